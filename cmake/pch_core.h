@@ -1,0 +1,7 @@
+#pragma once
+#include <QtCore>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>

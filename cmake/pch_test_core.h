@@ -1,0 +1,3 @@
+#pragma once
+#include <QtCore>
+#include <gtest/gtest.h>

@@ -1,0 +1,67 @@
+#include "app/MessageDlg.h"
+
+#include <cstdio>
+
+namespace {
+int DefaultPresenter(const TMessageDlgRequest& request)
+{
+    std::fprintf(stderr, "[%s] %s\n", request.Caption.toLocal8Bit().constData(),
+                 request.Text.toLocal8Bit().constData());
+    return MessageDlgEscapeResult(request.Buttons);
+}
+
+TMessageDlgPresenter& Presenter()
+{
+    static TMessageDlgPresenter presenter = DefaultPresenter;
+    return presenter;
+}
+} // namespace
+
+QString MessageDlgCaption(TMsgDlgType type)
+{
+    switch (type) {
+    case mtWarning: return QStringLiteral("Warnung");
+    case mtError: return QStringLiteral("Fehler");
+    case mtInformation: return QStringLiteral("Information");
+    case mtConfirmation: return QString::fromUtf8("Bestätigen");
+    }
+    return QString();
+}
+
+int MessageDlgEscapeResult(TMsgDlgButtons buttons)
+{
+    if (buttons & mbCancel)
+        return mrCancel;
+    if (buttons & mbNo)
+        return mrNo;
+    return mrOk;
+}
+
+TMessageDlgPresenter SetMessageDlgPresenter(TMessageDlgPresenter presenter)
+{
+    TMessageDlgPresenter previous = Presenter();
+    Presenter() = presenter ? std::move(presenter) : TMessageDlgPresenter(DefaultPresenter);
+    return previous;
+}
+
+int MessageDlgEx(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                 const QString& caption)
+{
+    TMessageDlgRequest request;
+    request.Text = text;
+    request.Type = type;
+    request.Buttons = buttons ? buttons : mbOK;
+    request.Caption = caption.isEmpty() ? MessageDlgCaption(type) : caption;
+    return Presenter()(request);
+}
+
+int MessageDlgEx(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext)
+{
+    TMessageDlgRequest request;
+    request.Text = text;
+    request.Type = type;
+    request.Buttons = buttons ? buttons : mbOK;
+    request.Caption = MessageDlgCaption(type);
+    request.HelpContext = helpContext;
+    return Presenter()(request);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// MessageDlgEx: the one door every modal message of the program goes through.
+// The windows install a presenter that shows a real dialog; tests install one that answers
+// from a script, so no test ever blocks on a dialog.
+
+#include <QString>
+#include <functional>
+
+enum TMsgDlgType { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3 };
+
+enum TMsgDlgBtn : unsigned { mbYes = 1u, mbNo = 2u, mbOK = 4u, mbCancel = 8u };
+using TMsgDlgButtons = unsigned;
+constexpr TMsgDlgButtons mbOKOnly = mbOK;
+constexpr TMsgDlgButtons mbOKCancel = mbOK | mbCancel;
+constexpr TMsgDlgButtons mbYesNo = mbYes | mbNo;
+constexpr TMsgDlgButtons mbYesNoCancel = mbYes | mbNo | mbCancel;
+
+// The answers, with the values the program's callers compare against.
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+
+struct TMessageDlgRequest {
+    QString Text;
+    TMsgDlgType Type = mtInformation;
+    TMsgDlgButtons Buttons = mbOK;
+    QString Caption;     // German title of the dialog
+    int HelpContext = 0;
+};
+
+using TMessageDlgPresenter = std::function<int(const TMessageDlgRequest&)>;
+
+// Shows a modal message and returns the button pressed (mrOk, mrYes, mrNo or mrCancel).
+int MessageDlgEx(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                 int helpContext = 0);
+// The same with a caption of the caller's (the fatal-error report uses "Carvelin").
+int MessageDlgEx(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                 const QString& caption);
+
+// The dialog title for a type: "Warnung", "Fehler", "Information", "Bestätigen".
+QString MessageDlgCaption(TMsgDlgType type);
+
+// The answer of a dialog that is closed without a button (Escape, close box): Cancel when
+// offered, else No, else OK.
+int MessageDlgEscapeResult(TMsgDlgButtons buttons);
+
+// Installs a presenter and returns the one it replaces; empty restores the default, which
+// writes the text to stderr and returns MessageDlgEscapeResult (for programs without windows).
+TMessageDlgPresenter SetMessageDlgPresenter(TMessageDlgPresenter presenter);

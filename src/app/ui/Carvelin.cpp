@@ -1,0 +1,49 @@
+#include "app/ui/Carvelin.h"
+
+#include "app/FatalError.h"
+#include "app/MessageDlg.h"
+
+#include <QApplication>
+#include <QTimer>
+
+TCarvelin* Carvelin = nullptr;
+
+TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent)
+{
+    Carvelin = this;
+    setObjectName(QStringLiteral("Carvelin"));
+    setWindowTitle(ApplicationTitle());
+    resize(1280, 800);
+    SetFatalErrorHandler([this](const QString& report) { HandleFatalError(report); });
+}
+
+TCarvelin::~TCarvelin()
+{
+    SetFatalErrorHandler({});
+    if (Carvelin == this)
+        Carvelin = nullptr;
+}
+
+QString TCarvelin::ApplicationTitle()
+{
+    return QString::fromUtf8("Carvelin - Steuerprogramm für Rolleivision Twin Projektoren");
+}
+
+QString TCarvelin::ProgramVersion() { return QStringLiteral("5.1.7"); }
+
+void TCarvelin::StopThreadsAndTimers()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        for (QTimer* timer : window->findChildren<QTimer*>())
+            timer->stop();
+}
+
+void TCarvelin::HandleFatalError(const QString& report)
+{
+    FatalError = true;
+    StopThreadsAndTimers();
+    MessageDlgEx(report, mtError, mbOK, QStringLiteral("Carvelin"));
+    MessageDlgEx(QString::fromUtf8(FatalErrorFinalMessage), mtError, mbOK,
+                 QStringLiteral("Carvelin"));
+    QCoreApplication::exit(1);
+}

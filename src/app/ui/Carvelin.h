@@ -1,0 +1,31 @@
+#pragma once
+// TCarvelin: the main window and the hub through which every window reaches the show, the
+// settings and the common services. Its members are implemented by topic in the subsystem
+// folders (src/<subsystem>/ui/Carvelin*.cpp); the logic they call lives in the core libraries.
+
+#include <QMainWindow>
+
+class TCarvelin : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TCarvelin(QWidget* parent = nullptr);
+    ~TCarvelin() override;
+
+    // The application title shown in the task bar and the window caption.
+    static QString ApplicationTitle();
+    // The program version the settings key is named after.
+    static QString ProgramVersion();
+
+    // Stops every timer of the program's windows (and later its worker threads) so that
+    // nothing runs on after a fatal error.
+    void StopThreadsAndTimers();
+
+    // Set by a Vector range error and never cleared; repeating timers stop when they see it.
+    bool FatalError = false;
+
+private:
+    void HandleFatalError(const QString& report);
+};
+
+// The one main window, reached by every other window.
+extern TCarvelin* Carvelin;

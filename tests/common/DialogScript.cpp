@@ -1,0 +1,92 @@
+#include "common/DialogScript.h"
+
+#include "app/FatalError.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+namespace {
+struct TExpected {
+    int result;
+    QString textContains;
+};
+
+struct TScriptState {
+    int active = 0;
+    std::deque<TExpected> answers;
+    std::vector<TMessageDlgRequest> shown;
+};
+
+TScriptState& State()
+{
+    static TScriptState state;
+    return state;
+}
+
+int ScriptedPresenter(const TMessageDlgRequest& request)
+{
+    TScriptState& s = State();
+    s.shown.push_back(request);
+    if (s.answers.empty()) {
+        ADD_FAILURE() << "Unexpected dialog [" << request.Caption.toStdString() << "]: "
+                      << request.Text.toStdString();
+        return MessageDlgEscapeResult(request.Buttons);
+    }
+    const TExpected expected = s.answers.front();
+    s.answers.pop_front();
+    if (!expected.textContains.isEmpty())
+        EXPECT_TRUE(request.Text.contains(expected.textContains))
+            << "Dialog text \"" << request.Text.toStdString() << "\" lacks \""
+            << expected.textContains.toStdString() << "\"";
+    return expected.result;
+}
+} // namespace
+
+ScriptedDialogs::ScriptedDialogs()
+{
+    TScriptState& s = State();
+    ++s.active;
+    s.answers.clear();
+    s.shown.clear();
+}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    TScriptState& s = State();
+    EXPECT_TRUE(s.answers.empty()) << s.answers.size() << " scripted dialog answer(s) unused";
+    s.answers.clear();
+    --s.active;
+}
+
+void ScriptedDialogs::Answer(int result, const QString& textContains)
+{
+    State().answers.push_back({result, textContains});
+}
+
+const std::vector<TMessageDlgRequest>& ScriptedDialogs::Shown() const { return State().shown; }
+
+int ScriptedDialogs::Pending() const { return int(State().answers.size()); }
+
+void InstallScriptedDialogPresenter() { SetMessageDlgPresenter(ScriptedPresenter); }
+
+namespace {
+void UnexpectedFatalError(const QString& report)
+{
+    ADD_FAILURE() << "Unexpected fatal error:\n" << report.toStdString();
+}
+} // namespace
+
+FatalErrorRecorder::FatalErrorRecorder()
+{
+    ResetFatalErrorForTests();
+    SetFatalErrorHandler([this](const QString& report) { reports_ << report; });
+}
+
+FatalErrorRecorder::~FatalErrorRecorder()
+{
+    SetFatalErrorHandler(UnexpectedFatalError);
+    ResetFatalErrorForTests();
+}
+
+void InstallTestFatalErrorHandler() { SetFatalErrorHandler(UnexpectedFatalError); }
