@@ -2,7 +2,6 @@
 
 #include "app/Numbers.h"
 
-#include <climits>
 #include <cmath>
 #include <type_traits>
 
@@ -82,8 +81,8 @@ TSettingField Text(const char* name) { return Make<M>(name, TSettingType::Text);
 #define WB(f) Bool<&TMainWindowSettings::f>(#f)
 #define WT(f) Text<&TMainWindowSettings::f>(#f)
 
-constexpr double AnyInt32Min = INT_MIN;
-constexpr double AnyInt32Max = INT_MAX;
+// The serial configuration's time-out and delay edits take 0 to 100000 ms.
+constexpr double SerialEditMax = 100000;
 constexpr double ColorMax = 0xFFFFFF;
 
 std::vector<TSettingField> BuildFields()
@@ -91,14 +90,14 @@ std::vector<TSettingField> BuildFields()
     return {
         RI(FontSizeCVN, 6, 16),
         RI(COMPort, 0, 16),
-        RI(DataBits, 5, 8),
+        RI(DataBits, 7, 8),
         RI(StopBits, 0, 2),
-        RI(ReadIntervalTimeout, 0, AnyInt32Max),
-        RI(ReadTotalTimeoutMultiplier, 0, AnyInt32Max),
-        RI(ReadTotalTimeoutConstant, 0, AnyInt32Max),
-        RI(WriteTotalTimeoutMultiplier, 0, AnyInt32Max),
-        RI(WriteTotalTimeoutConstant, 0, AnyInt32Max),
-        RI(TimeDelayTwinDigitalP, 0, 1000),
+        RI(ReadIntervalTimeout, 0, SerialEditMax),
+        RI(ReadTotalTimeoutMultiplier, 0, SerialEditMax),
+        RI(ReadTotalTimeoutConstant, 0, SerialEditMax),
+        RI(WriteTotalTimeoutMultiplier, 0, SerialEditMax),
+        RI(WriteTotalTimeoutConstant, 0, SerialEditMax),
+        RI(TimeDelayTwinDigitalP, 0, SerialEditMax),
         RB(COMPortMonitoring),
         RI(ProjectorType, 0, 2),
         RB(SlideShowTransferWithEndMarker),
@@ -189,8 +188,8 @@ std::vector<TSettingField> BuildFields()
         RI(ColorLightcurveEmbedded, 0, ColorMax),
         RT(CustomColors),
         RI(FontSizeTimelineGraph, 4, 96),
-        RI(LightTableRowCount, 1, 20),
-        RI(LightTableColCount, 1, 20),
+        RI(LightTableRowCount, 4, 10),
+        RI(LightTableColCount, 4, 10),
         RB(LightTableShowEnlargedPicture),
         RB(LightTableSynchronize),
         RT(RASConnection),

@@ -221,3 +221,27 @@ TEST(DefaultsFile, FilesOnDisk)
     EXPECT_EQ(SettingsDump(untouched, window), SettingsDump(TDefaultValues(), window));
     EXPECT_FALSE(ExportDefaultsFile(dir.path() + "/fehlt/x.def", values, window, &error));
 }
+
+TEST(DefaultsFile, GarbageNeverBreaksTheReader)
+{
+    // Random bytes, lines and blanks: the reader refuses what it cannot take and keeps every
+    // value inside its range.
+    quint32 seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    const QByteArray alphabet(" \t\r\n0123456789-.,abcXYZ\x80\xFF\x00", 24);
+    for (int round = 0; round < 200; ++round) {
+        QByteArray bytes;
+        const int size = int(next() % 4000);
+        for (int i = 0; i < size; ++i)
+            bytes.append(alphabet[int(next() % quint32(alphabet.size()))]);
+        TDefaultValues values;
+        TMainWindowSettings window;
+        const TDefaultsImport result = Import(bytes, values, window);
+        ASSERT_LE(result.LinesRead, DefaultsFileLineCount);
+        ASSERT_LE(int(result.Refused.size()), result.LinesRead);
+        ASSERT_GE(values.FadingFrameCount, 10);
+        ASSERT_GE(values.LightTableRowCount, 4);
+        ASSERT_LE(values.ProjectorType, 2);
+        ASSERT_GT(values.Dissolve, 0.0);
+    }
+}
