@@ -44,8 +44,10 @@ public:
     // when it is missing, migrate, read. Problems are shown in one error dialog; the program
     // goes on with the values read and the defaults of the others.
     void LoadAtStart(TDefaultValues& values, TMainWindowSettings& window, int monitorCount);
-    // Writes every value at exit ("ShowNews" false, "NormalProgramTermination" true). A missing
-    // group or a failed write is shown as an error dialog; returns whether all was written.
+    // Writes every value at exit ("ShowNews" false, "NormalProgramTermination" true); the
+    // caller puts the display's current gamma ramp text into window.DeviceGammaRamp and the
+    // grids' layout texts into the GridColWidths fields first. A missing group or a failed
+    // write is shown as an error dialog; returns whether all was written.
     bool SaveAtExit(const TDefaultValues& values, const TMainWindowSettings& window);
 
     // The steps of LoadAtStart.

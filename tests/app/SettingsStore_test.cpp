@@ -2,6 +2,7 @@
 #include "app/SettingsStore.h"
 #include "common/DialogScript.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -44,7 +45,17 @@ protected:
         ASSERT_TRUE(other.CreateKey(TDefaultValues(), TMainWindowSettings()));
     }
 
+    // A copy of the file under a new name: read through it, values come from the file itself
+    // and not from the values this process wrote.
+    QString FreshCopy()
+    {
+        const QString copy = dir.path() + QStringLiteral("/copy%1.ini").arg(++copies);
+        EXPECT_TRUE(QFile::copy(FileName(), copy));
+        return copy;
+    }
+
     QTemporaryDir dir;
+    int copies = 0;
     TSettingsStore store{FileName()};
     TDefaultValues values;
     TMainWindowSettings window;
@@ -71,7 +82,8 @@ TEST_F(SettingsStoreTest, ScaledValuesRoundTrip)
     Put("5.1.7", "Timer", 33);
     Put("5.1.7", "GlobalBrightness", 29);
     Put("5.1.7", "AudioDissolve", 7);
-    EXPECT_TRUE(store.Read(values, window, 1).isEmpty());
+    TSettingsStore copy(FreshCopy());
+    EXPECT_TRUE(copy.Read(values, window, 1).isEmpty());
     EXPECT_DOUBLE_EQ(values.Dissolve, 0.3);
     EXPECT_DOUBLE_EQ(values.Timer, 3.3);
     EXPECT_DOUBLE_EQ(values.GlobalBrightness, 0.29);
@@ -106,7 +118,8 @@ TEST_F(SettingsStoreTest, EveryValueSurvivesWriteAndRead)
     changedWindow.NormalProgramTermination = false;
     ASSERT_TRUE(store.Write(changed, changedWindow, false));
 
-    EXPECT_TRUE(store.Read(values, window, 2).isEmpty());
+    TSettingsStore copy(FreshCopy());
+    EXPECT_TRUE(copy.Read(values, window, 2).isEmpty());
     changedWindow.DeviceGammaRamp.clear();   // read singly, not with the list
     EXPECT_EQ(SettingsDump(values, window), SettingsDump(changed, changedWindow));
     EXPECT_EQ(window.GridColWidthsSlide, "40,3,-1,2");
@@ -331,4 +344,33 @@ TEST_F(SettingsStoreTest, AnUnwritableFileLeavesTheDefaultsInPlace)
     dialogs.Answer(mrOk, "konnte nicht angelegt werden");
     blocked.LoadAtStart(values, window, 1);
     EXPECT_EQ(SettingsDump(values, window), SettingsDump(TDefaultValues(), TMainWindowSettings()));
+}
+
+TEST_F(SettingsStoreTest, ReadsAFileWrittenByHand)
+{
+    QDir().mkpath(dir.path() + "/Hollowmere");
+    QFile file(FileName());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Software]\n"
+               "Hollowmere\\Carvelin\\5.1.7\\FontSizeCVN=10\n"
+               "Hollowmere\\Carvelin\\5.1.7\\Dissolve=7\n"
+               "Hollowmere\\Carvelin\\5.1.7\\FirmwareVersion=V 2.1\n"
+               "Hollowmere\\Carvelin\\5.1.7\\GridColWidthsMagazine=\"40,3,-1,2\"\n"
+               "Hollowmere\\Carvelin\\5.1.7\\GridColWidthsSlide=40,3,-1,1\n"
+               "Hollowmere\\Carvelin\\5.1.7\\DialogPositions=1 2 3 4 5 6 7 8 9 10\n"
+               "Hollowmere\\Carvelin\\5.1.7\\ColorBackground=4294967295\n");
+    file.close();
+
+    ASSERT_TRUE(store.KeyExists());
+    const QStringList problems = store.Read(values, window, 1);
+    EXPECT_EQ(values.FontSizeCVN, 10);
+    EXPECT_DOUBLE_EQ(values.Dissolve, 0.7);
+    EXPECT_EQ(values.FirmwareVersion, "V 2.1");
+    EXPECT_EQ(window.GridColWidthsMagazine, "40,3,-1,2");
+    EXPECT_EQ(window.GridColWidthsSlide, "40,3,-1,1");
+    EXPECT_EQ(values.DialogPositions[4], QPoint(9, 10));
+    // Every other number is missing, and the colour 0xFFFFFFFF lies outside its range.
+    EXPECT_TRUE(problems.join("\n").contains("ColorBackground"));
+    EXPECT_EQ(values.ColorBackground, 0xE0E0E0);
+    EXPECT_EQ(values.Counter, 1);
 }
