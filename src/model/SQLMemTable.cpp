@@ -51,6 +51,22 @@ bool IsIntegerType(TFieldType t)
 bool IsFloatType(TFieldType t) { return t == ftFloat || t == ftBCD || t == ftCurrency; }
 bool IsDateTimeType(TFieldType t) { return t == ftDate || t == ftTime || t == ftDateTime; }
 
+// Canonical values are read without Qt's conversion machinery (the hot path of every search).
+inline qint64 IntOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Int)
+        return *static_cast<const int*>(v.constData());
+    if (v.typeId() == QMetaType::LongLong)
+        return *static_cast<const qint64*>(v.constData());
+    return v.toLongLong();
+}
+inline double DoubleOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Double)
+        return *static_cast<const double*>(v.constData());
+    return v.toDouble();
+}
+
 // Compares two canonical values of one field kind; null sorts first.
 int CompareValues(const QVariant& a, const QVariant& b, TFieldType type)
 {
@@ -58,11 +74,11 @@ int CompareValues(const QVariant& a, const QVariant& b, TFieldType type)
     if (an || bn)
         return an == bn ? 0 : (an ? -1 : 1);
     if (IsIntegerType(type)) {
-        const qint64 x = a.toLongLong(), y = b.toLongLong();
+        const qint64 x = IntOf(a), y = IntOf(b);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     if (IsFloatType(type) || IsDateTimeType(type)) {
-        const double x = a.toDouble(), y = b.toDouble();
+        const double x = DoubleOf(a), y = DoubleOf(b);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     if (type == ftBoolean)
@@ -260,22 +276,31 @@ public:
             Broadcast({deRecordChange, from});
             return;
         }
-        std::vector<int> rest = Order;
-        rest.erase(rest.begin() + from);
-        auto p = std::lower_bound(rest.begin(), rest.end(), 0, [&](int x, int) {
-            return Less(Slots[x].Row, Slots[x].Seq, row, Slots[slot].Seq);
-        });
-        const int to = int(p - rest.begin());
-        if (to == from) {
+        // Still between its neighbours: the row keeps its place.
+        const quint64 seq = Slots[slot].Seq;
+        const bool afterPrev =
+            from == 0 || Less(Slots[Order[from - 1]].Row, Slots[Order[from - 1]].Seq, row, seq);
+        const bool beforeNext = from + 1 >= int(Order.size()) ||
+                                Less(row, seq, Slots[Order[from + 1]].Row, Slots[Order[from + 1]].Seq);
+        if (afterPrev && beforeNext) {
             Slots[slot].Row = std::move(row);
             ++Version;
             Broadcast({deRecordChange, from});
             return;
         }
+        // Position among the other rows (the order without this one).
+        auto less = [&](int x) { return Less(Slots[x].Row, Slots[x].Seq, row, seq); };
+        int to;
+        if (!afterPrev)
+            to = int(std::partition_point(Order.begin(), Order.begin() + from, less) - Order.begin());
+        else
+            to = int(std::partition_point(Order.begin() + from + 1, Order.end(), less) - Order.begin()) - 1;
         Broadcast({deRowsAboutToMove, from, to > from ? to + 1 : to});
         Slots[slot].Row = std::move(row);
-        rest.insert(rest.begin() + to, slot);
-        Order = std::move(rest);
+        if (to < from)
+            std::rotate(Order.begin() + to, Order.begin() + from, Order.begin() + from + 1);
+        else
+            std::rotate(Order.begin() + from, Order.begin() + from + 1, Order.begin() + to + 1);
         ++Version;
         Broadcast({deRowsMoved, from, to});
         Broadcast({deRecordChange, to});
@@ -656,7 +681,9 @@ QVariant TField::Canonical(const QVariant& value, bool checkRange) const
     const bool isText = value.typeId() == QMetaType::QString;
     if (IsIntegerType(type_)) {
         qint64 n = 0;
-        if (isText) {
+        if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong) {
+            n = IntOf(value);
+        } else if (isText) {
             bool ok = false;
             n = value.toString().trimmed().toLongLong(&ok);
             if (!ok)
@@ -975,6 +1002,7 @@ bool TSQLMemTable::FieldsMatchData() const
 
 void TSQLMemTable::BuildFields()
 {
+    columnCache_.clear();
     const auto& defs = data_ ? data_->Defs : FieldDefs;
     fields_.clear();
     for (size_t i = 0; i < defs.size(); ++i)
@@ -1262,14 +1290,21 @@ bool TSQLMemTable::Bof()
 
 // ---- searches -----------------------------------------------------------------------------
 
-std::vector<int> TSQLMemTable::KeyColumns(const QString& fields) const
+const std::vector<int>& TSQLMemTable::KeyColumns(const QString& fields) const
 {
+    // The same few field lists are asked for again and again: keep the last ones parsed.
+    for (const auto& entry : columnCache_)
+        if (entry.first == fields)
+            return entry.second;
     std::vector<int> cols;
     for (const QString& name : SplitFields(fields))
         cols.push_back(FieldByName(name).Index());
     if (cols.empty())
         throw EDatabaseError(QStringLiteral("Keine Felder angegeben"));
-    return cols;
+    if (columnCache_.size() >= 16)
+        columnCache_.pop_front();  // never the entry just returned: that one is at the back
+    columnCache_.emplace_back(fields, std::move(cols));
+    return columnCache_.back().second;
 }
 
 QVariantList TSQLMemTable::KeyList(const QVariant& values, size_t count) const
@@ -1277,6 +1312,8 @@ QVariantList TSQLMemTable::KeyList(const QVariant& values, size_t count) const
     QVariantList list;
     if (count == 1 && values.typeId() != QMetaType::QVariantList)
         list << values;
+    else if (values.typeId() == QMetaType::QVariantList)
+        list = *static_cast<const QVariantList*>(values.constData());
     else
         list = values.toList();
     if (size_t(list.size()) != count)
@@ -1289,6 +1326,7 @@ int TSQLMemTable::FindFirst(const std::vector<int>& cols, const QVariantList& ra
 {
     Sync();
     QVariantList values;
+    values.reserve(rawValues.size());
     for (size_t k = 0; k < cols.size(); ++k) {
         try {
             values << fields_[cols[k]]->Canonical(rawValues[int(k)], false);
@@ -1327,8 +1365,8 @@ QVariant TSQLMemTable::Lookup(const QString& keyFields, const QVariant& keyValue
                               const QString& resultFields)
 {
     CheckActive("Lookup");
-    const std::vector<int> cols = KeyColumns(keyFields);
-    const std::vector<int> results = KeyColumns(resultFields);
+    const std::vector<int>& cols = KeyColumns(keyFields);
+    const std::vector<int>& results = KeyColumns(resultFields);
     const int p = FindFirst(cols, KeyList(keyValues, cols.size()));
     if (p < 0)
         return QVariant();
@@ -1336,6 +1374,7 @@ QVariant TSQLMemTable::Lookup(const QString& keyFields, const QVariant& keyValue
     if (results.size() == 1)
         return r[results[0]];
     QVariantList list;
+    list.reserve(qsizetype(results.size()));
     for (int c : results)
         list << r[c];
     return list;
@@ -1345,7 +1384,7 @@ bool TSQLMemTable::Locate(const QString& keyFields, const QVariant& keyValues)
 {
     CheckActive("Locate");
     CheckBrowseMode();
-    const std::vector<int> cols = KeyColumns(keyFields);
+    const std::vector<int>& cols = KeyColumns(keyFields);
     const int p = FindFirst(cols, KeyList(keyValues, cols.size()));
     if (p < 0)
         return false;

@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -423,7 +424,7 @@ private:
     void DataChanged(const TDataEvent& event);  // from the storage, row positions in full order
     void StructureChanged();
     void SetState(TDataSetState state);
-    std::vector<int> KeyColumns(const QString& fields) const;
+    const std::vector<int>& KeyColumns(const QString& fields) const;
     QVariantList KeyList(const QVariant& values, size_t count) const;
     int FindFirst(const std::vector<int>& cols, const QVariantList& values);
     void Fire(const TDataSetNotifyEvent& event) { if (event) event(*this); }
@@ -450,6 +451,7 @@ private:
     bool rangeActive_ = false;
     QVariantList rangeStart_, rangeEnd_;
 
+    mutable std::deque<std::pair<QString, std::vector<int>>> columnCache_;
     int disableCount_ = 0;
     std::vector<TDataLink*> links_;
 };
