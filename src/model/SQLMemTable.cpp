@@ -140,7 +140,9 @@ public:
     std::vector<int> Order;
     quint64 Version = 1;
     quint64 NextSeq = 1;
-    quint32 NextGen = 0;  // generations never repeat, so a bookmark never names a later row
+    quint32 NextGen = 0;
+    int AllocationStep = 100;
+    int Allocated = 0;  // slots allocated: grows in steps of AllocationStep  // generations never repeat, so a bookmark never names a later row
     qint64 AutoInc = 0;
     std::vector<TSQLMemTable*> Cursors;
 
@@ -247,6 +249,8 @@ public:
             FreeSlots.pop_back();
         } else {
             slot = int(Slots.size());
+            if (slot >= Allocated)
+                Allocated += std::max(1, AllocationStep);
             Slots.emplace_back();
         }
         const quint64 seq = NextSeq++;
@@ -326,6 +330,7 @@ public:
         Order.clear();
         NoSlotFreed = true;
         NextSeq = 1;
+        Allocated = 0;
         ++Version;
         Broadcast({deDataSetChange});
     }
@@ -338,6 +343,7 @@ public:
         image.IndexDefs = Indexes;
         image.ObjectIdCounter = objectIdCounter;
         image.AutoIncValue = AutoInc;
+        image.SlotsAllocated = std::max(Allocated, int(Slots.size()));
         image.Slots.reserve(Slots.size());
         for (const Slot& s : Slots)
             image.Slots.push_back(s.Used ? std::optional<TRow>(s.Row) : std::nullopt);
@@ -352,6 +358,7 @@ public:
         Order.clear();
         NextSeq = 1;
         AutoInc = image.AutoIncValue;
+        Allocated = std::max(image.SlotsAllocated, int(image.Slots.size()));
         Slots.resize(image.Slots.size());
         for (size_t i = 0; i < image.Slots.size(); ++i) {
             Slot& s = Slots[i];
@@ -412,7 +419,7 @@ public:
         s << quint32(image.IndexDefs.size());
         for (const auto& i : image.IndexDefs)
             s << i.Name << i.Fields << i.ObjectId;
-        s << quint32(image.Slots.size());
+        s << qint32(image.SlotsAllocated) << quint32(image.Slots.size());
         for (const auto& slot : image.Slots) {
             s << bool(slot);
             if (slot)
@@ -456,8 +463,10 @@ public:
             s >> d.Name >> d.Fields >> d.ObjectId;
             image.IndexDefs.push_back(d);
         }
-        s >> count;
+        qint32 allocated = 0;
+        s >> allocated >> count;
         checkCount(count);
+        image.SlotsAllocated = allocated;
         for (quint32 i = 0; i < count; ++i) {
             bool used = false;
             s >> used;
@@ -949,7 +958,7 @@ void TSQLMemTable::CreateTable()
         throw EDatabaseError(
             QStringLiteral("Diese Operation kann nicht mit einer geöffneten Datenmenge "
                            "ausgeführt werden"));
-    db_->CreateTable(tableName_, FieldDefs, IndexDefs);
+    db_->CreateTable(tableName_, FieldDefs, IndexDefs)->AllocationStep = AllocationStep;
 }
 
 void TSQLMemTable::DeleteTable()
@@ -1054,8 +1063,21 @@ void TSQLMemTable::Close()
     Fire(AfterClose);
 }
 
+void TSQLMemTable::EnsureFields() const
+{
+    if (fields_.empty() && !(data_ ? data_->Defs : FieldDefs).empty())
+        const_cast<TSQLMemTable*>(this)->BuildFields();
+}
+
+int TSQLMemTable::FieldCount() const
+{
+    EnsureFields();
+    return int(fields_.size());
+}
+
 TField& TSQLMemTable::Fields(int index) const
 {
+    EnsureFields();
     if (index < 0 || index >= int(fields_.size()))
         throw EDatabaseError(QStringLiteral("Feldindex %1 außerhalb des gültigen Bereichs").arg(index));
     return *fields_[index];
@@ -1063,8 +1085,7 @@ TField& TSQLMemTable::Fields(int index) const
 
 TField* TSQLMemTable::FindField(const QString& name) const
 {
-    if (fields_.empty() && !FieldDefs.empty())
-        const_cast<TSQLMemTable*>(this)->BuildFields();
+    EnsureFields();
     for (const auto& f : fields_)
         if (f->FieldName().compare(name, Qt::CaseInsensitive) == 0)
             return f.get();
@@ -1469,6 +1490,8 @@ void TSQLMemTable::Post()
         if ((f->Required || data_->Defs[f->Index()].Required) && !buffer_[f->Index()].isValid() &&
             f->DataType() != ftAutoInc)
             throw EDatabaseError(QStringLiteral("Feld '%1' muss einen Wert haben").arg(f->DisplayName()));
+    if (state_ == dsEdit && !data_->Alive(cur_))
+        throw EDatabaseError(QStringLiteral("Datensatz nicht gefunden"));  // deleted meanwhile
     TRow row = std::move(buffer_);
     buffer_.clear();
     const TDataSetState was = state_;
@@ -1480,7 +1503,7 @@ void TSQLMemTable::Post()
                 row[i] = int(++data_->AutoInc);
         const int slot = data_->Add(std::move(row));
         cur_ = {slot, data_->Slots[slot].Gen};
-    } else if (data_->Alive(cur_)) {
+    } else {
         data_->Update(cur_.Slot, std::move(row));
     }
     InvalidateView();  // a link may have synced the view before cur_ named the new row
@@ -1808,6 +1831,7 @@ void TSQLMemBatchMove::Run(const std::vector<int>& sourceSlots)
         } else {
             data->SetLayout(image.FieldDefs, image.IndexDefs);
         }
+        data->AllocationStep = dst.AllocationStep;
         data->LoadRows(image);
         for (TSQLMemTable* c : std::vector<TSQLMemTable*>(data->Cursors))
             c->StructureChanged();

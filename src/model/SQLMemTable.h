@@ -105,6 +105,7 @@ struct TSQLMemTableImage {
     std::vector<TSQLMemIndexDef> IndexDefs;
     qint64 ObjectIdCounter = 0;   // the database's identifier counter when the image was taken
     qint64 AutoIncValue = 0;      // last number handed out to an ftAutoInc field
+    int SlotsAllocated = 0;       // record slots allocated (at least Slots.size())
     std::vector<std::optional<TRow>> Slots;
     bool NoSlotFreed() const;
     int RecordCount() const;
@@ -303,6 +304,8 @@ public:
     // The rows follow the table's first index (storage order without one).
     std::vector<TSQLMemFieldDef> FieldDefs;
     std::vector<TSQLMemIndexDef> IndexDefs;
+    // Rows are allocated in steps of this many (10 for magazines, 100 for slots and steps).
+    int AllocationStep = 100;
     void AddFieldDef(const QString& name, TFieldType type, int size = 0, bool required = false);
     void AddIndexDef(const QString& name, const QString& fields);
 
@@ -321,7 +324,7 @@ public:
     TDataSetState State() const { return state_; }
 
     // Field objects (made from the definitions on first use; kept while the layout holds).
-    int FieldCount() const { return int(fields_.size()); }
+    int FieldCount() const;
     TField& Fields(int index) const;
     TField* FindField(const QString& name) const;
     TField& FieldByName(const QString& name) const;  // EDatabaseError for an unknown name
@@ -409,6 +412,7 @@ private:
     void CheckActive(const char* operation) const;
     std::shared_ptr<TSQLMemTableData> RequireData() const;
     void BuildFields();
+    void EnsureFields() const;
     bool FieldsMatchData() const;
     void Sync();
     void InvalidateView() { viewVersion_ = ~quint64(0); }

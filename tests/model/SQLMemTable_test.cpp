@@ -403,6 +403,17 @@ TEST_F(SlotTables, DeleteMovesToTheNextRow)
     EXPECT_EQ(visible.RecNo(), 4);
     EXPECT_EQ(visible.FieldByName("SlideComment").AsString(), "Dia 2/2");
     EXPECT_EQ(hidden.RecordCount(), 4);
+
+    // An edit of a row that another cursor deleted meanwhile is refused, not lost silently.
+    visible.First();
+    visible.Edit();
+    visible.FieldByName("SlideComment").SetAsString("verloren?");
+    hidden.First();
+    hidden.Delete();
+    EXPECT_THROW(visible.Post(), EDatabaseError);
+    EXPECT_EQ(visible.State(), dsEdit);
+    visible.Cancel();
+    EXPECT_EQ(visible.FieldByName("SlideComment").AsString(), "Dia 1/2");  // the next row
 }
 
 TEST_F(SlotTables, SaveAndLoadStreamKeepSlotsNullsAndBlobs)
@@ -416,6 +427,7 @@ TEST_F(SlotTables, SaveAndLoadStreamKeepSlotsNullsAndBlobs)
     const TSQLMemTableImage before = hidden.Image();
     EXPECT_FALSE(before.NoSlotFreed());
     EXPECT_EQ(before.RecordCount(), 5);
+    EXPECT_EQ(before.SlotsAllocated, 100);  // rows are allocated in steps of 100
 
     QBuffer stream;
     stream.open(QIODevice::ReadWrite);
@@ -432,6 +444,7 @@ TEST_F(SlotTables, SaveAndLoadStreamKeepSlotsNullsAndBlobs)
             EXPECT_EQ(*after.Slots[i], *before.Slots[i]) << i;
         }
     }
+    EXPECT_EQ(after.SlotsAllocated, 100);
     EXPECT_EQ(after.FieldDefs.size(), before.FieldDefs.size());
     EXPECT_EQ(after.FieldDefs[5].ObjectId, before.FieldDefs[5].ObjectId);
     EXPECT_GE(db.ObjectIdCounter(), before.ObjectIdCounter);
