@@ -5,10 +5,10 @@
 TDataSetModel::TDataSetModel(TSQLMemTable& dataSet, const QStringList& fieldNames, QObject* parent)
     : QAbstractTableModel(parent), table_(&dataSet), names_(fieldNames)
 {
+    table_->AddDataLink(this);
     Rebind();
     rows_ = table_->RecordCount();
     lastRow_ = CurrentRow();
-    table_->AddDataLink(this);
 }
 
 TDataSetModel::~TDataSetModel()
@@ -20,6 +20,10 @@ TDataSetModel::~TDataSetModel()
 void TDataSetModel::Rebind()
 {
     columns_.clear();
+    if (!TDataLink::DataSet())
+        table_ = nullptr;  // the component is gone
+    if (!table_)
+        return;
     if (names_.isEmpty()) {
         for (int i = 0; i < table_->FieldCount(); ++i)
             columns_.push_back(&table_->Fields(i));
@@ -81,7 +85,7 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const
 bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     TField* f = ColumnField(index.column());
-    if (!f || !index.isValid() || !table_->Active() || f->ReadOnly)
+    if (!f || !index.isValid() || !table_ || !table_->Active() || f->ReadOnly)
         return false;
     if (role != Qt::EditRole && !(role == Qt::CheckStateRole && f->DataType() == ftBoolean))
         return false;
@@ -132,12 +136,12 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
 
 int TDataSetModel::CurrentRow() const
 {
-    return table_->Active() ? table_->RecNo() - 1 : -1;
+    return table_ && table_->Active() ? table_->RecNo() - 1 : -1;
 }
 
 void TDataSetModel::SetCurrentRow(int row)
 {
-    if (!table_->Active() || row < 0 || row == CurrentRow())
+    if (!table_ || !table_->Active() || row < 0 || row == CurrentRow())
         return;
     try {
         table_->SetRecNo(row + 1);
@@ -154,7 +158,7 @@ void TDataSetModel::DataEvent(const TDataEvent& e)
     case deDataSetChange:
         beginResetModel();
         Rebind();
-        rows_ = table_->RecordCount();
+        rows_ = table_ ? table_->RecordCount() : 0;
         endResetModel();
         break;
     case deRowsAboutToInsert:

@@ -19,7 +19,8 @@ public:
                            QObject* parent = nullptr);
     ~TDataSetModel() override;
 
-    TSQLMemTable& DataSet() const { return *table_; }
+    // The component shown; null once it was destroyed (the model is then empty).
+    TSQLMemTable* DataSet() const { return table_; }
     TField* ColumnField(int column) const;
     int FieldColumn(const QString& fieldName) const;  // -1 when not shown
 

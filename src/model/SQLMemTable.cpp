@@ -920,8 +920,13 @@ TSQLMemTable::~TSQLMemTable()
         auto& c = data_->Cursors;
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
     }
-    for (TDataLink* link : links_)
+    // Views bound to this component let go of it (they show nothing from now on).
+    const auto links = links_;
+    links_.clear();
+    for (TDataLink* link : links) {
         link->dataSet_ = nullptr;
+        link->DataEvent({deActiveChange});
+    }
 }
 
 void TSQLMemTable::SetTableName(const QString& name)

@@ -160,4 +160,29 @@ TEST_F(BoundView, CurrentRowFollowsTheCursorBothWays)
     EXPECT_EQ(view.currentIndex().row(), 4);
 }
 
+TEST_F(BoundView, FilteredViewResetsAndAGoneTableLeavesItEmpty)
+{
+    visible.OnFilterRecord = [](TSQLMemTable& t, bool& accept) {
+        accept = t.FieldByName("ProgNo").AsInteger() % 20 == 0;
+    };
+    visible.SetFiltered(true);
+    EXPECT_EQ(model->rowCount(), 2);
+    QSignalSpy resets(model.get(), &QAbstractItemModel::modelReset);
+    AddStep(60);
+    AddStep(70);
+    EXPECT_EQ(resets.size(), 2);
+    EXPECT_EQ(model->rowCount(), 3);
+    EXPECT_EQ(Cell(2, 0), "60");
+
+    TSQLMemTable* shortLived = new TSQLMemTable(&db);
+    shortLived->SetTableName("TableTimeline");
+    shortLived->Open();
+    TDataSetModel orphan(*shortLived);
+    EXPECT_EQ(orphan.rowCount(), 7);
+    delete shortLived;
+    EXPECT_EQ(orphan.rowCount(), 0);
+    EXPECT_EQ(orphan.columnCount(), 0);
+    EXPECT_EQ(orphan.DataSet(), nullptr);
+}
+
 }  // namespace
