@@ -575,27 +575,44 @@ void TSQLMemDatabase::DeleteTable(const QString& tableName)
     auto it = tables_.find(tableName.toUpper());
     if (it == tables_.end())
         return;
-    if (!it->second->Cursors.empty())
-        throw ESQLMemException(QStringLiteral("Table '%1' is in use").arg(tableName));
+    // Other cursors still on the table keep an empty table of its layout.
+    if (!it->second->Cursors.empty()) {
+        it->second->Clear();
+        return;
+    }
     tables_.erase(it);
 }
 
 void TSQLMemDatabase::RenameTable(const QString& oldName, const QString& newName)
 {
-    if (oldName.toUpper() == newName.toUpper()) {
-        if (auto d = FindTable(oldName))
-            d->Name = newName;
-        return;
-    }
+    if (newName.isEmpty())
+        throw ESQLMemException(QStringLiteral("Table name is empty"));
     auto it = tables_.find(oldName.toUpper());
     if (it == tables_.end())
         throw ESQLMemException(QStringLiteral("Table '%1' does not exist").arg(oldName));
-    if (TableExists(newName))
-        throw ESQLMemException(QStringLiteral("Table '%1' already exists").arg(newName));
-    auto data = it->second;
+    auto source = it->second;
+    if (oldName.toUpper() == newName.toUpper()) {
+        source->Name = newName;
+        return;
+    }
+    if (!source->Cursors.empty())
+        throw ESQLMemException(QStringLiteral("Table '%1' is in use").arg(oldName));
+    auto target = FindTable(newName);
+    if (!target) {
+        tables_.erase(it);
+        source->Name = newName;
+        tables_[newName.toUpper()] = source;
+        return;
+    }
+    // Renamed over an existing table (an undo image back onto the working table): the rows
+    // move into the existing storage, so the cursors still open on it see them.
+    TSQLMemTableImage image = source->Image(objectIdCounter_);
     tables_.erase(it);
-    data->Name = newName;
-    tables_[newName.toUpper()] = data;
+    target->SetLayout(image.FieldDefs, image.IndexDefs);
+    target->AllocationStep = source->AllocationStep;
+    target->LoadRows(image);
+    for (TSQLMemTable* c : std::vector<TSQLMemTable*>(target->Cursors))
+        c->StructureChanged();
 }
 
 // ==== fields ================================================================================
@@ -636,6 +653,8 @@ QString TField::AsString() const
         return QString::fromLatin1(v.toByteArray());
     if (type_ == ftString || type_ == ftMemo)
         return v.toString();
+    if (IsFloatType(type_))
+        return NumberText(v.toDouble());  // no display format, as the class library does
     return DisplayText(v);
 }
 
@@ -1741,7 +1760,8 @@ void TSQLMemTable::LoadImage(const TSQLMemTableImage& image)
     tableName_ = image.TableName;
     FieldDefs = image.FieldDefs;
     IndexDefs = image.IndexDefs;
-    fields_.clear();
+    if (!FieldsMatchData())
+        fields_.clear();  // another layout; field objects of the same layout keep their attributes
 }
 
 void TSQLMemTable::SaveTableToStream(QIODevice& out, TCompressionAlgorithm algorithm, int level,

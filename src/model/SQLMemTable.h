@@ -159,7 +159,9 @@ public:
     std::shared_ptr<TSQLMemTableData> CreateTable(const QString& tableName,
                                                   const std::vector<TSQLMemFieldDef>& fields,
                                                   const std::vector<TSQLMemIndexDef>& indexes);
+    // Drops the storage; while other cursors are open on it, only its rows.
     void DeleteTable(const QString& tableName);
+    // Renaming onto an existing table moves the rows into it (its open cursors see them).
     void RenameTable(const QString& oldName, const QString& newName);
 
 private:
@@ -312,7 +314,7 @@ public:
     // Storage.
     bool Exists() const;
     void CreateTable();
-    void DeleteTable();   // the table must be closed
+    void DeleteTable();   // the component must be closed
     void EmptyTable();    // drops every row; the component may be open
     void RenameTable(const QString& newName);  // storage and component; must be closed
 

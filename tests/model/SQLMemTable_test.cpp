@@ -464,6 +464,39 @@ TEST_F(SlotTables, SaveAndLoadStreamKeepSlotsNullsAndBlobs)
     EXPECT_FALSE(db.TableExists("Other"));
 }
 
+// Undo writes a whole table through its Save twin and later loads it back over the working
+// table while the Hidden twin stays open on it.
+TEST_F(SlotTables, ImageLoadedBackOverTheWorkingTableReachesOpenCursors)
+{
+    TSQLMemTable save{&db};
+    save.SetTableName("TableSlideSave_V08");
+    TSQLMemBatchMove batch;
+    batch.Source = &hidden;
+    batch.Destination = &save;
+    batch.Execute();
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    save.SaveTableToStream(stream, acBzip2, 9);
+    save.DeleteTable();
+    EXPECT_FALSE(db.TableExists("TableSlideSave_V08"));
+
+    hidden.EmptyTable();
+    AddSlot(5, 5, true, "später");
+    visible.Close();
+    visible.DeleteTable();  // the hidden cursor is still open: only the rows go
+    EXPECT_TRUE(hidden.IsEmpty());
+    stream.seek(0);
+    visible.LoadTableFromStream(stream);
+    EXPECT_EQ(visible.TableName(), "TableSlideSave_V08");
+    visible.RenameTable("TableSlide");
+    EXPECT_EQ(hidden.RecordCount(), 6);
+    EXPECT_EQ(hidden.Lookup("MagNo;SlideNo", QVariantList{2, 3}, "SlideComment").toString(), "Dia 2/3");
+    visible.Open();
+    EXPECT_EQ(Keys(visible), "1/1 1/2 1/3 2/1 2/2 2/3 ");
+    EXPECT_EQ(visible.FieldByName("SlideNo").DisplayLabel, "Dia-Fach-Nr.");  // attributes kept
+    EXPECT_FALSE(db.TableExists("TableSlideSave_V08"));
+}
+
 // The table-file layer plugs in its own byte format.
 TEST_F(SlotTables, InstalledFormatReceivesTheImage)
 {
