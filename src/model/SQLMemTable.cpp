@@ -1047,10 +1047,8 @@ void TSQLMemTable::Open()
     if (Active())
         return;
     data_ = RequireData();
-    if (FieldDefs.empty()) {
-        FieldDefs = data_->Defs;
-        IndexDefs = data_->Indexes;
-    }
+    FieldDefs = data_->Defs;  // the storage's layout wins (it may have been replaced)
+    IndexDefs = data_->Indexes;
     if (!FieldsMatchData())
         BuildFields();
     data_->Cursors.push_back(this);
