@@ -20,21 +20,21 @@ namespace {
 
 constexpr int Magazines = 16, SlotsPerMagazine = 100, Steps = 999, Lookups = 10000, Runs = 7;
 
-struct FieldSpec {
+struct FieldLayout {
     const char* name;
     TFieldType type;
     int size;
 };
 
-const std::vector<FieldSpec> SlotFields = {
+const std::vector<FieldLayout> SlotFields = {
     {"MagNo", ftSmallint, 0},         {"SlideNo", ftSmallint, 0},      {"Occupied", ftBoolean, 0},
     {"SlideFormat", ftString, 10},    {"SlideComment", ftString, 255}, {"PictureFileName", ftString, 512},
     {"PictureAliasName", ftString, 15}, {"Picture", ftGraphic, 0},     {"Used", ftBoolean, 0},
 };
 
-std::vector<FieldSpec> StepFields()
+std::vector<FieldLayout> StepFields()
 {
-    std::vector<FieldSpec> f = {
+    std::vector<FieldLayout> f = {
         {"ProgNo", ftSmallint, 0},       {"MagNo", ftSmallint, 0},         {"SlideNo", ftSmallint, 0},
         {"SlideNoAbs", ftSmallint, 0},   {"SlideFormat", ftString, 10},    {"Brightness", ftSmallint, 0},
         {"MechFunction", ftString, 50},  {"LightFunction", ftString, 30},  {"Cut", ftBoolean, 0},
@@ -77,7 +77,7 @@ void Report(const char* what, double engine, double sqlite)
 
 // ---- engine -------------------------------------------------------------------------------
 
-void Define(TSQLMemTable& t, const QString& name, const std::vector<FieldSpec>& fields,
+void Define(TSQLMemTable& t, const QString& name, const std::vector<FieldLayout>& fields,
             const QString& index)
 {
     t.SetTableName(name);
@@ -120,7 +120,7 @@ std::string SqlType(TFieldType t)
     }
 }
 
-std::string CreateSql(const std::string& table, const std::vector<FieldSpec>& fields)
+std::string CreateSql(const std::string& table, const std::vector<FieldLayout>& fields)
 {
     std::string sql = "CREATE TABLE " + table + " (";
     for (size_t i = 0; i < fields.size(); ++i)
@@ -149,7 +149,7 @@ void BindVariant(sqlite3_stmt* st, int col, const QVariant& v, TFieldType type)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const std::vector<FieldSpec> stepFields = StepFields();
+    const std::vector<FieldLayout> stepFields = StepFields();
 
     // Same show in both engines.
     TSQLMemDatabase mem("BENCH");
