@@ -89,3 +89,19 @@ bool NumberKeyPasses(QChar key, bool negativeValuesAllowed, bool floatEdit)
         return true;
     return false;
 }
+
+QString ComboBoxHint(const QString& designHint, bool itemSelected, const QString& itemText)
+{
+    if (designHint.isEmpty())
+        return itemSelected ? itemText : QString();
+    return itemSelected ? designHint + QStringLiteral(": ") + itemText : designHint;
+}
+
+int FitDropDownWidth(int controlWidth, const int* itemWidths, int count)
+{
+    int width = controlWidth;
+    for (int i = 0; i < count; ++i)
+        if (itemWidths[i] + 20 >= width)
+            width = itemWidths[i] + 20;
+    return width;
+}

@@ -39,3 +39,9 @@ extern const char* const EditDefaultError;   // "Ungültiger Wert!"
 // The key filter: digits, copy (3), backspace (8), paste (22), cut (24) and '+' pass; '-' only
 // with negative values allowed; the decimal separator only in a floating-point edit.
 bool NumberKeyPasses(QChar key, bool negativeValuesAllowed, bool floatEdit);
+
+// The combo box's hint: design hint and selected item joined by ": ", or either alone.
+QString ComboBoxHint(const QString& designHint, bool itemSelected, const QString& itemText);
+// The width of an open list fitted to its items: the control's width, widened to the widest
+// item text + 20 pixels.
+int FitDropDownWidth(int controlWidth, const int* itemWidths, int count);
