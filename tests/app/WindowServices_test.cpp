@@ -200,3 +200,17 @@ TEST(NumberEditRules, TextsAndKeys)
         EXPECT_EQ(NumberKeyPasses(k.key, k.neg, k.isFloat), k.passes)
             << int(k.key.unicode()) << " neg " << k.neg << " float " << k.isFloat;
 }
+
+TEST(ComboBoxRules, HintAndFittedWidth)
+{
+    EXPECT_EQ(ComboBoxHint("Projektor", true, "Twin"), "Projektor: Twin");
+    EXPECT_EQ(ComboBoxHint("Projektor", false, ""), "Projektor");
+    EXPECT_EQ(ComboBoxHint("", true, "Twin"), "Twin");
+    EXPECT_EQ(ComboBoxHint("", false, ""), "");
+
+    const int wide[] = {60, 150, 90};
+    EXPECT_EQ(FitDropDownWidth(100, wide, 3), 170);
+    const int narrow[] = {70, 79};
+    EXPECT_EQ(FitDropDownWidth(100, narrow, 2), 100);
+    EXPECT_EQ(FitDropDownWidth(100, nullptr, 0), 100);
+}
