@@ -252,14 +252,18 @@ public:
     explicit TCp1252Validator(TEditString* edit) : QValidator(edit), edit_(edit) {}
     State validate(QString& input, int&) const override
     {
-        const QChar refused = FirstNonCp1252Char(input);
-        if (refused.isNull())
+        const QChar first = FirstNonCp1252Char(input);
+        if (first.isNull())
             return Acceptable;
+        const int at = int(input.indexOf(first));
+        const QString refused = input.mid(at, first.isHighSurrogate() ? 2 : 1);
         QPointer<TEditString> edit = edit_;
         const QString message = TEditString::RefusedCharacterText(refused);
         QTimer::singleShot(0, edit_, [edit, message] {
-            if (edit)
-                edit->Balloon()->SetText(message), edit->Balloon()->ShowBalloon();
+            if (edit) {
+                edit->Balloon()->SetText(message);
+                edit->Balloon()->ShowBalloon();
+            }
         });
         return Invalid;
     }
@@ -275,11 +279,9 @@ TEditString::TEditString(QWidget* parent) : TVelEdit(parent)
     setValidator(new TCp1252Validator(this));
 }
 
-QString TEditString::RefusedCharacterText(QChar c)
+QString TEditString::RefusedCharacterText(const QString& character)
 {
-    const QString shown = c.isSurrogate() ? QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QChar(u'0')).toUpper()
-                                          : QString(c);
-    return QString::fromUtf8("Das Zeichen \"") + shown +
+    return QString::fromUtf8("Das Zeichen \"") + character +
            QString::fromUtf8("\" kann nicht gespeichert werden!");
 }
 

@@ -122,7 +122,7 @@ public:
     void SetValue(const QString& value);
 
     // The message shown when a typed or pasted character cannot be stored.
-    static QString RefusedCharacterText(QChar c);
+    static QString RefusedCharacterText(const QString& character);
 
 private:
     QString value_;

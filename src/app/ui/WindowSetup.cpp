@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLayout>
+#include <QShortcut>
 #include <QThread>
 #include <QWidget>
 
@@ -76,4 +77,15 @@ void WaitOnWindowThread(int ms)
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
         QThread::msleep(5);
     }
+}
+
+void SetHelpTopic(QWidget* form, int topic)
+{
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F1), form);
+    shortcut->setObjectName(QStringLiteral("HelpKey"));
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, form, [topic] {
+        if (Carvelin)
+            Carvelin->ShowHelp(1, topic);
+    });
 }

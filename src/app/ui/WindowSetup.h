@@ -13,5 +13,7 @@ void ScaleFormBy(QWidget* form, int numerator);
 // Gives a window the configured font size (Carvelin->FontSizeCVN); controls that take their
 // font from the window follow.
 void ApplyFontSize(QWidget* form);
+// F1 in the window opens its help topic (Carvelin->ShowHelp(1, topic)).
+void SetHelpTopic(QWidget* form, int topic);
 // Waits ms milliseconds on the window thread while painting goes on (a visible pause).
 void WaitOnWindowThread(int ms);

@@ -226,6 +226,19 @@ TEST(Help, OpensTopicContentsAndSearchPages)
     EXPECT_EQ(opened.urls[3].fileName(), "index.html");
 }
 
+TEST(Help, F1OpensTheWindowsTopic)
+{
+    TCarvelin main;
+    OpenedUrls opened;
+    QDialog dialog;
+    SetHelpTopic(&dialog, 63);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    ASSERT_EQ(opened.urls.size(), 1u);
+    EXPECT_EQ(opened.urls[0].fileName(), "topic63.html");
+}
+
 TEST(FormWait, ProgressTextAndHeight)
 {
     TCarvelin main;
