@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -31,6 +32,27 @@ inline uint8_t ToChannel(double v)
 inline bool IsKey(const uchar* p, QRgb key)
 {
     return p[0] == qRed(key) && p[1] == qGreen(key) && p[2] == qBlue(key);
+}
+
+// Runs work(begin, end) over 0..count split among the processor's cores when the job is large
+// (a big picture); small jobs (glyphs) stay on the calling thread. Rows are independent, so the
+// result is the same either way.
+template <typename Work>
+void ForRowRanges(int count, qint64 cost, Work&& work)
+{
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int parts = cost < 2'000'000 ? 1 : std::min(cores, std::max(1, count / 16));
+    if (parts <= 1) {
+        work(0, count);
+        return;
+    }
+    std::vector<std::thread> threads;
+    const int step = (count + parts - 1) / parts;
+    for (int begin = step; begin < count; begin += step)
+        threads.emplace_back([&work, begin, end = std::min(count, begin + step)] { work(begin, end); });
+    work(0, std::min(count, step));
+    for (std::thread& t : threads)
+        t.join();
 }
 
 void ToRgb888(QImage& image)
@@ -147,61 +169,95 @@ bool TImageTools::Resample(QImage& source, QImage& dest, TFilterParams params, b
     QImage work(dw, sh, QImage::Format_RGB888);
     if (work.isNull())
         return false;
+    // Raw rows: the passes below may run on several threads at once.
+    const uchar* srcBits = source.constBits();
+    const qsizetype srcLine = source.bytesPerLine();
+    uchar* workBits = work.bits();
+    const qsizetype workLine = work.bytesPerLine();
+    uchar* destBits = dest.bits();
+    const qsizetype destLine = dest.bytesPerLine();
 
     // Horizontal pass: source rows into the intermediate picture.
     MakeContributors(contributors_, sw, dw, xscale, params_);
     std::vector<int> nearestX(dw);
     for (int i = 0; i < dw; ++i)
         nearestX[i] = std::min(int(double(i) / xscale), sw - 1);
-    for (int y = 0; y < sh; ++y) {
-        const uchar* in = source.constScanLine(y);
-        uchar* out = work.scanLine(y);
-        for (int i = 0; i < dw; ++i) {
-            uchar* o = out + 3 * i;
-            if (keepKeyColour && IsKey(in + 3 * nearestX[i], key)) {
-                o[0] = keyR, o[1] = keyG, o[2] = keyB;
-                continue;
-            }
-            const TCList& list = contributors_.Data()[i];
-            const TContributor* c = list.Contributors.Data();
-            double r = 0, g = 0, b = 0;
-            for (int k = 0; k < list.Count; ++k) {
-                const uchar* p = in + 3 * c[k].Pixel;
-                const double wk = c[k].Weight;
-                r += wk * p[0];
-                g += wk * p[1];
-                b += wk * p[2];
-            }
-            o[0] = ToChannel(r), o[1] = ToChannel(g), o[2] = ToChannel(b);
+    // One source row widened to four numbers per pixel lets the compiler sum the three channels
+    // of a tap in vector operations.
+    std::vector<int> hOffset, hStart(dw + 1);
+    std::vector<double> hWeight;
+    for (int i = 0; i < dw; ++i) {
+        const TCList& list = contributors_.Data()[i];
+        hStart[i] = int(hOffset.size());
+        for (int k = 0; k < list.Count; ++k) {
+            hOffset.push_back(4 * list.Contributors.Data()[k].Pixel);
+            hWeight.push_back(list.Contributors.Data()[k].Weight);
         }
     }
+    hStart[dw] = int(hOffset.size());
+    auto horizontalRows = [&](int yBegin, int yEnd) {
+        std::vector<double> rowf(size_t(sw) * 4 + 4, 0.0);
+        for (int y = yBegin; y < yEnd; ++y) {
+            const uchar* in = srcBits + y * srcLine;
+            for (int x = 0; x < sw; ++x) {
+                rowf[4 * x] = in[3 * x];
+                rowf[4 * x + 1] = in[3 * x + 1];
+                rowf[4 * x + 2] = in[3 * x + 2];
+            }
+            uchar* out = workBits + y * workLine;
+            for (int i = 0; i < dw; ++i) {
+                uchar* o = out + 3 * i;
+                if (keepKeyColour && IsKey(in + 3 * nearestX[i], key)) {
+                    o[0] = keyR, o[1] = keyG, o[2] = keyB;
+                    continue;
+                }
+                double acc[4] = {0.0, 0.0, 0.0, 0.0};
+                for (int k = hStart[i]; k < hStart[i + 1]; ++k) {
+                    const double* p = rowf.data() + hOffset[k];
+                    const double wk = hWeight[k];
+                    acc[0] += wk * p[0];
+                    acc[1] += wk * p[1];
+                    acc[2] += wk * p[2];
+                    acc[3] += wk * p[3];
+                }
+                o[0] = ToChannel(acc[0]), o[1] = ToChannel(acc[1]), o[2] = ToChannel(acc[2]);
+            }
+        }
+    };
+    ForRowRanges(sh, qint64(sh) * hStart[dw], horizontalRows);
 
     // Vertical pass: row by row of the output, summing whole intermediate rows.
     MakeContributors(contributors_, sh, dh, yscale, params_);
-    std::vector<double> sums(size_t(dw) * 3);
-    for (int i = 0; i < dh; ++i) {
-        std::fill(sums.begin(), sums.end(), 0.0);
-        const TCList& list = contributors_.Data()[i];
-        const TContributor* c = list.Contributors.Data();
-        for (int k = 0; k < list.Count; ++k) {
-            const uchar* row = work.constScanLine(c[k].Pixel);
-            const double wk = c[k].Weight;
-            for (int x = 0; x < dw * 3; ++x)
-                sums[x] += wk * row[x];
-        }
-        const uchar* nearest = work.constScanLine(std::min(int(double(i) / yscale), sh - 1));
-        uchar* out = dest.scanLine(i);
-        for (int x = 0; x < dw; ++x) {
-            uchar* o = out + 3 * x;
-            if (keepKeyColour && IsKey(nearest + 3 * x, key)) {
-                o[0] = keyR, o[1] = keyG, o[2] = keyB;
-                continue;
+    auto verticalRows = [&](int iBegin, int iEnd) {
+        std::vector<double> sums(size_t(dw) * 3);
+        for (int i = iBegin; i < iEnd; ++i) {
+            std::fill(sums.begin(), sums.end(), 0.0);
+            const TCList& list = contributors_.Data()[i];
+            const TContributor* c = list.Contributors.Data();
+            for (int k = 0; k < list.Count; ++k) {
+                const uchar* row = workBits + c[k].Pixel * workLine;
+                const double wk = c[k].Weight;
+                for (int x = 0; x < dw * 3; ++x)
+                    sums[x] += wk * double(row[x]);
             }
-            o[0] = ToChannel(sums[3 * x]);
-            o[1] = ToChannel(sums[3 * x + 1]);
-            o[2] = ToChannel(sums[3 * x + 2]);
+            const uchar* nearest = workBits + std::min(int(double(i) / yscale), sh - 1) * workLine;
+            uchar* out = destBits + i * destLine;
+            for (int x = 0; x < dw; ++x) {
+                uchar* o = out + 3 * x;
+                if (keepKeyColour && IsKey(nearest + 3 * x, key)) {
+                    o[0] = keyR, o[1] = keyG, o[2] = keyB;
+                    continue;
+                }
+                o[0] = ToChannel(sums[3 * x]);
+                o[1] = ToChannel(sums[3 * x + 1]);
+                o[2] = ToChannel(sums[3 * x + 2]);
+            }
         }
-    }
+    };
+    qint64 taps = 0;
+    for (int i = 0; i < dh; ++i)
+        taps += contributors_.Data()[i].Count;
+    ForRowRanges(dh, taps * dw, verticalRows);
     return true;
 }
 

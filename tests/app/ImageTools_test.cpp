@@ -4,6 +4,8 @@
 #include "common/DialogScript.h"
 
 #include <QImage>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +94,73 @@ TEST(ImageTools, ResampleThreeToFiveAndSameSize)
     QImage same = Rgb(5, 1);
     ASSERT_TRUE(tools.Resample(row, same, Mitchell2, false));
     EXPECT_EQ(RedRow(same, 0), (std::vector<int>{0, 10, 160, 10, 0}));
+}
+
+namespace {
+
+// The two passes written plainly in double precision, one pixel at a time.
+QImage ReferenceResample(const QImage& source, QSize size, TFilterParams params)
+{
+    auto pass = [&](const QImage& in, int outW, int outH, bool horizontal) {
+        const int inSize = horizontal ? in.width() : in.height();
+        const int outSize = horizontal ? outW : outH;
+        Vector<TImageTools::TCList> lists;
+        TImageTools::MakeContributors(lists, inSize, outSize, TImageTools::SideScale(inSize, outSize), params);
+        QImage out = Rgb(outW, outH);
+        for (int y = 0; y < outH; ++y)
+            for (int x = 0; x < outW; ++x) {
+                const TImageTools::TCList& list = lists[horizontal ? x : y];
+                double sum[3] = {0, 0, 0};
+                for (int k = 0; k < list.Count; ++k) {
+                    const TImageTools::TContributor& c = list.Contributors[k];
+                    const QRgb p = horizontal ? in.pixel(c.Pixel, y) : in.pixel(x, c.Pixel);
+                    sum[0] += c.Weight * qRed(p);
+                    sum[1] += c.Weight * qGreen(p);
+                    sum[2] += c.Weight * qBlue(p);
+                }
+                int v[3];
+                for (int ch = 0; ch < 3; ++ch)
+                    v[ch] = int(std::floor(std::max(0.0, std::min(255.0, sum[ch])) + 0.5));
+                out.setPixel(x, y, qRgb(v[0], v[1], v[2]));
+            }
+        return out;
+    };
+    const QImage between = pass(source, size.width(), source.height(), true);
+    return pass(between, size.width(), size.height(), false);
+}
+
+} // namespace
+
+TEST(ImageTools, MatchesThePlainTwoPassResampling)
+{
+    // Large pictures are split over several threads; small ones run in one.
+    struct Case { QSize from, to; TFilterParams params; };
+    const Case cases[] = {
+        {{1200, 900}, {160, 107}, Mitchell2},
+        {{7, 5}, {23, 17}, TFilterParams(TImageTools::fLanczos3, 3.0)},
+        {{640, 480}, {640, 480}, TFilterParams(TImageTools::fBSpline, 2.0)},
+    };
+    for (const Case& c : cases) {
+        QImage source = Rgb(c.from.width(), c.from.height());
+        quint32 seed = 12345;
+        for (int y = 0; y < source.height(); ++y)
+            for (int x = 0; x < source.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                source.setPixel(x, y, qRgb(seed >> 24, (seed >> 16) & 255, (x * 3 + y) & 255));
+            }
+        const QImage expected = ReferenceResample(source, c.to, c.params);
+        TImageTools tools;
+        QImage dest = Rgb(c.to.width(), c.to.height());
+        ASSERT_TRUE(tools.Resample(source, dest, c.params, false));
+        int worst = 0;
+        for (int y = 0; y < dest.height(); ++y)
+            for (int x = 0; x < dest.width(); ++x) {
+                const QRgb a = dest.pixel(x, y), b = expected.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        EXPECT_EQ(worst, 0) << c.from.width() << "x" << c.from.height();
+    }
 }
 
 TEST(ImageTools, ChannelsAreClampedNotWrapped)
