@@ -6,6 +6,7 @@
 #include "app/NumberEditRules.h"
 #include "app/TextCheck.h"
 #include "app/WaitProgress.h"
+#include "app/WindowPlacement.h"
 #include "app/WindowScaling.h"
 
 #include <QDir>
@@ -213,4 +214,20 @@ TEST(ComboBoxRules, HintAndFittedWidth)
     const int narrow[] = {70, 79};
     EXPECT_EQ(FitDropDownWidth(100, narrow, 2), 100);
     EXPECT_EQ(FitDropDownWidth(100, nullptr, 0), 100);
+}
+
+TEST(WindowPlacement, RememberedPositionsPlaceTheShowWindows)
+{
+    using P = std::array<bool, DialogPositionCount>;
+    EXPECT_EQ(WindowsToPlace(false, true, true, true), (P{false, false, false, false, false}));
+    EXPECT_EQ(WindowsToPlace(true, false, false, false), (P{true, false, false, false, false}));
+    EXPECT_EQ(WindowsToPlace(true, true, true, true), (P{true, true, true, false, true}));
+    EXPECT_EQ(WindowsToPlace(true, false, true, false), (P{true, false, true, false, false}));
+
+    const QRect area(0, 0, 1920, 1160);
+    EXPECT_EQ(KeepInside({100, 50}, {400, 300}, area), QPoint(100, 50));
+    EXPECT_EQ(KeepInside({1800, 1100}, {400, 300}, area), QPoint(1520, 860));
+    EXPECT_EQ(KeepInside({-3000, -20}, {400, 300}, area), QPoint(0, 0));
+    EXPECT_EQ(KeepInside({500, 10}, {2500, 1300}, area), QPoint(0, 0));
+    EXPECT_EQ(KeepInside({-50, 7}, {10, 10}, QRect()), QPoint(-50, 7));
 }

@@ -5,6 +5,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/FormWait.h"
+#include "app/ui/ShowWindowPlacement.h"
 #include "app/ui/UrlOpener.h"
 #include "app/ui/WindowSetup.h"
 #include "common/DialogScript.h"
@@ -142,7 +143,12 @@ TEST(BalloonTips, TitlesAnchorsAndTheList)
     // The arrow tip lies on the pixel.
     EXPECT_EQ(balloons[1]->geometry().topLeft() + QPoint(18, 0), QPoint(200, 300));
     EXPECT_EQ(balloons[2]->geometry().bottomRight() + QPoint(-17, 0), QPoint(200, 300));
+    balloons[1]->hide(); // raising skips balloons that are not visible
+    main.BringBalloonTipsToFront();
+    EXPECT_FALSE(balloons[1]->isVisible());
+    EXPECT_TRUE(balloons[2]->isVisible());
     main.CloseBalloonTips(true);
+    EXPECT_FALSE(main.BalloonTips.IsAllocated());
 }
 
 TEST(BalloonTips, CloseLastFirstAndOnlyClosableOnRequest)
@@ -453,4 +459,35 @@ TEST(FormLongMessage, PrintsToPdf)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
     EXPECT_GT(pdf.size(), 500);
+}
+
+TEST(ShowWindowPlacement, MovesVisibleWindowsAndStoresCorners)
+{
+    QWidget remote, audio, graph, info, simulation;
+    for (QWidget* w : {&remote, &audio, &graph, &info, &simulation}) {
+        w->resize(200, 100);
+        w->move(5, 5);
+    }
+    remote.show();
+    graph.show();
+    info.show();
+    simulation.hide(); // hidden windows stay where they are
+    const TShowWindows windows{&remote, &audio, &graph, &info, nullptr};
+    const TDialogPositionList positions{QPoint(10, 20), QPoint(30, 40), QPoint(50, 60),
+                                        QPoint(70, 80), QPoint(90, 100)};
+    ArrangeWindowsAtRememberedPositions(windows, positions, false);
+    EXPECT_EQ(remote.pos(), QPoint(5, 5));
+    ArrangeWindowsAtRememberedPositions(windows, positions, true);
+    EXPECT_EQ(remote.pos(), QPoint(10, 20));
+    EXPECT_EQ(audio.pos(), QPoint(5, 5));
+    EXPECT_EQ(graph.pos(), QPoint(50, 60));
+    EXPECT_EQ(info.pos(), QPoint(5, 5));
+
+    TDialogPositionList stored = positions;
+    info.move(300, 200);
+    StoreWindowPositions(windows, stored);
+    EXPECT_EQ(stored[dpRemoteControl], QPoint(10, 20));
+    EXPECT_EQ(stored[dpAudioPlayer], QPoint(5, 5));
+    EXPECT_EQ(stored[dpTimelineInfo], QPoint(300, 200));
+    EXPECT_EQ(stored[dpScreenSimulation], QPoint(90, 100)); // no window: kept
 }
