@@ -126,6 +126,12 @@ TFormLongMessage::TFormLongMessage(QWidget* parent)
     AdjustFormToScreen(this);
 }
 
+TFormLongMessage::~TFormLongMessage()
+{
+    if (FormLongMessage == this)
+        FormLongMessage = nullptr;
+}
+
 void TFormLongMessage::SetMessageText(const QString& text)
 {
     RichEdit->clear();

@@ -17,6 +17,7 @@ class TFormLongMessage : public QDialog {
     Q_OBJECT
 public:
     explicit TFormLongMessage(QWidget* parent = nullptr);
+    ~TFormLongMessage() override;
 
     // 0 warning, 1 error, 2 information: icon and background of the text.
     uint8_t MessageKind = 2;

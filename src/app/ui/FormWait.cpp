@@ -44,6 +44,12 @@ TFormWait::TFormWait(QWidget* parent)
     AdjustFormToScreen(this);
 }
 
+TFormWait::~TFormWait()
+{
+    if (FormWait == this)
+        FormWait = nullptr;
+}
+
 void TFormWait::ShowProgress(int done, int total, const QString& text)
 {
     if (!text.isEmpty())

@@ -14,6 +14,7 @@ class TFormWait : public QDialog {
     Q_OBJECT
 public:
     explicit TFormWait(QWidget* parent = nullptr);
+    ~TFormWait() override;
 
     // Shows text (an empty text keeps the current one) and done of total as 0..100; a total of
     // 0 or less shows 0. Then lets pending events run.
