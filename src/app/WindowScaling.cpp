@@ -25,9 +25,3 @@ int FormScaleNumerator(bool mainWindow, double windowScale)
 {
     return RoundToInt(FormScaleFactor(mainWindow, windowScale) * 1000.0);
 }
-
-QRect HelpWindowRect(int monitorWidth, int monitorHeight, int mainClientHeight)
-{
-    return QRect(monitorWidth / 2, (monitorHeight - mainClientHeight) / 2, monitorWidth / 2,
-                 mainClientHeight);
-}

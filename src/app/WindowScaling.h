@@ -2,8 +2,6 @@
 // Screen factors and window scaling: every window is laid out at 96 pixels per inch for a
 // reference screen of 1920 x 1200 and scaled to the actual screen when it is created.
 
-#include <QRect>
-
 struct TScreenFactors {
     double ScreenFactorX = 1.0;       // monitor width / 1920
     double ScreenFactorY = 1.0;       // monitor height / 1200
@@ -20,7 +18,3 @@ TScreenFactors ComputeScreenFactors(int width, int height, double dpi);
 double FormScaleFactor(bool mainWindow, double windowScale);
 // The factor as the numerator over 1000 that the window is scaled by (round(f x 1000)).
 int FormScaleNumerator(bool mainWindow, double windowScale);
-
-// Where the help window goes: the right half of the monitor, as high as the main window's client
-// area and centred vertically.
-QRect HelpWindowRect(int monitorWidth, int monitorHeight, int mainClientHeight);

@@ -43,12 +43,6 @@ TEST(WindowScaling, RatioOverThousand)
     }
 }
 
-TEST(WindowScaling, HelpWindowOnTheRightHalf)
-{
-    EXPECT_EQ(HelpWindowRect(1920, 1200, 1000), QRect(960, 100, 960, 1000));
-    EXPECT_EQ(HelpWindowRect(1281, 1025, 1000), QRect(640, 12, 640, 1000));
-}
-
 TEST(Balloons, TitlesByKind)
 {
     EXPECT_EQ(BalloonTitle(blnInfo), "Hinweis!");

@@ -6,6 +6,7 @@
 
 #include "app/Balloons.h"
 
+#include <QPainterPath>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>

@@ -68,7 +68,7 @@ QPixmap LoadKindBitmap(const QString& file)
         return QPixmap();
     QPixmap pixmap = QPixmap::fromImage(scaled);
     pixmap.setMask(QBitmap::fromImage(
-        scaled.createMaskFromColor(Carvelin->ImageTools.KeyColour(), Qt::MaskOutColor)));
+        scaled.createMaskFromColor(Carvelin->ImageTools.KeyColour(), Qt::MaskInColor)));
     return pixmap;
 }
 

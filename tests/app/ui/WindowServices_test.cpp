@@ -354,6 +354,37 @@ TEST(FormLongMessage, TextKindsAndWordWrap)
     EXPECT_EQ(form.RichEdit->lineWrapMode(), QTextEdit::WidgetWidth);
 }
 
+TEST(FormLongMessage, KindIconScaledWithItsKeyColourTransparent)
+{
+    TCarvelin main;
+    main.BitmapScale = 1.5;
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("LongMsg"));
+    QImage icon(32, 32, QImage::Format_RGB888);
+    icon.fill(qRgb(230, 230, 230));
+    for (int y = 8; y < 24; ++y)
+        for (int x = 8; x < 24; ++x)
+            icon.setPixel(x, y, qRgb(200, 0, 0));
+    ASSERT_TRUE(icon.save(dir.filePath("LongMsg/002_Error.bmp")));
+    main.BitmapsDir = dir.path();
+
+    TFormLongMessage form;
+    form.MessageKind = 1;
+    form.show();
+    const QPixmap shown = form.Image->pixmap();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.size(), QSize(48, 48));
+    const QImage image = shown.toImage();
+    EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0);     // the key colour is transparent
+    EXPECT_EQ(qAlpha(image.pixel(24, 24)), 255);
+    EXPECT_EQ(QColor(image.pixel(24, 24)).red(), 200);
+    form.close();
+
+    form.MessageKind = 0; // its file is missing: no picture
+    form.show();
+    EXPECT_TRUE(form.Image->pixmap().isNull());
+}
+
 TEST(FormLongMessage, ReportLinesLeadToMagazineAndStep)
 {
     RecordingCarvelin main;
