@@ -247,6 +247,7 @@ TEST(VelComboBox, DropDownWidthAndHint)
     combo->showPopup();
     EXPECT_EQ(combo->DropDownWidth, w + 20);
     EXPECT_GE(combo->view()->minimumWidth(), w + 20);
+    EXPECT_GE(combo->view()->window()->width(), w + 20); // the open list itself
     combo->hidePopup();
 
     // Fitted once: a longer item added later does not widen the list.
