@@ -174,10 +174,12 @@ TEST(ImageTools, ChannelsAreClampedNotWrapped)
         const std::vector<int> row = RedRow(dest, 0);
         // A wrapped channel would turn the undershoot bright and the overshoot dark.
         for (size_t i = 0; i < row.size(); ++i) {
-            if (i < 12)
+            if (i < 12) {
                 EXPECT_LT(row[i], 32) << "filter " << int(filter) << " at " << i;
-            if (i > 18)
+            }
+            if (i > 18) {
                 EXPECT_GT(row[i], 223) << "filter " << int(filter) << " at " << i;
+            }
         }
         EXPECT_EQ(row.front(), 0);
         EXPECT_EQ(row.back(), 255);

@@ -19,9 +19,10 @@ namespace {
 QString FindHelpDir()
 {
     const QString exe = QCoreApplication::applicationDirPath();
-    for (const QString& candidate :
-         {exe + QStringLiteral("/help"), exe + QStringLiteral("/../share/carvelin/help"),
-          exe + QStringLiteral("/../../data/help")})
+    const QString candidates[] = {exe + QStringLiteral("/help"),
+                                  exe + QStringLiteral("/../share/carvelin/help"),
+                                  exe + QStringLiteral("/../../data/help")};
+    for (const QString& candidate : candidates)
         if (QFileInfo::exists(candidate + QStringLiteral("/index.html")))
             return QDir::cleanPath(candidate);
     return exe + QStringLiteral("/help");

@@ -83,6 +83,13 @@ std::vector<TBalloonWindow*> OpenBalloons(TCarvelin& main)
     return result;
 }
 
+// The help pages of the source tree (the program finds them beside itself).
+QString SourceHelpDir()
+{
+    return QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
+                           QStringLiteral("/../../../data/help"));
+}
+
 } // namespace
 
 TEST(WindowSetup, ScalesMainWindowAndOthersOppositeWays)
@@ -217,8 +224,9 @@ TEST(BalloonTips, SwitchedOffShowNothingButCallersGoOn)
 TEST(Help, OpensTopicContentsAndSearchPages)
 {
     TCarvelin main;
+    main.HelpDir = SourceHelpDir();
     OpenedUrls opened;
-    EXPECT_TRUE(QFileInfo::exists(main.HelpDir + "/index.html")) << main.HelpDir.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(main.HelpDir + "/index.html")) << main.HelpDir.toStdString();
     main.ShowHelp(1, 63);
     main.ShowHelp(3, 12345);
     main.ShowHelp(257, 0);
@@ -235,6 +243,7 @@ TEST(Help, OpensTopicContentsAndSearchPages)
 TEST(Help, F1OpensTheWindowsTopic)
 {
     TCarvelin main;
+    main.HelpDir = SourceHelpDir();
     OpenedUrls opened;
     QDialog dialog;
     SetHelpTopic(&dialog, 63);
@@ -297,8 +306,9 @@ TEST(FormWait, CancelReachesTheFileTool)
         wait.ButtonCancel->click();
         EXPECT_EQ(cancelled, 1);
         EXPECT_EQ(dialogs.Shown().size(), c.message ? 1u : 0u);
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(dialogs.Shown()[0].Type, mtWarning);
+        }
         EXPECT_TRUE(wait.isVisible()); // the file tool closes it when its run returns
         wait.close();
     }
