@@ -447,12 +447,15 @@ int TSerial::QueryNumber(const char* command, bool slideNo)
         }
     }
 
+    // Three digits or nothing: a garbled reply must not read as program 0 (the end of a show).
     int number = 0;
     int digits = 0;
     while (digits < std::min(got, 3) && reply[digits] >= '0' && reply[digits] <= '9')
         number = number * 10 + (reply[digits++] - '0');
-    if (digits < 3)
-        SetError(leBadAnswer);
+    if (digits < 3) {
+        tLastError = got == 0 && !heardAnything ? leNoAnswer : leBadAnswer;
+        return keep;
+    }
     Log(QStringLiteral(" << ") + QString::number(number));
     return number;
 }
