@@ -123,9 +123,25 @@ bool TSerial::Claim()
 
 void TSerial::Release()
 {
+    if (depth_ == 1 && (tLastError == leNoAnswer || tLastError == leBadAnswer || tLastError == leDeadline))
+        Resynchronise();
     if (--depth_ == 0)
         Ready = device_->IsOpen();
     UnlockLink();
+}
+
+// After a missing or wrong answer, late bytes may still be on their way and would shift every
+// later answer by one. Wait until the line has been quiet for one read time-out, then drop
+// what came, so the next exchange starts in step.
+void TSerial::Resynchronise()
+{
+    const auto deadline = After(Settings.ExchangeDeadlineMs);
+    char c = 0;
+    while (device_->IsOpen() && Clock::now() < deadline && device_->Read(&c, 1) == 1) {
+    }
+    CheckLost();
+    if (device_->IsOpen())
+        device_->PurgeInput();
 }
 
 void TSerial::Defer(std::function<void()> action)

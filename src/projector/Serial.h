@@ -116,6 +116,7 @@ private:
     void UnlockLink();
     bool Claim();
     void Release();
+    void Resynchronise();
     void Log(const QString& text);
     void SetError(TLinkError error);
     bool CheckLost();

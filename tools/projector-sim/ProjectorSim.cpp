@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -95,6 +96,7 @@ void TProjectorSim::Drop()
 
 void TProjectorSim::Run()
 {
+    prctl(PR_SET_TIMERSLACK, 1UL); // pace bytes to the microsecond, not to the default 50 us
     std::uint8_t buffer[256];
     while (!stop_) {
         int fd;
@@ -131,9 +133,12 @@ void TProjectorSim::SendByte(std::uint8_t b, bool isAnswer)
 {
     if (master_ < 0)
         return;
+    // The answer goes out once the byte it answers is in and the line is free; times follow
+    // the schedule, so a late wake-up does not add to the next byte's time.
     const auto byteTime = std::chrono::nanoseconds(opt_.PaceBytes ? 10'000'000'000LL / std::max(opt_.BaudRate, 1) : 0);
-    txFree_ = std::max(std::max(rxFree_, txFree_), Clock::now()) + byteTime
-              + std::chrono::milliseconds(opt_.ReplyDelayMs);
+    if (!opt_.PaceBytes)
+        txFree_ = Clock::now();
+    txFree_ = std::max(rxFree_, txFree_) + byteTime + std::chrono::milliseconds(opt_.ReplyDelayMs);
     WaitWire(txFree_);
     const char c = char(isAnswer && opt_.Garbage ? kGarbage : b);
     if (::write(master_, &c, 1) == 1)
@@ -144,11 +149,11 @@ void TProjectorSim::OnByte(std::uint8_t b)
 {
     ++received_;
     receivedBytes_.append(char(b));
-    if (opt_.PaceBytes) {
-        const auto byteTime = std::chrono::nanoseconds(10'000'000'000LL / std::max(opt_.BaudRate, 1));
-        rxFree_ = std::max(rxFree_, Clock::now()) + byteTime;
-        WaitWire(rxFree_);
-    }
+    // A byte is in one byte time after it arrived, or after the byte before it.
+    if (opt_.PaceBytes)
+        rxFree_ = std::max(rxFree_, Clock::now()) + std::chrono::nanoseconds(10'000'000'000LL / std::max(opt_.BaudRate, 1));
+    else
+        rxFree_ = Clock::now();
     if (opt_.Silent) {
         mode_ = TMode::Text;
         text_.clear();
