@@ -163,7 +163,7 @@ bool TSerial::CheckLost()
     if (!device_->Lost())
         return false;
     device_->Close();
-    portName_.clear();
+    SetPortName(QString());
     Ready = false;
     SetError(lePortLost);
     if (PortLost)
@@ -177,7 +177,7 @@ void TSerial::ClosePort()
 {
     const bool locked = LockLink();
     device_->Close();
-    portName_.clear();
+    SetPortName(QString());
     Ready = false;
     if (locked)
         UnlockLink();
@@ -187,7 +187,7 @@ QString TSerial::DevicePath(const QString& portName) const
 {
     if (!IsValidPortName(portName))
         return QString();
-    const int n = portName.mid(3).toInt();
+    const int n = portName.mid(3, 2).toInt();
     if (n <= Settings.COMPortDevices.size() && !Settings.COMPortDevices[n - 1].isEmpty())
         return Settings.COMPortDevices[n - 1];
     const QStringList ports = AvailablePorts ? AvailablePorts() : SystemSerialPorts();
@@ -217,7 +217,7 @@ int TSerial::OpenPort(std::uint32_t baud, std::uint8_t parity)
         line.StopBits = Settings.StopBits;
         line.XonXoff = Settings.ProjectorType == ptMSC150W || Settings.ProjectorType == ptMSC535P;
         line.Handshake = Settings.ProjectorType == ptTwinDigitalP;
-        if (!device_->Open(DevicePath(portName_))) {
+        if (!device_->Open(DevicePath(GetPortName()))) {
             result = 64;
         } else {
             // Every step runs; the last failing one names the result.
@@ -267,9 +267,19 @@ int TSerial::ReadBytes(char* buffer, int n)
     return got;
 }
 
-QString TSerial::GetPortName() const { return portName_; }
-void TSerial::SetPortName(const QString& name) { portName_ = name; }
-bool TSerial::IsValidPortName() const { return IsValidPortName(portName_); }
+QString TSerial::GetPortName() const
+{
+    std::lock_guard lock(nameMutex_);
+    return portName_;
+}
+
+void TSerial::SetPortName(const QString& name)
+{
+    std::lock_guard lock(nameMutex_);
+    portName_ = name;
+}
+
+bool TSerial::IsValidPortName() const { return IsValidPortName(GetPortName()); }
 
 bool TSerial::IsValidPortName(const QString& name)
 {
@@ -288,20 +298,20 @@ bool TSerial::FindProjector()
         return true;
     const bool digitalP = Settings.ProjectorType == ptTwinDigitalP;
     for (int n = 1; n <= 16; ++n) {
-        portName_ = QStringLiteral("COM%1").arg(n);
+        SetPortName(QStringLiteral("COM%1").arg(n));
         OpenPort(digitalP ? 1200 : 9600, digitalP ? 2 : 0);
         if (device_->IsOpen() && QueryStatus() != psNotAvailable)
             return true;
         ClosePort();
     }
-    portName_.clear();
+    SetPortName(QString());
     return false;
 }
 
 bool TSerial::OpenProjectorPort(const QString& name)
 {
     const bool digitalP = Settings.ProjectorType == ptTwinDigitalP;
-    portName_ = name;
+    SetPortName(name);
     OpenPort(digitalP ? 1200 : 9600, digitalP ? 2 : 0);
     if (device_->IsOpen() && QueryStatus() != psNotAvailable)
         return true;

@@ -132,6 +132,7 @@ private:
 
     std::unique_ptr<TSerialDevice> device_;
     TSerialHostState ownHost_;
+    mutable std::mutex nameMutex_; // the port name is read from any thread
     QString portName_;
     std::recursive_timed_mutex link_;
     int depth_ = 0;                       // claims held by the owning thread

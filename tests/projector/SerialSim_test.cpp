@@ -4,6 +4,7 @@
 
 #include "SimLink.h"
 #include "common/DialogScript.h"
+#include "projector/COMPortMonitorLog.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,21 @@ TEST_F(TSimLink, ProgramLinesAreStoredAndReadBackBySimulator)
         serial.SendCommand(c);
     EXPECT_EQ(sim.ProgramLine(2), QStringLiteral("SZ:002 BN:015 DI:025 TI:0055 SF:000"));
     EXPECT_EQ(sim.Violations(), 0);
+}
+
+TEST_F(TSimLink, MonitorLogNumbersTheLinksLines)
+{
+    Connect();
+    TCOMPortMonitorLog log;
+    log.Start(ptMSC535P, serial.Timeouts);
+    serial.MonitorSink = [&](const QString& text) { log.WriteString(text); };
+    serial.SendCommand("BV");
+    const QStringList lines = log.Text().split(QStringLiteral("\r\n"));
+    ASSERT_GT(lines.size(), 7);
+    EXPECT_TRUE(lines[6].startsWith(QStringLiteral("00001: 0"))) << lines[6].toStdString();
+    EXPECT_TRUE(lines[6].endsWith(QStringLiteral(" s >> BV"))) << lines[6].toStdString();
+    EXPECT_TRUE(lines[7].endsWith(QStringLiteral(" s >> Projektor-Status?")));
+    EXPECT_EQ(log.Counter(), 1 + 2 * sim.StatusQueriesPerCommand().back());
 }
 
 } // namespace
