@@ -77,9 +77,13 @@ bool TSerial::IsOpen() const { return device_->IsOpen(); }
 
 // ---- the lock ----
 
-bool TSerial::LockLink()
+bool TSerial::LockLink(bool bounded)
 {
-    const auto deadline = After(Settings.LinkWaitMs);
+    if (!bounded && !OnWindowThread()) {
+        link_.lock();
+        return true;
+    }
+    const auto deadline = bounded ? After(Settings.LinkWaitMs) : Clock::time_point::max();
     if (!OnWindowThread())
         return link_.try_lock_until(deadline);
     // The window thread keeps its events flowing while another thread holds the link.
@@ -175,7 +179,8 @@ bool TSerial::CheckLost()
 
 void TSerial::ClosePort()
 {
-    const bool locked = LockLink();
+    // Opening and closing wait for a running exchange to end; every exchange has a deadline.
+    const bool locked = LockLink(false);
     device_->Close();
     SetPortName(QString());
     Ready = false;
@@ -202,7 +207,7 @@ int TSerial::OpenPort(std::uint32_t baud, std::uint8_t parity)
     Timeouts.WriteTotalTimeoutMultiplier = std::uint32_t(Settings.WriteTotalTimeoutMultiplier);
     Timeouts.WriteTotalTimeoutConstant = std::uint32_t(Settings.WriteTotalTimeoutConstant);
 
-    const bool locked = LockLink();
+    const bool locked = LockLink(false);
     device_->Close();
     int result = 0;
     if (!IsValidPortName()) {

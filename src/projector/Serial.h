@@ -105,14 +105,14 @@ public:
     TSerialHost* Host = nullptr;                          // never null after construction
     std::function<void(const QString&)> MonitorSink;      // the serial monitor's line writer
     std::function<QStringList()> AvailablePorts;          // serial devices in name order
-    std::function<void()> PortLost;                       // called (after the exchange) when the port vanished
+    std::function<void()> PortLost;                       // the port vanished: called after the exchange, on its thread
 
     // The error of the calling thread's last operation on the link.
     TLinkError LastError() const;
     QString DevicePath(const QString& portName) const;
 
 private:
-    bool LockLink();
+    bool LockLink(bool bounded = true);
     void UnlockLink();
     bool Claim();
     void Release();

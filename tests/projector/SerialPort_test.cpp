@@ -101,9 +101,10 @@ TEST_F(TPortFixture, OpenRunsEveryStepAndTheLastFailureNamesTheResult)
         EXPECT_EQ(serial->OpenPort(9600, 0), c.result);
         EXPECT_EQ(serial->Ready.load(), c.result == 0);
         EXPECT_EQ(serial->IsOpen(), c.result == 0);
-        if (c.open)
+        if (c.open) {
             EXPECT_EQ(device->Calls,
                       (QStringList{"Open /dev/ttyS1", "PurgeOutput", "PurgeInput", "Line", "Queues 1024 512", "Timeouts"}));
+        }
     }
 }
 
