@@ -184,4 +184,54 @@ TEST(ProjectorStatus, BytesAndNames)
     EXPECT_EQ(ProjectorStatusName(psInvalidParameterValue), QStringLiteral("psInvalidParameterValue"));
 }
 
+// A projector in process: echoes text bytes, answers the status query with 'R', and records
+// every write and read in order.
+class TEchoDevice : public TRecordingDevice {
+public:
+    QByteArray Pending;
+    QString Wire;
+
+    bool Write(const char* data, int n) override
+    {
+        for (int i = 0; i < n; ++i) {
+            const std::uint8_t b = std::uint8_t(data[i]);
+            Wire += b == 0xE1 ? QStringLiteral("w? ") : b == 0x0D ? QStringLiteral("wCR ") : QStringLiteral("w%1 ").arg(QChar(b));
+            Pending.append(b == 0xE1 ? 'R' : char(b));
+        }
+        return true;
+    }
+    int Read(char* buffer, int n) override
+    {
+        const int k = std::min(n, int(Pending.size()));
+        for (int i = 0; i < k; ++i)
+            Wire += QStringLiteral("r ");
+        std::copy_n(Pending.constData(), k, buffer);
+        Pending.remove(0, k);
+        return k;
+    }
+};
+
+TEST(SerialExchange, EveryByteIsFollowedByReadingItsEcho)
+{
+    auto d = std::make_unique<TEchoDevice>();
+    TEchoDevice* device = d.get();
+    TSerial serial(std::move(d));
+    TSerialHostState host;
+    serial.Host = &host;
+    serial.Settings.COMPortDevices = QStringList{QStringLiteral("/dev/fake")};
+    serial.SetPortName(QStringLiteral("COM1"));
+    ASSERT_EQ(serial.OpenPort(9600, 0), 0);
+    host.IsConnected = true;
+
+    serial.SendCommand("GZ:001");
+    // "GZ:" does not wait for a busy projector: three status queries.
+    EXPECT_EQ(device->Wire.trimmed(), QStringLiteral("wG r wZ r w: r w0 r w0 r w1 r wCR r w? r w? r w? r"));
+    EXPECT_EQ(serial.LastError(), leNone);
+
+    device->Wire.clear();
+    host.IsConnected = false;
+    serial.SendCommand("BV");
+    EXPECT_TRUE(device->Wire.isEmpty());
+}
+
 } // namespace
