@@ -337,7 +337,6 @@ TEST(HandlerBracket, ScopeTable)
         SCOPED_TRACE(c.name);
         TShowFixture show("mags: 0 1; steps: 1/1 1/2 2/1");
         TShowTables& t = show.Tables;
-        t.SetShowSlidesInAllMagazines(c.allMagazines);
         t.SetShowSlidesInAllMagazines(false); // the filter is on when the bracket begins
         t.ShowSlidesInAllMagazines = c.allMagazines;
         THandlerProbe probe(t);
@@ -391,6 +390,24 @@ TEST(HandlerBracket, InnerBracketsDoNotEndTheOuterOne)
     EXPECT_FALSE(t.BracketOpen());
 }
 
+TEST(HandlerBracket, WiderAttachEndsANarrowDetach)
+{
+    TShowFixture show("mags: 0; steps: 1/1 1/2");
+    TShowTables& t = show.Tables;
+    THandlerProbe probe(t);
+    t.DetachTableHandlers(&t.TableTimeline, true);
+    EXPECT_FALSE(t.TableMagazine.ControlsDisabled());
+    t.AttachTableHandlers(nullptr, true);
+    EXPECT_TRUE(t.RulesActive);
+    EXPECT_FALSE(t.TableMagazine.ControlsDisabled()); // enabling undisabled controls: no effect
+    EXPECT_FALSE(t.TableTimeline.ControlsDisabled());
+    t.TableTimeline.SetRecNo(2);
+    EXPECT_EQ(probe.scrolls, 1);
+    t.TableMagazine.Next();
+    t.AttachTableHandlers(nullptr, true); // no bracket open: nothing
+    EXPECT_TRUE(t.RulesActive);
+}
+
 TEST(HandlerBracket, AttachWithoutFilterLeavesTheSlotsUnfiltered)
 {
     TShowFixture show("mags: 0 1");
@@ -404,20 +421,28 @@ TEST(HandlerBracket, AttachWithoutFilterLeavesTheSlotsUnfiltered)
     EXPECT_TRUE(t.TableSlide.Filtered());
 }
 
-TEST(HandlerBracket, HiddenRefreshPauseHoldsTheGridStill)
+TEST(HandlerBracket, HiddenRefreshPauseRefreshesTheGridOnce)
 {
-    TShowFixture show("mags: 0; steps: 1/1 1/2");
+    TShowFixture show("mags: 0; steps: 1/1 1/2 1/3");
     TShowTables& t = show.Tables;
-    int refreshes = 0;
     struct Link : TDataLink {
-        int* count;
-        void DataEvent(const TDataEvent& e) override { *count += e.Kind == deRecordChange || e.Kind == deDataSetChange; }
+        int refreshes = 0;
+        void DataEvent(const TDataEvent& e) override { refreshes += e.Kind == deScroll; }
     } link;
-    link.count = &refreshes;
     t.TableTimeline.AddDataLink(&link);
     t.SetProgStepField(1, "Timer", false, 9.0);
-    EXPECT_GT(refreshes, 0);
-    EXPECT_DOUBLE_EQ(t.TableTimeline.FieldByName("Timer").AsFloat(), 9.0); // the grid saw it
+    t.SetProgStepField(2, "Timer", false, 9.0);
+    EXPECT_EQ(link.refreshes, 2); // each write through the Hidden twin refreshes the grid
+    EXPECT_DOUBLE_EQ(t.TableTimeline.FieldByName("Timer").AsFloat(), 9.0);
+
+    link.refreshes = 0;
+    {
+        THiddenRefreshPause pause(t, &t.TableTimeline);
+        for (int n = 1; n <= 3; ++n)
+            t.SetProgStepField(n, "Timer", false, 4.0);
+        EXPECT_EQ(link.refreshes, 0);
+    }
+    EXPECT_EQ(link.refreshes, 1);
     t.TableTimeline.RemoveDataLink(&link);
 }
 
