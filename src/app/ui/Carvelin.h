@@ -16,6 +16,11 @@
 class QAction;
 // ---- end window services ----
 
+// ---- Show model ----
+#include "model/ShowTables.h"
+#include <QImage>
+// ---- end show model ----
+
 class TCarvelin : public QMainWindow {
     Q_OBJECT
 public:
@@ -89,6 +94,19 @@ public:
     virtual void GotoMagazine(int n, bool visible, bool scroll);
     virtual void GotoProgStep(int n, bool visible, bool scroll);
     // ---- end window services ----
+
+    // ---- Show model (model/ui/CarvelinShow.cpp) ----
+    // The show's tables with their twins, the handler bracket and the queries by key
+    // (model/ShowTables.h); the rules flags are the show model's own.
+    TShowTables ShowTables{DefaultValues};
+    bool& RulesActive = ShowTables.RulesActive;
+    bool& RuleRunning = ShowTables.RuleRunning;
+    // Sizes a slide picture can be decoded at.
+    enum TJPEGScale { jsFullSize, jsHalf, jsQuarter, jsEighth };
+    // The slot's picture decoded at the scale; a null image when the slide table is closed or
+    // the picture cannot be decoded (then after an error message).
+    QImage GetSlideJPEGImage(TJPEGScale scale, const TSlidePos& pos);
+    // ---- end show model ----
 
 private:
     void HandleFatalError(const QString& report);
