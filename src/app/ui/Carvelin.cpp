@@ -15,6 +15,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(ApplicationTitle());
     resize(1280, 800);
     SetFatalErrorHandler([this](const QString& report) { HandleFatalError(report); });
+    InitWindowServices();
 }
 
 TCarvelin::~TCarvelin()

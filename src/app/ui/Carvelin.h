@@ -7,6 +7,15 @@
 
 #include "app/DefaultValues.h"
 
+// ---- Window services (scaling, balloon tips, help) ----
+#include "app/Balloons.h"
+#include "app/ImageTools.h"
+#include "app/Vector.h"
+#include "app/ui/BalloonWindow.h"
+#include <QPointer>
+class QAction;
+// ---- end window services ----
+
 class TCarvelin : public QMainWindow {
     Q_OBJECT
 public:
@@ -30,6 +39,56 @@ public:
     // filled by TSettingsStore::LoadAtStart (app/SettingsStore.h) and at exit written back by
     // TSettingsStore::SaveAtExit; the projector limits follow SetProjectorLimits.
     TDefaultValues DefaultValues;
+
+    // ---- Window services: screen scaling, balloon tips, help (CarvelinWindowServices.cpp) ----
+    // Screen factors against the reference screen 1920 x 1200 at 96 pixels per inch, from the
+    // first monitor; fixed for the process's lifetime.
+    double ScreenFactorX = 1.0, ScreenFactorY = 1.0, PixelsPerInchFactor = 1.0;
+    double WindowScale = 1.0;  // scale of window layouts
+    double BitmapScale = 1.0;  // scale of bitmaps and glyphs
+    // Sets the window services up; the constructor calls it.
+    void InitWindowServices();
+    void InitScreenFactors(int width, int height, double dpi);
+
+    // The font size of all windows (setting "FontSizeCVN"; the settings record takes it over).
+    int FontSizeCVN = 8;
+    // Resampling of bitmaps and glyphs.
+    TImageTools ImageTools;
+
+    // An open balloon tip; the list is used from index 1, in the order the balloons appeared.
+    struct BalloonTip {
+        static constexpr const char* VectorTypeName = "TCarvelin::BalloonTip";
+        QPointer<TBalloonWindow> Balloon; // not owned: the balloon releases itself
+        bool MouseCanClose = false;
+    };
+    Vector<BalloonTip> BalloonTips;
+    // "Ballon-Tips verwenden" (setting "UseBalloonTips", checked by default); the main menu
+    // shows this action.
+    QAction* MenuUseBalloonTips = nullptr;
+    void ShowBalloonTipAtControl(int kind, bool mouseCanClose, int duration, QWidget* control,
+                                 TBalloonHorz horizontal, TBalloonVert vertical,
+                                 const QString& text);
+    void ShowBalloonTipAtPixel(int kind, bool mouseCanClose, int duration,
+                               TBalloonPosition position, int y, int x, const QString& text);
+    void CloseBalloonTips(bool all);
+    void BringBalloonTipsToFront();
+    // A balloon closed: its entry leaves the list.
+    void RemoveBalloonTip(QWidget* balloon);
+
+    // Opens help command 1 (topic), 3 (contents) or 257 (keyword search) in the browser.
+    void ShowHelp(int command, int topic);
+    // The folder of the help pages (index.html, topic<N>.html).
+    QString HelpDir;
+    // The first monitor's area not covered by panels and docks.
+    QRect GetWorkArea() const;
+
+    // Data folders the long-message window opens (set with the program's folders).
+    QString ArchiveDir, AudioRecorderDir, BitmapsDir, SlideShowsDir, PlaceHolderDir, PlayListsDir;
+
+    // Moves the magazine or timeline table to record n (the show tables implement these).
+    virtual void GotoMagazine(int n, bool visible, bool scroll);
+    virtual void GotoProgStep(int n, bool visible, bool scroll);
+    // ---- end window services ----
 
 private:
     void HandleFatalError(const QString& report);
