@@ -2,6 +2,8 @@
 // Where the show windows go when a show starts: the five remembered window positions (top-left
 // corners) and the rules the remote control arranges its show windows by.
 
+#include "app/DefaultValues.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -15,8 +17,6 @@ enum TDialogPositionIndex {
     dpTimelineInfo = 3,   // stored, read and written, but places no window
     dpScreenSimulation = 4
 };
-constexpr int DialogPositionCount = 5;
-using TDialogPositionList = std::array<QPoint, DialogPositionCount>;
 
 // Which windows go to a remembered position: only while remembering is on; the remote control
 // always, the audio player, timeline graph and screen simulation when they are visible, the

@@ -59,8 +59,7 @@ TEST(Help, PagesByCommandAndEveryTopicShipped)
     EXPECT_EQ(HelpPageName(HelpKeywordSearch, 5), "index.html#stichwoerter");
     EXPECT_TRUE(HelpPageName(2, 5).isEmpty());
 
-    const QDir help(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                    QStringLiteral("/../../data/help"));
+    const QDir help(QStringLiteral(CARVELIN_SOURCE_DIR "/data/help"));
     ASSERT_TRUE(help.exists("index.html")) << help.absolutePath().toStdString();
     int count = 0;
     const int* topics = HelpTopicNumbers(&count);

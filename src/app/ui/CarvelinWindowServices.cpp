@@ -21,7 +21,8 @@ QString FindHelpDir()
     const QString exe = QCoreApplication::applicationDirPath();
     const QString candidates[] = {exe + QStringLiteral("/help"),
                                   exe + QStringLiteral("/../share/carvelin/help"),
-                                  exe + QStringLiteral("/../../data/help")};
+                                  exe + QStringLiteral("/../../data/help"),
+                                  QStringLiteral(CARVELIN_SOURCE_DATA_DIR "/help")};
     for (const QString& candidate : candidates)
         if (QFileInfo::exists(candidate + QStringLiteral("/index.html")))
             return QDir::cleanPath(candidate);

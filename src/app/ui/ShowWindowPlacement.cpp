@@ -5,7 +5,7 @@
 #include <QWidget>
 
 void ArrangeWindowsAtRememberedPositions(const TShowWindows& windows,
-                                         const TDialogPositionList& positions, bool remember)
+                                         const TDialogPositions& positions, bool remember)
 {
     auto visible = [&](int i) { return windows[i] && windows[i]->isVisible(); };
     const auto place = WindowsToPlace(remember, visible(dpAudioPlayer), visible(dpTimelineGraph),
@@ -21,7 +21,7 @@ void ArrangeWindowsAtRememberedPositions(const TShowWindows& windows,
     }
 }
 
-void StoreWindowPositions(const TShowWindows& windows, TDialogPositionList& positions)
+void StoreWindowPositions(const TShowWindows& windows, TDialogPositions& positions)
 {
     for (int i = 0; i < DialogPositionCount; ++i)
         if (windows[i])

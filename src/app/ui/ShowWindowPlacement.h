@@ -14,6 +14,6 @@ using TShowWindows = std::array<QWidget*, DialogPositionCount>;
 // their remembered corners, kept inside the available area of the screen they land on. Where the
 // window system places windows itself (Wayland) the move is a request only.
 void ArrangeWindowsAtRememberedPositions(const TShowWindows& windows,
-                                         const TDialogPositionList& positions, bool remember);
+                                         const TDialogPositions& positions, bool remember);
 // The current top-left corners of the windows that exist; the other positions keep their values.
-void StoreWindowPositions(const TShowWindows& windows, TDialogPositionList& positions);
+void StoreWindowPositions(const TShowWindows& windows, TDialogPositions& positions);

@@ -86,8 +86,7 @@ std::vector<TBalloonWindow*> OpenBalloons(TCarvelin& main)
 // The help pages of the source tree (the program finds them beside itself).
 QString SourceHelpDir()
 {
-    return QDir::cleanPath(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                           QStringLiteral("/../../../data/help"));
+    return QDir::cleanPath(QStringLiteral(CARVELIN_SOURCE_DIR "/data/help"));
 }
 
 } // namespace
@@ -514,7 +513,7 @@ TEST(ShowWindowPlacement, MovesVisibleWindowsAndStoresCorners)
     info.show();
     simulation.hide(); // hidden windows stay where they are
     const TShowWindows windows{&remote, &audio, &graph, &info, nullptr};
-    const TDialogPositionList positions{QPoint(10, 20), QPoint(30, 40), QPoint(50, 60),
+    const TDialogPositions positions{QPoint(10, 20), QPoint(30, 40), QPoint(50, 60),
                                         QPoint(70, 80), QPoint(90, 100)};
     ArrangeWindowsAtRememberedPositions(windows, positions, false);
     EXPECT_EQ(remote.pos(), QPoint(5, 5));
@@ -524,7 +523,7 @@ TEST(ShowWindowPlacement, MovesVisibleWindowsAndStoresCorners)
     EXPECT_EQ(graph.pos(), QPoint(50, 60));
     EXPECT_EQ(info.pos(), QPoint(5, 5));
 
-    TDialogPositionList stored = positions;
+    TDialogPositions stored = positions;
     info.move(300, 200);
     StoreWindowPositions(windows, stored);
     EXPECT_EQ(stored[dpRemoteControl], QPoint(10, 20));
