@@ -52,7 +52,8 @@ public:
                     FillChannel(ramp.Red, xcb_randr_get_crtc_gamma_red(gamma), gamma->size);
                     FillChannel(ramp.Green, xcb_randr_get_crtc_gamma_green(gamma), gamma->size);
                     FillChannel(ramp.Blue, xcb_randr_get_crtc_gamma_blue(gamma), gamma->size);
-                    ok = true;
+                    // a ramp of zeros (virtual displays) is no reference to return to
+                    ok = ramp.Red[255] != 0 || ramp.Green[255] != 0 || ramp.Blue[255] != 0;
                 }
                 std::free(gamma);
             }

@@ -20,6 +20,7 @@ class QAction;
 #include "app/DataFolders.h"
 #include "app/GammaRamp.h"
 #include "app/ui/ImageList.h"
+#include "projector/Serial.h"
 #include <QHash>
 #include <functional>
 #include <memory>
@@ -144,8 +145,11 @@ public:
     // Calls the show model's table set-up (CreateTables, EmptyTables, OpenTables) once it is
     // there; until then no table exists.
     void PrepareShowTables();
-    // Creates the serial link (closed) once the projector link is there.
+    // Creates the serial link, closed. The main window holds it until the remote-control
+    // window, its owner, exists; the exit action destroys it.
     void CreateSerialLink();
+    std::unique_ptr<TSerial> SerialLink;
+    bool ProjectorActive = false;
     // Writes the open show's working tables beside the document before a fatal end; the show
     // model installs the writer. Returns the folder written, empty when nothing was written.
     QString WriteEmergencyCopy();

@@ -384,6 +384,8 @@ void TCarvelin::FormShow()
 
     SplashStatus("Status: Initialisiere Audio-Support ...");
     SplashStatus("Status: Fertig ...");
+    if (FormSplashScreen && FormSplashScreen->isVisible())
+        FormSplashScreen->raise();
     StatusBarTimer->start();
     StatusBarTimerTimer();
     // The splash stays a second with "Fertig" while the window already paints beneath it.
@@ -424,7 +426,8 @@ void TCarvelin::PrepareShowTables()
 
 void TCarvelin::CreateSerialLink()
 {
-    // The projector link creates its serial link here, closed.
+    SerialLink = std::make_unique<TSerial>();
+    ProjectorActive = false;
 }
 
 QString TCarvelin::WriteEmergencyCopy()
@@ -497,6 +500,7 @@ void TCarvelin::FileExitExecute()
         Settings->SaveAtExit(DefaultValues, WindowSettings);
         Settings.reset();
     }
+    SerialLink.reset();
     // The program ends here; no window is asked again.
     ExitedThroughExitAction = true;
     StopThreadsAndTimers();
