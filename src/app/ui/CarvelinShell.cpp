@@ -135,7 +135,8 @@ void TCarvelin::ConstructShell(const TShellEnvironment& environment)
             GammaRampText = GammaRampToText(DeviceGammaRamp);
             WriteRegistryString(QStringLiteral("DeviceGammaRamp"), GammaRampText);
         } else {
-            GammaRampText = WindowSettings.DeviceGammaRamp;
+            GammaRampText.clear();
+            ReadRegistryString(QStringLiteral("DeviceGammaRamp"), GammaRampText);
             TextToGammaRamp(GammaRampText, DeviceGammaRamp);
         }
     }
