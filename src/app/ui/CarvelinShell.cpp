@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDate>
+#include <QMouseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -477,6 +478,22 @@ bool TCarvelin::event(QEvent* event)
         QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     }
     return QMainWindow::event(event);
+}
+
+bool TCarvelin::eventFilter(QObject* watched, QEvent* event)
+{
+    // Mouse over the status bar: the name of the panel under it shows as the hint.
+    if (event->type() == QEvent::MouseMove) {
+        if (auto* widget = qobject_cast<QWidget*>(watched);
+            widget && (widget == statusBar() || widget->parentWidget() == statusBar())) {
+            const QPoint pos = widget->mapTo(statusBar(),
+                                             static_cast<QMouseEvent*>(event)->position().toPoint());
+            StatusBarMouseMove(pos.x());
+        }
+    } else if (event->type() == QEvent::Leave && watched == statusBar()) {
+        statusBar()->clearMessage();
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // ---- exit ----

@@ -104,11 +104,13 @@ QImage DrawMessageIcon(QColor background, QColor plate, const QString& glyph)
     return image;
 }
 
-bool WriteIfMissing(const QString& path, const QImage& image)
+// Draws a picture only when its file is missing: later starts only look.
+template <typename Draw>
+bool WriteIfMissing(const QString& path, Draw draw)
 {
     if (QFileInfo::exists(path))
         return true;
-    return QDir().mkpath(QFileInfo(path).path()) && image.save(path, "BMP");
+    return QDir().mkpath(QFileInfo(path).path()) && draw().save(path, "BMP");
 }
 
 QString IndexedName(int index, const char* name)
@@ -141,23 +143,23 @@ bool WriteProgramBitmaps(const QString& bitmapsDir)
     for (const TPicture& p : MainPictures)
         ok &= WriteIfMissing(bitmapsDir + QStringLiteral("CVN/ImageListMain/") +
                                  IndexedName(index++, p.name),
-                             DrawToolPicture(p));
+                             [&] { return DrawToolPicture(p); });
     for (const TFolder& folder : OtherFolders) {
         index = 0;
         for (const TPicture& p : folder.pictures)
             ok &= WriteIfMissing(bitmapsDir + QLatin1String(folder.folder) + QLatin1Char('/') +
                                      IndexedName(index++, p.name),
-                                 DrawToolPicture(p));
+                                 [&] { return DrawToolPicture(p); });
     }
     ok &= WriteIfMissing(bitmapsDir + QStringLiteral("LongMsg/000_Info.bmp"),
-                         DrawMessageIcon(QColor(192, 192, 192), QColor(0x90, 0xca, 0xf9),
-                                         QStringLiteral("i")));
+                         [] { return DrawMessageIcon(QColor(192, 192, 192),
+                                                     QColor(0x90, 0xca, 0xf9), QStringLiteral("i")); });
     ok &= WriteIfMissing(bitmapsDir + QStringLiteral("LongMsg/001_Warning.bmp"),
-                         DrawMessageIcon(QColor(0, 255, 255), QColor(0xff, 0xe0, 0x82),
-                                         QStringLiteral("!")));
+                         [] { return DrawMessageIcon(QColor(0, 255, 255),
+                                                     QColor(0xff, 0xe0, 0x82), QStringLiteral("!")); });
     ok &= WriteIfMissing(bitmapsDir + QStringLiteral("LongMsg/002_Error.bmp"),
-                         DrawMessageIcon(QColor(255, 255, 0), QColor(0xef, 0x9a, 0x9a),
-                                         QStringLiteral("\u00D7")));
+                         [] { return DrawMessageIcon(QColor(255, 255, 0),
+                                                     QColor(0xef, 0x9a, 0x9a), QStringLiteral("\u00D7")); });
     return ok;
 }
 
