@@ -141,6 +141,8 @@ public:
     void StatusBarTimerTimer();
     // The hint of the status-bar panel under the mouse.
     void StatusBarMouseMove(int x);
+    // The data folders in the long-message window, each line opening its folder.
+    void ShowFilePathsExecute();
 
     // Calls the show model's table set-up (CreateTables, EmptyTables, OpenTables) once it is
     // there; until then no table exists.

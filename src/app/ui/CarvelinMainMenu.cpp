@@ -3,6 +3,7 @@
 // until that part connects it.
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/FormLongMessage.h"
 #include "app/ui/ProgramBitmaps.h"
 
 #include <QAction>
@@ -27,10 +28,10 @@ struct TActionDef {
 
 // Captions and shortcuts as the menus show them.
 const TActionDef ActionDefs[] = {
-    {"FileNew", "&Neu", "Ctrl+N"},
-    {"FileOpen", "Ö&ffnen ...", "Ctrl+O"},
+    {"FileNew", "&Neu", ""},
+    {"FileOpen", "Ö&ffnen ...", ""},
     {"FileReOpen", "&Wieder öffnen", ""},
-    {"FileSave", "&Speichern", "Ctrl+S"},
+    {"FileSave", "&Speichern", ""},
     {"FileSaveAs", "Speichern &unter ...", ""},
     {"FileClose", "S&chließen", ""},
     {"FileRestore", "&Restaurieren ...", ""},
@@ -44,8 +45,8 @@ const TActionDef ActionDefs[] = {
     {"FileExportRozAzuvFile", "&RozAzuv-Datei ...", ""},
     {"FileExportDefaults", "&Voreinstellungen ...", ""},
     {"FileExit", "&Beenden", ""},
-    {"EditUndo", "&Rückgängig (Undo)", "Ctrl+Z"},
-    {"EditRedo", "&Widerrufen (Redo)", "Ctrl+Y"},
+    {"EditUndo", "&Rückgängig (Undo)", ""},
+    {"EditRedo", "&Widerrufen (Redo)", ""},
     {"DiscardUndoList", "Undo-&Liste verwerfen", ""},
     {"EditSearch", "&Suchen", "Ctrl+F"},
     {"EditGoto", "&Gehe zu ...", "Ctrl+G"},
@@ -76,8 +77,8 @@ const TActionDef ActionDefs[] = {
     {"SlideShiftToFront", "Alle Dias nach vorn &verschieben", "Shift+PgUp"},
     {"SlideShiftToRear", "Alle Dias nach &hinten verschieben", "Shift+PgDown"},
     {"SlideUnmarkNotUsedSlides", "Nicht benutzte Dias de&markieren", "Ctrl+M"},
-    {"SlideCloseGaps", "Lücken schließen", "Ctrl+L"},
-    {"SlideMoveSlideGroup", "Dia-Gruppe verschieben", "Ctrl+G"},
+    {"SlideCloseGaps", "&Lücken schließen", "Ctrl+L"},
+    {"SlideMoveSlideGroup", "&Gruppe von Dias verschieben", "Ctrl+G"},
     {"SlideShiftProtocolBeg", "... &starten", ""},
     {"SlideShiftProtocolEnd", "... &abschließen", ""},
     {"SlideShiftProtocolShow", "... an&zeigen", ""},
@@ -89,7 +90,7 @@ const TActionDef ActionDefs[] = {
     {"SlideSelectNone", "Alle Dia-Fächer &deselektieren", "Ctrl+D"},
     {"SlideAdoptLastSlideComment", "Letzten Dia-&Kommentar übernehmen", "Alt+K"},
     {"SlideFillWithLastSlideComment", "Mit letztem Dia-K&ommentar auffüllen", "Ctrl+Alt+K"},
-    {"SlideShowQueryForSlideComment", "Nach Dia-Kommentar fragen", ""},
+    {"SlideShowQueryForSlideComment", "\"Dia-Kommentar übernehmen?\" anzeigen?", ""},
     {"SlideSearchPicture", "B&ild-Datei(en) zum Dia suchen", "Ctrl+I"},
     {"SlideRemovePicture", "Bild-Datei(en) zum Dia &entfernen", "Ctrl+E"},
     {"SlideRotatePictureClockwise", "Bild um 90° im Uhrzeigersinn drehen", "Ctrl+U"},
@@ -113,7 +114,7 @@ const TActionDef ActionDefs[] = {
     {"TimelineDeleteAllProgSteps", "Alle Programm-Schritte l&öschen", "Shift+Del"},
     {"TimelineGotoCorrSlide", "Zum zugehörigen Dia gehen", "F11"},
     {"TimelineEditDissolveProperties", "&Überblend-Eigenschaften editieren", "Ctrl+U"},
-    {"TimelineCheck", "Timeline &prüfen", "Ctrl+T"},
+    {"TimelineCheck", "&Timeline-Check", "Ctrl+T"},
     {"TimelineGraph", "Timeline &grafisch darstellen", "Alt+G"},
     {"TimelineScaleSlideShow", "D&ia-Show skalieren", ""},
     {"TimelineShowSlideOrder", "Dia-&Reihenfolge anzeigen", ""},
@@ -221,6 +222,9 @@ void TCarvelin::BuildMainMenu()
         const int command = h.command, topic = h.topic;
         connect(action, &QAction::triggered, this, [this, command, topic] { ShowHelp(command, topic); });
     }
+    QAction* paths = Action(QStringLiteral("ShowFilePaths"));
+    paths->setEnabled(true);
+    connect(paths, &QAction::triggered, this, [this] { ShowFilePathsExecute(); });
     connect(Action(QStringLiteral("MenuUseUndoRedo")), &QAction::triggered, this,
             [this] { DefaultValues.UseUndoRedo = !DefaultValues.UseUndoRedo; });
     connect(Action(QStringLiteral("MenuShowSchedule")), &QAction::triggered, this,
@@ -312,6 +316,25 @@ void TCarvelin::BuildMainMenu()
     add(MenuHelp, {"HelpContents", "HelpSearch", "HelpNews", "HelpTipsAndTricks", "HelpSchedule",
                    "", "Info", "", "ShowFilePaths", "SearchForUpdates", "MenuShowSchedule",
                    "RestoreTopMostForms", "", "MenuWindowsXPStyle"});
+}
+
+void TCarvelin::ShowFilePathsExecute()
+{
+    const QString text =
+        QStringList{QStringLiteral("Archiv:\t\t\t") + ArchiveDir,
+                    QStringLiteral("Audio-Recorder:\t\t") + AudioRecorderDir,
+                    QStringLiteral("Dia-Shows:\t\t") + SlideShowsDir,
+                    QString::fromUtf8("Platzhalter für Bilder:\t") + PlaceHolderDir,
+                    QStringLiteral("Play-Listen:\t\t") + PlayListsDir}
+            .join(QLatin1Char('\n')) +
+        QStringLiteral("\n\n") +
+        QStringLiteral("Klicken Sie in eine Zeile, um das betreffende Verzeichnis im Explorer zu öffnen!");
+    if (!FormLongMessage)
+        FormLongMessage = new TFormLongMessage(this);
+    FormLongMessage->MessageKind = 2;
+    FormLongMessage->setWindowTitle(QStringLiteral("Datei-Pfade"));
+    FormLongMessage->SetMessageText(text);
+    FormLongMessage->show();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "app/SettingsStore.h"
 #include "app/Vector.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/FormLongMessage.h"
 #include "app/ui/FormSplashScreen.h"
 #include "app/ui/ProgramBitmaps.h"
 #include "app/ui/UrlOpener.h"
@@ -104,6 +105,20 @@ TEST_F(ShellFixture, ConstructShowAndExit)
         EXPECT_TRUE(window.GroupBoxMagazine->isVisible());
         EXPECT_EQ(window.GroupBoxSlide->x(),
                   window.GroupBoxMagazine->x() * 3 + window.GroupBoxMagazine->width());
+
+        // the status bar names the panel under the mouse
+        const int dateX = window.StatusPanels[0]->width() + window.StatusPanels[1]->width() + 20;
+        window.StatusBarMouseMove(dateX);
+        EXPECT_EQ(window.statusBar()->currentMessage(), "Datum");
+        window.StatusBarMouseMove(window.statusBar()->width() + 50);
+        EXPECT_EQ(window.statusBar()->currentMessage(), "Kurzhinweise");
+
+        // the data folders in the long-message window
+        window.Action("ShowFilePaths")->trigger();
+        ASSERT_NE(FormLongMessage, nullptr);
+        EXPECT_TRUE(FormLongMessage->isVisible());
+        EXPECT_EQ(FormLongMessage->windowTitle(), "Datei-Pfade");
+        FormLongMessage->close();
 
         // an option changed in the menu is written at exit
         window.Action("MenuCreateBackupFile")->trigger();
