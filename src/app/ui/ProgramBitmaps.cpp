@@ -165,7 +165,7 @@ bool WriteProgramBitmaps(const QString& bitmapsDir)
 
 QImage DrawSplashPicture(const QString& version)
 {
-    QImage image(731, 244, QImage::Format_RGB888);
+    QImage image(731, 244, QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, 244);
