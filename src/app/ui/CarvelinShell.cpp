@@ -76,7 +76,6 @@ void TCarvelin::ConstructShell(const TShellEnvironment& environment)
 {
     ShellConstructed = true;
     // Application options: title and hint timing (the tooltip's own delays are Qt's).
-    QApplication::setApplicationDisplayName(QString());
     setWindowTitle(ApplicationTitle());
 
     if (FormSplashScreen) {
@@ -280,13 +279,12 @@ void TCarvelin::LoadImageLists()
     ImageListMain.Clear();
     ImageListMainDisabled.Clear();
     ImageListMainMenu.Clear();
+    // A file that is no readable picture is skipped: the pictures after it move up one index.
+    QStringList loaded;
     for (const QString& path : files.Paths)
-        LoadImageListBitmap(ImageListMain, ImageListMainDisabled, true, path, &ImageListMainMenu);
-    TimelineCheckImageIndex = files.TimelineCheckImageIndex;
-    // An unreadable file was skipped; the index counts only the pictures in the list.
-    if (ImageListMain.Count() != files.Paths.size())
-        TimelineCheckImageIndex = FindTimelineCheckImageIndex(files.Paths) -
-                                  int(files.Paths.size() - ImageListMain.Count());
+        if (LoadImageListBitmap(ImageListMain, ImageListMainDisabled, true, path, &ImageListMainMenu))
+            loaded.append(path);
+    TimelineCheckImageIndex = FindTimelineCheckImageIndex(loaded);
 
     // The actions show their pictures by image index (the file's place in the folder).
     const struct {
@@ -316,8 +314,14 @@ void TCarvelin::LoadImageLists()
         {"TimelineCheck", "TimelineEditorTimelineCheck"},
         {"TimelineHelpShortCuts", "TimelineEditorHelpShortCuts"},
     };
+    // Pictures are named "<index>_<name>.bmp"; a skipped file moves the later ones up.
+    QHash<QString, int> indexByName;
+    for (int i = 0; i < loaded.size(); ++i) {
+        const QString base = QFileInfo(loaded[i]).completeBaseName();
+        indexByName.insert(base.mid(base.indexOf(QLatin1Char('_')) + 1), i);
+    }
     for (const auto& p : pictures) {
-        const int index = MainImageIndex(QString::fromLatin1(p.image));
+        const int index = indexByName.value(QString::fromLatin1(p.image), -1);
         QAction* action = Action(QString::fromLatin1(p.action));
         if (!action || index < 0 || index >= ImageListMain.Count())
             continue;

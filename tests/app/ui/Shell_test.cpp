@@ -153,14 +153,23 @@ TEST_F(ShellFixture, UnreadablePictureIsSkipped)
 {
     TCarvelin window;
     window.ConstructShell(env);
-    QFile broken(window.BitmapsDir + "CVN/ImageListMain/000_AAA_broken.bmp");
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("no picture");
-    broken.close();
+    // one broken file sorts before the check-done picture, one after it
+    for (const char* name : {"000_AAA_broken.bmp", "999_ZZZ_broken.bmp"}) {
+        QFile broken(window.BitmapsDir + "CVN/ImageListMain/" + name);
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("no picture");
+    }
     window.LoadImageLists();
     EXPECT_EQ(window.ImageListMain.Count(), MainImageNames().size());
     EXPECT_EQ(window.TimelineCheckImageIndex,
               MainImageIndex(QStringLiteral("TimelineEditorTimelineCheckDone")));
+    // the action pictures still follow their files
+    const QImage shown = window.Action("FileNew")->icon().pixmap(window.ImageListMain.Width(),
+                                                                 window.ImageListMain.Height())
+                             .toImage();
+    const QImage file = window.ImageListMain.Pixmap(MainImageIndex("FileNew")).toImage();
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
+              file.convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST_F(ShellFixture, RangeErrorKeepsTheOpenShowBeforeTheFatalEnd)
