@@ -492,7 +492,8 @@ QVariant TSQLMemTable::Lookup(const QString& keyFields, const QVariant& keyValue
                               const QString& resultFields)
 {
     CheckActive("Lookup");
-    const std::vector<int>& cols = KeyColumns(keyFields);
+    // A copy: the second parse may push the first list out of the cache.
+    const std::vector<int> cols = KeyColumns(keyFields);
     const std::vector<int>& results = KeyColumns(resultFields);
     const int p = FindFirst(cols, KeyList(keyValues, cols.size()));
     if (p < 0)

@@ -33,6 +33,10 @@ class QTimer;
 class QToolBar;
 #include "app/SettingsStore.h"
 // ---- end application shell ----
+// ---- Show model ----
+#include "model/ShowTables.h"
+#include <QImage>
+// ---- end show model ----
 
 class TCarvelin : public QMainWindow {
     Q_OBJECT
@@ -217,6 +221,20 @@ public:
     QHash<QString, QAction*> Actions;
     QAction* Action(const QString& name) const { return Actions.value(name); }
     // ---- end application shell ----
+
+
+    // ---- Show model (model/ui/CarvelinShow.cpp) ----
+    // The show's tables with their twins, the handler bracket and the queries by key
+    // (model/ShowTables.h); the rules flags are the show model's own.
+    TShowTables ShowTables{DefaultValues};
+    bool& RulesActive = ShowTables.RulesActive;
+    bool& RuleRunning = ShowTables.RuleRunning;
+    // Sizes a slide picture can be decoded at.
+    enum TJPEGScale { jsFullSize, jsHalf, jsQuarter, jsEighth };
+    // The slot's picture decoded at the scale; a null image when the slide table is closed or
+    // the picture cannot be decoded (then after an error message).
+    QImage GetSlideJPEGImage(TJPEGScale scale, const TSlidePos& pos);
+    // ---- end show model ----
 
 protected:
     // ---- Application shell ----

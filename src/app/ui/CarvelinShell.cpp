@@ -11,6 +11,8 @@
 #include "app/ui/ProgramBitmaps.h"
 #include "app/ui/WindowSetup.h"
 #include "model/CodeTables.h"
+#include "model/DataSetModel.h"
+#include "model/ui/DataSetView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -427,7 +429,29 @@ void TCarvelin::StartupTimerTimer()
 
 void TCarvelin::PrepareShowTables()
 {
-    // The show model creates, empties and opens its tables here.
+    ShowTables.StartTables();
+    // The editors show the visible tables; their columns come with the grid editors.
+    const std::pair<QTableView*, TSQLMemTable*> grids[] = {
+        {DBGridMagazine, &ShowTables.TableMagazine},
+        {DBGridSlide, &ShowTables.TableSlide},
+        {DBGridTimeline, &ShowTables.TableTimeline}};
+    for (const auto& [grid, table] : grids)
+        BindTableView(grid, new TDataSetModel(*table, {}, grid));
+    // A fatal error keeps the open show's working tables, one table file each.
+    if (!EmergencyTableWriter)
+        EmergencyTableWriter = [this](const QString& folder) {
+            bool ok = true;
+            for (TSQLMemTable* table : {&ShowTables.TableMagazine, &ShowTables.TableSlide,
+                                        &ShowTables.TableTimeline}) {
+                QFile file(folder + table->TableName());
+                if (!file.open(QIODevice::WriteOnly)) {
+                    ok = false;
+                    continue;
+                }
+                table->SaveTableToStream(file);
+            }
+            return ok;
+        };
 }
 
 void TCarvelin::CreateSerialLink()

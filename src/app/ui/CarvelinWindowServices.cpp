@@ -156,6 +156,3 @@ void TCarvelin::ShowHelp(int command, int topic)
         url.setFragment(page.mid(hash + 1));
     OpenUrl(url);
 }
-
-void TCarvelin::GotoMagazine(int, bool, bool) {}
-void TCarvelin::GotoProgStep(int, bool, bool) {}

@@ -13,7 +13,9 @@
 
 #include <QAction>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QTableView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
@@ -90,6 +92,19 @@ TEST_F(ShellFixture, ConstructShowAndExit)
         EXPECT_EQ(QDir::currentPath() + "/", window.SlideShowsDir);
         EXPECT_TRUE(window.SerialLink != nullptr);
         EXPECT_EQ(window.ProjectorTypeNames.size(), 3);
+        // the show tables exist, empty and open, and the editors show them
+        EXPECT_TRUE(window.ShowTables.TableTimeline.Active());
+        EXPECT_TRUE(window.RulesActive);
+        EXPECT_NE(window.DBGridTimeline->model(), nullptr);
+
+        // the emergency copy of an open show holds the three working tables
+        window.DocumentOpen = true;
+        window.DocumentFileName = home.filePath("Urlaub.cvl");
+        const QString copy = window.WriteEmergencyCopy();
+        ASSERT_EQ(copy, window.DocumentFileName + ".Notkopie/");
+        EXPECT_EQ(QDir(copy).entryList(QDir::Files).size(), 3);
+        window.DocumentOpen = false;
+        window.DocumentFileName.clear();
 
         // six top menus, the editors and the five status panels
         QStringList menus;
