@@ -22,7 +22,7 @@ bool TSerial::WriteProgramLine(const QByteArray& line, QString* error)
     if (!ParseProgramLine(type, line, nullptr, error))
         return false;
     if (!Host->Connected())
-        return TVirtualProjector(Settings.JournalFolder, type).WriteLine(line, error);
+        return TVirtualProjector(Settings.JournalDir, type).WriteLine(line, error);
     if (!Claim()) {
         SetText(error, LinkErrorText(LastError()));
         return false;
@@ -61,7 +61,7 @@ bool TSerial::ReadProgramLine(int n, QByteArray* out, QString* error)
         return false;
     }
     if (!Host->Connected())
-        return TVirtualProjector(Settings.JournalFolder, Settings.ProjectorType).ReadLine(n, out, error);
+        return TVirtualProjector(Settings.JournalDir, Settings.ProjectorType).ReadLine(n, out, error);
     if (!ReadProgramLineWire(n, out)) {
         out->clear();
         SetText(error, QStringLiteral("Die Programm-Zeile %1 konnte nicht gelesen werden. %2")

@@ -20,7 +20,7 @@ struct TSerialSettings {
     bool COMPortMonitoring = false;
     std::uint8_t ProjectorType = 1;
     QString FirmwareVersion = QStringLiteral("Unbekannt"); // written by the firmware read
-    QString JournalFolder;                 // the data folder "Journal": holds "VirtualProjector.dat"
+    QString JournalDir;                    // the data folder "Journal": holds "VirtualProjector.dat"
 
     // Device of "COM" + n at index n - 1 (a serial device or a pseudo-terminal path). An empty
     // or missing entry means the n-th serial device of the system, in name order.

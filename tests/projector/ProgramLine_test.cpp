@@ -170,7 +170,7 @@ TEST_F(TVirtualFile, DamagedFilesAreRefused)
 TEST_F(TVirtualFile, InactiveLinkUsesTheFile)
 {
     TSerial serial;
-    serial.Settings.JournalFolder = dir.path();
+    serial.Settings.JournalDir = dir.path();
     serial.Settings.ProjectorType = ptMSC535P;
     ASSERT_TRUE(serial.WriteProgramLine("SZ:001 BN:015 DI:025 TI:0055 SF:000"));
     ASSERT_TRUE(serial.WriteProgramLine("SZ:002 BN:015 DI:025 TI:0055 SF:000"));
