@@ -86,12 +86,13 @@ bool TSerial::ReadProgramLineWire(int n, QByteArray* out)
     if (type == ptTwinDigitalP) {
         SetReadTimeoutConstant(Settings.ProgramLineTimeoutMs);
         SendDigitalPLocked(request, true, 0);
+        const bool inMemoryMode = LastError() == leNone; // a refused switch is no end of the program
         char buffer[16] = {};
         const int got = ReadDigitalPReplyLocked(buffer, 16);
         SetReadTimeoutConstant(Settings.ReadTotalTimeoutConstant);
         reply = number + ' ' + QByteArray(buffer, got);
         Log(QStringLiteral(" << ") + QString::fromLatin1(reply).trimmed());
-        if (got > 0 && buffer[0] == '!') {
+        if (got > 0 && buffer[0] == '!' && inMemoryMode) {
             reply.clear(); // refused: there is no such line
         } else if (got < 16 || !ParseProgramLineReply(type, reply.left(19), nullptr)) {
             SetError(got == 0 ? leNoAnswer : leBadAnswer);

@@ -102,6 +102,30 @@ TEST_F(TVirtualFile, RecordsAreWrittenFromStepOneAndReadBackOneByOne)
     }
 }
 
+TEST_F(TVirtualFile, NineHundredNinetyNineLinesRoundTrip)
+{
+    for (const std::uint8_t type : {ptMSC535P, ptTwinDigitalP}) {
+        SCOPED_TRACE(int(type));
+        const TVirtualProjector file(dir.path(), type);
+        std::vector<TProgramLineFields> written;
+        for (int step = 1; step <= 999; ++step) {
+            const TProgramLineFields f{step, step % 1000, (step * 3) % 1000, (step * 7) % 1000, step % 256};
+            QByteArray line;
+            ASSERT_TRUE(FormatProgramLine(type, f, &line));
+            ASSERT_TRUE(file.WriteLine(line));
+            written.push_back(f);
+        }
+        EXPECT_EQ(Size(), 999 * TVirtualProjector::RecordLength(type));
+        for (int step = 1; step <= 999; ++step) {
+            QByteArray reply;
+            TProgramLineFields f;
+            ASSERT_TRUE(file.ReadLine(step, &reply));
+            ASSERT_TRUE(ParseProgramLineReply(type, reply, &f)) << reply.constData();
+            ASSERT_EQ(f, written[std::size_t(step - 1)]);
+        }
+    }
+}
+
 TEST_F(TVirtualFile, RefusesWithAReason)
 {
     const TVirtualProjector msc(dir.path(), ptMSC535P);

@@ -6,7 +6,6 @@
 #include "common/DialogScript.h"
 #include "projector/ProgramLine.h"
 
-#include <QElapsedTimer>
 #include <chrono>
 #include <gtest/gtest.h>
 
@@ -207,17 +206,67 @@ TEST_F(TDigitalPLink, NumberQueries)
     EXPECT_EQ(serial.QueryProgNo(), 42);
 }
 
-// Characters go out with the pause after each, and the reply is read only after its pauses.
-TEST_F(TDigitalPLink, CharactersArePaced)
+// A device that answers every command with '*' and notes when each byte was written and when
+// the reply was read.
+class TPacedDevice : public TSerialDevice {
+public:
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::pair<char, Clock::time_point>> Writes;
+    std::vector<std::pair<int, Clock::time_point>> Reads; // bytes asked for, when
+    bool Opened = false;
+
+    bool Open(const QString&) override { return Opened = true; }
+    void Close() override { Opened = false; }
+    bool IsOpen() const override { return Opened; }
+    bool PurgeOutput() override { return true; }
+    bool PurgeInput() override { return true; }
+    bool ApplyLineSettings(const TLineSettings&) override { return true; }
+    bool SetQueueSizes(int, int) override { return true; }
+    bool SetTimeouts(const TCommTimeouts&) override { return true; }
+    bool Write(const char* data, int n) override
+    {
+        for (int i = 0; i < n; ++i)
+            Writes.emplace_back(data[i], Clock::now());
+        return true;
+    }
+    int Read(char* buffer, int n) override
+    {
+        Reads.emplace_back(n, Clock::now());
+        for (int i = 0; i < n; ++i)
+            buffer[i] = i == 0 ? '*' : 'x';
+        return n;
+    }
+    bool Lost() const override { return false; }
+};
+
+// Every character, the CR included, is followed by the pause before anything else goes out,
+// and the reply of n bytes is read only after n pauses more.
+TEST(DigitalPPacing, EveryCharacterIsFollowedByThePause)
 {
-    Connect();
-    serial.Settings.TimeDelayTwinDigitalP = 5;
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_EQ(serial.SendCommand("SL:050"), 1);
-    // Seven characters and a reply of eight at 5 ms: never sooner (a lower bound only).
-    EXPECT_GE(timer.elapsed(), 15 * 5);
-    EXPECT_EQ(sim.Commands().last(), QStringLiteral("SL:050"));
+    auto device = std::make_unique<TPacedDevice>();
+    TPacedDevice* d = device.get();
+    TSerial serial(std::move(device));
+    TSerialHostState host;
+    serial.Host = &host;
+    serial.Settings.ProjectorType = ptTwinDigitalP;
+    serial.Settings.TimeDelayTwinDigitalP = 4;
+    serial.Settings.COMPortDevices = QStringList{QStringLiteral("/dev/fake")};
+    serial.SetPortName(QStringLiteral("COM1"));
+    ASSERT_EQ(serial.OpenPort(1200, 2), 0);
+    host.IsConnected = true;
+
+    ASSERT_TRUE(serial.SendTwinDigitalPCommand(QByteArray("SL:050"), false));
+    ASSERT_EQ(d->Writes.size(), 7u);
+    QByteArray sent;
+    for (std::size_t i = 0; i < d->Writes.size(); ++i) {
+        sent += d->Writes[i].first;
+        if (i > 0)
+            EXPECT_GE(d->Writes[i].second - d->Writes[i - 1].second, std::chrono::milliseconds(4)) << i;
+    }
+    EXPECT_EQ(sent, "SL:050\r");
+    ASSERT_EQ(d->Reads.size(), 1u);
+    EXPECT_EQ(d->Reads[0].first, 8); // text length + 2
+    EXPECT_GE(d->Reads[0].second - d->Writes.back().second, std::chrono::milliseconds(4 + 8 * 4));
 }
 
 // ---- program lines ----
