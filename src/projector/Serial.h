@@ -1,6 +1,7 @@
 #pragma once
 // TSerial: the program's one connection to the projector: the port, the search for the
-// projector, and the MSC command dialect of projector types 0 and 1.
+// projector, the MSC command dialect of projector types 0 and 1, the digital-P dialect of
+// type 2 (SerialDigitalP.cpp) and the program lines (SerialProgramLines.cpp).
 //
 // Every exchange with the projector claims the link: a command with its echo and status
 // polls, a status query, one attempt of a number query, the firmware read. Claims are
