@@ -16,6 +16,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent)
     resize(1280, 800);
     SetFatalErrorHandler([this](const QString& report) { HandleFatalError(report); });
     InitWindowServices();
+    InitUndo();
 }
 
 TCarvelin::~TCarvelin()

@@ -21,6 +21,11 @@ class QAction;
 #include <QImage>
 // ---- end show model ----
 
+// ---- Undo and redo, read-only rules ----
+#include "model/ReadOnlyRules.h"
+#include "model/UndoList.h"
+// ---- end undo and redo ----
+
 class TCarvelin : public QMainWindow {
     Q_OBJECT
 public:
@@ -107,6 +112,51 @@ public:
     // the picture cannot be decoded (then after an error message).
     QImage GetSlideJPEGImage(TJPEGScale scale, const TSlidePos& pos);
     // ---- end show model ----
+
+    // ---- Undo and redo, read-only rules (model/ui/CarvelinUndo.cpp) ----
+    // The records and the list are plain core code (model/UndoList.h); these are the window's
+    // names for them.
+    using UndoInfoStruct = TUndoInfo;
+    using UndoItemStruct = TUndoItem;
+    TUndoList UndoHistory{ShowTables};
+    UndoInfoStruct& UndoInfo = UndoHistory.UndoInfo;
+    qint32& UndoCount = UndoHistory.UndoCount;
+    qint32& UndoPosition = UndoHistory.UndoPosition;
+    qint64& UndoMemorySize = UndoHistory.UndoMemorySize;
+    bool& Undoing = UndoHistory.Undoing;
+    bool& Redoing = UndoHistory.Redoing;
+    // Least forms until the file actions and the timeline check own them: a document is open,
+    // it has unsaved changes, the timeline has passed the check.
+    bool DocumentOpen = false;
+    bool DocumentModified = false;
+    bool TimelineCheckDone = false;
+    // The actions "&Rückgängig (Undo)" (Ctrl+Z), "&Widerrufen (Redo)" (Ctrl+Y) and
+    // "Undo-&Liste verwerfen", category "100_Edit"; the menus and tool bar show them.
+    QAction* EditUndo = nullptr;
+    QAction* EditRedo = nullptr;
+    QAction* DiscardUndoList = nullptr;
+    void InitUndo();  // the constructor calls it
+    static void ResetUndoInfo(UndoInfoStruct& info) { TUndoList::ResetUndoInfo(info); }
+    void TakeUndoSnapshot(bool magazines, bool slides, bool progSteps)
+    {
+        UndoHistory.TakeUndoSnapshot(magazines, slides, progSteps);
+    }
+    void PushUndoItem() { UndoHistory.PushUndoItem(); }
+    void DropUndoSnapshot() { UndoHistory.DropUndoSnapshot(); }
+    bool RestoreUndoItem() { return UndoHistory.RestoreUndoItem(); }
+    void DeleteUndoItem(int index) { UndoHistory.DeleteUndoItem(index); }
+    void ClearUndoList() { UndoHistory.ClearUndoList(); }
+    void EditUndoExecute(QObject* sender = nullptr);
+    void EditRedoExecute(QObject* sender = nullptr);
+    void DiscardUndoListExecute(QObject* sender = nullptr);
+    // The undo part of the action states: enabling, captions and hints.
+    void UpdateUndoActionStates();
+    // Read-only flags of the current record of a visible table.
+    void UpdateReadOnlyFields(TSQLMemTable& table);
+    void UpdateUseOnlyLowSlideNosAbs() { ::UpdateUseOnlyLowSlideNosAbs(ShowTables); }
+    // The remote-control window is visible (false until that window exists).
+    virtual bool RemoteControlShown() const { return false; }
+    // ---- end undo and redo ----
 
 private:
     void HandleFatalError(const QString& report);
