@@ -232,6 +232,61 @@ TEST(UndoItems, DescriptionOnlyStepRestoresOnlyTheDescription)
     EXPECT_EQ(s.Snapshot().Steps, tables.Steps);
 }
 
+// A table format that keeps the images aside and notes how it was asked to write them.
+class RecordingFormat : public TSQLMemTableFormat {
+public:
+    void Write(const TSQLMemTableImage& image, QIODevice& out,
+               const TSQLMemStreamOptions& options) override
+    {
+        Options.push_back(options);
+        Images.push_back(image);
+        out.write(QByteArray::number(qlonglong(Images.size() - 1)));
+    }
+    TSQLMemTableImage Read(QIODevice& in) override
+    {
+        bool ok = false;
+        const qlonglong i = in.readAll().toLongLong(&ok);
+        if (!ok || i < 0 || i >= qlonglong(Images.size()))
+            throw ESQLMemException("unknown image");
+        return Images[size_t(i)];
+    }
+    std::vector<TSQLMemStreamOptions> Options;
+    std::vector<TSQLMemTableImage> Images;
+};
+
+TEST(UndoItems, ImagesGoThroughTheInstalledFormat)
+{
+    auto format = std::make_shared<RecordingFormat>();
+    SetSQLMemTableFormat(format);
+    struct Restore {
+        ~Restore() { SetSQLMemTableFormat(nullptr); }
+    } restore;
+    UndoShow s;
+    s.EditStep(2, "Brightness", 42);  // row scope: bzip2 at level 9
+    ASSERT_EQ(format->Options.size(), 2u);
+    for (const auto& o : format->Options) {
+        EXPECT_EQ(o.Algorithm, acBzip2);
+        EXPECT_EQ(o.Level, 9);
+        EXPECT_EQ(o.BlockSize, 1048576);
+    }
+    EXPECT_EQ(format->Images[0].TableName, "TableTimelineSave_V08");
+    EXPECT_EQ(format->Images[0].RecordCount(), 1);
+    s.DeleteStep(1);  // whole table: uncompressed
+    ASSERT_EQ(format->Options.size(), 4u);
+    for (size_t i = 2; i < 4; ++i) {
+        EXPECT_EQ(format->Options[i].Algorithm, acNone);
+        EXPECT_EQ(format->Options[i].Level, 0);
+    }
+    EXPECT_EQ(format->Images[2].RecordCount(), 8);
+    EXPECT_EQ(format->Images[3].RecordCount(), 7);
+    ASSERT_TRUE(s.Undo.Undo());
+    ASSERT_TRUE(s.Undo.Undo());
+    EXPECT_EQ(s.T().GetBrightness(2), s.Show.Settings.Brightness);
+    EXPECT_EQ(s.T().TableTimeline.RecordCount(), 8);
+    ASSERT_TRUE(s.Undo.Redo());
+    EXPECT_EQ(s.T().GetBrightness(2), 42);
+}
+
 // ==== list ===================================================================================
 
 TEST(UndoListOps, NewStepDropsTheRedoTailWithItsCharge)

@@ -144,6 +144,21 @@ public:
     void PushUndoItem() { UndoHistory.PushUndoItem(); }
     void DropUndoSnapshot() { UndoHistory.DropUndoSnapshot(); }
     bool RestoreUndoItem() { return UndoHistory.RestoreUndoItem(); }
+    // Writes the Undo twins of the tables the item at UndoPosition changed back by key.
+    void ApplyUndoTables()
+    {
+        if (UndoPosition >= 0 && UndoPosition < int(UndoHistory.UndoList.size()))
+            UndoHistory.ApplyUndoTables(UndoHistory.UndoList[size_t(UndoPosition)]->Info);
+    }
+    QByteArray SaveTableToUndoStream(TSQLMemTable& table, bool compress)
+    {
+        return UndoHistory.SaveTableToUndoStream(table, compress);
+    }
+    void LoadTableFromUndoStream(TSQLMemTable& table, const QByteArray& stream)
+    {
+        UndoHistory.LoadTableFromUndoStream(table, stream);
+    }
+    QStringList& UndoDescriptionList = UndoHistory.UndoDescriptionList;
     void DeleteUndoItem(int index) { UndoHistory.DeleteUndoItem(index); }
     void ClearUndoList() { UndoHistory.ClearUndoList(); }
     void EditUndoExecute(QObject* sender = nullptr);
