@@ -4,7 +4,6 @@
 
 #include "app/MessageDlg.h"
 #include "app/Numbers.h"
-#include "model/SQLMemStorage.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -196,11 +195,13 @@ void TUndoList::ReplaceTable(TSQLMemTable& table, TSQLMemTableImage image)
     image.TableName = table.TableName();
     // The layout fits (ReadImage checked it): the table keeps its own definitions' identifiers,
     // so that a restored table is the table it was, not a copy of a twin.
-    if (const auto data = table.Database().FindTable(table.TableName());
-        data && data->Defs.size() == image.FieldDefs.size() &&
-        data->Indexes.size() == image.IndexDefs.size()) {
-        image.FieldDefs = data->Defs;
-        image.IndexDefs = data->Indexes;
+    if (table.Exists()) {
+        const TSQLMemTableImage own = table.Image();
+        if (own.FieldDefs.size() == image.FieldDefs.size() &&
+            own.IndexDefs.size() == image.IndexDefs.size()) {
+            image.FieldDefs = own.FieldDefs;
+            image.IndexDefs = own.IndexDefs;
+        }
     }
     const bool wasOpen = table.Active();
     if (wasOpen) {

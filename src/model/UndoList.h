@@ -116,8 +116,9 @@ public:
 
     // Copies the rows in scope of each requested table marked changed into its Undo twin.
     void TakeUndoSnapshot(bool magazines, bool slides, bool progSteps);
-    // Closes the step: records an item with its images and the current positions. Does
-    // nothing when the setting UseUndoRedo is off or the record marks nothing changed.
+    // Closes the step: records an item with its images and the current positions (a record
+    // that marks nothing gives an item without images). Does nothing while the setting
+    // UseUndoRedo is off. Above MemoryLimit it asks whether to save (Hooks.SaveDocument).
     void PushUndoItem();
     // Ends a step that changed nothing: the pending record is reset, no item is recorded.
     void DropUndoSnapshot();
