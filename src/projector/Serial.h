@@ -161,6 +161,7 @@ private:
     int QueryNumberDigitalP(const char* command, int keep);
     bool ReadProgramLineWire(int n, QByteArray* out);
 
+    char lastVerdict_ = 0;                // digital-P: the verdict of the last attempt of a command
     std::unique_ptr<TSerialDevice> device_;
     TSerialHostState ownHost_;
     mutable std::mutex nameMutex_; // the port name is read from any thread
@@ -168,5 +169,4 @@ private:
     std::recursive_timed_mutex link_;
     int depth_ = 0;                       // claims held by the owning thread
     std::vector<std::function<void()>> deferred_;
-    char lastVerdict_ = 0;                // digital-P: the verdict of the last attempt of a command
 };
