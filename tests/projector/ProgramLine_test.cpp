@@ -54,11 +54,12 @@ TEST(ProgramLine, ValuesThatDoNotFitAreRefused)
         QString error;
         EXPECT_EQ(FormatProgramLine(c.type, c.fields, &line, &error), c.fits);
         EXPECT_EQ(error.isEmpty(), c.fits);
-        if (!c.fits)
+        if (!c.fits) {
             EXPECT_EQ(line, "unchanged");
+        }
     }
     // Lines that are not laid out exactly so are not lines.
-    for (const QByteArray bad : {QByteArray("SZ:1000 BN:000 DI:001 TI:0000 SF:000"), QByteArray("SZ:001 BN:000 DI:001 TI:000 SF:000"),
+    for (const QByteArray& bad : {QByteArray("SZ:1000 BN:000 DI:001 TI:0000 SF:000"), QByteArray("SZ:001 BN:000 DI:001 TI:000 SF:000"),
                                  QByteArray("SZ:001 BN:0x0 DI:001 TI:0000 SF:000"), QByteArray("SZ:001_BN:000 DI:001 TI:0000 SF:000"),
                                  QByteArray("SZ:000 BN:000 DI:001 TI:0000 SF:000"), QByteArray()})
         EXPECT_FALSE(ParseProgramLine(ptMSC535P, bad, nullptr)) << bad.constData();

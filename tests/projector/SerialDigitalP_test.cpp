@@ -260,8 +260,9 @@ TEST(DigitalPPacing, EveryCharacterIsFollowedByThePause)
     QByteArray sent;
     for (std::size_t i = 0; i < d->Writes.size(); ++i) {
         sent += d->Writes[i].first;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(d->Writes[i].second - d->Writes[i - 1].second, std::chrono::milliseconds(4)) << i;
+        }
     }
     EXPECT_EQ(sent, "SL:050\r");
     ASSERT_EQ(d->Reads.size(), 1u);
