@@ -37,6 +37,10 @@ class QToolBar;
 #include "model/ShowTables.h"
 #include <QImage>
 // ---- end show model ----
+// ---- Grid editors ----
+#include "model/GridRules.h"
+class TDbAltGrid;
+// ---- end grid editors ----
 
 class TCarvelin : public QMainWindow {
     Q_OBJECT
@@ -235,6 +239,38 @@ public:
     // the picture cannot be decoded (then after an error message).
     QImage GetSlideJPEGImage(TJPEGScale scale, const TSlidePos& pos);
     // ---- end show model ----
+
+    // ---- Grid editors (model/ui/CarvelinGrids.cpp) ----
+    // The three editor grids as banded grids (the members above hold the same widgets).
+    TDbAltGrid* EditorGrid(TEditorGrid kind) const;
+    // Binds the grids to the visible tables, hangs their handlers on and applies the stored
+    // layouts (fitting all columns when the timeline's layout was missing).
+    void InitGridEditors();
+    // Footers of the grids in mask (1 magazines, 2 slides, 4 timeline); recount first
+    // computes the totals and statistics again.
+    void UpdateGridFooters(int mask, bool recount);
+    void FitColumnWidths(QTableView* grid, int index);
+    QString GridColWidthsToText(QTableView* grid);
+    void ApplyGridColWidths(QTableView* grid, const QString& text);
+    // Gives the entered editor's actions their keys and takes them from the other editors.
+    void AssignGridShortcuts(TEditorGrid focused);
+    // The remote control's state as the editors read it.
+    TRemoteView RemoteView() const;
+    // The timeline has passed the check (null rows inserted); editing is then limited.
+    bool TimelineCheckDone = false;
+    // Grid handlers; a key handler returns true when it swallows the key.
+    void DBGridMagazineEnter();
+    void DBGridSlideEnter();
+    void DBGridTimelineEnter();
+    void DBGridEditorExit(TEditorGrid kind);
+    bool DBGridEditorKeyDown(TEditorGrid kind, QKeyEvent* event);
+    void DBGridEditorKeyUp(TEditorGrid kind, QKeyEvent* event);
+    void DBGridEditorCellClick(TEditorGrid kind);
+    void DBGridTimelineDblClick();
+    void DBGridTimelineColExpandedChanged();
+    // "Zum Editieren bitte zuerst die Null-Zeilen entfernen!" as balloon or message.
+    void ShowNullRowNotice();
+    // ---- end grid editors ----
 
 protected:
     // ---- Application shell ----

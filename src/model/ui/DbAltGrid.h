@@ -37,6 +37,8 @@ public:
     // The field name of a column, the parent name for a band column.
     QString ColumnName(int column) const;
     int ColumnCount() const { return int(defs_.size()); }
+    // A cell editor is open.
+    bool Editing() const { return state() == EditingState; }
     // First column of the field (or parent name); -1 when none.
     int FindColumn(const QString& name) const;
 
