@@ -4,7 +4,6 @@
 #include "app/Numbers.h"
 #include "model/DataSetModel.h"
 #include "model/SQLMemTable.h"
-#include "model/ui/DataSetView.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -200,6 +199,7 @@ TDbAltGrid::TDbAltGrid(TEditorGrid kind, QWidget* parent)
     : QTableView(parent), kind_(kind), defs_(GridColumnDefs(kind))
 {
     visible_.assign(defs_.size(), true);
+    widths_.assign(defs_.size(), 64);
     footers_.assign(defs_.size(), TFooterCell());
     for (const TGridColumnDef& d : defs_)
         if (d.Parent)
@@ -208,6 +208,7 @@ TDbAltGrid::TDbAltGrid(TEditorGrid kind, QWidget* parent)
     setHorizontalHeader(new TBandHeader(this));
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(defaultBandHeight_);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setFixedWidth(14);
@@ -228,7 +229,11 @@ TDbAltGrid::TDbAltGrid(TEditorGrid kind, QWidget* parent)
         if (TitleClick)
             TitleClick(column);
     });
-    connect(horizontalHeader(), &QHeaderView::sectionResized, footerBar_, [this] { footerBar_->update(); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int size) {
+        if (c >= 0 && c < ColumnCount() && !isColumnHidden(c) && size > 0)
+            widths_[size_t(c)] = size;
+        footerBar_->update();
+    });
 }
 
 TDbAltGrid::~TDbAltGrid() = default;
@@ -241,17 +246,45 @@ void TDbAltGrid::SetDataSet(TSQLMemTable* table)
     auto* old = model_;
     model_ = table ? new TDataSetModel(*table, names, this) : nullptr;
     if (model_) {
-        BindTableView(this, model_);
+        Bind();
         connect(selectionModel(), &QItemSelectionModel::selectionChanged, viewport(),
                 [this] { viewport()->update(); });
     } else {
         setModel(nullptr);
     }
     delete old;
-    for (int c = 0; c < ColumnCount(); ++c)
-        if (defs_[size_t(c)].Parent)
-            model_ ? void() : void();
     ApplyShowing();
+}
+
+void TDbAltGrid::Bind()
+{
+    setModel(model_);
+    TDataSetModel* model = model_;
+    // View -> cursor: the row the user moves to becomes the cursor's current row.
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, model,
+            [model](const QModelIndex& current) {
+                if (current.isValid())
+                    model->SetCurrentRow(current.row());
+            });
+    // Cursor -> view: a move by code moves the current cell and keeps the row selection
+    // (the selection is the user's list of rows, not the cursor).
+    auto follow = [this, model](int row) {
+        if (model_ != model || row < 0 || row >= model->rowCount())
+            return;
+        QItemSelectionModel* sel = selectionModel();
+        int column = sel->currentIndex().isValid() ? sel->currentIndex().column() : -1;
+        if (column < 0 || isColumnHidden(column))
+            for (column = 0; column < ColumnCount() - 1 && isColumnHidden(column);)
+                ++column;
+        const QModelIndex target = model->index(row, column);
+        if (sel->currentIndex() != target) {
+            sel->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+            scrollTo(target);
+        }
+    };
+    connect(model, &TDataSetModel::CurrentRowChanged, this, follow);
+    connect(model, &QAbstractItemModel::modelReset, this, [model, follow] { follow(model->CurrentRow()); });
+    follow(model->CurrentRow());
 }
 
 TSQLMemTable* TDbAltGrid::DataSet() const { return model_ ? model_->DataSet() : nullptr; }
@@ -329,18 +362,25 @@ void TDbAltGrid::ApplyShowing()
 {
     if (!model())
         return;
-    for (int c = 0; c < ColumnCount(); ++c)
-        setColumnHidden(c, !ColumnShowing(c));
+    for (int c = 0; c < ColumnCount(); ++c) {
+        const bool hide = !ColumnShowing(c);
+        if (hide != isColumnHidden(c))
+            setColumnHidden(c, hide);
+        if (!hide && horizontalHeader()->sectionSize(c) != widths_[size_t(c)])
+            horizontalHeader()->resizeSection(c, widths_[size_t(c)]);
+    }
     horizontalHeader()->viewport()->update();
     footerBar_->update();
 }
 
-int TDbAltGrid::ColumnWidth(int column) const { return columnWidth(column); }
+int TDbAltGrid::ColumnWidth(int column) const { return widths_[size_t(column)]; }
 
 void TDbAltGrid::SetColumnWidth(int column, int width)
 {
-    // A hidden section keeps its width only through its stored size.
-    horizontalHeader()->resizeSection(column, width);
+    // A hidden section reports no size: the grid keeps every column's width itself.
+    widths_[size_t(column)] = width;
+    if (model() && !isColumnHidden(column))
+        horizontalHeader()->resizeSection(column, width);
 }
 
 int TDbAltGrid::BandHeight() const { return verticalHeader()->defaultSectionSize(); }
@@ -447,7 +487,7 @@ QString TDbAltGrid::LayoutText() const
 {
     std::vector<TGridColumnState> cols;
     for (int c = 0; c < ColumnCount(); ++c)
-        cols.push_back({visible_[size_t(c)], horizontalHeader()->sectionSize(c)});
+        cols.push_back({visible_[size_t(c)], widths_[size_t(c)]});
     return GridColWidthsToText(cols, BandHeight(), defaultBandHeight_);
 }
 
@@ -494,7 +534,7 @@ void TDbAltGrid::FitColumnWidths(int index)
         if (const TLookupList* list = LookupList(c))
             for (const auto& item : list->Items())
                 f.LookupWidth = std::max(f.LookupWidth, fm.horizontalAdvance(item.second));
-        f.Width = horizontalHeader()->sectionSize(c);
+        f.Width = widths_[size_t(c)];
         cols.push_back(f);
     }
     TFitGeometry g;
@@ -505,7 +545,7 @@ void TDbAltGrid::FitColumnWidths(int index)
     g.ShowImages = ShowImages;
     ::FitColumnWidths(kind_, cols, index, g);
     for (int c = 0; c < ColumnCount(); ++c)
-        if (cols[size_t(c)].Width != horizontalHeader()->sectionSize(c))
+        if (cols[size_t(c)].Width != widths_[size_t(c)])
             SetColumnWidth(c, std::max(cols[size_t(c)].Width, 1));
 }
 

@@ -126,9 +126,11 @@ protected:
 
 private:
     void ApplyShowing();
+    void Bind();
     TEditorGrid kind_;
     std::vector<TGridColumnDef> defs_;
     std::vector<bool> visible_;
+    std::vector<int> widths_;
     std::map<QString, bool> expanded_;
     std::map<QString, const TLookupList*> lookups_;
     std::vector<TFooterCell> footers_;

@@ -1,0 +1,193 @@
+#include "app/ui/Carvelin.h"
+#include "common/DialogScript.h"
+#include "common/ShowFixture.h"
+#include "model/DataSetModel.h"
+#include "model/ui/DbAltGrid.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QtTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The main window with its editors bound to a fixture show, shown.
+class EditorGrids : public ::testing::Test {
+protected:
+    TCarvelin window;
+    TDbAltGrid* magazines = nullptr;
+    TDbAltGrid* slides = nullptr;
+    TDbAltGrid* timeline = nullptr;
+
+    void Open(const QString& show)
+    {
+        window.PrepareShowTables();
+        TShowBuilder(window.ShowTables).Build(show);
+        window.DocumentOpen = true;
+        magazines = window.EditorGrid(egMagazine);
+        slides = window.EditorGrid(egSlide);
+        timeline = window.EditorGrid(egTimeline);
+        ASSERT_TRUE(magazines && slides && timeline);
+        window.resize(1400, 900);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.UpdateGridFooters(7, true);
+    }
+
+    void Focus(TDbAltGrid* grid)
+    {
+        grid->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+    }
+
+    int EditableColumn(TDbAltGrid* grid, const char* field) { return grid->FindColumn(field); }
+};
+
+QColor CellColourAt(TDbAltGrid* grid, int row, int column)
+{
+    const QImage image = grid->viewport()->grab().toImage();
+    const QRect r = grid->visualRect(grid->model()->index(row, column));
+    return image.pixelColor(r.left() + 2, r.top() + 2);
+}
+
+}  // namespace
+
+TEST_F(EditorGrids, ColourRulesReachTheRenderedGrid)
+{
+    Open("mags: 0; steps: 1/1 1/2 - 1/3");
+    window.ShowTables.SetProgStepField(2, "Pause", true, false);
+    window.ShowTables.SetProgStepField(2, "Timer", true, 3.0);   // below 5.5 of type 1
+    Focus(slides);  // the timeline's focused cell would be drawn by the grid alone
+    timeline->viewport()->update();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CellColourAt(timeline, 1, timeline->FindColumn("Timer")), QColor(Qt::red));
+    EXPECT_EQ(CellColourAt(timeline, 1, timeline->FindColumn("ProgNo")), QColor(Qt::yellow));
+    EXPECT_EQ(CellColourAt(timeline, 2, timeline->FindColumn("Dissolve")), QColor(Qt::cyan));
+}
+
+TEST_F(EditorGrids, ShortcutsFollowTheFocusedGrid)
+{
+    Open("mags: 0; steps: 1/1 1/2");
+    QAction* timelineAll = window.Action("TimelineSelectAll");
+    QAction* slideAll = window.Action("SlideSelectAll");
+    ASSERT_TRUE(timelineAll && slideAll);
+    Focus(timeline);
+    EXPECT_TRUE(window.TimelineEditorActive);
+    EXPECT_EQ(timelineAll->shortcut(), QKeySequence("Ctrl+A"));
+    EXPECT_TRUE(slideAll->shortcut().isEmpty());
+    Focus(slides);
+    EXPECT_TRUE(window.SlideEditorActive);
+    EXPECT_FALSE(window.TimelineEditorActive);
+    EXPECT_EQ(slideAll->shortcut(), QKeySequence("Ctrl+A"));
+    EXPECT_TRUE(timelineAll->shortcut().isEmpty());
+    EXPECT_EQ(window.Action("SlideInsertToTimeline")->shortcut(), QKeySequence(Qt::Key_Insert));
+}
+
+TEST_F(EditorGrids, TabNeverAppendsAStepAndInsertInsertsNothing)
+{
+    Open("mags: 0; steps: 1/1 1/2 1/3");
+    Focus(timeline);
+    TSQLMemTable& steps = window.ShowTables.TableTimeline;
+    const int lastColumn = timeline->FindColumn("AudioSyncPoint_1");
+    timeline->setCurrentIndex(timeline->model()->index(2, lastColumn));
+    QTest::keyClick(timeline, Qt::Key_Tab);
+    QTest::keyClick(timeline, Qt::Key_Tab);
+    QTest::keyClick(timeline, Qt::Key_Insert);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(steps.RecordCount(), 3);
+    EXPECT_EQ(steps.RecNo(), 3);
+    EXPECT_EQ(steps.State(), dsBrowse);
+}
+
+TEST_F(EditorGrids, TabInTheLastMagazineRowAsks)
+{
+    Open("mags: 0 0; steps: 1/1");
+    Focus(magazines);
+    magazines->setCurrentIndex(magazines->model()->index(1, magazines->FindColumn("QuadraticCount")));
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrNo, QString::fromUtf8("Neues Magazin anfügen?"));
+    QTest::keyClick(magazines, Qt::Key_Tab);
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(window.ShowTables.TableMagazine.RecordCount(), 2);
+    EXPECT_EQ(magazines->currentIndex().row(), 1);
+}
+
+TEST_F(EditorGrids, TypedValueGoesThroughTheFieldRange)
+{
+    Open("mags: 0; steps: 1/1 1/2");
+    Focus(timeline);
+    const QModelIndex cell = timeline->model()->index(1, timeline->FindColumn("Brightness"));
+    timeline->setCurrentIndex(cell);
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, QString::fromUtf8("200 ist kein gültiger Wert für Feld 'Helligkeit (%)'"));
+    QTest::keyClick(timeline, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "200");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(window.ShowTables.GetBrightness(2), window.DefaultValues.Brightness);
+
+    // A value in range is posted by Enter.
+    QTest::keyClick(timeline, Qt::Key_F2);
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "90");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.ShowTables.TableTimeline.State(), dsBrowse);
+    EXPECT_EQ(window.ShowTables.GetBrightness(2), 90);
+}
+
+TEST_F(EditorGrids, FootersBandsAndSelection)
+{
+    Open("mags: 0; steps: 1/1 - 1/2");
+    window.ShowTables.TableTimeline.SetRecNo(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(timeline->FooterText("MagNo"), "Null-Zeile");
+    EXPECT_EQ(timeline->FooterText("ProgNo"), "2 / 3");
+
+    // A folded band shows its parent column, whose footer carries the numbers.
+    timeline->SetExpanded("ParentNumbers", false);
+    EXPECT_TRUE(timeline->isColumnHidden(timeline->FindColumn("ProgNo")));
+    EXPECT_FALSE(timeline->isColumnHidden(timeline->FindColumn("ParentNumbers")));
+    window.UpdateGridFooters(4, false);
+    EXPECT_EQ(timeline->FooterText("ParentNumbers"), "2 / 3");
+    timeline->SetExpanded("ParentNumbers", true);
+
+    // Rows join the selection with Ctrl; the footer counts them.
+    timeline->SelectAllRows();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(timeline->SelectedCount(), 3);
+    EXPECT_EQ(timeline->SelectedBookmarks().size(), 3u);
+    EXPECT_EQ(timeline->FooterText("ProgNo"), "Selektiert: 3");
+    EXPECT_EQ(window.ShowTables.TableTimeline.RecNo(), 2);
+}
+
+TEST_F(EditorGrids, LayoutTextsRoundTripThroughTheGrids)
+{
+    Open("mags: 0; steps: 1/1");
+    timeline->SetColumnWidth(2, 2);
+    timeline->SetColumnVisible(4, false);
+    timeline->SetBandHeight(timeline->DefaultBandHeight() * 5 / 2);
+    const QString text = window.GridColWidthsToText(timeline);
+    EXPECT_EQ(text.split(',').size(), timeline->ColumnCount() + 1);
+    EXPECT_TRUE(text.startsWith(QString::number(timeline->ColumnWidth(0)) + ',' +
+                                QString::number(timeline->ColumnWidth(1)) + ",3,"))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(",3"));  // 2.5 default rows: factor 3
+
+    TCarvelin other;
+    other.PrepareShowTables();
+    TDbAltGrid* grid = other.EditorGrid(egTimeline);
+    other.ApplyGridColWidths(grid, text);
+    EXPECT_FALSE(other.GridLayoutMissing);
+    EXPECT_EQ(other.GridColWidthsToText(grid), text);
+    EXPECT_FALSE(grid->ColumnVisible(4));
+    EXPECT_EQ(grid->BandHeight(), grid->DefaultBandHeight() * 3);
+    other.ApplyGridColWidths(grid, "");
+    EXPECT_TRUE(other.GridLayoutMissing);
+}
