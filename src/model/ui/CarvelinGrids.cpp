@@ -375,6 +375,9 @@ bool TCarvelin::DBGridEditorKeyDown(TEditorGrid kind, QKeyEvent* e)
         break;
     }
     const int key = e->key();
+    // Enter, Space and F2 start or end an edit: the read-only flags of the row first.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space || key == Qt::Key_F2)
+        UpdateReadOnlyFields(*t);
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !s.Editing) {
         if (t->State() == dsEdit || t->State() == dsInsert) {
             const QString& f = s.Field;
