@@ -584,6 +584,14 @@ void FitColumnWidths(TEditorGrid grid, std::vector<TFitColumn>& cols, int index,
     int width;
     if (grid == egSlide) {
         width = RoundToInt(share);
+        // No room left at all: the columns keep the width of their titles, so that they stay
+        // reachable (the grid then scrolls).
+        if (width <= 0) {
+            width = 0;
+            for (int i = from; i < to; ++i)
+                if (!cols[i].Parent && cols[i].Visible && IsCommentField(grid, cols[i].FieldName))
+                    width = std::max(width, cols[i].TitleWidth + 10);
+        }
     } else {
         const double minimum = 40.0 * g.XWidth / std::min(std::max(g.RowFactor, 1), 5);
         width = RoundToInt(share > minimum ? share : minimum);
@@ -731,4 +739,18 @@ TKeyVerdict GridKeyVerdict(TEditorGrid grid, int key, const TGridKeyState& s)
             return kvNullRowNotice;
     }
     return kvPass;
+}
+
+// ---- slide comment drag and drop ----------------------------------------------------------
+
+TCommentDrop PlanCommentDrop(const QString& sourceField, int sourceRow, const QString& targetField,
+                             int targetRow, bool shift)
+{
+    TCommentDrop drop;
+    drop.Write = sourceField == u"SlideComment" && targetField == u"SlideComment" &&
+                 sourceRow >= 0 && targetRow >= 0 && sourceRow != targetRow;
+    if (drop.Write && shift)
+        for (int r = sourceRow + 1; r < targetRow; ++r)
+            drop.FillRows.push_back(r);
+    return drop;
 }

@@ -215,3 +215,14 @@ struct TGridKeyState {
 
 // Tab, Insert, Ctrl+Delete and the null-row notice of the three grids. `key` is a Qt key code.
 TKeyVerdict GridKeyVerdict(TEditorGrid grid, int key, const TGridKeyState& state);
+
+// ---- slide comment drag and drop ----------------------------------------------------------
+
+// What a drop of a dragged slide comment writes. Source and target are the visible rows
+// (0-based) and fields under the pointer at the press and at the drop.
+struct TCommentDrop {
+    bool Write = false;          // the drop cell gets the comment
+    std::vector<int> FillRows;   // with Shift on a downward drag: the rows between as well
+};
+TCommentDrop PlanCommentDrop(const QString& sourceField, int sourceRow, const QString& targetField,
+                             int targetRow, bool shift);

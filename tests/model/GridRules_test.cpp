@@ -354,6 +354,11 @@ TEST(FitColumnWidths, PictureOptionParentsAndSingleColumns)
     EXPECT_EQ(slide[2].Width, 90);   // square picture cell
     EXPECT_EQ(slide[0].Width, RoundToInt((200 - 25 - 90) / 2.0));
     EXPECT_EQ(slide[1].Width, slide[0].Width);
+    // No room at all: the title widths instead of nothing.
+    slide[0].TitleWidth = 50;
+    FitColumnWidths(egSlide, slide, -1, {.ClientWidth = 60, .RowHeight = 90, .RowFactor = 5});
+    EXPECT_EQ(slide[0].Width, 60);
+    EXPECT_EQ(slide[1].Width, 60);
 
     // No visible comment column: no share.
     auto hidden = Magazine();
@@ -429,4 +434,17 @@ TEST(GridKeys, TheKeySetFollowsTheFocusedGrid)
     const auto magazine = GridKeysFor(egMagazine);
     EXPECT_EQ(magazine.at("SlideShowPicture"), "");
     EXPECT_EQ(magazine.at("TimelineDeleteAllProgSteps"), "");
+}
+
+TEST(CommentDrop, OnlyCommentToAnotherCommentAndShiftFillsDownward)
+{
+    const QString c = "SlideComment";
+    EXPECT_TRUE(PlanCommentDrop(c, 2, c, 5, false).Write);
+    EXPECT_TRUE(PlanCommentDrop(c, 2, c, 5, false).FillRows.empty());
+    EXPECT_EQ(PlanCommentDrop(c, 2, c, 5, true).FillRows, (std::vector<int>{3, 4}));
+    EXPECT_TRUE(PlanCommentDrop(c, 5, c, 2, true).Write);              // upward: the drop cell only
+    EXPECT_TRUE(PlanCommentDrop(c, 5, c, 2, true).FillRows.empty());
+    EXPECT_FALSE(PlanCommentDrop(c, 3, c, 3, true).Write);             // onto itself
+    EXPECT_FALSE(PlanCommentDrop("SlideFormat", 2, c, 5, false).Write);  // grid column 5 of old
+    EXPECT_FALSE(PlanCommentDrop(c, 2, "PictureFileName", 5, false).Write);
 }

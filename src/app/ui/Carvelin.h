@@ -273,6 +273,11 @@ public:
     void DBGridTimelineColExpandedChanged();
     // "Zum Editieren bitte zuerst die Null-Zeilen entfernen!" as balloon or message.
     void ShowNullRowNotice();
+    // Slide comment drag: the grid column and visible row (0-based) under the pointer when the
+    // left button went down (-1: none); the drop writes the comment (Shift: also the rows
+    // between).
+    int DragSourceCol = -1, DragSourceRow = -1;
+    void SlideCommentDrop(int targetColumn, int targetRow);
     // ---- end grid editors ----
 
     // ---- Undo and redo, read-only rules (model/ui/CarvelinUndo.cpp) ----

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <memory>
 #include <unordered_map>
 
 namespace {
@@ -200,6 +201,64 @@ void TCarvelin::InitGridEditors()
         q.RowSelected = timeline->selectionModel()->isRowSelected(row, QModelIndex());
         q.MinStandingTime = DefaultValues.MinTimer;
         return TimelineCellPaint(it->second, q, RemoteView());
+    };
+
+    // Slide comment drag: press on a comment, drag 5 pixels, drop on another comment.
+    auto dragStart = std::make_shared<QPoint>();
+    auto dragging = std::make_shared<bool>(false);
+    slide->MousePress = [this, slide, dragStart, dragging](QMouseEvent* e) {
+        *dragging = false;
+        DragSourceCol = DragSourceRow = -1;
+        if (e->button() != Qt::LeftButton)
+            return false;
+        TSQLMemTable& t = ShowTables.TableSlide;
+        if (t.State() == dsEdit || t.State() == dsInsert) {
+            try {
+                t.Post();
+            } catch (const EDatabaseError& err) {
+                MessageDlgEx(err.Message, mtError, mbOK);
+            }
+        }
+        const QPoint pos = e->position().toPoint();
+        const QModelIndex i = slide->indexAt(pos);
+        if (!i.isValid())
+            return false;
+        DragSourceCol = i.column();
+        DragSourceRow = i.row();
+        *dragStart = pos;
+        ShiftPressed = e->modifiers() & Qt::ShiftModifier;
+        // While dragging, the drop may change nothing but a comment.
+        QStringList locked = {QStringLiteral("Occupied"), QStringLiteral("SlideFormat")};
+        if (slide->ColumnName(DragSourceCol) != u"SlideComment")
+            locked << QStringLiteral("SlideComment");
+        for (const QString& f : locked)
+            if (TField* field = t.FindField(f))
+                field->ReadOnly = true;
+        return false;
+    };
+    slide->MouseMove = [this, slide, dragStart, dragging](QMouseEvent* e) {
+        if (!(e->buttons() & Qt::LeftButton) || DragSourceRow < 0)
+            return false;
+        if (!*dragging && (e->position().toPoint() - *dragStart).manhattanLength() < 5)
+            return false;
+        *dragging = true;
+        slide->viewport()->setCursor(slide->ColumnName(DragSourceCol) == u"SlideComment"
+                                         ? Qt::DragCopyCursor
+                                         : Qt::ForbiddenCursor);
+        return true;
+    };
+    slide->MouseRelease = [this, slide, dragging](QMouseEvent* e) {
+        const bool dropped = *dragging;
+        *dragging = false;
+        slide->viewport()->setCursor(Qt::PointingHandCursor);
+        if (dropped) {
+            const QModelIndex i = slide->indexAt(e->position().toPoint());
+            SlideCommentDrop(i.isValid() ? i.column() : -1, i.isValid() ? i.row() : -1);
+        }
+        if (DragSourceRow >= 0)
+            UpdateReadOnlyFields(ShowTables.TableSlide);
+        DragSourceCol = DragSourceRow = -1;
+        return dropped;
     };
 
     const QTableView* grids[] = {DBGridMagazine, DBGridSlide, DBGridTimeline};
@@ -473,5 +532,40 @@ void TCarvelin::DBGridTimelineDblClick()
             ShowBalloonTipAtPixel(blnInfo, true, 0, TBalloonPosition(1), at.y(), at.x(), text);
         else
             MessageDlgEx(text, mtInformation, mbOK);
+    }
+}
+
+// ---- slide comment drag and drop ----------------------------------------------------------
+
+void TCarvelin::SlideCommentDrop(int targetColumn, int targetRow)
+{
+    TDbAltGrid* g = EditorGrid(egSlide);
+    TSQLMemTable& t = ShowTables.TableSlide;
+    if (!g || !t.Active() || DragSourceRow < 0 || targetRow < 0)
+        return;
+    const TCommentDrop plan = PlanCommentDrop(g->ColumnName(DragSourceCol), DragSourceRow,
+                                              g->ColumnName(targetColumn), targetRow, ShiftPressed);
+    if (!plan.Write)
+        return;
+    TField& comment = t.FieldByName(QStringLiteral("SlideComment"));
+    const int magNo = t.FieldByName(QStringLiteral("MagNo")).Index();
+    const int slideNo = t.FieldByName(QStringLiteral("SlideNo")).Index();
+    const QVariant text = t.ValueAt(DragSourceRow, comment.Index());
+    // The rows between are the slots of those records, written through the Hidden twin.
+    for (int row : plan.FillRows)
+        ShowTables.SetSlideField(QStringLiteral("SlideComment"), false, text,
+                                 TSlidePos(t.ValueAt(row, magNo).toInt(), t.ValueAt(row, slideNo).toInt()));
+    // The drop cell through the visible table, so that its comment rule runs.
+    t.SetRecNo(targetRow + 1);
+    UpdateReadOnlyFields(t);
+    if (comment.ReadOnly)
+        return;
+    try {
+        t.Edit();
+        comment.SetValue(text);
+        t.Post();
+    } catch (const EDatabaseError& e) {
+        t.Cancel();
+        MessageDlgEx(e.Message, mtError, mbOK);
     }
 }

@@ -597,10 +597,26 @@ void TDbAltGrid::focusOutEvent(QFocusEvent* e)
 
 void TDbAltGrid::mousePressEvent(QMouseEvent* e)
 {
+    if (MousePress && MousePress(e))
+        return;
     QTableView::mousePressEvent(e);
     const QModelIndex i = indexAt(e->position().toPoint());
     if (i.isValid() && CellClick)
         CellClick(i.column());
+}
+
+void TDbAltGrid::mouseMoveEvent(QMouseEvent* e)
+{
+    if (MouseMove && MouseMove(e))
+        return;
+    QTableView::mouseMoveEvent(e);
+}
+
+void TDbAltGrid::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (MouseRelease && MouseRelease(e))
+        return;
+    QTableView::mouseReleaseEvent(e);
 }
 
 void TDbAltGrid::mouseDoubleClickEvent(QMouseEvent* e)

@@ -96,6 +96,8 @@ public:
     std::function<void()> Enter, Exit;
     std::function<void(int column)> CellClick, TitleClick, ColExpandedChanged;
     std::function<void()> DblClick;
+    // Mouse handlers before the grid's own; true swallows the event.
+    std::function<bool(QMouseEvent* event)> MousePress, MouseMove, MouseRelease;
     // An in-cell edit was confirmed with Enter.
     std::function<void(int column)> EditSubmitted;
     // Whether the owner counts this grid as its active editor (cells then skip colours when
@@ -118,6 +120,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;

@@ -191,3 +191,39 @@ TEST_F(EditorGrids, LayoutTextsRoundTripThroughTheGrids)
     other.ApplyGridColWidths(grid, "");
     EXPECT_TRUE(other.GridLayoutMissing);
 }
+
+// The drag works on the records under the pointer: with all magazines shown and the grid
+// scrolled, Shift fills the slots of the rows between with the comment.
+TEST_F(EditorGrids, CommentDragFillsTheSlotsUnderThePointer)
+{
+    Open("mags: 0 0; steps: 1/1");
+    window.ShowTables.SetShowSlidesInAllMagazines(true);
+    window.ShowTables.TableSlide.Refresh();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(slides->model()->rowCount(), 72);
+    window.ShowTables.SetSlideField("SlideComment", false, "Brandung", TSlidePos(2, 4));
+    const int comment = slides->FindColumn("SlideComment");
+    slides->scrollTo(slides->model()->index(39, comment), QAbstractItemView::PositionAtTop);
+    QCoreApplication::processEvents();
+    auto centre = [&](int row, int column) {
+        return slides->visualRect(slides->model()->index(row, column)).center();
+    };
+    QWidget* port = slides->viewport();
+    QTest::mousePress(port, Qt::LeftButton, Qt::ShiftModifier, centre(39, comment));
+    QTest::mouseMove(port, centre(40, comment));
+    QTest::mouseMove(port, centre(42, comment));
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::ShiftModifier, centre(42, comment));
+    QCoreApplication::processEvents();
+    for (int s = 5; s <= 7; ++s)
+        EXPECT_EQ(window.ShowTables.GetSlideComment(2, s), "Brandung") << s;
+    EXPECT_EQ(window.ShowTables.GetSlideComment(2, 8), "");
+    EXPECT_EQ(window.ShowTables.GetSlideComment(1, 5), "");
+
+    // A drop on another column writes nothing.
+    QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, centre(39, comment));
+    QTest::mouseMove(port, centre(41, comment));
+    QTest::mouseMove(port, centre(44, slides->FindColumn("SlideNo")));
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, centre(44, slides->FindColumn("SlideNo")));
+    EXPECT_EQ(window.ShowTables.GetSlideComment(2, 9), "");
+    EXPECT_FALSE(window.ShowTables.TableSlide.FieldByName("Occupied").ReadOnly);
+}
