@@ -754,3 +754,55 @@ TCommentDrop PlanCommentDrop(const QString& sourceField, int sourceRow, const QS
             drop.FillRows.push_back(r);
     return drop;
 }
+
+// ---- action states ------------------------------------------------------------------------
+
+std::map<QString, bool> TimelineActionStates(const TGridActionInput& in)
+{
+    const bool c = in.CheckDone;
+    std::map<QString, bool> a;
+    for (const char* n : {"TimelineSelectAll", "TimelineShiftProgStepsToFront",
+                          "TimelineShiftProgStepsToRear", "UpDownShiftProgSteps"})
+        a[QString::fromLatin1(n)] = !c && in.Selected < in.Rows;
+    for (const char* n : {"TimelineSelectNone", "TimelineEditDissolveProperties"})
+        a[QString::fromLatin1(n)] = !c && in.Selected >= 1;
+    for (const char* n : {"TimelineDeleteSelectedProgSteps", "TimelineDeleteAllProgSteps",
+                          "TimelineGotoCorrSlide", "TimelineSearchAudio"})
+        a[QString::fromLatin1(n)] = !c;
+    a[QStringLiteral("TimelinePlayAudio")] = in.PlayerReady && in.AudioFileExists && !in.RemoteShown;
+    a[QStringLiteral("TimelineRemoveAudio")] = !c && in.AudioFileExists;
+    return a;
+}
+
+std::map<QString, bool> MagazineActionStates(const TGridActionInput& in)
+{
+    const bool c = in.CheckDone;
+    std::map<QString, bool> a;
+    a[QStringLiteral("MagazineSelectAll")] = !c && in.Selected < in.Rows;
+    a[QStringLiteral("MagazineSelectNone")] = !c && in.Selected > 0;
+    for (const char* n : {"MagazineInsert", "MagazineAppend", "MagazineInsertEmpty",
+                          "MagazineAppendEmpty", "MagazineDeleteActual", "MagazineDeleteSelected",
+                          "MagazineDeleteAll", "MagazineAdoptSlideComments", "MagazineHelpShortCuts"})
+        a[QString::fromLatin1(n)] = !c;
+    a[QStringLiteral("MagazineChangeType")] = !c && (in.Mix == 9 || in.Mix == 10);
+    return a;
+}
+
+std::map<QString, bool> SlideActionStates(const TGridActionInput& in)
+{
+    const bool c = in.CheckDone;
+    const int n = in.Rows, s = in.Selected;
+    std::map<QString, bool> a;
+    a[QStringLiteral("SlideShiftToFront")] = n > 0 && s == 0 && in.SlotOccupied;
+    a[QStringLiteral("SlideShiftToRear")] = n > 0 && s == 0 && in.SlotOccupied;
+    a[QStringLiteral("SlideMoveSlideGroup")] = n > 0 && s > 0 && in.SlotOccupied;
+    // The drawing handler adds the check state to the click's rules.
+    a[QStringLiteral("SlideSelectAll")] = !c && s < n;
+    a[QStringLiteral("SlideSelectOccupied")] = !c && in.Occupied > 0;
+    a[QStringLiteral("SlideSelectOccupiedAndNotUsed")] = !c && in.Occupied - in.Used > 0;
+    a[QStringLiteral("SlideSelectNone")] = !c && s > 0;
+    for (const char* name : {"SlideAppendToTimeline", "SlideInsertToTimeline", "SlideHelpShortCuts"})
+        a[QString::fromLatin1(name)] = !c;
+    a[QStringLiteral("SlideGotoCorrProgStep")] = !c && !in.TimelineEmpty;
+    return a;
+}

@@ -226,3 +226,22 @@ struct TCommentDrop {
 };
 TCommentDrop PlanCommentDrop(const QString& sourceField, int sourceRow, const QString& targetField,
                              int targetRow, bool shift);
+
+// ---- action states ------------------------------------------------------------------------
+
+// What the grids' click and drawing handlers enable. n rows, s selected rows.
+struct TGridActionInput {
+    int Rows = 0, Selected = 0;
+    bool CheckDone = false;       // the timeline has passed the check
+    int Occupied = 0, Used = 0;   // slots: totals (all magazines shown) or the magazine's
+    bool SlotOccupied = false;    // the current slot
+    int Mix = 0;                  // magazine-type mix
+    bool TimelineEmpty = true;
+    bool AudioFileExists = false; // the current step's audio file (track 1 or 2) is there
+    bool PlayerReady = false;     // the audio player is shown and has a sound card
+    bool RemoteShown = false;
+};
+// Timeline cell click; magazine drawing; slide click (with its drawing's additions).
+std::map<QString, bool> TimelineActionStates(const TGridActionInput& in);
+std::map<QString, bool> MagazineActionStates(const TGridActionInput& in);
+std::map<QString, bool> SlideActionStates(const TGridActionInput& in);

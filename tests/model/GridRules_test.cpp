@@ -448,3 +448,43 @@ TEST(CommentDrop, OnlyCommentToAnotherCommentAndShiftFillsDownward)
     EXPECT_FALSE(PlanCommentDrop("SlideFormat", 2, c, 5, false).Write);  // grid column 5 of old
     EXPECT_FALSE(PlanCommentDrop(c, 2, "PictureFileName", 5, false).Write);
 }
+
+TEST(GridActionStates, SelectionCheckAndMix)
+{
+    TGridActionInput in;
+    in.Rows = 5;
+    in.Selected = 2;
+    auto t = TimelineActionStates(in);
+    EXPECT_TRUE(t["TimelineSelectAll"]);
+    EXPECT_TRUE(t["TimelineSelectNone"]);
+    EXPECT_FALSE(t["TimelinePlayAudio"]);
+    EXPECT_FALSE(t["TimelineRemoveAudio"]);
+    in.Selected = 5;
+    in.AudioFileExists = true;
+    t = TimelineActionStates(in);
+    EXPECT_FALSE(t["TimelineSelectAll"]);
+    EXPECT_TRUE(t["TimelineRemoveAudio"]);
+    in.CheckDone = true;
+    t = TimelineActionStates(in);
+    EXPECT_FALSE(t["TimelineDeleteAllProgSteps"]);
+    EXPECT_FALSE(t["TimelineRemoveAudio"]);
+
+    TGridActionInput m;
+    m.Rows = 3;
+    m.Mix = 18;
+    EXPECT_FALSE(MagazineActionStates(m)["MagazineChangeType"]);  // mixed types
+    m.Mix = 10;
+    EXPECT_TRUE(MagazineActionStates(m)["MagazineChangeType"]);
+    EXPECT_FALSE(MagazineActionStates(m)["MagazineSelectNone"]);
+
+    TGridActionInput s;
+    s.Rows = 36;
+    s.Occupied = 10;
+    s.Used = 10;
+    s.SlotOccupied = true;
+    auto a = SlideActionStates(s);
+    EXPECT_TRUE(a["SlideShiftToFront"]);
+    EXPECT_FALSE(a["SlideMoveSlideGroup"]);
+    EXPECT_FALSE(a["SlideSelectOccupiedAndNotUsed"]);  // every occupied slot is used
+    EXPECT_TRUE(a["SlideGotoCorrProgStep"] == false);   // empty timeline
+}

@@ -271,6 +271,16 @@ public:
     void DBGridEditorCellClick(TEditorGrid kind);
     void DBGridTimelineDblClick();
     void DBGridTimelineColExpandedChanged();
+    void DBGridMagazineColExpandedChanged(int column);
+    // Ctrl (and in the magazine and slide editors Alt) with a title click enlarges the editor
+    // or gives it back its normal bounds.
+    void DBGridEditorTitleClick(TEditorGrid kind);
+    // Automatic scrolling of a Ctrl selection past the data rows and automatic focusing.
+    void DBGridEditorMouseMove(TEditorGrid kind, QMouseEvent* event);
+    // After a click near the upper or lower edge of a grid with a selection: three rows on.
+    void AutoScrollNearEdge(QTableView* grid);
+    // The enabled states the grids' click and drawing handlers set.
+    void UpdateGridActionStates(TEditorGrid kind);
     // "Zum Editieren bitte zuerst die Null-Zeilen entfernen!" as balloon or message.
     void ShowNullRowNotice();
     // Slide comment drag: the grid column and visible row (0-based) under the pointer when the

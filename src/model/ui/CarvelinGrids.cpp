@@ -10,6 +10,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QStatusBar>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QTimer>
@@ -91,12 +94,19 @@ void TCarvelin::InitGridEditors()
     timeline->Enter = [this] { DBGridTimelineEnter(); };
     timeline->DblClick = [this] { DBGridTimelineDblClick(); };
     timeline->ColExpandedChanged = [this](int) { DBGridTimelineColExpandedChanged(); };
+    mag->ColExpandedChanged = [this](int column) { DBGridMagazineColExpandedChanged(column); };
     for (TEditorGrid kind : {egMagazine, egSlide, egTimeline}) {
         TDbAltGrid* g = EditorGrid(kind);
         g->Exit = [this, kind] { DBGridEditorExit(kind); };
         g->KeyDown = [this, kind](QKeyEvent* e) { return DBGridEditorKeyDown(kind, e); };
         g->KeyUp = [this, kind](QKeyEvent* e) { DBGridEditorKeyUp(kind, e); };
         g->CellClick = [this, kind](int) { DBGridEditorCellClick(kind); };
+        g->TitleClick = [this, kind](int) { DBGridEditorTitleClick(kind); };
+        g->MouseMove = [this, kind](QMouseEvent* e) {
+            DBGridEditorMouseMove(kind, e);
+            return false;
+        };
+        g->viewport()->setMouseTracking(true);
         g->EditorActive = [this, kind] {
             return kind == egMagazine ? MagazineEditorActive : kind == egSlide ? SlideEditorActive
                                                                                : TimelineEditorActive;
@@ -121,8 +131,10 @@ void TCarvelin::InitGridEditors()
         const int mask = kind == egMagazine ? 7 : kind == egSlide ? 3 : 4;
         connect(g->DataModel(), &TDataSetModel::CurrentRowChanged, this,
                 [this, mask] { UpdateGridFooters(mask, false); });
-        connect(g->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                [this, kind] { UpdateGridFooters(kind == egMagazine ? 7 : 1 << int(kind), false); });
+        connect(g->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, kind] {
+            UpdateGridFooters(kind == egMagazine ? 7 : 1 << int(kind), false);
+            UpdateGridActionStates(kind);
+        });
         auto* pending = new bool(false);
         connect(g, &QObject::destroyed, [pending] { delete pending; });
         auto recount = [this, pending] {
@@ -237,8 +249,10 @@ void TCarvelin::InitGridEditors()
         return false;
     };
     slide->MouseMove = [this, slide, dragStart, dragging](QMouseEvent* e) {
-        if (!(e->buttons() & Qt::LeftButton) || DragSourceRow < 0)
+        if (!(e->buttons() & Qt::LeftButton) || DragSourceRow < 0) {
+            DBGridEditorMouseMove(egSlide, e);
             return false;
+        }
         if (!*dragging && (e->position().toPoint() - *dragStart).manhattanLength() < 5)
             return false;
         *dragging = true;
@@ -336,6 +350,7 @@ void TCarvelin::DBGridMagazineEnter()
     MagazineEditorActive = true;
     SlideEditorActive = TimelineEditorActive = false;
     AssignGridShortcuts(egMagazine);
+    UpdateGridActionStates(egMagazine);
 }
 
 void TCarvelin::DBGridSlideEnter()
@@ -345,6 +360,7 @@ void TCarvelin::DBGridSlideEnter()
     SlideEditorActive = true;
     MagazineEditorActive = TimelineEditorActive = false;
     AssignGridShortcuts(egSlide);
+    UpdateGridActionStates(egSlide);
 }
 
 void TCarvelin::DBGridTimelineEnter()
@@ -354,6 +370,7 @@ void TCarvelin::DBGridTimelineEnter()
     TimelineEditorActive = true;
     MagazineEditorActive = SlideEditorActive = false;
     AssignGridShortcuts(egTimeline);
+    UpdateGridActionStates(egTimeline);
 }
 
 void TCarvelin::DBGridEditorExit(TEditorGrid kind)
@@ -481,6 +498,8 @@ void TCarvelin::DBGridEditorCellClick(TEditorGrid kind)
                 g->ClearRowSelection();
     if (kind == egMagazine)
         ShowTables.GotoFirstSlideOfMagazine(ShowTables.GetCurrentMagNo(true));
+    AutoScrollNearEdge(EditorGrid(kind));
+    UpdateGridActionStates(kind);
 }
 
 void TCarvelin::DBGridTimelineColExpandedChanged()
@@ -568,4 +587,154 @@ void TCarvelin::SlideCommentDrop(int targetColumn, int targetRow)
         t.Cancel();
         MessageDlgEx(e.Message, mtError, mbOK);
     }
+}
+
+// ---- action states, title clicks, pointer ---------------------------------------------------
+
+void TCarvelin::UpdateGridActionStates(TEditorGrid kind)
+{
+    TDbAltGrid* g = EditorGrid(kind);
+    TSQLMemTable* t = g ? g->DataSet() : nullptr;
+    if (!t || !t->Active())
+        return;
+    TGridActionInput in;
+    in.Rows = t->RecordCount();
+    in.Selected = g->SelectedCount();
+    in.CheckDone = TimelineCheckDone;
+    in.Mix = ShowTables.MagTypeMix;
+    in.TimelineEmpty = !ShowTables.TableTimeline.Active() || ShowTables.TableTimeline.IsEmpty();
+    in.RemoteShown = RemoteView().Shown;
+    std::map<QString, bool> states;
+    switch (kind) {
+    case egMagazine:
+        if (!MagazineEditorActive || in.Rows == 0)
+            return;
+        states = MagazineActionStates(in);
+        break;
+    case egSlide: {
+        if (in.Rows == 0)
+            return;
+        const int magNo = ShowTables.GetCurrentMagNo(true);
+        in.Occupied = ShowSlidesInAllMagazines ? ShowTables.TotalOccupiedCount : ShowTables.GetOccupiedCount(magNo);
+        in.Used = ShowSlidesInAllMagazines ? ShowTables.TotalUsedCount : ShowTables.GetUsedCount(magNo);
+        in.SlotOccupied = t->FieldByName(QStringLiteral("Occupied")).AsBoolean();
+        states = SlideActionStates(in);
+        break;
+    }
+    case egTimeline: {
+        const int n = ShowTables.GetCurrentProgNo(true);
+        for (int track = 0; track < 2; ++track) {
+            const QString alias = ShowTables.GetAudioAliasName(n, track);
+            if (!alias.isEmpty() && ShowTables.AudioAliasFileExists(alias))
+                in.AudioFileExists = true;
+        }
+        // The audio player comes with its own window; until then nothing can play.
+        in.PlayerReady = false;
+        states = TimelineActionStates(in);
+        break;
+    }
+    }
+    for (const auto& [name, enabled] : states)
+        if (QAction* a = Action(name))
+            a->setEnabled(enabled);
+}
+
+void TCarvelin::DBGridMagazineColExpandedChanged(int column)
+{
+    TDbAltGrid* g = EditorGrid(egMagazine);
+    if (!g || !MagazineEditorActive || column < 0)
+        return;
+    const QString band = g->ColumnName(column);
+    const bool dataOpen = g->Expanded(QStringLiteral("ParentData"));
+    int target;
+    if (band == u"ParentInfo" && g->Expanded(band))
+        target = g->FindColumn(QStringLiteral("SlideCount"));
+    else if (band == u"ParentData" || band == u"ParentInfo")
+        target = dataOpen ? g->FindColumn(QStringLiteral("MagNo")) : 0;
+    else
+        return;
+    if (g->currentIndex().isValid())
+        g->setCurrentIndex(g->model()->index(g->currentIndex().row(), target));
+}
+
+void TCarvelin::DBGridEditorTitleClick(TEditorGrid kind)
+{
+    const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+    const bool ctrl = mods & Qt::ControlModifier, alt = mods & Qt::AltModifier;
+    // Shift opens the column display window, which comes with its own issue.
+    if (mods & Qt::ShiftModifier)
+        return;
+    if (kind == egTimeline ? !ctrl : ctrl == alt)
+        return;
+    QGroupBox* box = kind == egMagazine ? GroupBoxMagazine : kind == egSlide ? GroupBoxSlide : GroupBoxTimeline;
+    TDbAltGrid* grid = EditorGrid(kind);
+    bool& normal = kind == egMagazine ? MagazineEditorNormalSize
+                   : kind == egSlide  ? SlideEditorNormalSize
+                                      : TimelineEditorNormalSize;
+    const QRect boxNormal = kind == egMagazine ? MagazineBoxNormalBounds
+                            : kind == egSlide  ? SlideBoxNormalBounds
+                                               : TimelineBoxNormalBounds;
+    const QRect gridNormal = kind == egMagazine ? MagazineGridNormalBounds
+                             : kind == egSlide  ? SlideGridNormalBounds
+                                                : TimelineGridNormalBounds;
+    if (!box || !grid)
+        return;
+    QWidget* client = box->parentWidget();
+    if (normal) {
+        const int m = GroupBoxMagazine->x();
+        const int statusTop = client->mapFromGlobal(statusBar()->mapToGlobal(QPoint(0, 0))).y();
+        const int left = MagazineBoxNormalBounds.left();
+        const bool full = kind == egTimeline || ctrl;
+        const int top = kind == egTimeline ? MagazineBoxNormalBounds.top() : boxNormal.top();
+        const int width = client->width() - 2 * m;
+        const int height = full ? statusTop - top - m : boxNormal.height();
+        box->setGeometry(left, top, width, height);
+        const int gridHeight = full ? height - 2 * m - gridNormal.top() : gridNormal.height();
+        grid->setGeometry(gridNormal.left(), gridNormal.top(), width - 4 * m, gridHeight);
+        box->raise();
+    } else {
+        box->setGeometry(boxNormal);
+        grid->setGeometry(gridNormal);
+    }
+    FitColumnWidths(grid, -1);
+    normal = !normal;
+}
+
+void TCarvelin::DBGridEditorMouseMove(TEditorGrid kind, QMouseEvent* e)
+{
+    TDbAltGrid* g = EditorGrid(kind);
+    TSQLMemTable* t = g ? g->DataSet() : nullptr;
+    if (!t || !t->Active())
+        return;
+    const int y = e->position().toPoint().y();
+    QAction* scrolling = Action(QStringLiteral("MenuAutomaticScrolling"));
+    if (scrolling && scrolling->isChecked() && g->SelectedCount() > 0 &&
+        (e->modifiers() & Qt::ControlModifier)) {
+        if (y < 0)
+            t->MoveBy(-1);
+        else if (y > g->viewport()->height())
+            t->MoveBy(1);
+    }
+    QAction* focusing = Action(QStringLiteral("MenuAutomaticFocusing"));
+    if (focusing && focusing->isChecked() && g->isVisible() && g->isEnabled() && !g->hasFocus() &&
+        !RemoteView().Shown)
+        g->setFocus(Qt::MouseFocusReason);
+}
+
+void TCarvelin::AutoScrollNearEdge(QTableView* grid)
+{
+    auto* g = qobject_cast<TDbAltGrid*>(grid);
+    TSQLMemTable* t = g ? g->DataSet() : nullptr;
+    QAction* scrolling = Action(QStringLiteral("MenuAutomaticScrolling"));
+    if (!t || !t->Active() || !scrolling || !scrolling->isChecked() || g->SelectedCount() == 0)
+        return;
+    const int h = g->BandHeight();
+    const int visibleRows = std::max(1, g->viewport()->height() / std::max(h, 1));
+    if (t->RecordCount() <= visibleRows)
+        return;
+    const int y = g->viewport()->mapFromGlobal(QCursor::pos()).y();
+    if (y > visibleRows * h - h)
+        t->MoveBy(3);
+    if (y < h)
+        t->MoveBy(-3);
 }

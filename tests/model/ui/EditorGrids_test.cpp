@@ -227,3 +227,23 @@ TEST_F(EditorGrids, CommentDragFillsTheSlotsUnderThePointer)
     EXPECT_EQ(window.ShowTables.GetSlideComment(2, 9), "");
     EXPECT_FALSE(window.ShowTables.TableSlide.FieldByName("Occupied").ReadOnly);
 }
+
+TEST_F(EditorGrids, CtrlTitleClickEnlargesTheTimelineEditorAndBack)
+{
+    Open("mags: 0; steps: 1/1 1/2");
+    window.TimelineBoxNormalBounds = window.GroupBoxTimeline->geometry();
+    window.MagazineBoxNormalBounds = window.GroupBoxMagazine->geometry();
+    window.TimelineGridNormalBounds = timeline->geometry();
+    const QRect normal = window.GroupBoxTimeline->geometry();
+    QTest::mouseClick(timeline->horizontalHeader()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      QPoint(timeline->horizontalHeader()->sectionViewportPosition(3) + 5,
+                             timeline->horizontalHeader()->height() - 4));
+    EXPECT_FALSE(window.TimelineEditorNormalSize);
+    EXPECT_EQ(window.GroupBoxTimeline->y(), window.MagazineBoxNormalBounds.top());
+    EXPECT_GT(window.GroupBoxTimeline->height(), normal.height());
+    QTest::mouseClick(timeline->horizontalHeader()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      QPoint(timeline->horizontalHeader()->sectionViewportPosition(3) + 5,
+                             timeline->horizontalHeader()->height() - 4));
+    EXPECT_TRUE(window.TimelineEditorNormalSize);
+    EXPECT_EQ(window.GroupBoxTimeline->geometry(), normal);
+}
