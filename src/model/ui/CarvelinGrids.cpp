@@ -95,6 +95,15 @@ void TCarvelin::InitGridEditors()
     timeline->DblClick = [this] { DBGridTimelineDblClick(); };
     timeline->ColExpandedChanged = [this](int) { DBGridTimelineColExpandedChanged(); };
     mag->ColExpandedChanged = [this](int column) { DBGridMagazineColExpandedChanged(column); };
+    // The ellipsis buttons: the slot's picture file, and the step's light-function parameters
+    // (their windows come with the light functions).
+    slide->EditButtonFields = {QStringLiteral("Picture")};
+    slide->EditButtonClick = [this](int) {
+        if (QAction* search = Action(QStringLiteral("SlideSearchPicture")))
+            search->trigger();
+    };
+    timeline->EditButtonFields = {QStringLiteral("Dissolve"), QStringLiteral("Timer"),
+                                  QStringLiteral("SpecialTimer"), QStringLiteral("Counter")};
     for (TEditorGrid kind : {egMagazine, egSlide, egTimeline}) {
         TDbAltGrid* g = EditorGrid(kind);
         g->Exit = [this, kind] { DBGridEditorExit(kind); };
@@ -521,9 +530,25 @@ void TCarvelin::DBGridTimelineDblClick()
         return;
     CloseBalloonTips(false);
     const QString field = g->ColumnName(g->currentIndex().column());
-    if (field != u"Brightness")
-        return;
     const int n = ShowTables.GetCurrentProgNo(true);
+    if (field != u"Brightness") {
+        const bool nullRow = ShowTables.IsNullRow(0);
+        if (RemoteView().Shown || (TimelineCheckDone && !nullRow) ||
+            (TimelineCheckDone && field != u"Dissolve" && field != u"Cut"))
+            ShowNullRowNotice();
+        if (!TimelineCheckDone && field == u"LightFunction" && ShowTables.GetLightFunction(n) == 0) {
+            const int mix = ShowTables.MagTypeMix;
+            if (n == 1)
+                MessageDlgEx(QString::fromUtf8("Beim ersten Dia kann keine Licht-Sonderfunktion eingetragen werden!\n"),
+                             mtInformation, mbOK);
+            else if (n > 1 && mix != 10 && mix != 15 &&
+                     ShowTables.GetMagNoOfProgNo(n) != ShowTables.GetMagNoOfProgNo(n - 1))
+                MessageDlgEx(QString::fromUtf8("Beim jeweils ersten Dia eines Magazins kann keine "
+                                               "Licht-Sonderfunktion eingetragen werden!\n"),
+                             mtInformation, mbOK);
+        }
+        return;
+    }
     const double gb = DefaultValues.GlobalBrightness;
     const int b = ShowTables.GetBrightness(n);
     const std::optional<double> m = MaxGlobalBrightness(ShowTables.HighestBrightness(),

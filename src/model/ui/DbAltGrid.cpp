@@ -154,6 +154,29 @@ public:
         } else {
             editor = QStyledItemDelegate::createEditor(parent, option, index);
         }
+        TField* field = grid_->ColumnField(index.column());
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (!line && field && field->DataType() == ftGraphic)
+            editor = line = new QLineEdit(parent);
+        if (line && field && field->DataType() == ftGraphic)
+            line->setReadOnly(true);
+        if (line && grid_->EditButtonFields.contains(grid_->ColumnName(index.column()))) {
+            // The ellipsis button at the right end of the cell editor.
+            QPixmap dots(16, 16);
+            dots.fill(Qt::transparent);
+            QPainter p(&dots);
+            p.setPen(line->palette().color(QPalette::Text));
+            p.drawText(dots.rect(), Qt::AlignCenter, QStringLiteral("..."));
+            p.end();
+            QAction* button = line->addAction(QIcon(dots), QLineEdit::TrailingPosition);
+            button->setObjectName(QStringLiteral("EditButton"));
+            const int column = index.column();
+            TDbAltGrid* grid = grid_;
+            QObject::connect(button, &QAction::triggered, grid, [grid, column] {
+                if (grid->EditButtonClick)
+                    grid->EditButtonClick(column);
+            });
+        }
         // The open cell editor stands out in yellow.
         if (editor) {
             QPalette pal = editor->palette();
@@ -181,7 +204,8 @@ public:
             return;
         }
         if (auto* line = qobject_cast<QLineEdit*>(editor)) {
-            model->setData(index, line->text(), Qt::EditRole);
+            if (!line->isReadOnly())
+                model->setData(index, line->text(), Qt::EditRole);
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, index);

@@ -98,6 +98,9 @@ public:
     std::function<void()> DblClick;
     // Mouse handlers before the grid's own; true swallows the event.
     std::function<bool(QMouseEvent* event)> MousePress, MouseMove, MouseRelease;
+    // Columns whose cell editor has an ellipsis button, and its click.
+    QStringList EditButtonFields;
+    std::function<void(int column)> EditButtonClick;
     // An in-cell edit was confirmed with Enter.
     std::function<void(int column)> EditSubmitted;
     // Whether the owner counts this grid as its active editor (cells then skip colours when

@@ -247,3 +247,43 @@ TEST_F(EditorGrids, CtrlTitleClickEnlargesTheTimelineEditorAndBack)
     EXPECT_TRUE(window.TimelineEditorNormalSize);
     EXPECT_EQ(window.GroupBoxTimeline->geometry(), normal);
 }
+
+TEST_F(EditorGrids, BrightnessDoubleClickReportsTheHighestGlobalBrightness)
+{
+    Open("mags: 0; steps: 1/1 1/2");
+    window.MenuUseBalloonTips->setChecked(false);
+    for (int n = 1; n <= 2; ++n)
+        window.ShowTables.SetProgStepField(n, "Brightness", true, 100);
+    timeline->setCurrentIndex(timeline->model()->index(0, timeline->FindColumn("Brightness")));
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, QString::fromUtf8("Maximal mögliche \"Globale Helligkeit\": 1,10\n"
+                                           "Aktuelle \"Effektive Helligkeit\": 1,00 * 100% = 100%"));
+    window.DBGridTimelineDblClick();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].Type, mtInformation);
+
+    // Every step dark: no limit to report, and no division by zero.
+    for (int n = 1; n <= 2; ++n)
+        window.ShowTables.SetProgStepField(n, "Brightness", true, 0);
+    dialogs.Answer(mrOk, QString::fromUtf8("Maximal mögliche \"Globale Helligkeit\": -\n"));
+    window.DBGridTimelineDblClick();
+    EXPECT_EQ(dialogs.Shown().size(), 2u);
+}
+
+TEST_F(EditorGrids, PictureEllipsisSearchesAPicture)
+{
+    Open("mags: 0; steps: 1/1");
+    int searched = 0;
+    QObject::connect(window.Action("SlideSearchPicture"), &QAction::triggered, [&] { ++searched; });
+    window.Action("SlideSearchPicture")->setEnabled(true);
+    Focus(slides);
+    const QModelIndex cell = slides->model()->index(0, slides->FindColumn("Picture"));
+    slides->setCurrentIndex(cell);
+    slides->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QAction* button = editor->findChild<QAction*>("EditButton");
+    ASSERT_NE(button, nullptr);
+    button->trigger();
+    EXPECT_EQ(searched, 1);
+}
