@@ -15,6 +15,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("grids.png");
     TCarvelin window;
+    window.DefaultValues.ShowSlideGridImages = true;
+    window.DefaultValues.ShowTimelineGridImages = true;
     window.PrepareShowTables();
     TShowTables& t = window.ShowTables;
     TShowBuilder(t).Build(QStringLiteral(

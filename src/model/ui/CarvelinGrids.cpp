@@ -284,6 +284,29 @@ void TCarvelin::InitGridEditors()
         return dropped;
     };
 
+    // Symbols in the code cells: the code itself, while the picture option is on; not on a
+    // null row nor on an unoccupied slot, which show no format.
+    timeline->GetImageIndex = [timeline](int row, int column) {
+        TSQLMemTable* t = timeline->DataSet();
+        const QString f = timeline->ColumnName(column);
+        if (!timeline->ShowImages || !t ||
+            !(f == u"SlideFormat" || f == u"LightFunction" || f == u"AudioFunction" || f == u"AudioFunction_1"))
+            return -1;
+        const QVariant v = t->ValueAt(row, t->FieldByName(f).Index());
+        if (!v.isValid() || t->ValueAt(row, t->FieldByName(QStringLiteral("SlideNo")).Index()).toInt() < 1)
+            return -1;
+        return v.toString().toInt();
+    };
+    slide->GetImageIndex = [slide](int row, int column) {
+        TSQLMemTable* t = slide->DataSet();
+        if (!slide->ShowImages || !t || slide->ColumnName(column) != u"SlideFormat")
+            return -1;
+        const QVariant v = t->ValueAt(row, t->FieldByName(QStringLiteral("SlideFormat")).Index());
+        if (!v.isValid() || !t->ValueAt(row, t->FieldByName(QStringLiteral("Occupied")).Index()).toBool())
+            return -1;
+        return v.toString().toInt();
+    };
+
     const QTableView* grids[] = {DBGridMagazine, DBGridSlide, DBGridTimeline};
     const QString* texts[] = {&WindowSettings.GridColWidthsMagazine, &WindowSettings.GridColWidthsSlide,
                               &WindowSettings.GridColWidthsTimeline};

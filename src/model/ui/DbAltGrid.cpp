@@ -94,13 +94,19 @@ public:
         std::optional<TCellPaint> cellPaint;
         if (grid_->CellPaint)
             cellPaint = grid_->CellPaint(index.row(), column, focused);
+        int image = -1;
+        QRect symbol;
         if (const TLookupList* list = grid_->LookupList(column)) {
             bool ok = false;
             const int code = index.data(Qt::EditRole).toString().toInt(&ok);
-            if (ok) {
+            if (ok)
                 opt.text = list->Text(code);
-                if (grid_->ShowImages && !opt.text.isEmpty())
-                    opt.rect.adjust(grid_->Kind() == egTimeline && !grid_->ColumnName(column).startsWith(u"SlideFormat") ? 36 : 20, 0, 0, 0);
+            if (grid_->GetImageIndex)
+                image = grid_->GetImageIndex(index.row(), column);
+            if (image >= 0) {
+                const int room = grid_->ColumnName(column) == u"SlideFormat" ? 20 : 36;
+                symbol = QRect(option.rect.left(), option.rect.top(), room, option.rect.height());
+                opt.rect.adjust(room, 0, 0, 0);
             }
         }
         if (cellPaint) {
@@ -139,7 +145,40 @@ public:
             return;
         }
         QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+        if (image >= 0) {
+            // The symbol's room takes the cell's background, then the symbol.
+            QStyleOptionViewItem room(opt);
+            room.rect = symbol;
+            room.text.clear();
+            style->drawControl(QStyle::CE_ItemViewItem, &room, painter, opt.widget);
+            DrawCodeSymbol(painter, symbol, grid_->ColumnName(column), image);
+        }
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    }
+
+    // Our own symbols: the frame of a slide format, or the code in a small badge.
+    static void DrawCodeSymbol(QPainter* p, const QRect& room, const QString& field, int code)
+    {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QPoint c = room.center();
+        if (field == u"SlideFormat") {
+            const QSize size = code == 0 ? QSize(14, 10) : code == 1 ? QSize(10, 14) : QSize(12, 12);
+            QRect frame(QPoint(0, 0), size);
+            frame.moveCenter(c);
+            p->setPen(QPen(Qt::black, 1));
+            p->setBrush(Qt::white);
+            p->drawRect(frame);
+        } else {
+            QRect badge(0, 0, std::min(28, room.width() - 4), std::min(14, room.height() - 2));
+            badge.moveCenter(c);
+            p->setPen(Qt::NoPen);
+            p->setBrush(code == 0 ? QColor(0xA0, 0xA0, 0xA0) : QColor(0x30, 0x60, 0xC0));
+            p->drawRoundedRect(badge, 4, 4);
+            p->setPen(Qt::white);
+            p->drawText(badge, Qt::AlignCenter, QString::number(code));
+        }
+        p->restore();
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,

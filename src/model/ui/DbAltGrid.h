@@ -70,6 +70,9 @@ public:
     const TLookupList* LookupList(int column) const;
     // Code cells draw a small symbol before the text (the grid's picture option).
     bool ShowImages = false;
+    // The symbol of a code cell: its index (the code), or -1 for none. The symbol stands in
+    // 20 pixels before a slide format and 36 before other codes.
+    std::function<int(int row, int column)> GetImageIndex;
 
     // Footer texts by column.
     void SetFooter(int column, const TFooterCell& cell);
