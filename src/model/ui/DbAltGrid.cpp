@@ -799,7 +799,7 @@ void TBandHeader::mousePressEvent(QMouseEvent* e)
             grid_->SetExpanded(d.Band, true);
             return;
         }
-        if (!d.Band.isEmpty() && pos.y() < height() / 2 && sectionResizeMode(logical) != QHeaderView::Fixed) {
+        if (!d.Band.isEmpty() && pos.y() < height() / 2) {
             grid_->SetExpanded(d.Band, false);
             return;
         }

@@ -75,6 +75,10 @@ TEST_F(EditorGrids, ShortcutsFollowTheFocusedGrid)
     EXPECT_TRUE(window.TimelineEditorActive);
     EXPECT_EQ(timelineAll->shortcut(), QKeySequence("Ctrl+A"));
     EXPECT_TRUE(slideAll->shortcut().isEmpty());
+    // The plus and minus keys by the characters they carry.
+    EXPECT_EQ(window.Action("TimelineShowAllColumns")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    EXPECT_EQ(window.Action("TimelineHideAllColumns")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    EXPECT_EQ(window.Action("TimelineDeleteAllProgSteps")->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
     Focus(slides);
     EXPECT_TRUE(window.SlideEditorActive);
     EXPECT_FALSE(window.TimelineEditorActive);
@@ -286,4 +290,21 @@ TEST_F(EditorGrids, PictureEllipsisSearchesAPicture)
     ASSERT_NE(button, nullptr);
     button->trigger();
     EXPECT_EQ(searched, 1);
+}
+
+TEST_F(EditorGrids, BandCellFoldsAndTheParentColumnOpens)
+{
+    Open("mags: 0; steps: 1/1");
+    QHeaderView* header = timeline->horizontalHeader();
+    const int dissolve = timeline->FindColumn("Dissolve");
+    const QPoint bandCell(header->sectionViewportPosition(dissolve) + 3, 3);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, bandCell);
+    EXPECT_FALSE(timeline->Expanded("ParentDissolveTimer"));
+    EXPECT_TRUE(timeline->isColumnHidden(dissolve));
+    const int parent = timeline->FindColumn("ParentDissolveTimer");
+    ASSERT_FALSE(timeline->isColumnHidden(parent));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(parent) + 3, header->height() - 3));
+    EXPECT_TRUE(timeline->Expanded("ParentDissolveTimer"));
+    EXPECT_FALSE(timeline->isColumnHidden(dissolve));
 }
