@@ -54,9 +54,10 @@ TDbAltGrid* TCarvelin::EditorGrid(TEditorGrid kind) const
 TRemoteView TCarvelin::RemoteView() const
 {
     TRemoteView v;
+    v.Shown = RemoteControlShown();
     if (!FormRemoteControl)
         return v;
-    v.Shown = FormRemoteControl->Visible;
+    v.Shown = FormRemoteControl->Visible || RemoteControlShown();
     v.ProgNo = FormRemoteControl->ProgNo;
     v.LiveMode = FormRemoteControl->LiveMode;
     v.LiveMagNo = FormRemoteControl->LiveMagNo;
@@ -82,6 +83,12 @@ void TCarvelin::InitGridEditors()
     timeline->SetLookupList(QStringLiteral("AudioFunction_1"), &lists.AudioFunctionList);
     slide->ShowImages = DefaultValues.ShowSlideGridImages;
     timeline->ShowImages = DefaultValues.ShowTimelineGridImages;
+    mag->KeyCursor = &ShowTables.TableMagazineHidden;
+    mag->KeyFields = QStringLiteral("MagNo");
+    slide->KeyCursor = &ShowTables.TableSlideHidden;
+    slide->KeyFields = QStringLiteral("MagNo;SlideNo");
+    timeline->KeyCursor = &ShowTables.TableTimelineHidden;
+    timeline->KeyFields = QStringLiteral("ProgNo");
     mag->SetDataSet(&ShowTables.TableMagazine);
     slide->SetDataSet(&ShowTables.TableSlide);
     timeline->SetDataSet(&ShowTables.TableTimeline);

@@ -515,20 +515,18 @@ std::vector<TBookmark> TDbAltGrid::SelectedBookmarks() const
 {
     std::vector<TBookmark> marks;
     TSQLMemTable* t = DataSet();
-    if (!t || !t->Active())
+    if (!t || !t->Active() || !KeyCursor || !KeyCursor->Active())
         return marks;
-    const std::vector<int> rows = SelectedRows();
-    if (rows.empty())
-        return marks;
-    // Visit the rows with the views asleep and come back to the current row.
-    const int current = t->RecNo();
-    t->DisableControls();
-    for (int r : rows) {
-        t->SetRecNo(r + 1);
-        marks.push_back(t->GetBookmark());
+    std::vector<int> columns;
+    for (const QString& f : KeyFields.split(u';'))
+        columns.push_back(t->FieldByName(f).Index());
+    for (int r : SelectedRows()) {
+        QVariantList key;
+        for (int c : columns)
+            key << t->ValueAt(r, c);
+        if (KeyCursor->Locate(KeyFields, key.size() == 1 ? key[0] : QVariant(key)))
+            marks.push_back(KeyCursor->GetBookmark());
     }
-    t->SetRecNo(current);
-    t->EnableControls();
     return marks;
 }
 

@@ -84,7 +84,10 @@ public:
     QString FooterText(const QString& name) const;
     int FooterHeight() const;
 
-    // Multi-row selection.
+    // Multi-row selection. The bookmarks are found by each row's key on a second cursor of
+    // the table (the owner names it), so the grid's own cursor does not move.
+    TSQLMemTable* KeyCursor = nullptr;
+    QString KeyFields;   // "MagNo;SlideNo"
     int SelectedCount() const;
     std::vector<int> SelectedRows() const;
     std::vector<TBookmark> SelectedBookmarks() const;

@@ -166,7 +166,10 @@ TEST_F(EditorGrids, FootersBandsAndSelection)
     timeline->SelectAllRows();
     QCoreApplication::processEvents();
     EXPECT_EQ(timeline->SelectedCount(), 3);
-    EXPECT_EQ(timeline->SelectedBookmarks().size(), 3u);
+    const std::vector<TBookmark> marks = timeline->SelectedBookmarks();
+    ASSERT_EQ(marks.size(), 3u);
+    EXPECT_EQ(window.ShowTables.GetSelectedProgSteps(marks).Count(), 3);
+    EXPECT_EQ(timeline->SelectedCount(), 3);
     EXPECT_EQ(timeline->FooterText("ProgNo"), "Selektiert: 3");
     EXPECT_EQ(window.ShowTables.TableTimeline.RecNo(), 2);
 }
