@@ -128,6 +128,25 @@ void TTableRules::TableTimelineAfterScroll(TSQLMemTable& t)
         Hooks.TimelineScrolled();
 }
 
+TTimelineScrollStates ComputeTimelineScrollStates(const TTimelineScrollInput& in)
+{
+    TTimelineScrollStates s;
+    const bool filled = in.Count > 0;
+    const bool editable = filled && in.EditorActive && !in.CheckDone;
+    s.FirstPrior = in.Current > 1;
+    s.NextLast = in.Current < in.Count;
+    s.UpDownShiftProgSteps = in.Selected < in.Count && !in.CheckDone;
+    s.SelectAllAndShift = editable && in.Selected < in.Count;
+    s.SelectNoneAndDissolve = editable && in.Selected > 0;
+    s.DeleteGotoSearch = editable;
+    s.TogglePositionMarker = !in.CurrentIsNullRow && !in.SimulationActive;
+    s.PlayAudio = filled && in.EditorActive && in.PlayerUsable && in.AudioCopyExists &&
+                  !in.RemoteControlOpen;
+    s.RemoveAudio = editable && (in.Selected > 0 || in.AudioCopyExists);
+    s.ClearSelection = in.CheckDone && in.Selected > 0;
+    return s;
+}
+
 // ==== the frame ==============================================================================
 
 bool TTableRules::Enter()

@@ -35,6 +35,32 @@ struct TTableRulesHooks {
     std::function<void()> TimelineScrolled;
 };
 
+// What the timeline's scroll handler reads, and which controls it enables.
+struct TTimelineScrollInput {
+    int Current = 0;            // the current step n
+    int Count = 0;              // number of steps
+    int Selected = 0;           // selected rows of the grid
+    bool EditorActive = false;  // the timeline editor is the active one
+    bool CheckDone = false;     // the timeline has passed the check
+    bool CurrentIsNullRow = false;
+    bool SimulationActive = false;
+    bool PlayerUsable = false;  // the audio player exists, is not shown and has a sound card
+    bool AudioCopyExists = false; // the current step's audio copy exists on track 1 or 2
+    bool RemoteControlOpen = false;
+};
+struct TTimelineScrollStates {
+    bool FirstPrior = false, NextLast = false; // navigator buttons
+    bool UpDownShiftProgSteps = false;
+    bool SelectAllAndShift = false;     // TimelineSelectAll, ...ShiftProgStepsToFront/Rear
+    bool SelectNoneAndDissolve = false; // TimelineSelectNone, TimelineEditDissolveProperties
+    bool DeleteGotoSearch = false;      // TimelineDeleteSelected/AllProgSteps, GotoCorrSlide, SearchAudio
+    bool TogglePositionMarker = false;
+    bool PlayAudio = false;
+    bool RemoveAudio = false;
+    bool ClearSelection = false;        // a checked timeline keeps no selection
+};
+TTimelineScrollStates ComputeTimelineScrollStates(const TTimelineScrollInput& in);
+
 class TTableRules {
 public:
     TTableRules(TShowTables& tables, TUndoList& undo, bool& documentModified);

@@ -4,6 +4,7 @@
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -472,4 +473,56 @@ TEST(TableRulesLight, SameCodeChangesNothingButLeavesTheDropDown)
     EXPECT_EQ(s.Undo.UndoCount, 0);
     EXPECT_FALSE(s.Modified);
     EXPECT_EQ(s.Escapes, 1);
+}
+
+// ==== scroll handler =========================================================================
+
+TEST(TableRulesScroll, ControlStates)
+{
+    TTimelineScrollInput base;
+    base.Current = 2;
+    base.Count = 3;
+    base.EditorActive = true;
+    base.PlayerUsable = true;
+    struct Case {
+        const char* name;
+        std::function<void(TTimelineScrollInput&)> change;
+        TTimelineScrollStates want;
+    };
+    auto states = [](bool fp, bool nl, bool ud, bool all, bool none, bool del, bool marker,
+                     bool play, bool remove, bool clear) {
+        TTimelineScrollStates s;
+        s.FirstPrior = fp, s.NextLast = nl, s.UpDownShiftProgSteps = ud, s.SelectAllAndShift = all;
+        s.SelectNoneAndDissolve = none, s.DeleteGotoSearch = del, s.TogglePositionMarker = marker;
+        s.PlayAudio = play, s.RemoveAudio = remove, s.ClearSelection = clear;
+        return s;
+    };
+    const Case cases[] = {
+        {"middle", [](auto&) {}, states(1, 1, 1, 1, 0, 1, 1, 0, 0, 0)},
+        {"first", [](auto& i) { i.Current = 1; }, states(0, 1, 1, 1, 0, 1, 1, 0, 0, 0)},
+        {"last, audio", [](auto& i) { i.Current = 3; i.AudioCopyExists = true; }, states(1, 0, 1, 1, 0, 1, 1, 1, 1, 0)},
+        {"all selected", [](auto& i) { i.Selected = 3; }, states(1, 1, 0, 0, 1, 1, 1, 0, 1, 0)},
+        {"checked", [](auto& i) { i.CheckDone = true; i.Selected = 1; i.CurrentIsNullRow = true; },
+         states(1, 1, 0, 0, 0, 0, 0, 0, 0, 1)},
+        {"other editor", [](auto& i) { i.EditorActive = false; i.AudioCopyExists = true; i.SimulationActive = true; },
+         states(1, 1, 1, 0, 0, 0, 0, 0, 0, 0)},
+        {"remote control", [](auto& i) { i.AudioCopyExists = true; i.RemoteControlOpen = true; },
+         states(1, 1, 1, 1, 0, 1, 1, 0, 1, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTimelineScrollInput in = base;
+        c.change(in);
+        const TTimelineScrollStates got = ComputeTimelineScrollStates(in);
+        EXPECT_EQ(got.FirstPrior, c.want.FirstPrior);
+        EXPECT_EQ(got.NextLast, c.want.NextLast);
+        EXPECT_EQ(got.UpDownShiftProgSteps, c.want.UpDownShiftProgSteps);
+        EXPECT_EQ(got.SelectAllAndShift, c.want.SelectAllAndShift);
+        EXPECT_EQ(got.SelectNoneAndDissolve, c.want.SelectNoneAndDissolve);
+        EXPECT_EQ(got.DeleteGotoSearch, c.want.DeleteGotoSearch);
+        EXPECT_EQ(got.TogglePositionMarker, c.want.TogglePositionMarker);
+        EXPECT_EQ(got.PlayAudio, c.want.PlayAudio);
+        EXPECT_EQ(got.RemoveAudio, c.want.RemoveAudio);
+        EXPECT_EQ(got.ClearSelection, c.want.ClearSelection);
+    }
 }
