@@ -28,6 +28,14 @@ void WriteField(TField& field, const QVariant& value)
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// Clears RuleRunning however a rule ends, so that a failed write cannot switch every rule
+// off for good.
+struct TRuleScope {
+    explicit TRuleScope(TShowTables& tables) : Tables(tables) {}
+    ~TRuleScope() { Tables.RuleRunning = false; }
+    TShowTables& Tables;
+};
+
 // A light-function or mechanical-function code as stored (decimal text), null as 0.
 int Code(const QVariant& v) { return v.isValid() ? v.toString().toInt() : 0; }
 
@@ -232,6 +240,7 @@ void TTableRules::PlainRule(TField& sender, bool trimText)
 {
     if (!Enter())
         return;
+    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const QVariant old = OldStepValue(sender.FieldName());
     QVariant now = sender.Value();
@@ -246,7 +255,8 @@ void TTableRules::PlainRule(TField& sender, bool trimText)
         Accept();
     } else {
         // Blanks around an unchanged comment are not kept either.
-        t.Cancel();
+        if (t.State() == dsEdit)
+            t.Cancel();
         NothingChanged();
     }
     Leave(4);
@@ -271,6 +281,7 @@ void TTableRules::SlotRule(TField& sender, bool magazineChanged)
 {
     if (!Enter())
         return;
+    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const QVariant old = OldStepValue(sender.FieldName());
     if (old == sender.Value()) {
@@ -328,6 +339,7 @@ void TTableRules::TableTimelineBrightnessChange(TField& sender)
 {
     if (!Enter())
         return;
+    const TRuleScope running(Tables);
     const QVariant old = OldStepValue(sender.FieldName());
     QVariant now = sender.Value();
     if (now != old) {
@@ -352,6 +364,7 @@ void TTableRules::TableTimelineSpecialTimerChange(TField& sender)
 {
     if (!Enter())
         return;
+    const TRuleScope running(Tables);
     const QVariant old = OldStepValue(sender.FieldName());
     QVariant now = sender.Value();
     if (now != old) {
@@ -375,6 +388,7 @@ void TTableRules::TableTimelineDissolveChange(TField& sender)
 {
     if (!Enter())
         return;
+    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const QVariant old = OldStepValue(sender.FieldName());
     QVariant now = sender.Value();
@@ -410,6 +424,7 @@ void TTableRules::TableTimelineCutChange(TField& sender)
 {
     if (!Enter())
         return;
+    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const bool oldCut = OldStepValue(sender.FieldName()).toBool();
     const QVariant oldDissolve = OldStepValue(F("Dissolve"));
@@ -450,6 +465,7 @@ void TTableRules::TableTimelinePauseChange(TField& sender)
 {
     if (!Enter())
         return;
+    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const bool oldPause = OldStepValue(sender.FieldName()).toBool();
     const QVariant oldTimer = OldStepValue(F("Timer"));
@@ -475,6 +491,7 @@ void TTableRules::TableTimelineTimerChange(TField& sender)
 {
     if (!Enter())
         return;
+    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const QVariant old = OldStepValue(sender.FieldName());
     const QVariant now = sender.Value();
@@ -508,6 +525,7 @@ void TTableRules::TableTimelineLightFunctionChange(TField& sender)
 {
     if (!Enter())
         return;
+    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const int n = CurrentProgNo();
     const int m = t.FieldByName(F("MagNo")).AsInteger();
