@@ -139,6 +139,17 @@ TEST(TableRulesFrame, AcceptedChangeIsOneUndoStepAndMarksTheDocument)
     EXPECT_EQ(s.Undo.UndoCount, 2);
 }
 
+TEST(TableRulesFrame, WithoutUndoTheDocumentIsStillMarked)
+{
+    ScriptedDialogs dialogs;
+    RulesShow s("mags: 0; steps: 1/1 1/2");
+    s.Show.Settings.UseUndoRedo = false;
+    s.Type(2, "LightFunction", "4");
+    EXPECT_EQ(s.Step(2, "Counter").toInt(), 1);
+    EXPECT_EQ(s.Undo.UndoCount, 0);
+    EXPECT_TRUE(s.Modified);
+}
+
 TEST(TableRulesFrame, NoRuleWhileDetachedOrAnotherRuleRuns)
 {
     ScriptedDialogs dialogs;
@@ -212,7 +223,15 @@ TEST(TableRulesSlots, UsedFollowsOnTheOldAndTheNewSlot)
     EXPECT_FALSE(s.Slot(2, 1, "Used").toBool());
     EXPECT_EQ(s.Step(2, "SlideFormat").toString(), "1");
     EXPECT_EQ(s.Step(2, "SlideComment").toString(), "Neu");
-    EXPECT_EQ(s.Undo.UndoCount, 3);
+    // Step 1 leaves 1/1, which nobody shows any more, for magazine 2.
+    s.Type(1, "MagNo", 2);
+    EXPECT_FALSE(s.Slot(1, 1, "Used").toBool());
+    EXPECT_EQ(s.Magazine(1, "UsedCount").toInt(), 1);
+    EXPECT_EQ(s.Magazine(2, "UsedCount").toInt(), 2);
+    ASSERT_TRUE(s.Undo.Undo());
+    EXPECT_TRUE(s.Slot(1, 1, "Used").toBool());
+    EXPECT_EQ(s.Magazine(1, "UsedCount").toInt(), 2);
+    EXPECT_EQ(s.Undo.UndoCount, 4);
     EXPECT_TRUE(s.Modified);
     // One step takes back the step and both slots and counts.
     ASSERT_TRUE(s.Undo.Undo());
