@@ -3,6 +3,7 @@
 #include "app/MessageDlg.h"
 #include "app/Numbers.h"
 #include "app/ui/Carvelin.h"
+#include "audio/ui/FormAudioPlayerPro.h"
 #include "model/DataSetModel.h"
 #include "model/ui/DbAltGrid.h"
 #include "projector/RemoteControl.h"
@@ -83,6 +84,8 @@ void TCarvelin::InitGridEditors()
     timeline->SetLookupList(QStringLiteral("AudioFunction_1"), &lists.AudioFunctionList);
     slide->ShowImages = DefaultValues.ShowSlideGridImages;
     timeline->ShowImages = DefaultValues.ShowTimelineGridImages;
+    // The field rules refresh the footers through the grids.
+    TableRules.Hooks.UpdateGridFooters = [this](int mask, bool recount) { UpdateGridFooters(mask, recount); };
     mag->KeyCursor = &ShowTables.TableMagazineHidden;
     mag->KeyFields = QStringLiteral("MagNo");
     slide->KeyCursor = &ShowTables.TableSlideHidden;
@@ -683,8 +686,8 @@ void TCarvelin::UpdateGridActionStates(TEditorGrid kind)
             if (!alias.isEmpty() && ShowTables.AudioAliasFileExists(alias))
                 in.AudioFileExists = true;
         }
-        // The audio player comes with its own window; until then nothing can play.
-        in.PlayerReady = false;
+        in.PlayerReady = FormAudioPlayerPro && FormAudioPlayerPro->isVisible() &&
+                         FormAudioPlayerPro->SoundAvailable;
         states = TimelineActionStates(in);
         break;
     }

@@ -116,7 +116,7 @@ TEST_F(EditorGrids, TabInTheLastMagazineRowAsks)
     EXPECT_EQ(magazines->currentIndex().row(), 1);
 }
 
-TEST_F(EditorGrids, TypedValueGoesThroughTheFieldRange)
+TEST_F(EditorGrids, TypedValueGoesThroughTheFieldRangeAndRulesIntoOneUndoStep)
 {
     Open("mags: 0; steps: 1/1 1/2");
     Focus(timeline);
@@ -133,6 +133,7 @@ TEST_F(EditorGrids, TypedValueGoesThroughTheFieldRange)
     QCoreApplication::processEvents();
     ASSERT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(window.ShowTables.GetBrightness(2), window.DefaultValues.Brightness);
+    EXPECT_EQ(window.UndoCount, 0);  // a refused value leaves no undo step
 
     // A value in range is posted by Enter.
     QTest::keyClick(timeline, Qt::Key_F2);
@@ -144,6 +145,11 @@ TEST_F(EditorGrids, TypedValueGoesThroughTheFieldRange)
     QCoreApplication::processEvents();
     EXPECT_EQ(window.ShowTables.TableTimeline.State(), dsBrowse);
     EXPECT_EQ(window.ShowTables.GetBrightness(2), 90);
+    // The field rule made the edit one undo step; undoing it restores the value.
+    EXPECT_EQ(window.UndoCount, 1);
+    EXPECT_TRUE(window.DocumentModified);
+    window.EditUndo->trigger();
+    EXPECT_EQ(window.ShowTables.GetBrightness(2), window.DefaultValues.Brightness);
 }
 
 TEST_F(EditorGrids, FootersBandsAndSelection)
