@@ -1,6 +1,7 @@
 // The timeline grid on a full show (16 magazines x 100 slots, 999 steps): the time to fill the
 // grid (bind the table and paint the first screen) and to repaint after one edit typed into a
-// cell, next to a plain QTableView over a QStandardItemModel holding the same texts.
+// cell (through the field rules, one undo step each), next to a plain QTableView over a
+// QStandardItemModel holding the same texts.
 // Goals: a repaint after an edit under 16 ms, filling under 200 ms.
 
 #include "app/ui/Carvelin.h"
@@ -82,7 +83,8 @@ int main(int argc, char** argv)
     int value = 50;
     const double edit = BestOf({}, [&] {
         grid->model()->setData(cell, QString::number(++value));
-        steps.Post();
+        if (steps.State() != dsBrowse)  // the field rule posts at once
+            steps.Post();
         Paint(grid);
     });
 

@@ -392,6 +392,7 @@ void TCarvelin::DBGridMagazineEnter()
     MagazineEditorActive = true;
     SlideEditorActive = TimelineEditorActive = false;
     AssignGridShortcuts(egMagazine);
+    UpdateActionStates(true);
     UpdateGridActionStates(egMagazine);
 }
 
@@ -402,6 +403,7 @@ void TCarvelin::DBGridSlideEnter()
     SlideEditorActive = true;
     MagazineEditorActive = TimelineEditorActive = false;
     AssignGridShortcuts(egSlide);
+    UpdateActionStates(true);
     UpdateGridActionStates(egSlide);
 }
 
@@ -412,6 +414,7 @@ void TCarvelin::DBGridTimelineEnter()
     TimelineEditorActive = true;
     MagazineEditorActive = SlideEditorActive = false;
     AssignGridShortcuts(egTimeline);
+    UpdateActionStates(true);
     UpdateGridActionStates(egTimeline);
 }
 
@@ -541,6 +544,8 @@ void TCarvelin::DBGridEditorCellClick(TEditorGrid kind)
     if (kind == egMagazine)
         ShowTables.GotoFirstSlideOfMagazine(ShowTables.GetCurrentMagNo(true));
     AutoScrollNearEdge(EditorGrid(kind));
+    if (kind == egSlide)
+        UpdateActionStates(true);
     UpdateGridActionStates(kind);
 }
 
