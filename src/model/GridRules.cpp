@@ -806,3 +806,46 @@ std::map<QString, bool> SlideActionStates(const TGridActionInput& in)
     a[QStringLiteral("SlideGotoCorrProgStep")] = !c && !in.TimelineEmpty;
     return a;
 }
+
+// ---- edit masks ---------------------------------------------------------------------------
+
+QString EditMaskToInputMask(const QString& editMask)
+{
+    if (editMask.isEmpty())
+        return QString();
+    const QStringList parts = editMask.split(u';');
+    const QString mask = parts.value(0);
+    const QString blank = parts.size() > 2 && !parts[2].isEmpty() ? parts[2].left(1) : QStringLiteral("_");
+    QString out;
+    static const QString qtSpecial = QStringLiteral("AaNnXx90Dd#HhBb><!{}[]\\");
+    for (int i = 0; i < mask.size(); ++i) {
+        const QChar c = mask[i];
+        switch (c.unicode()) {
+        case u'!': break;  // blanks trimmed: no counterpart
+        case u'>': out += u'>'; break;
+        case u'<': out += u'<'; break;
+        case u'L': out += u'A'; break;
+        case u'l': out += u'a'; break;
+        case u'A': out += u'N'; break;
+        case u'a': out += u'n'; break;
+        case u'C': out += u'X'; break;
+        case u'c': out += u'x'; break;
+        case u'0': out += u'9'; break;   // a digit that must be typed
+        case u'9': out += u'0'; break;   // a digit that may be left out
+        case u'#': out += u'#'; break;
+        case u'\\':
+            if (i + 1 < mask.size()) {
+                ++i;
+                if (qtSpecial.contains(mask[i]))
+                    out += u'\\';
+                out += mask[i];
+            }
+            break;
+        default:
+            if (qtSpecial.contains(c))
+                out += u'\\';
+            out += c;
+        }
+    }
+    return out + u';' + blank;
+}

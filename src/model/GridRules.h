@@ -245,3 +245,9 @@ struct TGridActionInput {
 std::map<QString, bool> TimelineActionStates(const TGridActionInput& in);
 std::map<QString, bool> MagazineActionStates(const TGridActionInput& in);
 std::map<QString, bool> SlideActionStates(const TGridActionInput& in);
+
+// ---- edit masks ---------------------------------------------------------------------------
+
+// A field's edit mask ("!90:00:00;1;_": mask, keep literals, blank character) as the input
+// mask of a line editor ("09:99:99;_"); empty for an empty mask.
+QString EditMaskToInputMask(const QString& editMask);

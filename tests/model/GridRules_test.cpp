@@ -488,3 +488,15 @@ TEST(GridActionStates, SelectionCheckAndMix)
     EXPECT_FALSE(a["SlideSelectOccupiedAndNotUsed"]);  // every occupied slot is used
     EXPECT_TRUE(a["SlideGotoCorrProgStep"] == false);   // empty timeline
 }
+
+TEST(EditMask, FieldMasksBecomeInputMasks)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"!90:00:00;1;_", "09:99:99;_"},
+        {"", ""},
+        {"LL-0000;0; ", "AA-9999; "},
+        {"\\A9", "\\A0;_"},
+    };
+    for (const auto& [mask, expected] : cases)
+        EXPECT_EQ(EditMaskToInputMask(mask), QString(expected)) << mask;
+}

@@ -199,6 +199,8 @@ public:
             editor = line = new QLineEdit(parent);
         if (line && field && field->DataType() == ftGraphic)
             line->setReadOnly(true);
+        if (line && field && !field->EditMask.isEmpty())
+            line->setInputMask(EditMaskToInputMask(field->EditMask));
         if (line && grid_->EditButtonFields.contains(grid_->ColumnName(index.column()))) {
             // The ellipsis button at the right end of the cell editor.
             QPixmap dots(16, 16);

@@ -317,3 +317,16 @@ TEST_F(EditorGrids, BandCellFoldsAndTheParentColumnOpens)
     EXPECT_TRUE(timeline->Expanded("ParentDissolveTimer"));
     EXPECT_FALSE(timeline->isColumnHidden(dissolve));
 }
+
+TEST_F(EditorGrids, TimeCellsEditWithTheFieldsMask)
+{
+    Open("mags: 0; steps: 1/1 1/2 1/3");
+    Focus(timeline);
+    const QModelIndex cell = timeline->model()->index(1, timeline->FindColumn("AudioStartPos"));
+    timeline->setCurrentIndex(cell);
+    timeline->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->inputMask(), "09:99:99;_");
+    EXPECT_EQ(editor->text(), "::");  // a null time shows the empty mask
+}
