@@ -799,7 +799,10 @@ void TBandHeader::mousePressEvent(QMouseEvent* e)
             grid_->SetExpanded(d.Band, true);
             return;
         }
-        if (!d.Band.isEmpty() && pos.y() < height() / 2) {
+        // Near a section's edge the press resizes the column instead.
+        const int x = pos.x() - sectionViewportPosition(logical);
+        const bool nearEdge = x < 4 || x > sectionSize(logical) - 4;
+        if (!d.Band.isEmpty() && pos.y() < height() / 2 && !nearEdge) {
             grid_->SetExpanded(d.Band, false);
             return;
         }

@@ -306,14 +306,14 @@ TEST_F(EditorGrids, BandCellFoldsAndTheParentColumnOpens)
     Open("mags: 0; steps: 1/1");
     QHeaderView* header = timeline->horizontalHeader();
     const int dissolve = timeline->FindColumn("Dissolve");
-    const QPoint bandCell(header->sectionViewportPosition(dissolve) + 3, 3);
+    const QPoint bandCell(header->sectionViewportPosition(dissolve) + 8, 3);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, bandCell);
     EXPECT_FALSE(timeline->Expanded("ParentDissolveTimer"));
     EXPECT_TRUE(timeline->isColumnHidden(dissolve));
     const int parent = timeline->FindColumn("ParentDissolveTimer");
     ASSERT_FALSE(timeline->isColumnHidden(parent));
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(header->sectionViewportPosition(parent) + 3, header->height() - 3));
+                      QPoint(header->sectionViewportPosition(parent) + 8, header->height() - 3));
     EXPECT_TRUE(timeline->Expanded("ParentDissolveTimer"));
     EXPECT_FALSE(timeline->isColumnHidden(dissolve));
 }
