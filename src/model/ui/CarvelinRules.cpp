@@ -105,7 +105,7 @@ void TCarvelin::SelectNextVisibleColumn(QTableView* grid, const QString& fieldNa
     const int start = model->FieldColumn(fieldName);
     if (start < 0)
         return;
-    std::vector<TGridColumnState> columns;
+    std::vector<TGridColumnSearchState> columns;
     for (int c = 0; c < model->columnCount(); ++c)
         columns.push_back({!grid->isColumnHidden(c), false});
     const int column = FindUsableColumn(columns, start);
