@@ -215,6 +215,7 @@ private:
     void ReportAddResult(int kind, const QString& text);
     void MagazineRule(TField& sender, bool trimText, int footerMask);
     void ShowMixWarningIfMixed();
+    std::vector<int> SlideNosAbs();
     bool AddRecordsUndo = true; // false while a rule covers the add with its own undo step
     // ---- end magazine and slot rules ----
 };

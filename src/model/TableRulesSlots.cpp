@@ -177,6 +177,15 @@ void TTableRules::MagazineRule(TField& sender, bool trimText, int footerMask)
 void TTableRules::TableMagazineMagNoArchChange(TField& sender) { MagazineRule(sender, false, 7); }
 void TTableRules::TableMagazineMagCommentChange(TField& sender) { MagazineRule(sender, true, 1); }
 
+std::vector<int> TTableRules::SlideNosAbs()
+{
+    std::vector<int> numbers;
+    const int count = Tables.TableTimelineHidden.Active() ? Tables.TableTimelineHidden.RecordCount() : 0;
+    for (int n = 1; n <= count; ++n)
+        numbers.push_back(Tables.GetSlideNoAbs(n));
+    return numbers;
+}
+
 void TTableRules::ShowMixWarningIfMixed()
 {
     if (Tables.CalcMagTypeMix() != MagTypeMixNone)
@@ -272,13 +281,17 @@ void TTableRules::TableMagazineMagTypeChange(TField& sender)
             Tables.UpdateUsedCount(m);
             Tables.UpdateFormatCounts(m);
         }
-        if (newCount != oldCount || newType != oldType)
+        // The absolute slide numbers follow the new mix; numbers that were out of date change
+        // even with the type unchanged, and that is a change to undo as well.
+        const std::vector<int> numbersBefore = SlideNosAbs();
+        Tables.CalcMagTypeMix();
+        Tables.RecalcSlideNosAbs();
+        if (newCount != oldCount || newType != oldType || SlideNosAbs() != numbersBefore)
             Accept();
         else
             NothingChanged();
     }
     ShowMixWarningIfMixed();
-    Tables.RecalcSlideNosAbs();
     Leave(7);
     if (Hooks.PressEscapeTwice)
         Hooks.PressEscapeTwice();
