@@ -61,7 +61,7 @@ struct TTimelineScrollStates {
 };
 TTimelineScrollStates ComputeTimelineScrollStates(const TTimelineScrollInput& in);
 
-// ---- Magazine and slot rules, adding slides to the timeline (TableRulesSlots.cpp) ----
+// ---- Magazine and slot rules, adding slides to the timeline (TableRulesSlots.cpp, TableRulesAddSlides.cpp) ----
 // What those need of the windows; every hook may stay empty (tests, no windows).
 struct TSlotRulesHooks {
     std::function<bool()> DocumentOpen;            // empty: a show is open
@@ -159,7 +159,7 @@ public:
     void TableTimelineSlideCommentChange(TField& sender);
     void TableTimelineLightFunctionChange(TField& sender);
 
-    // ---- Magazine and slot rules, adding slides to the timeline (TableRulesSlots.cpp) ----
+    // ---- Magazine and slot rules, adding slides to the timeline (TableRulesSlots.cpp, TableRulesAddSlides.cpp) ----
     TSlotRulesHooks SlotHooks;
     // Puts the magazine and slot rules into the registries (Install calls it).
     void InstallMagazineAndSlotRules();
