@@ -401,6 +401,37 @@ public:
     bool IsScreenSimulationActive() const { return false; }
     // ---- end field rules ----
 
+    // ---- Magazine and slot rules, adding slides to the timeline (model/ui/CarvelinSlotRules.cpp) ----
+    // The rules and the add operations are core code in TTableRules; these are the window's
+    // names for them and the window parts of the two scroll handlers.
+    void InitSlotRules();  // InitTableRules calls it
+    bool& InsertMode = TableRules.InsertMode;
+    int& InsertProgNo = TableRules.InsertProgNo;
+    void TableMagazineMagNoArchChange(TField& f) { TableRules.TableMagazineMagNoArchChange(f); }
+    void TableMagazineMagTypeChange(TField& f) { TableRules.TableMagazineMagTypeChange(f); }
+    void TableMagazineMagCommentChange(TField& f) { TableRules.TableMagazineMagCommentChange(f); }
+    void TableSlideOccupiedChange(TField& f) { TableRules.TableSlideOccupiedChange(f); }
+    void TableSlideUsedChange(TField& f) { TableRules.TableSlideUsedChange(f); }
+    void TableSlideSlideFormatChange(TField& f) { TableRules.TableSlideSlideFormatChange(f); }
+    void TableSlideSlideCommentChange(TField& f) { TableRules.TableSlideSlideCommentChange(f); }
+    void TableMagazineAfterScroll(TSQLMemTable& s) { TableRules.TableMagazineAfterScroll(s); }
+    void TableSlideAfterScroll(TSQLMemTable& s) { TableRules.TableSlideAfterScroll(s); }
+    void SlideAppendToTimelineExecute(QObject* sender = nullptr);
+    void SlideInsertToTimelineExecute(QObject* sender = nullptr);
+    void AddCurrentSlideToTimeline() { TableRules.AddCurrentSlideToTimeline(); }
+    void AddSelectedSlidesToTimeline() { TableRules.AddSelectedSlidesToTimeline(); }
+    // The slot grid's selected rows as bookmarks in table order; the current row alone (the
+    // grid's cursor highlight) is no selection.
+    std::vector<TBookmark> SelectedSlideBookmarks();
+    // Window parts of the scroll handlers: navigator and action states, footers.
+    void MagazineScrolled(bool timelineNotFound);
+    void SlideScrolled();
+    bool MagazineNavigatorFirstPrior = false, MagazineNavigatorNextLast = false;
+    TSlideScrollStates SlideScrollStates;
+    // The add actions' part of the action states.
+    void UpdateSlotActionStates();
+    // ---- end magazine and slot rules ----
+
 protected:
     // ---- Application shell ----
     void showEvent(QShowEvent* event) override;
