@@ -203,8 +203,13 @@ void TTimelineCheck::TimelineCheckExecute()
     TimelineCheckDone = TimelineCheckErrorCount == 0;
     const bool warnings = TimelineCheckWarningCount > 0;
     if (warnings) {
-        if (!TimelineCheckWarnings.contains(T("Bei der Überprüfung der Timeline")))
-            TimelineCheckWarnings = WarningPreamble(TimelineCheckWarningCount) + TimelineCheckWarnings;
+        // The sync-point findings of the finishing come after the first preamble: its count
+        // is brought up to date rather than left at the count before them.
+        const QString end = T("Folgende Warnungen wurden festgestellt:\n\n");
+        if (TimelineCheckWarnings.startsWith(T("Bei der Überprüfung der Timeline")) &&
+            TimelineCheckWarnings.contains(end))
+            TimelineCheckWarnings.remove(0, TimelineCheckWarnings.indexOf(end) + end.size());
+        TimelineCheckWarnings = WarningPreamble(TimelineCheckWarningCount) + TimelineCheckWarnings;
         if (Hooks.ShowReport)
             Hooks.ShowReport(0,
                              T("Die Timeline ist nicht in Ordnung! (") +

@@ -33,6 +33,10 @@ struct CheckShow {
             ReportCaption = caption;
             ReportText = text;
         };
+        Check.Hooks.Notice = [this](int kind, int, const QString& text) {
+            Notices.push_back(text);
+            NoticeKind = kind;
+        };
         Rules.Install();
     }
 
@@ -94,5 +98,7 @@ struct CheckShow {
     TTableRules Rules;
     TTimelineCheck Check;
     int ReportKind = -1;
+    int NoticeKind = -1;
+    QStringList Notices;
     QString ReportCaption, ReportText;
 };
