@@ -81,6 +81,14 @@ void TCarvelin::UpdateTimelineCheckAction()
     QAction* action = Action(QStringLiteral("TimelineCheck"));
     if (!action)
         return;
+    // The picture of a passed check; the action's own picture is kept to come back to.
+    if (!action->property("CheckOpenIcon").isValid())
+        action->setProperty("CheckOpenIcon", action->icon());
+    QIcon icon = action->property("CheckOpenIcon").value<QIcon>();
+    if (TimelineCheckDone && TimelineCheckImageIndex >= 0 &&
+        TimelineCheckImageIndex < ImageListMain.Count())
+        icon = QIcon(ImageListMain.Pixmap(TimelineCheckImageIndex));
+    action->setIcon(icon);
     if (TimelineCheckDone) {
         action->setText(QStringLiteral("&Null-Zeilen entfernen"));
         action->setToolTip(QStringLiteral("Null-Zeilen aus der Timeline entfernen"));
