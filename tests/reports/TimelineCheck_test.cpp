@@ -137,10 +137,11 @@ TEST(TimelineCheck, DistanceWarningOnlyBeyondFiftyForRolleiCoupledMagazines)
         ASSERT_EQ(s.T().GetSlideNoAbs(2), 50 + slide);
         s.Check.TimelineCheckExecute();
         EXPECT_EQ(s.Count(text), warned ? 1 : 0) << slide;
-        if (warned)
+        if (warned) {
             EXPECT_TRUE(s.Check.TimelineCheckWarnings.contains(
                 "# 1: Programm-Nr. 1 und 2: Die Dias der Programm-Schritte 1 und 2 liegen sehr "
                 "weit auseinander! Es besteht die Gefahr des Absturzes eines der beiden Magazine.\n"));
+        }
     }
     // Other mixes never warn, but the header is written.
     ScriptedDialogs dialogs;

@@ -5,7 +5,6 @@
 #include "app/MessageDlg.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormLongMessage.h"
-#include "audio/ui/FormAudioPlayerPro.h"
 
 #include <QAction>
 #include <QIcon>
