@@ -1,13 +1,17 @@
 #pragma once
-// Windows-1252, the single-byte code page of every text in the show's files. One codec for
-// all file formats, and one check for text input, so that a stored text never changes silently.
+// Windows-1252, the single-byte character set of the program's text files (defaults files,
+// table and exchange files written on Windows).
+//
+// Decoding is total: the five bytes the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90,
+// 0x9D) become the control characters of the same number, as Windows maps them, so any byte
+// string decodes and encodes back unchanged.
 
 #include <QByteArray>
 #include <QString>
 
-// Characters Windows-1252 cannot hold become '?'.
-QByteArray ToCp1252(const QString& text);
-QString FromCp1252(const QByteArray& bytes);
-QString FromCp1252(const char* data, qsizetype size);
-// True when every character of the text has a Windows-1252 byte (ToCp1252 keeps it as it is).
+QString Cp1252ToString(const QByteArray& bytes);
+QString Cp1252ToString(const char* data, qsizetype size);
+
+// Characters the code page cannot hold become '?'; CanEncodeCp1252 tells beforehand.
+QByteArray StringToCp1252(const QString& text);
 bool CanEncodeCp1252(const QString& text);

@@ -36,7 +36,7 @@ int CompareSlots(const TTblFieldDef& f, bool caseInsensitive, const char* a, con
         const QString sb = DecodeFieldValue(f, b, width).toString();
         if (f.BaseType == bftChar || f.BaseType == bftVarchar) {
             if (!caseInsensitive) { // byte order of the stored characters
-                const QByteArray ba = ToCp1252(sa), bb = ToCp1252(sb);
+                const QByteArray ba = StringToCp1252(sa), bb = StringToCp1252(sb);
                 const int r = Sign(std::memcmp(ba.constData(), bb.constData(), size_t(std::min(ba.size(), bb.size()))), 0);
                 return r != 0 ? r : Sign(ba.size(), bb.size());
             }

@@ -43,7 +43,7 @@ public:
     void Raw(const char* p, qsizetype n) { out_.append(p, n); }
     void ShortName(const QString& name)
     {
-        const QByteArray b = ToCp1252(name).left(255);
+        const QByteArray b = StringToCp1252(name).left(255);
         Byte(quint8(b.size()));
         Raw(b);
     }
@@ -69,7 +69,7 @@ private:
 
 QByteArray NameBytes(const QString& name)
 {
-    const QByteArray b = ToCp1252(name);
+    const QByteArray b = StringToCp1252(name);
     return b.left(255);
 }
 
@@ -114,7 +114,7 @@ void WriteConstraint(TWriter& w, const TTblConstraintDef& c)
         break;
     default: // foreign key and foreign-key action
         for (int i = 0; i < 2; ++i) {
-            const QByteArray b = ToCp1252(c.Refs[size_t(i)].Name);
+            const QByteArray b = StringToCp1252(c.Refs[size_t(i)].Name);
             w.Num<qint32>(qint32(b.size()));
             w.Raw(b);
             w.Num<qint32>(c.Refs[size_t(i)].ObjectId);
@@ -123,7 +123,7 @@ void WriteConstraint(TWriter& w, const TTblConstraintDef& c)
             w.Byte(o);
         w.Num<qint32>(qint32(c.Columns.size()));
         for (const auto& col : c.Columns) {
-            const QByteArray b = ToCp1252(col.Name);
+            const QByteArray b = StringToCp1252(col.Name);
             w.Num<qint32>(col.ObjectId);
             w.Num<qint32>(qint32(b.size()));
             w.Raw(b);
@@ -305,7 +305,7 @@ public:
     QString Chars(qint64 n, int code)
     {
         const char* p = Take(n, code);
-        return FromCp1252(p, n);
+        return Cp1252ToString(p, n);
     }
     qint32 Count(int code)
     {
@@ -360,7 +360,7 @@ QString CountedName(TReader& r, qint64 m, int bytesCode)
     if (m == 0)
         return QString();
     const qint64 n = std::min<qint64>(quint8(p[0]), m - 1);
-    return FromCp1252(p + 1, n);
+    return Cp1252ToString(p + 1, n);
 }
 
 TTblConstraintDef ReadConstraint(TReader& r)
@@ -650,7 +650,7 @@ void SaveTableImageToStream(const TTableImage& image, QIODevice& stream, quint8 
         throw ESQLMemException(TblErrUnsupportedAlgorithm, "Unsupported compression algorithm = %d", {int(algorithm)});
     if (level == 0)
         level = 1;
-    const QByteArray name = ToCp1252(image.TableName);
+    const QByteArray name = StringToCp1252(image.TableName);
     if (name.isEmpty() || name.size() > 255)
         InvalidImage(QStringLiteral("table name '%1'").arg(image.TableName));
     if (image.Fields.empty())
@@ -721,7 +721,7 @@ QString SQLMemGetSavedTableNameFromStream(QIODevice& stream)
         const int n = quint8(header[42]);
         const QByteArray b = ReadExactly(stream, n);
         if (b.size() == n)
-            name = FromCp1252(b);
+            name = Cp1252ToString(b);
     }
     stream.seek(start);
     return name;
@@ -743,7 +743,7 @@ TTableImage LoadTableImageFromStream(QIODevice& stream)
     if (std::memcmp(raw.constData(), Signature, 4) != 0) {
         const qsizetype end = raw.indexOf('\0');
         throw ESQLMemException(TblErrSignature, "Invalid signature = %s. Should be %s",
-                               {FromCp1252(raw.left(end < 0 ? HeaderSize : end)), QString::fromLatin1(Signature)});
+                               {Cp1252ToString(raw.left(end < 0 ? HeaderSize : end)), QString::fromLatin1(Signature)});
     }
     const THeader h = ParseHeader(raw);
     CheckVersion(h.Version);
@@ -753,7 +753,7 @@ TTableImage LoadTableImageFromStream(QIODevice& stream)
     if (nameBytes.size() != h.NameLength)
         throw ESQLMemException(TblErrReadName, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d",
                                {start + HeaderSize, stream.size(), int(h.NameLength), qint64(nameBytes.size())});
-    image.TableName = FromCp1252(nameBytes);
+    image.TableName = Cp1252ToString(nameBytes);
     const qint64 counterAt = stream.pos();
     const QByteArray counter = ReadExactly(stream, 8);
     if (counter.size() != 8)

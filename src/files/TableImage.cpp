@@ -176,7 +176,7 @@ bool EncodeFieldValue(const TTblFieldDef& field, const QVariant& value, char* sl
     switch (base) {
     case bftChar: case bftVarchar: {
         // The field holds at most its declared length; the zero byte ends the text.
-        const QByteArray bytes = ToCp1252(value.toString()).left(width - 1);
+        const QByteArray bytes = StringToCp1252(value.toString()).left(width - 1);
         const qsizetype n = bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0');
         if (n == 0)
             return false;
@@ -234,7 +234,7 @@ QVariant DecodeFieldValue(const TTblFieldDef& field, const char* slot, qint64 wi
     case bftChar: case bftVarchar: {
         const char* end = static_cast<const char*>(std::memchr(slot, 0, size_t(width)));
         const qsizetype n = end ? end - slot : width;
-        return n == 0 ? QVariant() : QVariant(FromCp1252(slot, n));
+        return n == 0 ? QVariant() : QVariant(Cp1252ToString(slot, n));
     }
     case bftWideChar: case bftWideVarchar: {
         QString s;
@@ -275,7 +275,7 @@ QVariant DecodeFieldValue(const TTblFieldDef& field, const char* slot, qint64 wi
 QByteArray BlobValueBytes(const TTblFieldDef& field, const QVariant& value)
 {
     if (field.BaseType == bftClob)
-        return ToCp1252(value.toString());
+        return StringToCp1252(value.toString());
     if (field.BaseType == bftWideClob) {
         const QString s = value.toString();
         QByteArray b(s.size() * 2, Qt::Uninitialized);
@@ -289,7 +289,7 @@ QByteArray BlobValueBytes(const TTblFieldDef& field, const QVariant& value)
 QVariant BlobValueFromBytes(const TTblFieldDef& field, const QByteArray& bytes)
 {
     if (field.BaseType == bftClob)
-        return FromCp1252(bytes);
+        return Cp1252ToString(bytes);
     if (field.BaseType == bftWideClob) {
         QString s(bytes.size() / 2, Qt::Uninitialized);
         for (qsizetype i = 0; i < s.size(); ++i)

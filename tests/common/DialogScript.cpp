@@ -35,10 +35,11 @@ int ScriptedPresenter(const TMessageDlgRequest& request)
     }
     const TExpected expected = s.answers.front();
     s.answers.pop_front();
-    if (!expected.textContains.isEmpty())
+    if (!expected.textContains.isEmpty()) {
         EXPECT_TRUE(request.Text.contains(expected.textContains))
             << "Dialog text \"" << request.Text.toStdString() << "\" lacks \""
             << expected.textContains.toStdString() << "\"";
+    }
     return expected.result;
 }
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <QMainWindow>
 
+#include "app/DefaultValues.h"
+
 class TCarvelin : public QMainWindow {
     Q_OBJECT
 public:
@@ -22,6 +24,12 @@ public:
 
     // Set by a Vector range error and never cleared; repeating timers stop when they see it.
     bool FatalError = false;
+
+    // --- Settings ---
+    // The one settings record; every window reads and changes it in place. At start it is
+    // filled by TSettingsStore::LoadAtStart (app/SettingsStore.h) and at exit written back by
+    // TSettingsStore::SaveAtExit; the projector limits follow SetProjectorLimits.
+    TDefaultValues DefaultValues;
 
 private:
     void HandleFatalError(const QString& report);

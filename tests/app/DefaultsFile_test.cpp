@@ -1,0 +1,247 @@
+#include "app/DefaultsFile.h"
+#include "app/SettingFields.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Fixture(const char* name)
+{
+    QFile file(QStringLiteral(CARVELIN_TEST_DATA_DIR "/defaults/") + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+TDefaultsImport Import(const QByteArray& bytes, TDefaultValues& values, TMainWindowSettings& window)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadDefaultsFile(buffer, values, window);
+}
+
+QList<QByteArray> Lines(const QByteArray& bytes) { return bytes.split('\n'); }
+
+// The file with one line's value replaced (1-based line number).
+QByteArray WithValue(QByteArray bytes, int line, const QByteArray& value)
+{
+    QList<QByteArray> lines = Lines(bytes);
+    lines[line - 1] = lines[line - 1].left(DefaultsFileKeyWidth) + value + '\r';
+    return lines.join('\n');
+}
+
+} // namespace
+
+TEST(DefaultsFile, FactoryExportEqualsTheHandWrittenFile)
+{
+    const QByteArray exported = DefaultsFileText(TDefaultValues(), TMainWindowSettings());
+    EXPECT_EQ(exported, Fixture("factory.def"));
+    const QList<QByteArray> lines = Lines(exported);
+    ASSERT_EQ(lines.size(), DefaultsFileLineCount + 1);   // the last line end leaves ""
+    EXPECT_EQ(lines[0], "FontSizeCVN                     8\r");
+    EXPECT_EQ(lines[29], "Dissolve                        25\r");
+    EXPECT_EQ(lines[36], "Timer                           55\r");
+    EXPECT_EQ(lines[58], "DialogPositions                 0 0 0 0 0 0 0 0 0 0\r");
+    EXPECT_EQ(lines[87], "ColorBackground                 14737632\r");
+}
+
+TEST(DefaultsFile, ImportRestoresEveryCarriedSetting)
+{
+    const QByteArray custom = Fixture("custom.def");
+    TDefaultValues values;
+    TMainWindowSettings window;
+    const TDefaultsImport result = Import(custom, values, window);
+    EXPECT_EQ(result.LinesRead, DefaultsFileLineCount);
+    EXPECT_TRUE(result.Refused.empty()) << DefaultsImportReport(result).toStdString();
+
+    EXPECT_EQ(values.FontSizeCVN, 12);
+    EXPECT_EQ(values.ProjectorType, 2);
+    EXPECT_EQ(values.FirmwareVersion, QString::fromUtf8("V 2.10  Überarbeitet "));
+    EXPECT_DOUBLE_EQ(values.GlobalBrightness, 0.29);
+    EXPECT_DOUBLE_EQ(values.Dissolve, 0.7);
+    EXPECT_DOUBLE_EQ(values.DissolveFormatChange, 1.5);
+    EXPECT_DOUBLE_EQ(values.Timer, 3.3);
+    EXPECT_DOUBLE_EQ(values.AudioDissolve, 1.2);
+    EXPECT_EQ(values.DialogPositions[1], QPoint(-30, 40));
+    EXPECT_EQ(values.DialogPositions[4], QPoint(90, 100));
+    EXPECT_EQ(values.CustomColors, "ColorA=ffffff ColorB=000000");
+    EXPECT_EQ(values.ColorBackground, 4210752);
+    EXPECT_FALSE(values.ShowNews);
+    EXPECT_FALSE(window.CreateBackupFile);
+    EXPECT_TRUE(window.AutomaticScrolling);
+    EXPECT_TRUE(window.SynchronizeTimelineWithMagazine);
+    // The limits follow the type only when applied, not on import.
+    EXPECT_EQ(values.MaxProgSteps, 999);
+
+    // Exporting what was imported gives the same file back.
+    EXPECT_EQ(DefaultsFileText(values, window), custom);
+}
+
+TEST(DefaultsFile, ImportLeavesPortAudioDeviceAndUnlistedValuesAlone)
+{
+    TDefaultValues values;
+    TMainWindowSettings window;
+    values.COMPort = 4;
+    values.AudioDevice = "Karte 2";
+    values.RASConnection = "Einwahl";
+    window.UseWindowsXPStyle = true;
+    window.GridColWidthsTimeline = "1,2";
+    Import(Fixture("custom.def"), values, window);
+    EXPECT_EQ(values.COMPort, 4);
+    EXPECT_EQ(values.AudioDevice, "Karte 2");
+    EXPECT_EQ(values.RASConnection, "Einwahl");
+    EXPECT_TRUE(window.UseWindowsXPStyle);
+    EXPECT_EQ(window.GridColWidthsTimeline, "1,2");
+}
+
+TEST(DefaultsFile, OnlyThePositionCountsNotTheKey)
+{
+    QByteArray renamed = Fixture("custom.def");
+    QList<QByteArray> lines = Lines(renamed);
+    for (int i = 0; i < DefaultsFileLineCount; ++i)
+        lines[i] = "Setting" + QByteArray::number(i) + "  " + lines[i].mid(DefaultsFileKeyWidth);
+    renamed = lines.join('\n');
+
+    TDefaultValues a, b;
+    TMainWindowSettings wa, wb;
+    EXPECT_TRUE(Import(renamed, a, wa).Refused.empty());
+    Import(Fixture("custom.def"), b, wb);
+    EXPECT_EQ(SettingsDump(a, wa), SettingsDump(b, wb));
+}
+
+TEST(DefaultsFile, AShortFileSetsOnlyItsLines)
+{
+    const QList<QByteArray> custom = Lines(Fixture("custom.def"));
+    const QByteArray tenLines = custom.mid(0, 10).join('\n') + '\n';
+    TDefaultValues values;
+    TMainWindowSettings window;
+    window.CreateBackupFile = true;
+    const TDefaultsImport result = Import(tenLines, values, window);
+    EXPECT_EQ(result.LinesRead, 10);
+    EXPECT_TRUE(result.Refused.empty());
+    EXPECT_EQ(values.FontSizeCVN, 12);
+    EXPECT_TRUE(values.COMPortMonitoring);   // line 10
+    EXPECT_EQ(values.ProjectorType, 1);       // line 11 is not in the file
+    EXPECT_EQ(values.FirmwareVersion, "Unbekannt");
+    EXPECT_TRUE(window.CreateBackupFile);
+    EXPECT_FALSE(values.ShowDialogMagazineChange);
+}
+
+TEST(DefaultsFile, InvalidValuesAreRefusedAndReported)
+{
+    struct Case {
+        int line;
+        const char* value;
+    };
+    const Case cases[] = {
+        {54, "0"},         // FadingFrameCount: a frame count of 0 would divide by zero
+        {14, "258"},       // MagType: not cut to a byte
+        {11, "3"},         // ProjType
+        {40, "-1"},        // Counter
+        {95, "0"},         // LightTableColCount
+        {30, "abc"},       // Dissolve
+        {37, "inf"},       // Timer
+        {1, "8.5"},        // FontSizeCVN: whole numbers only
+        {59, "1 2 3"},     // DialogPositions: ten numbers
+        {88, "16777216"},  // ColorBackground beyond 0xFFFFFF
+        {2, ""},           // DataBits
+    };
+    QByteArray bytes = Fixture("factory.def");
+    for (const Case& c : cases)
+        bytes = WithValue(bytes, c.line, c.value);
+    bytes = WithValue(bytes, 24, "100");   // a valid value among them is taken
+
+    TDefaultValues values;
+    TMainWindowSettings window;
+    const TDefaultsImport result = Import(bytes, values, window);
+    ASSERT_EQ(result.Refused.size(), std::size(cases)) << DefaultsImportReport(result).toStdString();
+    // Refused settings keep their values.
+    TDefaultValues expected;
+    expected.Brightness = 100;
+    EXPECT_EQ(SettingsDump(values, window), SettingsDump(expected, TMainWindowSettings()));
+
+    const QString report = DefaultsImportReport(result);
+    EXPECT_TRUE(report.contains("Zeile 54 (FadingFrameCount): \"0\"")) << report.toStdString();
+    EXPECT_TRUE(report.contains("10..50")) << report.toStdString();
+    EXPECT_TRUE(report.contains("Zeile 14 (MagType)"));
+    EXPECT_TRUE(DefaultsImportReport(TDefaultsImport()).isEmpty());
+}
+
+TEST(DefaultsFile, ValueFormsOnRead)
+{
+    QByteArray bytes = Fixture("factory.def");
+    bytes = WithValue(bytes, 29, "-3");           // Cut: any number but 0 is true
+    bytes = WithValue(bytes, 30, "7.5");          // Dissolve: a decimal number of tenths
+    bytes = WithValue(bytes, 13, "");             // FirmwareVersion: an empty text
+    bytes = WithValue(bytes, 92, "  a  b  ");     // blanks behind the key are skipped
+    bytes.replace("\r\n", "\n");                  // plain line feeds are read too
+
+    TDefaultValues values;
+    TMainWindowSettings window;
+    EXPECT_TRUE(Import(bytes, values, window).Refused.empty());
+    EXPECT_TRUE(values.Cut);
+    EXPECT_DOUBLE_EQ(values.Dissolve, 0.75);
+    EXPECT_EQ(values.FirmwareVersion, "");
+    EXPECT_EQ(values.CustomColors, "a  b  ");
+}
+
+TEST(DefaultsFile, TextsStayOnTheirLine)
+{
+    TDefaultValues values;
+    values.FirmwareVersion = "V1\r\nV2";
+    values.CustomColors = QString::fromUtf8("Farbe \u4E2D");
+    const QList<QByteArray> lines = Lines(DefaultsFileText(values, TMainWindowSettings()));
+    ASSERT_EQ(lines.size(), DefaultsFileLineCount + 1);
+    EXPECT_EQ(lines[12].mid(DefaultsFileKeyWidth), "V1 V2\r");
+    EXPECT_EQ(lines[91].mid(DefaultsFileKeyWidth), "Farbe ?\r");
+}
+
+TEST(DefaultsFile, FilesOnDisk)
+{
+    QTemporaryDir dir;
+    const QString name = dir.path() + "/Voreinstellungen.def";
+    TDefaultValues values;
+    values.Timer = 12.5;
+    ASSERT_TRUE(ExportDefaultsFile(name, values, TMainWindowSettings()));
+
+    TDefaultValues back;
+    TMainWindowSettings window;
+    TDefaultsImport result;
+    ASSERT_TRUE(ImportDefaultsFile(name, back, window, &result));
+    EXPECT_DOUBLE_EQ(back.Timer, 12.5);
+
+    // A file that cannot be opened changes nothing.
+    TDefaultValues untouched;
+    QString error;
+    EXPECT_FALSE(ImportDefaultsFile(dir.path() + "/fehlt.def", untouched, window, nullptr, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(SettingsDump(untouched, window), SettingsDump(TDefaultValues(), window));
+    EXPECT_FALSE(ExportDefaultsFile(dir.path() + "/fehlt/x.def", values, window, &error));
+}
+
+TEST(DefaultsFile, GarbageNeverBreaksTheReader)
+{
+    // Random bytes, lines and blanks: the reader refuses what it cannot take and keeps every
+    // value inside its range.
+    quint32 seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    const QByteArray alphabet(" \t\r\n0123456789-.,abcXYZ\x80\xFF\x00", 24);
+    for (int round = 0; round < 200; ++round) {
+        QByteArray bytes;
+        const int size = int(next() % 4000);
+        for (int i = 0; i < size; ++i)
+            bytes.append(alphabet[int(next() % quint32(alphabet.size()))]);
+        TDefaultValues values;
+        TMainWindowSettings window;
+        const TDefaultsImport result = Import(bytes, values, window);
+        ASSERT_LE(result.LinesRead, DefaultsFileLineCount);
+        ASSERT_LE(int(result.Refused.size()), result.LinesRead);
+        ASSERT_GE(values.FadingFrameCount, 10);
+        ASSERT_GE(values.LightTableRowCount, 4);
+        ASSERT_LE(values.ProjectorType, 2);
+        ASSERT_GT(values.Dissolve, 0.0);
+    }
+}
