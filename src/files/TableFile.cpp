@@ -189,7 +189,7 @@ QByteArray WriteBody(const TTableImage& source, const TTblRecordLayout& layout, 
     refs.reserve(store.Records.size());
     qint32 previous = -1;
     for (const TTblRecord& r : store.Records) {
-        if (r.Slot <= previous || r.Slot >= store.SlotCount || store.IsSlotFree(r.Slot))
+        if (r.Slot <= previous || r.Slot >= store.SlotCount || (!store.NoSlotFreed && store.IsSlotFree(r.Slot)))
             InvalidImage(QStringLiteral("record slot %1").arg(r.Slot));
         if (r.Values.size() != image.Fields.size())
             InvalidImage(QStringLiteral("record in slot %1 has %2 values").arg(r.Slot).arg(r.Values.size()));

@@ -232,13 +232,15 @@ QVariant DecodeFieldValue(const TTblFieldDef& field, const char* slot, qint64 wi
 {
     switch (field.BaseType) {
     case bftChar: case bftVarchar: {
-        const char* end = static_cast<const char*>(std::memchr(slot, 0, size_t(width)));
-        const qsizetype n = end ? end - slot : width;
+        // At most the declared length: the slot's last byte is the terminating zero.
+        const qint64 room = std::max<qint64>(width - 1, 0);
+        const char* end = static_cast<const char*>(std::memchr(slot, 0, size_t(room)));
+        const qsizetype n = end ? end - slot : room;
         return n == 0 ? QVariant() : QVariant(Cp1252ToString(slot, n));
     }
     case bftWideChar: case bftWideVarchar: {
         QString s;
-        for (qint64 i = 0; i + 1 < width; i += 2) {
+        for (qint64 i = 0; i + 3 < width; i += 2) {
             const quint16 u = Get<quint16>(slot + i);
             if (u == 0)
                 break;

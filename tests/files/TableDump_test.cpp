@@ -1,0 +1,45 @@
+// Every table file in tests/data/tbl is read and dumped (or refused) as its .expected.txt
+// says. Inputs that once broke the reader (the fuzzer's finds) stay here as fixtures.
+// CARVELIN_UPDATE_FIXTURES=1 rewrites the expected texts.
+
+#include "files/SQLMemException.h"
+#include "files/TableDump.h"
+#include "files/TableFile.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString ReadOrRefuse(const QString& path)
+{
+    try {
+        return DumpTableImage(LoadTableImageFromFile(path));
+    } catch (const ESQLMemException& e) {
+        return QStringLiteral("error: ") + e.Message() + u'\n';
+    }
+}
+
+} // namespace
+
+TEST(TableDump, EveryFixtureReadsOrIsRefusedAsExpected)
+{
+    const QDir dir(QStringLiteral(CARVELIN_TEST_DATA_DIR "/tbl"));
+    const QStringList files = dir.entryList({QStringLiteral("*.tbl")}, QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 8);
+    const bool update = qEnvironmentVariableIntValue("CARVELIN_UPDATE_FIXTURES") == 1;
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        const QString actual = ReadOrRefuse(dir.filePath(name));
+        QFile expectedFile(dir.filePath(name.chopped(4) + QStringLiteral(".expected.txt")));
+        if (update) {
+            ASSERT_TRUE(expectedFile.open(QIODevice::WriteOnly));
+            expectedFile.write(actual.toUtf8());
+            continue;
+        }
+        ASSERT_TRUE(expectedFile.open(QIODevice::ReadOnly)) << "no expected text";
+        EXPECT_EQ(actual.toStdString(), QString::fromUtf8(expectedFile.readAll()).toStdString());
+    }
+}
