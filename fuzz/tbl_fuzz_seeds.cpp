@@ -75,10 +75,10 @@ int main(int argc, char** argv)
     for (int k = 0; k < 3; ++k) {
         const TTableImage image = Sample(TShowTableKind(k));
         const QString base = dir.filePath(QString::fromLatin1(names[k]));
-        Write(base + QStringLiteral(".bz2.tbl"), SaveTableImageToBytes(image, caBZIP, 9, TableFileBlockSize));
-        Write(base + QStringLiteral(".zlib.tbl"), SaveTableImageToBytes(image, caZLIB, 6, TableFileBlockSize));
+        Write(base + QStringLiteral(".bz2.tbl"), SaveTableImageToBytes(image, acaBZIP, 9, TableFileBlockSize));
+        Write(base + QStringLiteral(".zlib.tbl"), SaveTableImageToBytes(image, acaZLIB, 6, TableFileBlockSize));
         if (k != 1)
-            Write(base + QStringLiteral(".plain.tbl"), WithoutPages(SaveTableImageToBytes(image, caNone, 0, TableFileBlockSize), image));
+            Write(base + QStringLiteral(".plain.tbl"), WithoutPages(SaveTableImageToBytes(image, acaNone, 0, TableFileBlockSize), image));
     }
     return 0;
 }

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)DumpTableImage(image);
     // What the reader accepted, the writer writes and the reader reads again.
     try {
-        const QByteArray again = SaveTableImageToBytes(image, caNone, 0, TableFileBlockSize);
+        const QByteArray again = SaveTableImageToBytes(image, acaNone, 0, TableFileBlockSize);
         (void)LoadTableImageFromBytes(again);
     } catch (const ESQLMemException& e) {
         std::fprintf(stderr, "read table not written back: %s\n", e.what());

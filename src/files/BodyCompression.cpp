@@ -33,7 +33,7 @@ void Grow(QByteArray& out, qint64 produced, qint64 expected)
 
 [[noreturn]] void Fail(int code, const char* what, int libraryCode)
 {
-    throw ESQLMemException(code, "%s error %d", {QString::fromLatin1(what), libraryCode});
+    RaiseSQLMemError(code, "%s error %d", {QString::fromLatin1(what), libraryCode});
 }
 
 QByteArray BzCompress(quint8 level, const QByteArray& in)
@@ -165,22 +165,22 @@ QByteArray ZDecompress(const char* data, qint64 size, qint64 expected)
 
 QByteArray CompressBody(quint8 algorithm, quint8 level, const QByteArray& body)
 {
-    if (algorithm == caNone || body.isEmpty())
+    if (algorithm == acaNone || body.isEmpty())
         return body;
-    if (algorithm == caBZIP)
+    if (algorithm == acaBZIP)
         return BzCompress(level, body);
-    if (algorithm == caZLIB)
+    if (algorithm == acaZLIB)
         return ZCompress(level, body);
-    throw ESQLMemException(TblErrUnsupportedAlgorithm, "Unsupported compression algorithm = %d", {int(algorithm)});
+    RaiseSQLMemError(TblErrUnsupportedAlgorithm, "Unsupported compression algorithm = %d", {int(algorithm)});
 }
 
 QByteArray DecompressBody(quint8 algorithm, const char* data, qint64 size, qint64 expectedSize)
 {
-    if (algorithm == caNone || size == 0)
+    if (algorithm == acaNone || size == 0)
         return QByteArray(data, size);
-    if (algorithm == caBZIP)
+    if (algorithm == acaBZIP)
         return BzDecompress(data, size, expectedSize);
-    if (algorithm == caZLIB)
+    if (algorithm == acaZLIB)
         return ZDecompress(data, size, expectedSize);
-    throw ESQLMemException(TblErrUnsupportedAlgorithm, "Unsupported compression algorithm = %d", {int(algorithm)});
+    RaiseSQLMemError(TblErrUnsupportedAlgorithm, "Unsupported compression algorithm = %d", {int(algorithm)});
 }

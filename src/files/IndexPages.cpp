@@ -170,18 +170,18 @@ TTblIndexKey MakeIndexKey(const TTableImage& image, const TTblIndexDef& index, i
     for (const TTblIndexColumn& c : index.Columns) {
         const int f = image.FieldIndex(c.FieldName);
         if (f < 0)
-            throw ESQLMemException(nativeError, "Field not found: '%s'", {c.FieldName});
+            RaiseSQLMemError(nativeError, "Field not found: '%s'", {c.FieldName});
         const TTblFieldDef& def = image.Fields[size_t(f)];
         const qint64 w = FieldSlotWidth(def.BaseType, def.Size);
-        if (w < 0 || IsBlobType(def.BaseType))
-            throw ESQLMemException(nativeError, "Field cannot be indexed: '%s'", {c.FieldName});
+        if (w < 0 || IsBlobBaseType(def.BaseType))
+            RaiseSQLMemError(nativeError, "Field cannot be indexed: '%s'", {c.FieldName});
         key.FieldIndexes.push_back(f);
         key.KeyOffsets.push_back(key.KeySize);
         key.KeySize += 1 + w;
     }
     // Two entries must fit a page, and the page head holds the key size in 16 bits.
     if (key.KeySize > (IndexPageSize - IndexPageHeadSize) / 2 - 6)
-        throw ESQLMemException(nativeError, "Index key too long: '%s'", {index.Name});
+        RaiseSQLMemError(nativeError, "Index key too long: '%s'", {index.Name});
     return key;
 }
 

@@ -71,3 +71,8 @@ ESQLMemException::ESQLMemException(int nativeError, const char* format, std::ini
     , what_(message_.toStdString())
 {
 }
+
+void RaiseSQLMemError(int nativeError, const char* format, std::initializer_list<QVariant> args)
+{
+    throw ESQLMemException(nativeError, format, args);
+}

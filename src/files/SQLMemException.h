@@ -41,3 +41,6 @@ private:
 
 // Delphi-style formatting used by the engine's messages.
 QString SQLMemFormat(const char* format, std::initializer_list<QVariant> args);
+
+// Raises the engine's error: the formatted text, " - Native error: " and the code.
+[[noreturn]] void RaiseSQLMemError(int nativeError, const char* format, std::initializer_list<QVariant> args = {});

@@ -68,10 +68,10 @@ QString ValueRecordText(const TTblValueRecord& v)
 const char* AlgorithmName(quint8 a)
 {
     switch (a) {
-    case caNone: return "none";
-    case caZLIB: return "zlib";
-    case caBZIP: return "bzip2";
-    case caPPM: return "PPM";
+    case acaNone: return "none";
+    case acaZLIB: return "zlib";
+    case acaBZIP: return "bzip2";
+    case acaPPM: return "PPM";
     default: return "?";
     }
 }
@@ -100,7 +100,7 @@ QString DumpTableImage(const TTableImage& image)
         QString t = QStringLiteral("  %1 %2 (id %3) %4 %5 size %6")
                         .arg(i).arg(f.Name).arg(f.ObjectId).arg(AdvancedTypeName(f.AdvancedType))
                         .arg(BaseTypeName(f.BaseType)).arg(f.Size);
-        if (IsBlobType(f.BaseType))
+        if (IsBlobBaseType(f.BaseType))
             t += QStringLiteral(" blob compression %1 level %2 block %3")
                      .arg(f.BlobCompression).arg(f.BlobCompressionLevel).arg(f.BlobBlockSize);
         if (IsAutoIncType(f.AdvancedType))

@@ -134,7 +134,7 @@ void WriteConstraint(TWriter& w, const TTblConstraintDef& c)
 
 [[noreturn]] void InvalidImage(const QString& why)
 {
-    throw ESQLMemException(TblErrInvalidImage, "Invalid table: %s", {why});
+    RaiseSQLMemError(TblErrInvalidImage, "Invalid table: %s", {why});
 }
 
 // The sections of the body, written at base (the stream position of the body's first byte).
@@ -160,7 +160,7 @@ QByteArray WriteBody(const TTableImage& source, const TTblRecordLayout& layout, 
         w.Byte(f.BaseType);
         w.Byte(f.AdvancedType);
         w.Num<qint32>(f.Size);
-        if (IsBlobType(f.BaseType)) {
+        if (IsBlobBaseType(f.BaseType)) {
             w.Byte(f.BlobCompression);
             w.Byte(f.BlobCompressionLevel);
             w.Num<qint32>(f.BlobBlockSize);
@@ -198,7 +198,7 @@ QByteArray WriteBody(const TTableImage& source, const TTblRecordLayout& layout, 
         for (size_t i = 0; i < image.Fields.size(); ++i) {
             const TTblFieldDef& f = image.Fields[i];
             bool present;
-            if (IsBlobType(f.BaseType))
+            if (IsBlobBaseType(f.BaseType))
                 present = r.Values[i].isValid() && !r.Values[i].isNull() && !BlobValueBytes(f, r.Values[i]).isEmpty();
             else
                 present = EncodeFieldValue(f, r.Values[i], buf.data() + layout.Offsets[i], layout.Widths[i]);
@@ -243,10 +243,10 @@ QByteArray WriteBody(const TTableImage& source, const TTblRecordLayout& layout, 
             qint64 pos = w.Position() + buf.size();
             for (size_t i = 0; i < image.Fields.size(); ++i) {
                 const TTblFieldDef& f = image.Fields[i];
-                if (!IsBlobType(f.BaseType) || ((quint8(buf[qsizetype(i / 8)]) >> (i % 8)) & 1))
+                if (!IsBlobBaseType(f.BaseType) || ((quint8(buf[qsizetype(i / 8)]) >> (i % 8)) & 1))
                     continue;
                 const QByteArray value = BlobValueBytes(f, r.Values[i]);
-                QByteArray stored = f.BlobCompression == caNone ? value : CompressBody(f.BlobCompression, f.BlobCompressionLevel, value);
+                QByteArray stored = f.BlobCompression == acaNone ? value : CompressBody(f.BlobCompression, f.BlobCompressionLevel, value);
                 qToLittleEndian<qint64>(pos, buf.data() + layout.Offsets[i]);
                 pos += BlobDescriptorSize + stored.size();
                 blobs.emplace_back(std::move(stored), value.size());
@@ -254,10 +254,10 @@ QByteArray WriteBody(const TTableImage& source, const TTblRecordLayout& layout, 
             w.Raw(buf);
             for (size_t b = 0, i = 0; i < image.Fields.size(); ++i) {
                 const TTblFieldDef& f = image.Fields[i];
-                if (!IsBlobType(f.BaseType) || ((quint8(buf[qsizetype(i / 8)]) >> (i % 8)) & 1))
+                if (!IsBlobBaseType(f.BaseType) || ((quint8(buf[qsizetype(i / 8)]) >> (i % 8)) & 1))
                     continue;
                 const auto& [stored, valueSize] = blobs[b++];
-                w.Num<qint32>(f.BlobCompression == caNone ? 0 : qint32(stored.size()));
+                w.Num<qint32>(f.BlobCompression == acaNone ? 0 : qint32(stored.size()));
                 w.Num<qint64>(valueSize);
                 w.Num<qint64>(stored.size());
                 w.Raw(stored);
@@ -272,7 +272,7 @@ void WriteAll(QIODevice& stream, const char* data, qint64 size, int code)
     const qint64 before = stream.pos();
     const qint64 written = size == 0 ? 0 : stream.write(data, size);
     if (written != size)
-        throw ESQLMemException(code, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d",
+        RaiseSQLMemError(code, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d",
                                {before, stream.size(), size, std::max<qint64>(written, 0)});
 }
 
@@ -293,7 +293,7 @@ public:
     const char* Take(qint64 n, int code)
     {
         if (n < 0 || n > Remaining())
-            throw ESQLMemException(code, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d",
+            RaiseSQLMemError(code, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d",
                                    {StreamPosition(), StreamSize(), n, std::clamp<qint64>(Remaining(), 0, std::max<qint64>(n, 0))});
         const char* p = data_ + pos_;
         pos_ += n;
@@ -312,7 +312,7 @@ public:
         const qint64 at = StreamPosition();
         const qint32 n = Num<qint32>(code);
         if (n < 0)
-            throw ESQLMemException(code, "Invalid count = %d at position %d", {n, at});
+            RaiseSQLMemError(code, "Invalid count = %d at position %d", {n, at});
         return n;
     }
     void Head(QString& name, qint32& objectId)
@@ -339,7 +339,7 @@ public:
         // Forward only: every value lies behind what was read before it, so no byte of the
         // body can be read into more than one value.
         if (off < pos_ || off > size_)
-            throw ESQLMemException(code, "Cannot set stream position to %d. Position = %d, Size = %d",
+            RaiseSQLMemError(code, "Cannot set stream position to %d. Position = %d, Size = %d",
                                    {streamPosition, StreamPosition(), StreamSize()});
         pos_ = off;
     }
@@ -355,7 +355,7 @@ private:
 QString CountedName(TReader& r, qint64 m, int bytesCode)
 {
     if (m < 0)
-        throw ESQLMemException(bytesCode, "Invalid count = %d at position %d", {m, r.StreamPosition()});
+        RaiseSQLMemError(bytesCode, "Invalid count = %d at position %d", {m, r.StreamPosition()});
     const char* p = r.Take(m, bytesCode);
     if (m == 0)
         return QString();
@@ -368,7 +368,7 @@ TTblConstraintDef ReadConstraint(TReader& r)
     TTblConstraintDef c;
     c.Type = r.Byte(TblErrReadConstraintType);
     if (c.Type > ctFKAction)
-        throw ESQLMemException(TblErrUnknownConstraintType, "Unknown Constraint Type: '%d'", {int(c.Type)});
+        RaiseSQLMemError(TblErrUnknownConstraintType, "Unknown Constraint Type: '%d'", {int(c.Type)});
     r.Head(c.Name, c.ObjectId);
     switch (c.Type) {
     case ctNotNull:
@@ -461,13 +461,13 @@ void CheckVersion(double v)
 {
     const char* text = "Invalid version number = %f. Should be %f";
     if (v > 4.5001)
-        throw ESQLMemException(TblErrVersionTooNew, text, {v, TableFileVersion});
+        RaiseSQLMemError(TblErrVersionTooNew, text, {v, TableFileVersion});
     if (v < 1.0001)
-        throw ESQLMemException(TblErrVersionBelow1_0, text, {v, TableFileVersion});
+        RaiseSQLMemError(TblErrVersionBelow1_0, text, {v, TableFileVersion});
     if (v < 1.010001)
-        throw ESQLMemException(TblErrVersionBelow1_01, text, {v, TableFileVersion});
+        RaiseSQLMemError(TblErrVersionBelow1_01, text, {v, TableFileVersion});
     if (v < 1.020001)
-        throw ESQLMemException(TblErrVersionBelow1_02, text, {v, TableFileVersion});
+        RaiseSQLMemError(TblErrVersionBelow1_02, text, {v, TableFileVersion});
 }
 
 // The sections of the body; returns the table with its records.
@@ -492,12 +492,12 @@ void ReadBody(TReader& r, TTableImage& image, qint64 recordCount)
         r.Head(f.Name, f.ObjectId);
         f.BaseType = r.Byte(TblErrReadFieldBase);
         if (f.BaseType < bftChar || f.BaseType > bftVarBytes)
-            throw ESQLMemException(TblErrUnknownDataType, "Unknown DataType: '%s'", {QString::number(f.BaseType)});
+            RaiseSQLMemError(TblErrUnknownDataType, "Unknown DataType: '%s'", {QString::number(f.BaseType)});
         f.AdvancedType = r.Byte(TblErrReadFieldAdvanced);
         f.Size = r.Num<qint32>(TblErrReadFieldSize);
         if (f.Size < 0)
-            throw ESQLMemException(TblErrReadFieldSize, "Invalid field size = %d, field = %s", {f.Size, f.Name});
-        if (IsBlobType(f.BaseType)) {
+            RaiseSQLMemError(TblErrReadFieldSize, "Invalid field size = %d, field = %s", {f.Size, f.Name});
+        if (IsBlobBaseType(f.BaseType)) {
             f.BlobCompression = r.Byte(TblErrReadBlobAlgorithm);
             f.BlobCompressionLevel = r.Byte(TblErrReadBlobLevel);
             f.BlobBlockSize = r.Num<qint32>(TblErrReadBlobBlockSize);
@@ -515,10 +515,10 @@ void ReadBody(TReader& r, TTableImage& image, qint64 recordCount)
         image.Fields.push_back(f);
     }
     if (image.Fields.empty())
-        throw ESQLMemException(TblErrNoFields, "Error creating table - no fields were specified");
+        RaiseSQLMemError(TblErrNoFields, "Error creating table - no fields were specified");
     TTblRecordLayout layout;
     if (!ComputeRecordLayout(image.Fields, layout))
-        throw ESQLMemException(TblErrReadFieldSize, "Invalid record size");
+        RaiseSQLMemError(TblErrReadFieldSize, "Invalid record size");
 
     const qint32 constraints = r.Count(TblErrReadDefCount);
     for (qint32 i = 0; i < constraints; ++i)
@@ -578,13 +578,13 @@ void ReadBody(TReader& r, TTableImage& image, qint64 recordCount)
         store.FreeSlotBits = QByteArray(r.Take(bitBytes, TblErrReadStore + 4), bitBytes);
 
         if (recordCount > store.SlotCount)
-            throw ESQLMemException(TblErrInvalidRecordNo, "Invalid record No = %d", {recordCount - 1});
+            RaiseSQLMemError(TblErrInvalidRecordNo, "Invalid record No = %d", {recordCount - 1});
         // Room is reserved only for as many records as the bytes can hold.
         store.Records.reserve(size_t(std::min<qint64>(recordCount, r.Remaining() / std::max<qint64>(layout.RecordSize, 1) + 1)));
         refs.reserve(store.Records.capacity());
         bool hasBlobs = false;
         for (const auto& f : image.Fields)
-            hasBlobs = hasBlobs || IsBlobType(f.BaseType);
+            hasBlobs = hasBlobs || IsBlobBaseType(f.BaseType);
 
         qint64 slot = -1;
         for (qint64 n = 0; n < recordCount; ++n) {
@@ -594,10 +594,10 @@ void ReadBody(TReader& r, TTableImage& image, qint64 recordCount)
                 while (slot < store.SlotCount && store.IsSlotFree(qint32(slot)))
                     ++slot;
                 if (slot > from && slot >= store.SlotCount)
-                    throw ESQLMemException(TblErrFreeScan, "Invalid record No = %d", {slot});
+                    RaiseSQLMemError(TblErrFreeScan, "Invalid record No = %d", {slot});
             }
             if (slot >= store.SlotCount)
-                throw ESQLMemException(TblErrInvalidRecordNo, "Invalid record No = %d", {slot});
+                RaiseSQLMemError(TblErrInvalidRecordNo, "Invalid record No = %d", {slot});
             const char* buf = r.Take(layout.RecordSize, TblErrReadRecord);
             TTblRecord rec;
             rec.Slot = qint32(slot);
@@ -607,7 +607,7 @@ void ReadBody(TReader& r, TTableImage& image, qint64 recordCount)
                 if ((quint8(buf[i / 8]) >> (i % 8)) & 1)
                     continue;
                 const char* at = buf + layout.Offsets[i];
-                if (!IsBlobType(f.BaseType)) {
+                if (!IsBlobBaseType(f.BaseType)) {
                     rec.Values[i] = DecodeFieldValue(f, at, layout.Widths[i]);
                     continue;
                 }
@@ -616,7 +616,7 @@ void ReadBody(TReader& r, TTableImage& image, qint64 recordCount)
                 const qint64 valueSize = qFromLittleEndian<qint64>(d + 4);
                 const qint64 stored = qFromLittleEndian<qint64>(d + 12);
                 const char* bytes = r.Take(stored, TblErrReadBlobBytes);
-                const QByteArray value = f.BlobCompression == caNone
+                const QByteArray value = f.BlobCompression == acaNone
                     ? QByteArray(bytes, stored)
                     : DecompressBody(f.BlobCompression, bytes, stored, valueSize);
                 rec.Values[i] = BlobValueFromBytes(f, value);
@@ -644,39 +644,39 @@ QByteArray ReadExactly(QIODevice& stream, qint64 n)
 
 void SaveTableImageToStream(const TTableImage& image, QIODevice& stream, quint8 algorithm, quint8 level, qint32 blockSize)
 {
-    if (algorithm > caPPM)
-        algorithm = caNone;
-    if (algorithm == caPPM)
-        throw ESQLMemException(TblErrUnsupportedAlgorithm, "Unsupported compression algorithm = %d", {int(algorithm)});
+    if (algorithm > acaPPM)
+        algorithm = acaNone;
+    if (algorithm == acaPPM)
+        RaiseSQLMemError(TblErrUnsupportedAlgorithm, "Unsupported compression algorithm = %d", {int(algorithm)});
     if (level == 0)
         level = 1;
     const QByteArray name = StringToCp1252(image.TableName);
     if (name.isEmpty() || name.size() > 255)
         InvalidImage(QStringLiteral("table name '%1'").arg(image.TableName));
     if (image.Fields.empty())
-        throw ESQLMemException(TblErrNoFields, "Error creating table - no fields were specified");
+        RaiseSQLMemError(TblErrNoFields, "Error creating table - no fields were specified");
     TTblRecordLayout layout;
     int bad = 0;
     if (!ComputeRecordLayout(image.Fields, layout, &bad))
-        throw ESQLMemException(TblErrUnknownDataType, "Unknown DataType: '%s'", {QString::number(image.Fields[size_t(bad)].BaseType)});
+        RaiseSQLMemError(TblErrUnknownDataType, "Unknown DataType: '%s'", {QString::number(image.Fields[size_t(bad)].BaseType)});
 
     const qint64 start = stream.pos();
     const qint64 bodyStart = start + HeaderSize + name.size() + 8;
     // Uncompressed, BLOB positions are positions in the target stream; compressed, in the body.
-    const QByteArray body = WriteBody(image, layout, algorithm == caNone ? bodyStart : 0);
+    const QByteArray body = WriteBody(image, layout, algorithm == acaNone ? bodyStart : 0);
     QByteArray stored;
-    if (algorithm != caNone) {
+    if (algorithm != acaNone) {
         stored = CompressBody(algorithm, level, body);
         if (stored.size() > std::numeric_limits<qint32>::max())
-            throw ESQLMemException(TblErrCompress, "%s error %d", {QStringLiteral("compressed body too large"), -1});
+            RaiseSQLMemError(TblErrCompress, "%s error %d", {QStringLiteral("compressed body too large"), -1});
     }
 
     char header[HeaderSize] = {};
     std::memcpy(header, Signature, 4);
     qToLittleEndian<double>(TableFileVersion, header + 4);
     qToLittleEndian<qint64>(qint64(image.Store.Records.size()), header + 12);
-    qToLittleEndian<qint64>(algorithm != caNone ? qint64(body.size()) : 0, header + 20);
-    qToLittleEndian<qint32>(algorithm != caNone ? qint32(stored.size()) : blockSize, header + 36);
+    qToLittleEndian<qint64>(algorithm != acaNone ? qint64(body.size()) : 0, header + 20);
+    qToLittleEndian<qint32>(algorithm != acaNone ? qint32(stored.size()) : blockSize, header + 36);
     header[40] = char(algorithm);
     header[41] = char(level);
     header[42] = char(name.size());
@@ -686,7 +686,7 @@ void SaveTableImageToStream(const TTableImage& image, QIODevice& stream, quint8 
     WriteAll(stream, header, HeaderSize, TblErrWriteHeader);
     WriteAll(stream, name.constData(), name.size(), TblErrWriteName);
     WriteAll(stream, counter, 8, TblErrWriteIdCounter);
-    const QByteArray& out = algorithm != caNone ? stored : body;
+    const QByteArray& out = algorithm != acaNone ? stored : body;
     WriteAll(stream, out.constData(), out.size(), TblErrWriteBody);
 }
 
@@ -730,19 +730,19 @@ QString SQLMemGetSavedTableNameFromStream(QIODevice& stream)
 TTableImage LoadTableImageFromStream(QIODevice& stream)
 {
     if (!stream.isOpen() || stream.isSequential())
-        throw ESQLMemException(TblErrNotSeekable, "Cannot read a table from a stream without random access");
+        RaiseSQLMemError(TblErrNotSeekable, "Cannot read a table from a stream without random access");
     const QString peeked = SQLMemGetSavedTableNameFromStream(stream);
     if (peeked.isEmpty())
-        throw ESQLMemException(TblErrTableNotFound, "Table not found, table name = %s", {peeked});
+        RaiseSQLMemError(TblErrTableNotFound, "Table not found, table name = %s", {peeked});
 
     const qint64 start = stream.pos();
     const QByteArray raw = stream.read(HeaderSize);
     if (raw.size() != HeaderSize)
-        throw ESQLMemException(TblErrReadHeader, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d",
+        RaiseSQLMemError(TblErrReadHeader, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d",
                                {start, stream.size(), HeaderSize, qint64(std::max<qsizetype>(raw.size(), 0))});
     if (std::memcmp(raw.constData(), Signature, 4) != 0) {
         const qsizetype end = raw.indexOf('\0');
-        throw ESQLMemException(TblErrSignature, "Invalid signature = %s. Should be %s",
+        RaiseSQLMemError(TblErrSignature, "Invalid signature = %s. Should be %s",
                                {Cp1252ToString(raw.left(end < 0 ? HeaderSize : end)), QString::fromLatin1(Signature)});
     }
     const THeader h = ParseHeader(raw);
@@ -751,17 +751,17 @@ TTableImage LoadTableImageFromStream(QIODevice& stream)
     TTableImage image;
     const QByteArray nameBytes = ReadExactly(stream, h.NameLength);
     if (nameBytes.size() != h.NameLength)
-        throw ESQLMemException(TblErrReadName, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d",
+        RaiseSQLMemError(TblErrReadName, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d",
                                {start + HeaderSize, stream.size(), int(h.NameLength), qint64(nameBytes.size())});
     image.TableName = Cp1252ToString(nameBytes);
     const qint64 counterAt = stream.pos();
     const QByteArray counter = ReadExactly(stream, 8);
     if (counter.size() != 8)
-        throw ESQLMemException(TblErrReadIdCounter, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d",
+        RaiseSQLMemError(TblErrReadIdCounter, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d",
                                {counterAt, stream.size(), 8, qint64(counter.size())});
     image.ObjectIdCounter = qFromLittleEndian<qint64>(counter.constData());
 
-    const quint8 algorithm = h.Algorithm > caPPM ? quint8(caNone) : h.Algorithm;
+    const quint8 algorithm = h.Algorithm > acaPPM ? quint8(acaNone) : h.Algorithm;
     image.Info.Version = h.Version;
     image.Info.Algorithm = algorithm;
     image.Info.Level = h.Level;
@@ -769,15 +769,20 @@ TTableImage LoadTableImageFromStream(QIODevice& stream)
     image.Info.BlockOrCompressedSize = h.Size36;
 
     const qint64 bodyStart = stream.pos();
-    if (algorithm != caNone) {
+    if (algorithm != acaNone) {
         if (h.Size36 < 0 || h.Size36 > stream.size() - bodyStart)
-            throw ESQLMemException(TblErrReadCompressedBody, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d",
+            RaiseSQLMemError(TblErrReadCompressedBody, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d",
                                    {bodyStart, stream.size(), h.Size36, std::max<qint64>(stream.size() - bodyStart, 0)});
-        const QByteArray compressed = ReadExactly(stream, h.Size36);
-        if (compressed.size() != h.Size36)
-            throw ESQLMemException(TblErrReadCompressedBody, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d",
-                                   {bodyStart, stream.size(), h.Size36, qint64(compressed.size())});
-        const QByteArray body = DecompressBody(algorithm, compressed.constData(), compressed.size(), std::max<qint64>(h.BodySize, 0));
+        QByteArray body;
+        {
+            // The compressed bytes go as soon as the body is out: a load holds one of them
+            // besides the table.
+            const QByteArray compressed = ReadExactly(stream, h.Size36);
+            if (compressed.size() != h.Size36)
+                RaiseSQLMemError(TblErrReadCompressedBody, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d",
+                                       {bodyStart, stream.size(), h.Size36, qint64(compressed.size())});
+            body = DecompressBody(algorithm, compressed.constData(), compressed.size(), std::max<qint64>(h.BodySize, 0));
+        }
         TReader r(body.constData(), body.size(), 0);
         ReadBody(r, image, h.RecordCount);
     } else {

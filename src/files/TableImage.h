@@ -35,13 +35,13 @@ enum TSQLMemAdvancedFieldType : quint8 {
 };
 
 // Compression of a table body (and of BLOB values); the same numbers in the file.
-enum TCompressionAlgorithm : quint8 { caNone = 0, caZLIB = 1, caBZIP = 2, caPPM = 3 };
+enum TSQLMemCompressionAlgorithm : quint8 { acaNone = 0, acaZLIB = 1, acaBZIP = 2, acaPPM = 3 };
 
 enum TSQLMemConstraintType : quint8 { ctPK = 0, ctFK, ctUnique, ctNotNull, ctCheck, ctFKAction };
 
 enum TSQLMemIndexType : quint8 { itBTree = 0, itAnotherOne = 1 };
 
-inline bool IsBlobType(quint8 base) { return base >= bftBlob && base <= bftWideClob; }
+inline bool IsBlobBaseType(quint8 base) { return base >= bftBlob && base <= bftWideClob; }
 inline bool IsAutoIncType(quint8 advanced) { return advanced >= aftAutoInc && advanced <= aftAutoIncCardinal; }
 inline bool IsTextType(quint8 base) { return base >= bftChar && base <= bftWideVarchar; }
 // The base type an advanced type is stored with; bftUnknown for codes outside 1..35.
@@ -79,7 +79,7 @@ struct TTblFieldDef {
     quint8 AdvancedType = aftUnknown;
     qint32 Size = 0; // declared length of text and byte fields
     // BLOB types only.
-    quint8 BlobCompression = caNone;
+    quint8 BlobCompression = acaNone;
     quint8 BlobCompressionLevel = 0;
     qint32 BlobBlockSize = 0;
     // Auto-increment types only.
@@ -156,7 +156,7 @@ struct TTblRecordStore {
 // What the reader found beside the table itself.
 struct TTblFileInfo {
     double Version = 0;
-    quint8 Algorithm = caNone;
+    quint8 Algorithm = acaNone;
     quint8 Level = 0;
     qint64 BodySize = 0;       // header offset 20
     qint32 BlockOrCompressedSize = 0; // header offset 36

@@ -246,7 +246,7 @@ TEST(TableFileFixture, MagazineTableReadsAndIsWrittenByteForByte)
     EXPECT_EQ(read.Info.Level, 1);
     EXPECT_EQ(read.Info.BlockOrCompressedSize, 1048576);
 
-    const QByteArray written = SaveTableImageToBytes(MagazineImage(true), caNone, 0, TableFileBlockSize);
+    const QByteArray written = SaveTableImageToBytes(MagazineImage(true), acaNone, 0, TableFileBlockSize);
     EXPECT_EQ(written.size(), MagazineFixture(true).size());
     EXPECT_TRUE(written == MagazineFixture(true));
 }
@@ -254,7 +254,7 @@ TEST(TableFileFixture, MagazineTableReadsAndIsWrittenByteForByte)
 TEST(TableFileFixture, EmptyTableHasNoRecordStore)
 {
     const QByteArray fixture = MagazineFixture(false);
-    EXPECT_TRUE(SaveTableImageToBytes(MagazineImage(false), caNone, 0, TableFileBlockSize) == fixture);
+    EXPECT_TRUE(SaveTableImageToBytes(MagazineImage(false), acaNone, 0, TableFileBlockSize) == fixture);
     const TTableImage read = LoadTableImageFromBytes(fixture);
     EXPECT_TRUE(read.Store.Records.empty());
     EXPECT_EQ(read.Info.PageSlots, 50);
@@ -277,7 +277,7 @@ TEST(TableFileFixture, SlideTableWithPictureAtAStreamOffset)
     QBuffer out;
     out.open(QIODevice::ReadWrite);
     out.write(prefix);
-    SaveTableImageToStream(SlideImage(), out, caNone, 0, TableFileBlockSize);
+    SaveTableImageToStream(SlideImage(), out, acaNone, 0, TableFileBlockSize);
     EXPECT_EQ(out.pos(), out.size());
     EXPECT_TRUE(out.data() == QByteArray(prefix + SlideFixture(prefix.size())));
 }
@@ -297,7 +297,7 @@ TEST(TableFileFixture, CompressedBodyIsTheBzip2OfTheUncompressedBody)
     expected[41] = 9;
     expected += packed;
 
-    EXPECT_TRUE(SaveTableImageToBytes(MagazineImage(true), caBZIP, 9, TableFileBlockSize) == expected);
+    EXPECT_TRUE(SaveTableImageToBytes(MagazineImage(true), acaBZIP, 9, TableFileBlockSize) == expected);
     ExpectSameTable(LoadTableImageFromBytes(expected), MagazineImage(true));
 }
 
@@ -341,15 +341,15 @@ TEST(TableFileRoundTrip, AllThreeTablesWithAFreedSlotAndPictures)
         image.Store.SetSlotFree(4, true);
         image.Store.NoSlotFreed = false;
 
-        const QByteArray bytes = SaveTableImageToBytes(image, caBZIP, 9, TableFileBlockSize);
+        const QByteArray bytes = SaveTableImageToBytes(image, acaBZIP, 9, TableFileBlockSize);
         EXPECT_EQ(bytes[40], 2);
         EXPECT_EQ(bytes[41], 9);
         const TTableImage read = LoadTableImageFromBytes(bytes);
         ExpectSameTable(read, image);
         EXPECT_TRUE(read.Info.IndexProblems.isEmpty()) << read.Info.IndexProblems.join(u'\n').toStdString();
         // And through zlib and uncompressed.
-        ExpectSameTable(LoadTableImageFromBytes(SaveTableImageToBytes(image, caZLIB, 6, TableFileBlockSize)), image);
-        ExpectSameTable(LoadTableImageFromBytes(SaveTableImageToBytes(image, caNone, 0, TableFileBlockSize)), image);
+        ExpectSameTable(LoadTableImageFromBytes(SaveTableImageToBytes(image, acaZLIB, 6, TableFileBlockSize)), image);
+        ExpectSameTable(LoadTableImageFromBytes(SaveTableImageToBytes(image, acaNone, 0, TableFileBlockSize)), image);
     }
 }
 
@@ -358,7 +358,7 @@ TEST(TableFileRoundTrip, FullTimelineSplitsItsIndexPages)
     // 999 steps: a leaf holds 453 entries of 9 bytes, so the root splits into two leaves and
     // two more leaves follow as the last one fills: 227, 227, 227, 318 entries.
     const TTableImage image = FilledImage(TShowTableKind::Timeline, 999);
-    const QByteArray bytes = SaveTableImageToBytes(image, caNone, 0, TableFileBlockSize);
+    const QByteArray bytes = SaveTableImageToBytes(image, acaNone, 0, TableFileBlockSize);
     const TTableImage read = LoadTableImageFromBytes(bytes);
     EXPECT_TRUE(read.Info.IndexProblems.isEmpty()) << read.Info.IndexProblems.join(u'\n').toStdString();
     EXPECT_EQ(read.Info.PagesInUse, 5);
@@ -429,7 +429,7 @@ TEST(TableFileHeader, BadSignatureIsRefused)
 
 TEST(TableFileHeader, LevelZeroIsWrittenAsOneAndTheBlockSizeIsKept)
 {
-    const QByteArray bytes = SaveTableImageToBytes(MagazineImage(false), caNone, 0, 4711);
+    const QByteArray bytes = SaveTableImageToBytes(MagazineImage(false), acaNone, 0, 4711);
     EXPECT_EQ(bytes[41], 1);
     EXPECT_EQ(qFromLittleEndian<qint32>(bytes.constData() + 36), 4711);
     EXPECT_EQ(qFromLittleEndian<qint64>(bytes.constData() + 20), 0);
@@ -462,7 +462,7 @@ TEST(TableFileHeader, PeekingTheNameLeavesThePosition)
 
 TEST(TableFileDamage, TruncatedBzip2BodyLoadsNoTable)
 {
-    const QByteArray bytes = SaveTableImageToBytes(FilledImage(TShowTableKind::Slide, 30), caBZIP, 9, TableFileBlockSize);
+    const QByteArray bytes = SaveTableImageToBytes(FilledImage(TShowTableKind::Slide, 30), acaBZIP, 9, TableFileBlockSize);
     // The file ends before the compressed size in the header.
     EXPECT_EQ(NativeErrorOf([&] { LoadTableImageFromBytes(bytes.left(bytes.size() - 100)); }), TblErrReadCompressedBody);
     // The header agrees with the shorter file: the bzip2 stream itself ends early.
@@ -548,7 +548,7 @@ TEST(TableFileFiles, FailedSaveLeavesThePreviousFile)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("show.mg.tbl"));
-    SaveTableImageToFile(MagazineImage(true), path, caBZIP, 9, TableFileBlockSize);
+    SaveTableImageToFile(MagazineImage(true), path, acaBZIP, 9, TableFileBlockSize);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray before = f.readAll();
@@ -556,7 +556,7 @@ TEST(TableFileFiles, FailedSaveLeavesThePreviousFile)
 
     TTableImage broken = MagazineImage(true);
     broken.Store.Records[1].Slot = 2; // a freed slot: the writer refuses
-    EXPECT_EQ(NativeErrorOf([&] { SaveTableImageToFile(broken, path, caBZIP, 9, TableFileBlockSize); }), TblErrInvalidImage);
+    EXPECT_EQ(NativeErrorOf([&] { SaveTableImageToFile(broken, path, acaBZIP, 9, TableFileBlockSize); }), TblErrInvalidImage);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll() == before);
     f.close();
@@ -564,7 +564,7 @@ TEST(TableFileFiles, FailedSaveLeavesThePreviousFile)
 
     ExpectSameTable(LoadTableImageFromFile(QString(), path), MagazineImage(true)); // the wide name
     EXPECT_THROW(LoadTableImageFromFile(dir.filePath(QStringLiteral("missing.tbl"))), EFileStreamError);
-    EXPECT_THROW(SaveTableImageToFile(MagazineImage(true), dir.filePath(QStringLiteral("no/such/dir.tbl")), caBZIP, 9,
+    EXPECT_THROW(SaveTableImageToFile(MagazineImage(true), dir.filePath(QStringLiteral("no/such/dir.tbl")), acaBZIP, 9,
                                       TableFileBlockSize), EFileStreamError);
 }
 
