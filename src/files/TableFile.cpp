@@ -2,6 +2,7 @@
 
 #include "app/Cp1252.h"
 #include "files/BodyCompression.h"
+#include "files/BodySource.h"
 #include "files/IndexPages.h"
 #include "files/SQLMemException.h"
 #include "files/TableFileErrors.h"
@@ -210,6 +211,14 @@ QByteArray WriteBody(const TTableImage& source, const TTblRecordLayout& layout, 
     }
 
     const QByteArray pages = BuildIndexPages(image, layout, refs);
+    // The body's size is known up to compressed BLOBs: one allocation instead of many copies.
+    qint64 expectedSize = w.Bytes().size() + pages.size() + 64 + store.FreeSlotBits.size()
+        + qint64(store.Records.size()) * layout.RecordSize;
+    for (const TTblRecord& r : store.Records)
+        for (size_t i = 0; i < image.Fields.size(); ++i)
+            if (IsBlobBaseType(image.Fields[i].BaseType) && r.Values[i].isValid())
+                expectedSize += BlobDescriptorSize + BlobValueBytes(image.Fields[i], r.Values[i]).size();
+    w.Bytes().reserve(expectedSize);
     w.Num<qint32>(qint32(image.Indexes.size()));
     for (const auto& x : image.Indexes) {
         w.Head(x.Name, x.ObjectId);
@@ -277,27 +286,54 @@ void WriteAll(QIODevice& stream, const char* data, qint64 size, int code)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Reading: a bounded cursor over the bytes of the body (or of the stream's rest).
+// Reading: a cursor over the body as its source delivers it. A window holds what was pulled
+// and not yet consumed; it grows only as data arrives, so sizes claimed by a damaged file
+// never turn into allocations. Pointers from Take stay valid until the next call.
 
 class TReader {
 public:
-    TReader(const char* data, qint64 size, qint64 base) : data_(data), size_(size), base_(base) {}
+    // base: the stream position of the body's first byte (0 for a compressed body, whose
+    // positions count from its start); size: the body's size as far as known, for messages.
+    TReader(TBodySource& source, qint64 base, qint64 size) : source_(source), base_(base), size_(size) {}
 
     qint64 Offset() const { return pos_; }
-    qint64 Remaining() const { return size_ - pos_; }
     qint64 StreamPosition() const { return base_ + pos_; }
-    qint64 StreamSize() const { return base_ + size_; }
-    const char* Data() const { return data_; }
-    qint64 Base() const { return base_; }
+    qint64 StreamSize() const { return std::max(base_ + size_, StreamPosition()); }
 
     const char* Take(qint64 n, int code)
     {
-        if (n < 0 || n > Remaining())
-            RaiseSQLMemError(code, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d",
-                                   {StreamPosition(), StreamSize(), n, std::clamp<qint64>(Remaining(), 0, std::max<qint64>(n, 0))});
-        const char* p = data_ + pos_;
+        if (n < 0 || !Fill(n))
+            ShortRead(n, code);
+        const char* p = win_.constData() + (pos_ - winStart_);
         pos_ += n;
         return p;
+    }
+    // n bytes into a buffer of their own (BLOB values), without passing through the window.
+    QByteArray TakeBytes(qint64 n, int code)
+    {
+        if (n < 0)
+            ShortRead(n, code);
+        const qint64 have = std::min(n, winStart_ + winLen_ - pos_);
+        QByteArray out(win_.constData() + (pos_ - winStart_), have);
+        pos_ += have;
+        if (have == n)
+            return out;
+        winStart_ = pos_; // the window is used up
+        winLen_ = 0;
+        while (out.size() < n) {
+            const qint64 got = out.size();
+            const qint64 step = std::min<qint64>(n - got, std::max<qint64>(got, 1 << 20));
+            out.resize(got + step);
+            const qint64 r = ReadSource(out.data() + got, step);
+            out.resize(got + r);
+            pos_ += r;
+            if (r == 0) {
+                pos_ -= out.size();
+                ShortRead(n, code, out.size());
+            }
+        }
+        winStart_ = pos_;
+        return out;
     }
     template <typename T> T Num(int code) { return qFromLittleEndian<T>(Take(sizeof(T), code)); }
     quint8 Byte(int code) { return quint8(*Take(1, code)); }
@@ -328,27 +364,74 @@ public:
         v.Null = Flag(TblErrReadValueNull);
         if (!v.Null) {
             const qint32 n = Num<qint32>(TblErrReadValueLength);
-            const char* p = Take(n, TblErrReadValueData);
-            v.Data = QByteArray(p, n);
+            v.Data = TakeBytes(n, TblErrReadValueData);
         }
         return v;
     }
+    // Forward only: every value lies behind what was read before it, so no byte of the body
+    // can be read into more than one value.
     void Seek(qint64 streamPosition, int code)
     {
         const qint64 off = streamPosition - base_;
-        // Forward only: every value lies behind what was read before it, so no byte of the
-        // body can be read into more than one value.
-        if (off < pos_ || off > size_)
+        if (off < pos_)
             RaiseSQLMemError(code, "Cannot set stream position to %d. Position = %d, Size = %d",
-                                   {streamPosition, StreamPosition(), StreamSize()});
-        pos_ = off;
+                             {streamPosition, StreamPosition(), StreamSize()});
+        while (pos_ < off) {
+            const qint64 step = std::min<qint64>(off - pos_, 1 << 20);
+            if (!Fill(step))
+                RaiseSQLMemError(code, "Cannot set stream position to %d. Position = %d, Size = %d",
+                                 {streamPosition, StreamPosition(), StreamSize()});
+            pos_ += step;
+        }
     }
 
 private:
-    const char* data_;
-    qint64 size_;
+    // Makes n bytes from pos_ available in the window.
+    bool Fill(qint64 n)
+    {
+        if (pos_ + n <= winStart_ + winLen_)
+            return true;
+        // Keep only what is not consumed yet.
+        const qint64 keep = winStart_ + winLen_ - pos_;
+        if (keep > 0 && pos_ > winStart_)
+            std::memmove(win_.data(), win_.constData() + (pos_ - winStart_), size_t(keep));
+        winStart_ = pos_;
+        winLen_ = std::max<qint64>(keep, 0);
+        while (winLen_ < n) {
+            if (winLen_ == win_.size()) // full: grow towards n, at least to a useful chunk
+                win_.resize(std::max<qint64>(std::min(n, std::max<qint64>(win_.size() * 2, 1 << 20)), 64 * 1024));
+            const qint64 want = std::max<qint64>(std::min<qint64>(win_.size() - winLen_, 1 << 20), 1);
+            const qint64 r = ReadSource(win_.data() + winLen_, std::min(want, win_.size() - winLen_));
+            if (r == 0)
+                return false;
+            winLen_ += r;
+        }
+        return true;
+    }
+    qint64 ReadSource(char* dst, qint64 n)
+    {
+        if (ended_ || n <= 0)
+            return 0;
+        const qint64 r = source_.Read(dst, n);
+        ended_ = r == 0;
+        return r;
+    }
+    [[noreturn]] void ShortRead(qint64 n, int code, qint64 got = -1)
+    {
+        if (got < 0)
+            got = std::clamp<qint64>(winStart_ + winLen_ - pos_, 0, std::max<qint64>(n, 0));
+        RaiseSQLMemError(code, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d",
+                         {StreamPosition(), std::max(StreamSize(), StreamPosition() + got), n, got});
+    }
+
+    TBodySource& source_;
     qint64 base_;
+    qint64 size_;
+    QByteArray win_;
+    qint64 winStart_ = 0;
+    qint64 winLen_ = 0;
     qint64 pos_ = 0;
+    bool ended_ = false;
 };
 
 // A name counted twice: a count m, then m bytes that are the length byte and the characters.
@@ -556,18 +639,20 @@ void ReadBody(TReader& r, TTableImage& image, qint64 recordCount)
     pages.PagesInUse = r.Num<qint32>(TblErrReadPageHead + 5);
     pages.BitCount = r.Count(TblErrReadBitCount);
     pages.SetBits = r.Num<qint32>(TblErrReadBitSetCount);
-    pages.Bits = r.Take((qint64(pages.BitCount) + 7) / 8, TblErrReadBitBytes);
-    pages.Pages = r.Data() + r.Offset();
-    for (qint32 p = 0; p < pages.PageSlots; ++p) {
-        r.Take(pages.PageSize, TblErrReadPage);
-        if (pages.PageSize == 0)
-            break; // nothing to read, however many slots it claims
-    }
+    const QByteArray bits = r.TakeBytes((qint64(pages.BitCount) + 7) / 8, TblErrReadBitBytes);
+    pages.Bits = bits.constData();
+    // The page area is read page by page, so that a claimed size the body does not have
+    // fails at the first missing page.
+    QByteArray pageArea;
+    for (qint32 p = 0; p < pages.PageSlots && pages.PageSize > 0; ++p)
+        pageArea.append(r.Take(pages.PageSize, TblErrReadPage), pages.PageSize);
+    pages.Pages = pageArea.constData();
     image.Info.PageSlots = pages.PageSlots;
     image.Info.PagesInUse = pages.PagesInUse;
     image.Info.PageSize = pages.PageSize;
 
     std::vector<TTblRecordRef> refs;
+    std::vector<QByteArray> buffers; // the record buffers, for the index check
     if (recordCount > 0) {
         TTblRecordStore& store = image.Store;
         store.SlotCount = r.Count(TblErrReadStore);
@@ -575,16 +660,11 @@ void ReadBody(TReader& r, TTableImage& image, qint64 recordCount)
         image.Info.FirstUsedSlot = r.Num<qint32>(TblErrReadStore + 2);
         image.Info.LastUsedSlot = r.Num<qint32>(TblErrReadStore + 3);
         const qint64 bitBytes = (qint64(store.SlotCount) + 7) / 8;
-        store.FreeSlotBits = QByteArray(r.Take(bitBytes, TblErrReadStore + 4), bitBytes);
+        store.FreeSlotBits = r.TakeBytes(bitBytes, TblErrReadStore + 4);
 
         if (recordCount > store.SlotCount)
             RaiseSQLMemError(TblErrInvalidRecordNo, "Invalid record No = %d", {recordCount - 1});
-        // Room is reserved only for as many records as the bytes can hold.
-        store.Records.reserve(size_t(std::min<qint64>(recordCount, r.Remaining() / std::max<qint64>(layout.RecordSize, 1) + 1)));
-        refs.reserve(store.Records.capacity());
-        bool hasBlobs = false;
-        for (const auto& f : image.Fields)
-            hasBlobs = hasBlobs || IsBlobBaseType(f.BaseType);
+        // Records are stored as they arrive: the count in the header reserves nothing.
 
         qint64 slot = -1;
         for (qint64 n = 0; n < recordCount; ++n) {
@@ -598,7 +678,8 @@ void ReadBody(TReader& r, TTableImage& image, qint64 recordCount)
             }
             if (slot >= store.SlotCount)
                 RaiseSQLMemError(TblErrInvalidRecordNo, "Invalid record No = %d", {slot});
-            const char* buf = r.Take(layout.RecordSize, TblErrReadRecord);
+            buffers.push_back(r.TakeBytes(layout.RecordSize, TblErrReadRecord));
+            const char* buf = buffers.back().constData();
             TTblRecord rec;
             rec.Slot = qint32(slot);
             rec.Values.resize(image.Fields.size());
@@ -615,16 +696,15 @@ void ReadBody(TReader& r, TTableImage& image, qint64 recordCount)
                 const char* d = r.Take(BlobDescriptorSize, TblErrReadBlobDescriptor);
                 const qint64 valueSize = qFromLittleEndian<qint64>(d + 4);
                 const qint64 stored = qFromLittleEndian<qint64>(d + 12);
-                const char* bytes = r.Take(stored, TblErrReadBlobBytes);
-                const QByteArray value = f.BlobCompression == acaNone
-                    ? QByteArray(bytes, stored)
-                    : DecompressBody(f.BlobCompression, bytes, stored, valueSize);
+                QByteArray value = r.TakeBytes(stored, TblErrReadBlobBytes);
+                if (f.BlobCompression != acaNone)
+                    value = DecompressBody(f.BlobCompression, value.constData(), value.size(), valueSize);
                 rec.Values[i] = BlobValueFromBytes(f, value);
             }
-            refs.push_back({rec.Slot, buf});
             store.Records.push_back(std::move(rec));
         }
-        Q_UNUSED(hasBlobs);
+        for (size_t i = 0; i < buffers.size(); ++i)
+            refs.push_back({store.Records[i].Slot, buffers[i].constData()});
     }
     image.Info.IndexProblems = CheckIndexPages(image, layout, pages, refs);
 }
@@ -772,22 +852,15 @@ TTableImage LoadTableImageFromStream(QIODevice& stream)
     if (algorithm != acaNone) {
         if (h.Size36 < 0 || h.Size36 > stream.size() - bodyStart)
             RaiseSQLMemError(TblErrReadCompressedBody, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d",
-                                   {bodyStart, stream.size(), h.Size36, std::max<qint64>(stream.size() - bodyStart, 0)});
-        QByteArray body;
-        {
-            // The compressed bytes go as soon as the body is out: a load holds one of them
-            // besides the table.
-            const QByteArray compressed = ReadExactly(stream, h.Size36);
-            if (compressed.size() != h.Size36)
-                RaiseSQLMemError(TblErrReadCompressedBody, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d",
-                                       {bodyStart, stream.size(), h.Size36, qint64(compressed.size())});
-            body = DecompressBody(algorithm, compressed.constData(), compressed.size(), std::max<qint64>(h.BodySize, 0));
-        }
-        TReader r(body.constData(), body.size(), 0);
+                             {bodyStart, stream.size(), h.Size36, std::max<qint64>(stream.size() - bodyStart, 0)});
+        const auto source = MakeDecompressingSource(algorithm, stream, h.Size36, std::max<qint64>(h.BodySize, 0));
+        TReader r(*source, 0, std::max<qint64>(h.BodySize, 0));
         ReadBody(r, image, h.RecordCount);
+        source->Finish();
+        stream.seek(bodyStart + h.Size36);
     } else {
-        const QByteArray rest = stream.read(std::max<qint64>(stream.size() - bodyStart, 0));
-        TReader r(rest.constData(), rest.size(), bodyStart);
+        const auto source = MakeStreamSource(stream);
+        TReader r(*source, bodyStart, stream.size() - bodyStart);
         ReadBody(r, image, h.RecordCount);
         stream.seek(bodyStart + r.Offset());
     }

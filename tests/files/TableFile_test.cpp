@@ -353,6 +353,31 @@ TEST(TableFileRoundTrip, AllThreeTablesWithAFreedSlotAndPictures)
     }
 }
 
+TEST(TableFileRoundTrip, TablesFollowEachOtherInOneStreamWithLargePictures)
+{
+    // Pictures larger than the reader's window and a second table right behind the first.
+    TTableImage slides = FilledImage(TShowTableKind::Slide, 12);
+    QByteArray big(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char((i * 7919) >> 5);
+    slides.Store.Records[3].Values[7] = big;
+    slides.Store.Records[4].Values[7] = big.left(70000);
+    const TTableImage steps = FilledImage(TShowTableKind::Timeline, 40);
+    for (quint8 algorithm : {quint8(acaNone), quint8(acaBZIP), quint8(acaZLIB)}) {
+        SCOPED_TRACE(int(algorithm));
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        SaveTableImageToStream(slides, buffer, algorithm, 9, TableFileBlockSize);
+        const qint64 between = buffer.pos();
+        SaveTableImageToStream(steps, buffer, algorithm, 9, TableFileBlockSize);
+        buffer.seek(0);
+        ExpectSameTable(LoadTableImageFromStream(buffer), slides);
+        EXPECT_EQ(buffer.pos(), between);
+        ExpectSameTable(LoadTableImageFromStream(buffer), steps);
+        EXPECT_EQ(buffer.pos(), buffer.size());
+    }
+}
+
 TEST(TableFileRoundTrip, FullTimelineSplitsItsIndexPages)
 {
     // 999 steps: a leaf holds 453 entries of 9 bytes, so the root splits into two leaves and
