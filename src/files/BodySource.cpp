@@ -77,13 +77,15 @@ private:
     void Refill()
     {
         const qint64 at = stream_.pos();
-        input_ = stream_.read(std::min(left_, InputChunk));
         if (input_.isEmpty())
+            input_.resize(std::min(left_, InputChunk)); // one buffer for every chunk
+        const qint64 got = stream_.read(input_.data(), std::min<qint64>(left_, input_.size()));
+        if (got <= 0)
             RaiseSQLMemError(TblErrReadCompressedBody,
                              "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d",
                              {at, stream_.size(), left_, qint64(0)});
-        left_ -= input_.size();
-        SetInput(input_.constData(), unsigned(input_.size()));
+        left_ -= got;
+        SetInput(input_.constData(), unsigned(got));
     }
 
     QIODevice& stream_;

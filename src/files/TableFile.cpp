@@ -308,31 +308,27 @@ public:
         pos_ += n;
         return p;
     }
-    // n bytes into a buffer of their own (BLOB values), without passing through the window.
+    // n bytes into a buffer of their own (BLOB values). They pass through the window in
+    // small pieces: expanding into a buffer that stays in the cache and copying from there
+    // is faster than expanding into fresh memory.
     QByteArray TakeBytes(qint64 n, int code)
     {
         if (n < 0)
             ShortRead(n, code);
-        const qint64 have = std::min(n, winStart_ + winLen_ - pos_);
-        QByteArray out(win_.constData() + (pos_ - winStart_), have);
-        pos_ += have;
-        if (have == n)
-            return out;
-        winStart_ = pos_; // the window is used up
-        winLen_ = 0;
+        QByteArray out;
+        const qint64 start = pos_;
         while (out.size() < n) {
-            const qint64 got = out.size();
-            const qint64 step = std::min<qint64>(n - got, std::max<qint64>(got, 1 << 20));
-            out.resize(got + step);
-            const qint64 r = ReadSource(out.data() + got, step);
-            out.resize(got + r);
-            pos_ += r;
-            if (r == 0) {
-                pos_ -= out.size();
+            const qint64 want = std::min<qint64>(n - out.size(), Piece);
+            if (!Fill(std::min<qint64>(want, 1))) {
+                pos_ = start;
                 ShortRead(n, code, out.size());
             }
+            const qint64 have = std::min(want, winStart_ + winLen_ - pos_);
+            if (out.isEmpty())
+                out.reserve(std::min<qint64>(n, std::max<qint64>(have, 4 * Piece)));
+            out.append(win_.constData() + (pos_ - winStart_), have);
+            pos_ += have;
         }
-        winStart_ = pos_;
         return out;
     }
     template <typename T> T Num(int code) { return qFromLittleEndian<T>(Take(sizeof(T), code)); }
@@ -399,8 +395,8 @@ private:
         winLen_ = std::max<qint64>(keep, 0);
         while (winLen_ < n) {
             if (winLen_ == win_.size()) // full: grow towards n, at least to a useful chunk
-                win_.resize(std::max<qint64>(std::min(n, std::max<qint64>(win_.size() * 2, 1 << 20)), 64 * 1024));
-            const qint64 want = std::max<qint64>(std::min<qint64>(win_.size() - winLen_, 1 << 20), 1);
+                win_.resize(std::max<qint64>(std::min(n, std::max<qint64>(win_.size() * 2, 1 << 20)), Piece));
+            const qint64 want = std::max<qint64>(std::min<qint64>(win_.size() - winLen_, Piece), 1);
             const qint64 r = ReadSource(win_.data() + winLen_, std::min(want, win_.size() - winLen_));
             if (r == 0)
                 return false;
@@ -423,6 +419,8 @@ private:
         RaiseSQLMemError(code, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d",
                          {StreamPosition(), std::max(StreamSize(), StreamPosition() + got), n, got});
     }
+
+    static constexpr qint64 Piece = 64 * 1024;
 
     TBodySource& source_;
     qint64 base_;
