@@ -58,3 +58,13 @@ bool CanEncodeCp1252(const QString& text)
             return false;
     return true;
 }
+
+QChar FirstNonCp1252Char(const QString& text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x80 && u <= 0x9F) || EncodeChar(u) < 0)
+            return c;
+    }
+    return QChar();
+}

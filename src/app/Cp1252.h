@@ -15,3 +15,8 @@ QString Cp1252ToString(const char* data, qsizetype size);
 // Characters the code page cannot hold become '?'; CanEncodeCp1252 tells beforehand.
 QByteArray StringToCp1252(const QString& text);
 bool CanEncodeCp1252(const QString& text);
+
+// The first character a stored text may not hold, or a null QChar: what the code page lacks,
+// and the C1 control characters (only the round trip of undefined bytes produces those; a
+// user never types them). Text input refuses such characters instead of changing them.
+QChar FirstNonCp1252Char(const QString& text);

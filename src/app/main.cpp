@@ -1,9 +1,24 @@
-// The program's entry: the application object, its German translations and the main window.
+// The program's entry: one instance per user, the splash, the main window, the start-up
+// document of the command line, the message loop.
 
+#include "app/MessageDlg.h"
+#include "app/SingleInstance.h"
+#include "app/StartupArgs.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/FormSplashScreen.h"
 #include "app/ui/MessageDlgWidget.h"
 
 #include <QApplication>
+#include <QDir>
+#include <exception>
+
+namespace {
+
+// Starts an installer that the update window downloaded. Nothing is ever run until the
+// update check gives it a verified installer.
+void RunDownloadedInstaller() {}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -14,7 +29,39 @@ int main(int argc, char* argv[])
     InstallGermanTranslations(app);
     InstallMessageDlgWidget();
 
-    TCarvelin mainWindow;
-    mainWindow.show();
-    return app.exec();
+    TSingleInstance instance;
+    if (instance.IsAlreadyRunning()) {
+        MessageDlgEx(TSingleInstance::AlreadyRunningMessage(), mtInformation, mbOK, 0);
+        return 0;
+    }
+
+    try {
+        FormSplashScreen = new TFormSplashScreen;
+        if (SplashWanted(QGuiApplication::queryKeyboardModifiers()))
+            FormSplashScreen->show();
+        QCoreApplication::processEvents();
+
+        auto* mainWindow = new TCarvelin;
+        mainWindow->ConstructShell();
+
+        const QString document = StartupDocumentFromArgs(app.arguments().mid(1));
+        if (!document.isEmpty()) {
+            mainWindow->DocumentFileName = document;
+            const QString folder = DocumentFolderOf(document);
+            if (!folder.isEmpty())
+                QDir::setCurrent(folder);
+        }
+
+        mainWindow->show();
+        app.exec();
+        const bool exitAction = mainWindow->ExitedThroughExitAction;
+        delete mainWindow;
+        if (!exitAction)
+            RunDownloadedInstaller();
+    } catch (const std::exception& error) {
+        MessageDlgEx(QString::fromLocal8Bit(error.what()), mtError, mbOK, 0);
+        if (Carvelin)
+            Carvelin->FileExitExecute();
+    }
+    return 0;
 }

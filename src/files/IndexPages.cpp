@@ -314,7 +314,7 @@ QStringList CheckIndexPages(const TTableImage& image, const TTblRecordLayout& la
         try {
             key = MakeIndexKey(image, index, TblErrInvalidImage);
         } catch (const ESQLMemException& e) {
-            problem(index.Name, e.Message());
+            problem(index.Name, e.Message);
             continue;
         }
         const qint64 k = key.KeySize;

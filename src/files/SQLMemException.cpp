@@ -64,15 +64,13 @@ QString SQLMemFormat(const char* format, std::initializer_list<QVariant> args)
     return out;
 }
 
-ESQLMemException::ESQLMemException(int nativeError, const char* format, std::initializer_list<QVariant> args)
-    : nativeError_(nativeError)
-    , message_(SQLMemFormat(format, args) + QStringLiteral(" - Native error: ")
-               + QStringLiteral("%1").arg(nativeError, 5, 10, QLatin1Char('0')))
-    , what_(message_.toStdString())
+QString SQLMemErrorText(int nativeError, const char* format, std::initializer_list<QVariant> args)
 {
+    return SQLMemFormat(format, args) + QStringLiteral(" - Native error: ")
+        + QStringLiteral("%1").arg(nativeError, 5, 10, QLatin1Char('0'));
 }
 
 void RaiseSQLMemError(int nativeError, const char* format, std::initializer_list<QVariant> args)
 {
-    throw ESQLMemException(nativeError, format, args);
+    throw ESQLMemException(SQLMemErrorText(nativeError, format, args), nativeError);
 }

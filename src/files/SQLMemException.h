@@ -1,7 +1,10 @@
 #pragma once
-// The table engine's error: a message and the native error code that tells which step or
-// which field of a table file failed. The message ends with " - Native error: " and the code
+// Raising the table engine's errors (ESQLMemException, model/SQLMemTable.h) from the table-file
+// layer: a message formatted the engine's way and the native error code that tells which step
+// or which field of a table file failed. The message ends with " - Native error: " and the code
 // in five digits; callers show it as it is.
+
+#include "model/SQLMemTable.h"
 
 #include <QString>
 #include <QVariant>
@@ -9,22 +12,6 @@
 #include <exception>
 #include <initializer_list>
 #include <string>
-
-class ESQLMemException : public std::exception {
-public:
-    // Formats the text with the arguments (%s text, %d integer, %f number with two decimals);
-    // when they do not fit, the text is kept and " Arguments are invalid!" appended.
-    ESQLMemException(int nativeError, const char* format, std::initializer_list<QVariant> args = {});
-
-    int NativeError() const { return nativeError_; }
-    const QString& Message() const { return message_; }
-    const char* what() const noexcept override { return what_.c_str(); }
-
-private:
-    int nativeError_;
-    QString message_;
-    std::string what_;
-};
 
 // File errors of the platform (a file that cannot be created, opened or written), raised
 // before the table engine sees the file.
@@ -39,8 +26,10 @@ private:
     std::string what_;
 };
 
-// Delphi-style formatting used by the engine's messages.
+// Delphi-style formatting (%s text, %d integer, %f number with two decimals); when the
+// arguments do not fit, the text is kept and " Arguments are invalid!" appended.
 QString SQLMemFormat(const char* format, std::initializer_list<QVariant> args);
+// The full message: the formatted text, " - Native error: " and the code in five digits.
+QString SQLMemErrorText(int nativeError, const char* format, std::initializer_list<QVariant> args = {});
 
-// Raises the engine's error: the formatted text, " - Native error: " and the code.
 [[noreturn]] void RaiseSQLMemError(int nativeError, const char* format, std::initializer_list<QVariant> args = {});

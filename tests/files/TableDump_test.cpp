@@ -18,7 +18,7 @@ QString ReadOrRefuse(const QString& path)
     try {
         return DumpTableImage(LoadTableImageFromFile(path));
     } catch (const ESQLMemException& e) {
-        return QStringLiteral("error: ") + e.Message() + u'\n';
+        return QStringLiteral("error: ") + e.Message + u'\n';
     }
 }
 

@@ -210,7 +210,7 @@ int NativeErrorOf(const std::function<void()>& f)
     try {
         f();
     } catch (const ESQLMemException& e) {
-        return e.NativeError();
+        return e.NativeError;
     }
     return 0;
 }
@@ -220,7 +220,7 @@ QString MessageOf(const std::function<void()>& f)
     try {
         f();
     } catch (const ESQLMemException& e) {
-        return e.Message();
+        return e.Message;
     }
     return QString();
 }
@@ -597,11 +597,11 @@ TEST(TableFileFiles, FailedSaveLeavesThePreviousFile)
 
 TEST(SQLMemException, MessageCarriesTheNativeErrorInFiveDigits)
 {
-    EXPECT_EQ(ESQLMemException(10154, "Table not found, table name = %s", {QStringLiteral("T")}).Message(),
+    EXPECT_EQ(SQLMemErrorText(10154, "Table not found, table name = %s", {QStringLiteral("T")}),
               QStringLiteral("Table not found, table name = T - Native error: 10154"));
-    EXPECT_EQ(ESQLMemException(131, "x %d", {42}).Message(), QStringLiteral("x 42 - Native error: 00131"));
-    EXPECT_EQ(ESQLMemException(10161, "Invalid signature = %s. Should be %s", {QStringLiteral("A")}).Message(),
+    EXPECT_EQ(SQLMemErrorText(131, "x %d", {42}), QStringLiteral("x 42 - Native error: 00131"));
+    EXPECT_EQ(SQLMemErrorText(10161, "Invalid signature = %s. Should be %s", {QStringLiteral("A")}),
               QStringLiteral("Invalid signature = %s. Should be %s Arguments are invalid! - Native error: 10161"));
-    EXPECT_EQ(ESQLMemException(1, "%d", {QStringLiteral("no number")}).Message(),
+    EXPECT_EQ(SQLMemErrorText(1, "%d", {QStringLiteral("no number")}),
               QStringLiteral("%d Arguments are invalid! - Native error: 00001"));
 }

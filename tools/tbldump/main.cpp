@@ -18,7 +18,7 @@ int main(int argc, char** argv)
         std::fputs(DumpTableImage(image).toUtf8().constData(), stdout);
         return 0;
     } catch (const ESQLMemException& e) {
-        std::fprintf(stderr, "%s\n", e.Message().toUtf8().constData());
+        std::fprintf(stderr, "%s\n", e.Message.toUtf8().constData());
     } catch (const EFileStreamError& e) {
         std::fprintf(stderr, "%s\n", e.Message().toUtf8().constData());
     }

@@ -15,6 +15,8 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(ApplicationTitle());
     resize(1280, 800);
     SetFatalErrorHandler([this](const QString& report) { HandleFatalError(report); });
+    InitWindowServices();
+    BuildShellWindow();
 }
 
 TCarvelin::~TCarvelin()
@@ -42,6 +44,7 @@ void TCarvelin::HandleFatalError(const QString& report)
 {
     FatalError = true;
     StopThreadsAndTimers();
+    WriteEmergencyCopy();
     MessageDlgEx(report, mtError, mbOK, QStringLiteral("Carvelin"));
     MessageDlgEx(QString::fromUtf8(FatalErrorFinalMessage), mtError, mbOK,
                  QStringLiteral("Carvelin"));

@@ -7,6 +7,37 @@
 
 #include "app/DefaultValues.h"
 
+// ---- Window services (scaling, balloon tips, help) ----
+#include "app/Balloons.h"
+#include "app/ImageTools.h"
+#include "app/Vector.h"
+#include "app/ui/BalloonWindow.h"
+#include <QPointer>
+class QAction;
+// ---- end window services ----
+
+// ---- Application shell ----
+#include "app/DataFolders.h"
+#include "app/GammaRamp.h"
+#include "app/ui/ImageList.h"
+#include "projector/Serial.h"
+#include <QHash>
+#include <functional>
+#include <memory>
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QTableView;
+class QTimer;
+class QToolBar;
+#include "app/SettingsStore.h"
+// ---- end application shell ----
+// ---- Show model ----
+#include "model/ShowTables.h"
+#include <QImage>
+// ---- end show model ----
+
 class TCarvelin : public QMainWindow {
     Q_OBJECT
 public:
@@ -31,7 +62,202 @@ public:
     // TSettingsStore::SaveAtExit; the projector limits follow SetProjectorLimits.
     TDefaultValues DefaultValues;
 
+    // ---- Window services: screen scaling, balloon tips, help (CarvelinWindowServices.cpp) ----
+    // Screen factors against the reference screen 1920 x 1200 at 96 pixels per inch, from the
+    // first monitor; fixed for the process's lifetime.
+    double ScreenFactorX = 1.0, ScreenFactorY = 1.0, PixelsPerInchFactor = 1.0;
+    double WindowScale = 1.0;  // scale of window layouts
+    double BitmapScale = 1.0;  // scale of bitmaps and glyphs
+    // Sets the window services up; the constructor calls it.
+    void InitWindowServices();
+    void InitScreenFactors(int width, int height, double dpi);
+
+    // The font size of all windows (setting "FontSizeCVN"; the settings record takes it over).
+    int FontSizeCVN = 8;
+    // Resampling of bitmaps and glyphs.
+    TImageTools ImageTools;
+
+    // An open balloon tip; the list is used from index 1, in the order the balloons appeared.
+    struct BalloonTip {
+        static constexpr const char* VectorTypeName = "TCarvelin::BalloonTip";
+        QPointer<TBalloonWindow> Balloon; // not owned: the balloon releases itself
+        bool MouseCanClose = false;
+    };
+    Vector<BalloonTip> BalloonTips;
+    // "Ballon-Tips verwenden" (setting "UseBalloonTips", checked by default); the main menu
+    // shows this action.
+    QAction* MenuUseBalloonTips = nullptr;
+    void ShowBalloonTipAtControl(int kind, bool mouseCanClose, int duration, QWidget* control,
+                                 TBalloonHorz horizontal, TBalloonVert vertical,
+                                 const QString& text);
+    void ShowBalloonTipAtPixel(int kind, bool mouseCanClose, int duration,
+                               TBalloonPosition position, int y, int x, const QString& text);
+    void CloseBalloonTips(bool all);
+    void BringBalloonTipsToFront();
+    // A balloon closed: its entry leaves the list.
+    void RemoveBalloonTip(QWidget* balloon);
+
+    // Opens help command 1 (topic), 3 (contents) or 257 (keyword search) in the browser.
+    void ShowHelp(int command, int topic);
+    // The folder of the help pages (index.html, topic<N>.html).
+    QString HelpDir;
+    // The first monitor's area not covered by panels and docks.
+    QRect GetWorkArea() const;
+
+    // Data folders the long-message window opens (set with the program's folders).
+    QString ArchiveDir, AudioRecorderDir, BitmapsDir, SlideShowsDir, PlaceHolderDir, PlayListsDir;
+
+    // Moves the magazine or timeline table to record n (the show tables implement these).
+    virtual void GotoMagazine(int n, bool visible, bool scroll);
+    virtual void GotoProgStep(int n, bool visible, bool scroll);
+    // ---- end window services ----
+
+    // ---- Application shell: construction, first show, start-up timer, exit ----
+    // (CarvelinShell.cpp, the menus and tool bars in CarvelinMainMenu.cpp)
+
+    // Where the shell keeps its files; tests point everything into a temporary folder.
+    struct TShellEnvironment {
+        QString SettingsFileName;              // empty: the user's settings file
+        QString DocsBase, AppDataBase, ExeDir; // empty: the XDG folders, the program's folder
+        std::function<std::unique_ptr<TGammaRampSource>()> GammaRampSource; // empty: the display
+    };
+    // The start-up work of the main window's construction: application options, version
+    // texts, data folders and bitmaps, settings, screen factors, gamma ramp, and
+    // "NormalProgramTermination" stored as false. Main calls it right after construction;
+    // a main window that never ran it (in other tests) stays a plain window.
+    void ConstructShell(const TShellEnvironment& environment = {});
+    bool ShellConstructed = false;
+
+    // The first show: editors laid out, image lists loaded, start values, show tables,
+    // serial link, start-up document, splash removed one second after "Fertig", start-up
+    // timer enabled.
+    void FormShow();
+    // One second after the first show: the start-up checks and the news topic.
+    void StartupTimerTimer();
+    // Closes the show; when that succeeded, writes the settings and ends the program.
+    void FileExitExecute();
+    // Closes the open show; MayClose tells whether it was closed. (The show files' own
+    // closing with its save question comes with them; without an open show it always closes.)
+    void FileCloseExecute();
+    // The main window's close button runs the exit action; a cancelled close keeps it open.
+    void FormClose(bool& accept);
+    // Once a second: file name, date, time and free memory in the status bar.
+    void StatusBarTimerTimer();
+    // The hint of the status-bar panel under the mouse.
+    void StatusBarMouseMove(int x);
+    // The data folders in the long-message window, each line opening its folder.
+    void ShowFilePathsExecute();
+
+    // Calls the show model's table set-up (CreateTables, EmptyTables, OpenTables) once it is
+    // there; until then no table exists.
+    void PrepareShowTables();
+    // Creates the serial link, closed. The main window holds it until the remote-control
+    // window, its owner, exists; the exit action destroys it.
+    void CreateSerialLink();
+    std::unique_ptr<TSerial> SerialLink;
+    bool ProjectorActive = false;
+    // Writes the open show's working tables beside the document before a fatal end; the show
+    // model installs the writer. Returns the folder written, empty when nothing was written.
+    QString WriteEmergencyCopy();
+    std::function<bool(const QString& folder)> EmergencyTableWriter;
+
+    // Settings: the store, and the main window's own stored values.
+    std::unique_ptr<TSettingsStore> Settings;
+    TMainWindowSettings WindowSettings;
+    bool ReadRegistryString(const QString& valueName, QString& text);
+    bool WriteRegistryString(const QString& valueName, const QString& text);
+    bool WriteRegistryBool(const QString& valueName, bool value);
+    // The version of the program's own executable, four numbers ("5.1.7.0").
+    static QString GetFileVersionText();
+    // Available physical memory in megabytes.
+    static double GetFreeMemoryMB();
+
+    bool MayClose = true;
+    bool NormalProgramTermination = false;
+    // The exit action ended the program (main then skips the exit routines).
+    bool ExitedThroughExitAction = false;
+
+    // Data folders (each ends with '/'); the show folders and Bitmaps are above.
+    TDataFolders Folders;
+    QString ExeDir, UserAppDataDir, UserDocsDir, DownloadDir, JournalDir;
+
+    QString DocumentFileName, NewDocumentFileName;
+    bool DocumentOpen = false, DocumentNew = false, DocumentModified = false;
+    bool RemoteControlOpen = false;
+    bool CtrlPressed = false, ShiftPressed = false, AltPressed = false;
+    bool MagazineEditorActive = false, SlideEditorActive = false, TimelineEditorActive = false;
+    bool ShowSlidesInAllMagazines = true;
+    bool GridLayoutMissing = false;
+    int PictureShortSide = 240, PictureLongSide = 360;
+    QStringList ProjectorTypeNames;
+    bool MagazineEditorNormalSize = true, SlideEditorNormalSize = true,
+         TimelineEditorNormalSize = true;
+    QRect MagazineGridNormalBounds, MagazineBoxNormalBounds, SlideGridNormalBounds,
+        SlideBoxNormalBounds, TimelineGridNormalBounds, TimelineBoxNormalBounds;
+
+    // The display's reference gamma ramp.
+    bool GammaRampValid = false;
+    TGammaRamp DeviceGammaRamp;
+    QString GammaRampText;
+    std::unique_ptr<TGammaRampSource> GammaSource;
+
+    // Tool-bar pictures of the main window ("CVN/ImageListMain" below the Bitmaps folder).
+    TImageList ImageListMain, ImageListMainDisabled, ImageListMainMenu;
+    int TimelineCheckImageIndex = -1;
+    // Loads the image lists; the other windows' folders are loaded by those windows.
+    void LoadImageLists();
+
+    // Window parts.
+    QToolBar *ToolBarMain = nullptr, *ToolBarSlideShow = nullptr;
+    QGroupBox *GroupBoxMagazine = nullptr, *GroupBoxSlide = nullptr, *GroupBoxTimeline = nullptr;
+    QToolBar *ToolBarMagazine = nullptr, *ToolBarSlide = nullptr, *ToolBarTimeline = nullptr;
+    QTableView *DBGridMagazine = nullptr, *DBGridSlide = nullptr, *DBGridTimeline = nullptr;
+    QCheckBox* CheckBoxShowSlidesInAllMagazines = nullptr;
+    QLabel* StatusPanels[5] = {};
+    QTimer *StartupTimer = nullptr, *StatusBarTimer = nullptr;
+    QMenu *MenuFile = nullptr, *MenuEdit = nullptr, *MenuSlideShow = nullptr,
+          *MenuProjectorControl = nullptr, *MenuTools = nullptr, *MenuHelp = nullptr;
+    // The main window's actions and option items by name ("FileExit", "MenuUseUndoRedo").
+    QHash<QString, QAction*> Actions;
+    QAction* Action(const QString& name) const { return Actions.value(name); }
+    // ---- end application shell ----
+
+
+    // ---- Show model (model/ui/CarvelinShow.cpp) ----
+    // The show's tables with their twins, the handler bracket and the queries by key
+    // (model/ShowTables.h); the rules flags are the show model's own.
+    TShowTables ShowTables{DefaultValues};
+    bool& RulesActive = ShowTables.RulesActive;
+    bool& RuleRunning = ShowTables.RuleRunning;
+    // Sizes a slide picture can be decoded at.
+    enum TJPEGScale { jsFullSize, jsHalf, jsQuarter, jsEighth };
+    // The slot's picture decoded at the scale; a null image when the slide table is closed or
+    // the picture cannot be decoded (then after an error message).
+    QImage GetSlideJPEGImage(TJPEGScale scale, const TSlidePos& pos);
+    // ---- end show model ----
+
+protected:
+    // ---- Application shell ----
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // ---- end application shell ----
+
 private:
+    // ---- Application shell ----
+    void BuildShellWindow();
+    void BuildMainMenu();
+    void BuildToolBars();
+    void LayoutEditors();
+    void ApplyWindowSettings();
+    void CollectWindowSettings();
+    void FinishStartup();
+    bool formShown_ = false;
+    bool firstPaintReported_ = false;
+    // ---- end application shell ----
+
     void HandleFatalError(const QString& report);
 };
 

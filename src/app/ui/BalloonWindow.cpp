@@ -1,0 +1,163 @@
+#include "app/ui/BalloonWindow.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+constexpr int ArrowHeight = 14;
+constexpr int ArrowInset = 18; // arrow tip from the balloon's side
+constexpr int Radius = 8;
+} // namespace
+
+TBalloonWindow::TBalloonWindow(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                         Qt::WindowDoesNotAcceptFocus)
+{
+    setObjectName(QStringLiteral("BalloonTip"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(255, 255, 225));
+    pal.setColor(QPalette::WindowText, Qt::black);
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    icon_ = new QLabel(this);
+    titleLabel_ = new QLabel(this);
+    QFont bold = titleLabel_->font();
+    bold.setBold(true);
+    titleLabel_->setFont(bold);
+    textLabel_ = new QLabel(this);
+    textLabel_->setTextFormat(Qt::PlainText);
+    closeButton_ = new QToolButton(this);
+    closeButton_->setText(QStringLiteral("×"));
+    closeButton_->setAutoRaise(true);
+    closeButton_->setFocusPolicy(Qt::NoFocus);
+    connect(closeButton_, &QToolButton::clicked, this, [this] {
+        if (mouseCanClose_)
+            CloseBalloon();
+    });
+
+    auto* grid = new QGridLayout(this);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    grid->addWidget(icon_, 0, 0);
+    grid->addWidget(titleLabel_, 0, 1);
+    grid->addWidget(closeButton_, 0, 2, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(textLabel_, 1, 1, 1, 2);
+
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &TBalloonWindow::CloseBalloon);
+}
+
+void TBalloonWindow::SetKind(int kind) { kind_ = kind; }
+
+void TBalloonWindow::AnchorAtControl(QWidget* control, TBalloonHorz horizontal,
+                                     TBalloonVert vertical)
+{
+    atControl_ = true;
+    control_ = control;
+    horizontal_ = horizontal;
+    vertical_ = vertical;
+}
+
+void TBalloonWindow::AnchorAtPixel(int x, int y, TBalloonPosition position)
+{
+    atControl_ = false;
+    control_ = nullptr;
+    anchor_ = QPoint(x, y);
+    corner_ = position;
+}
+
+void TBalloonWindow::ChooseCorner()
+{
+    const QWidget* c = control_.data();
+    const int x = horizontal_ == blnLeft ? 0 : horizontal_ == blnMiddle ? c->width() / 2 : c->width() - 1;
+    const int y = vertical_ == blnTop ? 0 : vertical_ == blnCenter ? c->height() / 2 : c->height() - 1;
+    anchor_ = c->mapToGlobal(QPoint(x, y));
+    QScreen* screen = c->screen() ? c->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1200);
+    const bool above = anchor_.y() - sizeHint().height() >= area.top();
+    const bool leftward = anchor_.x() + sizeHint().width() - ArrowInset > area.right();
+    corner_ = above ? (leftward ? blnArrowBottomRight : blnArrowBottomLeft)
+                    : (leftward ? blnArrowTopRight : blnArrowTopLeft);
+}
+
+void TBalloonWindow::ShowBalloon()
+{
+    const QStyle::StandardPixmap pixmap = kind_ == blnInfo      ? QStyle::SP_MessageBoxInformation
+                                          : kind_ == blnWarning ? QStyle::SP_MessageBoxWarning
+                                                                : QStyle::SP_MessageBoxCritical;
+    icon_->setPixmap(style()->standardIcon(pixmap).pixmap(24, 24));
+    titleLabel_->setText(title_);
+    textLabel_->setText(text_);
+    closeButton_->setVisible(mouseCanClose_);
+    if (atControl_ && !control_)
+        return; // the control is gone
+    if (atControl_)
+        ChooseCorner();
+    const bool top = corner_ == blnArrowTopLeft || corner_ == blnArrowTopRight;
+    layout()->setContentsMargins(10, 6 + (top ? ArrowHeight : 0), 6, 8 + (top ? 0 : ArrowHeight));
+    layout()->activate();
+    adjustSize();
+    const QSize s = size();
+    const bool right = corner_ == blnArrowTopRight || corner_ == blnArrowBottomRight;
+    const QPoint tip(right ? s.width() - ArrowInset : ArrowInset, top ? 0 : s.height() - 1);
+    move(anchor_ - tip); // best effort: some window systems place windows themselves
+    show();
+    raise();
+    if (duration_ > 0)
+        timer_.start(duration_ * 1000);
+    else
+        timer_.stop();
+}
+
+void TBalloonWindow::CloseBalloon()
+{
+    if (!isVisible())
+        return;
+    timer_.stop();
+    hide();
+    if (OnClosed)
+        OnClosed(this);
+    if (ReleaseOnClose)
+        deleteLater();
+}
+
+QPainterPath TBalloonWindow::Outline() const
+{
+    const bool top = corner_ == blnArrowTopLeft || corner_ == blnArrowTopRight;
+    const bool right = corner_ == blnArrowTopRight || corner_ == blnArrowBottomRight;
+    const QRectF body = QRectF(rect()).adjusted(0, top ? ArrowHeight : 0, -1, top ? -1 : -ArrowHeight - 1);
+    QPainterPath path;
+    path.addRoundedRect(body, Radius, Radius);
+    const qreal tipX = right ? width() - ArrowInset : ArrowInset;
+    const qreal baseY = top ? body.top() + 1 : body.bottom() - 1;
+    const qreal tipY = top ? 0 : height() - 1;
+    QPainterPath arrow;
+    arrow.moveTo(tipX, tipY);
+    arrow.lineTo(right ? tipX - 14 : tipX + 2, baseY);
+    arrow.lineTo(right ? tipX - 2 : tipX + 14, baseY);
+    arrow.closeSubpath();
+    return path.united(arrow);
+}
+
+void TBalloonWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    setMask(QRegion(Outline().toFillPolygon().toPolygon()));
+}
+
+void TBalloonWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(80, 80, 80), 1));
+    painter.setBrush(palette().color(QPalette::Window));
+    painter.drawPath(Outline());
+}

@@ -1,0 +1,75 @@
+#pragma once
+// TBalloonWindow: a borderless balloon with an arrow, a title, an icon by kind, the text and,
+// when the mouse may close it, a close button. It stays on top without taking the focus and
+// closes itself after its duration. Closing a visible balloon reports to OnClosed synchronously
+// (the handler has run when the close returns); a released balloon then deletes itself.
+
+#include "app/Balloons.h"
+
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QToolButton;
+
+class TBalloonWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit TBalloonWindow(QWidget* owner = nullptr);
+
+    // Settings taken by the next ShowBalloon.
+    void SetKind(int kind);
+    void SetMouseCanClose(bool mouseCanClose) { mouseCanClose_ = mouseCanClose; }
+    void SetTitle(const QString& title) { title_ = title; }
+    void SetDuration(int seconds) { duration_ = seconds; }
+    void SetText(const QString& text) { text_ = text.trimmed(); }
+    void AnchorAtControl(QWidget* control, TBalloonHorz horizontal, TBalloonVert vertical);
+    void AnchorAtPixel(int x, int y, TBalloonPosition position);
+
+    // Shows the balloon with its arrow on the anchor.
+    void ShowBalloon();
+    // Closes a visible balloon (nothing when it is hidden).
+    void CloseBalloon();
+
+    // Called when a visible balloon closes (by CloseBalloon, its timer or its close button).
+    std::function<void(TBalloonWindow*)> OnClosed;
+    // Delete the balloon after it closed (the main window's balloons); an edit keeps its own.
+    bool ReleaseOnClose = false;
+
+    int Kind() const { return kind_; }
+    bool MouseCanClose() const { return mouseCanClose_; }
+    QString Title() const { return title_; }
+    QString Text() const { return text_; }
+    int Duration() const { return duration_; }
+    // The screen point the arrow points at, and the corner that carries the arrow.
+    QPoint Anchor() const { return anchor_; }
+    TBalloonPosition ArrowCorner() const { return corner_; }
+    QToolButton* CloseButton() const { return closeButton_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QPainterPath Outline() const;
+    void ChooseCorner(); // for a control anchor: above the point when there is room, else below
+
+    int kind_ = blnInfo;
+    bool mouseCanClose_ = true;
+    QString title_, text_;
+    int duration_ = 0;
+    QPointer<QWidget> control_;
+    TBalloonHorz horizontal_ = blnMiddle;
+    TBalloonVert vertical_ = blnCenter;
+    bool atControl_ = false;
+    QPoint anchor_;
+    TBalloonPosition corner_ = blnArrowTopLeft;
+    QLabel* icon_;
+    QLabel* titleLabel_;
+    QLabel* textLabel_;
+    QToolButton* closeButton_;
+    QTimer timer_;
+};

@@ -1,0 +1,578 @@
+// The application shell of the main window: building the window, the start-up work of its
+// construction, the first show, the start-up timer, the status bar and the exit.
+
+#include "app/BitmapFolder.h"
+#include "app/MessageDlg.h"
+#include "app/Numbers.h"
+#include "app/SettingsStore.h"
+#include "app/ShellLayout.h"
+#include "app/ui/Carvelin.h"
+#include "app/ui/FormSplashScreen.h"
+#include "app/ui/ProgramBitmaps.h"
+#include "app/ui/WindowSetup.h"
+#include "model/CodeTables.h"
+#include "model/DataSetModel.h"
+#include "model/ui/DataSetView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDate>
+#include <QMouseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+#include <cstdio>
+
+namespace {
+
+void SplashStatus(const char* text)
+{
+    if (FormSplashScreen)
+        FormSplashScreen->SetStatusText(QString::fromUtf8(text));
+}
+
+// Design geometry of the client area (96 ppi, 1920 x 1200), scaled to the screen at start.
+constexpr int DesignGap = 3;
+constexpr int DesignGridLeft = 6;
+constexpr int DesignGridTop = 44;
+constexpr int DesignTopBoxHeight = 440;
+
+} // namespace
+
+// ---- building the window ----
+
+void TCarvelin::BuildShellWindow()
+{
+    BuildMainMenu();
+    BuildToolBars();
+    StartupTimer = new QTimer(this);
+    StartupTimer->setObjectName(QStringLiteral("StartupTimer"));
+    StartupTimer->setInterval(1000);
+    connect(StartupTimer, &QTimer::timeout, this, [this] { StartupTimerTimer(); });
+    StatusBarTimer = new QTimer(this);
+    StatusBarTimer->setObjectName(QStringLiteral("StatusBarTimer"));
+    StatusBarTimer->setInterval(1000);
+    connect(StatusBarTimer, &QTimer::timeout, this, [this] { StatusBarTimerTimer(); });
+    statusBar()->installEventFilter(this);
+    statusBar()->setMouseTracking(true);
+    for (QLabel* panel : StatusPanels)
+        panel->installEventFilter(this);
+}
+
+// ---- construction ----
+
+void TCarvelin::ConstructShell(const TShellEnvironment& environment)
+{
+    ShellConstructed = true;
+    // Application options: title and hint timing (the tooltip's own delays are Qt's).
+    setWindowTitle(ApplicationTitle());
+
+    if (FormSplashScreen) {
+        FormSplashScreen->SetVersionText(QStringLiteral("Version:"));
+        FormSplashScreen->SetStatusText(QStringLiteral("Status:"));
+        FormSplashScreen->SetStatusText(QStringLiteral("Status: Initialisiere Carvelin ..."));
+        FormSplashScreen->SetVersionText(QStringLiteral("Version: ") + GetFileVersionText());
+    }
+
+    // Data folders; the first start also makes the program's pictures.
+    ExeDir = environment.ExeDir.isEmpty() ? QCoreApplication::applicationDirPath()
+                                          : environment.ExeDir;
+    Folders = ResolveDataFolders(
+        environment.DocsBase.isEmpty() ? DefaultDocsBase() : environment.DocsBase,
+        environment.AppDataBase.isEmpty() ? DefaultAppDataBase() : environment.AppDataBase,
+        ExeDir);
+    ExeDir = Folders.ExeDir;
+    UserDocsDir = Folders.UserDocsDir;
+    UserAppDataDir = Folders.UserAppDataDir;
+    ArchiveDir = Folders.ArchiveDir;
+    AudioRecorderDir = Folders.AudioRecorderDir;
+    BitmapsDir = Folders.BitmapsDir;
+    SlideShowsDir = Folders.SlideShowsDir;
+    DownloadDir = Folders.DownloadDir;
+    JournalDir = Folders.JournalDir;
+    PlaceHolderDir = Folders.PlaceHolderDir;
+    PlayListsDir = Folders.PlayListsDir;
+    CreateDataFolders(Folders);
+    WriteProgramBitmaps(BitmapsDir);
+
+    GridLayoutMissing = false;
+    SplashStatus("Status: Lese Registry-Einträge ...");
+    Settings = environment.SettingsFileName.isEmpty()
+                   ? std::make_unique<TSettingsStore>()
+                   : std::make_unique<TSettingsStore>(environment.SettingsFileName);
+    Settings->LoadAtStart(DefaultValues, WindowSettings,
+                          int(QGuiApplication::screens().size()));
+    NormalProgramTermination = WindowSettings.NormalProgramTermination;
+    FontSizeCVN = DefaultValues.FontSizeCVN;
+    ApplyWindowSettings();
+    GridLayoutMissing = WindowSettings.GridColWidthsTimeline.isEmpty();
+
+    SplashStatus("Status: Initialisiere Darstellung ...");
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        InitScreenFactors(screen->geometry().width(), screen->geometry().height(),
+                          screen->logicalDotsPerInch());
+    PictureShortSide = 240;
+    PictureLongSide = 360;
+
+    // The display's gamma ramp: after a normal end it is the new reference; after a run that
+    // did not end normally the display may still be dimmed, so the stored reference stays.
+    GammaSource = environment.GammaRampSource ? environment.GammaRampSource()
+                                              : MakeDisplayGammaRampSource();
+    GammaRampValid = GammaSource && GammaSource->Read(DeviceGammaRamp);
+    if (GammaRampValid) {
+        if (NormalProgramTermination) {
+            GammaRampText = GammaRampToText(DeviceGammaRamp);
+            WriteRegistryString(QStringLiteral("DeviceGammaRamp"), GammaRampText);
+        } else {
+            GammaRampText.clear();
+            ReadRegistryString(QStringLiteral("DeviceGammaRamp"), GammaRampText);
+            TextToGammaRamp(GammaRampText, DeviceGammaRamp);
+        }
+    }
+    NormalProgramTermination = false;
+    WriteRegistryBool(QStringLiteral("NormalProgramTermination"), false);
+}
+
+void TCarvelin::ApplyWindowSettings()
+{
+    const TMainWindowSettings& w = WindowSettings;
+    const std::pair<const char*, bool> options[] = {
+        {"MenuShowSlideShowDescrAtOpen", w.ShowSlideShowDescrAtOpen},
+        {"MenuCreateBackupFile", w.CreateBackupFile},
+        {"MenuExcludeMediaFiles", w.ExcludeMediaFiles},
+        {"MenuHideMediaDirs", w.HideMediaDirs},
+        {"MenuUseUndoRedo", w.MenuUseUndoRedo},
+        {"MenuAutomaticScrolling", w.AutomaticScrolling},
+        {"MenuAutomaticFocusing", w.AutomaticFocusing},
+        {"MenuUseBalloonTips", w.UseBalloonTips},
+        {"MenuWindowsXPStyle", w.UseWindowsXPStyle},
+    };
+    for (const auto& [name, checked] : options)
+        if (QAction* action = Action(QString::fromLatin1(name)))
+            action->setChecked(checked);
+    CheckBoxShowSlidesInAllMagazines->setChecked(w.ShowSlidesInAllMagazines);
+}
+
+void TCarvelin::CollectWindowSettings()
+{
+    TMainWindowSettings& w = WindowSettings;
+    auto checked = [this](const char* name) {
+        QAction* action = Action(QString::fromLatin1(name));
+        return action && action->isChecked();
+    };
+    w.ShowSlideShowDescrAtOpen = checked("MenuShowSlideShowDescrAtOpen");
+    w.CreateBackupFile = checked("MenuCreateBackupFile");
+    w.ExcludeMediaFiles = checked("MenuExcludeMediaFiles");
+    w.HideMediaDirs = checked("MenuHideMediaDirs");
+    w.MenuUseUndoRedo = checked("MenuUseUndoRedo");
+    w.AutomaticScrolling = checked("MenuAutomaticScrolling");
+    w.AutomaticFocusing = checked("MenuAutomaticFocusing");
+    w.UseBalloonTips = checked("MenuUseBalloonTips");
+    w.UseWindowsXPStyle = checked("MenuWindowsXPStyle");
+    w.ShowSlidesInAllMagazines = CheckBoxShowSlidesInAllMagazines->isChecked();
+}
+
+bool TCarvelin::ReadRegistryString(const QString& valueName, QString& text)
+{
+    return Settings && Settings->ReadString(valueName, text);
+}
+
+bool TCarvelin::WriteRegistryString(const QString& valueName, const QString& text)
+{
+    return Settings && Settings->WriteString(valueName, text);
+}
+
+bool TCarvelin::WriteRegistryBool(const QString& valueName, bool value)
+{
+    return Settings && Settings->WriteBool(valueName, value);
+}
+
+QString TCarvelin::GetFileVersionText()
+{
+    return ProgramVersion() + QStringLiteral(".0");
+}
+
+double TCarvelin::GetFreeMemoryMB()
+{
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (!meminfo.open(QIODevice::ReadOnly))
+        return 0.0;
+    for (const QByteArray& line : meminfo.readAll().split('\n'))
+        if (line.startsWith("MemAvailable:"))
+            return line.mid(13).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0.0;
+}
+
+// ---- first show ----
+
+void TCarvelin::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (ShellConstructed && !formShown_) {
+        formShown_ = true;
+        FormShow();
+    }
+}
+
+void TCarvelin::LayoutEditors()
+{
+    if (!GroupBoxMagazine)
+        return;
+    QWidget* client = centralWidget();
+    const double scale = WindowScale > 0 ? WindowScale : 1.0;
+    const int g = std::max(1, RoundToInt(DesignGap * scale));
+    const int gridLeft = std::max(2, RoundToInt(DesignGridLeft * scale));
+    const int gridTop = std::max(ToolBarMagazine->sizeHint().height() + 20,
+                                 RoundToInt(DesignGridTop * scale));
+    const int topHeight = std::min(RoundToInt(DesignTopBoxHeight * scale),
+                                   std::max(120, client->height() / 2 - 2 * g));
+    TEditorLayoutIn in;
+    in.ClientWidth = client->width();
+    in.Gap = g;
+    in.GridLeft = gridLeft;
+    in.StatusBarTop = client->height(); // the status bar lies below the client area
+    in.TimelineBoxTop = g + topHeight + g;
+    in.TimelineGridTop = gridTop;
+    const TEditorLayoutOut out = ComputeEditorLayout(in);
+
+    auto place = [&](QGroupBox* box, QToolBar* bar, QTableView* grid, int left, int top,
+                     int width, int height, int gridWidth, int gridHeight) {
+        box->setGeometry(left, top, width, height);
+        bar->setGeometry(gridLeft, 18, gridWidth, gridTop - 20);
+        grid->setGeometry(gridLeft, gridTop, gridWidth, gridHeight);
+    };
+    const int topGridHeight = topHeight - gridTop - 2 * g;
+    place(GroupBoxMagazine, ToolBarMagazine, DBGridMagazine, g, g, out.MagazineBoxWidth, topHeight,
+          out.MagazineGridWidth, topGridHeight);
+    place(GroupBoxSlide, ToolBarSlide, DBGridSlide, out.SlideBoxLeft, g, out.SlideBoxWidth,
+          topHeight, out.SlideGridWidth, topGridHeight);
+    place(GroupBoxTimeline, ToolBarTimeline, DBGridTimeline, g, in.TimelineBoxTop,
+          out.TimelineBoxWidth, out.TimelineBoxHeight, out.TimelineGridWidth,
+          out.TimelineGridHeight);
+}
+
+void TCarvelin::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    LayoutEditors();
+    if (StatusPanels[0]) {
+        const auto widths = StatusPanelWidths(statusBar()->width());
+        for (int i = 0; i < 5; ++i)
+            StatusPanels[i]->setFixedWidth(std::max(0, widths[i] - 6));
+    }
+}
+
+void TCarvelin::LoadImageLists()
+{
+    const TBitmapFileList files = ListBitmapFiles(BitmapsDir + QStringLiteral("CVN/ImageListMain"));
+    ImageListMain.Clear();
+    ImageListMainDisabled.Clear();
+    ImageListMainMenu.Clear();
+    // A file that is no readable picture is skipped: the pictures after it move up one index.
+    QStringList loaded;
+    for (const QString& path : files.Paths)
+        if (LoadImageListBitmap(ImageListMain, ImageListMainDisabled, true, path, &ImageListMainMenu))
+            loaded.append(path);
+    TimelineCheckImageIndex = FindTimelineCheckImageIndex(loaded);
+
+    // The actions show their pictures by image index (the file's place in the folder).
+    const struct {
+        const char* action;
+        const char* image;
+    } pictures[] = {
+        {"FileNew", "FileNew"}, {"FileOpen", "FileOpen"}, {"FileSave", "FileSave"},
+        {"FileSaveAs", "FileSaveAs"}, {"FileClose", "FileClose"}, {"EditUndo", "EditUndo"},
+        {"EditRedo", "EditRedo"}, {"EditSearch", "EditSearch"}, {"EditGoto", "EditGoto"},
+        {"HelpContents", "HelpContents"}, {"SlideShowDescription", "SlideShowDescription"},
+        {"SlideShowDefaultValues", "SlideShowDefaultValues"}, {"SlideShowInfo", "SlideShowInfo"},
+        {"SlideShowReport", "SlideShowReport"}, {"SlideShowPicture", "SlideShowPicture"},
+        {"SlideShowWizard", "SlideShowWizard"}, {"ProjectorActivate", "ProjectorActivate"},
+        {"ProjectorRemoteControl", "ProjectorRemoteControl"}, {"LightTable", "LightTable"},
+        {"AudioPlayer", "AudioPlayer"}, {"AudioRecorder", "AudioRecorder"},
+        {"SlideShowHelpShortCuts", "SlideShowHelpShortCuts"},
+        {"MagazineInsert", "MagazineEditorInsert"}, {"MagazineAppend", "MagazineEditorAppend"},
+        {"MagazineDeleteActual", "MagazineEditorDeleteActual"},
+        {"MagazineHelpShortCuts", "MagazineEditorHelpShortCuts"},
+        {"SlideShiftToFront", "SlideEditorShiftToFront"},
+        {"SlideShiftToRear", "SlideEditorShiftToRear"},
+        {"SlideInsertToTimeline", "SlideEditorInsertToTimeline"},
+        {"SlideAppendToTimeline", "SlideEditorAppendToTimeline"},
+        {"SlideHelpShortCuts", "SlideEditorHelpShortCuts"},
+        {"TimelineDeleteActualProgStep", "TimelineEditorDeleteActualProgStep"},
+        {"TimelineGraph", "TimelineEditorGraph"}, {"TimelinePlayAudio", "TimelineEditorPlayAudio"},
+        {"TimelineCheck", "TimelineEditorTimelineCheck"},
+        {"TimelineHelpShortCuts", "TimelineEditorHelpShortCuts"},
+    };
+    // Pictures are named "<index>_<name>.bmp"; a skipped file moves the later ones up.
+    QHash<QString, int> indexByName;
+    for (int i = 0; i < loaded.size(); ++i) {
+        const QString base = QFileInfo(loaded[i]).completeBaseName();
+        indexByName.insert(base.mid(base.indexOf(QLatin1Char('_')) + 1), i);
+    }
+    for (const auto& p : pictures) {
+        const int index = indexByName.value(QString::fromLatin1(p.image), -1);
+        QAction* action = Action(QString::fromLatin1(p.action));
+        if (!action || index < 0 || index >= ImageListMain.Count())
+            continue;
+        QIcon icon(ImageListMain.Pixmap(index));
+        icon.addPixmap(ImageListMainDisabled.Pixmap(index), QIcon::Disabled);
+        action->setIcon(icon);
+    }
+    // The buttons take the size of the scaled pictures.
+    const QSize size(ImageListMain.Width(), ImageListMain.Height());
+    for (QToolBar* bar : {ToolBarMain, ToolBarSlideShow, ToolBarMagazine, ToolBarSlide,
+                          ToolBarTimeline})
+        bar->setIconSize(size);
+}
+
+void TCarvelin::FormShow()
+{
+    FatalError = false;
+    AdjustFormToScreen(this);
+    if (DefaultValues.FontSizeCVN == 0) {
+        QLabel probe(QStringLiteral("COM-Port:"));
+        DefaultValues.FontSizeCVN = probe.sizeHint().height() / 2;
+    }
+    FontSizeCVN = DefaultValues.FontSizeCVN;
+    ApplyFontSize(this);
+
+    const QRect area = GetWorkArea();
+    if (!area.isEmpty())
+        setGeometry(area);
+    LayoutEditors();
+    MagazineEditorNormalSize = SlideEditorNormalSize = TimelineEditorNormalSize = true;
+    MagazineBoxNormalBounds = GroupBoxMagazine->geometry();
+    MagazineGridNormalBounds = DBGridMagazine->geometry();
+    SlideBoxNormalBounds = GroupBoxSlide->geometry();
+    SlideGridNormalBounds = DBGridSlide->geometry();
+    TimelineBoxNormalBounds = GroupBoxTimeline->geometry();
+    TimelineGridNormalBounds = DBGridTimeline->geometry();
+
+    SplashStatus("Status: Lade und skaliere Bitmaps ...");
+    LoadImageLists();
+
+    CtrlPressed = ShiftPressed = AltPressed = false;
+    DocumentOpen = DocumentNew = DocumentModified = false;
+    RemoteControlOpen = false;
+
+    SplashStatus("Status: Initialisiere Datenbanktabellen ...");
+    ShowSlidesInAllMagazines = CheckBoxShowSlidesInAllMagazines->isChecked();
+    MagazineEditorActive = SlideEditorActive = TimelineEditorActive = false;
+    NewDocumentFileName = JournalDir + QStringLiteral("NewFile.cvl");
+    PrepareShowTables();
+    ProjectorTypeNames.clear();
+    for (int type = 0; type < 3; ++type)
+        ProjectorTypeNames.append(ProjectorTypeText(type));
+    DefaultValues.SetProjectorLimits(DefaultValues.ProjectorType);
+    CreateSerialLink();
+
+    const auto widths = StatusPanelWidths(statusBar()->width());
+    for (int i = 0; i < 5; ++i)
+        StatusPanels[i]->setFixedWidth(std::max(0, widths[i] - 6));
+
+    // The start-up document opens with the show files; without one the DiaShows folder
+    // becomes the current folder.
+    if (DocumentFileName.isEmpty())
+        QDir::setCurrent(SlideShowsDir);
+    if (QAction* schedule = Action(QStringLiteral("MenuShowSchedule")))
+        schedule->setChecked(DefaultValues.ShowSchedule);
+
+    SplashStatus("Status: Initialisiere Audio-Support ...");
+    SplashStatus("Status: Fertig ...");
+    if (FormSplashScreen && FormSplashScreen->isVisible())
+        FormSplashScreen->raise();
+    StatusBarTimer->start();
+    StatusBarTimerTimer();
+    // The splash stays a second with "Fertig" while the window already paints beneath it.
+    QTimer::singleShot(1000, this, [this] { FinishStartup(); });
+}
+
+void TCarvelin::FinishStartup()
+{
+    if (FormSplashScreen) {
+        CloseBalloonTips(true);
+        const bool shown = FormSplashScreen->isVisible();
+        delete FormSplashScreen;
+        FormSplashScreen = nullptr;
+        if (shown)
+            QApplication::restoreOverrideCursor();
+    }
+    ToolBarSlideShow->setFocus();
+    StartupTimer->start();
+}
+
+void TCarvelin::StartupTimerTimer()
+{
+    StartupTimer->stop();
+    // The audio layer reports a missing output device itself once it is there.
+    if (QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLower() ==
+        QStringLiteral("cvn"))
+        MessageDlgEx(QString::fromUtf8(
+                         "Der \"eDio IR Remote Controller 501\" kann verwendet werden!"),
+                     mtInformation, mbOK, 0);
+    if (DefaultValues.ShowNews)
+        ShowHelp(1, 34);
+}
+
+void TCarvelin::PrepareShowTables()
+{
+    ShowTables.StartTables();
+    // The editors show the visible tables; their columns come with the grid editors.
+    const std::pair<QTableView*, TSQLMemTable*> grids[] = {
+        {DBGridMagazine, &ShowTables.TableMagazine},
+        {DBGridSlide, &ShowTables.TableSlide},
+        {DBGridTimeline, &ShowTables.TableTimeline}};
+    for (const auto& [grid, table] : grids)
+        BindTableView(grid, new TDataSetModel(*table, {}, grid));
+    // A fatal error keeps the open show's working tables, one table file each.
+    if (!EmergencyTableWriter)
+        EmergencyTableWriter = [this](const QString& folder) {
+            bool ok = true;
+            for (TSQLMemTable* table : {&ShowTables.TableMagazine, &ShowTables.TableSlide,
+                                        &ShowTables.TableTimeline}) {
+                QFile file(folder + table->TableName());
+                if (!file.open(QIODevice::WriteOnly)) {
+                    ok = false;
+                    continue;
+                }
+                table->SaveTableToStream(file);
+            }
+            return ok;
+        };
+}
+
+void TCarvelin::CreateSerialLink()
+{
+    SerialLink = std::make_unique<TSerial>();
+    ProjectorActive = false;
+}
+
+QString TCarvelin::WriteEmergencyCopy()
+{
+    if (!DocumentOpen || DocumentFileName.isEmpty() || !EmergencyTableWriter)
+        return QString();
+    const QString folder = EmergencyCopyFolder(DocumentFileName);
+    if (!QDir().mkpath(folder) || !EmergencyTableWriter(folder))
+        return QString();
+    return folder;
+}
+
+// ---- status bar ----
+
+void TCarvelin::StatusBarTimerTimer()
+{
+    if (FatalError) {
+        StatusBarTimer->stop();
+        return;
+    }
+    StatusPanels[1]->setText(QString::fromUtf8("Geöffnete Datei: ") +
+                             QFileInfo(DocumentFileName).fileName());
+    const QLocale locale;
+    StatusPanels[2]->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
+    StatusPanels[3]->setText(locale.toString(QTime::currentTime(), QLocale::LongFormat));
+    StatusPanels[4]->setText(FormatFloat(QStringLiteral("0.0"), GetFreeMemoryMB()) +
+                             QStringLiteral(" MB"));
+}
+
+void TCarvelin::StatusBarMouseMove(int x)
+{
+    std::array<int, 5> widths;
+    for (int i = 0; i < 5; ++i)
+        widths[i] = StatusPanels[i]->width() + 6;
+    statusBar()->showMessage(StatusPanelHint(widths, x));
+}
+
+bool TCarvelin::event(QEvent* event)
+{
+    // The start-up benchmark asks for a line on the first paint, then the program ends.
+    if (event->type() == QEvent::Paint && !firstPaintReported_ &&
+        qEnvironmentVariableIsSet("CARVELIN_EXIT_AFTER_FIRST_PAINT")) {
+        firstPaintReported_ = true;
+        std::printf("first-paint\n");
+        std::fflush(stdout);
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    }
+    return QMainWindow::event(event);
+}
+
+bool TCarvelin::eventFilter(QObject* watched, QEvent* event)
+{
+    // Mouse over the status bar: the name of the panel under it shows as the hint.
+    if (event->type() == QEvent::MouseMove) {
+        if (auto* widget = qobject_cast<QWidget*>(watched);
+            widget && (widget == statusBar() || widget->parentWidget() == statusBar())) {
+            const QPoint pos = widget->mapTo(statusBar(),
+                                             static_cast<QMouseEvent*>(event)->position().toPoint());
+            StatusBarMouseMove(pos.x());
+        }
+    } else if (event->type() == QEvent::Leave && watched == statusBar()) {
+        statusBar()->clearMessage();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- exit ----
+
+void TCarvelin::FileCloseExecute()
+{
+    MayClose = true;
+}
+
+void TCarvelin::FileExitExecute()
+{
+    FileCloseExecute();
+    if (!MayClose)
+        return;
+    ProjectorTypeNames.clear();
+    NormalProgramTermination = true;
+    if (Settings) {
+        CollectWindowSettings();
+        if (GammaRampValid && GammaSource && GammaSource->Read(DeviceGammaRamp))
+            WindowSettings.DeviceGammaRamp = GammaRampToText(DeviceGammaRamp);
+        WindowSettings.NormalProgramTermination = true;
+        Settings->SaveAtExit(DefaultValues, WindowSettings);
+        Settings.reset();
+    }
+    SerialLink.reset();
+    // The program ends here; no window is asked again.
+    ExitedThroughExitAction = true;
+    StopThreadsAndTimers();
+    QCoreApplication::exit(0);
+}
+
+void TCarvelin::FormClose(bool& accept)
+{
+    if (ExitedThroughExitAction) {
+        accept = true;
+        return;
+    }
+    FileExitExecute();
+    accept = MayClose;
+}
+
+void TCarvelin::closeEvent(QCloseEvent* event)
+{
+    if (!ShellConstructed) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    bool accept = true;
+    FormClose(accept);
+    if (accept)
+        event->accept();
+    else
+        event->ignore();
+}

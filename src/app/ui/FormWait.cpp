@@ -1,0 +1,113 @@
+#include "app/ui/FormWait.h"
+
+#include "app/MessageDlg.h"
+#include "app/WaitProgress.h"
+#include "app/ui/WindowSetup.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+
+TFormWait* FormWait = nullptr;
+
+TFormWait::TFormWait(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint |
+                          Qt::WindowContextHelpButtonHint | Qt::WindowStaysOnTopHint)
+{
+    if (!FormWait)
+        FormWait = this;
+    setObjectName(QStringLiteral("FormWait"));
+    setWindowTitle(QStringLiteral("Bitte warten ..."));
+    setModal(false);
+    setMouseTracking(true);
+    resize(400, 116);
+
+    LabelWait = new QLabel(QStringLiteral("Bitte warten ..."), this);
+    LabelWait->setObjectName(QStringLiteral("LabelWait"));
+    LabelWait->setAlignment(Qt::AlignCenter);
+    LabelWait->setGeometry(17, 15, 366, 17);
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setTextVisible(false);
+    ProgressBar->setGeometry(17, 48, 366, 16);
+    ButtonCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+    ButtonCancel->setDefault(true);
+    ButtonCancel->setGeometry(159, 80, 82, 21);
+    ButtonCancel->installEventFilter(this);
+    connect(ButtonCancel, &QPushButton::clicked, this, &TFormWait::ButtonCancelClick);
+
+    AdjustFormToScreen(this);
+}
+
+TFormWait::~TFormWait()
+{
+    if (FormWait == this)
+        FormWait = nullptr;
+}
+
+void TFormWait::ShowProgress(int done, int total, const QString& text)
+{
+    if (!text.isEmpty())
+        LabelWait->setText(text);
+    ProgressBar->setValue(ProgressPercent(done, total));
+    QApplication::processEvents();
+}
+
+void TFormWait::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFormWait::FormShow()
+{
+    ApplyFontSize(this);
+    LabelWait->setText(QStringLiteral("Bitte warten ..."));
+    ProgressBar->setValue(0);
+    const bool toolVisible = FileToolVisible && FileToolVisible();
+    ButtonCancel->setVisible(toolVisible);
+    const QWidget* last = toolVisible ? static_cast<QWidget*>(ButtonCancel) : ProgressBar;
+    setFixedHeight(last->geometry().bottom() + 1 + LabelWait->y());
+    if (QScreen* screen = QGuiApplication::primaryScreen()) // centred on the screen
+        move(screen->availableGeometry().center() - rect().center());
+    QApplication::processEvents();
+}
+
+void TFormWait::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        QApplication::processEvents();
+}
+
+void TFormWait::mouseMoveEvent(QMouseEvent* event)
+{
+    // The hourglass over the window says work is under way; the button keeps the arrow.
+    setCursor(Qt::WaitCursor);
+    QDialog::mouseMoveEvent(event);
+}
+
+bool TFormWait::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ButtonCancel && event->type() == QEvent::Enter)
+        ButtonCancel->setCursor(Qt::ArrowCursor);
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormWait::ButtonCancelClick()
+{
+    const int mode = CancelFileTool ? CancelFileTool() : 0;
+    if (mode == 1)
+        MessageDlgEx(QString::fromUtf8("Der Archiviervorgang wurde abgebrochen!\nDie erzeugte "
+                                       "*.zip-Datei ist möglicherweise fehlerhaft!"),
+                     mtWarning, mbOK);
+    else if (mode == 2)
+        MessageDlgEx(QString::fromUtf8("Der Dearchiviervorgang wurde abgebrochen!\nEs wurden "
+                                       "möglicherweise nicht alle *.cvl-Dateien entpackt!"),
+                     mtWarning, mbOK);
+}

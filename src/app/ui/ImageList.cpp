@@ -1,0 +1,55 @@
+#include "app/ui/ImageList.h"
+
+#include "app/ui/Carvelin.h"
+
+#include <QBitmap>
+
+void TImageList::AddMasked(const QImage& image, QColor maskColour)
+{
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setMask(QBitmap::fromImage(
+        image.createMaskFromColor(maskColour.rgb(), Qt::MaskInColor)));
+    images_.append(pixmap);
+}
+
+namespace {
+
+void FitListTo(TImageList& list, const QImage& image)
+{
+    if (list.Width() != image.width())
+        list.SetWidth(image.width());
+    if (list.Height() != image.height())
+        list.SetHeight(image.height());
+}
+
+} // namespace
+
+bool LoadImageListBitmap(TImageList& imageList, TImageList& disabledList, bool scale,
+                         const QString& fileName, TImageList* menuList)
+{
+    QImage source(fileName);
+    if (source.isNull())
+        return false;
+    QImage picture = source.convertToFormat(QImage::Format_RGB888);
+    const double bitmapScale = Carvelin ? Carvelin->BitmapScale : 1.0;
+    if (scale && bitmapScale != 1.0) {
+        QImage scaled(int(source.width() * bitmapScale), int(source.height() * bitmapScale),
+                      QImage::Format_RGB888);
+        if (!scaled.isNull() &&
+            Carvelin->ImageTools.Resample(picture, scaled,
+                                          TImageTools::TFilterParams(TImageTools::fMitchell, 2.0),
+                                          true))
+            picture = scaled;
+    }
+    FitListTo(imageList, picture);
+    imageList.AddMasked(picture, picture.pixelColor(0, 0));
+    if (menuList) {
+        FitListTo(*menuList, picture);
+        menuList->AddMasked(picture, picture.pixelColor(0, 0));
+    }
+    FitListTo(disabledList, picture);
+    TImageTools tools;
+    tools.MakeDimmedGray(picture);
+    disabledList.AddMasked(picture, picture.pixelColor(0, 0));
+    return true;
+}

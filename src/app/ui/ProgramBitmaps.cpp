@@ -1,0 +1,208 @@
+#include "app/ui/ProgramBitmaps.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+// The key colour: the top-left pixel of every tool-bar picture, transparent when loaded.
+const QColor KeyColour(255, 0, 255);
+
+struct TPicture {
+    const char* name;
+    const char* glyph;   // one to three letters or a symbol
+    QRgb colour;         // the picture's plate
+};
+
+// Main window: file, edit and help actions, the show and tool actions, then the editors'.
+// The not-checked timeline picture must sort directly before the checked one.
+const TPicture MainPictures[] = {
+    {"FileNew", "+", 0x2e7d32},           {"FileOpen", "\u25B8", 0x1565c0},
+    {"FileSave", "S", 0x1565c0},          {"FileSaveAs", "S\u2026", 0x1565c0},
+    {"FileClose", "\u00D7", 0x6d4c41},    {"EditUndo", "\u21B6", 0x5e35b1},
+    {"EditRedo", "\u21B7", 0x5e35b1},     {"EditSearch", "?", 0x00838f},
+    {"EditGoto", "\u2192", 0x00838f},     {"HelpContents", "H", 0x455a64},
+    {"SlideShowDescription", "B", 0xef6c00}, {"SlideShowDefaultValues", "V", 0xef6c00},
+    {"SlideShowInfo", "i", 0xef6c00},     {"SlideShowReport", "R", 0xef6c00},
+    {"SlideShowPicture", "\u25A3", 0xef6c00}, {"SlideShowWizard", "W", 0xef6c00},
+    {"ProjectorActivate", "P", 0xc62828}, {"ProjectorRemoteControl", "FB", 0xc62828},
+    {"LightTable", "L", 0xf9a825},        {"AudioPlayer", "\u266A", 0x6a1b9a},
+    {"AudioRecorder", "\u25CF", 0x6a1b9a}, {"SlideShowHelpShortCuts", "T", 0x455a64},
+    {"MagazineEditorInsert", "M+", 0x2e7d32}, {"MagazineEditorAppend", "M\u2193", 0x2e7d32},
+    {"MagazineEditorDeleteActual", "M\u2212", 0xc62828},
+    {"MagazineEditorHelpShortCuts", "T", 0x455a64},
+    {"SlideEditorShiftToFront", "\u2191", 0x1565c0}, {"SlideEditorShiftToRear", "\u2193", 0x1565c0},
+    {"SlideEditorInsertToTimeline", "\u21E5", 0x2e7d32},
+    {"SlideEditorAppendToTimeline", "\u21A7", 0x2e7d32},
+    {"SlideEditorHelpShortCuts", "T", 0x455a64},
+    {"TimelineEditorDeleteActualProgStep", "\u2212", 0xc62828},
+    {"TimelineEditorGraph", "G", 0x00838f}, {"TimelineEditorPlayAudio", "\u25B6", 0x6a1b9a},
+    {"TimelineEditorTimelineCheck", "\u2713", 0x9e9e9e},
+    {"TimelineEditorTimelineCheckDone", "\u2713", 0x2e7d32},
+    {"TimelineEditorHelpShortCuts", "T", 0x455a64},
+};
+
+// The pictures of the other windows' image lists (drawn the same way).
+struct TFolder {
+    const char* folder;
+    std::initializer_list<TPicture> pictures;
+};
+const TFolder OtherFolders[] = {
+    {"TLG/ImageList", {{"Zoom", "+", 0x00838f}, {"Unzoom", "\u2212", 0x00838f},
+                       {"Print", "D", 0x455a64}, {"Close", "\u00D7", 0x6d4c41}}},
+    {"APP/ImageList", {{"Play", "\u25B6", 0x6a1b9a}, {"Pause", "\u2016", 0x6a1b9a},
+                       {"Stop", "\u25A0", 0x6a1b9a}, {"Open", "\u25B8", 0x1565c0}}},
+    {"APL/ImageList", {{"Add", "+", 0x2e7d32}, {"Remove", "\u2212", 0xc62828},
+                       {"Up", "\u2191", 0x1565c0}, {"Down", "\u2193", 0x1565c0}}},
+    {"ARC/ImageList", {{"Record", "\u25CF", 0xc62828}, {"Stop", "\u25A0", 0x6a1b9a},
+                       {"Save", "S", 0x1565c0}}},
+};
+
+QImage DrawToolPicture(const TPicture& p, int size = 24)
+{
+    QImage image(size, size, QImage::Format_RGB888);
+    image.fill(KeyColour);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(p.colour));
+    painter.drawRoundedRect(QRectF(2, 2, size - 4, size - 4), 4, 4);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    const QString glyph = QString::fromUtf8(p.glyph);
+    font.setPixelSize(glyph.size() > 1 ? 10 : 15);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, glyph);
+    painter.end();
+    // the corner stays the key colour even where antialiasing touched it
+    image.setPixelColor(0, 0, KeyColour);
+    return image;
+}
+
+// The long-message window's icons; their corner colour is the key of that window's text box.
+QImage DrawMessageIcon(QColor background, QColor plate, const QString& glyph)
+{
+    QImage image(32, 32, QImage::Format_RGB888);
+    image.fill(background);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(plate);
+    painter.drawEllipse(QRectF(2.5, 2.5, 27, 27));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(20);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, glyph);
+    painter.end();
+    image.setPixelColor(0, 0, background);
+    return image;
+}
+
+// Draws a picture only when its file is missing: later starts only look.
+template <typename Draw>
+bool WriteIfMissing(const QString& path, Draw draw)
+{
+    if (QFileInfo::exists(path))
+        return true;
+    return QDir().mkpath(QFileInfo(path).path()) && draw().save(path, "BMP");
+}
+
+QString IndexedName(int index, const char* name)
+{
+    return QStringLiteral("%1_%2.bmp").arg(index, 3, 10, QLatin1Char('0')).arg(QLatin1String(name));
+}
+
+} // namespace
+
+const QStringList& MainImageNames()
+{
+    static const QStringList names = [] {
+        QStringList list;
+        for (const TPicture& p : MainPictures)
+            list.append(QString::fromLatin1(p.name));
+        return list;
+    }();
+    return names;
+}
+
+int MainImageIndex(const QString& name)
+{
+    return int(MainImageNames().indexOf(name));
+}
+
+bool WriteProgramBitmaps(const QString& bitmapsDir)
+{
+    bool ok = true;
+    int index = 0;
+    for (const TPicture& p : MainPictures)
+        ok &= WriteIfMissing(bitmapsDir + QStringLiteral("CVN/ImageListMain/") +
+                                 IndexedName(index++, p.name),
+                             [&] { return DrawToolPicture(p); });
+    for (const TFolder& folder : OtherFolders) {
+        index = 0;
+        for (const TPicture& p : folder.pictures)
+            ok &= WriteIfMissing(bitmapsDir + QLatin1String(folder.folder) + QLatin1Char('/') +
+                                     IndexedName(index++, p.name),
+                                 [&] { return DrawToolPicture(p); });
+    }
+    ok &= WriteIfMissing(bitmapsDir + QStringLiteral("LongMsg/000_Info.bmp"),
+                         [] { return DrawMessageIcon(QColor(192, 192, 192),
+                                                     QColor(0x90, 0xca, 0xf9), QStringLiteral("i")); });
+    ok &= WriteIfMissing(bitmapsDir + QStringLiteral("LongMsg/001_Warning.bmp"),
+                         [] { return DrawMessageIcon(QColor(0, 255, 255),
+                                                     QColor(0xff, 0xe0, 0x82), QStringLiteral("!")); });
+    ok &= WriteIfMissing(bitmapsDir + QStringLiteral("LongMsg/002_Error.bmp"),
+                         [] { return DrawMessageIcon(QColor(255, 255, 0),
+                                                     QColor(0xef, 0x9a, 0x9a), QStringLiteral("\u00D7")); });
+    return ok;
+}
+
+QImage DrawSplashPicture(const QString& version)
+{
+    QImage image(731, 244, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 244);
+    sky.setColorAt(0, QColor(0x10, 0x1c, 0x33));
+    sky.setColorAt(1, QColor(0x2a, 0x3f, 0x6b));
+    painter.fillRect(image.rect(), sky);
+    // two projector beams crossing on a screen: the twin dissolve
+    painter.setPen(Qt::NoPen);
+    for (int beam = 0; beam < 2; ++beam) {
+        QPainterPath path;
+        const qreal y = beam == 0 ? 150 : 190;
+        path.moveTo(40, y);
+        path.lineTo(250, 40);
+        path.lineTo(250, 200);
+        path.closeSubpath();
+        painter.setBrush(QColor(255, 240, 200, 60));
+        painter.drawPath(path);
+        painter.setBrush(QColor(0x90, 0x90, 0x90));
+        painter.drawRoundedRect(QRectF(18, y - 14, 30, 28), 4, 4);
+    }
+    painter.setBrush(QColor(250, 246, 235));
+    painter.drawRect(QRectF(250, 40, 10, 160));
+    QFont title(QStringLiteral("DejaVu Sans"));
+    title.setPixelSize(64);
+    title.setBold(true);
+    painter.setFont(title);
+    painter.setPen(QColor(250, 246, 235));
+    painter.drawText(QRect(290, 50, 430, 80), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Carvelin"));
+    QFont sub(QStringLiteral("DejaVu Sans"));
+    sub.setPixelSize(17);
+    painter.setFont(sub);
+    painter.drawText(QRect(292, 130, 430, 30), Qt::AlignLeft | Qt::AlignVCenter,
+                     QString::fromUtf8("Steuerprogramm für Rolleivision Twin Projektoren"));
+    painter.setPen(QColor(0xb0, 0xbe, 0xd8));
+    painter.drawText(QRect(292, 165, 430, 30), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Version ") + version);
+    painter.end();
+    return image;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The program's pictures: tool-bar images, the long-message icons and the splash picture. They
+// are drawn here, not shipped: the first start writes the bitmap files into the Bitmaps folder,
+// from where the image lists load them like any delivered picture.
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+// The main window's tool-bar pictures in image-index order: entry i is the file that sorts at
+// place i of "CVN/ImageListMain", named "<3-digit index>_<name>.bmp".
+const QStringList& MainImageNames();
+// The image index of a main tool-bar picture by its name ("FileNew"); -1 when there is none.
+int MainImageIndex(const QString& name);
+
+// Writes every picture file that is missing below bitmapsDir (ends with '/'); false when a
+// folder or file could not be written.
+bool WriteProgramBitmaps(const QString& bitmapsDir);
+
+// The splash picture (731 x 244).
+QImage DrawSplashPicture(const QString& version);

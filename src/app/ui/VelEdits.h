@@ -1,0 +1,129 @@
+#pragma once
+// The program's own edit controls: TEditFloat and TEditInteger take a number within a range,
+// filter the keys typed, check the text when the field is left and show what went wrong in
+// their own error balloon ("Eingabe-Fehler!"); TEditString takes a text that a single-byte
+// Windows-1252 field can store. All three colour their background by their enabled state.
+
+#include "app/NumberEditRules.h"
+
+#include <QColor>
+#include <QLineEdit>
+
+class TBalloonWindow;
+
+// The colours and the enabled state common to the three edits.
+class TVelEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TVelEdit(QWidget* parent = nullptr);
+    ~TVelEdit() override;
+
+    QColor ColorEnabled() const { return colorEnabled_; }
+    QColor ColorDisabled() const { return colorDisabled_; }
+    // Stored; the background changes at the next enable or disable.
+    void SetColorEnabled(const QColor& colour);
+    void SetColorDisabled(const QColor& colour);
+    // Background to ColorEnabled or ColorDisabled, then enables or disables the edit.
+    void SetEnabled(bool enabled);
+    QColor Background() const;
+
+    // The edit's own balloon (made on first use).
+    TBalloonWindow* Balloon();
+    bool BalloonOpen() const;
+    // How long the red flash of an error lasts (milliseconds).
+    int FlashMs = 100;
+
+protected:
+    void SetBackground(const QColor& colour);
+    // Red flash, the message in the balloon at the edit, background back to ColorEnabled.
+    void ShowError(const QString& message);
+    void CloseBalloon();
+
+private:
+    QColor colorEnabled_, colorDisabled_;
+    TBalloonWindow* balloon_ = nullptr;
+};
+
+// The number edits' shared settings and handlers.
+class TVelNumberEdit : public TVelEdit {
+    Q_OBJECT
+public:
+    explicit TVelNumberEdit(QWidget* parent = nullptr);
+
+    bool ValidateOnExit = true;
+    bool NegativeValuesAllowed = false;
+    bool MayBeEmpty = false;
+    QString ErrorMessage = QString::fromUtf8(EditDefaultError);
+
+    virtual bool Validate() = 0;
+    virtual QString RangeText() const = 0;
+
+protected:
+    virtual bool FloatEdit() const = 0;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    // Error with the edit taking the focus back (and its text selected).
+    void Fail(const QString& message, bool selectAll);
+};
+
+class TEditFloat : public TVelNumberEdit {
+    Q_OBJECT
+public:
+    explicit TEditFloat(QWidget* parent = nullptr);
+
+    double MinValue = 0.0;
+    double MaxValue = 0.0;
+    bool MinValueIncluded = true;
+    bool MaxValueIncluded = true;
+    QString DisplayMask;
+
+    double Value() const { return value_; }
+    // Stores and shows the number, only when it differs from Value.
+    void SetValue(double value);
+    bool Validate() override;
+    QString RangeText() const override;
+
+protected:
+    bool FloatEdit() const override { return true; }
+
+private:
+    TFloatRange Range() const;
+    double value_ = 0.0;
+};
+
+class TEditInteger : public TVelNumberEdit {
+    Q_OBJECT
+public:
+    explicit TEditInteger(QWidget* parent = nullptr);
+
+    int MinValue = 0;
+    int MaxValue = 0;
+    QString DisplayMask = QStringLiteral("0");
+
+    int Value() const { return value_; }
+    void SetValue(int value);
+    bool Validate() override;
+    QString RangeText() const override;
+
+protected:
+    bool FloatEdit() const override { return false; }
+
+private:
+    int value_ = 0;
+};
+
+class TEditString : public TVelEdit {
+    Q_OBJECT
+public:
+    explicit TEditString(QWidget* parent = nullptr);
+
+    QString Value() const { return value_; }
+    void SetValue(const QString& value);
+
+    // The message shown when a typed or pasted character cannot be stored.
+    static QString RefusedCharacterText(const QString& character);
+
+private:
+    QString value_;
+};

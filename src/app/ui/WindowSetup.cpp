@@ -1,0 +1,91 @@
+#include "app/ui/WindowSetup.h"
+
+#include "app/WindowScaling.h"
+#include "app/ui/Carvelin.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLayout>
+#include <QShortcut>
+#include <QThread>
+#include <QWidget>
+
+void AdjustFormToScreen(QWidget* form)
+{
+    if (!form)
+        return;
+    QFont font = form->font();
+    font.setFamily(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setFixedPitch(false);
+    form->setFont(font);
+    const bool mainWindow = Carvelin && form == Carvelin;
+    const double windowScale = Carvelin ? Carvelin->WindowScale : 1.0;
+    ScaleFormBy(form, FormScaleNumerator(mainWindow, windowScale));
+}
+
+namespace {
+
+int Scaled(int value, int numerator) { return int((qint64(value) * numerator) / 1000); }
+
+void ScaleChildren(QWidget* parent, int numerator)
+{
+    const bool laidOut = parent->layout() != nullptr;
+    for (QObject* object : parent->children()) {
+        auto* child = qobject_cast<QWidget*>(object);
+        if (!child || child->isWindow())
+            continue;
+        // A layout places its controls itself; controls placed by coordinates are scaled.
+        if (!laidOut) {
+            const QRect g = child->geometry();
+            child->setGeometry(Scaled(g.x(), numerator), Scaled(g.y(), numerator),
+                               Scaled(g.width(), numerator), Scaled(g.height(), numerator));
+        }
+        ScaleChildren(child, numerator);
+    }
+}
+
+} // namespace
+
+void ScaleFormBy(QWidget* form, int numerator)
+{
+    if (!form || numerator == 1000 || numerator <= 0)
+        return;
+    ScaleChildren(form, numerator);
+    form->resize(Scaled(form->width(), numerator), Scaled(form->height(), numerator));
+}
+
+void ApplyFontSize(QWidget* form)
+{
+    if (!form || !Carvelin)
+        return;
+    const int size = Carvelin->FontSizeCVN;
+    if (size > 0 && form->font().pointSize() != size) {
+        QFont font = form->font();
+        font.setPointSize(size);
+        form->setFont(font);
+    }
+}
+
+void WaitOnWindowThread(int ms)
+{
+    if (ms <= 0)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        QThread::msleep(5);
+    }
+}
+
+void SetHelpTopic(QWidget* form, int topic)
+{
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F1), form);
+    shortcut->setObjectName(QStringLiteral("HelpKey"));
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, form, [topic] {
+        if (Carvelin)
+            Carvelin->ShowHelp(1, topic);
+    });
+}

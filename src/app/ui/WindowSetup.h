@@ -1,0 +1,19 @@
+#pragma once
+// Window set-up shared by every window: scaling to the screen when it is created, the user's
+// font size when it is shown, and the short waits some windows make on the window thread.
+
+class QWidget;
+
+// Prepares a window for the screen: font "Arial", then the window and every control placed
+// without a layout are scaled by round(f x 1000) / 1000, with f = Carvelin->WindowScale for the
+// main window and 1.333 - 0.333 x WindowScale for every other window.
+void AdjustFormToScreen(QWidget* form);
+// Scales a window and its controls by numerator / 1000 (what AdjustFormToScreen applies).
+void ScaleFormBy(QWidget* form, int numerator);
+// Gives a window the configured font size (Carvelin->FontSizeCVN); controls that take their
+// font from the window follow.
+void ApplyFontSize(QWidget* form);
+// F1 in the window opens its help topic (Carvelin->ShowHelp(1, topic)).
+void SetHelpTopic(QWidget* form, int topic);
+// Waits ms milliseconds on the window thread while painting goes on (a visible pause).
+void WaitOnWindowThread(int ms);

@@ -1,0 +1,368 @@
+#pragma once
+// TShowTables: the show in memory. It owns the three show tables (magazines, slots, program
+// steps) with their Hidden, Undo and Save twins, the handler bracket for bulk changes, and the
+// queries and accessors by key that the whole program uses. The main window owns one; tests
+// build their own on a private database.
+//
+// Keys: MagNo and ProgNo are record numbers 1..n; slot rows are ordered by MagNo, SlideNo; a
+// program step with SlideNo 0 is a null row. Every query reads and writes through the Hidden
+// twins, so no grid's current row moves; a closed table, a missing row or a null value gives
+// the documented default (mostly the matching setting).
+
+#include "app/CodeTypes.h"
+#include "app/DefaultValues.h"
+#include "app/Records.h"
+#include "app/Vector.h"
+#include "model/CodeTables.h"
+#include "model/SQLMemTable.h"
+#include "model/TimelineSequences.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+// The handlers the grid editors and the field rules hang on a visible table. The bracket
+// detaches and re-attaches exactly these; the rules' owners fill them and call
+// TShowTables::InstallHandlers.
+struct TTableHandlers {
+    TDataSetNotifyEvent BeforeEdit, AfterEdit, AfterPost, AfterScroll;
+    std::map<QString, TFieldNotifyEvent> FieldRules; // by field name
+};
+
+// What the show model needs of the windows showing it; every hook may stay empty (tests).
+struct TShowViewHooks {
+    // Number of data rows the grid bound to the table shows.
+    std::function<int(TSQLMemTable& table)> VisibleRowCount;
+    // The field of the grid's focused column, or none.
+    std::function<TField*(TSQLMemTable& table)> FocusedField;
+    // Makes the first visible, non-expandable column the grid's selected one.
+    std::function<void(TSQLMemTable& table)> SelectFirstVisibleColumn;
+    // Hourglass on (true) and off during a bulk change.
+    std::function<void(bool busy)> BusyCursor;
+};
+
+// Length and peak level of an audio file; nothing when the file cannot be decoded.
+class TAudioFileInfo {
+public:
+    virtual ~TAudioFileInfo() = default;
+    virtual std::optional<double> GetAudioFileLength(const QString& fileName) = 0; // seconds
+    virtual std::optional<double> GetAudioFileLevel(const QString& fileName) = 0;  // dB
+};
+
+// Projector limits carried into the timeline fields.
+struct TTimelineFieldLimits {
+    double MinDissolve = 0.1;
+    double MaxTimer = 600.0;
+    int MaxBrightness = 110;
+    int MinSpecialTimer = 1;
+    int MaxSpecialTimer = 9;
+    int MaxCounter = 9;
+    QString TimerFormat = QStringLiteral("##0.0");
+};
+
+class TShowTables {
+public:
+    // The tables live in the given database ("MEMORY" when none); settings give the defaults
+    // and the projector limits, which follow every later SetProjectorLimits.
+    explicit TShowTables(TDefaultValues& settings, TSQLMemDatabase* database = nullptr);
+    ~TShowTables();
+    TShowTables(const TShowTables&) = delete;
+    TShowTables& operator=(const TShowTables&) = delete;
+
+    TDefaultValues& Settings;
+    TShowViewHooks Hooks;
+    TCodeLists CodeLists;
+
+    // ---- tables ------------------------------------------------------------------------------
+    TSQLMemTable TableMagazine, TableMagazineHidden, TableMagazineUndo, TableMagazineSave;
+    TSQLMemTable TableSlide, TableSlideHidden, TableSlideUndo, TableSlideSave;
+    TSQLMemTable TableTimeline, TableTimelineHidden, TableTimelineUndo, TableTimelineSave;
+    // Tables of the oldest file layout, only for converting such shows; their names are set
+    // by the converter.
+    TSQLMemTable TableMagazineDBE, TableSlideDBE, TableTimelineDBE;
+    TSQLMemBatchMove BatchMove;
+
+    // The main window's first showing: creates, empties and opens the tables, then puts the
+    // rules in force.
+    void StartTables();
+    // The nine tables' storage (visible, Hidden and Save twins); the Undo twins are made by
+    // the undo snapshot's batch copy.
+    void CreateTables();
+    // Opens the visible tables; their AfterOpen opens the Hidden and Save twins.
+    void OpenTables();
+    // Closes the visible tables; their AfterClose closes the Hidden, Undo and Save twins.
+    void CloseTables();
+    // Closes the tables and removes every row (the twins share them); the tables stay closed.
+    void EmptyTables();
+    // Finishes a pending edit of a visible table: trims a focused text cell and posts, with
+    // the table's handlers detached. Nothing when the table is not editing.
+    void PostEditedRecord(TSQLMemTable& table);
+    // Carries the projector limits into the timeline fields.
+    void ApplyTimelineFieldLimits(const TTimelineFieldLimits& limits);
+    static TTimelineFieldLimits TimelineFieldLimitsOf(const TDefaultValues& settings,
+                                                      TProjectorType type);
+
+    // ---- flags and filters -------------------------------------------------------------------
+    // The rules are in force; cleared only by DetachTableHandlers, set only by
+    // AttachTableHandlers (and once when the show is first ready).
+    bool RulesActive = false;
+    // A field rule is running (the rules do not cascade into each other).
+    bool RuleRunning = false;
+    // Copy of the slide editor's "&Alle Magazine" box: all slots, not just the magazine's.
+    bool ShowSlidesInAllMagazines = false;
+    // Switches the slot filter (off while ShowSlidesInAllMagazines is set).
+    void SetShowSlidesInAllMagazines(bool all);
+    // Switches the timeline filter that shows only each magazine's first step (reports).
+    void SetTimelineFirstStepsFilter(bool on);
+
+    // ---- handler bracket ---------------------------------------------------------------------
+    TTableHandlers MagazineHandlers, SlideHandlers, TimelineHandlers;
+    // Hooks every handler of the three registries on the visible tables.
+    void InstallHandlers();
+    // Begins a bulk change of one visible table (all three for none). Re-entry while a bracket
+    // is open is a program fault (asserted in debug builds; ignored otherwise). Prefer
+    // TTableHandlerBracket, which makes re-entry harmless.
+    void DetachTableHandlers(TSQLMemTable* table, bool unfilter);
+    // Ends it: refreshes, re-attaches, wakes the grids, sets RulesActive.
+    void AttachTableHandlers(TSQLMemTable* table, bool refilter);
+    bool BracketOpen() const { return bracketOpen_; }
+    // Row-by-row writes through the Hidden twins without refreshing the grid per row.
+    void DetachHiddenRefreshHandlers(TSQLMemTable* table);
+    void AttachHiddenRefreshHandlers(TSQLMemTable* table);
+
+    // The visible table a Hidden, Undo or Save twin belongs to (itself for a visible one).
+    TSQLMemTable* VisibleTableOf(TSQLMemTable& table);
+
+    // ---- magazine-type mix and slide numbers -------------------------------------------------
+    TMagTypeMix MagTypeMix = MagTypeMixNone;
+    TMagTypeMix CalcMagTypeMix();
+    int CalcSlideNoAbs(int magNo, int slideNo);
+    void EncodeSpecialFunction(int& code, TLightFunction l, TMechFunction m, int specialTimer,
+                               int counter) const;
+    void DecodeSpecialFunction(int code, TLightFunction& l, TMechFunction& m, int& specialTimer,
+                               int& counter) const;
+    void RenumberProgNos();
+    void RecalcSlideNosAbs();
+
+    // ---- magazines and slots -----------------------------------------------------------------
+    TMagType GetMagType(int magNo);
+    int GetSlideCount(int magNo);
+    int GetMagNoArch(int magNo);
+    int GetOccupiedCount(int magNo);
+    int GetUsedCount(int magNo);
+    bool GetOccupied(const TSlidePos& pos);
+    bool GetUsed(const TSlidePos& pos);
+    TSlideFormat GetSlideFormat(const TSlidePos& pos);
+    QString GetSlideComment(int magNo, int slideNo);
+
+    int TotalSlideCount = 0;
+    int TotalOccupiedCount = 0;
+    int TotalUsedCount = 0;
+    TFormatCounts TotalFormatCounts;
+    int PictureFileCount = 0;
+    int GetTotalSlideCount();
+    int GetTotalOccupiedCount();
+    int GetTotalUsedCount();
+    TFormatCounts GetTotalFormatCounts();
+    int GetLowestMagNoArch();
+    int GetHighestMagNoArch();
+
+    void UpdateOccupiedCount(int magNo);
+    void UpdateUsedCount(int magNo);
+    void UpdateFormatCounts(int magNo);
+    void UpdateSlideCount(int magNo);
+    void SetMagazineField(int magNo, const QString& field, bool restore, const QVariant& value);
+    void SetSlideField(const QString& field, bool restore, const QVariant& value,
+                       const TSlidePos& pos);
+
+    int GetSlideRowNo(const TSlidePos& pos);
+    TSlidePos GetSlidePosOfRow(int row);
+    TSlidePos GetCurrentSlidePos(bool visible);
+    int GetCurrentMagNo(bool visible);
+    int CountEmptySlotsBefore(const TSlidePos& pos);
+    int CountTrailingEmptySlots();
+    bool IsMagazineInTimeline(int magNo);
+    bool IsSlideInTimeline(int magNo, int slideNo);
+
+    int CountPictureFiles();
+    bool HasPicture(const TSlidePos& pos);
+    // The JPEG bytes of a slot's picture; empty when there is none or the table is closed.
+    QByteArray GetSlidePicture(const TSlidePos& pos);
+
+    void GotoMagazine(int n, bool visible, bool scroll);
+    void GotoSlide(bool visible, bool position, const TSlidePos& pos);
+    void GotoFirstSlideOfMagazine(int magNo);
+
+    // ---- program steps -----------------------------------------------------------------------
+    bool GetPause(int n);
+    int GetBrightness(int n);
+    TMechFunction GetMechFunction(int n);
+    TLightFunction GetLightFunction(int n);
+    int GetSlideNoAbs(int n);
+    int GetMagNoOfProgNo(int n);
+    int GetSlideNoOfProgNo(int n);
+    double GetDissolve(int n);
+    double GetTimer(int n);
+    int GetSpecialTimer(int n);
+    int GetCounter(int n);
+    bool GetCut(int n);
+    int GetSlideFormatOfProgNo(int n);
+    QString GetSlideCommentOfProgNo(int n);
+    double GetAudioDissolve(int n, int track);
+    int GetAudioVolume(int n, int track);
+    double GetAudioStartPos(int n, int track);
+    double GetAudioStopPos(int n, int track);
+    double GetAudioTrackLength(int n, int track);
+    double GetAudioSyncPoint(int n, int track);
+    double GetAudioTrackLevel(int n, int track);
+    bool GetAudioLooping(int n, int track);
+    QString GetAudioAliasName(int n, int track);
+
+    bool IsNullRow(int n);
+    void SetProgStepField(int n, const QString& field, bool restore, const QVariant& value);
+    void GotoProgStep(int n, bool visible, bool scroll);
+    int GetCurrentProgNo(bool visible);
+
+    // Stored statistics of the timeline (the footers and the show information read them).
+    TTimelineStatistics Statistics;
+    int CountPositionMarkers();
+    TFormatCounts CountSlideFormats();
+    int CountCuts();
+    int CountPauses();
+    int CountMechFunctions();
+    int CountLightFunctions();
+    int CountAudioFiles(int track);
+    int CountAudioFileSteps(int track);
+    int CountAudioFunctions(int track);
+    int CountAudioSyncPoints(int track);
+    int CountAudioLoopings(int track);
+    void CalcTimelineStatistics();
+
+    int LowestSlideNoAbs();
+    int HighestSlideNoAbs();
+    int LowestSlideNoAbsAfter(int n, int count);
+    int HighestBrightness();
+
+    Vector<int> GetProgStepsOfSlide(int magNo, int slideNo);
+    bool IsFirstProgStepOfMagazine(int n);
+    Vector<int> GetSlidePositionsOfSteps();
+    Vector<int> GetSlideOrderGaps();
+    // The selected grid rows, given by their bookmarks in the grid's order; empty unless they
+    // form one run without gaps.
+    Vector<TSlidePos> GetSelectedSlides(const std::vector<TBookmark>& selected);
+    Vector<int> GetSelectedProgSteps(const std::vector<TBookmark>& selected);
+    bool IsInFadeInSequence(int n);
+    int FirstStepOfFadeInSequence(int n);
+
+    // ---- magazine order ----------------------------------------------------------------------
+    TMagOrderResult CheckMagazineNumbers(int n);
+    bool IsThereHigherMagNoBeforeThisRow(int n);
+    int HighestMagNoBeforeThisRow(int n);
+
+    // ---- audio tracks (track 0 = fields without suffix, 1 = "_1"; 2 = both where noted) ----
+    // The show's audio media folder (set by the show files).
+    QString AudioDir;
+    static QString AudioFieldName(const QString& field, int track);
+    TAudioFunction GetAudioFunction(int n, int track);
+    QString GetAudioFileName(int n, int track);
+    bool HasAudioFile(int n, int track);
+    bool HasAudioFunction(int n, int track);
+    bool HasAudioSyncPoint(int n, int track);
+    TAudioChannel GetAudioFileChannels(int n);
+    TAudioChannel GetAudioFunctionChannels(int n);
+    int FindAudioStartStep(int n, int track);
+    int FindAudioStopStep(int n, int track);
+    int FindPrevAudioPauseStep(int n, int track);
+    int FindPrevAudioResumeStep(int n, int track);
+    int FindNextAudioResumeStep(int n, int track);
+    int FindPrevSyncPointStep(int n, int track);
+    int FindPlayingAudioFileStep(int n, int track);
+    TAudioFunction FindNextAudioFunctionStep(int n, int track, int& step);
+    int FindPrevPauseStep(int n);
+    int FindPrevFadeOutInPauseStep(int n);
+    void ClearAudioFields(int n, int track);
+    void ClearAudioFunctionFields(int n, int track);
+    void ClearAudioFunctionsUntilNextFile(int n, int track);
+    // The alias file exists in the audio media folder.
+    bool AudioAliasFileExists(const QString& aliasName) const;
+
+    // Result of refreshing the stored lengths and levels of the audio tracks.
+    struct TAudioRefresh {
+        bool Ran = false;             // false: nothing to do (no step has a file)
+        int Visited = 0;              // files looked at
+        int Changed = 0;              // values written
+        QStringList Unreadable;       // files that exist but could not be decoded (kept as stored)
+    };
+    using TProgress = std::function<void(int position, int count, const QString& text)>;
+    TAudioRefresh UpdateAudioTrackLengthsAndLevels(TAudioFileInfo& audio,
+                                                   const TProgress& progress = {});
+    void RemoveNullRows();
+
+private:
+    struct TTableSet {
+        TSQLMemTable* Visible;
+        TSQLMemTable* Hidden;
+        TSQLMemTable* Undo;
+        TSQLMemTable* Save;
+        TTableHandlers* Handlers;
+        QStringList BracketRules; // fields whose rules the bracket detaches
+    };
+    std::vector<TTableSet> Sets();
+    TTableSet* SetOf(TSQLMemTable& table);
+    std::vector<TTableSet> Scope(TSQLMemTable* table);
+    void DefineTables();
+    void ApplyFieldAttributes();
+    void HookTwinEvents();
+    void HookHiddenRefresh(TTableSet& set, bool on);
+    void WantSlideFilter();
+
+    // Lookups on the Hidden twins; null when closed, missing or null.
+    QVariant LookupStep(int n, const QString& field);
+    QVariant LookupMagazine(int magNo, const QString& field);
+    QVariant LookupSlot(const TSlidePos& pos, const QString& field);
+    int StepCount();
+    int MagazineCount();
+    std::vector<TSlidePos> StepSlots();
+    std::vector<int> SlotCountsOfMagazines();
+    void SumMagazineField(const QString& field, int& total);
+
+    TSQLMemDatabase* database_;
+    int limitsListener_ = 0;
+    bool bracketOpen_ = false;
+};
+
+// A bulk change as a scope: detaches on construction and attaches with the same arguments on
+// destruction. Inside an open bracket (or before the show is ready) it does nothing at all, so
+// brackets nest safely: only the outermost one ends the bulk state.
+class TTableHandlerBracket {
+public:
+    TTableHandlerBracket(TShowTables& tables, TSQLMemTable* table, bool filter);
+    ~TTableHandlerBracket();
+    TTableHandlerBracket(const TTableHandlerBracket&) = delete;
+    TTableHandlerBracket& operator=(const TTableHandlerBracket&) = delete;
+    // This bracket detached the handlers (it is the outermost one).
+    bool Owns() const { return owns_; }
+
+private:
+    TShowTables& tables_;
+    TSQLMemTable* table_;
+    bool filter_;
+    bool owns_ = false;
+};
+
+// Row loops through the Hidden twins: the grid is refreshed once at the end, not per row.
+class THiddenRefreshPause {
+public:
+    THiddenRefreshPause(TShowTables& tables, TSQLMemTable* table);
+    ~THiddenRefreshPause();
+    THiddenRefreshPause(const THiddenRefreshPause&) = delete;
+    THiddenRefreshPause& operator=(const THiddenRefreshPause&) = delete;
+
+private:
+    TShowTables& tables_;
+    TSQLMemTable* table_;
+};

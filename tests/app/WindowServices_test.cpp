@@ -1,0 +1,226 @@
+// Window-free rules of the common window services: scaling, balloon titles, help pages, wait
+// progress, long-message lines, the Windows-1252 check and the number edits' checks.
+
+#include "app/Balloons.h"
+#include "app/LongMessageText.h"
+#include "app/NumberEditRules.h"
+#include "app/Cp1252.h"
+#include "app/WaitProgress.h"
+#include "app/WindowPlacement.h"
+#include "app/WindowScaling.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+TEST(WindowScaling, ScreenFactors)
+{
+    const TScreenFactors ref = ComputeScreenFactors(1920, 1200, 96);
+    EXPECT_DOUBLE_EQ(ref.WindowScale, 1.0);
+    EXPECT_DOUBLE_EQ(ref.BitmapScale, 1.0);
+
+    const TScreenFactors big = ComputeScreenFactors(2560, 1440, 144);
+    EXPECT_NEAR(big.ScreenFactorX, 1.3333, 1e-4);
+    EXPECT_DOUBLE_EQ(big.ScreenFactorY, 1.2);
+    EXPECT_DOUBLE_EQ(big.PixelsPerInchFactor, 1.5);
+    EXPECT_DOUBLE_EQ(big.WindowScale, 0.8);
+    EXPECT_DOUBLE_EQ(big.BitmapScale, 1.2);
+}
+
+TEST(WindowScaling, RatioOverThousand)
+{
+    struct Case { int w, h; double dpi; int main, other; };
+    const Case cases[] = {
+        {1920, 1200, 96, 1000, 1000},
+        {1280, 1024, 96, 667, 1111}, // min(0.6667, 0.8533); 1.333 - 0.222
+        {1440, 900, 96, 750, 1083},  // 1.333 - 0.333 x 0.75 = 1.08325
+        {2400, 1500, 96, 1250, 917}, // 1.333 - 0.333 x 1.25 = 0.91675
+    };
+    for (const Case& c : cases) {
+        const double scale = ComputeScreenFactors(c.w, c.h, c.dpi).WindowScale;
+        EXPECT_EQ(FormScaleNumerator(true, scale), c.main) << c.w << "x" << c.h;
+        EXPECT_EQ(FormScaleNumerator(false, scale), c.other) << c.w << "x" << c.h;
+    }
+}
+
+TEST(Balloons, TitlesByKind)
+{
+    EXPECT_EQ(BalloonTitle(blnInfo), "Hinweis!");
+    EXPECT_EQ(BalloonTitle(blnError), "Fehler!");
+    EXPECT_EQ(BalloonTitle(blnWarning), "Warnung!");
+    EXPECT_EQ(BalloonTitle(7), "Fehler!");
+    EXPECT_EQ(BalloonTitle(-1), "Fehler!");
+}
+
+TEST(Help, PagesByCommandAndEveryTopicShipped)
+{
+    EXPECT_EQ(HelpPageName(HelpContext, 63), "topic63.html");
+    EXPECT_EQ(HelpPageName(HelpContents, 99), "index.html");
+    EXPECT_EQ(HelpPageName(HelpKeywordSearch, 5), "index.html#stichwoerter");
+    EXPECT_TRUE(HelpPageName(2, 5).isEmpty());
+
+    const QDir help(QStringLiteral(CARVELIN_SOURCE_DIR "/data/help"));
+    ASSERT_TRUE(help.exists("index.html")) << help.absolutePath().toStdString();
+    int count = 0;
+    const int* topics = HelpTopicNumbers(&count);
+    EXPECT_EQ(count, 34);
+    for (int i = 0; i < count; ++i) {
+        QFile page(help.filePath(HelpPageName(HelpContext, topics[i])));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << topics[i];
+        const QString html = QString::fromUtf8(page.readAll());
+        EXPECT_TRUE(html.contains(QStringLiteral("lang=\"de\""))) << topics[i];
+        EXPECT_TRUE(html.contains(QStringLiteral("index.html"))) << topics[i];
+    }
+}
+
+TEST(WaitProgress, RoundsHalvesUpAndSurvivesZeroTotal)
+{
+    struct Case { int done, total, percent; };
+    const Case cases[] = {{1, 3, 33}, {1, 8, 13}, {3, 3, 100}, {0, 5, 0}, {2, 3, 67},
+                          {0, 0, 0},  {5, 0, 0},  {7, -1, 0}, {9, 3, 100}, {-1, 3, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ProgressPercent(c.done, c.total), c.percent) << c.done << "/" << c.total;
+}
+
+TEST(LongMessageText, LinesStartEmptyAndKeepInnerBlankLines)
+{
+    EXPECT_EQ(MessageTextLines("a\nb\n"), (QStringList{"", "a", "b"}));
+    EXPECT_EQ(MessageTextLines("a\n\nb"), (QStringList{"", "a", "", "b"}));
+    EXPECT_EQ(MessageTextLines(""), (QStringList{""}));
+    EXPECT_EQ(MessageTextLines("\n"), (QStringList{"", ""}));
+}
+
+TEST(LongMessageText, ReportLinesLeadToMagazineOrStep)
+{
+    using J = TLongMessageJump;
+    struct Case { const char* line; J::Kind kind; int number; };
+    const Case cases[] = {
+        {"# Fehler: Magazin-Nr. 12 ist leer", J::Magazine, 12},
+        {"# Programm-Nr. 345: Dia fehlt", J::ProgStep, 345},
+        {"# Programm-Nr. 3, Magazin-Nr. 7", J::Magazine, 7}, // magazine wins
+        {"# Magazin-Nr. 4", J::Magazine, 4},                  // number up to the end
+        {"# siehe Magazin-Editor", J::Magazine, 1},
+        {"# siehe Timeline-Editor", J::TimelineEditor, 1},
+        {"  Magazin-Nr. 12", J::None, 0},                     // not a "#" line
+        {"# Magazin-Nr. x", J::None, 0},                      // no number: ignored
+        {"# Magazin-Nr.", J::None, 0},
+        {"# nichts", J::None, 0},
+    };
+    for (const Case& c : cases) {
+        const J j = ParseReportLine(QString::fromUtf8(c.line));
+        EXPECT_EQ(j.Target, c.kind) << c.line;
+        EXPECT_EQ(j.Number, c.number) << c.line;
+    }
+}
+
+TEST(LongMessageText, CaptionsAndFolderLines)
+{
+    EXPECT_TRUE(IsTimelineCheckCaption("Fehler - Die Timeline ist nicht in Ordnung! (3)"));
+    EXPECT_FALSE(IsTimelineCheckCaption("Meldung"));
+    EXPECT_TRUE(IsFolderListCaption("Datei-Pfade"));
+    EXPECT_FALSE(IsFolderListCaption("Datei-Pfade "));
+    EXPECT_EQ(FolderLineIndex(0), 0);
+    EXPECT_EQ(FolderLineIndex(1), 1);
+    EXPECT_EQ(FolderLineIndex(5), 5);
+    EXPECT_EQ(FolderLineIndex(6), 0);
+}
+
+TEST(Cp1252Input, RefusesWhatStoredTextsCannotHold)
+{
+    EXPECT_TRUE(CanEncodeCp1252(QString::fromUtf8("Größe: 5 € – „Dias“ ÿ\t")));
+    EXPECT_TRUE(CanEncodeCp1252(QString()));
+    EXPECT_FALSE(CanEncodeCp1252(QString::fromUtf8("Łódź")));
+    EXPECT_FALSE(CanEncodeCp1252(QString::fromUtf8("Ω")));
+    EXPECT_FALSE(CanEncodeCp1252(QString::fromUtf8("🙂")));
+    EXPECT_EQ(FirstNonCp1252Char(QString(QChar(0x81))), QChar(0x81));
+    EXPECT_EQ(FirstNonCp1252Char(QString::fromUtf8("abcŁd")), QChar(0x0141));
+    EXPECT_TRUE(FirstNonCp1252Char(QStringLiteral("abc")).isNull());
+}
+
+TEST(NumberEditRules, RangeTexts)
+{
+    TFloatRange r{0.1, 25.0, true, true, "#0.0"};
+    EXPECT_EQ(FloatRangeText(r), QString::fromUtf8("Zulässige Werte: Gleitkommazahlen [0,1 ... 25,0]."));
+    r.MinValueIncluded = false;
+    r.MaxValueIncluded = false;
+    EXPECT_EQ(FloatRangeText(r), QString::fromUtf8("Zulässige Werte: Gleitkommazahlen (0,1 ... 25,0)."));
+    EXPECT_EQ(IntegerRangeText(1, 999), QString::fromUtf8("Zulässige Werte: Ganzzahlen 1 ... 999."));
+    EXPECT_EQ(IntegerRangeText(-5, 5), QString::fromUtf8("Zulässige Werte: Ganzzahlen -5 ... 5."));
+}
+
+TEST(NumberEditRules, RangeChecks)
+{
+    struct Case { double min, max; bool minIn, maxIn; double value; bool out; };
+    const Case cases[] = {
+        {0.1, 25.0, true, true, 30, true},   {0.1, 25.0, true, true, 25, false},
+        {0.1, 25.0, true, true, 0.1, false}, {0.1, 25.0, false, true, 0.1, true},
+        {0.1, 25.0, true, false, 25, true},  {0.1, 25.0, true, false, 24.99, false},
+        {5, 1, true, true, -1e9, false},     {5, 1, false, false, 3, false}, // no range
+        {0, 0, true, true, 0, false},        {0, 0, true, true, 0.001, true}, // defaults: only 0
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FloatOutOfRange({c.min, c.max, c.minIn, c.maxIn, ""}, c.value), c.out)
+            << c.min << ".." << c.max << " " << c.value;
+    EXPECT_TRUE(IntegerOutOfRange(1, 999, 1000));
+    EXPECT_FALSE(IntegerOutOfRange(1, 999, 999));
+    EXPECT_FALSE(IntegerOutOfRange(10, 1, 12345));
+}
+
+TEST(NumberEditRules, TextsAndKeys)
+{
+    double d = -1;
+    EXPECT_EQ(ParseFloatText("", &d), TNumberText::Empty);
+    EXPECT_EQ(ParseFloatText(" ", &d), TNumberText::Invalid);
+    EXPECT_EQ(ParseFloatText("abc", &d), TNumberText::Invalid);
+    EXPECT_EQ(ParseFloatText("inf", &d), TNumberText::Invalid);
+    EXPECT_EQ(ParseFloatText("2,56", &d), TNumberText::Number);
+    EXPECT_DOUBLE_EQ(d, 2.56);
+    int i = -1;
+    EXPECT_EQ(ParseIntegerText("", &i), TNumberText::Empty);
+    EXPECT_EQ(ParseIntegerText("1,5", &i), TNumberText::Invalid);
+    EXPECT_EQ(ParseIntegerText("99999999999", &i), TNumberText::Invalid);
+    EXPECT_EQ(ParseIntegerText("+12", &i), TNumberText::Number);
+    EXPECT_EQ(i, 12);
+
+    struct Key { QChar key; bool neg, isFloat, passes; };
+    const Key keys[] = {
+        {'7', false, false, true},  {'a', false, true, false},  {'+', false, false, true},
+        {'-', false, true, false},  {'-', true, true, true},    {',', false, true, true},
+        {',', false, false, false}, {'.', false, true, false},  {QChar(8), false, false, true},
+        {QChar(3), false, false, true}, {QChar(22), false, false, true},
+        {QChar(24), false, false, true}, {' ', false, true, false},
+    };
+    for (const Key& k : keys)
+        EXPECT_EQ(NumberKeyPasses(k.key, k.neg, k.isFloat), k.passes)
+            << int(k.key.unicode()) << " neg " << k.neg << " float " << k.isFloat;
+}
+
+TEST(ComboBoxRules, HintAndFittedWidth)
+{
+    EXPECT_EQ(ComboBoxHint("Projektor", true, "Twin"), "Projektor: Twin");
+    EXPECT_EQ(ComboBoxHint("Projektor", false, ""), "Projektor");
+    EXPECT_EQ(ComboBoxHint("", true, "Twin"), "Twin");
+    EXPECT_EQ(ComboBoxHint("", false, ""), "");
+
+    const int wide[] = {60, 150, 90};
+    EXPECT_EQ(FitDropDownWidth(100, wide, 3), 170);
+    const int narrow[] = {70, 79};
+    EXPECT_EQ(FitDropDownWidth(100, narrow, 2), 100);
+    EXPECT_EQ(FitDropDownWidth(100, nullptr, 0), 100);
+}
+
+TEST(WindowPlacement, RememberedPositionsPlaceTheShowWindows)
+{
+    using P = std::array<bool, DialogPositionCount>;
+    EXPECT_EQ(WindowsToPlace(false, true, true, true), (P{false, false, false, false, false}));
+    EXPECT_EQ(WindowsToPlace(true, false, false, false), (P{true, false, false, false, false}));
+    EXPECT_EQ(WindowsToPlace(true, true, true, true), (P{true, true, true, false, true}));
+    EXPECT_EQ(WindowsToPlace(true, false, true, false), (P{true, false, true, false, false}));
+
+    const QRect area(0, 0, 1920, 1160);
+    EXPECT_EQ(KeepInside({100, 50}, {400, 300}, area), QPoint(100, 50));
+    EXPECT_EQ(KeepInside({1800, 1100}, {400, 300}, area), QPoint(1520, 860));
+    EXPECT_EQ(KeepInside({-3000, -20}, {400, 300}, area), QPoint(0, 0));
+    EXPECT_EQ(KeepInside({500, 10}, {2500, 1300}, area), QPoint(0, 0));
+    EXPECT_EQ(KeepInside({-50, 7}, {10, 10}, QRect()), QPoint(-50, 7));
+}

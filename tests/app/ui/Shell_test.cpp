@@ -1,0 +1,228 @@
+// The application shell on a real main window: construction into a temporary home, the first
+// show, the image lists, the gamma reference and the exit.
+
+#include "app/FatalError.h"
+#include "app/SettingsStore.h"
+#include "app/Vector.h"
+#include "app/ui/Carvelin.h"
+#include "app/ui/FormLongMessage.h"
+#include "app/ui/FormSplashScreen.h"
+#include "app/ui/ProgramBitmaps.h"
+#include "app/ui/UrlOpener.h"
+#include "common/DialogScript.h"
+
+#include <QAction>
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QTableView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TFakeGamma : public TGammaRampSource {
+public:
+    explicit TFakeGamma(std::uint16_t top) : top_(top) {}
+    bool Read(TGammaRamp& ramp) override
+    {
+        for (int i = 0; i < 256; ++i)
+            ramp.Red[i] = ramp.Green[i] = ramp.Blue[i] = std::uint16_t(i * top_ / 255);
+        return true;
+    }
+
+private:
+    std::uint16_t top_;
+};
+
+class ShellFixture : public ::testing::Test {
+protected:
+    QTemporaryDir home;
+    TCarvelin::TShellEnvironment env;
+    std::uint16_t gammaTop = 65535;
+
+    void SetUp() override
+    {
+        env.SettingsFileName = home.filePath(QStringLiteral("Carvelin.ini"));
+        env.DocsBase = home.filePath(QStringLiteral("docs"));
+        env.AppDataBase = home.filePath(QStringLiteral("data"));
+        env.ExeDir = home.filePath(QStringLiteral("bin"));
+        env.GammaRampSource = [this] { return std::make_unique<TFakeGamma>(gammaTop); };
+    }
+
+    QVariant Stored(const QString& name)
+    {
+        QSettings ini(env.SettingsFileName, QSettings::IniFormat);
+        return ini.value(QStringLiteral("Software/Hollowmere/Carvelin/5.1.7/") + name);
+    }
+};
+
+} // namespace
+
+TEST_F(ShellFixture, ConstructShowAndExit)
+{
+    TUrlOpener previous = SetUrlOpener([](const QUrl&) { return true; });
+    {
+        TCarvelin window;
+        window.ConstructShell(env);
+
+        // data folders made, pictures written
+        for (const QString& dir : window.Folders.AllToCreate())
+            EXPECT_TRUE(QFileInfo(dir).isDir()) << dir.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(window.BitmapsDir +
+                                      "CVN/ImageListMain/035_TimelineEditorTimelineCheckDone.bmp"));
+        // running: the last end is not normal until the exit says so
+        EXPECT_FALSE(window.NormalProgramTermination);
+        EXPECT_EQ(Stored("NormalProgramTermination").toInt(), 0);
+        EXPECT_TRUE(window.GammaRampValid);
+
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // the image lists follow the sorted folder
+        EXPECT_EQ(window.ImageListMain.Count(), MainImageNames().size());
+        EXPECT_EQ(window.ImageListMainDisabled.Count(), window.ImageListMain.Count());
+        EXPECT_EQ(window.TimelineCheckImageIndex,
+                  MainImageIndex(QStringLiteral("TimelineEditorTimelineCheckDone")));
+        EXPECT_EQ(window.NewDocumentFileName, window.JournalDir + "NewFile.cvl");
+        EXPECT_EQ(QDir::currentPath() + "/", window.SlideShowsDir);
+        EXPECT_TRUE(window.SerialLink != nullptr);
+        EXPECT_EQ(window.ProjectorTypeNames.size(), 3);
+        // the show tables exist, empty and open, and the editors show them
+        EXPECT_TRUE(window.ShowTables.TableTimeline.Active());
+        EXPECT_TRUE(window.RulesActive);
+        EXPECT_NE(window.DBGridTimeline->model(), nullptr);
+
+        // the emergency copy of an open show holds the three working tables
+        window.DocumentOpen = true;
+        window.DocumentFileName = home.filePath("Urlaub.cvl");
+        const QString copy = window.WriteEmergencyCopy();
+        ASSERT_EQ(copy, window.DocumentFileName + ".Notkopie/");
+        EXPECT_EQ(QDir(copy).entryList(QDir::Files).size(), 3);
+        window.DocumentOpen = false;
+        window.DocumentFileName.clear();
+
+        // six top menus, the editors and the five status panels
+        QStringList menus;
+        for (QAction* a : window.menuBar()->actions())
+            menus << a->text();
+        EXPECT_EQ(menus, (QStringList{"&Datei", "&Bearbeiten", "Dia-&Show", "&Projektorsteuerung",
+                                      "&Tools", "&Hilfe"}));
+        EXPECT_TRUE(window.Action("FileExit")->isEnabled());
+        EXPECT_FALSE(window.Action("FileOpen")->isEnabled());
+        EXPECT_EQ(window.StatusPanels[0]->text(), "Kurzhinweise");
+        EXPECT_TRUE(window.StatusPanels[1]->text().startsWith(QString::fromUtf8("Geöffnete Datei: ")));
+        EXPECT_TRUE(window.StatusPanels[4]->text().endsWith(" MB"));
+        EXPECT_TRUE(window.GroupBoxMagazine->isVisible());
+        EXPECT_EQ(window.GroupBoxSlide->x(),
+                  window.GroupBoxMagazine->x() * 3 + window.GroupBoxMagazine->width());
+
+        // the status bar names the panel under the mouse
+        const int dateX = window.StatusPanels[0]->width() + window.StatusPanels[1]->width() + 20;
+        window.StatusBarMouseMove(dateX);
+        EXPECT_EQ(window.statusBar()->currentMessage(), "Datum");
+        window.StatusBarMouseMove(window.statusBar()->width() + 50);
+        EXPECT_EQ(window.statusBar()->currentMessage(), "Kurzhinweise");
+
+        // the data folders in the long-message window
+        window.Action("ShowFilePaths")->trigger();
+        ASSERT_NE(FormLongMessage, nullptr);
+        EXPECT_TRUE(FormLongMessage->isVisible());
+        EXPECT_EQ(FormLongMessage->windowTitle(), "Datei-Pfade");
+        FormLongMessage->close();
+
+        // an option changed in the menu is written at exit
+        window.Action("MenuCreateBackupFile")->trigger();
+        window.close();
+        EXPECT_TRUE(window.ExitedThroughExitAction);
+    }
+    SetUrlOpener(previous);
+    EXPECT_EQ(Stored("NormalProgramTermination").toInt(), 1);
+    EXPECT_EQ(Stored("ShowNews").toInt(), 0);
+    EXPECT_EQ(Stored("CreateBackupFile").toInt(), 0);
+    EXPECT_TRUE(Stored("DeviceGammaRamp").toString().startsWith("0 0 0 257 257 257 "));
+}
+
+TEST_F(ShellFixture, AfterAnAbnormalEndTheStoredGammaReferenceStays)
+{
+    {
+        TCarvelin first;
+        first.ConstructShell(env); // stores the full ramp, then never exits normally
+    }
+    const QString reference = Stored("DeviceGammaRamp").toString();
+    ASSERT_FALSE(reference.isEmpty());
+
+    gammaTop = 30000; // the display was left dimmed
+    TCarvelin second;
+    second.ConstructShell(env);
+    EXPECT_EQ(Stored("DeviceGammaRamp").toString(), reference);
+    EXPECT_EQ(second.GammaRampText, reference);
+    EXPECT_EQ(second.DeviceGammaRamp.Red[255], 65535);
+}
+
+TEST_F(ShellFixture, UnreadablePictureIsSkipped)
+{
+    TCarvelin window;
+    window.ConstructShell(env);
+    // one broken file sorts before the check-done picture, one after it
+    for (const char* name : {"000_AAA_broken.bmp", "999_ZZZ_broken.bmp"}) {
+        QFile broken(window.BitmapsDir + "CVN/ImageListMain/" + name);
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("no picture");
+    }
+    window.LoadImageLists();
+    EXPECT_EQ(window.ImageListMain.Count(), MainImageNames().size());
+    EXPECT_EQ(window.TimelineCheckImageIndex,
+              MainImageIndex(QStringLiteral("TimelineEditorTimelineCheckDone")));
+    // the action pictures still follow their files
+    const QImage shown = window.Action("FileNew")->icon().pixmap(window.ImageListMain.Width(),
+                                                                 window.ImageListMain.Height())
+                             .toImage();
+    const QImage file = window.ImageListMain.Pixmap(MainImageIndex("FileNew")).toImage();
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
+              file.convertToFormat(QImage::Format_ARGB32));
+}
+
+TEST_F(ShellFixture, RangeErrorKeepsTheOpenShowBeforeTheFatalEnd)
+{
+    TCarvelin window;
+    window.ConstructShell(env);
+    window.DocumentOpen = true;
+    window.DocumentFileName = home.filePath(QStringLiteral("Urlaub 2009.cvl"));
+    ScriptedDialogs dialogs;
+    QString written;
+    size_t dialogsBefore = 99;
+    window.EmergencyTableWriter = [&](const QString& folder) {
+        written = folder;
+        dialogsBefore = dialogs.Shown().size();
+        return true;
+    };
+    dialogs.Answer(mrOk, "Index-Bereichs-Fehler!");
+    dialogs.Answer(mrOk, "Carvelin wird beendet!");
+
+    Vector<int> steps(1, 3);
+    (void)steps[4];
+
+    EXPECT_EQ(written, window.DocumentFileName + ".Notkopie/");
+    EXPECT_TRUE(QFileInfo(written).isDir());
+    EXPECT_EQ(dialogsBefore, 0u); // kept before the report is shown
+    EXPECT_TRUE(window.FatalError);
+    ResetFatalErrorForTests();
+}
+
+TEST(Splash, PanelsAndStatusTexts)
+{
+    TFormSplashScreen splash;
+    splash.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
+    EXPECT_EQ(splash.VersionPanel->width(), 731 * 130 / 900);
+    EXPECT_EQ(splash.StatusPanel->width(), 731 * 300 / 900);
+    EXPECT_EQ(splash.ImageSplashScreen->pixmap().size(), QSize(731, 244));
+    splash.SetStatusText(QStringLiteral("Status: Fertig ..."));
+    EXPECT_EQ(splash.StatusPanel->text(), "Status: Fertig ...");
+    QApplication::restoreOverrideCursor();
+}

@@ -1,0 +1,176 @@
+// Faults on the line: every one ends in a clear error, the link in a known state, no hang.
+// And the serialisation: a "BV" from another thread never interleaves with an exchange of
+// the window thread, which keeps processing its events while it waits.
+
+#include "SimLink.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+struct TFaultLink : TSimLink {
+    void SetUp() override
+    {
+        TSimLink::SetUp();
+        serial.Settings.ReadTotalTimeoutConstant = 150;
+        serial.Settings.ExchangeDeadlineMs = 600;
+        serial.Settings.BusyDeadlineMs = 600;
+    }
+
+    // The projector is back to normal: the next exchanges succeed.
+    void ExpectRecovered()
+    {
+        EXPECT_TRUE(serial.IsOpen());
+        EXPECT_TRUE(serial.Ready);
+        sim.SetProgNo(42);
+        EXPECT_EQ(serial.QueryProgNo(), 42);
+        EXPECT_EQ(serial.LastError(), leNone);
+    }
+};
+
+TEST_F(TFaultLink, SilenceIsNoAnswer)
+{
+    Connect();
+    host.CurrentProgNo = 7;
+    sim.SetSilent(true);
+    EXPECT_EQ(serial.SendCommand("ST"), 1);
+    EXPECT_EQ(serial.LastError(), leNoAnswer);
+    EXPECT_EQ(serial.QueryStatus(), psNotAvailable);
+    EXPECT_EQ(serial.QueryProgNo(), 7); // the number the remote control has
+    EXPECT_EQ(serial.LastError(), leNoAnswer);
+    EXPECT_EQ(serial.QuerySlideNoAbs(), host.CurrentLiveSlideNo.load());
+    EXPECT_EQ(serial.LastError(), leNoAnswer);
+    sim.SetSilent(false);
+    ExpectRecovered();
+}
+
+TEST_F(TFaultLink, GarbageIsBadAnswer)
+{
+    Connect();
+    host.CurrentProgNo = 7;
+    sim.SetGarbage(true);
+    serial.SendCommand("ST");
+    EXPECT_EQ(serial.LastError(), leBadAnswer);
+    EXPECT_EQ(serial.QueryStatus(), psNotAvailable);
+    EXPECT_EQ(serial.LastError(), leBadAnswer);
+    EXPECT_EQ(serial.QueryProgNo(), 7); // five bytes came, none of them a digit: not program 0
+    EXPECT_EQ(serial.LastError(), leBadAnswer);
+    sim.SetGarbage(false);
+    ExpectRecovered();
+}
+
+TEST_F(TFaultLink, ProjectorThatStaysBusyMeetsTheDeadline)
+{
+    Connect();
+    sim.SetStatusPolls(0, 1'000'000);
+    serial.SendCommand("ST");
+    EXPECT_EQ(serial.LastError(), leDeadline);
+    EXPECT_TRUE(serial.Ready);
+    sim.SetStatusPolls(1'000'000, 0);
+    serial.SendCommand("SL:050");
+    EXPECT_EQ(serial.LastError(), leDeadline);
+    sim.SetStatusPolls(1, 0);
+    serial.SendCommand("RS"); // the projector leaves its endless states at the next command
+    ExpectRecovered();
+}
+
+TEST_F(TFaultLink, SlowRepliesBeyondTheReadTimeoutAreNoAnswer)
+{
+    Connect();
+    host.CurrentProgNo = 9;
+    sim.SetReplyDelayMs(400); // the read time-out is 150 ms
+    serial.SendCommand("ST");
+    EXPECT_EQ(serial.LastError(), leNoAnswer);
+    EXPECT_EQ(serial.QueryProgNo(), 9);
+    EXPECT_NE(serial.LastError(), leNone);
+    sim.SetReplyDelayMs(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // late bytes arrive and are dropped
+    ExpectRecovered();
+}
+
+TEST_F(TFaultLink, DroppedConnectionClosesThePortAtOnce)
+{
+    Connect();
+    int lost = 0;
+    serial.PortLost = [&] { ++lost; };
+    host.CurrentProgNo = 5;
+    sim.Drop();
+    serial.SendCommand("ST");
+    EXPECT_EQ(serial.LastError(), lePortLost);
+    EXPECT_EQ(lost, 1);
+    EXPECT_FALSE(serial.IsOpen());
+    EXPECT_FALSE(serial.Ready);
+    EXPECT_TRUE(serial.GetPortName().isEmpty());
+
+    // Later exchanges end at once.
+    EXPECT_EQ(serial.QueryProgNo(), 5);
+    EXPECT_EQ(serial.LastError(), leNotOpen);
+    EXPECT_EQ(serial.QueryStatus(), psNotAvailable);
+    EXPECT_EQ(serial.QueryFirmwareVersion(), QString());
+    EXPECT_EQ(lost, 1);
+}
+
+TEST_F(TSimLink, BvFromAnotherThreadNeverInterleaves)
+{
+    Connect();
+    sim.SetStatusPolls(2, 1);
+    sim.SetProgNo(12);
+    constexpr int kRounds = 25;
+    std::atomic<int> bvErrors{0};
+    std::thread audio([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            serial.SendCommand("BV");
+            if (serial.LastError() != leNone)
+                ++bvErrors;
+        }
+    });
+    int queryErrors = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        serial.QueryProgNo();
+        if (serial.LastError() != leNone)
+            ++queryErrors;
+        serial.SendCommand("ST");
+        if (serial.LastError() != leNone)
+            ++queryErrors;
+    }
+    audio.join();
+
+    EXPECT_EQ(sim.Violations(), 0);
+    EXPECT_EQ(bvErrors, 0);
+    EXPECT_EQ(queryErrors, 0);
+    const QStringList commands = sim.Commands();
+    EXPECT_EQ(commands.count(QStringLiteral("BV")), kRounds);
+    EXPECT_EQ(commands.count(QStringLiteral("AZ")), kRounds);
+    EXPECT_EQ(commands.count(QStringLiteral("ST")), kRounds);
+    // Each command got exactly its own status polls: BV 5, ST 6, AZ 1 (whole exchanges).
+    const std::vector<int> polls = sim.StatusQueriesPerCommand();
+    for (int i = 0; i < commands.size(); ++i) {
+        const int expected = commands[i] == QLatin1String("BV") ? 5 : commands[i] == QLatin1String("ST") ? 6 : 1;
+        EXPECT_EQ(polls[std::size_t(i)], expected) << i << " " << commands[i].toStdString();
+    }
+}
+
+TEST_F(TSimLink, WindowThreadProcessesEventsWhileWaitingForTheLink)
+{
+    Connect();
+    sim.SetStatusPolls(0, 40);
+    sim.SetReplyDelayMs(5); // keep the other thread's exchange going for a while
+    std::thread other([&] { serial.SendCommand("ST"); });
+    while (serial.Ready) // the other thread holds the link
+        std::this_thread::yield();
+
+    bool inQuery = true, ranDuringQuery = false;
+    QTimer::singleShot(0, [&] { ranDuringQuery = inQuery; });
+    const TProjectorStatus status = serial.QueryStatus();
+    inQuery = false;
+    other.join();
+
+    EXPECT_TRUE(ranDuringQuery); // our own exchange processes no events: it ran while waiting
+    EXPECT_EQ(status, psReady);
+    EXPECT_EQ(sim.Violations(), 0);
+}
+
+} // namespace

@@ -1,0 +1,237 @@
+// The port layer of TSerial: port names, the open sequence and its error codes, device
+// paths. A recording fake stands in for the device.
+
+#include "projector/Serial.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TRecordingDevice : public TSerialDevice {
+public:
+    QStringList Calls;
+    bool OpenOk = true, PurgeOk = true, LineOk = true, QueueOk = true, TimeoutsOk = true;
+    TLineSettings Line;
+    TCommTimeouts Timeouts;
+    bool Opened = false;
+
+    bool Open(const QString& path) override
+    {
+        Calls << QStringLiteral("Open ") + path;
+        Opened = OpenOk;
+        return OpenOk;
+    }
+    void Close() override { Opened = false; }
+    bool IsOpen() const override { return Opened; }
+    bool PurgeOutput() override { Calls << QStringLiteral("PurgeOutput"); return PurgeOk; }
+    bool PurgeInput() override { Calls << QStringLiteral("PurgeInput"); return PurgeOk; }
+    bool ApplyLineSettings(const TLineSettings& s) override
+    {
+        Calls << QStringLiteral("Line");
+        Line = s;
+        return LineOk;
+    }
+    bool SetQueueSizes(int in, int out) override
+    {
+        Calls << QStringLiteral("Queues %1 %2").arg(in).arg(out);
+        return QueueOk;
+    }
+    bool SetTimeouts(const TCommTimeouts& t) override
+    {
+        Calls << QStringLiteral("Timeouts");
+        Timeouts = t;
+        return TimeoutsOk;
+    }
+    bool Write(const char*, int) override { Calls << QStringLiteral("Write"); return true; }
+    int Read(char*, int) override { Calls << QStringLiteral("Read"); return 0; }
+    bool Lost() const override { return false; }
+};
+
+struct TPortFixture : ::testing::Test {
+    TRecordingDevice* device = nullptr;
+    std::unique_ptr<TSerial> serial;
+
+    void SetUp() override
+    {
+        auto d = std::make_unique<TRecordingDevice>();
+        device = d.get();
+        serial = std::make_unique<TSerial>(std::move(d));
+        serial->AvailablePorts = [] { return QStringList{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB0"}; };
+    }
+};
+
+TEST_F(TPortFixture, InvalidPortNamesAreRefusedWithoutTouchingTheDevice)
+{
+    for (const char* name : {"COM0", "COM17", "COMx", "", "LPT1", "COM", "com3", "COM-1"}) {
+        SCOPED_TRACE(name);
+        serial->SetPortName(QString::fromLatin1(name));
+        EXPECT_FALSE(serial->IsValidPortName());
+        EXPECT_EQ(serial->OpenPort(9600, 0), 128);
+        EXPECT_FALSE(serial->Ready);
+    }
+    EXPECT_TRUE(device->Calls.isEmpty()) << device->Calls.join(u',').toStdString();
+}
+
+TEST_F(TPortFixture, ValidPortNames)
+{
+    for (const char* name : {"COM1", "COM9", "COM10", "COM16", "COM01"})
+        EXPECT_TRUE(TSerial::IsValidPortName(QString::fromLatin1(name))) << name;
+}
+
+TEST_F(TPortFixture, OpenRunsEveryStepAndTheLastFailureNamesTheResult)
+{
+    struct Case {
+        bool open, purge, line, queue, timeouts;
+        int result;
+    };
+    const Case cases[] = {
+        {true, true, true, true, true, 0},     {false, true, true, true, true, 64},
+        {true, false, true, true, true, 4},    {true, true, false, true, true, 8},
+        {true, true, true, false, true, 16},   {true, true, true, false, false, 32},
+        {true, true, false, false, true, 16},
+    };
+    for (const Case& c : cases) {
+        device->Calls.clear();
+        device->OpenOk = c.open;
+        device->PurgeOk = c.purge;
+        device->LineOk = c.line;
+        device->QueueOk = c.queue;
+        device->TimeoutsOk = c.timeouts;
+        serial->SetPortName(QStringLiteral("COM2"));
+        EXPECT_EQ(serial->OpenPort(9600, 0), c.result);
+        EXPECT_EQ(serial->Ready.load(), c.result == 0);
+        EXPECT_EQ(serial->IsOpen(), c.result == 0);
+        if (c.open) {
+            EXPECT_EQ(device->Calls,
+                      (QStringList{"Open /dev/ttyS1", "PurgeOutput", "PurgeInput", "Line", "Queues 1024 512", "Timeouts"}));
+        }
+    }
+}
+
+TEST_F(TPortFixture, LineSettingsFollowTheProjectorType)
+{
+    serial->Settings.ReadTotalTimeoutConstant = 40;
+    serial->SetPortName(QStringLiteral("COM1"));
+    ASSERT_EQ(serial->OpenPort(9600, 0), 0);
+    EXPECT_TRUE(device->Line.XonXoff);
+    EXPECT_FALSE(device->Line.Handshake);
+    EXPECT_EQ(device->Line.XonChar, 0x13);
+    EXPECT_EQ(device->Line.XoffChar, 0x19);
+    EXPECT_EQ(device->Line.DataBits, 8);
+    EXPECT_EQ(device->Timeouts.ReadTotalTimeoutConstant, 40u);
+
+    serial->Settings.ProjectorType = ptTwinDigitalP;
+    serial->Settings.DataBits = 7;
+    serial->Settings.StopBits = 2;
+    ASSERT_EQ(serial->OpenPort(1200, 2), 0);
+    EXPECT_FALSE(device->Line.XonXoff);
+    EXPECT_TRUE(device->Line.Handshake);
+    EXPECT_EQ(device->Line.BaudRate, 1200u);
+    EXPECT_EQ(device->Line.Parity, 2);
+    EXPECT_EQ(serial->BaudRate, 1200u);
+}
+
+TEST_F(TPortFixture, ClosedPortIsQuietAndNotReady)
+{
+    serial->SetPortName(QStringLiteral("COM1"));
+    ASSERT_EQ(serial->OpenPort(9600, 0), 0);
+    serial->ClosePort();
+    EXPECT_FALSE(serial->Ready);
+    EXPECT_TRUE(serial->GetPortName().isEmpty());
+    device->Calls.clear();
+    serial->WriteByte('A');
+    EXPECT_EQ(serial->ReadByte(), 0);
+    char buffer[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_EQ(serial->ReadBytes(buffer, 4), 0);
+    EXPECT_EQ(buffer[0], 0);
+    EXPECT_TRUE(device->Calls.isEmpty());
+    // A wait on a closed port ends at once instead of spinning.
+    EXPECT_EQ(serial->QueryStatus(), psNotAvailable);
+    EXPECT_EQ(serial->LastError(), leNotOpen);
+}
+
+TEST_F(TPortFixture, DevicePathsComeFromTheSettingOrTheSystemList)
+{
+    serial->Settings.COMPortDevices = QStringList{"", "/dev/pts/7"};
+    EXPECT_EQ(serial->DevicePath(QStringLiteral("COM1")), QStringLiteral("/dev/ttyS0"));
+    EXPECT_EQ(serial->DevicePath(QStringLiteral("COM2")), QStringLiteral("/dev/pts/7"));
+    EXPECT_EQ(serial->DevicePath(QStringLiteral("COM3")), QStringLiteral("/dev/ttyUSB0"));
+    EXPECT_EQ(serial->DevicePath(QStringLiteral("COM4")), QString());
+    EXPECT_EQ(serial->DevicePath(QStringLiteral("COM17")), QString());
+}
+
+TEST(FirmwareVersion, ComparedAsNumbers)
+{
+    struct Case {
+        const char* version;
+        bool outdated;
+    };
+    const Case cases[] = {{"5.9", true},  {"6.0", false}, {"6", false},        {"10.1", false}, {"8.9", false},
+                          {"5.10", true}, {"", false},    {"Unbekannt", false}, {"6.0.1", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(IsFirmwareVersionOutdated(QString::fromLatin1(c.version)), c.outdated) << c.version;
+    EXPECT_EQ(CompareFirmwareVersions(QStringLiteral("10.1"), QStringLiteral("6.0")), 1);
+}
+
+TEST(ProjectorStatus, BytesAndNames)
+{
+    EXPECT_EQ(StatusFromByte('v'), psAccepted);
+    EXPECT_EQ(StatusFromByte('Z'), psSaveModule);
+    EXPECT_EQ(StatusFromByte(0), psNotAvailable);
+    EXPECT_EQ(StatusFromByte('x'), psNotAvailable);
+    for (int s = 1; s <= psSaveModule; ++s)
+        EXPECT_EQ(StatusFromByte(StatusByte(TProjectorStatus(s))), s);
+    EXPECT_EQ(ProjectorStatusName(psInvalidParameterValue), QStringLiteral("psInvalidParameterValue"));
+}
+
+// A projector in process: echoes text bytes, answers the status query with 'R', and records
+// every write and read in order.
+class TEchoDevice : public TRecordingDevice {
+public:
+    QByteArray Pending;
+    QString Wire;
+
+    bool Write(const char* data, int n) override
+    {
+        for (int i = 0; i < n; ++i) {
+            const std::uint8_t b = std::uint8_t(data[i]);
+            Wire += b == 0xE1 ? QStringLiteral("w? ") : b == 0x0D ? QStringLiteral("wCR ") : QStringLiteral("w%1 ").arg(QChar(b));
+            Pending.append(b == 0xE1 ? 'R' : char(b));
+        }
+        return true;
+    }
+    int Read(char* buffer, int n) override
+    {
+        const int k = std::min(n, int(Pending.size()));
+        for (int i = 0; i < k; ++i)
+            Wire += QStringLiteral("r ");
+        std::copy_n(Pending.constData(), k, buffer);
+        Pending.remove(0, k);
+        return k;
+    }
+};
+
+TEST(SerialExchange, EveryByteIsFollowedByReadingItsEcho)
+{
+    auto d = std::make_unique<TEchoDevice>();
+    TEchoDevice* device = d.get();
+    TSerial serial(std::move(d));
+    TSerialHostState host;
+    serial.Host = &host;
+    serial.Settings.COMPortDevices = QStringList{QStringLiteral("/dev/fake")};
+    serial.SetPortName(QStringLiteral("COM1"));
+    ASSERT_EQ(serial.OpenPort(9600, 0), 0);
+    host.IsConnected = true;
+
+    serial.SendCommand("GZ:001");
+    // "GZ:" does not wait for a busy projector: three status queries.
+    EXPECT_EQ(device->Wire.trimmed(), QStringLiteral("wG r wZ r w: r w0 r w0 r w1 r wCR r w? r w? r w? r"));
+    EXPECT_EQ(serial.LastError(), leNone);
+
+    device->Wire.clear();
+    host.IsConnected = false;
+    serial.SendCommand("BV");
+    EXPECT_TRUE(device->Wire.isEmpty());
+}
+
+} // namespace

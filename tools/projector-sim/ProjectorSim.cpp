@@ -1,0 +1,375 @@
+#include "ProjectorSim.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/prctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint8_t kStatusQuery = 0xE1;
+constexpr std::uint8_t kSTX = 0x02;
+constexpr std::uint8_t kDLE = 0x10;
+constexpr std::uint8_t kGarbage = 0xA5;
+
+// Where the firmware text lies; the words at 0x00CA and 0x00CC point at it.
+constexpr int kFirmwareAddress = 0x0120;
+
+const QList<QByteArray> kPlainCommands = {"ST", "WE", "BV", "BR", "FV", "FR", "EN", "MO", "MOM", "MOT",
+                                          "RS", "PE", "PA", "AE", "AA", "ML", "MS", "AZ", "AB"};
+const QList<QByteArray> kNumberCommands = {"GB:", "GZ:", "SL:", "SZ:", "BN:", "DI:", "TI:", "SF:", "LZ:"};
+
+bool IsKnownCommand(const QByteArray& text)
+{
+    if (kPlainCommands.contains(text))
+        return true;
+    for (const QByteArray& prefix : kNumberCommands) {
+        if (!text.startsWith(prefix))
+            continue;
+        const QByteArray digits = text.mid(3);
+        const int wanted = prefix == "TI:" ? 4 : 3;
+        return digits.size() == wanted && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    }
+    return false;
+}
+
+} // namespace
+
+bool TProjectorSim::NeedsEscape(std::uint8_t byte)
+{
+    // STX and DLE frame the reply; 0x11, 0x13 and 0x19 are flow-control characters of the line.
+    return byte == kSTX || byte == kDLE || byte == 0x11 || byte == 0x13 || byte == 0x19;
+}
+
+TProjectorSim::TProjectorSim(const TProjectorSimOptions& options) : opt_(options), memory_(65536, 0)
+{
+    statuses_ = {'R'};
+    SetFirmwareVersion(opt_.FirmwareVersion);
+}
+
+TProjectorSim::~TProjectorSim() { Stop(); }
+
+bool TProjectorSim::Start()
+{
+    char name[256] = {};
+    if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0)
+        return false;
+    termios t{};
+    tcgetattr(slave_, &t);
+    cfmakeraw(&t);
+    tcsetattr(slave_, TCSANOW, &t);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    path_ = QString::fromLocal8Bit(name);
+    stop_ = false;
+    thread_ = std::thread([this] { Run(); });
+    return true;
+}
+
+void TProjectorSim::Stop()
+{
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join();
+    std::lock_guard lock(mutex_);
+    if (master_ >= 0)
+        ::close(master_);
+    if (slave_ >= 0)
+        ::close(slave_);
+    master_ = slave_ = -1;
+}
+
+void TProjectorSim::Drop()
+{
+    std::lock_guard lock(mutex_);
+    if (master_ >= 0)
+        ::close(master_);
+    if (slave_ >= 0)
+        ::close(slave_);
+    master_ = slave_ = -1;
+}
+
+void TProjectorSim::Run()
+{
+    prctl(PR_SET_TIMERSLACK, 1UL); // pace bytes to the microsecond, not to the default 50 us
+    std::uint8_t buffer[256];
+    while (!stop_) {
+        int fd;
+        {
+            std::lock_guard lock(mutex_);
+            fd = master_;
+        }
+        if (fd < 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 20) <= 0 || !(p.revents & POLLIN)) {
+            if (p.revents & (POLLHUP | POLLERR))
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        std::lock_guard lock(mutex_);
+        if (master_ != fd)
+            continue;
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        for (ssize_t i = 0; i < n; ++i)
+            OnByte(buffer[i]);
+    }
+}
+
+void TProjectorSim::WaitWire(Clock::time_point until)
+{
+    if (Clock::now() < until)
+        std::this_thread::sleep_until(until);
+}
+
+void TProjectorSim::SendByte(std::uint8_t b, bool isAnswer)
+{
+    if (master_ < 0)
+        return;
+    // The answer goes out once the byte it answers is in and the line is free; times follow
+    // the schedule, so a late wake-up does not add to the next byte's time.
+    const auto byteTime = std::chrono::nanoseconds(opt_.PaceBytes ? 10'000'000'000LL / std::max(opt_.BaudRate, 1) : 0);
+    if (!opt_.PaceBytes)
+        txFree_ = Clock::now();
+    txFree_ = std::max(rxFree_, txFree_) + byteTime + std::chrono::milliseconds(opt_.ReplyDelayMs);
+    WaitWire(txFree_);
+    const char c = char(isAnswer && opt_.Garbage ? kGarbage : b);
+    if (::write(master_, &c, 1) == 1)
+        ++sent_;
+}
+
+void TProjectorSim::OnByte(std::uint8_t b)
+{
+    ++received_;
+    receivedBytes_.append(char(b));
+    // A byte is in one byte time after it arrived, or after the byte before it.
+    if (opt_.PaceBytes)
+        rxFree_ = std::max(rxFree_, Clock::now()) + std::chrono::nanoseconds(10'000'000'000LL / std::max(opt_.BaudRate, 1));
+    else
+        rxFree_ = Clock::now();
+    if (opt_.Silent) {
+        mode_ = TMode::Text;
+        text_.clear();
+        return;
+    }
+    switch (mode_) {
+    case TMode::MemData:
+        // The program echoes every byte of a memory reply.
+        if (memPos_ < 1 || b != std::uint8_t(memOut_[memPos_ - 1]))
+            ++violations_;
+        SendNextMemoryByte();
+        return;
+    case TMode::MemHeader: {
+        SendByte(b);
+        header_.append(char(b));
+        if (header_.size() < 4)
+            return;
+        const int address = (std::uint8_t(header_[0]) << 8) | std::uint8_t(header_[1]);
+        const int length = (std::uint8_t(header_[2]) << 8) | std::uint8_t(header_[3]);
+        memOut_.clear();
+        for (int i = 0; i < length; ++i) {
+            const std::uint8_t d = memory_[(address + i) & 0xFFFF];
+            if (NeedsEscape(d)) {
+                memOut_.append(char(kDLE));
+                memOut_.append(char(std::uint8_t(d + 0x80)));
+            } else {
+                memOut_.append(char(d));
+            }
+        }
+        memPos_ = 0;
+        mode_ = TMode::MemData;
+        SendNextMemoryByte();
+        return;
+    }
+    case TMode::Text:
+        break;
+    }
+    if (b == kStatusQuery) {
+        if (!text_.isEmpty())
+            ++violations_; // a status query inside a command: two exchanges interleaved
+        ++statusQueries_;
+        if (!statusPerCommand_.empty())
+            ++statusPerCommand_.back();
+        SendByte(NextStatus());
+        changed_.notify_all();
+        return;
+    }
+    if (b == kSTX && text_.isEmpty()) {
+        SendByte(b);
+        header_.clear();
+        mode_ = TMode::MemHeader;
+        return;
+    }
+    SendByte(b); // the echo
+    if (b == '\r') {
+        const QByteArray text = text_;
+        text_.clear();
+        Execute(text);
+    } else {
+        text_.append(char(b));
+    }
+}
+
+void TProjectorSim::SendNextMemoryByte()
+{
+    if (memPos_ < memOut_.size())
+        SendByte(std::uint8_t(memOut_[memPos_++]));
+    else
+        mode_ = TMode::Text;
+}
+
+std::uint8_t TProjectorSim::NextStatus()
+{
+    if (statuses_.empty())
+        return 'R';
+    const char c = statuses_.front();
+    if (statuses_.size() > 1)
+        statuses_.erase(statuses_.begin());
+    return std::uint8_t(c);
+}
+
+void TProjectorSim::SetStatusSequence(char final)
+{
+    statuses_.assign(std::size_t(std::max(opt_.AcceptedPolls, 0)), 'v');
+    statuses_.insert(statuses_.end(), std::size_t(std::max(opt_.BusyPolls, 0)), 'B');
+    statuses_.push_back(final);
+}
+
+void TProjectorSim::Execute(const QByteArray& text)
+{
+    commands_ << QString::fromLatin1(text);
+    statusPerCommand_.push_back(0);
+    changed_.notify_all();
+
+    if (!IsKnownCommand(text)) {
+        ++violations_;
+        statuses_ = {'i'};
+        return;
+    }
+    if (!opt_.RefusedCommand.isEmpty() && text == opt_.RefusedCommand) {
+        SetStatusSequence('j');
+        return;
+    }
+    const int number = text.size() > 3 ? text.mid(3).toInt() : 0;
+    if (text == "AZ" || text == "AB") {
+        const QByteArray reply = QByteArray::number(text == "AZ" ? opt_.ProgNo : opt_.SlideNoAbs).rightJustified(3, '0');
+        const QByteArray wire = reply + "\r\n";
+        for (const char c : wire)
+            SendByte(std::uint8_t(c));
+        statuses_ = {'R'};
+        return;
+    }
+    if (text.startsWith("LZ:")) {
+        const auto it = program_.find(number);
+        if (it != program_.end()) {
+            const TLine& l = it->second;
+            const QByteArray reply = l.Step + ' ' + l.Slide + ' ' + l.Dissolve + ' ' + l.Time + ' ' + l.Special + "\r\n";
+            for (const char c : reply)
+                SendByte(std::uint8_t(c));
+        }
+        statuses_ = {'R'};
+        return;
+    }
+    const QByteArray digits = text.mid(3);
+    if (text.startsWith("SZ:")) {
+        currentLine_ = number;
+        program_[number].Step = digits;
+    } else if (text.startsWith("BN:")) {
+        program_[currentLine_].Slide = digits;
+    } else if (text.startsWith("DI:")) {
+        program_[currentLine_].Dissolve = digits;
+    } else if (text.startsWith("TI:")) {
+        program_[currentLine_].Time = digits;
+    } else if (text.startsWith("SF:")) {
+        program_[currentLine_].Special = digits;
+    } else if (text.startsWith("GZ:")) {
+        opt_.ProgNo = std::max(number, 1);
+    } else if (text.startsWith("GB:")) {
+        opt_.SlideNoAbs = number;
+    } else if (text == "BV") {
+        if (opt_.ProgNo > 0)
+            ++opt_.ProgNo;
+        ++opt_.SlideNoAbs;
+    } else if (text == "BR") {
+        if (opt_.ProgNo > 1)
+            --opt_.ProgNo;
+        if (opt_.SlideNoAbs > 1)
+            --opt_.SlideNoAbs;
+    } else if (text == "EN" || text == "RS") {
+        opt_.ProgNo = 0;
+    }
+    char final = 'R';
+    if (text == "ML" || text == "MS")
+        final = !opt_.ModulePresent ? 'X' : (text == "MS" && opt_.ModuleTooSmall) ? 'Y' : 'W';
+    SetStatusSequence(final);
+}
+
+void TProjectorSim::SetSilent(bool on) { std::lock_guard l(mutex_); opt_.Silent = on; }
+void TProjectorSim::SetGarbage(bool on) { std::lock_guard l(mutex_); opt_.Garbage = on; }
+void TProjectorSim::SetRefusedCommand(const QByteArray& c) { std::lock_guard l(mutex_); opt_.RefusedCommand = c; }
+void TProjectorSim::SetReplyDelayMs(int ms) { std::lock_guard l(mutex_); opt_.ReplyDelayMs = ms; }
+void TProjectorSim::SetProgNo(int n) { std::lock_guard l(mutex_); opt_.ProgNo = n; }
+void TProjectorSim::SetModule(bool present, bool tooSmall)
+{
+    std::lock_guard l(mutex_);
+    opt_.ModulePresent = present;
+    opt_.ModuleTooSmall = tooSmall;
+}
+
+void TProjectorSim::SetStatusPolls(int accepted, int busy)
+{
+    std::lock_guard l(mutex_);
+    opt_.AcceptedPolls = accepted;
+    opt_.BusyPolls = busy;
+}
+
+void TProjectorSim::SetMemory(int address, const QByteArray& bytes)
+{
+    std::lock_guard l(mutex_);
+    for (int i = 0; i < bytes.size(); ++i)
+        memory_[(address + i) & 0xFFFF] = std::uint8_t(bytes[i]);
+}
+
+void TProjectorSim::SetFirmwareVersion(const QByteArray& version)
+{
+    const int length = int(version.size());
+    QByteArray pointers;
+    pointers.append(char(kFirmwareAddress >> 8)).append(char(kFirmwareAddress & 0xFF));
+    pointers.append(char(length >> 8)).append(char(length & 0xFF));
+    SetMemory(0x00CA, pointers);
+    SetMemory(kFirmwareAddress, version + '\0');
+    std::lock_guard l(mutex_);
+    opt_.FirmwareVersion = version;
+}
+
+QStringList TProjectorSim::Commands() const { std::lock_guard l(mutex_); return commands_; }
+std::vector<int> TProjectorSim::StatusQueriesPerCommand() const { std::lock_guard l(mutex_); return statusPerCommand_; }
+int TProjectorSim::StatusQueries() const { std::lock_guard l(mutex_); return statusQueries_; }
+int TProjectorSim::Violations() const { std::lock_guard l(mutex_); return violations_; }
+std::uint64_t TProjectorSim::BytesReceived() const { std::lock_guard l(mutex_); return received_; }
+std::uint64_t TProjectorSim::BytesSent() const { std::lock_guard l(mutex_); return sent_; }
+QByteArray TProjectorSim::Received() const { std::lock_guard l(mutex_); return receivedBytes_; }
+int TProjectorSim::ProgNo() const { std::lock_guard l(mutex_); return opt_.ProgNo; }
+
+QString TProjectorSim::ProgramLine(int step) const
+{
+    std::lock_guard l(mutex_);
+    const auto it = program_.find(step);
+    if (it == program_.end())
+        return QString();
+    const TLine& x = it->second;
+    return QString::fromLatin1("SZ:" + x.Step + " BN:" + x.Slide + " DI:" + x.Dissolve + " TI:" + x.Time + " SF:" + x.Special);
+}
+
+bool TProjectorSim::WaitForCommands(int n, int timeoutMs) const
+{
+    std::unique_lock l(mutex_);
+    return changed_.wait_for(l, std::chrono::milliseconds(timeoutMs), [&] { return commands_.size() >= n; });
+}

@@ -1,0 +1,120 @@
+#pragma once
+// A simulated "Rolleivision twin MSC" projector on a pseudo-terminal. It speaks the MSC
+// dialect byte for byte: it echoes every byte of a command, answers the status query 0xE1
+// with one status byte, replies to "AZ", "AB" and "LZ:", stores program lines, counts the
+// program number, knows whether a memory module is present and serves memory reads framed
+// by STX with DLE escaping. Bytes go out paced at the baud rate. Switches inject faults.
+//
+// The link opens DevicePath(); the simulator keeps its own slave end open, so the device
+// stays usable while the link closes and reopens it.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+struct TProjectorSimOptions {
+    int BaudRate = 9600;
+    bool PaceBytes = true;         // each byte takes 10 bit times on the wire
+    int AcceptedPolls = 1;         // status queries answered 'v' after a command
+    int BusyPolls = 0;             // then answered 'B'; then 'R'
+    int ProgNo = 0;
+    int SlideNoAbs = 1;
+    QByteArray FirmwareVersion = "8.9";
+    bool ModulePresent = true;
+    bool ModuleTooSmall = false;
+    // faults
+    bool Silent = false;           // answers nothing at all
+    bool Garbage = false;          // every answer byte is replaced by garbage
+    QByteArray RefusedCommand;     // this command is answered 'j' (not executable), every time
+    int ReplyDelayMs = 0;          // extra delay before every answer byte
+};
+
+class TProjectorSim {
+public:
+    explicit TProjectorSim(const TProjectorSimOptions& options = {});
+    ~TProjectorSim();
+    TProjectorSim(const TProjectorSim&) = delete;
+    TProjectorSim& operator=(const TProjectorSim&) = delete;
+
+    bool Start();           // opens the pseudo-terminal and starts answering
+    void Stop();
+    QString DevicePath() const { return path_; }
+    void Drop();            // the connection vanishes: the device end closes
+
+    // Switches, safe while running.
+    void SetSilent(bool on);
+    void SetGarbage(bool on);
+    void SetRefusedCommand(const QByteArray& command);
+    void SetReplyDelayMs(int ms);
+    void SetStatusPolls(int accepted, int busy);
+    void SetProgNo(int progNo);
+    void SetFirmwareVersion(const QByteArray& version);
+    void SetModule(bool present, bool tooSmall);
+    void SetMemory(int address, const QByteArray& bytes);
+
+    // What happened on the wire.
+    QStringList Commands() const;            // every text command received, without CR
+    std::vector<int> StatusQueriesPerCommand() const; // status queries after each command
+    int StatusQueries() const;               // all status queries
+    int Violations() const;                  // bytes that broke an exchange (interleaving, bad echo)
+    std::uint64_t BytesReceived() const;
+    std::uint64_t BytesSent() const;
+    QByteArray Received() const;             // every byte received, in order
+    int ProgNo() const;
+    QString ProgramLine(int step) const;     // the stored line "SZ:001 BN:..." or empty
+    // Waits until at least n commands were received; false after timeoutMs.
+    bool WaitForCommands(int n, int timeoutMs) const;
+
+    // The bytes the simulator escapes with DLE in memory replies.
+    static bool NeedsEscape(std::uint8_t byte);
+
+private:
+    enum class TMode { Text, MemHeader, MemData };
+    struct TLine {
+        QByteArray Step, Slide, Dissolve, Time, Special;
+    };
+
+    void Run();
+    void OnByte(std::uint8_t b);
+    void Execute(const QByteArray& text);
+    void SendByte(std::uint8_t b, bool isAnswer = true);
+    void SendNextMemoryByte();
+    std::uint8_t NextStatus();
+    void SetStatusSequence(char final);
+    void WaitWire(std::chrono::steady_clock::time_point until);
+
+    TProjectorSimOptions opt_;
+    QString path_;
+    int master_ = -1;
+    int slave_ = -1;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    QByteArray text_;
+    TMode mode_ = TMode::Text;
+    QByteArray header_;
+    QByteArray memOut_;            // wire bytes of a memory reply still to go
+    int memPos_ = 0;
+    std::vector<std::uint8_t> memory_;
+    std::vector<char> statuses_;   // front answered next; the last one stays
+    std::map<int, TLine> program_;
+    int currentLine_ = 0;
+    QStringList commands_;
+    std::vector<int> statusPerCommand_;
+    int statusQueries_ = 0;
+    int violations_ = 0;
+    std::uint64_t received_ = 0;
+    std::uint64_t sent_ = 0;
+    QByteArray receivedBytes_;
+    std::chrono::steady_clock::time_point rxFree_{};
+    std::chrono::steady_clock::time_point txFree_{};
+};
