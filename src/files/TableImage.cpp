@@ -36,6 +36,19 @@ const quint8 BaseOfAdvanced[] = {
     bftDateTime, bftBytes, bftVarBytes, bftBlob, bftBlob, bftClob, bftClob, bftWideClob};
 
 template <typename T> void Put(char* p, T v) { qToLittleEndian(v, p); }
+
+// Numbers out of a slot's range become its nearest bound (NaN becomes 0), never an
+// undefined conversion.
+template <typename T> T Saturate(double v)
+{
+    if (std::isnan(v))
+        return T(0);
+    if (v <= double(std::numeric_limits<T>::lowest()))
+        return std::numeric_limits<T>::lowest();
+    if (v >= double(std::numeric_limits<T>::max()))
+        return std::numeric_limits<T>::max();
+    return T(v);
+}
 template <typename T> T Get(const char* p) { return qFromLittleEndian<T>(p); }
 
 } // namespace
@@ -197,14 +210,14 @@ bool EncodeFieldValue(const TTblFieldDef& field, const QVariant& value, char* sl
     case bftSignedInt32: case bftUnsignedInt32: Put<quint32>(slot, quint32(value.toLongLong())); return true;
     case bftSignedInt64: Put<qint64>(slot, value.toLongLong()); return true;
     case bftLogical: Put<quint16>(slot, value.toBool() ? 1 : 0); return true;
-    case bftSingle: Put<float>(slot, float(value.toDouble())); return true;
+    case bftSingle: Put<float>(slot, Saturate<float>(value.toDouble())); return true;
     case bftDouble: case bftDateTime: Put<double>(slot, value.toDouble()); return true;
     case bftExtended: DoubleToExtended(value.toDouble(), reinterpret_cast<unsigned char*>(slot)); return true;
-    case bftCurrency: Put<qint64>(slot, qint64(std::llround(value.toDouble() * 10000.0))); return true;
-    case bftDate: Put<qint32>(slot, qint32(std::floor(value.toDouble())) + DateDelta); return true;
+    case bftCurrency: Put<qint64>(slot, Saturate<qint64>(std::round(value.toDouble() * 10000.0))); return true;
+    case bftDate: Put<qint32>(slot, Saturate<qint32>(std::floor(value.toDouble()) + DateDelta)); return true;
     case bftTime: {
         const double frac = value.toDouble() - std::floor(value.toDouble());
-        Put<qint32>(slot, qint32(std::llround(frac * MSecsPerDay)));
+        Put<qint32>(slot, Saturate<qint32>(std::round(frac * MSecsPerDay)));
         return true;
     }
     case bftBytes: {

@@ -13,13 +13,25 @@
 
 namespace {
 
+QString RecordsPart(const QString& dump)
+{
+    return dump.mid(dump.indexOf(QStringLiteral("\nRecords: ")));
+}
+
+// The dump, or the reader's message. What the reader accepts, the writer must write so that
+// it reads back with the same records (the fuzzer checks the same).
 QString ReadOrRefuse(const QString& path)
 {
+    TTableImage image;
     try {
-        return DumpTableImage(LoadTableImageFromFile(path));
+        image = LoadTableImageFromFile(path);
     } catch (const ESQLMemException& e) {
         return QStringLiteral("error: ") + e.Message + u'\n';
     }
+    const QString dump = DumpTableImage(image);
+    const TTableImage again = LoadTableImageFromBytes(SaveTableImageToBytes(image, acaBZIP, 9, TableFileBlockSize));
+    EXPECT_EQ(RecordsPart(DumpTableImage(again)).toStdString(), RecordsPart(dump).toStdString());
+    return dump;
 }
 
 } // namespace
