@@ -4,6 +4,7 @@
 #include "files/SQLMemException.h"
 #include "files/TableDump.h"
 #include "files/TableFile.h"
+#include "files/TableFileFormat.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     (void)DumpTableImage(image);
+    // The engine's image of it: converted, or refused as the engine cannot hold it.
+    try {
+        (void)TableImageOf(SQLMemImageOf(image));
+    } catch (const ESQLMemException&) {
+    }
     // What the reader accepted, the writer writes and the reader reads again.
     try {
         const QByteArray again = SaveTableImageToBytes(image, acaNone, 0, TableFileBlockSize);

@@ -166,3 +166,25 @@ TEST_F(TableFileFormat, FailedSaveLeavesThePreviousFile)
     EXPECT_THROW(SaveTableToFile(save, path, acPPM, 9, 1048576), ESQLMemException);
     EXPECT_TRUE(ReadFile(path) == before);
 }
+
+TEST_F(TableFileFormat, RecordsFarBeyondTheirNumberAreRefusedNotExpanded)
+{
+    // One record behind five million freed slots: the file holds it in a few hundred bytes,
+    // the engine would need a slot for each.
+    TTableImage image = NewShowTableImage(TShowTableKind::Magazine);
+    image.Store.SlotCount = 5000001;
+    image.Store.NoSlotFreed = false;
+    image.Store.FreeSlotBits = QByteArray((image.Store.SlotCount + 7) / 8, char(0xFF));
+    image.Store.SetSlotFree(5000000, false);
+    image.Store.Records.push_back({5000000, std::vector<QVariant>(image.Fields.size())});
+    image.Store.Records.back().Values[0] = qint64(1);
+    const QByteArray bytes = SaveTableImageToBytes(image, acaBZIP, 9, TableFileBlockSize);
+    EXPECT_LT(bytes.size(), 2000);
+    EXPECT_EQ(LoadTableImageFromBytes(bytes).Store.Records.at(0).Slot, 5000000); // the file layer keeps it
+    try {
+        SQLMemImageOf(LoadTableImageFromBytes(bytes));
+        ADD_FAILURE() << "expanded";
+    } catch (const ESQLMemException& e) {
+        EXPECT_EQ(e.NativeError, TblErrInvalidRecordNo);
+    }
+}
