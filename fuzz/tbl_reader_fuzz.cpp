@@ -1,6 +1,7 @@
 // libFuzzer target of the table-file reader: any input is either refused with an
 // ESQLMemException or read into a table that dumps, writes and reads back.
 
+#include "files/BodySource.h"
 #include "files/SQLMemException.h"
 #include "files/TableDump.h"
 #include "files/TableFile.h"
@@ -8,6 +9,13 @@
 
 #include <cstdint>
 #include <cstdlib>
+
+// Small inputs take the block-by-block path of bzip2 bodies too.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SetParallelBzip2Threshold(0);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -23,3 +23,7 @@ std::unique_ptr<TBodySource> MakeStreamSource(QIODevice& stream);
 // compressedSize bytes of the stream, expanding to at most expectedSize bytes (0: unknown).
 std::unique_ptr<TBodySource> MakeDecompressingSource(quint8 algorithm, QIODevice& stream, qint64 compressedSize,
                                                      qint64 expectedSize);
+
+// bzip2 bodies of at least this many compressed bytes are expanded block by block on several
+// cores (2 MB by default; tests and the fuzzer lower it to reach that path with small files).
+void SetParallelBzip2Threshold(qint64 compressedBytes);

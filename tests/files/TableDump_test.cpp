@@ -2,6 +2,7 @@
 // says. Inputs that once broke the reader (the fuzzer's finds) stay here as fixtures.
 // CARVELIN_UPDATE_FIXTURES=1 rewrites the expected texts.
 
+#include "files/BodySource.h"
 #include "files/SQLMemException.h"
 #include "files/TableDump.h"
 #include "files/TableFile.h"
@@ -54,4 +55,17 @@ TEST(TableDump, EveryFixtureReadsOrIsRefusedAsExpected)
         ASSERT_TRUE(expectedFile.open(QIODevice::ReadOnly)) << "no expected text";
         EXPECT_EQ(actual.toStdString(), QString::fromUtf8(expectedFile.readAll()).toStdString());
     }
+}
+
+TEST(TableDump, FixturesReadTheSameBlockByBlock)
+{
+    const QDir dir(QStringLiteral(CARVELIN_TEST_DATA_DIR "/tbl"));
+    const QStringList files = dir.entryList({QStringLiteral("*.tbl")}, QDir::Files, QDir::Name);
+    QStringList serial;
+    for (const QString& name : files)
+        serial << ReadOrRefuse(dir.filePath(name));
+    SetParallelBzip2Threshold(0);
+    for (int i = 0; i < files.size(); ++i)
+        EXPECT_EQ(ReadOrRefuse(dir.filePath(files[i])).toStdString(), serial[i].toStdString()) << files[i].toStdString();
+    SetParallelBzip2Threshold(2 << 20);
 }

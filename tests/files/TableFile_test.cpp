@@ -4,6 +4,7 @@
 #include "files/TblFixture.h"
 
 #include "app/Cp1252.h"
+#include "files/BodySource.h"
 #include "files/IndexPages.h"
 #include "files/SQLMemException.h"
 #include "files/ShowTableImages.h"
@@ -13,6 +14,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <bzlib.h>
@@ -215,6 +217,39 @@ TEST(TableFileRoundTrip, TablesFollowEachOtherInOneStreamWithLargePictures)
         ExpectSameTable(LoadTableImageFromStream(buffer), steps);
         EXPECT_EQ(buffer.pos(), buffer.size());
     }
+}
+
+TEST(TableFileRoundTrip, LargeBodiesExpandBlockByBlock)
+{
+    // Some 5 MB of pictures that do not compress: six bzip2 blocks, expanded side by side.
+    TTableImage slides = FilledImage(TShowTableKind::Slide, 120);
+    QRandomGenerator rng(42);
+    for (TTblRecord& r : slides.Store.Records) {
+        QByteArray picture(40 * 1024 + int(rng.bounded(4096)), Qt::Uninitialized);
+        rng.fillRange(reinterpret_cast<quint32*>(picture.data()), picture.size() / 4);
+        r.Values[7] = picture;
+    }
+    const QByteArray bytes = SaveTableImageToBytes(slides, acaBZIP, 9, TableFileBlockSize);
+    ASSERT_GT(bytes.size(), 4 << 20);
+    ExpectSameTable(LoadTableImageFromBytes(bytes), slides);
+
+    // A damaged block, a damaged stream checksum, a cut stream: refused all the same, block by
+    // block or one after the other.
+    for (qint64 threshold : {qint64(2) << 20, qint64(1) << 40}) {
+    SetParallelBzip2Threshold(threshold);
+    QByteArray damaged = bytes;
+    damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x10);
+    // (Read one after the other, the garbage may trip the record reader before the block's
+    // checksum is reached.)
+    EXPECT_NE(NativeErrorOf([&] { LoadTableImageFromBytes(damaged); }), 0);
+    QByteArray checksum = bytes;
+    checksum[checksum.size() - 2] = char(checksum[checksum.size() - 2] ^ 0x01);
+    EXPECT_EQ(NativeErrorOf([&] { LoadTableImageFromBytes(checksum); }), TblErrDecompress);
+    QByteArray cut = bytes.left(bytes.size() - 300000);
+    qToLittleEndian<qint32>(qint32(cut.size() - (43 + 18 + 8)), cut.data() + 36);
+    EXPECT_EQ(NativeErrorOf([&] { LoadTableImageFromBytes(cut); }), TblErrDecompress);
+    }
+    SetParallelBzip2Threshold(2 << 20);
 }
 
 TEST(TableFileRoundTrip, FullTimelineSplitsItsIndexPages)
