@@ -366,7 +366,7 @@ private:
     void Split()
     {
         const TBitReader bits(data_);
-        if (data_.size() < 14 || data_.left(3) != "BZh" || data_[3] < '1' || data_[3] > '9') {
+        if (data_.size() < 14 || data_.left(3) != "BZh" || data_.at(3) < '1' || data_.at(3) > '9') {
             StartFallback();
             return;
         }
@@ -403,6 +403,7 @@ private:
         std::vector<QByteArray> out(count);
         std::vector<char> good(count, 0);
         const qint64 limit = expected_ > 0 ? std::max<qint64>(expected_ - produced_, 0) + 1 : qint64(64) << 20;
+        const quint8 level = quint8(data_.at(3));
         std::vector<std::thread> workers;
         for (size_t i = 0; i < count; ++i) {
             const quint64 from = starts_[next_ + i];
@@ -410,7 +411,7 @@ private:
             workers.emplace_back([&, i, from, to] {
                 TBitWriter w;
                 w.Reserve(qsizetype((to - from) / 8 + 32));
-                w.Put(quint64('B') << 24 | quint64('Z') << 16 | quint64('h') << 8 | quint8(data_[3]), 32);
+                w.Put(quint64('B') << 24 | quint64('Z') << 16 | quint64('h') << 8 | level, 32);
                 w.Copy(bits, from, to);
                 w.Put(EndMagic, 48);
                 w.Put(bits.Get(from + 48, 32), 32); // the block's CRC is the stream's
