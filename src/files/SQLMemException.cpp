@@ -26,23 +26,23 @@ bool TryFormat(const char* format, std::initializer_list<QVariant> args, QString
             out += c;
             continue;
         }
-        const QChar spec = fmt.at(++i);
-        if (spec == u'%') {
+        const QChar conversion = fmt.at(++i);
+        if (conversion == u'%') {
             out += u'%';
             continue;
         }
         if (arg == args.end())
             return false;
         const QVariant& v = *arg++;
-        if (spec == u's') {
+        if (conversion == u's') {
             if (v.typeId() != QMetaType::QString)
                 return false;
             out += v.toString();
-        } else if (spec == u'd') {
+        } else if (conversion == u'd') {
             if (!IsIntegral(v))
                 return false;
             out += QString::number(v.toLongLong());
-        } else if (spec == u'f') {
+        } else if (conversion == u'f') {
             if (!IsIntegral(v) && v.typeId() != QMetaType::Double)
                 return false;
             // Two decimals with the German decimal comma, as the engine formats on German Windows.
