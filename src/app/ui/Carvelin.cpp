@@ -17,6 +17,8 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent)
     SetFatalErrorHandler([this](const QString& report) { HandleFatalError(report); });
     InitWindowServices();
     BuildShellWindow();
+    InitUndo();
+    InitTableRules();
 }
 
 TCarvelin::~TCarvelin()

@@ -37,6 +37,19 @@ class QToolBar;
 #include "model/ShowTables.h"
 #include <QImage>
 // ---- end show model ----
+// ---- Grid editors ----
+#include "model/GridRules.h"
+class TDbAltGrid;
+// ---- end grid editors ----
+
+// ---- Undo and redo, read-only rules ----
+#include "model/ReadOnlyRules.h"
+#include "model/UndoList.h"
+// ---- end undo and redo ----
+
+// ---- Field rules of the show tables ----
+#include "model/TableRules.h"
+// ---- end field rules ----
 
 class TCarvelin : public QMainWindow {
     Q_OBJECT
@@ -235,6 +248,158 @@ public:
     // the picture cannot be decoded (then after an error message).
     QImage GetSlideJPEGImage(TJPEGScale scale, const TSlidePos& pos);
     // ---- end show model ----
+
+    // ---- Grid editors (model/ui/CarvelinGrids.cpp) ----
+    // The three editor grids as banded grids (the members above hold the same widgets).
+    TDbAltGrid* EditorGrid(TEditorGrid kind) const;
+    // Binds the grids to the visible tables, hangs their handlers on and applies the stored
+    // layouts (fitting all columns when the timeline's layout was missing).
+    void InitGridEditors();
+    // Footers of the grids in mask (1 magazines, 2 slides, 4 timeline); recount first
+    // computes the totals and statistics again.
+    void UpdateGridFooters(int mask, bool recount);
+    void FitColumnWidths(QTableView* grid, int index);
+    QString GridColWidthsToText(QTableView* grid);
+    void ApplyGridColWidths(QTableView* grid, const QString& text);
+    // Gives the entered editor's actions their keys and takes them from the other editors.
+    void AssignGridShortcuts(TEditorGrid focused);
+    // The remote control's state as the editors read it.
+    TRemoteView RemoteView() const;
+    // Grid handlers; a key handler returns true when it swallows the key.
+    void DBGridMagazineEnter();
+    void DBGridSlideEnter();
+    void DBGridTimelineEnter();
+    void DBGridEditorExit(TEditorGrid kind);
+    bool DBGridEditorKeyDown(TEditorGrid kind, QKeyEvent* event);
+    void DBGridEditorKeyUp(TEditorGrid kind, QKeyEvent* event);
+    void DBGridEditorCellClick(TEditorGrid kind);
+    void DBGridTimelineDblClick();
+    void DBGridTimelineColExpandedChanged();
+    void DBGridMagazineColExpandedChanged(int column);
+    // Ctrl (and in the magazine and slide editors Alt) with a title click enlarges the editor
+    // or gives it back its normal bounds.
+    void DBGridEditorTitleClick(TEditorGrid kind);
+    // Automatic scrolling of a Ctrl selection past the data rows and automatic focusing.
+    void DBGridEditorMouseMove(TEditorGrid kind, QMouseEvent* event);
+    // After a click near the upper or lower edge of a grid with a selection: three rows on.
+    void AutoScrollNearEdge(QTableView* grid);
+    // The enabled states the grids' click and drawing handlers set.
+    void UpdateGridActionStates(TEditorGrid kind);
+    // "Zum Editieren bitte zuerst die Null-Zeilen entfernen!" as balloon or message.
+    void ShowNullRowNotice();
+    // Slide comment drag: the grid column and visible row (0-based) under the pointer when the
+    // left button went down (-1: none); the drop writes the comment (Shift: also the rows
+    // between).
+    int DragSourceCol = -1, DragSourceRow = -1;
+    void SlideCommentDrop(int targetColumn, int targetRow);
+    // ---- end grid editors ----
+
+    // ---- Undo and redo, read-only rules (model/ui/CarvelinUndo.cpp) ----
+    // The records and the list are plain core code (model/UndoList.h); these are the window's
+    // names for them.
+    using UndoInfoStruct = TUndoInfo;
+    using UndoItemStruct = TUndoItem;
+    TUndoList UndoHistory{ShowTables};
+    UndoInfoStruct& UndoInfo = UndoHistory.UndoInfo;
+    qint32& UndoCount = UndoHistory.UndoCount;
+    qint32& UndoPosition = UndoHistory.UndoPosition;
+    qint64& UndoMemorySize = UndoHistory.UndoMemorySize;
+    bool& Undoing = UndoHistory.Undoing;
+    bool& Redoing = UndoHistory.Redoing;
+    // The timeline has passed the check (undo and redo work it out again from the data).
+    bool TimelineCheckDone = false;
+    // The actions "&Rückgängig (Undo)" (Ctrl+Z), "&Widerrufen (Redo)" (Ctrl+Y) and
+    // "Undo-&Liste verwerfen", category "100_Edit"; they are the main menu's actions of those
+    // names, set up by InitUndo after the menus are built.
+    QAction* EditUndo = nullptr;
+    QAction* EditRedo = nullptr;
+    QAction* DiscardUndoList = nullptr;
+    void InitUndo();  // the constructor calls it
+    static void ResetUndoInfo(UndoInfoStruct& info) { TUndoList::ResetUndoInfo(info); }
+    void TakeUndoSnapshot(bool magazines, bool slides, bool progSteps)
+    {
+        UndoHistory.TakeUndoSnapshot(magazines, slides, progSteps);
+    }
+    void PushUndoItem() { UndoHistory.PushUndoItem(); }
+    void DropUndoSnapshot() { UndoHistory.DropUndoSnapshot(); }
+    bool RestoreUndoItem() { return UndoHistory.RestoreUndoItem(); }
+    // Writes the Undo twins of the tables the item at UndoPosition changed back by key.
+    void ApplyUndoTables()
+    {
+        if (UndoPosition >= 0 && UndoPosition < int(UndoHistory.UndoList.size()))
+            UndoHistory.ApplyUndoTables(UndoHistory.UndoList[size_t(UndoPosition)]->Info);
+    }
+    QByteArray SaveTableToUndoStream(TSQLMemTable& table, bool compress)
+    {
+        return UndoHistory.SaveTableToUndoStream(table, compress);
+    }
+    void LoadTableFromUndoStream(TSQLMemTable& table, const QByteArray& stream)
+    {
+        UndoHistory.LoadTableFromUndoStream(table, stream);
+    }
+    QStringList& UndoDescriptionList = UndoHistory.UndoDescriptionList;
+    void DeleteUndoItem(int index) { UndoHistory.DeleteUndoItem(index); }
+    void ClearUndoList() { UndoHistory.ClearUndoList(); }
+    void EditUndoExecute(QObject* sender = nullptr);
+    void EditRedoExecute(QObject* sender = nullptr);
+    void DiscardUndoListExecute(QObject* sender = nullptr);
+    // The undo part of the action states: enabling, captions and hints.
+    void UpdateUndoActionStates();
+    // Read-only flags of the current record of a visible table.
+    void UpdateReadOnlyFields(TSQLMemTable& table);
+    void UpdateUseOnlyLowSlideNosAbs() { ::UpdateUseOnlyLowSlideNosAbs(ShowTables); }
+    // The remote-control window is visible (false until that window exists).
+    virtual bool RemoteControlShown() const { return false; }
+    // ---- end undo and redo ----
+
+    // ---- Field rules of the show tables (model/ui/CarvelinRules.cpp) ----
+    // The rules are plain core code (model/TableRules.h); the main window owns them, gives
+    // them its windows through hooks and calls them by these names.
+    TTableRules TableRules{ShowTables, UndoHistory, DocumentModified};
+    void InitTableRules();  // the constructor calls it
+    void TableMagazineBeforeEdit(TSQLMemTable& s) { TableRules.TableMagazineBeforeEdit(s); }
+    void TableMagazineAfterEdit(TSQLMemTable& s) { TableRules.TableMagazineAfterEdit(s); }
+    void TableMagazineAfterPost(TSQLMemTable& s) { TableRules.TableMagazineAfterPost(s); }
+    void TableSlideBeforeEdit(TSQLMemTable& s) { TableRules.TableSlideBeforeEdit(s); }
+    void TableSlideAfterEdit(TSQLMemTable& s) { TableRules.TableSlideAfterEdit(s); }
+    void TableSlideAfterPost(TSQLMemTable& s) { TableRules.TableSlideAfterPost(s); }
+    void TableTimelineBeforeEdit(TSQLMemTable& s) { TableRules.TableTimelineBeforeEdit(s); }
+    void TableTimelineAfterEdit(TSQLMemTable& s) { TableRules.TableTimelineAfterEdit(s); }
+    void TableTimelineAfterPost(TSQLMemTable& s) { TableRules.TableTimelineAfterPost(s); }
+    void TableTimelineAfterScroll(TSQLMemTable& s) { TableRules.TableTimelineAfterScroll(s); }
+    void TableTimelinePositionMarkerChange(TField& f) { TableRules.TableTimelinePositionMarkerChange(f); }
+    void TableTimelineMagNoChange(TField& f) { TableRules.TableTimelineMagNoChange(f); }
+    void TableTimelineSlideNoChange(TField& f) { TableRules.TableTimelineSlideNoChange(f); }
+    void TableTimelineBrightnessChange(TField& f) { TableRules.TableTimelineBrightnessChange(f); }
+    void TableTimelineMechFunctionChange(TField& f) { TableRules.TableTimelineMechFunctionChange(f); }
+    void TableTimelineLightFunctionChange(TField& f) { TableRules.TableTimelineLightFunctionChange(f); }
+    void TableTimelineCutChange(TField& f) { TableRules.TableTimelineCutChange(f); }
+    void TableTimelineDissolveChange(TField& f) { TableRules.TableTimelineDissolveChange(f); }
+    void TableTimelinePauseChange(TField& f) { TableRules.TableTimelinePauseChange(f); }
+    void TableTimelineTimerChange(TField& f) { TableRules.TableTimelineTimerChange(f); }
+    void TableTimelineSpecialTimerChange(TField& f) { TableRules.TableTimelineSpecialTimerChange(f); }
+    void TableTimelineCounterChange(TField& f) { TableRules.TableTimelineCounterChange(f); }
+    void TableTimelineSlideCommentChange(TField& f) { TableRules.TableTimelineSlideCommentChange(f); }
+    // Writes one field of a slot through the hidden cursor; with restore the slot grid
+    // returns to the slot it showed.
+    void SetSlideField(const QString& field, bool restore, const QVariant& value,
+                       const TSlidePos& pos)
+    {
+        ShowTables.SetSlideField(field, restore, value, pos);
+    }
+    // The window part of the timeline's scroll handler: navigator and action states,
+    // footers, selection.
+    void TimelineScrolled();
+    TTimelineScrollStates TimelineScrollStates;
+    // Least forms until their own topics fill them: the action states (here: the undo
+    // actions, nothing while the rules are detached), the two Escape presses that close the
+    // grid's drop-down and in-place editor, the column search of a grid by field, and the
+    // screen simulation (no timeline graph or remote control exists yet).
+    void UpdateActionStates(bool all);
+    void PressEscapeTwice();
+    void SelectNextVisibleColumn(QTableView* grid, const QString& fieldName);
+    bool IsScreenSimulationActive() const { return false; }
+    // ---- end field rules ----
 
 protected:
     // ---- Application shell ----
