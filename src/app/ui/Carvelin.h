@@ -51,6 +51,10 @@ class TDbAltGrid;
 #include "model/TableRules.h"
 // ---- end field rules ----
 
+// ---- Timeline check ----
+#include "reports/TimelineCheck.h"
+// ---- end timeline check ----
+
 class TCarvelin : public QMainWindow {
     Q_OBJECT
 public:
@@ -400,6 +404,63 @@ public:
     void SelectNextVisibleColumn(QTableView* grid, const QString& fieldName);
     bool IsScreenSimulationActive() const { return false; }
     // ---- end field rules ----
+
+    // ---- Magazine and slot rules, adding slides to the timeline (model/ui/CarvelinSlotRules.cpp) ----
+    // The rules and the add operations are core code in TTableRules; these are the window's
+    // names for them and the window parts of the two scroll handlers.
+    void InitSlotRules();  // InitTableRules calls it
+    bool& InsertMode = TableRules.InsertMode;
+    int& InsertProgNo = TableRules.InsertProgNo;
+    void TableMagazineMagNoArchChange(TField& f) { TableRules.TableMagazineMagNoArchChange(f); }
+    void TableMagazineMagTypeChange(TField& f) { TableRules.TableMagazineMagTypeChange(f); }
+    void TableMagazineMagCommentChange(TField& f) { TableRules.TableMagazineMagCommentChange(f); }
+    void TableSlideOccupiedChange(TField& f) { TableRules.TableSlideOccupiedChange(f); }
+    void TableSlideUsedChange(TField& f) { TableRules.TableSlideUsedChange(f); }
+    void TableSlideSlideFormatChange(TField& f) { TableRules.TableSlideSlideFormatChange(f); }
+    void TableSlideSlideCommentChange(TField& f) { TableRules.TableSlideSlideCommentChange(f); }
+    void TableMagazineAfterScroll(TSQLMemTable& s) { TableRules.TableMagazineAfterScroll(s); }
+    void TableSlideAfterScroll(TSQLMemTable& s) { TableRules.TableSlideAfterScroll(s); }
+    void SlideAppendToTimelineExecute(QObject* sender = nullptr);
+    void SlideInsertToTimelineExecute(QObject* sender = nullptr);
+    void AddCurrentSlideToTimeline() { TableRules.AddCurrentSlideToTimeline(); }
+    void AddSelectedSlidesToTimeline() { TableRules.AddSelectedSlidesToTimeline(); }
+    // The slot grid's selected rows as bookmarks in table order; the current row alone (the
+    // grid's cursor highlight) is no selection.
+    std::vector<TBookmark> SelectedSlideBookmarks();
+    // Window parts of the scroll handlers: navigator and action states, footers.
+    void MagazineScrolled(bool timelineNotFound);
+    void SlideScrolled();
+    bool MagazineNavigatorFirstPrior = false, MagazineNavigatorNextLast = false;
+    TSlideScrollStates SlideScrollStates;
+    // The add actions' part of the action states.
+    void UpdateSlotActionStates();
+    // ---- end magazine and slot rules ----
+
+    // ---- Timeline check (reports/ui/CarvelinTimelineCheck.cpp) ----
+    // The check, the audio track checks and the sync-point validator are plain core code
+    // (reports/TimelineCheck.h); these are the main window's names for them.
+    TTimelineCheck TimelineCheck{ShowTables, UndoHistory, DocumentModified, TimelineCheckDone};
+    qint32& TimelineCheckErrorCount = TimelineCheck.TimelineCheckErrorCount;
+    qint32& TimelineCheckWarningCount = TimelineCheck.TimelineCheckWarningCount;
+    QString& TimelineCheckErrors = TimelineCheck.TimelineCheckErrors;
+    QString& TimelineCheckWarnings = TimelineCheck.TimelineCheckWarnings;
+    bool& TimelineCheckRunning = TimelineCheck.TimelineCheckRunning;
+    void InitTimelineCheck();  // the constructor calls it
+    void TimelineCheckExecute(QObject* sender = nullptr);
+    // Caption, hint and picture of the action by the check state.
+    void UpdateTimelineCheckAction();
+    QString ValidateAudioSyncPoint(int n, quint8 t, double time)
+    {
+        return TimelineCheck.ValidateAudioSyncPoint(n, t, time);
+    }
+    bool CheckAudioFunctionOrder(quint8 t) { return TimelineCheck.CheckAudioFunctionOrder(t); }
+    bool CheckAudioTrackTermination(quint8 t) { return TimelineCheck.CheckAudioTrackTermination(t); }
+    bool CheckAudioSyncPoints(quint8 t) { return TimelineCheck.CheckAudioSyncPoints(t); }
+    bool CheckAudioTrack(quint8 t) { return TimelineCheck.CheckAudioTrack(t); }
+    bool FinishTimeline() { return TimelineCheck.FinishTimeline(); }
+    int InsertNullRows(int formerProgNo) { return TimelineCheck.InsertNullRows(formerProgNo); }
+    void UncheckTimeline() { TimelineCheck.UncheckTimeline(); }
+    // ---- end timeline check ----
 
 protected:
     // ---- Application shell ----

@@ -645,7 +645,9 @@ void TCarvelin::SlideCommentDrop(int targetColumn, int targetRow)
     try {
         t.Edit();
         comment.SetValue(text);
-        t.Post();
+        // The comment rule posts or cancels the row itself; post only what it left open.
+        if (t.State() == dsEdit)
+            t.Post();
     } catch (const EDatabaseError& e) {
         t.Cancel();
         MessageDlgEx(e.Message, mtError, mbOK);

@@ -24,6 +24,7 @@ void TCarvelin::InitTableRules()
     };
     h.TimelineScrolled = [this] { TimelineScrolled(); };
     // h.UpdateGridFooters is the grid editors' footer refresh; it is hung here with them.
+    InitSlotRules();
     TableRules.Install();
 }
 
@@ -82,6 +83,7 @@ void TCarvelin::UpdateActionStates(bool)
     if (!RulesActive)
         return;
     UpdateUndoActionStates();
+    UpdateSlotActionStates();
 }
 
 void TCarvelin::PressEscapeTwice()
