@@ -81,7 +81,7 @@ bool TShowFiles::ConvertTables()
                     SetField(t, "Counter", IntOf(row.value("Counter")));
                 SetField(t, "SlideComment", TextOf(row.value("SlideComment")));
                 for (const char* suffix : {"", "_1"}) {
-                    auto name = [suffix](const char* base) { return QString::fromLatin1(base) + QString::fromLatin1(suffix); };
+                    auto name = [suffix](const char* base) -> QString { return QString::fromLatin1(base) + QString::fromLatin1(suffix); };
                     for (const char* empty : {"AudioFileName", "AudioAliasName", "AudioStartPos", "AudioStopPos",
                                               "AudioTrackLength", "AudioSyncPoint"})
                         t.FieldByName(name(empty)).SetValue(QVariant());
