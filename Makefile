@@ -1,9 +1,12 @@
 # make run   - install what is missing, build, start the program
 # make test  - install what is missing, build, run every test
 # make bench - build the benchmarks optimised and run them
+# make fuzz-showfiles - fuzz the container and archive readers FUZZ_TIME s each (clang, sanitizers)
 
 BUILD_DIR  ?= build
 BENCH_DIR  ?= build-bench
+SHOWFILES_FUZZ_DIR ?= build-fuzz-showfiles
+FUZZ_TIME  ?= 600
 BUILD_TYPE ?= Debug
 JOBS       ?= $(shell nproc)
 
@@ -12,7 +15,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
-.PHONY: deps configure build run test bench clean
+.PHONY: deps configure build run test bench fuzz-showfiles clean
 
 deps:
 	@./scripts/install-deps
@@ -36,5 +39,24 @@ bench: deps
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target benches
 	@set -e; for b in $(BENCH_DIR)/bench/*_bench; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
 
+# The show files' fuzzers; crashes land in $(SHOWFILES_FUZZ_DIR)/crashes.
+fuzz-showfiles: deps
+	@command -v clang++ >/dev/null && dpkg-query -W libclang-rt-14-dev >/dev/null 2>&1 || { SUDO=""; \
+	  [ "$$(id -u)" -ne 0 ] && SUDO=sudo; \
+	  $$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev; }
+	cmake -S . -B $(SHOWFILES_FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCARVELIN_USE_PCH=OFF \
+	  -DCARVELIN_BUILD_TESTS=OFF -DCARVELIN_BUILD_FUZZ_SHOWFILES=ON \
+	  "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined" \
+	  "-DCMAKE_C_FLAGS=-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined" \
+	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
+	cmake --build $(SHOWFILES_FUZZ_DIR) -j $(JOBS) --target showfiles_fuzzers
+	mkdir -p $(SHOWFILES_FUZZ_DIR)/corpus $(SHOWFILES_FUZZ_DIR)/crashes
+	$(SHOWFILES_FUZZ_DIR)/fuzz/showfiles/showfiles_fuzz_seeds $(SHOWFILES_FUZZ_DIR)/corpus
+	@set -e; for t in container archive; do \
+	  $(SHOWFILES_FUZZ_DIR)/fuzz/showfiles/$${t}_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
+	    -artifact_prefix=$(SHOWFILES_FUZZ_DIR)/crashes/$${t}- -print_final_stats=1 $(SHOWFILES_FUZZ_DIR)/corpus/$$t; \
+	done
+
 clean:
-	rm -rf $(BUILD_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(SHOWFILES_FUZZ_DIR)
