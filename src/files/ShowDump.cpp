@@ -129,6 +129,9 @@ TShowDump DumpShowFile(const QString& path)
     }
     SetMessageDlgPresenter(previous);
     dump.Ok = ok;
+    // The messages name the file given, not its copy in the temporary folder.
+    messages.replaceInStrings(document + QStringLiteral(".zip"), path);
+    messages.replaceInStrings(document, path);
     dump.Errors = messages.join(u'\n');
     return dump;
 }
