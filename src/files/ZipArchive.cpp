@@ -23,7 +23,7 @@ quint64 U64(const QByteArray& b, qint64 at) { return quint64(U32(b, at)) | quint
 
 QByteArray ReadAt(QIODevice& file, qint64 at, qint64 length)
 {
-    if (at < 0 || length < 0 || !file.seek(at))
+    if (at < 0 || length < 0 || at > file.size() || !file.seek(at))
         return {};
     return file.read(length);
 }
