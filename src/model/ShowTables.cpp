@@ -718,8 +718,19 @@ TMagType TShowTables::GetMagType(int magNo)
 
 int TShowTables::GetSlideCount(int magNo) { return ToInt(LookupMagazine(magNo, QStringLiteral("SlideCount")), 0); }
 int TShowTables::GetMagNoArch(int magNo) { return ToInt(LookupMagazine(magNo, QStringLiteral("MagNoArch")), 0); }
-int TShowTables::GetOccupiedCount(int magNo) { return ToInt(LookupMagazine(magNo, QStringLiteral("OccupiedCount")), 0); }
-int TShowTables::GetUsedCount(int magNo) { return ToInt(LookupMagazine(magNo, QStringLiteral("UsedCount")), 0); }
+// A show without slots has no counts, whatever the magazine rows still hold.
+int TShowTables::GetOccupiedCount(int magNo)
+{
+    if (!TableSlideHidden.Active() || TableSlideHidden.IsEmpty())
+        return 0;
+    return ToInt(LookupMagazine(magNo, QStringLiteral("OccupiedCount")), 0);
+}
+int TShowTables::GetUsedCount(int magNo)
+{
+    if (!TableSlideHidden.Active() || TableSlideHidden.IsEmpty())
+        return 0;
+    return ToInt(LookupMagazine(magNo, QStringLiteral("UsedCount")), 0);
+}
 
 bool TShowTables::GetOccupied(const TSlidePos& pos)
 {

@@ -17,6 +17,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent)
     SetFatalErrorHandler([this](const QString& report) { HandleFatalError(report); });
     InitWindowServices();
     BuildShellWindow();
+    InitUndo();
 }
 
 TCarvelin::~TCarvelin()

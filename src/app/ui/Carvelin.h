@@ -41,6 +41,11 @@ class QToolBar;
 #include "files/ShowFiles.h"
 // ---- end show files ----
 
+// ---- Undo and redo, read-only rules ----
+#include "model/ReadOnlyRules.h"
+#include "model/UndoList.h"
+// ---- end undo and redo ----
+
 class TCarvelin : public QMainWindow {
     Q_OBJECT
 public:
@@ -238,6 +243,64 @@ public:
     // the picture cannot be decoded (then after an error message).
     QImage GetSlideJPEGImage(TJPEGScale scale, const TSlidePos& pos);
     // ---- end show model ----
+
+    // ---- Undo and redo, read-only rules (model/ui/CarvelinUndo.cpp) ----
+    // The records and the list are plain core code (model/UndoList.h); these are the window's
+    // names for them.
+    using UndoInfoStruct = TUndoInfo;
+    using UndoItemStruct = TUndoItem;
+    TUndoList UndoHistory{ShowTables};
+    UndoInfoStruct& UndoInfo = UndoHistory.UndoInfo;
+    qint32& UndoCount = UndoHistory.UndoCount;
+    qint32& UndoPosition = UndoHistory.UndoPosition;
+    qint64& UndoMemorySize = UndoHistory.UndoMemorySize;
+    bool& Undoing = UndoHistory.Undoing;
+    bool& Redoing = UndoHistory.Redoing;
+    // The timeline has passed the check (undo and redo work it out again from the data).
+    bool TimelineCheckDone = false;
+    // The actions "&Rückgängig (Undo)" (Ctrl+Z), "&Widerrufen (Redo)" (Ctrl+Y) and
+    // "Undo-&Liste verwerfen", category "100_Edit"; they are the main menu's actions of those
+    // names, set up by InitUndo after the menus are built.
+    QAction* EditUndo = nullptr;
+    QAction* EditRedo = nullptr;
+    QAction* DiscardUndoList = nullptr;
+    void InitUndo();  // the constructor calls it
+    static void ResetUndoInfo(UndoInfoStruct& info) { TUndoList::ResetUndoInfo(info); }
+    void TakeUndoSnapshot(bool magazines, bool slides, bool progSteps)
+    {
+        UndoHistory.TakeUndoSnapshot(magazines, slides, progSteps);
+    }
+    void PushUndoItem() { UndoHistory.PushUndoItem(); }
+    void DropUndoSnapshot() { UndoHistory.DropUndoSnapshot(); }
+    bool RestoreUndoItem() { return UndoHistory.RestoreUndoItem(); }
+    // Writes the Undo twins of the tables the item at UndoPosition changed back by key.
+    void ApplyUndoTables()
+    {
+        if (UndoPosition >= 0 && UndoPosition < int(UndoHistory.UndoList.size()))
+            UndoHistory.ApplyUndoTables(UndoHistory.UndoList[size_t(UndoPosition)]->Info);
+    }
+    QByteArray SaveTableToUndoStream(TSQLMemTable& table, bool compress)
+    {
+        return UndoHistory.SaveTableToUndoStream(table, compress);
+    }
+    void LoadTableFromUndoStream(TSQLMemTable& table, const QByteArray& stream)
+    {
+        UndoHistory.LoadTableFromUndoStream(table, stream);
+    }
+    QStringList& UndoDescriptionList = UndoHistory.UndoDescriptionList;
+    void DeleteUndoItem(int index) { UndoHistory.DeleteUndoItem(index); }
+    void ClearUndoList() { UndoHistory.ClearUndoList(); }
+    void EditUndoExecute(QObject* sender = nullptr);
+    void EditRedoExecute(QObject* sender = nullptr);
+    void DiscardUndoListExecute(QObject* sender = nullptr);
+    // The undo part of the action states: enabling, captions and hints.
+    void UpdateUndoActionStates();
+    // Read-only flags of the current record of a visible table.
+    void UpdateReadOnlyFields(TSQLMemTable& table);
+    void UpdateUseOnlyLowSlideNosAbs() { ::UpdateUseOnlyLowSlideNosAbs(ShowTables); }
+    // The remote-control window is visible (false until that window exists).
+    virtual bool RemoteControlShown() const { return false; }
+    // ---- end undo and redo ----
 
     // ---- Show files: container, table files, media folders, archive (files/ui/CarvelinShowFiles.cpp) ----
     // The work is done by the main window's TShowFiles (files/ShowFiles.h); the members below

@@ -1,0 +1,168 @@
+#pragma once
+// Undo and redo of the show: the pending-change record, the undo items with their before and
+// after images, and the list with its position and memory charge.
+//
+// An editing operation follows one protocol:
+//   undo.ResetUndoInfo(undo.UndoInfo);
+//   undo.UndoInfo.SlidesChanged = true; undo.UndoInfo.SlideScope = 1; ...
+//   undo.TakeUndoSnapshot(true, true, true);    // rows in scope copied into the Undo twins
+//   ... change the tables (usually inside a TTableHandlerBracket) ...
+//   undo.PushUndoItem();                        // or DropUndoSnapshot() when nothing changed
+// Scope 1 is the current row of the visible table, 2 the listed rows, 3 the whole table; a
+// change that inserts or deletes rows or changes key values must use scope 3.
+//
+// Images are table streams written through the Save twins with the table component's own
+// SaveTableToStream, so they follow whatever table-file format is installed. A restore first
+// reads every image it needs into scratch tables and changes the show only when all of them
+// could be read: a damaged image leaves the tables, the description and the list as they were.
+
+#include "app/Records.h"
+#include "app/Vector.h"
+#include "model/ShowTables.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Editors that can hold the focus when a step is recorded.
+enum TUndoEditor : quint8 { ueNone = 0, ueMagazines = 1, ueSlides = 2, ueTimeline = 3 };
+
+// The pending-change record: what the next step touches, and the positions it ends at.
+struct TUndoInfo {
+    bool DescriptionChanged = false;
+    bool MagazinesChanged = false;
+    quint8 MagazineScope = 0;      // 0 none, 1 current row, 2 MagazineRows, 3 whole table
+    Vector<int> MagazineRows;      // MagNo of each touched magazine, from index 1
+    bool SlidesChanged = false;
+    quint8 SlideScope = 0;
+    Vector<TSlidePos> SlideRows;   // each touched slot, from index 1
+    bool ProgStepsChanged = false;
+    quint8 ProgStepScope = 0;
+    Vector<int> ProgStepRows;      // ProgNo of each touched step, from index 1
+    quint8 FocusedEditor = ueNone;
+    qint32 MagazineRecNo = 0;
+    TSlidePos SlidePos;
+    qint32 ProgStepRecNo = 0;
+    qint32 FocusedColumn = 0;
+
+    // True when no table and not the description is marked changed.
+    bool Empty() const
+    {
+        return !DescriptionChanged && !MagazinesChanged && !SlidesChanged && !ProgStepsChanged;
+    }
+};
+
+// One undo step: the record and the images before and after it. An image is empty
+// (std::nullopt) when its part did not change.
+struct TUndoItem {
+    TUndoInfo Info;
+    std::optional<QByteArray> DescriptionBefore, DescriptionAfter;
+    std::optional<QByteArray> MagazinesBefore, MagazinesAfter;
+    std::optional<QByteArray> SlidesBefore, SlidesAfter;
+    std::optional<QByteArray> ProgStepsBefore, ProgStepsAfter;
+
+    // Bytes charged to the history for this item: a fixed 120 plus its images.
+    static constexpr qint64 FixedCharge = 120;
+    qint64 Charge() const;
+};
+
+// What the undo list needs of the windows; every hook may stay empty (tests, no windows).
+struct TUndoHooks {
+    // The description as it stood when the description window was shown (before the change).
+    std::function<QStringList()> DescriptionBefore;
+    // The current description (WriteDescription).
+    std::function<QStringList()> WriteDescription;
+    // Takes a restored description over (ReadDescription).
+    std::function<void(const QStringList&)> ReadDescription;
+    // Selected column of the grid of an editor (1..3); 0 when none.
+    std::function<int(int editor)> FocusedColumn;
+    // After a restore: select the column in the editor's grid and give it the focus.
+    std::function<void(int editor, int column)> FocusEditor;
+    // The history grew above the limit and the user asked to save the document now.
+    std::function<void()> SaveDocument;
+    // Hourglass on and off around a push or restore.
+    std::function<void(bool busy)> BusyCursor;
+};
+
+class TUndoList {
+public:
+    explicit TUndoList(TShowTables& tables);
+    ~TUndoList();
+    TUndoList(const TUndoList&) = delete;
+    TUndoList& operator=(const TUndoList&) = delete;
+
+    TShowTables& Tables;
+    TUndoHooks Hooks;
+
+    // The pending scope of the step in progress.
+    TUndoInfo UndoInfo;
+    // The history, oldest first; items before UndoPosition can be undone.
+    std::vector<std::unique_ptr<TUndoItem>> UndoList;
+    qint32 UndoCount = 0;
+    qint32 UndoPosition = 0;
+    qint64 UndoMemorySize = 0;
+    bool Undoing = false;
+    bool Redoing = false;
+    // Carries the description into and out of the description images.
+    QStringList UndoDescriptionList;
+
+    // Above this many bytes every new step proposes to save the document.
+    static constexpr qint64 MemoryLimit = qint64(250) * 1024 * 1024;
+
+    static void ResetUndoInfo(TUndoInfo& info);
+
+    // Copies the rows in scope of each requested table marked changed into its Undo twin.
+    void TakeUndoSnapshot(bool magazines, bool slides, bool progSteps);
+    // Closes the step: records an item with its images and the current positions (a record
+    // that marks nothing gives an item without images). Does nothing while the setting
+    // UseUndoRedo is off. Above MemoryLimit it asks whether to save (Hooks.SaveDocument).
+    void PushUndoItem();
+    // Ends a step that changed nothing: the pending record is reset, no item is recorded.
+    void DropUndoSnapshot();
+
+    // Applies the item at UndoPosition: its before images while Undoing, its after images
+    // while Redoing. False (after an error message) when an image could not be read; then
+    // nothing was changed.
+    bool RestoreUndoItem();
+    // Writes the Undo twins of the changed tables of `info` back into the show by key.
+    void ApplyUndoTables(const TUndoInfo& info);
+
+    // One step back or forward; false when there is none or the restore failed (the position
+    // is then unchanged).
+    bool Undo();
+    bool Redo();
+
+    // The image of a working table (through its Hidden twin) or of an Undo twin, written
+    // through the Save twin; compressed with bzip2 level 9 when asked. Any other table gives
+    // an empty image.
+    QByteArray SaveTableToUndoStream(TSQLMemTable& table, bool compress);
+    // Replaces a working table or an Undo twin by an image; throws ESQLMemException (and
+    // leaves the table as it was) when the image cannot be read or does not fit the table.
+    void LoadTableFromUndoStream(TSQLMemTable& table, const QByteArray& stream);
+
+    void DeleteUndoItem(int index);
+    void ClearUndoList();
+
+    // ": 1(3), 0,0 MB", or empty while the list is empty.
+    QString CaptionSuffix() const;
+
+    // The timeline has passed the check: it has steps and its last one is a null row.
+    bool TimelineCheckDoneOfData();
+
+    // Saves a description list as the string list writes it (lines ended by CR LF) and back.
+    static QByteArray DescriptionToStream(const QStringList& lines);
+    static QStringList DescriptionFromStream(const QByteArray& stream);
+
+private:
+    struct TTableParts;
+    TTableParts PartsOf(int table);
+    // Reads an image into a scratch table and checks it fits `like`; throws on failure.
+    TSQLMemTableImage ReadImage(const QByteArray& stream, TSQLMemTable& like);
+    void ReplaceTable(TSQLMemTable& table, TSQLMemTableImage image);
+    void SnapshotTable(int table, const TUndoInfo& info);
+
+    TSQLMemDatabase scratch_;
+};

@@ -1,0 +1,609 @@
+#include "model/UndoList.h"
+
+#include "common/DialogScript.h"
+#include "common/ShowFixture.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+// The saved bytes of a working table as the undo layer writes them (through its Save twin),
+// with the database's identifier counter left out: it grows whenever any table is created
+// and says nothing about the table's content.
+QByteArray SavedBytes(TUndoList& undo, TSQLMemTable& table)
+{
+    const QByteArray raw = undo.SaveTableToUndoStream(table, false);
+    QBuffer in;
+    in.setData(raw);
+    in.open(QIODevice::ReadOnly);
+    TSQLMemTableImage image = SQLMemTableFormat().Read(in);
+    image.ObjectIdCounter = 0;
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    SQLMemTableFormat().Write(image, out, {});
+    return bytes;
+}
+
+int RowsIn(const QByteArray& stream)
+{
+    QBuffer in;
+    in.setData(stream);
+    in.open(QIODevice::ReadOnly);
+    return SQLMemTableFormat().Read(in).RecordCount();
+}
+
+// A show, its undo list and a description the hooks carry.
+struct UndoShow {
+    explicit UndoShow(const QString& description =
+                          "mags: 0 1; steps: 1/1 1/2 1/3 2/1 2/2 - 1/4 1/5")
+        : Show(description), Undo(Show.Tables)
+    {
+        Undo.Hooks.DescriptionBefore = [this] { return ShownDescription; };
+        Undo.Hooks.WriteDescription = [this] { return Description; };
+        Undo.Hooks.ReadDescription = [this](const QStringList& l) { Description = l; };
+        Undo.Hooks.FocusedColumn = [this](int) { return Column; };
+        Undo.Hooks.FocusEditor = [this](int editor, int column) {
+            FocusedEditor = editor;
+            FocusedColumn = column;
+        };
+    }
+
+    TShowTables& T() { return Show.Tables; }
+
+    struct State {
+        QByteArray Magazines, Slides, Steps;
+        QStringList Description;
+        bool operator==(const State&) const = default;
+    };
+    State Snapshot()
+    {
+        return {SavedBytes(Undo, T().TableMagazine), SavedBytes(Undo, T().TableSlide),
+                SavedBytes(Undo, T().TableTimeline), Description};
+    }
+
+    // One field of step n edited as the grid does it: scope 1 on the current row.
+    void EditStep(int n, const QString& field, const QVariant& value)
+    {
+        T().GotoProgStep(n, true, false);
+        TUndoList::ResetUndoInfo(Undo.UndoInfo);
+        Undo.UndoInfo.ProgStepsChanged = true;
+        Undo.UndoInfo.ProgStepScope = 1;
+        Undo.UndoInfo.FocusedEditor = ueTimeline;
+        Undo.TakeUndoSnapshot(true, true, true);
+        {
+            TTableHandlerBracket bracket(T(), &T().TableTimeline, false);
+            T().SetProgStepField(n, field, false, value);
+        }
+        Undo.PushUndoItem();
+    }
+
+    void DeleteStep(int n)
+    {
+        TUndoList::ResetUndoInfo(Undo.UndoInfo);
+        Undo.UndoInfo.ProgStepsChanged = true;
+        Undo.UndoInfo.ProgStepScope = 3;
+        Undo.UndoInfo.FocusedEditor = ueTimeline;
+        Undo.TakeUndoSnapshot(true, true, true);
+        {
+            TTableHandlerBracket bracket(T(), &T().TableTimeline, false);
+            TSQLMemTable& h = T().TableTimelineHidden;
+            ASSERT_TRUE(h.Locate("ProgNo", n));
+            h.Delete();
+            T().RenumberProgNos();
+        }
+        Undo.PushUndoItem();
+    }
+
+    // A copy of step `like` inserted after step n (scope 3: keys move).
+    void InsertStep(int n, int like, int slideNo)
+    {
+        TUndoList::ResetUndoInfo(Undo.UndoInfo);
+        Undo.UndoInfo.ProgStepsChanged = true;
+        Undo.UndoInfo.ProgStepScope = 3;
+        Undo.UndoInfo.FocusedEditor = ueTimeline;
+        Undo.TakeUndoSnapshot(true, true, true);
+        {
+            TTableHandlerBracket bracket(T(), &T().TableTimeline, false);
+            TSQLMemTable& h = T().TableTimelineHidden;
+            ASSERT_TRUE(h.Locate("ProgNo", like));
+            std::vector<QVariant> row;
+            for (int i = 0; i < h.FieldCount(); ++i)
+                row.push_back(h.Fields(i).Value());
+            h.Append();
+            for (int i = 0; i < h.FieldCount(); ++i)
+                h.Fields(i).SetValue(row[size_t(i)]);
+            h.FieldByName("ProgNo").SetValue(n);  // sorts after the existing step n
+            h.FieldByName("SlideNo").SetValue(slideNo);
+            h.Post();
+            T().RenumberProgNos();
+        }
+        Undo.PushUndoItem();
+    }
+
+    TShowFixture Show;
+    TUndoList Undo;
+    QStringList Description{"Titel", "", "", "", "", "", ""};
+    QStringList ShownDescription = Description;
+    int Column = 0;
+    int FocusedEditor = 0, FocusedColumn = 0;
+};
+
+} // namespace
+
+// ==== records and items ======================================================================
+
+TEST(UndoItems, ResetRecordPushesAnItemWithoutImages)
+{
+    UndoShow s;
+    s.Undo.UndoInfo.MagazinesChanged = true;
+    s.Undo.UndoInfo.MagazineRows.Append(3, 1);
+    s.Undo.UndoInfo.FocusedColumn = 7;
+    TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
+    EXPECT_TRUE(s.Undo.UndoInfo.Empty());
+    EXPECT_EQ(s.Undo.UndoInfo.MagazineRows.Count(), 0);
+    EXPECT_EQ(s.Undo.UndoInfo.FocusedColumn, 0);
+
+    s.Undo.PushUndoItem();
+    ASSERT_EQ(s.Undo.UndoCount, 1);
+    const TUndoItem& item = *s.Undo.UndoList[0];
+    for (const auto* stream : {&item.DescriptionBefore, &item.DescriptionAfter, &item.MagazinesBefore,
+                               &item.MagazinesAfter, &item.SlidesBefore, &item.SlidesAfter,
+                               &item.ProgStepsBefore, &item.ProgStepsAfter})
+        EXPECT_FALSE(stream->has_value());
+    EXPECT_EQ(s.Undo.UndoMemorySize, TUndoItem::FixedCharge);
+}
+
+TEST(UndoItems, GridEditOfOneMagazineCommentHoldsOneRowEachWay)
+{
+    UndoShow s;
+    s.T().GotoMagazine(2, true, false);
+    TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
+    s.Undo.UndoInfo.MagazinesChanged = true;
+    s.Undo.UndoInfo.MagazineScope = 1;
+    s.Undo.UndoInfo.FocusedEditor = ueMagazines;
+    s.Undo.TakeUndoSnapshot(true, true, true);
+    s.Show.SetMagazine(2, "MagComment", "Urlaub");
+    s.Undo.PushUndoItem();
+
+    const TUndoItem& item = *s.Undo.UndoList[0];
+    EXPECT_TRUE(item.Info.MagazinesChanged);
+    EXPECT_EQ(item.Info.MagazineScope, 1);
+    EXPECT_EQ(item.Info.FocusedEditor, ueMagazines);
+    ASSERT_TRUE(item.MagazinesBefore && item.MagazinesAfter);
+    EXPECT_EQ(RowsIn(*item.MagazinesBefore), 1);
+    EXPECT_EQ(RowsIn(*item.MagazinesAfter), 1);
+    EXPECT_FALSE(item.SlidesBefore || item.SlidesAfter || item.ProgStepsBefore ||
+                 item.ProgStepsAfter || item.DescriptionBefore || item.DescriptionAfter);
+    EXPECT_EQ(s.Undo.UndoMemorySize, item.Charge());
+
+    ASSERT_TRUE(s.Undo.Undo());
+    EXPECT_EQ(s.T().TableMagazineHidden.Lookup("MagNo", 2, "MagComment"), QVariant());
+    ASSERT_TRUE(s.Undo.Redo());
+    EXPECT_EQ(s.T().TableMagazineHidden.Lookup("MagNo", 2, "MagComment").toString(), "Urlaub");
+}
+
+TEST(UndoItems, WholeTimelineStepRoundTrips)
+{
+    UndoShow s;
+    const auto start = s.Snapshot();
+    s.DeleteStep(3);
+    const auto end = s.Snapshot();
+    const TUndoItem& item = *s.Undo.UndoList[0];
+    ASSERT_TRUE(item.ProgStepsBefore && item.ProgStepsAfter);
+    EXPECT_EQ(RowsIn(*item.ProgStepsBefore), 8);
+    EXPECT_EQ(RowsIn(*item.ProgStepsAfter), 7);
+
+    ASSERT_TRUE(s.Undo.Undo());
+    EXPECT_EQ(s.Snapshot(), start);
+    EXPECT_EQ(s.T().TableTimeline.RecordCount(), 8);
+    ASSERT_TRUE(s.Undo.Redo());
+    EXPECT_EQ(s.Snapshot(), end);
+    // The working table keeps its name, its field rules' attributes and its Hidden cursor.
+    EXPECT_EQ(s.T().TableTimeline.TableName(), "TableTimeline");
+    EXPECT_EQ(s.T().TableTimeline.FieldByName("Brightness").MaxValue, 110);
+    EXPECT_EQ(s.T().TableTimelineHidden.RecordCount(), 7);
+    EXPECT_TRUE(s.T().RulesActive);
+}
+
+TEST(UndoItems, DescriptionOnlyStepRestoresOnlyTheDescription)
+{
+    UndoShow s;
+    const auto tables = s.Snapshot();
+    TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
+    s.Undo.UndoInfo.DescriptionChanged = true;
+    s.Description[0] = "Neuer Titel";
+    s.Description[3] = "Zeile\tmit Tab";
+    s.Undo.PushUndoItem();
+    const TUndoItem& item = *s.Undo.UndoList[0];
+    EXPECT_TRUE(item.DescriptionBefore && item.DescriptionAfter);
+    EXPECT_FALSE(item.MagazinesBefore || item.SlidesBefore || item.ProgStepsBefore);
+    EXPECT_TRUE(item.DescriptionAfter->startsWith("Neuer Titel\r\n\r\n"));
+
+    ASSERT_TRUE(s.Undo.Undo());
+    EXPECT_EQ(s.Description, s.ShownDescription);
+    ASSERT_TRUE(s.Undo.Redo());
+    EXPECT_EQ(s.Description[0], "Neuer Titel");
+    EXPECT_EQ(s.Description[3], "Zeile\tmit Tab");
+    EXPECT_EQ(s.Description.size(), 7);
+    s.Description = s.ShownDescription;
+    EXPECT_EQ(s.Snapshot().Steps, tables.Steps);
+}
+
+// A table format that keeps the images aside and notes how it was asked to write them.
+class RecordingFormat : public TSQLMemTableFormat {
+public:
+    void Write(const TSQLMemTableImage& image, QIODevice& out,
+               const TSQLMemStreamOptions& options) override
+    {
+        Options.push_back(options);
+        Images.push_back(image);
+        out.write(QByteArray::number(qlonglong(Images.size() - 1)));
+    }
+    TSQLMemTableImage Read(QIODevice& in) override
+    {
+        bool ok = false;
+        const qlonglong i = in.readAll().toLongLong(&ok);
+        if (!ok || i < 0 || i >= qlonglong(Images.size()))
+            throw ESQLMemException("unknown image");
+        return Images[size_t(i)];
+    }
+    std::vector<TSQLMemStreamOptions> Options;
+    std::vector<TSQLMemTableImage> Images;
+};
+
+TEST(UndoItems, ImagesGoThroughTheInstalledFormat)
+{
+    auto format = std::make_shared<RecordingFormat>();
+    SetSQLMemTableFormat(format);
+    struct Restore {
+        ~Restore() { SetSQLMemTableFormat(nullptr); }
+    } restore;
+    UndoShow s;
+    s.EditStep(2, "Brightness", 42);  // row scope: bzip2 at level 9
+    ASSERT_EQ(format->Options.size(), 2u);
+    for (const auto& o : format->Options) {
+        EXPECT_EQ(o.Algorithm, acBzip2);
+        EXPECT_EQ(o.Level, 9);
+        EXPECT_EQ(o.BlockSize, 1048576);
+    }
+    EXPECT_EQ(format->Images[0].TableName, "TableTimelineSave_V08");
+    EXPECT_EQ(format->Images[0].RecordCount(), 1);
+    s.DeleteStep(1);  // whole table: uncompressed
+    ASSERT_EQ(format->Options.size(), 4u);
+    for (size_t i = 2; i < 4; ++i) {
+        EXPECT_EQ(format->Options[i].Algorithm, acNone);
+        EXPECT_EQ(format->Options[i].Level, 0);
+    }
+    EXPECT_EQ(format->Images[2].RecordCount(), 8);
+    EXPECT_EQ(format->Images[3].RecordCount(), 7);
+    ASSERT_TRUE(s.Undo.Undo());
+    ASSERT_TRUE(s.Undo.Undo());
+    EXPECT_EQ(s.T().GetBrightness(2), s.Show.Settings.Brightness);
+    EXPECT_EQ(s.T().TableTimeline.RecordCount(), 8);
+    ASSERT_TRUE(s.Undo.Redo());
+    EXPECT_EQ(s.T().GetBrightness(2), 42);
+}
+
+// ==== list ===================================================================================
+
+TEST(UndoListOps, NewStepDropsTheRedoTailWithItsCharge)
+{
+    UndoShow s;
+    s.EditStep(1, "Brightness", 10);
+    s.EditStep(2, "Brightness", 20);
+    s.EditStep(3, "SlideComment", QString(5000, u'x'));
+    const qint64 first = s.Undo.UndoList[0]->Charge();
+    ASSERT_TRUE(s.Undo.Undo());
+    ASSERT_TRUE(s.Undo.Undo());
+    EXPECT_EQ(s.Undo.UndoPosition, 1);
+    EXPECT_EQ(s.Undo.UndoCount, 3);
+
+    s.EditStep(4, "Brightness", 40);
+    EXPECT_EQ(s.Undo.UndoCount, 2);
+    EXPECT_EQ(s.Undo.UndoPosition, 2);
+    ASSERT_EQ(s.Undo.UndoList.size(), 2u);
+    EXPECT_EQ(s.Undo.UndoMemorySize, first + s.Undo.UndoList[1]->Charge());
+    EXPECT_FALSE(s.Undo.Redo());
+    // The dropped steps are gone: step 2 stays as the undo left it.
+    EXPECT_EQ(s.T().GetBrightness(2), s.Show.Settings.Brightness);
+
+    s.Undo.ClearUndoList();
+    EXPECT_EQ(s.Undo.UndoMemorySize, 0);
+    EXPECT_EQ(s.Undo.UndoCount, 0);
+    EXPECT_EQ(s.Undo.UndoPosition, 0);
+    EXPECT_FALSE(s.Undo.Undo());
+}
+
+TEST(UndoListOps, DroppedSnapshotRecordsNothing)
+{
+    UndoShow s;
+    TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
+    s.Undo.UndoInfo.ProgStepsChanged = true;
+    s.Undo.UndoInfo.ProgStepScope = 1;
+    s.Undo.TakeUndoSnapshot(true, true, true);
+    s.Undo.DropUndoSnapshot();
+    EXPECT_TRUE(s.Undo.UndoInfo.Empty());
+    EXPECT_EQ(s.Undo.UndoCount, 0);
+    EXPECT_EQ(s.Undo.UndoMemorySize, 0);
+}
+
+TEST(UndoListOps, SwitchedOffRecordsNothing)
+{
+    UndoShow s;
+    s.Show.Settings.UseUndoRedo = false;
+    s.EditStep(1, "Brightness", 10);
+    EXPECT_EQ(s.Undo.UndoCount, 0);
+    EXPECT_EQ(s.T().GetBrightness(1), 10);
+}
+
+TEST(UndoListOps, CaptionSuffix)
+{
+    UndoShow s;
+    EXPECT_EQ(s.Undo.CaptionSuffix(), "");
+    for (int i = 0; i < 3; ++i)
+        s.Undo.PushUndoItem();
+    ASSERT_TRUE(s.Undo.Undo());
+    ASSERT_TRUE(s.Undo.Undo());
+    EXPECT_EQ(s.Undo.CaptionSuffix(), ": 1(3), 0,0 MB");
+    s.Undo.UndoMemorySize = 1024 * 1024 * 3 / 2;
+    EXPECT_EQ(s.Undo.CaptionSuffix(), ": 1(3), 1,5 MB");
+}
+
+TEST(UndoListOps, SaveQuestionOnlyStrictlyAboveTheLimit)
+{
+    UndoShow s;
+    int saves = 0;
+    s.Undo.Hooks.SaveDocument = [&] {
+        ++saves;
+        s.Undo.ClearUndoList();
+    };
+    s.Undo.PushUndoItem();  // the counter is kept only while the list holds items
+    {
+        ScriptedDialogs none;
+        s.Undo.UndoMemorySize = TUndoList::MemoryLimit - TUndoItem::FixedCharge;
+        s.Undo.PushUndoItem();  // exactly at the limit: no question
+        EXPECT_EQ(s.Undo.UndoMemorySize, TUndoList::MemoryLimit);
+        EXPECT_TRUE(none.Shown().empty());
+    }
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrNo, "Wollen Sie Ihre Arbeit jetzt sichern?");
+        dialogs.Answer(mrYes, "Speicher ist relativ groß");
+        s.Undo.PushUndoItem();  // above: asks, No keeps the list
+        EXPECT_EQ(s.Undo.UndoCount, 3);
+        s.Undo.PushUndoItem();  // asks again; Yes saves
+        ASSERT_EQ(dialogs.Shown().size(), 2u);
+        EXPECT_EQ(dialogs.Shown()[0].Buttons, mbYesNoCancel);
+        EXPECT_EQ(dialogs.Shown()[0].Type, mtConfirmation);
+    }
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(s.Undo.UndoMemorySize, 0);
+}
+
+// ==== restore ================================================================================
+
+TEST(UndoRestore, PositionsAndFocusedColumnComeBack)
+{
+    UndoShow s;
+    s.T().GotoMagazine(2, true, false);
+    s.T().GotoSlide(true, false, TSlidePos(2, 5));
+    s.Column = 6;
+    s.EditStep(4, "Brightness", 55);
+    s.Column = 0;
+    s.EditStep(7, "Brightness", 77);
+    // Move away, then undo: the editors return to where the first undone step ended.
+    s.T().GotoProgStep(1, true, false);
+    s.T().GotoMagazine(1, true, false);
+    ASSERT_TRUE(s.Undo.Undo());
+    EXPECT_EQ(s.T().GetCurrentProgNo(true), 7);
+    EXPECT_EQ(s.T().GetCurrentMagNo(true), 2);
+    EXPECT_EQ(s.T().GetCurrentSlidePos(true), TSlidePos(2, 5));
+    EXPECT_EQ(s.FocusedEditor, ueTimeline);
+    EXPECT_EQ(s.FocusedColumn, 1);  // recorded 0: the first column
+    ASSERT_TRUE(s.Undo.Undo());
+    EXPECT_EQ(s.T().GetCurrentProgNo(true), 4);
+    EXPECT_EQ(s.FocusedColumn, 6);
+    s.T().GotoProgStep(2, true, false);
+    ASSERT_TRUE(s.Undo.Redo());
+    EXPECT_EQ(s.T().GetCurrentProgNo(true), 4);
+    EXPECT_EQ(s.T().GetBrightness(4), 55);
+}
+
+TEST(UndoRestore, ListedRowsWhoseKeysAreGoneRestoreNothing)
+{
+    UndoShow s;
+    TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
+    s.Undo.UndoInfo.SlidesChanged = true;
+    s.Undo.UndoInfo.SlideScope = 2;
+    s.Undo.UndoInfo.SlideRows.Append(TSlidePos(2, 3), 1);
+    s.Undo.UndoInfo.SlideRows.Append(TSlidePos(2, 4), 1);
+    s.Undo.UndoInfo.SlideRows.Append(TSlidePos(9, 9), 1);  // no such slot: adds nothing
+    s.Undo.TakeUndoSnapshot(false, true, false);
+    EXPECT_EQ(s.T().TableSlideUndo.RecordCount(), 2);
+    s.Show.SetSlot(2, 3, "SlideComment", "A");
+    s.Show.SetSlot(2, 4, "SlideComment", "B");
+    s.Undo.PushUndoItem();
+    EXPECT_EQ(RowsIn(*s.Undo.UndoList[0]->SlidesAfter), 2);
+
+    // The slots vanish behind the list's back; undo then has no row to write to.
+    {
+        TTableHandlerBracket bracket(s.T(), nullptr, true);
+        TSQLMemTable& h = s.T().TableSlideHidden;
+        for (int slot : {3, 4}) {
+            ASSERT_TRUE(h.Locate("MagNo;SlideNo", QVariantList{2, slot}));
+            h.Delete();
+        }
+    }
+    const auto before = s.Snapshot();
+    ASSERT_TRUE(s.Undo.Undo());
+    EXPECT_EQ(s.Snapshot(), before);
+}
+
+TEST(UndoRestore, UnreadableImageLeavesEverythingAsItWas)
+{
+    UndoShow s;
+    // One step over two tables and the description; its slide image is damaged.
+    s.T().GotoMagazine(1, true, false);
+    TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
+    s.Undo.UndoInfo.DescriptionChanged = true;
+    s.Undo.UndoInfo.MagazinesChanged = true;
+    s.Undo.UndoInfo.MagazineScope = 1;
+    s.Undo.UndoInfo.SlidesChanged = true;
+    s.Undo.UndoInfo.SlideScope = 3;
+    s.Undo.TakeUndoSnapshot(true, true, true);
+    s.Show.SetMagazine(1, "MagComment", "neu");
+    s.Show.SetSlot(1, 1, "SlideComment", "neu");
+    s.Description[0] = "neu";
+    s.Undo.PushUndoItem();
+    s.Undo.UndoList[0]->SlidesBefore = QByteArray("kein Tabellenabbild");
+
+    const auto after = s.Snapshot();
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, "Beim Lesen der Tabelle 'TableSlide' ist ein Fehler aufgetreten!");
+        EXPECT_FALSE(s.Undo.Undo());
+        EXPECT_EQ(dialogs.Shown().at(0).Type, mtError);
+        EXPECT_TRUE(dialogs.Shown().at(0).Text.contains("unverändert"));
+    }
+    EXPECT_EQ(s.Snapshot(), after);
+    EXPECT_EQ(s.Undo.UndoPosition, 1);
+    EXPECT_FALSE(s.Undo.Undoing);
+    EXPECT_TRUE(s.T().RulesActive);
+
+    // An image of another table is refused the same way.
+    s.Undo.UndoList[0]->SlidesBefore = s.Undo.UndoList[0]->MagazinesBefore;
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, "TableSlide");
+        EXPECT_FALSE(s.Undo.Undo());
+    }
+    EXPECT_EQ(s.Snapshot(), after);
+    // Redo of a damaged after image keeps the position too.
+    s.Undo.UndoList[0]->SlidesBefore = s.Undo.UndoList[0]->SlidesAfter;
+    ASSERT_TRUE(s.Undo.Undo());
+    s.Undo.UndoList[0]->MagazinesAfter = QByteArray("x");
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, "TableMagazineUndo");
+        EXPECT_FALSE(s.Undo.Redo());
+    }
+    EXPECT_EQ(s.Undo.UndoPosition, 0);
+}
+
+TEST(UndoRestore, EngineLoadOfADamagedStreamKeepsTheTable)
+{
+    // The table component itself reads the whole stream before it replaces anything.
+    UndoShow s;
+    TSQLMemTable& undo = s.T().TableTimelineUndo;
+    TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
+    s.Undo.UndoInfo.ProgStepsChanged = true;
+    s.Undo.UndoInfo.ProgStepScope = 3;
+    s.Undo.TakeUndoSnapshot(false, false, true);
+    ASSERT_EQ(undo.RecordCount(), 8);
+    undo.Close();
+    QByteArray good = s.Undo.SaveTableToUndoStream(s.T().TableTimeline, false);
+    for (const QByteArray& bad : {QByteArray(), QByteArray("xyz"), good.left(good.size() / 2)}) {
+        QBuffer in;
+        in.setData(bad);
+        in.open(QIODevice::ReadOnly);
+        EXPECT_THROW(undo.LoadTableFromStream(in), EDatabaseError);
+        EXPECT_THROW(s.Undo.LoadTableFromUndoStream(undo, bad), EDatabaseError);
+        undo.Open();
+        EXPECT_EQ(undo.RecordCount(), 8);
+        EXPECT_EQ(undo.TableName(), "TableTimelineUndo");
+        undo.Close();
+    }
+}
+
+// ==== property: undo all and redo all ========================================================
+
+TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
+{
+    for (unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        UndoShow s;
+        std::mt19937 rng(seed);
+        auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        std::vector<UndoShow::State> states{s.Snapshot()};
+        int noChange = 0;
+        for (int i = 0; i < 300; ++i) {
+            const int steps = s.T().TableTimelineHidden.RecordCount();
+            const int op = pick(0, 8);
+            if (op == 0) {
+                s.EditStep(pick(1, steps), "Brightness", pick(0, 100));
+            } else if (op == 1) {
+                s.EditStep(pick(1, steps), "Timer", pick(0, 600) / 10.0);
+            } else if (op == 2) {
+                s.EditStep(pick(1, steps), "SlideComment",
+                           pick(0, 3) == 0 ? QVariant() : QVariant(QString("K%1").arg(i)));
+            } else if (op == 3) {
+                // Listed slots of one magazine.
+                const int m = pick(1, 2);
+                TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
+                s.Undo.UndoInfo.SlidesChanged = true;
+                s.Undo.UndoInfo.SlideScope = 2;
+                s.Undo.UndoInfo.FocusedEditor = ueSlides;
+                std::vector<int> slots;
+                for (int k = pick(1, 3); k > 0; --k)
+                    slots.push_back(pick(1, 20));
+                for (int slot : slots)
+                    s.Undo.UndoInfo.SlideRows.Append(TSlidePos(m, slot), 1);
+                s.Undo.TakeUndoSnapshot(true, true, true);
+                {
+                    TTableHandlerBracket bracket(s.T(), &s.T().TableSlide, false);
+                    for (int slot : slots) {
+                        s.T().SetSlideField("SlideComment", false, QString("S%1").arg(i), TSlidePos(m, slot));
+                        s.T().SetSlideField("Occupied", false, pick(0, 1) == 1, TSlidePos(m, slot));
+                    }
+                }
+                s.Undo.PushUndoItem();
+            } else if (op == 4) {
+                const int m = pick(1, 2);
+                s.T().GotoMagazine(m, true, false);
+                TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
+                s.Undo.UndoInfo.MagazinesChanged = true;
+                s.Undo.UndoInfo.MagazineScope = 1;
+                s.Undo.UndoInfo.FocusedEditor = ueMagazines;
+                s.Undo.TakeUndoSnapshot(true, true, true);
+                s.Show.SetMagazine(m, "MagComment", QString("M%1").arg(i));
+                s.Undo.PushUndoItem();
+            } else if (op == 5 && steps > 2) {
+                s.DeleteStep(pick(1, steps));
+            } else if (op == 6) {
+                s.InsertStep(pick(1, steps), pick(1, steps), pick(0, 5));
+            } else if (op == 7) {
+                TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
+                s.Undo.UndoInfo.DescriptionChanged = true;
+                s.ShownDescription = s.Description;
+                s.Description[pick(0, 6)] = QString("D%1").arg(i);
+                s.Undo.PushUndoItem();
+            } else {
+                // A refused edit: the snapshot is dropped, nothing is recorded.
+                TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
+                s.Undo.UndoInfo.ProgStepsChanged = true;
+                s.Undo.UndoInfo.ProgStepScope = 1;
+                s.Undo.TakeUndoSnapshot(true, true, true);
+                s.Undo.DropUndoSnapshot();
+                ++noChange;
+                continue;
+            }
+            states.push_back(s.Snapshot());
+        }
+        ASSERT_EQ(s.Undo.UndoCount, int(states.size()) - 1);
+        EXPECT_GT(noChange, 0);
+
+        for (int k = int(states.size()) - 2; k >= 0; --k) {
+            ASSERT_TRUE(s.Undo.Undo());
+            ASSERT_TRUE(s.Snapshot() == states[size_t(k)]) << "after undoing to step " << k;
+        }
+        EXPECT_FALSE(s.Undo.Undo());
+        for (size_t k = 1; k < states.size(); ++k) {
+            ASSERT_TRUE(s.Undo.Redo());
+            ASSERT_TRUE(s.Snapshot() == states[k]) << "after redoing step " << k;
+        }
+        EXPECT_FALSE(s.Undo.Redo());
+    }
+}
