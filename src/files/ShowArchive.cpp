@@ -156,6 +156,7 @@ void TShowFiles::ListArchiveFiles(const QString& documentPath)
         const QString base = documentPath.chopped(std::min<qsizetype>(4, documentPath.size()));
         AudioDir = base + QStringLiteral("/Audio");
         PicturesDir = base + QStringLiteral("/Pictures");
+        Tables.AudioDir = AudioDir;
     }
     if (ExcludeMediaFilesOn())
         return;
