@@ -35,9 +35,10 @@ bool TShowFiles::ConvertTables()
 
     Tables.EmptyTables();
     Tables.OpenTables();
+    QString failure;
     {
         TTableHandlerBracket bracket(Tables, nullptr, true);
-        {
+        try {
             THiddenRefreshPause pause(Tables, nullptr);
             TSQLMemTable& m = Tables.TableMagazineHidden;
             for (const QVariantMap& row : magazines->Rows) {
@@ -93,8 +94,23 @@ bool TShowFiles::ConvertTables()
                 }
                 t.Post();
             }
+        } catch (const EDatabaseError& e) {
+            // A value the show's fields cannot hold (a number out of range): nothing is written.
+            failure = e.Message;
+            for (TSQLMemTable* t : {&Tables.TableMagazineHidden, &Tables.TableSlideHidden, &Tables.TableTimelineHidden})
+                if (t->State() == dsInsert || t->State() == dsEdit)
+                    t->Cancel();
         }
-        FinishTables();
+        if (failure.isEmpty())
+            FinishTables();
+    }
+    if (!failure.isEmpty()) {
+        Tables.EmptyTables();
+        Tables.OpenTables();
+        MessageDlgEx(QStringLiteral("Die Datei \"") + DocumentFileName +
+                         QStringLiteral("\" konnte nicht konvertiert werden!\n\n") + failure,
+                     mtError, mbOK);
+        return false;
     }
     Busy(true);
     Tables.CloseTables();

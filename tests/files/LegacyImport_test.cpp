@@ -207,3 +207,24 @@ TEST(LegacyImport, ADamagedParadoxPartIsReportedAndNotConverted)
     EXPECT_FALSE(QFileInfo::exists(d.dir.filePath("Alps.mg.tbl")));
     EXPECT_TRUE(QFileInfo::exists(d.document + ".dbe"));
 }
+
+TEST(LegacyImport, AValueTheShowCannotHoldStopsTheConversion)
+{
+    TLegacyDoc d;
+    const QString db = d.dir.filePath("build");
+    QDir().mkpath(db);
+    std::vector<TPxColumn> wide = MagazineColumns;
+    wide[0].Type = pxfLong;
+    wide[0].Length = 4;
+    WriteParadox(db + "/Alps.mg.db", wide, {{100000, 0, MagTypeText(0), QString()}});
+    WriteParadox(db + "/Alps.sl.db", SlideColumns, {});
+    WriteParadox(db + "/Alps.tl.db", TimelineColumns, {});
+    WriteBytes(d.document, MakeContainer("", ReadBytes(db + "/Alps.mg.db"), ReadBytes(db + "/Alps.sl.db"),
+                                         ReadBytes(db + "/Alps.tl.db")));
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "konnte nicht konvertiert werden!");
+    d.files.FileSplit();
+    EXPECT_FALSE(QFileInfo::exists(d.dir.filePath("Alps.mg.tbl")));
+    EXPECT_TRUE(d.t.TableMagazine.Active());
+    EXPECT_EQ(d.t.TableMagazineHidden.RecordCount(), 0);
+}
