@@ -1,4 +1,5 @@
 #include "model/UndoList.h"
+#include "model/TableRules.h"
 
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
@@ -528,10 +529,25 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         std::mt19937 rng(seed);
         auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
         std::vector<UndoShow::State> states{s.Snapshot()};
-        int noChange = 0;
-        for (int i = 0; i < 300; ++i) {
+        int noChange = 0, ruled = 0;
+        // The rules hang on the tables as in the main window; their messages are answered OK.
+        bool modified = false;
+        TTableRules rules(s.T(), s.Undo, modified);
+        rules.Install();
+        TMessageDlgPresenter previous =
+            SetMessageDlgPresenter([](const TMessageDlgRequest&) { return int(mrOk); });
+        auto typeInto = [&s](int n, const char* field, const QVariant& value) {
+            TSQLMemTable& grid = s.T().TableTimeline;
+            s.T().GotoProgStep(n, true, false);
+            if (grid.State() == dsBrowse)
+                grid.Edit();
+            grid.FieldByName(field).SetValue(value);
+            if (grid.State() != dsBrowse)
+                grid.Post();
+        };
+        for (int i = 0; i < 400; ++i) {
             const int steps = s.T().TableTimelineHidden.RecordCount();
-            const int op = pick(0, 8);
+            const int op = pick(0, 11);
             if (op == 0) {
                 s.EditStep(pick(1, steps), "Brightness", pick(0, 100));
             } else if (op == 1) {
@@ -574,6 +590,41 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 s.DeleteStep(pick(1, steps));
             } else if (op == 6) {
                 s.InsertStep(pick(1, steps), pick(1, steps), pick(0, 5));
+            } else if (op >= 9) {
+                // An edit typed into the timeline grid, through the field rules: accepted
+                // edits are one step each; refused or unchanged ones leave no trace at all.
+                const int before = s.Undo.UndoCount;
+                const int n = pick(1, steps);
+                const int kind = op == 9 ? pick(0, 9) : op == 10 ? 10 : 11;
+                switch (kind) {
+                case 0: typeInto(n, "Counter", pick(1, 9)); break;
+                case 1: typeInto(n, "PositionMarker", pick(0, 1) == 1); break;
+                case 2: typeInto(n, "SlideComment", pick(0, 1) ? QString(" R%1 ").arg(pick(0, 3)) : QString()); break;
+                case 3: typeInto(n, "Brightness", pick(0, 110)); break;
+                case 4: typeInto(n, "Cut", pick(0, 1) == 1); break;
+                case 5: typeInto(n, "Pause", pick(0, 1) == 1); break;
+                case 6: typeInto(n, "Timer", pick(0, 3) == 0 ? 0.0 : pick(0, 100) / 10.0); break;
+                case 7: typeInto(n, "Dissolve", pick(1, 50) / 10.0); break;
+                case 8: typeInto(n, "SpecialTimer", pick(1, 9)); break;
+                case 9: typeInto(n, "MechFunction", QString::number(pick(0, 5))); break;
+                case 10: typeInto(n, "LightFunction", QString::number(pick(0, 7))); break;
+                default:
+                    if (pick(0, 1))
+                        typeInto(n, "MagNo", pick(1, 2));
+                    else
+                        typeInto(n, "SlideNo", pick(1, 40));
+                    break;
+                }
+                EXPECT_FALSE(s.T().RuleRunning);
+                if (s.Undo.UndoCount == before) {
+                    ASSERT_TRUE(s.Snapshot() == states.back()) << "a refused edit changed the show, op " << i;
+                    ++noChange;
+                    continue;
+                }
+                ASSERT_EQ(s.Undo.UndoCount, before + 1);
+                // Every step the rules record changes something.
+                ASSERT_FALSE(s.Snapshot() == states.back()) << "an undo step without a change, op " << i;
+                ++ruled;
             } else if (op == 7) {
                 TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
                 s.Undo.UndoInfo.DescriptionChanged = true;
@@ -592,8 +643,10 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
             }
             states.push_back(s.Snapshot());
         }
+        SetMessageDlgPresenter(previous);
         ASSERT_EQ(s.Undo.UndoCount, int(states.size()) - 1);
         EXPECT_GT(noChange, 0);
+        EXPECT_GT(ruled, 30);
 
         for (int k = int(states.size()) - 2; k >= 0; --k) {
             ASSERT_TRUE(s.Undo.Undo());

@@ -18,6 +18,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent)
     InitWindowServices();
     BuildShellWindow();
     InitUndo();
+    InitTableRules();
 }
 
 TCarvelin::~TCarvelin()

@@ -46,6 +46,10 @@ class QToolBar;
 #include "model/UndoList.h"
 // ---- end undo and redo ----
 
+// ---- Field rules of the show tables ----
+#include "model/TableRules.h"
+// ---- end field rules ----
+
 class TCarvelin : public QMainWindow {
     Q_OBJECT
 public:
@@ -301,6 +305,55 @@ public:
     // The remote-control window is visible (false until that window exists).
     virtual bool RemoteControlShown() const { return false; }
     // ---- end undo and redo ----
+
+    // ---- Field rules of the show tables (model/ui/CarvelinRules.cpp) ----
+    // The rules are plain core code (model/TableRules.h); the main window owns them, gives
+    // them its windows through hooks and calls them by these names.
+    TTableRules TableRules{ShowTables, UndoHistory, DocumentModified};
+    void InitTableRules();  // the constructor calls it
+    void TableMagazineBeforeEdit(TSQLMemTable& s) { TableRules.TableMagazineBeforeEdit(s); }
+    void TableMagazineAfterEdit(TSQLMemTable& s) { TableRules.TableMagazineAfterEdit(s); }
+    void TableMagazineAfterPost(TSQLMemTable& s) { TableRules.TableMagazineAfterPost(s); }
+    void TableSlideBeforeEdit(TSQLMemTable& s) { TableRules.TableSlideBeforeEdit(s); }
+    void TableSlideAfterEdit(TSQLMemTable& s) { TableRules.TableSlideAfterEdit(s); }
+    void TableSlideAfterPost(TSQLMemTable& s) { TableRules.TableSlideAfterPost(s); }
+    void TableTimelineBeforeEdit(TSQLMemTable& s) { TableRules.TableTimelineBeforeEdit(s); }
+    void TableTimelineAfterEdit(TSQLMemTable& s) { TableRules.TableTimelineAfterEdit(s); }
+    void TableTimelineAfterPost(TSQLMemTable& s) { TableRules.TableTimelineAfterPost(s); }
+    void TableTimelineAfterScroll(TSQLMemTable& s) { TableRules.TableTimelineAfterScroll(s); }
+    void TableTimelinePositionMarkerChange(TField& f) { TableRules.TableTimelinePositionMarkerChange(f); }
+    void TableTimelineMagNoChange(TField& f) { TableRules.TableTimelineMagNoChange(f); }
+    void TableTimelineSlideNoChange(TField& f) { TableRules.TableTimelineSlideNoChange(f); }
+    void TableTimelineBrightnessChange(TField& f) { TableRules.TableTimelineBrightnessChange(f); }
+    void TableTimelineMechFunctionChange(TField& f) { TableRules.TableTimelineMechFunctionChange(f); }
+    void TableTimelineLightFunctionChange(TField& f) { TableRules.TableTimelineLightFunctionChange(f); }
+    void TableTimelineCutChange(TField& f) { TableRules.TableTimelineCutChange(f); }
+    void TableTimelineDissolveChange(TField& f) { TableRules.TableTimelineDissolveChange(f); }
+    void TableTimelinePauseChange(TField& f) { TableRules.TableTimelinePauseChange(f); }
+    void TableTimelineTimerChange(TField& f) { TableRules.TableTimelineTimerChange(f); }
+    void TableTimelineSpecialTimerChange(TField& f) { TableRules.TableTimelineSpecialTimerChange(f); }
+    void TableTimelineCounterChange(TField& f) { TableRules.TableTimelineCounterChange(f); }
+    void TableTimelineSlideCommentChange(TField& f) { TableRules.TableTimelineSlideCommentChange(f); }
+    // Writes one field of a slot through the hidden cursor; with restore the slot grid
+    // returns to the slot it showed.
+    void SetSlideField(const QString& field, bool restore, const QVariant& value,
+                       const TSlidePos& pos)
+    {
+        ShowTables.SetSlideField(field, restore, value, pos);
+    }
+    // The window part of the timeline's scroll handler: navigator and action states,
+    // footers, selection.
+    void TimelineScrolled();
+    TTimelineScrollStates TimelineScrollStates;
+    // Least forms until their own topics fill them: the action states (here: the undo
+    // actions, nothing while the rules are detached), the two Escape presses that close the
+    // grid's drop-down and in-place editor, the column search of a grid by field, and the
+    // screen simulation (no timeline graph or remote control exists yet).
+    void UpdateActionStates(bool all);
+    void PressEscapeTwice();
+    void SelectNextVisibleColumn(QTableView* grid, const QString& fieldName);
+    bool IsScreenSimulationActive() const { return false; }
+    // ---- end field rules ----
 
     // ---- Show files: container, table files, media folders, archive (files/ui/CarvelinShowFiles.cpp) ----
     // The work is done by the main window's TShowFiles (files/ShowFiles.h); the members below

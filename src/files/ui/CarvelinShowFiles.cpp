@@ -29,6 +29,7 @@ bool TCarvelin::ConnectShowFiles()
         if (FormWait)
             FormWait->close();
     };
+    h.UpdateActionStates = [this] { UpdateActionStates(true); };
     // The option items; before the menus exist the options' first states hold.
     h.HideMediaDirs = [this] {
         QAction* item = Action(QStringLiteral("MenuHideMediaDirs"));

@@ -1,0 +1,3 @@
+#include "audio/ui/FormAudioPlayerPro.h"
+
+TFormAudioPlayerPro* FormAudioPlayerPro = nullptr;

@@ -1,0 +1,127 @@
+#pragma once
+// TTableRules: the rules that keep a show consistent while the user edits the three visible
+// tables in the grids: the data-set handlers of all three tables and the OnChange rules of
+// the program-step fields (the light function included). The main window owns one and hangs
+// its handlers on the tables through the show model's handler registries.
+//
+// Every field rule follows one frame: nothing happens while the rules are detached or another
+// rule runs; the old value comes from the table's Undo twin (the row as it was when its edit
+// began), the new one from the current row; an accepted change is posted at once, marks the
+// document modified and becomes exactly one undo step; a refused change puts the old value
+// back and leaves neither an undo step nor the modified mark. What a rule changes besides the
+// field itself it changes with the rules detached, so that no further rule starts.
+
+#include "model/ShowTables.h"
+#include "model/UndoList.h"
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+// What the rules need of the windows; every hook may stay empty (tests, no windows).
+struct TTableRulesHooks {
+    // Footers of the grids in the mask (1 magazines, 2 slots, 4 timeline); recount first.
+    std::function<void(int mask, bool recount)> UpdateGridFooters;
+    // The action states of the main window.
+    std::function<void(bool)> UpdateActionStates;
+    // Read-only flags of the current row of a visible table.
+    std::function<void(TSQLMemTable& table)> UpdateReadOnlyFields;
+    // Leaves the grid's drop-down list and in-place editor.
+    std::function<void()> PressEscapeTwice;
+    // Makes the timeline grid's selected column the field's column (or the next visible one).
+    std::function<void(const QString& field)> SelectNextVisibleColumn;
+    // The window part of the timeline's scroll handler (controls, footers, picture, graph).
+    std::function<void()> TimelineScrolled;
+};
+
+// What the timeline's scroll handler reads, and which controls it enables.
+struct TTimelineScrollInput {
+    int Current = 0;            // the current step n
+    int Count = 0;              // number of steps
+    int Selected = 0;           // selected rows of the grid
+    bool EditorActive = false;  // the timeline editor is the active one
+    bool CheckDone = false;     // the timeline has passed the check
+    bool CurrentIsNullRow = false;
+    bool SimulationActive = false;
+    bool PlayerUsable = false;  // the audio player exists, is not shown and has a sound card
+    bool AudioCopyExists = false; // the current step's audio copy exists on track 1 or 2
+    bool RemoteControlOpen = false;
+};
+struct TTimelineScrollStates {
+    bool FirstPrior = false, NextLast = false; // navigator buttons
+    bool UpDownShiftProgSteps = false;
+    bool SelectAllAndShift = false;     // TimelineSelectAll, ...ShiftProgStepsToFront/Rear
+    bool SelectNoneAndDissolve = false; // TimelineSelectNone, TimelineEditDissolveProperties
+    bool DeleteGotoSearch = false;      // TimelineDeleteSelected/AllProgSteps, GotoCorrSlide, SearchAudio
+    bool TogglePositionMarker = false;
+    bool PlayAudio = false;
+    bool RemoveAudio = false;
+    bool ClearSelection = false;        // a checked timeline keeps no selection
+};
+TTimelineScrollStates ComputeTimelineScrollStates(const TTimelineScrollInput& in);
+
+class TTableRules {
+public:
+    TTableRules(TShowTables& tables, TUndoList& undo, bool& documentModified);
+    TTableRules(const TTableRules&) = delete;
+    TTableRules& operator=(const TTableRules&) = delete;
+
+    TShowTables& Tables;
+    TUndoList& Undo;
+    bool& DocumentModified;
+    TTableRulesHooks Hooks;
+
+    // Puts this class's handlers into the show model's registries and hooks them on.
+    void Install();
+
+    // ---- data-set handlers of the three tables ----
+    void TableMagazineBeforeEdit(TSQLMemTable& sender);
+    void TableSlideBeforeEdit(TSQLMemTable& sender);
+    void TableTimelineBeforeEdit(TSQLMemTable& sender);
+    void TableMagazineAfterEdit(TSQLMemTable& sender);
+    void TableSlideAfterEdit(TSQLMemTable& sender);
+    void TableTimelineAfterEdit(TSQLMemTable& sender);
+    void TableMagazineAfterPost(TSQLMemTable& sender);
+    void TableSlideAfterPost(TSQLMemTable& sender);
+    void TableTimelineAfterPost(TSQLMemTable& sender);
+    // Nothing while the rules are detached or the timeline is empty; else the window's part.
+    void TableTimelineAfterScroll(TSQLMemTable& sender);
+
+    // ---- field rules of a program step ----
+    void TableTimelinePositionMarkerChange(TField& sender);
+    void TableTimelineMagNoChange(TField& sender);
+    void TableTimelineSlideNoChange(TField& sender);
+    void TableTimelineBrightnessChange(TField& sender);
+    void TableTimelineMechFunctionChange(TField& sender);
+    void TableTimelineCutChange(TField& sender);
+    void TableTimelineDissolveChange(TField& sender);
+    void TableTimelinePauseChange(TField& sender);
+    void TableTimelineTimerChange(TField& sender);
+    void TableTimelineSpecialTimerChange(TField& sender);
+    void TableTimelineCounterChange(TField& sender);
+    void TableTimelineSlideCommentChange(TField& sender);
+    void TableTimelineLightFunctionChange(TField& sender);
+
+private:
+    void BeforeEdit(TSQLMemTable& table, int editor);
+    // Frame step 1: false when the rule must not run; else RuleRunning is set.
+    bool Enter();
+    // Frame steps 4 and 5.
+    void Leave(int footerMask);
+    // The old value of a field of the current step, from the Undo twin.
+    QVariant OldStepValue(const QString& field);
+    int CurrentProgNo();
+    // Frame step 3 for an accepted change, or the refused/unchanged end: no undo step.
+    void Accept();
+    void NothingChanged();
+    // Replaces the pending snapshot by one of the listed steps with the scope (and, for a null
+    // row, of its magazine, whose null-row values the rule changes as well).
+    void FreshSnapshot(quint8 scope, const std::vector<int>& steps, int magazine = 0);
+    // A plain rule: post, modified, undo step when the value changed.
+    void PlainRule(TField& sender, bool trimText);
+    // The MagNo and SlideNo rules.
+    void SlotRule(TField& sender, bool magazineChanged);
+    // Writes fields of step n of the visible timeline (the rules are detached by the caller).
+    void SetStepValues(int n, const std::vector<std::pair<QString, QVariant>>& values);
+};
