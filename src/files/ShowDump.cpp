@@ -52,6 +52,10 @@ QString DumpTableFile(const QString& fileName, QString* error)
         if (error)
             *error = e.Message;
         return {};
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QString::fromLocal8Bit(e.what());
+        return {};
     }
     const TSQLMemTableImage image = table.Image();
     QString out = QStringLiteral("Table: %1\nFields:\n").arg(image.TableName);

@@ -77,6 +77,7 @@ bool TShowFiles::LoadTableFile(int kind, TSQLMemTable* table, const QString& fil
         working->Close();
     }
     bool ok = true;
+    QString reason;
     try {
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
@@ -101,12 +102,18 @@ bool TShowFiles::LoadTableFile(int kind, TSQLMemTable* table, const QString& fil
         CopyLoadedTable(save, working);
     } catch (const EDatabaseError& e) {
         ok = false;
+        reason = e.Message;
+    } catch (const std::exception& e) {  // any other failure of a reader of outside input
+        ok = false;
+        reason = QString::fromLocal8Bit(e.what());
+    }
+    if (!ok) {
         // The twin is left empty under its own name, ready for the next file.
         k.Save->Close();
         if (!k.Save->Exists())
             k.Save->CreateTable();
         MessageDlgEx(QStringLiteral("Beim Lesen der Tabelle '") + k.Working->TableName() +
-                         QStringLiteral("' ist ein Fehler aufgetreten!\n\nSQLMemTable-Fehler: ") + e.Message,
+                         QStringLiteral("' ist ein Fehler aufgetreten!\n\nSQLMemTable-Fehler: ") + reason,
                      mtError, mbOK);
     }
     if (wasOpen) {
