@@ -107,7 +107,7 @@ void UpdateUseOnlyLowSlideNosAbs(TShowTables& tables)
     tables.Settings.UseOnlyLowSlideNosAbs = tables.HighestSlideNoAbs() <= 100;
 }
 
-int FindUsableColumn(const std::vector<TGridColumnState>& columns, int start)
+int FindUsableColumn(const std::vector<TGridColumnSearchState>& columns, int start)
 {
     int i = std::max(start, 0);
     while (i < int(columns.size()) && (!columns[size_t(i)].Visible || columns[size_t(i)].Expandable))

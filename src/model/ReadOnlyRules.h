@@ -21,7 +21,7 @@ void UpdateReadOnlyFields(TShowTables& tables, TSQLMemTable& table, const TReadO
 void UpdateUseOnlyLowSlideNosAbs(TShowTables& tables);
 
 // A grid column as the column search sees it.
-struct TGridColumnState {
+struct TGridColumnSearchState {
     bool Visible = true;
     bool Expandable = false;  // the parent column of a band
 };
@@ -29,4 +29,4 @@ struct TGridColumnState {
 // The first column at or after start that is visible and not a band's parent; -1 when there
 // is none (the grid's selection must then stay as it is: handing the grid the column count
 // would select a column that does not exist).
-int FindUsableColumn(const std::vector<TGridColumnState>& columns, int start);
+int FindUsableColumn(const std::vector<TGridColumnSearchState>& columns, int start);

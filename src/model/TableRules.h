@@ -61,6 +61,62 @@ struct TTimelineScrollStates {
 };
 TTimelineScrollStates ComputeTimelineScrollStates(const TTimelineScrollInput& in);
 
+// ---- Magazine and slot rules, adding slides to the timeline (TableRulesSlots.cpp, TableRulesAddSlides.cpp) ----
+// What those need of the windows; every hook may stay empty (tests, no windows).
+struct TSlotRulesHooks {
+    std::function<bool()> DocumentOpen;            // empty: a show is open
+    // The mixing warning as a balloon at the magazine tool button of the mode; false when
+    // balloon tips are off (the rule then shows the warning dialog).
+    std::function<bool(const QString& text, bool insertMode)> ShowMixWarningBalloon;
+    // The result of adding slides as a balloon at the slide tool button of the mode (kind 0
+    // information, 2 warning); false when balloon tips are off.
+    std::function<bool(int kind, const QString& text, bool insertMode)> ShowAddResultBalloon;
+    // The slot grid's selected rows (bookmarks of the slot table, in table order).
+    std::function<std::vector<TBookmark>()> SelectedSlides;
+    std::function<void(const TBookmark&)> DeselectSlide;
+    std::function<void()> ClearSlideSelection;
+    std::function<void(bool enabled)> EnableGrids; // the three grids, off while slides are added
+    std::function<void()> CloseSlideEditor;        // the slot grid's in-place editor, if open
+    std::function<void()> FocusSlideGrid;
+    std::function<bool()> LightTableVisible;
+    std::function<bool()> RemoteControlShown;
+    std::function<void()> ResetPictureCache;
+    std::function<bool()> SynchronizeTimelineWithMagazine;
+    std::function<bool()> SynchronizeMagazineWithSlide;
+    // The window parts of the two scroll handlers (navigators, actions, footers, picture);
+    // the magazine's tells whether the timeline look-up ran and found no step.
+    std::function<void(bool timelineNotFound)> MagazineScrolled;
+    std::function<void()> SlideScrolled;
+};
+
+// What the slot table's scroll handler reads, and which controls it enables.
+struct TSlideScrollInput {
+    bool All = false;           // the slot grid shows all magazines
+    int Current = 0;            // record number (all) or SlideNo of the current slot
+    int Count = 0;              // rows the slot table shows
+    bool Occupied = false;      // the current slot
+    bool HasPicture = false;    // the current slot
+    int OccupiedCount = 0, UsedCount = 0; // of the show (all) or of the magazine
+    int Selected = 0;
+    bool EditorActive = false;  // the slide editor is the active one
+    bool CheckDone = false;
+    bool TimelineEmpty = true;
+};
+struct TSlideScrollStates {
+    bool FirstPrior = false, NextLast = false;
+    bool ShiftToFrontRear = false, MoveSlideGroup = false, SelectAll = false,
+         SelectOccupied = false, SelectOccupiedAndNotUsed = false, SelectNone = false,
+         AddToTimeline = false, GotoCorrProgStep = false, SearchPicture = false,
+         RemovePicture = false;
+};
+TSlideScrollStates ComputeSlideScrollStates(const TSlideScrollInput& in);
+
+// The texts of adding slides to the timeline.
+QString AddSlidesResultText(int added, int ignored, bool insertMode, const TSlidePos& single);
+QString TooManyProgStepsMessage(int maxProgSteps);
+extern const char* const MagazineMixWarning;
+// ---- end magazine and slot rules ----
+
 class TTableRules {
 public:
     TTableRules(TShowTables& tables, TUndoList& undo, bool& documentModified);
@@ -103,6 +159,33 @@ public:
     void TableTimelineSlideCommentChange(TField& sender);
     void TableTimelineLightFunctionChange(TField& sender);
 
+    // ---- Magazine and slot rules, adding slides to the timeline (TableRulesSlots.cpp, TableRulesAddSlides.cpp) ----
+    TSlotRulesHooks SlotHooks;
+    // Puts the magazine and slot rules into the registries (Install calls it).
+    void InstallMagazineAndSlotRules();
+    void TableMagazineMagNoArchChange(TField& sender);
+    void TableMagazineMagTypeChange(TField& sender);
+    void TableMagazineMagCommentChange(TField& sender);
+    void TableSlideOccupiedChange(TField& sender);
+    void TableSlideUsedChange(TField& sender);
+    void TableSlideSlideFormatChange(TField& sender);
+    void TableSlideSlideCommentChange(TField& sender);
+    // The slot grid follows the magazine, the timeline on request.
+    void TableMagazineAfterScroll(TSQLMemTable& sender);
+    // The magazine grid follows the slot on request (all magazines shown).
+    void TableSlideAfterScroll(TSQLMemTable& sender);
+    // The next steps go before InsertProgNo (insert) or after the last step (append).
+    bool InsertMode = false;
+    int InsertProgNo = 0;
+    // The add actions: the selected slots of the slot grid, or its current slot. They return
+    // the number of steps added (0 when refused).
+    int SlideAppendToTimelineExecute();
+    int SlideInsertToTimelineExecute();
+    // The work of the two actions; InsertMode and InsertProgNo must be set.
+    int AddCurrentSlideToTimeline();
+    int AddSelectedSlidesToTimeline();
+    // ---- end magazine and slot rules ----
+
 private:
     void BeforeEdit(TSQLMemTable& table, int editor);
     // Frame step 1: false when the rule must not run; else RuleRunning is set.
@@ -124,4 +207,15 @@ private:
     void SlotRule(TField& sender, bool magazineChanged);
     // Writes fields of step n of the visible timeline (the rules are detached by the caller).
     void SetStepValues(int n, const std::vector<std::pair<QString, QVariant>>& values);
+    // ---- magazine and slot rules ----
+    int AddToTimeline(bool insert);
+    void AppendStep(int progNo, const TSlidePos& slot);
+    void ShiftStepsFrom(int from, int by);
+    void DeleteSteps(const Vector<int>& steps);
+    void ReportAddResult(int kind, const QString& text);
+    void MagazineRule(TField& sender, bool trimText, int footerMask);
+    void ShowMixWarningIfMixed();
+    std::vector<int> SlideNosAbs();
+    bool AddRecordsUndo = true; // false while a rule covers the add with its own undo step
+    // ---- end magazine and slot rules ----
 };

@@ -191,7 +191,7 @@ TEST(ReadOnlyRules, OccupiedAndUsedCountsNeedSlots)
 
 TEST(ReadOnlyRules, ColumnSearchStaysInsideTheGrid)
 {
-    using C = TGridColumnState;
+    using C = TGridColumnSearchState;
     const C shown{true, false}, hidden{false, false}, band{true, true};
     struct Row {
         std::vector<C> columns;

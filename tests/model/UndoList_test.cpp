@@ -529,13 +529,26 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         std::mt19937 rng(seed);
         auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
         std::vector<UndoShow::State> states{s.Snapshot()};
-        int noChange = 0, ruled = 0;
+        int noChange = 0, ruled = 0, slotRuled = 0;
         // The rules hang on the tables as in the main window; their messages are answered OK.
         bool modified = false;
         TTableRules rules(s.T(), s.Undo, modified);
         rules.Install();
-        TMessageDlgPresenter previous =
-            SetMessageDlgPresenter([](const TMessageDlgRequest&) { return int(mrOk); });
+        // Questions are answered Yes or No at random.
+        TMessageDlgPresenter previous = SetMessageDlgPresenter([&pick](const TMessageDlgRequest& r) {
+            return r.Type == mtConfirmation ? int(pick(0, 1) ? mrYes : mrNo) : int(mrOk);
+        });
+        std::vector<TBookmark> selection;
+        rules.SlotHooks.SelectedSlides = [&selection] { return selection; };
+        rules.SlotHooks.DeselectSlide = [&selection](const TBookmark& b) { std::erase(selection, b); };
+        rules.SlotHooks.ClearSlideSelection = [&selection] { selection.clear(); };
+        auto typeIntoTable = [](TSQLMemTable& grid, const char* field, const QVariant& value) {
+            if (grid.State() == dsBrowse)
+                grid.Edit();
+            grid.FieldByName(field).SetValue(value);
+            if (grid.State() != dsBrowse)
+                grid.Post();
+        };
         auto typeInto = [&s](int n, const char* field, const QVariant& value) {
             TSQLMemTable& grid = s.T().TableTimeline;
             s.T().GotoProgStep(n, true, false);
@@ -547,7 +560,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         };
         for (int i = 0; i < 400; ++i) {
             const int steps = s.T().TableTimelineHidden.RecordCount();
-            const int op = pick(0, 11);
+            const int op = pick(0, 14);
             if (op == 0) {
                 s.EditStep(pick(1, steps), "Brightness", pick(0, 100));
             } else if (op == 1) {
@@ -590,6 +603,63 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 s.DeleteStep(pick(1, steps));
             } else if (op == 6) {
                 s.InsertStep(pick(1, steps), pick(1, steps), pick(0, 5));
+            } else if (op >= 12) {
+                // Magazine and slot edits typed into their grids, and slots added to the
+                // timeline: the same promise as for the step rules.
+                const int before = s.Undo.UndoCount;
+                const int mags = s.T().TableMagazineHidden.RecordCount();
+                const int m = pick(1, mags);
+                s.T().GotoMagazine(m, true, false);
+                const int slots = s.T().GetSlideCount(m);
+                if (op == 12) {
+                    TSQLMemTable& grid = s.T().TableMagazine;
+                    switch (pick(0, 3)) {
+                    case 0: typeIntoTable(grid, "MagNoArch", pick(1, 9)); break;
+                    case 1: typeIntoTable(grid, "MagComment", QString(" C%1").arg(pick(0, 2))); break;
+                    default: typeIntoTable(grid, "MagType", QString::number(pick(0, 7))); break;
+                    }
+                } else if (op == 13) {
+                    s.T().GotoSlide(true, false, TSlidePos(m, pick(1, slots)));
+                    TSQLMemTable& grid = s.T().TableSlide;
+                    switch (pick(0, 4)) {
+                    case 0: typeIntoTable(grid, "Occupied", pick(0, 1) == 1); break;
+                    case 1: typeIntoTable(grid, "SlideFormat", QString::number(pick(0, 2))); break;
+                    case 2: typeIntoTable(grid, "SlideComment", QString(" S%1").arg(pick(0, 2))); break;
+                    default: typeIntoTable(grid, "Used", pick(0, 1) == 1); break;
+                    }
+                } else {
+                    selection.clear();
+                    for (int k = pick(0, 3); k > 0; --k) {
+                        s.T().GotoSlide(true, false, TSlidePos(m, pick(1, slots)));
+                        const TBookmark b = s.T().TableSlide.GetBookmark();
+                        if (std::find(selection.begin(), selection.end(), b) == selection.end())
+                            selection.push_back(b);
+                    }
+                    std::sort(selection.begin(), selection.end(), [&s](const TBookmark& a, const TBookmark& b) {
+                        s.T().TableSlideHidden.GotoBookmark(a);
+                        const int sa = s.T().GetCurrentSlidePos(false).SlideNo;
+                        s.T().TableSlideHidden.GotoBookmark(b);
+                        return sa < s.T().GetCurrentSlidePos(false).SlideNo;
+                    });
+                    if (selection.empty())
+                        s.T().GotoSlide(true, false, TSlidePos(m, pick(1, slots)));
+                    s.T().GotoProgStep(pick(1, steps), true, false);
+                    if (pick(0, 1))
+                        rules.SlideInsertToTimelineExecute();
+                    else
+                        rules.SlideAppendToTimelineExecute();
+                    selection.clear();
+                }
+                EXPECT_FALSE(s.T().RuleRunning);
+                if (s.Undo.UndoCount == before) {
+                    ASSERT_TRUE(s.Snapshot() == states.back()) << "a refused edit changed the show, op " << i;
+                    ++noChange;
+                    continue;
+                }
+                ASSERT_EQ(s.Undo.UndoCount, before + 1) << "op " << i;
+                ASSERT_FALSE(s.Snapshot() == states.back()) << "an undo step without a change, op " << i;
+                ++ruled;
+                ++slotRuled;
             } else if (op >= 9) {
                 // An edit typed into the timeline grid, through the field rules: accepted
                 // edits are one step each; refused or unchanged ones leave no trace at all.
@@ -647,6 +717,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         ASSERT_EQ(s.Undo.UndoCount, int(states.size()) - 1);
         EXPECT_GT(noChange, 0);
         EXPECT_GT(ruled, 30);
+        EXPECT_GT(slotRuled, 20);
 
         for (int k = int(states.size()) - 2; k >= 0; --k) {
             ASSERT_TRUE(s.Undo.Undo());

@@ -37,6 +37,11 @@ class QToolBar;
 #include "model/ShowTables.h"
 #include <QImage>
 // ---- end show model ----
+// ---- Grid editors ----
+#include "model/GridRules.h"
+class TDbAltGrid;
+// ---- end grid editors ----
+
 // ---- Show files ----
 #include "files/ShowFiles.h"
 // ---- end show files ----
@@ -248,6 +253,51 @@ public:
     QImage GetSlideJPEGImage(TJPEGScale scale, const TSlidePos& pos);
     // ---- end show model ----
 
+    // ---- Grid editors (model/ui/CarvelinGrids.cpp) ----
+    // The three editor grids as banded grids (the members above hold the same widgets).
+    TDbAltGrid* EditorGrid(TEditorGrid kind) const;
+    // Binds the grids to the visible tables, hangs their handlers on and applies the stored
+    // layouts (fitting all columns when the timeline's layout was missing).
+    void InitGridEditors();
+    // Footers of the grids in mask (1 magazines, 2 slides, 4 timeline); recount first
+    // computes the totals and statistics again.
+    void UpdateGridFooters(int mask, bool recount);
+    void FitColumnWidths(QTableView* grid, int index);
+    QString GridColWidthsToText(QTableView* grid);
+    void ApplyGridColWidths(QTableView* grid, const QString& text);
+    // Gives the entered editor's actions their keys and takes them from the other editors.
+    void AssignGridShortcuts(TEditorGrid focused);
+    // The remote control's state as the editors read it.
+    TRemoteView RemoteView() const;
+    // Grid handlers; a key handler returns true when it swallows the key.
+    void DBGridMagazineEnter();
+    void DBGridSlideEnter();
+    void DBGridTimelineEnter();
+    void DBGridEditorExit(TEditorGrid kind);
+    bool DBGridEditorKeyDown(TEditorGrid kind, QKeyEvent* event);
+    void DBGridEditorKeyUp(TEditorGrid kind, QKeyEvent* event);
+    void DBGridEditorCellClick(TEditorGrid kind);
+    void DBGridTimelineDblClick();
+    void DBGridTimelineColExpandedChanged();
+    void DBGridMagazineColExpandedChanged(int column);
+    // Ctrl (and in the magazine and slide editors Alt) with a title click enlarges the editor
+    // or gives it back its normal bounds.
+    void DBGridEditorTitleClick(TEditorGrid kind);
+    // Automatic scrolling of a Ctrl selection past the data rows and automatic focusing.
+    void DBGridEditorMouseMove(TEditorGrid kind, QMouseEvent* event);
+    // After a click near the upper or lower edge of a grid with a selection: three rows on.
+    void AutoScrollNearEdge(QTableView* grid);
+    // The enabled states the grids' click and drawing handlers set.
+    void UpdateGridActionStates(TEditorGrid kind);
+    // "Zum Editieren bitte zuerst die Null-Zeilen entfernen!" as balloon or message.
+    void ShowNullRowNotice();
+    // Slide comment drag: the grid column and visible row (0-based) under the pointer when the
+    // left button went down (-1: none); the drop writes the comment (Shift: also the rows
+    // between).
+    int DragSourceCol = -1, DragSourceRow = -1;
+    void SlideCommentDrop(int targetColumn, int targetRow);
+    // ---- end grid editors ----
+
     // ---- Undo and redo, read-only rules (model/ui/CarvelinUndo.cpp) ----
     // The records and the list are plain core code (model/UndoList.h); these are the window's
     // names for them.
@@ -354,6 +404,37 @@ public:
     void SelectNextVisibleColumn(QTableView* grid, const QString& fieldName);
     bool IsScreenSimulationActive() const { return false; }
     // ---- end field rules ----
+
+    // ---- Magazine and slot rules, adding slides to the timeline (model/ui/CarvelinSlotRules.cpp) ----
+    // The rules and the add operations are core code in TTableRules; these are the window's
+    // names for them and the window parts of the two scroll handlers.
+    void InitSlotRules();  // InitTableRules calls it
+    bool& InsertMode = TableRules.InsertMode;
+    int& InsertProgNo = TableRules.InsertProgNo;
+    void TableMagazineMagNoArchChange(TField& f) { TableRules.TableMagazineMagNoArchChange(f); }
+    void TableMagazineMagTypeChange(TField& f) { TableRules.TableMagazineMagTypeChange(f); }
+    void TableMagazineMagCommentChange(TField& f) { TableRules.TableMagazineMagCommentChange(f); }
+    void TableSlideOccupiedChange(TField& f) { TableRules.TableSlideOccupiedChange(f); }
+    void TableSlideUsedChange(TField& f) { TableRules.TableSlideUsedChange(f); }
+    void TableSlideSlideFormatChange(TField& f) { TableRules.TableSlideSlideFormatChange(f); }
+    void TableSlideSlideCommentChange(TField& f) { TableRules.TableSlideSlideCommentChange(f); }
+    void TableMagazineAfterScroll(TSQLMemTable& s) { TableRules.TableMagazineAfterScroll(s); }
+    void TableSlideAfterScroll(TSQLMemTable& s) { TableRules.TableSlideAfterScroll(s); }
+    void SlideAppendToTimelineExecute(QObject* sender = nullptr);
+    void SlideInsertToTimelineExecute(QObject* sender = nullptr);
+    void AddCurrentSlideToTimeline() { TableRules.AddCurrentSlideToTimeline(); }
+    void AddSelectedSlidesToTimeline() { TableRules.AddSelectedSlidesToTimeline(); }
+    // The slot grid's selected rows as bookmarks in table order; the current row alone (the
+    // grid's cursor highlight) is no selection.
+    std::vector<TBookmark> SelectedSlideBookmarks();
+    // Window parts of the scroll handlers: navigator and action states, footers.
+    void MagazineScrolled(bool timelineNotFound);
+    void SlideScrolled();
+    bool MagazineNavigatorFirstPrior = false, MagazineNavigatorNextLast = false;
+    TSlideScrollStates SlideScrollStates;
+    // The add actions' part of the action states.
+    void UpdateSlotActionStates();
+    // ---- end magazine and slot rules ----
 
     // ---- Show files: container, table files, media folders, archive (files/ui/CarvelinShowFiles.cpp) ----
     // The work is done by the main window's TShowFiles (files/ShowFiles.h); the members below

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTableView>
+#include "model/ui/DbAltGrid.h"
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -360,9 +361,11 @@ void AddStretch(QToolBar* bar, const QString& name)
 
 QTableView* NewGrid(const QString& name, QWidget* parent)
 {
-    auto* grid = new QTableView(parent);
+    const TEditorGrid kind = name == u"DBGridMagazine" ? egMagazine
+                             : name == u"DBGridSlide"  ? egSlide
+                                                       : egTimeline;
+    auto* grid = new TDbAltGrid(kind, parent);
     grid->setObjectName(name);
-    grid->verticalHeader()->setDefaultSectionSize(18);
     return grid;
 }
 

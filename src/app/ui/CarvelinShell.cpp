@@ -183,6 +183,11 @@ void TCarvelin::CollectWindowSettings()
     w.UseBalloonTips = checked("MenuUseBalloonTips");
     w.UseWindowsXPStyle = checked("MenuWindowsXPStyle");
     w.ShowSlidesInAllMagazines = CheckBoxShowSlidesInAllMagazines->isChecked();
+    if (ShowTables.TableMagazine.Active()) {
+        w.GridColWidthsMagazine = GridColWidthsToText(DBGridMagazine);
+        w.GridColWidthsSlide = GridColWidthsToText(DBGridSlide);
+        w.GridColWidthsTimeline = GridColWidthsToText(DBGridTimeline);
+    }
 }
 
 bool TCarvelin::ReadRegistryString(const QString& valueName, QString& text)
@@ -431,12 +436,7 @@ void TCarvelin::PrepareShowTables()
 {
     ShowTables.StartTables();
     // The editors show the visible tables; their columns come with the grid editors.
-    const std::pair<QTableView*, TSQLMemTable*> grids[] = {
-        {DBGridMagazine, &ShowTables.TableMagazine},
-        {DBGridSlide, &ShowTables.TableSlide},
-        {DBGridTimeline, &ShowTables.TableTimeline}};
-    for (const auto& [grid, table] : grids)
-        BindTableView(grid, new TDataSetModel(*table, {}, grid));
+    InitGridEditors();
     // A fatal error keeps the open show's working tables, one table file each.
     if (!EmergencyTableWriter)
         EmergencyTableWriter = [this](const QString& folder) {

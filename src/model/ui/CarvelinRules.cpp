@@ -24,6 +24,7 @@ void TCarvelin::InitTableRules()
     };
     h.TimelineScrolled = [this] { TimelineScrolled(); };
     // h.UpdateGridFooters is the grid editors' footer refresh; it is hung here with them.
+    InitSlotRules();
     TableRules.Install();
 }
 
@@ -82,6 +83,7 @@ void TCarvelin::UpdateActionStates(bool)
     if (!RulesActive)
         return;
     UpdateUndoActionStates();
+    UpdateSlotActionStates();
 }
 
 void TCarvelin::PressEscapeTwice()
@@ -105,7 +107,7 @@ void TCarvelin::SelectNextVisibleColumn(QTableView* grid, const QString& fieldNa
     const int start = model->FieldColumn(fieldName);
     if (start < 0)
         return;
-    std::vector<TGridColumnState> columns;
+    std::vector<TGridColumnSearchState> columns;
     for (int c = 0; c < model->columnCount(); ++c)
         columns.push_back({!grid->isColumnHidden(c), false});
     const int column = FindUsableColumn(columns, start);

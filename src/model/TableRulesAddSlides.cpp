@@ -1,0 +1,289 @@
+// Adding slides to the timeline: the two add actions of the slide editor, which the slot
+// table's Used rule runs as well. New steps are written through the Hidden twins with their
+// refresh paused, and the whole addition is one undo step.
+
+#include "model/TableRules.h"
+
+#include "app/MessageDlg.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString F(const char* name) { return QString::fromLatin1(name); }
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+const char* const SlotNotOccupiedResult =
+    "Das Dia konnte nicht in die Timeline übertragen werden,\nda das Dia-Fach nicht belegt ist!";
+
+// The three grids disabled and the hourglass on while slides are added; both come back on
+// every path.
+class TGridsOff {
+public:
+    TGridsOff(const TSlotRulesHooks& slots, const TShowViewHooks& view) : slots_(slots), view_(view)
+    {
+        if (slots_.EnableGrids)
+            slots_.EnableGrids(false);
+        if (view_.BusyCursor)
+            view_.BusyCursor(true);
+    }
+    ~TGridsOff() { Finish(); }
+    void Finish()
+    {
+        if (done_)
+            return;
+        done_ = true;
+        if (view_.BusyCursor)
+            view_.BusyCursor(false);
+        if (slots_.EnableGrids)
+            slots_.EnableGrids(true);
+    }
+    TGridsOff(const TGridsOff&) = delete;
+    TGridsOff& operator=(const TGridsOff&) = delete;
+
+private:
+    const TSlotRulesHooks& slots_;
+    const TShowViewHooks& view_;
+    bool done_ = false;
+};
+
+} // namespace
+
+QString TooManyProgStepsMessage(int maxProgSteps)
+{
+    return Text("Die Gesamt-Zahl an selektierten Programm-Schritten\nübersteigt die maximal "
+                "mögliche Zahl von ") +
+           QString::number(maxProgSteps) +
+           Text("!\n\nAchten Sie darauf, dass Sie nur belegte Dia-Fächer\nselektieren!");
+}
+
+QString AddSlidesResultText(int added, int ignored, bool insertMode, const TSlidePos& single)
+{
+    QString text;
+    if (added == 1)
+        text = Text("Dia Nr.") + QString::number(single.SlideNo) + Text(" aus Magazin Nr.") +
+               QString::number(single.MagNo) + Text(" wurde ");
+    else
+        text = QString::number(added) + Text(" Dias wurden ");
+    text += insertMode ? Text("in die Timeline eingefügt") : Text("an die Timeline angefügt");
+    if (ignored == 0)
+        return text + u'!';
+    text += u',';
+    text += u'\n' + QString::number(ignored) +
+            (ignored == 1 ? Text(" nicht belegtes Dia-Fach wurde ignoriert!")
+                          : Text(" nicht belegte Dia-Fächer wurden ignoriert!"));
+    return text;
+}
+
+// ==== adding slides to the timeline ==========================================================
+
+int TTableRules::SlideAppendToTimelineExecute() { return AddToTimeline(false); }
+int TTableRules::SlideInsertToTimelineExecute() { return AddToTimeline(true); }
+
+int TTableRules::AddToTimeline(bool insert)
+{
+    const std::vector<TBookmark> selected =
+        SlotHooks.SelectedSlides ? SlotHooks.SelectedSlides() : std::vector<TBookmark>();
+    const int steps = Tables.TableTimelineHidden.Active() ? Tables.TableTimelineHidden.RecordCount() : 0;
+    // Unoccupied slots of a selection count here, although they will not become steps.
+    const int c = selected.size() >= 2 ? int(selected.size()) : 1;
+    if (Tables.Settings.MaxProgSteps < steps + c) {
+        MessageDlgEx(TooManyProgStepsMessage(Tables.Settings.MaxProgSteps), mtError, mbOK);
+        if (SlotHooks.FocusSlideGrid)
+            SlotHooks.FocusSlideGrid();
+        return 0;
+    }
+    InsertMode = insert;
+    if (insert) {
+        InsertProgNo = Tables.GetCurrentProgNo(true);
+        if (InsertProgNo <= 0)
+            InsertProgNo = 1;
+    } else {
+        InsertProgNo = steps + 1;
+    }
+    return selected.empty() ? AddCurrentSlideToTimeline() : AddSelectedSlidesToTimeline();
+}
+
+// Every step after `from` (inclusive) moves `by` places on, walking back from the last step.
+void TTableRules::ShiftStepsFrom(int from, int by)
+{
+    TSQLMemTable& h = Tables.TableTimelineHidden;
+    if (!h.Active() || h.IsEmpty() || by <= 0)
+        return;
+    h.Last();
+    while (true) {
+        const int n = h.FieldByName(F("ProgNo")).AsInteger();
+        if (n < from)
+            break;
+        h.Edit();
+        h.FieldByName(F("ProgNo")).SetValue(n + by);
+        h.Post();
+        if (!h.Locate(F("ProgNo"), n - 1))
+            break;
+    }
+}
+
+// A new step for the slot with the values of the settings, through the Hidden twin.
+void TTableRules::AppendStep(int progNo, const TSlidePos& slot)
+{
+    const TDefaultValues& d = Tables.Settings;
+    TSQLMemTable& h = Tables.TableTimelineHidden;
+    const QVariant null;
+    h.Append();
+    auto set = [&h](const QString& name, const QVariant& v) { h.FieldByName(name).SetValue(v); };
+    set(F("ProgNo"), progNo);
+    set(F("PositionMarker"), d.PositionMarker);
+    set(F("MagNo"), slot.MagNo);
+    set(F("SlideNo"), slot.SlideNo);
+    set(F("SlideNoAbs"), Tables.CalcSlideNoAbs(slot.MagNo, slot.SlideNo));
+    set(F("SlideFormat"), QString::number(Tables.GetSlideFormat(slot)));
+    set(F("Brightness"), d.Brightness);
+    set(F("MechFunction"), QString::number(d.MechFunction));
+    set(F("LightFunction"), QString::number(d.LightFunction));
+    set(F("Cut"), d.Cut);
+    set(F("Dissolve"), d.Dissolve);
+    set(F("Pause"), d.Pause);
+    set(F("Timer"), d.Pause ? 0.0 : d.Timer);
+    set(F("SpecialTimer"), null);
+    set(F("Counter"), null);
+    const QString comment = Tables.GetSlideComment(slot.MagNo, slot.SlideNo);
+    set(F("SlideComment"), comment.isEmpty() ? null : QVariant(comment));
+    for (int track : {0, 1}) {
+        auto name = [track](const char* field) { return TShowTables::AudioFieldName(F(field), track); };
+        set(name("AudioFunction"), QStringLiteral("0"));
+        set(name("AudioDissolve"), 0.0);
+        set(name("AudioVolume"), d.AudioVolume);
+        set(name("AudioTrackLevel"), 0.0);
+        set(name("AudioLooping"), d.AudioLooping);
+    }
+    h.Post();
+}
+
+void TTableRules::ReportAddResult(int kind, const QString& text)
+{
+    if (SlotHooks.LightTableVisible && SlotHooks.LightTableVisible())
+        return;
+    if (SlotHooks.ShowAddResultBalloon && SlotHooks.ShowAddResultBalloon(kind, text, InsertMode))
+        return;
+    // Without balloon tips only warnings are shown.
+    if (kind != 0)
+        MessageDlgEx(text, mtWarning, mbOK);
+}
+
+int TTableRules::AddCurrentSlideToTimeline()
+{
+    if (SlotHooks.CloseSlideEditor)
+        SlotHooks.CloseSlideEditor();
+    TGridsOff gridsOff(SlotHooks, Tables.Hooks);
+    int added = 0;
+    QString text;
+    {
+        THiddenRefreshPause pause(Tables, nullptr);
+        const TSlidePos p = Tables.GetCurrentSlidePos(true);
+        Tables.GotoSlide(false, false, p);
+        if (!Tables.GetOccupied(p)) {
+            text = Text(SlotNotOccupiedResult);
+        } else {
+            if (AddRecordsUndo && Tables.Settings.UseUndoRedo) {
+                TUndoInfo& info = Undo.UndoInfo;
+                TUndoList::ResetUndoInfo(info);
+                info.MagazinesChanged = info.SlidesChanged = info.ProgStepsChanged = true;
+                info.MagazineScope = info.SlideScope = info.ProgStepScope = 3;
+                info.FocusedEditor = ueSlides;
+                Undo.TakeUndoSnapshot(true, true, true);
+            }
+            if (InsertMode)
+                ShiftStepsFrom(InsertProgNo, 1);
+            AppendStep(InsertProgNo, p);
+            Tables.SetSlideField(F("Used"), false, true, p);
+            Tables.UpdateUsedCount(p.MagNo);
+            added = 1;
+            text = AddSlidesResultText(1, 0, InsertMode, p);
+        }
+    }
+    gridsOff.Finish();
+    ReportAddResult(added ? 0 : 2, text);
+    Tables.GotoProgStep(InsertProgNo, true, false);
+    if (added) {
+        DocumentModified = true;
+        if (AddRecordsUndo)
+            Undo.PushUndoItem();
+    }
+    if (Hooks.UpdateGridFooters)
+        Hooks.UpdateGridFooters(7, true);
+    if (Hooks.UpdateActionStates)
+        Hooks.UpdateActionStates(true);
+    if (SlotHooks.FocusSlideGrid)
+        SlotHooks.FocusSlideGrid();
+    return added;
+}
+
+int TTableRules::AddSelectedSlidesToTimeline()
+{
+    if (SlotHooks.CloseSlideEditor)
+        SlotHooks.CloseSlideEditor();
+    TGridsOff gridsOff(SlotHooks, Tables.Hooks);
+    std::vector<TBookmark> selected =
+        SlotHooks.SelectedSlides ? SlotHooks.SelectedSlides() : std::vector<TBookmark>();
+    int ignored = 0;
+    int added = 0;
+    TSlidePos last;
+    {
+        THiddenRefreshPause pause(Tables, nullptr);
+        TSQLMemTable& hidden = Tables.TableSlideHidden;
+        for (int i = int(selected.size()) - 1; i >= 0; --i) {
+            const TBookmark b = selected[size_t(i)];
+            const bool valid = hidden.BookmarkValid(b);
+            if (valid)
+                hidden.GotoBookmark(b);
+            if (!valid || !hidden.FieldByName(F("Occupied")).AsBoolean()) {
+                ++ignored;
+                if (SlotHooks.DeselectSlide)
+                    SlotHooks.DeselectSlide(b);
+                selected.erase(selected.begin() + i);
+            }
+        }
+        const int a = int(selected.size());
+        if (a > 0) {
+            if (AddRecordsUndo && Tables.Settings.UseUndoRedo) {
+                TUndoInfo& info = Undo.UndoInfo;
+                TUndoList::ResetUndoInfo(info);
+                info.MagazinesChanged = info.SlidesChanged = info.ProgStepsChanged = true;
+                info.MagazineScope = info.SlideScope = info.ProgStepScope = 3;
+                info.FocusedEditor = ueSlides;
+                Undo.TakeUndoSnapshot(true, true, true);
+            }
+            if (InsertMode)
+                ShiftStepsFrom(InsertProgNo, a);
+            for (int k = 0; k < a; ++k) {
+                hidden.GotoBookmark(selected[size_t(k)]);
+                const TSlidePos p = Tables.GetCurrentSlidePos(false);
+                AppendStep(InsertProgNo + k, p);
+                Tables.SetSlideField(F("Used"), false, true, p);
+                Tables.UpdateUsedCount(p.MagNo);
+                last = p;
+            }
+        }
+        added = a;
+    }
+    gridsOff.Finish();
+    ReportAddResult(ignored > 0 ? 2 : 0, AddSlidesResultText(added, ignored, InsertMode, last));
+    if (added > 0) {
+        TSQLMemTable& visible = Tables.TableSlide;
+        if (visible.BookmarkValid(selected.back()))
+            visible.GotoBookmark(selected.back());
+        if (SlotHooks.ClearSlideSelection)
+            SlotHooks.ClearSlideSelection();
+        Tables.GotoProgStep(InsertProgNo + added - 1, true, false);
+        DocumentModified = true;
+        if (AddRecordsUndo)
+            Undo.PushUndoItem();
+    }
+    if (Hooks.UpdateGridFooters)
+        Hooks.UpdateGridFooters(7, true);
+    if (Hooks.UpdateActionStates)
+        Hooks.UpdateActionStates(true);
+    if (SlotHooks.FocusSlideGrid)
+        SlotHooks.FocusSlideGrid();
+    return added;
+}

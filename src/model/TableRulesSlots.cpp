@@ -1,0 +1,557 @@
+// The rules of the magazine and slot tables and their scroll handlers.
+
+#include "model/TableRules.h"
+
+#include "app/MessageDlg.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString F(const char* name) { return QString::fromLatin1(name); }
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Rules write fields the grids show read-only as well.
+void WriteField(TField& field, const QVariant& value)
+{
+    const bool readOnly = field.ReadOnly;
+    field.ReadOnly = false;
+    try {
+        field.SetValue(value);
+    } catch (...) {
+        field.ReadOnly = readOnly;
+        throw;
+    }
+    field.ReadOnly = readOnly;
+}
+
+// Clears RuleRunning however a rule ends.
+struct TRuleScope {
+    explicit TRuleScope(TShowTables& tables) : Tables(tables) {}
+    ~TRuleScope() { Tables.RuleRunning = false; }
+    TShowTables& Tables;
+};
+
+// A trimmed text, null when nothing is left.
+QVariant Trimmed(const QVariant& v)
+{
+    if (!v.isValid())
+        return v;
+    const QString t = v.toString().trimmed();
+    return t.isEmpty() ? QVariant() : QVariant(t);
+}
+
+// Holds a table's scroll handler off while a rule or handler moves its cursor.
+class TScrollHold {
+public:
+    explicit TScrollHold(TSQLMemTable& t) : t_(t), held_(std::move(t.AfterScroll)) { t.AfterScroll = nullptr; }
+    ~TScrollHold() { t_.AfterScroll = std::move(held_); }
+    TScrollHold(const TScrollHold&) = delete;
+    TScrollHold& operator=(const TScrollHold&) = delete;
+
+private:
+    TSQLMemTable& t_;
+    TDataSetNotifyEvent held_;
+};
+
+const char* const ShrinkQuestion =
+    "Achtung:\nBei der Änderung des Magazin-Typs (Verkleinerung)\ngehen Dias im Dia-Editor und "
+    "ggf. in der Timeline verloren!\n\nSoll der Vorgang fortgesetzt werden?";
+const char* const UnoccupyQuestion =
+    "Das betreffende Dia befindet sich bereits in der Timeline.\nSoll es trotzdem als \"Nicht "
+    "belegt\" markiert werden?";
+const char* const CopyCommentQuestion = "Soll der geänderte Kommentar in die Timeline übernommen werden?";
+
+bool AskYes(const QString& text)
+{
+    return MessageDlgEx(text, mtConfirmation, mbYesNoCancel) == mrYes;
+}
+
+} // namespace
+
+const char* const MagazineMixWarning =
+    "Einheits- und Rollei-Koppelmagazine sollten nicht\nmit LKM- und CS-Magazinen gemischt "
+    "werden,\nda ansonsten die Nase am Arm des Dia-Greifers\nwährend der Dia-Show umgestellt "
+    "werden muss!";
+
+TSlideScrollStates ComputeSlideScrollStates(const TSlideScrollInput& in)
+{
+    TSlideScrollStates s;
+    const bool editable = in.Count > 0 && in.EditorActive && !in.CheckDone;
+    s.FirstPrior = in.Current > 1;
+    s.NextLast = in.Current < in.Count;
+    s.ShiftToFrontRear = editable && in.Selected == 0 && in.Occupied;
+    s.MoveSlideGroup = editable && in.Selected > 0 && in.Occupied;
+    s.SelectAll = editable && in.Selected < in.Count;
+    s.SelectOccupied = editable && in.OccupiedCount > 0;
+    s.SelectOccupiedAndNotUsed = editable && in.OccupiedCount - in.UsedCount > 0;
+    s.SelectNone = editable && in.Selected > 0;
+    s.AddToTimeline = editable;
+    s.GotoCorrProgStep = editable && !in.TimelineEmpty;
+    s.SearchPicture = editable && in.Selected == 0 && in.Occupied;
+    s.RemovePicture = editable && (in.Selected > 0 || (in.Occupied && in.HasPicture));
+    return s;
+}
+
+void TTableRules::InstallMagazineAndSlotRules()
+{
+    TTableHandlers& m = Tables.MagazineHandlers;
+    TTableHandlers& s = Tables.SlideHandlers;
+    m.AfterScroll = [this](TSQLMemTable& x) { TableMagazineAfterScroll(x); };
+    s.AfterScroll = [this](TSQLMemTable& x) { TableSlideAfterScroll(x); };
+    using TRule = void (TTableRules::*)(TField&);
+    const std::pair<const char*, TRule> magazineRules[] = {
+        {"MagNoArch", &TTableRules::TableMagazineMagNoArchChange},
+        {"MagType", &TTableRules::TableMagazineMagTypeChange},
+        {"MagComment", &TTableRules::TableMagazineMagCommentChange},
+    };
+    for (const auto& [name, rule] : magazineRules)
+        m.FieldRules[F(name)] = [this, rule](TField& field) { (this->*rule)(field); };
+    const std::pair<const char*, TRule> slotRules[] = {
+        {"Occupied", &TTableRules::TableSlideOccupiedChange},
+        {"Used", &TTableRules::TableSlideUsedChange},
+        {"SlideFormat", &TTableRules::TableSlideSlideFormatChange},
+        {"SlideComment", &TTableRules::TableSlideSlideCommentChange},
+    };
+    for (const auto& [name, rule] : slotRules)
+        s.FieldRules[F(name)] = [this, rule](TField& field) { (this->*rule)(field); };
+}
+
+// ==== magazine rules =========================================================================
+
+void TTableRules::MagazineRule(TField& sender, bool trimText, int footerMask)
+{
+    if (!Enter())
+        return;
+    const TRuleScope running(Tables);
+    TSQLMemTable& t = Tables.TableMagazine;
+    const int m = t.FieldByName(F("MagNo")).AsInteger();
+    const QVariant old = Tables.TableMagazineUndo.Active()
+                             ? Tables.TableMagazineUndo.Lookup(F("MagNo"), m, sender.FieldName())
+                             : QVariant();
+    QVariant now = trimText ? Trimmed(sender.Value()) : sender.Value();
+    const bool changed = trimText ? now != Trimmed(old) : now.toInt() != old.toInt() ||
+                                                              now.isValid() != old.isValid();
+    if (changed) {
+        if (now != sender.Value())
+            WriteField(sender, now);
+        Tables.PostEditedRecord(t);
+        Accept();
+    } else {
+        if (t.State() == dsEdit)
+            t.Cancel();
+        NothingChanged();
+    }
+    Leave(footerMask);
+}
+
+void TTableRules::TableMagazineMagNoArchChange(TField& sender) { MagazineRule(sender, false, 7); }
+void TTableRules::TableMagazineMagCommentChange(TField& sender) { MagazineRule(sender, true, 1); }
+
+std::vector<int> TTableRules::SlideNosAbs()
+{
+    std::vector<int> numbers;
+    const int count = Tables.TableTimelineHidden.Active() ? Tables.TableTimelineHidden.RecordCount() : 0;
+    for (int n = 1; n <= count; ++n)
+        numbers.push_back(Tables.GetSlideNoAbs(n));
+    return numbers;
+}
+
+void TTableRules::ShowMixWarningIfMixed()
+{
+    if (Tables.CalcMagTypeMix() != MagTypeMixNone)
+        return;
+    const QString text = Text(MagazineMixWarning);
+    if (!SlotHooks.ShowMixWarningBalloon || !SlotHooks.ShowMixWarningBalloon(text, InsertMode))
+        MessageDlgEx(text, mtWarning, mbOK);
+}
+
+void TTableRules::TableMagazineMagTypeChange(TField& sender)
+{
+    if (!Enter())
+        return;
+    const TRuleScope running(Tables);
+    TSQLMemTable& t = Tables.TableMagazine;
+    const int m = t.FieldByName(F("MagNo")).AsInteger();
+    const QVariant oldValue = Tables.TableMagazineUndo.Active()
+                                  ? Tables.TableMagazineUndo.Lookup(F("MagNo"), m, F("MagType"))
+                                  : QVariant();
+    const int oldType = oldValue.isValid() ? oldValue.toString().toInt() : Tables.GetMagType(m);
+    const int newType = sender.Value().toString().toInt();
+    const int oldCount = GetSlideCountOfMagType(oldType);
+    const int newCount = GetSlideCountOfMagType(newType);
+    const bool timelineFilled = !Tables.TableTimelineHidden.IsEmpty();
+
+    if (Tables.Settings.UseUndoRedo) {
+        // The steps are in scope whenever there are any: besides losing steps of removed slots,
+        // every type change may renumber the absolute slide numbers through the new mix.
+        TUndoInfo& info = Undo.UndoInfo;
+        TUndoList::ResetUndoInfo(info);
+        info.MagazinesChanged = true;
+        info.MagazineScope = 1;
+        if (oldCount != newCount) {
+            info.SlidesChanged = true;
+            info.SlideScope = 3;
+        }
+        if (timelineFilled) {
+            info.ProgStepsChanged = true;
+            info.ProgStepScope = 3;
+        }
+        info.FocusedEditor = ueMagazines;
+        Undo.TakeUndoSnapshot(true, true, true);
+    }
+
+    if (newCount < oldCount && !AskYes(Text(ShrinkQuestion))) {
+        // The old type stays; nothing is recorded.
+        if (t.State() == dsEdit) {
+            t.Cancel();
+        } else {
+            TTableHandlerBracket bracket(Tables, &t, true);
+            t.Edit();
+            WriteField(t.FieldByName(F("MagType")), QString::number(oldType));
+            t.Post();
+        }
+        NothingChanged();
+    } else {
+        Tables.PostEditedRecord(t);
+        if (newCount > oldCount) {
+            THiddenRefreshPause pause(Tables, &Tables.TableSlide);
+            TSQLMemTable& slots = Tables.TableSlideHidden;
+            for (int s = oldCount + 1; s <= newCount; ++s) {
+                slots.Append();
+                slots.FieldByName(F("MagNo")).SetValue(m);
+                slots.FieldByName(F("SlideNo")).SetValue(s);
+                slots.FieldByName(F("Occupied")).SetValue(Tables.Settings.SlideTrayOccupied);
+                slots.FieldByName(F("Used")).SetValue(Tables.Settings.SlideTrayUsed);
+                slots.FieldByName(F("SlideFormat")).SetValue(QString::number(Tables.Settings.SlideFormat));
+                slots.Post();
+            }
+        } else if (newCount < oldCount) {
+            {
+                THiddenRefreshPause pause(Tables, &Tables.TableSlide);
+                TSQLMemTable& slots = Tables.TableSlideHidden;
+                if (slots.Locate(F("MagNo;SlideNo"), QVariantList{m, newCount + 1}))
+                    for (int k = oldCount - newCount; k > 0 && !slots.IsEmpty(); --k) {
+                        if (slots.FieldByName(F("MagNo")).AsInteger() != m)
+                            break;
+                        slots.Delete();
+                    }
+            }
+            if (timelineFilled) {
+                Vector<int> lost;
+                const int count = Tables.TableTimelineHidden.RecordCount();
+                for (int n = 1; n <= count; ++n)
+                    if (Tables.GetMagNoOfProgNo(n) == m && Tables.GetSlideNoOfProgNo(n) > newCount)
+                        lost.Append(n, 1);
+                DeleteSteps(lost);
+            }
+        }
+        if (newCount != oldCount) {
+            Tables.UpdateSlideCount(m);
+            Tables.UpdateOccupiedCount(m);
+            Tables.UpdateUsedCount(m);
+            Tables.UpdateFormatCounts(m);
+        }
+        // The absolute slide numbers follow the new mix; numbers that were out of date change
+        // even with the type unchanged, and that is a change to undo as well.
+        const std::vector<int> numbersBefore = SlideNosAbs();
+        Tables.CalcMagTypeMix();
+        Tables.RecalcSlideNosAbs();
+        if (newCount != oldCount || newType != oldType || SlideNosAbs() != numbersBefore)
+            Accept();
+        else
+            NothingChanged();
+    }
+    ShowMixWarningIfMixed();
+    Leave(7);
+    if (Hooks.PressEscapeTwice)
+        Hooks.PressEscapeTwice();
+}
+
+// Deletes the listed steps (ProgNo ascending) from the last to the first and numbers the rest
+// 1, 2, 3 ... again.
+void TTableRules::DeleteSteps(const Vector<int>& steps)
+{
+    if (steps.Count() == 0 || Tables.TableTimelineHidden.IsEmpty())
+        return;
+    {
+        THiddenRefreshPause pause(Tables, &Tables.TableTimeline);
+        TSQLMemTable& h = Tables.TableTimelineHidden;
+        for (int i = steps.High(); i >= steps.Low(); --i)
+            if (h.Locate(F("ProgNo"), steps[i]))
+                h.Delete();
+    }
+    Tables.RenumberProgNos();
+}
+
+// ==== slot rules =============================================================================
+
+namespace {
+
+// The pending record of a slot rule: the slot's magazine (by number: with all magazines shown
+// the magazine grid may stand on another one), the current slot, and the steps.
+void SlotScope(TUndoList& undo, bool magazines, int magNo, bool stepsWhole,
+               const Vector<int>& listedSteps)
+{
+    TUndoInfo& info = undo.UndoInfo;
+    TUndoList::ResetUndoInfo(info);
+    if (magazines) {
+        info.MagazinesChanged = true;
+        info.MagazineScope = 2;
+        info.MagazineRows.Append(magNo, 1);
+    }
+    info.SlidesChanged = true;
+    info.SlideScope = 1;
+    if (stepsWhole) {
+        info.ProgStepsChanged = true;
+        info.ProgStepScope = 3;
+    } else if (listedSteps.Count() > 0) {
+        info.ProgStepsChanged = true;
+        info.ProgStepScope = 2;
+        for (int i = listedSteps.Low(); i <= listedSteps.High(); ++i)
+            info.ProgStepRows.Append(listedSteps[i], 1);
+    }
+    info.FocusedEditor = ueSlides;
+    undo.TakeUndoSnapshot(true, true, true);
+}
+
+QVariant OldSlotValue(TShowTables& tables, const TSlidePos& s, const QString& field)
+{
+    if (!tables.TableSlideUndo.Active())
+        return QVariant();
+    return tables.TableSlideUndo.Lookup(F("MagNo;SlideNo"), QVariantList{s.MagNo, s.SlideNo}, field);
+}
+
+} // namespace
+
+void TTableRules::TableSlideOccupiedChange(TField& sender)
+{
+    if (!Enter())
+        return;
+    const TRuleScope running(Tables);
+    TSQLMemTable& t = Tables.TableSlide;
+    const TSlidePos s = Tables.GetCurrentSlidePos(true);
+    const bool old = OldSlotValue(Tables, s, F("Occupied")).toBool();
+    const bool now = sender.AsBoolean();
+    Vector<int> steps;
+    if (!now)
+        steps = Tables.GetProgStepsOfSlide(s.MagNo, s.SlideNo);
+    if (Tables.Settings.UseUndoRedo)
+        SlotScope(Undo, true, s.MagNo, !now && steps.Count() > 0, Vector<int>());
+
+    if (now == old) {
+        NothingChanged();
+    } else if (now) {
+        Tables.PostEditedRecord(t);
+        Tables.UpdateOccupiedCount(s.MagNo);
+        Tables.UpdateFormatCounts(s.MagNo);
+        Accept();
+    } else if (steps.Count() > 0 && !AskYes(Text(UnoccupyQuestion))) {
+        t.Cancel();
+        NothingChanged();
+    } else {
+        Tables.PostEditedRecord(t);
+        {
+            TTableHandlerBracket bracket(Tables, &t, false);
+            t.Edit();
+            WriteField(t.FieldByName(F("Used")), false);
+            WriteField(t.FieldByName(F("SlideFormat")), QString::number(Tables.Settings.SlideFormat));
+            WriteField(t.FieldByName(F("SlideComment")), QVariant());
+            WriteField(t.FieldByName(F("PictureFileName")), QVariant());
+            WriteField(t.FieldByName(F("Picture")), QVariant());
+            t.Post();
+            if (SlotHooks.ResetPictureCache)
+                SlotHooks.ResetPictureCache();
+            DeleteSteps(steps);
+        }
+        Tables.UpdateOccupiedCount(s.MagNo);
+        Tables.UpdateUsedCount(s.MagNo);
+        Tables.UpdateFormatCounts(s.MagNo);
+        Accept();
+    }
+    Leave(7);
+}
+
+void TTableRules::TableSlideUsedChange(TField& sender)
+{
+    if (!Enter())
+        return;
+    const TRuleScope running(Tables);
+    TSQLMemTable& t = Tables.TableSlide;
+    const TSlidePos s = Tables.GetCurrentSlidePos(true);
+    const bool old = OldSlotValue(Tables, s, F("Used")).toBool();
+    const bool now = sender.AsBoolean();
+
+    if (now == old) {
+        NothingChanged();
+    } else if (now) {
+        // The append adds the step and marks the slot; its undo step is this rule's. When it
+        // refuses (timeline full, slot not occupied), the mark goes back and nothing is
+        // recorded.
+        if (Tables.Settings.UseUndoRedo) {
+            TUndoInfo& info = Undo.UndoInfo;
+            TUndoList::ResetUndoInfo(info);
+            info.MagazinesChanged = info.SlidesChanged = info.ProgStepsChanged = true;
+            info.MagazineScope = info.SlideScope = info.ProgStepScope = 3;
+            info.FocusedEditor = ueSlides;
+            Undo.TakeUndoSnapshot(true, true, true);
+        }
+        Tables.PostEditedRecord(t);
+        AddRecordsUndo = false;
+        int added = 0;
+        try {
+            added = SlideAppendToTimelineExecute();
+        } catch (...) {
+            AddRecordsUndo = true;
+            throw;
+        }
+        AddRecordsUndo = true;
+        if (added > 0) {
+            Tables.UpdateUsedCount(s.MagNo);
+            Accept();
+        } else {
+            Tables.SetSlideField(F("Used"), false, false, s);
+            Tables.UpdateUsedCount(s.MagNo);
+            NothingChanged();
+        }
+    } else {
+        const Vector<int> steps = Tables.GetProgStepsOfSlide(s.MagNo, s.SlideNo);
+        if (Tables.Settings.UseUndoRedo)
+            SlotScope(Undo, true, s.MagNo, steps.Count() > 0, Vector<int>());
+        if (steps.Count() > 0 &&
+            !AskYes(Text("Soll das Dia aus der Timeline entfernt werden (") +
+                    QString::number(steps.Count()) + Text("-mal)?"))) {
+            t.Cancel();
+            NothingChanged();
+        } else {
+            Tables.PostEditedRecord(t);
+            DeleteSteps(steps);
+            Tables.UpdateUsedCount(s.MagNo);
+            Accept();
+        }
+    }
+    Leave(7);
+}
+
+void TTableRules::TableSlideSlideFormatChange(TField& sender)
+{
+    if (!Enter())
+        return;
+    const TRuleScope running(Tables);
+    TSQLMemTable& t = Tables.TableSlide;
+    const TSlidePos s = Tables.GetCurrentSlidePos(true);
+    const QVariant old = OldSlotValue(Tables, s, F("SlideFormat"));
+    const QVariant now = sender.Value();
+    const Vector<int> steps = Tables.GetProgStepsOfSlide(s.MagNo, s.SlideNo);
+    if (Tables.Settings.UseUndoRedo)
+        SlotScope(Undo, true, s.MagNo, false, steps);
+    if (now.toString().toInt() != old.toString().toInt() || now.isValid() != old.isValid()) {
+        Tables.PostEditedRecord(t);
+        {
+            TTableHandlerBracket bracket(Tables, &t, false);
+            Tables.UpdateFormatCounts(s.MagNo);
+            THiddenRefreshPause pause(Tables, &Tables.TableTimeline);
+            for (int i = steps.Low(); i <= steps.High() && steps.Count(); ++i)
+                Tables.SetProgStepField(steps[i], F("SlideFormat"), false, now);
+        }
+        Accept();
+    } else {
+        if (t.State() == dsEdit)
+            t.Cancel();
+        NothingChanged();
+    }
+    Leave(7);
+    if (Hooks.PressEscapeTwice)
+        Hooks.PressEscapeTwice();
+}
+
+void TTableRules::TableSlideSlideCommentChange(TField& sender)
+{
+    if (!Enter())
+        return;
+    const TRuleScope running(Tables);
+    TSQLMemTable& t = Tables.TableSlide;
+    const TSlidePos s = Tables.GetCurrentSlidePos(true);
+    const QVariant old = Trimmed(OldSlotValue(Tables, s, F("SlideComment")));
+    const QVariant now = Trimmed(sender.Value());
+    const Vector<int> steps = Tables.GetProgStepsOfSlide(s.MagNo, s.SlideNo);
+    if (Tables.Settings.UseUndoRedo)
+        SlotScope(Undo, false, s.MagNo, false, steps);
+    if (now != old) {
+        if (now != sender.Value())
+            WriteField(sender, now); // held off by RuleRunning
+        Tables.PostEditedRecord(t);
+        if (steps.Count() > 0) {
+            const bool ask = Tables.Settings.ShowQueryForSlideComment &&
+                             !(SlotHooks.RemoteControlShown && SlotHooks.RemoteControlShown());
+            if (!ask || AskYes(Text(CopyCommentQuestion))) {
+                THiddenRefreshPause pause(Tables, nullptr);
+                for (int i = steps.Low(); i <= steps.High(); ++i)
+                    Tables.SetProgStepField(steps[i], F("SlideComment"), false, now);
+            }
+        }
+        Accept();
+    } else {
+        // Blanks around an unchanged comment are not kept either.
+        if (t.State() == dsEdit)
+            t.Cancel();
+        NothingChanged();
+    }
+    Leave(6);
+    if (SlotHooks.CloseSlideEditor)
+        SlotHooks.CloseSlideEditor();
+}
+
+// ==== scroll handlers ========================================================================
+
+void TTableRules::TableMagazineAfterScroll(TSQLMemTable& sender)
+{
+    if (!Tables.RulesActive || !sender.Active() || sender.IsEmpty() ||
+        (SlotHooks.DocumentOpen && !SlotHooks.DocumentOpen()))
+        return;
+    if (SlotHooks.ClearSlideSelection)
+        SlotHooks.ClearSlideSelection();
+    TSQLMemTable& slots = Tables.TableSlide;
+    if (slots.Active() && slots.Filtered())
+        slots.Refresh();
+    const int n = Tables.GetCurrentMagNo(true);
+    {
+        TScrollHold hold(slots);
+        Tables.GotoSlide(true, !slots.Filtered(), TSlidePos(n, 1));
+    }
+    bool notFound = false;
+    TSQLMemTable& timeline = Tables.TableTimeline;
+    if (timeline.Active() && !timeline.IsEmpty() && SlotHooks.SynchronizeTimelineWithMagazine &&
+        SlotHooks.SynchronizeTimelineWithMagazine()) {
+        int first = 0;
+        const int count = Tables.TableTimelineHidden.RecordCount();
+        for (int p = 1; p <= count && first == 0; ++p)
+            if (Tables.GetMagNoOfProgNo(p) == n)
+                first = p;
+        if (first > 0) {
+            TScrollHold hold(timeline);
+            Tables.GotoProgStep(first, true, true);
+        } else {
+            notFound = true;
+        }
+    }
+    if (SlotHooks.MagazineScrolled)
+        SlotHooks.MagazineScrolled(notFound);
+}
+
+void TTableRules::TableSlideAfterScroll(TSQLMemTable& sender)
+{
+    if (!Tables.RulesActive || !sender.Active() || sender.IsEmpty() ||
+        (SlotHooks.DocumentOpen && !SlotHooks.DocumentOpen()))
+        return;
+    if (Tables.ShowSlidesInAllMagazines && SlotHooks.SynchronizeMagazineWithSlide &&
+        SlotHooks.SynchronizeMagazineWithSlide()) {
+        const int m = Tables.GetCurrentSlidePos(true).MagNo;
+        if (m != Tables.GetCurrentMagNo(true)) {
+            TScrollHold hold(Tables.TableMagazine);
+            Tables.GotoMagazine(m, true, false);
+        }
+    }
+    if (SlotHooks.SlideScrolled)
+        SlotHooks.SlideScrolled();
+}

@@ -1,0 +1,805 @@
+// The main window's three editor grids: binding, handlers, footers, column widths and keys.
+
+#include "app/MessageDlg.h"
+#include "app/Numbers.h"
+#include "app/ui/Carvelin.h"
+#include "audio/ui/FormAudioPlayerPro.h"
+#include "model/DataSetModel.h"
+#include "model/ui/DbAltGrid.h"
+#include "projector/RemoteControl.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QStatusBar>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <memory>
+#include <unordered_map>
+
+namespace {
+
+// German key names of the key table into Qt's portable form.
+QKeySequence KeyOf(const QString& german)
+{
+    if (german.isEmpty())
+        return QKeySequence();
+    QString key = german;
+    key.replace(QStringLiteral("Strg"), QStringLiteral("Ctrl"))
+        .replace(QStringLiteral("Umsch"), QStringLiteral("Shift"))
+        .replace(QStringLiteral("Entf"), QStringLiteral("Del"))
+        .replace(QStringLiteral("Einfg"), QStringLiteral("Ins"))
+        .replace(QStringLiteral("BildAuf"), QStringLiteral("PgUp"))
+        .replace(QStringLiteral("BildAb"), QStringLiteral("PgDown"));
+    return QKeySequence(key, QKeySequence::PortableText);
+}
+
+// Row values of the timeline, read once per row until the table changes.
+struct TTimelineRowCache {
+    std::unordered_map<int, TTimelineRowValues> Rows;
+};
+
+}  // namespace
+
+TDbAltGrid* TCarvelin::EditorGrid(TEditorGrid kind) const
+{
+    QTableView* grid = kind == egMagazine ? DBGridMagazine : kind == egSlide ? DBGridSlide : DBGridTimeline;
+    return qobject_cast<TDbAltGrid*>(grid);
+}
+
+TRemoteView TCarvelin::RemoteView() const
+{
+    TRemoteView v;
+    v.Shown = RemoteControlShown();
+    if (!FormRemoteControl)
+        return v;
+    v.Shown = FormRemoteControl->Visible || RemoteControlShown();
+    v.ProgNo = FormRemoteControl->ProgNo;
+    v.LiveMode = FormRemoteControl->LiveMode;
+    v.LiveMagNo = FormRemoteControl->LiveMagNo;
+    v.LiveSlideNo = FormRemoteControl->LiveSlideNo;
+    v.TransferToTimeline = FormRemoteControl->TransferToTimeline();
+    return v;
+}
+
+void TCarvelin::InitGridEditors()
+{
+    TDbAltGrid* mag = EditorGrid(egMagazine);
+    TDbAltGrid* slide = EditorGrid(egSlide);
+    TDbAltGrid* timeline = EditorGrid(egTimeline);
+    if (!mag || !slide || !timeline)
+        return;
+    TCodeLists& lists = ShowTables.CodeLists;
+    mag->SetLookupList(QStringLiteral("MagType"), &lists.MagTypeList);
+    slide->SetLookupList(QStringLiteral("SlideFormat"), &lists.SlideFormatList);
+    timeline->SetLookupList(QStringLiteral("SlideFormat"), &lists.SlideFormatList);
+    timeline->SetLookupList(QStringLiteral("MechFunction"), &lists.MechFunctionList);
+    timeline->SetLookupList(QStringLiteral("LightFunction"), &lists.LightFunctionList);
+    timeline->SetLookupList(QStringLiteral("AudioFunction"), &lists.AudioFunctionList);
+    timeline->SetLookupList(QStringLiteral("AudioFunction_1"), &lists.AudioFunctionList);
+    slide->ShowImages = DefaultValues.ShowSlideGridImages;
+    timeline->ShowImages = DefaultValues.ShowTimelineGridImages;
+    // The field rules refresh the footers through the grids.
+    TableRules.Hooks.UpdateGridFooters = [this](int mask, bool recount) { UpdateGridFooters(mask, recount); };
+    mag->KeyCursor = &ShowTables.TableMagazineHidden;
+    mag->KeyFields = QStringLiteral("MagNo");
+    slide->KeyCursor = &ShowTables.TableSlideHidden;
+    slide->KeyFields = QStringLiteral("MagNo;SlideNo");
+    timeline->KeyCursor = &ShowTables.TableTimelineHidden;
+    timeline->KeyFields = QStringLiteral("ProgNo");
+    mag->SetDataSet(&ShowTables.TableMagazine);
+    slide->SetDataSet(&ShowTables.TableSlide);
+    timeline->SetDataSet(&ShowTables.TableTimeline);
+    mag->setToolTip(QStringLiteral("Tabelle der Magazine"));
+    slide->setToolTip(QStringLiteral("Tabelle der Dias"));
+    timeline->setToolTip(QStringLiteral("Tabelle der Programm-Schritte (alle Zeiten in sec)"));
+
+    mag->Enter = [this] { DBGridMagazineEnter(); };
+    slide->Enter = [this] { DBGridSlideEnter(); };
+    timeline->Enter = [this] { DBGridTimelineEnter(); };
+    timeline->DblClick = [this] { DBGridTimelineDblClick(); };
+    timeline->ColExpandedChanged = [this](int) { DBGridTimelineColExpandedChanged(); };
+    mag->ColExpandedChanged = [this](int column) { DBGridMagazineColExpandedChanged(column); };
+    // The ellipsis buttons: the slot's picture file, and the step's light-function parameters
+    // (their windows come with the light functions).
+    slide->EditButtonFields = {QStringLiteral("Picture")};
+    slide->EditButtonClick = [this](int) {
+        if (QAction* search = Action(QStringLiteral("SlideSearchPicture")))
+            search->trigger();
+    };
+    timeline->EditButtonFields = {QStringLiteral("Dissolve"), QStringLiteral("Timer"),
+                                  QStringLiteral("SpecialTimer"), QStringLiteral("Counter")};
+    for (TEditorGrid kind : {egMagazine, egSlide, egTimeline}) {
+        TDbAltGrid* g = EditorGrid(kind);
+        g->Exit = [this, kind] { DBGridEditorExit(kind); };
+        g->KeyDown = [this, kind](QKeyEvent* e) { return DBGridEditorKeyDown(kind, e); };
+        g->KeyUp = [this, kind](QKeyEvent* e) { DBGridEditorKeyUp(kind, e); };
+        g->CellClick = [this, kind](int) { DBGridEditorCellClick(kind); };
+        g->TitleClick = [this, kind](int) { DBGridEditorTitleClick(kind); };
+        g->MouseMove = [this, kind](QMouseEvent* e) {
+            DBGridEditorMouseMove(kind, e);
+            return false;
+        };
+        g->viewport()->setMouseTracking(true);
+        g->EditorActive = [this, kind] {
+            return kind == egMagazine ? MagazineEditorActive : kind == egSlide ? SlideEditorActive
+                                                                               : TimelineEditorActive;
+        };
+        // Enter in an open cell editor posts the row (the timeline keeps the fields whose
+        // rules finish the row themselves in edit state).
+        g->EditSubmitted = [this, g, kind](int column) {
+            TSQLMemTable* t = g->DataSet();
+            if (!t || (t->State() != dsEdit && t->State() != dsInsert))
+                return;
+            const QString f = g->ColumnName(column);
+            if (kind == egTimeline && (f == u"MagNo" || f == u"SlideNo" || f == u"AudioSyncPoint" ||
+                                       f == u"AudioSyncPoint_1"))
+                return;
+            try {
+                t->Post();
+            } catch (const EDatabaseError& e) {
+                MessageDlgEx(e.Message, mtError, mbOK);
+            }
+        };
+        // Footers follow the cursor and the selection; the counts follow the data.
+        const int mask = kind == egMagazine ? 7 : kind == egSlide ? 3 : 4;
+        connect(g->DataModel(), &TDataSetModel::CurrentRowChanged, this,
+                [this, mask] { UpdateGridFooters(mask, false); });
+        connect(g->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, kind] {
+            UpdateGridFooters(kind == egMagazine ? 7 : 1 << int(kind), false);
+            UpdateGridActionStates(kind);
+        });
+        auto* pending = new bool(false);
+        connect(g, &QObject::destroyed, [pending] { delete pending; });
+        auto recount = [this, pending] {
+            if (*pending)
+                return;
+            *pending = true;
+            QTimer::singleShot(0, this, [this, pending] {
+                *pending = false;
+                UpdateGridFooters(7, true);
+            });
+        };
+        connect(g->DataModel(), &QAbstractItemModel::dataChanged, this, recount);
+        connect(g->DataModel(), &QAbstractItemModel::modelReset, this, recount);
+        connect(g->DataModel(), &QAbstractItemModel::rowsInserted, this, recount);
+        connect(g->DataModel(), &QAbstractItemModel::rowsRemoved, this, recount);
+    }
+
+    // Cell colours.
+    mag->CellPaint = [this, mag](int row, int column, bool focused) -> std::optional<TCellPaint> {
+        TSQLMemTable* t = mag->DataSet();
+        if (!t || !t->Active() || t->IsEmpty())
+            return std::nullopt;
+        TMagazineCellQuery q;
+        q.FieldName = mag->ColumnName(column);
+        q.Selected = focused;
+        q.RowSelected = mag->selectionModel()->isRowSelected(row, QModelIndex());
+        return MagazineCellPaint(q, RemoteView());
+    };
+    slide->CellPaint = [this, slide](int row, int column, bool focused) -> std::optional<TCellPaint> {
+        TSQLMemTable* t = slide->DataSet();
+        if (!t || !t->Active() || t->IsEmpty())
+            return std::nullopt;
+        auto at = [t, row](const char* f) { return t->ValueAt(row, t->FieldByName(QString::fromLatin1(f)).Index()); };
+        TSlideRowValues r;
+        r.MagNo = at("MagNo").toInt();
+        r.Occupied = at("Occupied").toBool();
+        r.Used = at("Used").toBool();
+        r.SlideFormat = at("SlideFormat").toString().toInt();
+        TSlideCellQuery q;
+        q.FieldName = slide->ColumnName(column);
+        q.Selected = focused;
+        q.RowSelected = slide->selectionModel()->isRowSelected(row, QModelIndex());
+        q.AllMagazines = ShowSlidesInAllMagazines;
+        QAction* sync = Action(QStringLiteral("CheckBoxSynchronizeMagazineWithSlide"));
+        q.SynchronizeMagazine = !sync || sync->isChecked();
+        q.CurrentMagNo = ShowTables.GetCurrentMagNo(true);
+        return SlideCellPaint(r, q, RemoteView());
+    };
+    auto* cache = new TTimelineRowCache;
+    connect(timeline, &QObject::destroyed, [cache] { delete cache; });
+    auto drop = [cache] { cache->Rows.clear(); };
+    connect(timeline->DataModel(), &QAbstractItemModel::modelReset, this, drop);
+    connect(timeline->DataModel(), &QAbstractItemModel::layoutChanged, this, drop);
+    connect(timeline->DataModel(), &QAbstractItemModel::dataChanged, this, drop);
+    connect(timeline->DataModel(), &QAbstractItemModel::rowsInserted, this, drop);
+    connect(timeline->DataModel(), &QAbstractItemModel::rowsRemoved, this, drop);
+    connect(timeline->DataModel(), &QAbstractItemModel::rowsMoved, this, drop);
+    timeline->CellPaint = [this, timeline, cache](int row, int column,
+                                                  bool focused) -> std::optional<TCellPaint> {
+        TSQLMemTable* t = timeline->DataSet();
+        if (!t || !t->Active() || t->IsEmpty())
+            return std::nullopt;
+        auto it = cache->Rows.find(row);
+        if (it == cache->Rows.end()) {
+            const int p = t->ValueAt(row, t->FieldByName(QStringLiteral("ProgNo")).Index()).toInt();
+            it = cache->Rows.emplace(row, ReadTimelineRow(ShowTables, p)).first;
+        }
+        TTimelineCellQuery q;
+        q.FieldName = timeline->ColumnName(column);
+        int shown = 0;
+        for (int c = 0; c < column; ++c)
+            if (!timeline->isColumnHidden(c))
+                ++shown;
+        q.Column = shown;
+        q.Selected = focused;
+        q.RowSelected = timeline->selectionModel()->isRowSelected(row, QModelIndex());
+        q.MinStandingTime = DefaultValues.MinTimer;
+        return TimelineCellPaint(it->second, q, RemoteView());
+    };
+
+    // Slide comment drag: press on a comment, drag 5 pixels, drop on another comment.
+    auto dragStart = std::make_shared<QPoint>();
+    auto dragging = std::make_shared<bool>(false);
+    slide->MousePress = [this, slide, dragStart, dragging](QMouseEvent* e) {
+        *dragging = false;
+        DragSourceCol = DragSourceRow = -1;
+        if (e->button() != Qt::LeftButton)
+            return false;
+        TSQLMemTable& t = ShowTables.TableSlide;
+        if (t.State() == dsEdit || t.State() == dsInsert) {
+            try {
+                t.Post();
+            } catch (const EDatabaseError& err) {
+                MessageDlgEx(err.Message, mtError, mbOK);
+            }
+        }
+        const QPoint pos = e->position().toPoint();
+        const QModelIndex i = slide->indexAt(pos);
+        if (!i.isValid())
+            return false;
+        DragSourceCol = i.column();
+        DragSourceRow = i.row();
+        *dragStart = pos;
+        ShiftPressed = e->modifiers() & Qt::ShiftModifier;
+        // While dragging, the drop may change nothing but a comment.
+        QStringList locked = {QStringLiteral("Occupied"), QStringLiteral("SlideFormat")};
+        if (slide->ColumnName(DragSourceCol) != u"SlideComment")
+            locked << QStringLiteral("SlideComment");
+        for (const QString& f : locked)
+            if (TField* field = t.FindField(f))
+                field->ReadOnly = true;
+        return false;
+    };
+    slide->MouseMove = [this, slide, dragStart, dragging](QMouseEvent* e) {
+        if (!(e->buttons() & Qt::LeftButton) || DragSourceRow < 0) {
+            DBGridEditorMouseMove(egSlide, e);
+            return false;
+        }
+        if (!*dragging && (e->position().toPoint() - *dragStart).manhattanLength() < 5)
+            return false;
+        *dragging = true;
+        slide->viewport()->setCursor(slide->ColumnName(DragSourceCol) == u"SlideComment"
+                                         ? Qt::DragCopyCursor
+                                         : Qt::ForbiddenCursor);
+        return true;
+    };
+    slide->MouseRelease = [this, slide, dragging](QMouseEvent* e) {
+        const bool dropped = *dragging;
+        *dragging = false;
+        slide->viewport()->setCursor(Qt::PointingHandCursor);
+        if (dropped) {
+            const QModelIndex i = slide->indexAt(e->position().toPoint());
+            SlideCommentDrop(i.isValid() ? i.column() : -1, i.isValid() ? i.row() : -1);
+        }
+        if (DragSourceRow >= 0)
+            UpdateReadOnlyFields(ShowTables.TableSlide);
+        DragSourceCol = DragSourceRow = -1;
+        return dropped;
+    };
+
+    // Symbols in the code cells: the code itself, while the picture option is on; not on a
+    // null row nor on an unoccupied slot, which show no format.
+    timeline->GetImageIndex = [timeline](int row, int column) {
+        TSQLMemTable* t = timeline->DataSet();
+        const QString f = timeline->ColumnName(column);
+        if (!timeline->ShowImages || !t ||
+            !(f == u"SlideFormat" || f == u"LightFunction" || f == u"AudioFunction" || f == u"AudioFunction_1"))
+            return -1;
+        const QVariant v = t->ValueAt(row, t->FieldByName(f).Index());
+        if (!v.isValid() || t->ValueAt(row, t->FieldByName(QStringLiteral("SlideNo")).Index()).toInt() < 1)
+            return -1;
+        return v.toString().toInt();
+    };
+    slide->GetImageIndex = [slide](int row, int column) {
+        TSQLMemTable* t = slide->DataSet();
+        if (!slide->ShowImages || !t || slide->ColumnName(column) != u"SlideFormat")
+            return -1;
+        const QVariant v = t->ValueAt(row, t->FieldByName(QStringLiteral("SlideFormat")).Index());
+        if (!v.isValid() || !t->ValueAt(row, t->FieldByName(QStringLiteral("Occupied")).Index()).toBool())
+            return -1;
+        return v.toString().toInt();
+    };
+
+    const QTableView* grids[] = {DBGridMagazine, DBGridSlide, DBGridTimeline};
+    const QString* texts[] = {&WindowSettings.GridColWidthsMagazine, &WindowSettings.GridColWidthsSlide,
+                              &WindowSettings.GridColWidthsTimeline};
+    for (int i = 0; i < 3; ++i)
+        ApplyGridColWidths(const_cast<QTableView*>(grids[i]), *texts[i]);
+    if (GridLayoutMissing)
+        for (const QTableView* g : grids)
+            FitColumnWidths(const_cast<QTableView*>(g), -1);
+    UpdateGridFooters(7, true);
+}
+
+void TCarvelin::UpdateGridFooters(int mask, bool recount)
+{
+    TDbAltGrid* grids[3] = {EditorGrid(egMagazine), EditorGrid(egSlide), EditorGrid(egTimeline)};
+    if (!grids[0] || !grids[1] || !grids[2])
+        return;
+    TFooterContext cx;
+    cx.DocumentOpen = DocumentOpen;
+    cx.SelectedMagazines = grids[0]->SelectedCount();
+    cx.SelectedSlides = grids[1]->SelectedCount();
+    cx.SelectedSteps = grids[2]->SelectedCount();
+    const auto footers = ComputeGridFooters(ShowTables, mask, recount, cx);
+    for (int i = 0; i < 3; ++i)
+        if (footers[size_t(i)])
+            grids[i]->ApplyFooters(*footers[size_t(i)]);
+}
+
+void TCarvelin::FitColumnWidths(QTableView* grid, int index)
+{
+    if (auto* g = qobject_cast<TDbAltGrid*>(grid);
+        g && (g == EditorGrid(egMagazine) || g == EditorGrid(egSlide) || g == EditorGrid(egTimeline)))
+        g->FitColumnWidths(index);
+}
+
+QString TCarvelin::GridColWidthsToText(QTableView* grid)
+{
+    auto* g = qobject_cast<TDbAltGrid*>(grid);
+    return g ? g->LayoutText() : QString();
+}
+
+void TCarvelin::ApplyGridColWidths(QTableView* grid, const QString& text)
+{
+    auto* g = qobject_cast<TDbAltGrid*>(grid);
+    if (!g)
+        return;
+    GridLayoutMissing = !g->ApplyLayoutText(text);
+}
+
+void TCarvelin::AssignGridShortcuts(TEditorGrid focused)
+{
+    for (const auto& [name, key] : GridKeysFor(focused))
+        if (QAction* a = Action(name))
+            a->setShortcut(KeyOf(key));
+}
+
+// ---- Enter and Exit -----------------------------------------------------------------------
+
+namespace {
+void ClearUnlessFocusing(TCarvelin* w, TEditorGrid kind)
+{
+    QAction* focusing = w->Action(QStringLiteral("MenuAutomaticFocusing"));
+    if (focusing && focusing->isChecked())
+        return;
+    if (TDbAltGrid* g = w->EditorGrid(kind); g && g->SelectedCount() > 0)
+        g->ClearRowSelection();
+}
+}  // namespace
+
+void TCarvelin::DBGridMagazineEnter()
+{
+    ClearUnlessFocusing(this, egSlide);
+    ClearUnlessFocusing(this, egTimeline);
+    MagazineEditorActive = true;
+    SlideEditorActive = TimelineEditorActive = false;
+    AssignGridShortcuts(egMagazine);
+    UpdateActionStates(true);
+    UpdateGridActionStates(egMagazine);
+}
+
+void TCarvelin::DBGridSlideEnter()
+{
+    ClearUnlessFocusing(this, egMagazine);
+    ClearUnlessFocusing(this, egTimeline);
+    SlideEditorActive = true;
+    MagazineEditorActive = TimelineEditorActive = false;
+    AssignGridShortcuts(egSlide);
+    UpdateActionStates(true);
+    UpdateGridActionStates(egSlide);
+}
+
+void TCarvelin::DBGridTimelineEnter()
+{
+    ClearUnlessFocusing(this, egMagazine);
+    ClearUnlessFocusing(this, egSlide);
+    TimelineEditorActive = true;
+    MagazineEditorActive = SlideEditorActive = false;
+    AssignGridShortcuts(egTimeline);
+    UpdateActionStates(true);
+    UpdateGridActionStates(egTimeline);
+}
+
+void TCarvelin::DBGridEditorExit(TEditorGrid kind)
+{
+    TDbAltGrid* g = EditorGrid(kind);
+    TSQLMemTable* t = g ? g->DataSet() : nullptr;
+    if (!t || (t->State() != dsEdit && t->State() != dsInsert))
+        return;
+    try {
+        t->Post();
+    } catch (const EDatabaseError& e) {
+        MessageDlgEx(e.Message, mtError, mbOK);
+    }
+}
+
+// ---- keys ---------------------------------------------------------------------------------
+
+void TCarvelin::ShowNullRowNotice()
+{
+    const QString text = QString::fromUtf8(
+        "Zum Editieren bitte zuerst die Null-Zeilen entfernen!\n"
+        "(Die Überblendzeit von Null-Zeilen kann geändert werden.)");
+    if (MenuUseBalloonTips && MenuUseBalloonTips->isChecked()) {
+        QWidget* anchor = ToolBarTimeline;
+        if (QAction* check = Action(QStringLiteral("TimelineCheck")); check && ToolBarTimeline)
+            if (QWidget* button = ToolBarTimeline->widgetForAction(check))
+                anchor = button;
+        const QPoint corner = anchor ? anchor->mapToGlobal(QPoint(anchor->width(), anchor->height()))
+                                     : QCursor::pos();
+        ShowBalloonTipAtPixel(blnInfo, true, 3, TBalloonPosition(3), corner.y(), corner.x(), text);
+    } else {
+        MessageDlgEx(text, mtInformation, mbOK);
+    }
+}
+
+bool TCarvelin::DBGridEditorKeyDown(TEditorGrid kind, QKeyEvent* e)
+{
+    TDbAltGrid* g = EditorGrid(kind);
+    TSQLMemTable* t = g ? g->DataSet() : nullptr;
+    if (!t || !t->Active())
+        return false;
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    ShiftPressed = mods & Qt::ShiftModifier;
+    CtrlPressed = mods & Qt::ControlModifier;
+    if (kind != egTimeline)
+        AltPressed = mods & Qt::AltModifier;
+
+    TGridKeyState s;
+    s.Ctrl = CtrlPressed;
+    s.Shift = ShiftPressed;
+    s.Alt = mods & Qt::AltModifier;
+    s.Editing = g->Editing();
+    s.RowCount = t->RecordCount();
+    s.Row = t->RecNo() - 1;
+    s.Column = g->currentIndex().isValid() ? g->currentIndex().column() : 0;
+    for (int c = 0; c < g->ColumnCount(); ++c)
+        if (TField* f = g->ColumnField(c); f && !f->ReadOnly && g->ColumnShowing(c))
+            s.LastEditableColumn = c;
+    s.Field = g->ColumnName(s.Column);
+    s.ColumnCollapsedBand = g->IsExpandable(s.Column) && !g->Expanded(s.Field);
+    s.TimelineCheckDone = TimelineCheckDone;
+    s.RemoteShown = RemoteView().Shown;
+    s.NullRow = kind == egTimeline && ShowTables.IsNullRow(0);
+
+    switch (GridKeyVerdict(kind, e->key(), s)) {
+    case kvSwallow:
+        return true;
+    case kvAskAppendMagazine:
+        if (MessageDlgEx(QStringLiteral("Neues Magazin anfügen?"), mtConfirmation,
+                         TMsgDlgButtons(mbYes | mbNo | mbCancel)) == mrYes)
+            if (QAction* append = Action(QStringLiteral("MagazineAppend")))
+                append->trigger();
+        return true;
+    case kvNullRowNotice:
+        ShowNullRowNotice();
+        return false;
+    case kvPass:
+        break;
+    }
+    const int key = e->key();
+    // Enter, Space and F2 start or end an edit: the read-only flags of the row first.
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space || key == Qt::Key_F2)
+        UpdateReadOnlyFields(*t);
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !s.Editing) {
+        if (t->State() == dsEdit || t->State() == dsInsert) {
+            const QString& f = s.Field;
+            if (kind != egTimeline || !(f == u"MagNo" || f == u"SlideNo" || f == u"AudioSyncPoint" ||
+                                        f == u"AudioSyncPoint_1")) {
+                try {
+                    t->Post();
+                } catch (const EDatabaseError& err) {
+                    MessageDlgEx(err.Message, mtError, mbOK);
+                }
+            }
+        }
+    }
+    if (kind == egTimeline && !TimelineCheckDone && s.Field == u"LightFunction" &&
+        (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        const int n = ShowTables.GetCurrentProgNo(true);
+        const int mix = ShowTables.MagTypeMix;
+        if (n == 1)
+            MessageDlgEx(QString::fromUtf8("Beim ersten Dia kann keine Licht-Sonderfunktion eingetragen werden!\n"),
+                         mtInformation, mbOK);
+        else if (n > 1 && mix != 10 && mix != 15 &&
+                 ShowTables.GetMagNoOfProgNo(n) != ShowTables.GetMagNoOfProgNo(n - 1))
+            MessageDlgEx(QString::fromUtf8("Beim jeweils ersten Dia eines Magazins kann keine "
+                                           "Licht-Sonderfunktion eingetragen werden!\n"),
+                         mtInformation, mbOK);
+    }
+    return false;
+}
+
+void TCarvelin::DBGridEditorKeyUp(TEditorGrid, QKeyEvent* e)
+{
+    CtrlPressed = ShiftPressed = AltPressed = false;
+    if (e->key() == Qt::Key_Escape)
+        UpdateGridFooters(7, false);
+}
+
+void TCarvelin::DBGridEditorCellClick(TEditorGrid kind)
+{
+    for (TEditorGrid other : {egMagazine, egSlide, egTimeline})
+        if (other != kind)
+            if (TDbAltGrid* g = EditorGrid(other))
+                g->ClearRowSelection();
+    if (kind == egMagazine)
+        ShowTables.GotoFirstSlideOfMagazine(ShowTables.GetCurrentMagNo(true));
+    AutoScrollNearEdge(EditorGrid(kind));
+    if (kind == egSlide)
+        UpdateActionStates(true);
+    UpdateGridActionStates(kind);
+}
+
+void TCarvelin::DBGridTimelineColExpandedChanged()
+{
+    TDbAltGrid* g = EditorGrid(egTimeline);
+    QAction* show = Action(QStringLiteral("TimelineShowAllColumns"));
+    QAction* hide = Action(QStringLiteral("TimelineHideAllColumns"));
+    const bool live = DocumentOpen && g && g->DataSet() && g->DataSet()->Active() && !g->DataSet()->IsEmpty();
+    if (show)
+        show->setEnabled(live && g->ExpandedCount() < g->ExpandableCount());
+    if (hide)
+        hide->setEnabled(live && g->ExpandedCount() > 0);
+}
+
+void TCarvelin::DBGridTimelineDblClick()
+{
+    TDbAltGrid* g = EditorGrid(egTimeline);
+    if (!g)
+        return;
+    CloseBalloonTips(false);
+    const QString field = g->ColumnName(g->currentIndex().column());
+    const int n = ShowTables.GetCurrentProgNo(true);
+    if (field != u"Brightness") {
+        const bool nullRow = ShowTables.IsNullRow(0);
+        if (RemoteView().Shown || (TimelineCheckDone && !nullRow) ||
+            (TimelineCheckDone && field != u"Dissolve" && field != u"Cut"))
+            ShowNullRowNotice();
+        if (!TimelineCheckDone && field == u"LightFunction" && ShowTables.GetLightFunction(n) == 0) {
+            const int mix = ShowTables.MagTypeMix;
+            if (n == 1)
+                MessageDlgEx(QString::fromUtf8("Beim ersten Dia kann keine Licht-Sonderfunktion eingetragen werden!\n"),
+                             mtInformation, mbOK);
+            else if (n > 1 && mix != 10 && mix != 15 &&
+                     ShowTables.GetMagNoOfProgNo(n) != ShowTables.GetMagNoOfProgNo(n - 1))
+                MessageDlgEx(QString::fromUtf8("Beim jeweils ersten Dia eines Magazins kann keine "
+                                               "Licht-Sonderfunktion eingetragen werden!\n"),
+                             mtInformation, mbOK);
+        }
+        return;
+    }
+    const double gb = DefaultValues.GlobalBrightness;
+    const int b = ShowTables.GetBrightness(n);
+    const std::optional<double> m = MaxGlobalBrightness(ShowTables.HighestBrightness(),
+                                                        DefaultValues.MaxBrightness);
+    // Every step at brightness 0: no step limits the global brightness.
+    const QString maxText = m ? FormatFloat(QStringLiteral("0.00"), *m) : QStringLiteral("-");
+    const QString head = QString::fromUtf8("Momentan eingestellte \"Globale Helligkeit\": ") +
+                         FormatFloat(QStringLiteral("0.00"), gb) + u'\n' +
+                         QString::fromUtf8("Maximal mögliche \"Globale Helligkeit\": ") + maxText + u'\n';
+    const bool useBalloons = MenuUseBalloonTips && MenuUseBalloonTips->isChecked();
+    const QPoint at = QCursor::pos();
+    if (m && gb > *m) {
+        const QString text = head + QString::fromUtf8("\nDer Wert der \"Globalen Helligkeit\" (Voreinstellungen)\n"
+                                                      "muss verringert werden!");
+        if (useBalloons)
+            ShowBalloonTipAtPixel(blnError, true, 0, TBalloonPosition(1), at.y(), at.x(), text);
+        else
+            MessageDlgEx(text, mtError, mbOK);
+    } else {
+        const QString text = head + QString::fromUtf8("Aktuelle \"Effektive Helligkeit\": ") +
+                             FormatFloat(QStringLiteral("0.00"), gb) + QStringLiteral(" * ") +
+                             FormatFloat(QStringLiteral("##0"), b) + QStringLiteral("% = ") +
+                             FormatFloat(QStringLiteral("##0"), gb * b) + u'%';
+        if (useBalloons)
+            ShowBalloonTipAtPixel(blnInfo, true, 0, TBalloonPosition(1), at.y(), at.x(), text);
+        else
+            MessageDlgEx(text, mtInformation, mbOK);
+    }
+}
+
+// ---- slide comment drag and drop ----------------------------------------------------------
+
+void TCarvelin::SlideCommentDrop(int targetColumn, int targetRow)
+{
+    TDbAltGrid* g = EditorGrid(egSlide);
+    TSQLMemTable& t = ShowTables.TableSlide;
+    if (!g || !t.Active() || DragSourceRow < 0 || targetRow < 0)
+        return;
+    const TCommentDrop plan = PlanCommentDrop(g->ColumnName(DragSourceCol), DragSourceRow,
+                                              g->ColumnName(targetColumn), targetRow, ShiftPressed);
+    if (!plan.Write)
+        return;
+    TField& comment = t.FieldByName(QStringLiteral("SlideComment"));
+    const int magNo = t.FieldByName(QStringLiteral("MagNo")).Index();
+    const int slideNo = t.FieldByName(QStringLiteral("SlideNo")).Index();
+    const QVariant text = t.ValueAt(DragSourceRow, comment.Index());
+    // The rows between are the slots of those records, written through the Hidden twin.
+    for (int row : plan.FillRows)
+        ShowTables.SetSlideField(QStringLiteral("SlideComment"), false, text,
+                                 TSlidePos(t.ValueAt(row, magNo).toInt(), t.ValueAt(row, slideNo).toInt()));
+    // The drop cell through the visible table, so that its comment rule runs.
+    t.SetRecNo(targetRow + 1);
+    UpdateReadOnlyFields(t);
+    if (comment.ReadOnly)
+        return;
+    try {
+        t.Edit();
+        comment.SetValue(text);
+        // The comment rule posts or cancels the row itself; post only what it left open.
+        if (t.State() == dsEdit)
+            t.Post();
+    } catch (const EDatabaseError& e) {
+        t.Cancel();
+        MessageDlgEx(e.Message, mtError, mbOK);
+    }
+}
+
+// ---- action states, title clicks, pointer ---------------------------------------------------
+
+void TCarvelin::UpdateGridActionStates(TEditorGrid kind)
+{
+    TDbAltGrid* g = EditorGrid(kind);
+    TSQLMemTable* t = g ? g->DataSet() : nullptr;
+    if (!t || !t->Active())
+        return;
+    TGridActionInput in;
+    in.Rows = t->RecordCount();
+    in.Selected = g->SelectedCount();
+    in.CheckDone = TimelineCheckDone;
+    in.Mix = ShowTables.MagTypeMix;
+    in.TimelineEmpty = !ShowTables.TableTimeline.Active() || ShowTables.TableTimeline.IsEmpty();
+    in.RemoteShown = RemoteView().Shown;
+    std::map<QString, bool> states;
+    switch (kind) {
+    case egMagazine:
+        if (!MagazineEditorActive || in.Rows == 0)
+            return;
+        states = MagazineActionStates(in);
+        break;
+    case egSlide: {
+        if (in.Rows == 0)
+            return;
+        const int magNo = ShowTables.GetCurrentMagNo(true);
+        in.Occupied = ShowSlidesInAllMagazines ? ShowTables.TotalOccupiedCount : ShowTables.GetOccupiedCount(magNo);
+        in.Used = ShowSlidesInAllMagazines ? ShowTables.TotalUsedCount : ShowTables.GetUsedCount(magNo);
+        in.SlotOccupied = t->FieldByName(QStringLiteral("Occupied")).AsBoolean();
+        states = SlideActionStates(in);
+        break;
+    }
+    case egTimeline: {
+        const int n = ShowTables.GetCurrentProgNo(true);
+        for (int track = 0; track < 2; ++track) {
+            const QString alias = ShowTables.GetAudioAliasName(n, track);
+            if (!alias.isEmpty() && ShowTables.AudioAliasFileExists(alias))
+                in.AudioFileExists = true;
+        }
+        in.PlayerReady = FormAudioPlayerPro && FormAudioPlayerPro->isVisible() &&
+                         FormAudioPlayerPro->SoundAvailable;
+        states = TimelineActionStates(in);
+        break;
+    }
+    }
+    for (const auto& [name, enabled] : states)
+        if (QAction* a = Action(name))
+            a->setEnabled(enabled);
+}
+
+void TCarvelin::DBGridMagazineColExpandedChanged(int column)
+{
+    TDbAltGrid* g = EditorGrid(egMagazine);
+    if (!g || !MagazineEditorActive || column < 0)
+        return;
+    const QString band = g->ColumnName(column);
+    const bool dataOpen = g->Expanded(QStringLiteral("ParentData"));
+    int target;
+    if (band == u"ParentInfo" && g->Expanded(band))
+        target = g->FindColumn(QStringLiteral("SlideCount"));
+    else if (band == u"ParentData" || band == u"ParentInfo")
+        target = dataOpen ? g->FindColumn(QStringLiteral("MagNo")) : 0;
+    else
+        return;
+    if (g->currentIndex().isValid())
+        g->setCurrentIndex(g->model()->index(g->currentIndex().row(), target));
+}
+
+void TCarvelin::DBGridEditorTitleClick(TEditorGrid kind)
+{
+    const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+    const bool ctrl = mods & Qt::ControlModifier, alt = mods & Qt::AltModifier;
+    // Shift opens the column display window, which comes with its own issue.
+    if (mods & Qt::ShiftModifier)
+        return;
+    if (kind == egTimeline ? !ctrl : ctrl == alt)
+        return;
+    QGroupBox* box = kind == egMagazine ? GroupBoxMagazine : kind == egSlide ? GroupBoxSlide : GroupBoxTimeline;
+    TDbAltGrid* grid = EditorGrid(kind);
+    bool& normal = kind == egMagazine ? MagazineEditorNormalSize
+                   : kind == egSlide  ? SlideEditorNormalSize
+                                      : TimelineEditorNormalSize;
+    const QRect boxNormal = kind == egMagazine ? MagazineBoxNormalBounds
+                            : kind == egSlide  ? SlideBoxNormalBounds
+                                               : TimelineBoxNormalBounds;
+    const QRect gridNormal = kind == egMagazine ? MagazineGridNormalBounds
+                             : kind == egSlide  ? SlideGridNormalBounds
+                                                : TimelineGridNormalBounds;
+    if (!box || !grid)
+        return;
+    QWidget* client = box->parentWidget();
+    if (normal) {
+        const int m = GroupBoxMagazine->x();
+        const int statusTop = client->mapFromGlobal(statusBar()->mapToGlobal(QPoint(0, 0))).y();
+        const int left = MagazineBoxNormalBounds.left();
+        const bool full = kind == egTimeline || ctrl;
+        const int top = kind == egTimeline ? MagazineBoxNormalBounds.top() : boxNormal.top();
+        const int width = client->width() - 2 * m;
+        const int height = full ? statusTop - top - m : boxNormal.height();
+        box->setGeometry(left, top, width, height);
+        const int gridHeight = full ? height - 2 * m - gridNormal.top() : gridNormal.height();
+        grid->setGeometry(gridNormal.left(), gridNormal.top(), width - 4 * m, gridHeight);
+        box->raise();
+    } else {
+        box->setGeometry(boxNormal);
+        grid->setGeometry(gridNormal);
+    }
+    FitColumnWidths(grid, -1);
+    normal = !normal;
+}
+
+void TCarvelin::DBGridEditorMouseMove(TEditorGrid kind, QMouseEvent* e)
+{
+    TDbAltGrid* g = EditorGrid(kind);
+    TSQLMemTable* t = g ? g->DataSet() : nullptr;
+    if (!t || !t->Active())
+        return;
+    const int y = e->position().toPoint().y();
+    QAction* scrolling = Action(QStringLiteral("MenuAutomaticScrolling"));
+    if (scrolling && scrolling->isChecked() && g->SelectedCount() > 0 &&
+        (e->modifiers() & Qt::ControlModifier)) {
+        if (y < 0)
+            t->MoveBy(-1);
+        else if (y > g->viewport()->height())
+            t->MoveBy(1);
+    }
+    QAction* focusing = Action(QStringLiteral("MenuAutomaticFocusing"));
+    if (focusing && focusing->isChecked() && g->isVisible() && g->isEnabled() && !g->hasFocus() &&
+        !RemoteView().Shown)
+        g->setFocus(Qt::MouseFocusReason);
+}
+
+void TCarvelin::AutoScrollNearEdge(QTableView* grid)
+{
+    auto* g = qobject_cast<TDbAltGrid*>(grid);
+    TSQLMemTable* t = g ? g->DataSet() : nullptr;
+    QAction* scrolling = Action(QStringLiteral("MenuAutomaticScrolling"));
+    if (!t || !t->Active() || !scrolling || !scrolling->isChecked() || g->SelectedCount() == 0)
+        return;
+    const int h = g->BandHeight();
+    const int visibleRows = std::max(1, g->viewport()->height() / std::max(h, 1));
+    if (t->RecordCount() <= visibleRows)
+        return;
+    const int y = g->viewport()->mapFromGlobal(QCursor::pos()).y();
+    if (y > visibleRows * h - h)
+        t->MoveBy(3);
+    if (y < h)
+        t->MoveBy(-3);
+}

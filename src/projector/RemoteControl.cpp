@@ -1,0 +1,3 @@
+#include "projector/RemoteControl.h"
+
+TFormRemoteControl* FormRemoteControl = nullptr;

@@ -1,0 +1,332 @@
+#include "app/ui/Carvelin.h"
+#include "common/DialogScript.h"
+#include "common/ShowFixture.h"
+#include "model/DataSetModel.h"
+#include "model/ui/DbAltGrid.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QtTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The main window with its editors bound to a fixture show, shown.
+class EditorGrids : public ::testing::Test {
+protected:
+    TCarvelin window;
+    TDbAltGrid* magazines = nullptr;
+    TDbAltGrid* slides = nullptr;
+    TDbAltGrid* timeline = nullptr;
+
+    void Open(const QString& show)
+    {
+        window.PrepareShowTables();
+        TShowBuilder(window.ShowTables).Build(show);
+        window.DocumentOpen = true;
+        magazines = window.EditorGrid(egMagazine);
+        slides = window.EditorGrid(egSlide);
+        timeline = window.EditorGrid(egTimeline);
+        ASSERT_TRUE(magazines && slides && timeline);
+        window.resize(1400, 900);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.UpdateGridFooters(7, true);
+    }
+
+    void Focus(TDbAltGrid* grid)
+    {
+        grid->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+    }
+
+    int EditableColumn(TDbAltGrid* grid, const char* field) { return grid->FindColumn(field); }
+};
+
+QColor CellColourAt(TDbAltGrid* grid, int row, int column)
+{
+    const QImage image = grid->viewport()->grab().toImage();
+    const QRect r = grid->visualRect(grid->model()->index(row, column));
+    return image.pixelColor(r.left() + 2, r.top() + 2);
+}
+
+}  // namespace
+
+TEST_F(EditorGrids, ColourRulesReachTheRenderedGrid)
+{
+    Open("mags: 0; steps: 1/1 1/2 - 1/3");
+    window.ShowTables.SetProgStepField(2, "Pause", true, false);
+    window.ShowTables.SetProgStepField(2, "Timer", true, 3.0);   // below 5.5 of type 1
+    Focus(slides);  // the timeline's focused cell would be drawn by the grid alone
+    timeline->viewport()->update();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(CellColourAt(timeline, 1, timeline->FindColumn("Timer")), QColor(Qt::red));
+    EXPECT_EQ(CellColourAt(timeline, 1, timeline->FindColumn("ProgNo")), QColor(Qt::yellow));
+    EXPECT_EQ(CellColourAt(timeline, 2, timeline->FindColumn("Dissolve")), QColor(Qt::cyan));
+}
+
+TEST_F(EditorGrids, ShortcutsFollowTheFocusedGrid)
+{
+    Open("mags: 0; steps: 1/1 1/2");
+    QAction* timelineAll = window.Action("TimelineSelectAll");
+    QAction* slideAll = window.Action("SlideSelectAll");
+    ASSERT_TRUE(timelineAll && slideAll);
+    Focus(timeline);
+    EXPECT_TRUE(window.TimelineEditorActive);
+    EXPECT_EQ(timelineAll->shortcut(), QKeySequence("Ctrl+A"));
+    EXPECT_TRUE(slideAll->shortcut().isEmpty());
+    // The plus and minus keys by the characters they carry.
+    EXPECT_EQ(window.Action("TimelineShowAllColumns")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    EXPECT_EQ(window.Action("TimelineHideAllColumns")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    EXPECT_EQ(window.Action("TimelineDeleteAllProgSteps")->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    Focus(slides);
+    EXPECT_TRUE(window.SlideEditorActive);
+    EXPECT_FALSE(window.TimelineEditorActive);
+    EXPECT_EQ(slideAll->shortcut(), QKeySequence("Ctrl+A"));
+    EXPECT_TRUE(timelineAll->shortcut().isEmpty());
+    EXPECT_EQ(window.Action("SlideInsertToTimeline")->shortcut(), QKeySequence(Qt::Key_Insert));
+}
+
+TEST_F(EditorGrids, TabNeverAppendsAStepAndInsertInsertsNothing)
+{
+    Open("mags: 0; steps: 1/1 1/2 1/3");
+    Focus(timeline);
+    TSQLMemTable& steps = window.ShowTables.TableTimeline;
+    const int lastColumn = timeline->FindColumn("AudioSyncPoint_1");
+    timeline->setCurrentIndex(timeline->model()->index(2, lastColumn));
+    QTest::keyClick(timeline, Qt::Key_Tab);
+    QTest::keyClick(timeline, Qt::Key_Tab);
+    QTest::keyClick(timeline, Qt::Key_Insert);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(steps.RecordCount(), 3);
+    EXPECT_EQ(steps.RecNo(), 3);
+    EXPECT_EQ(steps.State(), dsBrowse);
+}
+
+TEST_F(EditorGrids, TabInTheLastMagazineRowAsks)
+{
+    Open("mags: 0 0; steps: 1/1");
+    Focus(magazines);
+    magazines->setCurrentIndex(magazines->model()->index(1, magazines->FindColumn("QuadraticCount")));
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrNo, QString::fromUtf8("Neues Magazin anfügen?"));
+    QTest::keyClick(magazines, Qt::Key_Tab);
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(window.ShowTables.TableMagazine.RecordCount(), 2);
+    EXPECT_EQ(magazines->currentIndex().row(), 1);
+}
+
+TEST_F(EditorGrids, TypedValueGoesThroughTheFieldRangeAndRulesIntoOneUndoStep)
+{
+    Open("mags: 0; steps: 1/1 1/2");
+    Focus(timeline);
+    const QModelIndex cell = timeline->model()->index(1, timeline->FindColumn("Brightness"));
+    timeline->setCurrentIndex(cell);
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, QString::fromUtf8("200 ist kein gültiger Wert für Feld 'Helligkeit (%)'"));
+    QTest::keyClick(timeline, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "200");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(window.ShowTables.GetBrightness(2), window.DefaultValues.Brightness);
+    EXPECT_EQ(window.UndoCount, 0);  // a refused value leaves no undo step
+
+    // A value in range is posted by Enter.
+    QTest::keyClick(timeline, Qt::Key_F2);
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "90");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.ShowTables.TableTimeline.State(), dsBrowse);
+    EXPECT_EQ(window.ShowTables.GetBrightness(2), 90);
+    // The field rule made the edit one undo step; undoing it restores the value.
+    EXPECT_EQ(window.UndoCount, 1);
+    EXPECT_TRUE(window.DocumentModified);
+    window.EditUndo->trigger();
+    EXPECT_EQ(window.ShowTables.GetBrightness(2), window.DefaultValues.Brightness);
+}
+
+TEST_F(EditorGrids, FootersBandsAndSelection)
+{
+    Open("mags: 0; steps: 1/1 - 1/2");
+    window.ShowTables.TableTimeline.SetRecNo(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(timeline->FooterText("MagNo"), "Null-Zeile");
+    EXPECT_EQ(timeline->FooterText("ProgNo"), "2 / 3");
+
+    // A folded band shows its parent column, whose footer carries the numbers.
+    timeline->SetExpanded("ParentNumbers", false);
+    EXPECT_TRUE(timeline->isColumnHidden(timeline->FindColumn("ProgNo")));
+    EXPECT_FALSE(timeline->isColumnHidden(timeline->FindColumn("ParentNumbers")));
+    window.UpdateGridFooters(4, false);
+    EXPECT_EQ(timeline->FooterText("ParentNumbers"), "2 / 3");
+    timeline->SetExpanded("ParentNumbers", true);
+
+    // Rows join the selection with Ctrl; the footer counts them.
+    timeline->SelectAllRows();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(timeline->SelectedCount(), 3);
+    const std::vector<TBookmark> marks = timeline->SelectedBookmarks();
+    ASSERT_EQ(marks.size(), 3u);
+    EXPECT_EQ(window.ShowTables.GetSelectedProgSteps(marks).Count(), 3);
+    EXPECT_EQ(timeline->SelectedCount(), 3);
+    EXPECT_EQ(timeline->FooterText("ProgNo"), "Selektiert: 3");
+    EXPECT_EQ(window.ShowTables.TableTimeline.RecNo(), 2);
+}
+
+TEST_F(EditorGrids, LayoutTextsRoundTripThroughTheGrids)
+{
+    Open("mags: 0; steps: 1/1");
+    timeline->SetColumnWidth(2, 2);
+    timeline->SetColumnVisible(4, false);
+    timeline->SetBandHeight(timeline->DefaultBandHeight() * 5 / 2);
+    const QString text = window.GridColWidthsToText(timeline);
+    EXPECT_EQ(text.split(',').size(), timeline->ColumnCount() + 1);
+    EXPECT_TRUE(text.startsWith(QString::number(timeline->ColumnWidth(0)) + ',' +
+                                QString::number(timeline->ColumnWidth(1)) + ",3,"))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(",3"));  // 2.5 default rows: factor 3
+
+    TCarvelin other;
+    other.PrepareShowTables();
+    TDbAltGrid* grid = other.EditorGrid(egTimeline);
+    other.ApplyGridColWidths(grid, text);
+    EXPECT_FALSE(other.GridLayoutMissing);
+    EXPECT_EQ(other.GridColWidthsToText(grid), text);
+    EXPECT_FALSE(grid->ColumnVisible(4));
+    EXPECT_EQ(grid->BandHeight(), grid->DefaultBandHeight() * 3);
+    other.ApplyGridColWidths(grid, "");
+    EXPECT_TRUE(other.GridLayoutMissing);
+}
+
+// The drag works on the records under the pointer: with all magazines shown and the grid
+// scrolled, Shift fills the slots of the rows between with the comment.
+TEST_F(EditorGrids, CommentDragFillsTheSlotsUnderThePointer)
+{
+    Open("mags: 0 0; steps: 1/1");
+    window.ShowTables.SetShowSlidesInAllMagazines(true);
+    window.ShowTables.TableSlide.Refresh();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(slides->model()->rowCount(), 72);
+    window.ShowTables.SetSlideField("SlideComment", false, "Brandung", TSlidePos(2, 4));
+    const int comment = slides->FindColumn("SlideComment");
+    slides->scrollTo(slides->model()->index(39, comment), QAbstractItemView::PositionAtTop);
+    QCoreApplication::processEvents();
+    auto centre = [&](int row, int column) {
+        return slides->visualRect(slides->model()->index(row, column)).center();
+    };
+    QWidget* port = slides->viewport();
+    QTest::mousePress(port, Qt::LeftButton, Qt::ShiftModifier, centre(39, comment));
+    QTest::mouseMove(port, centre(40, comment));
+    QTest::mouseMove(port, centre(42, comment));
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::ShiftModifier, centre(42, comment));
+    QCoreApplication::processEvents();
+    for (int s = 5; s <= 7; ++s)
+        EXPECT_EQ(window.ShowTables.GetSlideComment(2, s), "Brandung") << s;
+    EXPECT_EQ(window.ShowTables.GetSlideComment(2, 8), "");
+    EXPECT_EQ(window.ShowTables.GetSlideComment(1, 5), "");
+
+    // A drop on another column writes nothing.
+    QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, centre(39, comment));
+    QTest::mouseMove(port, centre(41, comment));
+    QTest::mouseMove(port, centre(44, slides->FindColumn("SlideNo")));
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, centre(44, slides->FindColumn("SlideNo")));
+    EXPECT_EQ(window.ShowTables.GetSlideComment(2, 9), "");
+    EXPECT_FALSE(window.ShowTables.TableSlide.FieldByName("Occupied").ReadOnly);
+}
+
+TEST_F(EditorGrids, CtrlTitleClickEnlargesTheTimelineEditorAndBack)
+{
+    Open("mags: 0; steps: 1/1 1/2");
+    window.TimelineBoxNormalBounds = window.GroupBoxTimeline->geometry();
+    window.MagazineBoxNormalBounds = window.GroupBoxMagazine->geometry();
+    window.TimelineGridNormalBounds = timeline->geometry();
+    const QRect normal = window.GroupBoxTimeline->geometry();
+    QTest::mouseClick(timeline->horizontalHeader()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      QPoint(timeline->horizontalHeader()->sectionViewportPosition(3) + 5,
+                             timeline->horizontalHeader()->height() - 4));
+    EXPECT_FALSE(window.TimelineEditorNormalSize);
+    EXPECT_EQ(window.GroupBoxTimeline->y(), window.MagazineBoxNormalBounds.top());
+    EXPECT_GT(window.GroupBoxTimeline->height(), normal.height());
+    QTest::mouseClick(timeline->horizontalHeader()->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      QPoint(timeline->horizontalHeader()->sectionViewportPosition(3) + 5,
+                             timeline->horizontalHeader()->height() - 4));
+    EXPECT_TRUE(window.TimelineEditorNormalSize);
+    EXPECT_EQ(window.GroupBoxTimeline->geometry(), normal);
+}
+
+TEST_F(EditorGrids, BrightnessDoubleClickReportsTheHighestGlobalBrightness)
+{
+    Open("mags: 0; steps: 1/1 1/2");
+    window.MenuUseBalloonTips->setChecked(false);
+    for (int n = 1; n <= 2; ++n)
+        window.ShowTables.SetProgStepField(n, "Brightness", true, 100);
+    timeline->setCurrentIndex(timeline->model()->index(0, timeline->FindColumn("Brightness")));
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, QString::fromUtf8("Maximal mögliche \"Globale Helligkeit\": 1,10\n"
+                                           "Aktuelle \"Effektive Helligkeit\": 1,00 * 100% = 100%"));
+    window.DBGridTimelineDblClick();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].Type, mtInformation);
+
+    // Every step dark: no limit to report, and no division by zero.
+    for (int n = 1; n <= 2; ++n)
+        window.ShowTables.SetProgStepField(n, "Brightness", true, 0);
+    dialogs.Answer(mrOk, QString::fromUtf8("Maximal mögliche \"Globale Helligkeit\": -\n"));
+    window.DBGridTimelineDblClick();
+    EXPECT_EQ(dialogs.Shown().size(), 2u);
+}
+
+TEST_F(EditorGrids, PictureEllipsisSearchesAPicture)
+{
+    Open("mags: 0; steps: 1/1");
+    int searched = 0;
+    QObject::connect(window.Action("SlideSearchPicture"), &QAction::triggered, [&] { ++searched; });
+    window.Action("SlideSearchPicture")->setEnabled(true);
+    Focus(slides);
+    const QModelIndex cell = slides->model()->index(0, slides->FindColumn("Picture"));
+    slides->setCurrentIndex(cell);
+    slides->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QAction* button = editor->findChild<QAction*>("EditButton");
+    ASSERT_NE(button, nullptr);
+    button->trigger();
+    EXPECT_EQ(searched, 1);
+}
+
+TEST_F(EditorGrids, BandCellFoldsAndTheParentColumnOpens)
+{
+    Open("mags: 0; steps: 1/1");
+    QHeaderView* header = timeline->horizontalHeader();
+    const int dissolve = timeline->FindColumn("Dissolve");
+    const QPoint bandCell(header->sectionViewportPosition(dissolve) + 8, 3);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, bandCell);
+    EXPECT_FALSE(timeline->Expanded("ParentDissolveTimer"));
+    EXPECT_TRUE(timeline->isColumnHidden(dissolve));
+    const int parent = timeline->FindColumn("ParentDissolveTimer");
+    ASSERT_FALSE(timeline->isColumnHidden(parent));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header->sectionViewportPosition(parent) + 8, header->height() - 3));
+    EXPECT_TRUE(timeline->Expanded("ParentDissolveTimer"));
+    EXPECT_FALSE(timeline->isColumnHidden(dissolve));
+}
+
+TEST_F(EditorGrids, TimeCellsEditWithTheFieldsMask)
+{
+    Open("mags: 0; steps: 1/1 1/2 1/3");
+    Focus(timeline);
+    const QModelIndex cell = timeline->model()->index(1, timeline->FindColumn("AudioStartPos"));
+    timeline->setCurrentIndex(cell);
+    timeline->edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->inputMask(), "09:99:99;_");
+    EXPECT_EQ(editor->text(), "::");  // a null time shows the empty mask
+}
