@@ -225,3 +225,29 @@ TEST(ShowTableFiles, TheUntitledShowIsWrittenAsABareContainerAndReadBack)
     d.files.DeleteUntitledFiles();
     EXPECT_TRUE(QDir(d.dir.filePath("Journal")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
 }
+
+TEST(ShowTableFiles, AVersion5ShowOpensThroughItsContainerAndSavesAsVersion8)
+{
+    TTableDoc d("mags: 0; steps: 1/1");
+    const QString m = d.dir.filePath("m.tbl"), s = d.dir.filePath("s.tbl"), t = d.dir.filePath("t.tbl");
+    ASSERT_TRUE(d.files.SaveTableFile(0, nullptr, true, m));
+    ASSERT_TRUE(d.files.SaveTableFile(1, nullptr, true, s));
+    WriteVersion5Timeline(t);
+    WriteBytes(d.document, MakeContainer("Alpen", ReadBytes(m), ReadBytes(s), ReadBytes(t)));
+
+    d.t.EmptyTables();
+    d.t.OpenTables();
+    ASSERT_TRUE(d.files.FileSplit());
+    EXPECT_EQ(d.files.TableVersion, 5);
+    ASSERT_TRUE(d.files.LoadTableFile(0, &d.t.TableMagazine, d.files.MagazineTableFileName));
+    ASSERT_TRUE(d.files.LoadTableFile(1, &d.t.TableSlide, d.files.SlideTableFileName));
+    ASSERT_TRUE(d.files.LoadTableFile(2, &d.t.TableTimeline, d.files.TimelineTableFileName));
+    d.files.FinishTables();
+    EXPECT_FALSE(d.t.GetAudioLooping(2, 0));
+    EXPECT_EQ(d.t.GetAudioTrackLevel(2, 0), 0.0);
+
+    ASSERT_TRUE(d.files.SaveTableFile(2, nullptr, true, d.files.TimelineTableFileName));
+    ASSERT_TRUE(d.files.FileJoin(true));
+    ASSERT_TRUE(d.files.FileCheck());
+    EXPECT_EQ(d.files.TableVersion, 8);
+}
