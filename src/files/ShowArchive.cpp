@@ -182,14 +182,14 @@ bool TShowFiles::PackDocument(const QString& documentPath, bool fresh)
 
     ListArchiveFiles(documentPath);
     std::vector<TZipAddItem> items;
-    for (const QString& spec : FSpecArgs) {
-        if (spec.endsWith(QStringLiteral("/*.*"))) {
+    for (const QString& pattern : FSpecArgs) {
+        if (pattern.endsWith(QStringLiteral("/*.*"))) {
             QStringList files;
-            ListFolderFiles(root, spec.chopped(4), files);
+            ListFolderFiles(root, pattern.chopped(4), files);
             for (const QString& f : files)
                 items.push_back({f, root + u'/' + f});
         } else {
-            items.push_back({spec, root + u'/' + spec});
+            items.push_back({pattern, root + u'/' + pattern});
         }
     }
 
