@@ -81,6 +81,7 @@ void TTableRules::Install()
     for (const auto& [name, rule] : rules)
         t.FieldRules[F(name)] = [this, rule](TField& field) { (this->*rule)(field); };
     InstallMagazineAndSlotRules();
+    InstallAudioRules(t);
     Tables.InstallHandlers();
 }
 

@@ -186,7 +186,32 @@ public:
     int AddSelectedSlidesToTimeline();
     // ---- end magazine and slot rules ----
 
+    // ---- audio field rules (TableRulesAudio.cpp) ----
+    // One handler serves a field of both audio tracks; the field's name tells the track
+    // (no suffix: track 1, "_1": track 2).
+    void TableTimelineAudioFunctionChange(TField& sender);
+    void TableTimelineAudioDissolveChange(TField& sender);
+    void TableTimelineAudioVolumeChange(TField& sender);
+    void TableTimelineAudioStartPosChange(TField& sender);
+    void TableTimelineAudioStopPosChange(TField& sender);
+    void TableTimelineAudioSyncPointChange(TField& sender);
+    void TableTimelineAudioLoopingChange(TField& sender);
+    // The timeline check's sync-point validator (track 0 or 1, time as a fraction of a day):
+    // empty when the time is admissible, else its findings' texts, which it also adds to the
+    // check's warning report. The rule puts that report back as it was after a refusal, so
+    // Remember/RestoreWarnings keep and restore it. Without a validator every time passes.
+    struct TAudioRuleHooks {
+        std::function<QString(int n, int track, double time)> ValidateAudioSyncPoint;
+        std::function<void()> RememberWarnings;
+        std::function<void()> RestoreWarnings;
+    } AudioHooks;
+
 private:
+    void InstallAudioRules(TTableHandlers& timeline);
+    // The start and stop position rules.
+    void AudioPositionRule(TField& sender, bool start);
+    // ---- end of the audio field rules ----
+
     void BeforeEdit(TSQLMemTable& table, int editor);
     // Frame step 1: false when the rule must not run; else RuleRunning is set.
     bool Enter();

@@ -528,11 +528,21 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         UndoShow s;
         std::mt19937 rng(seed);
         auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        // Audio files of a minute on both tracks of the first steps, so that positions fit.
+        for (int n = 1; n <= 4; ++n)
+            for (const char* suffix : {"", "_1"}) {
+                s.Show.Set(n, QString("AudioAliasName") + suffix, QString("a%1.mp3").arg(n));
+                s.Show.Set(n, QString("AudioTrackLength") + suffix, 60.0 / 86400.0);
+            }
         std::vector<UndoShow::State> states{s.Snapshot()};
         int noChange = 0, ruled = 0, slotRuled = 0;
         // The rules hang on the tables as in the main window; their messages are answered OK.
         bool modified = false;
         TTableRules rules(s.T(), s.Undo, modified);
+        // A validator that refuses sync points beyond 30 seconds.
+        rules.AudioHooks.ValidateAudioSyncPoint = [](int, int, double time) {
+            return time > 30.0 / 86400.0 ? QString("zu spät\n\n") : QString();
+        };
         rules.Install();
         // Questions are answered Yes or No at random.
         TMessageDlgPresenter previous = SetMessageDlgPresenter([&pick](const TMessageDlgRequest& r) {
@@ -560,7 +570,8 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         };
         for (int i = 0; i < 400; ++i) {
             const int steps = s.T().TableTimelineHidden.RecordCount();
-            const int op = pick(0, 14);
+            // 0-11 step edits, 12-14 magazine, slot and add edits, 15 audio edits.
+            const int op = pick(0, 15);
             if (op == 0) {
                 s.EditStep(pick(1, steps), "Brightness", pick(0, 100));
             } else if (op == 1) {
@@ -603,7 +614,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 s.DeleteStep(pick(1, steps));
             } else if (op == 6) {
                 s.InsertStep(pick(1, steps), pick(1, steps), pick(0, 5));
-            } else if (op >= 12) {
+            } else if (op >= 12 && op <= 14) {
                 // Magazine and slot edits typed into their grids, and slots added to the
                 // timeline: the same promise as for the step rules.
                 const int before = s.Undo.UndoCount;
@@ -665,7 +676,10 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 // edits are one step each; refused or unchanged ones leave no trace at all.
                 const int before = s.Undo.UndoCount;
                 const int n = pick(1, steps);
-                const int kind = op == 9 ? pick(0, 9) : op == 10 ? 10 : 11;
+                const int kind = op == 9 ? pick(0, 9) : op == 10 ? 10 : op == 11 ? 11 : pick(12, 18);
+                const char* track = pick(0, 1) ? "_1" : "";
+                auto audio = [track](const char* field) { return QByteArray(field).append(track); };
+                const double second = 1.0 / 86400.0;
                 switch (kind) {
                 case 0: typeInto(n, "Counter", pick(1, 9)); break;
                 case 1: typeInto(n, "PositionMarker", pick(0, 1) == 1); break;
@@ -678,6 +692,13 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 case 8: typeInto(n, "SpecialTimer", pick(1, 9)); break;
                 case 9: typeInto(n, "MechFunction", QString::number(pick(0, 5))); break;
                 case 10: typeInto(n, "LightFunction", QString::number(pick(0, 7))); break;
+                case 12: typeInto(n, audio("AudioFunction").constData(), QString::number(pick(0, 15))); break;
+                case 13: typeInto(n, audio("AudioDissolve").constData(), pick(0, 50) / 10.0); break;
+                case 14: typeInto(n, audio("AudioVolume").constData(), pick(1, 100)); break;
+                case 15: typeInto(n, audio("AudioStartPos").constData(), pick(0, 70) * second); break;
+                case 16: typeInto(n, audio("AudioStopPos").constData(), pick(0, 70) * second); break;
+                case 17: typeInto(n, audio("AudioLooping").constData(), pick(0, 1) == 1); break;
+                case 18: typeInto(n, audio("AudioSyncPoint").constData(), pick(0, 2) == 0 ? 0.0 : pick(0, 40) * second); break;
                 default:
                     if (pick(0, 1))
                         typeInto(n, "MagNo", pick(1, 2));

@@ -19,6 +19,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent)
     BuildShellWindow();
     InitUndo();
     InitTableRules();
+    InitTimelineCheck();
 }
 
 TCarvelin::~TCarvelin()

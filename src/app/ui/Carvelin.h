@@ -55,6 +55,10 @@ class TDbAltGrid;
 #include "model/TableRules.h"
 // ---- end field rules ----
 
+// ---- Timeline check ----
+#include "reports/TimelineCheck.h"
+// ---- end timeline check ----
+
 class TCarvelin : public QMainWindow {
     Q_OBJECT
 public:
@@ -435,6 +439,32 @@ public:
     // The add actions' part of the action states.
     void UpdateSlotActionStates();
     // ---- end magazine and slot rules ----
+
+    // ---- Timeline check (reports/ui/CarvelinTimelineCheck.cpp) ----
+    // The check, the audio track checks and the sync-point validator are plain core code
+    // (reports/TimelineCheck.h); these are the main window's names for them.
+    TTimelineCheck TimelineCheck{ShowTables, UndoHistory, DocumentModified, TimelineCheckDone};
+    qint32& TimelineCheckErrorCount = TimelineCheck.TimelineCheckErrorCount;
+    qint32& TimelineCheckWarningCount = TimelineCheck.TimelineCheckWarningCount;
+    QString& TimelineCheckErrors = TimelineCheck.TimelineCheckErrors;
+    QString& TimelineCheckWarnings = TimelineCheck.TimelineCheckWarnings;
+    bool& TimelineCheckRunning = TimelineCheck.TimelineCheckRunning;
+    void InitTimelineCheck();  // the constructor calls it
+    void TimelineCheckExecute(QObject* sender = nullptr);
+    // Caption, hint and picture of the action by the check state.
+    void UpdateTimelineCheckAction();
+    QString ValidateAudioSyncPoint(int n, quint8 t, double time)
+    {
+        return TimelineCheck.ValidateAudioSyncPoint(n, t, time);
+    }
+    bool CheckAudioFunctionOrder(quint8 t) { return TimelineCheck.CheckAudioFunctionOrder(t); }
+    bool CheckAudioTrackTermination(quint8 t) { return TimelineCheck.CheckAudioTrackTermination(t); }
+    bool CheckAudioSyncPoints(quint8 t) { return TimelineCheck.CheckAudioSyncPoints(t); }
+    bool CheckAudioTrack(quint8 t) { return TimelineCheck.CheckAudioTrack(t); }
+    bool FinishTimeline() { return TimelineCheck.FinishTimeline(); }
+    int InsertNullRows(int formerProgNo) { return TimelineCheck.InsertNullRows(formerProgNo); }
+    void UncheckTimeline() { TimelineCheck.UncheckTimeline(); }
+    // ---- end timeline check ----
 
     // ---- Show files: container, table files, media folders, archive (files/ui/CarvelinShowFiles.cpp) ----
     // The work is done by the main window's TShowFiles (files/ShowFiles.h); the members below

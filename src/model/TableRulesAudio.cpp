@@ -1,0 +1,237 @@
+// The field rules of a program step's two audio tracks: function, fade time, volume, start and
+// stop positions, sync point and looping.
+
+#include "model/TableRules.h"
+
+#include "app/MessageDlg.h"
+#include "app/Numbers.h"
+
+namespace {
+
+QString F(const char* name) { return QString::fromLatin1(name); }
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Clears RuleRunning however a rule ends.
+struct TAudioRuleScope {
+    explicit TAudioRuleScope(TShowTables& tables) : Tables(tables) {}
+    ~TAudioRuleScope() { Tables.RuleRunning = false; }
+    TShowTables& Tables;
+};
+
+// The track of a field: 0 without suffix, 1 with "_1".
+int TrackOf(const TField& field) { return field.FieldName().endsWith(QStringLiteral("_1")) ? 1 : 0; }
+
+// A time as stored; an empty field is 00:00:00.
+double TimeOf(const QVariant& v) { return v.isValid() ? v.toDouble() : 0.0; }
+// A time to store: 00:00:00 leaves the field empty.
+QVariant StoredTime(double time) { return time > 0.0 ? QVariant(time) : QVariant(); }
+
+int CodeOf(const QVariant& v) { return v.isValid() ? v.toString().toInt() : 0; }
+
+// Codes 5..10 and 13..15 fade and take the step's dissolve as their fade time.
+bool IsFadingAudioFunction(int code) { return (code >= 5 && code <= 10) || (code >= 13 && code <= 15); }
+
+void Assign(TSQLMemTable& t, const QString& field, const QVariant& value)
+{
+    if (t.State() == dsBrowse)
+        t.Edit();
+    TField& f = t.FieldByName(field);
+    const bool readOnly = f.ReadOnly;
+    f.ReadOnly = false;
+    f.SetValue(value);
+    f.ReadOnly = readOnly;
+    t.Post();
+}
+
+} // namespace
+
+void TTableRules::InstallAudioRules(TTableHandlers& timeline)
+{
+    using TRule = void (TTableRules::*)(TField&);
+    const std::pair<const char*, TRule> rules[] = {
+        {"AudioFunction", &TTableRules::TableTimelineAudioFunctionChange},
+        {"AudioDissolve", &TTableRules::TableTimelineAudioDissolveChange},
+        {"AudioVolume", &TTableRules::TableTimelineAudioVolumeChange},
+        {"AudioStartPos", &TTableRules::TableTimelineAudioStartPosChange},
+        {"AudioStopPos", &TTableRules::TableTimelineAudioStopPosChange},
+        {"AudioSyncPoint", &TTableRules::TableTimelineAudioSyncPointChange},
+        {"AudioLooping", &TTableRules::TableTimelineAudioLoopingChange},
+    };
+    for (const auto& [name, rule] : rules)
+        for (int track : {0, 1})
+            timeline.FieldRules[TShowTables::AudioFieldName(F(name), track)] =
+                [this, rule](TField& field) { (this->*rule)(field); };
+}
+
+void TTableRules::TableTimelineAudioDissolveChange(TField& sender) { PlainRule(sender, false); }
+void TTableRules::TableTimelineAudioVolumeChange(TField& sender) { PlainRule(sender, false); }
+void TTableRules::TableTimelineAudioLoopingChange(TField& sender) { PlainRule(sender, false); }
+
+void TTableRules::TableTimelineAudioFunctionChange(TField& sender)
+{
+    if (!Enter())
+        return;
+    const TAudioRuleScope running(Tables);
+    TSQLMemTable& t = Tables.TableTimeline;
+    const int track = TrackOf(sender);
+    const QVariant old = OldStepValue(sender.FieldName());
+    const int code = CodeOf(sender.Value());
+    if (code != CodeOf(old)) {
+        Tables.PostEditedRecord(t);
+        {
+            TTableHandlerBracket bracket(Tables, &t, true);
+            const double fade = IsFadingAudioFunction(code)
+                                    ? t.FieldByName(F("Dissolve")).AsFloat()
+                                    : 0.0;
+            if (t.State() == dsBrowse)
+                t.Edit();
+            t.FieldByName(TShowTables::AudioFieldName(F("AudioDissolve"), track)).SetValue(fade);
+            t.FieldByName(TShowTables::AudioFieldName(F("AudioVolume"), track)).SetValue(100);
+            t.Post();
+        }
+        Accept();
+    } else {
+        // The code the step already has: its fade time and volume stay as they are.
+        if (t.State() == dsEdit)
+            t.Cancel();
+        NothingChanged();
+    }
+    Leave(4);
+    const QVariant alias =
+        t.FieldByName(TShowTables::AudioFieldName(F("AudioAliasName"), track)).Value();
+    if (alias.isValid() && !alias.toString().isEmpty() && code != 1 && code != 5)
+        MessageDlgEx(Text("Die gewählte Audio-Funktion ist an dieser Stelle nicht sinnvoll!\n"
+                          "Sinnvoll sind nur 'Ton ein' und 'Ton einblenden'."),
+                     mtWarning, mbOK);
+}
+
+void TTableRules::TableTimelineAudioStartPosChange(TField& sender) { AudioPositionRule(sender, true); }
+void TTableRules::TableTimelineAudioStopPosChange(TField& sender) { AudioPositionRule(sender, false); }
+
+void TTableRules::AudioPositionRule(TField& sender, bool start)
+{
+    if (!Enter())
+        return;
+    const TAudioRuleScope running(Tables);
+    TSQLMemTable& t = Tables.TableTimeline;
+    const int track = TrackOf(sender);
+    const QVariant oldValue = OldStepValue(sender.FieldName());
+    const double old = TimeOf(oldValue);
+    const double now = TimeOf(sender.Value());
+    if (now == old && now != 0.0) {
+        if (t.State() == dsEdit)
+            t.Cancel();
+        NothingChanged();
+        Leave(4);
+        return;
+    }
+    const double length =
+        TimeOf(t.FieldByName(TShowTables::AudioFieldName(F("AudioTrackLength"), track)).Value());
+    const char* refusal = nullptr;
+    if (start) {
+        const double stop =
+            TimeOf(t.FieldByName(TShowTables::AudioFieldName(F("AudioStopPos"), track)).Value());
+        if (stop != 0.0 && now > stop)
+            refusal = "Die Audio-Start-Position darf nicht größer als die Audio-Stop-Position sein!";
+        else if (now > length)
+            refusal = "Die Audio-Start-Position darf nicht größer als die Audio-Track-Länge sein!";
+    } else {
+        const double startPos =
+            TimeOf(t.FieldByName(TShowTables::AudioFieldName(F("AudioStartPos"), track)).Value());
+        if (now != 0.0 && now < startPos)
+            refusal = "Die Audio-Stop-Position darf nicht kleiner als die Audio-Start-Position sein!";
+        else if (now > length)
+            refusal = "Die Audio-Stop-Position darf nicht größer als die Audio-Track-Länge sein!";
+    }
+    if (refusal) {
+        {
+            TTableHandlerBracket bracket(Tables, &t, true);
+            MessageDlgEx(Text(refusal), mtError, mbOK);
+            // Exactly the former value: an empty field stays empty.
+            Assign(t, sender.FieldName(), oldValue);
+        }
+        NothingChanged();
+    } else {
+        const QVariant stored = StoredTime(now);
+        {
+            TTableHandlerBracket bracket(Tables, &t, true);
+            Assign(t, sender.FieldName(), stored);
+        }
+        // Also emptying a stored 00:00:00 changes the row and is undoable.
+        if (stored != oldValue)
+            Accept();
+        else
+            NothingChanged();
+    }
+    Leave(4);
+}
+
+void TTableRules::TableTimelineAudioSyncPointChange(TField& sender)
+{
+    if (!Enter())
+        return;
+    const TAudioRuleScope running(Tables);
+    TSQLMemTable& t = Tables.TableTimeline;
+    const int track = TrackOf(sender);
+    const QVariant oldValue = OldStepValue(sender.FieldName());
+    const double old = TimeOf(oldValue);
+    const double now = TimeOf(sender.Value());
+    const int n = CurrentProgNo();
+    const double timer = t.FieldByName(F("Timer")).AsFloat();
+
+    if (AudioHooks.RememberWarnings)
+        AudioHooks.RememberWarnings();
+    const QString findings =
+        AudioHooks.ValidateAudioSyncPoint ? AudioHooks.ValidateAudioSyncPoint(n, track, now) : QString();
+    if (!findings.isEmpty()) {
+        {
+            TTableHandlerBracket bracket(Tables, &t, true);
+            Assign(t, sender.FieldName(), oldValue);
+        }
+        NothingChanged();
+        MessageDlgEx(findings.chopped(2), mtError, mbOK);
+        // The validator added one line per finding: the report is put back as it was.
+        if (AudioHooks.RestoreWarnings)
+            AudioHooks.RestoreWarnings();
+        return;
+    }
+
+    const bool changed = now != old;
+    FreshSnapshot(2, {n, n - 1});
+    if (!changed && now != 0.0) {
+        if (t.State() == dsEdit)
+            t.Cancel();
+        NothingChanged();
+        Leave(4);
+        return;
+    }
+    bool rowsChanged = false;
+    {
+        TTableHandlerBracket bracket(Tables, &t, true);
+        const QVariant stored = StoredTime(now);
+        Assign(t, sender.FieldName(), stored);
+        rowsChanged = stored != oldValue;
+        // Step 1 has no step before it that could wait for the audio.
+        if (changed && now == 0.0 && n > 1) {
+            const double standing = timer > 0.0 ? timer : Tables.Settings.Timer;
+            Tables.SetProgStepField(n - 1, F("Timer"), false, standing);
+            MessageDlgEx(QStringLiteral("Die Standzeit des Dias von Programm-Schritt ") +
+                             QString::number(n - 1) + QStringLiteral(" wurde\nauf ") +
+                             FormatFloat(QStringLiteral("0.##########"), standing) +
+                             Text(" sec gesetzt, sie muss ggf. korrigiert werden!"),
+                         mtInformation, mbOK);
+        }
+    }
+    if (changed && now > 0.0 && n > 1) {
+        // The step before waits with standing time 0 until the audio reaches the sync point.
+        TTableHandlerBracket bracket(Tables, &t, true);
+        Tables.GotoProgStep(n - 1, true, false);
+        Assign(t, F("Timer"), 0.0);
+        Tables.GotoProgStep(n, true, false);
+    }
+    if (changed || rowsChanged)
+        Accept();
+    else
+        NothingChanged();
+    Leave(4);
+}

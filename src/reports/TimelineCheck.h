@@ -1,0 +1,123 @@
+#pragma once
+// TTimelineCheck: whether a show's timeline may be run by the projector. It runs the rule
+// groups over magazines, slots and program steps, collects errors and warnings as numbered
+// report lines ("# 3: Programm-Nr. 7: ..."), finishes a correct timeline with its null rows,
+// and takes them out again. It also holds the audio track checks and the sync-point validator,
+// which add their findings to the same warning report. The main window owns one and gives it
+// its windows through TTimelineCheckHooks; tests use it without windows.
+
+#include "model/ShowTables.h"
+#include "model/UndoList.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// One finding as it went into a report list.
+struct TCheckFinding {
+    bool Error = false;  // the error list, else the warnings
+    int Number = 0;      // its number within its list
+    int ProgNo = 0;      // the step it leads to (0: none)
+    int MagNo = 0;       // the magazine it leads to (0: none)
+    QString Line;        // the whole line, "# " ... "\n"
+};
+
+// What the check needs of the windows; every hook may stay empty (tests, no windows).
+struct TTimelineCheckHooks {
+    // Shows a report modeless in the long-message window (kind 0 warning, 1 error).
+    std::function<void(int kind, const QString& caption, const QString& text)> ShowReport;
+    // Closes the long-message window if it is shown.
+    std::function<void()> CloseReport;
+    // A closing notice at the check's tool button (kind 0 "Hinweis!", 2 "Warnung!"). Empty:
+    // a message box of the matching type.
+    std::function<void(int kind, int duration, const QString& text)> Notice;
+    // The finishing options window; false when the user cancels it. Empty: confirmed.
+    std::function<bool()> ConfirmFinishingOptions;
+    std::function<void(bool all)> UpdateActionStates;
+    std::function<void(int mask, bool recount)> UpdateGridFooters;
+    // Empties the multi-row selections of the three grids.
+    std::function<void()> ClearSelections;
+    // The audio player: track t is paused there (the window is visible), and resumes it.
+    std::function<bool(int track)> IsTrackPaused;
+    std::function<void(int track)> ChannelPlay;
+};
+
+class TTimelineCheck {
+public:
+    TTimelineCheck(TShowTables& tables, TUndoList& undo, bool& documentModified,
+                   bool& timelineCheckDone);
+    TTimelineCheck(const TTimelineCheck&) = delete;
+    TTimelineCheck& operator=(const TTimelineCheck&) = delete;
+
+    TShowTables& Tables;
+    TUndoList& Undo;
+    bool& DocumentModified;
+    bool& TimelineCheckDone;
+    TTimelineCheckHooks Hooks;
+
+    // The last check's counts and report lists, and every finding as it was added.
+    qint32 TimelineCheckErrorCount = 0;
+    qint32 TimelineCheckWarningCount = 0;
+    QString TimelineCheckErrors;
+    QString TimelineCheckWarnings;
+    std::vector<TCheckFinding> Findings;
+    // Set while a confirmed finishing runs, cleared at the end of the action.
+    bool TimelineCheckRunning = false;
+
+    // The action: checks and finishes an open timeline, or takes the null rows out of a
+    // checked one. At most one undo step.
+    void TimelineCheckExecute();
+
+    // ---- audio track checks (track 0 or 1); each returns true when it found nothing ----
+    bool CheckAudioFunctionOrder(int track);
+    bool CheckAudioTrackTermination(int track);
+    bool CheckAudioSyncPoints(int track);
+    // All three on a fresh warning report, shown when there are warnings.
+    bool CheckAudioTrack(int track);
+    // Empty when time (a fraction of a day) is admissible as sync point of step n on the
+    // track; else the message-box text of every finding, each also added as a warning.
+    QString ValidateAudioSyncPoint(int n, int track, double time);
+
+    // Keeps the warning report and puts it back exactly (the sync-point rule's refusal).
+    void RememberWarnings();
+    void RestoreWarnings();
+
+    // ---- finishing (least form: the finishing options are asked, the steps stay as they
+    // are; null rows and sync points as in a full finishing) ----
+    bool FinishTimeline();
+    // Inserts the null rows; returns how many lie in front of the former step formerProgNo.
+    int InsertNullRows(int formerProgNo);
+    void UncheckTimeline();
+    bool GetNullRowCut(int magNo);
+    double GetNullRowDissolve(int magNo);
+
+    // "hh:mm:ss" of a time of day, as the report texts print times.
+    static QString TimeText(double time);
+
+private:
+    void AddError(const QString& location, const QString& text, int progNo, int magNo);
+    void AddWarning(const QString& location, const QString& text, int progNo, int magNo);
+    void Add(bool error, const QString& location, const QString& text, int progNo, int magNo);
+    void RunRuleGroups();
+    void CheckSlideFormatsOfPictures();
+    bool TrackCovered(int track);
+    bool HoldsAudioFile(int n, int track);
+    void ClearSyncPointField(int n, int track);
+    void MarkChanged() { changedByCheck_ = true; }
+    // The check's own changes on a path without its undo step.
+    void CloseWithoutFinishing();
+    int StepCount();
+    int MagazineCount();
+    static QString WarningPreamble(int count);
+
+    bool insideCheck_ = false;
+    int formerProgNo_ = 0; // the current step before the check
+    bool changedByCheck_ = false;
+    struct TSavedWarnings {
+        qint32 Count = 0;
+        QString Text;
+        size_t Findings = 0;
+    };
+    std::optional<TSavedWarnings> saved_;
+};

@@ -1,0 +1,104 @@
+#pragma once
+// Test support: a fixture show with its undo list, field rules and timeline check, and an
+// audio folder whose files the sync-point walks find.
+
+#include "model/TableRules.h"
+#include "reports/TimelineCheck.h"
+
+#include "common/ShowFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+constexpr double Second = 1.0 / 86400.0;
+
+struct CheckShow {
+    explicit CheckShow(const QString& description, int projectorType = 1)
+        : Show(description, projectorType), Undo(Show.Tables), Rules(Show.Tables, Undo, Modified),
+          Check(Show.Tables, Undo, Modified, Done)
+    {
+        Show.Tables.AudioDir = AudioDir.path();
+        // Steps run on their standing times unless a test sets a pause.
+        Show.Settings.Pause = false;
+        for (int n = 1; n <= Show.Tables.TableTimelineHidden.RecordCount(); ++n)
+            Show.Set(n, "Pause", false);
+        Rules.AudioHooks.ValidateAudioSyncPoint = [this](int n, int track, double time) {
+            return Check.ValidateAudioSyncPoint(n, track, time);
+        };
+        Rules.AudioHooks.RememberWarnings = [this] { Check.RememberWarnings(); };
+        Rules.AudioHooks.RestoreWarnings = [this] { Check.RestoreWarnings(); };
+        Check.Hooks.ShowReport = [this](int kind, const QString& caption, const QString& text) {
+            ReportKind = kind;
+            ReportCaption = caption;
+            ReportText = text;
+        };
+        Check.Hooks.Notice = [this](int kind, int, const QString& text) {
+            Notices.push_back(text);
+            NoticeKind = kind;
+        };
+        Rules.Install();
+    }
+
+    TShowTables& T() { return Show.Tables; }
+
+    // An audio file on the track of step n, present in the audio folder, with its length.
+    void AudioFile(int n, int track, double seconds, const QString& name = QString())
+    {
+        const QString alias = name.isEmpty() ? QString("a%1_%2.mp3").arg(n).arg(track) : name;
+        QFile file(QDir(AudioDir.path()).filePath(alias));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("ID3");
+        Show.Set(n, TShowTables::AudioFieldName("AudioFileName", track), alias);
+        Show.Set(n, TShowTables::AudioFieldName("AudioAliasName", track), alias);
+        Show.Set(n, TShowTables::AudioFieldName("AudioTrackLength", track), seconds * Second);
+    }
+    void Function(int n, int track, int code)
+    {
+        Show.Set(n, TShowTables::AudioFieldName("AudioFunction", track), QString::number(code));
+    }
+    void Sync(int n, int track, double seconds)
+    {
+        Show.Set(n, TShowTables::AudioFieldName("AudioSyncPoint", track), seconds * Second);
+    }
+    // The user types a value into step n of the timeline grid.
+    void Type(int n, const QString& field, const QVariant& value)
+    {
+        TSQLMemTable& grid = T().TableTimeline;
+        T().GotoProgStep(n, true, false);
+        if (grid.State() == dsBrowse)
+            grid.Edit();
+        grid.FieldByName(field).SetValue(value);
+        if (grid.State() != dsBrowse)
+            grid.Post();
+    }
+    QVariant Step(int n, const QString& field) { return T().TableTimelineHidden.Lookup("ProgNo", n, field); }
+
+    // The findings whose line contains the text.
+    int Count(const QString& text) const
+    {
+        int count = 0;
+        for (const TCheckFinding& f : Check.Findings)
+            count += f.Line.contains(text) ? 1 : 0;
+        return count;
+    }
+    bool Has(int progNo, const QString& text) const
+    {
+        for (const TCheckFinding& f : Check.Findings)
+            if (f.ProgNo == progNo && f.Line.contains(text))
+                return true;
+        return false;
+    }
+
+    QTemporaryDir AudioDir;
+    TShowFixture Show;
+    TUndoList Undo;
+    bool Modified = false;
+    bool Done = false;
+    TTableRules Rules;
+    TTimelineCheck Check;
+    int ReportKind = -1;
+    int NoticeKind = -1;
+    QStringList Notices;
+    QString ReportCaption, ReportText;
+};
