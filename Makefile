@@ -1,11 +1,12 @@
 # make run   - install what is missing, build, start the program
 # make test  - install what is missing, build, run every test
 # make bench - build the benchmarks optimised and run them
-# make fuzz-showfiles - fuzz the container and archive readers FUZZ_TIME s each (clang, sanitizers)
+# make fuzz  - build the fuzz targets with clang and sanitizers; fuzz the table reader, the show
+#              container and the show archive FUZZ_TIME s each
 
 BUILD_DIR  ?= build
 BENCH_DIR  ?= build-bench
-SHOWFILES_FUZZ_DIR ?= build-fuzz-showfiles
+FUZZ_DIR   ?= build-fuzz
 FUZZ_TIME  ?= 600
 BUILD_TYPE ?= Debug
 JOBS       ?= $(shell nproc)
@@ -15,7 +16,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
-.PHONY: deps configure build run test bench fuzz-showfiles clean
+.PHONY: deps configure build run test bench fuzz clean
 
 deps:
 	@./scripts/install-deps
@@ -35,31 +36,32 @@ test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps
-	@command -v zip >/dev/null && command -v unzip >/dev/null || { SUDO=""; \
-	  [ "$$(id -u)" -ne 0 ] && SUDO=sudo; \
-	  $$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends zip unzip; }
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCARVELIN_BUILD_TESTS=OFF -DCARVELIN_BUILD_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target benches
 	@set -e; for b in $(BENCH_DIR)/bench/*_bench; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
 
-# The show files' fuzzers; crashes land in $(SHOWFILES_FUZZ_DIR)/crashes.
-fuzz-showfiles: deps
+# Crashes land in $(FUZZ_DIR)/crashes; each one becomes a fixture in tests/data/tbl.
+fuzz: deps
 	@command -v clang++ >/dev/null && dpkg-query -W libclang-rt-14-dev >/dev/null 2>&1 || { SUDO=""; \
 	  [ "$$(id -u)" -ne 0 ] && SUDO=sudo; \
 	  $$SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends clang libclang-rt-14-dev; }
-	cmake -S . -B $(SHOWFILES_FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCARVELIN_USE_PCH=OFF \
-	  -DCARVELIN_BUILD_TESTS=OFF -DCARVELIN_BUILD_FUZZ_SHOWFILES=ON \
+	  -DCARVELIN_BUILD_TESTS=OFF -DCARVELIN_BUILD_FUZZ=ON \
 	  "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined" \
 	  "-DCMAKE_C_FLAGS=-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined" \
 	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
-	cmake --build $(SHOWFILES_FUZZ_DIR) -j $(JOBS) --target showfiles_fuzzers
-	mkdir -p $(SHOWFILES_FUZZ_DIR)/corpus $(SHOWFILES_FUZZ_DIR)/crashes
-	$(SHOWFILES_FUZZ_DIR)/fuzz/showfiles/showfiles_fuzz_seeds $(SHOWFILES_FUZZ_DIR)/corpus
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
+	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/crashes
+	$(FUZZ_DIR)/fuzz/tbl_fuzz_seeds $(FUZZ_DIR)/corpus
+	cp tests/data/tbl/*.tbl $(FUZZ_DIR)/corpus/ 2>/dev/null || true
+	$(FUZZ_DIR)/fuzz/tbl_reader_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
+	  -artifact_prefix=$(FUZZ_DIR)/crashes/ -print_final_stats=1 $(FUZZ_DIR)/corpus
+	$(FUZZ_DIR)/fuzz/showfiles/showfiles_fuzz_seeds $(FUZZ_DIR)/showfiles-corpus
 	@set -e; for t in container archive; do \
-	  $(SHOWFILES_FUZZ_DIR)/fuzz/showfiles/$${t}_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
-	    -artifact_prefix=$(SHOWFILES_FUZZ_DIR)/crashes/$${t}- -print_final_stats=1 $(SHOWFILES_FUZZ_DIR)/corpus/$$t; \
+	  $(FUZZ_DIR)/fuzz/showfiles/$${t}_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
+	    -artifact_prefix=$(FUZZ_DIR)/crashes/$${t}- -print_final_stats=1 $(FUZZ_DIR)/showfiles-corpus/$$t; \
 	done
 
 clean:
-	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(SHOWFILES_FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(FUZZ_DIR)

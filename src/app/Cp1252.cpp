@@ -24,15 +24,20 @@ int EncodeChar(char16_t c)
 
 } // namespace
 
-QString Cp1252ToString(const QByteArray& bytes)
+QString Cp1252ToString(const char* data, qsizetype size)
 {
-    QString text;
-    text.reserve(bytes.size());
-    for (char b : bytes) {
-        const auto byte = static_cast<unsigned char>(b);
-        text.append(QChar(byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : char16_t(byte)));
+    QString text(size, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        out[i] = QChar(byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : char16_t(byte));
     }
     return text;
+}
+
+QString Cp1252ToString(const QByteArray& bytes)
+{
+    return Cp1252ToString(bytes.constData(), bytes.size());
 }
 
 QByteArray StringToCp1252(const QString& text)

@@ -10,6 +10,7 @@
 #include <QString>
 
 QString Cp1252ToString(const QByteArray& bytes);
+QString Cp1252ToString(const char* data, qsizetype size);
 
 // Characters the code page cannot hold become '?'; CanEncodeCp1252 tells beforehand.
 QByteArray StringToCp1252(const QString& text);

@@ -7,6 +7,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormSplashScreen.h"
 #include "app/ui/MessageDlgWidget.h"
+#include "files/TableFileFormat.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +29,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(TCarvelin::ProgramVersion());
     InstallGermanTranslations(app);
     InstallMessageDlgWidget();
+    InstallTableFileFormat(); // table files and undo snapshots in the table-file layout
 
     TSingleInstance instance;
     if (instance.IsAlreadyRunning()) {

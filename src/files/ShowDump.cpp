@@ -2,7 +2,10 @@
 
 #include "app/Cp1252.h"
 #include "app/MessageDlg.h"
+#include "files/SQLMemException.h"
 #include "files/ShowFiles.h"
+#include "files/TableDump.h"
+#include "files/TableFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,19 +13,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QString ValueText(const QVariant& v, TFieldType type)
-{
-    if (!v.isValid())
-        return QStringLiteral("NULL");
-    if (IsBlobType(type))
-        return QStringLiteral("<%1 bytes>").arg(v.toByteArray().size());
-    if (type == ftBoolean)
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    if (v.typeId() == QMetaType::Double)
-        return QString::number(v.toDouble(), 'g', 15);
-    return v.toString();
-}
 
 void DumpMedia(const QString& folder, const QString& label, QString& out)
 {
@@ -38,42 +28,19 @@ void DumpMedia(const QString& folder, const QString& label, QString& out)
 
 QString DumpTableFile(const QString& fileName, QString* error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Die Datei \"%1\" konnte nicht geöffnet werden!").arg(fileName);
-        return {};
-    }
-    TSQLMemDatabase db(QStringLiteral("DUMP"));
-    TSQLMemTable table(&db);
     try {
-        table.LoadTableFromStream(file);
-    } catch (const EDatabaseError& e) {
+        return DumpTableImage(LoadTableImageFromFile(fileName));
+    } catch (const ESQLMemException& e) {
         if (error)
             *error = e.Message;
-        return {};
+    } catch (const EFileStreamError& e) {
+        if (error)
+            *error = e.Message();
     } catch (const std::exception& e) {
         if (error)
             *error = QString::fromLocal8Bit(e.what());
-        return {};
     }
-    const TSQLMemTableImage image = table.Image();
-    QString out = QStringLiteral("Table: %1\nFields:\n").arg(image.TableName);
-    for (const TSQLMemFieldDef& f : image.FieldDefs)
-        out += QStringLiteral("  %1 %2%3\n").arg(f.Name, FieldTypeName(f.DataType), f.Size ? QStringLiteral("(%1)").arg(f.Size) : QString());
-    for (const TSQLMemIndexDef& i : image.IndexDefs)
-        out += QStringLiteral("Index: %1 on %2\n").arg(i.Name, i.Fields);
-    out += QStringLiteral("Records: %1\n").arg(image.RecordCount());
-    int n = 0;
-    for (const auto& slot : image.Slots) {
-        if (!slot)
-            continue;
-        QStringList values;
-        for (size_t i = 0; i < image.FieldDefs.size() && i < slot->size(); ++i)
-            values << image.FieldDefs[i].Name + u'=' + ValueText((*slot)[i], image.FieldDefs[i].DataType);
-        out += QStringLiteral("  #%1: ").arg(++n) + values.join(QStringLiteral("; ")) + u'\n';
-    }
-    return out;
+    return {};
 }
 
 TShowDump DumpShowFile(const QString& path)

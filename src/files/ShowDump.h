@@ -1,7 +1,8 @@
 #pragma once
 // A show file as text, for the showdump tool, tests and debugging: the description, the three
 // tables (definitions and records) and the media files with their sizes. The file is opened the
-// way the program opens it (unpacked and split in a temporary folder removed afterwards).
+// way the program opens it (unpacked and split in a temporary folder removed afterwards), with
+// the table format the process has installed.
 
 #include <QString>
 
@@ -12,5 +13,5 @@ struct TShowDump {
 };
 
 TShowDump DumpShowFile(const QString& path);
-// One table file as text (name, fields, index, records; nulls as NULL, BLOBs by size).
+// One table file as tbldump prints it.
 QString DumpTableFile(const QString& fileName, QString* error = nullptr);

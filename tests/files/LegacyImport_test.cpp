@@ -86,7 +86,7 @@ struct TLegacyDoc {
     TShowTables& t = show.Tables;
     TLegacyDoc()
     {
-        EnsureSignedTableFormat();
+        UseTableFileFormat();
         files.Hooks.HideMediaDirs = [] { return false; };
     }
 

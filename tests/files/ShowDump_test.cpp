@@ -23,7 +23,7 @@ QStringList Tree(const QString& folder)
 
 TEST(ShowDump, APackedShowPrintsItsDescriptionTablesAndMedia)
 {
-    EnsureSignedTableFormat();
+    UseTableFileFormat();
     QTemporaryDir dir;
     TShowFixture show("mags: 0; steps: 1/1 1/2");
     QString document = dir.filePath("Alps.cvl");
@@ -45,7 +45,7 @@ TEST(ShowDump, APackedShowPrintsItsDescriptionTablesAndMedia)
     ASSERT_TRUE(dump.Ok) << dump.Errors.toStdString();
     EXPECT_TRUE(dump.Text.startsWith("== Beschreibung\nAlpenüberquerung\r\n")) << dump.Text.left(80).toStdString();
     EXPECT_TRUE(dump.Text.contains("Table: TableTimelineSave_V08\n"));
-    EXPECT_TRUE(dump.Text.contains("Records: 2\n"));
+    EXPECT_TRUE(dump.Text.contains("Records: 2 in ")) << dump.Text.toStdString();
     EXPECT_TRUE(dump.Text.contains("== Audio:\n  1234.mp3 3\n"));
     EXPECT_TRUE(dump.Text.contains("== Pictures:\n  (keine)\n"));
     EXPECT_EQ(Tree(dir.path()), before);  // nothing written beside the file

@@ -11,7 +11,7 @@ struct TTableDoc {
     TTableDoc(const QString& description = QStringLiteral("mags: 0 1; steps: 1/1 1/2 - 2/3"))
         : show(description)
     {
-        EnsureSignedTableFormat();
+        UseTableFileFormat();
     }
     QTemporaryDir dir;
     TShowFixture show;

@@ -4,6 +4,7 @@
 // the program's message.
 
 #include "files/ShowDump.h"
+#include "files/TableFileFormat.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: showdump FILE.cvl\n");
         return 2;
     }
+    InstallTableFileFormat();
     const TShowDump dump = DumpShowFile(QString::fromLocal8Bit(argv[1]));
     std::fputs(dump.Text.toUtf8().constData(), stdout);
     if (!dump.Ok) {

@@ -10,7 +10,7 @@
 
 TEST(CarvelinShowFiles, TheUntitledShowAndTheMediaOptionsGoThroughTheWindow)
 {
-    EnsureSignedTableFormat();
+    UseTableFileFormat();
     QTemporaryDir dir;
     TCarvelin window;
     TShowBuilder(window.ShowTables).Build("mags: 0; steps: 1/1 1/2");

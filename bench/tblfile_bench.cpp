@@ -1,0 +1,223 @@
+// Table files of a full show: 16 magazines of 100 slots, each slot with a 40 KB JPEG, and
+// 999 program steps. Saves and loads the three tables with bzip2 level 9 and compares the
+// time in the same run with the command-line bzip2 on the same body bytes (goal: the writer
+// at most 10 % slower than "bzip2 -9", the reader not slower than "bzip2 -d"). A load in a
+// fresh process reports its peak memory.
+
+#include "files/BodyCompression.h"
+#include "files/ShowTableImages.h"
+#include "files/TableFile.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int Repeats = 3;
+
+QByteArray MakeJpeg(int seed)
+{
+    // A noisy 360 x 240 picture, stored at a quality that gives about 40 KB.
+    QImage image(360, 240, QImage::Format_RGB32);
+    QRandomGenerator rng(quint32(seed) + 1);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int base = (x * 255 / 360 + seed * 7) % 256;
+            line[x] = qRgb((base + int(rng.bounded(96))) % 256, (y + seed + int(rng.bounded(96))) % 256, int(rng.bounded(256)));
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 68);
+    return jpeg;
+}
+
+std::vector<TTableImage> FullShow()
+{
+    std::vector<TTableImage> tables;
+    TTableImage mags = NewShowTableImage(TShowTableKind::Magazine, 1);
+    TTableImage slides = NewShowTableImage(TShowTableKind::Slide, 20);
+    TTableImage steps = NewShowTableImage(TShowTableKind::Timeline, 40);
+    for (int m = 1; m <= 16; ++m) {
+        TTblRecord& r = mags.AppendRecord(10);
+        r.Values = {qint64(m), qint64(m), QStringLiteral("1"), QStringLiteral("Magazin %1").arg(m), qint64(100),
+                    qint64(100), qint64(60), qint64(30), qint64(62), false, 2.0, qint64(10)};
+        for (int s = 1; s <= 100; ++s) {
+            TTblRecord& sr = slides.AppendRecord(100);
+            sr.Values = {qint64(m), qint64(s), true, QStringLiteral("%1").arg(s % 3), QStringLiteral("Dia %1/%2").arg(m).arg(s),
+                         QStringLiteral("D:\\Dias\\Reise\\Magazin %1\\Bild %2.jpg").arg(m).arg(s),
+                         QStringLiteral("P%1.jpg").arg(m * 1000 + s, 5, 10, QLatin1Char('0')),
+                         MakeJpeg(m * 100 + s), s % 5 != 0};
+        }
+    }
+    for (int p = 1; p <= 999; ++p) {
+        TTblRecord& r = steps.AppendRecord(100);
+        r.Values.assign(steps.Fields.size(), QVariant());
+        r.Values[0] = qint64(p);
+        r.Values[1] = qint64((p - 1) / 63 + 1);
+        r.Values[2] = qint64((p - 1) % 63 + 1);
+        r.Values[3] = qint64(p);
+        r.Values[4] = QStringLiteral("0");
+        r.Values[5] = qint64(100);
+        r.Values[6] = QStringLiteral("0");
+        r.Values[7] = QStringLiteral("0");
+        r.Values[8] = false;
+        r.Values[9] = 2.5;
+        r.Values[10] = false;
+        r.Values[11] = 5.0;
+        r.Values[14] = QStringLiteral("Schritt %1").arg(p);
+    }
+    tables.push_back(std::move(mags));
+    tables.push_back(std::move(slides));
+    tables.push_back(std::move(steps));
+    return tables;
+}
+
+double BestSeconds(const std::function<void()>& work)
+{
+    double best = 1e30;
+    for (int i = 0; i < Repeats; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        best = std::min(best, t.nsecsElapsed() / 1e9);
+    }
+    return best;
+}
+
+void RunShell(const QString& command)
+{
+    QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+}
+
+// The peak resident set of this process image (VmHWM; ru_maxrss would carry the parent's
+// peak over fork and exec).
+long MaxRssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// Child mode: load the given files once, print the growth of the peak resident set.
+int LoadAndReport(const QStringList& files)
+{
+    const long before = MaxRssKb();
+    qint64 records = 0;
+    QElapsedTimer t;
+    t.start();
+    for (const QString& f : files)
+        records += qint64(LoadTableImageFromFile(f).Store.Records.size());
+    const double first = t.nsecsElapsed() / 1e9;
+    std::printf("peak memory of a load: %.1f MB above the process's %.1f MB (%lld records)\n",
+                (MaxRssKb() - before) / 1024.0, before / 1024.0, static_cast<long long>(records));
+    const double best = std::min(first, BestSeconds([&] {
+        for (const QString& f : files)
+            (void)LoadTableImageFromFile(f);
+    }));
+    std::printf("load in a fresh process, as the command-line tool runs: %.3f s\n", best);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--load") {
+        QStringList files;
+        for (int i = 2; i < argc; ++i)
+            files << QString::fromLocal8Bit(argv[i]);
+        return LoadAndReport(files);
+    }
+
+    QTemporaryDir dir;
+    const std::vector<TTableImage> show = FullShow();
+    const char* parts[] = {"show.mg.tbl", "show.sl.tbl", "show.tl.tbl"};
+    QStringList files;
+    for (const char* p : parts)
+        files << dir.filePath(QString::fromLatin1(p));
+
+    const double save = BestSeconds([&] {
+        for (size_t i = 0; i < show.size(); ++i)
+            SaveTableImageToFile(show[i], files[int(i)], acaBZIP, 9, TableFileBlockSize);
+    });
+    // The same without the files (no write, no sync to disk).
+    const double saveMemory = BestSeconds([&] {
+        for (const TTableImage& t : show)
+            (void)SaveTableImageToBytes(t, acaBZIP, 9, TableFileBlockSize);
+    });
+    const double load = BestSeconds([&] {
+        for (const QString& f : files)
+            (void)LoadTableImageFromFile(f);
+    });
+
+    // The same body bytes through the command-line tool.
+    qint64 bodyBytes = 0, fileBytes = 0;
+    QStringList bodies;
+    for (const QString& f : files) {
+        QFile in(f);
+        in.open(QIODevice::ReadOnly);
+        const QByteArray bytes = in.readAll();
+        fileBytes += bytes.size();
+        const int nameLength = quint8(bytes[42]);
+        const qint64 expected = qFromLittleEndian<qint64>(bytes.constData() + 20);
+        const QByteArray stored = bytes.mid(43 + nameLength + 8);
+        const QByteArray body = DecompressBody(acaBZIP, stored.constData(), stored.size(), expected);
+        bodyBytes += body.size();
+        QFile out(f + QStringLiteral(".body"));
+        out.open(QIODevice::WriteOnly);
+        out.write(body);
+        bodies << out.fileName();
+    }
+    const double cliCompress = BestSeconds([&] {
+        for (const QString& b : bodies)
+            RunShell(QStringLiteral("bzip2 -9 -c '%1' > '%1.bz2'").arg(b));
+    });
+    std::vector<QByteArray> compressedBodies;
+    for (const QString& b : bodies) {
+        QFile in(b);
+        in.open(QIODevice::ReadOnly);
+        compressedBodies.push_back(CompressBody(acaBZIP, 9, in.readAll()));
+    }
+    const double expandOnly = BestSeconds([&] {
+        for (const QByteArray& c : compressedBodies)
+            (void)DecompressBody(acaBZIP, c.constData(), c.size(), 0);
+    });
+    const double cliDecompress = BestSeconds([&] {
+        for (const QString& b : bodies)
+            RunShell(QStringLiteral("bzip2 -d -c '%1.bz2' > /dev/null").arg(b));
+    });
+
+    qint64 pictureBytes = 0;
+    for (const TTblRecord& r : show[1].Store.Records)
+        pictureBytes += r.Values[7].toByteArray().size();
+    std::printf("full show: 16 magazines x 100 slots with JPEGs of %.1f KB on average, 999 steps; bodies %.1f MB, files %.1f MB\n",
+                pictureBytes / 1600.0 / 1024.0, bodyBytes / 1048576.0, fileBytes / 1048576.0);
+    std::printf("writer (bzip2 level 9, into memory): %.3f s   bzip2 -9: %.3f s   ratio %.3f (goal <= 1.10)\n",
+                saveMemory, cliCompress, saveMemory / cliCompress);
+    std::printf("save to files, synced to disk:       %.3f s   ratio %.3f\n", save, save / cliCompress);
+    std::printf("load from files:                     %.3f s   bzip2 -d: %.3f s   ratio %.3f (goal <= 1.00)\n", load, cliDecompress,
+                load / cliDecompress);
+    std::printf("  libbz2 expanding the bodies in one piece, in memory: %.3f s\n", expandOnly);
+    std::fflush(stdout);
+    QProcess::execute(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--load")} + files);
+    return 0;
+}
