@@ -9,7 +9,7 @@
 // members to it; tests use it without a window.
 //
 // Failures are reported through MessageDlgEx with the program's German texts and returned as
-// false; nothing here throws at its callers.
+// false.
 
 #include "app/Vector.h"
 #include "files/ShowContainer.h"
