@@ -1,7 +1,8 @@
 # make run   - install what is missing, build, start the program
 # make test  - install what is missing, build, run every test
 # make bench - build the benchmarks optimised and run them
-# make fuzz  - build the fuzz targets with clang and sanitizers, fuzz the table reader FUZZ_TIME s
+# make fuzz  - build the fuzz targets with clang and sanitizers; fuzz the table reader, the show
+#              container and the show archive FUZZ_TIME s each
 
 BUILD_DIR  ?= build
 BENCH_DIR  ?= build-bench
@@ -56,6 +57,11 @@ fuzz: deps
 	cp tests/data/tbl/*.tbl $(FUZZ_DIR)/corpus/ 2>/dev/null || true
 	$(FUZZ_DIR)/fuzz/tbl_reader_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
 	  -artifact_prefix=$(FUZZ_DIR)/crashes/ -print_final_stats=1 $(FUZZ_DIR)/corpus
+	$(FUZZ_DIR)/fuzz/showfiles/showfiles_fuzz_seeds $(FUZZ_DIR)/showfiles-corpus
+	@set -e; for t in container archive; do \
+	  $(FUZZ_DIR)/fuzz/showfiles/$${t}_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
+	    -artifact_prefix=$(FUZZ_DIR)/crashes/$${t}- -print_final_stats=1 $(FUZZ_DIR)/showfiles-corpus/$$t; \
+	done
 
 clean:
 	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(FUZZ_DIR)

@@ -42,6 +42,10 @@ class QToolBar;
 class TDbAltGrid;
 // ---- end grid editors ----
 
+// ---- Show files ----
+#include "files/ShowFiles.h"
+// ---- end show files ----
+
 // ---- Undo and redo, read-only rules ----
 #include "model/ReadOnlyRules.h"
 #include "model/UndoList.h"
@@ -462,6 +466,55 @@ public:
     void UncheckTimeline() { TimelineCheck.UncheckTimeline(); }
     // ---- end timeline check ----
 
+    // ---- Show files: container, table files, media folders, archive (files/ui/CarvelinShowFiles.cpp) ----
+    // The work is done by the main window's TShowFiles (files/ShowFiles.h); the members below
+    // are its state and forward to it. Table kinds: 0 magazines, 1 slots, 2 program steps.
+    TShowFiles ShowFiles{ShowTables, DocumentFileName};
+    QString& DescriptionFileName = ShowFiles.DescriptionFileName;
+    QString& MagazineTableFileName = ShowFiles.MagazineTableFileName;
+    QString& SlideTableFileName = ShowFiles.SlideTableFileName;
+    QString& TimelineTableFileName = ShowFiles.TimelineTableFileName;
+    bool& HasLegacyTables = ShowFiles.HasLegacyTables;
+    bool& HasTableFiles = ShowFiles.HasTableFiles;
+    quint8& TableVersion = ShowFiles.TableVersion;
+    QString& MediaDir = ShowFiles.MediaDir;
+    QString& PicturesDir = ShowFiles.PicturesDir;
+    QString& AudioDir = ShowFiles.AudioDir;
+    // Journal folder + "NewFile.cvl"; set from JournalDir at first use.
+    QString& UntitledPath = ShowFiles.UntitledPath;
+    bool FileCheck();
+    bool FileSplit();
+    bool FileJoin(bool deleteParts);
+    bool LoadTableFile(int kind, TSQLMemTable* table, const QString& fileName);
+    void CopyLoadedTable(TSQLMemTable* saveTwin, TSQLMemTable* table);
+    bool SaveTableFile(int kind, TSQLMemTable* table, bool compress, const QString& fileName);
+    bool ConvertTables();
+    void FinishTables();
+    void CreateMediaDirs(const QString& documentPath);
+    void SetMediaDirs(const QString& documentPath);
+    void SetMediaDirsHidden(const QString& folder);
+    void RemoveMediaDirs(const QString& documentPath);
+    void MoveMediaDirs(const QString& fromDocument, const QString& toDocument);
+    void CopyMediaDirs(const QString& fromDocument, const QString& toDocument, bool clear);
+    void DeleteFolderFiles(const QString& folder);
+    void MoveFolderFiles(const QString& fromFolder, const QString& toFolder);
+    void CopyFolderFiles(const QString& fromFolder, const QString& toFolder);
+    void ListFolderFiles(const QString& root, const QString& relativeFolder, QStringList& list);
+    bool FolderHasFiles(const QString& folder);
+    void DeleteUntitledFiles();
+    bool WriteUntitledDocument();
+    void AdoptUntitledMedia();
+    bool IsShowArchive(const QString& path, bool report);
+    void RenameArchiveEntries(const QString& archivePath);
+    bool UnpackDocument(const QString& archivePath, bool unused = false);
+    bool PackDocument(const QString& documentPath, bool fresh);
+    void ListStaleArchiveEntries(const QString& documentPath);
+    void ListArchiveFiles(const QString& documentPath);
+    // The archive's events: every existing file is overwritten; progress goes to the wait window.
+    bool ZipBuilderExtractOverwrite(const QString& fileName);
+    void ZipBuilderTotalProgress(int percent);
+    // ---- end show files ----
+
 protected:
     // ---- Application shell ----
     void showEvent(QShowEvent* event) override;
@@ -485,6 +538,13 @@ private:
     // ---- end application shell ----
 
     void HandleFatalError(const QString& report);
+
+    // ---- Show files ----
+    // Hooks the show files to the option items, the cursor and the wait window.
+    bool ConnectShowFiles();
+    bool showFilesConnected_ = ConnectShowFiles();
+    void EnsureUntitledPath();
+    // ---- end show files ----
 };
 
 // The one main window, reached by every other window.

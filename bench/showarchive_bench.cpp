@@ -1,0 +1,99 @@
+// Packs and unpacks a show with 1,600 pictures and 60 minutes of audio through the show files,
+// side by side with the zip and unzip commands on the same folder (both at level 9), and prints
+// the times and their ratios (goal: at most 1.2 times the commands' time).
+
+#include "app/MessageDlg.h"
+#include "files/ShowFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+// Pictures and audio are compressed already: random bytes behave alike under deflate.
+void WriteRandomFile(const QString& path, qint64 size, QRandomGenerator& random)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    QByteArray block(1 << 16, Qt::Uninitialized);
+    for (qint64 done = 0; done < size; done += block.size()) {
+        random.fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
+        f.write(block.constData(), std::min<qint64>(block.size(), size - done));
+    }
+}
+
+double Seconds(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e9;
+}
+
+bool Run(const QString& folder, const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.start(program, arguments);
+    return p.waitForFinished(-1) && p.exitCode() == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    SetMessageDlgPresenter([](const TMessageDlgRequest& r) {
+        std::fprintf(stderr, "%s\n", r.Text.toUtf8().constData());
+        return int(mrOk);
+    });
+    QTemporaryDir dir;
+    const QString shows = dir.filePath("shows"), mine = dir.filePath("mine"), theirs = dir.filePath("theirs");
+    for (const QString& f : {shows, mine, theirs})
+        QDir().mkpath(f);
+    QString document = shows + "/Alps.cvl";
+    QRandomGenerator random(17);
+    QDir().mkpath(shows + "/Alps/Pictures");
+    QDir().mkpath(shows + "/Alps/Audio");
+    WriteRandomFile(document, 200 * 1024, random);
+    for (int i = 1; i <= 1600; ++i)
+        WriteRandomFile(shows + QStringLiteral("/Alps/Pictures/%1.jpg").arg(i, 4, 10, QChar(u'0')), 120 * 1024, random);
+    // 60 minutes of MP3 at 192 kbit/s in six tracks, with their waveform caches.
+    for (int i = 1; i <= 6; ++i) {
+        WriteRandomFile(shows + QStringLiteral("/Alps/Audio/%1.mp3").arg(i), 10 * 60 * 192000 / 8, random);
+        WriteRandomFile(shows + QStringLiteral("/Alps/Audio/%1.wfd").arg(i), 200 * 1024, random);
+    }
+
+    TDefaultValues settings;
+    TSQLMemDatabase db(QStringLiteral("BENCH"));
+    TShowTables tables(settings, &db);
+    TShowFiles files(tables, document);
+    files.Hooks.HideMediaDirs = [] { return false; };
+
+    bool ok = true;
+    const double packMine = Seconds([&] { ok = files.PackDocument(document, true) && ok; });
+    const double packTheirs = Seconds([&] {
+        ok = Run(shows, "zip", {"-q", "-r", "-9", theirs + "/Alps.cvl.zip", "Alps.cvl", "Alps"}) && ok;
+    });
+    QFile::copy(document + ".zip", mine + "/Alps.cvl.zip");
+    const double unpackMine = Seconds([&] { ok = files.UnpackDocument(mine + "/Alps.cvl.zip") && ok; });
+    const double unpackTheirs = Seconds([&] {
+        ok = Run(theirs, "unzip", {"-q", "-o", "Alps.cvl.zip"}) && ok;
+    });
+    // Packing again with nothing changed: the update adds nothing.
+    const double repack = Seconds([&] { ok = files.PackDocument(document, false) && ok; });
+
+    std::printf("show archive: 1600 pictures of 120 kB, 60 min of audio (%lld MB in all)\n",
+                (QFileInfo(document + ".zip").size() >> 20));
+    std::printf("  pack    %7.2f s   zip    %7.2f s   ratio %.2f\n", packMine, packTheirs, packMine / packTheirs);
+    std::printf("  unpack  %7.2f s   unzip  %7.2f s   ratio %.2f\n", unpackMine, unpackTheirs, unpackMine / unpackTheirs);
+    std::printf("  pack again unchanged %.2f s\n", repack);
+    return ok ? 0 : 1;
+}

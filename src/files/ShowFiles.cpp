@@ -1,0 +1,187 @@
+// The inner container on disk: probe, split and join of the current document.
+
+#include "files/ShowFiles.h"
+
+#include "app/MessageDlg.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+QString CannotOpen(const QString& path)
+{
+    return QStringLiteral("Die Datei \"") + path + QStringLiteral("\" konnte nicht geöffnet werden!");
+}
+
+// Copies exactly length bytes (fewer when the source ends early); returns the bytes moved.
+qint64 CopyBytes(QIODevice& from, QIODevice& to, qint64 length)
+{
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    qint64 moved = 0;
+    while (moved < length) {
+        const qint64 n = from.read(buffer.data(), std::min<qint64>(buffer.size(), length - moved));
+        if (n <= 0)
+            break;
+        if (to.write(buffer.constData(), n) != n)
+            break;
+        moved += n;
+    }
+    return moved;
+}
+
+void SetModificationTime(const QString& path, const QDateTime& time)
+{
+    QFile file(path);
+    if (time.isValid() && file.open(QIODevice::ReadWrite))
+        file.setFileTime(time, QFileDevice::FileModificationTime);
+}
+
+} // namespace
+
+TShowFiles::TShowFiles(TShowTables& tables, QString& documentFileName)
+    : Tables(tables), DocumentFileName(documentFileName)
+{
+}
+
+void TShowFiles::SetPartFileNames(bool legacy)
+{
+    const TPartFileNames names = PartFileNames(DocumentFileName, legacy);
+    DescriptionFileName = names.Description;
+    MagazineTableFileName = names.Magazine;
+    SlideTableFileName = names.Slide;
+    TimelineTableFileName = names.Timeline;
+}
+
+void TShowFiles::ClearPartFileNames()
+{
+    DescriptionFileName.clear();
+    MagazineTableFileName.clear();
+    SlideTableFileName.clear();
+    TimelineTableFileName.clear();
+}
+
+bool TShowFiles::FileCheck()
+{
+    QFile file(DocumentFileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        MessageDlgEx(CannotOpen(DocumentFileName), mtError, mbOK);
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    const TContainerProbe probe = ProbeContainer(bytes);
+    HasLegacyTables = probe.HasLegacyTables;
+    HasTableFiles = probe.HasTableFiles;
+    TableVersion = probe.TableVersion;
+
+    if (HasLegacyTables) {
+        // The unconverted document stays beside the converted one.
+        const QString copy = DocumentFileName + QStringLiteral(".dbe");
+        QFile::remove(copy);
+        if (QFile::copy(DocumentFileName, copy))
+            QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    }
+    return HasLegacyTables || HasTableFiles;
+}
+
+bool TShowFiles::FileSplit()
+{
+    if (!FileCheck()) {
+        MessageDlgEx(QStringLiteral("Die Datei \"") + DocumentFileName +
+                         QStringLiteral("\" ist keine gültige *.cvl-Datei!"),
+                     mtError, mbOK);
+        return false;
+    }
+    SetPartFileNames(!HasTableFiles);
+    const QString parts[] = {DescriptionFileName, MagazineTableFileName, SlideTableFileName, TimelineTableFileName};
+    for (const QString& part : parts)
+        QFile::remove(part);
+
+    bool result = false;
+    {
+        QFile container(DocumentFileName);
+        QFile files[4] = {QFile(parts[0]), QFile(parts[1]), QFile(parts[2]), QFile(parts[3])};
+        bool opened = container.open(QIODevice::ReadOnly);
+        for (QFile& f : files)
+            opened = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && opened;
+        if (!opened) {
+            MessageDlgEx(CannotOpen(DocumentFileName), mtError, mbOK);
+        } else {
+            const QByteArray head = container.read(ContainerHeaderSize);
+            const TContainerHeader header = ReadContainerHeader(head);
+            result = head.size() == ContainerHeaderSize;
+            for (int i = 0; i < ContainerPartCount; ++i)
+                result = CopyBytes(container, files[i], header.Lengths[i]) == header.Lengths[i] && result;
+        }
+        const QDateTime time = QFileInfo(container).lastModified();
+        container.close();
+        for (QFile& f : files)
+            f.close();
+        for (const QString& part : parts)
+            if (QFileInfo::exists(part))
+                SetModificationTime(part, time);
+    }
+
+    if (HasLegacyTables) {
+        ConvertTables();
+        QFile::remove(MagazineTableFileName);
+        QFile::remove(SlideTableFileName);
+        QFile::remove(TimelineTableFileName);
+        SetPartFileNames(false);
+        HasLegacyTables = false;
+        CreateMediaDirs(DocumentFileName);
+    }
+    return result;
+}
+
+bool TShowFiles::FileJoin(bool deleteParts)
+{
+    SetPartFileNames(false);
+    const QString parts[] = {DescriptionFileName, MagazineTableFileName, SlideTableFileName, TimelineTableFileName};
+    for (const QString& part : parts)
+        if (!QFileInfo(part).isFile()) {
+            MessageDlgEx(QStringLiteral("Eine oder mehrere der Einzel-Dateien existieren nicht (mehr)!\n"
+                                        "Die Dateien können deshalb nicht zusammengeführt werden."),
+                         mtError, mbOK);
+            DocumentFileName.clear();
+            ClearPartFileNames();
+            return false;
+        }
+
+    // The new container is written beside the old one and replaces it only when complete.
+    bool result = false;
+    {
+        QSaveFile container(DocumentFileName);
+        QFile files[4] = {QFile(parts[0]), QFile(parts[1]), QFile(parts[2]), QFile(parts[3])};
+        bool opened = container.open(QIODevice::WriteOnly);
+        for (QFile& f : files)
+            opened = f.open(QIODevice::ReadOnly) && opened;
+        if (opened) {
+            TContainerLengths lengths{};
+            for (int i = 0; i < ContainerPartCount; ++i)
+                lengths[i] = files[i].size();
+            const QByteArray header = FormatContainerHeader(lengths);
+            result = container.write(header) == header.size();
+            for (int i = 0; i < ContainerPartCount && result; ++i)
+                result = CopyBytes(files[i], container, lengths[i]) == lengths[i];
+        }
+        result = result && container.commit();
+        if (!result)
+            container.cancelWriting();
+    }
+    if (!result) {
+        MessageDlgEx(QStringLiteral("Die Datei \"") + DocumentFileName +
+                         QStringLiteral("\" konnte nicht weggeschrieben werden!"),
+                     mtError, mbOK);
+        return false;
+    }
+    SetModificationTime(DocumentFileName, QFileInfo(DescriptionFileName).lastModified());
+    if (deleteParts)
+        for (const QString& part : parts)
+            QFile::remove(part);
+    return true;
+}

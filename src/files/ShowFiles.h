@@ -1,0 +1,153 @@
+#pragma once
+// TShowFiles: the open show on disk. A document "D.cvl" is a ZIP archive holding the inner
+// container (description and three table files, files/ShowContainer.h) and the media folder
+// "D" with "Audio" and "Pictures". While a show is open it is spread over working files beside
+// the document: the container under the document's name, its four part files and the media
+// folder. This class probes, splits and joins the container, moves the three tables between
+// the show model and their table files (converting the oldest Paradox layout), keeps the media
+// folders and packs and unpacks the archive. The main window owns one and forwards its
+// members to it; tests use it without a window.
+//
+// Failures are reported through MessageDlgEx with the program's German texts and returned as
+// false.
+
+#include "app/Vector.h"
+#include "files/ShowContainer.h"
+#include "files/ZipArchive.h"
+#include "model/ShowTables.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+// What the show files need of the windows; every hook may stay empty (tests, tools).
+struct TShowFilesHooks {
+    std::function<void(bool busy)> BusyCursor;
+    // The wait window: shown with a label, given percentages, closed.
+    std::function<void(const QString& label)> ShowWait;
+    std::function<void(int percent)> WaitProgress;
+    std::function<void()> CloseWait;
+    std::function<void()> UpdateActionStates;
+    // The option items "Medien-Verzeichnisse &verstecken" and "Medien-Dateien &ausschließen".
+    std::function<bool()> HideMediaDirs;
+    std::function<bool()> ExcludeMediaFiles;
+    // Writes the show's description as a part file; an empty file when not set.
+    std::function<bool(const QString& fileName)> WriteDescriptionFile;
+};
+
+// One rename of an archive entry: its present name, its new name (empty: keep), a time (0: keep).
+struct ZipRenameRec {
+    QString Source;
+    QString Dest;
+    double DateTime = 0;
+    static constexpr const char* VectorTypeName = "ZipRenameRec";
+};
+
+// The renames that give an archive's entries the show name of the archive file: an entry
+// without a folder becomes the new name + ".cvl", an entry naming the old show moves to the new
+// name's folder. Records for every entry; Dest empty for those kept (all when the names agree).
+Vector<ZipRenameRec> ArchiveRenames(const QStringList& entryNames, const QString& archiveFileName);
+
+class TShowFiles {
+public:
+    TShowFiles(TShowTables& tables, QString& documentFileName);
+    TShowFiles(const TShowFiles&) = delete;
+    TShowFiles& operator=(const TShowFiles&) = delete;
+
+    TShowTables& Tables;
+    TShowFilesHooks Hooks;
+
+    // ---- inner container ---------------------------------------------------------------------
+    // The current document (the main window's member) and its four part files.
+    QString& DocumentFileName;
+    QString DescriptionFileName, MagazineTableFileName, SlideTableFileName, TimelineTableFileName;
+    // What the last probe found.
+    bool HasLegacyTables = false;
+    bool HasTableFiles = false;
+    quint8 TableVersion = 0;
+
+    // Probes the document: table files or legacy tables, and the timeline's table version.
+    // A legacy document is first copied to its name + ".dbe".
+    bool FileCheck();
+    // Writes the document's four parts as files beside it; converts a legacy container.
+    bool FileSplit();
+    // Writes the container from the four part files (a temporary file renamed over the old
+    // one, so a failure keeps it); with deleteParts the parts go after a complete join.
+    bool FileJoin(bool deleteParts);
+
+    // ---- table files -------------------------------------------------------------------------
+    // Kinds: 0 magazines, 1 slots, 2 program steps.
+    // Replaces the working table's rows by those of the file, brought to the current fields.
+    // A file the table engine cannot read leaves the table as it was, says why and gives false.
+    bool LoadTableFile(int kind, TSQLMemTable* table, const QString& fileName);
+    void CopyLoadedTable(TSQLMemTable* saveTwin, TSQLMemTable* table);
+    // Writes the kind's rows (from its Hidden twin; the table argument is not used) under the
+    // current version's name; false, after a message, when the file cannot be written.
+    bool SaveTableFile(int kind, TSQLMemTable* table, bool compress, const QString& fileName);
+    // Imports the three Paradox parts named by the part file names and writes table files.
+    bool ConvertTables();
+    // Counts, used flags, absolute slide numbers, cut and pause times, and the defaults of
+    // fields older table versions lack (by TableVersion).
+    void FinishTables();
+
+    // ---- working files and media folders ----------------------------------------------------
+    QString MediaDir, PicturesDir, AudioDir;
+    QString UntitledPath;  // Journal folder + "NewFile.cvl"
+
+    // The media folder of a document: its path up to the last ".", without it.
+    static QString MediaBase(const QString& documentPath);
+    void CreateMediaDirs(const QString& documentPath);
+    void SetMediaDirs(const QString& documentPath);
+    // Marks the media folder hidden or visible as the option says (see ApplyHiddenRule).
+    void ApplyHiddenRule(const QString& mediaBase);
+    // The rule for the media folders of every show in a folder (the open dialog's folder).
+    void SetMediaDirsHidden(const QString& folder);
+    void RemoveMediaDirs(const QString& documentPath);
+    void MoveMediaDirs(const QString& fromDocument, const QString& toDocument);
+    void CopyMediaDirs(const QString& fromDocument, const QString& toDocument, bool clear);
+    static void DeleteFolderFiles(const QString& folder);
+    static void MoveFolderFiles(const QString& fromFolder, const QString& toFolder);
+    static void CopyFolderFiles(const QString& fromFolder, const QString& toFolder);
+    static void ListFolderFiles(const QString& root, const QString& relativeFolder, QStringList& list);
+    static bool FolderHasFiles(const QString& folder);
+    void DeleteUntitledFiles();
+    bool WriteUntitledDocument();
+    void AdoptUntitledMedia();
+
+    // ---- show archive ------------------------------------------------------------------------
+    bool IsShowArchive(const QString& path, bool report);
+    void RenameArchiveEntries(const QString& archivePath);
+    // Extracts the archive below its own folder (never elsewhere) and makes the media folders.
+    bool UnpackDocument(const QString& archivePath, bool unused = false);
+    // Packs the document's container and media into the document path + ".zip".
+    bool PackDocument(const QString& documentPath, bool fresh);
+    // Fill FSpecArgs: the stale entries to delete, and the files to pack (container first,
+    // then "<show>/Audio/*.*" and "<show>/Pictures/*.*").
+    void ListStaleArchiveEntries(const QString& documentPath);
+    void ListArchiveFiles(const QString& documentPath);
+    QStringList FSpecArgs;
+
+    TZipLimits ArchiveLimits;
+    // What the last unpack refused and what the last pack did.
+    TZipExtractResult LastUnpack;
+    TZipUpdateResult LastPack;
+
+private:
+    bool HideMediaDirsOn() const { return Hooks.HideMediaDirs ? Hooks.HideMediaDirs() : true; }
+    bool ExcludeMediaFilesOn() const { return Hooks.ExcludeMediaFiles && Hooks.ExcludeMediaFiles(); }
+    void Busy(bool on) const
+    {
+        if (Hooks.BusyCursor)
+            Hooks.BusyCursor(on);
+    }
+    void SetPartFileNames(bool legacy);
+    void ClearPartFileNames();
+    struct TKindTables {
+        TSQLMemTable* Working;
+        TSQLMemTable* Hidden;
+        TSQLMemTable* Save;
+        QString SaveName;
+    };
+    TKindTables KindTables(int kind);
+};

@@ -1,0 +1,439 @@
+#include "files/ZipArchive.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+quint32 U16(const QByteArray& b, qint64 at) { return quint8(b[at]) | quint32(quint8(b[at + 1])) << 8; }
+quint32 U32(const QByteArray& b, qint64 at) { return U16(b, at) | U16(b, at + 2) << 16; }
+quint64 U64(const QByteArray& b, qint64 at) { return quint64(U32(b, at)) | quint64(U32(b, at + 4)) << 32; }
+
+QByteArray ReadAt(QIODevice& file, qint64 at, qint64 length)
+{
+    if (at < 0 || length < 0 || at > file.size() || !file.seek(at))
+        return {};
+    return file.read(length);
+}
+
+bool SignatureAt(QIODevice& file, qint64 at, const char* signature)
+{
+    return ReadAt(file, at, 4) == QByteArray(signature, 4);
+}
+
+struct TZipCloser {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+using TZipHandle = std::unique_ptr<zip_t, TZipCloser>;
+
+QString ZipErrorText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+std::optional<std::vector<TZipEntry>> ListOpen(zip_t* z, QString* error)
+{
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    if (n < 0) {
+        if (error)
+            *error = QString::fromUtf8(zip_strerror(z));
+        return std::nullopt;
+    }
+    std::vector<TZipEntry> entries;
+    entries.reserve(size_t(std::min<zip_int64_t>(n, 100000)));
+    for (zip_int64_t i = 0; i < n; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+            if (error)
+                *error = QString::fromUtf8(zip_strerror(z));
+            return std::nullopt;
+        }
+        TZipEntry e;
+        e.Index = i;
+        e.Name = QString::fromUtf8(st.name).replace(u'\\', u'/');
+        e.Size = (st.valid & ZIP_STAT_SIZE) ? qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(INT64_MAX))) : 0;
+        e.MTime = (st.valid & ZIP_STAT_MTIME) ? qint64(st.mtime) : 0;
+        e.IsDir = e.Name.endsWith(u'/');
+        zip_uint8_t opsys = 0;
+        zip_uint32_t attributes = 0;
+        if (zip_file_get_external_attributes(z, zip_uint64_t(i), 0, &opsys, &attributes) == 0 &&
+            opsys == ZIP_OPSYS_UNIX)
+            e.IsSymlink = S_ISLNK(attributes >> 16);
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
+// Store suffixes: these kinds are compressed already.
+bool StoreUncompressed(const QString& fileName)
+{
+    static const QSet<QString> suffixes = {"gif", "png", "z",   "zip", "zoo", "arc", "lzh", "arj", "taz",
+                                           "tgz", "lha", "rar", "ace", "cab", "gz",  "gzip", "jar"};
+    return suffixes.contains(QFileInfo(fileName).suffix().toLower());
+}
+
+struct TProgressState {
+    const TZipProgress* Progress;
+    int Last = -1;
+};
+
+void ProgressCallback(zip_t*, double done, void* data)
+{
+    auto* state = static_cast<TProgressState*>(data);
+    const int percent = int(done * 100.0 + 0.5);
+    if (percent != state->Last) {
+        state->Last = percent;
+        (*state->Progress)(percent);
+    }
+}
+
+} // namespace
+
+bool IsCompleteZip(QIODevice& file)
+{
+    const qint64 size = file.size();
+    if (size < 22 + 30 || !SignatureAt(file, 0, "PK\x03\x04"))
+        return false;
+    // The end record: the one whose comment reaches exactly to the end of the file.
+    const qint64 tailLength = std::min<qint64>(size, 65535 + 22);
+    const QByteArray tail = ReadAt(file, size - tailLength, tailLength);
+    if (tail.size() != tailLength)
+        return false;
+    qint64 eocd = -1;
+    for (qint64 p = tailLength - 22; p >= 0; --p) {
+        if (tail[p] == 'P' && tail[p + 1] == 'K' && tail[p + 2] == 5 && tail[p + 3] == 6 &&
+            p + 22 + qint64(U16(tail, p + 20)) == tailLength) {
+            eocd = p;
+            break;
+        }
+    }
+    if (eocd < 0)
+        return false;
+    const qint64 eocdAt = size - tailLength + eocd;
+    quint64 entries = U16(tail, eocd + 10);
+    quint64 cdSize = U32(tail, eocd + 12);
+    quint64 cdOffset = U32(tail, eocd + 16);
+    qint64 cdLimit = eocdAt;
+    if (entries == 0xFFFF || cdSize == 0xFFFFFFFF || cdOffset == 0xFFFFFFFF) {
+        // ZIP64: the locator stands right before the end record and names the ZIP64 record.
+        const QByteArray locator = ReadAt(file, eocdAt - 20, 20);
+        if (locator.size() != 20 || !locator.startsWith(QByteArray("PK\x06\x07", 4)))
+            return false;
+        const quint64 at = U64(locator, 8);
+        if (at > quint64(eocdAt - 20 - 56))
+            return false;
+        const QByteArray record = ReadAt(file, qint64(at), 56);
+        if (record.size() != 56 || !record.startsWith(QByteArray("PK\x06\x06", 4)))
+            return false;
+        entries = U64(record, 32);
+        cdSize = U64(record, 40);
+        cdOffset = U64(record, 48);
+        cdLimit = qint64(at);
+    }
+    if (cdOffset > quint64(cdLimit) || cdSize > quint64(cdLimit) - cdOffset)
+        return false;
+    if (entries == 0)
+        return false;
+    const QByteArray first = ReadAt(file, qint64(cdOffset), 46);
+    if (first.size() != 46 || !first.startsWith(QByteArray("PK\x01\x02", 4)))
+        return false;
+    const quint64 local = U32(first, 42);
+    if (local == 0xFFFFFFFF)
+        return true;  // the offset is in the entry's ZIP64 field; the start was checked above
+    return local < quint64(size) && SignatureAt(file, qint64(local), "PK\x03\x04");
+}
+
+bool IsCompleteZipFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && IsCompleteZip(file);
+}
+
+std::optional<std::vector<TZipEntry>> ListZipEntries(const QString& path, QString* error)
+{
+    int code = 0;
+    TZipHandle z(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code));
+    if (!z) {
+        if (error)
+            *error = ZipErrorText(code);
+        return std::nullopt;
+    }
+    return ListOpen(z.get(), error);
+}
+
+std::optional<std::vector<TZipEntry>> ListZipEntries(const QByteArray& bytes, QString* error)
+{
+    zip_error_t zerror;
+    zip_error_init(&zerror);
+    zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &zerror);
+    if (!source) {
+        zip_error_fini(&zerror);
+        return std::nullopt;
+    }
+    TZipHandle z(zip_open_from_source(source, ZIP_RDONLY, &zerror));
+    if (!z) {
+        if (error)
+            *error = QString::fromUtf8(zip_error_strerror(&zerror));
+        zip_source_free(source);
+        zip_error_fini(&zerror);
+        return std::nullopt;
+    }
+    zip_error_fini(&zerror);
+    return ListOpen(z.get(), error);
+}
+
+QString ZipEntryRefusal(const TZipEntry& entry)
+{
+    const QString& name = entry.Name;
+    if (entry.IsSymlink)
+        return QStringLiteral("symbolischer Link");
+    if (name.isEmpty())
+        return QStringLiteral("leerer Name");
+    if (name.startsWith(u'/'))
+        return QStringLiteral("absoluter Pfad");
+    if (name.size() >= 2 && name[1] == u':')
+        return QStringLiteral("Laufwerksangabe");
+    if (name.contains(QChar(0)))
+        return QStringLiteral("ungültiger Name");
+    for (const QString& segment : name.split(u'/'))
+        if (segment == QStringLiteral(".."))
+            return QStringLiteral("Pfad außerhalb des Ordners");
+    return {};
+}
+
+namespace {
+
+// Makes the folders of a relative path below base, one level at a time, refusing any existing
+// step that is a symlink or no folder; returns the folder's path or empty.
+QString MakeFoldersBelow(const QString& base, const QStringList& segments)
+{
+    QString current = base;
+    for (const QString& segment : segments) {
+        if (segment.isEmpty() || segment == QStringLiteral("."))
+            continue;
+        const QString next = current + u'/' + segment;
+        const QFileInfo info(next);
+        if (info.isSymLink() || (info.exists() && !info.isDir()))
+            return {};
+        if (!info.exists() && !QDir().mkdir(next))
+            return {};
+        current = next;
+    }
+    return current;
+}
+
+} // namespace
+
+TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& folder,
+                                  const TZipLimits& limits, const TZipProgress& progress)
+{
+    TZipExtractResult result;
+    const QString base = QFileInfo(folder).canonicalFilePath();
+    if (base.isEmpty()) {
+        result.Error = QStringLiteral("Der Ordner \"%1\" existiert nicht.").arg(folder);
+        return result;
+    }
+    const QString baseWithSeparator = base + u'/';
+    int code = 0;
+    TZipHandle z(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code));
+    if (!z) {
+        result.Error = ZipErrorText(code);
+        return result;
+    }
+    const zip_int64_t count = zip_get_num_entries(z.get(), 0);
+    if (count < 0 || count > limits.MaxEntries) {
+        result.Error = QStringLiteral("Das Archiv hat zu viele Einträge (%1, höchstens %2).").arg(count).arg(limits.MaxEntries);
+        return result;
+    }
+    QString error;
+    const auto entries = ListOpen(z.get(), &error);
+    if (!entries) {
+        result.Error = error;
+        return result;
+    }
+    qint64 claimed = 0;
+    for (const TZipEntry& e : *entries) {
+        claimed += std::min(e.Size, limits.MaxTotalSize + 1);
+        if (claimed > limits.MaxTotalSize) {
+            result.Error = QStringLiteral("Das Archiv würde mehr als %1 Bytes entpacken.").arg(limits.MaxTotalSize);
+            return result;
+        }
+    }
+
+    qint64 written = 0;
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (const TZipEntry& e : *entries) {
+        const QString reason = ZipEntryRefusal(e);
+        if (!reason.isEmpty()) {
+            result.Refused << e.Name + QStringLiteral(": ") + reason;
+            continue;
+        }
+        QStringList segments = e.Name.split(u'/');
+        const QString fileName = e.IsDir ? QString() : segments.takeLast();
+        const QString dir = MakeFoldersBelow(base, segments);
+        const QString canonicalDir = QFileInfo(dir).canonicalFilePath();
+        if (dir.isEmpty() || !QString(canonicalDir + u'/').startsWith(baseWithSeparator)) {
+            result.Refused << e.Name + QStringLiteral(": Pfad außerhalb des Ordners");
+            continue;
+        }
+        if (e.IsDir)
+            continue;
+        const QString target = canonicalDir + u'/' + fileName;
+        const QFileInfo targetInfo(target);
+        if (targetInfo.isSymLink() || targetInfo.isDir()) {
+            result.Refused << e.Name + QStringLiteral(": Ziel ist kein einfacher Dateiname");
+            continue;
+        }
+        zip_file_t* in = zip_fopen_index(z.get(), zip_uint64_t(e.Index), 0);
+        if (!in) {
+            result.Refused << e.Name + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(z.get()));
+            continue;
+        }
+        QSaveFile out(target);
+        bool ok = out.open(QIODevice::WriteOnly);
+        qint64 entryBytes = 0;
+        while (ok) {
+            const zip_int64_t n = zip_fread(in, buffer.data(), zip_uint64_t(buffer.size()));
+            if (n < 0) {
+                ok = false;
+                break;
+            }
+            if (n == 0)
+                break;
+            entryBytes += n;
+            written += n;
+            // The stated sizes were checked; the data may not grow past them.
+            if (entryBytes > e.Size || written > limits.MaxTotalSize) {
+                ok = false;
+                break;
+            }
+            ok = out.write(buffer.constData(), n) == n;
+        }
+        zip_fclose(in);
+        if (ok && out.commit()) {
+            QFile file(target);
+            if (e.MTime > 0 && file.open(QIODevice::ReadWrite))
+                file.setFileTime(QDateTime::fromSecsSinceEpoch(e.MTime), QFileDevice::FileModificationTime);
+            ++result.Extracted;
+        } else {
+            out.cancelWriting();
+            result.Refused << e.Name + QStringLiteral(": Lesefehler oder Größe überschritten");
+        }
+        if (progress && !entries->empty())
+            progress(int(100 * (e.Index + 1) / qint64(entries->size())));
+    }
+    return result;
+}
+
+bool RenameZipEntries(const QString& archivePath, const std::vector<std::pair<qint64, QString>>& renames,
+                      QString* error)
+{
+    if (renames.empty())
+        return true;
+    int code = 0;
+    TZipHandle z(zip_open(QFile::encodeName(archivePath).constData(), 0, &code));
+    if (!z) {
+        if (error)
+            *error = ZipErrorText(code);
+        return false;
+    }
+    bool ok = true;
+    for (const auto& [index, name] : renames)
+        if (zip_file_rename(z.get(), zip_uint64_t(index), name.toUtf8().constData(), ZIP_FL_ENC_UTF_8) != 0) {
+            ok = false;
+            if (error)
+                *error = QString::fromUtf8(zip_strerror(z.get()));
+        }
+    if (zip_close(z.get()) != 0) {
+        if (error)
+            *error = QString::fromUtf8(zip_strerror(z.get()));
+        return false;
+    }
+    z.release();
+    return ok;
+}
+
+TZipUpdateResult UpdateZip(const QString& archivePath, const QStringList& deleteNames,
+                           const std::vector<TZipAddItem>& items, const TZipProgress& progress)
+{
+    TZipUpdateResult result;
+    int code = 0;
+    TZipHandle z(zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE, &code));
+    if (!z) {
+        result.Error = ZipErrorText(code);
+        return result;
+    }
+    const auto entries = ListOpen(z.get(), &result.Error);
+    if (!entries)
+        return result;
+    QHash<QString, const TZipEntry*> byName;
+    for (const TZipEntry& e : *entries)
+        byName.insert(e.Name, &e);
+    for (const QString& name : deleteNames)
+        if (const TZipEntry* e = byName.value(name)) {
+            if (zip_delete(z.get(), zip_uint64_t(e->Index)) == 0)
+                ++result.Deleted;
+            byName.remove(name);
+        }
+    bool changed = result.Deleted > 0;
+    for (const TZipAddItem& item : items) {
+        const QFileInfo info(item.FileName);
+        if (!info.isFile()) {
+            result.Error = QStringLiteral("Die Datei \"%1\" fehlt.").arg(item.FileName);
+            return result;
+        }
+        const qint64 fileTime = info.lastModified().toSecsSinceEpoch();
+        const TZipEntry* existing = byName.value(item.EntryName);
+        // Entry times have two seconds' resolution.
+        if (existing && fileTime - existing->MTime < 2)
+            continue;
+        zip_source_t* source = zip_source_file(z.get(), QFile::encodeName(item.FileName).constData(), 0, -1);
+        if (!source) {
+            result.Error = QString::fromUtf8(zip_strerror(z.get()));
+            return result;
+        }
+        const zip_int64_t index = zip_file_add(z.get(), item.EntryName.toUtf8().constData(), source,
+                                               ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
+            zip_source_free(source);
+            result.Error = QString::fromUtf8(zip_strerror(z.get()));
+            return result;
+        }
+        zip_set_file_compression(z.get(), zip_uint64_t(index),
+                                 StoreUncompressed(item.FileName) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 9);
+        zip_file_set_mtime(z.get(), zip_uint64_t(index), time_t(fileTime), 0);
+        ++(existing ? result.Replaced : result.Added);
+        changed = true;
+    }
+    TProgressState state{&progress};
+    if (progress)
+        zip_register_progress_callback_with_state(z.get(), 0.01, ProgressCallback, nullptr, &state);
+    if (!changed) {
+        result.Ok = true;
+        return result;  // discarding leaves the file as it was
+    }
+    if (zip_close(z.get()) != 0) {
+        result.Error = QString::fromUtf8(zip_strerror(z.get()));
+        return result;
+    }
+    z.release();
+    result.Ok = true;
+    return result;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The ZIP layer of the show archive, over libzip: the structural test of a complete archive,
+// listing, renaming and deleting entries, adding files in update mode and a bounded extraction
+// that writes only below one folder. Entry names are read with '\' as a folder separator too
+// (older writers used it) and written with '/'.
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// A file that starts with a local file header, ends with the end-of-central-directory record
+// (nothing behind its comment), whose central directory lies where that record says and whose
+// first entry points to a local file header. A self-extracting archive or a ZIP with bytes
+// appended is not one.
+bool IsCompleteZip(QIODevice& file);
+bool IsCompleteZipFile(const QString& path);
+
+struct TZipEntry {
+    qint64 Index = 0;
+    QString Name;           // '\' read as '/'
+    qint64 Size = 0;        // expanded size as the archive states it
+    qint64 MTime = 0;       // seconds since the epoch
+    bool IsDir = false;
+    bool IsSymlink = false; // stored with the Unix symlink mode
+};
+
+// The entries in archive order; nothing (and the reason) when libzip cannot open the archive.
+std::optional<std::vector<TZipEntry>> ListZipEntries(const QString& path, QString* error = nullptr);
+std::optional<std::vector<TZipEntry>> ListZipEntries(const QByteArray& bytes, QString* error = nullptr);
+
+// Why an entry may not be extracted below a folder; empty when it may. Refused: empty names,
+// absolute paths, drive letters, ".." segments, symlinks.
+QString ZipEntryRefusal(const TZipEntry& entry);
+
+struct TZipLimits {
+    qint64 MaxEntries = 50000;
+    qint64 MaxTotalSize = qint64(4) << 30;  // 4 GiB expanded
+};
+
+using TZipProgress = std::function<void(int percent)>;
+
+struct TZipExtractResult {
+    int Extracted = 0;        // files written
+    QStringList Refused;      // "name: reason"
+    QString Error;            // the archive as a whole was refused or could not be read
+};
+
+// Extracts every acceptable entry below folder (which must exist), overwriting files there.
+// Each target's real path is checked to lie inside the folder; files are written whole
+// (temporary file and rename) and never through a symlink.
+TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& folder,
+                                  const TZipLimits& limits = {}, const TZipProgress& progress = {});
+
+// Renames entries by index; false when the archive cannot be changed.
+bool RenameZipEntries(const QString& archivePath, const std::vector<std::pair<qint64, QString>>& renames,
+                      QString* error = nullptr);
+
+struct TZipAddItem {
+    QString EntryName;  // with '/'
+    QString FileName;   // the file on disk
+};
+
+struct TZipUpdateResult {
+    bool Ok = false;
+    QString Error;
+    int Added = 0;      // new entries
+    int Replaced = 0;   // entries whose file was newer
+    int Deleted = 0;    // entries removed
+};
+
+// Brings the archive up to date: deletes the named entries, then adds each item whose entry is
+// missing or older than its file (compression level 9; already compressed kinds are stored).
+// libzip writes a temporary file and renames it, so a failure keeps the old archive.
+TZipUpdateResult UpdateZip(const QString& archivePath, const QStringList& deleteNames,
+                           const std::vector<TZipAddItem>& items, const TZipProgress& progress = {});

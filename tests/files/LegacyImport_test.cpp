@@ -1,0 +1,230 @@
+// Shows of the oldest layout: a container of three Paradox tables, built here with pxlib.
+
+#include "ShowFilesFixture.h"
+
+#include "common/DialogScript.h"
+#include "common/ShowFixture.h"
+#include "app/Cp1252.h"
+#include "files/ParadoxTable.h"
+
+#include <cstring>
+
+extern "C" {
+#include <paradox.h>
+}
+
+namespace {
+
+// One Paradox field: name, type, length; values per row (invalid = null).
+struct TPxColumn {
+    const char* Name;
+    char Type;
+    int Length;
+};
+
+void WriteParadox(const QString& path, const std::vector<TPxColumn>& columns, const std::vector<QVariantList>& rows)
+{
+    PX_boot();
+    pxdoc_t* doc = PX_new();
+    ASSERT_NE(doc, nullptr);
+    auto* fields = static_cast<pxfield_t*>(doc->malloc(doc, sizeof(pxfield_t) * columns.size(), "fields"));
+    for (size_t i = 0; i < columns.size(); ++i) {
+        fields[i].px_fname = static_cast<char*>(doc->malloc(doc, strlen(columns[i].Name) + 1, "name"));
+        strcpy(fields[i].px_fname, columns[i].Name);
+        fields[i].px_ftype = columns[i].Type;
+        fields[i].px_flen = columns[i].Length;
+        fields[i].px_fdc = 0;
+    }
+    ASSERT_GE(PX_create_file(doc, fields, int(columns.size()), QFile::encodeName(path).constData(), pxfFileTypNonIndexDB), 0);
+    for (const QVariantList& row : rows) {
+        std::vector<pxval_t*> values(columns.size());
+        std::vector<QByteArray> texts(columns.size());
+        for (size_t i = 0; i < columns.size(); ++i) {
+            pxval_t* v = static_cast<pxval_t*>(calloc(1, sizeof(pxval_t)));
+            v->type = columns[i].Type;
+            const QVariant& value = row.value(int(i));
+            v->isnull = !value.isValid();
+            if (value.isValid()) {
+                switch (columns[i].Type) {
+                case pxfAlpha:
+                    texts[i] = StringToCp1252(value.toString());
+                    v->value.str.val = texts[i].data();
+                    v->value.str.len = int(texts[i].size());
+                    break;
+                case pxfNumber: v->value.dval = value.toDouble(); break;
+                case pxfLogical: v->value.lval = value.toBool() ? 1 : 0; break;
+                default: v->value.lval = value.toInt(); break;
+                }
+            }
+            values[i] = v;
+        }
+        ASSERT_GE(PX_insert_record(doc, values.data()), 0);
+        for (pxval_t* v : values)
+            free(v);
+    }
+    PX_close(doc);
+    PX_delete(doc);
+}
+
+const std::vector<TPxColumn> MagazineColumns = {
+    {"MagNo", pxfShort, 2}, {"MagNoArch", pxfShort, 2}, {"MagType", pxfAlpha, 30}, {"MagComment", pxfAlpha, 100}};
+const std::vector<TPxColumn> SlideColumns = {{"MagNo", pxfShort, 2},       {"SlideNo", pxfShort, 2},
+                                             {"Occupied", pxfLogical, 1},  {"Used", pxfLogical, 1},
+                                             {"SlideFormat", pxfAlpha, 15}, {"SlideComment", pxfAlpha, 100}};
+const std::vector<TPxColumn> TimelineColumns = {
+    {"ProgNo", pxfShort, 2},          {"MagNo", pxfShort, 2},         {"SlideNo", pxfShort, 2},
+    {"SlideNoAbs", pxfShort, 2},      {"SlideFormat", pxfAlpha, 15},  {"Brightness", pxfShort, 2},
+    {"MechFunction", pxfAlpha, 60},   {"LightFunction", pxfAlpha, 60}, {"Cut", pxfLogical, 1},
+    {"Dissolve", pxfNumber, 8},       {"ManualTimer", pxfLogical, 1}, {"Timer", pxfNumber, 8},
+    {"Timer_2", pxfShort, 2},         {"Counter", pxfShort, 2},       {"SlideComment", pxfAlpha, 100}};
+
+struct TLegacyDoc {
+    QTemporaryDir dir;
+    TShowFixture show{QString(), 2};  // projector type 2: fewer mechanical and light functions
+    QString document = dir.filePath(QStringLiteral("Alps.cvl"));
+    TShowFiles files{show.Tables, document};
+    TShowTables& t = show.Tables;
+    TLegacyDoc()
+    {
+        UseTableFileFormat();
+        files.Hooks.HideMediaDirs = [] { return false; };
+    }
+
+    // Eight magazines (every type), the slots of the first with each format, one step per light
+    // function.
+    void WriteLegacyContainer()
+    {
+        std::vector<QVariantList> magazines, slides, steps;
+        for (int m = 1; m <= MagTypeCount; ++m)
+            magazines.push_back({m, m == 2 ? QVariant(77) : QVariant(0), MagTypeText(m - 1), QStringLiteral("Magazin ä%1").arg(m)});
+        for (int s = 1; s <= GetSlideCountOfMagType(0); ++s)
+            slides.push_back({1, s, s != 5, s == 3, SlideFormatText(std::min(s, 3) - 1), QStringLiteral("Dia %1").arg(s)});
+        for (int n = 1; n <= 8; ++n)
+            steps.push_back({n, 1, n % 3 + 1, 0, SlideFormatText(0), 90, MechFunctionText((n - 1) % 6),
+                             LightFunctionText(n - 1, 1), n == 1, 2.0, n == 2, 5.0,
+                             n == 3 ? QVariant(4) : QVariant(), n == 4 ? QVariant(2) : QVariant(), QString()});
+        const QString db = dir.filePath("build");
+        QDir().mkpath(db);
+        WriteParadox(db + "/Alps.mg.db", MagazineColumns, magazines);
+        WriteParadox(db + "/Alps.sl.db", SlideColumns, slides);
+        WriteParadox(db + "/Alps.tl.db", TimelineColumns, steps);
+        WriteBytes(document, MakeContainer("Beschreibung\r\n", ReadBytes(db + "/Alps.mg.db"),
+                                           ReadBytes(db + "/Alps.sl.db"), ReadBytes(db + "/Alps.tl.db")));
+    }
+};
+
+QString Step(TShowTables& t, int n, const char* field)
+{
+    return t.TableTimelineHidden.Lookup("ProgNo", n, QString::fromLatin1(field)).toString();
+}
+
+} // namespace
+
+TEST(LegacyImport, TheParadoxReaderGivesNamesValuesAndNulls)
+{
+    QTemporaryDir dir;
+    WriteParadox(dir.filePath("t.db"), MagazineColumns, {{1, QVariant(), QStringLiteral("Größe"), QString()}});
+    QString error;
+    const auto table = ReadParadoxTable(dir.filePath("t.db"), &error);
+    ASSERT_TRUE(table) << error.toStdString();
+    EXPECT_EQ(table->FieldNames, QStringList({"MagNo", "MagNoArch", "MagType", "MagComment"}));
+    ASSERT_EQ(table->Rows.size(), 1u);
+    EXPECT_EQ(table->Rows[0].value("MagNo").toInt(), 1);
+    EXPECT_FALSE(table->Rows[0].value("MagNoArch").isValid());
+    EXPECT_EQ(table->Rows[0].value("MagType").toString(), "Größe");
+
+    WriteBytes(dir.filePath("bad.db"), QByteArray(3000, 'x'));
+    EXPECT_FALSE(ReadParadoxTable(dir.filePath("bad.db"), &error));
+    EXPECT_FALSE(ReadParadoxTable(dir.filePath("missing.db"), &error));
+}
+
+TEST(LegacyImport, ALegacyContainerConvertsWithEveryCode)
+{
+    TLegacyDoc d;
+    d.WriteLegacyContainer();
+    const QByteArray original = ReadBytes(d.document);
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "Die geöffnete Datei enthält DBE-Tabellen;\ndiese wurden in SQLMem-Tabellen konvertiert!");
+    ASSERT_TRUE(d.files.FileSplit());
+
+    // The working files: table files in place of the Paradox parts, the copy, the media folders.
+    EXPECT_EQ(d.files.MagazineTableFileName, d.dir.filePath("Alps.mg.tbl"));
+    EXPECT_FALSE(d.files.HasLegacyTables);
+    for (const char* gone : {"Alps.mg.db", "Alps.sl.db", "Alps.tl.db"})
+        EXPECT_FALSE(QFileInfo::exists(d.dir.filePath(gone))) << gone;
+    for (const char* made : {"Alps.mg.tbl", "Alps.sl.tbl", "Alps.tl.tbl", "Alps/Audio", "Alps/Pictures"})
+        EXPECT_TRUE(QFileInfo::exists(d.dir.filePath(made))) << made;
+    EXPECT_EQ(ReadBytes(d.document + ".dbe"), original);
+    EXPECT_EQ(ReadBytes(d.files.DescriptionFileName), "Beschreibung\r\n");
+
+    // Read the written table files back into empty tables.
+    d.t.EmptyTables();
+    d.t.OpenTables();
+    for (int kind = 0; kind < 3; ++kind)
+        ASSERT_TRUE(d.files.LoadTableFile(kind, nullptr, QStringList({d.files.MagazineTableFileName, d.files.SlideTableFileName, d.files.TimelineTableFileName})[kind]));
+
+    ASSERT_EQ(d.t.TableMagazineHidden.RecordCount(), MagTypeCount);
+    for (int m = 1; m <= MagTypeCount; ++m)
+        EXPECT_EQ(d.t.GetMagType(m), m - 1);
+    EXPECT_EQ(d.t.GetMagNoArch(2), 77);
+    EXPECT_FALSE(d.t.TableMagazineHidden.Lookup("MagNo", 1, "MagNoArch").isValid());
+    EXPECT_EQ(d.t.GetSlideComment(1, 1), "Dia 1");
+    EXPECT_EQ(d.t.TableMagazineHidden.Lookup("MagNo", 3, "MagComment").toString(), "Magazin ä3");
+    for (int s = 1; s <= 3; ++s)
+        EXPECT_EQ(d.t.GetSlideFormat(TSlidePos(1, s)), s - 1);
+    EXPECT_EQ(d.t.GetOccupiedCount(1), GetSlideCountOfMagType(0) - 1);
+    EXPECT_EQ(d.t.GetUsedCount(1), 3);  // slot 3 by its flag, 1 and 2 by the steps
+
+    ASSERT_EQ(d.t.TableTimelineHidden.RecordCount(), 8);
+    for (int n = 1; n <= 8; ++n) {
+        EXPECT_EQ(Step(d.t, n, "MechFunction"), QString::number((n - 1) % 6)) << n;
+        EXPECT_EQ(Step(d.t, n, "LightFunction"), QString::number(n - 1)) << n;
+        EXPECT_EQ(d.t.GetBrightness(n), 90);
+        EXPECT_EQ(d.t.GetAudioVolume(n, 0), 100);
+        EXPECT_EQ(d.t.GetAudioVolume(n, 1), 100);
+        EXPECT_FALSE(d.t.GetAudioLooping(n, 1));
+        EXPECT_EQ(Step(d.t, n, "AudioFunction"), "0");
+        EXPECT_TRUE(Step(d.t, n, "AudioFileName").isEmpty());
+    }
+    EXPECT_EQ(d.t.GetDissolve(1), d.show.Settings.MinDissolve);  // cut
+    EXPECT_EQ(d.t.GetDissolve(3), 2.0);
+    EXPECT_TRUE(d.t.GetPause(2));
+    EXPECT_EQ(d.t.GetTimer(2), 0.0);
+    EXPECT_EQ(d.t.GetTimer(3), 5.0);
+    EXPECT_EQ(Step(d.t, 3, "SpecialTimer"), "4");
+    EXPECT_FALSE(d.t.TableTimelineHidden.Lookup("ProgNo", 1, "SpecialTimer").isValid());
+    EXPECT_EQ(Step(d.t, 4, "Counter"), "2");
+    EXPECT_FALSE(d.t.TableTimelineHidden.Lookup("ProgNo", 5, "Counter").isValid());
+}
+
+TEST(LegacyImport, ADamagedParadoxPartIsReportedAndNotConverted)
+{
+    TLegacyDoc d;
+    WriteBytes(d.document, MakeContainer("", QByteArray(200, 'x') + "Alps.mg.db", "junk", "junk"));
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "konnte nicht konvertiert werden!");
+    d.files.FileSplit();
+    EXPECT_FALSE(QFileInfo::exists(d.dir.filePath("Alps.mg.tbl")));
+    EXPECT_TRUE(QFileInfo::exists(d.document + ".dbe"));
+}
+
+TEST(LegacyImport, AValueTheShowCannotHoldStopsTheConversion)
+{
+    TLegacyDoc d;
+    const QString db = d.dir.filePath("build");
+    QDir().mkpath(db);
+    std::vector<TPxColumn> wide = MagazineColumns;
+    wide[0].Type = pxfLong;
+    wide[0].Length = 4;
+    WriteParadox(db + "/Alps.mg.db", wide, {{100000, 0, MagTypeText(0), QString()}});
+    WriteParadox(db + "/Alps.sl.db", SlideColumns, {});
+    WriteParadox(db + "/Alps.tl.db", TimelineColumns, {});
+    WriteBytes(d.document, MakeContainer("", ReadBytes(db + "/Alps.mg.db"), ReadBytes(db + "/Alps.sl.db"),
+                                         ReadBytes(db + "/Alps.tl.db")));
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "konnte nicht konvertiert werden!");
+    d.files.FileSplit();
+    EXPECT_FALSE(QFileInfo::exists(d.dir.filePath("Alps.mg.tbl")));
+    EXPECT_TRUE(d.t.TableMagazine.Active());
+    EXPECT_EQ(d.t.TableMagazineHidden.RecordCount(), 0);
+}

@@ -1,0 +1,283 @@
+// The show archive: content, update packing, renaming, the archive test and hostile archives.
+
+#include "ShowFilesFixture.h"
+
+#include "common/DialogScript.h"
+#include "common/ShowFixture.h"
+
+#include <QDirIterator>
+#include <QThread>
+
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace {
+
+struct TArchiveDoc {
+    QTemporaryDir root;
+    QString folder = root.filePath(QStringLiteral("Shows"));
+    TShowFixture show;
+    QString document = folder + QStringLiteral("/Alps.cvl");
+    TShowFiles files{show.Tables, document};
+    bool exclude = false;
+    TArchiveDoc()
+    {
+        QDir().mkpath(folder);
+        files.Hooks.ExcludeMediaFiles = [this] { return exclude; };
+        files.Hooks.HideMediaDirs = [] { return false; };
+    }
+};
+
+QStringList EntryNames(const QString& archive)
+{
+    QStringList names;
+    if (const auto entries = ListZipEntries(archive))
+        for (const TZipEntry& e : *entries)
+            names << e.Name;
+    return names;
+}
+
+// Every file below a folder, relative, sorted.
+QStringList Tree(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// Writes a ZIP with the given entries (name -> content) through libzip, names as given.
+void WriteZip(const QString& path, const std::vector<std::pair<QByteArray, QByteArray>>& entries,
+              const std::function<void(zip_t*, zip_int64_t, const QByteArray& name)>& adjust = {})
+{
+    int code = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(z, nullptr);
+    for (const auto& [name, content] : entries) {
+        void* copy = malloc(size_t(std::max<qsizetype>(1, content.size())));
+        memcpy(copy, content.constData(), size_t(content.size()));
+        zip_source_t* src = zip_source_buffer(z, copy, zip_uint64_t(content.size()), 1);
+        const zip_int64_t index = zip_file_add(z, name.constData(), src, ZIP_FL_ENC_RAW);
+        ASSERT_GE(index, 0) << name.constData();
+        zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);
+        if (adjust)
+            adjust(z, index, name);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+} // namespace
+
+TEST(ShowArchive, APackedShowHoldsTheContainerAndItsAudioOnly)
+{
+    TArchiveDoc d;
+    WriteBytes(d.document, "container");
+    d.files.CreateMediaDirs(d.document);
+    WriteBytes(d.folder + "/Alps/Audio/1234.mp3", "audio one");
+    WriteBytes(d.folder + "/Alps/Audio/1235.mp3", "audio two");
+    WriteBytes(d.folder + "/Alps/Audio/.hiddenfile", "not packed");
+    ASSERT_TRUE(d.files.PackDocument(d.document, false));
+    EXPECT_EQ(d.files.FSpecArgs, QStringList({"Alps.cvl", "Alps/Audio/*.*"}));
+    EXPECT_EQ(EntryNames(d.document + ".zip"),
+              QStringList({"Alps.cvl", "Alps/Audio/1234.mp3", "Alps/Audio/1235.mp3"}));
+    EXPECT_TRUE(d.files.IsShowArchive(d.document + ".zip", false));
+    EXPECT_EQ(d.files.AudioDir, d.folder + "/Alps/Audio");
+}
+
+TEST(ShowArchive, PackingAgainRemovesStaleEntriesAndSkipsUnchangedFiles)
+{
+    TArchiveDoc d;
+    WriteBytes(d.document, "container");
+    d.files.CreateMediaDirs(d.document);
+    WriteBytes(d.folder + "/Alps/Audio/1234.mp3", "audio one");
+    WriteBytes(d.folder + "/Alps/Audio/1235.mp3", "audio two");
+    WriteBytes(d.folder + "/Alps/Pictures/p1.jpg", "picture");
+    ASSERT_TRUE(d.files.PackDocument(d.document, false));
+    EXPECT_EQ(d.files.LastPack.Added, 4);
+
+    QFile::remove(d.folder + "/Alps/Audio/1235.mp3");
+    ASSERT_TRUE(d.files.PackDocument(d.document, false));
+    EXPECT_EQ(d.files.LastPack.Deleted, 1);
+    EXPECT_EQ(d.files.LastPack.Added + d.files.LastPack.Replaced, 0);
+    EXPECT_EQ(EntryNames(d.document + ".zip"),
+              QStringList({"Alps.cvl", "Alps/Audio/1234.mp3", "Alps/Pictures/p1.jpg"}));
+
+    // A file changed later is replaced.
+    QFile f(d.document);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+    f.close();
+    ASSERT_TRUE(d.files.PackDocument(d.document, false));
+    EXPECT_EQ(d.files.LastPack.Replaced, 1);
+
+    // Media excluded: only the container stays.
+    d.exclude = true;
+    ASSERT_TRUE(d.files.PackDocument(d.document, false));
+    EXPECT_EQ(EntryNames(d.document + ".zip"), QStringList({"Alps.cvl"}));
+    d.exclude = false;
+    ASSERT_TRUE(d.files.PackDocument(d.document, true));
+    EXPECT_EQ(EntryNames(d.document + ".zip").size(), 3);
+}
+
+TEST(ShowArchive, PackingASecondDocumentTestsItsOwnMediaFolders)
+{
+    TArchiveDoc d;
+    WriteBytes(d.document, "alps");
+    d.files.CreateMediaDirs(d.document);
+    WriteBytes(d.folder + "/Alps/Audio/a.mp3", "a");
+    ASSERT_TRUE(d.files.PackDocument(d.document, false));
+    const QString berg = d.folder + "/Berg.cvl";
+    WriteBytes(berg, "berg");
+    ASSERT_TRUE(d.files.PackDocument(berg, false));
+    EXPECT_EQ(EntryNames(berg + ".zip"), QStringList({"Berg.cvl"}));
+}
+
+TEST(ShowArchive, AShowRenamedOnDiskUnpacksUnderItsNewName)
+{
+    TArchiveDoc d;
+    const QString archive = d.folder + "/Alps.cvl.zip";  // was Berg.cvl
+    WriteZip(archive, {{"Berg.cvl", "container"}, {"Berg\\Audio\\1234.mp3", "old writer"}, {"Berg/Pictures/p.jpg", "pic"}});
+    const Vector<ZipRenameRec> renames = ArchiveRenames(EntryNames(archive), archive);
+    ASSERT_EQ(renames.Count(), 3);
+    EXPECT_EQ(renames[0].Dest, "Alps.cvl");
+    EXPECT_EQ(renames[1].Dest, "Alps/Audio/1234.mp3");
+
+    ASSERT_TRUE(d.files.UnpackDocument(archive));
+    EXPECT_EQ(ReadBytes(d.folder + "/Alps.cvl"), "container");
+    EXPECT_EQ(ReadBytes(d.folder + "/Alps/Audio/1234.mp3"), "old writer");
+    EXPECT_EQ(ReadBytes(d.folder + "/Alps/Pictures/p.jpg"), "pic");
+    EXPECT_FALSE(QFileInfo::exists(d.folder + "/Berg"));
+
+    // Already named after the archive: nothing to rename.
+    const Vector<ZipRenameRec> none = ArchiveRenames(EntryNames(archive), archive);
+    for (int i = 0; i < none.Count(); ++i)
+        EXPECT_TRUE(none[i].Dest.isEmpty());
+}
+
+TEST(ShowArchive, OnlyACompleteZipWithAContainerIsAShowArchive)
+{
+    TArchiveDoc d;
+    const QString good = d.folder + "/good.zip";
+    WriteZip(good, {{"Alps.cvl", "container"}});
+    const QByteArray bytes = ReadBytes(good);
+    WriteBytes(d.folder + "/mz.zip", "MZ" + bytes);
+    WriteBytes(d.folder + "/appended.zip", bytes + "trailing");
+    WriteBytes(d.folder + "/short.zip", bytes.left(bytes.size() - 10));
+    WriteZip(d.folder + "/other.zip", {{"readme.txt", "x"}});
+
+    EXPECT_TRUE(d.files.IsShowArchive(good, true));
+    ScriptedDialogs dialogs;
+    for (const char* name : {"/mz.zip", "/appended.zip", "/short.zip", "/missing.zip"}) {
+        EXPECT_FALSE(d.files.IsShowArchive(d.folder + name, false)) << name;
+        dialogs.Answer(mrOk, "ist keine gültige Zip-Datei!");
+        EXPECT_FALSE(d.files.IsShowArchive(d.folder + name, true)) << name;
+    }
+    dialogs.Answer(mrOk, "enthält keine gültige *.cvl-Datei!");
+    EXPECT_FALSE(d.files.IsShowArchive(d.folder + "/other.zip", true));
+}
+
+TEST(ShowArchive, HostileArchivesWriteNothingOutsideTheFolder)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<QByteArray, QByteArray>> entries;
+        bool symlink = false;
+        int claimGiB = 0;  // each entry's stated size
+    };
+    const std::vector<Case> cases = {
+        {"parent", {{"Alps.cvl", "c"}, {"../x", "evil"}}},
+        {"absolute", {{"Alps.cvl", "c"}, {"/tmp/carvelin-abs-test", "evil"}}},
+        {"drive", {{"Alps.cvl", "c"}, {"C:\\x", "evil"}}},
+        {"inner parent", {{"Alps.cvl", "c"}, {"a/../../x", "evil"}}},
+        {"sibling prefix", {{"Alps.cvl", "c"}, {"../Shows-evil/x", "evil"}}},
+        {"symlink", {{"Alps.cvl", "c"}, {"Alps/Audio/link", "/etc/passwd"}}, true},
+        {"expansion", {{"Alps.cvl", "c"}, {"a1", "1"}, {"a2", "2"}, {"a3", "3"}, {"a4", "4"}, {"a5", "5"}}, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TArchiveDoc d;
+        QDir().mkpath(d.root.filePath("Shows-evil"));
+        const QString archive = d.folder + "/Alps.cvl.zip";
+        WriteZip(archive, c.entries, [&](zip_t* z, zip_int64_t index, const QByteArray& name) {
+            if (c.symlink && name.endsWith("link"))
+                zip_file_set_external_attributes(z, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777) << 16);
+        });
+        if (c.claimGiB > 0) {
+            // State a size of claimGiB GiB in every central-directory entry.
+            QByteArray bytes = ReadBytes(archive);
+            for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0; at = bytes.indexOf("PK\x01\x02", at + 4)) {
+                const quint32 size = quint32(c.claimGiB) << 30;
+                for (int i = 0; i < 4; ++i)
+                    bytes[at + 24 + i] = char((size >> (8 * i)) & 0xFF);
+            }
+            WriteBytes(archive, bytes);
+        }
+        const QStringList outside = Tree(d.root.path());
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, "wurde nicht vollständig entpackt!");
+        d.files.UnpackDocument(archive);
+        const bool wholeRefused = !d.files.LastUnpack.Error.isEmpty();
+        EXPECT_TRUE(wholeRefused || !d.files.LastUnpack.Refused.isEmpty());
+        EXPECT_TRUE(Tree(d.root.filePath("Shows-evil")).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(d.root.filePath("x")));
+        EXPECT_FALSE(QFileInfo::exists("/tmp/carvelin-abs-test"));
+        for (const QString& f : Tree(d.root.path()))
+            EXPECT_TRUE(f.startsWith("Shows/") || outside.contains(f)) << f.toStdString();
+        if (!wholeRefused)
+            EXPECT_EQ(ReadBytes(d.folder + "/Alps.cvl"), "c");  // the harmless entries are there
+    }
+}
+
+TEST(ShowArchive, ASymlinkedFolderOnDiskIsNotFollowed)
+{
+    TArchiveDoc d;
+    const QString evil = d.root.filePath("Shows-evil");
+    QDir().mkpath(evil);
+    ASSERT_TRUE(QFile::link(evil, d.folder + "/Alps"));
+    const QString archive = d.folder + "/Alps.cvl.zip";
+    WriteZip(archive, {{"Alps.cvl", "c"}, {"Alps/Audio/x.mp3", "evil"}});
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "Alps/Audio/x.mp3");
+    d.files.UnpackDocument(archive);
+    EXPECT_FALSE(QFileInfo::exists(evil + "/Audio/x.mp3"));
+    EXPECT_EQ(ReadBytes(d.folder + "/Alps.cvl"), "c");
+}
+
+TEST(ShowArchive, TooManyEntriesAreRefusedBeforeAnythingIsWritten)
+{
+    TArchiveDoc d;
+    const QString archive = d.folder + "/Alps.cvl.zip";
+    int code = 0;
+    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ASSERT_NE(z, nullptr);
+    for (int i = 0; i < 100000; ++i) {
+        zip_source_t* src = zip_source_buffer(z, "", 0, 0);
+        const QByteArray name = "Alps/Audio/" + QByteArray::number(i);
+        zip_file_add(z, name.constData(), src, 0);
+    }
+    zip_file_add(z, "Berg.cvl", zip_source_buffer(z, "c", 1, 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "zu viele Einträge");
+    EXPECT_FALSE(d.files.UnpackDocument(archive));
+    EXPECT_EQ(Tree(d.folder), QStringList({"Alps.cvl.zip"}));
+    EXPECT_EQ(EntryNames(archive).last(), "Berg.cvl");  // not even renamed
+}
+
+TEST(ShowArchive, EntryRefusalsByName)
+{
+    const struct {
+        const char* name;
+        bool refused;
+    } cases[] = {{"Alps.cvl", false}, {"Alps/Audio/1.mp3", false}, {"a/./b", false}, {"..", true},
+                 {"../x", true},      {"/abs", true},             {"C:/x", true},    {"a/../../x", true},
+                 {"", true},          {"x..y", false}};
+    for (const auto& c : cases) {
+        TZipEntry e;
+        e.Name = QString::fromLatin1(c.name);
+        EXPECT_EQ(!ZipEntryRefusal(e).isEmpty(), c.refused) << c.name;
+    }
+}

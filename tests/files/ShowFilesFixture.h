@@ -1,0 +1,38 @@
+#pragma once
+// Test support for the show files: file helpers, containers built from bytes, and the
+// table-file layout installed for the table engine.
+
+#include "files/ShowContainer.h"
+#include "files/ShowFiles.h"
+#include "files/TableFileFormat.h"
+#include "model/SQLMemTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+inline QByteArray ReadBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    f.write(bytes);
+}
+
+inline QByteArray MakeContainer(const QByteArray& description, const QByteArray& magazines,
+                                const QByteArray& slides, const QByteArray& timeline)
+{
+    return FormatContainerHeader({description.size(), magazines.size(), slides.size(), timeline.size()}) +
+           description + magazines + slides + timeline;
+}
+
+// The show tables in the table-file layout, as the program writes them.
+inline void UseTableFileFormat() { InstallTableFileFormat(); }
