@@ -356,7 +356,9 @@ TProjectorStatus TSerial::QueryStatusLocked()
 {
     Log(QStringLiteral(" >> Projektor-Status?"));
     TProjectorStatus status = psNotAvailable;
-    if (Settings.ProjectorType != ptTwinDigitalP) {
+    if (Settings.ProjectorType == ptTwinDigitalP) {
+        status = ProbeLocked("AE") == '*' ? psReady : psNotAvailable;
+    } else {
         WriteByte(kStatusQuery);
         char answer = 0;
         if (ReadBytes(&answer, 1) == 0) {
@@ -375,6 +377,10 @@ QString TSerial::QueryStatusText() { return ProjectorStatusName(QueryStatus()); 
 
 std::uint8_t TSerial::SendCommand(const QByteArray& text)
 {
+    if (Settings.ProjectorType == ptTwinDigitalP) {
+        QByteArray copy = text;
+        return SendCommand(&copy);
+    }
     if (!Host->Connected())
         return 1;
     if (!Claim())
@@ -450,7 +456,7 @@ int TSerial::QueryNumber(const char* command, bool slideNo)
     // Without an answer the caller keeps the number it has.
     const int keep = slideNo ? Host->LiveSlideNo() : Host->ProgNo();
     if (Settings.ProjectorType == ptTwinDigitalP)
-        return keep;
+        return QueryNumberDigitalP(command, keep);
 
     Log(QStringLiteral(" >> ") + QLatin1String(command));
     const auto deadline = After(Settings.ExchangeDeadlineMs);

@@ -1,6 +1,7 @@
 #pragma once
 // TSerial: the program's one connection to the projector: the port, the search for the
-// projector, and the MSC command dialect of projector types 0 and 1.
+// projector, the MSC command dialect of projector types 0 and 1, the digital-P dialect of
+// type 2 (SerialDigitalP.cpp) and the program lines (SerialProgramLines.cpp).
 //
 // Every exchange with the projector claims the link: a command with its echo and status
 // polls, a status query, one attempt of a number query, the firmware read. Claims are
@@ -95,6 +96,25 @@ public:
     Vector<unsigned char> ReadMemoryBlock(std::uint8_t a0, std::uint8_t a1, std::uint8_t l0, std::uint8_t l1);
     QString QueryFirmwareVersion();
 
+    // ---- the digital-P dialect (projector type 2) ----
+    // The forms taking a pointer may rewrite the caller's text: "GZ:nnn" goes out as "GO:nnn"
+    // and "GO:000" as "GO:001", as the projector knows no program step 0.
+    std::uint8_t SendCommand(QByteArray* text);
+    bool SendTwinDigitalPCommand(QByteArray* text, bool noReply);
+    bool SendTwinDigitalPCommand(const QByteArray& text, bool noReply);
+    bool ReadTwinDigitalPReply(char* buffer, int n);
+    bool ProbeDirectMode();
+    bool ProbeMemoryMode();
+    std::uint8_t QueryTwinDigitalPMode(); // 0 not determined, 1 direct mode, 2 memory mode
+
+    // ---- program lines ----
+    // One program line to the projector, or into "VirtualProjector.dat" in the journal folder
+    // while the link is not active. False with a reason when it was refused or not stored.
+    bool WriteProgramLine(const QByteArray& line, QString* error = nullptr);
+    // Program line n as its reply text, or an empty text when there is no such line. False
+    // with a reason, and an empty text, when the reply or the file could not be read.
+    bool ReadProgramLine(int n, QByteArray* out, QString* error = nullptr);
+
     // ---- state ----
     TCommTimeouts Timeouts;
     std::atomic<bool> Ready{false};   // open and no exchange in progress
@@ -133,6 +153,18 @@ private:
     bool ReadMemoryWordLocked(std::uint8_t high, std::uint8_t low, std::uint8_t* first, std::uint8_t* second);
     Vector<unsigned char> ReadMemoryBlockLocked(std::uint8_t a0, std::uint8_t a1, std::uint8_t l0, std::uint8_t l1);
 
+    // the digital-P dialect, under a claim
+    bool SendDigitalPLocked(QByteArray& text, bool noReply, int depth, bool modeChecks = true);
+    void WriteDigitalPText(const QByteArray& text);
+    int ReadDigitalPReplyLocked(char* buffer, int n);
+    char ProbeLocked(const QByteArray& probe);
+    std::uint8_t QueryModeLocked();
+    bool EnsureMemoryModeLocked();
+    void SetReadTimeoutConstant(int ms);
+    int QueryNumberDigitalP(const char* command, int keep);
+    bool ReadProgramLineWire(int n, QByteArray* out);
+
+    char lastVerdict_ = 0;                // digital-P: the verdict of the last attempt of a command
     std::unique_ptr<TSerialDevice> device_;
     TSerialHostState ownHost_;
     mutable std::mutex nameMutex_; // the port name is read from any thread

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -44,6 +46,14 @@ bool ModemLines(int fd, bool on)
     if (ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &bits) == 0)
         return true;
     return errno == ENOTTY || errno == EINVAL;
+}
+
+// Pseudo-terminal slaves (UNIX98, majors 136..143) carry 8 data bits without parity only: the
+// kernel drops 7 bits and parity, and refuses them on the next change.
+bool IsPseudoTerminal(int fd)
+{
+    struct stat st {};
+    return fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143;
 }
 
 } // namespace
@@ -119,8 +129,13 @@ bool TPosixSerialDevice::ApplyLineSettings(const TLineSettings& s)
         t.c_cflag |= CRTSCTS;
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
-    if (tcsetattr(fd_, TCSANOW, &t) != 0)
-        return false;
+    if (tcsetattr(fd_, TCSANOW, &t) != 0) {
+        if (!IsPseudoTerminal(fd_))
+            return false;
+        t.c_cflag = (t.c_cflag & ~(CSIZE | PARENB | PARODD)) | CS8;
+        if (tcsetattr(fd_, TCSANOW, &t) != 0)
+            return false;
+    }
     return ModemLines(fd_, s.Handshake);
 }
 

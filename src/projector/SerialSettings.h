@@ -20,6 +20,7 @@ struct TSerialSettings {
     bool COMPortMonitoring = false;
     std::uint8_t ProjectorType = 1;
     QString FirmwareVersion = QStringLiteral("Unbekannt"); // written by the firmware read
+    QString JournalDir;                    // the data folder "Journal": holds "VirtualProjector.dat"
 
     // Device of "COM" + n at index n - 1 (a serial device or a pseudo-terminal path). An empty
     // or missing entry means the n-th serial device of the system, in name order.
@@ -31,4 +32,6 @@ struct TSerialSettings {
     int LinkWaitMs = 10000;                // waiting for another exchange to end
     int MaxResends = 3;                    // resends of a command the projector refused
     int MaxMemoryBlockLength = 1024;       // bytes in one memory read
+    int ModuleTimeoutMs = 20000;           // digital-P: read time-out for "ML" and "MS"
+    int ProgramLineTimeoutMs = 2000;       // digital-P: read time-out for a program line
 };

@@ -138,7 +138,7 @@ void TProjectorSim::SendByte(std::uint8_t b, bool isAnswer)
     const auto byteTime = std::chrono::nanoseconds(opt_.PaceBytes ? 10'000'000'000LL / std::max(opt_.BaudRate, 1) : 0);
     if (!opt_.PaceBytes)
         txFree_ = Clock::now();
-    txFree_ = std::max(rxFree_, txFree_) + byteTime + std::chrono::milliseconds(opt_.ReplyDelayMs);
+    txFree_ = std::max(rxFree_, txFree_) + byteTime + std::chrono::milliseconds(opt_.ReplyDelayMs + opt_.CharDelayMs);
     WaitWire(txFree_);
     const char c = char(isAnswer && opt_.Garbage ? kGarbage : b);
     if (::write(master_, &c, 1) == 1)
@@ -147,6 +147,10 @@ void TProjectorSim::SendByte(std::uint8_t b, bool isAnswer)
 
 void TProjectorSim::OnByte(std::uint8_t b)
 {
+    if (opt_.DigitalP) {
+        OnDigitalPByte(b);
+        return;
+    }
     ++received_;
     receivedBytes_.append(char(b));
     // A byte is in one byte time after it arrived, or after the byte before it.
@@ -271,7 +275,7 @@ void TProjectorSim::Execute(const QByteArray& text)
         if (it != program_.end()) {
             const TLine& l = it->second;
             const QByteArray reply = l.Step + ' ' + l.Slide + ' ' + l.Dissolve + ' ' + l.Time + ' ' + l.Special + "\r\n";
-            for (const char c : reply)
+            for (const char c : opt_.CutLineReplyTo >= 0 ? reply.left(opt_.CutLineReplyTo) : reply)
                 SendByte(std::uint8_t(c));
         }
         statuses_ = {'R'};
@@ -310,6 +314,138 @@ void TProjectorSim::Execute(const QByteArray& text)
         final = !opt_.ModulePresent ? 'X' : (text == "MS" && opt_.ModuleTooSmall) ? 'Y' : 'W';
     SetStatusSequence(final);
 }
+
+// ---- the digital-P dialect ----
+
+void TProjectorSim::OnDigitalPByte(std::uint8_t b)
+{
+    ++received_;
+    receivedBytes_.append(char(b));
+    const auto now = Clock::now();
+    if (opt_.PaceBytes)
+        rxFree_ = std::max(rxFree_, now) + std::chrono::nanoseconds(11'000'000'000LL / std::max(opt_.BaudRate, 1));
+    else
+        rxFree_ = now;
+    if (opt_.CharDelayMs > 0 && now - lastChar_ < std::chrono::microseconds(opt_.CharDelayMs * 500))
+        ++pacingViolations_;
+    lastChar_ = now;
+    if (opt_.Silent) {
+        text_.clear();
+        return;
+    }
+    if (b != '\r') {
+        text_.append(char(b));
+        return;
+    }
+    const QByteArray text = text_;
+    text_.clear();
+    if (!text.isEmpty()) // the second CR of a program-line request ends nothing
+        ExecuteDigitalP(text);
+}
+
+void TProjectorSim::Reply(const QByteArray& bytes)
+{
+    for (const char c : bytes)
+        SendByte(std::uint8_t(c));
+}
+
+void TProjectorSim::ExecuteDigitalP(const QByteArray& text)
+{
+    commands_ << QString::fromLatin1(text);
+    statusPerCommand_.push_back(0);
+    changed_.notify_all();
+
+    const auto verdict = [&](bool accepted) { Reply((accepted ? '*' : '!') + text + '\r'); };
+    const auto number = [&](int digits, int* value) {
+        const QByteArray d = text.mid(3);
+        if (d.size() != digits || !std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return false;
+        *value = d.toInt();
+        return true;
+    };
+    if (!opt_.RefusedCommand.isEmpty() && text == opt_.RefusedCommand) {
+        verdict(false);
+        return;
+    }
+    if (text == "AZ" || text == "AB") {
+        const int n = text == "AZ" ? opt_.ProgNo : opt_.SlideNoAbs;
+        Reply(QByteArray::number(n).rightJustified(3, '0') + "\r\n*" + text); // eight bytes
+        return;
+    }
+    if (text == "RS") {
+        opt_.Mode = 0;
+        opt_.ProgNo = 0;
+        verdict(true);
+        return;
+    }
+    if (text == "DM" || text == "MM") {
+        const bool fromReset = opt_.Mode == 0;
+        if (fromReset)
+            opt_.Mode = text == "DM" ? 1 : 2;
+        verdict(fromReset);
+        return;
+    }
+    const bool direct = text == "BV" || text == "BR" || text.startsWith("SD:");
+    const bool memory = text == "ML" || text == "MS" || text.startsWith("SZ:") || text.startsWith("BN:")
+                        || text.startsWith("DI:") || text.startsWith("TI:") || text.startsWith("SF:")
+                        || text.startsWith("LZ:") || text.startsWith("GO:");
+    if ((direct && opt_.Mode != 1) || (memory && opt_.Mode != 2)) {
+        verdict(false);
+        return;
+    }
+    int value = 0;
+    if (text.startsWith("LZ:") && number(3, &value)) {
+        const auto it = program_.find(value);
+        const bool complete = it != program_.end() && !it->second.Slide.isEmpty() && !it->second.Dissolve.isEmpty()
+                              && !it->second.Time.isEmpty() && !it->second.Special.isEmpty();
+        if (!complete) {
+            Reply("!\r");
+            return;
+        }
+        const TLine& l = it->second;
+        const QByteArray reply = l.Slide + ' ' + l.Dissolve + ' ' + l.Time + ' ' + l.Special + '\r'; // sixteen bytes
+        Reply(opt_.CutLineReplyTo >= 0 ? reply.left(opt_.CutLineReplyTo) : reply);
+        return;
+    }
+    if (text.startsWith("SZ:") && number(3, &value) && value >= 1) {
+        currentLine_ = value;
+    } else if (currentLine_ > 0 && (text.startsWith("BN:") || text.startsWith("DI:") || text.startsWith("SF:"))
+               && number(3, &value)) {
+        TLine& l = program_[currentLine_];
+        l.Step = QByteArray::number(currentLine_).rightJustified(3, '0');
+        (text.startsWith("BN:") ? l.Slide : text.startsWith("DI:") ? l.Dissolve : l.Special) = text.mid(3);
+    } else if (currentLine_ > 0 && text.startsWith("TI:") && number(3, &value)) {
+        TLine& l = program_[currentLine_];
+        l.Step = QByteArray::number(currentLine_).rightJustified(3, '0');
+        l.Time = text.mid(3);
+    } else if (text.startsWith("GO:") && number(3, &value) && value >= 1) {
+        opt_.ProgNo = value;
+    } else if (text.startsWith("GB:") && number(3, &value)) {
+        opt_.SlideNoAbs = value;
+    } else if ((text.startsWith("SD:") || text.startsWith("SL:")) && number(3, &value)) {
+    } else if (text == "BV") {
+        ++opt_.SlideNoAbs;
+    } else if (text == "BR") {
+        if (opt_.SlideNoAbs > 1)
+            --opt_.SlideNoAbs;
+    } else if (text == "ML" || text == "MS") {
+        if (opt_.ModuleDelayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(opt_.ModuleDelayMs));
+        verdict(opt_.ModulePresent && !(text == "MS" && opt_.ModuleTooSmall));
+        return;
+    } else if (!QList<QByteArray>{"AE", "AA", "ST", "FV", "FR", "MO"}.contains(text)) {
+        ++violations_; // nothing this projector knows: the program sent a command of the other dialect
+        verdict(false);
+        return;
+    }
+    verdict(true);
+}
+
+void TProjectorSim::SetMode(int mode) { std::lock_guard l(mutex_); opt_.Mode = mode; }
+void TProjectorSim::SetCutLineReplyTo(int bytes) { std::lock_guard l(mutex_); opt_.CutLineReplyTo = bytes; }
+void TProjectorSim::SetModuleDelayMs(int ms) { std::lock_guard l(mutex_); opt_.ModuleDelayMs = ms; }
+int TProjectorSim::Mode() const { std::lock_guard l(mutex_); return opt_.Mode; }
+int TProjectorSim::PacingViolations() const { std::lock_guard l(mutex_); return pacingViolations_; }
 
 void TProjectorSim::SetSilent(bool on) { std::lock_guard l(mutex_); opt_.Silent = on; }
 void TProjectorSim::SetGarbage(bool on) { std::lock_guard l(mutex_); opt_.Garbage = on; }

@@ -1,9 +1,14 @@
 #pragma once
-// A simulated "Rolleivision twin MSC" projector on a pseudo-terminal. It speaks the MSC
-// dialect byte for byte: it echoes every byte of a command, answers the status query 0xE1
+// A simulated "Rolleivision twin" projector on a pseudo-terminal. In the MSC dialect (types 0
+// and 1) it echoes every byte of a command, answers the status query 0xE1
 // with one status byte, replies to "AZ", "AB" and "LZ:", stores program lines, counts the
 // program number, knows whether a memory module is present and serves memory reads framed
-// by STX with DLE escaping. Bytes go out paced at the baud rate. Switches inject faults.
+// by STX with DLE escaping. In the digital-P dialect (type 2) it echoes nothing, answers a
+// command with its verdict ('*' or '!') followed by the command and CR, keeps a direct and a
+// memory mode (switched only from the reset state: "RS", then "DM" or "MM"), refuses commands
+// outside their mode, stores program lines in memory mode and answers "LZ:" with the line's
+// fields. Bytes go out paced at the baud rate, digital-P replies also a pause per character.
+// Switches inject faults.
 //
 // The link opens DevicePath(); the simulator keeps its own slave end open, so the device
 // stays usable while the link closes and reopens it.
@@ -34,6 +39,12 @@ struct TProjectorSimOptions {
     bool Garbage = false;          // every answer byte is replaced by garbage
     QByteArray RefusedCommand;     // this command is answered 'j' (not executable), every time
     int ReplyDelayMs = 0;          // extra delay before every answer byte
+    int CutLineReplyTo = -1;       // program-line replies cut to this many bytes (-1: whole)
+    // digital-P
+    bool DigitalP = false;         // speaks the digital-P dialect
+    int Mode = 1;                  // 0 after a reset, 1 direct mode, 2 memory mode
+    int CharDelayMs = 0;           // the projector's pause after every character it sends
+    int ModuleDelayMs = 0;         // "ML" and "MS" take this long before their verdict
 };
 
 class TProjectorSim {
@@ -58,6 +69,9 @@ public:
     void SetFirmwareVersion(const QByteArray& version);
     void SetModule(bool present, bool tooSmall);
     void SetMemory(int address, const QByteArray& bytes);
+    void SetMode(int mode);                  // digital-P mode
+    void SetCutLineReplyTo(int bytes);
+    void SetModuleDelayMs(int ms);
 
     // What happened on the wire.
     QStringList Commands() const;            // every text command received, without CR
@@ -68,6 +82,10 @@ public:
     std::uint64_t BytesSent() const;
     QByteArray Received() const;             // every byte received, in order
     int ProgNo() const;
+    int Mode() const;                        // digital-P mode
+    // Digital-P characters that came sooner than half the character pause after the one
+    // before (as far as the simulator can tell: a stalled simulator sees bytes together).
+    int PacingViolations() const;
     QString ProgramLine(int step) const;     // the stored line "SZ:001 BN:..." or empty
     // Waits until at least n commands were received; false after timeoutMs.
     bool WaitForCommands(int n, int timeoutMs) const;
@@ -84,6 +102,9 @@ private:
     void Run();
     void OnByte(std::uint8_t b);
     void Execute(const QByteArray& text);
+    void OnDigitalPByte(std::uint8_t b);
+    void ExecuteDigitalP(const QByteArray& text);
+    void Reply(const QByteArray& bytes);
     void SendByte(std::uint8_t b, bool isAnswer = true);
     void SendNextMemoryByte();
     std::uint8_t NextStatus();
@@ -117,4 +138,6 @@ private:
     QByteArray receivedBytes_;
     std::chrono::steady_clock::time_point rxFree_{};
     std::chrono::steady_clock::time_point txFree_{};
+    std::chrono::steady_clock::time_point lastChar_{};
+    int pacingViolations_ = 0;
 };

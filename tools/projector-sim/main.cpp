@@ -1,4 +1,4 @@
-// projector-sim: a simulated Rolleivision twin MSC projector on a pseudo-terminal.
+// projector-sim: a simulated Rolleivision twin projector (MSC or digital P) on a pseudo-terminal.
 // Prints the device to give the program (settings: the device of a COM port), then answers
 // until interrupted.
 
@@ -20,7 +20,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Simulated Rolleivision twin MSC projector on a pseudo-terminal"));
+    p.setApplicationDescription(QStringLiteral("Simulated Rolleivision twin projector (MSC or digital P) on a pseudo-terminal"));
     p.addHelpOption();
     p.addOptions({
         {QStringLiteral("link"), QStringLiteral("Make a symbolic link to the device."), QStringLiteral("path")},
@@ -35,11 +35,17 @@ int main(int argc, char** argv)
         {QStringLiteral("garbage"), QStringLiteral("Fault: answer garbage bytes.")},
         {QStringLiteral("refuse"), QStringLiteral("Fault: refuse this command."), QStringLiteral("command")},
         {QStringLiteral("delay"), QStringLiteral("Fault: delay every answer byte."), QStringLiteral("ms"), QStringLiteral("0")},
+        {QStringLiteral("digital-p"), QStringLiteral("Speak the digital-P dialect (pace at 1200 baud unless --baud).")},
+        {QStringLiteral("mode"), QStringLiteral("Digital-P start mode: 0 reset, 1 direct, 2 memory."), QStringLiteral("n"), QStringLiteral("1")},
+        {QStringLiteral("char-delay"), QStringLiteral("Digital-P pause after every character sent (ms)."), QStringLiteral("ms"), QStringLiteral("15")},
     });
     p.process(app);
 
     TProjectorSimOptions o;
-    o.BaudRate = p.value(QStringLiteral("baud")).toInt();
+    o.DigitalP = p.isSet(QStringLiteral("digital-p"));
+    o.BaudRate = o.DigitalP && !p.isSet(QStringLiteral("baud")) ? 1200 : p.value(QStringLiteral("baud")).toInt();
+    o.Mode = p.value(QStringLiteral("mode")).toInt();
+    o.CharDelayMs = o.DigitalP ? p.value(QStringLiteral("char-delay")).toInt() : 0;
     o.PaceBytes = !p.isSet(QStringLiteral("no-pacing"));
     o.AcceptedPolls = p.value(QStringLiteral("accepted")).toInt();
     o.BusyPolls = p.value(QStringLiteral("busy")).toInt();
@@ -72,7 +78,7 @@ int main(int argc, char** argv)
     if (!link.isEmpty())
         QFile::remove(link);
     const QStringList commands = sim.Commands();
-    std::printf("%lld commands, %d status queries, %d violations\n", (long long)commands.size(), sim.StatusQueries(),
-                sim.Violations());
+    std::printf("%lld commands, %d status queries, %d violations, %d pacing violations\n", (long long)commands.size(),
+                sim.StatusQueries(), sim.Violations(), sim.PacingViolations());
     return 0;
 }

@@ -1,0 +1,386 @@
+// TSerial in the digital-P dialect against the simulated "Rolleivision 35 twin digital P":
+// the translation and mode table, the verdicts, bounded resends, the module time-out, the
+// status and number queries, and program lines in both dialects read back as written.
+
+#include "SimLink.h"
+#include "common/DialogScript.h"
+#include "projector/ProgramLine.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+
+namespace {
+
+TProjectorSimOptions DigitalPSim()
+{
+    TProjectorSimOptions o;
+    o.PaceBytes = false;
+    o.DigitalP = true;
+    return o;
+}
+
+struct TDigitalPLink : ::testing::Test {
+    TProjectorSim sim{DigitalPSim()};
+    TSerialHostState host;
+    TSerial serial;
+    QStringList monitor;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.Start());
+        serial.Host = &host;
+        serial.AvailablePorts = [] { return QStringList(); };
+        serial.Settings.ProjectorType = ptTwinDigitalP;
+        serial.Settings.DataBits = 7;
+        serial.Settings.StopBits = 2;
+        serial.Settings.TimeDelayTwinDigitalP = 0; // the simulator needs no pause
+        serial.Settings.COMPortMonitoring = true;
+        serial.Settings.ReadTotalTimeoutMultiplier = 0;
+        serial.Settings.ReadTotalTimeoutConstant = 1000;
+        serial.MonitorSink = [this](const QString& line) { monitor << line; };
+    }
+
+    void Connect()
+    {
+        serial.Settings.COMPortDevices = QStringList{sim.DevicePath()};
+        ASSERT_TRUE(serial.OpenProjectorPort(QStringLiteral("COM1")));
+        host.IsConnected = true;
+        monitor.clear();
+    }
+
+    int mark = 0;
+    void Mark() { mark = int(sim.Commands().size()); }
+    QStringList Sent() const { return sim.Commands().mid(mark); }
+};
+
+TEST_F(TDigitalPLink, CommandsAreTranslatedAndSentInTheModeTheyNeed)
+{
+    struct Case {
+        int mode;            // the projector's mode before the command
+        const char* given;
+        QStringList sent;
+        std::uint8_t result;
+        int modeAfter;
+    };
+    const Case cases[] = {
+        {1, "MOM", {}, 0, 1},
+        {1, "MOT", {}, 0, 1},
+        {1, "EN", {"RS"}, 1, 0},
+        {2, "PA", {"RS"}, 1, 0},
+        {1, "WE", {"ST"}, 1, 1},
+        {1, "AZ", {"AZ"}, 0, 1}, // eight digits-first bytes, no verdict: not accepted as a command
+        {0, "PE", {"SD:025", "SZ:001", "DM"}, 1, 1},          // mode not determined: no reset
+        {2, "PE", {"SD:025", "SZ:001", "RS", "DM"}, 1, 1},    // a switch goes through a reset
+        {1, "BV", {"SD:025", "BV"}, 1, 1},
+        {2, "BV", {"SD:025", "SZ:001", "SD:025", "SZ:001", "RS", "DM", "BV"}, 1, 1},
+        {1, "GZ:000", {"SD:025", "SD:025", "RS", "MM", "GO:001"}, 1, 2},
+        {2, "GZ:012", {"SD:025", "SZ:001", "GO:012"}, 1, 2},
+        {1, "SL:050", {"SL:050"}, 1, 1},
+    };
+    Connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.given) + " in mode " + std::to_string(c.mode));
+        sim.SetMode(c.mode);
+        Mark();
+        EXPECT_EQ(serial.SendCommand(QByteArray(c.given)), c.result);
+        EXPECT_EQ(Sent(), c.sent);
+        EXPECT_EQ(sim.Mode(), c.modeAfter);
+    }
+    EXPECT_EQ(sim.Violations(), 0);
+
+    // "GZ:" is rewritten in the caller's buffer.
+    sim.SetMode(2);
+    QByteArray start = "GZ:000";
+    EXPECT_EQ(serial.SendCommand(&start), 1);
+    EXPECT_EQ(start, "GO:001");
+}
+
+TEST_F(TDigitalPLink, ModeProbes)
+{
+    // Inactive link: no probe goes out and the mode is not determined.
+    serial.Settings.COMPortDevices = QStringList{sim.DevicePath()};
+    ASSERT_TRUE(serial.OpenProjectorPort(QStringLiteral("COM1")));
+    // Seven data bits and even parity, which a pseudo-terminal cannot keep, do not stop a reopen.
+    ASSERT_TRUE(serial.OpenProjectorPort(QStringLiteral("COM1")));
+    Mark();
+    EXPECT_EQ(serial.QueryTwinDigitalPMode(), 0);
+    EXPECT_FALSE(serial.ProbeDirectMode());
+    EXPECT_TRUE(Sent().isEmpty());
+
+    host.IsConnected = true;
+    for (const int mode : {0, 1, 2}) {
+        sim.SetMode(mode);
+        EXPECT_EQ(serial.QueryTwinDigitalPMode(), mode);
+    }
+    // A probe answered '!' is the probe's "no": never sent again.
+    Mark();
+    EXPECT_FALSE(serial.ProbeDirectMode());
+    EXPECT_TRUE(serial.ProbeMemoryMode());
+    EXPECT_EQ(Sent(), (QStringList{"SD:025", "SZ:001"}));
+    EXPECT_EQ(serial.LastError(), leNone);
+}
+
+TEST_F(TDigitalPLink, StatusQueryAndSearchForThePort)
+{
+    TProjectorSim msc(FastSim()); // a projector of the other dialect echoes and never says '*'
+    ASSERT_TRUE(msc.Start());
+    serial.Settings.ReadTotalTimeoutConstant = 200;
+    serial.Settings.ExchangeDeadlineMs = 300;
+    serial.Settings.COMPortDevices = QStringList{"/nonexistent/tty1", msc.DevicePath(), sim.DevicePath()};
+    ASSERT_TRUE(serial.FindProjector());
+    EXPECT_EQ(serial.GetPortName(), QStringLiteral("COM3"));
+    EXPECT_EQ(sim.Commands(), QStringList{"AE"});
+    EXPECT_EQ(monitor.mid(monitor.size() - 4),
+              (QStringList{" >> Projektor-Status?", " >> AE", " << *", " << psReady"}));
+
+    host.IsConnected = true;
+    sim.SetSilent(true);
+    EXPECT_EQ(serial.QueryStatus(), psNotAvailable);
+    EXPECT_EQ(serial.LastError(), leNoAnswer);
+}
+
+TEST_F(TDigitalPLink, RefusedCommandsAreResentABoundedNumberOfTimes)
+{
+    Connect();
+    serial.Settings.MaxResends = 2;
+    sim.SetRefusedCommand("ST");
+    Mark();
+    EXPECT_EQ(serial.SendCommand("ST"), 0);
+    EXPECT_EQ(Sent(), (QStringList{"ST", "ST", "ST"}));
+    EXPECT_EQ(serial.LastError(), leRefused);
+    EXPECT_TRUE(serial.Ready);
+}
+
+TEST_F(TDigitalPLink, ModuleCommandsWaitLongerAndReportTheirOutcomeOnce)
+{
+    serial.Settings.ReadTotalTimeoutConstant = 100;
+    Connect();
+    sim.SetMode(2);
+    sim.SetModuleDelayMs(400); // beyond the usual read time-out
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, QStringLiteral("Das Modul wurde erfolgreich beschrieben/gelesen!"));
+        EXPECT_EQ(serial.SendCommand("ML"), 1);
+        ASSERT_EQ(dialogs.Shown().size(), 1u);
+        EXPECT_EQ(dialogs.Shown()[0].Type, mtInformation);
+    }
+    EXPECT_EQ(serial.Timeouts.ReadTotalTimeoutConstant, 100u); // restored
+    EXPECT_TRUE(serial.QueryStatus() == psReady);
+
+    // Refused every time: resent within the bound, one error dialog in all.
+    sim.SetModuleDelayMs(0);
+    sim.SetModule(false, false);
+    serial.Settings.MaxResends = 3;
+    Mark();
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, QStringLiteral("Das Modul konnte nicht beschrieben/gelesen werden!"));
+        EXPECT_EQ(serial.SendCommand("MS"), 0);
+        ASSERT_EQ(dialogs.Shown().size(), 1u);
+        EXPECT_EQ(dialogs.Shown()[0].Type, mtError);
+    }
+    EXPECT_EQ(Sent().count(QStringLiteral("MS")), 4);
+}
+
+TEST_F(TDigitalPLink, NumberQueries)
+{
+    Connect();
+    serial.SendCommand("GZ:042");
+    EXPECT_EQ(serial.QueryProgNo(), 42);
+    EXPECT_EQ(monitor.mid(monitor.size() - 2), (QStringList{" >> AZ", " << 42"}));
+    serial.SendCommand("GB:107");
+    EXPECT_EQ(serial.QuerySlideNoAbs(), 107);
+
+    // The verdict of a command sent without waiting for it does not become the next reply.
+    for (const char* brightness : {"SL:004", "SL:005"})
+        EXPECT_FALSE(serial.SendTwinDigitalPCommand(QByteArray(brightness), true));
+    EXPECT_EQ(serial.QueryProgNo(), 42);
+    EXPECT_EQ(serial.LastError(), leNone);
+
+    // Garbage is not program 0.
+    host.CurrentProgNo = 7;
+    sim.SetGarbage(true);
+    EXPECT_EQ(serial.QueryProgNo(), 7);
+    EXPECT_EQ(serial.LastError(), leBadAnswer);
+    sim.SetGarbage(false);
+    EXPECT_EQ(serial.QueryProgNo(), 42);
+}
+
+// A device that answers every command with '*' and notes when each byte was written and when
+// the reply was read.
+class TPacedDevice : public TSerialDevice {
+public:
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::pair<char, Clock::time_point>> Writes;
+    std::vector<std::pair<int, Clock::time_point>> Reads; // bytes asked for, when
+    bool Opened = false;
+
+    bool Open(const QString&) override { return Opened = true; }
+    void Close() override { Opened = false; }
+    bool IsOpen() const override { return Opened; }
+    bool PurgeOutput() override { return true; }
+    bool PurgeInput() override { return true; }
+    bool ApplyLineSettings(const TLineSettings&) override { return true; }
+    bool SetQueueSizes(int, int) override { return true; }
+    bool SetTimeouts(const TCommTimeouts&) override { return true; }
+    bool Write(const char* data, int n) override
+    {
+        for (int i = 0; i < n; ++i)
+            Writes.emplace_back(data[i], Clock::now());
+        return true;
+    }
+    int Read(char* buffer, int n) override
+    {
+        Reads.emplace_back(n, Clock::now());
+        for (int i = 0; i < n; ++i)
+            buffer[i] = i == 0 ? '*' : 'x';
+        return n;
+    }
+    bool Lost() const override { return false; }
+};
+
+// Every character, the CR included, is followed by the pause before anything else goes out,
+// and the reply of n bytes is read only after n pauses more.
+TEST(DigitalPPacing, EveryCharacterIsFollowedByThePause)
+{
+    auto device = std::make_unique<TPacedDevice>();
+    TPacedDevice* d = device.get();
+    TSerial serial(std::move(device));
+    TSerialHostState host;
+    serial.Host = &host;
+    serial.Settings.ProjectorType = ptTwinDigitalP;
+    serial.Settings.TimeDelayTwinDigitalP = 4;
+    serial.Settings.COMPortDevices = QStringList{QStringLiteral("/dev/fake")};
+    serial.SetPortName(QStringLiteral("COM1"));
+    ASSERT_EQ(serial.OpenPort(1200, 2), 0);
+    host.IsConnected = true;
+
+    ASSERT_TRUE(serial.SendTwinDigitalPCommand(QByteArray("SL:050"), false));
+    ASSERT_EQ(d->Writes.size(), 7u);
+    QByteArray sent;
+    for (std::size_t i = 0; i < d->Writes.size(); ++i) {
+        sent += d->Writes[i].first;
+        if (i > 0) {
+            EXPECT_GE(d->Writes[i].second - d->Writes[i - 1].second, std::chrono::milliseconds(4)) << i;
+        }
+    }
+    EXPECT_EQ(sent, "SL:050\r");
+    ASSERT_EQ(d->Reads.size(), 1u);
+    EXPECT_EQ(d->Reads[0].first, 8); // text length + 2
+    EXPECT_GE(d->Reads[0].second - d->Writes.back().second, std::chrono::milliseconds(4 + 8 * 4));
+}
+
+// ---- program lines ----
+
+QByteArray StepLine(std::uint8_t type, int step)
+{
+    QByteArray line;
+    const int timer = type == ptTwinDigitalP ? (step * 7) % 1000 : (step * 37) % 10000;
+    FormatProgramLine(type, {step, step % 1000, (step * 3) % 1000, timer, step % 256}, &line);
+    return line;
+}
+
+QByteArray StepReply(std::uint8_t type, int step)
+{
+    TProgramLineFields f;
+    ParseProgramLine(type, StepLine(type, step), &f);
+    QByteArray reply = ProgramLineReply(type, f);
+    if (type == ptTwinDigitalP)
+        reply.chop(1); // from the projector: its sixteenth byte ends the text
+    return reply;
+}
+
+TEST_F(TDigitalPLink, ProgramLinesRoundTrip)
+{
+    Connect();
+    sim.SetMode(1);
+    for (int step = 1; step <= 999; ++step)
+        ASSERT_TRUE(serial.WriteProgramLine(StepLine(ptTwinDigitalP, step))) << step;
+    // The mode is checked once per line, before its fields: no probe moves the line pointer.
+    EXPECT_EQ(sim.ProgramLine(2), QString::fromLatin1(StepLine(ptTwinDigitalP, 2)));
+    for (int step = 1; step <= 999; ++step) {
+        QByteArray out;
+        ASSERT_TRUE(serial.ReadProgramLine(step, &out)) << step;
+        ASSERT_EQ(out, StepReply(ptTwinDigitalP, step)) << step;
+    }
+    EXPECT_EQ(sim.Violations(), 0);
+    EXPECT_EQ(serial.Timeouts.ReadTotalTimeoutConstant, 1000u);
+}
+
+TEST_F(TDigitalPLink, ProgramLineReadFaults)
+{
+    Connect();
+    serial.Settings.ProgramLineTimeoutMs = 300;
+    for (int step = 1; step <= 3; ++step)
+        ASSERT_TRUE(serial.WriteProgramLine(StepLine(ptTwinDigitalP, step)));
+    QByteArray out = "stale";
+    QString error;
+    ASSERT_TRUE(serial.ReadProgramLine(4, &out, &error)); // refused: there is no such line
+    EXPECT_TRUE(out.isEmpty());
+
+    sim.SetCutLineReplyTo(10);
+    EXPECT_FALSE(serial.ReadProgramLine(2, &out, &error));
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_EQ(serial.LastError(), leBadAnswer);
+    EXPECT_FALSE(error.isEmpty());
+    sim.SetCutLineReplyTo(-1);
+    ASSERT_TRUE(serial.ReadProgramLine(2, &out));
+    EXPECT_EQ(out, StepReply(ptTwinDigitalP, 2));
+
+    // A line whose fields do not fit never reaches the projector.
+    Mark();
+    EXPECT_FALSE(serial.WriteProgramLine("SZ:1000 BN:000 DI:005 TI:000 SF:000", &error));
+    EXPECT_TRUE(Sent().isEmpty());
+}
+
+struct TMscLines : TSimLink {};
+
+TEST_F(TMscLines, ProgramLinesRoundTrip)
+{
+    Connect();
+    sim.SetStatusPolls(0, 0);
+    for (int step = 1; step <= 999; ++step)
+        ASSERT_TRUE(serial.WriteProgramLine(StepLine(ptMSC535P, step))) << step;
+    for (int step = 1; step <= 999; ++step) {
+        QByteArray out;
+        ASSERT_TRUE(serial.ReadProgramLine(step, &out)) << step;
+        ASSERT_EQ(out, StepReply(ptMSC535P, step)) << step;
+    }
+    EXPECT_EQ(sim.Violations(), 0);
+}
+
+TEST_F(TMscLines, ShortRepliesAreErrorsAndTheEndIsEmpty)
+{
+    serial.Settings.ReadTotalTimeoutConstant = 200;
+    Connect();
+    for (int step = 1; step <= 3; ++step)
+        ASSERT_TRUE(serial.WriteProgramLine(StepLine(ptMSC535P, step)));
+    QByteArray out = "stale";
+    ASSERT_TRUE(serial.ReadProgramLine(4, &out));
+    EXPECT_TRUE(out.isEmpty());
+
+    sim.SetCutLineReplyTo(12);
+    QString error;
+    EXPECT_FALSE(serial.ReadProgramLine(2, &out, &error));
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_EQ(serial.LastError(), leBadAnswer);
+    sim.SetCutLineReplyTo(-1);
+    ASSERT_TRUE(serial.ReadProgramLine(2, &out));
+    EXPECT_EQ(out, StepReply(ptMSC535P, 2));
+}
+
+// The memory word holds the first byte received in its low bits; the firmware read takes the
+// first byte of a word as the high byte of length and address. A firmware text longer than 255
+// bytes at an address whose bytes differ tells a swap in either place.
+TEST_F(TMscLines, MemoryWordAndFirmwareReadAgreeOnTheByteOrder)
+{
+    Connect();
+    sim.SetMemory(0x0300, QByteArray("\x12\x34", 2));
+    EXPECT_EQ(serial.ReadMemoryWord(0x03, 0x00), 0x3412);
+    const QByteArray version = QByteArray(261, 'v');
+    sim.SetFirmwareVersion(version);
+    EXPECT_EQ(serial.QueryFirmwareVersion().toLatin1(), version);
+    EXPECT_EQ(sim.Violations(), 0);
+}
+
+} // namespace
