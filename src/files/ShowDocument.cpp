@@ -457,7 +457,8 @@ void TShowDocument::FileReOpenExecute()
     DocumentModified = false;
     FileCloseExecute();
     DocumentFileName = document;
-    if (document.isEmpty())
+    // The untitled show's file went with the close; reopening it starts it afresh, as it was.
+    if (document.isEmpty() || document == UntitledPath())
         FileNewExecute();
     else
         FileOpenExecute();

@@ -382,3 +382,64 @@ TEST(DriveCheck, MountsDecideTheDriveKind)
         EXPECT_EQ(DriveKindOf(QString::fromUtf8(c.Path), mounts, removable), c.Kind) << c.Path;
     EXPECT_EQ(DriveKindOfFolder(QDir::tempPath()), dkFixed);
 }
+
+TEST(ShowDocument, AnOldVersionIsConvertedAndMarkedModified)
+{
+    // A bare container whose timeline carries the version-2 name, with a slot's picture as a
+    // separate file in the picture folder.
+    TDocumentFixture maker;
+    maker.Show.Build(QStringLiteral("mags: 6; steps: 1/1 1/2"));
+    const QString doc = maker.Path("Alt.cvl");
+    maker.Document = doc;
+    maker.Files.CreateMediaDirs(doc);
+    maker.Files.SetMediaDirs(doc);
+    maker.Show.SetSlot(1, 1, QStringLiteral("PictureAliasName"), QStringLiteral("p.jpg"));
+    maker.DocumentOpen = true;
+    ASSERT_TRUE(maker.Doc.FileSaveExecute());
+    QByteArray bytes = ReadBytes(doc);
+    ASSERT_TRUE(bytes.contains("TableTimelineSave_V08"));
+    bytes.replace("TableTimelineSave_V08", "TableTimelineSave_V02");
+    WriteBytes(doc, bytes);
+    WriteBytes(QDir(maker.Files.PicturesDir).filePath("p.jpg"), "JPEG bytes");
+
+    TDocumentFixture f;
+    f.Document = doc;
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, QStringLiteral("in das neue\nFormat konvertiert"));
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    EXPECT_EQ(f.Files.TableVersion, 2);
+    EXPECT_TRUE(f.DocumentModified);
+    EXPECT_EQ(f.Show.Tables.GetSlidePicture(TSlidePos(1, 1)), QByteArray("JPEG bytes"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(f.Files.PicturesDir).filePath("p.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(doc + ".zip"));  // a bare container makes no archive on opening
+}
+
+TEST(ShowDocument, ReopenDiscardsTheChanges)
+{
+    TDocumentFixture f;
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    f.Document = alps;
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    f.SetSlotComment(QStringLiteral("neu"));
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrNo, QStringLiteral("Alle Änderungen gehen verloren"));
+    f.Doc.FileReOpenExecute();
+    EXPECT_EQ(f.SlotComment(), "neu");
+    dialogs.Answer(mrYes, QStringLiteral("Alle Änderungen gehen verloren"));
+    f.Doc.FileReOpenExecute();
+    EXPECT_TRUE(f.DocumentOpen);
+    EXPECT_FALSE(f.DocumentModified);
+    EXPECT_EQ(f.Document, alps);
+    EXPECT_EQ(f.SlotComment(), "alt");
+
+    // The untitled show reopens as a fresh untitled show.
+    f.Doc.FileCloseExecute();
+    f.Doc.FileNewExecute();
+    f.Show.Build(QStringLiteral("mags: 6"));
+    f.DocumentModified = true;
+    dialogs.Answer(mrYes, QStringLiteral("Alle Änderungen gehen verloren"));
+    f.Doc.FileReOpenExecute();
+    EXPECT_TRUE(f.DocumentOpen);
+    EXPECT_TRUE(f.DocumentNew);
+    EXPECT_EQ(f.Show.Tables.TableMagazineHidden.RecordCount(), 0);
+}
