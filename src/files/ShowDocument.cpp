@@ -727,11 +727,12 @@ void TShowDocument::FileCloseExecute()
                     MayClose = false;
                     return;
                 }
-            }
-            if (!DriveCheckForWriting(DocumentFileName)) {
-                DocumentFileName = entry;
-                MayClose = false;
-                return;
+                // A new target's drive is checked; the open document's was checked at opening.
+                if (!DriveCheckForWriting(DocumentFileName)) {
+                    DocumentFileName = entry;
+                    MayClose = false;
+                    return;
+                }
             }
             ProcessMessages();
             Busy(true);

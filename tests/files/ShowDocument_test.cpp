@@ -443,3 +443,23 @@ TEST(ShowDocument, ReopenDiscardsTheChanges)
     EXPECT_TRUE(f.DocumentNew);
     EXPECT_EQ(f.Show.Tables.TableMagazineHidden.RecordCount(), 0);
 }
+
+TEST(ShowDocument, AnOldPictureFolderLineIsToldAndDropped)
+{
+    TDocumentFixture maker;
+    maker.Show.Build(QStringLiteral("mags: 6; steps: 1/1"));
+    const QString doc = maker.Path("Alt.cvl");
+    maker.Document = doc;
+    maker.Doc.SlideShowDescr = QStringList{"DIRNAME_PICTURES C:\\Bilder\\Alpen", "Titel", "Autor",
+                                           "DIRNAME_PICTURES D:\\Zweite", "", "", ""};
+    maker.DocumentOpen = true;
+    ASSERT_TRUE(maker.Doc.FileSaveExecute());
+
+    TDocumentFixture f;
+    f.Document = doc;
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, QStringLiteral("Verzeichnisses\nC:\\Bilder\\Alpen\nhändisch"));
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    EXPECT_EQ(f.Doc.SlideShowDescr,
+              (QStringList{"Titel", "Autor", "DIRNAME_PICTURES D:\\Zweite", "", "", "", ""}));
+}
