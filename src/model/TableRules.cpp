@@ -79,7 +79,7 @@ void TTableRules::Install()
         {"SlideComment", &TTableRules::TableTimelineSlideCommentChange},
     };
     for (const auto& [name, rule] : rules)
-        t.FieldRules[F(name)] = [this, rule](TField& field) { (this->*rule)(field); };
+        t.FieldRules[F(name)] = [this, rule = rule](TField& field) { (this->*rule)(field); };
     InstallMagazineAndSlotRules();
     InstallAudioRules(t);
     Tables.InstallHandlers();

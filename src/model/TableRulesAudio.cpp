@@ -60,7 +60,7 @@ void TTableRules::InstallAudioRules(TTableHandlers& timeline)
     for (const auto& [name, rule] : rules)
         for (int track : {0, 1})
             timeline.FieldRules[TShowTables::AudioFieldName(F(name), track)] =
-                [this, rule](TField& field) { (this->*rule)(field); };
+                [this, rule = rule](TField& field) { (this->*rule)(field); };
 }
 
 void TTableRules::TableTimelineAudioDissolveChange(TField& sender) { PlainRule(sender, false); }

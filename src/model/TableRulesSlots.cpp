@@ -106,7 +106,7 @@ void TTableRules::InstallMagazineAndSlotRules()
         {"MagComment", &TTableRules::TableMagazineMagCommentChange},
     };
     for (const auto& [name, rule] : magazineRules)
-        m.FieldRules[F(name)] = [this, rule](TField& field) { (this->*rule)(field); };
+        m.FieldRules[F(name)] = [this, rule = rule](TField& field) { (this->*rule)(field); };
     const std::pair<const char*, TRule> slotRules[] = {
         {"Occupied", &TTableRules::TableSlideOccupiedChange},
         {"Used", &TTableRules::TableSlideUsedChange},
@@ -114,7 +114,7 @@ void TTableRules::InstallMagazineAndSlotRules()
         {"SlideComment", &TTableRules::TableSlideSlideCommentChange},
     };
     for (const auto& [name, rule] : slotRules)
-        s.FieldRules[F(name)] = [this, rule](TField& field) { (this->*rule)(field); };
+        s.FieldRules[F(name)] = [this, rule = rule](TField& field) { (this->*rule)(field); };
 }
 
 // ==== magazine rules =========================================================================

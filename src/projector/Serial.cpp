@@ -158,7 +158,12 @@ void TSerial::Defer(std::function<void()> action)
 
 void TSerial::Log(const QString& text)
 {
-    if (Settings.COMPortMonitoring && MonitorSink)
+    // Not every line is written while the link is held (a number query announces itself
+    // before its first claim), so the sink gets its own lock.
+    if (!Settings.COMPortMonitoring)
+        return;
+    std::lock_guard lock(monitorMutex_);
+    if (MonitorSink)
         MonitorSink(text);
 }
 

@@ -10,6 +10,7 @@
 // awaited within a deadline; LastError tells "no answer" from "bad answer".
 
 #include "app/Vector.h"
+#include "projector/LinkLock.h"
 #include "projector/ProjectorStatus.h"
 #include "projector/SerialDevice.h"
 #include "projector/SerialSettings.h"
@@ -103,7 +104,9 @@ public:
 
     TSerialSettings Settings;
     TSerialHost* Host = nullptr;                          // never null after construction
-    std::function<void(const QString&)> MonitorSink;      // the serial monitor's line writer
+    // The serial monitor's line writer. Lines come from the window thread and the audio thread;
+    // the link hands them over one at a time, so the sink itself need not be thread-safe.
+    std::function<void(const QString&)> MonitorSink;
     std::function<QStringList()> AvailablePorts;          // serial devices in name order
     std::function<void()> PortLost;                       // the port vanished: called after the exchange, on its thread
 
@@ -134,7 +137,8 @@ private:
     TSerialHostState ownHost_;
     mutable std::mutex nameMutex_; // the port name is read from any thread
     QString portName_;
-    std::recursive_timed_mutex link_;
+    TLinkLock link_;
+    std::mutex monitorMutex_; // one monitor line at a time, whichever thread writes it
     int depth_ = 0;                       // claims held by the owning thread
     std::vector<std::function<void()>> deferred_;
 };

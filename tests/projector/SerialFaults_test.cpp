@@ -119,6 +119,17 @@ TEST_F(TSimLink, BvFromAnotherThreadNeverInterleaves)
     sim.SetStatusPolls(2, 1);
     sim.SetProgNo(12);
     constexpr int kRounds = 25;
+    // The sink is plain test state: it must never be entered by two threads at once. Each
+    // line lingers a little so that an overlap has a chance to show.
+    std::atomic<int> inSink{0};
+    std::atomic<int> sinkOverlaps{0};
+    serial.MonitorSink = [&](const QString& line) {
+        if (inSink.fetch_add(1) != 0)
+            ++sinkOverlaps;
+        monitor << line;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        inSink.fetch_sub(1);
+    };
     std::atomic<int> bvErrors{0};
     std::thread audio([&] {
         for (int i = 0; i < kRounds; ++i) {
@@ -141,6 +152,9 @@ TEST_F(TSimLink, BvFromAnotherThreadNeverInterleaves)
     EXPECT_EQ(sim.Violations(), 0);
     EXPECT_EQ(bvErrors, 0);
     EXPECT_EQ(queryErrors, 0);
+    EXPECT_EQ(sinkOverlaps, 0);
+    EXPECT_EQ(monitor.count(QStringLiteral(" >> BV")), kRounds);
+    EXPECT_EQ(monitor.count(QStringLiteral(" >> AZ")), kRounds);
     const QStringList commands = sim.Commands();
     EXPECT_EQ(commands.count(QStringLiteral("BV")), kRounds);
     EXPECT_EQ(commands.count(QStringLiteral("AZ")), kRounds);

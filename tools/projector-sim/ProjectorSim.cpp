@@ -349,13 +349,30 @@ void TProjectorSim::SetFirmwareVersion(const QByteArray& version)
     opt_.FirmwareVersion = version;
 }
 
-QStringList TProjectorSim::Commands() const { std::lock_guard l(mutex_); return commands_; }
+// The records are handed out as copies of their own: a shared Qt container would be changed in
+// place by the next append of the simulator thread once the caller lets go of it, and the
+// reference count it checks for that gives no ordering a thread checker accepts.
+QStringList TProjectorSim::Commands() const
+{
+    std::lock_guard l(mutex_);
+    QStringList copy;
+    copy.reserve(commands_.size());
+    for (const QString& c : commands_)
+        copy << QString(c.constData(), c.size());
+    return copy;
+}
+
 std::vector<int> TProjectorSim::StatusQueriesPerCommand() const { std::lock_guard l(mutex_); return statusPerCommand_; }
 int TProjectorSim::StatusQueries() const { std::lock_guard l(mutex_); return statusQueries_; }
 int TProjectorSim::Violations() const { std::lock_guard l(mutex_); return violations_; }
 std::uint64_t TProjectorSim::BytesReceived() const { std::lock_guard l(mutex_); return received_; }
 std::uint64_t TProjectorSim::BytesSent() const { std::lock_guard l(mutex_); return sent_; }
-QByteArray TProjectorSim::Received() const { std::lock_guard l(mutex_); return receivedBytes_; }
+QByteArray TProjectorSim::Received() const
+{
+    std::lock_guard l(mutex_);
+    return QByteArray(receivedBytes_.constData(), receivedBytes_.size());
+}
+
 int TProjectorSim::ProgNo() const { std::lock_guard l(mutex_); return opt_.ProgNo; }
 
 QString TProjectorSim::ProgramLine(int step) const
