@@ -20,6 +20,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent)
     InitUndo();
     InitTableRules();
     InitTimelineCheck();
+    InitDocuments();
 }
 
 TCarvelin::~TCarvelin()

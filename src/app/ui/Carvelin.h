@@ -46,6 +46,10 @@ class TDbAltGrid;
 #include "files/ShowFiles.h"
 // ---- end show files ----
 
+// ---- Documents ----
+#include "files/ShowDocument.h"
+// ---- end documents ----
+
 // ---- Undo and redo, read-only rules ----
 #include "model/ReadOnlyRules.h"
 #include "model/UndoList.h"
@@ -157,8 +161,8 @@ public:
     void StartupTimerTimer();
     // Closes the show; when that succeeded, writes the settings and ends the program.
     void FileExitExecute();
-    // Closes the open show; MayClose tells whether it was closed. (The show files' own
-    // closing with its save question comes with them; without an open show it always closes.)
+    // Closes the open show with its save question; MayClose tells whether it was closed
+    // (files/ui/CarvelinDocuments.cpp).
     void FileCloseExecute();
     // The main window's close button runs the exit action; a cancelled close keeps it open.
     void FormClose(bool& accept);
@@ -514,6 +518,42 @@ public:
     bool ZipBuilderExtractOverwrite(const QString& fileName);
     void ZipBuilderTotalProgress(int percent);
     // ---- end show files ----
+
+    // ---- Documents: open, reopen, new, save, save as, close (files/ui/CarvelinDocuments.cpp) ----
+    // The flows are plain core code (files/ShowDocument.h); the window gives them its dialogs,
+    // caption, grids and wait window through hooks and calls them by these names.
+    TShowDocument Documents{ShowTables, UndoHistory, ShowFiles, DocumentOpen, DocumentNew,
+                            DocumentModified, TimelineCheckDone, MayClose};
+    bool& Closing = Documents.Closing;
+    QString& ArchivePath = Documents.ArchivePath;
+    QString& RozAzuvFileName = Documents.RozAzuvFileName;
+    QStringList& SlideShowDescr = Documents.SlideShowDescr;
+    int& MissingPictureCount = Documents.MissingPictureCount;
+    int& MissingAudioCount = Documents.MissingAudioCount;
+    void InitDocuments();  // the constructor calls it
+    void FileNewExecute(QObject* sender = nullptr);
+    void FileOpenExecute(QObject* sender = nullptr);
+    void FileReOpenExecute(QObject* sender = nullptr);
+    void FileSaveExecute(QObject* sender = nullptr);
+    void FileSaveAsExecute(QObject* sender = nullptr);
+    // The recent-files list (least form: the shows opened or saved in this session, newest
+    // first, listed at the end of the File menu) and its click.
+    QStringList HistoryList;
+    QString HistorySelectedFile;
+    void HistoryListClick(const QString& file);
+    void AddToHistoryList(const QString& file);
+    void MenuFileAboutToShow();
+    // Copies a show from a read-only drive into the DiaShows folder; the copy's path or empty.
+    QString FileCopyToHardDisk(const QString& document);
+    void DeleteUnusedPictureFiles() { Documents.DeleteUnusedPictureFiles(); }
+    void DeleteUnusedAudioFiles() { Documents.DeleteUnusedAudioFiles(); }
+    void RestorePictureFiles() { Documents.RestorePictureFiles(); }
+    void RestoreAudioFiles() { Documents.RestoreAudioFiles(); }
+    void ImportAliasPictures() { Documents.ImportAliasPictures(); }
+    void DeleteAliasPictures() { Documents.DeleteAliasPictures(); }
+    // The file actions' enabled states: open and new without a show, the others with one.
+    void UpdateDocumentActionStates();
+    // ---- end documents ----
 
 protected:
     // ---- Application shell ----

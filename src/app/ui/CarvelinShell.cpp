@@ -388,10 +388,12 @@ void TCarvelin::FormShow()
     for (int i = 0; i < 5; ++i)
         StatusPanels[i]->setFixedWidth(std::max(0, widths[i] - 6));
 
-    // The start-up document opens with the show files; without one the DiaShows folder
+    // The start-up document of the command line opens now; without one the DiaShows folder
     // becomes the current folder.
     if (DocumentFileName.isEmpty())
         QDir::setCurrent(SlideShowsDir);
+    else
+        FileOpenExecute();
     if (QAction* schedule = Action(QStringLiteral("MenuShowSchedule")))
         schedule->setChecked(DefaultValues.ShowSchedule);
 
@@ -525,11 +527,6 @@ bool TCarvelin::eventFilter(QObject* watched, QEvent* event)
 }
 
 // ---- exit ----
-
-void TCarvelin::FileCloseExecute()
-{
-    MayClose = true;
-}
 
 void TCarvelin::FileExitExecute()
 {

@@ -113,7 +113,9 @@ TEST_F(ShellFixture, ConstructShowAndExit)
         EXPECT_EQ(menus, (QStringList{"&Datei", "&Bearbeiten", "Dia-&Show", "&Projektorsteuerung",
                                       "&Tools", "&Hilfe"}));
         EXPECT_TRUE(window.Action("FileExit")->isEnabled());
-        EXPECT_FALSE(window.Action("FileOpen")->isEnabled());
+        // without a show: open and new, but no save or close
+        EXPECT_TRUE(window.Action("FileOpen")->isEnabled());
+        EXPECT_FALSE(window.Action("FileSave")->isEnabled());
         EXPECT_EQ(window.StatusPanels[0]->text(), "Kurzhinweise");
         EXPECT_TRUE(window.StatusPanels[1]->text().startsWith(QString::fromUtf8("Geöffnete Datei: ")));
         EXPECT_TRUE(window.StatusPanels[4]->text().endsWith(" MB"));

@@ -1,0 +1,815 @@
+#include "files/ShowDocument.h"
+
+#include "app/Cp1252.h"
+#include "app/MessageDlg.h"
+#include "files/ShowContainer.h"
+#include "model/CodeTables.h"
+#include "model/ReadOnlyRules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cstdio>
+
+const QString TShowDocument::FileMissingText = QStringLiteral("Die Datei existiert nicht (mehr)!");
+const QString TShowDocument::RemovableOpenText = QStringLiteral(
+    "Beim Öffnen von Daten auf Diskette besteht\ndie Gefahr, dass der Speicherplatz für eine\n"
+    "Rücksicherung nicht ausreicht!\n\nDies gilt vor allem dann, wenn Bild- und Audio-Daten\n"
+    "eingebunden werden.\n\nWollen Sie trotzdem fortfahren?");
+const QString TShowDocument::ReadOnlyOpenText = QStringLiteral(
+    "Auf einem CD-ROM-Laufwerk können keine Daten geöffnet\nwerden, da eine spätere Rücksicherung "
+    "nicht möglich ist!\n\nBevor Sie fortfahren, kopieren Sie bitte zuerst Ihre\nDaten auf die "
+    "Festplatte!\n\nSoll die Datei jetzt auf die Festplatte kopiert\nund dann geöffnet werden?");
+const QString TShowDocument::SplitFailedText = QStringLiteral(
+    "Die erforderlichen Dateien\n(*.txt, *.mg.tbl, *.sl.tbl, *.tl.tbl)\nkonnten nicht erzeugt werden!");
+const QString TShowDocument::ConvertedText = QStringLiteral(
+    "Die soeben geöffnete Datei wurde mit einer älteren\nCarvelin-Version erstellt und in das neue\n"
+    "Format konvertiert!\nVorhandene Bilder wurden in die Dia-Tabelle geladen!\n\nDie aktualisierte "
+    "Datei sollte gespeichert werden,\nandernfalls gehen die Bilder verloren!");
+const QString TShowDocument::MissingMediaText = QStringLiteral(
+    "Der Timeline-Check wird aufgrund fehlender\nBild- und/oder Audio-Dateien annuliert!\n\n"
+    "Restaurieren oder entfernen Sie die fehlenden\nDateien und wiederholen Sie den Timeline-Check!");
+const QString TShowDocument::MixedMagazinesText = QStringLiteral(
+    "Einheits- und Rollei-Koppelmagazine sollten nicht\nmit LKM- und CS-Magazinen gemischt werden,\n"
+    "da ansonsten die Nase am Arm des Dia-Greifers\nwährend der Dia-Show umgestellt werden muss!");
+const QString TShowDocument::ReOpenText =
+    QStringLiteral("Warnung: Alle Änderungen gehen verloren!\nWollen Sie fortfahren?");
+const QString TShowDocument::RemovableSaveText = QStringLiteral(
+    "Bei der Sicherung der Daten auf Diskette besteht\ndie Gefahr, dass der Speicherplatz nicht "
+    "ausreicht!\nDies gilt vor allem dann, wenn Bild- und Audio-Daten\neingebunden werden.\n\n"
+    "Wollen Sie trotzdem fortfahren?");
+const QString TShowDocument::ReadOnlySaveText = QStringLiteral(
+    "Auf einem CD-ROM-Laufwerk können keine Daten gesichert werden!\n\nSichern Sie Ihre Daten auf "
+    "der Festplatte, packen Sie sie ggf.\nund lagern Sie sie später mittels eines Brennprogramms aus!");
+const QString TShowDocument::JoinFailedText = QStringLiteral(
+    "Die einzelnen Dateien\n(*.txt, *.mg.tbl, *.sl.tbl, *.tl.tbl)\nkonnten nicht zusammengefügt "
+    "werden!\n\nDie Dateien wurden nicht gelöscht und\nkönnen ggf. restauriert werden.");
+const QString TShowDocument::SaveQuestionText = QStringLiteral("Daten wurden geändert! Speichern?");
+const QString TShowDocument::ExcludeMediaText = QStringLiteral(
+    "Sie haben die Option \"Datei->Medien-Dateien ausschließen\" aktiviert!\nAudio-Dateien werden "
+    "deshalb nicht mit in die *.cvl-Datei gepackt.\nWenn Sie das nicht wollen, dann deaktivieren Sie "
+    "die Option!");
+const QString TShowDocument::PartsFailedText = QStringLiteral(
+    "Die Daten konnten nicht gespeichert werden!\nDie Dia-Show bleibt geöffnet; "
+    "die Änderungen sind nicht verloren.");
+
+// ---- file helpers --------------------------------------------------------------------------
+
+bool CopyFileReplacing(const QString& from, const QString& to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile target(to);
+    if (!target.open(QIODevice::WriteOnly))
+        return false;
+    char buffer[1 << 16];
+    for (;;) {
+        const qint64 n = source.read(buffer, sizeof buffer);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        if (target.write(buffer, n) != n)
+            return false;
+    }
+    return target.commit();
+}
+
+bool RenameFileReplacing(const QString& from, const QString& to)
+{
+    // rename(2) replaces the target in one step; QFile::rename refuses an existing target.
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+namespace {
+
+QString FolderOf(const QString& path)
+{
+    return QFileInfo(path).absolutePath() + u'/';
+}
+
+void RemoveParts(const QString& document)
+{
+    const TPartFileNames p = PartFileNames(document);
+    for (const QString& f : {p.Description, p.Magazine, p.Slide, p.Timeline})
+        QFile::remove(f);
+}
+
+} // namespace
+
+// ---- construction and description ------------------------------------------------------------
+
+TShowDocument::TShowDocument(TShowTables& tables, TUndoList& undo, TShowFiles& files, bool& documentOpen,
+                             bool& documentNew, bool& documentModified, bool& timelineCheckDone, bool& mayClose)
+    : Tables(tables), Undo(undo), Files(files), DocumentFileName(files.DocumentFileName),
+      DocumentOpen(documentOpen), DocumentNew(documentNew), DocumentModified(documentModified),
+      TimelineCheckDone(timelineCheckDone), MayClose(mayClose)
+{
+    if (!Files.Hooks.WriteDescriptionFile)
+        Files.Hooks.WriteDescriptionFile = [this](const QString& f) { return WriteDescriptionFile(f); };
+}
+
+void TShowDocument::WriteDescription(QStringList& lines) const
+{
+    lines = SlideShowDescr;
+}
+
+void TShowDocument::ReadDescription(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    for (int i = 0; i < DescriptionCount; ++i)
+        SlideShowDescr[i] = i < lines.size() ? lines[i] : QString();
+}
+
+bool TShowDocument::WriteDescriptionFile(const QString& fileName) const
+{
+    QStringList lines;
+    WriteDescription(lines);
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += StringToCp1252(line) + "\r\n";
+    QSaveFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+QStringList TShowDocument::ReadDescriptionFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = Cp1252ToString(file.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// ---- small services ---------------------------------------------------------------------------
+
+void TShowDocument::ProcessMessages() const
+{
+    if (Hooks.ProcessMessages)
+        Hooks.ProcessMessages();
+}
+
+void TShowDocument::Busy(bool on) const
+{
+    if (Hooks.BusyCursor)
+        Hooks.BusyCursor(on);
+}
+
+void TShowDocument::Caption(const QString& fileName) const
+{
+    if (Hooks.SetCaption)
+        Hooks.SetCaption(fileName);
+}
+
+bool TShowDocument::DriveCheckForWriting(const QString& document) const
+{
+    const QString folder = FolderOf(document);
+    const TDriveKind kind = Hooks.DriveKind ? Hooks.DriveKind(folder) : DriveKindOfFolder(folder);
+    if (kind == dkRemovable)
+        return MessageDlgEx(RemovableSaveText, mtConfirmation, mbYesNoCancel) == mrYes;
+    if (kind == dkReadOnly) {
+        MessageDlgEx(ReadOnlySaveText, mtError, mbOK);
+        return false;
+    }
+    return true;
+}
+
+bool TShowDocument::WriteParts()
+{
+    const TPartFileNames p = PartFileNames(DocumentFileName);
+    Files.DescriptionFileName = p.Description;
+    Files.MagazineTableFileName = p.Magazine;
+    Files.SlideTableFileName = p.Slide;
+    Files.TimelineTableFileName = p.Timeline;
+    bool ok = WriteDescriptionFile(p.Description);
+    ok = Files.SaveTableFile(0, &Tables.TableMagazine, true, p.Magazine) && ok;
+    ok = Files.SaveTableFile(1, &Tables.TableSlide, true, p.Slide) && ok;
+    ok = Files.SaveTableFile(2, &Tables.TableTimeline, true, p.Timeline) && ok;
+    return ok;
+}
+
+bool TShowDocument::ReloadParts()
+{
+    const TPartFileNames p = PartFileNames(DocumentFileName);
+    bool ok = true;
+    {
+        TTableHandlerBracket bracket(Tables, nullptr, true);
+        ok = Files.LoadTableFile(0, &Tables.TableMagazine, p.Magazine) && ok;
+        ok = Files.LoadTableFile(1, &Tables.TableSlide, p.Slide) && ok;
+        ok = Files.LoadTableFile(2, &Tables.TableTimeline, p.Timeline) && ok;
+        Tables.OpenTables();
+        Files.FinishTables();
+    }
+    if (ok && QFileInfo(p.Description).isFile())
+        ReadDescription(ReadDescriptionFile(p.Description));
+    return ok;
+}
+
+void TShowDocument::AfterWriting()
+{
+    DocumentOpen = true;
+    DocumentNew = false;
+    Undo.Undoing = Undo.Redoing = false;
+    Undo.ClearUndoList();
+    DocumentModified = false;
+}
+
+TShowDocument::TPositions TShowDocument::RememberPositions()
+{
+    TPositions p;
+    p.MagNo = Tables.GetCurrentMagNo(true);
+    p.Slot = Tables.GetCurrentSlidePos(true);
+    p.ProgNo = Tables.GetCurrentProgNo(true);
+    return p;
+}
+
+void TShowDocument::ReturnTo(const TPositions& p)
+{
+    if (p.MagNo > 0)
+        Tables.GotoMagazine(p.MagNo, true, false);
+    if (p.Slot.MagNo > 0)
+        Tables.GotoSlide(true, false, p.Slot);
+    if (p.ProgNo > 0)
+        Tables.GotoProgStep(p.ProgNo, true, false);
+}
+
+// ---- open -----------------------------------------------------------------------------------
+
+bool TShowDocument::FileOpenExecute()
+{
+    const QString entry = DocumentFileName;
+    if (DocumentFileName.isEmpty()) {
+        const QString stored = DefaultSlideShowDir ? *DefaultSlideShowDir : QString();
+        const QString initial = !stored.isEmpty() && QFileInfo(stored).isDir() ? stored : SlideShowsDir;
+        if (Hooks.OpenDialog)
+            DocumentFileName = Hooks.OpenDialog(initial);
+    }
+    ProcessMessages();
+    if (DocumentFileName.isEmpty())
+        return false;
+    if (!QFileInfo(DocumentFileName).isFile()) {
+        MessageDlgEx(FileMissingText, mtError, mbOK);
+        DocumentFileName.clear();
+        return false;
+    }
+    DocumentFileName = QFileInfo(DocumentFileName).absoluteFilePath();
+    const QString folder = FolderOf(DocumentFileName);
+    if (DefaultSlideShowDir)
+        *DefaultSlideShowDir = folder;
+
+    const TDriveKind kind = Hooks.DriveKind ? Hooks.DriveKind(folder) : DriveKindOfFolder(folder);
+    if (kind == dkRemovable) {
+        if (MessageDlgEx(RemovableOpenText, mtConfirmation, mbYesNoCancel) != mrYes) {
+            DocumentFileName = entry;
+            return false;
+        }
+    } else if (kind == dkReadOnly) {
+        const QString copy = MessageDlgEx(ReadOnlyOpenText, mtConfirmation, mbYesNoCancel) == mrYes &&
+                                     Hooks.CopyToHardDisk
+                                 ? Hooks.CopyToHardDisk(DocumentFileName)
+                                 : QString();
+        if (copy.isEmpty()) {
+            DocumentFileName = entry;
+            return false;
+        }
+        DocumentFileName = QFileInfo(copy).absoluteFilePath();
+    }
+
+    Busy(true);
+    if (Hooks.SwitchProjectorOff)
+        Hooks.SwitchProjectorOff();
+    const QString document = DocumentFileName;
+    Caption(QFileInfo(document).fileName());
+    QDir::setCurrent(FolderOf(document));
+    Files.DeleteUntitledFiles();
+    CopyFileReplacing(document, document + QStringLiteral(".bak"));
+
+    ArchivePath.clear();
+    bool wasArchive = false;
+    bool unpacked = true;
+    if (Files.IsShowArchive(document, false)) {
+        wasArchive = true;
+        ArchivePath = document + QStringLiteral(".zip");
+        QFile::remove(ArchivePath);
+        if (!QFile::rename(document, ArchivePath)) {
+            unpacked = false;
+            ArchivePath.clear();
+            wasArchive = false;
+        } else {
+            unpacked = Files.UnpackDocument(ArchivePath);
+        }
+    }
+
+    Busy(true);
+    if (Hooks.ShowWait)
+        Hooks.ShowWait(QStringLiteral("Bereite Dateien auf ..."));
+    if (!unpacked || !Files.FileSplit()) {
+        MessageDlgEx(SplitFailedText, mtError, mbOK);
+        RemoveParts(document);
+        // The document goes back under its own name as it was, never left as "D.cvl.zip".
+        if (wasArchive) {
+            RenameFileReplacing(ArchivePath, document);
+            Files.RemoveMediaDirs(document);
+        }
+        ArchivePath.clear();
+        ClearWorkingState();
+        if (Hooks.CloseWait)
+            Hooks.CloseWait();
+        Busy(false);
+        Busy(false);
+        if (Hooks.AfterClose)
+            Hooks.AfterClose();
+        return false;
+    }
+
+    // The description: a line naming the old picture folder is told and dropped.
+    QStringList lines = ReadDescriptionFile(Files.DescriptionFileName);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(QLatin1String("DIRNAME_PICTURES")) ||
+            lines[i].contains(QLatin1String("DIRNAME_BITMAPS"))) {
+            if (lines[i].size() > 16) {
+                const qsizetype blank = lines[i].indexOf(u' ');
+                const QString dir = blank < 0 ? QString() : lines[i].mid(blank).trimmed();
+                MessageDlgEx(QStringLiteral("Bitte die vorhandenen Bild-Dateien des Verzeichnisses\n") + dir +
+                                 QStringLiteral("\nhändisch im Dia-Editor eintragen!"),
+                             mtInformation, mbOK);
+            }
+            lines.removeAt(i);
+            break;
+        }
+    }
+    ReadDescription(lines);
+    Files.SetMediaDirs(document);
+
+    {
+        TTableHandlerBracket bracket(Tables, nullptr, true);
+        Files.LoadTableFile(0, &Tables.TableMagazine, Files.MagazineTableFileName);
+        Files.LoadTableFile(1, &Tables.TableSlide, Files.SlideTableFileName);
+        Files.LoadTableFile(2, &Tables.TableTimeline, Files.TimelineTableFileName);
+        Tables.OpenTables();
+        DocumentOpen = true;
+        DocumentNew = false;
+        Tables.CalcMagTypeMix();
+        Files.FinishTables();
+        if (Hooks.RefreshEditors)
+            Hooks.RefreshEditors();
+        Undo.Undoing = Undo.Redoing = false;
+        Undo.ClearUndoList();
+        DocumentModified = false;
+
+        const int steps = Tables.TableTimelineHidden.RecordCount();
+        TimelineCheckDone = steps > 0 && Tables.IsNullRow(steps);
+        if (Hooks.ShowAllColumns)
+            Hooks.ShowAllColumns();
+
+        MissingPictureCount = MissingAudioCount = 0;
+        if (Files.TableVersion < 3) {
+            DeleteUnusedPictureFiles();
+            RestorePictureFiles();
+            ImportAliasPictures();
+            DocumentModified = true;
+            MessageDlgEx(ConvertedText, mtInformation, mbOK);
+            ProcessMessages();
+        }
+        DeleteAliasPictures();
+        DeleteUnusedAudioFiles();
+        RestoreAudioFiles();
+        if (Files.TableVersion < 6 && Hooks.UpdateAudioTrackLengthsAndLevels)
+            Hooks.UpdateAudioTrackLengthsAndLevels();
+
+        if (TimelineCheckDone && (MissingPictureCount > 0 || MissingAudioCount > 0)) {
+            MessageDlgEx(MissingMediaText, mtError, mbOK);
+            ProcessMessages();
+            if (Hooks.TimelineCheckExecute) {
+                Hooks.TimelineCheckExecute();
+            } else {
+                Tables.RemoveNullRows();
+                TimelineCheckDone = false;
+            }
+        }
+        if (TimelineCheckDone && Hooks.CheckAudioTrack &&
+            (!Hooks.CheckAudioTrack(0) || !Hooks.CheckAudioTrack(1))) {
+            const int warnings = Hooks.TimelineCheckWarningCount ? Hooks.TimelineCheckWarningCount() : 0;
+            const QString text =
+                QStringLiteral("Die Timeline hat noch ") + QString::number(warnings) +
+                QStringLiteral(" Warnung(en)!\nFühren Sie die Korrekturen am besten in der grafischen "
+                               "Darstellung der Timeline durch,\nüberprüfen Sie dabei insbesondere alles "
+                               "in Zusammenhang mit Audio-Tracks und\nAudio-Synchronisations-Punkten!");
+            if (Hooks.ShowTimelineWarning)
+                Hooks.ShowTimelineWarning(text);
+            else
+                MessageDlgEx(text, mtWarning, mbOK);
+        }
+    }
+    UpdateUseOnlyLowSlideNosAbs(Tables);
+    if (Hooks.RefreshEditors)
+        Hooks.RefreshEditors();
+
+    if (Tables.TableTimelineHidden.RecordCount() > 0) {
+        Tables.GotoMagazine(1, true, false);
+        Tables.GotoFirstSlideOfMagazine(1);
+        Tables.GotoProgStep(1, true, false);
+    } else if (Tables.TableMagazineHidden.RecordCount() > 0) {
+        Tables.GotoMagazine(1, true, false);
+        Tables.GotoFirstSlideOfMagazine(1);
+    }
+    if (Hooks.FocusEditor)
+        Hooks.FocusEditor(TimelineCheckDone);
+    if (Tables.TableMagazineHidden.RecordCount() > 0 && Tables.MagTypeMix == 18)
+        MessageDlgEx(MixedMagazinesText, mtWarning, mbOK);
+    if (Hooks.CloseWait)
+        Hooks.CloseWait();
+    Busy(false);
+    Busy(false);
+    const TDocumentOptions options = Options();
+    if (options.ShowSlideShowDescrAtOpen && Hooks.ShowDescriptionWindow)
+        Hooks.ShowDescriptionWindow();
+    if (options.ShowSchedule && Hooks.ShowSchedule)
+        Hooks.ShowSchedule();
+    return true;
+}
+
+void TShowDocument::HistoryListClick(const QString& selectedFile)
+{
+    if (DocumentOpen || selectedFile.isEmpty())
+        return;
+    DocumentFileName = selectedFile;
+    FileOpenExecute();
+}
+
+void TShowDocument::FileReOpenExecute()
+{
+    if (MessageDlgEx(ReOpenText, mtConfirmation, mbYesNoCancel) != mrYes)
+        return;
+    Busy(true);
+    if (Hooks.SwitchProjectorOff)
+        Hooks.SwitchProjectorOff();
+    const QString document = DocumentFileName;
+    DocumentModified = false;
+    FileCloseExecute();
+    DocumentFileName = document;
+    // The untitled show's file went with the close; reopening it starts it afresh, as it was.
+    if (document.isEmpty() || document == UntitledPath())
+        FileNewExecute();
+    else
+        FileOpenExecute();
+    ProcessMessages();
+    Busy(false);
+    if (Hooks.SetEditorsActive)
+        Hooks.SetEditorsActive(true, false, false);
+    if (Hooks.RefreshEditors)
+        Hooks.RefreshEditors();
+}
+
+// ---- new ------------------------------------------------------------------------------------
+
+void TShowDocument::FileNewExecute()
+{
+    // A show still open is closed first (with its save question), so the new show never
+    // inherits its file name or archive.
+    if (DocumentOpen) {
+        FileCloseExecute();
+        if (!MayClose)
+            return;
+    }
+    if (UntitledPath().isEmpty())
+        return;
+    if (Hooks.SwitchProjectorOff)
+        Hooks.SwitchProjectorOff();
+    SlideShowDescr = QStringList(DescriptionCount, QString());
+    Tables.CloseTables();
+    Tables.EmptyTables();
+    Tables.OpenTables();
+
+    DocumentFileName = UntitledPath();
+    ArchivePath.clear();
+    RozAzuvFileName.clear();
+    Files.DescriptionFileName.clear();
+    Files.MagazineTableFileName.clear();
+    Files.SlideTableFileName.clear();
+    Files.TimelineTableFileName.clear();
+    DocumentNew = true;
+    Files.DeleteUntitledFiles();
+    Files.CreateMediaDirs(UntitledPath());
+    Files.SetMediaDirs(UntitledPath());
+    Busy(true);
+    Files.WriteUntitledDocument();
+    Busy(false);
+
+    DocumentOpen = true;
+    Tables.MagTypeMix = 10;
+    Tables.Settings.SlideTrayOccupied = true;
+    TimelineCheckDone = false;
+    Undo.Undoing = Undo.Redoing = false;
+    Undo.ClearUndoList();
+    DocumentModified = false;
+    if (Hooks.SetEditorsActive)
+        Hooks.SetEditorsActive(true, false, false);
+    if (Hooks.ShowAllColumns)
+        Hooks.ShowAllColumns();
+    if (Hooks.RefreshEditors)
+        Hooks.RefreshEditors();
+    Caption(QFileInfo(DocumentFileName).fileName());
+    const TDocumentOptions options = Options();
+    if (options.ShowSlideShowDescrAtOpen && Hooks.ShowDescriptionWindow)
+        Hooks.ShowDescriptionWindow();
+    if (options.ShowSchedule && Hooks.ShowSchedule)
+        Hooks.ShowSchedule();
+}
+
+// ---- save -----------------------------------------------------------------------------------
+
+bool TShowDocument::FileSaveExecute()
+{
+    const QString entry = DocumentFileName;
+    const bool untitled = !UntitledPath().isEmpty() && DocumentFileName == UntitledPath();
+    DocumentNew = untitled;
+    if (DocumentFileName.isEmpty() || untitled) {
+        QString proposed, initial;
+        if (!RozAzuvFileName.isEmpty())
+            proposed = PathUpToLastDot(RozAzuvFileName) + QStringLiteral("cvl");
+        else
+            initial = SlideShowsDir;
+        const QString chosen =
+            Hooks.SaveDialog ? Hooks.SaveDialog(QStringLiteral("Datei speichern ..."), initial, proposed) : QString();
+        if (chosen.isEmpty())
+            return false;
+        DocumentFileName = QFileInfo(chosen).absoluteFilePath();
+    }
+    if (DocumentFileName.isEmpty() || DocumentFileName == UntitledPath()) {
+        DocumentFileName = entry;
+        return false;
+    }
+    if (!DriveCheckForWriting(DocumentFileName)) {
+        DocumentFileName = entry;
+        return false;
+    }
+    const QString target = DocumentFileName;
+    ProcessMessages();
+    Busy(true);
+    if (Hooks.ShowWait)
+        Hooks.ShowWait(QStringLiteral("Speichere Datei ..."));
+    Caption(QFileInfo(target).fileName());
+    const TPositions positions = RememberPositions();
+
+    bool ok = WriteParts();
+    if (ok) {
+        ok = Files.FileJoin(false);
+        if (!ok)
+            MessageDlgEx(JoinFailedText, mtError, mbOK);
+    } else {
+        MessageDlgEx(PartsFailedText, mtError, mbOK);
+    }
+    if (!ok) {
+        // A failed save keeps the changes marked and the undo list; an untitled show stays
+        // untitled and leaves no half-written parts under the chosen name.
+        if (untitled) {
+            RemoveParts(target);
+            DocumentFileName = entry;
+            Files.SetMediaDirs(entry);
+        } else {
+            DocumentFileName = target;
+        }
+        Caption(QFileInfo(DocumentFileName).fileName());
+        if (Hooks.CloseWait)
+            Hooks.CloseWait();
+        Busy(false);
+        return false;
+    }
+    if (untitled) {
+        Files.CreateMediaDirs(target);
+        Files.AdoptUntitledMedia();
+        Files.DeleteUntitledFiles();
+    }
+    AfterWriting();
+    ReturnTo(positions);
+    if (Hooks.RefreshEditors)
+        Hooks.RefreshEditors();
+    Busy(false);
+    if (Hooks.CloseWait)
+        Hooks.CloseWait();
+    return true;
+}
+
+bool TShowDocument::FileSaveAsExecute()
+{
+    const QString old = DocumentFileName;
+    const bool oldUntitled = !UntitledPath().isEmpty() && old == UntitledPath();
+    DocumentNew = oldUntitled;
+    QString proposed, initial;
+    if (!RozAzuvFileName.isEmpty())
+        proposed = PathUpToLastDot(RozAzuvFileName) + QStringLiteral("cvl");
+    else if (old.isEmpty() || oldUntitled)
+        initial = SlideShowsDir;
+    else
+        proposed = old;
+    const QString chosen =
+        Hooks.SaveDialog ? Hooks.SaveDialog(QStringLiteral("Datei speichern unter ..."), initial, proposed) : QString();
+    if (chosen.isEmpty())
+        return false;
+    const QString target = QFileInfo(chosen).absoluteFilePath();
+    if (target == UntitledPath())
+        return false;  // the untitled file is never a save target; the document stays as it was
+    // Saving under the same name is a plain save (the container just written stays).
+    if (target == old && !oldUntitled)
+        return FileSaveExecute();
+    if (!DriveCheckForWriting(target))
+        return false;
+
+    ProcessMessages();
+    Busy(true);
+    Caption(QFileInfo(target).fileName());
+    const TPositions positions = RememberPositions();
+    const QString oldArchive = old + QStringLiteral(".zip");
+    const bool oldIsDocument = !old.isEmpty() && !oldUntitled;
+
+    // The old document gets its archive back as it stood before: one packed now when it was
+    // opened as a bare container.
+    if (oldIsDocument && !QFileInfo::exists(oldArchive)) {
+        if (!Files.PackDocument(old, true)) {
+            Caption(QFileInfo(old).fileName());
+            Busy(false);
+            return false;
+        }
+        ProcessMessages();
+        CopyFileReplacing(old, old + QStringLiteral(".bak"));
+    }
+    if (Hooks.ShowWait)
+        Hooks.ShowWait(QStringLiteral("Speichere Datei ..."));
+
+    DocumentFileName = target;
+    bool ok = WriteParts();
+    if (ok) {
+        ok = Files.FileJoin(false);
+        if (!ok)
+            MessageDlgEx(JoinFailedText, mtError, mbOK);
+    } else {
+        MessageDlgEx(PartsFailedText, mtError, mbOK);
+    }
+    if (!ok) {
+        RemoveParts(target);
+        DocumentFileName = old;
+        Caption(QFileInfo(old).fileName());
+        if (Hooks.CloseWait)
+            Hooks.CloseWait();
+        Busy(false);
+        return false;
+    }
+
+    // The new document takes the media; the old one goes back to its archive in one rename.
+    Files.CreateMediaDirs(target);
+    Files.SetMediaDirs(target);
+    if (!old.isEmpty())
+        Files.MoveMediaDirs(old, target);
+    if (oldIsDocument) {
+        RemoveParts(old);
+        RenameFileReplacing(oldArchive, old);
+        Files.RemoveMediaDirs(old);
+    } else if (oldUntitled) {
+        Files.DeleteUntitledFiles();
+    }
+    CopyFileReplacing(target, target + QStringLiteral(".bak"));
+    ArchivePath.clear();
+    AfterWriting();
+    ReturnTo(positions);
+    if (Hooks.RefreshEditors)
+        Hooks.RefreshEditors();
+    Busy(false);
+    if (Hooks.CloseWait)
+        Hooks.CloseWait();
+    return true;
+}
+
+// ---- close ----------------------------------------------------------------------------------
+
+void TShowDocument::FileCloseExecute()
+{
+    MayClose = true;
+    if (Hooks.CloseShowWindows)
+        Hooks.CloseShowWindows();
+    const TDocumentOptions options = Options();
+    if (options.ExcludeMediaFiles)
+        MessageDlgEx(ExcludeMediaText, mtInformation, mbOK);
+
+    int answer = mrNo;
+    const bool untitled = !UntitledPath().isEmpty() && DocumentFileName == UntitledPath();
+    bool stateKnown = true;  // the tables hold the state that goes to disk
+    if (DocumentModified) {
+        answer = MessageDlgEx(SaveQuestionText, mtConfirmation, mbYesNoCancel);
+        ProcessMessages();
+        if (answer == mrCancel) {
+            MayClose = false;
+            return;
+        }
+        DocumentNew = untitled;
+        if (answer == mrYes) {
+            const QString entry = DocumentFileName;
+            if (DocumentFileName.isEmpty() || untitled) {
+                const QString chosen = Hooks.SaveDialog
+                                           ? Hooks.SaveDialog(QStringLiteral("Datei speichern ..."), SlideShowsDir, QString())
+                                           : QString();
+                if (chosen.isEmpty()) {
+                    MayClose = false;
+                    return;
+                }
+                DocumentFileName = QFileInfo(chosen).absoluteFilePath();
+                if (DocumentFileName == UntitledPath()) {
+                    DocumentFileName = entry;
+                    MayClose = false;
+                    return;
+                }
+                // A new target's drive is checked; the open document's was checked at opening.
+                if (!DriveCheckForWriting(DocumentFileName)) {
+                    DocumentFileName = entry;
+                    MayClose = false;
+                    return;
+                }
+            }
+            ProcessMessages();
+            Busy(true);
+            if (!WriteParts()) {
+                // Nothing is joined from a half-written set; the show stays open and changed.
+                MessageDlgEx(PartsFailedText, mtError, mbOK);
+                if (untitled)
+                    RemoveParts(DocumentFileName);
+                DocumentFileName = entry;
+                Busy(false);
+                MayClose = false;
+                return;
+            }
+            Busy(false);
+        } else {
+            // No: the part files still hold the last saved state; the tables go back to it
+            // before the media clean-up looks at them, whatever the undo list holds.
+            stateKnown = ReloadParts();
+        }
+    }
+
+    Closing = true;
+    if (stateKnown) {
+        DeleteUnusedAudioFiles();
+        RestoreAudioFiles();
+    }
+    if (!DocumentFileName.isEmpty()) {
+        if (!Files.FileJoin(true))
+            MessageDlgEx(JoinFailedText, mtError, mbOK);
+        if (!DocumentFileName.isEmpty()) {
+            if (untitled && answer == mrYes) {
+                Files.CreateMediaDirs(DocumentFileName);
+                Files.AdoptUntitledMedia();
+                Files.DeleteUntitledFiles();
+            }
+            if (!(untitled && answer != mrYes)) {
+                ArchivePath = DocumentFileName + QStringLiteral(".zip");
+                // The archive replaces the container in one rename; the media folders go after.
+                if (Files.PackDocument(DocumentFileName, true) &&
+                    RenameFileReplacing(ArchivePath, DocumentFileName))
+                    Files.RemoveMediaDirs(DocumentFileName);
+            }
+        }
+    }
+    if (!options.CreateBackupFile && !DocumentFileName.isEmpty())
+        QFile::remove(DocumentFileName + QStringLiteral(".bak"));
+    ClearWorkingState();
+    if (Hooks.SwitchProjectorOff)
+        Hooks.SwitchProjectorOff();
+    if (Hooks.AfterClose)
+        Hooks.AfterClose();
+}
+
+void TShowDocument::ClearWorkingState()
+{
+    DocumentModified = false;
+    Tables.CloseTables();
+    Tables.EmptyTables();
+    Files.DeleteUntitledFiles();
+    RozAzuvFileName.clear();
+    Files.DescriptionFileName.clear();
+    Files.MagazineTableFileName.clear();
+    Files.SlideTableFileName.clear();
+    Files.TimelineTableFileName.clear();
+    DocumentFileName.clear();
+    ArchivePath.clear();
+    Files.SetMediaDirs(QString());
+    DocumentOpen = false;
+    Closing = false;
+    DocumentNew = false;
+    Tables.MagTypeMix = 10;
+    Undo.Undoing = Undo.Redoing = false;
+    Undo.ClearUndoList();
+    Files.HasTableFiles = false;
+    Files.HasLegacyTables = false;
+    if (Hooks.SetEditorsActive)
+        Hooks.SetEditorsActive(false, false, false);
+    TimelineCheckDone = false;
+    SlideShowDescr = QStringList(DescriptionCount, QString());
+}

@@ -1,0 +1,174 @@
+// The show's media copies: clean-up of copies no record names and restore of missing copies
+// from the files they were made from. Pictures are named by the slots' PictureAliasName (the
+// original in PictureFileName), audio by the steps' AudioAliasName and AudioAliasName_1 (the
+// original in AudioFileName and AudioFileName_1). A waveform file ("<name up to the last
+// dot>.wfd") stays while its audio copy is named.
+
+#include "files/ShowDocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+QString WaveformNameOf(const QString& audioName)
+{
+    const qsizetype dot = audioName.lastIndexOf(u'.');
+    return (dot < 0 ? audioName : audioName.left(dot)) + QStringLiteral(".wfd");
+}
+
+// Values of a field over all rows of a table (read through its Hidden twin).
+QStringList FieldValues(TSQLMemTable& table, const QStringList& fields)
+{
+    QStringList values;
+    if (!table.Active())
+        return values;
+    for (table.First(); !table.Eof(); table.Next())
+        for (const QString& f : fields) {
+            const QString v = table.FieldByName(f).AsString();
+            if (!v.isEmpty())
+                values << v;
+        }
+    return values;
+}
+
+QStringList PlainFiles(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+void TShowDocument::DeleteUnusedPictureFiles()
+{
+    const QString dir = Files.PicturesDir;
+    if (dir.isEmpty() || !QFileInfo(dir).isDir() || !Tables.TableSlideHidden.Active())
+        return;
+    TTableHandlerBracket bracket(Tables, nullptr, false);
+    QStringList aliases = FieldValues(Tables.TableSlideHidden, {QStringLiteral("PictureAliasName")});
+    const QSet<QString> used(aliases.begin(), aliases.end());
+    for (const QString& name : QDir(dir).entryList({QStringLiteral("*.jpg")}, QDir::Files))
+        if (!used.contains(name))
+            QFile::remove(QDir(dir).filePath(name));
+}
+
+void TShowDocument::DeleteUnusedAudioFiles()
+{
+    const QString dir = Files.AudioDir;
+    if (dir.isEmpty() || !QFileInfo(dir).isDir() || !Tables.TableTimelineHidden.Active())
+        return;
+    TTableHandlerBracket bracket(Tables, nullptr, false);
+    const QStringList aliases = FieldValues(Tables.TableTimelineHidden,
+                                            {QStringLiteral("AudioAliasName"), QStringLiteral("AudioAliasName_1")});
+    QSet<QString> keep(aliases.begin(), aliases.end());
+    for (const QString& a : aliases)
+        keep.insert(WaveformNameOf(a));
+    for (const QString& name : PlainFiles(dir))
+        if (!keep.contains(name))
+            QFile::remove(QDir(dir).filePath(name));
+}
+
+void TShowDocument::RestorePictureFiles()
+{
+    const QString dir = Files.PicturesDir;
+    if (Options().ExcludeMediaFiles || dir.isEmpty() || !QFileInfo(dir).isDir() || !Tables.TableSlideHidden.Active())
+        return;
+    TTableHandlerBracket bracket(Tables, nullptr, false);
+    QStringList restored, missing;
+    TSQLMemTable& t = Tables.TableSlideHidden;
+    for (t.First(); !t.Eof(); t.Next()) {
+        const QString alias = t.FieldByName(QStringLiteral("PictureAliasName")).AsString();
+        if (alias.isEmpty() || QFileInfo::exists(QDir(dir).filePath(alias)))
+            continue;
+        const QString original = t.FieldByName(QStringLiteral("PictureFileName")).AsString();
+        if (!original.isEmpty() && QFileInfo(original).isFile() &&
+            CopyFileReplacing(original, QDir(dir).filePath(alias)))
+            restored << original;
+        else {
+            missing << (original.isEmpty() ? alias : original);
+            ++MissingPictureCount;
+        }
+    }
+    if (Hooks.MediaReport) {
+        if (!restored.isEmpty())
+            Hooks.MediaReport(QStringLiteral("Hinweis: restaurierte Bild-Dateien"), restored, Closing);
+        if (!missing.isEmpty())
+            Hooks.MediaReport(QStringLiteral("Fehler: vermisste Bild-Dateien"), missing, Closing);
+    }
+}
+
+void TShowDocument::RestoreAudioFiles()
+{
+    const QString dir = Files.AudioDir;
+    if (Options().ExcludeMediaFiles || dir.isEmpty() || !QFileInfo(dir).isDir() || !Tables.TableTimelineHidden.Active())
+        return;
+    TTableHandlerBracket bracket(Tables, nullptr, false);
+    QStringList restored, missing;
+    TSQLMemTable& t = Tables.TableTimelineHidden;
+    for (t.First(); !t.Eof(); t.Next())
+        for (int track : {0, 1}) {
+            const QString alias = t.FieldByName(TShowTables::AudioFieldName(QStringLiteral("AudioAliasName"), track)).AsString();
+            if (alias.isEmpty() || QFileInfo::exists(QDir(dir).filePath(alias)))
+                continue;
+            const QString original =
+                t.FieldByName(TShowTables::AudioFieldName(QStringLiteral("AudioFileName"), track)).AsString();
+            if (!original.isEmpty() && QFileInfo(original).isFile() &&
+                CopyFileReplacing(original, QDir(dir).filePath(alias)))
+                restored << original;
+            else if (!missing.contains(original.isEmpty() ? alias : original)) {
+                missing << (original.isEmpty() ? alias : original);
+                ++MissingAudioCount;
+            }
+        }
+    if (Hooks.MediaReport) {
+        if (!restored.isEmpty())
+            Hooks.MediaReport(QStringLiteral("Hinweis: restaurierte Audio-Dateien"), restored, Closing);
+        if (!missing.isEmpty())
+            Hooks.MediaReport(QStringLiteral("Fehler: vermisste Audio-Dateien"), missing, Closing);
+    }
+}
+
+void TShowDocument::ImportAliasPictures()
+{
+    const QString dir = Files.PicturesDir;
+    if (dir.isEmpty() || !Tables.TableSlideHidden.Active())
+        return;
+    TTableHandlerBracket bracket(Tables, nullptr, false);
+    TSQLMemTable& t = Tables.TableSlideHidden;
+    for (t.First(); !t.Eof(); t.Next()) {
+        const QString alias = t.FieldByName(QStringLiteral("PictureAliasName")).AsString();
+        if (alias.isEmpty())
+            continue;
+        QFile file(QDir(dir).filePath(alias));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        file.close();
+        t.Edit();
+        t.FieldByName(QStringLiteral("Picture")).SetAsBytes(bytes);
+        t.FieldByName(QStringLiteral("PictureAliasName")).Clear();
+        t.Post();
+        QFile::remove(file.fileName());
+    }
+}
+
+void TShowDocument::DeleteAliasPictures()
+{
+    const QString dir = Files.PicturesDir;
+    if (!Tables.TableSlideHidden.Active())
+        return;
+    TTableHandlerBracket bracket(Tables, nullptr, false);
+    TSQLMemTable& t = Tables.TableSlideHidden;
+    for (t.First(); !t.Eof(); t.Next()) {
+        const QString alias = t.FieldByName(QStringLiteral("PictureAliasName")).AsString();
+        if (alias.isEmpty())
+            continue;
+        if (!dir.isEmpty())
+            QFile::remove(QDir(dir).filePath(alias));
+        t.Edit();
+        t.FieldByName(QStringLiteral("PictureAliasName")).Clear();
+        t.Post();
+    }
+}

@@ -1,0 +1,103 @@
+#pragma once
+// Test support for the document flows: a show model, its show files and undo list, and the
+// document flows over them in a temporary folder, with scripted save-dialog answers.
+
+#include "../common/DialogScript.h"
+#include "../common/ShowFixture.h"
+#include "ShowFilesFixture.h"
+#include "files/ShowDocument.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+#include <deque>
+
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << '{' << list.join(QStringLiteral(", ")).toStdString() << '}';
+}
+
+class TDocumentFixture {
+public:
+    TDocumentFixture() : Show(QString())
+    {
+        UseTableFileFormat();
+        Root = Dir.path() + u'/';
+        QDir().mkpath(Root + QStringLiteral("Journal"));
+        QDir().mkpath(Root + QStringLiteral("DiaShows"));
+        Files.UntitledPath = Root + QStringLiteral("Journal/NewFile.cvl");
+        Doc.SlideShowsDir = Root + QStringLiteral("DiaShows/");
+        Doc.Hooks.DriveKind = [this](const QString&) { return Drive; };
+        Doc.Hooks.SaveDialog = [this](const QString& title, const QString&, const QString&) {
+            SaveDialogTitles << title;
+            if (SaveAnswers.empty())
+                return QString();
+            const QString a = SaveAnswers.front();
+            SaveAnswers.pop_front();
+            return a;
+        };
+        Doc.Hooks.Options = [this] { return Options; };
+    }
+
+    QString Path(const QString& name) const { return Root + QStringLiteral("DiaShows/") + name; }
+
+    // Builds a show in the tables and writes it as the closed archive `name` with one audio
+    // copy "a.mp3" named by step 1 and slot 1/1 commented "comment".
+    QString MakeArchive(const QString& name, const QString& description = QStringLiteral("mags: 6; steps: 1/1 1/2"),
+                        const QString& comment = QStringLiteral("alt"))
+    {
+        Show.Build(description);
+        const QString path = Path(name);
+        Document = path;
+        Files.CreateMediaDirs(path);
+        Files.SetMediaDirs(path);
+        WriteBytes(QDir(Files.AudioDir).filePath(QStringLiteral("a.mp3")), "ID3 audio bytes");
+        Show.Set(1, QStringLiteral("AudioAliasName"), QStringLiteral("a.mp3"));
+        Show.Set(1, QStringLiteral("AudioFileName"), QString(Root + QStringLiteral("gone/a.mp3")));
+        Show.SetSlot(1, 1, QStringLiteral("SlideComment"), comment);
+        DocumentOpen = true;
+        DocumentModified = true;
+        EXPECT_TRUE(Doc.FileSaveExecute());
+        Doc.FileCloseExecute();
+        EXPECT_FALSE(DocumentOpen);
+        return path;
+    }
+
+    QString SlotComment()
+    {
+        TSQLMemTable& t = Show.Tables.TableSlideHidden;
+        t.First();
+        return t.Eof() ? QStringLiteral("<none>") : t.FieldByName(QStringLiteral("SlideComment")).AsString();
+    }
+    void SetSlotComment(const QString& text)
+    {
+        Show.SetSlot(1, 1, QStringLiteral("SlideComment"), text);
+        DocumentModified = true;
+    }
+
+    // The names in a folder, sorted; folders end with '/'. The file managers' ".hidden" list
+    // of the media folders is left out.
+    static QStringList Listing(const QString& folder)
+    {
+        QStringList names;
+        for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                                                            QDir::Name))
+            if (f.fileName() != QLatin1String(".hidden"))
+                names << f.fileName() + (f.isDir() ? QStringLiteral("/") : QString());
+        return names;
+    }
+
+    QTemporaryDir Dir;
+    QString Root;
+    TShowFixture Show;
+    QString Document;
+    TShowFiles Files{Show.Tables, Document};
+    TUndoList Undo{Show.Tables};
+    bool DocumentOpen = false, DocumentNew = false, DocumentModified = false, TimelineCheckDone = false,
+         MayClose = true;
+    TShowDocument Doc{Show.Tables, Undo, Files, DocumentOpen, DocumentNew, DocumentModified, TimelineCheckDone, MayClose};
+    TDriveKind Drive = dkFixed;
+    TDocumentOptions Options;
+    std::deque<QString> SaveAnswers;
+    QStringList SaveDialogTitles;
+};

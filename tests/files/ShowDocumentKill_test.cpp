@@ -1,0 +1,103 @@
+// A save killed at any moment: a child process opens a show, changes it, saves and closes it,
+// and is killed after a seeded delay somewhere along the way. Whatever moment it dies, the
+// document on disk must open and hold either the old or the new state.
+
+#include "ShowDocumentFixture.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs the save and close of `document` in a child; kills it `delayUs` after the child says it
+// starts writing (a negative delay lets it finish). Returns whether it was killed before exit.
+bool SaveInChild(TDocumentFixture& f, const QString& document, qint64 delayUs)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return false;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        f.Document = document;
+        if (!f.Doc.FileOpenExecute())
+            _exit(2);
+        f.SetSlotComment(QStringLiteral("neu"));
+        const char go = 'g';
+        if (write(ready[1], &go, 1) != 1)
+            _exit(3);
+        f.Doc.FileSaveExecute();
+        f.Doc.FileCloseExecute();
+        _exit(0);
+    }
+    close(ready[1]);
+    char go = 0;
+    const bool started = read(ready[0], &go, 1) == 1;
+    close(ready[0]);
+    if (started && delayUs >= 0) {
+        if (delayUs > 0)
+            usleep(useconds_t(delayUs));
+        kill(pid, SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(started);
+    return WIFSIGNALED(status);
+}
+
+} // namespace
+
+TEST(ShowDocumentKill, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewShow)
+{
+    // A pristine closed archive with enough rows that writing takes a while.
+    TDocumentFixture maker;
+    const QString pristine = maker.MakeArchive(QStringLiteral("Alps.cvl"),
+                                               QStringLiteral("mags: 6 6 6 6 6 6; steps: 1/1 1/2 1/3 2/1 2/2 3/5 4/4 5/5 6/6 -"));
+    const QByteArray archive = ReadBytes(pristine);
+
+    // One undisturbed run gives the span in which the kills are spread.
+    QTemporaryDir base;
+    const auto fresh = [&](int i) -> QString {
+        const QString folder = base.path() + QStringLiteral("/run%1/").arg(i);
+        QDir().mkpath(folder);
+        WriteBytes(folder + QStringLiteral("Alps.cvl"), archive);
+        return folder + QStringLiteral("Alps.cvl");
+    };
+    qint64 spanUs = 0;
+    {
+        TDocumentFixture f;
+        const QString doc = fresh(0);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(SaveInChild(f, doc, -1));
+        spanUs = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
+    }
+
+    QRandomGenerator random(20261212);
+    int oldStates = 0, newStates = 0;
+    for (int i = 1; i <= 40; ++i) {
+        const qint64 delay = qint64(random.bounded(quint32(spanUs)));
+        SCOPED_TRACE(QStringLiteral("run %1, kill after %2 us").arg(i).arg(delay).toStdString());
+        const QString doc = fresh(i);
+        {
+            TDocumentFixture f;
+            SaveInChild(f, doc, delay);
+        }
+        TDocumentFixture check;
+        check.Document = doc;
+        ScriptedDialogs dialogs;
+        ASSERT_TRUE(check.Doc.FileOpenExecute());
+        const QString comment = check.SlotComment();
+        EXPECT_TRUE(comment == "alt" || comment == "neu") << comment.toStdString();
+        EXPECT_EQ(check.Show.Tables.TableTimelineHidden.RecordCount(), 10);
+        (comment == "neu" ? newStates : oldStates) += 1;
+        check.Doc.FileCloseExecute();
+    }
+    // How many runs died before and after the save took hold (about 14 and 26 on an idle machine).
+    RecordProperty("OldStates", oldStates);
+    RecordProperty("NewStates", newStates);
+}

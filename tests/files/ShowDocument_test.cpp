@@ -1,0 +1,465 @@
+// The document flows: open, save, save as, new and close on real files in a temporary folder.
+
+#include "ShowDocumentFixture.h"
+
+#include "files/ZipArchive.h"
+
+TEST(ShowDocument, OpeningAnArchiveSpreadsItAndClosingPacksItBack)
+{
+    TDocumentFixture f;
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Alps.cvl"}));
+    const QByteArray archive = ReadBytes(alps);
+
+    f.Document = alps;
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    EXPECT_TRUE(f.DocumentOpen);
+    EXPECT_FALSE(f.DocumentModified);
+    EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())),
+              (QStringList{"Alps/", "Alps.cvl", "Alps.cvl.bak", "Alps.cvl.zip", "Alps.mg.tbl", "Alps.sl.tbl",
+                           "Alps.tl.tbl", "Alps.txt"}));
+    EXPECT_EQ(ReadBytes(alps + ".bak"), archive);
+    EXPECT_EQ(ReadBytes(alps + ".zip"), archive);
+    EXPECT_TRUE(QFileInfo(f.Path("Alps/Audio/a.mp3")).isFile());
+    EXPECT_EQ(f.SlotComment(), "alt");
+
+    f.Doc.FileCloseExecute();
+    EXPECT_TRUE(f.MayClose);
+    EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Alps.cvl", "Alps.cvl.bak"}));
+    EXPECT_TRUE(f.Files.IsShowArchive(alps, false));
+
+    // Without the backup option only the archive stays.
+    f.Options.CreateBackupFile = false;
+    f.Document = alps;
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    f.Doc.FileCloseExecute();
+    EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Alps.cvl"}));
+    EXPECT_TRUE(dialogs.Shown().empty());
+}
+
+TEST(ShowDocument, ARenamedArchiveOpensUnderItsNewName)
+{
+    TDocumentFixture f;
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    const QString berge = f.Path("Berge.cvl");
+    ASSERT_TRUE(QFile::rename(alps, berge));
+    f.Document = berge;
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    for (const char* name : {"Berge.txt", "Berge.mg.tbl", "Berge.sl.tbl", "Berge.tl.tbl", "Berge/Audio/a.mp3"})
+        EXPECT_TRUE(QFileInfo::exists(f.Path(name))) << name;
+    EXPECT_FALSE(QFileInfo::exists(f.Path("Alps")));
+    EXPECT_EQ(f.SlotComment(), "alt");
+    f.Doc.FileCloseExecute();
+    EXPECT_FALSE(QFileInfo::exists(f.Path("Berge")));
+}
+
+TEST(ShowDocument, TheSaveQuestionDecidesWhatTheArchiveHolds)
+{
+    struct Case {
+        int Answer;
+        bool Reopen;          // the show is closed afterwards
+        const char* Comment;  // what the archive holds then
+    };
+    for (const Case c : {Case{mrYes, true, "neu"}, Case{mrNo, true, "alt"}, Case{mrCancel, false, "neu"}}) {
+        SCOPED_TRACE(c.Answer);
+        TDocumentFixture f;
+        const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+        f.Document = alps;
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        // The change also drops the audio from step 1: a No must not let the clean-up delete it.
+        f.SetSlotComment(QStringLiteral("neu"));
+        f.Show.Set(1, QStringLiteral("AudioAliasName"), QString());
+        ScriptedDialogs dialogs;
+        dialogs.Answer(c.Answer, TShowDocument::SaveQuestionText);
+        f.Doc.FileCloseExecute();
+        EXPECT_EQ(f.MayClose, c.Reopen);
+        EXPECT_EQ(f.DocumentOpen, !c.Reopen);
+        if (!c.Reopen) {
+            EXPECT_EQ(f.SlotComment(), "neu");
+            EXPECT_TRUE(f.DocumentModified);
+            continue;
+        }
+        f.Document = alps;
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        EXPECT_EQ(f.SlotComment(), c.Comment);
+        EXPECT_EQ(QFileInfo::exists(f.Path("Alps/Audio/a.mp3")), c.Answer == mrNo);
+    }
+}
+
+TEST(ShowDocument, ClosingWithNoRestoresTheSavedStateWhateverTheUndoListHolds)
+{
+    TDocumentFixture f;
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    f.Document = alps;
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    // Two recorded edits: undoing only the first item would leave the first edit in place.
+    for (const char* text : {"eins", "zwei"}) {
+        f.Undo.ResetUndoInfo(f.Undo.UndoInfo);
+        f.Undo.UndoInfo.SlidesChanged = true;
+        f.Undo.UndoInfo.SlideScope = 3;
+        f.Undo.TakeUndoSnapshot(false, true, false);
+        f.SetSlotComment(QString::fromLatin1(text));
+        f.Undo.PushUndoItem();
+    }
+    f.Show.Tables.Settings.UseUndoRedo = true;
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrNo, TShowDocument::SaveQuestionText);
+    f.Doc.FileCloseExecute();
+    f.Document = alps;
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    EXPECT_EQ(f.SlotComment(), "alt");
+}
+
+TEST(ShowDocument, AFailedSaveKeepsTheChangesAndSaysSo)
+{
+    TDocumentFixture f;
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    f.Document = alps;
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    f.Undo.ResetUndoInfo(f.Undo.UndoInfo);
+    f.Undo.UndoInfo.SlidesChanged = true;
+    f.Undo.UndoInfo.SlideScope = 3;
+    f.Undo.TakeUndoSnapshot(false, true, false);
+    f.SetSlotComment(QStringLiteral("neu"));
+    f.Undo.PushUndoItem();
+    const QByteArray container = ReadBytes(alps);
+
+    // The container's name taken by a folder: the join cannot write it.
+    ASSERT_TRUE(QFile::rename(alps, alps + ".moved"));
+    ASSERT_TRUE(QDir().mkdir(alps));
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, QStringLiteral("weggeschrieben"));  // the container's own message
+        dialogs.Answer(mrOk, QStringLiteral("konnten nicht zusammengefügt"));
+        EXPECT_FALSE(f.Doc.FileSaveExecute());
+    }
+    EXPECT_TRUE(f.DocumentModified);
+    EXPECT_EQ(f.Undo.UndoCount, 1);
+    EXPECT_EQ(f.Document, alps);
+
+    // A part that cannot be written stops the save before the join.
+    ASSERT_TRUE(QDir().rmdir(alps));
+    ASSERT_TRUE(QFile::rename(alps + ".moved", alps));
+    QFile::remove(f.Path("Alps.sl.tbl"));
+    ASSERT_TRUE(QDir().mkdir(f.Path("Alps.sl.tbl")));
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk);  // the table file's own message
+        dialogs.Answer(mrOk, QStringLiteral("nicht gespeichert"));
+        EXPECT_FALSE(f.Doc.FileSaveExecute());
+    }
+    EXPECT_TRUE(f.DocumentModified);
+    EXPECT_EQ(f.Undo.UndoCount, 1);
+    EXPECT_EQ(ReadBytes(alps), container);
+}
+
+TEST(ShowDocument, SaveAsLeavesTheOldDocumentAsItWas)
+{
+    TDocumentFixture f;
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    const QByteArray before = ReadBytes(alps);
+    f.Document = alps;
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    f.SetSlotComment(QStringLiteral("neu"));
+    const QString berge = f.Path("Berge.cvl");
+    f.SaveAnswers.push_back(berge);
+    ASSERT_TRUE(f.Doc.FileSaveAsExecute());
+    EXPECT_EQ(f.Document, berge);
+    EXPECT_FALSE(f.DocumentModified);
+    EXPECT_EQ(ReadBytes(alps), before);
+    EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())),
+              (QStringList{"Alps.cvl", "Alps.cvl.bak", "Berge/", "Berge.cvl", "Berge.cvl.bak", "Berge.mg.tbl",
+                           "Berge.sl.tbl", "Berge.tl.tbl", "Berge.txt"}));
+    EXPECT_TRUE(QFileInfo::exists(f.Path("Berge/Audio/a.mp3")));
+    f.Doc.FileCloseExecute();
+    f.Document = berge;
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    EXPECT_EQ(f.SlotComment(), "neu");
+}
+
+TEST(ShowDocument, SaveAsOntoTheSameNameKeepsWhatItWrote)
+{
+    TDocumentFixture f;
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    f.Document = alps;
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    f.SetSlotComment(QStringLiteral("neu"));
+    f.SaveAnswers.push_back(alps);
+    ASSERT_TRUE(f.Doc.FileSaveAsExecute());
+    EXPECT_FALSE(f.Files.IsShowArchive(alps, false));  // still the open container
+    EXPECT_TRUE(QFileInfo::exists(alps + ".zip"));
+    f.Doc.FileCloseExecute();
+    f.Document = alps;
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    EXPECT_EQ(f.SlotComment(), "neu");
+}
+
+TEST(ShowDocument, AFailedSplitPutsTheArchiveBackUnderItsName)
+{
+    TDocumentFixture f;
+    const QString broken = f.Path("Broken.cvl");
+    WriteBytes(f.Path("inner.cvl"), "no container at all");
+    ASSERT_TRUE(UpdateZip(broken, {}, {{QStringLiteral("Broken.cvl"), f.Path("inner.cvl")}}).Ok);
+    QFile::remove(f.Path("inner.cvl"));
+    const QByteArray bytes = ReadBytes(broken);
+    ASSERT_TRUE(f.Files.IsShowArchive(broken, false));
+    f.Document = broken;
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk);  // the container's own refusal
+    dialogs.Answer(mrOk, QStringLiteral("konnten nicht erzeugt werden"));
+    EXPECT_FALSE(f.Doc.FileOpenExecute());
+    EXPECT_FALSE(f.DocumentOpen);
+    EXPECT_EQ(ReadBytes(broken), bytes);
+    EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Broken.cvl", "Broken.cvl.bak"}));
+}
+
+TEST(ShowDocument, UntitledShowsLeaveNoWorkingFilesBehind)
+{
+    const QStringList emptyJournal;
+    {   // unchanged, closed
+        TDocumentFixture f;
+        f.Doc.FileNewExecute();
+        EXPECT_TRUE(f.DocumentOpen);
+        EXPECT_TRUE(f.DocumentNew);
+        EXPECT_TRUE(QFileInfo::exists(f.Files.UntitledPath));
+        f.Doc.FileCloseExecute();
+        EXPECT_EQ(TDocumentFixture::Listing(f.Root + "Journal"), emptyJournal);
+    }
+    {   // changed, answered No
+        TDocumentFixture f;
+        f.Doc.FileNewExecute();
+        f.Show.Build(QStringLiteral("mags: 6; steps: 1/1"));
+        f.DocumentModified = true;
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrNo, TShowDocument::SaveQuestionText);
+        f.Doc.FileCloseExecute();
+        EXPECT_EQ(TDocumentFixture::Listing(f.Root + "Journal"), emptyJournal);
+        EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), QStringList());
+    }
+    {   // changed, answered Yes: saved under the chosen name as an archive
+        TDocumentFixture f;
+        f.Doc.FileNewExecute();
+        f.Show.Build(QStringLiteral("mags: 6; steps: 1/1"));
+        WriteBytes(QDir(f.Files.AudioDir).filePath("b.mp3"), "audio");
+        f.Show.Set(1, QStringLiteral("AudioAliasName"), QStringLiteral("b.mp3"));
+        f.DocumentModified = true;
+        f.SaveAnswers.push_back(f.Path("Neu.cvl"));
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrYes, TShowDocument::SaveQuestionText);
+        f.Doc.FileCloseExecute();
+        EXPECT_TRUE(f.MayClose);
+        EXPECT_EQ(TDocumentFixture::Listing(f.Root + "Journal"), emptyJournal);
+        EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Neu.cvl"}));
+        EXPECT_TRUE(f.Files.IsShowArchive(f.Path("Neu.cvl"), false));
+        f.Document = f.Path("Neu.cvl");
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        EXPECT_TRUE(QFileInfo::exists(f.Path("Neu/Audio/b.mp3")));
+    }
+    {   // saved with Save: the untitled media move along
+        TDocumentFixture f;
+        f.Doc.FileNewExecute();
+        WriteBytes(QDir(f.Files.AudioDir).filePath("c.mp3"), "audio");
+        f.SaveAnswers.push_back(f.Path("Gespeichert.cvl"));
+        ASSERT_TRUE(f.Doc.FileSaveExecute());
+        EXPECT_FALSE(f.DocumentNew);
+        EXPECT_EQ(TDocumentFixture::Listing(f.Root + "Journal"), emptyJournal);
+        EXPECT_TRUE(QFileInfo::exists(f.Path("Gespeichert/Audio/c.mp3")));
+    }
+}
+
+TEST(ShowDocument, NewAfterASavedShowForgetsItsName)
+{
+    TDocumentFixture f;
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    const QByteArray before = ReadBytes(alps);
+    f.Document = alps;
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    // New while the show is open closes it first.
+    f.Doc.FileNewExecute();
+    EXPECT_EQ(f.Document, f.Files.UntitledPath);
+    f.Show.Build(QStringLiteral("mags: 6; steps: 1/2"));
+    f.DocumentModified = true;
+    // Save asks for a name: nothing goes to the old show.
+    EXPECT_FALSE(f.Doc.FileSaveExecute());
+    EXPECT_EQ(f.SaveDialogTitles, (QStringList{"Datei speichern ..."}));
+    EXPECT_EQ(ReadBytes(alps), before);
+    EXPECT_EQ(f.Document, f.Files.UntitledPath);
+}
+
+TEST(ShowDocument, MissingMediaTakeTheCheckBack)
+{
+    TDocumentFixture f;
+    // The timeline ends with a null row (checked); step 2 names audio that exists nowhere.
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"), QStringLiteral("mags: 6; steps: 1/1 1/2 -"));
+    {
+        f.Document = alps;
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        EXPECT_TRUE(f.TimelineCheckDone);
+        f.Show.Set(2, QStringLiteral("AudioAliasName"), QStringLiteral("z.mp3"));
+        f.Show.Set(2, QStringLiteral("AudioFileName"), QString(f.Root + "nowhere/z.mp3"));
+        f.DocumentModified = true;
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrYes, TShowDocument::SaveQuestionText);
+        f.Doc.FileCloseExecute();
+    }
+    f.Document = alps;
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, QStringLiteral("annuliert"));
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    EXPECT_FALSE(f.TimelineCheckDone);
+    EXPECT_EQ(f.Doc.MissingAudioCount, 1);
+}
+
+TEST(ShowDocument, DriveChecksAbandonWithThePathBack)
+{
+    TDocumentFixture f;
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    {   // a removable drive, answered No: nothing opens, nothing changes on disk
+        f.Drive = dkRemovable;
+        f.Document = alps;
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrNo, QStringLiteral("Diskette"));
+        EXPECT_FALSE(f.Doc.FileOpenExecute());
+        EXPECT_EQ(f.Document, alps);
+        EXPECT_FALSE(f.DocumentOpen);
+        EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Alps.cvl"}));
+    }
+    {   // a read-only drive without a copy
+        f.Drive = dkReadOnly;
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrNo, QStringLiteral("CD-ROM"));
+        EXPECT_FALSE(f.Doc.FileOpenExecute());
+        EXPECT_EQ(f.Document, alps);
+    }
+    {   // saving onto a read-only drive is refused
+        f.Drive = dkFixed;
+        ScriptedDialogs dialogs;
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        f.SetSlotComment(QStringLiteral("neu"));
+        f.Drive = dkReadOnly;
+        dialogs.Answer(mrOk, QStringLiteral("gesichert werden"));
+        EXPECT_FALSE(f.Doc.FileSaveExecute());
+        EXPECT_EQ(f.Document, alps);
+        EXPECT_TRUE(f.DocumentModified);
+    }
+}
+
+TEST(ShowDocument, RecentFilesOpenOnlyWhileNoShowIsOpen)
+{
+    TDocumentFixture f;
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    const QString berge = f.MakeArchive(QStringLiteral("Berge.cvl"));
+    f.Doc.HistoryListClick(alps);
+    EXPECT_EQ(f.Document, alps);
+    EXPECT_TRUE(f.DocumentOpen);
+    f.Doc.HistoryListClick(berge);
+    EXPECT_EQ(f.Document, alps);
+}
+
+TEST(DriveCheck, MountsDecideTheDriveKind)
+{
+    const QByteArray info =
+        "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+        "40 22 8:17 / /media/stick rw,nosuid shared:2 - vfat /dev/sdb1 rw,uid=1000\n"
+        "41 22 11:0 / /media/cd ro,nosuid - iso9660 /dev/sr0 ro\n"
+        "42 22 8:33 / /media/my\\040disk rw - ext4 /dev/sdc1 rw\n"
+        "43 22 0:50 / /srv/ro rw - ext4 /dev/sdd1 ro\n"
+        "garbage line\n";
+    const auto mounts = ParseMountInfo(info);
+    ASSERT_EQ(mounts.size(), 5u);
+    EXPECT_EQ(mounts[3].MountPoint, "/media/my disk");
+    const auto removable = [](const QString& source) { return source.startsWith("/dev/sdb"); };
+    const struct {
+        const char* Path;
+        TDriveKind Kind;
+    } cases[] = {
+        {"/home/user/DiaShows/Alps.cvl", dkFixed},  {"/media/stick/Alps.cvl", dkRemovable},
+        {"/media/sticky/Alps.cvl", dkFixed},        {"/media/cd/Alps.cvl", dkReadOnly},
+        {"/media/my disk/x.cvl", dkFixed},          {"/srv/ro/x.cvl", dkReadOnly},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DriveKindOf(QString::fromUtf8(c.Path), mounts, removable), c.Kind) << c.Path;
+    EXPECT_EQ(DriveKindOfFolder(QDir::tempPath()), dkFixed);
+}
+
+TEST(ShowDocument, AnOldVersionIsConvertedAndMarkedModified)
+{
+    // A bare container whose timeline carries the version-2 name, with a slot's picture as a
+    // separate file in the picture folder.
+    TDocumentFixture maker;
+    maker.Show.Build(QStringLiteral("mags: 6; steps: 1/1 1/2"));
+    const QString doc = maker.Path("Alt.cvl");
+    maker.Document = doc;
+    maker.Files.CreateMediaDirs(doc);
+    maker.Files.SetMediaDirs(doc);
+    maker.Show.SetSlot(1, 1, QStringLiteral("PictureAliasName"), QStringLiteral("p.jpg"));
+    maker.DocumentOpen = true;
+    ASSERT_TRUE(maker.Doc.FileSaveExecute());
+    QByteArray bytes = ReadBytes(doc);
+    ASSERT_TRUE(bytes.contains("TableTimelineSave_V08"));
+    bytes.replace("TableTimelineSave_V08", "TableTimelineSave_V02");
+    WriteBytes(doc, bytes);
+    WriteBytes(QDir(maker.Files.PicturesDir).filePath("p.jpg"), "JPEG bytes");
+
+    TDocumentFixture f;
+    f.Document = doc;
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, QStringLiteral("in das neue\nFormat konvertiert"));
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    EXPECT_EQ(f.Files.TableVersion, 2);
+    EXPECT_TRUE(f.DocumentModified);
+    EXPECT_EQ(f.Show.Tables.GetSlidePicture(TSlidePos(1, 1)), QByteArray("JPEG bytes"));
+    EXPECT_FALSE(QFileInfo::exists(QDir(f.Files.PicturesDir).filePath("p.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(doc + ".zip"));  // a bare container makes no archive on opening
+}
+
+TEST(ShowDocument, ReopenDiscardsTheChanges)
+{
+    TDocumentFixture f;
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    f.Document = alps;
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    f.SetSlotComment(QStringLiteral("neu"));
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrNo, QStringLiteral("Alle Änderungen gehen verloren"));
+    f.Doc.FileReOpenExecute();
+    EXPECT_EQ(f.SlotComment(), "neu");
+    dialogs.Answer(mrYes, QStringLiteral("Alle Änderungen gehen verloren"));
+    f.Doc.FileReOpenExecute();
+    EXPECT_TRUE(f.DocumentOpen);
+    EXPECT_FALSE(f.DocumentModified);
+    EXPECT_EQ(f.Document, alps);
+    EXPECT_EQ(f.SlotComment(), "alt");
+
+    // The untitled show reopens as a fresh untitled show.
+    f.Doc.FileCloseExecute();
+    f.Doc.FileNewExecute();
+    f.Show.Build(QStringLiteral("mags: 6"));
+    f.DocumentModified = true;
+    dialogs.Answer(mrYes, QStringLiteral("Alle Änderungen gehen verloren"));
+    f.Doc.FileReOpenExecute();
+    EXPECT_TRUE(f.DocumentOpen);
+    EXPECT_TRUE(f.DocumentNew);
+    EXPECT_EQ(f.Show.Tables.TableMagazineHidden.RecordCount(), 0);
+}
+
+TEST(ShowDocument, AnOldPictureFolderLineIsToldAndDropped)
+{
+    TDocumentFixture maker;
+    maker.Show.Build(QStringLiteral("mags: 6; steps: 1/1"));
+    const QString doc = maker.Path("Alt.cvl");
+    maker.Document = doc;
+    maker.Doc.SlideShowDescr = QStringList{"DIRNAME_PICTURES C:\\Bilder\\Alpen", "Titel", "Autor",
+                                           "DIRNAME_PICTURES D:\\Zweite", "", "", ""};
+    maker.DocumentOpen = true;
+    ASSERT_TRUE(maker.Doc.FileSaveExecute());
+
+    TDocumentFixture f;
+    f.Document = doc;
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, QStringLiteral("Verzeichnisses\nC:\\Bilder\\Alpen\nhändisch"));
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    EXPECT_EQ(f.Doc.SlideShowDescr,
+              (QStringList{"Titel", "Autor", "DIRNAME_PICTURES D:\\Zweite", "", "", "", ""}));
+}
