@@ -2,6 +2,8 @@
 
 #include "model/TableRules.h"
 
+#include "model/RuleHelpers.h"
+
 #include "app/MessageDlg.h"
 #include "model/StepRuleValues.h"
 #include "model/TimelineSequences.h"
@@ -10,34 +12,8 @@
 
 namespace {
 
-const QString F(const char* name) { return QString::fromLatin1(name); }
+using namespace RuleHelpers;
 
-// Rules write fields the grid shows read-only (the slide number, the format) as well.
-void WriteField(TField& field, const QVariant& value)
-{
-    const bool readOnly = field.ReadOnly;
-    field.ReadOnly = false;
-    try {
-        field.SetValue(value);
-    } catch (...) {
-        field.ReadOnly = readOnly;
-        throw;
-    }
-    field.ReadOnly = readOnly;
-}
-
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
-
-// Clears RuleRunning however a rule ends, so that a failed write cannot switch every rule
-// off for good.
-struct TRuleScope {
-    explicit TRuleScope(TShowTables& tables) : Tables(tables) {}
-    ~TRuleScope() { Tables.RuleRunning = false; }
-    TShowTables& Tables;
-};
-
-// A light-function or mechanical-function code as stored (decimal text), null as 0.
-int Code(const QVariant& v) { return v.isValid() ? v.toString().toInt() : 0; }
 
 } // namespace
 

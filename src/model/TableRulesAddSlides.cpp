@@ -4,14 +4,15 @@
 
 #include "model/TableRules.h"
 
+#include "model/RuleHelpers.h"
+
 #include "app/MessageDlg.h"
 
 #include <algorithm>
 
 namespace {
 
-const QString F(const char* name) { return QString::fromLatin1(name); }
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+using namespace RuleHelpers;
 
 const char* const SlotNotOccupiedResult =
     "Das Dia konnte nicht in die Timeline übertragen werden,\nda das Dia-Fach nicht belegt ist!";

@@ -3,20 +3,16 @@
 
 #include "model/TableRules.h"
 
+#include "model/CodeTables.h"
+#include "model/RuleHelpers.h"
+
 #include "app/MessageDlg.h"
 #include "app/Numbers.h"
 
 namespace {
 
-QString F(const char* name) { return QString::fromLatin1(name); }
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+using namespace RuleHelpers;
 
-// Clears RuleRunning however a rule ends.
-struct TAudioRuleScope {
-    explicit TAudioRuleScope(TShowTables& tables) : Tables(tables) {}
-    ~TAudioRuleScope() { Tables.RuleRunning = false; }
-    TShowTables& Tables;
-};
 
 // The track of a field: 0 without suffix, 1 with "_1".
 int TrackOf(const TField& field) { return field.FieldName().endsWith(QStringLiteral("_1")) ? 1 : 0; }
@@ -25,11 +21,6 @@ int TrackOf(const TField& field) { return field.FieldName().endsWith(QStringLite
 double TimeOf(const QVariant& v) { return v.isValid() ? v.toDouble() : 0.0; }
 // A time to store: 00:00:00 leaves the field empty.
 QVariant StoredTime(double time) { return time > 0.0 ? QVariant(time) : QVariant(); }
-
-int CodeOf(const QVariant& v) { return v.isValid() ? v.toString().toInt() : 0; }
-
-// Codes 5..10 and 13..15 fade and take the step's dissolve as their fade time.
-bool IsFadingAudioFunction(int code) { return (code >= 5 && code <= 10) || (code >= 13 && code <= 15); }
 
 void Assign(TSQLMemTable& t, const QString& field, const QVariant& value)
 {
@@ -71,16 +62,16 @@ void TTableRules::TableTimelineAudioFunctionChange(TField& sender)
 {
     if (!Enter())
         return;
-    const TAudioRuleScope running(Tables);
+    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const int track = TrackOf(sender);
     const QVariant old = OldStepValue(sender.FieldName());
-    const int code = CodeOf(sender.Value());
-    if (code != CodeOf(old)) {
+    const int code = Code(sender.Value());
+    if (code != Code(old)) {
         Tables.PostEditedRecord(t);
         {
             TTableHandlerBracket bracket(Tables, &t, true);
-            const double fade = IsFadingAudioFunction(code)
+            const double fade = AudioFunctionHasFadeTime(code)
                                     ? t.FieldByName(F("Dissolve")).AsFloat()
                                     : 0.0;
             if (t.State() == dsBrowse)
@@ -112,7 +103,7 @@ void TTableRules::AudioPositionRule(TField& sender, bool start)
 {
     if (!Enter())
         return;
-    const TAudioRuleScope running(Tables);
+    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const int track = TrackOf(sender);
     const QVariant oldValue = OldStepValue(sender.FieldName());
@@ -170,7 +161,7 @@ void TTableRules::TableTimelineAudioSyncPointChange(TField& sender)
 {
     if (!Enter())
         return;
-    const TAudioRuleScope running(Tables);
+    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const int track = TrackOf(sender);
     const QVariant oldValue = OldStepValue(sender.FieldName());

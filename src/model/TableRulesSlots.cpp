@@ -2,35 +2,16 @@
 
 #include "model/TableRules.h"
 
+#include "model/RuleHelpers.h"
+
 #include "app/MessageDlg.h"
 
 #include <algorithm>
 
 namespace {
 
-const QString F(const char* name) { return QString::fromLatin1(name); }
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+using namespace RuleHelpers;
 
-// Rules write fields the grids show read-only as well.
-void WriteField(TField& field, const QVariant& value)
-{
-    const bool readOnly = field.ReadOnly;
-    field.ReadOnly = false;
-    try {
-        field.SetValue(value);
-    } catch (...) {
-        field.ReadOnly = readOnly;
-        throw;
-    }
-    field.ReadOnly = readOnly;
-}
-
-// Clears RuleRunning however a rule ends.
-struct TRuleScope {
-    explicit TRuleScope(TShowTables& tables) : Tables(tables) {}
-    ~TRuleScope() { Tables.RuleRunning = false; }
-    TShowTables& Tables;
-};
 
 // A trimmed text, null when nothing is left.
 QVariant Trimmed(const QVariant& v)
