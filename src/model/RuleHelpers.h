@@ -35,6 +35,15 @@ struct TRuleScope {
     TShowTables& Tables;
 };
 
+// A trimmed text, null when nothing is left.
+inline QVariant Trimmed(const QVariant& v)
+{
+    if (!v.isValid())
+        return v;
+    const QString t = v.toString().trimmed();
+    return t.isEmpty() ? QVariant() : QVariant(t);
+}
+
 // A code as stored (decimal text), null as 0.
 inline int Code(const QVariant& v) { return v.isValid() ? v.toString().toInt() : 0; }
 

@@ -81,74 +81,50 @@ TAudioChannel TShowTables::GetAudioFunctionChannels(int n)
     return Channels(GetAudioFunction(n, 0) > 0, GetAudioFunction(n, 1) > 0);
 }
 
-int TShowTables::FindAudioStartStep(int n, int track)
+int TShowTables::WalkAudioFunctions(int n, int track, int direction, TAudioFunctionGroup sought,
+                                    TAudioFunctionGroup ending, bool fileEnds)
 {
-    for (int i = n; i >= 1; --i) {
-        const int f = GetAudioFunction(i, track);
-        if (IsAudioStartFunction(f))
+    const int count = StepCount();
+    for (int i = n; direction < 0 ? i >= 1 : i <= count; i += direction) {
+        const TAudioFunctionGroup g = AudioFunctionGroup(GetAudioFunction(i, track));
+        if (g == sought)
             return i;
-        if (i != n && IsAudioStopFunction(f))
+        if (i != n && g == ending)
+            return 0;
+        if (fileEnds && !GetAudioAliasName(i, track).isEmpty())
             return 0;
     }
     return 0;
+}
+
+int TShowTables::FindAudioStartStep(int n, int track)
+{
+    return WalkAudioFunctions(n, track, -1, TAudioFunctionGroup::Start, TAudioFunctionGroup::Stop,
+                              false);
 }
 
 int TShowTables::FindAudioStopStep(int n, int track)
 {
-    const int count = StepCount();
-    for (int i = n; i <= count; ++i) {
-        const int f = GetAudioFunction(i, track);
-        if (IsAudioStopFunction(f))
-            return i;
-        if (i != n && IsAudioStartFunction(f))
-            return 0;
-        if (!GetAudioAliasName(i, track).isEmpty())
-            return 0;
-    }
-    return 0;
+    return WalkAudioFunctions(n, track, +1, TAudioFunctionGroup::Stop, TAudioFunctionGroup::Start,
+                              true);
 }
 
 int TShowTables::FindPrevAudioPauseStep(int n, int track)
 {
-    for (int i = n; i >= 1; --i) {
-        const int f = GetAudioFunction(i, track);
-        if (IsAudioPauseFunction(f))
-            return i;
-        if (i != n && IsAudioResumeFunction(f))
-            return 0;
-        if (!GetAudioAliasName(i, track).isEmpty())
-            return 0;
-    }
-    return 0;
+    return WalkAudioFunctions(n, track, -1, TAudioFunctionGroup::Pause,
+                              TAudioFunctionGroup::Resume, true);
 }
 
 int TShowTables::FindPrevAudioResumeStep(int n, int track)
 {
-    for (int i = n; i >= 1; --i) {
-        const int f = GetAudioFunction(i, track);
-        if (IsAudioResumeFunction(f))
-            return i;
-        if (i != n && IsAudioPauseFunction(f))
-            return 0;
-        if (!GetAudioAliasName(i, track).isEmpty())
-            return 0;
-    }
-    return 0;
+    return WalkAudioFunctions(n, track, -1, TAudioFunctionGroup::Resume,
+                              TAudioFunctionGroup::Pause, true);
 }
 
 int TShowTables::FindNextAudioResumeStep(int n, int track)
 {
-    const int count = StepCount();
-    for (int i = n; i <= count; ++i) {
-        const int f = GetAudioFunction(i, track);
-        if (IsAudioResumeFunction(f))
-            return i;
-        if (i != n && IsAudioPauseFunction(f))
-            return 0;
-        if (!GetAudioAliasName(i, track).isEmpty())
-            return 0;
-    }
-    return 0;
+    return WalkAudioFunctions(n, track, +1, TAudioFunctionGroup::Resume,
+                              TAudioFunctionGroup::Pause, true);
 }
 
 int TShowTables::FindPrevSyncPointStep(int n, int track)

@@ -303,6 +303,11 @@ public:
     void RemoveNullRows();
 
 private:
+    // Walks the steps from n (direction -1 or +1) until a step whose audio function on the track
+    // belongs to the sought group; a later step of the ending group, or (fileEnds) a step that
+    // carries an audio file, ends the walk with 0.
+    int WalkAudioFunctions(int n, int track, int direction, TAudioFunctionGroup sought,
+                           TAudioFunctionGroup ending, bool fileEnds);
     struct TTableSet {
         TSQLMemTable* Visible;
         TSQLMemTable* Hidden;

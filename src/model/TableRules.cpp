@@ -221,11 +221,7 @@ void TTableRules::PlainRule(TField& sender, bool trimText)
     const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const QVariant old = OldStepValue(sender.FieldName());
-    QVariant now = sender.Value();
-    if (trimText && now.isValid()) {
-        const QString trimmed = now.toString().trimmed();
-        now = trimmed.isEmpty() ? QVariant() : QVariant(trimmed);
-    }
+    const QVariant now = trimText ? Trimmed(sender.Value()) : sender.Value();
     if (now != old) {
         if (now != sender.Value())
             WriteField(sender, now); // our own rule, held off by RuleRunning
@@ -313,7 +309,8 @@ void TTableRules::TableTimelineSlideNoChange(TField& sender) { SlotRule(sender, 
 
 // ==== values the type-2 projectors round =====================================================
 
-void TTableRules::TableTimelineBrightnessChange(TField& sender)
+void TTableRules::Type2RoundedRule(TField& sender, bool (*possible)(int), int (*round)(int),
+                                   const char* message)
 {
     if (!Enter())
         return;
@@ -321,11 +318,10 @@ void TTableRules::TableTimelineBrightnessChange(TField& sender)
     const QVariant old = OldStepValue(sender.FieldName());
     QVariant now = sender.Value();
     if (now != old) {
-        if (Tables.Settings.ProjectorType == 2 && now.isValid() &&
-            !IsBrightnessPossibleType2(now.toInt())) {
+        if (Tables.Settings.ProjectorType == 2 && now.isValid() && !possible(now.toInt())) {
             TTableHandlerBracket bracket(Tables, &Tables.TableTimeline, true);
-            MessageDlgEx(Text(BrightnessType2Message), mtError, mbOK);
-            now = RoundBrightnessType2(now.toInt());
+            MessageDlgEx(Text(message), mtError, mbOK);
+            now = round(now.toInt());
             WriteField(sender, now);
         }
         Tables.PostEditedRecord(Tables.TableTimeline);
@@ -338,28 +334,16 @@ void TTableRules::TableTimelineBrightnessChange(TField& sender)
     Leave(4);
 }
 
+void TTableRules::TableTimelineBrightnessChange(TField& sender)
+{
+    Type2RoundedRule(sender, IsBrightnessPossibleType2, RoundBrightnessType2,
+                     BrightnessType2Message);
+}
+
 void TTableRules::TableTimelineSpecialTimerChange(TField& sender)
 {
-    if (!Enter())
-        return;
-    const TRuleScope running(Tables);
-    const QVariant old = OldStepValue(sender.FieldName());
-    QVariant now = sender.Value();
-    if (now != old) {
-        if (Tables.Settings.ProjectorType == 2 && now.isValid() &&
-            !IsSpecialTimerPossibleType2(now.toInt())) {
-            TTableHandlerBracket bracket(Tables, &Tables.TableTimeline, true);
-            MessageDlgEx(Text(SpecialTimerType2Message), mtError, mbOK);
-            now = RoundSpecialTimerType2(now.toInt());
-            WriteField(sender, now);
-        }
-        Tables.PostEditedRecord(Tables.TableTimeline);
-        if (now == old)
-            NothingChanged();
-        else
-            Accept();
-    }
-    Leave(4);
+    Type2RoundedRule(sender, IsSpecialTimerPossibleType2, RoundSpecialTimerType2,
+                     SpecialTimerType2Message);
 }
 
 void TTableRules::TableTimelineDissolveChange(TField& sender)

@@ -228,6 +228,10 @@ private:
     void FreshSnapshot(quint8 scope, const std::vector<int>& steps, int magazine = 0);
     // A plain rule: post, modified, undo step when the value changed.
     void PlainRule(TField& sender, bool trimText);
+    // A whole-number step value that the type-2 projector only takes in steps: an impossible
+    // value is rounded with the message.
+    void Type2RoundedRule(TField& sender, bool (*possible)(int), int (*round)(int),
+                          const char* message);
     // The MagNo and SlideNo rules.
     void SlotRule(TField& sender, bool magazineChanged);
     // Writes fields of step n of the visible timeline (the rules are detached by the caller).

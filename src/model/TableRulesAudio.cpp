@@ -26,11 +26,7 @@ void Assign(TSQLMemTable& t, const QString& field, const QVariant& value)
 {
     if (t.State() == dsBrowse)
         t.Edit();
-    TField& f = t.FieldByName(field);
-    const bool readOnly = f.ReadOnly;
-    f.ReadOnly = false;
-    f.SetValue(value);
-    f.ReadOnly = readOnly;
+    WriteField(t.FieldByName(field), value);
     t.Post();
 }
 

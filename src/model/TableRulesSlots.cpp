@@ -13,15 +13,6 @@ namespace {
 using namespace RuleHelpers;
 
 
-// A trimmed text, null when nothing is left.
-QVariant Trimmed(const QVariant& v)
-{
-    if (!v.isValid())
-        return v;
-    const QString t = v.toString().trimmed();
-    return t.isEmpty() ? QVariant() : QVariant(t);
-}
-
 // Holds a table's scroll handler off while a rule or handler moves its cursor.
 class TScrollHold {
 public:
