@@ -164,6 +164,22 @@ void TShowDocument::Busy(bool on) const
         Hooks.BusyCursor(on);
 }
 
+void TShowDocument::FinishWriting(const TPositions& positions)
+{
+    AfterWriting();
+    ReturnTo(positions);
+    if (Hooks.RefreshEditors)
+        Hooks.RefreshEditors();
+    EndWait();
+}
+
+void TShowDocument::EndWait() const
+{
+    if (Hooks.CloseWait)
+        Hooks.CloseWait();
+    Busy(false);
+}
+
 void TShowDocument::Caption(const QString& fileName) const
 {
     if (Hooks.SetCaption)
@@ -322,9 +338,7 @@ bool TShowDocument::FileOpenExecute()
         }
         ArchivePath.clear();
         ClearWorkingState();
-        if (Hooks.CloseWait)
-            Hooks.CloseWait();
-        Busy(false);
+        EndWait();
         Busy(false);
         if (Hooks.AfterClose)
             Hooks.AfterClose();
@@ -426,9 +440,7 @@ bool TShowDocument::FileOpenExecute()
         Hooks.FocusEditor(TimelineCheckDone);
     if (Tables.TableMagazineHidden.RecordCount() > 0 && Tables.MagTypeMix == 18)
         MessageDlgEx(MixedMagazinesText, mtWarning, mbOK);
-    if (Hooks.CloseWait)
-        Hooks.CloseWait();
-    Busy(false);
+    EndWait();
     Busy(false);
     const TDocumentOptions options = Options();
     if (options.ShowSlideShowDescrAtOpen && Hooks.ShowDescriptionWindow)
@@ -580,9 +592,7 @@ bool TShowDocument::FileSaveExecute()
             DocumentFileName = target;
         }
         Caption(QFileInfo(DocumentFileName).fileName());
-        if (Hooks.CloseWait)
-            Hooks.CloseWait();
-        Busy(false);
+        EndWait();
         return false;
     }
     if (untitled) {
@@ -590,13 +600,7 @@ bool TShowDocument::FileSaveExecute()
         Files.AdoptUntitledMedia();
         Files.DeleteUntitledFiles();
     }
-    AfterWriting();
-    ReturnTo(positions);
-    if (Hooks.RefreshEditors)
-        Hooks.RefreshEditors();
-    Busy(false);
-    if (Hooks.CloseWait)
-        Hooks.CloseWait();
+    FinishWriting(positions);
     return true;
 }
 
@@ -659,9 +663,7 @@ bool TShowDocument::FileSaveAsExecute()
         RemoveParts(target);
         DocumentFileName = old;
         Caption(QFileInfo(old).fileName());
-        if (Hooks.CloseWait)
-            Hooks.CloseWait();
-        Busy(false);
+        EndWait();
         return false;
     }
 
@@ -679,13 +681,7 @@ bool TShowDocument::FileSaveAsExecute()
     }
     CopyFileReplacing(target, target + QStringLiteral(".bak"));
     ArchivePath.clear();
-    AfterWriting();
-    ReturnTo(positions);
-    if (Hooks.RefreshEditors)
-        Hooks.RefreshEditors();
-    Busy(false);
-    if (Hooks.CloseWait)
-        Hooks.CloseWait();
+    FinishWriting(positions);
     return true;
 }
 

@@ -136,6 +136,8 @@ private:
     TDocumentOptions Options() const { return Hooks.Options ? Hooks.Options() : TDocumentOptions(); }
     void ProcessMessages() const;
     void Busy(bool on) const;
+    // Closes the wait window and takes one busy cursor back.
+    void EndWait() const;
     void Caption(const QString& fileName) const;
     // Asks about the target drive; false when the user abandons.
     bool DriveCheckForWriting(const QString& document) const;
@@ -152,6 +154,8 @@ private:
     };
     TPositions RememberPositions();
     void ReturnTo(const TPositions& p);
+    // The end of a successful save: state after writing, editors back in place, wait closed.
+    void FinishWriting(const TPositions& positions);
     QString UntitledPath() const { return Files.UntitledPath; }
 };
 
