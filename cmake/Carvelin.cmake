@@ -6,9 +6,19 @@
 # tests/<sub>/ui/*_test.cpp -> test_<sub>_ui  (offscreen QApplication main, links cvl_ui)
 # tests/<sub>/gl/*_test.cpp -> test_<sub>_gl  (run under xvfb-run, needs OpenGL)
 
+# One precompiled header per kind (core, window, test, window test): the first target of a kind
+# makes it, the others reuse it. A header per target would cost 250-400 MB of disk each.
 function(carvelin_pch target header)
-  if(CARVELIN_USE_PCH)
+  if(NOT CARVELIN_USE_PCH)
+    return()
+  endif()
+  get_filename_component(_kind ${header} NAME_WE)
+  get_property(_maker GLOBAL PROPERTY CARVELIN_PCH_MAKER_${_kind})
+  if(_maker)
+    target_precompile_headers(${target} REUSE_FROM ${_maker})
+  else()
     target_precompile_headers(${target} PRIVATE ${header})
+    set_property(GLOBAL PROPERTY CARVELIN_PCH_MAKER_${_kind} ${target})
   endif()
 endfunction()
 
