@@ -3,9 +3,13 @@
 #include "common/ShowFixture.h"
 #include "model/DataSetModel.h"
 #include "model/ui/DbAltGrid.h"
+#include "app/ui/BalloonWindow.h"
+#include "app/ui/VelEdits.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QtTest>
 #include <gtest/gtest.h>
 
@@ -36,12 +40,26 @@ protected:
 
     void Focus(TDbAltGrid* grid)
     {
+        // The test platform activates every window it shows, balloons too.
+        window.activateWindow();
+        QCoreApplication::processEvents();
         grid->setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();
     }
 
     int EditableColumn(TDbAltGrid* grid, const char* field) { return grid->FindColumn(field); }
 };
+
+// Characters typed one by one, as a keyboard layout would deliver them.
+void TypeText(QWidget* w, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
 
 QColor CellColourAt(TDbAltGrid* grid, int row, int column)
 {
@@ -329,4 +347,68 @@ TEST_F(EditorGrids, TimeCellsEditWithTheFieldsMask)
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->inputMask(), "09:99:99;_");
     EXPECT_EQ(editor->text(), "::");  // a null time shows the empty mask
+}
+
+// The comments are stored as Windows-1252: every text cell keeps out what the table file
+// could not hold (typed, as the key that opens the editor, pasted or dropped) and says why.
+TEST_F(EditorGrids, TextCellsKeepOutCharactersTheTablesCannotHold)
+{
+    Open("mags: 0; steps: 1/1 1/2");
+    const struct {
+        TDbAltGrid* grid;
+        const char* field;
+        const char* question;  // the comment rule's, if it asks
+    } cells[] = {{magazines, "MagComment", nullptr},
+                 {slides, "SlideComment", "in die Timeline übernommen werden?"},
+                 {timeline, "SlideComment", nullptr}};
+    for (const auto& cell : cells) {
+        SCOPED_TRACE(cell.field);
+        ScriptedDialogs dialogs;
+        if (cell.question)
+            dialogs.Answer(mrNo, QString::fromUtf8(cell.question));
+        TDbAltGrid* grid = cell.grid;
+        Focus(grid);
+        grid->setCurrentIndex(grid->model()->index(0, grid->FindColumn(cell.field)));
+        // The first key opens the cell editor and is refused there.
+        TypeText(grid, QString::fromUtf8("Ł"));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), "");
+        TypeText(editor, QString::fromUtf8("Größe € ł"));
+        QGuiApplication::clipboard()->setText(QString::fromUtf8("Łódź"));
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        editor->insert(QString::fromUtf8("Łódź"));  // as dropped on the editor
+        TypeText(editor, "x");
+        EXPECT_EQ(editor->text(), QString::fromUtf8("Größe € x"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        TSQLMemTable* t = grid->DataSet();
+        EXPECT_EQ(t->ValueAt(0, t->FieldByName(cell.field).Index()).toString(),
+                  QString::fromUtf8("Größe € x"));
+    }
+
+    // The refusal is told in the edit's own balloon, as in the program's other text fields.
+    Focus(slides);
+    slides->setCurrentIndex(slides->model()->index(1, slides->FindColumn("SlideComment")));
+    QTest::keyClick(slides, Qt::Key_F2);
+    QPointer<TEditString> editor = qobject_cast<TEditString*>(QApplication::focusWidget());
+    ASSERT_FALSE(editor.isNull());
+    editor->insert(QString::fromUtf8("Łódź"));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(editor.isNull());
+    ASSERT_TRUE(editor->BalloonOpen());
+    EXPECT_EQ(editor->Balloon()->Text(), TEditString::RefusedCharacterText(QString::fromUtf8("Ł")));
+    QTest::keyClick(slides, Qt::Key_Escape);
+
+    // Text dropped from outside onto the grid itself is not taken either.
+    const QModelIndex target = slides->model()->index(2, slides->FindColumn("SlideComment"));
+    QMimeData mime;
+    mime.setText(QString::fromUtf8("Łódź"));
+    const QPoint at = slides->visualRect(target).center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(slides->viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(slides->viewport(), &drop);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.ShowTables.GetSlideComment(1, 3), "");
 }
