@@ -12,6 +12,8 @@
 #include <QMimeData>
 #include <QtTest>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -411,4 +413,67 @@ TEST_F(EditorGrids, TextCellsKeepOutCharactersTheTablesCannotHold)
     QApplication::sendEvent(slides->viewport(), &drop);
     QCoreApplication::processEvents();
     EXPECT_EQ(window.ShowTables.GetSlideComment(1, 3), "");
+}
+
+namespace {
+
+std::string Runs(const std::map<QString, int>& runs)
+{
+    QStringList names;
+    for (const auto& [name, count] : runs)
+        names << name + " x" + QString::number(count);
+    return names.join(", ").toStdString();
+}
+
+}  // namespace
+
+// Every key the editors share (with each other or with the main menu) runs the action of the
+// editor that has the focus, while all of those actions are enabled at once.
+TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
+{
+    Open("mags: 0; steps: 1/1 1/2");
+    const struct {
+        QKeySequence key;
+        const char *magazine, *slide, *timeline;  // the action that runs; "" none
+    } keys[] = {
+        {QKeySequence("Ctrl+A"), "", "SlideSelectAll", "TimelineSelectAll"},
+        {QKeySequence("Ctrl+D"), "", "SlideSelectNone", "TimelineSelectNone"},
+        {QKeySequence("Ctrl+E"), "", "SlideRemovePicture", "TimelineRemoveAudio"},
+        {QKeySequence("Ctrl+G"), "EditGoto", "SlideMoveSlideGroup", "EditGoto"},
+        {QKeySequence("Ctrl+I"), "", "SlideSearchPicture", "TimelineSearchAudio"},
+        {QKeySequence("Ctrl+U"), "", "SlideRotatePictureClockwise", "TimelineEditDissolveProperties"},
+        {QKeySequence("F5"), "", "SlideTitleClick", "TimelineTitleClick"},
+        {QKeySequence("F7"), "", "SlideColumnWidths", "TimelineColumnWidths"},
+        {QKeySequence("F11"), "", "SlideGotoCorrProgStep", "TimelineGotoCorrSlide"},
+        {QKeySequence("Shift+F1"), "", "SlideHelpShortCuts", "TimelineHelpShortCuts"},
+        {QKeySequence("Shift+PgUp"), "", "SlideShiftToFront", "TimelineShiftProgStepsToFront"},
+        {QKeySequence("Shift+PgDown"), "", "SlideShiftToRear", "TimelineShiftProgStepsToRear"},
+    };
+    std::set<QString> names;
+    for (const auto& k : keys)
+        for (const char* name : {k.magazine, k.slide, k.timeline})
+            if (*name)
+                names.insert(QString::fromLatin1(name));
+    std::map<QString, int> runs;
+    for (const QString& name : names) {
+        QAction* action = window.Action(name);
+        ASSERT_NE(action, nullptr) << name.toStdString();
+        QObject::connect(action, &QAction::triggered, [&runs, name] { ++runs[name]; });
+    }
+    const std::pair<TDbAltGrid*, int> editors[] = {{magazines, 0}, {slides, 1}, {timeline, 2}};
+    for (const auto& [grid, which] : editors) {
+        Focus(grid);
+        for (const auto& k : keys) {
+            SCOPED_TRACE(grid->objectName().toStdString() + " " + k.key.toString().toStdString());
+            for (const QString& name : names)
+                window.Action(name)->setEnabled(true);
+            runs.clear();
+            QTest::keyClick(grid, k.key[0].key(), k.key[0].keyboardModifiers());
+            const char* expected = which == 0 ? k.magazine : which == 1 ? k.slide : k.timeline;
+            std::map<QString, int> want;
+            if (*expected)
+                want[QString::fromLatin1(expected)] = 1;
+            EXPECT_EQ(Runs(runs), Runs(want));
+        }
+    }
 }
