@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QtTest>
@@ -25,9 +26,10 @@ protected:
     TDbAltGrid* slides = nullptr;
     TDbAltGrid* timeline = nullptr;
 
-    void Open(const QString& show)
+    void Open(const QString& show, bool tablesPrepared = false)
     {
-        window.PrepareShowTables();
+        if (!tablesPrepared)
+            window.PrepareShowTables();
         TShowBuilder(window.ShowTables).Build(show);
         window.DocumentOpen = true;
         magazines = window.EditorGrid(egMagazine);
@@ -417,6 +419,33 @@ TEST_F(EditorGrids, TextCellsKeepOutCharactersTheTablesCannotHold)
 
 namespace {
 
+// Where an action's key works: the editor box it is bound to, or the whole window.
+const QObject* KeyScope(QAction* action, TCarvelin& window)
+{
+    if (action->shortcutContext() == Qt::WidgetWithChildrenShortcut)
+        for (QObject* o : action->associatedObjects())
+            if (qobject_cast<QGroupBox*>(o))
+                return o;
+    return &window;
+}
+
+// Pairs of the window's actions that carry the same key where both can take it.
+std::string KeysCarriedTwice(TCarvelin& window)
+{
+    QStringList clashes;
+    const QList<QAction*> actions = window.Actions.values();
+    for (QAction* a : actions)
+        for (QAction* b : actions) {
+            if (a->objectName() >= b->objectName() || a->shortcut().isEmpty() ||
+                a->shortcut() != b->shortcut())
+                continue;
+            const QObject *sa = KeyScope(a, window), *sb = KeyScope(b, window);
+            if (sa == sb || sa == &window || sb == &window)
+                clashes << a->shortcut().toString() + ": " + a->objectName() + " " + b->objectName();
+        }
+    return clashes.join("; ").toStdString();
+}
+
 std::string Runs(const std::map<QString, int>& runs)
 {
     QStringList names;
@@ -426,6 +455,20 @@ std::string Runs(const std::map<QString, int>& runs)
 }
 
 }  // namespace
+
+// Two enabled actions with one key where both can take it make the key ambiguous, and neither
+// runs. No key is ever carried twice so: not with the keys the actions start with, not after
+// entering any of the editors.
+TEST_F(EditorGrids, NoKeyIsCarriedTwiceWhereBothActionsCouldTakeIt)
+{
+    window.PrepareShowTables();
+    EXPECT_EQ(KeysCarriedTwice(window), "") << "before any editor was entered";
+    Open("mags: 0; steps: 1/1 1/2", true);
+    for (TDbAltGrid* grid : {magazines, slides, timeline, magazines}) {
+        Focus(grid);
+        EXPECT_EQ(KeysCarriedTwice(window), "") << grid->objectName().toStdString();
+    }
+}
 
 // Every key the editors share (with each other or with the main menu) runs the action of the
 // editor that has the focus, while all of those actions are enabled at once.
