@@ -681,6 +681,30 @@ std::map<QString, QString> GridKeysFor(TEditorGrid focused)
         keys[k.Action] = k.Grid == focused ? k.Key : QString();
     // The picture window's key belongs to the slide and timeline editors alike.
     keys[QStringLiteral("SlideShowPicture")] = focused == egMagazine ? QString() : QStringLiteral("Alt+L");
+    for (const auto& [action, key] : WindowKeysSharedWithEditors()) {
+        bool taken = false;
+        for (const TGridKey& k : GridKeyTable())
+            taken = taken || (k.Grid == focused && k.Key == key);
+        keys[action] = taken ? QString() : key;
+    }
+    return keys;
+}
+
+const std::vector<std::pair<QString, QString>>& WindowKeysSharedWithEditors()
+{
+    static const std::vector<std::pair<QString, QString>> keys = {
+        {QStringLiteral("EditGoto"), QStringLiteral("Strg+G")},
+    };
+    return keys;
+}
+
+std::map<QString, QString> GridStartKeys()
+{
+    std::map<QString, QString> keys;
+    for (const auto& [action, key] : WindowKeysSharedWithEditors())
+        for (const TGridKey& k : GridKeyTable())
+            if (k.Key == key)
+                keys[k.Action] = QString();
     return keys;
 }
 

@@ -193,8 +193,16 @@ struct TGridKey {
 };
 const std::vector<TGridKey>& GridKeyTable();
 // The keys for the actions when `focused` is entered: every action in the table mapped to its
-// key when it belongs to that grid, else to empty.
+// key when it belongs to that grid, else to empty; and each main-window action of
+// WindowKeysSharedWithEditors mapped to its key, or to empty while `focused` uses that key.
 std::map<QString, QString> GridKeysFor(TEditorGrid focused);
+// Main-window actions whose key an editor also uses ("Gehe zu ..." and moving a slide group share
+// "Strg+G"). Two enabled actions with one key in reach cancel each other, so the key goes to the
+// editor while that editor is entered, and to the window's action otherwise.
+const std::vector<std::pair<QString, QString>>& WindowKeysSharedWithEditors();
+// The keys to change before any editor was entered: the actions keep the keys the menus give
+// them, except editor actions whose key a main-window action has (mapped to empty).
+std::map<QString, QString> GridStartKeys();
 
 // What a grid does with a key before the grid's own handling.
 enum TKeyVerdict { kvPass, kvSwallow, kvAskAppendMagazine, kvNullRowNotice };

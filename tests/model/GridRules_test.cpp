@@ -436,6 +436,26 @@ TEST(GridKeys, TheKeySetFollowsTheFocusedGrid)
     EXPECT_EQ(magazine.at("TimelineDeleteAllProgSteps"), "");
 }
 
+// "Gehe zu ..." and moving a slide group share Ctrl+G: the slide editor has it while it is
+// entered, the main window's action otherwise, and no entered editor hands out a key twice.
+TEST(GridKeys, AKeySharedWithTheMainWindowGoesToTheEnteredEditor)
+{
+    EXPECT_EQ(GridKeysFor(egSlide).at("SlideMoveSlideGroup"), "Strg+G");
+    EXPECT_EQ(GridKeysFor(egSlide).at("EditGoto"), "");
+    EXPECT_EQ(GridKeysFor(egTimeline).at("EditGoto"), "Strg+G");
+    EXPECT_EQ(GridKeysFor(egMagazine).at("EditGoto"), "Strg+G");
+    EXPECT_EQ(GridStartKeys(), (std::map<QString, QString>{{"SlideMoveSlideGroup", ""}}));
+    for (TEditorGrid focused : {egMagazine, egSlide, egTimeline}) {
+        std::map<QString, QString> holder;
+        for (const auto& [action, key] : GridKeysFor(focused))
+            if (!key.isEmpty()) {
+                EXPECT_FALSE(holder.count(key)) << key.toStdString() << ": " << action.toStdString()
+                                                << " and " << holder[key].toStdString();
+                holder[key] = action;
+            }
+    }
+}
+
 TEST(CommentDrop, OnlyCommentToAnotherCommentAndShiftFillsDownward)
 {
     const QString c = "SlideComment";

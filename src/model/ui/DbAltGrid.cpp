@@ -2,6 +2,7 @@
 
 #include "app/LayoutTexts.h"
 #include "app/Numbers.h"
+#include "app/ui/VelEdits.h"
 #include "model/DataSetModel.h"
 #include "model/SQLMemTable.h"
 
@@ -185,15 +186,21 @@ public:
                           const QModelIndex& index) const override
     {
         QWidget* editor;
+        TField* field = grid_->ColumnField(index.column());
         if (const TLookupList* list = grid_->LookupList(index.column())) {
             auto* combo = new QComboBox(parent);
             for (const auto& [key, text] : list->Items())
                 combo->addItem(text, key);
             editor = combo;
+        } else if (field && field->DataType() == ftString) {
+            // Free text (the comments) is stored as Windows-1252: the program's text edit
+            // refuses typed, pasted and dropped characters the table cannot hold, and says so.
+            auto* text = new TEditString(parent);
+            text->setFrame(text->style()->styleHint(QStyle::SH_ItemView_DrawDelegateFrame, nullptr, text));
+            editor = text;
         } else {
             editor = QStyledItemDelegate::createEditor(parent, option, index);
         }
-        TField* field = grid_->ColumnField(index.column());
         auto* line = qobject_cast<QLineEdit*>(editor);
         if (!line && field && field->DataType() == ftGraphic)
             editor = line = new QLineEdit(parent);

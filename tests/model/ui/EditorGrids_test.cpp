@@ -3,11 +3,18 @@
 #include "common/ShowFixture.h"
 #include "model/DataSetModel.h"
 #include "model/ui/DbAltGrid.h"
+#include "app/ui/BalloonWindow.h"
+#include "app/ui/VelEdits.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QtTest>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -19,9 +26,10 @@ protected:
     TDbAltGrid* slides = nullptr;
     TDbAltGrid* timeline = nullptr;
 
-    void Open(const QString& show)
+    void Open(const QString& show, bool tablesPrepared = false)
     {
-        window.PrepareShowTables();
+        if (!tablesPrepared)
+            window.PrepareShowTables();
         TShowBuilder(window.ShowTables).Build(show);
         window.DocumentOpen = true;
         magazines = window.EditorGrid(egMagazine);
@@ -36,12 +44,26 @@ protected:
 
     void Focus(TDbAltGrid* grid)
     {
+        // The test platform activates every window it shows, balloons too.
+        window.activateWindow();
+        QCoreApplication::processEvents();
         grid->setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();
     }
 
     int EditableColumn(TDbAltGrid* grid, const char* field) { return grid->FindColumn(field); }
 };
+
+// Characters typed one by one, as a keyboard layout would deliver them.
+void TypeText(QWidget* w, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &release);
+    }
+}
 
 QColor CellColourAt(TDbAltGrid* grid, int row, int column)
 {
@@ -329,4 +351,172 @@ TEST_F(EditorGrids, TimeCellsEditWithTheFieldsMask)
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->inputMask(), "09:99:99;_");
     EXPECT_EQ(editor->text(), "::");  // a null time shows the empty mask
+}
+
+// The comments are stored as Windows-1252: every text cell keeps out what the table file
+// could not hold (typed, as the key that opens the editor, pasted or dropped) and says why.
+TEST_F(EditorGrids, TextCellsKeepOutCharactersTheTablesCannotHold)
+{
+    Open("mags: 0; steps: 1/1 1/2");
+    const struct {
+        TDbAltGrid* grid;
+        const char* field;
+        const char* question;  // the comment rule's, if it asks
+    } cells[] = {{magazines, "MagComment", nullptr},
+                 {slides, "SlideComment", "in die Timeline übernommen werden?"},
+                 {timeline, "SlideComment", nullptr}};
+    for (const auto& cell : cells) {
+        SCOPED_TRACE(cell.field);
+        ScriptedDialogs dialogs;
+        if (cell.question)
+            dialogs.Answer(mrNo, QString::fromUtf8(cell.question));
+        TDbAltGrid* grid = cell.grid;
+        Focus(grid);
+        grid->setCurrentIndex(grid->model()->index(0, grid->FindColumn(cell.field)));
+        // The first key opens the cell editor and is refused there.
+        TypeText(grid, QString::fromUtf8("Ł"));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), "");
+        TypeText(editor, QString::fromUtf8("Größe € ł"));
+        QGuiApplication::clipboard()->setText(QString::fromUtf8("Łódź"));
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        editor->insert(QString::fromUtf8("Łódź"));  // as dropped on the editor
+        TypeText(editor, "x");
+        EXPECT_EQ(editor->text(), QString::fromUtf8("Größe € x"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        TSQLMemTable* t = grid->DataSet();
+        EXPECT_EQ(t->ValueAt(0, t->FieldByName(cell.field).Index()).toString(),
+                  QString::fromUtf8("Größe € x"));
+    }
+
+    // The refusal is told in the edit's own balloon, as in the program's other text fields.
+    Focus(slides);
+    slides->setCurrentIndex(slides->model()->index(1, slides->FindColumn("SlideComment")));
+    QTest::keyClick(slides, Qt::Key_F2);
+    QPointer<TEditString> editor = qobject_cast<TEditString*>(QApplication::focusWidget());
+    ASSERT_FALSE(editor.isNull());
+    editor->insert(QString::fromUtf8("Łódź"));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(editor.isNull());
+    ASSERT_TRUE(editor->BalloonOpen());
+    EXPECT_EQ(editor->Balloon()->Text(), TEditString::RefusedCharacterText(QString::fromUtf8("Ł")));
+    QTest::keyClick(slides, Qt::Key_Escape);
+
+    // Text dropped from outside onto the grid itself is not taken either.
+    const QModelIndex target = slides->model()->index(2, slides->FindColumn("SlideComment"));
+    QMimeData mime;
+    mime.setText(QString::fromUtf8("Łódź"));
+    const QPoint at = slides->visualRect(target).center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(slides->viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(slides->viewport(), &drop);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.ShowTables.GetSlideComment(1, 3), "");
+}
+
+namespace {
+
+// Where an action's key works: the editor box it is bound to, or the whole window.
+const QObject* KeyScope(QAction* action, TCarvelin& window)
+{
+    if (action->shortcutContext() == Qt::WidgetWithChildrenShortcut)
+        for (QObject* o : action->associatedObjects())
+            if (qobject_cast<QGroupBox*>(o))
+                return o;
+    return &window;
+}
+
+// Pairs of the window's actions that carry the same key where both can take it.
+std::string KeysCarriedTwice(TCarvelin& window)
+{
+    QStringList clashes;
+    const QList<QAction*> actions = window.Actions.values();
+    for (QAction* a : actions)
+        for (QAction* b : actions) {
+            if (a->objectName() >= b->objectName() || a->shortcut().isEmpty() ||
+                a->shortcut() != b->shortcut())
+                continue;
+            const QObject *sa = KeyScope(a, window), *sb = KeyScope(b, window);
+            if (sa == sb || sa == &window || sb == &window)
+                clashes << a->shortcut().toString() + ": " + a->objectName() + " " + b->objectName();
+        }
+    return clashes.join("; ").toStdString();
+}
+
+std::string Runs(const std::map<QString, int>& runs)
+{
+    QStringList names;
+    for (const auto& [name, count] : runs)
+        names << name + " x" + QString::number(count);
+    return names.join(", ").toStdString();
+}
+
+}  // namespace
+
+// Two enabled actions with one key where both can take it make the key ambiguous, and neither
+// runs. No key is ever carried twice so: not with the keys the actions start with, not after
+// entering any of the editors.
+TEST_F(EditorGrids, NoKeyIsCarriedTwiceWhereBothActionsCouldTakeIt)
+{
+    window.PrepareShowTables();
+    EXPECT_EQ(KeysCarriedTwice(window), "") << "before any editor was entered";
+    Open("mags: 0; steps: 1/1 1/2", true);
+    for (TDbAltGrid* grid : {magazines, slides, timeline, magazines}) {
+        Focus(grid);
+        EXPECT_EQ(KeysCarriedTwice(window), "") << grid->objectName().toStdString();
+    }
+}
+
+// Every key the editors share (with each other or with the main menu) runs the action of the
+// editor that has the focus, while all of those actions are enabled at once.
+TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
+{
+    Open("mags: 0; steps: 1/1 1/2");
+    const struct {
+        QKeySequence key;
+        const char *magazine, *slide, *timeline;  // the action that runs; "" none
+    } keys[] = {
+        {QKeySequence("Ctrl+A"), "", "SlideSelectAll", "TimelineSelectAll"},
+        {QKeySequence("Ctrl+D"), "", "SlideSelectNone", "TimelineSelectNone"},
+        {QKeySequence("Ctrl+E"), "", "SlideRemovePicture", "TimelineRemoveAudio"},
+        {QKeySequence("Ctrl+G"), "EditGoto", "SlideMoveSlideGroup", "EditGoto"},
+        {QKeySequence("Ctrl+I"), "", "SlideSearchPicture", "TimelineSearchAudio"},
+        {QKeySequence("Ctrl+U"), "", "SlideRotatePictureClockwise", "TimelineEditDissolveProperties"},
+        {QKeySequence("F5"), "", "SlideTitleClick", "TimelineTitleClick"},
+        {QKeySequence("F7"), "", "SlideColumnWidths", "TimelineColumnWidths"},
+        {QKeySequence("F11"), "", "SlideGotoCorrProgStep", "TimelineGotoCorrSlide"},
+        {QKeySequence("Shift+F1"), "", "SlideHelpShortCuts", "TimelineHelpShortCuts"},
+        {QKeySequence("Shift+PgUp"), "", "SlideShiftToFront", "TimelineShiftProgStepsToFront"},
+        {QKeySequence("Shift+PgDown"), "", "SlideShiftToRear", "TimelineShiftProgStepsToRear"},
+    };
+    std::set<QString> names;
+    for (const auto& k : keys)
+        for (const char* name : {k.magazine, k.slide, k.timeline})
+            if (*name)
+                names.insert(QString::fromLatin1(name));
+    std::map<QString, int> runs;
+    for (const QString& name : names) {
+        QAction* action = window.Action(name);
+        ASSERT_NE(action, nullptr) << name.toStdString();
+        QObject::connect(action, &QAction::triggered, [&runs, name] { ++runs[name]; });
+    }
+    const std::pair<TDbAltGrid*, int> editors[] = {{magazines, 0}, {slides, 1}, {timeline, 2}};
+    for (const auto& [grid, which] : editors) {
+        Focus(grid);
+        for (const auto& k : keys) {
+            SCOPED_TRACE(grid->objectName().toStdString() + " " + k.key.toString().toStdString());
+            for (const QString& name : names)
+                window.Action(name)->setEnabled(true);
+            runs.clear();
+            QTest::keyClick(grid, k.key[0].key(), k.key[0].keyboardModifiers());
+            const char* expected = which == 0 ? k.magazine : which == 1 ? k.slide : k.timeline;
+            std::map<QString, int> want;
+            if (*expected)
+                want[QString::fromLatin1(expected)] = 1;
+            EXPECT_EQ(Runs(runs), Runs(want));
+        }
+    }
 }
