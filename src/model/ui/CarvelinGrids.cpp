@@ -102,18 +102,6 @@ void TCarvelin::InitGridEditors()
     mag->Enter = [this] { DBGridMagazineEnter(); };
     slide->Enter = [this] { DBGridSlideEnter(); };
     timeline->Enter = [this] { DBGridTimelineEnter(); };
-    // An editor's keys reach its actions only while the focus is inside that editor, so a key
-    // two editors share never meets two enabled actions (which would cancel each other), also
-    // before the first grid is entered. The menus show the keys as before.
-    for (const TGridKey& k : GridKeyTable()) {
-        QGroupBox* box = k.Grid == egMagazine ? GroupBoxMagazine
-                         : k.Grid == egSlide  ? GroupBoxSlide
-                                              : GroupBoxTimeline;
-        if (QAction* a = Action(k.Action); a && box) {
-            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            box->addAction(a);
-        }
-    }
     // Until a grid is entered, a key an editor shares with a main-window action (Ctrl+G) stays
     // with the window's action.
     if (!MagazineEditorActive && !SlideEditorActive && !TimelineEditorActive)

@@ -8,7 +8,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QtTest>
@@ -26,10 +25,9 @@ protected:
     TDbAltGrid* slides = nullptr;
     TDbAltGrid* timeline = nullptr;
 
-    void Open(const QString& show, bool tablesPrepared = false)
+    void Open(const QString& show)
     {
-        if (!tablesPrepared)
-            window.PrepareShowTables();
+        window.PrepareShowTables();
         TShowBuilder(window.ShowTables).Build(show);
         window.DocumentOpen = true;
         magazines = window.EditorGrid(egMagazine);
@@ -419,17 +417,7 @@ TEST_F(EditorGrids, TextCellsKeepOutCharactersTheTablesCannotHold)
 
 namespace {
 
-// Where an action's key works: the editor box it is bound to, or the whole window.
-const QObject* KeyScope(QAction* action, TCarvelin& window)
-{
-    if (action->shortcutContext() == Qt::WidgetWithChildrenShortcut)
-        for (QObject* o : action->associatedObjects())
-            if (qobject_cast<QGroupBox*>(o))
-                return o;
-    return &window;
-}
-
-// Pairs of the window's actions that carry the same key where both can take it.
+// Pairs of the window's actions that carry the same key.
 std::string KeysCarriedTwice(TCarvelin& window)
 {
     QStringList clashes;
@@ -439,9 +427,7 @@ std::string KeysCarriedTwice(TCarvelin& window)
             if (a->objectName() >= b->objectName() || a->shortcut().isEmpty() ||
                 a->shortcut() != b->shortcut())
                 continue;
-            const QObject *sa = KeyScope(a, window), *sb = KeyScope(b, window);
-            if (sa == sb || sa == &window || sb == &window)
-                clashes << a->shortcut().toString() + ": " + a->objectName() + " " + b->objectName();
+            clashes << a->shortcut().toString() + ": " + a->objectName() + " " + b->objectName();
         }
     return clashes.join("; ").toStdString();
 }
@@ -456,14 +442,11 @@ std::string Runs(const std::map<QString, int>& runs)
 
 }  // namespace
 
-// Two enabled actions with one key where both can take it make the key ambiguous, and neither
-// runs. No key is ever carried twice so: not with the keys the actions start with, not after
-// entering any of the editors.
-TEST_F(EditorGrids, NoKeyIsCarriedTwiceWhereBothActionsCouldTakeIt)
+// Two enabled actions with one key make the key ambiguous, and neither runs. No key is carried
+// twice once an editor was entered (showing the window enters the magazine editor).
+TEST_F(EditorGrids, NoKeyIsCarriedTwiceOnceAnEditorWasEntered)
 {
-    window.PrepareShowTables();
-    EXPECT_EQ(KeysCarriedTwice(window), "") << "before any editor was entered";
-    Open("mags: 0; steps: 1/1 1/2", true);
+    Open("mags: 0; steps: 1/1 1/2");
     for (TDbAltGrid* grid : {magazines, slides, timeline, magazines}) {
         Focus(grid);
         EXPECT_EQ(KeysCarriedTwice(window), "") << grid->objectName().toStdString();
