@@ -1,12 +1,14 @@
 #include "ProjectorSim.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/prctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -17,6 +19,11 @@ constexpr std::uint8_t kStatusQuery = 0xE1;
 constexpr std::uint8_t kSTX = 0x02;
 constexpr std::uint8_t kDLE = 0x10;
 constexpr std::uint8_t kGarbage = 0xA5;
+
+// A timed sleep ends late by the kernel's wake-up latency, typically 50 to 150 us and more on
+// a busy or virtual machine. Sleep to this much before a byte's time and spin the rest, so a
+// paced byte leaves on its time and a command does not cost more than its wire time.
+constexpr auto kSpinBeforeByte = std::chrono::microseconds(200);
 
 // Where the firmware text lies; the words at 0x00CA and 0x00CC point at it.
 constexpr int kFirmwareAddress = 0x0120;
@@ -114,19 +121,33 @@ void TProjectorSim::Run()
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             continue;
         }
+        // The bytes were there when poll returned: their wire time runs from then, not from
+        // whenever the lock and the read are through.
+        const Clock::time_point arrived = Clock::now();
         std::lock_guard lock(mutex_);
         if (master_ != fd)
             continue;
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         for (ssize_t i = 0; i < n; ++i)
-            OnByte(buffer[i]);
+            OnByte(buffer[i], arrived);
     }
 }
 
 void TProjectorSim::WaitWire(Clock::time_point until)
 {
-    if (Clock::now() < until)
-        std::this_thread::sleep_until(until);
+    // steady_clock is CLOCK_MONOTONIC: sleep to an absolute time, so time spent before the
+    // call does not lengthen the sleep.
+    const auto wake = (until - kSpinBeforeByte).time_since_epoch();
+    if (Clock::now().time_since_epoch() < wake) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wake);
+        timespec ts{};
+        ts.tv_sec = time_t(seconds.count());
+        ts.tv_nsec = long(std::chrono::duration_cast<std::chrono::nanoseconds>(wake - seconds).count());
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+        }
+    }
+    while (Clock::now() < until) {
+    }
 }
 
 void TProjectorSim::SendByte(std::uint8_t b, bool isAnswer)
@@ -145,19 +166,19 @@ void TProjectorSim::SendByte(std::uint8_t b, bool isAnswer)
         ++sent_;
 }
 
-void TProjectorSim::OnByte(std::uint8_t b)
+void TProjectorSim::OnByte(std::uint8_t b, Clock::time_point arrived)
 {
     if (opt_.DigitalP) {
-        OnDigitalPByte(b);
+        OnDigitalPByte(b, arrived);
         return;
     }
     ++received_;
     receivedBytes_.append(char(b));
     // A byte is in one byte time after it arrived, or after the byte before it.
     if (opt_.PaceBytes)
-        rxFree_ = std::max(rxFree_, Clock::now()) + std::chrono::nanoseconds(10'000'000'000LL / std::max(opt_.BaudRate, 1));
+        rxFree_ = std::max(rxFree_, arrived) + std::chrono::nanoseconds(10'000'000'000LL / std::max(opt_.BaudRate, 1));
     else
-        rxFree_ = Clock::now();
+        rxFree_ = arrived;
     if (opt_.Silent) {
         mode_ = TMode::Text;
         text_.clear();
@@ -317,18 +338,17 @@ void TProjectorSim::Execute(const QByteArray& text)
 
 // ---- the digital-P dialect ----
 
-void TProjectorSim::OnDigitalPByte(std::uint8_t b)
+void TProjectorSim::OnDigitalPByte(std::uint8_t b, Clock::time_point arrived)
 {
     ++received_;
     receivedBytes_.append(char(b));
-    const auto now = Clock::now();
     if (opt_.PaceBytes)
-        rxFree_ = std::max(rxFree_, now) + std::chrono::nanoseconds(11'000'000'000LL / std::max(opt_.BaudRate, 1));
+        rxFree_ = std::max(rxFree_, arrived) + std::chrono::nanoseconds(11'000'000'000LL / std::max(opt_.BaudRate, 1));
     else
-        rxFree_ = now;
-    if (opt_.CharDelayMs > 0 && now - lastChar_ < std::chrono::microseconds(opt_.CharDelayMs * 500))
+        rxFree_ = arrived;
+    if (opt_.CharDelayMs > 0 && arrived - lastChar_ < std::chrono::microseconds(opt_.CharDelayMs * 500))
         ++pacingViolations_;
-    lastChar_ = now;
+    lastChar_ = arrived;
     if (opt_.Silent) {
         text_.clear();
         return;

@@ -100,9 +100,9 @@ private:
     };
 
     void Run();
-    void OnByte(std::uint8_t b);
+    void OnByte(std::uint8_t b, std::chrono::steady_clock::time_point arrived);
     void Execute(const QByteArray& text);
-    void OnDigitalPByte(std::uint8_t b);
+    void OnDigitalPByte(std::uint8_t b, std::chrono::steady_clock::time_point arrived);
     void ExecuteDigitalP(const QByteArray& text);
     void Reply(const QByteArray& bytes);
     void SendByte(std::uint8_t b, bool isAnswer = true);
