@@ -11,15 +11,19 @@
 #include <QThread>
 #include <QWidget>
 
+QFont WindowFont(QFont font)
+{
+    font.setFamily(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setFixedPitch(false);
+    return font;
+}
+
 void AdjustFormToScreen(QWidget* form)
 {
     if (!form)
         return;
-    QFont font = form->font();
-    font.setFamily(QStringLiteral("Arial"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setFixedPitch(false);
-    form->setFont(font);
+    form->setFont(WindowFont(form->font())); // nothing changes when it has the font already
     const bool mainWindow = Carvelin && form == Carvelin;
     const double windowScale = Carvelin ? Carvelin->WindowScale : 1.0;
     ScaleFormBy(form, FormScaleNumerator(mainWindow, windowScale));
