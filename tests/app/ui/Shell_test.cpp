@@ -87,6 +87,8 @@ TEST_F(ShellFixture, ConstructShowAndExit)
         // the image lists follow the sorted folder
         EXPECT_EQ(window.ImageListMain.Count(), MainImageNames().size());
         EXPECT_EQ(window.ImageListMainDisabled.Count(), window.ImageListMain.Count());
+        EXPECT_EQ(window.ImageListMainMenu.Count(), window.ImageListMain.Count());
+        EXPECT_FALSE(window.ImageListMainMenu.Pixmap(0).mask().isNull());
         EXPECT_EQ(window.TimelineCheckImageIndex,
                   MainImageIndex(QStringLiteral("TimelineEditorTimelineCheckDone")));
         EXPECT_EQ(window.NewDocumentFileName, window.JournalDir + "NewFile.cvl");
