@@ -1,12 +1,14 @@
 // The program's entry: one instance per user, the splash, the main window, the start-up
 // document of the command line, the message loop.
 
+#include "app/DataFolders.h"
 #include "app/MessageDlg.h"
 #include "app/SingleInstance.h"
 #include "app/StartupArgs.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormSplashScreen.h"
 #include "app/ui/MessageDlgWidget.h"
+#include "app/ui/ProgramBitmaps.h"
 #include "files/TableFileFormat.h"
 
 #include <QApplication>
@@ -38,7 +40,12 @@ int main(int argc, char* argv[])
     }
 
     try {
-        FormSplashScreen = new TFormSplashScreen;
+        // The splash picture is kept in the Bitmaps folder (the main window's constructor
+        // resolves the same folders again).
+        const TDataFolders folders = ResolveDataFolders(
+            DefaultDocsBase(), DefaultAppDataBase(), QCoreApplication::applicationDirPath());
+        FormSplashScreen = new TFormSplashScreen(
+            nullptr, SplashPictureFile(folders.BitmapsDir, TCarvelin::ProgramVersion()));
         if (SplashWanted(QGuiApplication::queryKeyboardModifiers()))
             FormSplashScreen->show();
         QCoreApplication::processEvents();

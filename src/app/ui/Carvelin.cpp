@@ -2,6 +2,7 @@
 
 #include "app/FatalError.h"
 #include "app/MessageDlg.h"
+#include "app/ui/WindowSetup.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -16,6 +17,9 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent)
     resize(1280, 800);
     SetFatalErrorHandler([this](const QString& report) { HandleFatalError(report); });
     InitWindowServices();
+    // The font that fitting the window to the screen gives it at the first show, set before
+    // the controls exist: a font change then would go through every one of them.
+    setFont(WindowFont(font()));
     BuildShellWindow();
     InitUndo();
     InitTableRules();

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -26,6 +27,13 @@ struct TActionDef {
     const char* caption;
     const char* shortcut; // "" for none
 };
+
+// The shortcuts are written in Qt's portable (English) form: reading them that way skips the
+// look-up of every key name in the installed translations, which the native form does.
+QKeySequence ShortcutOf(const char* text)
+{
+    return QKeySequence(QString::fromLatin1(text), QKeySequence::PortableText);
+}
 
 // Captions and shortcuts as the menus show them.
 const TActionDef ActionDefs[] = {
@@ -189,7 +197,7 @@ void TCarvelin::BuildMainMenu()
         auto* action = new QAction(QString::fromUtf8(def.caption), this);
         action->setObjectName(QString::fromLatin1(def.name));
         if (*def.shortcut)
-            action->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut)));
+            action->setShortcut(ShortcutOf(def.shortcut));
         action->setEnabled(false); // connected and enabled by the part that owns it
         Actions.insert(action->objectName(), action);
     }
@@ -199,7 +207,7 @@ void TCarvelin::BuildMainMenu()
         action->setCheckable(true);
         action->setStatusTip(QString::fromUtf8(def.hint));
         if (*def.shortcut)
-            action->setShortcut(QKeySequence(QString::fromLatin1(def.shortcut)));
+            action->setShortcut(ShortcutOf(def.shortcut));
         Actions.insert(action->objectName(), action);
     }
     // The balloon option belongs to the window services.

@@ -12,7 +12,7 @@
 
 TFormSplashScreen* FormSplashScreen = nullptr;
 
-TFormSplashScreen::TFormSplashScreen(QWidget* parent)
+TFormSplashScreen::TFormSplashScreen(QWidget* parent, const QString& pictureFile)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("FormSplashScreen"));
@@ -27,7 +27,8 @@ TFormSplashScreen::TFormSplashScreen(QWidget* parent)
     layout->setSpacing(0);
     ImageSplashScreen = new QLabel(this);
     ImageSplashScreen->setObjectName(QStringLiteral("ImageSplashScreen"));
-    ImageSplashScreen->setPixmap(QPixmap::fromImage(DrawSplashPicture(TCarvelin::ProgramVersion())));
+    ImageSplashScreen->setPixmap(
+        QPixmap::fromImage(LoadSplashPicture(pictureFile, TCarvelin::ProgramVersion())));
     ImageSplashScreen->setAlignment(Qt::AlignCenter);
     layout->addWidget(ImageSplashScreen);
 

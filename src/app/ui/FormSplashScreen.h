@@ -9,7 +9,9 @@ class QLabel;
 class TFormSplashScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit TFormSplashScreen(QWidget* parent = nullptr);
+    // pictureFile: where the splash picture is kept between starts (SplashPictureFile); empty
+    // draws it and keeps nothing.
+    explicit TFormSplashScreen(QWidget* parent = nullptr, const QString& pictureFile = QString());
 
     QLabel* ImageSplashScreen = nullptr;
     QWidget* StatusBar = nullptr;

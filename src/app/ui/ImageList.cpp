@@ -45,7 +45,7 @@ bool LoadImageListBitmap(TImageList& imageList, TImageList& disabledList, bool s
     imageList.AddMasked(picture, picture.pixelColor(0, 0));
     if (menuList) {
         FitListTo(*menuList, picture);
-        menuList->AddMasked(picture, picture.pixelColor(0, 0));
+        menuList->Add(imageList.Pixmap(imageList.Count() - 1)); // the same picture and mask
     }
     FitListTo(disabledList, picture);
     TImageTools tools;

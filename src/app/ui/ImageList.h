@@ -17,6 +17,8 @@ public:
     void SetHeight(int h) { height_ = h; }
     // Appends the picture; pixels of the mask colour become transparent.
     void AddMasked(const QImage& image, QColor maskColour);
+    // Appends a picture that already has its mask (another list's: the pixmap is shared).
+    void Add(const QPixmap& pixmap) { images_.append(pixmap); }
     const QPixmap& Pixmap(int index) const { return images_.at(index); }
 
 private:

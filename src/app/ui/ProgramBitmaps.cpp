@@ -206,3 +206,22 @@ QImage DrawSplashPicture(const QString& version)
     painter.end();
     return image;
 }
+
+QString SplashPictureFile(const QString& bitmapsDir, const QString& version)
+{
+    return bitmapsDir + QStringLiteral("Splash/Splash_") + version + QStringLiteral(".ppm");
+}
+
+QImage LoadSplashPicture(const QString& fileName, const QString& version)
+{
+    const QSize size(731, 244);
+    if (!fileName.isEmpty()) {
+        QImage stored(fileName, "PPM");
+        if (stored.size() == size)
+            return stored;
+    }
+    QImage picture = DrawSplashPicture(version);
+    if (!fileName.isEmpty() && QDir().mkpath(QFileInfo(fileName).path()))
+        picture.save(fileName, "PPM");
+    return picture;
+}

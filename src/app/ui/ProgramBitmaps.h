@@ -19,3 +19,11 @@ bool WriteProgramBitmaps(const QString& bitmapsDir);
 
 // The splash picture (731 x 244).
 QImage DrawSplashPicture(const QString& version);
+
+// Where the splash picture of this version is kept below bitmapsDir (ends with '/').
+QString SplashPictureFile(const QString& bitmapsDir, const QString& version);
+// The splash picture from its file; a missing, unreadable or wrongly sized file is drawn anew
+// and written again. Drawing it costs more than reading it (large text and a gradient), so
+// only the first start of a version draws; the file is a plain PPM, which reads faster than a
+// bitmap file. An empty file name draws and writes nothing.
+QImage LoadSplashPicture(const QString& fileName, const QString& version);

@@ -3,6 +3,7 @@
 #include "app/WindowScaling.h"
 #include "app/ui/Carvelin.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLayout>
@@ -10,15 +11,19 @@
 #include <QThread>
 #include <QWidget>
 
+QFont WindowFont(QFont font)
+{
+    font.setFamily(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setFixedPitch(false);
+    return font;
+}
+
 void AdjustFormToScreen(QWidget* form)
 {
     if (!form)
         return;
-    QFont font = form->font();
-    font.setFamily(QStringLiteral("Arial"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setFixedPitch(false);
-    form->setFont(font);
+    form->setFont(WindowFont(form->font())); // nothing changes when it has the font already
     const bool mainWindow = Carvelin && form == Carvelin;
     const double windowScale = Carvelin ? Carvelin->WindowScale : 1.0;
     ScaleFormBy(form, FormScaleNumerator(mainWindow, windowScale));
@@ -30,6 +35,13 @@ int Scaled(int value, int numerator) { return int((qint64(value) * numerator) / 
 
 void ScaleChildren(QWidget* parent, int numerator)
 {
+    // A scroll area places its viewport, scroll bars and headers itself whenever its size
+    // changes; only what lies in its viewport is the window's own. (Scaling a grid's parts
+    // one by one made each of them lay the grid out again.)
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(parent)) {
+        ScaleChildren(area->viewport(), numerator);
+        return;
+    }
     const bool laidOut = parent->layout() != nullptr;
     for (QObject* object : parent->children()) {
         auto* child = qobject_cast<QWidget*>(object);

@@ -2,7 +2,12 @@
 // Window set-up shared by every window: scaling to the screen when it is created, the user's
 // font size when it is shown, and the short waits some windows make on the window thread.
 
+#include <QFont>
+
 class QWidget;
+
+// The windows' font: the given one in "Arial" (a sans-serif face where Arial is missing).
+QFont WindowFont(QFont font);
 
 // Prepares a window for the screen: font "Arial", then the window and every control placed
 // without a layout are scaled by round(f x 1000) / 1000, with f = Carvelin->WindowScale for the

@@ -749,10 +749,11 @@ TBandHeader::TBandHeader(TDbAltGrid* grid) : QHeaderView(Qt::Horizontal, grid), 
 
 QSize TBandHeader::sizeHint() const
 {
-    QSize s = QHeaderView::sizeHint();
+    // The table takes only the height. The base class would measure the text of every section
+    // for a width nobody reads, and the table asks at every change of its columns or size:
+    // that was a third of the grids' cost at start.
     const int row = fontMetrics().height() + 6;
-    s.setHeight(grid_->Banded() ? 2 * row : row);
-    return s;
+    return QSize(length(), grid_->Banded() ? 2 * row : row);
 }
 
 void TBandHeader::paintSection(QPainter* painter, const QRect& rect, int logical) const

@@ -22,6 +22,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,6 +87,8 @@ TEST_F(ShellFixture, ConstructShowAndExit)
         // the image lists follow the sorted folder
         EXPECT_EQ(window.ImageListMain.Count(), MainImageNames().size());
         EXPECT_EQ(window.ImageListMainDisabled.Count(), window.ImageListMain.Count());
+        EXPECT_EQ(window.ImageListMainMenu.Count(), window.ImageListMain.Count());
+        EXPECT_FALSE(window.ImageListMainMenu.Pixmap(0).mask().isNull());
         EXPECT_EQ(window.TimelineCheckImageIndex,
                   MainImageIndex(QStringLiteral("TimelineEditorTimelineCheckDone")));
         EXPECT_EQ(window.NewDocumentFileName, window.JournalDir + "NewFile.cvl");
@@ -227,4 +230,44 @@ TEST(Splash, PanelsAndStatusTexts)
     splash.SetStatusText(QStringLiteral("Status: Fertig ..."));
     EXPECT_EQ(splash.StatusPanel->text(), "Status: Fertig ...");
     QApplication::restoreOverrideCursor();
+}
+
+TEST(Splash, PictureIsDrawnOnceThenReadFromItsFile)
+{
+    QTemporaryDir dir;
+    const QString file = SplashPictureFile(dir.path() + QLatin1Char('/'), QStringLiteral("5.1.7"));
+    EXPECT_TRUE(file.endsWith(QStringLiteral("/Splash/Splash_5.1.7.ppm")));
+
+    const QImage drawn = LoadSplashPicture(file, QStringLiteral("5.1.7"));
+    EXPECT_EQ(drawn.size(), QSize(731, 244));
+    EXPECT_EQ(QImage(file).size(), QSize(731, 244)); // the first start keeps it
+
+    // A kept picture is read as it is.
+    QImage kept(731, 244, QImage::Format_RGB32);
+    kept.fill(Qt::red);
+    ASSERT_TRUE(kept.save(file, "PPM"));
+    EXPECT_EQ(LoadSplashPicture(file, QStringLiteral("5.1.7")).pixelColor(100, 100),
+              QColor(Qt::red));
+
+    // A damaged file, or a picture of another size, is drawn again and replaced.
+    const auto writeGarbage = [&] {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("P6 not a picture");
+    };
+    const auto writeSmall = [&] {
+        QImage small(10, 10, QImage::Format_RGB32);
+        small.fill(Qt::red);
+        ASSERT_TRUE(small.save(file, "PPM"));
+    };
+    for (const auto& damage : {std::function<void()>(writeGarbage), std::function<void()>(writeSmall)}) {
+        damage();
+        EXPECT_EQ(LoadSplashPicture(file, QStringLiteral("5.1.7")), drawn);
+        EXPECT_EQ(QImage(file).size(), QSize(731, 244));
+    }
+
+    // Without a file name it is only drawn.
+    EXPECT_EQ(LoadSplashPicture(QString(), QStringLiteral("5.1.7")), drawn);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Splash")});
 }

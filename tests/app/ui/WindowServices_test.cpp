@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -101,9 +102,17 @@ TEST(WindowSetup, ScalesMainWindowAndOthersOppositeWays)
     dialog.resize(400, 200);
     auto* label = new QLabel("Text", &dialog);
     label->setGeometry(100, 50, 200, 20);
+    // a scroll area is scaled as a control; its viewport and bars follow its new size
+    auto* list = new QListWidget(&dialog);
+    list->setGeometry(10, 100, 200, 90);
     AdjustFormToScreen(&dialog); // 1111 / 1000
     EXPECT_EQ(dialog.size(), QSize(444, 222));
     EXPECT_EQ(label->geometry(), QRect(111, 55, 222, 22));
+    EXPECT_EQ(list->geometry(), QRect(11, 111, 222, 99));
+    dialog.show();
+    EXPECT_EQ(list->viewport()->geometry(),
+              list->rect().adjusted(list->frameWidth(), list->frameWidth(), -list->frameWidth(),
+                                    -list->frameWidth()));
     EXPECT_EQ(dialog.font().family(), "Arial");
 
     main.resize(1200, 900);
