@@ -5,6 +5,7 @@
 #include "app/ui/UrlOpener.h"
 #include "app/ui/VelComboBox.h"
 #include "app/ui/VelEdits.h"
+#include "common/ui/TypeText.h"
 
 #include <QAbstractItemView>
 #include <QDialog>
@@ -31,16 +32,6 @@ struct DissolveField {
 
 const QString Range = QString::fromUtf8("Zulässige Werte: Gleitkommazahlen ");
 
-// Types characters that QTest's key tables do not know.
-void TypeText(QWidget* w, const QString& text)
-{
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "model/ui/DbAltGrid.h"
 #include "app/ui/BalloonWindow.h"
 #include "app/ui/VelEdits.h"
+#include "common/ui/TypeText.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -52,16 +53,6 @@ protected:
     int EditableColumn(TDbAltGrid* grid, const char* field) { return grid->FindColumn(field); }
 };
 
-// Characters typed one by one, as a keyboard layout would deliver them.
-void TypeText(QWidget* w, const QString& text)
-{
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &release);
-    }
-}
 
 QColor CellColourAt(TDbAltGrid* grid, int row, int column)
 {
