@@ -281,6 +281,7 @@ public:
     void DBGridMagazineEnter();
     void DBGridSlideEnter();
     void DBGridTimelineEnter();
+    void DBGridEditorEnter(TEditorGrid kind);
     void DBGridEditorExit(TEditorGrid kind);
     bool DBGridEditorKeyDown(TEditorGrid kind, QKeyEvent* event);
     void DBGridEditorKeyUp(TEditorGrid kind, QKeyEvent* event);

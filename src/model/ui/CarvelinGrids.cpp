@@ -391,38 +391,24 @@ void ClearUnlessFocusing(TCarvelin* w, TEditorGrid kind)
 }
 }  // namespace
 
-void TCarvelin::DBGridMagazineEnter()
+// Entering an editor: the other editors drop their row selections (unless automatic focusing
+// keeps them), the entered one becomes the active editor and takes the editors' shared keys.
+void TCarvelin::DBGridEditorEnter(TEditorGrid kind)
 {
-    ClearUnlessFocusing(this, egSlide);
-    ClearUnlessFocusing(this, egTimeline);
-    MagazineEditorActive = true;
-    SlideEditorActive = TimelineEditorActive = false;
-    AssignGridShortcuts(egMagazine);
+    for (TEditorGrid other : {egMagazine, egSlide, egTimeline})
+        if (other != kind)
+            ClearUnlessFocusing(this, other);
+    MagazineEditorActive = kind == egMagazine;
+    SlideEditorActive = kind == egSlide;
+    TimelineEditorActive = kind == egTimeline;
+    AssignGridShortcuts(kind);
     UpdateActionStates(true);
-    UpdateGridActionStates(egMagazine);
+    UpdateGridActionStates(kind);
 }
 
-void TCarvelin::DBGridSlideEnter()
-{
-    ClearUnlessFocusing(this, egMagazine);
-    ClearUnlessFocusing(this, egTimeline);
-    SlideEditorActive = true;
-    MagazineEditorActive = TimelineEditorActive = false;
-    AssignGridShortcuts(egSlide);
-    UpdateActionStates(true);
-    UpdateGridActionStates(egSlide);
-}
-
-void TCarvelin::DBGridTimelineEnter()
-{
-    ClearUnlessFocusing(this, egMagazine);
-    ClearUnlessFocusing(this, egSlide);
-    TimelineEditorActive = true;
-    MagazineEditorActive = SlideEditorActive = false;
-    AssignGridShortcuts(egTimeline);
-    UpdateActionStates(true);
-    UpdateGridActionStates(egTimeline);
-}
+void TCarvelin::DBGridMagazineEnter() { DBGridEditorEnter(egMagazine); }
+void TCarvelin::DBGridSlideEnter() { DBGridEditorEnter(egSlide); }
+void TCarvelin::DBGridTimelineEnter() { DBGridEditorEnter(egTimeline); }
 
 void TCarvelin::DBGridEditorExit(TEditorGrid kind)
 {
