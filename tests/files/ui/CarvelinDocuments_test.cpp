@@ -10,20 +10,31 @@
 #include <QAction>
 #include <QTextEdit>
 
+namespace {
+
+// The main window ready for documents in the fixture's folders, on a fixed drive, with no
+// description window or schedule after opening.
+void PrepareWindow(TCarvelin& window, const TDocumentFixture& folders)
+{
+    TShowBuilder(window.ShowTables).Prepare();
+    window.InitGridEditors();
+    window.JournalDir = folders.Root + "Journal/";
+    window.SlideShowsDir = folders.Root + "DiaShows/";
+    window.Action("MenuShowSlideShowDescrAtOpen")->setChecked(false);
+    window.Action("MenuCreateBackupFile")->setChecked(true);
+    window.DefaultValues.ShowSchedule = false;
+    window.Documents.Hooks.DriveKind = [](const QString&) { return dkFixed; };
+}
+
+} // namespace
+
 TEST(CarvelinDocuments, OpenChangeSaveCloseAndReopenThroughTheWindow)
 {
     TDocumentFixture maker;
     const QString alps = maker.MakeArchive(QStringLiteral("Alps.cvl"));
 
     TCarvelin window;
-    TShowBuilder(window.ShowTables).Prepare();
-    window.InitGridEditors();
-    window.JournalDir = maker.Root + "Journal/";
-    window.SlideShowsDir = maker.Root + "DiaShows/";
-    window.Action("MenuShowSlideShowDescrAtOpen")->setChecked(false);
-    window.Action("MenuCreateBackupFile")->setChecked(true);
-    window.DefaultValues.ShowSchedule = false;
-    window.Documents.Hooks.DriveKind = [](const QString&) { return dkFixed; };
+    PrepareWindow(window, maker);
     ScriptedDialogs dialogs;
 
     // The start-up path: the document name is set before the action runs.
@@ -83,13 +94,7 @@ TEST(CarvelinDocuments, RefusedMediaNamesAreReportedInTheLongMessageWindow)
     maker.Doc.FileCloseExecute();
 
     TCarvelin window;
-    TShowBuilder(window.ShowTables).Prepare();
-    window.InitGridEditors();
-    window.JournalDir = maker.Root + "Journal/";
-    window.SlideShowsDir = maker.Root + "DiaShows/";
-    window.Action("MenuShowSlideShowDescrAtOpen")->setChecked(false);
-    window.DefaultValues.ShowSchedule = false;
-    window.Documents.Hooks.DriveKind = [](const QString&) { return dkFixed; };
+    PrepareWindow(window, maker);
     ScriptedDialogs dialogs;
     window.DocumentFileName = alps;
     window.FileOpenExecute();
