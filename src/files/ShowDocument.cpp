@@ -386,6 +386,7 @@ bool TShowDocument::FileOpenExecute()
             Hooks.ShowAllColumns();
 
         MissingPictureCount = MissingAudioCount = 0;
+        RefusedFileNames.clear();
         if (Files.TableVersion < 3) {
             DeleteUnusedPictureFiles();
             RestorePictureFiles();
@@ -399,6 +400,7 @@ bool TShowDocument::FileOpenExecute()
         RestoreAudioFiles();
         if (Files.TableVersion < 6 && Hooks.UpdateAudioTrackLengthsAndLevels)
             Hooks.UpdateAudioTrackLengthsAndLevels();
+        ReportRefusedFileNames();
 
         if (TimelineCheckDone && (MissingPictureCount > 0 || MissingAudioCount > 0)) {
             MessageDlgEx(MissingMediaText, mtError, mbOK);

@@ -126,6 +126,11 @@ public:
     // Slots' alias pictures loaded into their picture fields / deleted unread.
     void ImportAliasPictures();
     void DeleteAliasPictures();
+    // Stored copy names that are no plain file names, met by the passes since the last report;
+    // the open reports them once ("Ungültige Datei-Namen in der Dia-Show: ...") and forgets them.
+    QStringList RefusedFileNames;
+    static const QString RefusedFileNamesText;
+    void ReportRefusedFileNames();
 
     // The messages of the flows.
     static const QString FileMissingText, RemovableOpenText, ReadOnlyOpenText, SplitFailedText,
@@ -157,6 +162,11 @@ private:
     // The end of a successful save: state after writing, editors back in place, wait closed.
     void FinishWriting(const TPositions& positions);
     QString UntitledPath() const { return Files.UntitledPath; }
+    // A stored copy name checked for the passes: plain names pass, others are refused and listed.
+    bool AcceptMediaName(const QString& name);
+    // The path of a stored copy name in a media folder; empty for an empty or refused name.
+    QString MediaPath(const QString& folder, const QString& name);
+    QStringList PlainMediaNames(const QStringList& names);
 };
 
 // Copies a file over another through a temporary file in the target's folder.

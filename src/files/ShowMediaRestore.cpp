@@ -2,9 +2,12 @@
 // from the files they were made from. Pictures are named by the slots' PictureAliasName (the
 // original in PictureFileName), audio by the steps' AudioAliasName and AudioAliasName_1 (the
 // original in AudioFileName and AudioFileName_1). A waveform file ("<name up to the last
-// dot>.wfd") stays while its audio copy is named.
+// dot>.wfd") stays while its audio copy is named. A stored name that is not a plain file name
+// is refused: nothing is read, written or deleted under it, and the open lists it once.
 
 #include "files/ShowDocument.h"
+
+#include "app/MediaFileNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,12 +15,6 @@
 #include <QSet>
 
 namespace {
-
-QString WaveformNameOf(const QString& audioName)
-{
-    const qsizetype dot = audioName.lastIndexOf(u'.');
-    return (dot < 0 ? audioName : audioName.left(dot)) + QStringLiteral(".wfd");
-}
 
 // Values of a field over all rows of a table (read through its Hidden twin).
 QStringList FieldValues(TSQLMemTable& table, const QStringList& fields)
@@ -41,13 +38,51 @@ QStringList PlainFiles(const QString& folder)
 
 } // namespace
 
+const QString TShowDocument::RefusedFileNamesText = QStringLiteral("Ungültige Datei-Namen in der Dia-Show: ");
+
+bool TShowDocument::AcceptMediaName(const QString& name)
+{
+    if (IsPlainFileName(name))
+        return true;
+    if (!name.isEmpty() && !RefusedFileNames.contains(name))
+        RefusedFileNames << name;
+    return false;
+}
+
+QString TShowDocument::MediaPath(const QString& folder, const QString& name)
+{
+    return AcceptMediaName(name) ? PathInFolder(folder, name) : QString();
+}
+
+QStringList TShowDocument::PlainMediaNames(const QStringList& names)
+{
+    QStringList plain;
+    for (const QString& name : names)
+        if (AcceptMediaName(name))
+            plain << name;
+    return plain;
+}
+
+void TShowDocument::ReportRefusedFileNames()
+{
+    if (!RefusedFileNames.isEmpty() && Hooks.MediaReport) {
+        QStringList names;
+        for (const QString& name : RefusedFileNames)
+            names << PrintableFileName(name);
+        Hooks.MediaReport(QStringLiteral("Fehler: ungültige Datei-Namen"),
+                          {RefusedFileNamesText + names.join(QStringLiteral(", "))}, Closing);
+    }
+    RefusedFileNames.clear();
+}
+
 void TShowDocument::DeleteUnusedPictureFiles()
 {
     const QString dir = Files.PicturesDir;
     if (dir.isEmpty() || !QFileInfo(dir).isDir() || !Tables.TableSlideHidden.Active())
         return;
     TTableHandlerBracket bracket(Tables, nullptr, false);
-    QStringList aliases = FieldValues(Tables.TableSlideHidden, {QStringLiteral("PictureAliasName")});
+    const QStringList aliases =
+        PlainMediaNames(FieldValues(Tables.TableSlideHidden, {QStringLiteral("PictureAliasName")}));
     const QSet<QString> used(aliases.begin(), aliases.end());
     for (const QString& name : QDir(dir).entryList({QStringLiteral("*.jpg")}, QDir::Files))
         if (!used.contains(name))
@@ -60,8 +95,8 @@ void TShowDocument::DeleteUnusedAudioFiles()
     if (dir.isEmpty() || !QFileInfo(dir).isDir() || !Tables.TableTimelineHidden.Active())
         return;
     TTableHandlerBracket bracket(Tables, nullptr, false);
-    const QStringList aliases = FieldValues(Tables.TableTimelineHidden,
-                                            {QStringLiteral("AudioAliasName"), QStringLiteral("AudioAliasName_1")});
+    const QStringList aliases = PlainMediaNames(FieldValues(
+        Tables.TableTimelineHidden, {QStringLiteral("AudioAliasName"), QStringLiteral("AudioAliasName_1")}));
     QSet<QString> keep(aliases.begin(), aliases.end());
     for (const QString& a : aliases)
         keep.insert(WaveformNameOf(a));
@@ -80,11 +115,17 @@ void TShowDocument::RestorePictureFiles()
     TSQLMemTable& t = Tables.TableSlideHidden;
     for (t.First(); !t.Eof(); t.Next()) {
         const QString alias = t.FieldByName(QStringLiteral("PictureAliasName")).AsString();
-        if (alias.isEmpty() || QFileInfo::exists(QDir(dir).filePath(alias)))
+        if (alias.isEmpty())
+            continue;
+        const QString copy = MediaPath(dir, alias);
+        if (copy.isEmpty()) {  // refused: counted here, named in the open's report
+            ++MissingPictureCount;
+            continue;
+        }
+        if (QFileInfo::exists(copy))
             continue;
         const QString original = t.FieldByName(QStringLiteral("PictureFileName")).AsString();
-        if (!original.isEmpty() && QFileInfo(original).isFile() &&
-            CopyFileReplacing(original, QDir(dir).filePath(alias)))
+        if (IsMediaSourceFile(original, TMediaKind::Picture) && CopyFileReplacing(original, copy))
             restored << original;
         else {
             missing << (original.isEmpty() ? alias : original);
@@ -105,17 +146,26 @@ void TShowDocument::RestoreAudioFiles()
     if (Options().ExcludeMediaFiles || dir.isEmpty() || !QFileInfo(dir).isDir() || !Tables.TableTimelineHidden.Active())
         return;
     TTableHandlerBracket bracket(Tables, nullptr, false);
-    QStringList restored, missing;
+    QStringList restored, missing, refused;
     TSQLMemTable& t = Tables.TableTimelineHidden;
     for (t.First(); !t.Eof(); t.Next())
         for (int track : {0, 1}) {
             const QString alias = t.FieldByName(TShowTables::AudioFieldName(QStringLiteral("AudioAliasName"), track)).AsString();
-            if (alias.isEmpty() || QFileInfo::exists(QDir(dir).filePath(alias)))
+            if (alias.isEmpty())
+                continue;
+            const QString copy = MediaPath(dir, alias);
+            if (copy.isEmpty()) {  // refused: counted once here, named in the open's report
+                if (!refused.contains(alias)) {
+                    refused << alias;
+                    ++MissingAudioCount;
+                }
+                continue;
+            }
+            if (QFileInfo::exists(copy))
                 continue;
             const QString original =
                 t.FieldByName(TShowTables::AudioFieldName(QStringLiteral("AudioFileName"), track)).AsString();
-            if (!original.isEmpty() && QFileInfo(original).isFile() &&
-                CopyFileReplacing(original, QDir(dir).filePath(alias)))
+            if (IsMediaSourceFile(original, TMediaKind::Audio) && CopyFileReplacing(original, copy))
                 restored << original;
             else if (!missing.contains(original.isEmpty() ? alias : original)) {
                 missing << (original.isEmpty() ? alias : original);
@@ -138,10 +188,10 @@ void TShowDocument::ImportAliasPictures()
     TTableHandlerBracket bracket(Tables, nullptr, false);
     TSQLMemTable& t = Tables.TableSlideHidden;
     for (t.First(); !t.Eof(); t.Next()) {
-        const QString alias = t.FieldByName(QStringLiteral("PictureAliasName")).AsString();
-        if (alias.isEmpty())
+        const QString path = MediaPath(dir, t.FieldByName(QStringLiteral("PictureAliasName")).AsString());
+        if (path.isEmpty())
             continue;
-        QFile file(QDir(dir).filePath(alias));
+        QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             continue;
         const QByteArray bytes = file.readAll();
@@ -150,7 +200,7 @@ void TShowDocument::ImportAliasPictures()
         t.FieldByName(QStringLiteral("Picture")).SetAsBytes(bytes);
         t.FieldByName(QStringLiteral("PictureAliasName")).Clear();
         t.Post();
-        QFile::remove(file.fileName());
+        QFile::remove(path);
     }
 }
 
@@ -165,8 +215,10 @@ void TShowDocument::DeleteAliasPictures()
         const QString alias = t.FieldByName(QStringLiteral("PictureAliasName")).AsString();
         if (alias.isEmpty())
             continue;
-        if (!dir.isEmpty())
-            QFile::remove(QDir(dir).filePath(alias));
+        // A refused name is never deleted under, but the slot loses it like any other.
+        const QString path = MediaPath(dir, alias);
+        if (!path.isEmpty())
+            QFile::remove(path);
         t.Edit();
         t.FieldByName(QStringLiteral("PictureAliasName")).Clear();
         t.Post();

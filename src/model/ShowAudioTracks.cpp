@@ -4,9 +4,9 @@
 
 #include "model/ShowTables.h"
 
+#include "app/MediaFileNames.h"
 #include "app/MessageDlg.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <cmath>
 
@@ -143,9 +143,8 @@ int TShowTables::FindPrevSyncPointStep(int n, int track)
 
 bool TShowTables::AudioAliasFileExists(const QString& aliasName) const
 {
-    if (aliasName.isEmpty() || AudioDir.isEmpty())
-        return false;
-    return QFileInfo(QDir(AudioDir).filePath(aliasName)).isFile();
+    const QString path = PathInFolder(AudioDir, aliasName);
+    return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
 int TShowTables::FindPlayingAudioFileStep(int n, int track)
@@ -262,7 +261,7 @@ TShowTables::TAudioRefresh TShowTables::UpdateAudioTrackLengthsAndLevels(TAudioF
             ++result.Visited;
             if (progress)
                 progress(result.Visited, total, text(result.Visited));
-            const QString file = QDir(AudioDir).filePath(alias);
+            const QString file = PathInFolder(AudioDir, alias);
             const std::optional<double> length = audio.GetAudioFileLength(file);
             const std::optional<double> level = audio.GetAudioFileLevel(file);
             // A file that exists but cannot be decoded keeps what the show stored.

@@ -287,7 +287,7 @@ public:
     void ClearAudioFields(int n, int track);
     void ClearAudioFunctionFields(int n, int track);
     void ClearAudioFunctionsUntilNextFile(int n, int track);
-    // The alias file exists in the audio media folder.
+    // The alias file exists in the audio media folder (a name that is no plain file name never does).
     bool AudioAliasFileExists(const QString& aliasName) const;
 
     // Result of refreshing the stored lengths and levels of the audio tracks.

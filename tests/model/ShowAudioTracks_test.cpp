@@ -151,6 +151,37 @@ TEST(AudioTracks, PlayingFileNeedsTheFileInTheAudioFolder)
     EXPECT_EQ(t.FindPlayingAudioFileStep(0, 0), 0);
 }
 
+TEST(AudioTracks, AliasNamesOutsideTheAudioFolderCountAsNoFile)
+{
+    // A show names "y.mp3" beside its Audio folder: no query and no refresh may reach it.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TShowFixture show("mags: 0; steps: 1/1 1/2");
+    TShowTables& t = show.Tables;
+    t.AudioDir = dir.filePath("Audio");
+    ASSERT_TRUE(QDir().mkpath(t.AudioDir));
+    Touch(dir.filePath("y.mp3"));
+    Touch(t.AudioDir + "/a.mp3");
+    show.Set(1, "AudioFileName", "/quelle/y.mp3");
+    show.Set(1, "AudioAliasName", "../y.mp3");
+    show.Set(1, "AudioTrackLength", SecondsToDateTime(5.0));
+    show.Set(2, "AudioFileName", "/quelle/a.mp3");
+    show.Set(2, "AudioAliasName", "a.mp3");
+    EXPECT_FALSE(t.AudioAliasFileExists("../y.mp3"));
+    EXPECT_FALSE(t.AudioAliasFileExists(dir.filePath("y.mp3")));
+    EXPECT_TRUE(t.AudioAliasFileExists("a.mp3"));
+    EXPECT_EQ(t.FindPlayingAudioFileStep(1, 0), 0);
+
+    TFakeAudio audio;
+    audio.Files["y.mp3"] = {99.0, -9.0};
+    audio.Files["a.mp3"] = {7.0, -1.0};
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "Die soeben geöffnete Datei");
+    EXPECT_EQ(t.UpdateAudioTrackLengthsAndLevels(audio).Visited, 1);
+    EXPECT_DOUBLE_EQ(DateTimeToSeconds(t.GetAudioTrackLength(1, 0)), 5.0);
+    EXPECT_DOUBLE_EQ(DateTimeToSeconds(t.GetAudioTrackLength(2, 0)), 7.0);
+}
+
 TEST(AudioTracks, ClearOperations)
 {
     TShowFixture show("mags: 0; steps: 1/1 1/2 1/3 1/4");

@@ -2,11 +2,31 @@
 // saved, closed and opened again from the recent files; the file actions follow the state.
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/FormLongMessage.h"
 #include "common/DialogScript.h"
 #include "files/ShowDocumentFixture.h"
 #include "model/ui/DbAltGrid.h"
 
 #include <QAction>
+#include <QTextEdit>
+
+namespace {
+
+// The main window ready for documents in the fixture's folders, on a fixed drive, with no
+// description window or schedule after opening.
+void PrepareWindow(TCarvelin& window, const TDocumentFixture& folders)
+{
+    TShowBuilder(window.ShowTables).Prepare();
+    window.InitGridEditors();
+    window.JournalDir = folders.Root + "Journal/";
+    window.SlideShowsDir = folders.Root + "DiaShows/";
+    window.Action("MenuShowSlideShowDescrAtOpen")->setChecked(false);
+    window.Action("MenuCreateBackupFile")->setChecked(true);
+    window.DefaultValues.ShowSchedule = false;
+    window.Documents.Hooks.DriveKind = [](const QString&) { return dkFixed; };
+}
+
+} // namespace
 
 TEST(CarvelinDocuments, OpenChangeSaveCloseAndReopenThroughTheWindow)
 {
@@ -14,14 +34,7 @@ TEST(CarvelinDocuments, OpenChangeSaveCloseAndReopenThroughTheWindow)
     const QString alps = maker.MakeArchive(QStringLiteral("Alps.cvl"));
 
     TCarvelin window;
-    TShowBuilder(window.ShowTables).Prepare();
-    window.InitGridEditors();
-    window.JournalDir = maker.Root + "Journal/";
-    window.SlideShowsDir = maker.Root + "DiaShows/";
-    window.Action("MenuShowSlideShowDescrAtOpen")->setChecked(false);
-    window.Action("MenuCreateBackupFile")->setChecked(true);
-    window.DefaultValues.ShowSchedule = false;
-    window.Documents.Hooks.DriveKind = [](const QString&) { return dkFixed; };
+    PrepareWindow(window, maker);
     ScriptedDialogs dialogs;
 
     // The start-up path: the document name is set before the action runs.
@@ -62,4 +75,38 @@ TEST(CarvelinDocuments, OpenChangeSaveCloseAndReopenThroughTheWindow)
     window.FileCloseExecute();
     EXPECT_TRUE(window.MayClose);
     EXPECT_FALSE(window.DocumentOpen);
+}
+
+TEST(CarvelinDocuments, RefusedMediaNamesAreReportedInTheLongMessageWindow)
+{
+    TDocumentFixture maker;
+    maker.Show.Build(QStringLiteral("mags: 6; steps: 1/1 1/2"));
+    const QString alps = maker.Path(QStringLiteral("Alps.cvl"));
+    WriteBytes(maker.Path(QStringLiteral("Other.cvl")), "neighbouring show");
+    maker.Document = alps;
+    maker.Files.CreateMediaDirs(alps);
+    maker.Files.SetMediaDirs(alps);
+    maker.Show.SetSlot(1, 1, QStringLiteral("PictureAliasName"), QStringLiteral("../../Other.cvl"));
+    maker.Show.Set(2, QStringLiteral("AudioAliasName"), QStringLiteral("../../x.txt"));
+    maker.DocumentOpen = true;
+    maker.DocumentModified = true;
+    ASSERT_TRUE(maker.Doc.FileSaveExecute());
+    maker.Doc.FileCloseExecute();
+
+    TCarvelin window;
+    PrepareWindow(window, maker);
+    ScriptedDialogs dialogs;
+    window.DocumentFileName = alps;
+    window.FileOpenExecute();
+    ASSERT_TRUE(window.DocumentOpen);
+    ASSERT_TRUE(FormLongMessage);
+    EXPECT_TRUE(FormLongMessage->isVisible());
+    EXPECT_EQ(FormLongMessage->windowTitle(), QString::fromUtf8("Fehler: ungültige Datei-Namen"));
+    EXPECT_EQ(FormLongMessage->MessageKind, 1);
+    EXPECT_TRUE(FormLongMessage->RichEdit->toPlainText().contains(
+        QString::fromUtf8("Ungültige Datei-Namen in der Dia-Show: \"../../Other.cvl\", \"../../x.txt\"")))
+        << FormLongMessage->RichEdit->toPlainText().toStdString();
+    EXPECT_EQ(ReadBytes(maker.Path(QStringLiteral("Other.cvl"))), QByteArray("neighbouring show"));
+    EXPECT_FALSE(QFileInfo::exists(maker.Path(QStringLiteral("x.txt"))));
+    FormLongMessage->close();
 }

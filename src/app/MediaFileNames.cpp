@@ -1,0 +1,59 @@
+#include "app/MediaFileNames.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+bool IsControl(QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F); }
+
+} // namespace
+
+bool IsPlainFileName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name)
+        if (c == u'/' || c == u'\\' || c == u':' || IsControl(c))
+            return false;
+    return true;
+}
+
+QString PathInFolder(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty() || !IsPlainFileName(name))
+        return QString();
+    return QDir(folder).filePath(name);
+}
+
+bool HasMediaExtension(const QString& path, TMediaKind kind)
+{
+    static const QStringList pictures{"jpg", "jpeg", "bmp"};
+    static const QStringList audio{"mp1", "mp2", "mp3", "ogg", "wav", "aiff", "wma"};
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0)
+        return false;
+    const QString extension = name.mid(dot + 1).toLower();
+    return (kind == TMediaKind::Picture ? pictures : audio).contains(extension);
+}
+
+bool IsMediaSourceFile(const QString& path, TMediaKind kind)
+{
+    // QFileInfo::isFile follows links and is true for regular files only.
+    return !path.isEmpty() && HasMediaExtension(path, kind) && QFileInfo(path).isFile();
+}
+
+QString WaveformNameOf(const QString& audioName)
+{
+    const qsizetype dot = audioName.lastIndexOf(u'.');
+    return (dot < 0 ? audioName : audioName.left(dot)) + QStringLiteral(".wfd");
+}
+
+QString PrintableFileName(const QString& name)
+{
+    QString text = QStringLiteral("\"");
+    for (const QChar c : name)
+        text += IsControl(c) ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0')) : QString(c);
+    return text + u'"';
+}
