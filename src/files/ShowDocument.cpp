@@ -115,24 +115,58 @@ TShowDocument::TShowDocument(TShowTables& tables, TUndoList& undo, TShowFiles& f
 
 void TShowDocument::WriteDescription(QStringList& lines) const
 {
-    lines = SlideShowDescr;
+    lines.clear();
+    for (int i = 0; i < DescriptionCount; ++i) {
+        QString text = i < SlideShowDescr.size() ? SlideShowDescr[i] : QString();
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (i == 3)
+            text.replace(u'\n', QStringLiteral("\r\n"));
+        else
+            text.replace(u'\n', u' ');
+        lines << text;
+    }
 }
 
 void TShowDocument::ReadDescription(const QStringList& lines)
 {
-    if (lines.isEmpty())
+    const int n = int(lines.size());
+    if (n == 0)
         return;
-    for (int i = 0; i < DescriptionCount; ++i)
-        SlideShowDescr[i] = i < lines.size() ? lines[i] : QString();
+    if (n < DescriptionCount) {
+        for (int i = 0; i < DescriptionCount; ++i)
+            SlideShowDescr[i] = i < n ? lines[i] : QString();
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+        SlideShowDescr[i] = lines[i];
+    SlideShowDescr[3] = lines.mid(3, n - 6).join(QStringLiteral("\r\n"));
+    for (int i = 0; i < 3; ++i)
+        SlideShowDescr[4 + i] = lines[n - 3 + i];
+}
+
+QByteArray TShowDocument::DescriptionBytes(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += StringToCp1252(line) + "\r\n";
+    return bytes;
+}
+
+QStringList TShowDocument::DescriptionLines(const QByteArray& bytes)
+{
+    QString text = Cp1252ToString(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = text.split(u'\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();  // the end of the last line, or an empty text
+    return lines;
 }
 
 bool TShowDocument::WriteDescriptionFile(const QString& fileName) const
 {
     QStringList lines;
     WriteDescription(lines);
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += StringToCp1252(line) + "\r\n";
+    const QByteArray bytes = DescriptionBytes(lines);
     QSaveFile file(fileName);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
@@ -142,12 +176,7 @@ QStringList TShowDocument::ReadDescriptionFile(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QString text = Cp1252ToString(file.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return DescriptionLines(file.readAll());
 }
 
 // ---- small services ---------------------------------------------------------------------------

@@ -63,6 +63,24 @@ public:
         return path;
     }
 
+    // Writes a show as the bare container `name` (as older versions and a show never closed
+    // leave it) whose description part holds exactly `text`; nothing else lies beside it.
+    QString MakeBareContainer(const QString& name, const QByteArray& text,
+                              const QString& description = QStringLiteral("mags: 6; steps: 1/1 1/2"))
+    {
+        Show.Build(description);
+        const QString path = Path(name);
+        Document = path;
+        DocumentOpen = true;
+        EXPECT_TRUE(Doc.FileSaveExecute());
+        WriteBytes(PartFileNames(path).Description, text);
+        EXPECT_TRUE(Files.FileJoin(true));
+        Files.RemoveMediaDirs(path);
+        Document.clear();
+        DocumentOpen = false;
+        return path;
+    }
+
     QString SlotComment()
     {
         TSQLMemTable& t = Show.Tables.TableSlideHidden;
