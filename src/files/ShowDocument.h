@@ -136,7 +136,7 @@ public:
     void DeleteAliasPictures();
 
     // The messages of the flows.
-    static const QString FileMissingText, RemovableOpenText, ReadOnlyOpenText, SplitFailedText,
+    static const QString FileMissingText, RemovableOpenText, ReadOnlyOpenText,
         ConvertedText, MissingMediaText, MixedMagazinesText, ReOpenText, RemovableSaveText,
         ReadOnlySaveText, JoinFailedText, SaveQuestionText, ExcludeMediaText, PartsFailedText;
 
@@ -151,8 +151,14 @@ private:
     bool DriveCheckForWriting(const QString& document) const;
     // The description and the three tables into the document's part files.
     bool WriteParts();
+    // The three tables from their files, in order, stopping at the first that cannot be read.
+    bool LoadTables(const QString& magazines, const QString& slides, const QString& timeline, QString* failure);
     // The tables and the description back from the part files (the last saved state).
     bool ReloadParts();
+    // Ends a refused opening: the working files it made go, an archive goes back under its
+    // name, the window shows what it showed before; then the one message. Gives false.
+    bool AbandonOpen(const QString& document, bool wasArchive, bool hadMediaDir, bool hadLegacyCopy,
+                     const QString& message);
     void ClearWorkingState();
     void AfterWriting();
     struct TPositions {

@@ -8,9 +8,11 @@
 #include "files/ShowDocument.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QStringList>
 #include <deque>
+#include <map>
 
 inline void PrintTo(const QStringList& list, std::ostream* os)
 {
@@ -103,6 +105,24 @@ public:
             if (f.fileName() != QLatin1String(".hidden"))
                 names << f.fileName() + (f.isDir() ? QStringLiteral("/") : QString());
         return names;
+    }
+
+    // Every entry below a folder, hidden ones too, with the bytes of the files; folders end
+    // with '/'. Two equal trees mean nothing was added, removed or changed.
+    static std::map<QString, QByteArray> Tree(const QString& folder)
+    {
+        std::map<QString, QByteArray> tree;
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo f(it.next());
+            const QString name = QDir(folder).relativeFilePath(f.filePath());
+            if (f.isDir())
+                tree[name + u'/'] = QByteArray();
+            else
+                tree[name] = ReadBytes(f.filePath());
+        }
+        return tree;
     }
 
     QTemporaryDir Dir;

@@ -2,11 +2,31 @@
 // saved, closed and opened again from the recent files; the file actions follow the state.
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/FormWait.h"
 #include "common/DialogScript.h"
 #include "files/ShowDocumentFixture.h"
 #include "model/ui/DbAltGrid.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
+
+namespace {
+
+// A main window with its editors whose data folders lie in the fixture's folder.
+void PrepareWindow(TCarvelin& window, const TDocumentFixture& folders)
+{
+    TShowBuilder(window.ShowTables).Prepare();
+    window.InitGridEditors();
+    window.JournalDir = folders.Root + "Journal/";
+    window.SlideShowsDir = folders.Root + "DiaShows/";
+    window.Action("MenuShowSlideShowDescrAtOpen")->setChecked(false);
+    window.Action("MenuCreateBackupFile")->setChecked(true);
+    window.DefaultValues.ShowSchedule = false;
+    window.Documents.Hooks.DriveKind = [](const QString&) { return dkFixed; };
+}
+
+} // namespace
 
 TEST(CarvelinDocuments, OpenChangeSaveCloseAndReopenThroughTheWindow)
 {
@@ -14,14 +34,7 @@ TEST(CarvelinDocuments, OpenChangeSaveCloseAndReopenThroughTheWindow)
     const QString alps = maker.MakeArchive(QStringLiteral("Alps.cvl"));
 
     TCarvelin window;
-    TShowBuilder(window.ShowTables).Prepare();
-    window.InitGridEditors();
-    window.JournalDir = maker.Root + "Journal/";
-    window.SlideShowsDir = maker.Root + "DiaShows/";
-    window.Action("MenuShowSlideShowDescrAtOpen")->setChecked(false);
-    window.Action("MenuCreateBackupFile")->setChecked(true);
-    window.DefaultValues.ShowSchedule = false;
-    window.Documents.Hooks.DriveKind = [](const QString&) { return dkFixed; };
+    PrepareWindow(window, maker);
     ScriptedDialogs dialogs;
 
     // The start-up path: the document name is set before the action runs.
@@ -62,4 +75,50 @@ TEST(CarvelinDocuments, OpenChangeSaveCloseAndReopenThroughTheWindow)
     window.FileCloseExecute();
     EXPECT_TRUE(window.MayClose);
     EXPECT_FALSE(window.DocumentOpen);
+}
+
+TEST(CarvelinDocuments, ARefusedFileLeavesTheWindowAsItWas)
+{
+    TDocumentFixture maker;
+    const QString text = maker.Path("Text.cvl");
+    WriteBytes(text, "Nur ein Text.\r\n");
+    const QString empty = maker.Path("Leer.cvl");
+    WriteBytes(empty, QByteArray());
+    const QString missing = maker.Path("Fehlt.cvl");
+
+    TCarvelin window;
+    PrepareWindow(window, maker);
+    QString chosen;
+    window.Documents.Hooks.OpenDialog = [&chosen](const QString&) { return chosen; };
+    const QString title = TCarvelin::ApplicationTitle();
+    window.StatusBarTimerTimer();
+    const QString status = window.StatusPanels[1]->text();
+
+    for (const QString& file : {text, empty, missing})
+        for (const bool commandLine : {true, false}) {
+            SCOPED_TRACE(QString(file + (commandLine ? " (command line)" : " (open action)")).toStdString());
+            const auto before = TDocumentFixture::Tree(maker.Root);
+            ScriptedDialogs dialogs;
+            dialogs.Answer(mrOk);
+            dialogs.OnShown([&](const TMessageDlgRequest& r) {
+                EXPECT_TRUE(r.Text.contains(file)) << r.Text.toStdString();
+                EXPECT_TRUE(!FormWait || !FormWait->isVisible());
+                EXPECT_EQ(window.windowTitle(), title);
+                window.StatusBarTimerTimer();
+                EXPECT_EQ(window.StatusPanels[1]->text(), status);
+                EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+            });
+            if (commandLine) {
+                window.DocumentFileName = file;
+                window.FileOpenExecute();
+            } else {
+                chosen = file;
+                window.Action("FileOpen")->trigger();
+            }
+            EXPECT_EQ(dialogs.Shown().size(), 1u);
+            EXPECT_FALSE(window.DocumentOpen);
+            EXPECT_TRUE(window.Action("FileOpen")->isEnabled());
+            EXPECT_EQ(window.windowTitle(), title);
+            EXPECT_TRUE(TDocumentFixture::Tree(maker.Root) == before);
+        }
 }
