@@ -401,8 +401,11 @@ bool TShowDocument::FileOpenExecute()
     }
     ReadDescription(lines);
     Files.SetMediaDirs(document);
-    // The backup is the document as it lay on disk, made once the opening refuses nothing more.
-    CopyFileReplacing(wasArchive ? ArchivePath : document, document + QStringLiteral(".bak"));
+    // The backup is the document as it lay on disk: its archive, also when a show never closed
+    // (the program ended while it was open) lies as its bare container beside the archive of
+    // that opening; the container alone would lose the archive's media.
+    const QString archive = document + QStringLiteral(".zip");
+    CopyFileReplacing(Files.IsShowArchive(archive, false) ? archive : document, document + QStringLiteral(".bak"));
 
     {
         Tables.OpenTables();
