@@ -13,6 +13,7 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <optional>
 
 const QString TShowDocument::FileMissingText = QStringLiteral("Die Datei existiert nicht (mehr)!");
 const QString TShowDocument::RemovableOpenText = QStringLiteral(
@@ -23,8 +24,6 @@ const QString TShowDocument::ReadOnlyOpenText = QStringLiteral(
     "Auf einem CD-ROM-Laufwerk können keine Daten geöffnet\nwerden, da eine spätere Rücksicherung "
     "nicht möglich ist!\n\nBevor Sie fortfahren, kopieren Sie bitte zuerst Ihre\nDaten auf die "
     "Festplatte!\n\nSoll die Datei jetzt auf die Festplatte kopiert\nund dann geöffnet werden?");
-const QString TShowDocument::SplitFailedText = QStringLiteral(
-    "Die erforderlichen Dateien\n(*.txt, *.mg.tbl, *.sl.tbl, *.tl.tbl)\nkonnten nicht erzeugt werden!");
 const QString TShowDocument::ConvertedText = QStringLiteral(
     "Die soeben geöffnete Datei wurde mit einer älteren\nCarvelin-Version erstellt und in das neue\n"
     "Format konvertiert!\nVorhandene Bilder wurden in die Dia-Tabelle geladen!\n\nDie aktualisierte "
@@ -115,24 +114,58 @@ TShowDocument::TShowDocument(TShowTables& tables, TUndoList& undo, TShowFiles& f
 
 void TShowDocument::WriteDescription(QStringList& lines) const
 {
-    lines = SlideShowDescr;
+    lines.clear();
+    for (int i = 0; i < DescriptionCount; ++i) {
+        QString text = i < SlideShowDescr.size() ? SlideShowDescr[i] : QString();
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (i == 3)
+            text.replace(u'\n', QStringLiteral("\r\n"));
+        else
+            text.replace(u'\n', u' ');
+        lines << text;
+    }
 }
 
 void TShowDocument::ReadDescription(const QStringList& lines)
 {
-    if (lines.isEmpty())
+    const int n = int(lines.size());
+    if (n == 0)
         return;
-    for (int i = 0; i < DescriptionCount; ++i)
-        SlideShowDescr[i] = i < lines.size() ? lines[i] : QString();
+    if (n < DescriptionCount) {
+        for (int i = 0; i < DescriptionCount; ++i)
+            SlideShowDescr[i] = i < n ? lines[i] : QString();
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+        SlideShowDescr[i] = lines[i];
+    SlideShowDescr[3] = lines.mid(3, n - 6).join(QStringLiteral("\r\n"));
+    for (int i = 0; i < 3; ++i)
+        SlideShowDescr[4 + i] = lines[n - 3 + i];
+}
+
+QByteArray TShowDocument::DescriptionBytes(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += StringToCp1252(line) + "\r\n";
+    return bytes;
+}
+
+QStringList TShowDocument::DescriptionLines(const QByteArray& bytes)
+{
+    QString text = Cp1252ToString(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = text.split(u'\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();  // the end of the last line, or an empty text
+    return lines;
 }
 
 bool TShowDocument::WriteDescriptionFile(const QString& fileName) const
 {
     QStringList lines;
     WriteDescription(lines);
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += StringToCp1252(line) + "\r\n";
+    const QByteArray bytes = DescriptionBytes(lines);
     QSaveFile file(fileName);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
@@ -142,12 +175,7 @@ QStringList TShowDocument::ReadDescriptionFile(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QString text = Cp1252ToString(file.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    return DescriptionLines(file.readAll());
 }
 
 // ---- small services ---------------------------------------------------------------------------
@@ -213,15 +241,21 @@ bool TShowDocument::WriteParts()
     return ok;
 }
 
+bool TShowDocument::LoadTables(const QString& magazines, const QString& slides, const QString& timeline,
+                               QString* failure)
+{
+    return Files.LoadTableFile(0, &Tables.TableMagazine, magazines, failure) &&
+           Files.LoadTableFile(1, &Tables.TableSlide, slides, failure) &&
+           Files.LoadTableFile(2, &Tables.TableTimeline, timeline, failure);
+}
+
 bool TShowDocument::ReloadParts()
 {
     const TPartFileNames p = PartFileNames(DocumentFileName);
     bool ok = true;
     {
         TTableHandlerBracket bracket(Tables, nullptr, true);
-        ok = Files.LoadTableFile(0, &Tables.TableMagazine, p.Magazine) && ok;
-        ok = Files.LoadTableFile(1, &Tables.TableSlide, p.Slide) && ok;
-        ok = Files.LoadTableFile(2, &Tables.TableTimeline, p.Timeline) && ok;
+        ok = LoadTables(p.Magazine, p.Slide, p.Timeline, nullptr);
         Tables.OpenTables();
         Files.FinishTables();
     }
@@ -273,8 +307,10 @@ bool TShowDocument::FileOpenExecute()
     if (DocumentFileName.isEmpty())
         return false;
     if (!QFileInfo(DocumentFileName).isFile()) {
-        MessageDlgEx(FileMissingText, mtError, mbOK);
+        // Also a name from the command line, so the message says which file it means.
+        const QString missing = QFileInfo(DocumentFileName).absoluteFilePath();
         DocumentFileName.clear();
+        MessageDlgEx(FileMissingText + QStringLiteral("\n\n") + missing, mtError, mbOK);
         return false;
     }
     DocumentFileName = QFileInfo(DocumentFileName).absoluteFilePath();
@@ -304,14 +340,16 @@ bool TShowDocument::FileOpenExecute()
     if (Hooks.SwitchProjectorOff)
         Hooks.SwitchProjectorOff();
     const QString document = DocumentFileName;
-    Caption(QFileInfo(document).fileName());
     QDir::setCurrent(FolderOf(document));
     Files.DeleteUntitledFiles();
-    CopyFileReplacing(document, document + QStringLiteral(".bak"));
+    // What lay beside the document before, so that a refusal removes only what it made.
+    const bool hadMediaDir = QFileInfo(TShowFiles::MediaBase(document)).isDir();
+    const bool hadLegacyCopy = QFileInfo::exists(document + QStringLiteral(".dbe"));
 
     ArchivePath.clear();
     bool wasArchive = false;
     bool unpacked = true;
+    QString failure;  // empty after a failed unpack, which says why itself
     if (Files.IsShowArchive(document, false)) {
         wasArchive = true;
         ArchivePath = document + QStringLiteral(".zip");
@@ -320,6 +358,7 @@ bool TShowDocument::FileOpenExecute()
             unpacked = false;
             ArchivePath.clear();
             wasArchive = false;
+            failure = TShowFiles::CannotOpenText(document);
         } else {
             unpacked = Files.UnpackDocument(ArchivePath);
         }
@@ -328,22 +367,21 @@ bool TShowDocument::FileOpenExecute()
     Busy(true);
     if (Hooks.ShowWait)
         Hooks.ShowWait(QStringLiteral("Bereite Dateien auf ..."));
-    if (!unpacked || !Files.FileSplit()) {
-        MessageDlgEx(SplitFailedText, mtError, mbOK);
-        RemoveParts(document);
-        // The document goes back under its own name as it was, never left as "D.cvl.zip".
-        if (wasArchive) {
-            RenameFileReplacing(ArchivePath, document);
-            Files.RemoveMediaDirs(document);
-        }
-        ArchivePath.clear();
-        ClearWorkingState();
-        EndWait();
-        Busy(false);
-        if (Hooks.AfterClose)
-            Hooks.AfterClose();
-        return false;
+    if (!unpacked)
+        return AbandonOpen(document, wasArchive, hadMediaDir, hadLegacyCopy, failure);
+    if (!Files.FileSplit(&failure))
+        return AbandonOpen(document, wasArchive, hadMediaDir, hadLegacyCopy,
+                           failure.isEmpty() ? TShowFiles::NotAShowText(document) : failure);
+
+    // The rules stay off from the loads to the end of the set-up; a table that cannot be read
+    // ends the opening before anything is taken over.
+    std::optional<TTableHandlerBracket> rulesOff(std::in_place, Tables, nullptr, true);
+    if (!LoadTables(Files.MagazineTableFileName, Files.SlideTableFileName, Files.TimelineTableFileName,
+                    &failure)) {
+        rulesOff.reset();
+        return AbandonOpen(document, wasArchive, hadMediaDir, hadLegacyCopy, failure);
     }
+    Caption(QFileInfo(document).fileName());
 
     // The description: a line naming the old picture folder is told and dropped.
     QStringList lines = ReadDescriptionFile(Files.DescriptionFileName);
@@ -363,12 +401,13 @@ bool TShowDocument::FileOpenExecute()
     }
     ReadDescription(lines);
     Files.SetMediaDirs(document);
+    // The backup is the document as it lay on disk: its archive, also when a show never closed
+    // (the program ended while it was open) lies as its bare container beside the archive of
+    // that opening; the container alone would lose the archive's media.
+    const QString archive = document + QStringLiteral(".zip");
+    CopyFileReplacing(Files.IsShowArchive(archive, false) ? archive : document, document + QStringLiteral(".bak"));
 
     {
-        TTableHandlerBracket bracket(Tables, nullptr, true);
-        Files.LoadTableFile(0, &Tables.TableMagazine, Files.MagazineTableFileName);
-        Files.LoadTableFile(1, &Tables.TableSlide, Files.SlideTableFileName);
-        Files.LoadTableFile(2, &Tables.TableTimeline, Files.TimelineTableFileName);
         Tables.OpenTables();
         DocumentOpen = true;
         DocumentNew = false;
@@ -426,6 +465,7 @@ bool TShowDocument::FileOpenExecute()
                 MessageDlgEx(text, mtWarning, mbOK);
         }
     }
+    rulesOff.reset();
     UpdateUseOnlyLowSlideNosAbs(Tables);
     if (Hooks.RefreshEditors)
         Hooks.RefreshEditors();
@@ -450,6 +490,30 @@ bool TShowDocument::FileOpenExecute()
     if (options.ShowSchedule && Hooks.ShowSchedule)
         Hooks.ShowSchedule();
     return true;
+}
+
+bool TShowDocument::AbandonOpen(const QString& document, bool wasArchive, bool hadMediaDir, bool hadLegacyCopy,
+                                const QString& message)
+{
+    RemoveParts(document);
+    // The document goes back under its own name as it was, never left as "D.cvl.zip".
+    if (wasArchive)
+        RenameFileReplacing(ArchivePath, document);
+    if (!hadMediaDir)
+        Files.RemoveMediaDirs(document);
+    if (!hadLegacyCopy)
+        QFile::remove(document + QStringLiteral(".dbe"));
+    ArchivePath.clear();
+    ClearWorkingState();
+    EndWait();
+    Busy(false);
+    if (Hooks.AfterClose)
+        Hooks.AfterClose();
+    // Told once the window shows again what it showed before the opening.
+    ProcessMessages();
+    if (!message.isEmpty())
+        MessageDlgEx(message, mtError, mbOK);
+    return false;
 }
 
 void TShowDocument::HistoryListClick(const QString& selectedFile)

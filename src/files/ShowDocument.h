@@ -96,14 +96,22 @@ public:
     // The setting "DefaultSlideShowDir" (the folder of the last opened show), when there is one.
     QString* DefaultSlideShowDir = nullptr;
 
-    // The seven description texts of the show, in their order.
+    // The seven description texts of the show, in their order: description, place, time,
+    // notes (lines joined by CR LF), filing, archive, module number.
     static constexpr int DescriptionCount = 7;
     QStringList SlideShowDescr = QStringList(DescriptionCount, QString());
-    // The description window's list: fills the list with the seven texts / takes them from it
-    // (an empty list changes nothing).
+    // The description list: the seven texts, one item each (the notes item keeps its CR LF
+    // inside; a line break in another text becomes a blank, so the list keeps its layout).
     void WriteDescription(QStringList& lines) const;
+    // Takes the seven texts from a list of n lines: lines 1 to 3, the notes from line 4 to
+    // n - 3, the last three from the end, so notes of any number of lines come back whole. An
+    // empty list changes nothing; a list of one to six lines fills the texts in order.
     void ReadDescription(const QStringList& lines);
-    // The description part file (Windows-1252, CR LF) written and read.
+    // The list as the description part holds it (each item followed by CR LF, Windows-1252)
+    // and the part's bytes split back into lines.
+    static QByteArray DescriptionBytes(const QStringList& lines);
+    static QStringList DescriptionLines(const QByteArray& bytes);
+    // The description part file written and read.
     bool WriteDescriptionFile(const QString& fileName) const;
     static QStringList ReadDescriptionFile(const QString& fileName);
 
@@ -133,7 +141,7 @@ public:
     void ReportRefusedFileNames();
 
     // The messages of the flows.
-    static const QString FileMissingText, RemovableOpenText, ReadOnlyOpenText, SplitFailedText,
+    static const QString FileMissingText, RemovableOpenText, ReadOnlyOpenText,
         ConvertedText, MissingMediaText, MixedMagazinesText, ReOpenText, RemovableSaveText,
         ReadOnlySaveText, JoinFailedText, SaveQuestionText, ExcludeMediaText, PartsFailedText;
 
@@ -148,8 +156,14 @@ private:
     bool DriveCheckForWriting(const QString& document) const;
     // The description and the three tables into the document's part files.
     bool WriteParts();
+    // The three tables from their files, in order, stopping at the first that cannot be read.
+    bool LoadTables(const QString& magazines, const QString& slides, const QString& timeline, QString* failure);
     // The tables and the description back from the part files (the last saved state).
     bool ReloadParts();
+    // Ends a refused opening: the working files it made go, an archive goes back under its
+    // name, the window shows what it showed before; then the one message. Gives false.
+    bool AbandonOpen(const QString& document, bool wasArchive, bool hadMediaDir, bool hadLegacyCopy,
+                     const QString& message);
     void ClearWorkingState();
     void AfterWriting();
     struct TPositions {

@@ -11,11 +11,6 @@
 
 namespace {
 
-QString CannotOpen(const QString& path)
-{
-    return QStringLiteral("Die Datei \"") + path + QStringLiteral("\" konnte nicht geöffnet werden!");
-}
-
 // Copies exactly length bytes (fewer when the source ends early); returns the bytes moved.
 qint64 CopyBytes(QIODevice& from, QIODevice& to, qint64 length)
 {
@@ -39,7 +34,26 @@ void SetModificationTime(const QString& path, const QDateTime& time)
         file.setFileTime(time, QFileDevice::FileModificationTime);
 }
 
+// Shows a message, or keeps the first one for the caller when it asked for it.
+void Report(const QString& text, QString* failure)
+{
+    if (!failure)
+        MessageDlgEx(text, mtError, mbOK);
+    else if (failure->isEmpty())
+        *failure = text;
+}
+
 } // namespace
+
+QString TShowFiles::CannotOpenText(const QString& path)
+{
+    return QStringLiteral("Die Datei \"") + path + QStringLiteral("\" konnte nicht geöffnet werden!");
+}
+
+QString TShowFiles::NotAShowText(const QString& path)
+{
+    return QStringLiteral("Die Datei \"") + path + QStringLiteral("\" ist keine gültige *.cvl-Datei!");
+}
 
 TShowFiles::TShowFiles(TShowTables& tables, QString& documentFileName)
     : Tables(tables), DocumentFileName(documentFileName)
@@ -63,11 +77,11 @@ void TShowFiles::ClearPartFileNames()
     TimelineTableFileName.clear();
 }
 
-bool TShowFiles::FileCheck()
+bool TShowFiles::FileCheck(QString* failure)
 {
     QFile file(DocumentFileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        MessageDlgEx(CannotOpen(DocumentFileName), mtError, mbOK);
+        Report(CannotOpenText(DocumentFileName), failure);
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -88,12 +102,10 @@ bool TShowFiles::FileCheck()
     return HasLegacyTables || HasTableFiles;
 }
 
-bool TShowFiles::FileSplit()
+bool TShowFiles::FileSplit(QString* failure)
 {
-    if (!FileCheck()) {
-        MessageDlgEx(QStringLiteral("Die Datei \"") + DocumentFileName +
-                         QStringLiteral("\" ist keine gültige *.cvl-Datei!"),
-                     mtError, mbOK);
+    if (!FileCheck(failure)) {
+        Report(NotAShowText(DocumentFileName), failure);
         return false;
     }
     SetPartFileNames(!HasTableFiles);
@@ -109,7 +121,7 @@ bool TShowFiles::FileSplit()
         for (QFile& f : files)
             opened = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && opened;
         if (!opened) {
-            MessageDlgEx(CannotOpen(DocumentFileName), mtError, mbOK);
+            Report(CannotOpenText(DocumentFileName), failure);
         } else {
             const QByteArray head = container.read(ContainerHeaderSize);
             const TContainerHeader header = ReadContainerHeader(head);

@@ -69,9 +69,14 @@ public:
 
     // Probes the document: table files or legacy tables, and the timeline's table version.
     // A legacy document is first copied to its name + ".dbe".
-    bool FileCheck();
+    // With a failure text given, the first message goes there instead of to the user.
+    bool FileCheck(QString* failure = nullptr);
     // Writes the document's four parts as files beside it; converts a legacy container.
-    bool FileSplit();
+    // With a failure text given, the first message goes there instead of to the user.
+    bool FileSplit(QString* failure = nullptr);
+    // "Die Datei "<path>" ist keine gültige *.cvl-Datei!" and "... konnte nicht geöffnet werden!"
+    static QString NotAShowText(const QString& path);
+    static QString CannotOpenText(const QString& path);
     // Writes the container from the four part files (a temporary file renamed over the old
     // one, so a failure keeps it); with deleteParts the parts go after a complete join.
     bool FileJoin(bool deleteParts);
@@ -79,8 +84,9 @@ public:
     // ---- table files -------------------------------------------------------------------------
     // Kinds: 0 magazines, 1 slots, 2 program steps.
     // Replaces the working table's rows by those of the file, brought to the current fields.
-    // A file the table engine cannot read leaves the table as it was, says why and gives false.
-    bool LoadTableFile(int kind, TSQLMemTable* table, const QString& fileName);
+    // A file the table engine cannot read leaves the table as it was, says why and gives false
+    // (with a failure text given, the message goes there instead of to the user).
+    bool LoadTableFile(int kind, TSQLMemTable* table, const QString& fileName, QString* failure = nullptr);
     void CopyLoadedTable(TSQLMemTable* saveTwin, TSQLMemTable* table);
     // Writes the kind's rows (from its Hidden twin; the table argument is not used) under the
     // current version's name; false, after a message, when the file cannot be written.

@@ -67,7 +67,7 @@ TShowFiles::TKindTables TShowFiles::KindTables(int kind)
     }
 }
 
-bool TShowFiles::LoadTableFile(int kind, TSQLMemTable* table, const QString& fileName)
+bool TShowFiles::LoadTableFile(int kind, TSQLMemTable* table, const QString& fileName, QString* failure)
 {
     const TKindTables k = KindTables(kind);
     TSQLMemTable* working = table ? table : k.Working;
@@ -112,9 +112,12 @@ bool TShowFiles::LoadTableFile(int kind, TSQLMemTable* table, const QString& fil
         k.Save->Close();
         if (!k.Save->Exists())
             k.Save->CreateTable();
-        MessageDlgEx(QStringLiteral("Beim Lesen der Tabelle '") + k.Working->TableName() +
-                         QStringLiteral("' ist ein Fehler aufgetreten!\n\nSQLMemTable-Fehler: ") + reason,
-                     mtError, mbOK);
+        const QString text = QStringLiteral("Beim Lesen der Tabelle '") + k.Working->TableName() +
+                             QStringLiteral("' ist ein Fehler aufgetreten!\n\nSQLMemTable-Fehler: ") + reason;
+        if (failure)
+            *failure = text;
+        else
+            MessageDlgEx(text, mtError, mbOK);
     }
     if (wasOpen) {
         working->Open();

@@ -16,6 +16,7 @@ struct TScriptState {
     int active = 0;
     std::deque<TExpected> answers;
     std::vector<TMessageDlgRequest> shown;
+    std::function<void(const TMessageDlgRequest&)> look;
 };
 
 TScriptState& State()
@@ -28,6 +29,8 @@ int ScriptedPresenter(const TMessageDlgRequest& request)
 {
     TScriptState& s = State();
     s.shown.push_back(request);
+    if (s.look)
+        s.look(request);
     if (s.answers.empty()) {
         ADD_FAILURE() << "Unexpected dialog [" << request.Caption.toStdString() << "]: "
                       << request.Text.toStdString();
@@ -50,6 +53,7 @@ ScriptedDialogs::ScriptedDialogs()
     ++s.active;
     s.answers.clear();
     s.shown.clear();
+    s.look = nullptr;
 }
 
 ScriptedDialogs::~ScriptedDialogs()
@@ -57,6 +61,7 @@ ScriptedDialogs::~ScriptedDialogs()
     TScriptState& s = State();
     EXPECT_TRUE(s.answers.empty()) << s.answers.size() << " scripted dialog answer(s) unused";
     s.answers.clear();
+    s.look = nullptr;
     --s.active;
 }
 
@@ -64,6 +69,8 @@ void ScriptedDialogs::Answer(int result, const QString& textContains)
 {
     State().answers.push_back({result, textContains});
 }
+
+void ScriptedDialogs::OnShown(std::function<void(const TMessageDlgRequest&)> look) { State().look = std::move(look); }
 
 const std::vector<TMessageDlgRequest>& ScriptedDialogs::Shown() const { return State().shown; }
 

@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class ScriptedDialogs {
@@ -24,6 +25,8 @@ public:
 
     // Queues the answer to the next dialog; textContains (if given) must occur in its text.
     void Answer(int result, const QString& textContains = QString());
+    // Runs with every dialog as it is shown (to look at the windows behind it).
+    void OnShown(std::function<void(const TMessageDlgRequest&)> look);
     // Every dialog shown while this script was active, in order.
     const std::vector<TMessageDlgRequest>& Shown() const;
     int Pending() const;

@@ -8,9 +8,11 @@
 #include "files/ShowDocument.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QStringList>
 #include <deque>
+#include <map>
 
 inline void PrintTo(const QStringList& list, std::ostream* os)
 {
@@ -63,6 +65,24 @@ public:
         return path;
     }
 
+    // Writes a show as the bare container `name` (as older versions and a show never closed
+    // leave it) whose description part holds exactly `text`; nothing else lies beside it.
+    QString MakeBareContainer(const QString& name, const QByteArray& text,
+                              const QString& description = QStringLiteral("mags: 6; steps: 1/1 1/2"))
+    {
+        Show.Build(description);
+        const QString path = Path(name);
+        Document = path;
+        DocumentOpen = true;
+        EXPECT_TRUE(Doc.FileSaveExecute());
+        WriteBytes(PartFileNames(path).Description, text);
+        EXPECT_TRUE(Files.FileJoin(true));
+        Files.RemoveMediaDirs(path);
+        Document.clear();
+        DocumentOpen = false;
+        return path;
+    }
+
     QString SlotComment()
     {
         TSQLMemTable& t = Show.Tables.TableSlideHidden;
@@ -85,6 +105,24 @@ public:
             if (f.fileName() != QLatin1String(".hidden"))
                 names << f.fileName() + (f.isDir() ? QStringLiteral("/") : QString());
         return names;
+    }
+
+    // Every entry below a folder, hidden ones too, with the bytes of the files; folders end
+    // with '/'. Two equal trees mean nothing was added, removed or changed.
+    static std::map<QString, QByteArray> Tree(const QString& folder)
+    {
+        std::map<QString, QByteArray> tree;
+        QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo f(it.next());
+            const QString name = QDir(folder).relativeFilePath(f.filePath());
+            if (f.isDir())
+                tree[name + u'/'] = QByteArray();
+            else
+                tree[name] = ReadBytes(f.filePath());
+        }
+        return tree;
     }
 
     QTemporaryDir Dir;

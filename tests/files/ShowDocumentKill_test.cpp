@@ -1,21 +1,25 @@
 // A save killed at any moment: a child process opens a show, changes it, saves and closes it,
 // and is killed after a seeded delay somewhere along the way. Whatever moment it dies, the
-// document on disk must open and hold either the old or the new state.
+// document on disk must open and hold either the old or the new state. A show killed while it
+// is open keeps every media file in its backup and its document.
 
 #include "ShowDocumentFixture.h"
+
+#include "files/ZipArchive.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include <csignal>
+#include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-// Runs the save and close of `document` in a child; kills it `delayUs` after the child says it
-// starts writing (a negative delay lets it finish). Returns whether it was killed before exit.
-bool SaveInChild(TDocumentFixture& f, const QString& document, qint64 delayUs)
+// Runs `before` in a child, then `after`; kills the child `delayUs` after `before` succeeded (a
+// negative delay lets it finish). Returns whether it was killed before it ended.
+bool KillInChild(const std::function<bool()>& before, const std::function<void()>& after, qint64 delayUs)
 {
     int ready[2];
     if (pipe(ready) != 0)
@@ -23,15 +27,12 @@ bool SaveInChild(TDocumentFixture& f, const QString& document, qint64 delayUs)
     const pid_t pid = fork();
     if (pid == 0) {
         close(ready[0]);
-        f.Document = document;
-        if (!f.Doc.FileOpenExecute())
+        if (!before())
             _exit(2);
-        f.SetSlotComment(QStringLiteral("neu"));
         const char go = 'g';
         if (write(ready[1], &go, 1) != 1)
             _exit(3);
-        f.Doc.FileSaveExecute();
-        f.Doc.FileCloseExecute();
+        after();
         _exit(0);
     }
     close(ready[1]);
@@ -47,6 +48,25 @@ bool SaveInChild(TDocumentFixture& f, const QString& document, qint64 delayUs)
     waitpid(pid, &status, 0);
     EXPECT_TRUE(started);
     return WIFSIGNALED(status);
+}
+
+// Opens and changes `document` in a child and saves and closes it, killed `delayUs` after it
+// starts writing.
+bool SaveInChild(TDocumentFixture& f, const QString& document, qint64 delayUs)
+{
+    return KillInChild(
+        [&] {
+            f.Document = document;
+            if (!f.Doc.FileOpenExecute())
+                return false;
+            f.SetSlotComment(QStringLiteral("neu"));
+            return true;
+        },
+        [&] {
+            f.Doc.FileSaveExecute();
+            f.Doc.FileCloseExecute();
+        },
+        delayUs);
 }
 
 } // namespace
@@ -100,4 +120,69 @@ TEST(ShowDocumentKill, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewShow)
     // How many runs died before and after the save took hold (about 14 and 26 on an idle machine).
     RecordProperty("OldStates", oldStates);
     RecordProperty("NewStates", newStates);
+}
+
+namespace {
+
+// The media entries of an archive ("Alps/Audio/a.mp3", ...), sorted.
+QStringList MediaEntries(const QString& archive)
+{
+    QStringList names;
+    if (const auto entries = ListZipEntries(archive))
+        for (const TZipEntry& e : *entries)
+            if (e.Name.contains(u'/') && !e.IsDir)
+                names << e.Name;
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+TEST(ShowDocumentKill, AShowKilledWhileOpenKeepsItsMediaInTheBackup)
+{
+    TDocumentFixture maker;
+    const QString pristine = maker.MakeArchive(QStringLiteral("Alps.cvl"));
+    const QByteArray archive = ReadBytes(pristine);
+    const QStringList media = MediaEntries(pristine);
+    ASSERT_EQ(media, QStringList{"Alps/Audio/a.mp3"});
+
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "killed after a save" : "killed right after opening");
+        TDocumentFixture f;
+        const QString doc = f.Path("Alps.cvl");
+        WriteBytes(doc, archive);
+
+        const bool killed = KillInChild(
+            [&] {
+                f.Document = doc;
+                if (!f.Doc.FileOpenExecute())
+                    return false;
+                if (saved)
+                    f.SetSlotComment(QStringLiteral("neu"));
+                return !saved || f.Doc.FileSaveExecute();
+            },
+            [] {
+                for (;;)
+                    pause();
+            },
+            0);
+        ASSERT_TRUE(killed);
+        // Left as the program left it: the container under the document's name.
+        ASSERT_FALSE(f.Files.IsShowArchive(doc, false));
+        ASSERT_TRUE(f.Files.IsShowArchive(doc + ".zip", false));
+
+        ScriptedDialogs dialogs;
+        f.Document = doc;
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        EXPECT_EQ(f.SlotComment(), saved ? "neu" : "alt");
+        EXPECT_EQ(MediaEntries(doc + ".bak"), media);
+        EXPECT_TRUE(QFileInfo(f.Path("Alps/Audio/a.mp3")).isFile());
+        f.Doc.FileCloseExecute();
+        EXPECT_EQ(MediaEntries(doc), media);
+        EXPECT_EQ(MediaEntries(doc + ".bak"), media);
+        f.Document = doc;
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        EXPECT_EQ(f.SlotComment(), saved ? "neu" : "alt");
+        f.Doc.FileCloseExecute();
+    }
 }

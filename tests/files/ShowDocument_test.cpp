@@ -206,12 +206,11 @@ TEST(ShowDocument, AFailedSplitPutsTheArchiveBackUnderItsName)
     ASSERT_TRUE(f.Files.IsShowArchive(broken, false));
     f.Document = broken;
     ScriptedDialogs dialogs;
-    dialogs.Answer(mrOk);  // the container's own refusal
-    dialogs.Answer(mrOk, QStringLiteral("konnten nicht erzeugt werden"));
+    dialogs.Answer(mrOk, QStringLiteral("ist keine gültige *.cvl-Datei"));  // one message, no second one
     EXPECT_FALSE(f.Doc.FileOpenExecute());
     EXPECT_FALSE(f.DocumentOpen);
     EXPECT_EQ(ReadBytes(broken), bytes);
-    EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Broken.cvl", "Broken.cvl.bak"}));
+    EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Broken.cvl"}));
 }
 
 TEST(ShowDocument, UntitledShowsLeaveNoWorkingFilesBehind)

@@ -480,8 +480,9 @@ void TCarvelin::StatusBarTimerTimer()
         StatusBarTimer->stop();
         return;
     }
+    // Only an open show is named: a file being opened or refused is not.
     StatusPanels[1]->setText(QString::fromUtf8("Geöffnete Datei: ") +
-                             QFileInfo(DocumentFileName).fileName());
+                             (DocumentOpen ? QFileInfo(DocumentFileName).fileName() : QString()));
     const QLocale locale;
     StatusPanels[2]->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
     StatusPanels[3]->setText(locale.toString(QTime::currentTime(), QLocale::LongFormat));

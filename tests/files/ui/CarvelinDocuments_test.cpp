@@ -3,11 +3,14 @@
 
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormLongMessage.h"
+#include "app/ui/FormWait.h"
 #include "common/DialogScript.h"
 #include "files/ShowDocumentFixture.h"
 #include "model/ui/DbAltGrid.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
 #include <QTextEdit>
 
 namespace {
@@ -109,4 +112,50 @@ TEST(CarvelinDocuments, RefusedMediaNamesAreReportedInTheLongMessageWindow)
     EXPECT_EQ(ReadBytes(maker.Path(QStringLiteral("Other.cvl"))), QByteArray("neighbouring show"));
     EXPECT_FALSE(QFileInfo::exists(maker.Path(QStringLiteral("x.txt"))));
     FormLongMessage->close();
+}
+
+TEST(CarvelinDocuments, ARefusedFileLeavesTheWindowAsItWas)
+{
+    TDocumentFixture maker;
+    const QString text = maker.Path("Text.cvl");
+    WriteBytes(text, "Nur ein Text.\r\n");
+    const QString empty = maker.Path("Leer.cvl");
+    WriteBytes(empty, QByteArray());
+    const QString missing = maker.Path("Fehlt.cvl");
+
+    TCarvelin window;
+    PrepareWindow(window, maker);
+    QString chosen;
+    window.Documents.Hooks.OpenDialog = [&chosen](const QString&) { return chosen; };
+    const QString title = TCarvelin::ApplicationTitle();
+    window.StatusBarTimerTimer();
+    const QString status = window.StatusPanels[1]->text();
+
+    for (const QString& file : {text, empty, missing})
+        for (const bool commandLine : {true, false}) {
+            SCOPED_TRACE(QString(file + (commandLine ? " (command line)" : " (open action)")).toStdString());
+            const auto before = TDocumentFixture::Tree(maker.Root);
+            ScriptedDialogs dialogs;
+            dialogs.Answer(mrOk);
+            dialogs.OnShown([&](const TMessageDlgRequest& r) {
+                EXPECT_TRUE(r.Text.contains(file)) << r.Text.toStdString();
+                EXPECT_TRUE(!FormWait || !FormWait->isVisible());
+                EXPECT_EQ(window.windowTitle(), title);
+                window.StatusBarTimerTimer();
+                EXPECT_EQ(window.StatusPanels[1]->text(), status);
+                EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+            });
+            if (commandLine) {
+                window.DocumentFileName = file;
+                window.FileOpenExecute();
+            } else {
+                chosen = file;
+                window.Action("FileOpen")->trigger();
+            }
+            EXPECT_EQ(dialogs.Shown().size(), 1u);
+            EXPECT_FALSE(window.DocumentOpen);
+            EXPECT_TRUE(window.Action("FileOpen")->isEnabled());
+            EXPECT_EQ(window.windowTitle(), title);
+            EXPECT_TRUE(TDocumentFixture::Tree(maker.Root) == before);
+        }
 }
