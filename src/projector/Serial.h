@@ -14,6 +14,7 @@
 #include "projector/LinkLock.h"
 #include "projector/ProjectorStatus.h"
 #include "projector/SerialDevice.h"
+#include "projector/SerialHost.h"
 #include "projector/SerialSettings.h"
 
 #include <QByteArray>
@@ -24,33 +25,6 @@
 #include <memory>
 #include <mutex>
 #include <vector>
-
-// What the link reads from the remote control and the timeline. The remote-control window
-// implements it; TSerialHostState is the plain form for programs and tests without it.
-class TSerialHost {
-public:
-    virtual ~TSerialHost() = default;
-    virtual bool Connected() const = 0;          // the link is active
-    virtual bool EndInProgress() const = 0;      // a show end is running
-    virtual int ProgNo() const = 0;              // the remote control's program number
-    virtual int LiveSlideNo() const = 0;         // the remote control's live slide number
-    virtual int TimelineSlideNoAbs() const = 0;  // SlideNoAbs of the timeline's current row
-};
-
-class TSerialHostState : public TSerialHost {
-public:
-    std::atomic<bool> IsConnected{false};
-    std::atomic<bool> IsEndInProgress{false};
-    std::atomic<int> CurrentProgNo{0};
-    std::atomic<int> CurrentLiveSlideNo{0};
-    std::atomic<int> CurrentTimelineSlideNoAbs{0};
-
-    bool Connected() const override { return IsConnected; }
-    bool EndInProgress() const override { return IsEndInProgress; }
-    int ProgNo() const override { return CurrentProgNo; }
-    int LiveSlideNo() const override { return CurrentLiveSlideNo; }
-    int TimelineSlideNoAbs() const override { return CurrentTimelineSlideNoAbs; }
-};
 
 // Why the last operation did not get what it asked for.
 enum TLinkError : std::uint8_t {
@@ -166,7 +140,7 @@ private:
 
     char lastVerdict_ = 0;                // digital-P: the verdict of the last attempt of a command
     std::unique_ptr<TSerialDevice> device_;
-    TSerialHostState ownHost_;
+    TSerialHost ownHost_;
     mutable std::mutex nameMutex_; // the port name is read from any thread
     QString portName_;
     TLinkLock link_;

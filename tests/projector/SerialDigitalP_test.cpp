@@ -21,7 +21,8 @@ TProjectorSimOptions DigitalPSim()
 
 struct TDigitalPLink : ::testing::Test {
     TProjectorSim sim{DigitalPSim()};
-    TSerialHostState host;
+    TRemoteControlState remote;
+    TRemoteControlHost host{remote};
     TSerial serial;
     QStringList monitor;
 
@@ -44,7 +45,7 @@ struct TDigitalPLink : ::testing::Test {
     {
         serial.Settings.COMPortDevices = QStringList{sim.DevicePath()};
         ASSERT_TRUE(serial.OpenProjectorPort(QStringLiteral("COM1")));
-        host.IsConnected = true;
+        remote.Connected = true;
         monitor.clear();
     }
 
@@ -107,7 +108,7 @@ TEST_F(TDigitalPLink, ModeProbes)
     EXPECT_FALSE(serial.ProbeDirectMode());
     EXPECT_TRUE(Sent().isEmpty());
 
-    host.IsConnected = true;
+    remote.Connected = true;
     for (const int mode : {0, 1, 2}) {
         sim.SetMode(mode);
         EXPECT_EQ(serial.QueryTwinDigitalPMode(), mode);
@@ -133,7 +134,7 @@ TEST_F(TDigitalPLink, StatusQueryAndSearchForThePort)
     EXPECT_EQ(monitor.mid(monitor.size() - 4),
               (QStringList{" >> Projektor-Status?", " >> AE", " << *", " << psReady"}));
 
-    host.IsConnected = true;
+    remote.Connected = true;
     sim.SetSilent(true);
     EXPECT_EQ(serial.QueryStatus(), psNotAvailable);
     EXPECT_EQ(serial.LastError(), leNoAnswer);
@@ -198,7 +199,7 @@ TEST_F(TDigitalPLink, NumberQueries)
     EXPECT_EQ(serial.LastError(), leNone);
 
     // Garbage is not program 0.
-    host.CurrentProgNo = 7;
+    remote.ProgNo = 7;
     sim.SetGarbage(true);
     EXPECT_EQ(serial.QueryProgNo(), 7);
     EXPECT_EQ(serial.LastError(), leBadAnswer);
@@ -246,14 +247,15 @@ TEST(DigitalPPacing, EveryCharacterIsFollowedByThePause)
     auto device = std::make_unique<TPacedDevice>();
     TPacedDevice* d = device.get();
     TSerial serial(std::move(device));
-    TSerialHostState host;
+    TRemoteControlState remote;
+    TRemoteControlHost host(remote);
     serial.Host = &host;
     serial.Settings.ProjectorType = ptTwinDigitalP;
     serial.Settings.TimeDelayTwinDigitalP = 4;
     serial.Settings.COMPortDevices = QStringList{QStringLiteral("/dev/fake")};
     serial.SetPortName(QStringLiteral("COM1"));
     ASSERT_EQ(serial.OpenPort(1200, 2), 0);
-    host.IsConnected = true;
+    remote.Connected = true;
 
     ASSERT_TRUE(serial.SendTwinDigitalPCommand(QByteArray("SL:050"), false));
     ASSERT_EQ(d->Writes.size(), 7u);

@@ -1,6 +1,7 @@
 // The port layer of TSerial: port names, the open sequence and its error codes, device
 // paths. A recording fake stands in for the device.
 
+#include "projector/RemoteControlState.h"
 #include "projector/Serial.h"
 
 #include <gtest/gtest.h>
@@ -216,12 +217,13 @@ TEST(SerialExchange, EveryByteIsFollowedByReadingItsEcho)
     auto d = std::make_unique<TEchoDevice>();
     TEchoDevice* device = d.get();
     TSerial serial(std::move(d));
-    TSerialHostState host;
+    TRemoteControlState remote;
+    TRemoteControlHost host(remote);
     serial.Host = &host;
     serial.Settings.COMPortDevices = QStringList{QStringLiteral("/dev/fake")};
     serial.SetPortName(QStringLiteral("COM1"));
     ASSERT_EQ(serial.OpenPort(9600, 0), 0);
-    host.IsConnected = true;
+    remote.Connected = true;
 
     serial.SendCommand("GZ:001");
     // "GZ:" does not wait for a busy projector: three status queries.
@@ -229,7 +231,7 @@ TEST(SerialExchange, EveryByteIsFollowedByReadingItsEcho)
     EXPECT_EQ(serial.LastError(), leNone);
 
     device->Wire.clear();
-    host.IsConnected = false;
+    remote.Connected = false;
     serial.SendCommand("BV");
     EXPECT_TRUE(device->Wire.isEmpty());
 }
