@@ -1,6 +1,7 @@
 // The remote control's run state without its window: the run mode of a showing, the state a
 // showing starts from, when the window may close, and the link reading the state.
 
+#include "common/RecordingSerialDevice.h"
 #include "projector/RemoteControlState.h"
 #include "projector/Serial.h"
 
@@ -140,6 +141,38 @@ TEST(RemoteControlState, BusyTransfersAndClosing)
         EXPECT_EQ(s.CloseRefused(), c.closeRefused);
         EXPECT_EQ(s.LiveMode(), c.mode == rmLive);
     }
+}
+
+// The link answers from the state it is given, as it changes; a link alone is not active.
+TEST(RemoteControlState, TheLinkReadsTheRunState)
+{
+    auto device = std::make_unique<TRecordingSerialDevice>();
+    TRecordingSerialDevice* d = device.get();
+    TSerial serial(std::move(device));
+    serial.Settings.COMPortDevices = QStringList{QStringLiteral("/dev/fake")};
+    serial.SetPortName(QStringLiteral("COM1"));
+    ASSERT_EQ(serial.OpenPort(9600, 0), 0);
+    EXPECT_FALSE(serial.Host->Connected());
+    EXPECT_EQ(serial.Host->ProgNo(), 0);
+
+    TRemoteControlState remote;
+    TRemoteControlHost host(remote);
+    serial.Host = &host;
+    remote.ProgNo = 8;
+    remote.LiveSlideNo = 14;
+    host.CurrentTimelineSlideNoAbs = 21;
+    d->Transfers.clear();
+    EXPECT_EQ(serial.QueryProgNo(), 8);
+    EXPECT_EQ(serial.QuerySlideNoAbs(), 21); // not active: the timeline's slide
+    remote.EndInProgress = true;
+    remote.Connected = true;
+    EXPECT_EQ(serial.QuerySlideNoAbs(), 14); // a show end: the remote control's own numbers
+    EXPECT_EQ(serial.QueryProgNo(), 8);
+    EXPECT_TRUE(d->Transfers.empty());
+
+    remote.EndInProgress = false;
+    serial.SendCommand("ST");
+    EXPECT_EQ(d->Written().left(3), "ST\r");
 }
 
 } // namespace
