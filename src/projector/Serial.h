@@ -1,7 +1,8 @@
 #pragma once
 // TSerial: the program's one connection to the projector: the port, the search for the
-// projector, the MSC command dialect of projector types 0 and 1, the digital-P dialect of
-// type 2 (SerialDigitalP.cpp) and the program lines (SerialProgramLines.cpp).
+// projector, the commands and queries of both projector dialects and the program lines. What
+// differs by projector type is the dialect's (projector/ProtocolDialect.h: MSC for types 0
+// and 1, digital P for type 2); TSerial picks the one of the configured type for each call.
 //
 // Every exchange with the projector claims the link: a command with its echo and status
 // polls, a status query, one attempt of a number query, the firmware read. Claims are
@@ -10,6 +11,7 @@
 // events processed, other threads block; both waits end after LinkWaitMs. Every answer is
 // awaited within a deadline; LastError tells "no answer" from "bad answer".
 
+#include "app/Clock.h"
 #include "app/Vector.h"
 #include "projector/LinkLock.h"
 #include "projector/ProjectorStatus.h"
@@ -40,6 +42,10 @@ enum TLinkError : std::uint8_t {
 
 QString LinkErrorText(TLinkError error);
 
+class TProtocolDialect;
+class TMscDialect;
+class TDigitalPDialect;
+
 class TSerial {
 public:
     explicit TSerial(std::unique_ptr<TSerialDevice> device = MakeSerialDevice());
@@ -60,20 +66,22 @@ public:
     bool OpenProjectorPort(const QString& name);
     void SetPortName(const QString& name); // a candidate, before OpenPort
 
-    // ---- the MSC dialect ----
+    // ---- commands and queries, in the dialect of the projector type ----
+    // The form taking a pointer may rewrite the caller's text (type 2: "GZ:nnn" goes out as
+    // "GO:nnn" and "GO:000" as "GO:001", as the projector knows no program step 0).
     std::uint8_t SendCommand(const QByteArray& text);
+    std::uint8_t SendCommand(QByteArray* text);
     TProjectorStatus QueryStatus();
     QString QueryStatusText();
     int QueryProgNo();
     int QuerySlideNoAbs();
-    std::uint16_t ReadMemoryWord(std::uint8_t high, std::uint8_t low);
-    Vector<unsigned char> ReadMemoryBlock(std::uint8_t a0, std::uint8_t a1, std::uint8_t l0, std::uint8_t l1);
     QString QueryFirmwareVersion();
 
-    // ---- the digital-P dialect (projector type 2) ----
-    // The forms taking a pointer may rewrite the caller's text: "GZ:nnn" goes out as "GO:nnn"
-    // and "GO:000" as "GO:001", as the projector knows no program step 0.
-    std::uint8_t SendCommand(QByteArray* text);
+    // ---- memory reads of the MSC dialect (types 0 and 1) ----
+    std::uint16_t ReadMemoryWord(std::uint8_t high, std::uint8_t low);
+    Vector<unsigned char> ReadMemoryBlock(std::uint8_t a0, std::uint8_t a1, std::uint8_t l0, std::uint8_t l1);
+
+    // ---- the digital-P dialect's own operations (type 2) ----
     bool SendTwinDigitalPCommand(QByteArray* text, bool noReply);
     bool SendTwinDigitalPCommand(const QByteArray& text, bool noReply);
     bool ReadTwinDigitalPReply(char* buffer, int n);
@@ -109,6 +117,8 @@ public:
     QString DevicePath(const QString& portName) const;
 
 private:
+    friend class TProtocolDialect;
+
     bool LockLink(bool bounded = true);
     void UnlockLink();
     bool Claim();
@@ -116,30 +126,18 @@ private:
     void Resynchronise();
     void Log(const QString& text);
     void SetError(TLinkError error);
+    void ReplaceError(TLinkError error);
     bool CheckLost();
     void Defer(std::function<void()> action);
-
-    bool WriteEcho(std::uint8_t byte);
     TProjectorStatus QueryStatusLocked();
-    void SendCommandLocked(const QByteArray& text, int depth);
     int QueryNumber(const char* command, bool slideNo);
-    bool ReadEscapedByte(std::uint8_t* data);
-    bool ReadMemoryWordLocked(std::uint8_t high, std::uint8_t low, std::uint8_t* first, std::uint8_t* second);
-    Vector<unsigned char> ReadMemoryBlockLocked(std::uint8_t a0, std::uint8_t a1, std::uint8_t l0, std::uint8_t l1);
-
-    // the digital-P dialect, under a claim
-    bool SendDigitalPLocked(QByteArray& text, bool noReply, int depth, bool modeChecks = true);
-    void WriteDigitalPText(const QByteArray& text);
-    int ReadDigitalPReplyLocked(char* buffer, int n);
-    char ProbeLocked(const QByteArray& probe);
-    std::uint8_t QueryModeLocked();
-    bool EnsureMemoryModeLocked();
-    void SetReadTimeoutConstant(int ms);
-    int QueryNumberDigitalP(const char* command, int keep);
     bool ReadProgramLineWire(int n, QByteArray* out);
+    // The dialect of the configured projector type.
+    TProtocolDialect& Dialect();
 
-    char lastVerdict_ = 0;                // digital-P: the verdict of the last attempt of a command
     std::unique_ptr<TSerialDevice> device_;
+    std::unique_ptr<TMscDialect> msc_;
+    std::unique_ptr<TDigitalPDialect> digitalP_;
     TSerialHost ownHost_;
     mutable std::mutex nameMutex_; // the port name is read from any thread
     QString portName_;
