@@ -55,7 +55,7 @@ protected:
     TSerialDevice& Device() { return *link_.device_; }
     TSerialSettings& Settings() { return link_.Settings; }
     TSerialHost& Host() { return *link_.Host; }
-    TClock& Clock() { return SteadyClock(); }
+    TClock& Clock() { return *link_.Clock; }
 
     TSerial& link_;
 };

@@ -83,6 +83,7 @@ bool TSerial::IsOpen() const { return device_->IsOpen(); }
 
 // ---- the lock ----
 
+// Waiting for another thread is real time, so this wait runs on the steady clock.
 bool TSerial::LockLink(bool bounded)
 {
     const bool windowThread = TProtocolDialect::OnWindowThread();
@@ -147,9 +148,9 @@ void TSerial::Release()
 // what came, so the next exchange starts in step.
 void TSerial::Resynchronise()
 {
-    const auto deadline = SteadyClock().AfterMs(Settings.ExchangeDeadlineMs);
+    const auto deadline = Clock->AfterMs(Settings.ExchangeDeadlineMs);
     char c = 0;
-    while (device_->IsOpen() && SteadyClock().Now() < deadline && device_->Read(&c, 1) == 1) {
+    while (device_->IsOpen() && Clock->Now() < deadline && device_->Read(&c, 1) == 1) {
     }
     CheckLost();
     if (device_->IsOpen())

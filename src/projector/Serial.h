@@ -9,7 +9,7 @@
 // serialised by one lock, so a "BV" sent from the audio thread never interleaves with an
 // exchange of the window thread on the wire. The window thread waits for the link with its
 // events processed, other threads block; both waits end after LinkWaitMs. Every answer is
-// awaited within a deadline; LastError tells "no answer" from "bad answer".
+// awaited within a deadline of the link's clock; LastError tells "no answer" from "bad answer".
 
 #include "app/Clock.h"
 #include "app/Vector.h"
@@ -106,6 +106,9 @@ public:
 
     TSerialSettings Settings;
     TSerialHost* Host = nullptr;                          // never null after construction
+    // Exchange deadlines and the digital-P pauses run on this clock. Waiting for the link held
+    // by another thread runs on the steady clock whatever this is.
+    TClock* Clock = &SteadyClock();
     // The serial monitor's line writer. Lines come from the window thread and the audio thread;
     // the link hands them over one at a time, so the sink itself need not be thread-safe.
     std::function<void(const QString&)> MonitorSink;

@@ -1,4 +1,6 @@
-// The link picks the dialect of the configured projector type for every call.
+// The link picks the dialect of the configured projector type for every call, and its deadlines
+// and digital-P pauses run on its clock: on a manual clock a 30-second busy wait and the
+// pauses of a command take no real time and come out exact.
 
 #include "common/RecordingSerialDevice.h"
 #include "projector/RemoteControlState.h"
@@ -6,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 struct TDialectLink : ::testing::Test {
+    TManualClock clock;
     TRemoteControlState remote;
     TRemoteControlHost host{remote};
     TRecordingSerialDevice* device = nullptr;
@@ -18,7 +23,9 @@ struct TDialectLink : ::testing::Test {
     {
         auto d = std::make_unique<TRecordingSerialDevice>();
         device = d.get();
+        device->Clock = &clock;
         serial = std::make_unique<TSerial>(std::move(d));
+        serial->Clock = &clock;
         serial->Host = &host;
         serial->AvailablePorts = [] { return QStringList{QStringLiteral("/dev/fake")}; };
         serial->Settings.TimeDelayTwinDigitalP = 0; // the fake needs no pauses
@@ -67,6 +74,49 @@ TEST_F(TDialectLink, EveryCallSpeaksTheDialectOfTheCurrentType)
         EXPECT_EQ(serial->QueryStatus(), psNotAvailable);
         EXPECT_EQ(device->Written(), c.statusQuery);
     }
+}
+
+// The MSC busy wait ends at its deadline of 30 seconds on the link's clock, each status
+// exchange taking the time of a read.
+TEST_F(TDialectLink, ABusyProjectorMeetsTheDeadlineOnTheLinksClock)
+{
+    Open(ptMSC535P);
+    device->Answer = [](char written) { return written == char(0xE1) ? QByteArray("B") : QByteArray(1, written); };
+    device->ReadClock = &clock;
+    device->ReadTime = 10ms;
+    const TClock::TimePoint start = clock.Now();
+    serial->SendCommand("ST");
+    EXPECT_EQ(serial->LastError(), leDeadline);
+    EXPECT_TRUE(serial->Ready);
+    const TClock::Duration took = clock.Now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(serial->Settings.BusyDeadlineMs));
+    EXPECT_LT(took, std::chrono::milliseconds(serial->Settings.BusyDeadlineMs) + 1s);
+    // Three reads for "ST" and CR's echoes, one per status poll: about 3000 polls in 30 s.
+    EXPECT_NEAR(int(device->Reads().size()), serial->Settings.BusyDeadlineMs / 10, 10);
+}
+
+// "A six-character command at 15 ms costs 7 x 15 ms to send and 8 x 15 ms more before the
+// reply is read": exactly so on the manual clock.
+TEST_F(TDialectLink, DigitalPPausesAreExactOnTheLinksClock)
+{
+    Open(ptTwinDigitalP);
+    serial->Settings.TimeDelayTwinDigitalP = 15;
+    device->Answer = [](char written) { return written == '\r' ? QByteArray("*xxxxxxx") : QByteArray(); };
+    const TClock::TimePoint start = clock.Now();
+    ASSERT_TRUE(serial->SendTwinDigitalPCommand(QByteArray("SL:050"), false));
+    EXPECT_EQ(clock.Now() - start, 7 * 15ms + 8 * 15ms);
+    std::vector<TClock::Duration> writes;
+    for (const auto& t : device->Transfers)
+        if (t.IsWrite)
+            writes.push_back(t.At - start);
+    EXPECT_EQ(writes, (std::vector<TClock::Duration>{0ms, 15ms, 30ms, 45ms, 60ms, 75ms, 90ms}));
+    ASSERT_EQ(device->Reads().size(), 1u);
+    EXPECT_EQ(device->Reads()[0].At - start, 7 * 15ms + 8 * 15ms);
+
+    // "SL:" needs no mode; "BV" needs direct mode, so its probe "SD:025" goes first.
+    device->Transfers.clear();
+    EXPECT_EQ(serial->SendCommand("BV"), 1);
+    EXPECT_EQ(device->Written(), "SD:025\rBV\r");
 }
 
 } // namespace
