@@ -6,6 +6,7 @@
 
 #include "ProjectorSim.h"
 #include "projector/ProgramLine.h"
+#include "projector/RemoteControlState.h"
 #include "projector/Serial.h"
 
 #include <QCoreApplication>
@@ -36,7 +37,8 @@ int main(int argc, char** argv)
     TProjectorSim sim(options);
     if (!sim.Start())
         return 1;
-    TSerialHostState host;
+    TRemoteControlState remote;
+    TRemoteControlHost host(remote);
     TSerial serial;
     serial.Host = &host;
     serial.AvailablePorts = [] { return QStringList(); };
@@ -47,7 +49,7 @@ int main(int argc, char** argv)
     serial.Settings.COMPortDevices = QStringList{sim.DevicePath()};
     if (!serial.OpenProjectorPort(QStringLiteral("COM1")))
         return 1;
-    host.IsConnected = true;
+    remote.Connected = true;
 
     const int runs = 10;
     const double query = Milliseconds([&] { serial.QueryProgNo(); }, runs);

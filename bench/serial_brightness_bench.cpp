@@ -12,6 +12,7 @@
 // allow at that pacing. Without pacing: what a byte and its answer cost the link.
 
 #include "ProjectorSim.h"
+#include "projector/RemoteControlState.h"
 #include "projector/Serial.h"
 
 #include <QCoreApplication>
@@ -77,14 +78,15 @@ TRun SendBrightness(int commands, bool pace, int baud)
     TRun run;
     if (!sim.Start())
         return run;
-    TSerialHostState host;
+    TRemoteControlState remote;
+    TRemoteControlHost host(remote);
     TSerial serial;
     serial.Host = &host;
     serial.AvailablePorts = [] { return QStringList(); };
     serial.Settings.COMPortDevices = QStringList{sim.DevicePath()};
     if (!serial.OpenProjectorPort(QStringLiteral("COM1")))
         return run;
-    host.IsConnected = true;
+    remote.Connected = true;
     run.BitsPerByte = BitsPerByte(serial);
     const double byteSeconds = run.BitsPerByte / baud;
     const double replySeconds = (options.ReplyDelayMs + options.CharDelayMs) / 1000.0; // per answer byte

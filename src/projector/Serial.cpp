@@ -1,6 +1,6 @@
 #include "projector/Serial.h"
 
-#include "app/MessageDlg.h"
+#include "projector/ProtocolDialect.h"
 
 #include <QCoreApplication>
 #include <QSerialPortInfo>
@@ -10,24 +10,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr std::uint8_t kStatusQuery = 0xE1;
-constexpr std::uint8_t kSTX = 0x02;
-constexpr std::uint8_t kDLE = 0x10;
-constexpr char kCR = 0x0D;
+using SteadyTime = std::chrono::steady_clock;
 
 // Each thread keeps its own last error, so a "BV" of the audio thread cannot hide or fake
 // the outcome of an exchange of the window thread.
 thread_local TLinkError tLastError = leNone;
-
-bool OnWindowThread()
-{
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
-Clock::time_point After(int ms) { return Clock::now() + std::chrono::milliseconds(std::max(ms, 0)); }
 
 QStringList SystemSerialPorts()
 {
@@ -39,6 +26,12 @@ QStringList SystemSerialPorts()
 }
 
 } // namespace
+
+bool TProtocolDialect::OnWindowThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
 
 QString LinkErrorText(TLinkError error)
 {
@@ -56,7 +49,11 @@ QString LinkErrorText(TLinkError error)
     return QString();
 }
 
-TSerial::TSerial(std::unique_ptr<TSerialDevice> device) : Host(&ownHost_), device_(std::move(device)) {}
+TSerial::TSerial(std::unique_ptr<TSerialDevice> device)
+    : Host(&ownHost_), device_(std::move(device)), msc_(std::make_unique<TMscDialect>(*this)),
+      digitalP_(std::make_unique<TDigitalPDialect>(*this))
+{
+}
 
 TSerial::~TSerial()
 {
@@ -73,24 +70,36 @@ void TSerial::SetError(TLinkError error)
         tLastError = error;
 }
 
+void TSerial::ReplaceError(TLinkError error) { tLastError = error; }
+
+TProtocolDialect& TSerial::Dialect()
+{
+    if (Settings.ProjectorType == ptTwinDigitalP)
+        return *digitalP_;
+    return *msc_;
+}
+
 bool TSerial::IsOpen() const { return device_->IsOpen(); }
 
 // ---- the lock ----
 
+// Waiting for another thread is real time, so this wait runs on the steady clock.
 bool TSerial::LockLink(bool bounded)
 {
-    if (!bounded && !OnWindowThread()) {
+    const bool windowThread = TProtocolDialect::OnWindowThread();
+    if (!bounded && !windowThread) {
         link_.lock();
         return true;
     }
-    const auto deadline = bounded ? After(Settings.LinkWaitMs) : Clock::time_point::max();
-    if (!OnWindowThread())
+    const auto deadline = bounded ? SteadyTime::now() + std::chrono::milliseconds(std::max(Settings.LinkWaitMs, 0))
+                                  : SteadyTime::time_point::max();
+    if (!windowThread)
         return link_.try_lock_until(deadline);
     // The window thread keeps its events flowing while another thread holds the link.
     for (;;) {
         if (link_.try_lock_for(std::chrono::milliseconds(2)))
             return true;
-        if (Clock::now() >= deadline)
+        if (SteadyTime::now() >= deadline)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
@@ -139,9 +148,9 @@ void TSerial::Release()
 // what came, so the next exchange starts in step.
 void TSerial::Resynchronise()
 {
-    const auto deadline = After(Settings.ExchangeDeadlineMs);
+    const auto deadline = Clock->AfterMs(Settings.ExchangeDeadlineMs);
     char c = 0;
-    while (device_->IsOpen() && Clock::now() < deadline && device_->Read(&c, 1) == 1) {
+    while (device_->IsOpen() && Clock->Now() < deadline && device_->Read(&c, 1) == 1) {
     }
     CheckLost();
     if (device_->IsOpen())
@@ -225,8 +234,7 @@ int TSerial::OpenPort(std::uint32_t baud, std::uint8_t parity)
         line.Parity = parity;
         line.DataBits = Settings.DataBits;
         line.StopBits = Settings.StopBits;
-        line.XonXoff = Settings.ProjectorType == ptMSC150W || Settings.ProjectorType == ptMSC535P;
-        line.Handshake = Settings.ProjectorType == ptTwinDigitalP;
+        Dialect().SetFlowControl(line);
         if (!device_->Open(DevicePath(GetPortName()))) {
             result = 64;
         } else {
@@ -306,10 +314,9 @@ bool TSerial::FindProjector()
 {
     if (IsValidPortName())
         return true;
-    const bool digitalP = Settings.ProjectorType == ptTwinDigitalP;
     for (int n = 1; n <= 16; ++n) {
         SetPortName(QStringLiteral("COM%1").arg(n));
-        OpenPort(digitalP ? 1200 : 9600, digitalP ? 2 : 0);
+        OpenPort(Dialect().SearchBaudRate(), Dialect().SearchParity());
         if (device_->IsOpen() && QueryStatus() != psNotAvailable)
             return true;
         ClosePort();
@@ -320,28 +327,15 @@ bool TSerial::FindProjector()
 
 bool TSerial::OpenProjectorPort(const QString& name)
 {
-    const bool digitalP = Settings.ProjectorType == ptTwinDigitalP;
     SetPortName(name);
-    OpenPort(digitalP ? 1200 : 9600, digitalP ? 2 : 0);
+    OpenPort(Dialect().SearchBaudRate(), Dialect().SearchParity());
     if (device_->IsOpen() && QueryStatus() != psNotAvailable)
         return true;
     ClosePort();
     return false;
 }
 
-// ---- the MSC dialect ----
-
-bool TSerial::WriteEcho(std::uint8_t byte)
-{
-    WriteByte(byte);
-    char echo = 0;
-    const int got = ReadBytes(&echo, 1);
-    if (got == 0)
-        SetError(leNoAnswer);
-    else if (std::uint8_t(echo) != byte)
-        SetError(leBadAnswer);
-    return got == 1 && std::uint8_t(echo) == byte;
-}
+// ---- commands and queries ----
 
 TProjectorStatus TSerial::QueryStatus()
 {
@@ -355,20 +349,7 @@ TProjectorStatus TSerial::QueryStatus()
 TProjectorStatus TSerial::QueryStatusLocked()
 {
     Log(QStringLiteral(" >> Projektor-Status?"));
-    TProjectorStatus status = psNotAvailable;
-    if (Settings.ProjectorType == ptTwinDigitalP) {
-        status = ProbeLocked("AE") == '*' ? psReady : psNotAvailable;
-    } else {
-        WriteByte(kStatusQuery);
-        char answer = 0;
-        if (ReadBytes(&answer, 1) == 0) {
-            SetError(leNoAnswer);
-        } else {
-            status = StatusFromByte(std::uint8_t(answer));
-            if (status == psNotAvailable)
-                SetError(leBadAnswer);
-        }
-    }
+    const TProjectorStatus status = Dialect().StatusLocked();
     Log(QStringLiteral(" << ") + ProjectorStatusName(status));
     return status;
 }
@@ -377,70 +358,15 @@ QString TSerial::QueryStatusText() { return ProjectorStatusName(QueryStatus()); 
 
 std::uint8_t TSerial::SendCommand(const QByteArray& text)
 {
-    if (Settings.ProjectorType == ptTwinDigitalP) {
-        QByteArray copy = text;
-        return SendCommand(&copy);
-    }
-    if (!Host->Connected())
-        return 1;
-    if (!Claim())
-        return 1;
-    if (Settings.ProjectorType != ptTwinDigitalP)
-        SendCommandLocked(text, 0);
-    Release();
-    return 1;
+    QByteArray copy = text;
+    return SendCommand(&copy);
 }
 
-void TSerial::SendCommandLocked(const QByteArray& text, int depth)
+std::uint8_t TSerial::SendCommand(QByteArray* text)
 {
-    Log(QStringLiteral(" >> ") + QString::fromLatin1(text));
-    for (const char c : text)
-        WriteEcho(std::uint8_t(c));
-    WriteEcho(std::uint8_t(kCR));
-
-    // Accepted: the projector is still taking the command in.
-    const auto acceptDeadline = After(Settings.ExchangeDeadlineMs);
-    TProjectorStatus status = QueryStatusLocked();
-    while (status == psAccepted) {
-        if (Clock::now() >= acceptDeadline) {
-            SetError(leDeadline);
-            break;
-        }
-        status = QueryStatusLocked();
-    }
-
-    status = QueryStatusLocked();
-    if (status == psNotExecutable && text != "MOM" && text != "MOT") {
-        if (depth < Settings.MaxResends)
-            SendCommandLocked(text, depth + 1);
-        else
-            SetError(leRefused); // give up and finish like any other command
-    }
-
-    const bool noBusyWait = text == "BV" || text == "BR" || text == "EN" || text.startsWith("GB:")
-                            || text.startsWith("GZ:");
-    if (!noBusyWait) {
-        const auto busyDeadline = After(Settings.BusyDeadlineMs);
-        while (QueryStatusLocked() == psBusy) {
-            if (Clock::now() >= busyDeadline) {
-                SetError(leDeadline);
-                break;
-            }
-        }
-    }
-
-    // Module results are reported after the link is free again, on the window thread only.
-    const TProjectorStatus final = QueryStatusLocked();
-    if (!OnWindowThread())
-        return;
-    if (final == psModuleOK)
-        Defer([] { MessageDlgEx(QStringLiteral("Das Modul wurde erfolgreich beschrieben/gelesen!"), mtInformation, mbOK); });
-    else if (final == psNoModule)
-        Defer([] {
-            MessageDlgEx(QStringLiteral("Es ist kein Modul zum Laden/Speichern des Programms eingesetzt!"), mtError, mbOK);
-        });
-    else if (final == psModuleTooSmall)
-        Defer([] { MessageDlgEx(QStringLiteral("Das Modul zum Speichern des Programms ist zu klein!"), mtError, mbOK); });
+    if (!Host->Connected())
+        return 1;
+    return Dialect().SendCommand(*text);
 }
 
 int TSerial::QueryProgNo() { return QueryNumber("AZ", false); }
@@ -455,165 +381,37 @@ int TSerial::QueryNumber(const char* command, bool slideNo)
         return slideNo ? Host->TimelineSlideNoAbs() : Host->ProgNo();
     // Without an answer the caller keeps the number it has.
     const int keep = slideNo ? Host->LiveSlideNo() : Host->ProgNo();
-    if (Settings.ProjectorType == ptTwinDigitalP)
-        return QueryNumberDigitalP(command, keep);
-
-    Log(QStringLiteral(" >> ") + QLatin1String(command));
-    const auto deadline = After(Settings.ExchangeDeadlineMs);
-    char reply[5] = {};
-    int got = 0;
-    bool heardAnything = false;
-    for (;;) {
-        if (!Claim())
-            return keep;
-        for (const char* c = command; *c; ++c)
-            WriteEcho(std::uint8_t(*c));
-        WriteEcho(std::uint8_t(kCR));
-        std::fill(std::begin(reply), std::end(reply), 0);
-        got = ReadBytes(reply, 5);
-        const TProjectorStatus status = QueryStatusLocked();
-        const TLinkError attemptError = tLastError;
-        Release();
-        heardAnything = heardAnything || got > 0 || status != psNotAvailable;
-        if (status == psError)
-            return 0;
-        if (Host->EndInProgress())
-            return slideNo ? Host->LiveSlideNo() : Host->ProgNo();
-        if (OnWindowThread())
-            QCoreApplication::processEvents();
-        if (status == psReady || got >= 5)
-            break;
-        if (attemptError == lePortLost || !device_->IsOpen() || Clock::now() >= deadline) {
-            tLastError = attemptError == lePortLost ? lePortLost : heardAnything ? leBadAnswer : leNoAnswer;
-            return keep;
-        }
-    }
-
-    // Three digits or nothing: a garbled reply must not read as program 0 (the end of a show).
-    int number = 0;
-    int digits = 0;
-    while (digits < std::min(got, 3) && reply[digits] >= '0' && reply[digits] <= '9')
-        number = number * 10 + (reply[digits++] - '0');
-    if (digits < 3) {
-        tLastError = got == 0 && !heardAnything ? leNoAnswer : leBadAnswer;
-        return keep;
-    }
-    Log(QStringLiteral(" << ") + QString::number(number));
-    return number;
-}
-
-bool TSerial::ReadEscapedByte(std::uint8_t* data)
-{
-    char b = 0;
-    if (ReadBytes(&b, 1) == 0) {
-        SetError(leNoAnswer);
-        return false;
-    }
-    WriteByte(std::uint8_t(b)); // the program echoes what it receives
-    if (std::uint8_t(b) != kDLE) {
-        *data = std::uint8_t(b);
-        return true;
-    }
-    char c = 0;
-    if (ReadBytes(&c, 1) == 0) {
-        SetError(leNoAnswer);
-        return false;
-    }
-    WriteByte(std::uint8_t(c));
-    *data = std::uint8_t(std::uint8_t(c) - 0x80);
-    return true;
-}
-
-bool TSerial::ReadMemoryWordLocked(std::uint8_t high, std::uint8_t low, std::uint8_t* first, std::uint8_t* second)
-{
-    bool ok = true;
-    for (const std::uint8_t b : {kSTX, high, low, std::uint8_t(0x00), std::uint8_t(0x02)})
-        ok = WriteEcho(b) && ok;
-    return ok && ReadEscapedByte(first) && ReadEscapedByte(second);
-}
-
-std::uint16_t TSerial::ReadMemoryWord(std::uint8_t high, std::uint8_t low)
-{
-    std::uint8_t first = 0, second = 0;
-    if (Claim()) {
-        ReadMemoryWordLocked(high, low, &first, &second);
-        Release();
-    }
-    return std::uint16_t(first | (second << 8));
-}
-
-Vector<unsigned char> TSerial::ReadMemoryBlockLocked(std::uint8_t a0, std::uint8_t a1, std::uint8_t l0, std::uint8_t l1)
-{
-    Vector<unsigned char> block;
-    const int length = l0 * 256 + l1;
-    if (length > Settings.MaxMemoryBlockLength) {
-        SetError(leBadAnswer);
-        return block;
-    }
-    bool ok = true;
-    for (const std::uint8_t b : {kSTX, a0, a1, l0, l1})
-        ok = WriteEcho(b) && ok;
-    if (!ok)
-        return block;
-    // A byte and its echo take two byte times; allow the exchange deadline on top.
-    const int byteMs = BaudRate > 0 ? int(20000 / BaudRate) + 1 : 1;
-    const auto deadline = After(Settings.ExchangeDeadlineMs + length * 2 * byteMs);
-    Vector<unsigned char> data;
-    for (int i = 0; i < length; ++i) {
-        std::uint8_t byte = 0;
-        if (!ReadEscapedByte(&byte))
-            return block;
-        if (Clock::now() >= deadline) {
-            SetError(leDeadline);
-            return block;
-        }
-        data.Append(byte, 1);
-    }
-    data.Append(0, 1);
-    return data;
-}
-
-Vector<unsigned char> TSerial::ReadMemoryBlock(std::uint8_t a0, std::uint8_t a1, std::uint8_t l0, std::uint8_t l1)
-{
-    Vector<unsigned char> block;
-    if (Claim()) {
-        block = ReadMemoryBlockLocked(a0, a1, l0, l1);
-        Release();
-    }
-    return block;
+    return Dialect().QueryNumber(command, slideNo, keep);
 }
 
 QString TSerial::QueryFirmwareVersion()
 {
-    QString text;
-    if (Settings.ProjectorType == ptTwinDigitalP) {
-        Log(QStringLiteral(" >> Firmware-Version?"));
-        text = QStringLiteral("Wird beim 'Rolleivision 35 twin digital P' nicht unterstützt");
-        Log(QStringLiteral(" << ") + text);
-    } else if (Claim()) {
-        // One claim over the whole read, so no other command can slip into PC mode.
-        if (QueryStatusLocked() == psReady) {
-            if (Host->Connected())
-                SendCommandLocked("PE", 0);
-            Log(QStringLiteral(" >> Firmware-Version?"));
-            std::uint8_t l0 = 0, l1 = 0, a0 = 0, a1 = 0;
-            Vector<unsigned char> block;
-            if (ReadMemoryWordLocked(0x00, 0xCC, &l0, &l1) && ReadMemoryWordLocked(0x00, 0xCA, &a0, &a1))
-                block = ReadMemoryBlockLocked(a0, a1, l0, l1);
-            if (!block.IsAllocated()) {
-                text = QStringLiteral("Unbekannt");
-            } else {
-                QByteArray bytes;
-                for (int i = block.Low(); i <= block.High() && block[i] != 0; ++i)
-                    bytes.append(char(block[i]));
-                text = QString::fromLatin1(bytes);
-            }
-            Log(QStringLiteral(" << ") + text);
-            if (Host->Connected())
-                SendCommandLocked("PA", 0);
-        }
-        Release();
-    }
+    const QString text = Dialect().QueryFirmwareVersion();
     Settings.FirmwareVersion = text;
     return text;
 }
+
+std::uint16_t TSerial::ReadMemoryWord(std::uint8_t high, std::uint8_t low) { return msc_->ReadMemoryWord(high, low); }
+
+Vector<unsigned char> TSerial::ReadMemoryBlock(std::uint8_t a0, std::uint8_t a1, std::uint8_t l0, std::uint8_t l1)
+{
+    return msc_->ReadMemoryBlock(a0, a1, l0, l1);
+}
+
+// ---- the digital-P dialect's own operations ----
+
+bool TSerial::SendTwinDigitalPCommand(QByteArray* text, bool noReply)
+{
+    return digitalP_->SendTwinDigitalPCommand(text, noReply);
+}
+
+bool TSerial::SendTwinDigitalPCommand(const QByteArray& text, bool noReply)
+{
+    QByteArray copy = text;
+    return digitalP_->SendTwinDigitalPCommand(&copy, noReply);
+}
+
+bool TSerial::ReadTwinDigitalPReply(char* buffer, int n) { return digitalP_->ReadTwinDigitalPReply(buffer, n); }
+bool TSerial::ProbeDirectMode() { return digitalP_->ProbeDirectMode(); }
+bool TSerial::ProbeMemoryMode() { return digitalP_->ProbeMemoryMode(); }
+std::uint8_t TSerial::QueryTwinDigitalPMode() { return digitalP_->QueryTwinDigitalPMode(); }

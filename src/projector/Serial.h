@@ -1,19 +1,22 @@
 #pragma once
 // TSerial: the program's one connection to the projector: the port, the search for the
-// projector, the MSC command dialect of projector types 0 and 1, the digital-P dialect of
-// type 2 (SerialDigitalP.cpp) and the program lines (SerialProgramLines.cpp).
+// projector, the commands and queries of both projector dialects and the program lines. What
+// differs by projector type is the dialect's (projector/ProtocolDialect.h: MSC for types 0
+// and 1, digital P for type 2); TSerial picks the one of the configured type for each call.
 //
 // Every exchange with the projector claims the link: a command with its echo and status
 // polls, a status query, one attempt of a number query, the firmware read. Claims are
 // serialised by one lock, so a "BV" sent from the audio thread never interleaves with an
 // exchange of the window thread on the wire. The window thread waits for the link with its
 // events processed, other threads block; both waits end after LinkWaitMs. Every answer is
-// awaited within a deadline; LastError tells "no answer" from "bad answer".
+// awaited within a deadline of the link's clock; LastError tells "no answer" from "bad answer".
 
+#include "app/Clock.h"
 #include "app/Vector.h"
 #include "projector/LinkLock.h"
 #include "projector/ProjectorStatus.h"
 #include "projector/SerialDevice.h"
+#include "projector/SerialHost.h"
 #include "projector/SerialSettings.h"
 
 #include <QByteArray>
@@ -24,33 +27,6 @@
 #include <memory>
 #include <mutex>
 #include <vector>
-
-// What the link reads from the remote control and the timeline. The remote-control window
-// implements it; TSerialHostState is the plain form for programs and tests without it.
-class TSerialHost {
-public:
-    virtual ~TSerialHost() = default;
-    virtual bool Connected() const = 0;          // the link is active
-    virtual bool EndInProgress() const = 0;      // a show end is running
-    virtual int ProgNo() const = 0;              // the remote control's program number
-    virtual int LiveSlideNo() const = 0;         // the remote control's live slide number
-    virtual int TimelineSlideNoAbs() const = 0;  // SlideNoAbs of the timeline's current row
-};
-
-class TSerialHostState : public TSerialHost {
-public:
-    std::atomic<bool> IsConnected{false};
-    std::atomic<bool> IsEndInProgress{false};
-    std::atomic<int> CurrentProgNo{0};
-    std::atomic<int> CurrentLiveSlideNo{0};
-    std::atomic<int> CurrentTimelineSlideNoAbs{0};
-
-    bool Connected() const override { return IsConnected; }
-    bool EndInProgress() const override { return IsEndInProgress; }
-    int ProgNo() const override { return CurrentProgNo; }
-    int LiveSlideNo() const override { return CurrentLiveSlideNo; }
-    int TimelineSlideNoAbs() const override { return CurrentTimelineSlideNoAbs; }
-};
 
 // Why the last operation did not get what it asked for.
 enum TLinkError : std::uint8_t {
@@ -65,6 +41,10 @@ enum TLinkError : std::uint8_t {
 };
 
 QString LinkErrorText(TLinkError error);
+
+class TProtocolDialect;
+class TMscDialect;
+class TDigitalPDialect;
 
 class TSerial {
 public:
@@ -86,20 +66,22 @@ public:
     bool OpenProjectorPort(const QString& name);
     void SetPortName(const QString& name); // a candidate, before OpenPort
 
-    // ---- the MSC dialect ----
+    // ---- commands and queries, in the dialect of the projector type ----
+    // The form taking a pointer may rewrite the caller's text (type 2: "GZ:nnn" goes out as
+    // "GO:nnn" and "GO:000" as "GO:001", as the projector knows no program step 0).
     std::uint8_t SendCommand(const QByteArray& text);
+    std::uint8_t SendCommand(QByteArray* text);
     TProjectorStatus QueryStatus();
     QString QueryStatusText();
     int QueryProgNo();
     int QuerySlideNoAbs();
-    std::uint16_t ReadMemoryWord(std::uint8_t high, std::uint8_t low);
-    Vector<unsigned char> ReadMemoryBlock(std::uint8_t a0, std::uint8_t a1, std::uint8_t l0, std::uint8_t l1);
     QString QueryFirmwareVersion();
 
-    // ---- the digital-P dialect (projector type 2) ----
-    // The forms taking a pointer may rewrite the caller's text: "GZ:nnn" goes out as "GO:nnn"
-    // and "GO:000" as "GO:001", as the projector knows no program step 0.
-    std::uint8_t SendCommand(QByteArray* text);
+    // ---- memory reads of the MSC dialect (types 0 and 1) ----
+    std::uint16_t ReadMemoryWord(std::uint8_t high, std::uint8_t low);
+    Vector<unsigned char> ReadMemoryBlock(std::uint8_t a0, std::uint8_t a1, std::uint8_t l0, std::uint8_t l1);
+
+    // ---- the digital-P dialect's own operations (type 2) ----
     bool SendTwinDigitalPCommand(QByteArray* text, bool noReply);
     bool SendTwinDigitalPCommand(const QByteArray& text, bool noReply);
     bool ReadTwinDigitalPReply(char* buffer, int n);
@@ -124,6 +106,9 @@ public:
 
     TSerialSettings Settings;
     TSerialHost* Host = nullptr;                          // never null after construction
+    // Exchange deadlines and the digital-P pauses run on this clock. Waiting for the link held
+    // by another thread runs on the steady clock whatever this is.
+    TClock* Clock = &SteadyClock();
     // The serial monitor's line writer. Lines come from the window thread and the audio thread;
     // the link hands them over one at a time, so the sink itself need not be thread-safe.
     std::function<void(const QString&)> MonitorSink;
@@ -135,6 +120,8 @@ public:
     QString DevicePath(const QString& portName) const;
 
 private:
+    friend class TProtocolDialect;
+
     bool LockLink(bool bounded = true);
     void UnlockLink();
     bool Claim();
@@ -142,31 +129,19 @@ private:
     void Resynchronise();
     void Log(const QString& text);
     void SetError(TLinkError error);
+    void ReplaceError(TLinkError error);
     bool CheckLost();
     void Defer(std::function<void()> action);
-
-    bool WriteEcho(std::uint8_t byte);
     TProjectorStatus QueryStatusLocked();
-    void SendCommandLocked(const QByteArray& text, int depth);
     int QueryNumber(const char* command, bool slideNo);
-    bool ReadEscapedByte(std::uint8_t* data);
-    bool ReadMemoryWordLocked(std::uint8_t high, std::uint8_t low, std::uint8_t* first, std::uint8_t* second);
-    Vector<unsigned char> ReadMemoryBlockLocked(std::uint8_t a0, std::uint8_t a1, std::uint8_t l0, std::uint8_t l1);
-
-    // the digital-P dialect, under a claim
-    bool SendDigitalPLocked(QByteArray& text, bool noReply, int depth, bool modeChecks = true);
-    void WriteDigitalPText(const QByteArray& text);
-    int ReadDigitalPReplyLocked(char* buffer, int n);
-    char ProbeLocked(const QByteArray& probe);
-    std::uint8_t QueryModeLocked();
-    bool EnsureMemoryModeLocked();
-    void SetReadTimeoutConstant(int ms);
-    int QueryNumberDigitalP(const char* command, int keep);
     bool ReadProgramLineWire(int n, QByteArray* out);
+    // The dialect of the configured projector type.
+    TProtocolDialect& Dialect();
 
-    char lastVerdict_ = 0;                // digital-P: the verdict of the last attempt of a command
     std::unique_ptr<TSerialDevice> device_;
-    TSerialHostState ownHost_;
+    std::unique_ptr<TMscDialect> msc_;
+    std::unique_ptr<TDigitalPDialect> digitalP_;
+    TSerialHost ownHost_;
     mutable std::mutex nameMutex_; // the port name is read from any thread
     QString portName_;
     TLinkLock link_;

@@ -1,15 +1,13 @@
-// The digital-P dialect of TSerial (projector type 2, "Rolleivision 35 twin digital P"):
-// no echo, a pause after every character, a one-byte verdict ('*' accepted, '!' refused),
-// and a direct and a memory mode that the program probes before a command that needs one.
+// The digital-P dialect of the projector link (projector type 2, "Rolleivision 35 twin
+// digital P"): no echo, a pause after every character, a one-byte verdict ('*' accepted, '!'
+// refused), and a direct and a memory mode that the program probes before a command that
+// needs one.
 
-#include "projector/Serial.h"
+#include "projector/ProtocolDialect.h"
 
 #include "app/MessageDlg.h"
 
-#include <QCoreApplication>
-#include <QThread>
-#include <chrono>
-#include <thread>
+#include <algorithm>
 
 namespace {
 
@@ -29,46 +27,33 @@ TModeNeed ModeNeeded(const QByteArray& text)
     return TModeNeed::Any;
 }
 
-void Pause(int ms)
-{
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-bool OnWindowThread()
-{
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
 QString VerdictText(const char* reply, int got) { return got > 0 ? QString(QChar::fromLatin1(reply[0])) : QString(); }
 
 } // namespace
 
-std::uint8_t TSerial::SendCommand(QByteArray* text)
+std::uint8_t TDigitalPDialect::SendCommand(QByteArray& t)
 {
-    if (Settings.ProjectorType != ptTwinDigitalP)
-        return SendCommand(static_cast<const QByteArray&>(*text));
-    if (!Host->Connected())
-        return 1;
-    QByteArray& t = *text;
     if (t == "MOM" || t == "MOT")
         return 0;
     if (t.startsWith("GZ:")) {
         t[1] = 'O'; // in the caller's buffer
-        return SendTwinDigitalPCommand(text, false) ? 1 : 0;
+        return SendTwinDigitalPCommand(&t, false) ? 1 : 0;
     }
     QByteArray sent = t == "EN" ? "RS" : t == "PE" ? "DM" : t == "PA" ? "RS" : t == "WE" ? "ST" : t;
     return SendTwinDigitalPCommand(&sent, false) ? 1 : 0;
 }
 
-bool TSerial::SendTwinDigitalPCommand(const QByteArray& text, bool noReply)
+TProjectorStatus TDigitalPDialect::StatusLocked() { return ProbeLocked("AE") == '*' ? psReady : psNotAvailable; }
+
+QString TDigitalPDialect::QueryFirmwareVersion()
 {
-    QByteArray copy = text;
-    return SendTwinDigitalPCommand(&copy, noReply);
+    Log(QStringLiteral(" >> Firmware-Version?"));
+    const QString text = QStringLiteral("Wird beim 'Rolleivision 35 twin digital P' nicht unterstützt");
+    Log(QStringLiteral(" << ") + text);
+    return text;
 }
 
-bool TSerial::SendTwinDigitalPCommand(QByteArray* text, bool noReply)
+bool TDigitalPDialect::SendTwinDigitalPCommand(QByteArray* text, bool noReply)
 {
     if (!Claim())
         return false;
@@ -83,33 +68,33 @@ bool TSerial::SendTwinDigitalPCommand(QByteArray* text, bool noReply)
     return result;
 }
 
-void TSerial::SetReadTimeoutConstant(int ms)
+void TDigitalPDialect::SetReadTimeoutConstant(int ms)
 {
-    Timeouts.ReadTotalTimeoutConstant = std::uint32_t(ms);
-    device_->SetTimeouts(Timeouts);
+    link_.Timeouts.ReadTotalTimeoutConstant = std::uint32_t(ms);
+    Device().SetTimeouts(link_.Timeouts);
 }
 
 // The text and CR, each character followed by the projector's pause. Whatever is still in
 // the input belongs to an earlier exchange and is dropped first.
-void TSerial::WriteDigitalPText(const QByteArray& text)
+void TDigitalPDialect::WriteDigitalPText(const QByteArray& text)
 {
-    if (device_->IsOpen())
-        device_->PurgeInput();
+    if (Device().IsOpen())
+        Device().PurgeInput();
     for (const char c : text) {
-        WriteByte(std::uint8_t(c));
-        Pause(Settings.TimeDelayTwinDigitalP);
+        link_.WriteByte(std::uint8_t(c));
+        Clock().SleepMs(Settings().TimeDelayTwinDigitalP);
     }
-    WriteByte(std::uint8_t(kCR));
-    Pause(Settings.TimeDelayTwinDigitalP);
+    link_.WriteByte(std::uint8_t(kCR));
+    Clock().SleepMs(Settings().TimeDelayTwinDigitalP);
 }
 
-int TSerial::ReadDigitalPReplyLocked(char* buffer, int n)
+int TDigitalPDialect::ReadDigitalPReplyLocked(char* buffer, int n)
 {
-    Pause(n * Settings.TimeDelayTwinDigitalP);
-    return ReadBytes(buffer, n);
+    Clock().SleepMs(n * Settings().TimeDelayTwinDigitalP);
+    return link_.ReadBytes(buffer, n);
 }
 
-bool TSerial::ReadTwinDigitalPReply(char* buffer, int n)
+bool TDigitalPDialect::ReadTwinDigitalPReply(char* buffer, int n)
 {
     if (!Claim())
         return false;
@@ -118,7 +103,7 @@ bool TSerial::ReadTwinDigitalPReply(char* buffer, int n)
     return got == n;
 }
 
-char TSerial::ProbeLocked(const QByteArray& probe)
+char TDigitalPDialect::ProbeLocked(const QByteArray& probe)
 {
     Log(QStringLiteral(" >> ") + QString::fromLatin1(probe));
     WriteDigitalPText(probe);
@@ -132,9 +117,9 @@ char TSerial::ProbeLocked(const QByteArray& probe)
     return got > 0 ? reply[0] : 0;
 }
 
-std::uint8_t TSerial::QueryModeLocked()
+std::uint8_t TDigitalPDialect::QueryModeLocked()
 {
-    if (!Host->Connected())
+    if (!Host().Connected())
         return 0;
     if (ProbeLocked("SD:025") == '*')
         return 1;
@@ -143,27 +128,27 @@ std::uint8_t TSerial::QueryModeLocked()
     return 0;
 }
 
-bool TSerial::ProbeDirectMode()
+bool TDigitalPDialect::ProbeDirectMode()
 {
-    if (!Host->Connected() || !Claim())
+    if (!Host().Connected() || !Claim())
         return false;
     const bool direct = ProbeLocked("SD:025") == '*';
     Release();
     return direct;
 }
 
-bool TSerial::ProbeMemoryMode()
+bool TDigitalPDialect::ProbeMemoryMode()
 {
-    if (!Host->Connected() || !Claim())
+    if (!Host().Connected() || !Claim())
         return false;
     const bool memory = ProbeLocked("SZ:001") == '*';
     Release();
     return memory;
 }
 
-std::uint8_t TSerial::QueryTwinDigitalPMode()
+std::uint8_t TDigitalPDialect::QueryTwinDigitalPMode()
 {
-    if (!Host->Connected() || !Claim())
+    if (!Host().Connected() || !Claim())
         return 0;
     const std::uint8_t mode = QueryModeLocked();
     Release();
@@ -172,7 +157,7 @@ std::uint8_t TSerial::QueryTwinDigitalPMode()
 
 // One command with its mode handling, pauses and verdict. The mode is probed only for a
 // decision the command can need: a switch to direct or memory mode, or the reset before one.
-bool TSerial::SendDigitalPLocked(QByteArray& text, bool noReply, int depth, bool modeChecks)
+bool TDigitalPDialect::SendDigitalPLocked(QByteArray& text, bool noReply, int depth, bool modeChecks)
 {
     if (text == "GO:000")
         text = "GO:001";
@@ -196,20 +181,20 @@ bool TSerial::SendDigitalPLocked(QByteArray& text, bool noReply, int depth, bool
     }
     const bool module = text == "ML" || text == "MS";
     if (module)
-        SetReadTimeoutConstant(Settings.ModuleTimeoutMs);
+        SetReadTimeoutConstant(Settings().ModuleTimeoutMs);
 
     Log(QStringLiteral(" >> ") + QString::fromLatin1(text).trimmed());
     WriteDigitalPText(text);
     lastVerdict_ = 0;
     if (noReply) {
         if (module)
-            SetReadTimeoutConstant(Settings.ReadTotalTimeoutConstant);
+            SetReadTimeoutConstant(Settings().ReadTotalTimeoutConstant);
         return false;
     }
     QByteArray reply(text.size() + 2, 0);
     const int got = ReadDigitalPReplyLocked(reply.data(), int(reply.size()));
     if (module)
-        SetReadTimeoutConstant(Settings.ReadTotalTimeoutConstant);
+        SetReadTimeoutConstant(Settings().ReadTotalTimeoutConstant);
     Log(QStringLiteral(" << ") + VerdictText(reply.constData(), got));
     lastVerdict_ = got > 0 ? reply[0] : 0;
 
@@ -220,7 +205,7 @@ bool TSerial::SendDigitalPLocked(QByteArray& text, bool noReply, int depth, bool
         result = true;
     } else if (reply[0] == '!') {
         // Refused: sent again, a bounded number of times; the resend's result is not passed on.
-        if (depth < Settings.MaxResends)
+        if (depth < Settings().MaxResends)
             SendDigitalPLocked(text, false, depth + 1, modeChecks);
         else
             SetError(leRefused);
@@ -238,7 +223,7 @@ bool TSerial::SendDigitalPLocked(QByteArray& text, bool noReply, int depth, bool
     return result;
 }
 
-bool TSerial::EnsureMemoryModeLocked()
+bool TDigitalPDialect::EnsureMemoryModeLocked()
 {
     if (QueryModeLocked() == 2)
         return true;
@@ -246,7 +231,7 @@ bool TSerial::EnsureMemoryModeLocked()
     return SendDigitalPLocked(memory, false, 0) || lastVerdict_ == '*';
 }
 
-int TSerial::QueryNumberDigitalP(const char* command, int keep)
+int TDigitalPDialect::QueryNumber(const char* command, bool, int keep)
 {
     if (!Claim())
         return keep;

@@ -4,6 +4,7 @@
 
 #include "SimLink.h"
 #include "common/DialogScript.h"
+#include "common/RecordingSerialDevice.h"
 #include "projector/ProgramLine.h"
 
 #include <chrono>
@@ -21,7 +22,8 @@ TProjectorSimOptions DigitalPSim()
 
 struct TDigitalPLink : ::testing::Test {
     TProjectorSim sim{DigitalPSim()};
-    TSerialHostState host;
+    TRemoteControlState remote;
+    TRemoteControlHost host{remote};
     TSerial serial;
     QStringList monitor;
 
@@ -44,7 +46,7 @@ struct TDigitalPLink : ::testing::Test {
     {
         serial.Settings.COMPortDevices = QStringList{sim.DevicePath()};
         ASSERT_TRUE(serial.OpenProjectorPort(QStringLiteral("COM1")));
-        host.IsConnected = true;
+        remote.Connected = true;
         monitor.clear();
     }
 
@@ -107,7 +109,7 @@ TEST_F(TDigitalPLink, ModeProbes)
     EXPECT_FALSE(serial.ProbeDirectMode());
     EXPECT_TRUE(Sent().isEmpty());
 
-    host.IsConnected = true;
+    remote.Connected = true;
     for (const int mode : {0, 1, 2}) {
         sim.SetMode(mode);
         EXPECT_EQ(serial.QueryTwinDigitalPMode(), mode);
@@ -133,7 +135,7 @@ TEST_F(TDigitalPLink, StatusQueryAndSearchForThePort)
     EXPECT_EQ(monitor.mid(monitor.size() - 4),
               (QStringList{" >> Projektor-Status?", " >> AE", " << *", " << psReady"}));
 
-    host.IsConnected = true;
+    remote.Connected = true;
     sim.SetSilent(true);
     EXPECT_EQ(serial.QueryStatus(), psNotAvailable);
     EXPECT_EQ(serial.LastError(), leNoAnswer);
@@ -198,7 +200,7 @@ TEST_F(TDigitalPLink, NumberQueries)
     EXPECT_EQ(serial.LastError(), leNone);
 
     // Garbage is not program 0.
-    host.CurrentProgNo = 7;
+    remote.ProgNo = 7;
     sim.SetGarbage(true);
     EXPECT_EQ(serial.QueryProgNo(), 7);
     EXPECT_EQ(serial.LastError(), leBadAnswer);
@@ -206,68 +208,45 @@ TEST_F(TDigitalPLink, NumberQueries)
     EXPECT_EQ(serial.QueryProgNo(), 42);
 }
 
-// A device that answers every command with '*' and notes when each byte was written and when
-// the reply was read.
-class TPacedDevice : public TSerialDevice {
-public:
-    using Clock = std::chrono::steady_clock;
-    std::vector<std::pair<char, Clock::time_point>> Writes;
-    std::vector<std::pair<int, Clock::time_point>> Reads; // bytes asked for, when
-    bool Opened = false;
-
-    bool Open(const QString&) override { return Opened = true; }
-    void Close() override { Opened = false; }
-    bool IsOpen() const override { return Opened; }
-    bool PurgeOutput() override { return true; }
-    bool PurgeInput() override { return true; }
-    bool ApplyLineSettings(const TLineSettings&) override { return true; }
-    bool SetQueueSizes(int, int) override { return true; }
-    bool SetTimeouts(const TCommTimeouts&) override { return true; }
-    bool Write(const char* data, int n) override
-    {
-        for (int i = 0; i < n; ++i)
-            Writes.emplace_back(data[i], Clock::now());
-        return true;
-    }
-    int Read(char* buffer, int n) override
-    {
-        Reads.emplace_back(n, Clock::now());
-        for (int i = 0; i < n; ++i)
-            buffer[i] = i == 0 ? '*' : 'x';
-        return n;
-    }
-    bool Lost() const override { return false; }
-};
+// A device that answers every command with '*' (and filler up to the eight bytes a six-character
+// command's reply is read with).
+std::unique_ptr<TRecordingSerialDevice> AcceptingDevice()
+{
+    auto device = std::make_unique<TRecordingSerialDevice>();
+    device->Answer = [](char written) { return written == '\r' ? QByteArray("*xxxxxxx") : QByteArray(); };
+    return device;
+}
 
 // Every character, the CR included, is followed by the pause before anything else goes out,
 // and the reply of n bytes is read only after n pauses more.
 TEST(DigitalPPacing, EveryCharacterIsFollowedByThePause)
 {
-    auto device = std::make_unique<TPacedDevice>();
-    TPacedDevice* d = device.get();
+    auto device = AcceptingDevice();
+    TRecordingSerialDevice* d = device.get();
     TSerial serial(std::move(device));
-    TSerialHostState host;
+    TRemoteControlState remote;
+    TRemoteControlHost host(remote);
     serial.Host = &host;
     serial.Settings.ProjectorType = ptTwinDigitalP;
     serial.Settings.TimeDelayTwinDigitalP = 4;
     serial.Settings.COMPortDevices = QStringList{QStringLiteral("/dev/fake")};
     serial.SetPortName(QStringLiteral("COM1"));
     ASSERT_EQ(serial.OpenPort(1200, 2), 0);
-    host.IsConnected = true;
+    remote.Connected = true;
 
     ASSERT_TRUE(serial.SendTwinDigitalPCommand(QByteArray("SL:050"), false));
-    ASSERT_EQ(d->Writes.size(), 7u);
-    QByteArray sent;
-    for (std::size_t i = 0; i < d->Writes.size(); ++i) {
-        sent += d->Writes[i].first;
-        if (i > 0) {
-            EXPECT_GE(d->Writes[i].second - d->Writes[i - 1].second, std::chrono::milliseconds(4)) << i;
-        }
-    }
-    EXPECT_EQ(sent, "SL:050\r");
-    ASSERT_EQ(d->Reads.size(), 1u);
-    EXPECT_EQ(d->Reads[0].first, 8); // text length + 2
-    EXPECT_GE(d->Reads[0].second - d->Writes.back().second, std::chrono::milliseconds(4 + 8 * 4));
+    std::vector<TRecordingSerialDevice::TTransfer> writes;
+    for (const auto& t : d->Transfers)
+        if (t.IsWrite)
+            writes.push_back(t);
+    ASSERT_EQ(writes.size(), 7u);
+    for (std::size_t i = 1; i < writes.size(); ++i)
+        EXPECT_GE(writes[i].At - writes[i - 1].At, std::chrono::milliseconds(4)) << i;
+    EXPECT_EQ(d->Written(), "SL:050\r");
+    const auto reads = d->Reads();
+    ASSERT_EQ(reads.size(), 1u);
+    EXPECT_EQ(reads[0].Asked, 8); // text length + 2
+    EXPECT_GE(reads[0].At - writes.back().At, std::chrono::milliseconds(4 + 8 * 4));
 }
 
 // ---- program lines ----

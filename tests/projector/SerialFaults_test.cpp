@@ -34,14 +34,14 @@ struct TFaultLink : TSimLink {
 TEST_F(TFaultLink, SilenceIsNoAnswer)
 {
     Connect();
-    host.CurrentProgNo = 7;
+    remote.ProgNo = 7;
     sim.SetSilent(true);
     EXPECT_EQ(serial.SendCommand("ST"), 1);
     EXPECT_EQ(serial.LastError(), leNoAnswer);
     EXPECT_EQ(serial.QueryStatus(), psNotAvailable);
     EXPECT_EQ(serial.QueryProgNo(), 7); // the number the remote control has
     EXPECT_EQ(serial.LastError(), leNoAnswer);
-    EXPECT_EQ(serial.QuerySlideNoAbs(), host.CurrentLiveSlideNo.load());
+    EXPECT_EQ(serial.QuerySlideNoAbs(), remote.LiveSlideNo.load());
     EXPECT_EQ(serial.LastError(), leNoAnswer);
     sim.SetSilent(false);
     ExpectRecovered();
@@ -50,7 +50,7 @@ TEST_F(TFaultLink, SilenceIsNoAnswer)
 TEST_F(TFaultLink, GarbageIsBadAnswer)
 {
     Connect();
-    host.CurrentProgNo = 7;
+    remote.ProgNo = 7;
     sim.SetGarbage(true);
     serial.SendCommand("ST");
     EXPECT_EQ(serial.LastError(), leBadAnswer);
@@ -80,7 +80,7 @@ TEST_F(TFaultLink, ProjectorThatStaysBusyMeetsTheDeadline)
 TEST_F(TFaultLink, SlowRepliesBeyondTheReadTimeoutAreNoAnswer)
 {
     Connect();
-    host.CurrentProgNo = 9;
+    remote.ProgNo = 9;
     sim.SetReplyDelayMs(400); // the read time-out is 150 ms
     serial.SendCommand("ST");
     EXPECT_EQ(serial.LastError(), leNoAnswer);
@@ -96,7 +96,7 @@ TEST_F(TFaultLink, DroppedConnectionClosesThePortAtOnce)
     Connect();
     int lost = 0;
     serial.PortLost = [&] { ++lost; };
-    host.CurrentProgNo = 5;
+    remote.ProgNo = 5;
     sim.Drop();
     serial.SendCommand("ST");
     EXPECT_EQ(serial.LastError(), lePortLost);

@@ -1,59 +1,21 @@
 // The port layer of TSerial: port names, the open sequence and its error codes, device
 // paths. A recording fake stands in for the device.
 
+#include "common/RecordingSerialDevice.h"
+#include "projector/RemoteControlState.h"
 #include "projector/Serial.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class TRecordingDevice : public TSerialDevice {
-public:
-    QStringList Calls;
-    bool OpenOk = true, PurgeOk = true, LineOk = true, QueueOk = true, TimeoutsOk = true;
-    TLineSettings Line;
-    TCommTimeouts Timeouts;
-    bool Opened = false;
-
-    bool Open(const QString& path) override
-    {
-        Calls << QStringLiteral("Open ") + path;
-        Opened = OpenOk;
-        return OpenOk;
-    }
-    void Close() override { Opened = false; }
-    bool IsOpen() const override { return Opened; }
-    bool PurgeOutput() override { Calls << QStringLiteral("PurgeOutput"); return PurgeOk; }
-    bool PurgeInput() override { Calls << QStringLiteral("PurgeInput"); return PurgeOk; }
-    bool ApplyLineSettings(const TLineSettings& s) override
-    {
-        Calls << QStringLiteral("Line");
-        Line = s;
-        return LineOk;
-    }
-    bool SetQueueSizes(int in, int out) override
-    {
-        Calls << QStringLiteral("Queues %1 %2").arg(in).arg(out);
-        return QueueOk;
-    }
-    bool SetTimeouts(const TCommTimeouts& t) override
-    {
-        Calls << QStringLiteral("Timeouts");
-        Timeouts = t;
-        return TimeoutsOk;
-    }
-    bool Write(const char*, int) override { Calls << QStringLiteral("Write"); return true; }
-    int Read(char*, int) override { Calls << QStringLiteral("Read"); return 0; }
-    bool Lost() const override { return false; }
-};
-
 struct TPortFixture : ::testing::Test {
-    TRecordingDevice* device = nullptr;
+    TRecordingSerialDevice* device = nullptr;
     std::unique_ptr<TSerial> serial;
 
     void SetUp() override
     {
-        auto d = std::make_unique<TRecordingDevice>();
+        auto d = std::make_unique<TRecordingSerialDevice>();
         device = d.get();
         serial = std::make_unique<TSerial>(std::move(d));
         serial->AvailablePorts = [] { return QStringList{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB0"}; };
@@ -184,54 +146,51 @@ TEST(ProjectorStatus, BytesAndNames)
     EXPECT_EQ(ProjectorStatusName(psInvalidParameterValue), QStringLiteral("psInvalidParameterValue"));
 }
 
-// A projector in process: echoes text bytes, answers the status query with 'R', and records
-// every write and read in order.
-class TEchoDevice : public TRecordingDevice {
-public:
-    QByteArray Pending;
-    QString Wire;
+// A projector in process: echoes text bytes and answers the status query with 'R'.
+std::unique_ptr<TRecordingSerialDevice> EchoDevice()
+{
+    auto device = std::make_unique<TRecordingSerialDevice>();
+    device->Answer = [](char written) { return written == char(0xE1) ? QByteArray("R") : QByteArray(1, written); };
+    return device;
+}
 
-    bool Write(const char* data, int n) override
-    {
-        for (int i = 0; i < n; ++i) {
-            const std::uint8_t b = std::uint8_t(data[i]);
-            Wire += b == 0xE1 ? QStringLiteral("w? ") : b == 0x0D ? QStringLiteral("wCR ") : QStringLiteral("w%1 ").arg(QChar(b));
-            Pending.append(b == 0xE1 ? 'R' : char(b));
+// Every write and read in order: "w<byte>" ("w?" the status query, "wCR"), "r" per byte read.
+QString Wire(const TRecordingSerialDevice& device)
+{
+    QString wire;
+    for (const auto& t : device.Transfers) {
+        for (const char b : t.Bytes) {
+            if (!t.IsWrite)
+                wire += QStringLiteral("r ");
+            else
+                wire += b == char(0xE1) ? QStringLiteral("w? ") : b == 0x0D ? QStringLiteral("wCR ") : QStringLiteral("w%1 ").arg(QChar(b));
         }
-        return true;
     }
-    int Read(char* buffer, int n) override
-    {
-        const int k = std::min(n, int(Pending.size()));
-        for (int i = 0; i < k; ++i)
-            Wire += QStringLiteral("r ");
-        std::copy_n(Pending.constData(), k, buffer);
-        Pending.remove(0, k);
-        return k;
-    }
-};
+    return wire.trimmed();
+}
 
 TEST(SerialExchange, EveryByteIsFollowedByReadingItsEcho)
 {
-    auto d = std::make_unique<TEchoDevice>();
-    TEchoDevice* device = d.get();
+    auto d = EchoDevice();
+    TRecordingSerialDevice* device = d.get();
     TSerial serial(std::move(d));
-    TSerialHostState host;
+    TRemoteControlState remote;
+    TRemoteControlHost host(remote);
     serial.Host = &host;
     serial.Settings.COMPortDevices = QStringList{QStringLiteral("/dev/fake")};
     serial.SetPortName(QStringLiteral("COM1"));
     ASSERT_EQ(serial.OpenPort(9600, 0), 0);
-    host.IsConnected = true;
+    remote.Connected = true;
 
     serial.SendCommand("GZ:001");
     // "GZ:" does not wait for a busy projector: three status queries.
-    EXPECT_EQ(device->Wire.trimmed(), QStringLiteral("wG r wZ r w: r w0 r w0 r w1 r wCR r w? r w? r w? r"));
+    EXPECT_EQ(Wire(*device), QStringLiteral("wG r wZ r w: r w0 r w0 r w1 r wCR r w? r w? r w? r"));
     EXPECT_EQ(serial.LastError(), leNone);
 
-    device->Wire.clear();
-    host.IsConnected = false;
+    device->Transfers.clear();
+    remote.Connected = false;
     serial.SendCommand("BV");
-    EXPECT_TRUE(device->Wire.isEmpty());
+    EXPECT_TRUE(Wire(*device).isEmpty());
 }
 
 } // namespace

@@ -113,8 +113,8 @@ TEST_F(TSimLink, RefusedCommandsAreResentABoundedNumberOfTimes)
 TEST_F(TSimLink, InactiveLinkSendsNothing)
 {
     Connect();
-    host.IsConnected = false;
-    host.CurrentProgNo = 17;
+    remote.Connected = false;
+    remote.ProgNo = 17;
     host.CurrentTimelineSlideNoAbs = 23;
     Mark();
     EXPECT_EQ(serial.SendCommand("BV"), 1);
@@ -124,9 +124,9 @@ TEST_F(TSimLink, InactiveLinkSendsNothing)
     EXPECT_TRUE(monitor.isEmpty());
 
     // During a show end the remote control's own numbers count.
-    host.IsConnected = true;
-    host.IsEndInProgress = true;
-    host.CurrentLiveSlideNo = 31;
+    remote.Connected = true;
+    remote.EndInProgress = true;
+    remote.LiveSlideNo = 31;
     EXPECT_EQ(serial.QueryProgNo(), 17);
     EXPECT_EQ(serial.QuerySlideNoAbs(), 31);
     EXPECT_TRUE(Wire().isEmpty());

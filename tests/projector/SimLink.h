@@ -2,6 +2,7 @@
 // Test fixture: TSerial connected to the projector simulator on a pseudo-terminal.
 
 #include "ProjectorSim.h"
+#include "projector/RemoteControlState.h"
 #include "projector/Serial.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,8 @@ inline QByteArray StatusPolls(int n) { return QByteArray(n, char(0xE1)); }
 
 struct TSimLink : ::testing::Test {
     TProjectorSim sim{FastSim()};
-    TSerialHostState host;
+    TRemoteControlState remote;
+    TRemoteControlHost host{remote};
     TSerial serial;
     QStringList monitor;
 
@@ -39,7 +41,7 @@ struct TSimLink : ::testing::Test {
     {
         serial.Settings.COMPortDevices = QStringList{"", "", sim.DevicePath()};
         ASSERT_TRUE(serial.OpenProjectorPort(QStringLiteral("COM3")));
-        host.IsConnected = true;
+        remote.Connected = true;
         monitor.clear();
     }
 

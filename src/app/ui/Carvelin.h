@@ -20,6 +20,7 @@ class QAction;
 #include "app/DataFolders.h"
 #include "app/GammaRamp.h"
 #include "app/ui/ImageList.h"
+#include "projector/RemoteControlState.h"
 #include "projector/Serial.h"
 #include <QHash>
 #include <functional>
@@ -176,11 +177,13 @@ public:
     // Calls the show model's table set-up (CreateTables, EmptyTables, OpenTables) once it is
     // there; until then no table exists.
     void PrepareShowTables();
-    // Creates the serial link, closed. The main window holds it until the remote-control
-    // window, its owner, exists; the exit action destroys it.
+    // Creates the serial link, closed, reading the remote control's run state. The main window
+    // holds the run state, the link's host made of it and the link until the remote-control
+    // window, their owner, exists; the exit action destroys the link.
     void CreateSerialLink();
+    TRemoteControlState RemoteControlState;
+    TRemoteControlHost SerialHost{RemoteControlState};
     std::unique_ptr<TSerial> SerialLink;
-    bool ProjectorActive = false;
     // Writes the open show's working tables beside the document before a fatal end; the show
     // model installs the writer. Returns the folder written, empty when nothing was written.
     QString WriteEmergencyCopy();

@@ -459,7 +459,8 @@ void TCarvelin::PrepareShowTables()
 void TCarvelin::CreateSerialLink()
 {
     SerialLink = std::make_unique<TSerial>();
-    ProjectorActive = false;
+    SerialLink->Host = &SerialHost;
+    RemoteControlState.Connected = false;
 }
 
 QString TCarvelin::WriteEmergencyCopy()

@@ -75,7 +75,7 @@ void TCarvelin::InitDocuments()
                                           : ApplicationTitle() + QStringLiteral(" - Datei: ") + fileName);
     };
     // The projector link is switched on by its own action; while it is on the flows switch it off.
-    h.SwitchProjectorOff = [this] { ProjectorActive = false; };
+    h.SwitchProjectorOff = [this] { RemoteControlState.Connected = false; };
     h.CloseShowWindows = [this] {
         CloseBalloonTips(true);
         for (QTableView* grid : {DBGridMagazine, DBGridSlide, DBGridTimeline})

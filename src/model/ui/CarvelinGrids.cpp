@@ -6,7 +6,6 @@
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "model/DataSetModel.h"
 #include "model/ui/DbAltGrid.h"
-#include "projector/RemoteControl.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -54,16 +53,14 @@ TDbAltGrid* TCarvelin::EditorGrid(TEditorGrid kind) const
 
 TRemoteView TCarvelin::RemoteView() const
 {
+    const TRemoteControlState& remote = RemoteControlState;
     TRemoteView v;
     v.Shown = RemoteControlShown();
-    if (!FormRemoteControl)
-        return v;
-    v.Shown = FormRemoteControl->Visible || RemoteControlShown();
-    v.ProgNo = FormRemoteControl->ProgNo;
-    v.LiveMode = FormRemoteControl->LiveMode;
-    v.LiveMagNo = FormRemoteControl->LiveMagNo;
-    v.LiveSlideNo = FormRemoteControl->LiveSlideNo;
-    v.TransferToTimeline = FormRemoteControl->TransferToTimeline();
+    v.ProgNo = remote.ProgNo;
+    v.LiveMode = remote.LiveMode();
+    v.LiveMagNo = remote.LiveMagNo;
+    v.LiveSlideNo = remote.LiveSlideNo;
+    v.TransferToTimeline = remote.TransferToTimeline();
     return v;
 }
 

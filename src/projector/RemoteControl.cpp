@@ -1,3 +1,0 @@
-#include "projector/RemoteControl.h"
-
-TFormRemoteControl* FormRemoteControl = nullptr;

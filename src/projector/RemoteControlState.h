@@ -1,0 +1,137 @@
+#pragma once
+// The remote control's run state: the run mode, the show state, the run position, the live
+// slot and the flags of a show start and end, without a window. The show start, the runner, the
+// transfers, the grids, the audio player and the projector link read and write it; the
+// remote-control window owns one and shows it. Until that window exists the main window holds the
+// one instance (TCarvelin::RemoteControlState).
+
+#include "app/Clock.h"
+#include "projector/SerialHost.h"
+
+#include <QString>
+#include <atomic>
+#include <cstdint>
+
+// The run mode of a showing; the values are powers of two.
+enum TRemoteControlMode : std::uint8_t {
+    rmNone = 1,
+    rmSimulation = 2,
+    rmManual = 4,
+    rmLive = 8,
+    rmProgram = 16,
+};
+
+enum TShowState : std::uint8_t {
+    stIdle = 0,            // the window was opened; nothing transferred or started
+    stTransfer = 1,        // a program or module transfer runs
+    stCancelTransfer = 2,  // the transfer's Cancel was pressed; the running transfer stops
+    stReady = 3,           // a transfer has finished; a run may start
+    stRunning = 4,
+    stPaused = 5,
+    stEnded = 6,
+};
+
+enum TTransferDirection : std::uint8_t {
+    tdTimelineToProjector = 0,
+    tdProjectorToTimeline = 1,
+    tdModuleToProjector = 2,
+    tdProjectorToModule = 3,
+};
+
+// What decides the run mode and the state's part of a new showing.
+struct TShowingStart {
+    bool DocumentOpen = false;
+    bool TimelineCheckDone = false;
+    bool MagazinesExist = false;       // the magazine table is not empty
+    int TimelineStepCount = 0;         // record count of the timeline
+    int AudioFileStepsTrack0 = 0;      // program steps with an audio file, per track
+    int AudioFileStepsTrack1 = 0;
+    bool ShowDialogScreenSimulation = false;  // the setting of that name
+};
+
+// The run mode of a showing from the link and the document, tested in the order simulation,
+// manual, live, program.
+TRemoteControlMode DecideRemoteControlMode(bool connected, bool documentOpen, bool timelineCheckDone,
+                                           bool magazinesExist);
+// The title suffix of a mode ("Simulations-Modus" ...); empty for rmNone.
+QString RemoteControlModeTitle(TRemoteControlMode mode);
+
+class TRemoteControlState {
+public:
+    // Fields the audio thread and the projector link read are atomic; the others belong to the
+    // window thread.
+
+    // The projector link is active (set and cleared by the projector activation).
+    std::atomic<bool> Connected{false};
+    TRemoteControlMode Mode = rmNone;
+    TShowState ShowState = stIdle;
+    // Direction of the running or last transfer.
+    TTransferDirection TransferDirection = tdTimelineToProjector;
+
+    // The run position: the program step of a program or simulation run (0 none), the step of
+    // the previous runner tick, the step whose brightness went out ahead, the checked timeline's
+    // step count (0 when it is not checked) and the step the run starts at.
+    std::atomic<int> ProgNo{0};
+    int PrevProgNo = 0;
+    int NextBrightnessProgNo = 0;
+    int ProgStepCount = 0;
+    int StartProgNo = 0;
+
+    // Live mode: the slot in the projector and its values at the previous tick; the slide format
+    // (0 landscape, 1 portrait) and comment entered for it.
+    int LiveMagNo = 0;
+    int PrevLiveMagNo = 0;
+    std::atomic<int> LiveSlideNo{0};
+    int PrevLiveSlideNo = 0;
+    std::uint8_t LiveSlideFormat = 0;
+    QString LiveSlideComment;
+
+    bool PriorEnabled = false;      // the run stands beyond its first step: one step back allowed
+    bool ManualPaused = false;      // manual and live mode: the last Stop/Go sent "ST"
+    bool HaltedAtNullRow = false;   // the projector halted on a null row; the runner moved on
+    std::atomic<bool> EndInProgress{false};  // a show end has begun; a second end does nothing
+    bool AwaitSlideEntry = false;   // a run started and its first slides have not entered yet
+    bool FullView = true;           // the whole window, not the compact view
+    bool SimulateScreen = false;    // simulation with the screen simulation window
+    bool BlinkPhase = false;        // toggled by the blink timer while the program waits
+    TClock::TimePoint StartTime{};  // start of the run
+    // The audio tracks that have audio files: FirstAudioTrack..LastAudioTrack (empty as 1..0).
+    int FirstAudioTrack = 1;
+    int LastAudioTrack = 0;
+    // The track whose audio function at a step with light function 6 waits for its timer:
+    // 0 or 1 that track, 2 both, 4 none.
+    std::uint8_t FadeOutInTrack = 4;
+
+    bool LiveMode() const { return Mode == rmLive; }
+    // A read-back from the projector into the timeline is running.
+    bool TransferToTimeline() const
+    {
+        return TransferDirection == tdProjectorToTimeline && ShowState == stTransfer;
+    }
+    // A transfer or a run is under way: the window may not close and no transfer may start.
+    bool Busy() const { return ShowState == stTransfer || ShowState == stRunning || ShowState == stPaused; }
+    // Closing the window is refused while busy, and in live mode while a slide is in the projector.
+    bool CloseRefused() const { return Busy() || (LiveMode() && LiveMagNo != 0 && LiveSlideNo != 0); }
+
+    // A new showing: decides the mode and sets the state's values for it (the live slot, the
+    // step count, the audio track range, the flags, the show state stIdle).
+    void BeginShowing(const TShowingStart& start);
+};
+
+// The link's host made of a run state. The timeline's SlideNoAbs is kept up to date by whoever
+// owns the timeline (0 while nobody does).
+class TRemoteControlHost : public TSerialHost {
+public:
+    explicit TRemoteControlHost(const TRemoteControlState& state) : state_(state) {}
+
+    std::atomic<int> CurrentTimelineSlideNoAbs{0};
+
+    bool Connected() const override { return state_.Connected; }
+    bool EndInProgress() const override { return state_.EndInProgress; }
+    int ProgNo() const override { return state_.ProgNo; }
+    int LiveSlideNo() const override { return state_.LiveSlideNo; }
+    int TimelineSlideNoAbs() const override { return CurrentTimelineSlideNoAbs; }
+
+private:
+    const TRemoteControlState& state_;
+};
