@@ -17,8 +17,8 @@ using namespace RuleHelpers;
 
 } // namespace
 
-TTableRules::TTableRules(TShowTables& tables, TUndoList& undo, bool& documentModified)
-    : Tables(tables), Undo(undo), DocumentModified(documentModified)
+TTableRules::TTableRules(TShowTables& tables, TUndoList& undo, TDocumentState& state)
+    : Tables(tables), Undo(undo), State(state)
 {
 }
 
@@ -92,16 +92,14 @@ void TTableRules::TableTimelineBeforeEdit(TSQLMemTable& t) { BeforeEdit(t, ueTim
 
 void TTableRules::TableMagazineAfterEdit(TSQLMemTable&)
 {
-    if (Hooks.UpdateActionStates)
-        Hooks.UpdateActionStates(true);
+    View->UpdateActionStates(true);
 }
 void TTableRules::TableSlideAfterEdit(TSQLMemTable& t) { TableMagazineAfterEdit(t); }
 void TTableRules::TableTimelineAfterEdit(TSQLMemTable& t) { TableMagazineAfterEdit(t); }
 
 void TTableRules::TableMagazineAfterPost(TSQLMemTable& t)
 {
-    if (Hooks.UpdateReadOnlyFields)
-        Hooks.UpdateReadOnlyFields(t);
+    View->UpdateReadOnlyFields(t);
 }
 void TTableRules::TableSlideAfterPost(TSQLMemTable& t) { TableMagazineAfterPost(t); }
 void TTableRules::TableTimelineAfterPost(TSQLMemTable& t) { TableMagazineAfterPost(t); }
@@ -110,8 +108,7 @@ void TTableRules::TableTimelineAfterScroll(TSQLMemTable& t)
 {
     if (!Tables.RulesActive || !t.Active() || t.IsEmpty())
         return;
-    if (Hooks.TimelineScrolled)
-        Hooks.TimelineScrolled();
+    View->TimelineScrolled();
 }
 
 TTimelineScrollStates ComputeTimelineScrollStates(const TTimelineScrollInput& in)
@@ -145,10 +142,8 @@ bool TTableRules::Enter()
 
 void TTableRules::Leave(int footerMask)
 {
-    if (Hooks.UpdateGridFooters)
-        Hooks.UpdateGridFooters(footerMask, true);
-    if (Hooks.UpdateActionStates)
-        Hooks.UpdateActionStates(true);
+    View->UpdateGridFooters(footerMask, true);
+    View->UpdateActionStates(true);
     Tables.RuleRunning = false;
 }
 
@@ -167,7 +162,7 @@ QVariant TTableRules::OldStepValue(const QString& field)
 
 void TTableRules::Accept()
 {
-    DocumentModified = true;
+    State.SetDocumentModified(true);
     Undo.PushUndoItem();
 }
 
@@ -245,8 +240,7 @@ void TTableRules::TableTimelineMechFunctionChange(TField& sender)
     if (Tables.RuleRunning || !Tables.RulesActive)
         return;
     PlainRule(sender, false);
-    if (Hooks.PressEscapeTwice)
-        Hooks.PressEscapeTwice();
+    View->PressEscapeTwice();
 }
 
 // ==== magazine and slot of a step ============================================================
@@ -555,10 +549,8 @@ void TTableRules::TableTimelineLightFunctionChange(TField& sender)
             }
         }
         Accept();
-        if (Hooks.SelectNextVisibleColumn)
-            Hooks.SelectNextVisibleColumn(F("LightFunction"));
+        View->SelectNextVisibleColumn(F("LightFunction"));
     }
     Leave(4);
-    if (Hooks.PressEscapeTwice)
-        Hooks.PressEscapeTwice();
+    View->PressEscapeTwice();
 }

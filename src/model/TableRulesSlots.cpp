@@ -134,7 +134,7 @@ void TTableRules::ShowMixWarningIfMixed()
     if (Tables.CalcMagTypeMix() != MagTypeMixNone)
         return;
     const QString text = Text(MagazineMixWarning);
-    if (!SlotHooks.ShowMixWarningBalloon || !SlotHooks.ShowMixWarningBalloon(text, InsertMode))
+    if (!View->ShowMixWarningBalloon(text, InsertMode))
         MessageDlgEx(text, mtWarning, mbOK);
 }
 
@@ -236,8 +236,7 @@ void TTableRules::TableMagazineMagTypeChange(TField& sender)
     }
     ShowMixWarningIfMixed();
     Leave(7);
-    if (Hooks.PressEscapeTwice)
-        Hooks.PressEscapeTwice();
+    View->PressEscapeTwice();
 }
 
 // Deletes the listed steps (ProgNo ascending) from the last to the first and numbers the rest
@@ -332,8 +331,7 @@ void TTableRules::TableSlideOccupiedChange(TField& sender)
             WriteField(t.FieldByName(F("PictureFileName")), QVariant());
             WriteField(t.FieldByName(F("Picture")), QVariant());
             t.Post();
-            if (SlotHooks.ResetPictureCache)
-                SlotHooks.ResetPictureCache();
+            View->ResetPictureCache();
             DeleteSteps(steps);
         }
         Tables.UpdateOccupiedCount(s.MagNo);
@@ -433,8 +431,7 @@ void TTableRules::TableSlideSlideFormatChange(TField& sender)
         NothingChanged();
     }
     Leave(7);
-    if (Hooks.PressEscapeTwice)
-        Hooks.PressEscapeTwice();
+    View->PressEscapeTwice();
 }
 
 void TTableRules::TableSlideSlideCommentChange(TField& sender)
@@ -455,7 +452,7 @@ void TTableRules::TableSlideSlideCommentChange(TField& sender)
         Tables.PostEditedRecord(t);
         if (steps.Count() > 0) {
             const bool ask = Tables.Settings.ShowQueryForSlideComment &&
-                             !(SlotHooks.RemoteControlShown && SlotHooks.RemoteControlShown());
+                             !View->RemoteControlOpen();
             if (!ask || AskYes(Text(CopyCommentQuestion))) {
                 THiddenRefreshPause pause(Tables, nullptr);
                 for (int i = steps.Low(); i <= steps.High(); ++i)
@@ -470,8 +467,7 @@ void TTableRules::TableSlideSlideCommentChange(TField& sender)
         NothingChanged();
     }
     Leave(6);
-    if (SlotHooks.CloseSlideEditor)
-        SlotHooks.CloseSlideEditor();
+    View->CloseSlideEditor();
 }
 
 // ==== scroll handlers ========================================================================
@@ -479,10 +475,9 @@ void TTableRules::TableSlideSlideCommentChange(TField& sender)
 void TTableRules::TableMagazineAfterScroll(TSQLMemTable& sender)
 {
     if (!Tables.RulesActive || !sender.Active() || sender.IsEmpty() ||
-        (SlotHooks.DocumentOpen && !SlotHooks.DocumentOpen()))
+        !State.DocumentOpen())
         return;
-    if (SlotHooks.ClearSlideSelection)
-        SlotHooks.ClearSlideSelection();
+    View->ClearSlideSelection();
     TSQLMemTable& slots = Tables.TableSlide;
     if (slots.Active() && slots.Filtered())
         slots.Refresh();
@@ -493,8 +488,7 @@ void TTableRules::TableMagazineAfterScroll(TSQLMemTable& sender)
     }
     bool notFound = false;
     TSQLMemTable& timeline = Tables.TableTimeline;
-    if (timeline.Active() && !timeline.IsEmpty() && SlotHooks.SynchronizeTimelineWithMagazine &&
-        SlotHooks.SynchronizeTimelineWithMagazine()) {
+    if (timeline.Active() && !timeline.IsEmpty() && View->SynchronizeTimelineWithMagazine()) {
         int first = 0;
         const int count = Tables.TableTimelineHidden.RecordCount();
         for (int p = 1; p <= count && first == 0; ++p)
@@ -507,23 +501,20 @@ void TTableRules::TableMagazineAfterScroll(TSQLMemTable& sender)
             notFound = true;
         }
     }
-    if (SlotHooks.MagazineScrolled)
-        SlotHooks.MagazineScrolled(notFound);
+    View->MagazineScrolled(notFound);
 }
 
 void TTableRules::TableSlideAfterScroll(TSQLMemTable& sender)
 {
     if (!Tables.RulesActive || !sender.Active() || sender.IsEmpty() ||
-        (SlotHooks.DocumentOpen && !SlotHooks.DocumentOpen()))
+        !State.DocumentOpen())
         return;
-    if (Tables.ShowSlidesInAllMagazines && SlotHooks.SynchronizeMagazineWithSlide &&
-        SlotHooks.SynchronizeMagazineWithSlide()) {
+    if (Tables.ShowSlidesInAllMagazines && View->SynchronizeMagazineWithSlide()) {
         const int m = Tables.GetCurrentSlidePos(true).MagNo;
         if (m != Tables.GetCurrentMagNo(true)) {
             TScrollHold hold(Tables.TableMagazine);
             Tables.GotoMagazine(m, true, false);
         }
     }
-    if (SlotHooks.SlideScrolled)
-        SlotHooks.SlideScrolled();
+    View->SlideScrolled();
 }

@@ -81,14 +81,17 @@ const std::vector<TPxColumn> TimelineColumns = {
 struct TLegacyDoc {
     QTemporaryDir dir;
     TShowFixture show{QString(), 2};  // projector type 2: fewer mechanical and light functions
-    QString document = dir.filePath(QStringLiteral("Alps.cvl"));
-    TShowFiles files{show.Tables, document};
+    TNamedDocument state{dir.filePath(QStringLiteral("Alps.cvl"))};
+    TShowFiles files{show.Tables, state};
+    TTestFilesView view;
     TShowTables& t = show.Tables;
     TLegacyDoc()
     {
         UseTableFileFormat();
-        files.Hooks.HideMediaDirs = [] { return false; };
+        view.Hide = false;
+        files.View.Set(&view);
     }
+    const QString& Document() const { return state.DocumentFileName(); }
 
     // Eight magazines (every type), the slots of the first with each format, one step per light
     // function.
@@ -108,7 +111,7 @@ struct TLegacyDoc {
         WriteParadox(db + "/Alps.mg.db", MagazineColumns, magazines);
         WriteParadox(db + "/Alps.sl.db", SlideColumns, slides);
         WriteParadox(db + "/Alps.tl.db", TimelineColumns, steps);
-        WriteBytes(document, MakeContainer("Beschreibung\r\n", ReadBytes(db + "/Alps.mg.db"),
+        WriteBytes(Document(), MakeContainer("Beschreibung\r\n", ReadBytes(db + "/Alps.mg.db"),
                                            ReadBytes(db + "/Alps.sl.db"), ReadBytes(db + "/Alps.tl.db")));
     }
 };
@@ -142,7 +145,7 @@ TEST(LegacyImport, ALegacyContainerConvertsWithEveryCode)
 {
     TLegacyDoc d;
     d.WriteLegacyContainer();
-    const QByteArray original = ReadBytes(d.document);
+    const QByteArray original = ReadBytes(d.Document());
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, "Die geöffnete Datei enthält DBE-Tabellen;\ndiese wurden in SQLMem-Tabellen konvertiert!");
     ASSERT_TRUE(d.files.FileSplit());
@@ -154,7 +157,7 @@ TEST(LegacyImport, ALegacyContainerConvertsWithEveryCode)
         EXPECT_FALSE(QFileInfo::exists(d.dir.filePath(gone))) << gone;
     for (const char* made : {"Alps.mg.tbl", "Alps.sl.tbl", "Alps.tl.tbl", "Alps/Audio", "Alps/Pictures"})
         EXPECT_TRUE(QFileInfo::exists(d.dir.filePath(made))) << made;
-    EXPECT_EQ(ReadBytes(d.document + ".dbe"), original);
+    EXPECT_EQ(ReadBytes(d.Document() + ".dbe"), original);
     EXPECT_EQ(ReadBytes(d.files.DescriptionFileName), "Beschreibung\r\n");
 
     // Read the written table files back into empty tables.
@@ -200,12 +203,12 @@ TEST(LegacyImport, ALegacyContainerConvertsWithEveryCode)
 TEST(LegacyImport, ADamagedParadoxPartIsReportedAndNotConverted)
 {
     TLegacyDoc d;
-    WriteBytes(d.document, MakeContainer("", QByteArray(200, 'x') + "Alps.mg.db", "junk", "junk"));
+    WriteBytes(d.Document(), MakeContainer("", QByteArray(200, 'x') + "Alps.mg.db", "junk", "junk"));
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, "konnte nicht konvertiert werden!");
     d.files.FileSplit();
     EXPECT_FALSE(QFileInfo::exists(d.dir.filePath("Alps.mg.tbl")));
-    EXPECT_TRUE(QFileInfo::exists(d.document + ".dbe"));
+    EXPECT_TRUE(QFileInfo::exists(d.Document() + ".dbe"));
 }
 
 TEST(LegacyImport, AValueTheShowCannotHoldStopsTheConversion)
@@ -219,7 +222,7 @@ TEST(LegacyImport, AValueTheShowCannotHoldStopsTheConversion)
     WriteParadox(db + "/Alps.mg.db", wide, {{100000, 0, MagTypeText(0), QString()}});
     WriteParadox(db + "/Alps.sl.db", SlideColumns, {});
     WriteParadox(db + "/Alps.tl.db", TimelineColumns, {});
-    WriteBytes(d.document, MakeContainer("", ReadBytes(db + "/Alps.mg.db"), ReadBytes(db + "/Alps.sl.db"),
+    WriteBytes(d.Document(), MakeContainer("", ReadBytes(db + "/Alps.mg.db"), ReadBytes(db + "/Alps.sl.db"),
                                          ReadBytes(db + "/Alps.tl.db")));
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, "konnte nicht konvertiert werden!");

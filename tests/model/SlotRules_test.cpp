@@ -5,6 +5,7 @@
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,14 +16,10 @@ const QString mix = QString::fromUtf8(MagazineMixWarning);
 // selection is a plain list here.
 struct SlotShow {
     explicit SlotShow(const QString& description, int projectorType = 1)
-        : Show(description, projectorType), Undo(Show.Tables), Rules(Show.Tables, Undo, Modified)
+        : Show(description, projectorType), Undo(Show.Tables), Rules(Show.Tables, Undo, State), View(*this)
     {
-        TSlotRulesHooks& h = Rules.SlotHooks;
-        h.SelectedSlides = [this] { return Selection; };
-        h.DeselectSlide = [this](const TBookmark& b) { std::erase(Selection, b); };
-        h.ClearSlideSelection = [this] { Selection.clear(); };
-        h.SynchronizeTimelineWithMagazine = [this] { return SyncTimeline; };
-        h.SynchronizeMagazineWithSlide = [this] { return SyncMagazine; };
+        State.SetDocumentOpen(true);
+        Rules.View.Set(&View);
         Rules.Install();
     }
 
@@ -92,10 +89,42 @@ struct SlotShow {
         return out;
     }
 
+    // The grids: the selection is the list above, balloons and the window parts answer as a
+    // test sets them.
+    struct TView : TRulesView {
+        explicit TView(SlotShow& show) : Show(show) {}
+        std::vector<TBookmark> SelectedSlides() override { return Show.Selection; }
+        void DeselectSlide(const TBookmark& b) override { std::erase(Show.Selection, b); }
+        void ClearSlideSelection() override { Show.Selection.clear(); }
+        bool SynchronizeTimelineWithMagazine() override { return Show.SyncTimeline; }
+        bool SynchronizeMagazineWithSlide() override { return Show.SyncMagazine; }
+        bool ShowMixWarningBalloon(const QString& text, bool insertMode) override
+        {
+            return MixBalloon && MixBalloon(text, insertMode);
+        }
+        bool ShowAddResultBalloon(int kind, const QString& text, bool insertMode) override
+        {
+            return AddBalloon && AddBalloon(kind, text, insertMode);
+        }
+        bool LightTableVisible() override { return LightTable; }
+        bool RemoteControlOpen() override { return Remote; }
+        void MagazineScrolled(bool timelineNotFound) override
+        {
+            if (Magazine)
+                Magazine(timelineNotFound);
+        }
+        SlotShow& Show;
+        std::function<bool(const QString&, bool)> MixBalloon;
+        std::function<bool(int, const QString&, bool)> AddBalloon;
+        bool LightTable = false, Remote = false;
+        std::function<void(bool)> Magazine;
+    };
+
     TShowFixture Show;
     TUndoList Undo;
-    bool Modified = false;
+    TDocumentState State;
     TTableRules Rules;
+    TView View;
     std::vector<TBookmark> Selection;
     bool SyncTimeline = false, SyncMagazine = false;
 };
@@ -125,7 +154,7 @@ TEST(MagazineRules, GrowingAddsSlotsWithTheDefaultsAndTheirCounts)
     EXPECT_EQ(s.Magazine(1, "PortraitCount").toInt(), 14);
     EXPECT_EQ(s.Magazine(1, "LandscapeCount").toInt(), 35);
     EXPECT_EQ(s.Undo.UndoCount, 1);
-    EXPECT_TRUE(s.Modified);
+    EXPECT_TRUE(s.State.DocumentModified());
     EXPECT_FALSE(s.T().RuleRunning);
     ASSERT_TRUE(s.Undo.Undo());
     EXPECT_EQ(s.Dump(), before);
@@ -142,7 +171,7 @@ TEST(MagazineRules, ShrinkingAsksAndYesRemovesSlotsAndTheirSteps)
         s.TypeMagazine(1, "MagType", "1");
         EXPECT_EQ(s.Dump(), before);
         EXPECT_EQ(s.Undo.UndoCount, 0);
-        EXPECT_FALSE(s.Modified);
+        EXPECT_FALSE(s.State.DocumentModified());
         EXPECT_EQ(s.T().TableMagazine.FieldByName("MagType").AsString(), "4");
     }
     {
@@ -208,9 +237,9 @@ TEST(MagazineRules, MixingWarningAfterEveryTypeEditOfAMixedShow)
     dialogs.Answer(mrOk, mix);
     s.TypeMagazine(2, "MagType", "0");
     EXPECT_EQ(dialogs.Pending(), 0);
-    // With the balloon hook the warning is a balloon at the tool button of the mode.
+    // With balloons the warning is a balloon at the tool button of the mode.
     QString balloon;
-    s.Rules.SlotHooks.ShowMixWarningBalloon = [&balloon](const QString& text, bool) {
+    s.View.MixBalloon = [&balloon](const QString& text, bool) {
         balloon = text;
         return true;
     };
@@ -288,7 +317,7 @@ TEST(SlotRules, UsedAppendsAndClearingRemovesAfterAsking)
     EXPECT_TRUE(s.Slot(2, 7, "Used").toBool());
     EXPECT_EQ(s.Magazine(2, "UsedCount").toInt(), 2);
     EXPECT_EQ(s.Undo.UndoCount, 1);
-    EXPECT_TRUE(s.Modified);
+    EXPECT_TRUE(s.State.DocumentModified());
     ASSERT_TRUE(s.Undo.Undo());
     EXPECT_EQ(s.Dump(), before);
 
@@ -316,7 +345,7 @@ TEST(SlotRules, UsedOnAFullTimelineIsPutBackWithoutAStep)
     EXPECT_EQ(s.Dump(), before);
     EXPECT_FALSE(s.T().TableSlide.FieldByName("Used").AsBoolean());
     EXPECT_EQ(s.Undo.UndoCount, 0);
-    EXPECT_FALSE(s.Modified);
+    EXPECT_FALSE(s.State.DocumentModified());
 }
 
 TEST(SlotRules, FormatGoesIntoEveryStepOfTheSlot)
@@ -351,7 +380,7 @@ TEST(SlotRules, CommentCopyQuestion)
         ScriptedDialogs dialogs;
         SlotShow s("mags: 0; steps: 1/5 1/6 1/5");
         s.Show.Settings.ShowQueryForSlideComment = c.query;
-        s.Rules.SlotHooks.RemoteControlShown = [&c] { return c.remote; };
+        s.View.Remote = c.remote;
         if (c.answer)
             dialogs.Answer(c.answer, "geänderte Kommentar in die Timeline");
         s.TypeSlot(1, 5, "SlideComment", "  Hafen ");
@@ -376,7 +405,7 @@ TEST(AddToTimeline, ThreeSelectedSlotsInsertedAtStepFour)
     const QString before = s.Dump();
     QString shown;
     int kind = -1;
-    s.Rules.SlotHooks.ShowAddResultBalloon = [&](int k, const QString& text, bool insert) {
+    s.View.AddBalloon = [&](int k, const QString& text, bool insert) {
         kind = k;
         shown = text;
         EXPECT_TRUE(insert);
@@ -436,7 +465,7 @@ TEST(AddToTimeline, CurrentSlotAppendedAndUnoccupiedRefused)
     EXPECT_EQ(dialogs.Shown().back().Type, mtWarning);
     EXPECT_EQ(s.Undo.UndoCount, 1);
     // With the light table shown nothing is reported.
-    s.Rules.SlotHooks.LightTableVisible = [] { return true; };
+    s.View.LightTable = true;
     EXPECT_EQ(s.Rules.SlideInsertToTimelineExecute(), 0);
     EXPECT_EQ(s.Undo.UndoCount, 1);
 }
@@ -508,7 +537,7 @@ TEST(SlotScroll, MagazineMovesTheSlotFilterAndOnRequestTheTimeline)
     SlotShow s("mags: 0 0 0; steps: 1/1 1/2 3/4 3/1 1/3");
     s.T().SetShowSlidesInAllMagazines(false);
     bool notFound = true;
-    s.Rules.SlotHooks.MagazineScrolled = [&notFound](bool nf) { notFound = nf; };
+    s.View.Magazine = [&notFound](bool nf) { notFound = nf; };
     s.T().GotoMagazine(3, true, false);
     EXPECT_EQ(s.T().GetCurrentSlidePos(true), TSlidePos(3, 1));
     EXPECT_EQ(s.T().TableSlide.RecordCount(), 36);

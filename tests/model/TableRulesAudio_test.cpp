@@ -11,8 +11,9 @@ constexpr double Second = 1.0 / 86400.0;
 
 struct AudioShow {
     explicit AudioShow(const QString& description)
-        : Show(description), Undo(Show.Tables), Rules(Show.Tables, Undo, Modified)
+        : Show(description), Undo(Show.Tables), Rules(Show.Tables, Undo, State)
     {
+        State.SetDocumentOpen(true);
         Rules.Install();
     }
 
@@ -32,7 +33,7 @@ struct AudioShow {
 
     TShowFixture Show;
     TUndoList Undo;
-    bool Modified = false;
+    TDocumentState State;
     TTableRules Rules;
 };
 
@@ -54,7 +55,7 @@ TEST(AudioFieldRules, FunctionSetsFadeTimeAndVolumeOnItsTrackOnly)
         EXPECT_EQ(s.Step(2, Name("AudioVolume", track)).toInt(), 100);
         EXPECT_EQ(s.Step(2, Name("AudioVolume", 1 - track)).toInt(), 40);
         EXPECT_EQ(s.Undo.UndoCount, 1);
-        EXPECT_TRUE(s.Modified);
+        EXPECT_TRUE(s.State.DocumentModified());
 
         s.Show.Set(2, Name("AudioVolume", track), 70);
         s.Type(2, Name("AudioFunction", track), "2"); // "Ton aus" does not fade
@@ -79,7 +80,7 @@ TEST(AudioFieldRules, ChoosingTheSameFunctionChangesNothing)
     EXPECT_DOUBLE_EQ(s.Step(2, "AudioDissolve").toDouble(), 4.0);
     EXPECT_EQ(s.Step(2, "AudioVolume").toInt(), 60);
     EXPECT_EQ(s.Undo.UndoCount, 0);
-    EXPECT_FALSE(s.Modified);
+    EXPECT_FALSE(s.State.DocumentModified());
 }
 
 TEST(AudioFieldRules, FunctionOtherThanStartOnAFileWarnsAndKeepsTheCode)
@@ -132,11 +133,11 @@ TEST(AudioFieldRules, StartAndStopPositions)
             if (c.refusal) {
                 EXPECT_EQ(s.Step(2, field), before); // an empty field stays empty
                 EXPECT_EQ(s.Undo.UndoCount, 0);
-                EXPECT_FALSE(s.Modified);
+                EXPECT_FALSE(s.State.DocumentModified());
             } else {
                 EXPECT_EQ(s.Step(2, field), c.value > 0 ? QVariant(c.value * Second) : QVariant());
                 EXPECT_EQ(s.Undo.UndoCount, 1);
-                EXPECT_TRUE(s.Modified);
+                EXPECT_TRUE(s.State.DocumentModified());
             }
             EXPECT_FALSE(s.T().RuleRunning);
         }
@@ -216,12 +217,14 @@ TEST(AudioFieldRules, RefusedSyncPointRestoresTheOldValueAndTheWarnings)
 {
     ScriptedDialogs dialogs;
     AudioShow s("mags: 0; steps: 1/1 1/2 1/3");
-    int restored = 0;
-    s.Rules.AudioHooks.ValidateAudioSyncPoint = [](int, int, double) {
-        return QString("Erstens!\n\nZweitens!\n\n");
-    };
-    s.Rules.AudioHooks.RememberWarnings = [] {};
-    s.Rules.AudioHooks.RestoreWarnings = [&restored] { ++restored; };
+    // A validator that refuses every time with two findings.
+    struct TRefusing : TSyncPointValidator {
+        QString ValidateAudioSyncPoint(int, int, double) override { return QString("Erstens!\n\nZweitens!\n\n"); }
+        void RestoreWarnings() override { ++Restored; }
+        int Restored = 0;
+    } validator;
+    const int& restored = validator.Restored;
+    s.Rules.SyncPointValidator.Set(&validator);
     s.Show.Set(3, "AudioSyncPoint_1", 3 * Second);
     dialogs.Answer(mrOk, "Erstens!\n\nZweitens!");
     s.Type(3, "AudioSyncPoint_1", 9 * Second);
@@ -230,7 +233,7 @@ TEST(AudioFieldRules, RefusedSyncPointRestoresTheOldValueAndTheWarnings)
     EXPECT_DOUBLE_EQ(s.Step(3, "AudioSyncPoint_1").toDouble(), 3 * Second);
     EXPECT_EQ(restored, 1);
     EXPECT_EQ(s.Undo.UndoCount, 0);
-    EXPECT_FALSE(s.Modified);
+    EXPECT_FALSE(s.State.DocumentModified());
     EXPECT_FALSE(s.T().RuleRunning);
 }
 

@@ -15,28 +15,17 @@ constexpr double Second = 1.0 / 86400.0;
 
 struct CheckShow {
     explicit CheckShow(const QString& description, int projectorType = 1)
-        : Show(description, projectorType), Undo(Show.Tables), Rules(Show.Tables, Undo, Modified),
-          Check(Show.Tables, Undo, Modified, Done)
+        : Show(description, projectorType), Undo(Show.Tables), Rules(Show.Tables, Undo, State),
+          Check(Show.Tables, Undo, State), Window(*this)
     {
+        State.SetDocumentOpen(true);
         Show.Tables.AudioDir = AudioDir.path();
         // Steps run on their standing times unless a test sets a pause.
         Show.Settings.Pause = false;
         for (int n = 1; n <= Show.Tables.TableTimelineHidden.RecordCount(); ++n)
             Show.Set(n, "Pause", false);
-        Rules.AudioHooks.ValidateAudioSyncPoint = [this](int n, int track, double time) {
-            return Check.ValidateAudioSyncPoint(n, track, time);
-        };
-        Rules.AudioHooks.RememberWarnings = [this] { Check.RememberWarnings(); };
-        Rules.AudioHooks.RestoreWarnings = [this] { Check.RestoreWarnings(); };
-        Check.Hooks.ShowReport = [this](int kind, const QString& caption, const QString& text) {
-            ReportKind = kind;
-            ReportCaption = caption;
-            ReportText = text;
-        };
-        Check.Hooks.Notice = [this](int kind, int, const QString& text) {
-            Notices.push_back(text);
-            NoticeKind = kind;
-        };
+        Rules.SyncPointValidator.Set(&Check);
+        Check.View.Set(&Window);
         Rules.Install();
     }
 
@@ -90,13 +79,32 @@ struct CheckShow {
         return false;
     }
 
+    // The check's window: reports and notices are kept, the finishing options answer as set.
+    struct TWindow : TCheckView {
+        explicit TWindow(CheckShow& show) : Show(show) {}
+        void ShowReport(int kind, const QString& caption, const QString& text) override
+        {
+            Show.ReportKind = kind;
+            Show.ReportCaption = caption;
+            Show.ReportText = text;
+        }
+        void Notice(int kind, int, const QString& text) override
+        {
+            Show.Notices.push_back(text);
+            Show.NoticeKind = kind;
+        }
+        bool ConfirmFinishingOptions() override { return ConfirmFinishing; }
+        CheckShow& Show;
+        bool ConfirmFinishing = true;
+    };
+
     QTemporaryDir AudioDir;
     TShowFixture Show;
     TUndoList Undo;
-    bool Modified = false;
-    bool Done = false;
+    TDocumentState State;
     TTableRules Rules;
     TTimelineCheck Check;
+    TWindow Window;
     int ReportKind = -1;
     int NoticeKind = -1;
     QStringList Notices;
