@@ -94,7 +94,7 @@ bool TSerial::ReadProgramLineWire(int n, QByteArray* out)
         Log(QStringLiteral(" << ") + QString::fromLatin1(reply).trimmed());
         if (got > 0 && buffer[0] == '!' && inMemoryMode) {
             reply.clear(); // refused: there is no such line
-        } else if (got < 16 || !ParseProgramLineReply(type, reply.left(19), nullptr)) {
+        } else if (got < 16 || !ParseProgramLineReply(type, reply, nullptr)) {
             SetError(got == 0 ? leNoAnswer : leBadAnswer);
             ok = false;
         }
