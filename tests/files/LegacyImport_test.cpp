@@ -164,3 +164,66 @@ TEST(LegacyImport, AValueTheShowCannotHoldStopsTheConversion)
     EXPECT_TRUE(d.t.TableMagazine.Active());
     EXPECT_EQ(d.t.TableMagazineHidden.RecordCount(), 0);
 }
+
+// Tables whose layout does not hold together never reach pxlib, which would read past its
+// buffers or, on a block chain that loops, for ever: the fuzzer's findings and patched copies
+// of a sound table.
+TEST(LegacyImport, DamagedParadoxTablesAreRefusedWithAReason)
+{
+    QTemporaryDir dir;
+    const QString sound = dir.filePath("sound.db");
+    WriteParadox(sound, MagazineColumns, {{1, 0, MagTypeText(0), QString()}, {2, 0, MagTypeText(1), QString()},
+                                          {3, 0, MagTypeText(2), QString()}});
+    ASSERT_TRUE(ReadParadoxTable(sound));
+    ASSERT_EQ(ReadParadoxTable(sound)->Rows.size(), 3u);
+    const QByteArray bytes = ReadBytes(sound);
+    const int headerSize = quint8(bytes[2]) | quint8(bytes[3]) << 8;
+
+    struct Case {
+        const char* name;
+        QByteArray file;
+        const char* reason;
+    };
+    const auto patched = [&bytes](qsizetype at, std::initializer_list<char> with) {
+        QByteArray b = bytes;
+        qsizetype i = at;
+        for (char c : with)
+            b[i++] = c;
+        return b;
+    };
+    const QString fixtures = QStringLiteral(CARVELIN_TEST_DATA_DIR "/paradox/");
+    const Case cases[] = {
+        {"fuzz-block-cycle.db", ReadBytes(fixtures + "fuzz-block-cycle.db"), "Datenblöcke"},
+        {"fuzz-field-count.db", ReadBytes(fixtures + "fuzz-field-count.db"), "Kopf"},
+        {"fuzz-encrypted-block-chain.db", ReadBytes(fixtures + "fuzz-encrypted-block-chain.db"), "verschlüsselt"},
+        {"more records than blocks", patched(6, {4, 0, 0, 0}), "weniger Datensätze"},
+        {"first block beyond the file", patched(14, {9, 0}), "Datenblöcke"},
+        {"block holding more than a block", patched(headerSize + 4, {char(0xF0), 0x0F}), "Datenblöcke"},
+        {"record size not the fields' sum", patched(0, {char(bytes[0] + 1)}), "Kopf"},
+        {"memo field", patched(0x78 + 4, {pxfMemoBLOb}), "Typ 12"},
+        {"index file", patched(4, {pxfFileTypPrimIndex}), "keine Paradox-Tabelle"},
+        {"cut in the header", bytes.left(0x50), "keine Paradox-Tabelle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.file.isEmpty());
+        const QString path = dir.filePath("damaged.db");
+        WriteBytes(path, c.file);
+        QString error;
+        EXPECT_FALSE(ReadParadoxTable(path, &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+    }
+}
+
+TEST(LegacyImport, ALegacyContainerWithALoopingBlockChainIsNotConverted)
+{
+    TLegacyDoc d;
+    const QByteArray looping = ReadBytes(QStringLiteral(CARVELIN_TEST_DATA_DIR "/paradox/fuzz-block-cycle.db"));
+    ASSERT_FALSE(looping.isEmpty());
+    WriteBytes(d.document, MakeContainer("", looping + "Alps.mg.db", looping, looping));
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "konnte nicht konvertiert werden!\n\nDie Datenblöcke der Paradox-Tabelle sind beschädigt.");
+    d.files.FileSplit();
+    EXPECT_FALSE(QFileInfo::exists(d.dir.filePath("Alps.mg.tbl")));
+    EXPECT_EQ(d.t.TableMagazineHidden.RecordCount(), 0);
+}
