@@ -62,8 +62,9 @@ QString LayoutRefusal(const QByteArray& b)
         || version < 3 || version > 15)
         return noTable;
     const qsizetype blockSize = qsizetype(maxTableSize) * 1024;
+    // pxlib reads the header's sizes and block numbers as signed 16-bit numbers.
     if (recordSize < 1 || recordSize > blockSize - BlockHeadSize || headerSize < HeadSize || headerSize > b.size()
-        || fieldCount < 1 || fieldCount > 255 || recordCount < 0 || fileBlocks > 0x7FFF)
+        || headerSize > 0x7FFF || fieldCount < 1 || fieldCount > 255 || recordCount < 0 || fileBlocks > 0x7FFF)
         return badHead;
 
     // A password-protected table is read through pxlib's decryption, whose block chain cannot
