@@ -62,6 +62,9 @@ fuzz: deps
 	  $(FUZZ_DIR)/fuzz/showfiles/$${t}_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
 	    -artifact_prefix=$(FUZZ_DIR)/crashes/$${t}- -print_final_stats=1 $(FUZZ_DIR)/showfiles-corpus/$$t; \
 	done
+	mkdir -p $(FUZZ_DIR)/wfd-corpus && cp tests/data/wfd/*.wfd $(FUZZ_DIR)/wfd-corpus/
+	$(FUZZ_DIR)/fuzz/audio/wfd_reader_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
+	  -artifact_prefix=$(FUZZ_DIR)/crashes/wfd- -print_final_stats=1 $(FUZZ_DIR)/wfd-corpus
 
 clean:
 	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(FUZZ_DIR)
