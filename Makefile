@@ -4,7 +4,7 @@
 # make fuzz  - build the fuzz targets with clang and sanitizers; fuzz every reader of outside
 #              input FUZZ_TIME s each: the table reader, the show container, the show archive,
 #              the defaults file, "VirtualProjector.dat", the projector's answers and the
-#              Paradox import
+#              Paradox import and the waveform cache
 
 BUILD_DIR  ?= build
 BENCH_DIR  ?= build-bench
@@ -80,6 +80,9 @@ fuzz: deps
 	cp tests/data/paradox/*.db $(FUZZ_DIR)/paradox-corpus/ 2>/dev/null || true
 	$(FUZZ_DIR)/fuzz/paradox/paradox_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
 	  -artifact_prefix=$(FUZZ_DIR)/crashes/paradox- -print_final_stats=1 $(FUZZ_DIR)/paradox-corpus
+	mkdir -p $(FUZZ_DIR)/wfd-corpus && cp tests/data/wfd/*.wfd $(FUZZ_DIR)/wfd-corpus/
+	$(FUZZ_DIR)/fuzz/audio/wfd_reader_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
+	  -artifact_prefix=$(FUZZ_DIR)/crashes/wfd- -print_final_stats=1 $(FUZZ_DIR)/wfd-corpus
 
 clean:
 	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(FUZZ_DIR)
