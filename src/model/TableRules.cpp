@@ -65,25 +65,14 @@ void TTableRules::Install()
 
 void TTableRules::BeforeEdit(TSQLMemTable&, int editor)
 {
-    TUndoInfo& info = Undo.UndoInfo;
-    TUndoList::ResetUndoInfo(info);
-    switch (editor) {
-    case ueMagazines:
-        info.MagazinesChanged = true;
-        info.MagazineScope = 1;
-        break;
-    case ueSlides:
-        info.SlidesChanged = true;
-        info.SlideScope = 1;
-        break;
-    default:
-        info.ProgStepsChanged = true;
-        info.ProgStepScope = 1;
-        break;
-    }
-    info.FocusedEditor = quint8(editor);
-    // Always, undo or not: the rules read the old values from the Undo twins.
-    Undo.TakeUndoSnapshot(true, true, true);
+    // The current row of the editor's table; always, undo or not: the rules read the old
+    // values from the Undo twins.
+    const auto scope = [editor](bool edited) {
+        return edited ? TUndoScope::CurrentRow : TUndoScope::None;
+    };
+    const bool magazine = editor == ueMagazines, slot = editor == ueSlides;
+    Undo.TakeUndoSnapshot(TUndoInfo::Of(TUndoEditor(editor), scope(magazine), scope(slot),
+                                        scope(!magazine && !slot)));
 }
 
 void TTableRules::TableMagazineBeforeEdit(TSQLMemTable& t) { BeforeEdit(t, ueMagazines); }
@@ -173,15 +162,11 @@ void TTableRules::Accept()
 
 void TTableRules::NothingChanged() { Undo.DropUndoSnapshot(); }
 
-void TTableRules::FreshSnapshot(quint8 scope, const std::vector<int>& steps, int magazine)
+void TTableRules::FreshSnapshot(TUndoScope scope, const std::vector<int>& steps, int magazine)
 {
-    if (!Tables.Settings.UseUndoRedo)
-        return;
-    TUndoInfo& info = Undo.UndoInfo;
-    TUndoList::ResetUndoInfo(info);
-    info.ProgStepsChanged = true;
-    info.ProgStepScope = scope;
-    if (scope == 2) {
+    TUndoInfo info = TUndoInfo::Of(
+        ueTimeline, magazine > 0 ? TUndoScope::ListedRows : TUndoScope::None, TUndoScope::None, scope);
+    if (scope == TUndoScope::ListedRows) {
         // Each step once; steps that do not exist (0, behind the last) are left out.
         const int count = Tables.TableTimelineHidden.RecordCount();
         std::vector<int> rows;
@@ -191,13 +176,9 @@ void TTableRules::FreshSnapshot(quint8 scope, const std::vector<int>& steps, int
         for (int n : rows)
             info.ProgStepRows.Append(n, 1);
     }
-    if (magazine > 0) {
-        info.MagazinesChanged = true;
-        info.MagazineScope = 2;
+    if (magazine > 0)
         info.MagazineRows.Append(magazine, 1);
-    }
-    info.FocusedEditor = ueTimeline;
-    Undo.TakeUndoSnapshot(true, true, true);
+    Undo.BeginUndoStep(info);
 }
 
 void TTableRules::SetStepValues(int n, const std::vector<std::pair<QString, QVariant>>& values)
@@ -281,14 +262,7 @@ void TTableRules::SlotRule(TField& sender, bool magazineChanged)
     }
     {
         TTableHandlerBracket bracket(Tables, &t, true);
-        if (Tables.Settings.UseUndoRedo) {
-            TUndoInfo& info = Undo.UndoInfo;
-            TUndoList::ResetUndoInfo(info);
-            info.MagazinesChanged = info.SlidesChanged = info.ProgStepsChanged = true;
-            info.MagazineScope = info.SlideScope = info.ProgStepScope = 3;
-            info.FocusedEditor = ueTimeline;
-            Undo.TakeUndoSnapshot(true, true, true);
-        }
+        Undo.BeginUndoStep(TUndoInfo::WholeShow(ueTimeline));
         WriteField(t.FieldByName(F("SlideNoAbs")), Tables.CalcSlideNoAbs(newMag, newSlide));
         WriteField(t.FieldByName(F("SlideFormat")), values[1]);
         WriteField(t.FieldByName(F("SlideComment")), values[2]);
@@ -358,7 +332,7 @@ void TTableRules::TableTimelineDissolveChange(TField& sender)
     const bool nullRow = t.FieldByName(F("SlideNo")).AsInteger() == 0;
     const int magNo = nullRow ? t.FieldByName(F("MagNo")).AsInteger() : 0;
     if (nullRow)
-        FreshSnapshot(1, {n}, magNo);
+        FreshSnapshot(TUndoScope::CurrentRow, {n}, magNo);
     if (now != old) {
         const QVariant oldMagazine =
             Tables.TableMagazineHidden.Lookup(F("MagNo"), magNo, F("NullRowDissolve"));
@@ -397,7 +371,7 @@ void TTableRules::TableTimelineCutChange(TField& sender)
     const QVariant oldMagazine = Tables.TableMagazineHidden.Lookup(
         F("MagNo"), magNo, F("NullRowCut;NullRowDissolve"));
     if (nullRow)
-        FreshSnapshot(1, {n}, magNo);
+        FreshSnapshot(TUndoScope::CurrentRow, {n}, magNo);
     if (cut != oldCut)
         Tables.PostEditedRecord(t);
     const double dissolve = cut ? Tables.Settings.MinDissolve : Tables.Settings.Dissolve;
@@ -501,7 +475,7 @@ void TTableRules::TableTimelineLightFunctionChange(TField& sender)
             f = ::FirstStepOfFadeInSequence(n, count, [this, n](int i) {
                 return i == n ? TLightFunction(1) : Tables.GetLightFunction(i);
             });
-            FreshSnapshot(2, {n, n + 1, f, f + 1});
+            FreshSnapshot(TUndoScope::ListedRows, {n, n + 1, f, f + 1});
         }
         const int reference = LightFunctionReferenceStep(code, n, f);
         const bool fit = n <= 1 || reference < 1 ||

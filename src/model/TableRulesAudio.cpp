@@ -184,7 +184,7 @@ void TTableRules::TableTimelineAudioSyncPointChange(TField& sender)
     }
 
     const bool changed = now != old;
-    FreshSnapshot(2, {n, n - 1});
+    FreshSnapshot(TUndoScope::ListedRows, {n, n - 1});
     if (!changed && now != 0.0) {
         if (t.State() == dsEdit)
             t.Cancel();

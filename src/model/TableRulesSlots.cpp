@@ -154,24 +154,11 @@ void TTableRules::TableMagazineMagTypeChange(TField& sender)
     const int newCount = GetSlideCountOfMagType(newType);
     const bool timelineFilled = !Tables.TableTimelineHidden.IsEmpty();
 
-    if (Tables.Settings.UseUndoRedo) {
-        // The steps are in scope whenever there are any: besides losing steps of removed slots,
-        // every type change may renumber the absolute slide numbers through the new mix.
-        TUndoInfo& info = Undo.UndoInfo;
-        TUndoList::ResetUndoInfo(info);
-        info.MagazinesChanged = true;
-        info.MagazineScope = 1;
-        if (oldCount != newCount) {
-            info.SlidesChanged = true;
-            info.SlideScope = 3;
-        }
-        if (timelineFilled) {
-            info.ProgStepsChanged = true;
-            info.ProgStepScope = 3;
-        }
-        info.FocusedEditor = ueMagazines;
-        Undo.TakeUndoSnapshot(true, true, true);
-    }
+    // The steps are in scope whenever there are any: besides losing steps of removed slots,
+    // every type change may renumber the absolute slide numbers through the new mix.
+    const auto whole = [](bool touched) { return touched ? TUndoScope::WholeTable : TUndoScope::None; };
+    Undo.BeginUndoStep(TUndoInfo::Of(ueMagazines, TUndoScope::CurrentRow, whole(oldCount != newCount),
+                                     whole(timelineFilled)));
 
     if (newCount < oldCount && !AskYes(Text(ShrinkQuestion))) {
         // The old type stays; nothing is recorded.
@@ -265,26 +252,17 @@ namespace {
 void SlotScope(TUndoList& undo, bool magazines, int magNo, bool stepsWhole,
                const Vector<int>& listedSteps)
 {
-    TUndoInfo& info = undo.UndoInfo;
-    TUndoList::ResetUndoInfo(info);
-    if (magazines) {
-        info.MagazinesChanged = true;
-        info.MagazineScope = 2;
+    const TUndoScope steps = stepsWhole                 ? TUndoScope::WholeTable
+                             : listedSteps.Count() > 0 ? TUndoScope::ListedRows
+                                                       : TUndoScope::None;
+    TUndoInfo info = TUndoInfo::Of(ueSlides, magazines ? TUndoScope::ListedRows : TUndoScope::None,
+                                   TUndoScope::CurrentRow, steps);
+    if (magazines)
         info.MagazineRows.Append(magNo, 1);
-    }
-    info.SlidesChanged = true;
-    info.SlideScope = 1;
-    if (stepsWhole) {
-        info.ProgStepsChanged = true;
-        info.ProgStepScope = 3;
-    } else if (listedSteps.Count() > 0) {
-        info.ProgStepsChanged = true;
-        info.ProgStepScope = 2;
+    if (steps == TUndoScope::ListedRows)
         for (int i = listedSteps.Low(); i <= listedSteps.High(); ++i)
             info.ProgStepRows.Append(listedSteps[i], 1);
-    }
-    info.FocusedEditor = ueSlides;
-    undo.TakeUndoSnapshot(true, true, true);
+    undo.BeginUndoStep(info);
 }
 
 QVariant OldSlotValue(TShowTables& tables, const TSlidePos& s, const QString& field)
@@ -308,8 +286,7 @@ void TTableRules::TableSlideOccupiedChange(TField& sender)
     Vector<int> steps;
     if (!now)
         steps = Tables.GetProgStepsOfSlide(s.MagNo, s.SlideNo);
-    if (Tables.Settings.UseUndoRedo)
-        SlotScope(Undo, true, s.MagNo, !now && steps.Count() > 0, Vector<int>());
+    SlotScope(Undo, true, s.MagNo, !now && steps.Count() > 0, Vector<int>());
 
     if (now == old) {
         NothingChanged();
@@ -360,14 +337,7 @@ void TTableRules::TableSlideUsedChange(TField& sender)
         // The append adds the step and marks the slot; its undo step is this rule's. When it
         // refuses (timeline full, slot not occupied), the mark goes back and nothing is
         // recorded.
-        if (Tables.Settings.UseUndoRedo) {
-            TUndoInfo& info = Undo.UndoInfo;
-            TUndoList::ResetUndoInfo(info);
-            info.MagazinesChanged = info.SlidesChanged = info.ProgStepsChanged = true;
-            info.MagazineScope = info.SlideScope = info.ProgStepScope = 3;
-            info.FocusedEditor = ueSlides;
-            Undo.TakeUndoSnapshot(true, true, true);
-        }
+        Undo.BeginUndoStep(TUndoInfo::WholeShow(ueSlides));
         Tables.PostEditedRecord(t);
         AddRecordsUndo = false;
         int added = 0;
@@ -388,8 +358,7 @@ void TTableRules::TableSlideUsedChange(TField& sender)
         }
     } else {
         const Vector<int> steps = Tables.GetProgStepsOfSlide(s.MagNo, s.SlideNo);
-        if (Tables.Settings.UseUndoRedo)
-            SlotScope(Undo, true, s.MagNo, steps.Count() > 0, Vector<int>());
+        SlotScope(Undo, true, s.MagNo, steps.Count() > 0, Vector<int>());
         if (steps.Count() > 0 &&
             !AskYes(Text("Soll das Dia aus der Timeline entfernt werden (") +
                     QString::number(steps.Count()) + Text("-mal)?"))) {
@@ -415,8 +384,7 @@ void TTableRules::TableSlideSlideFormatChange(TField& sender)
     const QVariant old = OldSlotValue(Tables, s, F("SlideFormat"));
     const QVariant now = sender.Value();
     const Vector<int> steps = Tables.GetProgStepsOfSlide(s.MagNo, s.SlideNo);
-    if (Tables.Settings.UseUndoRedo)
-        SlotScope(Undo, true, s.MagNo, false, steps);
+    SlotScope(Undo, true, s.MagNo, false, steps);
     if (now.toString().toInt() != old.toString().toInt() || now.isValid() != old.isValid()) {
         Tables.PostEditedRecord(t);
         {
@@ -447,8 +415,7 @@ void TTableRules::TableSlideSlideCommentChange(TField& sender)
     const QVariant old = Trimmed(OldSlotValue(Tables, s, F("SlideComment")));
     const QVariant now = Trimmed(sender.Value());
     const Vector<int> steps = Tables.GetProgStepsOfSlide(s.MagNo, s.SlideNo);
-    if (Tables.Settings.UseUndoRedo)
-        SlotScope(Undo, false, s.MagNo, false, steps);
+    SlotScope(Undo, false, s.MagNo, false, steps);
     if (now != old) {
         if (now != sender.Value())
             WriteField(sender, now); // held off by RuleRunning
