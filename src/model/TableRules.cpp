@@ -197,9 +197,9 @@ void TTableRules::SetStepValues(int n, const std::vector<std::pair<QString, QVar
 
 void TTableRules::PlainRule(TField& sender, bool trimText)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 4);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const QVariant old = OldStepValue(sender.FieldName());
     const QVariant now = trimText ? Trimmed(sender.Value()) : sender.Value();
@@ -207,14 +207,11 @@ void TTableRules::PlainRule(TField& sender, bool trimText)
         if (now != sender.Value())
             WriteField(sender, now); // our own rule, held off by RuleRunning
         Tables.PostEditedRecord(t);
-        Accept();
+        frame.Accept();
     } else {
         // Blanks around an unchanged comment are not kept either.
-        if (t.State() == dsEdit)
-            t.Cancel();
-        NothingChanged();
+        frame.Unchanged(t);
     }
-    Leave(4);
 }
 
 void TTableRules::TableTimelinePositionMarkerChange(TField& sender) { PlainRule(sender, false); }
@@ -234,15 +231,13 @@ void TTableRules::TableTimelineMechFunctionChange(TField& sender)
 
 void TTableRules::SlotRule(TField& sender, bool magazineChanged)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 4);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const QVariant old = OldStepValue(sender.FieldName());
-    if (old == sender.Value()) {
-        Leave(4);
+    if (old == sender.Value())
         return;
-    }
     const int newMag = t.FieldByName(F("MagNo")).AsInteger();
     const int newSlide = t.FieldByName(F("SlideNo")).AsInteger();
     const TSlidePos oldSlot(magazineChanged ? old.toInt() : newMag,
@@ -256,8 +251,7 @@ void TTableRules::SlotRule(TField& sender, bool magazineChanged)
         MessageDlgEx(Text(slot.isValid() ? SlotNotOccupiedMessage : NoSuchSlotMessage), mtError,
                      mbOK);
         t.Cancel();
-        NothingChanged();
-        Leave(4);
+        frame.NothingChanged();
         return;
     }
     {
@@ -274,8 +268,7 @@ void TTableRules::SlotRule(TField& sender, bool magazineChanged)
     Tables.UpdateUsedCount(oldSlot.MagNo);
     if (newSlot.MagNo != oldSlot.MagNo)
         Tables.UpdateUsedCount(newSlot.MagNo);
-    Accept();
-    Leave(4);
+    frame.Accept();
 }
 
 void TTableRules::TableTimelineMagNoChange(TField& sender) { SlotRule(sender, true); }
@@ -286,9 +279,9 @@ void TTableRules::TableTimelineSlideNoChange(TField& sender) { SlotRule(sender, 
 void TTableRules::Type2RoundedRule(TField& sender, bool (*possible)(int), int (*round)(int),
                                    const char* message)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 4);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     const QVariant old = OldStepValue(sender.FieldName());
     QVariant now = sender.Value();
     if (now != old) {
@@ -300,12 +293,8 @@ void TTableRules::Type2RoundedRule(TField& sender, bool (*possible)(int), int (*
         }
         Tables.PostEditedRecord(Tables.TableTimeline);
         // Rounded back onto the old value: nothing changed.
-        if (now == old)
-            NothingChanged();
-        else
-            Accept();
+        frame.AcceptIf(now != old);
     }
-    Leave(4);
 }
 
 void TTableRules::TableTimelineBrightnessChange(TField& sender)
@@ -322,9 +311,9 @@ void TTableRules::TableTimelineSpecialTimerChange(TField& sender)
 
 void TTableRules::TableTimelineDissolveChange(TField& sender)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 4);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const QVariant old = OldStepValue(sender.FieldName());
     QVariant now = sender.Value();
@@ -346,21 +335,17 @@ void TTableRules::TableTimelineDissolveChange(TField& sender)
         if (nullRow)
             Tables.SetMagazineField(magNo, F("NullRowDissolve"), false, now);
         Tables.PostEditedRecord(t);
-        if (now == old && (!nullRow || oldMagazine == now))
-            NothingChanged();
-        else
-            Accept();
+        frame.AcceptIf(now != old || (nullRow && oldMagazine != now));
     }
-    Leave(4);
 }
 
 // ==== values that set other values ===========================================================
 
 void TTableRules::TableTimelineCutChange(TField& sender)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 4);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const bool oldCut = OldStepValue(sender.FieldName()).toBool();
     const QVariant oldDissolve = OldStepValue(F("Dissolve"));
@@ -390,18 +375,14 @@ void TTableRules::TableTimelineCutChange(TField& sender)
     // in line; that is a change as well and must be undoable.
     const bool changed = cut != oldCut || oldDissolve != QVariant(dissolve) ||
                          (nullRow && oldMagazine != QVariant(QVariantList{cut, dissolve}));
-    if (changed)
-        Accept();
-    else
-        NothingChanged();
-    Leave(4);
+    frame.AcceptIf(changed);
 }
 
 void TTableRules::TableTimelinePauseChange(TField& sender)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 4);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const bool oldPause = OldStepValue(sender.FieldName()).toBool();
     const QVariant oldTimer = OldStepValue(F("Timer"));
@@ -416,18 +397,14 @@ void TTableRules::TableTimelinePauseChange(TField& sender)
         WriteField(t.FieldByName(F("Timer")), timer);
         t.Post();
     }
-    if (pause != oldPause || oldTimer != QVariant(timer))
-        Accept();
-    else
-        NothingChanged();
-    Leave(4);
+    frame.AcceptIf(pause != oldPause || oldTimer != QVariant(timer));
 }
 
 void TTableRules::TableTimelineTimerChange(TField& sender)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 4);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const QVariant old = OldStepValue(sender.FieldName());
     const QVariant now = sender.Value();
@@ -446,22 +423,21 @@ void TTableRules::TableTimelineTimerChange(TField& sender)
             }
         }
         if (refused) {
-            NothingChanged();
+            frame.NothingChanged();
         } else {
             Tables.PostEditedRecord(t);
-            Accept();
+            frame.Accept();
         }
     }
-    Leave(4);
 }
 
 // ==== light function =========================================================================
 
 void TTableRules::TableTimelineLightFunctionChange(TField& sender)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 4);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const int n = CurrentProgNo();
     const int m = t.FieldByName(F("MagNo")).AsInteger();
@@ -487,8 +463,8 @@ void TTableRules::TableTimelineLightFunctionChange(TField& sender)
             // neither an undo step nor the modified mark is left behind.
             MessageDlgEx(refusal, mtError, mbOK);
             t.Cancel();
-            NothingChanged();
-            Tables.RuleRunning = false;
+            frame.NothingChanged();
+            frame.LeaveQuietly();
             return;
         }
         Tables.PostEditedRecord(t);
@@ -528,11 +504,11 @@ void TTableRules::TableTimelineLightFunctionChange(TField& sender)
                 break;
             }
         }
-        Accept();
+        frame.Accept();
         if (Hooks.SelectNextVisibleColumn)
             Hooks.SelectNextVisibleColumn(F("LightFunction"));
     }
-    Leave(4);
+    frame.Leave();
     if (Hooks.PressEscapeTwice)
         Hooks.PressEscapeTwice();
 }

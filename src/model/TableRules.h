@@ -213,6 +213,9 @@ private:
     // ---- end of the audio field rules ----
 
     void BeforeEdit(TSQLMemTable& table, int editor);
+    // The frame every field rule runs in (RuleHelpers.h): Enter, Accept or NothingChanged,
+    // Leave.
+    class TRuleFrame;
     // Frame step 1: false when the rule must not run; else RuleRunning is set.
     bool Enter();
     // Frame steps 4 and 5.

@@ -93,9 +93,9 @@ void TTableRules::InstallMagazineAndSlotRules()
 
 void TTableRules::MagazineRule(TField& sender, bool trimText, int footerMask)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, footerMask);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableMagazine;
     const int m = t.FieldByName(F("MagNo")).AsInteger();
     const QVariant old = Tables.TableMagazineUndo.Active()
@@ -108,13 +108,10 @@ void TTableRules::MagazineRule(TField& sender, bool trimText, int footerMask)
         if (now != sender.Value())
             WriteField(sender, now);
         Tables.PostEditedRecord(t);
-        Accept();
+        frame.Accept();
     } else {
-        if (t.State() == dsEdit)
-            t.Cancel();
-        NothingChanged();
+        frame.Unchanged(t);
     }
-    Leave(footerMask);
 }
 
 void TTableRules::TableMagazineMagNoArchChange(TField& sender) { MagazineRule(sender, false, 7); }
@@ -140,9 +137,9 @@ void TTableRules::ShowMixWarningIfMixed()
 
 void TTableRules::TableMagazineMagTypeChange(TField& sender)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 7);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableMagazine;
     const int m = t.FieldByName(F("MagNo")).AsInteger();
     const QVariant oldValue = Tables.TableMagazineUndo.Active()
@@ -170,7 +167,7 @@ void TTableRules::TableMagazineMagTypeChange(TField& sender)
             WriteField(t.FieldByName(F("MagType")), QString::number(oldType));
             t.Post();
         }
-        NothingChanged();
+        frame.NothingChanged();
     } else {
         Tables.PostEditedRecord(t);
         if (newCount > oldCount) {
@@ -216,13 +213,10 @@ void TTableRules::TableMagazineMagTypeChange(TField& sender)
         const std::vector<int> numbersBefore = SlideNosAbs();
         Tables.CalcMagTypeMix();
         Tables.RecalcSlideNosAbs();
-        if (newCount != oldCount || newType != oldType || SlideNosAbs() != numbersBefore)
-            Accept();
-        else
-            NothingChanged();
+        frame.AcceptIf(newCount != oldCount || newType != oldType || SlideNosAbs() != numbersBefore);
     }
     ShowMixWarningIfMixed();
-    Leave(7);
+    frame.Leave();
     if (Hooks.PressEscapeTwice)
         Hooks.PressEscapeTwice();
 }
@@ -276,9 +270,9 @@ QVariant OldSlotValue(TShowTables& tables, const TSlidePos& s, const QString& fi
 
 void TTableRules::TableSlideOccupiedChange(TField& sender)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 7);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableSlide;
     const TSlidePos s = Tables.GetCurrentSlidePos(true);
     const bool old = OldSlotValue(Tables, s, F("Occupied")).toBool();
@@ -289,15 +283,15 @@ void TTableRules::TableSlideOccupiedChange(TField& sender)
     SlotScope(Undo, true, s.MagNo, !now && steps.Count() > 0, Vector<int>());
 
     if (now == old) {
-        NothingChanged();
+        frame.NothingChanged();
     } else if (now) {
         Tables.PostEditedRecord(t);
         Tables.UpdateOccupiedCount(s.MagNo);
         Tables.UpdateFormatCounts(s.MagNo);
-        Accept();
+        frame.Accept();
     } else if (steps.Count() > 0 && !AskYes(Text(UnoccupyQuestion))) {
         t.Cancel();
-        NothingChanged();
+        frame.NothingChanged();
     } else {
         Tables.PostEditedRecord(t);
         {
@@ -316,23 +310,22 @@ void TTableRules::TableSlideOccupiedChange(TField& sender)
         Tables.UpdateOccupiedCount(s.MagNo);
         Tables.UpdateUsedCount(s.MagNo);
         Tables.UpdateFormatCounts(s.MagNo);
-        Accept();
+        frame.Accept();
     }
-    Leave(7);
 }
 
 void TTableRules::TableSlideUsedChange(TField& sender)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 7);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableSlide;
     const TSlidePos s = Tables.GetCurrentSlidePos(true);
     const bool old = OldSlotValue(Tables, s, F("Used")).toBool();
     const bool now = sender.AsBoolean();
 
     if (now == old) {
-        NothingChanged();
+        frame.NothingChanged();
     } else if (now) {
         // The append adds the step and marks the slot; its undo step is this rule's. When it
         // refuses (timeline full, slot not occupied), the mark goes back and nothing is
@@ -350,11 +343,11 @@ void TTableRules::TableSlideUsedChange(TField& sender)
         AddRecordsUndo = true;
         if (added > 0) {
             Tables.UpdateUsedCount(s.MagNo);
-            Accept();
+            frame.Accept();
         } else {
             Tables.SetSlideField(F("Used"), false, false, s);
             Tables.UpdateUsedCount(s.MagNo);
-            NothingChanged();
+            frame.NothingChanged();
         }
     } else {
         const Vector<int> steps = Tables.GetProgStepsOfSlide(s.MagNo, s.SlideNo);
@@ -363,22 +356,21 @@ void TTableRules::TableSlideUsedChange(TField& sender)
             !AskYes(Text("Soll das Dia aus der Timeline entfernt werden (") +
                     QString::number(steps.Count()) + Text("-mal)?"))) {
             t.Cancel();
-            NothingChanged();
+            frame.NothingChanged();
         } else {
             Tables.PostEditedRecord(t);
             DeleteSteps(steps);
             Tables.UpdateUsedCount(s.MagNo);
-            Accept();
+            frame.Accept();
         }
     }
-    Leave(7);
 }
 
 void TTableRules::TableSlideSlideFormatChange(TField& sender)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 7);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableSlide;
     const TSlidePos s = Tables.GetCurrentSlidePos(true);
     const QVariant old = OldSlotValue(Tables, s, F("SlideFormat"));
@@ -394,22 +386,20 @@ void TTableRules::TableSlideSlideFormatChange(TField& sender)
             for (int i = steps.Low(); i <= steps.High() && steps.Count(); ++i)
                 Tables.SetProgStepField(steps[i], F("SlideFormat"), false, now);
         }
-        Accept();
+        frame.Accept();
     } else {
-        if (t.State() == dsEdit)
-            t.Cancel();
-        NothingChanged();
+        frame.Unchanged(t);
     }
-    Leave(7);
+    frame.Leave();
     if (Hooks.PressEscapeTwice)
         Hooks.PressEscapeTwice();
 }
 
 void TTableRules::TableSlideSlideCommentChange(TField& sender)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 6);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableSlide;
     const TSlidePos s = Tables.GetCurrentSlidePos(true);
     const QVariant old = Trimmed(OldSlotValue(Tables, s, F("SlideComment")));
@@ -429,14 +419,12 @@ void TTableRules::TableSlideSlideCommentChange(TField& sender)
                     Tables.SetProgStepField(steps[i], F("SlideComment"), false, now);
             }
         }
-        Accept();
+        frame.Accept();
     } else {
         // Blanks around an unchanged comment are not kept either.
-        if (t.State() == dsEdit)
-            t.Cancel();
-        NothingChanged();
+        frame.Unchanged(t);
     }
-    Leave(6);
+    frame.Leave();
     if (SlotHooks.CloseSlideEditor)
         SlotHooks.CloseSlideEditor();
 }
