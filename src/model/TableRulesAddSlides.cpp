@@ -9,6 +9,7 @@
 #include "app/MessageDlg.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -176,6 +177,7 @@ int TTableRules::AddCurrentSlideToTimeline()
     if (SlotHooks.CloseSlideEditor)
         SlotHooks.CloseSlideEditor();
     TGridsOff gridsOff(SlotHooks, Tables.Hooks);
+    std::optional<TUndoStep> step;
     int added = 0;
     QString text;
     {
@@ -185,14 +187,7 @@ int TTableRules::AddCurrentSlideToTimeline()
         if (!Tables.GetOccupied(p)) {
             text = Text(SlotNotOccupiedResult);
         } else {
-            if (AddRecordsUndo && Tables.Settings.UseUndoRedo) {
-                TUndoInfo& info = Undo.UndoInfo;
-                TUndoList::ResetUndoInfo(info);
-                info.MagazinesChanged = info.SlidesChanged = info.ProgStepsChanged = true;
-                info.MagazineScope = info.SlideScope = info.ProgStepScope = 3;
-                info.FocusedEditor = ueSlides;
-                Undo.TakeUndoSnapshot(true, true, true);
-            }
+            step.emplace(Undo, DocumentModified, TUndoInfo::WholeShow(ueSlides), AddRecordsUndo);
             if (InsertMode)
                 ShiftStepsFrom(InsertProgNo, 1);
             AppendStep(InsertProgNo, p);
@@ -205,11 +200,8 @@ int TTableRules::AddCurrentSlideToTimeline()
     gridsOff.Finish();
     ReportAddResult(added ? 0 : 2, text);
     Tables.GotoProgStep(InsertProgNo, true, false);
-    if (added) {
-        DocumentModified = true;
-        if (AddRecordsUndo)
-            Undo.PushUndoItem();
-    }
+    if (added)
+        step->Commit();
     if (Hooks.UpdateGridFooters)
         Hooks.UpdateGridFooters(7, true);
     if (Hooks.UpdateActionStates)
@@ -224,6 +216,7 @@ int TTableRules::AddSelectedSlidesToTimeline()
     if (SlotHooks.CloseSlideEditor)
         SlotHooks.CloseSlideEditor();
     TGridsOff gridsOff(SlotHooks, Tables.Hooks);
+    std::optional<TUndoStep> step;
     std::vector<TBookmark> selected =
         SlotHooks.SelectedSlides ? SlotHooks.SelectedSlides() : std::vector<TBookmark>();
     int ignored = 0;
@@ -246,14 +239,7 @@ int TTableRules::AddSelectedSlidesToTimeline()
         }
         const int a = int(selected.size());
         if (a > 0) {
-            if (AddRecordsUndo && Tables.Settings.UseUndoRedo) {
-                TUndoInfo& info = Undo.UndoInfo;
-                TUndoList::ResetUndoInfo(info);
-                info.MagazinesChanged = info.SlidesChanged = info.ProgStepsChanged = true;
-                info.MagazineScope = info.SlideScope = info.ProgStepScope = 3;
-                info.FocusedEditor = ueSlides;
-                Undo.TakeUndoSnapshot(true, true, true);
-            }
+            step.emplace(Undo, DocumentModified, TUndoInfo::WholeShow(ueSlides), AddRecordsUndo);
             if (InsertMode)
                 ShiftStepsFrom(InsertProgNo, a);
             for (int k = 0; k < a; ++k) {
@@ -276,9 +262,7 @@ int TTableRules::AddSelectedSlidesToTimeline()
         if (SlotHooks.ClearSlideSelection)
             SlotHooks.ClearSlideSelection();
         Tables.GotoProgStep(InsertProgNo + added - 1, true, false);
-        DocumentModified = true;
-        if (AddRecordsUndo)
-            Undo.PushUndoItem();
+        step->Commit();
     }
     if (Hooks.UpdateGridFooters)
         Hooks.UpdateGridFooters(7, true);

@@ -13,7 +13,7 @@ void EditBrightness(TCarvelin& w, int n, int value)
     w.GotoProgStep(n, true, false);
     TCarvelin::ResetUndoInfo(w.UndoInfo);
     w.UndoInfo.ProgStepsChanged = true;
-    w.UndoInfo.ProgStepScope = 1;
+    w.UndoInfo.ProgStepScope = TUndoScope::CurrentRow;
     w.UndoInfo.FocusedEditor = ueTimeline;
     w.TakeUndoSnapshot(true, true, true);
     {
@@ -105,7 +105,7 @@ TEST(CarvelinUndo, CheckStateFollowsTheRestoredTimeline)
     // A step that removes the closing null row (whole timeline).
     TCarvelin::ResetUndoInfo(w.UndoInfo);
     w.UndoInfo.ProgStepsChanged = true;
-    w.UndoInfo.ProgStepScope = 3;
+    w.UndoInfo.ProgStepScope = TUndoScope::WholeTable;
     w.TakeUndoSnapshot(true, true, true);
     {
         TTableHandlerBracket bracket(w.ShowTables, &w.ShowTables.TableTimeline, false);
