@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <exception>
 #include <limits>
 #include <mutex>
@@ -26,6 +27,90 @@ std::atomic<int> SpliceFallbacks{0};
 }
 
 qint64 RoundUp256(qint64 n) { return (n + 255) / 256 * 256; }
+
+// What libbz2 allocates for a stream, kept for the worker's next piece: every piece asks for
+// the same blocks, and fresh pages cost more than the compression of a few of them.
+class TBzipMemory {
+public:
+    TBzipMemory() = default;
+    TBzipMemory(const TBzipMemory&) = delete;
+    TBzipMemory& operator=(const TBzipMemory&) = delete;
+    ~TBzipMemory()
+    {
+        for (const TBlock& b : blocks_)
+            std::free(b.Data);
+    }
+    void Attach(bz_stream& s)
+    {
+        s.bzalloc = &Alloc;
+        s.bzfree = &Free;
+        s.opaque = this;
+    }
+
+private:
+    struct TBlock {
+        void* Data;
+        size_t Size;
+        bool Used;
+    };
+    static void* Alloc(void* self, int items, int size)
+    {
+        if (items < 0 || size < 0 || (size > 0 && items > std::numeric_limits<int>::max() / size))
+            return nullptr;
+        auto& blocks = static_cast<TBzipMemory*>(self)->blocks_;
+        const size_t bytes = size_t(items) * size_t(size);
+        for (TBlock& b : blocks)
+            if (!b.Used && b.Size == bytes) {
+                b.Used = true;
+                return b.Data;
+            }
+        void* data = std::malloc(std::max<size_t>(bytes, 1));
+        if (data)
+            blocks.push_back({data, bytes, true});
+        return data;
+    }
+    static void Free(void* self, void* data)
+    {
+        for (TBlock& b : static_cast<TBzipMemory*>(self)->blocks_)
+            if (b.Data == data)
+                b.Used = false;
+    }
+
+    std::vector<TBlock> blocks_;
+};
+
+// The stream of size bytes into out (its room is kept for the next call).
+void CompressStream(const char* data, qint64 size, int level, TBzipMemory* memory, QByteArray& out)
+{
+    if (size > std::numeric_limits<unsigned>::max())
+        Fail(BZ_PARAM_ERROR);
+    bz_stream s{};
+    if (memory)
+        memory->Attach(s);
+    if (int rc = BZ2_bzCompressInit(&s, std::clamp(level, 1, 9), 0, 0); rc != BZ_OK)
+        Fail(rc);
+    out.resize(RoundUp256(size + size / 10 + 12));
+    s.next_in = const_cast<char*>(data);
+    s.avail_in = unsigned(size);
+    qint64 produced = 0;
+    for (;;) {
+        s.next_out = out.data() + produced;
+        s.avail_out = unsigned(std::min<qint64>(out.size() - produced, std::numeric_limits<unsigned>::max()));
+        const unsigned before = s.avail_out;
+        const int rc = BZ2_bzCompress(&s, BZ_FINISH);
+        produced += before - s.avail_out;
+        if (rc == BZ_STREAM_END)
+            break;
+        if (rc < 0) {
+            BZ2_bzCompressEnd(&s);
+            Fail(rc);
+        }
+        if (produced == out.size())
+            out.resize(out.size() + std::max<qint64>(256, out.size() / 4));
+    }
+    BZ2_bzCompressEnd(&s);
+    out.resize(produced);
+}
 
 // libbz2's first stage turns runs of 4 to 255 equal bytes into 4 bytes and a count; a block is
 // full once this stage has put 100000 x level - 19 symbols into it. A run still open when the
@@ -162,6 +247,7 @@ private:
 
     void Work()
     {
+        TBzipMemory memory;
         std::unique_lock lock(mutex_);
         for (;;) {
             changed_.wait(lock, [&] {
@@ -173,11 +259,15 @@ private:
             const size_t k = next_++;
             const qint64 from = pieces_[k].From;
             const qint64 to = pieces_[k].To;
+            QByteArray stream;
+            if (!spare_.empty()) {
+                stream = std::move(spare_.back());
+                spare_.pop_back();
+            }
             lock.unlock();
-            std::optional<QByteArray> stream;
             std::exception_ptr error;
             try {
-                stream = Bzip2CompressOneThread(data_ + from, to - from, level_);
+                CompressStream(data_ + from, to - from, level_, &memory, stream);
             } catch (...) {
                 error = std::current_exception();
             }
@@ -216,6 +306,8 @@ private:
             const TBlockBits block = OneBlock(stream, level_);
             out.Copy(TBitReader(stream), Bzip2HeaderBits, block.End);
             combined = Bzip2CombineCrc(combined, block.Crc);
+            std::lock_guard lock(mutex_);
+            spare_.push_back(std::move(stream)); // its room serves a later piece
         }
         out.Put(Bzip2EndMagic, 48);
         out.Put(combined, 32);
@@ -230,6 +322,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<TPiece> pieces_;
+    std::vector<QByteArray> spare_; // output buffers of spliced pieces
     size_t next_ = 0;    // the next piece to compress
     size_t spliced_ = 0; // pieces taken for splicing
     bool scanned_ = false;
@@ -241,33 +334,8 @@ private:
 
 QByteArray Bzip2CompressOneThread(const char* data, qint64 size, int level)
 {
-    if (size > std::numeric_limits<unsigned>::max())
-        Fail(BZ_PARAM_ERROR);
-    bz_stream s{};
-    if (int rc = BZ2_bzCompressInit(&s, std::clamp(level, 1, 9), 0, 0); rc != BZ_OK)
-        Fail(rc);
     QByteArray out;
-    out.resize(RoundUp256(size + size / 10 + 12));
-    s.next_in = const_cast<char*>(data);
-    s.avail_in = unsigned(size);
-    qint64 produced = 0;
-    for (;;) {
-        s.next_out = out.data() + produced;
-        s.avail_out = unsigned(std::min<qint64>(out.size() - produced, std::numeric_limits<unsigned>::max()));
-        const unsigned before = s.avail_out;
-        const int rc = BZ2_bzCompress(&s, BZ_FINISH);
-        produced += before - s.avail_out;
-        if (rc == BZ_STREAM_END)
-            break;
-        if (rc < 0) {
-            BZ2_bzCompressEnd(&s);
-            Fail(rc);
-        }
-        if (produced == out.size())
-            out.resize(out.size() + std::max<qint64>(256, out.size() / 4));
-    }
-    BZ2_bzCompressEnd(&s);
-    out.resize(produced);
+    CompressStream(data, size, level, nullptr, out);
     return out;
 }
 
