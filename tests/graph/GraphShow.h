@@ -53,30 +53,19 @@ public:
 
     void Build() { Graph.BuildLightCurves(); }
 
-    std::vector<double> Times(int n) const
+    // One field of every point of step n's curve, in order.
+    template <typename T>
+    std::vector<T> Points(int n, T LightCurveSection::*field) const
     {
-        std::vector<double> out;
+        std::vector<T> out;
         const LightCurve& c = Graph.LightCurves[n];
         for (int k = 1; k <= c.SectionCount + 1; ++k)
-            out.push_back(c.CurvePoints[k].PointTime);
+            out.push_back(T(c.CurvePoints[k].*field));
         return out;
     }
-    std::vector<int> Columns(int n) const
-    {
-        std::vector<int> out;
-        const LightCurve& c = Graph.LightCurves[n];
-        for (int k = 1; k <= c.SectionCount + 1; ++k)
-            out.push_back(c.CurvePoints[k].X);
-        return out;
-    }
-    std::vector<int> Rows(int n) const
-    {
-        std::vector<int> out;
-        const LightCurve& c = Graph.LightCurves[n];
-        for (int k = 1; k <= c.SectionCount + 1; ++k)
-            out.push_back(c.CurvePoints[k].Y);
-        return out;
-    }
+    std::vector<double> Times(int n) const { return Points(n, &LightCurveSection::PointTime); }
+    std::vector<int> Columns(int n) const { return Points(n, &LightCurveSection::X); }
+    std::vector<int> Rows(int n) const { return Points(n, &LightCurveSection::Y); }
 
     QTemporaryDir AudioFolder;
     TShowFixture Show;
