@@ -228,7 +228,7 @@ TEST_F(Bzip2WriterTest, RowUndoSnapshotIsTheLibrarysStream)
     undo.Hooks.FocusEditor = [](int, int) {};
     TUndoList::ResetUndoInfo(undo.UndoInfo);
     undo.UndoInfo.SlidesChanged = true;
-    undo.UndoInfo.SlideScope = 1;
+    undo.UndoInfo.SlideScope = TUndoScope::CurrentRow;
     undo.UndoInfo.FocusedEditor = ueSlides;
     undo.TakeUndoSnapshot(true, true, true);
     show.SetSlot(1, 1, QStringLiteral("SlideComment"), QStringLiteral("geändert"));
