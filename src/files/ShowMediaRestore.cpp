@@ -1,9 +1,9 @@
 // The show's media copies: clean-up of copies no record names and restore of missing copies
 // from the files they were made from. Pictures are named by the slots' PictureAliasName (the
 // original in PictureFileName), audio by the steps' AudioAliasName and AudioAliasName_1 (the
-// original in AudioFileName and AudioFileName_1). A waveform file ("<name up to the last
-// dot>.wfd") stays while its audio copy is named. A stored name that is not a plain file name
-// is refused: nothing is read, written or deleted under it, and the open lists it once.
+// original in AudioFileName and AudioFileName_1). A waveform cache file (WaveFormCacheName of
+// the copy's path) stays while its audio copy is named. A stored name that is not a plain file
+// name is refused: nothing is read, written or deleted under it, and the open lists it once.
 
 #include "files/ShowDocument.h"
 
@@ -97,12 +97,16 @@ void TShowDocument::DeleteUnusedAudioFiles()
     TTableHandlerBracket bracket(Tables, nullptr, false);
     const QStringList aliases = PlainMediaNames(FieldValues(
         Tables.TableTimelineHidden, {QStringLiteral("AudioAliasName"), QStringLiteral("AudioAliasName_1")}));
-    QSet<QString> keep(aliases.begin(), aliases.end());
-    for (const QString& a : aliases)
-        keep.insert(WaveformNameOf(a));
-    for (const QString& name : PlainFiles(dir))
-        if (!keep.contains(name))
-            QFile::remove(QDir(dir).filePath(name));
+    QSet<QString> keep;
+    for (const QString& a : aliases) {
+        const QString copy = PathInFolder(dir, a);
+        keep << copy << WaveFormCacheName(copy);
+    }
+    for (const QString& name : PlainFiles(dir)) {
+        const QString path = QDir(dir).filePath(name);
+        if (!keep.contains(path))
+            QFile::remove(path);
+    }
 }
 
 void TShowDocument::RestorePictureFiles()

@@ -220,6 +220,9 @@ private:
     // ---- end of the audio field rules ----
 
     void BeforeEdit(TSQLMemTable& table, int editor);
+    // The frame every field rule runs in (RuleHelpers.h): Enter, Accept or NothingChanged,
+    // Leave.
+    class TRuleFrame;
     // Frame step 1: false when the rule must not run; else RuleRunning is set.
     bool Enter();
     // Frame steps 4 and 5.
@@ -232,7 +235,7 @@ private:
     void NothingChanged();
     // Replaces the pending snapshot by one of the listed steps with the scope (and, for a null
     // row, of its magazine, whose null-row values the rule changes as well).
-    void FreshSnapshot(quint8 scope, const std::vector<int>& steps, int magazine = 0);
+    void FreshSnapshot(TUndoScope scope, const std::vector<int>& steps, int magazine = 0);
     // A plain rule: post, modified, undo step when the value changed.
     void PlainRule(TField& sender, bool trimText);
     // A whole-number step value that the type-2 projector only takes in steps: an impossible

@@ -9,6 +9,7 @@
 #include "app/MessageDlg.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -170,6 +171,7 @@ int TTableRules::AddCurrentSlideToTimeline()
 {
     View->CloseSlideEditor();
     TGridsOff gridsOff(*View, *Tables.View);
+    std::optional<TUndoStep> step;
     int added = 0;
     QString text;
     {
@@ -179,14 +181,7 @@ int TTableRules::AddCurrentSlideToTimeline()
         if (!Tables.GetOccupied(p)) {
             text = Text(SlotNotOccupiedResult);
         } else {
-            if (AddRecordsUndo && Tables.Settings.UseUndoRedo) {
-                TUndoInfo& info = Undo.UndoInfo;
-                TUndoList::ResetUndoInfo(info);
-                info.MagazinesChanged = info.SlidesChanged = info.ProgStepsChanged = true;
-                info.MagazineScope = info.SlideScope = info.ProgStepScope = 3;
-                info.FocusedEditor = ueSlides;
-                Undo.TakeUndoSnapshot(true, true, true);
-            }
+            step.emplace(Undo, State, TUndoInfo::WholeShow(ueSlides), AddRecordsUndo);
             if (InsertMode)
                 ShiftStepsFrom(InsertProgNo, 1);
             AppendStep(InsertProgNo, p);
@@ -199,11 +194,8 @@ int TTableRules::AddCurrentSlideToTimeline()
     gridsOff.Finish();
     ReportAddResult(added ? 0 : 2, text);
     Tables.GotoProgStep(InsertProgNo, true, false);
-    if (added) {
-        State.SetDocumentModified(true);
-        if (AddRecordsUndo)
-            Undo.PushUndoItem();
-    }
+    if (added)
+        step->Commit();
     View->UpdateGridFooters(7, true);
     View->UpdateActionStates(true);
     View->FocusSlideGrid();
@@ -214,6 +206,7 @@ int TTableRules::AddSelectedSlidesToTimeline()
 {
     View->CloseSlideEditor();
     TGridsOff gridsOff(*View, *Tables.View);
+    std::optional<TUndoStep> step;
     std::vector<TBookmark> selected =
         View->SelectedSlides();
     int ignored = 0;
@@ -235,14 +228,7 @@ int TTableRules::AddSelectedSlidesToTimeline()
         }
         const int a = int(selected.size());
         if (a > 0) {
-            if (AddRecordsUndo && Tables.Settings.UseUndoRedo) {
-                TUndoInfo& info = Undo.UndoInfo;
-                TUndoList::ResetUndoInfo(info);
-                info.MagazinesChanged = info.SlidesChanged = info.ProgStepsChanged = true;
-                info.MagazineScope = info.SlideScope = info.ProgStepScope = 3;
-                info.FocusedEditor = ueSlides;
-                Undo.TakeUndoSnapshot(true, true, true);
-            }
+            step.emplace(Undo, State, TUndoInfo::WholeShow(ueSlides), AddRecordsUndo);
             if (InsertMode)
                 ShiftStepsFrom(InsertProgNo, a);
             for (int k = 0; k < a; ++k) {
@@ -264,9 +250,7 @@ int TTableRules::AddSelectedSlidesToTimeline()
             visible.GotoBookmark(selected.back());
         View->ClearSlideSelection();
         Tables.GotoProgStep(InsertProgNo + added - 1, true, false);
-        State.SetDocumentModified(true);
-        if (AddRecordsUndo)
-            Undo.PushUndoItem();
+        step->Commit();
     }
     View->UpdateGridFooters(7, true);
     View->UpdateActionStates(true);

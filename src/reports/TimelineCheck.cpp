@@ -112,17 +112,9 @@ QString TTimelineCheck::WarningPreamble(int count)
 
 void TTimelineCheck::TimelineCheckExecute()
 {
-    if (Tables.Settings.UseUndoRedo) {
-        TUndoInfo& info = Undo.UndoInfo;
-        TUndoList::ResetUndoInfo(info);
-        info.MagazinesChanged = info.SlidesChanged = info.ProgStepsChanged = true;
-        info.MagazineScope = info.SlideScope = info.ProgStepScope = 3;
-        info.FocusedEditor = ueTimeline;
-        Undo.TakeUndoSnapshot(true, true, true);
-    }
-    auto close = [this] {
-        State.SetDocumentModified(true);
-        Undo.PushUndoItem();
+    TUndoStep step(Undo, State, TUndoInfo::WholeShow(ueTimeline));
+    auto close = [this, &step] {
+        step.Commit();
         View->UpdateActionStates(true);
     };
     if (State.TimelineCheckDone()) {
@@ -175,7 +167,7 @@ void TTimelineCheck::TimelineCheckExecute()
     if (TimelineCheckErrorCount > 0) {
         bracket.reset();
         View->UpdateActionStates(true);
-        CloseWithoutFinishing();
+        CloseWithoutFinishing(step);
         return;
     }
 
@@ -188,7 +180,7 @@ void TTimelineCheck::TimelineCheckExecute()
         TimelineCheckWarnings.clear();
         Findings.clear();
         State.SetTimelineCheckDone(false);
-        CloseWithoutFinishing();
+        CloseWithoutFinishing(step);
         return;
     }
     View->UpdateGridFooters(4, false);
@@ -217,16 +209,14 @@ void TTimelineCheck::TimelineCheckExecute()
     close();
 }
 
-void TTimelineCheck::CloseWithoutFinishing()
+void TTimelineCheck::CloseWithoutFinishing(TUndoStep& step)
 {
     // The check's own changes (slide formats from pictures, added audio endings) must not stay
     // without an undo step and the modified mark.
-    if (changedByCheck_) {
-        State.SetDocumentModified(true);
-        Undo.PushUndoItem();
-    } else {
-        Undo.DropUndoSnapshot();
-    }
+    if (changedByCheck_)
+        step.Commit();
+    else
+        step.Drop();
     View->UpdateActionStates(true);
 }
 
@@ -646,25 +636,18 @@ bool TTimelineCheck::CheckAudioTrackTermination(int track)
             return;
         // Outside the timeline check the added ending is an undo step of its own; inside it
         // belongs to the check's step.
-        if (!insideCheck_ && Tables.Settings.UseUndoRedo) {
-            TUndoInfo& info = Undo.UndoInfo;
-            TUndoList::ResetUndoInfo(info);
-            info.ProgStepsChanged = true;
-            info.ProgStepScope = 2;
-            info.ProgStepRows.Append(target, 1);
-            info.FocusedEditor = ueTimeline;
-            Undo.TakeUndoSnapshot(true, true, true);
-        }
+        TUndoInfo ending =
+            TUndoInfo::Of(ueTimeline, TUndoScope::None, TUndoScope::None, TUndoScope::ListedRows);
+        ending.ProgStepRows.Append(target, 1);
+        TUndoStep step(Undo, State, ending, !insideCheck_);
         Tables.SetProgStepField(target, TShowTables::AudioFieldName(F("AudioFunction"), track),
                                 true, QString::number(endOfTimeline ? 13 : 6));
         Tables.SetProgStepField(target, TShowTables::AudioFieldName(F("AudioDissolve"), track),
                                 true, Tables.Settings.AudioDissolve);
-        if (insideCheck_) {
+        if (insideCheck_)
             MarkChanged();
-        } else {
-            State.SetDocumentModified(true);
-            Undo.PushUndoItem();
-        }
+        else
+            step.Commit();
         --TimelineCheckWarningCount;
         if (TimelineCheckWarningCount > 0)
             TimelineCheckWarnings +=

@@ -107,8 +107,9 @@ private:
     bool HoldsAudioFile(int n, int track);
     void ClearSyncPointField(int n, int track);
     void MarkChanged() { changedByCheck_ = true; }
-    // The check's own changes on a path without its undo step.
-    void CloseWithoutFinishing();
+    // Ends the check's undo step on a path that does not finish the timeline: recorded when the
+    // check changed the show itself, else dropped.
+    void CloseWithoutFinishing(TUndoStep& step);
     int StepCount();
     int MagazineCount();
     static QString WarningPreamble(int count);

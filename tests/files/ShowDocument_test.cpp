@@ -97,7 +97,7 @@ TEST(ShowDocument, ClosingWithNoRestoresTheSavedStateWhateverTheUndoListHolds)
     for (const char* text : {"eins", "zwei"}) {
         f.Undo.ResetUndoInfo(f.Undo.UndoInfo);
         f.Undo.UndoInfo.SlidesChanged = true;
-        f.Undo.UndoInfo.SlideScope = 3;
+        f.Undo.UndoInfo.SlideScope = TUndoScope::WholeTable;
         f.Undo.TakeUndoSnapshot(false, true, false);
         f.SetSlotComment(QString::fromLatin1(text));
         f.Undo.PushUndoItem();
@@ -119,7 +119,7 @@ TEST(ShowDocument, AFailedSaveKeepsTheChangesAndSaysSo)
     ASSERT_TRUE(f.Doc.FileOpenExecute());
     f.Undo.ResetUndoInfo(f.Undo.UndoInfo);
     f.Undo.UndoInfo.SlidesChanged = true;
-    f.Undo.UndoInfo.SlideScope = 3;
+    f.Undo.UndoInfo.SlideScope = TUndoScope::WholeTable;
     f.Undo.TakeUndoSnapshot(false, true, false);
     f.SetSlotComment(QStringLiteral("neu"));
     f.Undo.PushUndoItem();

@@ -203,6 +203,28 @@ TEST(ShowMediaNames, EveryPassLeavesHostileNamesAlone)
     EXPECT_EQ(f.Reports.size(), 1);
 }
 
+// The clean-up keeps exactly the cache file each named copy has under the one name rule.
+TEST(ShowMediaNames, TheAudioCleanUpKeepsTheCachesOfNamedCopies)
+{
+    TSandbox f;
+    const QString doc = f.Path(QStringLiteral("Alps.cvl"));
+    f.Show.Build(Description);
+    f.State.SetDocumentFileName(doc);
+    f.Files.CreateMediaDirs(doc);
+    f.Files.SetMediaDirs(doc);
+    const QStringList named{"1.mp3", "a.b.ogg", "noext", "..wav"};
+    for (int i = 0; i < named.size(); ++i)
+        f.Show.Set(i + 1, i % 2 ? QStringLiteral("AudioAliasName_1") : QStringLiteral("AudioAliasName"), named[i]);
+    for (const char* name : {"1.mp3", "1.wfd", "1.mp3.wfd", "a.b.ogg", "a.b.wfd", "a.wfd", "noext", "noext.wfd",
+                             "..wav", "..wfd", ".wfd", "stray.wfd"})
+        WriteBytes(QDir(f.Files.AudioDir).filePath(name), name);
+
+    f.Doc.DeleteUnusedAudioFiles();
+    EXPECT_EQ(TDocumentFixture::Listing(f.Files.AudioDir),
+              (QStringList{"..wav", "..wfd", "1.mp3", "1.wfd", "a.b.ogg", "a.b.wfd", "noext", "noext.wfd"}));
+    EXPECT_TRUE(f.Doc.RefusedFileNames.isEmpty());
+}
+
 // ---- one open per pass, on a packed show from the sandbox --------------------------------------
 
 namespace {

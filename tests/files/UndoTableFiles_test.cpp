@@ -32,7 +32,7 @@ TEST(UndoTableFiles, StepsUndoAndRedoThroughTableFileImages)
     t.GotoProgStep(2, true, false);
     TUndoList::ResetUndoInfo(undo.UndoInfo);
     undo.UndoInfo.ProgStepsChanged = true;
-    undo.UndoInfo.ProgStepScope = 1;
+    undo.UndoInfo.ProgStepScope = TUndoScope::CurrentRow;
     undo.UndoInfo.FocusedEditor = ueTimeline;
     undo.TakeUndoSnapshot(true, true, true);
     {
@@ -49,7 +49,7 @@ TEST(UndoTableFiles, StepsUndoAndRedoThroughTableFileImages)
     // Step 3 deleted (scope 3: uncompressed images of the whole table).
     TUndoList::ResetUndoInfo(undo.UndoInfo);
     undo.UndoInfo.ProgStepsChanged = true;
-    undo.UndoInfo.ProgStepScope = 3;
+    undo.UndoInfo.ProgStepScope = TUndoScope::WholeTable;
     undo.UndoInfo.FocusedEditor = ueTimeline;
     undo.TakeUndoSnapshot(true, true, true);
     {

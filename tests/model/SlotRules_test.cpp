@@ -3,131 +3,13 @@
 #include "model/TableRules.h"
 
 #include "common/DialogScript.h"
-#include "common/ShowFixture.h"
+#include "common/RulesShow.h"
 
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString mix = QString::fromUtf8(MagazineMixWarning);
-
-// A show with its undo list and the rules, as the main window has them; the slot grid's
-// selection is a plain list here.
-struct SlotShow {
-    explicit SlotShow(const QString& description, int projectorType = 1)
-        : Show(description, projectorType), Undo(Show.Tables), Rules(Show.Tables, Undo, State), View(*this)
-    {
-        State.SetDocumentOpen(true);
-        Rules.View.Set(&View);
-        Rules.Install();
-    }
-
-    TShowTables& T() { return Show.Tables; }
-
-    // The user edits a cell of magazine m.
-    void TypeMagazine(int m, const char* field, const QVariant& value)
-    {
-        TSQLMemTable& g = T().TableMagazine;
-        T().GotoMagazine(m, true, false);
-        if (g.State() == dsBrowse)
-            g.Edit();
-        g.FieldByName(field).SetValue(value);
-        if (g.State() != dsBrowse)
-            g.Post();
-    }
-    // The user edits a cell of slot (m, s) in the slot grid.
-    void TypeSlot(int m, int s, const char* field, const QVariant& value)
-    {
-        TSQLMemTable& g = T().TableSlide;
-        GotoSlot(m, s);
-        if (g.State() == dsBrowse)
-            g.Edit();
-        g.FieldByName(field).SetValue(value);
-        if (g.State() != dsBrowse)
-            g.Post();
-    }
-    void GotoSlot(int m, int s)
-    {
-        T().GotoMagazine(m, true, false);
-        T().GotoSlide(true, false, TSlidePos(m, s));
-    }
-    void Select(int m, int s)
-    {
-        GotoSlot(m, s);
-        Selection.push_back(T().TableSlide.GetBookmark());
-    }
-
-    QVariant Step(int n, const char* field) { return T().TableTimelineHidden.Lookup("ProgNo", n, field); }
-    QVariant Slot(int m, int s, const char* field)
-    {
-        return T().TableSlideHidden.Lookup("MagNo;SlideNo", QVariantList{m, s}, field);
-    }
-    QVariant Magazine(int m, const char* field) { return T().TableMagazineHidden.Lookup("MagNo", m, field); }
-    int Steps() { return T().TableTimelineHidden.RecordCount(); }
-    // "m/s" of every step in order.
-    QStringList StepSlots()
-    {
-        QStringList list;
-        for (int n = 1; n <= Steps(); ++n)
-            list << QString("%1/%2").arg(Step(n, "MagNo").toInt()).arg(Step(n, "SlideNo").toInt());
-        return list;
-    }
-    // The three tables as text, for before/after comparisons.
-    QString Dump()
-    {
-        QString out;
-        for (TSQLMemTable* t : {&T().TableMagazineHidden, &T().TableSlideHidden, &T().TableTimelineHidden}) {
-            for (t->First(); !t->Eof(); t->Next()) {
-                for (int i = 0; i < t->FieldCount(); ++i)
-                    if (t->Fields(i).DataType() != ftGraphic)
-                        out += t->Fields(i).AsString() + u'|';
-                out += u'\n';
-            }
-            out += "--\n";
-        }
-        return out;
-    }
-
-    // The grids: the selection is the list above, balloons and the window parts answer as a
-    // test sets them.
-    struct TView : TRulesView {
-        explicit TView(SlotShow& show) : Show(show) {}
-        std::vector<TBookmark> SelectedSlides() override { return Show.Selection; }
-        void DeselectSlide(const TBookmark& b) override { std::erase(Show.Selection, b); }
-        void ClearSlideSelection() override { Show.Selection.clear(); }
-        bool SynchronizeTimelineWithMagazine() override { return Show.SyncTimeline; }
-        bool SynchronizeMagazineWithSlide() override { return Show.SyncMagazine; }
-        bool ShowMixWarningBalloon(const QString& text, bool insertMode) override
-        {
-            return MixBalloon && MixBalloon(text, insertMode);
-        }
-        bool ShowAddResultBalloon(int kind, const QString& text, bool insertMode) override
-        {
-            return AddBalloon && AddBalloon(kind, text, insertMode);
-        }
-        bool LightTableVisible() override { return LightTable; }
-        bool RemoteControlOpen() override { return Remote; }
-        void MagazineScrolled(bool timelineNotFound) override
-        {
-            if (Magazine)
-                Magazine(timelineNotFound);
-        }
-        SlotShow& Show;
-        std::function<bool(const QString&, bool)> MixBalloon;
-        std::function<bool(int, const QString&, bool)> AddBalloon;
-        bool LightTable = false, Remote = false;
-        std::function<void(bool)> Magazine;
-    };
-
-    TShowFixture Show;
-    TUndoList Undo;
-    TDocumentState State;
-    TTableRules Rules;
-    TView View;
-    std::vector<TBookmark> Selection;
-    bool SyncTimeline = false, SyncMagazine = false;
-};
 
 } // namespace
 
@@ -136,7 +18,7 @@ struct SlotShow {
 TEST(MagazineRules, GrowingAddsSlotsWithTheDefaultsAndTheirCounts)
 {
     ScriptedDialogs dialogs;
-    SlotShow s("mags: 0; empty: 1/2; steps: 1/1 1/3");
+    RulesShow s("mags: 0; empty: 1/2; steps: 1/1 1/3");
     s.Show.Settings.SlideTrayOccupied = true;
     s.Show.Settings.SlideTrayUsed = false;
     s.Show.Settings.SlideFormat = TSlideFormat(1);
@@ -165,7 +47,7 @@ TEST(MagazineRules, ShrinkingAsksAndYesRemovesSlotsAndTheirSteps)
     const QString show = "mags: 4 3; steps: 1/10 1/60 2/5 1/20 1/80 1/30";
     {
         ScriptedDialogs dialogs;
-        SlotShow s(show);
+        RulesShow s(show);
         const QString before = s.Dump();
         dialogs.Answer(mrNo, "Verkleinerung");
         s.TypeMagazine(1, "MagType", "1");
@@ -176,7 +58,7 @@ TEST(MagazineRules, ShrinkingAsksAndYesRemovesSlotsAndTheirSteps)
     }
     {
         ScriptedDialogs dialogs;
-        SlotShow s(show);
+        RulesShow s(show);
         const QString before = s.Dump();
         dialogs.Answer(mrYes, "Verkleinerung");
         dialogs.Answer(mrOk, mix); // now mixed with the 60-slot magazine
@@ -202,7 +84,7 @@ TEST(MagazineRules, ShrinkingAsksAndYesRemovesSlotsAndTheirSteps)
 TEST(MagazineRules, SameSlotCountRenumbersAbsoluteSlideNumbersUndoably)
 {
     ScriptedDialogs dialogs;
-    SlotShow s("mags: 2 2; steps: 1/1 2/1 2/50");
+    RulesShow s("mags: 2 2; steps: 1/1 2/1 2/50");
     const QString before = s.Dump();
     const int oldAbs = s.Step(2, "SlideNoAbs").toInt();
     s.TypeMagazine(1, "MagType", "1");
@@ -220,7 +102,7 @@ TEST(MagazineRules, SameSlotCountRenumbersAbsoluteSlideNumbersUndoably)
 TEST(MagazineRules, MixingWarningAfterEveryTypeEditOfAMixedShow)
 {
     ScriptedDialogs dialogs;
-    SlotShow s("mags: 0 1");
+    RulesShow s("mags: 0 1");
     s.TypeMagazine(2, "MagType", "2"); // still one family: no warning
     EXPECT_TRUE(dialogs.Shown().empty());
     dialogs.Answer(mrOk, mix);
@@ -251,7 +133,7 @@ TEST(MagazineRules, MixingWarningAfterEveryTypeEditOfAMixedShow)
 TEST(MagazineRules, ArchiveNumberAndTrimmedComment)
 {
     ScriptedDialogs dialogs;
-    SlotShow s("mags: 0 0");
+    RulesShow s("mags: 0 0");
     s.TypeMagazine(2, "MagNoArch", 12);
     EXPECT_EQ(s.Magazine(2, "MagNoArch").toInt(), 12);
     EXPECT_EQ(s.Undo.UndoCount, 1);
@@ -270,7 +152,7 @@ TEST(SlotRules, ClearingOccupiedRemovesTheStepsOnYes)
     const QString show = "mags: 0; formats: 1/4=2; steps: 1/1 1/2 1/4 1/5 1/6 1/7 1/4 1/8";
     {
         ScriptedDialogs dialogs;
-        SlotShow s(show);
+        RulesShow s(show);
         s.Show.SetSlot(1, 4, "SlideComment", "Dom");
         const QString before = s.Dump();
         dialogs.Answer(mrNo, "trotzdem als \"Nicht belegt\"");
@@ -279,7 +161,7 @@ TEST(SlotRules, ClearingOccupiedRemovesTheStepsOnYes)
         EXPECT_EQ(s.Undo.UndoCount, 0);
     }
     ScriptedDialogs dialogs;
-    SlotShow s(show);
+    RulesShow s(show);
     s.Show.Settings.SlideFormat = TSlideFormat(1);
     s.Show.SetSlot(1, 4, "SlideComment", "Dom");
     const QString before = s.Dump();
@@ -310,7 +192,7 @@ TEST(SlotRules, ClearingOccupiedRemovesTheStepsOnYes)
 TEST(SlotRules, UsedAppendsAndClearingRemovesAfterAsking)
 {
     ScriptedDialogs dialogs;
-    SlotShow s("mags: 0 0; steps: 1/1 2/3 1/2 2/3");
+    RulesShow s("mags: 0 0; steps: 1/1 2/3 1/2 2/3");
     const QString before = s.Dump();
     s.TypeSlot(2, 7, "Used", true);
     EXPECT_EQ(s.StepSlots(), QStringList({"1/1", "2/3", "1/2", "2/3", "2/7"}));
@@ -336,7 +218,7 @@ TEST(SlotRules, UsedAppendsAndClearingRemovesAfterAsking)
 TEST(SlotRules, UsedOnAFullTimelineIsPutBackWithoutAStep)
 {
     ScriptedDialogs dialogs;
-    SlotShow s("mags: 0; steps: 1/1 1/2 1/3");
+    RulesShow s("mags: 0; steps: 1/1 1/2 1/3");
     s.Show.Settings.MaxProgSteps = 3;
     const QString before = s.Dump();
     dialogs.Answer(mrOk, "maximal mögliche Zahl von 3!");
@@ -351,7 +233,7 @@ TEST(SlotRules, UsedOnAFullTimelineIsPutBackWithoutAStep)
 TEST(SlotRules, FormatGoesIntoEveryStepOfTheSlot)
 {
     ScriptedDialogs dialogs;
-    SlotShow s("mags: 0; steps: 1/5 1/6 1/5 1/5");
+    RulesShow s("mags: 0; steps: 1/5 1/6 1/5 1/5");
     const QString before = s.Dump();
     s.TypeSlot(1, 5, "SlideFormat", "2");
     for (int n : {1, 3, 4})
@@ -378,7 +260,7 @@ TEST(SlotRules, CommentCopyQuestion)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.query << c.remote << c.answer);
         ScriptedDialogs dialogs;
-        SlotShow s("mags: 0; steps: 1/5 1/6 1/5");
+        RulesShow s("mags: 0; steps: 1/5 1/6 1/5");
         s.Show.Settings.ShowQueryForSlideComment = c.query;
         s.View.Remote = c.remote;
         if (c.answer)
@@ -399,7 +281,7 @@ TEST(SlotRules, CommentCopyQuestion)
 TEST(AddToTimeline, ThreeSelectedSlotsInsertedAtStepFour)
 {
     ScriptedDialogs dialogs;
-    SlotShow s("mags: 0 0; steps: 1/1 1/2 1/3 1/4 1/5 1/6 1/7 1/8 1/9 1/10");
+    RulesShow s("mags: 0 0; steps: 1/1 1/2 1/3 1/4 1/5 1/6 1/7 1/8 1/9 1/10");
     s.Show.Settings.Pause = true;
     s.Show.Settings.Timer = 7.5;
     const QString before = s.Dump();
@@ -448,7 +330,7 @@ TEST(AddToTimeline, ThreeSelectedSlotsInsertedAtStepFour)
 TEST(AddToTimeline, CurrentSlotAppendedAndUnoccupiedRefused)
 {
     ScriptedDialogs dialogs;
-    SlotShow s("mags: 0 0; empty: 2/6; steps: 1/1");
+    RulesShow s("mags: 0 0; empty: 2/6; steps: 1/1");
     s.Show.Settings.Pause = false;
     s.Show.Settings.Timer = 7.5;
     s.GotoSlot(2, 5);
@@ -473,7 +355,7 @@ TEST(AddToTimeline, CurrentSlotAppendedAndUnoccupiedRefused)
 TEST(AddToTimeline, IgnoredUnoccupiedSlotsAreDeselectedAndWarned)
 {
     ScriptedDialogs dialogs;
-    SlotShow s("mags: 0; empty: 1/2 1/4");
+    RulesShow s("mags: 0; empty: 1/2 1/4");
     for (int slot = 1; slot <= 5; ++slot)
         s.Select(1, slot);
     dialogs.Answer(mrOk);
@@ -501,7 +383,7 @@ TEST(AddToTimeline, StepLimitCountsEverySelectedSlot)
     QString steps = "mags: 6 6 6; empty: 3/99; steps:";
     for (int n = 1; n <= 299; ++n)
         steps += QString(" %1/%2").arg((n - 1) / 100 + 1).arg((n - 1) % 100 + 1);
-    SlotShow s(steps, 2);
+    RulesShow s(steps, 2);
     ASSERT_EQ(s.Show.Settings.MaxProgSteps, 300);
     ASSERT_EQ(s.Steps(), 299);
     s.Select(3, 99);
@@ -522,7 +404,7 @@ TEST(AddToTimeline, StepLimitCountsEverySelectedSlot)
 TEST(AddToTimeline, InsertIntoAnEmptyTimeline)
 {
     ScriptedDialogs dialogs;
-    SlotShow s("mags: 0");
+    RulesShow s("mags: 0");
     s.GotoSlot(1, 3);
     EXPECT_EQ(s.Rules.SlideInsertToTimelineExecute(), 1);
     EXPECT_EQ(s.Rules.InsertProgNo, 1);
@@ -534,7 +416,7 @@ TEST(AddToTimeline, InsertIntoAnEmptyTimeline)
 TEST(SlotScroll, MagazineMovesTheSlotFilterAndOnRequestTheTimeline)
 {
     ScriptedDialogs dialogs;
-    SlotShow s("mags: 0 0 0; steps: 1/1 1/2 3/4 3/1 1/3");
+    RulesShow s("mags: 0 0 0; steps: 1/1 1/2 3/4 3/1 1/3");
     s.T().SetShowSlidesInAllMagazines(false);
     bool notFound = true;
     s.View.Magazine = [&notFound](bool nf) { notFound = nf; };
@@ -556,7 +438,7 @@ TEST(SlotScroll, MagazineMovesTheSlotFilterAndOnRequestTheTimeline)
 TEST(SlotScroll, SlotMovesTheMagazineWhenAllAreShown)
 {
     ScriptedDialogs dialogs;
-    SlotShow s("mags: 0 0 0");
+    RulesShow s("mags: 0 0 0");
     s.T().SetShowSlidesInAllMagazines(true);
     s.SyncMagazine = true;
     s.T().GotoSlide(true, false, TSlidePos(2, 36));

@@ -2,66 +2,10 @@
 #include "model/TableRules.h"
 
 #include "common/DialogScript.h"
-#include "common/ShowFixture.h"
+#include "common/RulesShow.h"
 
 #include <functional>
 #include <gtest/gtest.h>
-
-namespace {
-
-// A show with its undo list and the rules hung on its tables, as the main window has them.
-struct RulesShow {
-    explicit RulesShow(const QString& description, int projectorType = 1)
-        : Show(description, projectorType), Undo(Show.Tables), Rules(Show.Tables, Undo, State), View(*this)
-    {
-        State.SetDocumentOpen(true);
-        Rules.View.Set(&View);
-        Rules.Install();
-    }
-
-    TShowTables& T() { return Show.Tables; }
-    TSQLMemTable& Grid() { return Show.Tables.TableTimeline; }
-
-    // The user types a value into a cell of step n of the timeline grid.
-    void Type(int n, const char* field, const QVariant& value)
-    {
-        T().GotoProgStep(n, true, false);
-        if (Grid().State() == dsBrowse)
-            Grid().Edit();
-        Grid().FieldByName(field).SetValue(value);
-        if (Grid().State() != dsBrowse)
-            Grid().Post(); // the grid leaves the row
-    }
-
-    QVariant Step(int n, const char* field) { return T().TableTimelineHidden.Lookup("ProgNo", n, field); }
-    QVariant Slot(int m, int s, const char* field)
-    {
-        return T().TableSlideHidden.Lookup("MagNo;SlideNo", QVariantList{m, s}, field);
-    }
-    QVariant Magazine(int m, const char* field) { return T().TableMagazineHidden.Lookup("MagNo", m, field); }
-
-    // The grids: timeline footer recounts and Escape presses are counted.
-    struct TView : TRulesView {
-        explicit TView(RulesShow& show) : Show(show) {}
-        void UpdateGridFooters(int mask, bool recount) override
-        {
-            if (mask == 4 && recount)
-                ++Show.FooterRecounts;
-        }
-        void PressEscapeTwice() override { ++Show.Escapes; }
-        RulesShow& Show;
-    };
-
-    TShowFixture Show;
-    TUndoList Undo;
-    TDocumentState State;
-    TTableRules Rules;
-    TView View;
-    int FooterRecounts = 0;
-    int Escapes = 0;
-};
-
-} // namespace
 
 // ==== values =================================================================================
 

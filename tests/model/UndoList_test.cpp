@@ -86,7 +86,7 @@ struct UndoShow {
         T().GotoProgStep(n, true, false);
         TUndoList::ResetUndoInfo(Undo.UndoInfo);
         Undo.UndoInfo.ProgStepsChanged = true;
-        Undo.UndoInfo.ProgStepScope = 1;
+        Undo.UndoInfo.ProgStepScope = TUndoScope::CurrentRow;
         Undo.UndoInfo.FocusedEditor = ueTimeline;
         Undo.TakeUndoSnapshot(true, true, true);
         {
@@ -100,7 +100,7 @@ struct UndoShow {
     {
         TUndoList::ResetUndoInfo(Undo.UndoInfo);
         Undo.UndoInfo.ProgStepsChanged = true;
-        Undo.UndoInfo.ProgStepScope = 3;
+        Undo.UndoInfo.ProgStepScope = TUndoScope::WholeTable;
         Undo.UndoInfo.FocusedEditor = ueTimeline;
         Undo.TakeUndoSnapshot(true, true, true);
         {
@@ -118,7 +118,7 @@ struct UndoShow {
     {
         TUndoList::ResetUndoInfo(Undo.UndoInfo);
         Undo.UndoInfo.ProgStepsChanged = true;
-        Undo.UndoInfo.ProgStepScope = 3;
+        Undo.UndoInfo.ProgStepScope = TUndoScope::WholeTable;
         Undo.UndoInfo.FocusedEditor = ueTimeline;
         Undo.TakeUndoSnapshot(true, true, true);
         {
@@ -179,7 +179,7 @@ TEST(UndoItems, GridEditOfOneMagazineCommentHoldsOneRowEachWay)
     s.T().GotoMagazine(2, true, false);
     TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
     s.Undo.UndoInfo.MagazinesChanged = true;
-    s.Undo.UndoInfo.MagazineScope = 1;
+    s.Undo.UndoInfo.MagazineScope = TUndoScope::CurrentRow;
     s.Undo.UndoInfo.FocusedEditor = ueMagazines;
     s.Undo.TakeUndoSnapshot(true, true, true);
     s.Show.SetMagazine(2, "MagComment", "Urlaub");
@@ -187,7 +187,7 @@ TEST(UndoItems, GridEditOfOneMagazineCommentHoldsOneRowEachWay)
 
     const TUndoItem& item = *s.Undo.UndoList[0];
     EXPECT_TRUE(item.Info.MagazinesChanged);
-    EXPECT_EQ(item.Info.MagazineScope, 1);
+    EXPECT_EQ(item.Info.MagazineScope, TUndoScope::CurrentRow);
     EXPECT_EQ(item.Info.FocusedEditor, ueMagazines);
     ASSERT_TRUE(item.MagazinesBefore && item.MagazinesAfter);
     EXPECT_EQ(RowsIn(*item.MagazinesBefore), 1);
@@ -339,7 +339,7 @@ TEST(UndoListOps, DroppedSnapshotRecordsNothing)
     UndoShow s;
     TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
     s.Undo.UndoInfo.ProgStepsChanged = true;
-    s.Undo.UndoInfo.ProgStepScope = 1;
+    s.Undo.UndoInfo.ProgStepScope = TUndoScope::CurrentRow;
     s.Undo.TakeUndoSnapshot(true, true, true);
     s.Undo.DropUndoSnapshot();
     EXPECT_TRUE(s.Undo.UndoInfo.Empty());
@@ -434,7 +434,7 @@ TEST(UndoRestore, ListedRowsWhoseKeysAreGoneRestoreNothing)
     UndoShow s;
     TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
     s.Undo.UndoInfo.SlidesChanged = true;
-    s.Undo.UndoInfo.SlideScope = 2;
+    s.Undo.UndoInfo.SlideScope = TUndoScope::ListedRows;
     s.Undo.UndoInfo.SlideRows.Append(TSlidePos(2, 3), 1);
     s.Undo.UndoInfo.SlideRows.Append(TSlidePos(2, 4), 1);
     s.Undo.UndoInfo.SlideRows.Append(TSlidePos(9, 9), 1);  // no such slot: adds nothing
@@ -467,9 +467,9 @@ TEST(UndoRestore, UnreadableImageLeavesEverythingAsItWas)
     TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
     s.Undo.UndoInfo.DescriptionChanged = true;
     s.Undo.UndoInfo.MagazinesChanged = true;
-    s.Undo.UndoInfo.MagazineScope = 1;
+    s.Undo.UndoInfo.MagazineScope = TUndoScope::CurrentRow;
     s.Undo.UndoInfo.SlidesChanged = true;
-    s.Undo.UndoInfo.SlideScope = 3;
+    s.Undo.UndoInfo.SlideScope = TUndoScope::WholeTable;
     s.Undo.TakeUndoSnapshot(true, true, true);
     s.Show.SetMagazine(1, "MagComment", "neu");
     s.Show.SetSlot(1, 1, "SlideComment", "neu");
@@ -517,7 +517,7 @@ TEST(UndoRestore, EngineLoadOfADamagedStreamKeepsTheTable)
     TSQLMemTable& undo = s.T().TableTimelineUndo;
     TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
     s.Undo.UndoInfo.ProgStepsChanged = true;
-    s.Undo.UndoInfo.ProgStepScope = 3;
+    s.Undo.UndoInfo.ProgStepScope = TUndoScope::WholeTable;
     s.Undo.TakeUndoSnapshot(false, false, true);
     ASSERT_EQ(undo.RecordCount(), 8);
     undo.Close();
@@ -610,7 +610,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 const int m = pick(1, 2);
                 TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
                 s.Undo.UndoInfo.SlidesChanged = true;
-                s.Undo.UndoInfo.SlideScope = 2;
+                s.Undo.UndoInfo.SlideScope = TUndoScope::ListedRows;
                 s.Undo.UndoInfo.FocusedEditor = ueSlides;
                 std::vector<int> slots;
                 for (int k = pick(1, 3); k > 0; --k)
@@ -631,7 +631,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 s.T().GotoMagazine(m, true, false);
                 TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
                 s.Undo.UndoInfo.MagazinesChanged = true;
-                s.Undo.UndoInfo.MagazineScope = 1;
+                s.Undo.UndoInfo.MagazineScope = TUndoScope::CurrentRow;
                 s.Undo.UndoInfo.FocusedEditor = ueMagazines;
                 s.Undo.TakeUndoSnapshot(true, true, true);
                 s.Show.SetMagazine(m, "MagComment", QString("M%1").arg(i));
@@ -752,7 +752,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 // A refused edit: the snapshot is dropped, nothing is recorded.
                 TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
                 s.Undo.UndoInfo.ProgStepsChanged = true;
-                s.Undo.UndoInfo.ProgStepScope = 1;
+                s.Undo.UndoInfo.ProgStepScope = TUndoScope::CurrentRow;
                 s.Undo.TakeUndoSnapshot(true, true, true);
                 s.Undo.DropUndoSnapshot();
                 ++noChange;

@@ -1,4 +1,4 @@
-#include "CheckShow.h"
+#include "common/CheckShow.h"
 
 #include "common/DialogScript.h"
 

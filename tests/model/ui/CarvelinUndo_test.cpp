@@ -16,7 +16,7 @@ void EditBrightness(TCarvelin& w, int n, int value)
     w.Session->ShowTables.GotoProgStep(n, true, false);
     TUndoList::ResetUndoInfo(w.Session->UndoHistory.UndoInfo);
     w.Session->UndoHistory.UndoInfo.ProgStepsChanged = true;
-    w.Session->UndoHistory.UndoInfo.ProgStepScope = 1;
+    w.Session->UndoHistory.UndoInfo.ProgStepScope = TUndoScope::CurrentRow;
     w.Session->UndoHistory.UndoInfo.FocusedEditor = ueTimeline;
     w.Session->UndoHistory.TakeUndoSnapshot(true, true, true);
     {
@@ -108,7 +108,7 @@ TEST(CarvelinUndo, CheckStateFollowsTheRestoredTimeline)
     // A step that removes the closing null row (whole timeline).
     TUndoList::ResetUndoInfo(w.Session->UndoHistory.UndoInfo);
     w.Session->UndoHistory.UndoInfo.ProgStepsChanged = true;
-    w.Session->UndoHistory.UndoInfo.ProgStepScope = 3;
+    w.Session->UndoHistory.UndoInfo.ProgStepScope = TUndoScope::WholeTable;
     w.Session->UndoHistory.TakeUndoSnapshot(true, true, true);
     {
         TTableHandlerBracket bracket(w.Session->ShowTables, &w.Session->ShowTables.TableTimeline, false);

@@ -1,24 +1,20 @@
 #pragma once
-// Test support: a fixture show with its undo list, field rules and timeline check, and an
-// audio folder whose files the sync-point walks find.
+// Test support: the rules fixture (common/RulesShow.h) with the timeline check as the sync-point
+// validator of the rules, its report and notices recorded, and an audio folder whose files the
+// sync-point walks find.
 
-#include "model/TableRules.h"
 #include "reports/TimelineCheck.h"
 
-#include "common/ShowFixture.h"
+#include "common/RulesShow.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-constexpr double Second = 1.0 / 86400.0;
-
-struct CheckShow {
+struct CheckShow : RulesShow {
     explicit CheckShow(const QString& description, int projectorType = 1)
-        : Show(description, projectorType), Undo(Show.Tables), Rules(Show.Tables, Undo, State),
-          Check(Show.Tables, Undo, State), Window(*this)
+        : RulesShow(description, projectorType), Check(Show.Tables, Undo, State), Window(*this)
     {
-        State.SetDocumentOpen(true);
         Show.Tables.AudioDir = AudioDir.path();
         // Steps run on their standing times unless a test sets a pause.
         Show.Settings.Pause = false;
@@ -26,57 +22,6 @@ struct CheckShow {
             Show.Set(n, "Pause", false);
         Rules.SyncPointValidator.Set(&Check);
         Check.View.Set(&Window);
-        Rules.Install();
-    }
-
-    TShowTables& T() { return Show.Tables; }
-
-    // An audio file on the track of step n, present in the audio folder, with its length.
-    void AudioFile(int n, int track, double seconds, const QString& name = QString())
-    {
-        const QString alias = name.isEmpty() ? QString("a%1_%2.mp3").arg(n).arg(track) : name;
-        QFile file(QDir(AudioDir.path()).filePath(alias));
-        if (file.open(QIODevice::WriteOnly))
-            file.write("ID3");
-        Show.Set(n, TShowTables::AudioFieldName("AudioFileName", track), alias);
-        Show.Set(n, TShowTables::AudioFieldName("AudioAliasName", track), alias);
-        Show.Set(n, TShowTables::AudioFieldName("AudioTrackLength", track), seconds * Second);
-    }
-    void Function(int n, int track, int code)
-    {
-        Show.Set(n, TShowTables::AudioFieldName("AudioFunction", track), QString::number(code));
-    }
-    void Sync(int n, int track, double seconds)
-    {
-        Show.Set(n, TShowTables::AudioFieldName("AudioSyncPoint", track), seconds * Second);
-    }
-    // The user types a value into step n of the timeline grid.
-    void Type(int n, const QString& field, const QVariant& value)
-    {
-        TSQLMemTable& grid = T().TableTimeline;
-        T().GotoProgStep(n, true, false);
-        if (grid.State() == dsBrowse)
-            grid.Edit();
-        grid.FieldByName(field).SetValue(value);
-        if (grid.State() != dsBrowse)
-            grid.Post();
-    }
-    QVariant Step(int n, const QString& field) { return T().TableTimelineHidden.Lookup("ProgNo", n, field); }
-
-    // The findings whose line contains the text.
-    int Count(const QString& text) const
-    {
-        int count = 0;
-        for (const TCheckFinding& f : Check.Findings)
-            count += f.Line.contains(text) ? 1 : 0;
-        return count;
-    }
-    bool Has(int progNo, const QString& text) const
-    {
-        for (const TCheckFinding& f : Check.Findings)
-            if (f.ProgNo == progNo && f.Line.contains(text))
-                return true;
-        return false;
     }
 
     // The check's window: reports and notices are kept, the finishing options answer as set.
@@ -98,11 +43,43 @@ struct CheckShow {
         bool ConfirmFinishing = true;
     };
 
+    // An audio file on the track of step n, present in the audio folder, with its length.
+    void AudioFile(int n, int track, double seconds, const QString& name = QString())
+    {
+        const QString alias = name.isEmpty() ? QString("a%1_%2.mp3").arg(n).arg(track) : name;
+        QFile file(QDir(AudioDir.path()).filePath(alias));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("ID3");
+        Show.Set(n, TShowTables::AudioFieldName("AudioFileName", track), alias);
+        Show.Set(n, TShowTables::AudioFieldName("AudioAliasName", track), alias);
+        Show.Set(n, TShowTables::AudioFieldName("AudioTrackLength", track), seconds * Second);
+    }
+    void Function(int n, int track, int code)
+    {
+        Show.Set(n, TShowTables::AudioFieldName("AudioFunction", track), QString::number(code));
+    }
+    void Sync(int n, int track, double seconds)
+    {
+        Show.Set(n, TShowTables::AudioFieldName("AudioSyncPoint", track), seconds * Second);
+    }
+
+    // The findings whose line contains the text.
+    int Count(const QString& text) const
+    {
+        int count = 0;
+        for (const TCheckFinding& f : Check.Findings)
+            count += f.Line.contains(text) ? 1 : 0;
+        return count;
+    }
+    bool Has(int progNo, const QString& text) const
+    {
+        for (const TCheckFinding& f : Check.Findings)
+            if (f.ProgNo == progNo && f.Line.contains(text))
+                return true;
+        return false;
+    }
+
     QTemporaryDir AudioDir;
-    TShowFixture Show;
-    TUndoList Undo;
-    TDocumentState State;
-    TTableRules Rules;
     TTimelineCheck Check;
     TWindow Window;
     int ReportKind = -1;
