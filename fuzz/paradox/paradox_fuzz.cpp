@@ -55,7 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (read->Rows.size() > size)
         std::abort();
 
-    TShowFiles files(tables, document);
+    static TDocumentState state;
+    state.SetDocumentFileName(document);
+    TShowFiles files(tables, state);
     files.MagazineTableFileName = files.SlideTableFileName = files.TimelineTableFileName = table;
     const QString base = dir.filePath(QStringLiteral("Fuzz."));
     for (const char* part : {"mg.tbl", "sl.tbl", "tl.tbl"})

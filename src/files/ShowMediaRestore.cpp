@@ -65,12 +65,12 @@ QStringList TShowDocument::PlainMediaNames(const QStringList& names)
 
 void TShowDocument::ReportRefusedFileNames()
 {
-    if (!RefusedFileNames.isEmpty() && Hooks.MediaReport) {
+    if (!RefusedFileNames.isEmpty()) {
         QStringList names;
         for (const QString& name : RefusedFileNames)
             names << PrintableFileName(name);
-        Hooks.MediaReport(QStringLiteral("Fehler: ungültige Datei-Namen"),
-                          {RefusedFileNamesText + names.join(QStringLiteral(", "))}, Closing);
+        View->MediaReport(QStringLiteral("Fehler: ungültige Datei-Namen"),
+                          {RefusedFileNamesText + names.join(QStringLiteral(", "))}, State.Closing());
     }
     RefusedFileNames.clear();
 }
@@ -112,7 +112,7 @@ void TShowDocument::DeleteUnusedAudioFiles()
 void TShowDocument::RestorePictureFiles()
 {
     const QString dir = Files.PicturesDir;
-    if (Options().ExcludeMediaFiles || dir.isEmpty() || !QFileInfo(dir).isDir() || !Tables.TableSlideHidden.Active())
+    if (View->Options().ExcludeMediaFiles || dir.isEmpty() || !QFileInfo(dir).isDir() || !Tables.TableSlideHidden.Active())
         return;
     TTableHandlerBracket bracket(Tables, nullptr, false);
     QStringList restored, missing;
@@ -136,18 +136,16 @@ void TShowDocument::RestorePictureFiles()
             ++MissingPictureCount;
         }
     }
-    if (Hooks.MediaReport) {
-        if (!restored.isEmpty())
-            Hooks.MediaReport(QStringLiteral("Hinweis: restaurierte Bild-Dateien"), restored, Closing);
-        if (!missing.isEmpty())
-            Hooks.MediaReport(QStringLiteral("Fehler: vermisste Bild-Dateien"), missing, Closing);
-    }
+    if (!restored.isEmpty())
+        View->MediaReport(QStringLiteral("Hinweis: restaurierte Bild-Dateien"), restored, State.Closing());
+    if (!missing.isEmpty())
+        View->MediaReport(QStringLiteral("Fehler: vermisste Bild-Dateien"), missing, State.Closing());
 }
 
 void TShowDocument::RestoreAudioFiles()
 {
     const QString dir = Files.AudioDir;
-    if (Options().ExcludeMediaFiles || dir.isEmpty() || !QFileInfo(dir).isDir() || !Tables.TableTimelineHidden.Active())
+    if (View->Options().ExcludeMediaFiles || dir.isEmpty() || !QFileInfo(dir).isDir() || !Tables.TableTimelineHidden.Active())
         return;
     TTableHandlerBracket bracket(Tables, nullptr, false);
     QStringList restored, missing, refused;
@@ -176,12 +174,10 @@ void TShowDocument::RestoreAudioFiles()
                 ++MissingAudioCount;
             }
         }
-    if (Hooks.MediaReport) {
-        if (!restored.isEmpty())
-            Hooks.MediaReport(QStringLiteral("Hinweis: restaurierte Audio-Dateien"), restored, Closing);
-        if (!missing.isEmpty())
-            Hooks.MediaReport(QStringLiteral("Fehler: vermisste Audio-Dateien"), missing, Closing);
-    }
+    if (!restored.isEmpty())
+        View->MediaReport(QStringLiteral("Hinweis: restaurierte Audio-Dateien"), restored, State.Closing());
+    if (!missing.isEmpty())
+        View->MediaReport(QStringLiteral("Fehler: vermisste Audio-Dateien"), missing, State.Closing());
 }
 
 void TShowDocument::ImportAliasPictures()

@@ -17,8 +17,8 @@ using namespace RuleHelpers;
 
 } // namespace
 
-TTableRules::TTableRules(TShowTables& tables, TUndoList& undo, bool& documentModified)
-    : Tables(tables), Undo(undo), DocumentModified(documentModified)
+TTableRules::TTableRules(TShowTables& tables, TUndoList& undo, TDocumentState& state)
+    : Tables(tables), Undo(undo), State(state)
 {
 }
 
@@ -81,16 +81,14 @@ void TTableRules::TableTimelineBeforeEdit(TSQLMemTable& t) { BeforeEdit(t, ueTim
 
 void TTableRules::TableMagazineAfterEdit(TSQLMemTable&)
 {
-    if (Hooks.UpdateActionStates)
-        Hooks.UpdateActionStates(true);
+    View->UpdateActionStates(true);
 }
 void TTableRules::TableSlideAfterEdit(TSQLMemTable& t) { TableMagazineAfterEdit(t); }
 void TTableRules::TableTimelineAfterEdit(TSQLMemTable& t) { TableMagazineAfterEdit(t); }
 
 void TTableRules::TableMagazineAfterPost(TSQLMemTable& t)
 {
-    if (Hooks.UpdateReadOnlyFields)
-        Hooks.UpdateReadOnlyFields(t);
+    View->UpdateReadOnlyFields(t);
 }
 void TTableRules::TableSlideAfterPost(TSQLMemTable& t) { TableMagazineAfterPost(t); }
 void TTableRules::TableTimelineAfterPost(TSQLMemTable& t) { TableMagazineAfterPost(t); }
@@ -99,8 +97,7 @@ void TTableRules::TableTimelineAfterScroll(TSQLMemTable& t)
 {
     if (!Tables.RulesActive || !t.Active() || t.IsEmpty())
         return;
-    if (Hooks.TimelineScrolled)
-        Hooks.TimelineScrolled();
+    View->TimelineScrolled();
 }
 
 TTimelineScrollStates ComputeTimelineScrollStates(const TTimelineScrollInput& in)
@@ -134,10 +131,8 @@ bool TTableRules::Enter()
 
 void TTableRules::Leave(int footerMask)
 {
-    if (Hooks.UpdateGridFooters)
-        Hooks.UpdateGridFooters(footerMask, true);
-    if (Hooks.UpdateActionStates)
-        Hooks.UpdateActionStates(true);
+    View->UpdateGridFooters(footerMask, true);
+    View->UpdateActionStates(true);
     Tables.RuleRunning = false;
 }
 
@@ -156,7 +151,7 @@ QVariant TTableRules::OldStepValue(const QString& field)
 
 void TTableRules::Accept()
 {
-    DocumentModified = true;
+    State.SetDocumentModified(true);
     Undo.PushUndoItem();
 }
 
@@ -223,8 +218,7 @@ void TTableRules::TableTimelineMechFunctionChange(TField& sender)
     if (Tables.RuleRunning || !Tables.RulesActive)
         return;
     PlainRule(sender, false);
-    if (Hooks.PressEscapeTwice)
-        Hooks.PressEscapeTwice();
+    View->PressEscapeTwice();
 }
 
 // ==== magazine and slot of a step ============================================================
@@ -505,10 +499,8 @@ void TTableRules::TableTimelineLightFunctionChange(TField& sender)
             }
         }
         frame.Accept();
-        if (Hooks.SelectNextVisibleColumn)
-            Hooks.SelectNextVisibleColumn(F("LightFunction"));
+        View->SelectNextVisibleColumn(F("LightFunction"));
     }
     frame.Leave();
-    if (Hooks.PressEscapeTwice)
-        Hooks.PressEscapeTwice();
+    View->PressEscapeTwice();
 }

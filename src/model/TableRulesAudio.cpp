@@ -157,10 +157,9 @@ void TTableRules::TableTimelineAudioSyncPointChange(TField& sender)
     const int n = CurrentProgNo();
     const double timer = t.FieldByName(F("Timer")).AsFloat();
 
-    if (AudioHooks.RememberWarnings)
-        AudioHooks.RememberWarnings();
+    SyncPointValidator->RememberWarnings();
     const QString findings =
-        AudioHooks.ValidateAudioSyncPoint ? AudioHooks.ValidateAudioSyncPoint(n, track, now) : QString();
+        SyncPointValidator->ValidateAudioSyncPoint(n, track, now);
     if (!findings.isEmpty()) {
         {
             TTableHandlerBracket bracket(Tables, &t, true);
@@ -169,8 +168,7 @@ void TTableRules::TableTimelineAudioSyncPointChange(TField& sender)
         frame.NothingChanged();
         MessageDlgEx(findings.chopped(2), mtError, mbOK);
         // The validator added one line per finding: the report is put back as it was.
-        if (AudioHooks.RestoreWarnings)
-            AudioHooks.RestoreWarnings();
+        SyncPointValidator->RestoreWarnings();
         frame.LeaveQuietly();
         return;
     }

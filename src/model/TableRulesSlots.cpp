@@ -131,7 +131,7 @@ void TTableRules::ShowMixWarningIfMixed()
     if (Tables.CalcMagTypeMix() != MagTypeMixNone)
         return;
     const QString text = Text(MagazineMixWarning);
-    if (!SlotHooks.ShowMixWarningBalloon || !SlotHooks.ShowMixWarningBalloon(text, InsertMode))
+    if (!View->ShowMixWarningBalloon(text, InsertMode))
         MessageDlgEx(text, mtWarning, mbOK);
 }
 
@@ -217,8 +217,7 @@ void TTableRules::TableMagazineMagTypeChange(TField& sender)
     }
     ShowMixWarningIfMixed();
     frame.Leave();
-    if (Hooks.PressEscapeTwice)
-        Hooks.PressEscapeTwice();
+    View->PressEscapeTwice();
 }
 
 // Deletes the listed steps (ProgNo ascending) from the last to the first and numbers the rest
@@ -303,8 +302,7 @@ void TTableRules::TableSlideOccupiedChange(TField& sender)
             WriteField(t.FieldByName(F("PictureFileName")), QVariant());
             WriteField(t.FieldByName(F("Picture")), QVariant());
             t.Post();
-            if (SlotHooks.ResetPictureCache)
-                SlotHooks.ResetPictureCache();
+            View->ResetPictureCache();
             DeleteSteps(steps);
         }
         Tables.UpdateOccupiedCount(s.MagNo);
@@ -391,8 +389,7 @@ void TTableRules::TableSlideSlideFormatChange(TField& sender)
         frame.Unchanged(t);
     }
     frame.Leave();
-    if (Hooks.PressEscapeTwice)
-        Hooks.PressEscapeTwice();
+    View->PressEscapeTwice();
 }
 
 void TTableRules::TableSlideSlideCommentChange(TField& sender)
@@ -412,7 +409,7 @@ void TTableRules::TableSlideSlideCommentChange(TField& sender)
         Tables.PostEditedRecord(t);
         if (steps.Count() > 0) {
             const bool ask = Tables.Settings.ShowQueryForSlideComment &&
-                             !(SlotHooks.RemoteControlShown && SlotHooks.RemoteControlShown());
+                             !View->RemoteControlOpen();
             if (!ask || AskYes(Text(CopyCommentQuestion))) {
                 THiddenRefreshPause pause(Tables, nullptr);
                 for (int i = steps.Low(); i <= steps.High(); ++i)
@@ -425,8 +422,7 @@ void TTableRules::TableSlideSlideCommentChange(TField& sender)
         frame.Unchanged(t);
     }
     frame.Leave();
-    if (SlotHooks.CloseSlideEditor)
-        SlotHooks.CloseSlideEditor();
+    View->CloseSlideEditor();
 }
 
 // ==== scroll handlers ========================================================================
@@ -434,10 +430,9 @@ void TTableRules::TableSlideSlideCommentChange(TField& sender)
 void TTableRules::TableMagazineAfterScroll(TSQLMemTable& sender)
 {
     if (!Tables.RulesActive || !sender.Active() || sender.IsEmpty() ||
-        (SlotHooks.DocumentOpen && !SlotHooks.DocumentOpen()))
+        !State.DocumentOpen())
         return;
-    if (SlotHooks.ClearSlideSelection)
-        SlotHooks.ClearSlideSelection();
+    View->ClearSlideSelection();
     TSQLMemTable& slots = Tables.TableSlide;
     if (slots.Active() && slots.Filtered())
         slots.Refresh();
@@ -448,8 +443,7 @@ void TTableRules::TableMagazineAfterScroll(TSQLMemTable& sender)
     }
     bool notFound = false;
     TSQLMemTable& timeline = Tables.TableTimeline;
-    if (timeline.Active() && !timeline.IsEmpty() && SlotHooks.SynchronizeTimelineWithMagazine &&
-        SlotHooks.SynchronizeTimelineWithMagazine()) {
+    if (timeline.Active() && !timeline.IsEmpty() && View->SynchronizeTimelineWithMagazine()) {
         int first = 0;
         const int count = Tables.TableTimelineHidden.RecordCount();
         for (int p = 1; p <= count && first == 0; ++p)
@@ -462,23 +456,20 @@ void TTableRules::TableMagazineAfterScroll(TSQLMemTable& sender)
             notFound = true;
         }
     }
-    if (SlotHooks.MagazineScrolled)
-        SlotHooks.MagazineScrolled(notFound);
+    View->MagazineScrolled(notFound);
 }
 
 void TTableRules::TableSlideAfterScroll(TSQLMemTable& sender)
 {
     if (!Tables.RulesActive || !sender.Active() || sender.IsEmpty() ||
-        (SlotHooks.DocumentOpen && !SlotHooks.DocumentOpen()))
+        !State.DocumentOpen())
         return;
-    if (Tables.ShowSlidesInAllMagazines && SlotHooks.SynchronizeMagazineWithSlide &&
-        SlotHooks.SynchronizeMagazineWithSlide()) {
+    if (Tables.ShowSlidesInAllMagazines && View->SynchronizeMagazineWithSlide()) {
         const int m = Tables.GetCurrentSlidePos(true).MagNo;
         if (m != Tables.GetCurrentMagNo(true)) {
             TScrollHold hold(Tables.TableMagazine);
             Tables.GotoMagazine(m, true, false);
         }
     }
-    if (SlotHooks.SlideScrolled)
-        SlotHooks.SlideScrolled();
+    View->SlideScrolled();
 }

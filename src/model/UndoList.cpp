@@ -141,9 +141,8 @@ void TUndoList::DropUndoSnapshot() { ResetUndoInfo(UndoInfo); }
 
 // ==== the scoped step ========================================================================
 
-TUndoStep::TUndoStep(TUndoList& undo, bool& documentModified, const TUndoInfo& record,
-                     bool records)
-    : undo_(undo), documentModified_(documentModified), records_(records)
+TUndoStep::TUndoStep(TUndoList& undo, TDocumentState& state, const TUndoInfo& record, bool records)
+    : undo_(undo), state_(state), records_(records)
 {
     begun_ = records_ && undo_.BeginUndoStep(record);
 }
@@ -157,7 +156,7 @@ TUndoStep::~TUndoStep()
 void TUndoStep::Commit()
 {
     closed_ = true;
-    documentModified_ = true;
+    state_.SetDocumentModified(true);
     if (records_)
         undo_.PushUndoItem();
 }
@@ -272,12 +271,11 @@ void TUndoList::PushUndoItem()
 {
     if (!Tables.Settings.UseUndoRedo)
         return;
-    if (Hooks.BusyCursor)
-        Hooks.BusyCursor(true);
+    View->BusyCursor(true);
     struct TIdle {
-        const TUndoHooks& hooks;
-        ~TIdle() { if (hooks.BusyCursor) hooks.BusyCursor(false); }
-    } idle{Hooks};
+        TUndoView& view;
+        ~TIdle() { view.BusyCursor(false); }
+    } idle{*View};
 
     if (UndoList.empty())
         UndoMemorySize = 0;
@@ -292,8 +290,8 @@ void TUndoList::PushUndoItem()
     item->Info = UndoInfo;
     if (UndoInfo.DescriptionChanged) {
         item->DescriptionBefore =
-            DescriptionToStream(Hooks.DescriptionBefore ? Hooks.DescriptionBefore() : QStringList());
-        UndoDescriptionList = Hooks.WriteDescription ? Hooks.WriteDescription() : QStringList();
+            DescriptionToStream(Description->DescriptionBefore());
+        UndoDescriptionList = Description->CurrentDescription();
         item->DescriptionAfter = DescriptionToStream(UndoDescriptionList);
     }
     for (int t = 0; t < 3; ++t) {
@@ -313,9 +311,8 @@ void TUndoList::PushUndoItem()
     info.MagazineRecNo = Tables.GetCurrentMagNo(true);
     info.SlidePos = Tables.GetCurrentSlidePos(true);
     info.ProgStepRecNo = Tables.GetCurrentProgNo(true);
-    info.FocusedColumn = info.FocusedEditor >= ueMagazines && info.FocusedEditor <= ueTimeline &&
-                                 Hooks.FocusedColumn
-                             ? Hooks.FocusedColumn(info.FocusedEditor)
+    info.FocusedColumn = info.FocusedEditor >= ueMagazines && info.FocusedEditor <= ueTimeline
+                             ? View->FocusedColumn(info.FocusedEditor)
                              : 0;
 
     UndoMemorySize += item->Charge();
@@ -332,8 +329,7 @@ void TUndoList::PushUndoItem()
             mtConfirmation, mbYesNoCancel);
         if (answer == mrYes) {
             QCoreApplication::processEvents();
-            if (Hooks.SaveDocument)
-                Hooks.SaveDocument();
+            View->SaveDocument();
         }
     }
 }
@@ -389,15 +385,13 @@ bool TUndoList::RestoreUndoItem()
         }
     }
 
-    if (Hooks.BusyCursor)
-        Hooks.BusyCursor(true);
+    View->BusyCursor(true);
     {
         TTableHandlerBracket bracket(Tables, nullptr, false);
         if (info.DescriptionChanged) {
             const std::optional<QByteArray>& s = Undoing ? item.DescriptionBefore : item.DescriptionAfter;
             UndoDescriptionList = DescriptionFromStream(s ? *s : QByteArray());
-            if (Hooks.ReadDescription)
-                Hooks.ReadDescription(UndoDescriptionList);
+            Description->RestoreDescription(UndoDescriptionList);
         }
         for (int t = 0; t < 3; ++t) {
             const TTableParts p = PartsOf(t);
@@ -420,10 +414,9 @@ bool TUndoList::RestoreUndoItem()
     Tables.GotoMagazine(info.MagazineRecNo, true, false);
     Tables.GotoSlide(true, false, info.SlidePos);
     Tables.GotoProgStep(info.ProgStepRecNo, true, false);
-    if (info.FocusedEditor >= ueMagazines && info.FocusedEditor <= ueTimeline && Hooks.FocusEditor)
-        Hooks.FocusEditor(info.FocusedEditor, info.FocusedColumn > 0 ? info.FocusedColumn : 1);
-    if (Hooks.BusyCursor)
-        Hooks.BusyCursor(false);
+    if (info.FocusedEditor >= ueMagazines && info.FocusedEditor <= ueTimeline)
+        View->FocusEditor(info.FocusedEditor, info.FocusedColumn > 0 ? info.FocusedColumn : 1);
+    View->BusyCursor(false);
     return true;
 }
 

@@ -3,7 +3,7 @@
 // after images, and the list with its position and memory charge.
 //
 // An editing operation is one step:
-//   TUndoStep step(undo, documentModified, TUndoInfo::WholeShow(ueSlides)); // record + snapshot
+//   TUndoStep step(undo, state, TUndoInfo::WholeShow(ueSlides)); // record + snapshot
 //   ... change the tables (usually inside a TTableHandlerBracket) ...
 //   step.Commit();          // marks the document modified and records the item
 // Leaving the scope without Commit drops the record. The field rules keep the record that
@@ -18,6 +18,8 @@
 
 #include "app/Records.h"
 #include "app/Vector.h"
+#include "app/ViewRef.h"
+#include "model/DocumentState.h"
 #include "model/ShowTables.h"
 
 #include <QByteArray>
@@ -82,22 +84,31 @@ struct TUndoItem {
     qint64 Charge() const;
 };
 
-// What the undo list needs of the windows; every hook may stay empty (tests, no windows).
-struct TUndoHooks {
-    // The description as it stood when the description window was shown (before the change).
-    std::function<QStringList()> DescriptionBefore;
-    // The current description (WriteDescription).
-    std::function<QStringList()> WriteDescription;
-    // Takes a restored description over (ReadDescription).
-    std::function<void(const QStringList&)> ReadDescription;
+// What the undo list needs of the windows; the defaults are those of a show without windows.
+class TUndoView {
+public:
+    virtual ~TUndoView() = default;
     // Selected column of the grid of an editor (1..3); 0 when none.
-    std::function<int(int editor)> FocusedColumn;
+    virtual int FocusedColumn(int editor) { return 0; }
     // After a restore: select the column in the editor's grid and give it the focus.
-    std::function<void(int editor, int column)> FocusEditor;
+    virtual void FocusEditor(int editor, int column) {}
     // The history grew above the limit and the user asked to save the document now.
-    std::function<void()> SaveDocument;
+    virtual void SaveDocument() {}
     // Hourglass on and off around a push or restore.
-    std::function<void(bool busy)> BusyCursor;
+    virtual void BusyCursor(bool busy) {}
+};
+
+// The show's description as the undo steps keep it; the document keeps the texts. Without a
+// document the description is empty and a restored one goes nowhere.
+class TUndoDescription {
+public:
+    virtual ~TUndoDescription() = default;
+    // The description as it stood when the description window was shown (before the change).
+    virtual QStringList DescriptionBefore() { return {}; }
+    // The current description.
+    virtual QStringList CurrentDescription() { return {}; }
+    // Takes a restored description over.
+    virtual void RestoreDescription(const QStringList& lines) {}
 };
 
 class TUndoList {
@@ -108,7 +119,8 @@ public:
     TUndoList& operator=(const TUndoList&) = delete;
 
     TShowTables& Tables;
-    TUndoHooks Hooks;
+    TViewRef<TUndoView> View;
+    TViewRef<TUndoDescription> Description;
 
     // The pending scope of the step in progress.
     TUndoInfo UndoInfo;
@@ -136,7 +148,7 @@ public:
     bool BeginUndoStep(const TUndoInfo& record);
     // Closes the step: records an item with its images and the current positions (a record
     // that marks nothing gives an item without images). Does nothing while the setting
-    // UseUndoRedo is off. Above MemoryLimit it asks whether to save (Hooks.SaveDocument).
+    // UseUndoRedo is off. Above MemoryLimit it asks whether to save (View->SaveDocument).
     void PushUndoItem();
     // Ends a step that changed nothing: the pending record is reset, no item is recorded.
     void DropUndoSnapshot();
@@ -192,8 +204,7 @@ private:
 // without either drops the record the step started.
 class TUndoStep {
 public:
-    TUndoStep(TUndoList& undo, bool& documentModified, const TUndoInfo& record,
-              bool records = true);
+    TUndoStep(TUndoList& undo, TDocumentState& state, const TUndoInfo& record, bool records = true);
     ~TUndoStep();
     TUndoStep(const TUndoStep&) = delete;
     TUndoStep& operator=(const TUndoStep&) = delete;
@@ -203,7 +214,7 @@ public:
 
 private:
     TUndoList& undo_;
-    bool& documentModified_;
+    TDocumentState& state_;
     bool records_;
     bool begun_ = false;
     bool closed_ = false;

@@ -13,28 +13,35 @@
 
 struct CheckShow : RulesShow {
     explicit CheckShow(const QString& description, int projectorType = 1)
-        : RulesShow(description, projectorType), Check(Show.Tables, Undo, Modified, Done)
+        : RulesShow(description, projectorType), Check(Show.Tables, Undo, State), Window(*this)
     {
         Show.Tables.AudioDir = AudioDir.path();
         // Steps run on their standing times unless a test sets a pause.
         Show.Settings.Pause = false;
         for (int n = 1; n <= Show.Tables.TableTimelineHidden.RecordCount(); ++n)
             Show.Set(n, "Pause", false);
-        Rules.AudioHooks.ValidateAudioSyncPoint = [this](int n, int track, double time) {
-            return Check.ValidateAudioSyncPoint(n, track, time);
-        };
-        Rules.AudioHooks.RememberWarnings = [this] { Check.RememberWarnings(); };
-        Rules.AudioHooks.RestoreWarnings = [this] { Check.RestoreWarnings(); };
-        Check.Hooks.ShowReport = [this](int kind, const QString& caption, const QString& text) {
-            ReportKind = kind;
-            ReportCaption = caption;
-            ReportText = text;
-        };
-        Check.Hooks.Notice = [this](int kind, int, const QString& text) {
-            Notices.push_back(text);
-            NoticeKind = kind;
-        };
+        Rules.SyncPointValidator.Set(&Check);
+        Check.View.Set(&Window);
     }
+
+    // The check's window: reports and notices are kept, the finishing options answer as set.
+    struct TWindow : TCheckView {
+        explicit TWindow(CheckShow& show) : Show(show) {}
+        void ShowReport(int kind, const QString& caption, const QString& text) override
+        {
+            Show.ReportKind = kind;
+            Show.ReportCaption = caption;
+            Show.ReportText = text;
+        }
+        void Notice(int kind, int, const QString& text) override
+        {
+            Show.Notices.push_back(text);
+            Show.NoticeKind = kind;
+        }
+        bool ConfirmFinishingOptions() override { return ConfirmFinishing; }
+        CheckShow& Show;
+        bool ConfirmFinishing = true;
+    };
 
     // An audio file on the track of step n, present in the audio folder, with its length.
     void AudioFile(int n, int track, double seconds, const QString& name = QString())
@@ -73,8 +80,8 @@ struct CheckShow : RulesShow {
     }
 
     QTemporaryDir AudioDir;
-    bool Done = false;
     TTimelineCheck Check;
+    TWindow Window;
     int ReportKind = -1;
     int NoticeKind = -1;
     QStringList Notices;

@@ -6,14 +6,17 @@
 //   s.Type(2, "Counter", 3);                   // typed into the timeline grid, row left
 //   EXPECT_EQ(s.Undo.UndoCount, 1);
 //
-// The window's services are recorded: footer recounts of the timeline, Escape presses, and the
-// slot grid's selection as a plain list. CheckShow (common/CheckShow.h) adds the timeline check.
+// The window is a view of the fixture's own: it records footer recounts of the timeline and
+// Escape presses, keeps the slot grid's selection as a plain list, and answers the balloons, the
+// light table, the remote control and the synchronisation boxes as a test sets them. A show is
+// open. CheckShow (common/CheckShow.h) adds the timeline check.
 
 #include "model/TableRules.h"
 
 #include "common/ShowFixture.h"
 
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // One second as a fraction of a day, as the time fields store it.
@@ -21,21 +24,48 @@ constexpr double Second = 1.0 / 86400.0;
 
 struct RulesShow {
     explicit RulesShow(const QString& description, int projectorType = 1)
-        : Show(description, projectorType), Undo(Show.Tables), Rules(Show.Tables, Undo, Modified)
+        : Show(description, projectorType), Undo(Show.Tables), Rules(Show.Tables, Undo, State), View(*this)
     {
-        Rules.Hooks.UpdateGridFooters = [this](int mask, bool recount) {
-            if (mask == 4 && recount)
-                ++FooterRecounts;
-        };
-        Rules.Hooks.PressEscapeTwice = [this] { ++Escapes; };
-        TSlotRulesHooks& h = Rules.SlotHooks;
-        h.SelectedSlides = [this] { return Selection; };
-        h.DeselectSlide = [this](const TBookmark& b) { std::erase(Selection, b); };
-        h.ClearSlideSelection = [this] { Selection.clear(); };
-        h.SynchronizeTimelineWithMagazine = [this] { return SyncTimeline; };
-        h.SynchronizeMagazineWithSlide = [this] { return SyncMagazine; };
+        State.SetDocumentOpen(true);
+        Rules.View.Set(&View);
         Rules.Install();
     }
+
+    struct TView : TRulesView {
+        explicit TView(RulesShow& show) : Show(show) {}
+        void UpdateGridFooters(int mask, bool recount) override
+        {
+            if (mask == 4 && recount)
+                ++Show.FooterRecounts;
+        }
+        void PressEscapeTwice() override { ++Show.Escapes; }
+        std::vector<TBookmark> SelectedSlides() override { return Show.Selection; }
+        void DeselectSlide(const TBookmark& b) override { std::erase(Show.Selection, b); }
+        void ClearSlideSelection() override { Show.Selection.clear(); }
+        bool SynchronizeTimelineWithMagazine() override { return Show.SyncTimeline; }
+        bool SynchronizeMagazineWithSlide() override { return Show.SyncMagazine; }
+        bool ShowMixWarningBalloon(const QString& text, bool insertMode) override
+        {
+            return MixBalloon && MixBalloon(text, insertMode);
+        }
+        bool ShowAddResultBalloon(int kind, const QString& text, bool insertMode) override
+        {
+            return AddBalloon && AddBalloon(kind, text, insertMode);
+        }
+        bool LightTableVisible() override { return LightTable; }
+        bool RemoteControlOpen() override { return Remote; }
+        void MagazineScrolled(bool timelineNotFound) override
+        {
+            if (Magazine)
+                Magazine(timelineNotFound);
+        }
+        RulesShow& Show;
+        // Balloons shown (true) or not (false: the rules show their dialogs).
+        std::function<bool(const QString&, bool)> MixBalloon;
+        std::function<bool(int, const QString&, bool)> AddBalloon;
+        bool LightTable = false, Remote = false;
+        std::function<void(bool)> Magazine;  // the magazine's scroll handler, window part
+    };
 
     TShowTables& T() { return Show.Tables; }
     TSQLMemTable& Grid() { return Show.Tables.TableTimeline; }
@@ -103,8 +133,9 @@ struct RulesShow {
 
     TShowFixture Show;
     TUndoList Undo;
-    bool Modified = false;
+    TDocumentState State;
     TTableRules Rules;
+    TView View;
     int FooterRecounts = 0;
     int Escapes = 0;
     std::vector<TBookmark> Selection;

@@ -224,8 +224,6 @@ TEST_F(Bzip2WriterTest, RowUndoSnapshotIsTheLibrarysStream)
     TShowFixture show("mags: 0");
     show.SetSlot(1, 1, QStringLiteral("Picture"), Random(1200000, 12));
     TUndoList undo(show.Tables);
-    undo.Hooks.FocusedColumn = [](int) { return 0; };
-    undo.Hooks.FocusEditor = [](int, int) {};
     TUndoList::ResetUndoInfo(undo.UndoInfo);
     undo.UndoInfo.SlidesChanged = true;
     undo.UndoInfo.SlideScope = TUndoScope::CurrentRow;

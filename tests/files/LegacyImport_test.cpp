@@ -17,14 +17,17 @@ void WriteParadox(const QString& path, const std::vector<TPxColumn>& columns, co
 struct TLegacyDoc {
     QTemporaryDir dir;
     TShowFixture show{QString(), 2};  // projector type 2: fewer mechanical and light functions
-    QString document = dir.filePath(QStringLiteral("Alps.cvl"));
-    TShowFiles files{show.Tables, document};
+    TNamedDocument state{dir.filePath(QStringLiteral("Alps.cvl"))};
+    TShowFiles files{show.Tables, state};
+    TTestFilesView view;
     TShowTables& t = show.Tables;
     TLegacyDoc()
     {
         UseTableFileFormat();
-        files.Hooks.HideMediaDirs = [] { return false; };
+        view.Hide = false;
+        files.View.Set(&view);
     }
+    const QString& Document() const { return state.DocumentFileName(); }
 
     // Eight magazines (every type), the slots of the first with each format, one step per light
     // function.
@@ -44,7 +47,7 @@ struct TLegacyDoc {
         WriteParadox(db + "/Alps.mg.db", MagazineColumns, magazines);
         WriteParadox(db + "/Alps.sl.db", SlideColumns, slides);
         WriteParadox(db + "/Alps.tl.db", TimelineColumns, steps);
-        WriteBytes(document, MakeContainer("Beschreibung\r\n", ReadBytes(db + "/Alps.mg.db"),
+        WriteBytes(Document(), MakeContainer("Beschreibung\r\n", ReadBytes(db + "/Alps.mg.db"),
                                            ReadBytes(db + "/Alps.sl.db"), ReadBytes(db + "/Alps.tl.db")));
     }
 };
@@ -78,7 +81,7 @@ TEST(LegacyImport, ALegacyContainerConvertsWithEveryCode)
 {
     TLegacyDoc d;
     d.WriteLegacyContainer();
-    const QByteArray original = ReadBytes(d.document);
+    const QByteArray original = ReadBytes(d.Document());
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, "Die geöffnete Datei enthält DBE-Tabellen;\ndiese wurden in SQLMem-Tabellen konvertiert!");
     ASSERT_TRUE(d.files.FileSplit());
@@ -90,7 +93,7 @@ TEST(LegacyImport, ALegacyContainerConvertsWithEveryCode)
         EXPECT_FALSE(QFileInfo::exists(d.dir.filePath(gone))) << gone;
     for (const char* made : {"Alps.mg.tbl", "Alps.sl.tbl", "Alps.tl.tbl", "Alps/Audio", "Alps/Pictures"})
         EXPECT_TRUE(QFileInfo::exists(d.dir.filePath(made))) << made;
-    EXPECT_EQ(ReadBytes(d.document + ".dbe"), original);
+    EXPECT_EQ(ReadBytes(d.Document() + ".dbe"), original);
     EXPECT_EQ(ReadBytes(d.files.DescriptionFileName), "Beschreibung\r\n");
 
     // Read the written table files back into empty tables.
@@ -136,12 +139,12 @@ TEST(LegacyImport, ALegacyContainerConvertsWithEveryCode)
 TEST(LegacyImport, ADamagedParadoxPartIsReportedAndNotConverted)
 {
     TLegacyDoc d;
-    WriteBytes(d.document, MakeContainer("", QByteArray(200, 'x') + "Alps.mg.db", "junk", "junk"));
+    WriteBytes(d.Document(), MakeContainer("", QByteArray(200, 'x') + "Alps.mg.db", "junk", "junk"));
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, "konnte nicht konvertiert werden!");
     d.files.FileSplit();
     EXPECT_FALSE(QFileInfo::exists(d.dir.filePath("Alps.mg.tbl")));
-    EXPECT_TRUE(QFileInfo::exists(d.document + ".dbe"));
+    EXPECT_TRUE(QFileInfo::exists(d.Document() + ".dbe"));
 }
 
 TEST(LegacyImport, AValueTheShowCannotHoldStopsTheConversion)
@@ -155,7 +158,7 @@ TEST(LegacyImport, AValueTheShowCannotHoldStopsTheConversion)
     WriteParadox(db + "/Alps.mg.db", wide, {{100000, 0, MagTypeText(0), QString()}});
     WriteParadox(db + "/Alps.sl.db", SlideColumns, {});
     WriteParadox(db + "/Alps.tl.db", TimelineColumns, {});
-    WriteBytes(d.document, MakeContainer("", ReadBytes(db + "/Alps.mg.db"), ReadBytes(db + "/Alps.sl.db"),
+    WriteBytes(d.Document(), MakeContainer("", ReadBytes(db + "/Alps.mg.db"), ReadBytes(db + "/Alps.sl.db"),
                                          ReadBytes(db + "/Alps.tl.db")));
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, "konnte nicht konvertiert werden!");
@@ -220,7 +223,7 @@ TEST(LegacyImport, ALegacyContainerWithALoopingBlockChainIsNotConverted)
     TLegacyDoc d;
     const QByteArray looping = ReadBytes(QStringLiteral(CARVELIN_TEST_DATA_DIR "/paradox/fuzz-block-cycle.db"));
     ASSERT_FALSE(looping.isEmpty());
-    WriteBytes(d.document, MakeContainer("", looping + "Alps.mg.db", looping, looping));
+    WriteBytes(d.Document(), MakeContainer("", looping + "Alps.mg.db", looping, looping));
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, "konnte nicht konvertiert werden!\n\nDie Datenblöcke der Paradox-Tabelle sind beschädigt.");
     d.files.FileSplit();

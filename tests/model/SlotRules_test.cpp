@@ -36,7 +36,7 @@ TEST(MagazineRules, GrowingAddsSlotsWithTheDefaultsAndTheirCounts)
     EXPECT_EQ(s.Magazine(1, "PortraitCount").toInt(), 14);
     EXPECT_EQ(s.Magazine(1, "LandscapeCount").toInt(), 35);
     EXPECT_EQ(s.Undo.UndoCount, 1);
-    EXPECT_TRUE(s.Modified);
+    EXPECT_TRUE(s.State.DocumentModified());
     EXPECT_FALSE(s.T().RuleRunning);
     ASSERT_TRUE(s.Undo.Undo());
     EXPECT_EQ(s.Dump(), before);
@@ -53,7 +53,7 @@ TEST(MagazineRules, ShrinkingAsksAndYesRemovesSlotsAndTheirSteps)
         s.TypeMagazine(1, "MagType", "1");
         EXPECT_EQ(s.Dump(), before);
         EXPECT_EQ(s.Undo.UndoCount, 0);
-        EXPECT_FALSE(s.Modified);
+        EXPECT_FALSE(s.State.DocumentModified());
         EXPECT_EQ(s.T().TableMagazine.FieldByName("MagType").AsString(), "4");
     }
     {
@@ -119,9 +119,9 @@ TEST(MagazineRules, MixingWarningAfterEveryTypeEditOfAMixedShow)
     dialogs.Answer(mrOk, mix);
     s.TypeMagazine(2, "MagType", "0");
     EXPECT_EQ(dialogs.Pending(), 0);
-    // With the balloon hook the warning is a balloon at the tool button of the mode.
+    // With balloons the warning is a balloon at the tool button of the mode.
     QString balloon;
-    s.Rules.SlotHooks.ShowMixWarningBalloon = [&balloon](const QString& text, bool) {
+    s.View.MixBalloon = [&balloon](const QString& text, bool) {
         balloon = text;
         return true;
     };
@@ -199,7 +199,7 @@ TEST(SlotRules, UsedAppendsAndClearingRemovesAfterAsking)
     EXPECT_TRUE(s.Slot(2, 7, "Used").toBool());
     EXPECT_EQ(s.Magazine(2, "UsedCount").toInt(), 2);
     EXPECT_EQ(s.Undo.UndoCount, 1);
-    EXPECT_TRUE(s.Modified);
+    EXPECT_TRUE(s.State.DocumentModified());
     ASSERT_TRUE(s.Undo.Undo());
     EXPECT_EQ(s.Dump(), before);
 
@@ -227,7 +227,7 @@ TEST(SlotRules, UsedOnAFullTimelineIsPutBackWithoutAStep)
     EXPECT_EQ(s.Dump(), before);
     EXPECT_FALSE(s.T().TableSlide.FieldByName("Used").AsBoolean());
     EXPECT_EQ(s.Undo.UndoCount, 0);
-    EXPECT_FALSE(s.Modified);
+    EXPECT_FALSE(s.State.DocumentModified());
 }
 
 TEST(SlotRules, FormatGoesIntoEveryStepOfTheSlot)
@@ -262,7 +262,7 @@ TEST(SlotRules, CommentCopyQuestion)
         ScriptedDialogs dialogs;
         RulesShow s("mags: 0; steps: 1/5 1/6 1/5");
         s.Show.Settings.ShowQueryForSlideComment = c.query;
-        s.Rules.SlotHooks.RemoteControlShown = [&c] { return c.remote; };
+        s.View.Remote = c.remote;
         if (c.answer)
             dialogs.Answer(c.answer, "geänderte Kommentar in die Timeline");
         s.TypeSlot(1, 5, "SlideComment", "  Hafen ");
@@ -287,7 +287,7 @@ TEST(AddToTimeline, ThreeSelectedSlotsInsertedAtStepFour)
     const QString before = s.Dump();
     QString shown;
     int kind = -1;
-    s.Rules.SlotHooks.ShowAddResultBalloon = [&](int k, const QString& text, bool insert) {
+    s.View.AddBalloon = [&](int k, const QString& text, bool insert) {
         kind = k;
         shown = text;
         EXPECT_TRUE(insert);
@@ -347,7 +347,7 @@ TEST(AddToTimeline, CurrentSlotAppendedAndUnoccupiedRefused)
     EXPECT_EQ(dialogs.Shown().back().Type, mtWarning);
     EXPECT_EQ(s.Undo.UndoCount, 1);
     // With the light table shown nothing is reported.
-    s.Rules.SlotHooks.LightTableVisible = [] { return true; };
+    s.View.LightTable = true;
     EXPECT_EQ(s.Rules.SlideInsertToTimelineExecute(), 0);
     EXPECT_EQ(s.Undo.UndoCount, 1);
 }
@@ -419,7 +419,7 @@ TEST(SlotScroll, MagazineMovesTheSlotFilterAndOnRequestTheTimeline)
     RulesShow s("mags: 0 0 0; steps: 1/1 1/2 3/4 3/1 1/3");
     s.T().SetShowSlidesInAllMagazines(false);
     bool notFound = true;
-    s.Rules.SlotHooks.MagazineScrolled = [&notFound](bool nf) { notFound = nf; };
+    s.View.Magazine = [&notFound](bool nf) { notFound = nf; };
     s.T().GotoMagazine(3, true, false);
     EXPECT_EQ(s.T().GetCurrentSlidePos(true), TSlidePos(3, 1));
     EXPECT_EQ(s.T().TableSlide.RecordCount(), 36);

@@ -25,7 +25,7 @@ TEST(AudioFieldRules, FunctionSetsFadeTimeAndVolumeOnItsTrackOnly)
         EXPECT_EQ(s.Step(2, Name("AudioVolume", track)).toInt(), 100);
         EXPECT_EQ(s.Step(2, Name("AudioVolume", 1 - track)).toInt(), 40);
         EXPECT_EQ(s.Undo.UndoCount, 1);
-        EXPECT_TRUE(s.Modified);
+        EXPECT_TRUE(s.State.DocumentModified());
 
         s.Show.Set(2, Name("AudioVolume", track), 70);
         s.Type(2, Name("AudioFunction", track), "2"); // "Ton aus" does not fade
@@ -50,7 +50,7 @@ TEST(AudioFieldRules, ChoosingTheSameFunctionChangesNothing)
     EXPECT_DOUBLE_EQ(s.Step(2, "AudioDissolve").toDouble(), 4.0);
     EXPECT_EQ(s.Step(2, "AudioVolume").toInt(), 60);
     EXPECT_EQ(s.Undo.UndoCount, 0);
-    EXPECT_FALSE(s.Modified);
+    EXPECT_FALSE(s.State.DocumentModified());
 }
 
 TEST(AudioFieldRules, FunctionOtherThanStartOnAFileWarnsAndKeepsTheCode)
@@ -103,11 +103,11 @@ TEST(AudioFieldRules, StartAndStopPositions)
             if (c.refusal) {
                 EXPECT_EQ(s.Step(2, field), before); // an empty field stays empty
                 EXPECT_EQ(s.Undo.UndoCount, 0);
-                EXPECT_FALSE(s.Modified);
+                EXPECT_FALSE(s.State.DocumentModified());
             } else {
                 EXPECT_EQ(s.Step(2, field), c.value > 0 ? QVariant(c.value * Second) : QVariant());
                 EXPECT_EQ(s.Undo.UndoCount, 1);
-                EXPECT_TRUE(s.Modified);
+                EXPECT_TRUE(s.State.DocumentModified());
             }
             EXPECT_FALSE(s.T().RuleRunning);
         }
@@ -187,12 +187,14 @@ TEST(AudioFieldRules, RefusedSyncPointRestoresTheOldValueAndTheWarnings)
 {
     ScriptedDialogs dialogs;
     RulesShow s("mags: 0; steps: 1/1 1/2 1/3");
-    int restored = 0;
-    s.Rules.AudioHooks.ValidateAudioSyncPoint = [](int, int, double) {
-        return QString("Erstens!\n\nZweitens!\n\n");
-    };
-    s.Rules.AudioHooks.RememberWarnings = [] {};
-    s.Rules.AudioHooks.RestoreWarnings = [&restored] { ++restored; };
+    // A validator that refuses every time with two findings.
+    struct TRefusing : TSyncPointValidator {
+        QString ValidateAudioSyncPoint(int, int, double) override { return QString("Erstens!\n\nZweitens!\n\n"); }
+        void RestoreWarnings() override { ++Restored; }
+        int Restored = 0;
+    } validator;
+    const int& restored = validator.Restored;
+    s.Rules.SyncPointValidator.Set(&validator);
     s.Show.Set(3, "AudioSyncPoint_1", 3 * Second);
     dialogs.Answer(mrOk, "Erstens!\n\nZweitens!");
     s.Type(3, "AudioSyncPoint_1", 9 * Second);
@@ -201,7 +203,7 @@ TEST(AudioFieldRules, RefusedSyncPointRestoresTheOldValueAndTheWarnings)
     EXPECT_DOUBLE_EQ(s.Step(3, "AudioSyncPoint_1").toDouble(), 3 * Second);
     EXPECT_EQ(restored, 1);
     EXPECT_EQ(s.Undo.UndoCount, 0);
-    EXPECT_FALSE(s.Modified);
+    EXPECT_FALSE(s.State.DocumentModified());
     EXPECT_FALSE(s.T().RuleRunning);
 }
 

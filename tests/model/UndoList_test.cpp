@@ -5,6 +5,7 @@
 #include "common/ShowFixture.h"
 
 #include <QBuffer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -36,21 +37,35 @@ int RowsIn(const QByteArray& stream)
     return SQLMemTableFormat().Read(in).RecordCount();
 }
 
-// A show, its undo list and a description the hooks carry.
+// A show, its undo list, a description the list carries and the grids' focus it records.
 struct UndoShow {
     explicit UndoShow(const QString& description =
                           "mags: 0 1; steps: 1/1 1/2 1/3 2/1 2/2 - 1/4 1/5")
-        : Show(description), Undo(Show.Tables)
+        : Show(description), Undo(Show.Tables), Window(*this)
     {
-        Undo.Hooks.DescriptionBefore = [this] { return ShownDescription; };
-        Undo.Hooks.WriteDescription = [this] { return Description; };
-        Undo.Hooks.ReadDescription = [this](const QStringList& l) { Description = l; };
-        Undo.Hooks.FocusedColumn = [this](int) { return Column; };
-        Undo.Hooks.FocusEditor = [this](int editor, int column) {
-            FocusedEditor = editor;
-            FocusedColumn = column;
-        };
+        Undo.View.Set(&Window);
+        Undo.Description.Set(&Window);
     }
+
+    struct TWindow : TUndoView, TUndoDescription {
+        explicit TWindow(UndoShow& show) : Show(show) {}
+        QStringList DescriptionBefore() override { return Show.ShownDescription; }
+        QStringList CurrentDescription() override { return Show.Description; }
+        void RestoreDescription(const QStringList& lines) override { Show.Description = lines; }
+        int FocusedColumn(int) override { return Show.Column; }
+        void FocusEditor(int editor, int column) override
+        {
+            Show.FocusedEditor = editor;
+            Show.FocusedColumn = column;
+        }
+        void SaveDocument() override
+        {
+            if (Save)
+                Save();
+        }
+        UndoShow& Show;
+        std::function<void()> Save;
+    };
 
     TShowTables& T() { return Show.Tables; }
 
@@ -126,6 +141,7 @@ struct UndoShow {
 
     TShowFixture Show;
     TUndoList Undo;
+    TWindow Window;
     QStringList Description{"Titel", "", "", "", "", "", ""};
     QStringList ShownDescription = Description;
     int Column = 0;
@@ -357,7 +373,7 @@ TEST(UndoListOps, SaveQuestionOnlyStrictlyAboveTheLimit)
 {
     UndoShow s;
     int saves = 0;
-    s.Undo.Hooks.SaveDocument = [&] {
+    s.Window.Save = [&] {
         ++saves;
         s.Undo.ClearUndoList();
     };
@@ -537,21 +553,31 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         std::vector<UndoShow::State> states{s.Snapshot()};
         int noChange = 0, ruled = 0, slotRuled = 0;
         // The rules hang on the tables as in the main window; their messages are answered OK.
-        bool modified = false;
-        TTableRules rules(s.T(), s.Undo, modified);
+        TDocumentState state;
+        state.SetDocumentOpen(true);
+        TTableRules rules(s.T(), s.Undo, state);
         // A validator that refuses sync points beyond 30 seconds.
-        rules.AudioHooks.ValidateAudioSyncPoint = [](int, int, double time) {
-            return time > 30.0 / 86400.0 ? QString("zu spät\n\n") : QString();
-        };
+        struct TLate : TSyncPointValidator {
+            QString ValidateAudioSyncPoint(int, int, double time) override
+            {
+                return time > 30.0 / 86400.0 ? QString("zu spät\n\n") : QString();
+            }
+        } validator;
+        rules.SyncPointValidator.Set(&validator);
         rules.Install();
         // Questions are answered Yes or No at random.
         TMessageDlgPresenter previous = SetMessageDlgPresenter([&pick](const TMessageDlgRequest& r) {
             return r.Type == mtConfirmation ? int(pick(0, 1) ? mrYes : mrNo) : int(mrOk);
         });
-        std::vector<TBookmark> selection;
-        rules.SlotHooks.SelectedSlides = [&selection] { return selection; };
-        rules.SlotHooks.DeselectSlide = [&selection](const TBookmark& b) { std::erase(selection, b); };
-        rules.SlotHooks.ClearSlideSelection = [&selection] { selection.clear(); };
+        // The slot grid's selection is a plain list.
+        struct TSelection : TRulesView {
+            std::vector<TBookmark> SelectedSlides() override { return List; }
+            void DeselectSlide(const TBookmark& b) override { std::erase(List, b); }
+            void ClearSlideSelection() override { List.clear(); }
+            std::vector<TBookmark> List;
+        } grids;
+        std::vector<TBookmark>& selection = grids.List;
+        rules.View.Set(&grids);
         auto typeIntoTable = [](TSQLMemTable& grid, const char* field, const QVariant& value) {
             if (grid.State() == dsBrowse)
                 grid.Edit();
