@@ -2,7 +2,7 @@
 # make test  - install what is missing, build, run every test
 # make bench - build the benchmarks optimised and run them
 # make fuzz  - build the fuzz targets with clang and sanitizers; fuzz the table reader, the show
-#              container and the show archive FUZZ_TIME s each
+#              container, the show archive and the audio decoder FUZZ_TIME s each
 
 BUILD_DIR  ?= build
 BENCH_DIR  ?= build-bench
@@ -62,6 +62,9 @@ fuzz: deps
 	  $(FUZZ_DIR)/fuzz/showfiles/$${t}_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
 	    -artifact_prefix=$(FUZZ_DIR)/crashes/$${t}- -print_final_stats=1 $(FUZZ_DIR)/showfiles-corpus/$$t; \
 	done
+	$(FUZZ_DIR)/fuzz/audio/audio_fuzz_seeds $(FUZZ_DIR)/audio-corpus
+	$(FUZZ_DIR)/fuzz/audio/audio_decode_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
+	  -artifact_prefix=$(FUZZ_DIR)/crashes/audio- -print_final_stats=1 $(FUZZ_DIR)/audio-corpus
 
 clean:
 	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(FUZZ_DIR)
