@@ -193,6 +193,24 @@ public:
     }
 
     void StopRecord(std::shared_ptr<TRecordChannel> record);
+    bool Switch(TAudioHandle channel, bool play);
+
+    // A recording input, or null with the reason set (the caller holds the lock).
+    TInput* Input(int input)
+    {
+        if (!RecordReady)
+            return Fail(TAudioError::NotInitialised, nullptr);
+        if (input < 0 || input >= int(Inputs.size()))
+            return Fail(TAudioError::Parameter, nullptr);
+        return &Inputs[std::size_t(input)];
+    }
+
+    // The mixer of a playback stream, or null (the caller holds the lock).
+    TAudioMixer* PlaybackMixer(TAudioHandle stream) const
+    {
+        const TEntry* e = Find(stream);
+        return e && e->Kind == TKind::Playback ? Mixer.get() : nullptr;
+    }
 
     TAudioBackend& Backend;
     mutable std::mutex Mutex;
@@ -233,6 +251,27 @@ void TAudioLibrary::TImpl::StopRecord(std::shared_ptr<TRecordChannel> record)
             e->Active = false;
         e->Active = false;
     }
+}
+
+// Play and Pause: a recording channel switches between recording and paused, a playback
+// stream through the mixer.
+bool TAudioLibrary::TImpl::Switch(TAudioHandle channel, bool play)
+{
+    std::lock_guard lock(Mutex);
+    const TEntry* e = Find(channel);
+    if (!e)
+        return Fail(TAudioError::Handle, false);
+    if (e->Kind == TKind::Record) {
+        const int to = play ? asPlaying : asPaused;
+        int expected = play ? asPaused : asPlaying;
+        if (!e->Record->State.compare_exchange_strong(expected, to) && expected != to)
+            return Fail(TAudioError::NotAvailable, false);
+        return Done(true);
+    }
+    if (e->Kind != TKind::Playback || !Mixer)
+        return Fail(TAudioError::NotAvailable, false);
+    // Pausing what does not play is refused.
+    return (play ? Mixer->Play(channel) : Mixer->Pause(channel)) ? Done(true) : Fail(TAudioError::NotAvailable, false);
 }
 
 TAudioLibrary::TAudioLibrary(TAudioBackend& backend) : impl_(std::make_unique<TImpl>(backend)) {}
@@ -411,39 +450,9 @@ bool TAudioLibrary::FreeStream(TAudioHandle stream)
     return Done(true);
 }
 
-bool TAudioLibrary::Play(TAudioHandle channel)
-{
-    std::lock_guard lock(impl_->Mutex);
-    const TEntry* e = impl_->Find(channel);
-    if (!e)
-        return Fail(TAudioError::Handle, false);
-    if (e->Kind == TKind::Record) {
-        int expected = asPaused;
-        if (!e->Record->State.compare_exchange_strong(expected, asPlaying) && expected != asPlaying)
-            return Fail(TAudioError::NotAvailable, false);
-        return Done(true);
-    }
-    if (e->Kind != TKind::Playback)
-        return Fail(TAudioError::NotAvailable, false);
-    return impl_->Mixer && impl_->Mixer->Play(channel) ? Done(true) : Fail(TAudioError::Handle, false);
-}
+bool TAudioLibrary::Play(TAudioHandle channel) { return impl_->Switch(channel, true); }
 
-bool TAudioLibrary::Pause(TAudioHandle channel)
-{
-    std::lock_guard lock(impl_->Mutex);
-    const TEntry* e = impl_->Find(channel);
-    if (!e)
-        return Fail(TAudioError::Handle, false);
-    if (e->Kind == TKind::Record) {
-        int expected = asPlaying;
-        if (!e->Record->State.compare_exchange_strong(expected, asPaused) && expected != asPaused)
-            return Fail(TAudioError::NotAvailable, false);
-        return Done(true);
-    }
-    if (e->Kind != TKind::Playback)
-        return Fail(TAudioError::NotAvailable, false);
-    return impl_->Mixer && impl_->Mixer->Pause(channel) ? Done(true) : Fail(TAudioError::NotAvailable, false);
-}
+bool TAudioLibrary::Pause(TAudioHandle channel) { return impl_->Switch(channel, false); }
 
 bool TAudioLibrary::Stop(TAudioHandle channel)
 {
@@ -601,32 +610,26 @@ std::uint32_t TAudioLibrary::Level(TAudioHandle stream)
 bool TAudioLibrary::Volume(TAudioHandle stream, float& volume) const
 {
     std::lock_guard lock(impl_->Mutex);
-    const TEntry* e = impl_->Find(stream);
-    if (!e || e->Kind != TKind::Playback)
-        return Fail(TAudioError::Handle, false);
-    return impl_->Mixer->GetVolume(stream, volume) ? Done(true) : Fail(TAudioError::Handle, false);
+    TAudioMixer* mixer = impl_->PlaybackMixer(stream);
+    return mixer && mixer->GetVolume(stream, volume) ? Done(true) : Fail(TAudioError::Handle, false);
 }
 
 bool TAudioLibrary::SetVolume(TAudioHandle stream, float volume)
 {
-    std::lock_guard lock(impl_->Mutex);
-    const TEntry* e = impl_->Find(stream);
-    if (!e || e->Kind != TKind::Playback)
-        return Fail(TAudioError::Handle, false);
     if (!(volume >= 0))
         return Fail(TAudioError::Parameter, false);
-    return impl_->Mixer->SetVolume(stream, volume) ? Done(true) : Fail(TAudioError::Handle, false);
+    std::lock_guard lock(impl_->Mutex);
+    TAudioMixer* mixer = impl_->PlaybackMixer(stream);
+    return mixer && mixer->SetVolume(stream, volume) ? Done(true) : Fail(TAudioError::Handle, false);
 }
 
 bool TAudioLibrary::SlideVolume(TAudioHandle stream, float target, int milliseconds)
 {
-    std::lock_guard lock(impl_->Mutex);
-    const TEntry* e = impl_->Find(stream);
-    if (!e || e->Kind != TKind::Playback)
-        return Fail(TAudioError::Handle, false);
     if (!(target >= 0))
         return Fail(TAudioError::Parameter, false);
-    return impl_->Mixer->SlideVolume(stream, target, milliseconds) ? Done(true) : Fail(TAudioError::Handle, false);
+    std::lock_guard lock(impl_->Mutex);
+    TAudioMixer* mixer = impl_->PlaybackMixer(stream);
+    return mixer && mixer->SlideVolume(stream, target, milliseconds) ? Done(true) : Fail(TAudioError::Handle, false);
 }
 
 TAudioHandle TAudioLibrary::SetSync(TAudioHandle stream, TSyncKind kind, std::int64_t bytes, TSyncProc proc)
@@ -746,34 +749,33 @@ void TAudioLibrary::RecordFree()
 bool TAudioLibrary::RecordInputName(int input, QString& name) const
 {
     std::lock_guard lock(impl_->Mutex);
-    if (!impl_->RecordReady)
-        return Fail(TAudioError::NotInitialised, false);
-    if (input < 0 || input >= int(impl_->Inputs.size()))
-        return Fail(TAudioError::Parameter, false);
-    name = impl_->Inputs[std::size_t(input)].Name;
+    const TInput* in = impl_->Input(input);
+    if (!in)
+        return false;
+    name = in->Name;
     return Done(true);
 }
 
 bool TAudioLibrary::RecordGetInput(int input, bool& on, float& level) const
 {
     std::lock_guard lock(impl_->Mutex);
-    if (!impl_->RecordReady)
-        return Fail(TAudioError::NotInitialised, false);
-    if (input < 0 || input >= int(impl_->Inputs.size()))
-        return Fail(TAudioError::Parameter, false);
-    on = impl_->Inputs[std::size_t(input)].On;
-    level = impl_->Inputs[std::size_t(input)].Level;
+    const TInput* in = impl_->Input(input);
+    if (!in)
+        return false;
+    on = in->On;
+    level = in->Level;
     return Done(true);
 }
 
 bool TAudioLibrary::RecordSetInput(int input, bool on, float level)
 {
-    std::lock_guard lock(impl_->Mutex);
-    if (!impl_->RecordReady)
-        return Fail(TAudioError::NotInitialised, false);
-    if (input < 0 || input >= int(impl_->Inputs.size()) || level > 1.0f)
+    if (level > 1.0f)
         return Fail(TAudioError::Parameter, false);
-    TInput& in = impl_->Inputs[std::size_t(input)];
+    std::lock_guard lock(impl_->Mutex);
+    TInput* found = impl_->Input(input);
+    if (!found)
+        return false;
+    TInput& in = *found;
     if (on)
         for (TInput& other : impl_->Inputs)
             other.On = false;

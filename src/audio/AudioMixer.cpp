@@ -152,52 +152,43 @@ bool TAudioMixer::Remove(TAudioHandle stream)
 
 bool TAudioMixer::Has(TAudioHandle stream) const
 {
-    std::lock_guard lock(mutex_);
-    return Find(stream) != nullptr;
+    return With(stream, false, [](TStream&) { return true; });
 }
 
 bool TAudioMixer::Play(TAudioHandle stream)
 {
-    std::lock_guard lock(mutex_);
-    TStream* s = Find(stream);
-    if (!s)
-        return false;
-    s->State = asPlaying;
-    return true;
+    return With(stream, false, [](TStream& s) {
+        s.State = asPlaying;
+        return true;
+    });
 }
 
 bool TAudioMixer::Pause(TAudioHandle stream)
 {
-    std::lock_guard lock(mutex_);
-    TStream* s = Find(stream);
-    if (!s || s->State != asPlaying)
-        return false;
-    s->State = asPaused;
-    return true;
+    return With(stream, false, [](TStream& s) {
+        if (s.State != asPlaying)
+            return false;
+        s.State = asPaused;
+        return true;
+    });
 }
 
 bool TAudioMixer::Stop(TAudioHandle stream)
 {
-    std::lock_guard lock(mutex_);
-    TStream* s = Find(stream);
-    if (!s)
-        return false;
-    s->State = asStopped;
-    return true;
+    return With(stream, false, [](TStream& s) {
+        s.State = asStopped;
+        return true;
+    });
 }
 
 int TAudioMixer::State(TAudioHandle stream) const
 {
-    std::lock_guard lock(mutex_);
-    const TStream* s = Find(stream);
-    return s ? s->State : -1;
+    return With(stream, -1, [](TStream& s) { return s.State; });
 }
 
 std::int64_t TAudioMixer::Length(TAudioHandle stream) const
 {
-    std::lock_guard lock(mutex_);
-    const TStream* s = Find(stream);
-    return s ? s->Length : -1;
+    return With(stream, std::int64_t(-1), [](TStream& s) { return s.Length; });
 }
 
 std::int64_t TAudioMixer::Position(TAudioHandle stream, double now) const
@@ -239,45 +230,36 @@ bool TAudioMixer::Reposition(TAudioHandle stream, std::unique_ptr<TAudioDecoder>
 
 bool TAudioMixer::GetVolume(TAudioHandle stream, float& volume) const
 {
-    std::lock_guard lock(mutex_);
-    const TStream* s = Find(stream);
-    if (!s)
-        return false;
-    volume = s->Gain();
-    return true;
+    return With(stream, false, [&](TStream& s) {
+        volume = s.Gain();
+        return true;
+    });
 }
 
 bool TAudioMixer::SetVolume(TAudioHandle stream, float volume)
 {
-    std::lock_guard lock(mutex_);
-    TStream* s = Find(stream);
-    if (!s)
-        return false;
-    s->Slide.Active = false;
-    s->Volume = std::clamp(volume, 0.0f, 1.0f);
-    return true;
+    return With(stream, false, [&](TStream& s) {
+        s.Slide.Active = false;
+        s.Volume = std::clamp(volume, 0.0f, 1.0f);
+        return true;
+    });
 }
 
 bool TAudioMixer::SlideVolume(TAudioHandle stream, float target, int milliseconds)
 {
-    std::lock_guard lock(mutex_);
-    TStream* s = Find(stream);
-    if (!s)
-        return false;
-    const float from = s->Gain();
-    s->Slide = TSlide{true, from, std::clamp(target, 0.0f, 1.0f),
-                      std::llround(std::max(milliseconds, 0) * double(rate_) / 1000.0), 0};
-    return true;
+    const std::int64_t frames = std::llround(std::max(milliseconds, 0) * double(rate_) / 1000.0);
+    return With(stream, false, [&](TStream& s) {
+        s.Slide = TSlide{true, s.Gain(), std::clamp(target, 0.0f, 1.0f), frames, 0};
+        return true;
+    });
 }
 
 bool TAudioMixer::AddSync(TAudioHandle stream, TAudioHandle sync, TSyncKind kind, std::int64_t frame)
 {
-    std::lock_guard lock(mutex_);
-    TStream* s = Find(stream);
-    if (!s)
-        return false;
-    s->Syncs.push_back(TSyncEntry{sync, kind, frame});
-    return true;
+    return With(stream, false, [&](TStream& s) {
+        s.Syncs.push_back(TSyncEntry{sync, kind, frame});
+        return true;
+    });
 }
 
 bool TAudioMixer::RemoveSync(TAudioHandle stream, TAudioHandle sync)
@@ -294,21 +276,17 @@ bool TAudioMixer::RemoveSync(TAudioHandle stream, TAudioHandle sync)
 
 bool TAudioMixer::AddFilter(TAudioHandle stream, TAudioHandle filter, TFilterProc proc)
 {
-    std::lock_guard lock(mutex_);
-    TStream* s = Find(stream);
-    if (!s)
-        return false;
-    s->Filters.push_back(TFilterEntry{filter, std::move(proc)});
-    return true;
+    return With(stream, false, [&](TStream& s) {
+        s.Filters.push_back(TFilterEntry{filter, std::move(proc)});
+        return true;
+    });
 }
 
 bool TAudioMixer::RemoveFilter(TAudioHandle stream, TAudioHandle filter)
 {
-    std::lock_guard lock(mutex_);
-    TStream* s = Find(stream);
-    if (!s)
-        return false;
-    return std::erase_if(s->Filters, [filter](const TFilterEntry& e) { return e.Handle == filter; }) > 0;
+    return With(stream, false, [&](TStream& s) {
+        return std::erase_if(s.Filters, [filter](const TFilterEntry& e) { return e.Handle == filter; }) > 0;
+    });
 }
 
 std::uint32_t TAudioMixer::Level(TAudioHandle stream, double now) const

@@ -71,6 +71,14 @@ public:
 
 private:
     TStream* Find(TAudioHandle stream) const;
+    // Runs f on the stream under the lock; none when there is no such stream.
+    template <class R, class F>
+    R With(TAudioHandle stream, R none, F f) const
+    {
+        std::lock_guard lock(mutex_);
+        TStream* s = Find(stream);
+        return s ? f(*s) : none;
+    }
     void Fill(TStream& s, int frames);
     void MixStream(TStream& s, float* out, int frames, double t0);
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <portaudio.h>
 #include <semaphore>
@@ -39,14 +40,54 @@ double ChooseRate(const PaStreamParameters* in, const PaStreamParameters* out, d
 
 using SecondsF = std::chrono::duration<double>;
 
-class TPortAudioOutput : public TAudioOutput {
+// A PortAudio stream and the thread that serves it beside the device's call-back (the
+// releaser of an output, the recording thread of a capture).
+class TServedStream {
 public:
-    ~TPortAudioOutput() override
+    ~TServedStream()
     {
         Stop();
-        if (stream_)
-            Pa_CloseStream(stream_);
+        if (Stream)
+            Pa_CloseStream(Stream);
     }
+    // Starts the thread, then the stream; false, with nothing running, when the device refuses.
+    bool Start(std::function<void()> work)
+    {
+        Quit = false;
+        thread_ = std::thread(std::move(work));
+        if (Pa_StartStream(Stream) != paNoError) {
+            Stop();
+            return false;
+        }
+        started_ = true;
+        return true;
+    }
+    // Stops the stream (no call-back follows), then ends the thread.
+    void Stop()
+    {
+        if (started_) {
+            Pa_StopStream(Stream);
+            started_ = false;
+        }
+        if (thread_.joinable()) {
+            Quit = true;
+            Wake.release();
+            thread_.join();
+        }
+    }
+
+    PaStream* Stream = nullptr;
+    std::atomic<bool> Quit{false};
+    std::counting_semaphore<> Wake{0};
+
+private:
+    bool started_ = false;
+    std::thread thread_;
+};
+
+class TPortAudioOutput : public TAudioOutput {
+public:
+    ~TPortAudioOutput() override { Stop(); }
 
     bool Open(int device, int rate, QString* error)
     {
@@ -56,13 +97,13 @@ public:
         channels_ = std::min(info->maxOutputChannels, 2);
         PaStreamParameters out{device, channels_, paFloat32, info->defaultHighOutputLatency, nullptr};
         rate_ = int(ChooseRate(nullptr, &out, rate, info->defaultSampleRate));
-        const PaError r = Pa_OpenStream(&stream_, nullptr, &out, rate_, paFramesPerBufferUnspecified, paNoFlag,
+        const PaError r = Pa_OpenStream(&served_.Stream, nullptr, &out, rate_, paFramesPerBufferUnspecified, paNoFlag,
                                         &TPortAudioOutput::Callback, this);
         if (r != paNoError) {
-            stream_ = nullptr;
+            served_.Stream = nullptr;
             return Fail(error, QString::fromUtf8(Pa_GetErrorText(r)));
         }
-        const PaStreamInfo* streamInfo = Pa_GetStreamInfo(stream_);
+        const PaStreamInfo* streamInfo = Pa_GetStreamInfo(served_.Stream);
         latency_ = streamInfo ? streamInfo->outputLatency : 0.0;
         buffer_ = std::max(1, int(std::lround(latency_ * rate_)));
         return true;
@@ -75,32 +116,17 @@ public:
         const int seen = lastFrames_;
         return seen > 0 ? seen : buffer_;
     }
-    double Now() const override { return stream_ ? Pa_GetStreamTime(stream_) : 0.0; }
+    double Now() const override { return served_.Stream ? Pa_GetStreamTime(served_.Stream) : 0.0; }
 
     bool Start(TAudioRenderer& renderer) override
     {
         renderer_ = &renderer;
-        quit_ = false;
-        releaser_ = std::thread([this] { Release(); });
-        if (Pa_StartStream(stream_) != paNoError) {
-            Stop();
-            return false;
-        }
-        started_ = true;
-        return true;
+        return served_.Start([this] { Release(); });
     }
 
     void Stop() override
     {
-        if (started_) {
-            Pa_StopStream(stream_);
-            started_ = false;
-        }
-        if (releaser_.joinable()) {
-            quit_ = true;
-            wake_.release();
-            releaser_.join();
-        }
+        served_.Stop();
         renderer_ = nullptr;
     }
 
@@ -122,38 +148,34 @@ private:
         if (first <= 0.0)
             first = (time ? time->currentTime : 0.0) + self->latency_;
         if (self->renderer_->Render(static_cast<float*>(output), int(frames), first))
-            self->wake_.release();
+            self->served_.Wake.release();
         return paContinue;
     }
 
     // Hands on each event when the stream's clock reaches it.
     void Release()
     {
-        while (!quit_) {
+        while (!served_.Quit) {
             const double next = renderer_->ReleaseHeard(Now());
-            if (quit_)
+            if (served_.Quit)
                 return;
             if (next == std::numeric_limits<double>::infinity()) {
-                wake_.acquire();
+                served_.Wake.acquire();
             } else {
                 const double wait = std::min(next - Now(), 0.1);
                 if (wait > 0)
-                    (void)wake_.try_acquire_for(SecondsF(wait));
+                    (void)served_.Wake.try_acquire_for(SecondsF(wait));
             }
         }
     }
 
-    PaStream* stream_ = nullptr;
     int rate_ = 0;
     int channels_ = 2;
     int buffer_ = 0;
     double latency_ = 0;
     std::atomic<int> lastFrames_{0};
-    bool started_ = false;
     TAudioRenderer* renderer_ = nullptr;
-    std::atomic<bool> quit_{false};
-    std::counting_semaphore<> wake_{0};
-    std::thread releaser_;
+    TServedStream served_; // last: it ends before the members its thread and call-back use
 };
 
 // Frames from the device's call-back to the recording thread, without locks.
@@ -190,12 +212,7 @@ private:
 
 class TPortAudioCapture : public TAudioCapture {
 public:
-    ~TPortAudioCapture() override
-    {
-        Stop();
-        if (stream_)
-            Pa_CloseStream(stream_);
-    }
+    ~TPortAudioCapture() override { Stop(); }
 
     bool Open(int device, int rate, int channels, QString* error)
     {
@@ -208,10 +225,10 @@ public:
         channels_ = std::min(info->maxInputChannels, channels);
         PaStreamParameters in{device, channels_, paFloat32, info->defaultHighInputLatency, nullptr};
         rate_ = int(ChooseRate(&in, nullptr, rate, info->defaultSampleRate));
-        const PaError r = Pa_OpenStream(&stream_, &in, nullptr, rate_, paFramesPerBufferUnspecified, paNoFlag,
+        const PaError r = Pa_OpenStream(&served_.Stream, &in, nullptr, rate_, paFramesPerBufferUnspecified, paNoFlag,
                                         &TPortAudioCapture::Callback, this);
         if (r != paNoError) {
-            stream_ = nullptr;
+            served_.Stream = nullptr;
             if (error)
                 *error = QString::fromUtf8(Pa_GetErrorText(r));
             return false;
@@ -226,28 +243,10 @@ public:
     bool Start(TCaptureSink& sink) override
     {
         sink_ = &sink;
-        quit_ = false;
-        thread_ = std::thread([this] { Deliver(); });
-        if (Pa_StartStream(stream_) != paNoError) {
-            Stop();
-            return false;
-        }
-        started_ = true;
-        return true;
+        return served_.Start([this] { Deliver(); });
     }
 
-    void Stop() override
-    {
-        if (started_) {
-            Pa_StopStream(stream_);
-            started_ = false;
-        }
-        if (thread_.joinable()) {
-            quit_ = true;
-            wake_.release();
-            thread_.join();
-        }
-    }
+    void Stop() override { served_.Stop(); }
 
 private:
     static int Callback(const void* input, void*, unsigned long frames, const PaStreamCallbackTimeInfo*,
@@ -256,7 +255,7 @@ private:
         auto* self = static_cast<TPortAudioCapture*>(user);
         if (input)
             self->ring_->Write(static_cast<const float*>(input), std::size_t(frames) * std::size_t(self->channels_));
-        self->wake_.release();
+        self->served_.Wake.release();
         return paContinue;
     }
 
@@ -265,7 +264,7 @@ private:
     {
         std::vector<float> block(4096 * std::size_t(channels_));
         for (;;) {
-            const bool last = quit_;
+            const bool last = served_.Quit;
             for (;;) {
                 const std::size_t n = ring_->Read(block.data(), block.size());
                 if (n == 0)
@@ -274,19 +273,15 @@ private:
             }
             if (last)
                 return;
-            (void)wake_.try_acquire_for(std::chrono::milliseconds(50));
+            (void)served_.Wake.try_acquire_for(std::chrono::milliseconds(50));
         }
     }
 
-    PaStream* stream_ = nullptr;
     int rate_ = 0;
     int channels_ = 2;
-    bool started_ = false;
     std::unique_ptr<TSampleRing> ring_;
     TCaptureSink* sink_ = nullptr;
-    std::atomic<bool> quit_{false};
-    std::counting_semaphore<> wake_{0};
-    std::thread thread_;
+    TServedStream served_; // last: it ends before the members its thread and call-back use
 };
 
 } // namespace

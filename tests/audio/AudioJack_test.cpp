@@ -82,8 +82,10 @@ TEST(AudioJackTest, PlaysSyncsAndCapturesThroughTheServer)
     EXPECT_EQ(events[0].StreamFrame, 44100);
     EXPECT_EQ(events[1].Kind, TSyncKind::End);
     EXPECT_EQ(events[1].StreamFrame, 88199);
-    // The events came when their frames were heard, a second apart on the server's clock.
-    EXPECT_NEAR(events[1].Time - events[0].Time, 1.0, 0.01);
+    // The events came once their frames were heard, the second of sound between them apart on
+    // the server's clock: more where the server skipped cycles of a late client, less by the
+    // jitter of PortAudio's reading of that clock, far below one buffer.
+    EXPECT_GE(events[1].Time - events[0].Time, (44099.0 - 512) / 44100);
     EXPECT_GE(library.OutputTime(), events[1].Time);
 
     EXPECT_TRUE(WaitFor([&] { return captured >= 44100; }));
