@@ -299,7 +299,8 @@ AVFrame* TAudioDecoder::TImpl::NextFrame()
                 return Frame;
             continue;
         }
-        if (r == AVERROR_EOF || (FlushSent && r != AVERROR(EAGAIN))) {
+        // After the flush, anything but a frame means the decoder is done.
+        if (r == AVERROR_EOF || FlushSent) {
             Drained = true;
             return nullptr;
         }

@@ -247,8 +247,7 @@ void TAudioLibrary::TImpl::StopRecord(std::shared_ptr<TRecordChannel> record)
     }
     std::lock_guard lock(record->EncoderMutex);
     for (const auto& e : record->Encoders) {
-        if (!e->Encoder->Finish())
-            e->Active = false;
+        e->Encoder->Finish();
         e->Active = false;
     }
 }

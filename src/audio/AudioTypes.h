@@ -67,7 +67,7 @@ using TSyncProc = std::function<void(const TSyncEvent& event)>;
 using TFilterProc = std::function<void(TAudioHandle channel, float* samples, std::size_t sampleCount)>;
 
 // Runs on the recording thread for every captured block (float, interleaved); returning false
-// ends the capture.
+// ends the capture. It may ask the library, but not stop its own channel.
 using TRecordProc = std::function<bool(TAudioHandle channel, const float* samples, std::size_t frames)>;
 
 struct TAudioDeviceInfo {
