@@ -26,8 +26,6 @@ public:
     virtual ~TAudioOutput() = default;
     virtual int SampleRate() const = 0;
     virtual int Channels() const = 0;
-    // Frames of one device buffer.
-    virtual int BufferFrames() const = 0;
     // The device clock, seconds: the time of the frame being heard now.
     virtual double Now() const = 0;
     // Starts pulling frames from the renderer and releasing its events as they are heard;

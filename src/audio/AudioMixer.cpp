@@ -150,11 +150,6 @@ bool TAudioMixer::Remove(TAudioHandle stream)
     return true; // the decoder closes outside the lock
 }
 
-bool TAudioMixer::Has(TAudioHandle stream) const
-{
-    return With(stream, false, [](TStream&) { return true; });
-}
-
 bool TAudioMixer::Play(TAudioHandle stream)
 {
     return With(stream, false, [](TStream& s) {

@@ -36,7 +36,6 @@ public:
     void Add(TAudioHandle stream, std::unique_ptr<TAudioDecoder> decoder, std::int64_t length, bool lengthExact);
     // Frees the stream with its syncs, filters and the events not yet handed on.
     bool Remove(TAudioHandle stream);
-    bool Has(TAudioHandle stream) const;
 
     bool Play(TAudioHandle stream);
     bool Pause(TAudioHandle stream);

@@ -10,7 +10,6 @@ public:
     ~TOutput() override { Stop(); }
     int SampleRate() const override { return device_.options_.Rate; }
     int Channels() const override { return device_.options_.Channels; }
-    int BufferFrames() const override { return device_.options_.BufferFrames; }
     double Now() const override { return double(device_.Frames()) / device_.options_.Rate; }
     bool Start(TAudioRenderer& renderer) override
     {

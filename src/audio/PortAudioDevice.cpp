@@ -105,17 +105,11 @@ public:
         }
         const PaStreamInfo* streamInfo = Pa_GetStreamInfo(served_.Stream);
         latency_ = streamInfo ? streamInfo->outputLatency : 0.0;
-        buffer_ = std::max(1, int(std::lround(latency_ * rate_)));
         return true;
     }
 
     int SampleRate() const override { return rate_; }
     int Channels() const override { return channels_; }
-    int BufferFrames() const override
-    {
-        const int seen = lastFrames_;
-        return seen > 0 ? seen : buffer_;
-    }
     double Now() const override { return served_.Stream ? Pa_GetStreamTime(served_.Stream) : 0.0; }
 
     bool Start(TAudioRenderer& renderer) override
@@ -142,7 +136,6 @@ private:
                         PaStreamCallbackFlags, void* user)
     {
         auto* self = static_cast<TPortAudioOutput*>(user);
-        self->lastFrames_ = int(frames);
         // When the host API gives no time of the buffer's sound, it is one latency away.
         double first = time ? time->outputBufferDacTime : 0.0;
         if (first <= 0.0)
@@ -171,9 +164,7 @@ private:
 
     int rate_ = 0;
     int channels_ = 2;
-    int buffer_ = 0;
     double latency_ = 0;
-    std::atomic<int> lastFrames_{0};
     TAudioRenderer* renderer_ = nullptr;
     TServedStream served_; // last: it ends before the members its thread and call-back use
 };
