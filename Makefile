@@ -1,8 +1,10 @@
 # make run   - install what is missing, build, start the program
 # make test  - install what is missing, build, run every test
 # make bench - build the benchmarks optimised and run them
-# make fuzz  - build the fuzz targets with clang and sanitizers; fuzz the table reader, the show
-#              container, the show archive and the audio decoder FUZZ_TIME s each
+# make fuzz  - build the fuzz targets with clang and sanitizers; fuzz every reader of outside
+#              input FUZZ_TIME s each: the table reader, the show container, the show archive,
+#              the defaults file, "VirtualProjector.dat", the projector's answers and the
+#              Paradox import, the waveform cache and the audio decoder
 
 BUILD_DIR  ?= build
 BENCH_DIR  ?= build-bench
@@ -40,7 +42,8 @@ bench: deps
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target benches
 	@set -e; for b in $(BENCH_DIR)/bench/*_bench; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
 
-# Crashes land in $(FUZZ_DIR)/crashes; each one becomes a fixture in tests/data/tbl.
+# Crashes land in $(FUZZ_DIR)/crashes, named after their target; each one becomes a fixture
+# in tests/data/<format> (tbl, defaults, projector, paradox) with a test that reads it.
 fuzz: deps
 	@command -v clang++ >/dev/null && dpkg-query -W libclang-rt-14-dev >/dev/null 2>&1 || { SUDO=""; \
 	  [ "$$(id -u)" -ne 0 ] && SUDO=sudo; \
@@ -62,6 +65,24 @@ fuzz: deps
 	  $(FUZZ_DIR)/fuzz/showfiles/$${t}_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
 	    -artifact_prefix=$(FUZZ_DIR)/crashes/$${t}- -print_final_stats=1 $(FUZZ_DIR)/showfiles-corpus/$$t; \
 	done
+	$(FUZZ_DIR)/fuzz/defaults/defaults_fuzz_seeds $(FUZZ_DIR)/defaults-corpus
+	cp tests/data/defaults/*.def $(FUZZ_DIR)/defaults-corpus/
+	$(FUZZ_DIR)/fuzz/defaults/defaults_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=16384 \
+	  -artifact_prefix=$(FUZZ_DIR)/crashes/defaults- -print_final_stats=1 $(FUZZ_DIR)/defaults-corpus
+	$(FUZZ_DIR)/fuzz/projector/projector_fuzz_seeds $(FUZZ_DIR)/projector-corpus
+	cp tests/data/projector/*.dat $(FUZZ_DIR)/projector-corpus/virtualprojector/ 2>/dev/null || true
+	cp tests/data/projector/*.replies $(FUZZ_DIR)/projector-corpus/replies/ 2>/dev/null || true
+	@set -e; for t in virtualprojector replies; do \
+	  $(FUZZ_DIR)/fuzz/projector/$${t}_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=4096 \
+	    -artifact_prefix=$(FUZZ_DIR)/crashes/$${t}- -print_final_stats=1 $(FUZZ_DIR)/projector-corpus/$$t; \
+	done
+	$(FUZZ_DIR)/fuzz/paradox/paradox_fuzz_seeds $(FUZZ_DIR)/paradox-corpus
+	cp tests/data/paradox/*.db $(FUZZ_DIR)/paradox-corpus/ 2>/dev/null || true
+	$(FUZZ_DIR)/fuzz/paradox/paradox_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
+	  -artifact_prefix=$(FUZZ_DIR)/crashes/paradox- -print_final_stats=1 $(FUZZ_DIR)/paradox-corpus
+	mkdir -p $(FUZZ_DIR)/wfd-corpus && cp tests/data/wfd/*.wfd $(FUZZ_DIR)/wfd-corpus/
+	$(FUZZ_DIR)/fuzz/audio/wfd_reader_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
+	  -artifact_prefix=$(FUZZ_DIR)/crashes/wfd- -print_final_stats=1 $(FUZZ_DIR)/wfd-corpus
 	$(FUZZ_DIR)/fuzz/audio/audio_fuzz_seeds $(FUZZ_DIR)/audio-corpus
 	$(FUZZ_DIR)/fuzz/audio/audio_decode_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
 	  -artifact_prefix=$(FUZZ_DIR)/crashes/audio- -print_final_stats=1 $(FUZZ_DIR)/audio-corpus

@@ -6,8 +6,10 @@
 
 #include "app/ui/Carvelin.h"
 #include "common/ShowFixture.h"
+#include "files/ShowSession.h"
 #include "model/DataSetModel.h"
 #include "model/ui/DbAltGrid.h"
+#include "model/ui/GridEditors.h"
 
 #include <QApplication>
 #include <QStandardItemModel>
@@ -62,13 +64,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     TCarvelin window;
     window.PrepareShowTables();
-    TShowBuilder(window.ShowTables).Build(FullShow());
-    window.DocumentOpen = true;
+    TShowBuilder(window.Session->ShowTables).Build(FullShow());
+    window.Session->State.SetDocumentOpen(true);
     window.resize(1600, 1000);
     window.show();
     QApplication::processEvents();
-    TDbAltGrid* grid = window.EditorGrid(egTimeline);
-    TSQLMemTable& steps = window.ShowTables.TableTimeline;
+    TDbAltGrid* grid = window.GridEditors->EditorGrid(egTimeline);
+    TSQLMemTable& steps = window.Session->ShowTables.TableTimeline;
 
     // Fill: bind the table and paint the first screen.
     const double fill = BestOf([&] { grid->SetDataSet(nullptr); },

@@ -74,8 +74,13 @@ int main(int argc, char** argv)
     TDefaultValues settings;
     TSQLMemDatabase db(QStringLiteral("BENCH"));
     TShowTables tables(settings, &db);
-    TShowFiles files(tables, document);
-    files.Hooks.HideMediaDirs = [] { return false; };
+    TDocumentState state;
+    state.SetDocumentFileName(document);
+    TShowFiles files(tables, state);
+    struct TVisibleMedia : TShowFilesView {
+        bool HideMediaDirs() override { return false; }
+    } view;
+    files.View.Set(&view);
 
     bool ok = true;
     const double packMine = Seconds([&] { ok = files.PackDocument(document, true) && ok; });

@@ -1,10 +1,12 @@
 // Table files of a full show: 16 magazines of 100 slots, each slot with a 40 KB JPEG, and
 // 999 program steps. Saves and loads the three tables with bzip2 level 9 and compares the
-// time in the same run with the command-line bzip2 on the same body bytes (goal: the writer
-// at most 10 % slower than "bzip2 -9", the reader not slower than "bzip2 -d"). A load in a
+// time in the same run with the command-line bzip2 (and lbzip2, where installed) on the same
+// body bytes. Goals: the writer on all cores at most 0.3 times "bzip2 -9" (8 cores), on one
+// core not slower than libbz2 in one piece; the reader not slower than "bzip2 -d". A load in a
 // fresh process reports its peak memory.
 
 #include "files/BodyCompression.h"
+#include "files/Bzip2Writer.h"
 #include "files/ShowTableImages.h"
 #include "files/TableFile.h"
 
@@ -16,8 +18,11 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include <sched.h>
 
 #include <cstdio>
 #include <functional>
@@ -86,10 +91,10 @@ std::vector<TTableImage> FullShow()
     return tables;
 }
 
-double BestSeconds(const std::function<void()>& work)
+double BestSeconds(const std::function<void()>& work, int repeats = Repeats)
 {
     double best = 1e30;
-    for (int i = 0; i < Repeats; ++i) {
+    for (int i = 0; i < repeats; ++i) {
         QElapsedTimer t;
         t.start();
         work();
@@ -101,6 +106,22 @@ double BestSeconds(const std::function<void()>& work)
 void RunShell(const QString& command)
 {
     QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+}
+
+// Runs work with this process (and what it starts) held to the first of its cores.
+void OnOneCore(const std::function<void()>& work)
+{
+    cpu_set_t all, one;
+    sched_getaffinity(0, sizeof all, &all);
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    sched_setaffinity(0, sizeof one, &one);
+    work();
+    sched_setaffinity(0, sizeof all, &all);
 }
 
 // The peak resident set of this process image (VmHWM; ru_maxrss would carry the parent's
@@ -172,6 +193,7 @@ int main(int argc, char** argv)
     // The same body bytes through the command-line tool.
     qint64 bodyBytes = 0, fileBytes = 0;
     QStringList bodies;
+    std::vector<QByteArray> plainBodies;
     for (const QString& f : files) {
         QFile in(f);
         in.open(QIODevice::ReadOnly);
@@ -186,17 +208,54 @@ int main(int argc, char** argv)
         out.open(QIODevice::WriteOnly);
         out.write(body);
         bodies << out.fileName();
+        plainBodies.push_back(body);
     }
-    const double cliCompress = BestSeconds([&] {
-        for (const QString& b : bodies)
-            RunShell(QStringLiteral("bzip2 -9 -c '%1' > '%1.bz2'").arg(b));
+    const bool haveLbzip2 = !QStandardPaths::findExecutable(QStringLiteral("lbzip2")).isEmpty();
+    auto cli = [&](const char* tool, int repeats) {
+        return BestSeconds([&] {
+            for (const QString& b : bodies)
+                RunShell(QStringLiteral("%1 -9 -c '%2' > '%2.bz2'").arg(QLatin1String(tool), b));
+        }, repeats);
+    };
+    auto writer = [&] {
+        return BestSeconds([&] {
+            for (const QByteArray& b : plainBodies)
+                (void)CompressBody(acaBZIP, 9, b);
+        });
+    };
+    auto oneThread = [&] {
+        return BestSeconds([&] {
+            for (const QByteArray& b : plainBodies)
+                (void)Bzip2CompressOneThread(b.constData(), b.size(), 9);
+        });
+    };
+    const double lbzip2 = haveLbzip2 ? cli("lbzip2", Repeats) : 0;
+    const double cliCompress = cli("bzip2", Repeats); // one thread: the same on one core
+    bool sameBytes = true;
+    for (size_t i = 0; i < plainBodies.size(); ++i) {
+        const QByteArray& b = plainBodies[i];
+        QFile cliOut(bodies[int(i)] + QStringLiteral(".bz2"));
+        cliOut.open(QIODevice::ReadOnly);
+        const QByteArray mine = CompressBody(acaBZIP, 9, b);
+        sameBytes = sameBytes && mine == Bzip2CompressOneThread(b.constData(), b.size(), 9) && mine == cliOut.readAll();
+    }
+    const double compressAllCores = writer();
+    double compressOneCore = 0, oneThreadOneCore = 0, splitOneCore = 0, lbzip2OneCore = 0;
+    OnOneCore([&] {
+        compressOneCore = writer();
+        oneThreadOneCore = oneThread();
+        splitOneCore = BestSeconds([&] {
+            for (const QByteArray& b : plainBodies)
+                (void)Bzip2Compress(b.constData(), b.size(), 9, 1);
+        }, 1);
+        if (haveLbzip2) {
+            lbzip2OneCore = cli("lbzip2", 1);
+            cli("bzip2", 1); // its bytes for the expanding below
+        }
     });
     std::vector<QByteArray> compressedBodies;
-    for (const QString& b : bodies) {
-        QFile in(b);
-        in.open(QIODevice::ReadOnly);
-        compressedBodies.push_back(CompressBody(acaBZIP, 9, in.readAll()));
-    }
+    for (const QByteArray& b : plainBodies)
+        compressedBodies.push_back(CompressBody(acaBZIP, 9, b));
     const double expandOnly = BestSeconds([&] {
         for (const QByteArray& c : compressedBodies)
             (void)DecompressBody(acaBZIP, c.constData(), c.size(), 0);
@@ -211,8 +270,16 @@ int main(int argc, char** argv)
         pictureBytes += r.Values[7].toByteArray().size();
     std::printf("full show: 16 magazines x 100 slots with JPEGs of %.1f KB on average, 999 steps; bodies %.1f MB, files %.1f MB\n",
                 pictureBytes / 1600.0 / 1024.0, bodyBytes / 1048576.0, fileBytes / 1048576.0);
-    std::printf("writer (bzip2 level 9, into memory): %.3f s   bzip2 -9: %.3f s   ratio %.3f (goal <= 1.10)\n",
+    std::printf("writer (bzip2 level 9, into memory): %.3f s   bzip2 -9: %.3f s   ratio %.3f (goal <= 0.30 on 8 cores)\n",
                 saveMemory, cliCompress, saveMemory / cliCompress);
+    std::printf("bodies alone on %d cores: writer %.3f s (ratio %.3f)   lbzip2 -9: %s\n", Bzip2WriterThreads(), compressAllCores,
+                compressAllCores / cliCompress,
+                haveLbzip2 ? qPrintable(QStringLiteral("%1 s (ratio %2)").arg(lbzip2, 0, 'f', 3).arg(lbzip2 / cliCompress, 0, 'f', 3)) : "not installed");
+    std::printf("bodies alone on 1 core:  writer %.3f s   libbz2 in one piece %.3f s   ratio %.3f (goal <= 1.00)\n"
+                "                         cut and spliced on 1 thread %.3f s   bzip2 -9 %.3f s   lbzip2 -9: %s\n",
+                compressOneCore, oneThreadOneCore, compressOneCore / oneThreadOneCore, splitOneCore, cliCompress,
+                haveLbzip2 ? qPrintable(QStringLiteral("%1 s").arg(lbzip2OneCore, 0, 'f', 3)) : "not installed");
+    std::printf("writer's bytes the same as libbz2's and bzip2 -9's: %s\n", sameBytes ? "yes" : "NO");
     std::printf("save to files, synced to disk:       %.3f s   ratio %.3f\n", save, save / cliCompress);
     std::printf("load from files:                     %.3f s   bzip2 -d: %.3f s   ratio %.3f (goal <= 1.00)\n", load, cliDecompress,
                 load / cliDecompress);

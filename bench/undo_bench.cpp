@@ -51,7 +51,7 @@ int main(int argc, char** argv)
         t.GotoProgStep(n, true, false);
         TUndoList::ResetUndoInfo(undo.UndoInfo);
         undo.UndoInfo.ProgStepsChanged = true;
-        undo.UndoInfo.ProgStepScope = 1;
+        undo.UndoInfo.ProgStepScope = TUndoScope::CurrentRow;
         undo.UndoInfo.FocusedEditor = ueTimeline;
         undo.TakeUndoSnapshot(true, true, true);
         {
@@ -85,7 +85,7 @@ int main(int argc, char** argv)
     start = Clock::now();
     TUndoList::ResetUndoInfo(undo.UndoInfo);
     undo.UndoInfo.ProgStepsChanged = true;
-    undo.UndoInfo.ProgStepScope = 3;
+    undo.UndoInfo.ProgStepScope = TUndoScope::WholeTable;
     undo.TakeUndoSnapshot(true, true, true);
     {
         TTableHandlerBracket bracket(t, &t.TableTimeline, false);

@@ -2,14 +2,12 @@
 // table with a few records, bzip2, zlib and uncompressed. The uncompressed seeds have their
 // page area cut to no page slots, which keeps them small enough to mutate quickly.
 
+#include "SeedFiles.h"
 #include "files/ShowTableImages.h"
 #include "files/TableFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QtEndian>
-
-#include <cstdio>
 
 namespace {
 
@@ -54,31 +52,22 @@ QByteArray WithoutPages(const QByteArray& file, const TTableImage& image)
     return out;
 }
 
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly))
-        f.write(bytes);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tbl_fuzz_seeds DIR\n");
+    const QString folder = SeedFolder(argc, argv, "tbl_fuzz_seeds");
+    if (folder.isEmpty())
         return 2;
-    }
-    const QDir dir(QString::fromLocal8Bit(argv[1]));
-    dir.mkpath(QStringLiteral("."));
+    const QDir dir(folder);
     const char* names[] = {"mg", "sl", "tl"};
     for (int k = 0; k < 3; ++k) {
         const TTableImage image = Sample(TShowTableKind(k));
         const QString base = dir.filePath(QString::fromLatin1(names[k]));
-        Write(base + QStringLiteral(".bz2.tbl"), SaveTableImageToBytes(image, acaBZIP, 9, TableFileBlockSize));
-        Write(base + QStringLiteral(".zlib.tbl"), SaveTableImageToBytes(image, acaZLIB, 6, TableFileBlockSize));
+        WriteSeed(base + QStringLiteral(".bz2.tbl"), SaveTableImageToBytes(image, acaBZIP, 9, TableFileBlockSize));
+        WriteSeed(base + QStringLiteral(".zlib.tbl"), SaveTableImageToBytes(image, acaZLIB, 6, TableFileBlockSize));
         if (k != 1)
-            Write(base + QStringLiteral(".plain.tbl"), WithoutPages(SaveTableImageToBytes(image, acaNone, 0, TableFileBlockSize), image));
+            WriteSeed(base + QStringLiteral(".plain.tbl"), WithoutPages(SaveTableImageToBytes(image, acaNone, 0, TableFileBlockSize), image));
     }
     return 0;
 }

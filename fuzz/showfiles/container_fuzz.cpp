@@ -38,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 return 0;
             f.write(bytes);
         }
-        TShowFiles files(tables, document);
+        TDocumentState state;
+        state.SetDocumentFileName(document);
+        TShowFiles files(tables, state);
         files.FileSplit();
         qint64 total = 0;
         for (const QString& part : {files.DescriptionFileName, files.MagazineTableFileName, files.SlideTableFileName,

@@ -186,9 +186,16 @@ QString ReadValue(const TSettingField& field, TSettingsRefs refs, const QString&
             return QString::fromUtf8("außerhalb von %1").arg(field.RangeText());
         return QString();
     }
-    case TSettingType::Text:
-        field.SetText(refs, value);
+    case TSettingType::Text: {
+        // A lone CR inside the line is a line break as the writer sees it: a blank. Blanks
+        // before the value cannot be written, so none are read.
+        QString text = OneLine(value);
+        qsizetype start = 0;
+        while (start < text.size() && IsBlank(text[start]))
+            ++start;
+        field.SetText(refs, text.mid(start));
         return QString();
+    }
     case TSettingType::Positions: {
         const QStringList items = trimmed.split(u' ', Qt::SkipEmptyParts);
         TDialogPositions positions = field.Positions(refs);

@@ -1,5 +1,7 @@
 #include "app/MediaFileNames.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -44,10 +46,15 @@ bool IsMediaSourceFile(const QString& path, TMediaKind kind)
     return !path.isEmpty() && HasMediaExtension(path, kind) && QFileInfo(path).isFile();
 }
 
-QString WaveformNameOf(const QString& audioName)
+QString WaveFormCacheName(const QString& audioPath)
 {
-    const qsizetype dot = audioName.lastIndexOf(u'.');
-    return (dot < 0 ? audioName : audioName.left(dot)) + QStringLiteral(".wfd");
+    // Only the file name's dot counts: a folder's dot ("b.mp3s/") would put the cache beside
+    // the folder, where it could overwrite another file.
+    const qsizetype nameStart = std::max(audioPath.lastIndexOf(u'/'), audioPath.lastIndexOf(u'\\')) + 1;
+    if (nameStart == audioPath.size())
+        return QString();
+    const qsizetype dot = audioPath.lastIndexOf(u'.');
+    return (dot < nameStart ? audioPath + u'.' : audioPath.left(dot + 1)) + QStringLiteral("wfd");
 }
 
 QString PrintableFileName(const QString& name)

@@ -25,9 +25,11 @@ bool HasMediaExtension(const QString& path, TMediaKind kind);
 // symbolic link counts by its target) with an extension of the kind.
 bool IsMediaSourceFile(const QString& path, TMediaKind kind);
 
-// The waveform cache file of an audio copy: its name up to and including the last "." and
-// "wfd" (a name without a dot gets ".wfd").
-QString WaveformNameOf(const QString& audioName);
+// The path of the waveform cache file of an audio file: the path up to and including the last
+// "." of its file name, then "wfd" ("/m/b.mp3/a.mp3" -> "/m/b.mp3/a.wfd"); a file name without
+// "." gets ".wfd". Both "/" and "\" end a folder, so a Windows path keeps its folders too.
+// Empty when the path names no file (empty, or ending in a separator).
+QString WaveFormCacheName(const QString& audioPath);
 
 // A name as a report shows it: in double quotes, control characters written as "\xNN".
 QString PrintableFileName(const QString& name);

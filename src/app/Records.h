@@ -80,3 +80,13 @@ struct TProgStep {
     double AudioSyncPoint = 0;
     bool AudioLooping = false;
 };
+
+// A rectangle given by its edges as they were set (no normalising: top may lie below bottom).
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+
+    bool operator==(const TRect& other) const = default;
+};

@@ -9,6 +9,7 @@
 #include "app/ui/FormSplashScreen.h"
 #include "app/ui/MessageDlgWidget.h"
 #include "app/ui/ProgramBitmaps.h"
+#include "files/ShowSession.h"
 #include "files/TableFileFormat.h"
 
 #include <QApplication>
@@ -55,7 +56,7 @@ int main(int argc, char* argv[])
 
         const QString document = StartupDocumentFromArgs(app.arguments().mid(1));
         if (!document.isEmpty()) {
-            mainWindow->DocumentFileName = document;
+            mainWindow->Session->State.SetDocumentFileName(document);
             const QString folder = DocumentFolderOf(document);
             if (!folder.isEmpty())
                 QDir::setCurrent(folder);

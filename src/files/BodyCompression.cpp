@@ -1,5 +1,6 @@
 #include "files/BodyCompression.h"
 
+#include "files/Bzip2Writer.h"
 #include "files/SQLMemException.h"
 #include "files/TableFileErrors.h"
 #include "files/TableImage.h"
@@ -36,34 +37,16 @@ void Grow(QByteArray& out, qint64 produced, qint64 expected)
     RaiseSQLMemError(code, "%s error %d", {QString::fromLatin1(what), libraryCode});
 }
 
+// From a few hundred kilobytes on, the blocks are compressed side by side: the same bytes.
+qint64 ParallelWriterFrom = 256 * 1024;
+
 QByteArray BzCompress(quint8 level, const QByteArray& in)
 {
-    bz_stream s{};
-    if (int rc = BZ2_bzCompressInit(&s, std::clamp<int>(level, 1, 9), 0, 0); rc != BZ_OK)
-        Fail(TblErrCompress, "bzip2 compression", rc);
-    QByteArray out;
-    out.resize(RoundUp256(in.size() + in.size() / 10 + 12));
-    s.next_in = const_cast<char*>(in.constData());
-    s.avail_in = unsigned(in.size());
-    qint64 produced = 0;
-    for (;;) {
-        s.next_out = out.data() + produced;
-        s.avail_out = unsigned(std::min<qint64>(out.size() - produced, std::numeric_limits<unsigned>::max()));
-        const unsigned before = s.avail_out;
-        const int rc = BZ2_bzCompress(&s, BZ_FINISH);
-        produced += before - s.avail_out;
-        if (rc == BZ_STREAM_END)
-            break;
-        if (rc < 0) {
-            BZ2_bzCompressEnd(&s);
-            Fail(TblErrCompress, "bzip2 compression", rc);
-        }
-        if (produced == out.size())
-            out.resize(out.size() + std::max<qint64>(256, out.size() / 4));
+    if (in.size() >= ParallelWriterFrom) {
+        if (const int threads = Bzip2WriterThreads(); threads > 1)
+            return Bzip2Compress(in.constData(), in.size(), level, threads);
     }
-    BZ2_bzCompressEnd(&s);
-    out.resize(produced);
-    return out;
+    return Bzip2CompressOneThread(in.constData(), in.size(), level);
 }
 
 QByteArray BzDecompress(const char* data, qint64 size, qint64 expected)
@@ -162,6 +145,11 @@ QByteArray ZDecompress(const char* data, qint64 size, qint64 expected)
 }
 
 } // namespace
+
+void SetParallelBzip2WriterThreshold(qint64 bodyBytes)
+{
+    ParallelWriterFrom = bodyBytes;
+}
 
 QByteArray CompressBody(quint8 algorithm, quint8 level, const QByteArray& body)
 {

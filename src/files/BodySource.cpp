@@ -1,5 +1,6 @@
 #include "files/BodySource.h"
 
+#include "files/Bzip2Bits.h"
 #include "files/SQLMemException.h"
 #include "files/TableFileErrors.h"
 #include "files/TableImage.h"
@@ -172,66 +173,7 @@ private:
 // cut does not work out (a magic number inside the data, a damaged block), the rest is read one
 // after the other from where the waves stopped, with the library's own checks.
 
-constexpr quint64 BlockMagic = 0x314159265359ull;
 qint64 ParallelFrom = 2 << 20; // compressed bytes; below, one block or two
-constexpr quint64 EndMagic = 0x177245385090ull;
-
-class TBitReader {
-public:
-    TBitReader(const QByteArray& bytes) : data_(reinterpret_cast<const unsigned char*>(bytes.constData())), bits_(quint64(bytes.size()) * 8) {}
-    quint64 Bits() const { return bits_; }
-    // n <= 57 bits from bit position at, most significant first.
-    quint64 Get(quint64 at, int n) const
-    {
-        quint64 v = 0;
-        const quint64 first = at / 8;
-        for (int i = 0; i < 8 && first + quint64(i) < bits_ / 8; ++i)
-            v |= quint64(data_[first + quint64(i)]) << (56 - 8 * i);
-        return (v << (at % 8)) >> (64 - n);
-    }
-    const unsigned char* Data() const { return data_; }
-
-private:
-    const unsigned char* data_;
-    quint64 bits_;
-};
-
-class TBitWriter {
-public:
-    // n <= 32 bits, most significant first.
-    void Put(quint64 value, int n)
-    {
-        acc_ = (acc_ << n) | (value & ((quint64(1) << n) - 1));
-        count_ += n;
-        while (count_ >= 8) {
-            count_ -= 8;
-            out_.append(char(quint8(acc_ >> count_)));
-        }
-    }
-    // Bits [from, to) of the source.
-    void Copy(const TBitReader& src, quint64 from, quint64 to)
-    {
-        while (to - from >= 32) {
-            Put(src.Get(from, 32), 32);
-            from += 32;
-        }
-        if (to > from)
-            Put(src.Get(from, int(to - from)), int(to - from));
-    }
-    QByteArray Finish()
-    {
-        if (count_)
-            out_.append(char(quint8(acc_ << (8 - count_))));
-        count_ = 0;
-        return std::move(out_);
-    }
-    void Reserve(qsizetype n) { out_.reserve(n); }
-
-private:
-    QByteArray out_;
-    quint64 acc_ = 0;
-    int count_ = 0;
-};
 
 // Bit positions of every 48-bit pattern in the data, in order.
 std::vector<quint64> FindPattern(const QByteArray& bytes, quint64 pattern)
@@ -370,8 +312,8 @@ private:
             StartFallback();
             return;
         }
-        const std::vector<quint64> starts = FindPattern(data_, BlockMagic);
-        const std::vector<quint64> ends = FindPattern(data_, EndMagic);
+        const std::vector<quint64> starts = FindPattern(data_, Bzip2BlockMagic);
+        const std::vector<quint64> ends = FindPattern(data_, Bzip2EndMagic);
         if (starts.empty() || starts.front() != 32 || ends.empty() || ends.back() < starts.back()) {
             StartFallback();
             return;
@@ -381,7 +323,7 @@ private:
         end_ = *std::lower_bound(ends.begin(), ends.end(), starts.back());
         quint32 combined = 0;
         for (quint64 start : starts)
-            combined = ((combined << 1) | (combined >> 31)) ^ quint32(bits.Get(start + 48, 32));
+            combined = Bzip2CombineCrc(combined, quint32(bits.Get(start + 48, 32)));
         if (end_ + 80 > bits.Bits() || quint32(bits.Get(end_ + 48, 32)) != combined) {
             StartFallback();
             return;
@@ -403,7 +345,7 @@ private:
         std::vector<QByteArray> out(count);
         std::vector<char> good(count, 0);
         const qint64 limit = expected_ > 0 ? std::max<qint64>(expected_ - produced_, 0) + 1 : qint64(64) << 20;
-        const quint8 level = quint8(data_.at(3));
+        const char level = data_.at(3);
         std::vector<std::thread> workers;
         for (size_t i = 0; i < count; ++i) {
             const quint64 from = starts_[next_ + i];
@@ -411,9 +353,9 @@ private:
             workers.emplace_back([&, i, from, to] {
                 TBitWriter w;
                 w.Reserve(qsizetype((to - from) / 8 + 32));
-                w.Put(quint64('B') << 24 | quint64('Z') << 16 | quint64('h') << 8 | level, 32);
+                w.Put(Bzip2Header(level), 32);
                 w.Copy(bits, from, to);
-                w.Put(EndMagic, 48);
+                w.Put(Bzip2EndMagic, 48);
                 w.Put(bits.Get(from + 48, 32), 32); // the block's CRC is the stream's
                 bool ok = false;
                 out[i] = ExpandStream(w.Finish(), limit, ok);

@@ -27,7 +27,7 @@ bool TShowFiles::ConvertTables()
     const auto slides = magazines ? ReadParadoxTable(SlideTableFileName, &error) : std::nullopt;
     const auto steps = slides ? ReadParadoxTable(TimelineTableFileName, &error) : std::nullopt;
     if (!steps) {
-        MessageDlgEx(QStringLiteral("Die Datei \"") + DocumentFileName +
+        MessageDlgEx(QStringLiteral("Die Datei \"") + State.DocumentFileName() +
                          QStringLiteral("\" konnte nicht konvertiert werden!\n\n") + error,
                      mtError, mbOK);
         return false;
@@ -107,18 +107,18 @@ bool TShowFiles::ConvertTables()
     if (!failure.isEmpty()) {
         Tables.EmptyTables();
         Tables.OpenTables();
-        MessageDlgEx(QStringLiteral("Die Datei \"") + DocumentFileName +
+        MessageDlgEx(QStringLiteral("Die Datei \"") + State.DocumentFileName() +
                          QStringLiteral("\" konnte nicht konvertiert werden!\n\n") + failure,
                      mtError, mbOK);
         return false;
     }
-    Busy(true);
+    View->BusyCursor(true);
     Tables.CloseTables();
-    const QString base = PathUpToLastDot(DocumentFileName);
+    const QString base = PathUpToLastDot(State.DocumentFileName());
     bool ok = SaveTableFile(0, &Tables.TableMagazine, true, base + QStringLiteral("mg.tbl"));
     ok = SaveTableFile(1, &Tables.TableSlide, true, base + QStringLiteral("sl.tbl")) && ok;
     ok = SaveTableFile(2, &Tables.TableTimeline, true, base + QStringLiteral("tl.tbl")) && ok;
-    Busy(false);
+    View->BusyCursor(false);
     MessageDlgEx(QStringLiteral("Die geöffnete Datei enthält DBE-Tabellen;\ndiese wurden in SQLMem-Tabellen "
                                 "konvertiert!\nEine Kopie der Original-Datei mit der zusätzlichen\n"
                                 "Datei-Erweiterung 'dbe' wurde erzeugt!"),

@@ -50,7 +50,7 @@ void TShowFiles::ApplyHiddenRule(const QString& mediaBase)
         lines = QString::fromUtf8(in.readAll()).split(u'\n', Qt::SkipEmptyParts);
     in.close();
     const bool listed = lines.contains(name);
-    const bool hide = HideMediaDirsOn();
+    const bool hide = View->HideMediaDirs();
     if (hide == listed)
         return;
     if (hide)
@@ -224,27 +224,32 @@ void TShowFiles::DeleteUntitledFiles()
     RemoveMediaDirs(UntitledPath);
 }
 
+QString TShowFiles::UntitledPathIn(const QString& journalDir)
+{
+    return journalDir.isEmpty() ? QString() : journalDir + QStringLiteral("NewFile.cvl");
+}
+
+bool TDescriptionPart::WriteDescriptionFile(const QString& fileName) const
+{
+    QFile description(fileName);
+    return description.open(QIODevice::WriteOnly | QIODevice::Truncate);
+}
+
 bool TShowFiles::WriteUntitledDocument()
 {
-    Busy(true);
+    View->BusyCursor(true);
     SetPartFileNames(false);
-    bool ok;
-    if (Hooks.WriteDescriptionFile) {
-        ok = Hooks.WriteDescriptionFile(DescriptionFileName);
-    } else {
-        QFile description(DescriptionFileName);
-        ok = description.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    }
+    bool ok = DescriptionPart->WriteDescriptionFile(DescriptionFileName);
     ok = SaveTableFile(0, &Tables.TableMagazine, true, MagazineTableFileName) && ok;
     ok = SaveTableFile(1, &Tables.TableSlide, true, SlideTableFileName) && ok;
     ok = SaveTableFile(2, &Tables.TableTimeline, true, TimelineTableFileName) && ok;
     ok = ok && FileJoin(false);
-    Busy(false);
+    View->BusyCursor(false);
     return ok;
 }
 
 void TShowFiles::AdoptUntitledMedia()
 {
-    SetMediaDirs(DocumentFileName);
-    MoveMediaDirs(UntitledPath, DocumentFileName);
+    SetMediaDirs(State.DocumentFileName());
+    MoveMediaDirs(UntitledPath, State.DocumentFileName());
 }

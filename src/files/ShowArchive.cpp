@@ -89,7 +89,7 @@ void TShowFiles::RenameArchiveEntries(const QString& archivePath)
 
 bool TShowFiles::UnpackDocument(const QString& archivePath, bool)
 {
-    Busy(true);
+    View->BusyCursor(true);
     LastUnpack = {};
     // A hostile entry count is refused before anything is rewritten or written.
     QString error;
@@ -102,16 +102,14 @@ bool TShowFiles::UnpackDocument(const QString& archivePath, bool)
                                .arg(ArchiveLimits.MaxEntries);
     if (LastUnpack.Error.isEmpty()) {
         RenameArchiveEntries(archivePath);
-        if (Hooks.ShowWait)
-            Hooks.ShowWait(QStringLiteral("Entpacke Dateien ..."));
+        View->ShowWait(QStringLiteral("Entpacke Dateien ..."));
         LastUnpack = ExtractZipBelow(archivePath, QFileInfo(archivePath).absolutePath(), ArchiveLimits,
-                                     Hooks.WaitProgress ? TZipProgress(Hooks.WaitProgress) : TZipProgress());
-        if (Hooks.CloseWait)
-            Hooks.CloseWait();
+                                     [this](int percent) { View->WaitProgress(percent); });
+        View->CloseWait();
     }
     if (LastUnpack.Extracted > 0 || LastUnpack.Error.isEmpty())
         CreateMediaDirs(archivePath.chopped(std::min<qsizetype>(4, archivePath.size())));
-    Busy(false);
+    View->BusyCursor(false);
     if (!LastUnpack.Error.isEmpty() || !LastUnpack.Refused.isEmpty()) {
         QString text = QStringLiteral("Die Datei \"") + archivePath + QStringLiteral("\" wurde nicht vollständig entpackt!");
         if (!LastUnpack.Error.isEmpty())
@@ -123,8 +121,7 @@ bool TShowFiles::UnpackDocument(const QString& archivePath, bool)
         }
         MessageDlgEx(text, mtError, mbOK);
     }
-    if (Hooks.UpdateActionStates)
-        Hooks.UpdateActionStates();
+    View->UpdateActionStates();
     return LastUnpack.Extracted > 0;
 }
 
@@ -141,7 +138,7 @@ void TShowFiles::ListStaleArchiveEntries(const QString& documentPath)
     ListFolderFiles(root, show + QStringLiteral("/Pictures"), present);
     ListFolderFiles(root, show + QStringLiteral("/Audio"), present);
     const QSet<QString> presentSet(present.begin(), present.end());
-    const bool exclude = ExcludeMediaFilesOn();
+    const bool exclude = View->ExcludeMediaFiles();
     for (const TZipEntry& e : *entries)
         if (!presentSet.contains(e.Name) || (exclude && !e.Name.endsWith(QStringLiteral(".cvl"))))
             FSpecArgs << e.Name;
@@ -158,7 +155,7 @@ void TShowFiles::ListArchiveFiles(const QString& documentPath)
         PicturesDir = base + QStringLiteral("/Pictures");
         Tables.AudioDir = AudioDir;
     }
-    if (ExcludeMediaFilesOn())
+    if (View->ExcludeMediaFiles())
         return;
     const QString base = MediaBase(documentPath);
     if (FolderHasFiles(base + QStringLiteral("/Audio")))
@@ -169,7 +166,7 @@ void TShowFiles::ListArchiveFiles(const QString& documentPath)
 
 bool TShowFiles::PackDocument(const QString& documentPath, bool fresh)
 {
-    Busy(true);
+    View->BusyCursor(true);
     const QString archive = documentPath + QStringLiteral(".zip");
     const QString root = QFileInfo(documentPath).absolutePath();
     QStringList stale;
@@ -193,12 +190,10 @@ bool TShowFiles::PackDocument(const QString& documentPath, bool fresh)
         }
     }
 
-    if (Hooks.ShowWait)
-        Hooks.ShowWait(QStringLiteral("Packe Dateien ..."));
-    LastPack = UpdateZip(archive, stale, items, Hooks.WaitProgress ? TZipProgress(Hooks.WaitProgress) : TZipProgress());
-    if (Hooks.CloseWait)
-        Hooks.CloseWait();
-    Busy(false);
+    View->ShowWait(QStringLiteral("Packe Dateien ..."));
+    LastPack = UpdateZip(archive, stale, items, [this](int percent) { View->WaitProgress(percent); });
+    View->CloseWait();
+    View->BusyCursor(false);
     if (!LastPack.Ok)
         MessageDlgEx(QStringLiteral("Beim Packen der Dateien ist ein Fehler aufgetreten!\n\n"
                                     "Möglicherweise können Sie den letzten Stand Ihrer Daten aus der Datei\n\"") +

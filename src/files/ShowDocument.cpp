@@ -102,14 +102,16 @@ void RemoveParts(const QString& document)
 
 // ---- construction and description ------------------------------------------------------------
 
-TShowDocument::TShowDocument(TShowTables& tables, TUndoList& undo, TShowFiles& files, bool& documentOpen,
-                             bool& documentNew, bool& documentModified, bool& timelineCheckDone, bool& mayClose)
-    : Tables(tables), Undo(undo), Files(files), DocumentFileName(files.DocumentFileName),
-      DocumentOpen(documentOpen), DocumentNew(documentNew), DocumentModified(documentModified),
-      TimelineCheckDone(timelineCheckDone), MayClose(mayClose)
+TShowDocument::TShowDocument(TShowTables& tables, TUndoList& undo, TShowFiles& files, TDocumentState& state)
+    : Tables(tables), Undo(undo), Files(files), State(state)
 {
-    if (!Files.Hooks.WriteDescriptionFile)
-        Files.Hooks.WriteDescriptionFile = [this](const QString& f) { return WriteDescriptionFile(f); };
+    // The untitled show's description part holds the texts of the document.
+    Files.DescriptionPart.Set(this);
+}
+
+void TDocumentView::ShowTimelineWarning(const QString& text)
+{
+    MessageDlgEx(text, mtWarning, mbOK);
 }
 
 void TShowDocument::WriteDescription(QStringList& lines) const
@@ -180,44 +182,24 @@ QStringList TShowDocument::ReadDescriptionFile(const QString& fileName)
 
 // ---- small services ---------------------------------------------------------------------------
 
-void TShowDocument::ProcessMessages() const
-{
-    if (Hooks.ProcessMessages)
-        Hooks.ProcessMessages();
-}
-
-void TShowDocument::Busy(bool on) const
-{
-    if (Hooks.BusyCursor)
-        Hooks.BusyCursor(on);
-}
-
 void TShowDocument::FinishWriting(const TPositions& positions)
 {
     AfterWriting();
     ReturnTo(positions);
-    if (Hooks.RefreshEditors)
-        Hooks.RefreshEditors();
+    View->RefreshEditors();
     EndWait();
 }
 
 void TShowDocument::EndWait() const
 {
-    if (Hooks.CloseWait)
-        Hooks.CloseWait();
-    Busy(false);
-}
-
-void TShowDocument::Caption(const QString& fileName) const
-{
-    if (Hooks.SetCaption)
-        Hooks.SetCaption(fileName);
+    View->CloseWait();
+    View->BusyCursor(false);
 }
 
 bool TShowDocument::DriveCheckForWriting(const QString& document) const
 {
     const QString folder = FolderOf(document);
-    const TDriveKind kind = Hooks.DriveKind ? Hooks.DriveKind(folder) : DriveKindOfFolder(folder);
+    const TDriveKind kind = View->DriveKind(folder);
     if (kind == dkRemovable)
         return MessageDlgEx(RemovableSaveText, mtConfirmation, mbYesNoCancel) == mrYes;
     if (kind == dkReadOnly) {
@@ -229,7 +211,7 @@ bool TShowDocument::DriveCheckForWriting(const QString& document) const
 
 bool TShowDocument::WriteParts()
 {
-    const TPartFileNames p = PartFileNames(DocumentFileName);
+    const TPartFileNames p = PartFileNames(State.DocumentFileName());
     Files.DescriptionFileName = p.Description;
     Files.MagazineTableFileName = p.Magazine;
     Files.SlideTableFileName = p.Slide;
@@ -251,7 +233,7 @@ bool TShowDocument::LoadTables(const QString& magazines, const QString& slides, 
 
 bool TShowDocument::ReloadParts()
 {
-    const TPartFileNames p = PartFileNames(DocumentFileName);
+    const TPartFileNames p = PartFileNames(State.DocumentFileName());
     bool ok = true;
     {
         TTableHandlerBracket bracket(Tables, nullptr, true);
@@ -266,11 +248,11 @@ bool TShowDocument::ReloadParts()
 
 void TShowDocument::AfterWriting()
 {
-    DocumentOpen = true;
-    DocumentNew = false;
+    State.SetDocumentOpen(true);
+    State.SetDocumentNew(false);
     Undo.Undoing = Undo.Redoing = false;
     Undo.ClearUndoList();
-    DocumentModified = false;
+    State.SetDocumentModified(false);
 }
 
 TShowDocument::TPositions TShowDocument::RememberPositions()
@@ -296,50 +278,47 @@ void TShowDocument::ReturnTo(const TPositions& p)
 
 bool TShowDocument::FileOpenExecute()
 {
-    const QString entry = DocumentFileName;
-    if (DocumentFileName.isEmpty()) {
+    const QString entry = State.DocumentFileName();
+    if (State.DocumentFileName().isEmpty()) {
         const QString stored = DefaultSlideShowDir ? *DefaultSlideShowDir : QString();
         const QString initial = !stored.isEmpty() && QFileInfo(stored).isDir() ? stored : SlideShowsDir;
-        if (Hooks.OpenDialog)
-            DocumentFileName = Hooks.OpenDialog(initial);
+        State.SetDocumentFileName(View->OpenDialog(initial));
     }
-    ProcessMessages();
-    if (DocumentFileName.isEmpty())
+    View->ProcessMessages();
+    if (State.DocumentFileName().isEmpty())
         return false;
-    if (!QFileInfo(DocumentFileName).isFile()) {
+    if (!QFileInfo(State.DocumentFileName()).isFile()) {
         // Also a name from the command line, so the message says which file it means.
-        const QString missing = QFileInfo(DocumentFileName).absoluteFilePath();
-        DocumentFileName.clear();
+        const QString missing = QFileInfo(State.DocumentFileName()).absoluteFilePath();
+        State.SetDocumentFileName(QString());
         MessageDlgEx(FileMissingText + QStringLiteral("\n\n") + missing, mtError, mbOK);
         return false;
     }
-    DocumentFileName = QFileInfo(DocumentFileName).absoluteFilePath();
-    const QString folder = FolderOf(DocumentFileName);
+    State.SetDocumentFileName(QFileInfo(State.DocumentFileName()).absoluteFilePath());
+    const QString folder = FolderOf(State.DocumentFileName());
     if (DefaultSlideShowDir)
         *DefaultSlideShowDir = folder;
 
-    const TDriveKind kind = Hooks.DriveKind ? Hooks.DriveKind(folder) : DriveKindOfFolder(folder);
+    const TDriveKind kind = View->DriveKind(folder);
     if (kind == dkRemovable) {
         if (MessageDlgEx(RemovableOpenText, mtConfirmation, mbYesNoCancel) != mrYes) {
-            DocumentFileName = entry;
+            State.SetDocumentFileName(entry);
             return false;
         }
     } else if (kind == dkReadOnly) {
-        const QString copy = MessageDlgEx(ReadOnlyOpenText, mtConfirmation, mbYesNoCancel) == mrYes &&
-                                     Hooks.CopyToHardDisk
-                                 ? Hooks.CopyToHardDisk(DocumentFileName)
+        const QString copy = MessageDlgEx(ReadOnlyOpenText, mtConfirmation, mbYesNoCancel) == mrYes
+                                 ? View->FileCopyToHardDisk(State.DocumentFileName())
                                  : QString();
         if (copy.isEmpty()) {
-            DocumentFileName = entry;
+            State.SetDocumentFileName(entry);
             return false;
         }
-        DocumentFileName = QFileInfo(copy).absoluteFilePath();
+        State.SetDocumentFileName(QFileInfo(copy).absoluteFilePath());
     }
 
-    Busy(true);
-    if (Hooks.SwitchProjectorOff)
-        Hooks.SwitchProjectorOff();
-    const QString document = DocumentFileName;
+    View->BusyCursor(true);
+    View->SwitchProjectorOff();
+    const QString document = State.DocumentFileName();
     QDir::setCurrent(FolderOf(document));
     Files.DeleteUntitledFiles();
     // What lay beside the document before, so that a refusal removes only what it made.
@@ -364,9 +343,8 @@ bool TShowDocument::FileOpenExecute()
         }
     }
 
-    Busy(true);
-    if (Hooks.ShowWait)
-        Hooks.ShowWait(QStringLiteral("Bereite Dateien auf ..."));
+    View->BusyCursor(true);
+    View->ShowWait(QStringLiteral("Bereite Dateien auf ..."));
     if (!unpacked)
         return AbandonOpen(document, wasArchive, hadMediaDir, hadLegacyCopy, failure);
     if (!Files.FileSplit(&failure))
@@ -381,7 +359,7 @@ bool TShowDocument::FileOpenExecute()
         rulesOff.reset();
         return AbandonOpen(document, wasArchive, hadMediaDir, hadLegacyCopy, failure);
     }
-    Caption(QFileInfo(document).fileName());
+    View->SetCaption(QFileInfo(document).fileName());
 
     // The description: a line naming the old picture folder is told and dropped.
     QStringList lines = ReadDescriptionFile(Files.DescriptionFileName);
@@ -409,20 +387,18 @@ bool TShowDocument::FileOpenExecute()
 
     {
         Tables.OpenTables();
-        DocumentOpen = true;
-        DocumentNew = false;
+        State.SetDocumentOpen(true);
+        State.SetDocumentNew(false);
         Tables.CalcMagTypeMix();
         Files.FinishTables();
-        if (Hooks.RefreshEditors)
-            Hooks.RefreshEditors();
+        View->RefreshEditors();
         Undo.Undoing = Undo.Redoing = false;
         Undo.ClearUndoList();
-        DocumentModified = false;
+        State.SetDocumentModified(false);
 
         const int steps = Tables.TableTimelineHidden.RecordCount();
-        TimelineCheckDone = steps > 0 && Tables.IsNullRow(steps);
-        if (Hooks.ShowAllColumns)
-            Hooks.ShowAllColumns();
+        State.SetTimelineCheckDone(steps > 0 && Tables.IsNullRow(steps));
+        View->ShowAllColumns();
 
         MissingPictureCount = MissingAudioCount = 0;
         RefusedFileNames.clear();
@@ -430,45 +406,41 @@ bool TShowDocument::FileOpenExecute()
             DeleteUnusedPictureFiles();
             RestorePictureFiles();
             ImportAliasPictures();
-            DocumentModified = true;
+            State.SetDocumentModified(true);
             MessageDlgEx(ConvertedText, mtInformation, mbOK);
-            ProcessMessages();
+            View->ProcessMessages();
         }
         DeleteAliasPictures();
         DeleteUnusedAudioFiles();
         RestoreAudioFiles();
-        if (Files.TableVersion < 6 && Hooks.UpdateAudioTrackLengthsAndLevels)
-            Hooks.UpdateAudioTrackLengthsAndLevels();
+        if (Files.TableVersion < 6 && AudioFileInfo)
+            Tables.UpdateAudioTrackLengthsAndLevels(*AudioFileInfo);
         ReportRefusedFileNames();
 
-        if (TimelineCheckDone && (MissingPictureCount > 0 || MissingAudioCount > 0)) {
+        if (State.TimelineCheckDone() && (MissingPictureCount > 0 || MissingAudioCount > 0)) {
             MessageDlgEx(MissingMediaText, mtError, mbOK);
-            ProcessMessages();
-            if (Hooks.TimelineCheckExecute) {
-                Hooks.TimelineCheckExecute();
+            View->ProcessMessages();
+            if (TimelineCheck) {
+                TimelineCheck->TimelineCheckExecute();
             } else {
                 Tables.RemoveNullRows();
-                TimelineCheckDone = false;
+                State.SetTimelineCheckDone(false);
             }
         }
-        if (TimelineCheckDone && Hooks.CheckAudioTrack &&
-            (!Hooks.CheckAudioTrack(0) || !Hooks.CheckAudioTrack(1))) {
-            const int warnings = Hooks.TimelineCheckWarningCount ? Hooks.TimelineCheckWarningCount() : 0;
+        if (State.TimelineCheckDone() && TimelineCheck &&
+            (!TimelineCheck->CheckAudioTrack(0) || !TimelineCheck->CheckAudioTrack(1))) {
+            const int warnings = TimelineCheck->TimelineCheckWarningCount;
             const QString text =
                 QStringLiteral("Die Timeline hat noch ") + QString::number(warnings) +
                 QStringLiteral(" Warnung(en)!\nFühren Sie die Korrekturen am besten in der grafischen "
                                "Darstellung der Timeline durch,\nüberprüfen Sie dabei insbesondere alles "
                                "in Zusammenhang mit Audio-Tracks und\nAudio-Synchronisations-Punkten!");
-            if (Hooks.ShowTimelineWarning)
-                Hooks.ShowTimelineWarning(text);
-            else
-                MessageDlgEx(text, mtWarning, mbOK);
+            View->ShowTimelineWarning(text);
         }
     }
     rulesOff.reset();
     UpdateUseOnlyLowSlideNosAbs(Tables);
-    if (Hooks.RefreshEditors)
-        Hooks.RefreshEditors();
+    View->RefreshEditors();
 
     if (Tables.TableTimelineHidden.RecordCount() > 0) {
         Tables.GotoMagazine(1, true, false);
@@ -478,17 +450,16 @@ bool TShowDocument::FileOpenExecute()
         Tables.GotoMagazine(1, true, false);
         Tables.GotoFirstSlideOfMagazine(1);
     }
-    if (Hooks.FocusEditor)
-        Hooks.FocusEditor(TimelineCheckDone);
+    View->FocusEditor(State.TimelineCheckDone());
     if (Tables.TableMagazineHidden.RecordCount() > 0 && Tables.MagTypeMix == 18)
         MessageDlgEx(MixedMagazinesText, mtWarning, mbOK);
     EndWait();
-    Busy(false);
-    const TDocumentOptions options = Options();
-    if (options.ShowSlideShowDescrAtOpen && Hooks.ShowDescriptionWindow)
-        Hooks.ShowDescriptionWindow();
-    if (options.ShowSchedule && Hooks.ShowSchedule)
-        Hooks.ShowSchedule();
+    View->BusyCursor(false);
+    const TDocumentOptions options = View->Options();
+    if (options.ShowSlideShowDescrAtOpen)
+        View->ShowDescriptionWindow();
+    if (options.ShowSchedule)
+        View->ShowSchedule();
     return true;
 }
 
@@ -506,11 +477,10 @@ bool TShowDocument::AbandonOpen(const QString& document, bool wasArchive, bool h
     ArchivePath.clear();
     ClearWorkingState();
     EndWait();
-    Busy(false);
-    if (Hooks.AfterClose)
-        Hooks.AfterClose();
+    View->BusyCursor(false);
+    View->AfterClose();
     // Told once the window shows again what it showed before the opening.
-    ProcessMessages();
+    View->ProcessMessages();
     if (!message.isEmpty())
         MessageDlgEx(message, mtError, mbOK);
     return false;
@@ -518,9 +488,9 @@ bool TShowDocument::AbandonOpen(const QString& document, bool wasArchive, bool h
 
 void TShowDocument::HistoryListClick(const QString& selectedFile)
 {
-    if (DocumentOpen || selectedFile.isEmpty())
+    if (State.DocumentOpen() || selectedFile.isEmpty())
         return;
-    DocumentFileName = selectedFile;
+    State.SetDocumentFileName(selectedFile);
     FileOpenExecute();
 }
 
@@ -528,24 +498,21 @@ void TShowDocument::FileReOpenExecute()
 {
     if (MessageDlgEx(ReOpenText, mtConfirmation, mbYesNoCancel) != mrYes)
         return;
-    Busy(true);
-    if (Hooks.SwitchProjectorOff)
-        Hooks.SwitchProjectorOff();
-    const QString document = DocumentFileName;
-    DocumentModified = false;
+    View->BusyCursor(true);
+    View->SwitchProjectorOff();
+    const QString document = State.DocumentFileName();
+    State.SetDocumentModified(false);
     FileCloseExecute();
-    DocumentFileName = document;
+    State.SetDocumentFileName(document);
     // The untitled show's file went with the close; reopening it starts it afresh, as it was.
     if (document.isEmpty() || document == UntitledPath())
         FileNewExecute();
     else
         FileOpenExecute();
-    ProcessMessages();
-    Busy(false);
-    if (Hooks.SetEditorsActive)
-        Hooks.SetEditorsActive(true, false, false);
-    if (Hooks.RefreshEditors)
-        Hooks.RefreshEditors();
+    View->ProcessMessages();
+    View->BusyCursor(false);
+    View->SetEditorsActive(true, false, false);
+    View->RefreshEditors();
 }
 
 // ---- new ------------------------------------------------------------------------------------
@@ -554,89 +521,84 @@ void TShowDocument::FileNewExecute()
 {
     // A show still open is closed first (with its save question), so the new show never
     // inherits its file name or archive.
-    if (DocumentOpen) {
+    if (State.DocumentOpen()) {
         FileCloseExecute();
-        if (!MayClose)
+        if (!State.MayClose())
             return;
     }
     if (UntitledPath().isEmpty())
         return;
-    if (Hooks.SwitchProjectorOff)
-        Hooks.SwitchProjectorOff();
+    View->SwitchProjectorOff();
     SlideShowDescr = QStringList(DescriptionCount, QString());
     Tables.CloseTables();
     Tables.EmptyTables();
     Tables.OpenTables();
 
-    DocumentFileName = UntitledPath();
+    State.SetDocumentFileName(UntitledPath());
     ArchivePath.clear();
     RozAzuvFileName.clear();
     Files.DescriptionFileName.clear();
     Files.MagazineTableFileName.clear();
     Files.SlideTableFileName.clear();
     Files.TimelineTableFileName.clear();
-    DocumentNew = true;
+    State.SetDocumentNew(true);
     Files.DeleteUntitledFiles();
     Files.CreateMediaDirs(UntitledPath());
     Files.SetMediaDirs(UntitledPath());
-    Busy(true);
+    View->BusyCursor(true);
     Files.WriteUntitledDocument();
-    Busy(false);
+    View->BusyCursor(false);
 
-    DocumentOpen = true;
+    State.SetDocumentOpen(true);
     Tables.MagTypeMix = 10;
     Tables.Settings.SlideTrayOccupied = true;
-    TimelineCheckDone = false;
+    State.SetTimelineCheckDone(false);
     Undo.Undoing = Undo.Redoing = false;
     Undo.ClearUndoList();
-    DocumentModified = false;
-    if (Hooks.SetEditorsActive)
-        Hooks.SetEditorsActive(true, false, false);
-    if (Hooks.ShowAllColumns)
-        Hooks.ShowAllColumns();
-    if (Hooks.RefreshEditors)
-        Hooks.RefreshEditors();
-    Caption(QFileInfo(DocumentFileName).fileName());
-    const TDocumentOptions options = Options();
-    if (options.ShowSlideShowDescrAtOpen && Hooks.ShowDescriptionWindow)
-        Hooks.ShowDescriptionWindow();
-    if (options.ShowSchedule && Hooks.ShowSchedule)
-        Hooks.ShowSchedule();
+    State.SetDocumentModified(false);
+    View->SetEditorsActive(true, false, false);
+    View->ShowAllColumns();
+    View->RefreshEditors();
+    View->SetCaption(QFileInfo(State.DocumentFileName()).fileName());
+    const TDocumentOptions options = View->Options();
+    if (options.ShowSlideShowDescrAtOpen)
+        View->ShowDescriptionWindow();
+    if (options.ShowSchedule)
+        View->ShowSchedule();
 }
 
 // ---- save -----------------------------------------------------------------------------------
 
 bool TShowDocument::FileSaveExecute()
 {
-    const QString entry = DocumentFileName;
-    const bool untitled = !UntitledPath().isEmpty() && DocumentFileName == UntitledPath();
-    DocumentNew = untitled;
-    if (DocumentFileName.isEmpty() || untitled) {
+    const QString entry = State.DocumentFileName();
+    const bool untitled = !UntitledPath().isEmpty() && State.DocumentFileName() == UntitledPath();
+    State.SetDocumentNew(untitled);
+    if (State.DocumentFileName().isEmpty() || untitled) {
         QString proposed, initial;
         if (!RozAzuvFileName.isEmpty())
             proposed = PathUpToLastDot(RozAzuvFileName) + QStringLiteral("cvl");
         else
             initial = SlideShowsDir;
         const QString chosen =
-            Hooks.SaveDialog ? Hooks.SaveDialog(QStringLiteral("Datei speichern ..."), initial, proposed) : QString();
+            View->SaveDialog(QStringLiteral("Datei speichern ..."), initial, proposed);
         if (chosen.isEmpty())
             return false;
-        DocumentFileName = QFileInfo(chosen).absoluteFilePath();
+        State.SetDocumentFileName(QFileInfo(chosen).absoluteFilePath());
     }
-    if (DocumentFileName.isEmpty() || DocumentFileName == UntitledPath()) {
-        DocumentFileName = entry;
+    if (State.DocumentFileName().isEmpty() || State.DocumentFileName() == UntitledPath()) {
+        State.SetDocumentFileName(entry);
         return false;
     }
-    if (!DriveCheckForWriting(DocumentFileName)) {
-        DocumentFileName = entry;
+    if (!DriveCheckForWriting(State.DocumentFileName())) {
+        State.SetDocumentFileName(entry);
         return false;
     }
-    const QString target = DocumentFileName;
-    ProcessMessages();
-    Busy(true);
-    if (Hooks.ShowWait)
-        Hooks.ShowWait(QStringLiteral("Speichere Datei ..."));
-    Caption(QFileInfo(target).fileName());
+    const QString target = State.DocumentFileName();
+    View->ProcessMessages();
+    View->BusyCursor(true);
+    View->ShowWait(QStringLiteral("Speichere Datei ..."));
+    View->SetCaption(QFileInfo(target).fileName());
     const TPositions positions = RememberPositions();
 
     bool ok = WriteParts();
@@ -652,12 +614,12 @@ bool TShowDocument::FileSaveExecute()
         // untitled and leaves no half-written parts under the chosen name.
         if (untitled) {
             RemoveParts(target);
-            DocumentFileName = entry;
+            State.SetDocumentFileName(entry);
             Files.SetMediaDirs(entry);
         } else {
-            DocumentFileName = target;
+            State.SetDocumentFileName(target);
         }
-        Caption(QFileInfo(DocumentFileName).fileName());
+        View->SetCaption(QFileInfo(State.DocumentFileName()).fileName());
         EndWait();
         return false;
     }
@@ -672,9 +634,9 @@ bool TShowDocument::FileSaveExecute()
 
 bool TShowDocument::FileSaveAsExecute()
 {
-    const QString old = DocumentFileName;
+    const QString old = State.DocumentFileName();
     const bool oldUntitled = !UntitledPath().isEmpty() && old == UntitledPath();
-    DocumentNew = oldUntitled;
+    State.SetDocumentNew(oldUntitled);
     QString proposed, initial;
     if (!RozAzuvFileName.isEmpty())
         proposed = PathUpToLastDot(RozAzuvFileName) + QStringLiteral("cvl");
@@ -683,7 +645,7 @@ bool TShowDocument::FileSaveAsExecute()
     else
         proposed = old;
     const QString chosen =
-        Hooks.SaveDialog ? Hooks.SaveDialog(QStringLiteral("Datei speichern unter ..."), initial, proposed) : QString();
+        View->SaveDialog(QStringLiteral("Datei speichern unter ..."), initial, proposed);
     if (chosen.isEmpty())
         return false;
     const QString target = QFileInfo(chosen).absoluteFilePath();
@@ -695,9 +657,9 @@ bool TShowDocument::FileSaveAsExecute()
     if (!DriveCheckForWriting(target))
         return false;
 
-    ProcessMessages();
-    Busy(true);
-    Caption(QFileInfo(target).fileName());
+    View->ProcessMessages();
+    View->BusyCursor(true);
+    View->SetCaption(QFileInfo(target).fileName());
     const TPositions positions = RememberPositions();
     const QString oldArchive = old + QStringLiteral(".zip");
     const bool oldIsDocument = !old.isEmpty() && !oldUntitled;
@@ -706,17 +668,16 @@ bool TShowDocument::FileSaveAsExecute()
     // opened as a bare container.
     if (oldIsDocument && !QFileInfo::exists(oldArchive)) {
         if (!Files.PackDocument(old, true)) {
-            Caption(QFileInfo(old).fileName());
-            Busy(false);
+            View->SetCaption(QFileInfo(old).fileName());
+            View->BusyCursor(false);
             return false;
         }
-        ProcessMessages();
+        View->ProcessMessages();
         CopyFileReplacing(old, old + QStringLiteral(".bak"));
     }
-    if (Hooks.ShowWait)
-        Hooks.ShowWait(QStringLiteral("Speichere Datei ..."));
+    View->ShowWait(QStringLiteral("Speichere Datei ..."));
 
-    DocumentFileName = target;
+    State.SetDocumentFileName(target);
     bool ok = WriteParts();
     if (ok) {
         ok = Files.FileJoin(false);
@@ -727,8 +688,8 @@ bool TShowDocument::FileSaveAsExecute()
     }
     if (!ok) {
         RemoveParts(target);
-        DocumentFileName = old;
-        Caption(QFileInfo(old).fileName());
+        State.SetDocumentFileName(old);
+        View->SetCaption(QFileInfo(old).fileName());
         EndWait();
         return false;
     }
@@ -755,60 +716,57 @@ bool TShowDocument::FileSaveAsExecute()
 
 void TShowDocument::FileCloseExecute()
 {
-    MayClose = true;
-    if (Hooks.CloseShowWindows)
-        Hooks.CloseShowWindows();
-    const TDocumentOptions options = Options();
+    State.SetMayClose(true);
+    View->CloseShowWindows();
+    const TDocumentOptions options = View->Options();
     if (options.ExcludeMediaFiles)
         MessageDlgEx(ExcludeMediaText, mtInformation, mbOK);
 
     int answer = mrNo;
-    const bool untitled = !UntitledPath().isEmpty() && DocumentFileName == UntitledPath();
+    const bool untitled = !UntitledPath().isEmpty() && State.DocumentFileName() == UntitledPath();
     bool stateKnown = true;  // the tables hold the state that goes to disk
-    if (DocumentModified) {
+    if (State.DocumentModified()) {
         answer = MessageDlgEx(SaveQuestionText, mtConfirmation, mbYesNoCancel);
-        ProcessMessages();
+        View->ProcessMessages();
         if (answer == mrCancel) {
-            MayClose = false;
+            State.SetMayClose(false);
             return;
         }
-        DocumentNew = untitled;
+        State.SetDocumentNew(untitled);
         if (answer == mrYes) {
-            const QString entry = DocumentFileName;
-            if (DocumentFileName.isEmpty() || untitled) {
-                const QString chosen = Hooks.SaveDialog
-                                           ? Hooks.SaveDialog(QStringLiteral("Datei speichern ..."), SlideShowsDir, QString())
-                                           : QString();
+            const QString entry = State.DocumentFileName();
+            if (State.DocumentFileName().isEmpty() || untitled) {
+                const QString chosen = View->SaveDialog(QStringLiteral("Datei speichern ..."), SlideShowsDir, QString());
                 if (chosen.isEmpty()) {
-                    MayClose = false;
+                    State.SetMayClose(false);
                     return;
                 }
-                DocumentFileName = QFileInfo(chosen).absoluteFilePath();
-                if (DocumentFileName == UntitledPath()) {
-                    DocumentFileName = entry;
-                    MayClose = false;
+                State.SetDocumentFileName(QFileInfo(chosen).absoluteFilePath());
+                if (State.DocumentFileName() == UntitledPath()) {
+                    State.SetDocumentFileName(entry);
+                    State.SetMayClose(false);
                     return;
                 }
                 // A new target's drive is checked; the open document's was checked at opening.
-                if (!DriveCheckForWriting(DocumentFileName)) {
-                    DocumentFileName = entry;
-                    MayClose = false;
+                if (!DriveCheckForWriting(State.DocumentFileName())) {
+                    State.SetDocumentFileName(entry);
+                    State.SetMayClose(false);
                     return;
                 }
             }
-            ProcessMessages();
-            Busy(true);
+            View->ProcessMessages();
+            View->BusyCursor(true);
             if (!WriteParts()) {
                 // Nothing is joined from a half-written set; the show stays open and changed.
                 MessageDlgEx(PartsFailedText, mtError, mbOK);
                 if (untitled)
-                    RemoveParts(DocumentFileName);
-                DocumentFileName = entry;
-                Busy(false);
-                MayClose = false;
+                    RemoveParts(State.DocumentFileName());
+                State.SetDocumentFileName(entry);
+                View->BusyCursor(false);
+                State.SetMayClose(false);
                 return;
             }
-            Busy(false);
+            View->BusyCursor(false);
         } else {
             // No: the part files still hold the last saved state; the tables go back to it
             // before the media clean-up looks at them, whatever the undo list holds.
@@ -816,41 +774,39 @@ void TShowDocument::FileCloseExecute()
         }
     }
 
-    Closing = true;
+    State.SetClosing(true);
     if (stateKnown) {
         DeleteUnusedAudioFiles();
         RestoreAudioFiles();
     }
-    if (!DocumentFileName.isEmpty()) {
+    if (!State.DocumentFileName().isEmpty()) {
         if (!Files.FileJoin(true))
             MessageDlgEx(JoinFailedText, mtError, mbOK);
-        if (!DocumentFileName.isEmpty()) {
+        if (!State.DocumentFileName().isEmpty()) {
             if (untitled && answer == mrYes) {
-                Files.CreateMediaDirs(DocumentFileName);
+                Files.CreateMediaDirs(State.DocumentFileName());
                 Files.AdoptUntitledMedia();
                 Files.DeleteUntitledFiles();
             }
             if (!(untitled && answer != mrYes)) {
-                ArchivePath = DocumentFileName + QStringLiteral(".zip");
+                ArchivePath = State.DocumentFileName() + QStringLiteral(".zip");
                 // The archive replaces the container in one rename; the media folders go after.
-                if (Files.PackDocument(DocumentFileName, true) &&
-                    RenameFileReplacing(ArchivePath, DocumentFileName))
-                    Files.RemoveMediaDirs(DocumentFileName);
+                if (Files.PackDocument(State.DocumentFileName(), true) &&
+                    RenameFileReplacing(ArchivePath, State.DocumentFileName()))
+                    Files.RemoveMediaDirs(State.DocumentFileName());
             }
         }
     }
-    if (!options.CreateBackupFile && !DocumentFileName.isEmpty())
-        QFile::remove(DocumentFileName + QStringLiteral(".bak"));
+    if (!options.CreateBackupFile && !State.DocumentFileName().isEmpty())
+        QFile::remove(State.DocumentFileName() + QStringLiteral(".bak"));
     ClearWorkingState();
-    if (Hooks.SwitchProjectorOff)
-        Hooks.SwitchProjectorOff();
-    if (Hooks.AfterClose)
-        Hooks.AfterClose();
+    View->SwitchProjectorOff();
+    View->AfterClose();
 }
 
 void TShowDocument::ClearWorkingState()
 {
-    DocumentModified = false;
+    State.SetDocumentModified(false);
     Tables.CloseTables();
     Tables.EmptyTables();
     Files.DeleteUntitledFiles();
@@ -859,19 +815,18 @@ void TShowDocument::ClearWorkingState()
     Files.MagazineTableFileName.clear();
     Files.SlideTableFileName.clear();
     Files.TimelineTableFileName.clear();
-    DocumentFileName.clear();
+    State.SetDocumentFileName(QString());
     ArchivePath.clear();
     Files.SetMediaDirs(QString());
-    DocumentOpen = false;
-    Closing = false;
-    DocumentNew = false;
+    State.SetDocumentOpen(false);
+    State.SetClosing(false);
+    State.SetDocumentNew(false);
     Tables.MagTypeMix = 10;
     Undo.Undoing = Undo.Redoing = false;
     Undo.ClearUndoList();
     Files.HasTableFiles = false;
     Files.HasLegacyTables = false;
-    if (Hooks.SetEditorsActive)
-        Hooks.SetEditorsActive(false, false, false);
-    TimelineCheckDone = false;
+    View->SetEditorsActive(false, false, false);
+    State.SetTimelineCheckDone(false);
     SlideShowDescr = QStringList(DescriptionCount, QString());
 }

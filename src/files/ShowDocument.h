@@ -2,20 +2,23 @@
 // TShowDocument: the road of a show document through the program: open (from the dialog, the
 // recent files, the command line), reopen, new, save, save as and close with the save
 // question. The disk work is TShowFiles' (container, table files, media folders, archive);
-// this class decides the order, the questions and what is kept when something fails. Windows
-// reach it through hooks, so tests run whole flows without a window.
+// this class decides the order, the questions and what is kept when something fails. A window
+// gives it its dialogs and editors through a TDocumentView, so tests run whole flows without
+// a window.
 //
 // Every file that replaces one of the user's files is written beside it and renamed into
 // place, so a crash at any moment leaves either the old or the new document complete.
 
 #include "files/DriveCheck.h"
+#include "app/ViewRef.h"
 #include "files/ShowFiles.h"
+#include "model/DocumentState.h"
 #include "model/ShowTables.h"
 #include "model/UndoList.h"
+#include "reports/TimelineCheck.h"
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 // The option items and settings the flows read.
 struct TDocumentOptions {
@@ -26,70 +29,70 @@ struct TDocumentOptions {
     bool UseBalloonTips = false;
 };
 
-// What the flows need of the windows; every hook may stay empty.
-struct TDocumentHooks {
+// What the flows need of the windows; the defaults are those of a program without windows
+// (no dialog answers, nothing shown).
+class TDocumentView {
+public:
+    virtual ~TDocumentView() = default;
     // The open dialog "Datei öffnen ..." in a folder; empty when cancelled.
-    std::function<QString(const QString& initialDir)> OpenDialog;
+    virtual QString OpenDialog(const QString& initialDir) { return QString(); }
     // The save dialog with its title, folder and proposed file; empty when cancelled.
-    std::function<QString(const QString& title, const QString& initialDir, const QString& proposed)> SaveDialog;
+    virtual QString SaveDialog(const QString& title, const QString& initialDir, const QString& proposed)
+    {
+        return QString();
+    }
     // The drive kind of a folder (default: the folder's mount).
-    std::function<TDriveKind(const QString& folder)> DriveKind;
+    virtual TDriveKind DriveKind(const QString& folder) { return DriveKindOfFolder(folder); }
     // Copies a document from a read-only drive to the hard disk; the copy's path, or empty.
-    std::function<QString(const QString& document)> CopyToHardDisk;
-    std::function<TDocumentOptions()> Options;
-    std::function<void()> ProcessMessages;
-    std::function<void(bool busy)> BusyCursor;
-    std::function<void(const QString& label)> ShowWait;
-    std::function<void()> CloseWait;
+    virtual QString FileCopyToHardDisk(const QString& document) { return QString(); }
+    virtual TDocumentOptions Options() { return TDocumentOptions(); }
+    virtual void ProcessMessages() {}
+    virtual void BusyCursor(bool busy) {}
+    virtual void ShowWait(const QString& label) {}
+    virtual void CloseWait() {}
     // The caption: application title + " - Datei: " + file name; the title alone for empty.
-    std::function<void(const QString& fileName)> SetCaption;
+    virtual void SetCaption(const QString& fileName) {}
     // Switches an active projector link off.
-    std::function<void()> SwitchProjectorOff;
+    virtual void SwitchProjectorOff() {}
     // Balloons and the windows showing the show closed, grids back at their left edge.
-    std::function<void()> CloseShowWindows;
+    virtual void CloseShowWindows() {}
     // Expands all columns of the magazine and timeline grids.
-    std::function<void()> ShowAllColumns;
+    virtual void ShowAllColumns() {}
     // Footers with recount, shift protocol off, action states, go-to inputs, picture cache.
-    std::function<void()> RefreshEditors;
+    virtual void RefreshEditors() {}
     // Which editor gets the focus after opening (checked: the timeline).
-    std::function<void(bool checked)> FocusEditor;
-    std::function<void(bool magazine, bool slide, bool timeline)> SetEditorsActive;
+    virtual void FocusEditor(bool checked) {}
+    virtual void SetEditorsActive(bool magazine, bool slide, bool timeline) {}
     // The description window, modally.
-    std::function<void()> ShowDescriptionWindow;
-    std::function<void()> ShowSchedule;
-    // The timeline check action (a toggle: on a checked timeline it takes the check back).
-    std::function<void()> TimelineCheckExecute;
-    std::function<bool(int track)> CheckAudioTrack;
-    std::function<int()> TimelineCheckWarningCount;
-    // The check's warning as a balloon at the check button (dialog when balloons are off).
-    std::function<void(const QString& text)> ShowTimelineWarning;
-    // Lengths and levels of the audio tracks read again (tables older than version 6).
-    std::function<void()> UpdateAudioTrackLengthsAndLevels;
+    virtual void ShowDescriptionWindow() {}
+    virtual void ShowSchedule() {}
+    // The check's warning after opening, as a balloon at the check button; the default is the
+    // warning dialog.
+    virtual void ShowTimelineWarning(const QString& text);
     // A report of restored or missing media files (long-message window).
-    std::function<void(const QString& title, const QStringList& lines, bool modal)> MediaReport;
+    virtual void MediaReport(const QString& title, const QStringList& lines, bool modal) {}
     // After closing: the caption, the tool bar focused.
-    std::function<void()> AfterClose;
+    virtual void AfterClose() {}
 };
 
-class TShowDocument {
+class TShowDocument : public TDescriptionPart, public TUndoDescription {
 public:
-    TShowDocument(TShowTables& tables, TUndoList& undo, TShowFiles& files, bool& documentOpen,
-                  bool& documentNew, bool& documentModified, bool& timelineCheckDone, bool& mayClose);
+    TShowDocument(TShowTables& tables, TUndoList& undo, TShowFiles& files, TDocumentState& state);
     TShowDocument(const TShowDocument&) = delete;
     TShowDocument& operator=(const TShowDocument&) = delete;
 
     TShowTables& Tables;
     TUndoList& Undo;
     TShowFiles& Files;
-    TDocumentHooks Hooks;
-
-    QString& DocumentFileName;
-    bool& DocumentOpen;
-    bool& DocumentNew;
-    bool& DocumentModified;
-    bool& TimelineCheckDone;
-    bool& MayClose;
-    bool Closing = false;
+    TDocumentState& State;
+    TViewRef<TDocumentView> View;
+    // The show's timeline check: an opening with missing media takes the check back through it
+    // and checks the audio tracks of a checked timeline. Without one (the flows alone) such an
+    // opening only removes the null rows.
+    TTimelineCheck* TimelineCheck = nullptr;
+    // Reads the lengths and levels of audio files; an opening of tables older than version 6
+    // reads the audio tracks' values again through it. Without one they stay as stored.
+    TAudioFileInfo* AudioFileInfo = nullptr;
     QString ArchivePath;
     QString RozAzuvFileName;
     QString SlideShowsDir;  // the "DiaShows" data folder
@@ -112,7 +115,10 @@ public:
     static QByteArray DescriptionBytes(const QStringList& lines);
     static QStringList DescriptionLines(const QByteArray& bytes);
     // The description part file written and read.
-    bool WriteDescriptionFile(const QString& fileName) const;
+    bool WriteDescriptionFile(const QString& fileName) const override;
+    // The description as the undo steps keep it: the seven texts as they stand.
+    QStringList CurrentDescription() override { return SlideShowDescr; }
+    void RestoreDescription(const QStringList& lines) override { ReadDescription(lines); }
     static QStringList ReadDescriptionFile(const QString& fileName);
 
     // ---- the actions ----
@@ -146,12 +152,8 @@ public:
         ReadOnlySaveText, JoinFailedText, SaveQuestionText, ExcludeMediaText, PartsFailedText;
 
 private:
-    TDocumentOptions Options() const { return Hooks.Options ? Hooks.Options() : TDocumentOptions(); }
-    void ProcessMessages() const;
-    void Busy(bool on) const;
     // Closes the wait window and takes one busy cursor back.
     void EndWait() const;
-    void Caption(const QString& fileName) const;
     // Asks about the target drive; false when the user abandons.
     bool DriveCheckForWriting(const QString& document) const;
     // The description and the three tables into the document's part files.

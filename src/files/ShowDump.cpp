@@ -56,13 +56,19 @@ TShowDump DumpShowFile(const QString& path)
 
     QTemporaryDir dir;
     const QString name = QFileInfo(path).fileName();
-    QString document = dir.filePath(name.endsWith(QStringLiteral(".cvl")) ? name : name + QStringLiteral(".cvl"));
+    const QString document = dir.filePath(name.endsWith(QStringLiteral(".cvl")) ? name : name + QStringLiteral(".cvl"));
     TDefaultValues settings;
     TSQLMemDatabase db(QStringLiteral("SHOWDUMP"));
     TShowTables tables(settings, &db);
     tables.StartTables();
-    TShowFiles files(tables, document);
-    files.Hooks.HideMediaDirs = [] { return false; };
+    TDocumentState state;
+    state.SetDocumentFileName(document);
+    TShowFiles files(tables, state);
+    // The media folders of the copy stay visible.
+    struct TVisibleMedia : TShowFilesView {
+        bool HideMediaDirs() override { return false; }
+    } view;
+    files.View.Set(&view);
 
     bool ok = dir.isValid();
     if (ok && files.IsShowArchive(path, false)) {

@@ -55,14 +55,14 @@ QString TShowFiles::NotAShowText(const QString& path)
     return QStringLiteral("Die Datei \"") + path + QStringLiteral("\" ist keine gültige *.cvl-Datei!");
 }
 
-TShowFiles::TShowFiles(TShowTables& tables, QString& documentFileName)
-    : Tables(tables), DocumentFileName(documentFileName)
+TShowFiles::TShowFiles(TShowTables& tables, TDocumentState& state)
+    : Tables(tables), State(state)
 {
 }
 
 void TShowFiles::SetPartFileNames(bool legacy)
 {
-    const TPartFileNames names = PartFileNames(DocumentFileName, legacy);
+    const TPartFileNames names = PartFileNames(State.DocumentFileName(), legacy);
     DescriptionFileName = names.Description;
     MagazineTableFileName = names.Magazine;
     SlideTableFileName = names.Slide;
@@ -79,9 +79,9 @@ void TShowFiles::ClearPartFileNames()
 
 bool TShowFiles::FileCheck(QString* failure)
 {
-    QFile file(DocumentFileName);
+    QFile file(State.DocumentFileName());
     if (!file.open(QIODevice::ReadOnly)) {
-        Report(CannotOpenText(DocumentFileName), failure);
+        Report(CannotOpenText(State.DocumentFileName()), failure);
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -94,9 +94,9 @@ bool TShowFiles::FileCheck(QString* failure)
 
     if (HasLegacyTables) {
         // The unconverted document stays beside the converted one.
-        const QString copy = DocumentFileName + QStringLiteral(".dbe");
+        const QString copy = State.DocumentFileName() + QStringLiteral(".dbe");
         QFile::remove(copy);
-        if (QFile::copy(DocumentFileName, copy))
+        if (QFile::copy(State.DocumentFileName(), copy))
             QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
     }
     return HasLegacyTables || HasTableFiles;
@@ -105,7 +105,7 @@ bool TShowFiles::FileCheck(QString* failure)
 bool TShowFiles::FileSplit(QString* failure)
 {
     if (!FileCheck(failure)) {
-        Report(NotAShowText(DocumentFileName), failure);
+        Report(NotAShowText(State.DocumentFileName()), failure);
         return false;
     }
     SetPartFileNames(!HasTableFiles);
@@ -115,13 +115,13 @@ bool TShowFiles::FileSplit(QString* failure)
 
     bool result = false;
     {
-        QFile container(DocumentFileName);
+        QFile container(State.DocumentFileName());
         QFile files[4] = {QFile(parts[0]), QFile(parts[1]), QFile(parts[2]), QFile(parts[3])};
         bool opened = container.open(QIODevice::ReadOnly);
         for (QFile& f : files)
             opened = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && opened;
         if (!opened) {
-            Report(CannotOpenText(DocumentFileName), failure);
+            Report(CannotOpenText(State.DocumentFileName()), failure);
         } else {
             const QByteArray head = container.read(ContainerHeaderSize);
             const TContainerHeader header = ReadContainerHeader(head);
@@ -145,7 +145,7 @@ bool TShowFiles::FileSplit(QString* failure)
         QFile::remove(TimelineTableFileName);
         SetPartFileNames(false);
         HasLegacyTables = false;
-        CreateMediaDirs(DocumentFileName);
+        CreateMediaDirs(State.DocumentFileName());
     }
     return result;
 }
@@ -159,7 +159,7 @@ bool TShowFiles::FileJoin(bool deleteParts)
             MessageDlgEx(QStringLiteral("Eine oder mehrere der Einzel-Dateien existieren nicht (mehr)!\n"
                                         "Die Dateien können deshalb nicht zusammengeführt werden."),
                          mtError, mbOK);
-            DocumentFileName.clear();
+            State.SetDocumentFileName(QString());
             ClearPartFileNames();
             return false;
         }
@@ -167,7 +167,7 @@ bool TShowFiles::FileJoin(bool deleteParts)
     // The new container is written beside the old one and replaces it only when complete.
     bool result = false;
     {
-        QSaveFile container(DocumentFileName);
+        QSaveFile container(State.DocumentFileName());
         QFile files[4] = {QFile(parts[0]), QFile(parts[1]), QFile(parts[2]), QFile(parts[3])};
         bool opened = container.open(QIODevice::WriteOnly);
         for (QFile& f : files)
@@ -186,12 +186,12 @@ bool TShowFiles::FileJoin(bool deleteParts)
             container.cancelWriting();
     }
     if (!result) {
-        MessageDlgEx(QStringLiteral("Die Datei \"") + DocumentFileName +
+        MessageDlgEx(QStringLiteral("Die Datei \"") + State.DocumentFileName() +
                          QStringLiteral("\" konnte nicht weggeschrieben werden!"),
                      mtError, mbOK);
         return false;
     }
-    SetModificationTime(DocumentFileName, QFileInfo(DescriptionFileName).lastModified());
+    SetModificationTime(State.DocumentFileName(), QFileInfo(DescriptionFileName).lastModified());
     if (deleteParts)
         for (const QString& part : parts)
             QFile::remove(part);

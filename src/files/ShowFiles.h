@@ -5,35 +5,45 @@
 // the document: the container under the document's name, its four part files and the media
 // folder. This class probes, splits and joins the container, moves the three tables between
 // the show model and their table files (converting the oldest Paradox layout), keeps the media
-// folders and packs and unpacks the archive. The main window owns one and forwards its
-// members to it; tests use it without a window.
+// folders and packs and unpacks the archive. The show session owns one; tests use it without
+// a window.
 //
 // Failures are reported through MessageDlgEx with the program's German texts and returned as
 // false.
 
 #include "app/Vector.h"
+#include "app/ViewRef.h"
 #include "files/ShowContainer.h"
 #include "files/ZipArchive.h"
+#include "model/DocumentState.h"
 #include "model/ShowTables.h"
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <vector>
 
-// What the show files need of the windows; every hook may stay empty (tests, tools).
-struct TShowFilesHooks {
-    std::function<void(bool busy)> BusyCursor;
+// What the show files need of the windows; the defaults are those of a program without
+// windows (tests, tools).
+class TShowFilesView {
+public:
+    virtual ~TShowFilesView() = default;
+    virtual void BusyCursor(bool busy) {}
     // The wait window: shown with a label, given percentages, closed.
-    std::function<void(const QString& label)> ShowWait;
-    std::function<void(int percent)> WaitProgress;
-    std::function<void()> CloseWait;
-    std::function<void()> UpdateActionStates;
+    virtual void ShowWait(const QString& label) {}
+    virtual void WaitProgress(int percent) {}
+    virtual void CloseWait() {}
+    virtual void UpdateActionStates() {}
     // The option items "Medien-Verzeichnisse &verstecken" and "Medien-Dateien &ausschließen".
-    std::function<bool()> HideMediaDirs;
-    std::function<bool()> ExcludeMediaFiles;
-    // Writes the show's description as a part file; an empty file when not set.
-    std::function<bool(const QString& fileName)> WriteDescriptionFile;
+    virtual bool HideMediaDirs() { return true; }
+    virtual bool ExcludeMediaFiles() { return false; }
+};
+
+// The show's description part as the untitled show writes it; the document flows keep the
+// texts. Without them the part is written empty.
+class TDescriptionPart {
+public:
+    virtual ~TDescriptionPart() = default;
+    virtual bool WriteDescriptionFile(const QString& fileName) const;
 };
 
 // One rename of an archive entry: its present name, its new name (empty: keep), a time (0: keep).
@@ -51,16 +61,17 @@ Vector<ZipRenameRec> ArchiveRenames(const QStringList& entryNames, const QString
 
 class TShowFiles {
 public:
-    TShowFiles(TShowTables& tables, QString& documentFileName);
+    TShowFiles(TShowTables& tables, TDocumentState& state);
     TShowFiles(const TShowFiles&) = delete;
     TShowFiles& operator=(const TShowFiles&) = delete;
 
     TShowTables& Tables;
-    TShowFilesHooks Hooks;
+    TDocumentState& State;
+    TViewRef<TShowFilesView> View;
+    TViewRef<TDescriptionPart> DescriptionPart;
 
     // ---- inner container ---------------------------------------------------------------------
-    // The current document (the main window's member) and its four part files.
-    QString& DocumentFileName;
+    // The four part files of the current document (State.DocumentFileName()).
     QString DescriptionFileName, MagazineTableFileName, SlideTableFileName, TimelineTableFileName;
     // What the last probe found.
     bool HasLegacyTables = false;
@@ -100,6 +111,8 @@ public:
     // ---- working files and media folders ----------------------------------------------------
     QString MediaDir, PicturesDir, AudioDir;
     QString UntitledPath;  // Journal folder + "NewFile.cvl"
+    // The untitled show's file in a Journal folder (ending with '/'); empty without one.
+    static QString UntitledPathIn(const QString& journalDir);
 
     // The media folder of a document: its path up to the last ".", without it.
     static QString MediaBase(const QString& documentPath);
@@ -140,13 +153,6 @@ public:
     TZipUpdateResult LastPack;
 
 private:
-    bool HideMediaDirsOn() const { return Hooks.HideMediaDirs ? Hooks.HideMediaDirs() : true; }
-    bool ExcludeMediaFilesOn() const { return Hooks.ExcludeMediaFiles && Hooks.ExcludeMediaFiles(); }
-    void Busy(bool on) const
-    {
-        if (Hooks.BusyCursor)
-            Hooks.BusyCursor(on);
-    }
     void SetPartFileNames(bool legacy);
     void ClearPartFileNames();
     struct TKindTables {

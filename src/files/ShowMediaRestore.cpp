@@ -1,9 +1,9 @@
 // The show's media copies: clean-up of copies no record names and restore of missing copies
 // from the files they were made from. Pictures are named by the slots' PictureAliasName (the
 // original in PictureFileName), audio by the steps' AudioAliasName and AudioAliasName_1 (the
-// original in AudioFileName and AudioFileName_1). A waveform file ("<name up to the last
-// dot>.wfd") stays while its audio copy is named. A stored name that is not a plain file name
-// is refused: nothing is read, written or deleted under it, and the open lists it once.
+// original in AudioFileName and AudioFileName_1). A waveform cache file (WaveFormCacheName of
+// the copy's path) stays while its audio copy is named. A stored name that is not a plain file
+// name is refused: nothing is read, written or deleted under it, and the open lists it once.
 
 #include "files/ShowDocument.h"
 
@@ -65,12 +65,12 @@ QStringList TShowDocument::PlainMediaNames(const QStringList& names)
 
 void TShowDocument::ReportRefusedFileNames()
 {
-    if (!RefusedFileNames.isEmpty() && Hooks.MediaReport) {
+    if (!RefusedFileNames.isEmpty()) {
         QStringList names;
         for (const QString& name : RefusedFileNames)
             names << PrintableFileName(name);
-        Hooks.MediaReport(QStringLiteral("Fehler: ungültige Datei-Namen"),
-                          {RefusedFileNamesText + names.join(QStringLiteral(", "))}, Closing);
+        View->MediaReport(QStringLiteral("Fehler: ungültige Datei-Namen"),
+                          {RefusedFileNamesText + names.join(QStringLiteral(", "))}, State.Closing());
     }
     RefusedFileNames.clear();
 }
@@ -97,18 +97,22 @@ void TShowDocument::DeleteUnusedAudioFiles()
     TTableHandlerBracket bracket(Tables, nullptr, false);
     const QStringList aliases = PlainMediaNames(FieldValues(
         Tables.TableTimelineHidden, {QStringLiteral("AudioAliasName"), QStringLiteral("AudioAliasName_1")}));
-    QSet<QString> keep(aliases.begin(), aliases.end());
-    for (const QString& a : aliases)
-        keep.insert(WaveformNameOf(a));
-    for (const QString& name : PlainFiles(dir))
-        if (!keep.contains(name))
-            QFile::remove(QDir(dir).filePath(name));
+    QSet<QString> keep;
+    for (const QString& a : aliases) {
+        const QString copy = PathInFolder(dir, a);
+        keep << copy << WaveFormCacheName(copy);
+    }
+    for (const QString& name : PlainFiles(dir)) {
+        const QString path = QDir(dir).filePath(name);
+        if (!keep.contains(path))
+            QFile::remove(path);
+    }
 }
 
 void TShowDocument::RestorePictureFiles()
 {
     const QString dir = Files.PicturesDir;
-    if (Options().ExcludeMediaFiles || dir.isEmpty() || !QFileInfo(dir).isDir() || !Tables.TableSlideHidden.Active())
+    if (View->Options().ExcludeMediaFiles || dir.isEmpty() || !QFileInfo(dir).isDir() || !Tables.TableSlideHidden.Active())
         return;
     TTableHandlerBracket bracket(Tables, nullptr, false);
     QStringList restored, missing;
@@ -132,18 +136,16 @@ void TShowDocument::RestorePictureFiles()
             ++MissingPictureCount;
         }
     }
-    if (Hooks.MediaReport) {
-        if (!restored.isEmpty())
-            Hooks.MediaReport(QStringLiteral("Hinweis: restaurierte Bild-Dateien"), restored, Closing);
-        if (!missing.isEmpty())
-            Hooks.MediaReport(QStringLiteral("Fehler: vermisste Bild-Dateien"), missing, Closing);
-    }
+    if (!restored.isEmpty())
+        View->MediaReport(QStringLiteral("Hinweis: restaurierte Bild-Dateien"), restored, State.Closing());
+    if (!missing.isEmpty())
+        View->MediaReport(QStringLiteral("Fehler: vermisste Bild-Dateien"), missing, State.Closing());
 }
 
 void TShowDocument::RestoreAudioFiles()
 {
     const QString dir = Files.AudioDir;
-    if (Options().ExcludeMediaFiles || dir.isEmpty() || !QFileInfo(dir).isDir() || !Tables.TableTimelineHidden.Active())
+    if (View->Options().ExcludeMediaFiles || dir.isEmpty() || !QFileInfo(dir).isDir() || !Tables.TableTimelineHidden.Active())
         return;
     TTableHandlerBracket bracket(Tables, nullptr, false);
     QStringList restored, missing, refused;
@@ -172,12 +174,10 @@ void TShowDocument::RestoreAudioFiles()
                 ++MissingAudioCount;
             }
         }
-    if (Hooks.MediaReport) {
-        if (!restored.isEmpty())
-            Hooks.MediaReport(QStringLiteral("Hinweis: restaurierte Audio-Dateien"), restored, Closing);
-        if (!missing.isEmpty())
-            Hooks.MediaReport(QStringLiteral("Fehler: vermisste Audio-Dateien"), missing, Closing);
-    }
+    if (!restored.isEmpty())
+        View->MediaReport(QStringLiteral("Hinweis: restaurierte Audio-Dateien"), restored, State.Closing());
+    if (!missing.isEmpty())
+        View->MediaReport(QStringLiteral("Fehler: vermisste Audio-Dateien"), missing, State.Closing());
 }
 
 void TShowDocument::ImportAliasPictures()

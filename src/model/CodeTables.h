@@ -69,6 +69,14 @@ inline bool IsAudioStartFunction(int c) { return AudioFunctionGroup(c) == TAudio
 inline bool IsAudioStopFunction(int c) { return AudioFunctionGroup(c) == TAudioFunctionGroup::Stop; }
 inline bool IsAudioPauseFunction(int c) { return AudioFunctionGroup(c) == TAudioFunctionGroup::Pause; }
 inline bool IsAudioResumeFunction(int c) { return AudioFunctionGroup(c) == TAudioFunctionGroup::Resume; }
+// When a function acts: codes 1..10 where the step's dissolve starts, 11..15 at the end of the
+// step's standing time. A fading end (6, 8, 13, 14) stops or pauses with a fade-out.
+inline bool IsAudioNormalFunction(int c) { return c >= 1 && c <= 10; }
+inline bool IsAudioAtEndFunction(int c) { return c > 10 && c < AudioFunctionCount; }
+inline bool IsAudioFadingEndFunction(int c)
+{
+    return (IsAudioStopFunction(c) || IsAudioPauseFunction(c)) && AudioFunctionHasFadeTime(c);
+}
 
 // Audio channels (track choice): 0 track 1, 1 track 2, 2 both, 4 none; there is no 3.
 constexpr TAudioChannel AudioChannelNone = 4;

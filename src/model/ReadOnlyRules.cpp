@@ -26,7 +26,7 @@ void UpdateSlideFields(TSQLMemTable& t)
 void UpdateTimelineFields(TShowTables& tables, TSQLMemTable& t, const TReadOnlyState& state)
 {
     const bool done = state.TimelineCheckDone;
-    const bool shown = state.RemoteControlShown;
+    const bool shown = state.RemoteControlOpen;
     const int n = t.FieldByName(QStringLiteral("ProgNo")).AsInteger();
     const int steps = tables.TableTimelineHidden.Active() ? tables.TableTimelineHidden.RecordCount() : 0;
     const bool null = tables.IsNullRow(0);

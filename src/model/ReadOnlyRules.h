@@ -9,7 +9,7 @@
 // What the rules read besides the table itself.
 struct TReadOnlyState {
     bool TimelineCheckDone = false;   // the timeline has passed the check
-    bool RemoteControlShown = false;  // the remote-control window is visible
+    bool RemoteControlOpen = false;   // the remote-control window is open
 };
 
 // Sets the read-only flag of every ruled field of the table for its current record. Only

@@ -319,6 +319,5 @@ void TShowTables::RemoveNullRows()
     }
     RenumberProgNos();
     GotoProgStep(current - removedBefore, true, false);
-    if (Hooks.SelectFirstVisibleColumn)
-        Hooks.SelectFirstVisibleColumn(TableTimeline);
+    View->SelectFirstVisibleColumn(TableTimeline);
 }

@@ -411,14 +411,12 @@ void TShowTables::PostEditedRecord(TSQLMemTable& table)
     if (table.State() != dsEdit && table.State() != dsInsert)
         return;
     TTableHandlerBracket bracket(*this, &table, false);
-    if (Hooks.FocusedField) {
-        TField* field = Hooks.FocusedField(table);
-        if (field && field->DataType() == ftString && !field->ReadOnly && &field->DataSet() == &table) {
-            const QString text = field->AsString();
-            const QString trimmed = text.trimmed();
-            if (trimmed != text)
-                field->SetAsString(trimmed);
-        }
+    TField* field = View->FocusedField(table);
+    if (field && field->DataType() == ftString && !field->ReadOnly && &field->DataSet() == &table) {
+        const QString text = field->AsString();
+        const QString trimmed = text.trimmed();
+        if (trimmed != text)
+            field->SetAsString(trimmed);
     }
     table.Post();
 }
@@ -511,8 +509,7 @@ void TShowTables::DetachTableHandlers(TSQLMemTable* table, bool unfilter)
         }
         t.DisableControls();
     }
-    if (Hooks.BusyCursor)
-        Hooks.BusyCursor(true);
+    View->BusyCursor(true);
 }
 
 void TShowTables::AttachTableHandlers(TSQLMemTable* table, bool refilter)
@@ -543,8 +540,7 @@ void TShowTables::AttachTableHandlers(TSQLMemTable* table, bool refilter)
         }
         t.EnableControls();
     }
-    if (Hooks.BusyCursor)
-        Hooks.BusyCursor(false);
+    View->BusyCursor(false);
     RulesActive = true;
     bracketOpen_ = false;
 }
@@ -1014,8 +1010,8 @@ void TShowTables::GotoMagazine(int n, bool visible, bool scroll)
     if (!scroll && t.RecNo() == n)
         return;
     t.SetRecNo(n);
-    if (visible && scroll && Hooks.VisibleRowCount)
-        ScrollToTop(t, Hooks.VisibleRowCount(t));
+    if (visible && scroll)
+        ScrollToTop(t, View->VisibleRowCount(t));
 }
 
 void TShowTables::GotoSlide(bool visible, bool position, const TSlidePos& pos)
@@ -1028,8 +1024,8 @@ void TShowTables::GotoSlide(bool visible, bool position, const TSlidePos& pos)
     if (visible)
         t.Refresh();
     t.Locate(QStringLiteral("MagNo;SlideNo"), QVariantList{pos.MagNo, pos.SlideNo});
-    if (visible && position && Hooks.VisibleRowCount) {
-        const int rows = Hooks.VisibleRowCount(t);
+    // Without a grid (no rows shown) nothing scrolls.
+    if (const int rows = visible && position ? View->VisibleRowCount(t) : 0; rows > 0) {
         const int k = std::min(rows - 1, t.RecordCount() - (t.Filtered() ? pos.SlideNo
                                                                            : GetSlideRowNo(pos)));
         if (k > 0) {
@@ -1144,8 +1140,8 @@ void TShowTables::GotoProgStep(int n, bool visible, bool scroll)
     if (!scroll && t.RecNo() == n)
         return;
     t.SetRecNo(n);
-    if (visible && scroll && Hooks.VisibleRowCount)
-        ScrollToTop(t, Hooks.VisibleRowCount(t));
+    if (visible && scroll)
+        ScrollToTop(t, View->VisibleRowCount(t));
 }
 
 int TShowTables::GetCurrentProgNo(bool visible)

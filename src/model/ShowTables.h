@@ -1,7 +1,7 @@
 #pragma once
 // TShowTables: the show in memory. It owns the three show tables (magazines, slots, program
 // steps) with their Hidden, Undo and Save twins, the handler bracket for bulk changes, and the
-// queries and accessors by key that the whole program uses. The main window owns one; tests
+// queries and accessors by key that the whole program uses. The show session owns one; tests
 // build their own on a private database.
 //
 // Keys: MagNo and ProgNo are record numbers 1..n; slot rows are ordered by MagNo, SlideNo; a
@@ -13,6 +13,7 @@
 #include "app/DefaultValues.h"
 #include "app/Records.h"
 #include "app/Vector.h"
+#include "app/ViewRef.h"
 #include "model/CodeTables.h"
 #include "model/SQLMemTable.h"
 #include "model/TimelineSequences.h"
@@ -20,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+class QImage;
 #include <functional>
 #include <map>
 #include <optional>
@@ -33,16 +35,19 @@ struct TTableHandlers {
     std::map<QString, TFieldNotifyEvent> FieldRules; // by field name
 };
 
-// What the show model needs of the windows showing it; every hook may stay empty (tests).
-struct TShowViewHooks {
-    // Number of data rows the grid bound to the table shows.
-    std::function<int(TSQLMemTable& table)> VisibleRowCount;
+// What the show model needs of the windows showing it; the defaults are those of a show
+// without windows (tests, tools).
+class TShowView {
+public:
+    virtual ~TShowView() = default;
+    // Number of data rows the grid bound to the table shows (0: no grid, no scrolling).
+    virtual int VisibleRowCount(TSQLMemTable& table) { return 0; }
     // The field of the grid's focused column, or none.
-    std::function<TField*(TSQLMemTable& table)> FocusedField;
+    virtual TField* FocusedField(TSQLMemTable& table) { return nullptr; }
     // Makes the first visible, non-expandable column the grid's selected one.
-    std::function<void(TSQLMemTable& table)> SelectFirstVisibleColumn;
+    virtual void SelectFirstVisibleColumn(TSQLMemTable& table) {}
     // Hourglass on (true) and off during a bulk change.
-    std::function<void(bool busy)> BusyCursor;
+    virtual void BusyCursor(bool busy) {}
 };
 
 // Length and peak level of an audio file; nothing when the file cannot be decoded.
@@ -74,7 +79,7 @@ public:
     TShowTables& operator=(const TShowTables&) = delete;
 
     TDefaultValues& Settings;
-    TShowViewHooks Hooks;
+    TViewRef<TShowView> View;
     TCodeLists CodeLists;
 
     // ---- tables ------------------------------------------------------------------------------
@@ -192,6 +197,11 @@ public:
     bool HasPicture(const TSlidePos& pos);
     // The JPEG bytes of a slot's picture; empty when there is none or the table is closed.
     QByteArray GetSlidePicture(const TSlidePos& pos);
+    // Sizes a slide picture can be decoded at.
+    enum TJPEGScale { jsFullSize, jsHalf, jsQuarter, jsEighth };
+    // The slot's picture decoded at the scale; a null image when the slide table is closed or
+    // the picture cannot be decoded (then after an error message). (SlidePictures.cpp)
+    QImage GetSlideJPEGImage(TJPEGScale scale, const TSlidePos& pos);
 
     void GotoMagazine(int n, bool visible, bool scroll);
     void GotoSlide(bool visible, bool position, const TSlidePos& pos);

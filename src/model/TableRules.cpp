@@ -17,8 +17,8 @@ using namespace RuleHelpers;
 
 } // namespace
 
-TTableRules::TTableRules(TShowTables& tables, TUndoList& undo, bool& documentModified)
-    : Tables(tables), Undo(undo), DocumentModified(documentModified)
+TTableRules::TTableRules(TShowTables& tables, TUndoList& undo, TDocumentState& state)
+    : Tables(tables), Undo(undo), State(state)
 {
 }
 
@@ -65,25 +65,14 @@ void TTableRules::Install()
 
 void TTableRules::BeforeEdit(TSQLMemTable&, int editor)
 {
-    TUndoInfo& info = Undo.UndoInfo;
-    TUndoList::ResetUndoInfo(info);
-    switch (editor) {
-    case ueMagazines:
-        info.MagazinesChanged = true;
-        info.MagazineScope = 1;
-        break;
-    case ueSlides:
-        info.SlidesChanged = true;
-        info.SlideScope = 1;
-        break;
-    default:
-        info.ProgStepsChanged = true;
-        info.ProgStepScope = 1;
-        break;
-    }
-    info.FocusedEditor = quint8(editor);
-    // Always, undo or not: the rules read the old values from the Undo twins.
-    Undo.TakeUndoSnapshot(true, true, true);
+    // The current row of the editor's table; always, undo or not: the rules read the old
+    // values from the Undo twins.
+    const auto scope = [editor](bool edited) {
+        return edited ? TUndoScope::CurrentRow : TUndoScope::None;
+    };
+    const bool magazine = editor == ueMagazines, slot = editor == ueSlides;
+    Undo.TakeUndoSnapshot(TUndoInfo::Of(TUndoEditor(editor), scope(magazine), scope(slot),
+                                        scope(!magazine && !slot)));
 }
 
 void TTableRules::TableMagazineBeforeEdit(TSQLMemTable& t) { BeforeEdit(t, ueMagazines); }
@@ -92,16 +81,14 @@ void TTableRules::TableTimelineBeforeEdit(TSQLMemTable& t) { BeforeEdit(t, ueTim
 
 void TTableRules::TableMagazineAfterEdit(TSQLMemTable&)
 {
-    if (Hooks.UpdateActionStates)
-        Hooks.UpdateActionStates(true);
+    View->UpdateActionStates(true);
 }
 void TTableRules::TableSlideAfterEdit(TSQLMemTable& t) { TableMagazineAfterEdit(t); }
 void TTableRules::TableTimelineAfterEdit(TSQLMemTable& t) { TableMagazineAfterEdit(t); }
 
 void TTableRules::TableMagazineAfterPost(TSQLMemTable& t)
 {
-    if (Hooks.UpdateReadOnlyFields)
-        Hooks.UpdateReadOnlyFields(t);
+    View->UpdateReadOnlyFields(t);
 }
 void TTableRules::TableSlideAfterPost(TSQLMemTable& t) { TableMagazineAfterPost(t); }
 void TTableRules::TableTimelineAfterPost(TSQLMemTable& t) { TableMagazineAfterPost(t); }
@@ -110,8 +97,7 @@ void TTableRules::TableTimelineAfterScroll(TSQLMemTable& t)
 {
     if (!Tables.RulesActive || !t.Active() || t.IsEmpty())
         return;
-    if (Hooks.TimelineScrolled)
-        Hooks.TimelineScrolled();
+    View->TimelineScrolled();
 }
 
 TTimelineScrollStates ComputeTimelineScrollStates(const TTimelineScrollInput& in)
@@ -145,10 +131,8 @@ bool TTableRules::Enter()
 
 void TTableRules::Leave(int footerMask)
 {
-    if (Hooks.UpdateGridFooters)
-        Hooks.UpdateGridFooters(footerMask, true);
-    if (Hooks.UpdateActionStates)
-        Hooks.UpdateActionStates(true);
+    View->UpdateGridFooters(footerMask, true);
+    View->UpdateActionStates(true);
     Tables.RuleRunning = false;
 }
 
@@ -167,21 +151,17 @@ QVariant TTableRules::OldStepValue(const QString& field)
 
 void TTableRules::Accept()
 {
-    DocumentModified = true;
+    State.SetDocumentModified(true);
     Undo.PushUndoItem();
 }
 
 void TTableRules::NothingChanged() { Undo.DropUndoSnapshot(); }
 
-void TTableRules::FreshSnapshot(quint8 scope, const std::vector<int>& steps, int magazine)
+void TTableRules::FreshSnapshot(TUndoScope scope, const std::vector<int>& steps, int magazine)
 {
-    if (!Tables.Settings.UseUndoRedo)
-        return;
-    TUndoInfo& info = Undo.UndoInfo;
-    TUndoList::ResetUndoInfo(info);
-    info.ProgStepsChanged = true;
-    info.ProgStepScope = scope;
-    if (scope == 2) {
+    TUndoInfo info = TUndoInfo::Of(
+        ueTimeline, magazine > 0 ? TUndoScope::ListedRows : TUndoScope::None, TUndoScope::None, scope);
+    if (scope == TUndoScope::ListedRows) {
         // Each step once; steps that do not exist (0, behind the last) are left out.
         const int count = Tables.TableTimelineHidden.RecordCount();
         std::vector<int> rows;
@@ -191,13 +171,9 @@ void TTableRules::FreshSnapshot(quint8 scope, const std::vector<int>& steps, int
         for (int n : rows)
             info.ProgStepRows.Append(n, 1);
     }
-    if (magazine > 0) {
-        info.MagazinesChanged = true;
-        info.MagazineScope = 2;
+    if (magazine > 0)
         info.MagazineRows.Append(magazine, 1);
-    }
-    info.FocusedEditor = ueTimeline;
-    Undo.TakeUndoSnapshot(true, true, true);
+    Undo.BeginUndoStep(info);
 }
 
 void TTableRules::SetStepValues(int n, const std::vector<std::pair<QString, QVariant>>& values)
@@ -216,9 +192,9 @@ void TTableRules::SetStepValues(int n, const std::vector<std::pair<QString, QVar
 
 void TTableRules::PlainRule(TField& sender, bool trimText)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 4);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const QVariant old = OldStepValue(sender.FieldName());
     const QVariant now = trimText ? Trimmed(sender.Value()) : sender.Value();
@@ -226,14 +202,11 @@ void TTableRules::PlainRule(TField& sender, bool trimText)
         if (now != sender.Value())
             WriteField(sender, now); // our own rule, held off by RuleRunning
         Tables.PostEditedRecord(t);
-        Accept();
+        frame.Accept();
     } else {
         // Blanks around an unchanged comment are not kept either.
-        if (t.State() == dsEdit)
-            t.Cancel();
-        NothingChanged();
+        frame.Unchanged(t);
     }
-    Leave(4);
 }
 
 void TTableRules::TableTimelinePositionMarkerChange(TField& sender) { PlainRule(sender, false); }
@@ -245,23 +218,20 @@ void TTableRules::TableTimelineMechFunctionChange(TField& sender)
     if (Tables.RuleRunning || !Tables.RulesActive)
         return;
     PlainRule(sender, false);
-    if (Hooks.PressEscapeTwice)
-        Hooks.PressEscapeTwice();
+    View->PressEscapeTwice();
 }
 
 // ==== magazine and slot of a step ============================================================
 
 void TTableRules::SlotRule(TField& sender, bool magazineChanged)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 4);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const QVariant old = OldStepValue(sender.FieldName());
-    if (old == sender.Value()) {
-        Leave(4);
+    if (old == sender.Value())
         return;
-    }
     const int newMag = t.FieldByName(F("MagNo")).AsInteger();
     const int newSlide = t.FieldByName(F("SlideNo")).AsInteger();
     const TSlidePos oldSlot(magazineChanged ? old.toInt() : newMag,
@@ -275,20 +245,12 @@ void TTableRules::SlotRule(TField& sender, bool magazineChanged)
         MessageDlgEx(Text(slot.isValid() ? SlotNotOccupiedMessage : NoSuchSlotMessage), mtError,
                      mbOK);
         t.Cancel();
-        NothingChanged();
-        Leave(4);
+        frame.NothingChanged();
         return;
     }
     {
         TTableHandlerBracket bracket(Tables, &t, true);
-        if (Tables.Settings.UseUndoRedo) {
-            TUndoInfo& info = Undo.UndoInfo;
-            TUndoList::ResetUndoInfo(info);
-            info.MagazinesChanged = info.SlidesChanged = info.ProgStepsChanged = true;
-            info.MagazineScope = info.SlideScope = info.ProgStepScope = 3;
-            info.FocusedEditor = ueTimeline;
-            Undo.TakeUndoSnapshot(true, true, true);
-        }
+        Undo.BeginUndoStep(TUndoInfo::WholeShow(ueTimeline));
         WriteField(t.FieldByName(F("SlideNoAbs")), Tables.CalcSlideNoAbs(newMag, newSlide));
         WriteField(t.FieldByName(F("SlideFormat")), values[1]);
         WriteField(t.FieldByName(F("SlideComment")), values[2]);
@@ -300,8 +262,7 @@ void TTableRules::SlotRule(TField& sender, bool magazineChanged)
     Tables.UpdateUsedCount(oldSlot.MagNo);
     if (newSlot.MagNo != oldSlot.MagNo)
         Tables.UpdateUsedCount(newSlot.MagNo);
-    Accept();
-    Leave(4);
+    frame.Accept();
 }
 
 void TTableRules::TableTimelineMagNoChange(TField& sender) { SlotRule(sender, true); }
@@ -312,9 +273,9 @@ void TTableRules::TableTimelineSlideNoChange(TField& sender) { SlotRule(sender, 
 void TTableRules::Type2RoundedRule(TField& sender, bool (*possible)(int), int (*round)(int),
                                    const char* message)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 4);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     const QVariant old = OldStepValue(sender.FieldName());
     QVariant now = sender.Value();
     if (now != old) {
@@ -326,12 +287,8 @@ void TTableRules::Type2RoundedRule(TField& sender, bool (*possible)(int), int (*
         }
         Tables.PostEditedRecord(Tables.TableTimeline);
         // Rounded back onto the old value: nothing changed.
-        if (now == old)
-            NothingChanged();
-        else
-            Accept();
+        frame.AcceptIf(now != old);
     }
-    Leave(4);
 }
 
 void TTableRules::TableTimelineBrightnessChange(TField& sender)
@@ -348,9 +305,9 @@ void TTableRules::TableTimelineSpecialTimerChange(TField& sender)
 
 void TTableRules::TableTimelineDissolveChange(TField& sender)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 4);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const QVariant old = OldStepValue(sender.FieldName());
     QVariant now = sender.Value();
@@ -358,7 +315,7 @@ void TTableRules::TableTimelineDissolveChange(TField& sender)
     const bool nullRow = t.FieldByName(F("SlideNo")).AsInteger() == 0;
     const int magNo = nullRow ? t.FieldByName(F("MagNo")).AsInteger() : 0;
     if (nullRow)
-        FreshSnapshot(1, {n}, magNo);
+        FreshSnapshot(TUndoScope::CurrentRow, {n}, magNo);
     if (now != old) {
         const QVariant oldMagazine =
             Tables.TableMagazineHidden.Lookup(F("MagNo"), magNo, F("NullRowDissolve"));
@@ -372,21 +329,17 @@ void TTableRules::TableTimelineDissolveChange(TField& sender)
         if (nullRow)
             Tables.SetMagazineField(magNo, F("NullRowDissolve"), false, now);
         Tables.PostEditedRecord(t);
-        if (now == old && (!nullRow || oldMagazine == now))
-            NothingChanged();
-        else
-            Accept();
+        frame.AcceptIf(now != old || (nullRow && oldMagazine != now));
     }
-    Leave(4);
 }
 
 // ==== values that set other values ===========================================================
 
 void TTableRules::TableTimelineCutChange(TField& sender)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 4);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const bool oldCut = OldStepValue(sender.FieldName()).toBool();
     const QVariant oldDissolve = OldStepValue(F("Dissolve"));
@@ -397,7 +350,7 @@ void TTableRules::TableTimelineCutChange(TField& sender)
     const QVariant oldMagazine = Tables.TableMagazineHidden.Lookup(
         F("MagNo"), magNo, F("NullRowCut;NullRowDissolve"));
     if (nullRow)
-        FreshSnapshot(1, {n}, magNo);
+        FreshSnapshot(TUndoScope::CurrentRow, {n}, magNo);
     if (cut != oldCut)
         Tables.PostEditedRecord(t);
     const double dissolve = cut ? Tables.Settings.MinDissolve : Tables.Settings.Dissolve;
@@ -416,18 +369,14 @@ void TTableRules::TableTimelineCutChange(TField& sender)
     // in line; that is a change as well and must be undoable.
     const bool changed = cut != oldCut || oldDissolve != QVariant(dissolve) ||
                          (nullRow && oldMagazine != QVariant(QVariantList{cut, dissolve}));
-    if (changed)
-        Accept();
-    else
-        NothingChanged();
-    Leave(4);
+    frame.AcceptIf(changed);
 }
 
 void TTableRules::TableTimelinePauseChange(TField& sender)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 4);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const bool oldPause = OldStepValue(sender.FieldName()).toBool();
     const QVariant oldTimer = OldStepValue(F("Timer"));
@@ -442,18 +391,14 @@ void TTableRules::TableTimelinePauseChange(TField& sender)
         WriteField(t.FieldByName(F("Timer")), timer);
         t.Post();
     }
-    if (pause != oldPause || oldTimer != QVariant(timer))
-        Accept();
-    else
-        NothingChanged();
-    Leave(4);
+    frame.AcceptIf(pause != oldPause || oldTimer != QVariant(timer));
 }
 
 void TTableRules::TableTimelineTimerChange(TField& sender)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 4);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const QVariant old = OldStepValue(sender.FieldName());
     const QVariant now = sender.Value();
@@ -472,22 +417,21 @@ void TTableRules::TableTimelineTimerChange(TField& sender)
             }
         }
         if (refused) {
-            NothingChanged();
+            frame.NothingChanged();
         } else {
             Tables.PostEditedRecord(t);
-            Accept();
+            frame.Accept();
         }
     }
-    Leave(4);
 }
 
 // ==== light function =========================================================================
 
 void TTableRules::TableTimelineLightFunctionChange(TField& sender)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 4);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const int n = CurrentProgNo();
     const int m = t.FieldByName(F("MagNo")).AsInteger();
@@ -501,7 +445,7 @@ void TTableRules::TableTimelineLightFunctionChange(TField& sender)
             f = ::FirstStepOfFadeInSequence(n, count, [this, n](int i) {
                 return i == n ? TLightFunction(1) : Tables.GetLightFunction(i);
             });
-            FreshSnapshot(2, {n, n + 1, f, f + 1});
+            FreshSnapshot(TUndoScope::ListedRows, {n, n + 1, f, f + 1});
         }
         const int reference = LightFunctionReferenceStep(code, n, f);
         const bool fit = n <= 1 || reference < 1 ||
@@ -513,8 +457,8 @@ void TTableRules::TableTimelineLightFunctionChange(TField& sender)
             // neither an undo step nor the modified mark is left behind.
             MessageDlgEx(refusal, mtError, mbOK);
             t.Cancel();
-            NothingChanged();
-            Tables.RuleRunning = false;
+            frame.NothingChanged();
+            frame.LeaveQuietly();
             return;
         }
         Tables.PostEditedRecord(t);
@@ -554,11 +498,9 @@ void TTableRules::TableTimelineLightFunctionChange(TField& sender)
                 break;
             }
         }
-        Accept();
-        if (Hooks.SelectNextVisibleColumn)
-            Hooks.SelectNextVisibleColumn(F("LightFunction"));
+        frame.Accept();
+        View->SelectNextVisibleColumn(F("LightFunction"));
     }
-    Leave(4);
-    if (Hooks.PressEscapeTwice)
-        Hooks.PressEscapeTwice();
+    frame.Leave();
+    View->PressEscapeTwice();
 }

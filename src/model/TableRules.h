@@ -1,7 +1,7 @@
 #pragma once
 // TTableRules: the rules that keep a show consistent while the user edits the three visible
 // tables in the grids: the data-set handlers of all three tables and the OnChange rules of
-// the program-step fields (the light function included). The main window owns one and hangs
+// the program-step fields (the light function included). The show session owns one and hangs
 // its handlers on the tables through the show model's handler registries.
 //
 // Every field rule follows one frame: nothing happens while the rules are detached or another
@@ -11,28 +11,71 @@
 // back and leaves neither an undo step nor the modified mark. What a rule changes besides the
 // field itself it changes with the rules detached, so that no further rule starts.
 
+#include "app/ViewRef.h"
+#include "model/DocumentState.h"
 #include "model/ShowTables.h"
 #include "model/UndoList.h"
 
 #include <QString>
 #include <QVariant>
-#include <functional>
 #include <vector>
 
-// What the rules need of the windows; every hook may stay empty (tests, no windows).
-struct TTableRulesHooks {
+// What the rules need of the windows (grids, selection, balloons, check boxes); the defaults
+// are those of a show without windows.
+class TRulesView {
+public:
+    virtual ~TRulesView() = default;
     // Footers of the grids in the mask (1 magazines, 2 slots, 4 timeline); recount first.
-    std::function<void(int mask, bool recount)> UpdateGridFooters;
+    virtual void UpdateGridFooters(int mask, bool recount) {}
     // The action states of the main window.
-    std::function<void(bool)> UpdateActionStates;
+    virtual void UpdateActionStates(bool all) {}
     // Read-only flags of the current row of a visible table.
-    std::function<void(TSQLMemTable& table)> UpdateReadOnlyFields;
+    virtual void UpdateReadOnlyFields(TSQLMemTable& table) {}
     // Leaves the grid's drop-down list and in-place editor.
-    std::function<void()> PressEscapeTwice;
+    virtual void PressEscapeTwice() {}
     // Makes the timeline grid's selected column the field's column (or the next visible one).
-    std::function<void(const QString& field)> SelectNextVisibleColumn;
+    virtual void SelectNextVisibleColumn(const QString& field) {}
     // The window part of the timeline's scroll handler (controls, footers, picture, graph).
-    std::function<void()> TimelineScrolled;
+    virtual void TimelineScrolled() {}
+
+    // ---- magazine and slot rules, adding slides ----
+    // The mixing warning as a balloon at the magazine tool button of the mode; false when
+    // balloon tips are off (the rule then shows the warning dialog).
+    virtual bool ShowMixWarningBalloon(const QString& text, bool insertMode) { return false; }
+    // The result of adding slides as a balloon at the slide tool button of the mode (kind 0
+    // information, 2 warning); false when balloon tips are off.
+    virtual bool ShowAddResultBalloon(int kind, const QString& text, bool insertMode) { return false; }
+    // The slot grid's selected rows (bookmarks of the slot table, in table order).
+    virtual std::vector<TBookmark> SelectedSlides() { return {}; }
+    virtual void DeselectSlide(const TBookmark& bookmark) {}
+    virtual void ClearSlideSelection() {}
+    // The three grids, off while slides are added.
+    virtual void EnableGrids(bool enabled) {}
+    // The slot grid's in-place editor, if open.
+    virtual void CloseSlideEditor() {}
+    virtual void FocusSlideGrid() {}
+    virtual bool LightTableVisible() { return false; }
+    virtual bool RemoteControlOpen() { return false; }
+    virtual void ResetPictureCache() {}
+    virtual bool SynchronizeTimelineWithMagazine() { return false; }
+    virtual bool SynchronizeMagazineWithSlide() { return false; }
+    // The window parts of the two scroll handlers (navigators, actions, footers, picture);
+    // the magazine's tells whether the timeline look-up ran and found no step.
+    virtual void MagazineScrolled(bool timelineNotFound) {}
+    virtual void SlideScrolled() {}
+};
+
+// The sync-point check the audio rules ask (the timeline check is the one): empty when the
+// time (a fraction of a day) is admissible as sync point of step n on the track (0 or 1), else
+// its findings' texts, which it also adds to its warning report. The rule puts that report
+// back as it was after a refusal, so Remember/RestoreWarnings keep and restore it. The default
+// lets every time pass.
+class TSyncPointValidator {
+public:
+    virtual ~TSyncPointValidator() = default;
+    virtual QString ValidateAudioSyncPoint(int n, int track, double time) { return QString(); }
+    virtual void RememberWarnings() {}
+    virtual void RestoreWarnings() {}
 };
 
 // What the timeline's scroll handler reads, and which controls it enables.
@@ -62,33 +105,6 @@ struct TTimelineScrollStates {
 TTimelineScrollStates ComputeTimelineScrollStates(const TTimelineScrollInput& in);
 
 // ---- Magazine and slot rules, adding slides to the timeline (TableRulesSlots.cpp, TableRulesAddSlides.cpp) ----
-// What those need of the windows; every hook may stay empty (tests, no windows).
-struct TSlotRulesHooks {
-    std::function<bool()> DocumentOpen;            // empty: a show is open
-    // The mixing warning as a balloon at the magazine tool button of the mode; false when
-    // balloon tips are off (the rule then shows the warning dialog).
-    std::function<bool(const QString& text, bool insertMode)> ShowMixWarningBalloon;
-    // The result of adding slides as a balloon at the slide tool button of the mode (kind 0
-    // information, 2 warning); false when balloon tips are off.
-    std::function<bool(int kind, const QString& text, bool insertMode)> ShowAddResultBalloon;
-    // The slot grid's selected rows (bookmarks of the slot table, in table order).
-    std::function<std::vector<TBookmark>()> SelectedSlides;
-    std::function<void(const TBookmark&)> DeselectSlide;
-    std::function<void()> ClearSlideSelection;
-    std::function<void(bool enabled)> EnableGrids; // the three grids, off while slides are added
-    std::function<void()> CloseSlideEditor;        // the slot grid's in-place editor, if open
-    std::function<void()> FocusSlideGrid;
-    std::function<bool()> LightTableVisible;
-    std::function<bool()> RemoteControlShown;
-    std::function<void()> ResetPictureCache;
-    std::function<bool()> SynchronizeTimelineWithMagazine;
-    std::function<bool()> SynchronizeMagazineWithSlide;
-    // The window parts of the two scroll handlers (navigators, actions, footers, picture);
-    // the magazine's tells whether the timeline look-up ran and found no step.
-    std::function<void(bool timelineNotFound)> MagazineScrolled;
-    std::function<void()> SlideScrolled;
-};
-
 // What the slot table's scroll handler reads, and which controls it enables.
 struct TSlideScrollInput {
     bool All = false;           // the slot grid shows all magazines
@@ -119,14 +135,16 @@ extern const char* const MagazineMixWarning;
 
 class TTableRules {
 public:
-    TTableRules(TShowTables& tables, TUndoList& undo, bool& documentModified);
+    TTableRules(TShowTables& tables, TUndoList& undo, TDocumentState& state);
     TTableRules(const TTableRules&) = delete;
     TTableRules& operator=(const TTableRules&) = delete;
 
     TShowTables& Tables;
     TUndoList& Undo;
-    bool& DocumentModified;
-    TTableRulesHooks Hooks;
+    TDocumentState& State;
+    TViewRef<TRulesView> View;
+    // The audio rules' sync-point check (the session sets the timeline check).
+    TViewRef<TSyncPointValidator> SyncPointValidator;
 
     // Puts this class's handlers into the show model's registries and hooks them on.
     void Install();
@@ -160,7 +178,6 @@ public:
     void TableTimelineLightFunctionChange(TField& sender);
 
     // ---- Magazine and slot rules, adding slides to the timeline (TableRulesSlots.cpp, TableRulesAddSlides.cpp) ----
-    TSlotRulesHooks SlotHooks;
     // Puts the magazine and slot rules into the registries (Install calls it).
     void InstallMagazineAndSlotRules();
     void TableMagazineMagNoArchChange(TField& sender);
@@ -196,16 +213,6 @@ public:
     void TableTimelineAudioStopPosChange(TField& sender);
     void TableTimelineAudioSyncPointChange(TField& sender);
     void TableTimelineAudioLoopingChange(TField& sender);
-    // The timeline check's sync-point validator (track 0 or 1, time as a fraction of a day):
-    // empty when the time is admissible, else its findings' texts, which it also adds to the
-    // check's warning report. The rule puts that report back as it was after a refusal, so
-    // Remember/RestoreWarnings keep and restore it. Without a validator every time passes.
-    struct TAudioRuleHooks {
-        std::function<QString(int n, int track, double time)> ValidateAudioSyncPoint;
-        std::function<void()> RememberWarnings;
-        std::function<void()> RestoreWarnings;
-    } AudioHooks;
-
 private:
     void InstallAudioRules(TTableHandlers& timeline);
     // The start and stop position rules.
@@ -213,6 +220,9 @@ private:
     // ---- end of the audio field rules ----
 
     void BeforeEdit(TSQLMemTable& table, int editor);
+    // The frame every field rule runs in (RuleHelpers.h): Enter, Accept or NothingChanged,
+    // Leave.
+    class TRuleFrame;
     // Frame step 1: false when the rule must not run; else RuleRunning is set.
     bool Enter();
     // Frame steps 4 and 5.
@@ -225,7 +235,7 @@ private:
     void NothingChanged();
     // Replaces the pending snapshot by one of the listed steps with the scope (and, for a null
     // row, of its magazine, whose null-row values the rule changes as well).
-    void FreshSnapshot(quint8 scope, const std::vector<int>& steps, int magazine = 0);
+    void FreshSnapshot(TUndoScope scope, const std::vector<int>& steps, int magazine = 0);
     // A plain rule: post, modified, undo step when the value changed.
     void PlainRule(TField& sender, bool trimText);
     // A whole-number step value that the type-2 projector only takes in steps: an impossible

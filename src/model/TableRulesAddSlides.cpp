@@ -9,6 +9,7 @@
 #include "app/MessageDlg.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -21,12 +22,10 @@ const char* const SlotNotOccupiedResult =
 // every path.
 class TGridsOff {
 public:
-    TGridsOff(const TSlotRulesHooks& slots, const TShowViewHooks& view) : slots_(slots), view_(view)
+    TGridsOff(TRulesView& rules, TShowView& view) : rules_(rules), view_(view)
     {
-        if (slots_.EnableGrids)
-            slots_.EnableGrids(false);
-        if (view_.BusyCursor)
-            view_.BusyCursor(true);
+        rules_.EnableGrids(false);
+        view_.BusyCursor(true);
     }
     ~TGridsOff() { Finish(); }
     void Finish()
@@ -34,17 +33,15 @@ public:
         if (done_)
             return;
         done_ = true;
-        if (view_.BusyCursor)
-            view_.BusyCursor(false);
-        if (slots_.EnableGrids)
-            slots_.EnableGrids(true);
+        view_.BusyCursor(false);
+        rules_.EnableGrids(true);
     }
     TGridsOff(const TGridsOff&) = delete;
     TGridsOff& operator=(const TGridsOff&) = delete;
 
 private:
-    const TSlotRulesHooks& slots_;
-    const TShowViewHooks& view_;
+    TRulesView& rules_;
+    TShowView& view_;
     bool done_ = false;
 };
 
@@ -84,14 +81,13 @@ int TTableRules::SlideInsertToTimelineExecute() { return AddToTimeline(true); }
 int TTableRules::AddToTimeline(bool insert)
 {
     const std::vector<TBookmark> selected =
-        SlotHooks.SelectedSlides ? SlotHooks.SelectedSlides() : std::vector<TBookmark>();
+        View->SelectedSlides();
     const int steps = Tables.TableTimelineHidden.Active() ? Tables.TableTimelineHidden.RecordCount() : 0;
     // Unoccupied slots of a selection count here, although they will not become steps.
     const int c = selected.size() >= 2 ? int(selected.size()) : 1;
     if (Tables.Settings.MaxProgSteps < steps + c) {
         MessageDlgEx(TooManyProgStepsMessage(Tables.Settings.MaxProgSteps), mtError, mbOK);
-        if (SlotHooks.FocusSlideGrid)
-            SlotHooks.FocusSlideGrid();
+        View->FocusSlideGrid();
         return 0;
     }
     InsertMode = insert;
@@ -162,9 +158,9 @@ void TTableRules::AppendStep(int progNo, const TSlidePos& slot)
 
 void TTableRules::ReportAddResult(int kind, const QString& text)
 {
-    if (SlotHooks.LightTableVisible && SlotHooks.LightTableVisible())
+    if (View->LightTableVisible())
         return;
-    if (SlotHooks.ShowAddResultBalloon && SlotHooks.ShowAddResultBalloon(kind, text, InsertMode))
+    if (View->ShowAddResultBalloon(kind, text, InsertMode))
         return;
     // Without balloon tips only warnings are shown.
     if (kind != 0)
@@ -173,9 +169,9 @@ void TTableRules::ReportAddResult(int kind, const QString& text)
 
 int TTableRules::AddCurrentSlideToTimeline()
 {
-    if (SlotHooks.CloseSlideEditor)
-        SlotHooks.CloseSlideEditor();
-    TGridsOff gridsOff(SlotHooks, Tables.Hooks);
+    View->CloseSlideEditor();
+    TGridsOff gridsOff(*View, *Tables.View);
+    std::optional<TUndoStep> step;
     int added = 0;
     QString text;
     {
@@ -185,14 +181,7 @@ int TTableRules::AddCurrentSlideToTimeline()
         if (!Tables.GetOccupied(p)) {
             text = Text(SlotNotOccupiedResult);
         } else {
-            if (AddRecordsUndo && Tables.Settings.UseUndoRedo) {
-                TUndoInfo& info = Undo.UndoInfo;
-                TUndoList::ResetUndoInfo(info);
-                info.MagazinesChanged = info.SlidesChanged = info.ProgStepsChanged = true;
-                info.MagazineScope = info.SlideScope = info.ProgStepScope = 3;
-                info.FocusedEditor = ueSlides;
-                Undo.TakeUndoSnapshot(true, true, true);
-            }
+            step.emplace(Undo, State, TUndoInfo::WholeShow(ueSlides), AddRecordsUndo);
             if (InsertMode)
                 ShiftStepsFrom(InsertProgNo, 1);
             AppendStep(InsertProgNo, p);
@@ -205,27 +194,21 @@ int TTableRules::AddCurrentSlideToTimeline()
     gridsOff.Finish();
     ReportAddResult(added ? 0 : 2, text);
     Tables.GotoProgStep(InsertProgNo, true, false);
-    if (added) {
-        DocumentModified = true;
-        if (AddRecordsUndo)
-            Undo.PushUndoItem();
-    }
-    if (Hooks.UpdateGridFooters)
-        Hooks.UpdateGridFooters(7, true);
-    if (Hooks.UpdateActionStates)
-        Hooks.UpdateActionStates(true);
-    if (SlotHooks.FocusSlideGrid)
-        SlotHooks.FocusSlideGrid();
+    if (added)
+        step->Commit();
+    View->UpdateGridFooters(7, true);
+    View->UpdateActionStates(true);
+    View->FocusSlideGrid();
     return added;
 }
 
 int TTableRules::AddSelectedSlidesToTimeline()
 {
-    if (SlotHooks.CloseSlideEditor)
-        SlotHooks.CloseSlideEditor();
-    TGridsOff gridsOff(SlotHooks, Tables.Hooks);
+    View->CloseSlideEditor();
+    TGridsOff gridsOff(*View, *Tables.View);
+    std::optional<TUndoStep> step;
     std::vector<TBookmark> selected =
-        SlotHooks.SelectedSlides ? SlotHooks.SelectedSlides() : std::vector<TBookmark>();
+        View->SelectedSlides();
     int ignored = 0;
     int added = 0;
     TSlidePos last;
@@ -239,21 +222,13 @@ int TTableRules::AddSelectedSlidesToTimeline()
                 hidden.GotoBookmark(b);
             if (!valid || !hidden.FieldByName(F("Occupied")).AsBoolean()) {
                 ++ignored;
-                if (SlotHooks.DeselectSlide)
-                    SlotHooks.DeselectSlide(b);
+                View->DeselectSlide(b);
                 selected.erase(selected.begin() + i);
             }
         }
         const int a = int(selected.size());
         if (a > 0) {
-            if (AddRecordsUndo && Tables.Settings.UseUndoRedo) {
-                TUndoInfo& info = Undo.UndoInfo;
-                TUndoList::ResetUndoInfo(info);
-                info.MagazinesChanged = info.SlidesChanged = info.ProgStepsChanged = true;
-                info.MagazineScope = info.SlideScope = info.ProgStepScope = 3;
-                info.FocusedEditor = ueSlides;
-                Undo.TakeUndoSnapshot(true, true, true);
-            }
+            step.emplace(Undo, State, TUndoInfo::WholeShow(ueSlides), AddRecordsUndo);
             if (InsertMode)
                 ShiftStepsFrom(InsertProgNo, a);
             for (int k = 0; k < a; ++k) {
@@ -273,18 +248,12 @@ int TTableRules::AddSelectedSlidesToTimeline()
         TSQLMemTable& visible = Tables.TableSlide;
         if (visible.BookmarkValid(selected.back()))
             visible.GotoBookmark(selected.back());
-        if (SlotHooks.ClearSlideSelection)
-            SlotHooks.ClearSlideSelection();
+        View->ClearSlideSelection();
         Tables.GotoProgStep(InsertProgNo + added - 1, true, false);
-        DocumentModified = true;
-        if (AddRecordsUndo)
-            Undo.PushUndoItem();
+        step->Commit();
     }
-    if (Hooks.UpdateGridFooters)
-        Hooks.UpdateGridFooters(7, true);
-    if (Hooks.UpdateActionStates)
-        Hooks.UpdateActionStates(true);
-    if (SlotHooks.FocusSlideGrid)
-        SlotHooks.FocusSlideGrid();
+    View->UpdateGridFooters(7, true);
+    View->UpdateActionStates(true);
+    View->FocusSlideGrid();
     return added;
 }

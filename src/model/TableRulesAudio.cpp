@@ -56,9 +56,9 @@ void TTableRules::TableTimelineAudioLoopingChange(TField& sender) { PlainRule(se
 
 void TTableRules::TableTimelineAudioFunctionChange(TField& sender)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 4);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const int track = TrackOf(sender);
     const QVariant old = OldStepValue(sender.FieldName());
@@ -76,14 +76,12 @@ void TTableRules::TableTimelineAudioFunctionChange(TField& sender)
             t.FieldByName(TShowTables::AudioFieldName(F("AudioVolume"), track)).SetValue(100);
             t.Post();
         }
-        Accept();
+        frame.Accept();
     } else {
         // The code the step already has: its fade time and volume stay as they are.
-        if (t.State() == dsEdit)
-            t.Cancel();
-        NothingChanged();
+        frame.Unchanged(t);
     }
-    Leave(4);
+    frame.Leave();
     const QVariant alias =
         t.FieldByName(TShowTables::AudioFieldName(F("AudioAliasName"), track)).Value();
     if (alias.isValid() && !alias.toString().isEmpty() && code != 1 && code != 5)
@@ -97,19 +95,16 @@ void TTableRules::TableTimelineAudioStopPosChange(TField& sender) { AudioPositio
 
 void TTableRules::AudioPositionRule(TField& sender, bool start)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 4);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const int track = TrackOf(sender);
     const QVariant oldValue = OldStepValue(sender.FieldName());
     const double old = TimeOf(oldValue);
     const double now = TimeOf(sender.Value());
     if (now == old && now != 0.0) {
-        if (t.State() == dsEdit)
-            t.Cancel();
-        NothingChanged();
-        Leave(4);
+        frame.Unchanged(t);
         return;
     }
     const double length =
@@ -137,7 +132,7 @@ void TTableRules::AudioPositionRule(TField& sender, bool start)
             // Exactly the former value: an empty field stays empty.
             Assign(t, sender.FieldName(), oldValue);
         }
-        NothingChanged();
+        frame.NothingChanged();
     } else {
         const QVariant stored = StoredTime(now);
         {
@@ -145,19 +140,15 @@ void TTableRules::AudioPositionRule(TField& sender, bool start)
             Assign(t, sender.FieldName(), stored);
         }
         // Also emptying a stored 00:00:00 changes the row and is undoable.
-        if (stored != oldValue)
-            Accept();
-        else
-            NothingChanged();
+        frame.AcceptIf(stored != oldValue);
     }
-    Leave(4);
 }
 
 void TTableRules::TableTimelineAudioSyncPointChange(TField& sender)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 4);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableTimeline;
     const int track = TrackOf(sender);
     const QVariant oldValue = OldStepValue(sender.FieldName());
@@ -166,30 +157,26 @@ void TTableRules::TableTimelineAudioSyncPointChange(TField& sender)
     const int n = CurrentProgNo();
     const double timer = t.FieldByName(F("Timer")).AsFloat();
 
-    if (AudioHooks.RememberWarnings)
-        AudioHooks.RememberWarnings();
+    SyncPointValidator->RememberWarnings();
     const QString findings =
-        AudioHooks.ValidateAudioSyncPoint ? AudioHooks.ValidateAudioSyncPoint(n, track, now) : QString();
+        SyncPointValidator->ValidateAudioSyncPoint(n, track, now);
     if (!findings.isEmpty()) {
         {
             TTableHandlerBracket bracket(Tables, &t, true);
             Assign(t, sender.FieldName(), oldValue);
         }
-        NothingChanged();
+        frame.NothingChanged();
         MessageDlgEx(findings.chopped(2), mtError, mbOK);
         // The validator added one line per finding: the report is put back as it was.
-        if (AudioHooks.RestoreWarnings)
-            AudioHooks.RestoreWarnings();
+        SyncPointValidator->RestoreWarnings();
+        frame.LeaveQuietly();
         return;
     }
 
     const bool changed = now != old;
-    FreshSnapshot(2, {n, n - 1});
+    FreshSnapshot(TUndoScope::ListedRows, {n, n - 1});
     if (!changed && now != 0.0) {
-        if (t.State() == dsEdit)
-            t.Cancel();
-        NothingChanged();
-        Leave(4);
+        frame.Unchanged(t);
         return;
     }
     bool rowsChanged = false;
@@ -216,9 +203,5 @@ void TTableRules::TableTimelineAudioSyncPointChange(TField& sender)
         Assign(t, F("Timer"), 0.0);
         Tables.GotoProgStep(n, true, false);
     }
-    if (changed || rowsChanged)
-        Accept();
-    else
-        NothingChanged();
-    Leave(4);
+    frame.AcceptIf(changed || rowsChanged);
 }

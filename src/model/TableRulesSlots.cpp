@@ -93,9 +93,9 @@ void TTableRules::InstallMagazineAndSlotRules()
 
 void TTableRules::MagazineRule(TField& sender, bool trimText, int footerMask)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, footerMask);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableMagazine;
     const int m = t.FieldByName(F("MagNo")).AsInteger();
     const QVariant old = Tables.TableMagazineUndo.Active()
@@ -108,13 +108,10 @@ void TTableRules::MagazineRule(TField& sender, bool trimText, int footerMask)
         if (now != sender.Value())
             WriteField(sender, now);
         Tables.PostEditedRecord(t);
-        Accept();
+        frame.Accept();
     } else {
-        if (t.State() == dsEdit)
-            t.Cancel();
-        NothingChanged();
+        frame.Unchanged(t);
     }
-    Leave(footerMask);
 }
 
 void TTableRules::TableMagazineMagNoArchChange(TField& sender) { MagazineRule(sender, false, 7); }
@@ -134,15 +131,15 @@ void TTableRules::ShowMixWarningIfMixed()
     if (Tables.CalcMagTypeMix() != MagTypeMixNone)
         return;
     const QString text = Text(MagazineMixWarning);
-    if (!SlotHooks.ShowMixWarningBalloon || !SlotHooks.ShowMixWarningBalloon(text, InsertMode))
+    if (!View->ShowMixWarningBalloon(text, InsertMode))
         MessageDlgEx(text, mtWarning, mbOK);
 }
 
 void TTableRules::TableMagazineMagTypeChange(TField& sender)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 7);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableMagazine;
     const int m = t.FieldByName(F("MagNo")).AsInteger();
     const QVariant oldValue = Tables.TableMagazineUndo.Active()
@@ -154,24 +151,11 @@ void TTableRules::TableMagazineMagTypeChange(TField& sender)
     const int newCount = GetSlideCountOfMagType(newType);
     const bool timelineFilled = !Tables.TableTimelineHidden.IsEmpty();
 
-    if (Tables.Settings.UseUndoRedo) {
-        // The steps are in scope whenever there are any: besides losing steps of removed slots,
-        // every type change may renumber the absolute slide numbers through the new mix.
-        TUndoInfo& info = Undo.UndoInfo;
-        TUndoList::ResetUndoInfo(info);
-        info.MagazinesChanged = true;
-        info.MagazineScope = 1;
-        if (oldCount != newCount) {
-            info.SlidesChanged = true;
-            info.SlideScope = 3;
-        }
-        if (timelineFilled) {
-            info.ProgStepsChanged = true;
-            info.ProgStepScope = 3;
-        }
-        info.FocusedEditor = ueMagazines;
-        Undo.TakeUndoSnapshot(true, true, true);
-    }
+    // The steps are in scope whenever there are any: besides losing steps of removed slots,
+    // every type change may renumber the absolute slide numbers through the new mix.
+    const auto whole = [](bool touched) { return touched ? TUndoScope::WholeTable : TUndoScope::None; };
+    Undo.BeginUndoStep(TUndoInfo::Of(ueMagazines, TUndoScope::CurrentRow, whole(oldCount != newCount),
+                                     whole(timelineFilled)));
 
     if (newCount < oldCount && !AskYes(Text(ShrinkQuestion))) {
         // The old type stays; nothing is recorded.
@@ -183,7 +167,7 @@ void TTableRules::TableMagazineMagTypeChange(TField& sender)
             WriteField(t.FieldByName(F("MagType")), QString::number(oldType));
             t.Post();
         }
-        NothingChanged();
+        frame.NothingChanged();
     } else {
         Tables.PostEditedRecord(t);
         if (newCount > oldCount) {
@@ -229,15 +213,11 @@ void TTableRules::TableMagazineMagTypeChange(TField& sender)
         const std::vector<int> numbersBefore = SlideNosAbs();
         Tables.CalcMagTypeMix();
         Tables.RecalcSlideNosAbs();
-        if (newCount != oldCount || newType != oldType || SlideNosAbs() != numbersBefore)
-            Accept();
-        else
-            NothingChanged();
+        frame.AcceptIf(newCount != oldCount || newType != oldType || SlideNosAbs() != numbersBefore);
     }
     ShowMixWarningIfMixed();
-    Leave(7);
-    if (Hooks.PressEscapeTwice)
-        Hooks.PressEscapeTwice();
+    frame.Leave();
+    View->PressEscapeTwice();
 }
 
 // Deletes the listed steps (ProgNo ascending) from the last to the first and numbers the rest
@@ -265,26 +245,17 @@ namespace {
 void SlotScope(TUndoList& undo, bool magazines, int magNo, bool stepsWhole,
                const Vector<int>& listedSteps)
 {
-    TUndoInfo& info = undo.UndoInfo;
-    TUndoList::ResetUndoInfo(info);
-    if (magazines) {
-        info.MagazinesChanged = true;
-        info.MagazineScope = 2;
+    const TUndoScope steps = stepsWhole                 ? TUndoScope::WholeTable
+                             : listedSteps.Count() > 0 ? TUndoScope::ListedRows
+                                                       : TUndoScope::None;
+    TUndoInfo info = TUndoInfo::Of(ueSlides, magazines ? TUndoScope::ListedRows : TUndoScope::None,
+                                   TUndoScope::CurrentRow, steps);
+    if (magazines)
         info.MagazineRows.Append(magNo, 1);
-    }
-    info.SlidesChanged = true;
-    info.SlideScope = 1;
-    if (stepsWhole) {
-        info.ProgStepsChanged = true;
-        info.ProgStepScope = 3;
-    } else if (listedSteps.Count() > 0) {
-        info.ProgStepsChanged = true;
-        info.ProgStepScope = 2;
+    if (steps == TUndoScope::ListedRows)
         for (int i = listedSteps.Low(); i <= listedSteps.High(); ++i)
             info.ProgStepRows.Append(listedSteps[i], 1);
-    }
-    info.FocusedEditor = ueSlides;
-    undo.TakeUndoSnapshot(true, true, true);
+    undo.BeginUndoStep(info);
 }
 
 QVariant OldSlotValue(TShowTables& tables, const TSlidePos& s, const QString& field)
@@ -298,9 +269,9 @@ QVariant OldSlotValue(TShowTables& tables, const TSlidePos& s, const QString& fi
 
 void TTableRules::TableSlideOccupiedChange(TField& sender)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 7);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableSlide;
     const TSlidePos s = Tables.GetCurrentSlidePos(true);
     const bool old = OldSlotValue(Tables, s, F("Occupied")).toBool();
@@ -308,19 +279,18 @@ void TTableRules::TableSlideOccupiedChange(TField& sender)
     Vector<int> steps;
     if (!now)
         steps = Tables.GetProgStepsOfSlide(s.MagNo, s.SlideNo);
-    if (Tables.Settings.UseUndoRedo)
-        SlotScope(Undo, true, s.MagNo, !now && steps.Count() > 0, Vector<int>());
+    SlotScope(Undo, true, s.MagNo, !now && steps.Count() > 0, Vector<int>());
 
     if (now == old) {
-        NothingChanged();
+        frame.NothingChanged();
     } else if (now) {
         Tables.PostEditedRecord(t);
         Tables.UpdateOccupiedCount(s.MagNo);
         Tables.UpdateFormatCounts(s.MagNo);
-        Accept();
+        frame.Accept();
     } else if (steps.Count() > 0 && !AskYes(Text(UnoccupyQuestion))) {
         t.Cancel();
-        NothingChanged();
+        frame.NothingChanged();
     } else {
         Tables.PostEditedRecord(t);
         {
@@ -332,42 +302,33 @@ void TTableRules::TableSlideOccupiedChange(TField& sender)
             WriteField(t.FieldByName(F("PictureFileName")), QVariant());
             WriteField(t.FieldByName(F("Picture")), QVariant());
             t.Post();
-            if (SlotHooks.ResetPictureCache)
-                SlotHooks.ResetPictureCache();
+            View->ResetPictureCache();
             DeleteSteps(steps);
         }
         Tables.UpdateOccupiedCount(s.MagNo);
         Tables.UpdateUsedCount(s.MagNo);
         Tables.UpdateFormatCounts(s.MagNo);
-        Accept();
+        frame.Accept();
     }
-    Leave(7);
 }
 
 void TTableRules::TableSlideUsedChange(TField& sender)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 7);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableSlide;
     const TSlidePos s = Tables.GetCurrentSlidePos(true);
     const bool old = OldSlotValue(Tables, s, F("Used")).toBool();
     const bool now = sender.AsBoolean();
 
     if (now == old) {
-        NothingChanged();
+        frame.NothingChanged();
     } else if (now) {
         // The append adds the step and marks the slot; its undo step is this rule's. When it
         // refuses (timeline full, slot not occupied), the mark goes back and nothing is
         // recorded.
-        if (Tables.Settings.UseUndoRedo) {
-            TUndoInfo& info = Undo.UndoInfo;
-            TUndoList::ResetUndoInfo(info);
-            info.MagazinesChanged = info.SlidesChanged = info.ProgStepsChanged = true;
-            info.MagazineScope = info.SlideScope = info.ProgStepScope = 3;
-            info.FocusedEditor = ueSlides;
-            Undo.TakeUndoSnapshot(true, true, true);
-        }
+        Undo.BeginUndoStep(TUndoInfo::WholeShow(ueSlides));
         Tables.PostEditedRecord(t);
         AddRecordsUndo = false;
         int added = 0;
@@ -380,43 +341,40 @@ void TTableRules::TableSlideUsedChange(TField& sender)
         AddRecordsUndo = true;
         if (added > 0) {
             Tables.UpdateUsedCount(s.MagNo);
-            Accept();
+            frame.Accept();
         } else {
             Tables.SetSlideField(F("Used"), false, false, s);
             Tables.UpdateUsedCount(s.MagNo);
-            NothingChanged();
+            frame.NothingChanged();
         }
     } else {
         const Vector<int> steps = Tables.GetProgStepsOfSlide(s.MagNo, s.SlideNo);
-        if (Tables.Settings.UseUndoRedo)
-            SlotScope(Undo, true, s.MagNo, steps.Count() > 0, Vector<int>());
+        SlotScope(Undo, true, s.MagNo, steps.Count() > 0, Vector<int>());
         if (steps.Count() > 0 &&
             !AskYes(Text("Soll das Dia aus der Timeline entfernt werden (") +
                     QString::number(steps.Count()) + Text("-mal)?"))) {
             t.Cancel();
-            NothingChanged();
+            frame.NothingChanged();
         } else {
             Tables.PostEditedRecord(t);
             DeleteSteps(steps);
             Tables.UpdateUsedCount(s.MagNo);
-            Accept();
+            frame.Accept();
         }
     }
-    Leave(7);
 }
 
 void TTableRules::TableSlideSlideFormatChange(TField& sender)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 7);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableSlide;
     const TSlidePos s = Tables.GetCurrentSlidePos(true);
     const QVariant old = OldSlotValue(Tables, s, F("SlideFormat"));
     const QVariant now = sender.Value();
     const Vector<int> steps = Tables.GetProgStepsOfSlide(s.MagNo, s.SlideNo);
-    if (Tables.Settings.UseUndoRedo)
-        SlotScope(Undo, true, s.MagNo, false, steps);
+    SlotScope(Undo, true, s.MagNo, false, steps);
     if (now.toString().toInt() != old.toString().toInt() || now.isValid() != old.isValid()) {
         Tables.PostEditedRecord(t);
         {
@@ -426,52 +384,45 @@ void TTableRules::TableSlideSlideFormatChange(TField& sender)
             for (int i = steps.Low(); i <= steps.High() && steps.Count(); ++i)
                 Tables.SetProgStepField(steps[i], F("SlideFormat"), false, now);
         }
-        Accept();
+        frame.Accept();
     } else {
-        if (t.State() == dsEdit)
-            t.Cancel();
-        NothingChanged();
+        frame.Unchanged(t);
     }
-    Leave(7);
-    if (Hooks.PressEscapeTwice)
-        Hooks.PressEscapeTwice();
+    frame.Leave();
+    View->PressEscapeTwice();
 }
 
 void TTableRules::TableSlideSlideCommentChange(TField& sender)
 {
-    if (!Enter())
+    TRuleFrame frame(*this, 6);
+    if (!frame)
         return;
-    const TRuleScope running(Tables);
     TSQLMemTable& t = Tables.TableSlide;
     const TSlidePos s = Tables.GetCurrentSlidePos(true);
     const QVariant old = Trimmed(OldSlotValue(Tables, s, F("SlideComment")));
     const QVariant now = Trimmed(sender.Value());
     const Vector<int> steps = Tables.GetProgStepsOfSlide(s.MagNo, s.SlideNo);
-    if (Tables.Settings.UseUndoRedo)
-        SlotScope(Undo, false, s.MagNo, false, steps);
+    SlotScope(Undo, false, s.MagNo, false, steps);
     if (now != old) {
         if (now != sender.Value())
             WriteField(sender, now); // held off by RuleRunning
         Tables.PostEditedRecord(t);
         if (steps.Count() > 0) {
             const bool ask = Tables.Settings.ShowQueryForSlideComment &&
-                             !(SlotHooks.RemoteControlShown && SlotHooks.RemoteControlShown());
+                             !View->RemoteControlOpen();
             if (!ask || AskYes(Text(CopyCommentQuestion))) {
                 THiddenRefreshPause pause(Tables, nullptr);
                 for (int i = steps.Low(); i <= steps.High(); ++i)
                     Tables.SetProgStepField(steps[i], F("SlideComment"), false, now);
             }
         }
-        Accept();
+        frame.Accept();
     } else {
         // Blanks around an unchanged comment are not kept either.
-        if (t.State() == dsEdit)
-            t.Cancel();
-        NothingChanged();
+        frame.Unchanged(t);
     }
-    Leave(6);
-    if (SlotHooks.CloseSlideEditor)
-        SlotHooks.CloseSlideEditor();
+    frame.Leave();
+    View->CloseSlideEditor();
 }
 
 // ==== scroll handlers ========================================================================
@@ -479,10 +430,9 @@ void TTableRules::TableSlideSlideCommentChange(TField& sender)
 void TTableRules::TableMagazineAfterScroll(TSQLMemTable& sender)
 {
     if (!Tables.RulesActive || !sender.Active() || sender.IsEmpty() ||
-        (SlotHooks.DocumentOpen && !SlotHooks.DocumentOpen()))
+        !State.DocumentOpen())
         return;
-    if (SlotHooks.ClearSlideSelection)
-        SlotHooks.ClearSlideSelection();
+    View->ClearSlideSelection();
     TSQLMemTable& slots = Tables.TableSlide;
     if (slots.Active() && slots.Filtered())
         slots.Refresh();
@@ -493,8 +443,7 @@ void TTableRules::TableMagazineAfterScroll(TSQLMemTable& sender)
     }
     bool notFound = false;
     TSQLMemTable& timeline = Tables.TableTimeline;
-    if (timeline.Active() && !timeline.IsEmpty() && SlotHooks.SynchronizeTimelineWithMagazine &&
-        SlotHooks.SynchronizeTimelineWithMagazine()) {
+    if (timeline.Active() && !timeline.IsEmpty() && View->SynchronizeTimelineWithMagazine()) {
         int first = 0;
         const int count = Tables.TableTimelineHidden.RecordCount();
         for (int p = 1; p <= count && first == 0; ++p)
@@ -507,23 +456,20 @@ void TTableRules::TableMagazineAfterScroll(TSQLMemTable& sender)
             notFound = true;
         }
     }
-    if (SlotHooks.MagazineScrolled)
-        SlotHooks.MagazineScrolled(notFound);
+    View->MagazineScrolled(notFound);
 }
 
 void TTableRules::TableSlideAfterScroll(TSQLMemTable& sender)
 {
     if (!Tables.RulesActive || !sender.Active() || sender.IsEmpty() ||
-        (SlotHooks.DocumentOpen && !SlotHooks.DocumentOpen()))
+        !State.DocumentOpen())
         return;
-    if (Tables.ShowSlidesInAllMagazines && SlotHooks.SynchronizeMagazineWithSlide &&
-        SlotHooks.SynchronizeMagazineWithSlide()) {
+    if (Tables.ShowSlidesInAllMagazines && View->SynchronizeMagazineWithSlide()) {
         const int m = Tables.GetCurrentSlidePos(true).MagNo;
         if (m != Tables.GetCurrentMagNo(true)) {
             TScrollHold hold(Tables.TableMagazine);
             Tables.GotoMagazine(m, true, false);
         }
     }
-    if (SlotHooks.SlideScrolled)
-        SlotHooks.SlideScrolled();
+    View->SlideScrolled();
 }

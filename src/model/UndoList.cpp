@@ -27,7 +27,7 @@ struct TUndoList::TTableParts {
     TSQLMemTable* Undo;
     TSQLMemTable* Save;
     bool TUndoInfo::*Changed;
-    quint8 TUndoInfo::*Scope;
+    TUndoScope TUndoInfo::*Scope;
     std::optional<QByteArray> TUndoItem::*Before;
     std::optional<QByteArray> TUndoItem::*After;
 };
@@ -58,23 +58,20 @@ TUndoList::TUndoList(TShowTables& tables)
 
 TUndoList::~TUndoList() { ClearUndoList(); }
 
-void TUndoList::ResetUndoInfo(TUndoInfo& info)
+void TUndoList::ResetUndoInfo(TUndoInfo& info) { info = TUndoInfo(); }
+
+TUndoInfo TUndoInfo::Of(TUndoEditor editor, TUndoScope magazines, TUndoScope slides,
+                        TUndoScope progSteps)
 {
-    info.DescriptionChanged = false;
-    info.MagazinesChanged = false;
-    info.MagazineScope = 0;
-    info.MagazineRows = Vector<int>();
-    info.SlidesChanged = false;
-    info.SlideScope = 0;
-    info.SlideRows = Vector<TSlidePos>();
-    info.ProgStepsChanged = false;
-    info.ProgStepScope = 0;
-    info.ProgStepRows = Vector<int>();
-    info.FocusedEditor = ueNone;
-    info.MagazineRecNo = 0;
-    info.SlidePos = TSlidePos(0, 0);
-    info.ProgStepRecNo = 0;
-    info.FocusedColumn = 0;
+    TUndoInfo info;
+    info.MagazinesChanged = magazines != TUndoScope::None;
+    info.MagazineScope = magazines;
+    info.SlidesChanged = slides != TUndoScope::None;
+    info.SlideScope = slides;
+    info.ProgStepsChanged = progSteps != TUndoScope::None;
+    info.ProgStepScope = progSteps;
+    info.FocusedEditor = editor;
+    return info;
 }
 
 // ==== snapshot ===============================================================================
@@ -84,16 +81,16 @@ void TUndoList::SnapshotTable(int table, const TUndoInfo& info)
     const TTableParts p = PartsOf(table);
     if (!(info.*p.Changed) || !p.Hidden->Active())
         return;
-    const quint8 scope = info.*p.Scope;
+    const TUndoScope scope = info.*p.Scope;
     TSQLMemBatchMove move;
     move.Source = p.Hidden;
     move.Destination = p.Undo;
     move.Mode = batCopy;
-    if (scope == 3) {
+    if (scope == TUndoScope::WholeTable) {
         move.Execute();
     } else {
         std::vector<QVariant> keys;
-        if (scope == 1) {
+        if (scope == TUndoScope::CurrentRow) {
             TSQLMemTable& v = *p.Visible;
             if (v.Active() && !v.IsEmpty()) {
                 if (table == 1) {
@@ -126,7 +123,49 @@ void TUndoList::TakeUndoSnapshot(bool magazines, bool slides, bool progSteps)
             SnapshotTable(t, UndoInfo);
 }
 
+void TUndoList::TakeUndoSnapshot(const TUndoInfo& record)
+{
+    UndoInfo = record;
+    TakeUndoSnapshot(true, true, true);
+}
+
+bool TUndoList::BeginUndoStep(const TUndoInfo& record)
+{
+    if (!Tables.Settings.UseUndoRedo)
+        return false;
+    TakeUndoSnapshot(record);
+    return true;
+}
+
 void TUndoList::DropUndoSnapshot() { ResetUndoInfo(UndoInfo); }
+
+// ==== the scoped step ========================================================================
+
+TUndoStep::TUndoStep(TUndoList& undo, TDocumentState& state, const TUndoInfo& record, bool records)
+    : undo_(undo), state_(state), records_(records)
+{
+    begun_ = records_ && undo_.BeginUndoStep(record);
+}
+
+TUndoStep::~TUndoStep()
+{
+    if (begun_ && !closed_)
+        undo_.DropUndoSnapshot();
+}
+
+void TUndoStep::Commit()
+{
+    closed_ = true;
+    state_.SetDocumentModified(true);
+    if (records_)
+        undo_.PushUndoItem();
+}
+
+void TUndoStep::Drop()
+{
+    closed_ = true;
+    undo_.DropUndoSnapshot();
+}
 
 // ==== images =================================================================================
 
@@ -232,12 +271,11 @@ void TUndoList::PushUndoItem()
 {
     if (!Tables.Settings.UseUndoRedo)
         return;
-    if (Hooks.BusyCursor)
-        Hooks.BusyCursor(true);
+    View->BusyCursor(true);
     struct TIdle {
-        const TUndoHooks& hooks;
-        ~TIdle() { if (hooks.BusyCursor) hooks.BusyCursor(false); }
-    } idle{Hooks};
+        TUndoView& view;
+        ~TIdle() { view.BusyCursor(false); }
+    } idle{*View};
 
     if (UndoList.empty())
         UndoMemorySize = 0;
@@ -252,15 +290,15 @@ void TUndoList::PushUndoItem()
     item->Info = UndoInfo;
     if (UndoInfo.DescriptionChanged) {
         item->DescriptionBefore =
-            DescriptionToStream(Hooks.DescriptionBefore ? Hooks.DescriptionBefore() : QStringList());
-        UndoDescriptionList = Hooks.WriteDescription ? Hooks.WriteDescription() : QStringList();
+            DescriptionToStream(Description->DescriptionBefore());
+        UndoDescriptionList = Description->CurrentDescription();
         item->DescriptionAfter = DescriptionToStream(UndoDescriptionList);
     }
     for (int t = 0; t < 3; ++t) {
         const TTableParts p = PartsOf(t);
         if (!(UndoInfo.*p.Changed))
             continue;
-        if (UndoInfo.*p.Scope == 3) {
+        if (UndoInfo.*p.Scope == TUndoScope::WholeTable) {
             (*item).*p.Before = SaveTableToUndoStream(*p.Undo, false);
             (*item).*p.After = SaveTableToUndoStream(*p.Visible, false);
         } else {
@@ -273,9 +311,8 @@ void TUndoList::PushUndoItem()
     info.MagazineRecNo = Tables.GetCurrentMagNo(true);
     info.SlidePos = Tables.GetCurrentSlidePos(true);
     info.ProgStepRecNo = Tables.GetCurrentProgNo(true);
-    info.FocusedColumn = info.FocusedEditor >= ueMagazines && info.FocusedEditor <= ueTimeline &&
-                                 Hooks.FocusedColumn
-                             ? Hooks.FocusedColumn(info.FocusedEditor)
+    info.FocusedColumn = info.FocusedEditor >= ueMagazines && info.FocusedEditor <= ueTimeline
+                             ? View->FocusedColumn(info.FocusedEditor)
                              : 0;
 
     UndoMemorySize += item->Charge();
@@ -292,8 +329,7 @@ void TUndoList::PushUndoItem()
             mtConfirmation, mbYesNoCancel);
         if (answer == mrYes) {
             QCoreApplication::processEvents();
-            if (Hooks.SaveDocument)
-                Hooks.SaveDocument();
+            View->SaveDocument();
         }
     }
 }
@@ -336,7 +372,7 @@ bool TUndoList::RestoreUndoItem()
             const EDatabaseError* db = dynamic_cast<const EDatabaseError*>(&e);
             const QString reason = db ? db->Message : QString::fromLocal8Bit(e.what());
             MessageDlgEx(QStringLiteral("Beim Lesen der Tabelle '") +
-                             (info.*p.Scope == 3 ? p.Visible : p.Undo)->TableName() +
+                             (info.*p.Scope == TUndoScope::WholeTable ? p.Visible : p.Undo)->TableName() +
                              QStringLiteral("' ist ein Fehler aufgetreten!\n\nFehler in "
                                             "'TSQLMemTable->LoadTableFromStream()':\n") +
                              reason +
@@ -349,21 +385,19 @@ bool TUndoList::RestoreUndoItem()
         }
     }
 
-    if (Hooks.BusyCursor)
-        Hooks.BusyCursor(true);
+    View->BusyCursor(true);
     {
         TTableHandlerBracket bracket(Tables, nullptr, false);
         if (info.DescriptionChanged) {
             const std::optional<QByteArray>& s = Undoing ? item.DescriptionBefore : item.DescriptionAfter;
             UndoDescriptionList = DescriptionFromStream(s ? *s : QByteArray());
-            if (Hooks.ReadDescription)
-                Hooks.ReadDescription(UndoDescriptionList);
+            Description->RestoreDescription(UndoDescriptionList);
         }
         for (int t = 0; t < 3; ++t) {
             const TTableParts p = PartsOf(t);
             if (!images[t])
                 continue;
-            if (info.*p.Scope == 3) {
+            if (info.*p.Scope == TUndoScope::WholeTable) {
                 ReplaceTable(*p.Visible, std::move(*images[t]));
             } else {
                 ReplaceTable(*p.Undo, std::move(*images[t]));
@@ -380,10 +414,9 @@ bool TUndoList::RestoreUndoItem()
     Tables.GotoMagazine(info.MagazineRecNo, true, false);
     Tables.GotoSlide(true, false, info.SlidePos);
     Tables.GotoProgStep(info.ProgStepRecNo, true, false);
-    if (info.FocusedEditor >= ueMagazines && info.FocusedEditor <= ueTimeline && Hooks.FocusEditor)
-        Hooks.FocusEditor(info.FocusedEditor, info.FocusedColumn > 0 ? info.FocusedColumn : 1);
-    if (Hooks.BusyCursor)
-        Hooks.BusyCursor(false);
+    if (info.FocusedEditor >= ueMagazines && info.FocusedEditor <= ueTimeline)
+        View->FocusEditor(info.FocusedEditor, info.FocusedColumn > 0 ? info.FocusedColumn : 1);
+    View->BusyCursor(false);
     return true;
 }
 

@@ -2,14 +2,14 @@
 // Undo and redo of the show: the pending-change record, the undo items with their before and
 // after images, and the list with its position and memory charge.
 //
-// An editing operation follows one protocol:
-//   undo.ResetUndoInfo(undo.UndoInfo);
-//   undo.UndoInfo.SlidesChanged = true; undo.UndoInfo.SlideScope = 1; ...
-//   undo.TakeUndoSnapshot(true, true, true);    // rows in scope copied into the Undo twins
+// An editing operation is one step:
+//   TUndoStep step(undo, state, TUndoInfo::WholeShow(ueSlides)); // record + snapshot
 //   ... change the tables (usually inside a TTableHandlerBracket) ...
-//   undo.PushUndoItem();                        // or DropUndoSnapshot() when nothing changed
-// Scope 1 is the current row of the visible table, 2 the listed rows, 3 the whole table; a
-// change that inserts or deletes rows or changes key values must use scope 3.
+//   step.Commit();          // marks the document modified and records the item
+// Leaving the scope without Commit drops the record. The field rules keep the record that
+// BeforeEdit started pending across the grid's edit and close it in their frame (TableRules.h).
+// A scope is the current row of the visible table, the listed rows or the whole table; a
+// change that inserts or deletes rows or changes key values must take the whole table.
 //
 // Images are table streams written through the Save twins with the table component's own
 // SaveTableToStream, so they follow whatever table-file format is installed. A restore first
@@ -18,6 +18,8 @@
 
 #include "app/Records.h"
 #include "app/Vector.h"
+#include "app/ViewRef.h"
+#include "model/DocumentState.h"
 #include "model/ShowTables.h"
 
 #include <QByteArray>
@@ -30,17 +32,20 @@
 // Editors that can hold the focus when a step is recorded.
 enum TUndoEditor : quint8 { ueNone = 0, ueMagazines = 1, ueSlides = 2, ueTimeline = 3 };
 
+// How much of a table a step covers (the values are those the items have always carried).
+enum class TUndoScope : quint8 { None = 0, CurrentRow = 1, ListedRows = 2, WholeTable = 3 };
+
 // The pending-change record: what the next step touches, and the positions it ends at.
 struct TUndoInfo {
     bool DescriptionChanged = false;
     bool MagazinesChanged = false;
-    quint8 MagazineScope = 0;      // 0 none, 1 current row, 2 MagazineRows, 3 whole table
+    TUndoScope MagazineScope = TUndoScope::None; // ListedRows: MagazineRows
     Vector<int> MagazineRows;      // MagNo of each touched magazine, from index 1
     bool SlidesChanged = false;
-    quint8 SlideScope = 0;
+    TUndoScope SlideScope = TUndoScope::None;
     Vector<TSlidePos> SlideRows;   // each touched slot, from index 1
     bool ProgStepsChanged = false;
-    quint8 ProgStepScope = 0;
+    TUndoScope ProgStepScope = TUndoScope::None;
     Vector<int> ProgStepRows;      // ProgNo of each touched step, from index 1
     quint8 FocusedEditor = ueNone;
     qint32 MagazineRecNo = 0;
@@ -52,6 +57,16 @@ struct TUndoInfo {
     bool Empty() const
     {
         return !DescriptionChanged && !MagazinesChanged && !SlidesChanged && !ProgStepsChanged;
+    }
+
+    // A record of a step in the editor over the three tables with these scopes (None leaves a
+    // table untouched); listed rows go into the *Rows lists afterwards.
+    static TUndoInfo Of(TUndoEditor editor, TUndoScope magazines, TUndoScope slides,
+                        TUndoScope progSteps);
+    // All three tables whole: adding, deleting and renumbering steps or slots need it.
+    static TUndoInfo WholeShow(TUndoEditor editor)
+    {
+        return Of(editor, TUndoScope::WholeTable, TUndoScope::WholeTable, TUndoScope::WholeTable);
     }
 };
 
@@ -69,22 +84,31 @@ struct TUndoItem {
     qint64 Charge() const;
 };
 
-// What the undo list needs of the windows; every hook may stay empty (tests, no windows).
-struct TUndoHooks {
-    // The description as it stood when the description window was shown (before the change).
-    std::function<QStringList()> DescriptionBefore;
-    // The current description (WriteDescription).
-    std::function<QStringList()> WriteDescription;
-    // Takes a restored description over (ReadDescription).
-    std::function<void(const QStringList&)> ReadDescription;
+// What the undo list needs of the windows; the defaults are those of a show without windows.
+class TUndoView {
+public:
+    virtual ~TUndoView() = default;
     // Selected column of the grid of an editor (1..3); 0 when none.
-    std::function<int(int editor)> FocusedColumn;
+    virtual int FocusedColumn(int editor) { return 0; }
     // After a restore: select the column in the editor's grid and give it the focus.
-    std::function<void(int editor, int column)> FocusEditor;
+    virtual void FocusEditor(int editor, int column) {}
     // The history grew above the limit and the user asked to save the document now.
-    std::function<void()> SaveDocument;
+    virtual void SaveDocument() {}
     // Hourglass on and off around a push or restore.
-    std::function<void(bool busy)> BusyCursor;
+    virtual void BusyCursor(bool busy) {}
+};
+
+// The show's description as the undo steps keep it; the document keeps the texts. Without a
+// document the description is empty and a restored one goes nowhere.
+class TUndoDescription {
+public:
+    virtual ~TUndoDescription() = default;
+    // The description as it stood when the description window was shown (before the change).
+    virtual QStringList DescriptionBefore() { return {}; }
+    // The current description.
+    virtual QStringList CurrentDescription() { return {}; }
+    // Takes a restored description over.
+    virtual void RestoreDescription(const QStringList& lines) {}
 };
 
 class TUndoList {
@@ -95,7 +119,8 @@ public:
     TUndoList& operator=(const TUndoList&) = delete;
 
     TShowTables& Tables;
-    TUndoHooks Hooks;
+    TViewRef<TUndoView> View;
+    TViewRef<TUndoDescription> Description;
 
     // The pending scope of the step in progress.
     TUndoInfo UndoInfo;
@@ -116,9 +141,14 @@ public:
 
     // Copies the rows in scope of each requested table marked changed into its Undo twin.
     void TakeUndoSnapshot(bool magazines, bool slides, bool progSteps);
+    // Makes `record` the pending one and takes its snapshot, undo or not: the rules read the
+    // old values from the Undo twins.
+    void TakeUndoSnapshot(const TUndoInfo& record);
+    // The same while the setting UseUndoRedo is on; false (and nothing done) while it is off.
+    bool BeginUndoStep(const TUndoInfo& record);
     // Closes the step: records an item with its images and the current positions (a record
     // that marks nothing gives an item without images). Does nothing while the setting
-    // UseUndoRedo is off. Above MemoryLimit it asks whether to save (Hooks.SaveDocument).
+    // UseUndoRedo is off. Above MemoryLimit it asks whether to save (View->SaveDocument).
     void PushUndoItem();
     // Ends a step that changed nothing: the pending record is reset, no item is recorded.
     void DropUndoSnapshot();
@@ -165,4 +195,27 @@ private:
     void SnapshotTable(int table, const TUndoInfo& info);
 
     TSQLMemDatabase scratch_;
+};
+
+// One undo step as a scoped object. Construction starts its record and takes the snapshot
+// (not while undo is off, nor when `records` is false: the caller covers the change with a step
+// of its own); Commit marks the document modified and records the item (the mark only, when
+// the step does not record); Drop ends the pending record unrecorded. Leaving the scope
+// without either drops the record the step started.
+class TUndoStep {
+public:
+    TUndoStep(TUndoList& undo, TDocumentState& state, const TUndoInfo& record, bool records = true);
+    ~TUndoStep();
+    TUndoStep(const TUndoStep&) = delete;
+    TUndoStep& operator=(const TUndoStep&) = delete;
+
+    void Commit();
+    void Drop();
+
+private:
+    TUndoList& undo_;
+    TDocumentState& state_;
+    bool records_;
+    bool begun_ = false;
+    bool closed_ = false;
 };

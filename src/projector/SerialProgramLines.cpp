@@ -137,7 +137,7 @@ bool TDigitalPDialect::ReadProgramLineLocked(int n, QByteArray* reply)
         reply->clear(); // refused: there is no such line
         return true;
     }
-    if (got < 16 || !ParseProgramLineReply(ptTwinDigitalP, reply->left(19), nullptr)) {
+    if (got < 16 || !ParseProgramLineReply(ptTwinDigitalP, *reply, nullptr)) {
         SetError(got == 0 ? leNoAnswer : leBadAnswer);
         return false;
     }

@@ -23,11 +23,14 @@ const char* const ProperDistance =
 
 } // namespace
 
-TTimelineCheck::TTimelineCheck(TShowTables& tables, TUndoList& undo, bool& documentModified,
-                               bool& timelineCheckDone)
-    : Tables(tables), Undo(undo), DocumentModified(documentModified),
-      TimelineCheckDone(timelineCheckDone)
+TTimelineCheck::TTimelineCheck(TShowTables& tables, TUndoList& undo, TDocumentState& state)
+    : Tables(tables), Undo(undo), State(state)
 {
+}
+
+void TCheckView::Notice(int kind, int, const QString& text)
+{
+    MessageDlgEx(text, kind == 2 ? mtWarning : mtInformation, mbOK);
 }
 
 QString TTimelineCheck::TimeText(double time)
@@ -109,21 +112,12 @@ QString TTimelineCheck::WarningPreamble(int count)
 
 void TTimelineCheck::TimelineCheckExecute()
 {
-    if (Tables.Settings.UseUndoRedo) {
-        TUndoInfo& info = Undo.UndoInfo;
-        TUndoList::ResetUndoInfo(info);
-        info.MagazinesChanged = info.SlidesChanged = info.ProgStepsChanged = true;
-        info.MagazineScope = info.SlideScope = info.ProgStepScope = 3;
-        info.FocusedEditor = ueTimeline;
-        Undo.TakeUndoSnapshot(true, true, true);
-    }
-    auto close = [this] {
-        DocumentModified = true;
-        Undo.PushUndoItem();
-        if (Hooks.UpdateActionStates)
-            Hooks.UpdateActionStates(true);
+    TUndoStep step(Undo, State, TUndoInfo::WholeShow(ueTimeline));
+    auto close = [this, &step] {
+        step.Commit();
+        View->UpdateActionStates(true);
     };
-    if (TimelineCheckDone) {
+    if (State.TimelineCheckDone()) {
         UncheckTimeline();
         close();
         return;
@@ -131,14 +125,11 @@ void TTimelineCheck::TimelineCheckExecute()
 
     std::optional<TTableHandlerBracket> bracket;
     bracket.emplace(Tables, nullptr, true);
-    if (Hooks.UpdateActionStates)
-        Hooks.UpdateActionStates(true);
+    View->UpdateActionStates(true);
     const int former = Tables.GetCurrentProgNo(true);
-    if (Hooks.ClearSelections)
-        Hooks.ClearSelections();
+    View->ClearSelections();
     Tables.CalcMagTypeMix();
-    if (Hooks.CloseReport)
-        Hooks.CloseReport();
+    View->CloseReport();
     TimelineCheckErrorCount = TimelineCheckWarningCount = 0;
     TimelineCheckErrors.clear();
     TimelineCheckWarnings.clear();
@@ -148,7 +139,7 @@ void TTimelineCheck::TimelineCheckExecute()
     RunRuleGroups();
     insideCheck_ = false;
 
-    TimelineCheckDone = TimelineCheckErrorCount == 0;
+    State.SetTimelineCheckDone(TimelineCheckErrorCount == 0);
     if (TimelineCheckErrorCount > 0) {
         TimelineCheckErrors =
             T("Bei der Überprüfung der Timeline wurde(n) ") + N(TimelineCheckErrorCount) +
@@ -161,25 +152,22 @@ void TTimelineCheck::TimelineCheckExecute()
               "und Sie werden zur Stelle mit dem Fehler geführt.\n\n"
               "Folgende Fehler wurden festgestellt:\n\n") +
             TimelineCheckErrors;
-        if (Hooks.ShowReport)
-            Hooks.ShowReport(1,
-                             T("Die Timeline ist nicht in Ordnung! (") +
-                                 N(TimelineCheckErrorCount) + T(" Fehler)"),
-                             TimelineCheckErrors);
+        View->ShowReport(1,
+                         T("Die Timeline ist nicht in Ordnung! (") +
+                             N(TimelineCheckErrorCount) + T(" Fehler)"),
+                         TimelineCheckErrors);
     } else if (TimelineCheckWarningCount > 0) {
         TimelineCheckWarnings = WarningPreamble(TimelineCheckWarningCount) + TimelineCheckWarnings;
-        if (Hooks.ShowReport)
-            Hooks.ShowReport(0,
-                             T("Die Timeline ist nicht in Ordnung! (") +
-                                 N(TimelineCheckWarningCount) + T(" Warnung(en))"),
-                             TimelineCheckWarnings);
+        View->ShowReport(0,
+                         T("Die Timeline ist nicht in Ordnung! (") +
+                             N(TimelineCheckWarningCount) + T(" Warnung(en))"),
+                         TimelineCheckWarnings);
     }
 
     if (TimelineCheckErrorCount > 0) {
         bracket.reset();
-        if (Hooks.UpdateActionStates)
-            Hooks.UpdateActionStates(true);
-        CloseWithoutFinishing();
+        View->UpdateActionStates(true);
+        CloseWithoutFinishing(step);
         return;
     }
 
@@ -191,16 +179,14 @@ void TTimelineCheck::TimelineCheckExecute()
         TimelineCheckErrors.clear();
         TimelineCheckWarnings.clear();
         Findings.clear();
-        TimelineCheckDone = false;
-        CloseWithoutFinishing();
+        State.SetTimelineCheckDone(false);
+        CloseWithoutFinishing(step);
         return;
     }
-    if (Hooks.UpdateGridFooters)
-        Hooks.UpdateGridFooters(4, false);
-    if (Hooks.UpdateActionStates)
-        Hooks.UpdateActionStates(true);
+    View->UpdateGridFooters(4, false);
+    View->UpdateActionStates(true);
 
-    TimelineCheckDone = TimelineCheckErrorCount == 0;
+    State.SetTimelineCheckDone(TimelineCheckErrorCount == 0);
     const bool warnings = TimelineCheckWarningCount > 0;
     if (warnings) {
         // The sync-point findings of the finishing come after the first preamble: its count
@@ -210,35 +196,28 @@ void TTimelineCheck::TimelineCheckExecute()
             TimelineCheckWarnings.contains(end))
             TimelineCheckWarnings.remove(0, TimelineCheckWarnings.indexOf(end) + end.size());
         TimelineCheckWarnings = WarningPreamble(TimelineCheckWarningCount) + TimelineCheckWarnings;
-        if (Hooks.ShowReport)
-            Hooks.ShowReport(0,
-                             T("Die Timeline ist nicht in Ordnung! (") +
-                                 N(TimelineCheckWarningCount) + T(" Warnung(en))"),
-                             TimelineCheckWarnings);
+        View->ShowReport(0,
+                         T("Die Timeline ist nicht in Ordnung! (") +
+                             N(TimelineCheckWarningCount) + T(" Warnung(en))"),
+                         TimelineCheckWarnings);
     }
     const QString notice = T("Die Timeline ist ") + (warnings ? T("nicht ") : QString()) +
                            T("in Ordnung!\n(") + N(TimelineCheckErrorCount) + T(" Fehler, ") +
                            N(TimelineCheckWarningCount) + T(" Warnungen)");
-    if (Hooks.Notice)
-        Hooks.Notice(warnings ? 2 : 0, warnings ? 0 : 3, notice);
-    else
-        MessageDlgEx(notice, warnings ? mtWarning : mtInformation, mbOK);
+    View->Notice(warnings ? 2 : 0, warnings ? 0 : 3, notice);
     TimelineCheckRunning = false;
     close();
 }
 
-void TTimelineCheck::CloseWithoutFinishing()
+void TTimelineCheck::CloseWithoutFinishing(TUndoStep& step)
 {
     // The check's own changes (slide formats from pictures, added audio endings) must not stay
     // without an undo step and the modified mark.
-    if (changedByCheck_) {
-        DocumentModified = true;
-        Undo.PushUndoItem();
-    } else {
-        Undo.DropUndoSnapshot();
-    }
-    if (Hooks.UpdateActionStates)
-        Hooks.UpdateActionStates(true);
+    if (changedByCheck_)
+        step.Commit();
+    else
+        step.Drop();
+    View->UpdateActionStates(true);
 }
 
 bool TTimelineCheck::TrackCovered(int track)
@@ -657,25 +636,18 @@ bool TTimelineCheck::CheckAudioTrackTermination(int track)
             return;
         // Outside the timeline check the added ending is an undo step of its own; inside it
         // belongs to the check's step.
-        if (!insideCheck_ && Tables.Settings.UseUndoRedo) {
-            TUndoInfo& info = Undo.UndoInfo;
-            TUndoList::ResetUndoInfo(info);
-            info.ProgStepsChanged = true;
-            info.ProgStepScope = 2;
-            info.ProgStepRows.Append(target, 1);
-            info.FocusedEditor = ueTimeline;
-            Undo.TakeUndoSnapshot(true, true, true);
-        }
+        TUndoInfo ending =
+            TUndoInfo::Of(ueTimeline, TUndoScope::None, TUndoScope::None, TUndoScope::ListedRows);
+        ending.ProgStepRows.Append(target, 1);
+        TUndoStep step(Undo, State, ending, !insideCheck_);
         Tables.SetProgStepField(target, TShowTables::AudioFieldName(F("AudioFunction"), track),
                                 true, QString::number(endOfTimeline ? 13 : 6));
         Tables.SetProgStepField(target, TShowTables::AudioFieldName(F("AudioDissolve"), track),
                                 true, Tables.Settings.AudioDissolve);
-        if (insideCheck_) {
+        if (insideCheck_)
             MarkChanged();
-        } else {
-            DocumentModified = true;
-            Undo.PushUndoItem();
-        }
+        else
+            step.Commit();
         --TimelineCheckWarningCount;
         if (TimelineCheckWarningCount > 0)
             TimelineCheckWarnings +=
@@ -716,16 +688,14 @@ bool TTimelineCheck::CheckAudioTrackTermination(int track)
 
 bool TTimelineCheck::CheckAudioSyncPoints(int track)
 {
-    if (Tables.Hooks.BusyCursor)
-        Tables.Hooks.BusyCursor(true);
+    Tables.View->BusyCursor(true);
     TimelineCheckWarnings += T(">> Überprüfung der Audio-Synchronisations-Punkte ...\n");
     bool result = true;
     const int count = StepCount();
     for (int n = 1; n <= count; ++n)
         if (!ValidateAudioSyncPoint(n, track, Tables.GetAudioSyncPoint(n, track)).isEmpty())
             result = false;
-    if (Tables.Hooks.BusyCursor)
-        Tables.Hooks.BusyCursor(false);
+    Tables.View->BusyCursor(false);
     return result;
 }
 
@@ -739,11 +709,10 @@ bool TTimelineCheck::CheckAudioTrack(int track)
     const bool sync = CheckAudioSyncPoints(track);
     if (TimelineCheckWarningCount > 0) {
         TimelineCheckWarnings = WarningPreamble(TimelineCheckWarningCount) + TimelineCheckWarnings;
-        if (Hooks.ShowReport)
-            Hooks.ShowReport(0,
-                             T("Die Timeline ist nicht in Ordnung! (") +
-                                 N(TimelineCheckWarningCount) + T(" Warnung(en))"),
-                             TimelineCheckWarnings);
+        View->ShowReport(0,
+                         T("Die Timeline ist nicht in Ordnung! (") +
+                             N(TimelineCheckWarningCount) + T(" Warnung(en))"),
+                         TimelineCheckWarnings);
     }
     return order && termination && sync;
 }
@@ -870,8 +839,8 @@ QString TTimelineCheck::ValidateAudioSyncPoint(int n, int track, double time)
                 T("Es darf nicht in beiden Audio-Spuren gleichzeitig ein "
                   "Audio-Synchronisations-Punkt eingetragen sein (") + sync + T(")!\n"));
 
-    if (!result.isEmpty() && Hooks.IsTrackPaused && Hooks.IsTrackPaused(track) && Hooks.ChannelPlay)
-        Hooks.ChannelPlay(track);
+    if (!result.isEmpty() && View->IsTrackPaused(track))
+        View->ChannelPlay(track);
     return result;
 }
 
@@ -897,24 +866,20 @@ double TTimelineCheck::GetNullRowDissolve(int magNo)
 
 bool TTimelineCheck::FinishTimeline()
 {
-    if (Hooks.ConfirmFinishingOptions && !Hooks.ConfirmFinishingOptions())
+    if (!View->ConfirmFinishingOptions())
         return false;
     TimelineCheckRunning = true;
-    if (Hooks.CloseReport)
-        Hooks.CloseReport();
+    View->CloseReport();
     const int former = formerProgNo_;
     const int inFront = InsertNullRows(former);
     for (int t = 0; t < 2; ++t)
         if (TrackCovered(t))
             CheckAudioSyncPoints(t);
     Tables.GotoMagazine(1, true, false);
-    if (Tables.Hooks.SelectFirstVisibleColumn) {
-        Tables.Hooks.SelectFirstVisibleColumn(Tables.TableMagazine);
-        Tables.Hooks.SelectFirstVisibleColumn(Tables.TableSlide);
-    }
+    Tables.View->SelectFirstVisibleColumn(Tables.TableMagazine);
+    Tables.View->SelectFirstVisibleColumn(Tables.TableSlide);
     Tables.GotoProgStep(former + inFront, true, false);
-    if (Tables.Hooks.SelectFirstVisibleColumn)
-        Tables.Hooks.SelectFirstVisibleColumn(Tables.TableTimeline);
+    Tables.View->SelectFirstVisibleColumn(Tables.TableTimeline);
     return true;
 }
 
@@ -1002,15 +967,11 @@ void TTimelineCheck::UncheckTimeline()
             Tables.SetMagazineField(magNo, F("NullRowDissolve"), true, Tables.GetDissolve(p));
         }
     Tables.RemoveNullRows();
-    if (Hooks.UpdateGridFooters)
-        Hooks.UpdateGridFooters(4, false);
-    TimelineCheckDone = false;
+    View->UpdateGridFooters(4, false);
+    State.SetTimelineCheckDone(false);
     TSQLMemTable& visible = Tables.TableTimeline;
     if (visible.Active() && !visible.IsEmpty() && recNo > 0)
         visible.SetRecNo(std::min(recNo, visible.RecordCount()));
     const QString notice = T("Die Null-Zeilen wurden aus der Timeline entfernt!");
-    if (Hooks.Notice)
-        Hooks.Notice(0, 3, notice);
-    else
-        MessageDlgEx(notice, mtInformation, mbOK);
+    View->Notice(0, 3, notice);
 }

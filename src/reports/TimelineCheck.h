@@ -3,14 +3,16 @@
 // groups over magazines, slots and program steps, collects errors and warnings as numbered
 // report lines ("# 3: Programm-Nr. 7: ..."), finishes a correct timeline with its null rows,
 // and takes them out again. It also holds the audio track checks and the sync-point validator,
-// which add their findings to the same warning report. The main window owns one and gives it
-// its windows through TTimelineCheckHooks; tests use it without windows.
+// which add their findings to the same warning report. The show session owns one; a window
+// plugs in as its TCheckView; tests use it without windows.
 
+#include "app/ViewRef.h"
+#include "model/DocumentState.h"
 #include "model/ShowTables.h"
+#include "model/TableRules.h"
 #include "model/UndoList.h"
 
 #include <QString>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,38 +25,38 @@ struct TCheckFinding {
     QString Line;        // the whole line, "# " ... "\n"
 };
 
-// What the check needs of the windows; every hook may stay empty (tests, no windows).
-struct TTimelineCheckHooks {
+// What the check needs of the windows; the defaults are those of a show without windows.
+class TCheckView {
+public:
+    virtual ~TCheckView() = default;
     // Shows a report modeless in the long-message window (kind 0 warning, 1 error).
-    std::function<void(int kind, const QString& caption, const QString& text)> ShowReport;
+    virtual void ShowReport(int kind, const QString& caption, const QString& text) {}
     // Closes the long-message window if it is shown.
-    std::function<void()> CloseReport;
-    // A closing notice at the check's tool button (kind 0 "Hinweis!", 2 "Warnung!"). Empty:
-    // a message box of the matching type.
-    std::function<void(int kind, int duration, const QString& text)> Notice;
-    // The finishing options window; false when the user cancels it. Empty: confirmed.
-    std::function<bool()> ConfirmFinishingOptions;
-    std::function<void(bool all)> UpdateActionStates;
-    std::function<void(int mask, bool recount)> UpdateGridFooters;
+    virtual void CloseReport() {}
+    // A closing notice (kind 0 "Hinweis!", 2 "Warnung!"); the default is a message box of the
+    // matching type, a window shows it at the check's tool button.
+    virtual void Notice(int kind, int duration, const QString& text);
+    // The finishing options window; false when the user cancels it.
+    virtual bool ConfirmFinishingOptions() { return true; }
+    virtual void UpdateActionStates(bool all) {}
+    virtual void UpdateGridFooters(int mask, bool recount) {}
     // Empties the multi-row selections of the three grids.
-    std::function<void()> ClearSelections;
+    virtual void ClearSelections() {}
     // The audio player: track t is paused there (the window is visible), and resumes it.
-    std::function<bool(int track)> IsTrackPaused;
-    std::function<void(int track)> ChannelPlay;
+    virtual bool IsTrackPaused(int track) { return false; }
+    virtual void ChannelPlay(int track) {}
 };
 
-class TTimelineCheck {
+class TTimelineCheck : public TSyncPointValidator {
 public:
-    TTimelineCheck(TShowTables& tables, TUndoList& undo, bool& documentModified,
-                   bool& timelineCheckDone);
+    TTimelineCheck(TShowTables& tables, TUndoList& undo, TDocumentState& state);
     TTimelineCheck(const TTimelineCheck&) = delete;
     TTimelineCheck& operator=(const TTimelineCheck&) = delete;
 
     TShowTables& Tables;
     TUndoList& Undo;
-    bool& DocumentModified;
-    bool& TimelineCheckDone;
-    TTimelineCheckHooks Hooks;
+    TDocumentState& State;
+    TViewRef<TCheckView> View;
 
     // The last check's counts and report lists, and every finding as it was added.
     qint32 TimelineCheckErrorCount = 0;
@@ -77,11 +79,11 @@ public:
     bool CheckAudioTrack(int track);
     // Empty when time (a fraction of a day) is admissible as sync point of step n on the
     // track; else the message-box text of every finding, each also added as a warning.
-    QString ValidateAudioSyncPoint(int n, int track, double time);
+    QString ValidateAudioSyncPoint(int n, int track, double time) override;
 
     // Keeps the warning report and puts it back exactly (the sync-point rule's refusal).
-    void RememberWarnings();
-    void RestoreWarnings();
+    void RememberWarnings() override;
+    void RestoreWarnings() override;
 
     // ---- finishing (least form: the finishing options are asked, the steps stay as they
     // are; null rows and sync points as in a full finishing) ----
@@ -105,8 +107,9 @@ private:
     bool HoldsAudioFile(int n, int track);
     void ClearSyncPointField(int n, int track);
     void MarkChanged() { changedByCheck_ = true; }
-    // The check's own changes on a path without its undo step.
-    void CloseWithoutFinishing();
+    // Ends the check's undo step on a path that does not finish the timeline: recorded when the
+    // check changed the show itself, else dropped.
+    void CloseWithoutFinishing(TUndoStep& step);
     int StepCount();
     int MagazineCount();
     static QString WarningPreamble(int count);

@@ -2,6 +2,7 @@
 #include "app/SettingFields.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -243,5 +244,42 @@ TEST(DefaultsFile, GarbageNeverBreaksTheReader)
         ASSERT_GE(values.LightTableRowCount, 4);
         ASSERT_LE(values.ProjectorType, 2);
         ASSERT_GT(values.Dissolve, 0.0);
+    }
+}
+
+// A lone CR inside a line reads as the blank the writer would make of it, so that what was
+// read is written and read back the same (the fuzzer found texts that were not).
+TEST(DefaultsFile, ALoneCarriageReturnInATextIsABlank)
+{
+    QByteArray bytes = Fixture("factory.def");
+    bytes = WithValue(bytes, 13, "V1\rV2");      // FirmwareVersion
+    bytes = WithValue(bytes, 92, "\r \rFarbe");   // CustomColors: no blanks before a value
+    TDefaultValues values;
+    TMainWindowSettings window;
+    EXPECT_TRUE(Import(bytes, values, window).Refused.empty());
+    EXPECT_EQ(values.FirmwareVersion, "V1 V2");
+    EXPECT_EQ(values.CustomColors, "Farbe");
+}
+
+TEST(DefaultsFile, FuzzFindingsReadBackAsTheyAreWritten)
+{
+    const QStringList names = QDir(QStringLiteral(CARVELIN_TEST_DATA_DIR "/defaults")).entryList({"fuzz-*.def"});
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        TDefaultValues values;
+        TMainWindowSettings window;
+        const TDefaultsImport first = Import(Fixture(name.toLatin1().constData()), values, window);
+        EXPECT_LE(first.LinesRead, DefaultsFileLineCount);
+        for (const QString& text : {values.FirmwareVersion, values.CustomColors})
+            EXPECT_FALSE(text.contains(u'\r') || text.contains(u'\n') || text.startsWith(u' '));
+
+        const QByteArray written = DefaultsFileText(values, window);
+        TDefaultValues again;
+        TMainWindowSettings againWindow;
+        const TDefaultsImport second = Import(written, again, againWindow);
+        EXPECT_TRUE(second.Refused.empty()) << DefaultsImportReport(second).toStdString();
+        EXPECT_EQ(SettingsDump(again, againWindow), SettingsDump(values, window));
+        EXPECT_EQ(DefaultsFileText(again, againWindow), written);
     }
 }

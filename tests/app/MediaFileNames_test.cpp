@@ -60,9 +60,29 @@ TEST(MediaFileNames, OnlyPlainNamesBecomePaths)
 
 TEST(MediaFileNames, WaveformNamesAndReportTexts)
 {
-    EXPECT_EQ(WaveformNameOf("1234.mp3"), "1234.wfd");
-    EXPECT_EQ(WaveformNameOf("a.b.ogg"), "a.b.wfd");
-    EXPECT_EQ(WaveformNameOf("noext"), "noext.wfd");
+    // The cache lies beside its audio file, whatever dots the folders have.
+    const struct {
+        const char* Audio;
+        const char* Cache;
+    } names[] = {
+        {"/m/a.mp3", "/m/a.wfd"},
+        {"/m/b.mp3/a.mp3", "/m/b.mp3/a.wfd"},
+        {"/m/b.mp3s/a.mp3", "/m/b.mp3s/a.wfd"},
+        {"/m/a.b.ogg", "/m/a.b.wfd"},
+        {"/m/noext", "/m/noext.wfd"},
+        {"/m.d/noext", "/m.d/noext.wfd"},
+        {"C:\\x\\a.mp3", "C:\\x\\a.wfd"},
+        {"C:\\x.y\\noext", "C:\\x.y\\noext.wfd"},
+        {"/m/a.", "/m/a.wfd"},
+        {"/m/.mp3", "/m/.wfd"},
+        {"1234.mp3", "1234.wfd"},
+        {"a.b.ogg", "a.b.wfd"},
+        {"noext", "noext.wfd"},
+        {"", ""},
+        {"/m/", ""},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(WaveFormCacheName(n.Audio), n.Cache) << n.Audio;
     EXPECT_EQ(PrintableFileName("../x"), "\"../x\"");
     EXPECT_EQ(PrintableFileName(QString::fromLatin1("x\0y", 3)), "\"x\\x00y\"");
     EXPECT_EQ(PrintableFileName("a\tb"), "\"a\\x09b\"");

@@ -3,92 +3,31 @@
 #include "ShowFilesFixture.h"
 
 #include "common/DialogScript.h"
+#include "common/ParadoxWriter.h"
 #include "common/ShowFixture.h"
-#include "app/Cp1252.h"
 #include "files/ParadoxTable.h"
-
-#include <cstring>
-
-extern "C" {
-#include <paradox.h>
-}
 
 namespace {
 
-// One Paradox field: name, type, length; values per row (invalid = null).
-struct TPxColumn {
-    const char* Name;
-    char Type;
-    int Length;
-};
-
 void WriteParadox(const QString& path, const std::vector<TPxColumn>& columns, const std::vector<QVariantList>& rows)
 {
-    PX_boot();
-    pxdoc_t* doc = PX_new();
-    ASSERT_NE(doc, nullptr);
-    auto* fields = static_cast<pxfield_t*>(doc->malloc(doc, sizeof(pxfield_t) * columns.size(), "fields"));
-    for (size_t i = 0; i < columns.size(); ++i) {
-        fields[i].px_fname = static_cast<char*>(doc->malloc(doc, strlen(columns[i].Name) + 1, "name"));
-        strcpy(fields[i].px_fname, columns[i].Name);
-        fields[i].px_ftype = columns[i].Type;
-        fields[i].px_flen = columns[i].Length;
-        fields[i].px_fdc = 0;
-    }
-    ASSERT_GE(PX_create_file(doc, fields, int(columns.size()), QFile::encodeName(path).constData(), pxfFileTypNonIndexDB), 0);
-    for (const QVariantList& row : rows) {
-        std::vector<pxval_t*> values(columns.size());
-        std::vector<QByteArray> texts(columns.size());
-        for (size_t i = 0; i < columns.size(); ++i) {
-            pxval_t* v = static_cast<pxval_t*>(calloc(1, sizeof(pxval_t)));
-            v->type = columns[i].Type;
-            const QVariant& value = row.value(int(i));
-            v->isnull = !value.isValid();
-            if (value.isValid()) {
-                switch (columns[i].Type) {
-                case pxfAlpha:
-                    texts[i] = StringToCp1252(value.toString());
-                    v->value.str.val = texts[i].data();
-                    v->value.str.len = int(texts[i].size());
-                    break;
-                case pxfNumber: v->value.dval = value.toDouble(); break;
-                case pxfLogical: v->value.lval = value.toBool() ? 1 : 0; break;
-                default: v->value.lval = value.toInt(); break;
-                }
-            }
-            values[i] = v;
-        }
-        ASSERT_GE(PX_insert_record(doc, values.data()), 0);
-        for (pxval_t* v : values)
-            free(v);
-    }
-    PX_close(doc);
-    PX_delete(doc);
+    ASSERT_TRUE(WriteParadoxTable(path, columns, rows)) << path.toStdString();
 }
-
-const std::vector<TPxColumn> MagazineColumns = {
-    {"MagNo", pxfShort, 2}, {"MagNoArch", pxfShort, 2}, {"MagType", pxfAlpha, 30}, {"MagComment", pxfAlpha, 100}};
-const std::vector<TPxColumn> SlideColumns = {{"MagNo", pxfShort, 2},       {"SlideNo", pxfShort, 2},
-                                             {"Occupied", pxfLogical, 1},  {"Used", pxfLogical, 1},
-                                             {"SlideFormat", pxfAlpha, 15}, {"SlideComment", pxfAlpha, 100}};
-const std::vector<TPxColumn> TimelineColumns = {
-    {"ProgNo", pxfShort, 2},          {"MagNo", pxfShort, 2},         {"SlideNo", pxfShort, 2},
-    {"SlideNoAbs", pxfShort, 2},      {"SlideFormat", pxfAlpha, 15},  {"Brightness", pxfShort, 2},
-    {"MechFunction", pxfAlpha, 60},   {"LightFunction", pxfAlpha, 60}, {"Cut", pxfLogical, 1},
-    {"Dissolve", pxfNumber, 8},       {"ManualTimer", pxfLogical, 1}, {"Timer", pxfNumber, 8},
-    {"Timer_2", pxfShort, 2},         {"Counter", pxfShort, 2},       {"SlideComment", pxfAlpha, 100}};
 
 struct TLegacyDoc {
     QTemporaryDir dir;
     TShowFixture show{QString(), 2};  // projector type 2: fewer mechanical and light functions
-    QString document = dir.filePath(QStringLiteral("Alps.cvl"));
-    TShowFiles files{show.Tables, document};
+    TNamedDocument state{dir.filePath(QStringLiteral("Alps.cvl"))};
+    TShowFiles files{show.Tables, state};
+    TTestFilesView view;
     TShowTables& t = show.Tables;
     TLegacyDoc()
     {
         UseTableFileFormat();
-        files.Hooks.HideMediaDirs = [] { return false; };
+        view.Hide = false;
+        files.View.Set(&view);
     }
+    const QString& Document() const { return state.DocumentFileName(); }
 
     // Eight magazines (every type), the slots of the first with each format, one step per light
     // function.
@@ -108,7 +47,7 @@ struct TLegacyDoc {
         WriteParadox(db + "/Alps.mg.db", MagazineColumns, magazines);
         WriteParadox(db + "/Alps.sl.db", SlideColumns, slides);
         WriteParadox(db + "/Alps.tl.db", TimelineColumns, steps);
-        WriteBytes(document, MakeContainer("Beschreibung\r\n", ReadBytes(db + "/Alps.mg.db"),
+        WriteBytes(Document(), MakeContainer("Beschreibung\r\n", ReadBytes(db + "/Alps.mg.db"),
                                            ReadBytes(db + "/Alps.sl.db"), ReadBytes(db + "/Alps.tl.db")));
     }
 };
@@ -142,7 +81,7 @@ TEST(LegacyImport, ALegacyContainerConvertsWithEveryCode)
 {
     TLegacyDoc d;
     d.WriteLegacyContainer();
-    const QByteArray original = ReadBytes(d.document);
+    const QByteArray original = ReadBytes(d.Document());
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, "Die geöffnete Datei enthält DBE-Tabellen;\ndiese wurden in SQLMem-Tabellen konvertiert!");
     ASSERT_TRUE(d.files.FileSplit());
@@ -154,7 +93,7 @@ TEST(LegacyImport, ALegacyContainerConvertsWithEveryCode)
         EXPECT_FALSE(QFileInfo::exists(d.dir.filePath(gone))) << gone;
     for (const char* made : {"Alps.mg.tbl", "Alps.sl.tbl", "Alps.tl.tbl", "Alps/Audio", "Alps/Pictures"})
         EXPECT_TRUE(QFileInfo::exists(d.dir.filePath(made))) << made;
-    EXPECT_EQ(ReadBytes(d.document + ".dbe"), original);
+    EXPECT_EQ(ReadBytes(d.Document() + ".dbe"), original);
     EXPECT_EQ(ReadBytes(d.files.DescriptionFileName), "Beschreibung\r\n");
 
     // Read the written table files back into empty tables.
@@ -200,12 +139,12 @@ TEST(LegacyImport, ALegacyContainerConvertsWithEveryCode)
 TEST(LegacyImport, ADamagedParadoxPartIsReportedAndNotConverted)
 {
     TLegacyDoc d;
-    WriteBytes(d.document, MakeContainer("", QByteArray(200, 'x') + "Alps.mg.db", "junk", "junk"));
+    WriteBytes(d.Document(), MakeContainer("", QByteArray(200, 'x') + "Alps.mg.db", "junk", "junk"));
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, "konnte nicht konvertiert werden!");
     d.files.FileSplit();
     EXPECT_FALSE(QFileInfo::exists(d.dir.filePath("Alps.mg.tbl")));
-    EXPECT_TRUE(QFileInfo::exists(d.document + ".dbe"));
+    EXPECT_TRUE(QFileInfo::exists(d.Document() + ".dbe"));
 }
 
 TEST(LegacyImport, AValueTheShowCannotHoldStopsTheConversion)
@@ -219,12 +158,75 @@ TEST(LegacyImport, AValueTheShowCannotHoldStopsTheConversion)
     WriteParadox(db + "/Alps.mg.db", wide, {{100000, 0, MagTypeText(0), QString()}});
     WriteParadox(db + "/Alps.sl.db", SlideColumns, {});
     WriteParadox(db + "/Alps.tl.db", TimelineColumns, {});
-    WriteBytes(d.document, MakeContainer("", ReadBytes(db + "/Alps.mg.db"), ReadBytes(db + "/Alps.sl.db"),
+    WriteBytes(d.Document(), MakeContainer("", ReadBytes(db + "/Alps.mg.db"), ReadBytes(db + "/Alps.sl.db"),
                                          ReadBytes(db + "/Alps.tl.db")));
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, "konnte nicht konvertiert werden!");
     d.files.FileSplit();
     EXPECT_FALSE(QFileInfo::exists(d.dir.filePath("Alps.mg.tbl")));
     EXPECT_TRUE(d.t.TableMagazine.Active());
+    EXPECT_EQ(d.t.TableMagazineHidden.RecordCount(), 0);
+}
+
+// Tables whose layout does not hold together never reach pxlib, which would read past its
+// buffers or, on a block chain that loops, for ever: the fuzzer's findings and patched copies
+// of a sound table.
+TEST(LegacyImport, DamagedParadoxTablesAreRefusedWithAReason)
+{
+    QTemporaryDir dir;
+    const QString sound = dir.filePath("sound.db");
+    WriteParadox(sound, MagazineColumns, {{1, 0, MagTypeText(0), QString()}, {2, 0, MagTypeText(1), QString()},
+                                          {3, 0, MagTypeText(2), QString()}});
+    ASSERT_TRUE(ReadParadoxTable(sound));
+    ASSERT_EQ(ReadParadoxTable(sound)->Rows.size(), 3u);
+    const QByteArray bytes = ReadBytes(sound);
+    const int headerSize = quint8(bytes[2]) | quint8(bytes[3]) << 8;
+
+    struct Case {
+        const char* name;
+        QByteArray file;
+        const char* reason;
+    };
+    const auto patched = [&bytes](qsizetype at, std::initializer_list<char> with) {
+        QByteArray b = bytes;
+        qsizetype i = at;
+        for (char c : with)
+            b[i++] = c;
+        return b;
+    };
+    const QString fixtures = QStringLiteral(CARVELIN_TEST_DATA_DIR "/paradox/");
+    const Case cases[] = {
+        {"fuzz-block-cycle.db", ReadBytes(fixtures + "fuzz-block-cycle.db"), "Datenblöcke"},
+        {"fuzz-field-count.db", ReadBytes(fixtures + "fuzz-field-count.db"), "Kopf"},
+        {"fuzz-encrypted-block-chain.db", ReadBytes(fixtures + "fuzz-encrypted-block-chain.db"), "verschlüsselt"},
+        {"more records than blocks", patched(6, {4, 0, 0, 0}), "weniger Datensätze"},
+        {"first block beyond the file", patched(14, {9, 0}), "Datenblöcke"},
+        {"block holding more than a block", patched(headerSize + 4, {char(0xF0), 0x0F}), "Datenblöcke"},
+        {"record size not the fields' sum", patched(0, {char(bytes[0] + 1)}), "Kopf"},
+        {"memo field", patched(0x78 + 4, {pxfMemoBLOb}), "Typ 12"},
+        {"index file", patched(4, {pxfFileTypPrimIndex}), "keine Paradox-Tabelle"},
+        {"cut in the header", bytes.left(0x50), "keine Paradox-Tabelle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.file.isEmpty());
+        const QString path = dir.filePath("damaged.db");
+        WriteBytes(path, c.file);
+        QString error;
+        EXPECT_FALSE(ReadParadoxTable(path, &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+    }
+}
+
+TEST(LegacyImport, ALegacyContainerWithALoopingBlockChainIsNotConverted)
+{
+    TLegacyDoc d;
+    const QByteArray looping = ReadBytes(QStringLiteral(CARVELIN_TEST_DATA_DIR "/paradox/fuzz-block-cycle.db"));
+    ASSERT_FALSE(looping.isEmpty());
+    WriteBytes(d.Document(), MakeContainer("", looping + "Alps.mg.db", looping, looping));
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "konnte nicht konvertiert werden!\n\nDie Datenblöcke der Paradox-Tabelle sind beschädigt.");
+    d.files.FileSplit();
+    EXPECT_FALSE(QFileInfo::exists(d.dir.filePath("Alps.mg.tbl")));
     EXPECT_EQ(d.t.TableMagazineHidden.RecordCount(), 0);
 }

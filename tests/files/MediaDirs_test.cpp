@@ -9,10 +9,12 @@ namespace {
 struct TMediaDoc {
     QTemporaryDir dir;
     TShowFixture show;
-    QString document = dir.filePath(QStringLiteral("Alps.cvl"));
-    TShowFiles files{show.Tables, document};
-    bool hide = true;
-    TMediaDoc() { files.Hooks.HideMediaDirs = [this] { return hide; }; }
+    TNamedDocument state{dir.filePath(QStringLiteral("Alps.cvl"))};
+    TShowFiles files{show.Tables, state};
+    TTestFilesView view;
+    bool& hide = view.Hide;
+    TMediaDoc() { files.View.Set(&view); }
+    const QString& Document() const { return state.DocumentFileName(); }
     QStringList HiddenList() const
     {
         return QString::fromUtf8(ReadBytes(dir.filePath(".hidden"))).split(u'\n', Qt::SkipEmptyParts);
@@ -25,21 +27,21 @@ TEST(MediaDirs, CreatingHidesTheMediaFolderAndTheOptionShowsItAgain)
 {
     TMediaDoc d;
     WriteBytes(d.dir.filePath(".hidden"), "Other\n");
-    d.files.SetMediaDirs(d.document);
+    d.files.SetMediaDirs(d.Document());
     EXPECT_TRUE(QFileInfo(d.dir.filePath("Alps/Pictures")).isDir());
     EXPECT_TRUE(QFileInfo(d.dir.filePath("Alps/Audio")).isDir());
     EXPECT_EQ(d.files.AudioDir, d.dir.filePath("Alps/Audio"));
     EXPECT_EQ(d.show.Tables.AudioDir, d.files.AudioDir);
     EXPECT_EQ(d.HiddenList(), QStringList({"Other", "Alps"}));
 
-    d.files.SetMediaDirs(d.document);  // listed once only
+    d.files.SetMediaDirs(d.Document());  // listed once only
     EXPECT_EQ(d.HiddenList(), QStringList({"Other", "Alps"}));
     d.hide = false;
-    d.files.SetMediaDirs(d.document);
+    d.files.SetMediaDirs(d.Document());
     EXPECT_EQ(d.HiddenList(), QStringList({"Other"}));
 
     d.hide = true;
-    WriteBytes(d.document, "x");
+    WriteBytes(d.Document(), "x");
     WriteBytes(d.dir.filePath("Berg.cvl"), "x");
     QDir().mkdir(d.dir.filePath("Berg"));
     d.files.SetMediaDirsHidden(d.dir.path());
@@ -54,12 +56,12 @@ TEST(MediaDirs, MovingEmptiesTheTargetAndRemovesTheSource)
 {
     TMediaDoc d;
     const QString berg = d.dir.filePath("Berg.cvl");
-    d.files.CreateMediaDirs(d.document);
+    d.files.CreateMediaDirs(d.Document());
     d.files.CreateMediaDirs(berg);
     WriteBytes(d.dir.filePath("Alps/Audio/a.mp3"), "a");
     WriteBytes(d.dir.filePath("Alps/Pictures/p.jpg"), "p");
     WriteBytes(d.dir.filePath("Berg/Audio/old.mp3"), "old");
-    d.files.MoveMediaDirs(d.document, berg);
+    d.files.MoveMediaDirs(d.Document(), berg);
     EXPECT_FALSE(QFileInfo::exists(d.dir.filePath("Alps")));
     EXPECT_FALSE(QFileInfo::exists(d.dir.filePath("Berg/Audio/old.mp3")));
     EXPECT_EQ(ReadBytes(d.dir.filePath("Berg/Audio/a.mp3")), "a");
@@ -71,27 +73,27 @@ TEST(MediaDirs, CopyingOverwritesAndCopyingOntoItselfDoesNothing)
 {
     TMediaDoc d;
     const QString berg = d.dir.filePath("Berg.cvl");
-    d.files.CreateMediaDirs(d.document);
+    d.files.CreateMediaDirs(d.Document());
     WriteBytes(d.dir.filePath("Alps/Audio/a.mp3"), "new");
     QFile::setPermissions(d.dir.filePath("Alps/Audio/a.mp3"), QFileDevice::ReadOwner);
-    d.files.CopyMediaDirs(d.document, berg, false);
+    d.files.CopyMediaDirs(d.Document(), berg, false);
     EXPECT_EQ(ReadBytes(d.dir.filePath("Berg/Audio/a.mp3")), "new");
     EXPECT_TRUE(QFileInfo(d.dir.filePath("Berg/Audio/a.mp3")).permissions() & QFileDevice::WriteOwner);
     WriteBytes(d.dir.filePath("Berg/Audio/other.mp3"), "o");
-    d.files.CopyMediaDirs(d.document, berg, true);
+    d.files.CopyMediaDirs(d.Document(), berg, true);
     EXPECT_FALSE(QFileInfo::exists(d.dir.filePath("Berg/Audio/other.mp3")));
-    d.files.CopyMediaDirs(d.document, d.document, true);
+    d.files.CopyMediaDirs(d.Document(), d.Document(), true);
     EXPECT_EQ(ReadBytes(d.dir.filePath("Alps/Audio/a.mp3")), "new");
 }
 
 TEST(MediaDirs, RemovingKeepsFoldersWithHiddenFiles)
 {
     TMediaDoc d;
-    d.files.CreateMediaDirs(d.document);
+    d.files.CreateMediaDirs(d.Document());
     WriteBytes(d.dir.filePath("Alps/Audio/a.mp3"), "a");
     WriteBytes(d.dir.filePath("Alps/Audio/.keep"), "hidden");
     WriteBytes(d.dir.filePath("Alps/Pictures/p.jpg"), "p");
-    d.files.RemoveMediaDirs(d.document);
+    d.files.RemoveMediaDirs(d.Document());
     EXPECT_FALSE(QFileInfo::exists(d.dir.filePath("Alps/Audio/a.mp3")));
     EXPECT_FALSE(QFileInfo::exists(d.dir.filePath("Alps/Pictures")));
     EXPECT_TRUE(QFileInfo::exists(d.dir.filePath("Alps/Audio/.keep")));
@@ -101,7 +103,7 @@ TEST(MediaDirs, RemovingKeepsFoldersWithHiddenFiles)
 TEST(MediaDirs, ListingSeesPlainFilesOnly)
 {
     TMediaDoc d;
-    d.files.CreateMediaDirs(d.document);
+    d.files.CreateMediaDirs(d.Document());
     EXPECT_FALSE(TShowFiles::FolderHasFiles(d.dir.filePath("Alps/Audio")));
     WriteBytes(d.dir.filePath("Alps/Audio/.hidden"), "h");
     QDir().mkdir(d.dir.filePath("Alps/Audio/sub"));

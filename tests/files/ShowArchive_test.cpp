@@ -17,15 +17,17 @@ struct TArchiveDoc {
     QTemporaryDir root;
     QString folder = root.filePath(QStringLiteral("Shows"));
     TShowFixture show;
-    QString document = folder + QStringLiteral("/Alps.cvl");
-    TShowFiles files{show.Tables, document};
-    bool exclude = false;
+    TNamedDocument state{folder + QStringLiteral("/Alps.cvl")};
+    TShowFiles files{show.Tables, state};
+    TTestFilesView view;
+    bool& exclude = view.Exclude;
     TArchiveDoc()
     {
         QDir().mkpath(folder);
-        files.Hooks.ExcludeMediaFiles = [this] { return exclude; };
-        files.Hooks.HideMediaDirs = [] { return false; };
+        view.Hide = false;
+        files.View.Set(&view);
     }
+    const QString& Document() const { return state.DocumentFileName(); }
 };
 
 QStringList EntryNames(const QString& archive)
@@ -74,61 +76,61 @@ void WriteZip(const QString& path, const std::vector<std::pair<QByteArray, QByte
 TEST(ShowArchive, APackedShowHoldsTheContainerAndItsAudioOnly)
 {
     TArchiveDoc d;
-    WriteBytes(d.document, "container");
-    d.files.CreateMediaDirs(d.document);
+    WriteBytes(d.Document(), "container");
+    d.files.CreateMediaDirs(d.Document());
     WriteBytes(d.folder + "/Alps/Audio/1234.mp3", "audio one");
     WriteBytes(d.folder + "/Alps/Audio/1235.mp3", "audio two");
     WriteBytes(d.folder + "/Alps/Audio/.hiddenfile", "not packed");
-    ASSERT_TRUE(d.files.PackDocument(d.document, false));
+    ASSERT_TRUE(d.files.PackDocument(d.Document(), false));
     EXPECT_EQ(d.files.FSpecArgs, QStringList({"Alps.cvl", "Alps/Audio/*.*"}));
-    EXPECT_EQ(EntryNames(d.document + ".zip"),
+    EXPECT_EQ(EntryNames(d.Document() + ".zip"),
               QStringList({"Alps.cvl", "Alps/Audio/1234.mp3", "Alps/Audio/1235.mp3"}));
-    EXPECT_TRUE(d.files.IsShowArchive(d.document + ".zip", false));
+    EXPECT_TRUE(d.files.IsShowArchive(d.Document() + ".zip", false));
     EXPECT_EQ(d.files.AudioDir, d.folder + "/Alps/Audio");
 }
 
 TEST(ShowArchive, PackingAgainRemovesStaleEntriesAndSkipsUnchangedFiles)
 {
     TArchiveDoc d;
-    WriteBytes(d.document, "container");
-    d.files.CreateMediaDirs(d.document);
+    WriteBytes(d.Document(), "container");
+    d.files.CreateMediaDirs(d.Document());
     WriteBytes(d.folder + "/Alps/Audio/1234.mp3", "audio one");
     WriteBytes(d.folder + "/Alps/Audio/1235.mp3", "audio two");
     WriteBytes(d.folder + "/Alps/Pictures/p1.jpg", "picture");
-    ASSERT_TRUE(d.files.PackDocument(d.document, false));
+    ASSERT_TRUE(d.files.PackDocument(d.Document(), false));
     EXPECT_EQ(d.files.LastPack.Added, 4);
 
     QFile::remove(d.folder + "/Alps/Audio/1235.mp3");
-    ASSERT_TRUE(d.files.PackDocument(d.document, false));
+    ASSERT_TRUE(d.files.PackDocument(d.Document(), false));
     EXPECT_EQ(d.files.LastPack.Deleted, 1);
     EXPECT_EQ(d.files.LastPack.Added + d.files.LastPack.Replaced, 0);
-    EXPECT_EQ(EntryNames(d.document + ".zip"),
+    EXPECT_EQ(EntryNames(d.Document() + ".zip"),
               QStringList({"Alps.cvl", "Alps/Audio/1234.mp3", "Alps/Pictures/p1.jpg"}));
 
     // A file changed later is replaced.
-    QFile f(d.document);
+    QFile f(d.Document());
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
     f.close();
-    ASSERT_TRUE(d.files.PackDocument(d.document, false));
+    ASSERT_TRUE(d.files.PackDocument(d.Document(), false));
     EXPECT_EQ(d.files.LastPack.Replaced, 1);
 
     // Media excluded: only the container stays.
     d.exclude = true;
-    ASSERT_TRUE(d.files.PackDocument(d.document, false));
-    EXPECT_EQ(EntryNames(d.document + ".zip"), QStringList({"Alps.cvl"}));
+    ASSERT_TRUE(d.files.PackDocument(d.Document(), false));
+    EXPECT_EQ(EntryNames(d.Document() + ".zip"), QStringList({"Alps.cvl"}));
     d.exclude = false;
-    ASSERT_TRUE(d.files.PackDocument(d.document, true));
-    EXPECT_EQ(EntryNames(d.document + ".zip").size(), 3);
+    ASSERT_TRUE(d.files.PackDocument(d.Document(), true));
+    EXPECT_EQ(EntryNames(d.Document() + ".zip").size(), 3);
 }
 
 TEST(ShowArchive, PackingASecondDocumentTestsItsOwnMediaFolders)
 {
     TArchiveDoc d;
-    WriteBytes(d.document, "alps");
-    d.files.CreateMediaDirs(d.document);
+    WriteBytes(d.Document(), "alps");
+    d.files.CreateMediaDirs(d.Document());
     WriteBytes(d.folder + "/Alps/Audio/a.mp3", "a");
-    ASSERT_TRUE(d.files.PackDocument(d.document, false));
+    ASSERT_TRUE(d.files.PackDocument(d.Document(), false));
     const QString berg = d.folder + "/Berg.cvl";
     WriteBytes(berg, "berg");
     ASSERT_TRUE(d.files.PackDocument(berg, false));

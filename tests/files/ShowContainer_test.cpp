@@ -12,8 +12,9 @@ QByteArray TableBytes(const char* name) { return QByteArray("ACS1....") + name +
 struct TContainerDoc {
     QTemporaryDir dir;
     TShowFixture show;
-    QString document = dir.filePath(QStringLiteral("Alps.cvl"));
-    TShowFiles files{show.Tables, document};
+    TNamedDocument state{dir.filePath(QStringLiteral("Alps.cvl"))};
+    TShowFiles files{show.Tables, state};
+    const QString& Document() const { return state.DocumentFileName(); }
 };
 
 } // namespace
@@ -94,21 +95,21 @@ TEST(ShowContainer, SplitAndJoinGiveTheSameBytesWithAnEmptyPart)
     const QByteArray original = MakeContainer("", TableBytes("TableMagazineSave_V08"), TableBytes("TableSlideSave_V08"),
                                               TableBytes("TableTimelineSave_V08"));
     ASSERT_TRUE(original.startsWith("         0\n"));
-    WriteBytes(d.document, original);
+    WriteBytes(d.Document(), original);
 
     ASSERT_TRUE(d.files.FileSplit());
     EXPECT_EQ(d.files.TableVersion, 8);
     EXPECT_EQ(d.files.DescriptionFileName, d.dir.filePath("Alps.txt"));
     EXPECT_EQ(QFileInfo(d.files.DescriptionFileName).size(), 0);
     EXPECT_EQ(ReadBytes(d.files.SlideTableFileName), TableBytes("TableSlideSave_V08"));
-    EXPECT_EQ(QFileInfo(d.files.SlideTableFileName).lastModified(), QFileInfo(d.document).lastModified());
+    EXPECT_EQ(QFileInfo(d.files.SlideTableFileName).lastModified(), QFileInfo(d.Document()).lastModified());
 
-    QFile::remove(d.document);
+    QFile::remove(d.Document());
     ASSERT_TRUE(d.files.FileJoin(false));
-    EXPECT_EQ(ReadBytes(d.document), original);
+    EXPECT_EQ(ReadBytes(d.Document()), original);
     EXPECT_TRUE(QFileInfo::exists(d.files.TimelineTableFileName));
     ASSERT_TRUE(d.files.FileJoin(true));
-    EXPECT_EQ(ReadBytes(d.document), original);
+    EXPECT_EQ(ReadBytes(d.Document()), original);
     EXPECT_FALSE(QFileInfo::exists(d.files.TimelineTableFileName));
 }
 
@@ -116,7 +117,7 @@ TEST(ShowContainer, AHeaderPromisingTooMuchGivesShortPartsAndFalse)
 {
     TContainerDoc d;
     const QByteArray parts = TableBytes("TableMagazineSave_V08") + "SL" + "TL";
-    WriteBytes(d.document, FormatContainerHeader({0, parts.size() - 4, 2, 500}) + parts);
+    WriteBytes(d.Document(), FormatContainerHeader({0, parts.size() - 4, 2, 500}) + parts);
     EXPECT_FALSE(d.files.FileSplit());
     EXPECT_EQ(ReadBytes(d.files.TimelineTableFileName), "TL");
 }
@@ -124,13 +125,13 @@ TEST(ShowContainer, AHeaderPromisingTooMuchGivesShortPartsAndFalse)
 TEST(ShowContainer, SplitRefusesAFileWithoutTables)
 {
     TContainerDoc d;
-    WriteBytes(d.document, MakeContainer("text", "no tables", "", ""));
+    WriteBytes(d.Document(), MakeContainer("text", "no tables", "", ""));
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, "ist keine gültige *.cvl-Datei!");
     EXPECT_FALSE(d.files.FileSplit());
     EXPECT_FALSE(QFileInfo::exists(d.dir.filePath("Alps.txt")));
 
-    QFile::remove(d.document);
+    QFile::remove(d.Document());
     dialogs.Answer(mrOk, "konnte nicht geöffnet werden!");
     dialogs.Answer(mrOk, "ist keine gültige *.cvl-Datei!");
     EXPECT_FALSE(d.files.FileSplit());
@@ -139,15 +140,15 @@ TEST(ShowContainer, SplitRefusesAFileWithoutTables)
 TEST(ShowContainer, JoinWithAMissingPartLeavesNoDocument)
 {
     TContainerDoc d;
-    WriteBytes(d.document, MakeContainer("d", TableBytes("M"), "s", "t"));
+    WriteBytes(d.Document(), MakeContainer("d", TableBytes("M"), "s", "t"));
     ASSERT_TRUE(d.files.FileSplit());
-    const QByteArray before = ReadBytes(d.document);
+    const QByteArray before = ReadBytes(d.Document());
     QFile::remove(d.files.SlideTableFileName);
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, "Eine oder mehrere der Einzel-Dateien existieren nicht (mehr)!");
-    const QString document = d.document;
+    const QString document = d.Document();
     EXPECT_FALSE(d.files.FileJoin(true));
-    EXPECT_TRUE(d.document.isEmpty());
+    EXPECT_TRUE(d.Document().isEmpty());
     EXPECT_TRUE(d.files.DescriptionFileName.isEmpty());
     EXPECT_EQ(ReadBytes(document), before);  // the container is untouched
 }
@@ -155,29 +156,29 @@ TEST(ShowContainer, JoinWithAMissingPartLeavesNoDocument)
 TEST(ShowContainer, AFailedJoinKeepsTheOldContainer)
 {
     TContainerDoc d;
-    WriteBytes(d.document, MakeContainer("d", TableBytes("M"), "s", "t"));
+    WriteBytes(d.Document(), MakeContainer("d", TableBytes("M"), "s", "t"));
     ASSERT_TRUE(d.files.FileSplit());
     // The container's place is taken by a folder: the new container cannot replace it.
-    QFile::rename(d.document, d.document + ".old");
-    QDir().mkdir(d.document);
-    WriteBytes(d.document + "/keep", "kept");
+    QFile::rename(d.Document(), d.Document() + ".old");
+    QDir().mkdir(d.Document());
+    WriteBytes(d.Document() + "/keep", "kept");
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, "konnte nicht weggeschrieben werden!");
     EXPECT_FALSE(d.files.FileJoin(true));
-    EXPECT_EQ(ReadBytes(d.document + "/keep"), "kept");
+    EXPECT_EQ(ReadBytes(d.Document() + "/keep"), "kept");
     EXPECT_TRUE(QFileInfo::exists(d.files.DescriptionFileName));  // parts stay after a failed join
 }
 
 TEST(ShowContainer, ALegacyProbeCopiesTheDocumentEachTime)
 {
     TContainerDoc d;
-    WriteBytes(d.document, MakeContainer("", "Alps.mg.db", "", ""));
+    WriteBytes(d.Document(), MakeContainer("", "Alps.mg.db", "", ""));
     EXPECT_TRUE(d.files.FileCheck());
     EXPECT_TRUE(d.files.HasLegacyTables);
-    EXPECT_EQ(ReadBytes(d.document + ".dbe"), ReadBytes(d.document));
-    WriteBytes(d.document, MakeContainer("changed", "Alps.mg.db", "", ""));
-    QFile::setPermissions(d.document + ".dbe", QFileDevice::ReadOwner);
+    EXPECT_EQ(ReadBytes(d.Document() + ".dbe"), ReadBytes(d.Document()));
+    WriteBytes(d.Document(), MakeContainer("changed", "Alps.mg.db", "", ""));
+    QFile::setPermissions(d.Document() + ".dbe", QFileDevice::ReadOwner);
     EXPECT_TRUE(d.files.FileCheck());
-    EXPECT_EQ(ReadBytes(d.document + ".dbe"), ReadBytes(d.document));
-    EXPECT_TRUE(QFileInfo(d.document + ".dbe").permissions() & QFileDevice::WriteOwner);
+    EXPECT_EQ(ReadBytes(d.Document() + ".dbe"), ReadBytes(d.Document()));
+    EXPECT_TRUE(QFileInfo(d.Document() + ".dbe").permissions() & QFileDevice::WriteOwner);
 }

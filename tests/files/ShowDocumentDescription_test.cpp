@@ -98,7 +98,7 @@ TEST(ShowDescription, ThePartComesBackWholeThroughOpenSaveCloseAndOpen)
         const QString part = maker.Path("Alpen.txt");
 
         TDocumentFixture f;
-        f.Document = doc;
+        f.State.SetDocumentFileName(doc);
         {
             ScriptedDialogs dialogs;
             if (c.Information)
@@ -106,13 +106,13 @@ TEST(ShowDescription, ThePartComesBackWholeThroughOpenSaveCloseAndOpen)
             ASSERT_TRUE(f.Doc.FileOpenExecute());
         }
         EXPECT_EQ(f.Doc.SlideShowDescr, c.Texts);
-        f.DocumentModified = true;
+        f.State.SetDocumentModified(true);
         ASSERT_TRUE(f.Doc.FileSaveExecute());
         EXPECT_EQ(ReadBytes(part), saved);
         f.Doc.FileCloseExecute();
         ASSERT_TRUE(f.Files.IsShowArchive(doc, false));
 
-        f.Document = doc;
+        f.State.SetDocumentFileName(doc);
         ASSERT_TRUE(f.Doc.FileOpenExecute());
         EXPECT_EQ(f.Doc.SlideShowDescr, c.Texts);
         EXPECT_EQ(ReadBytes(part), saved);

@@ -1,6 +1,7 @@
 #pragma once
 // Test support for the document flows: a show model, its show files and undo list, and the
-// document flows over them in a temporary folder, with scripted save-dialog answers.
+// document flows over them in a temporary folder, with scripted dialog answers and a window
+// that records what it was shown.
 
 #include "../common/DialogScript.h"
 #include "../common/ShowFixture.h"
@@ -29,17 +30,41 @@ public:
         QDir().mkpath(Root + QStringLiteral("DiaShows"));
         Files.UntitledPath = Root + QStringLiteral("Journal/NewFile.cvl");
         Doc.SlideShowsDir = Root + QStringLiteral("DiaShows/");
-        Doc.Hooks.DriveKind = [this](const QString&) { return Drive; };
-        Doc.Hooks.SaveDialog = [this](const QString& title, const QString&, const QString&) {
-            SaveDialogTitles << title;
-            if (SaveAnswers.empty())
-                return QString();
-            const QString a = SaveAnswers.front();
-            SaveAnswers.pop_front();
-            return a;
-        };
-        Doc.Hooks.Options = [this] { return Options; };
+        Doc.View.Set(&View);
     }
+
+    // The window of the flows: the drive, the options and the dialog answers as the test sets
+    // them; the cursor, the wait window, the caption and the media reports as they were shown.
+    struct TView : TDocumentView {
+        explicit TView(TDocumentFixture& f) : Fixture(f) {}
+        TDriveKind DriveKind(const QString&) override { return Fixture.Drive; }
+        TDocumentOptions Options() override { return Fixture.Options; }
+        QString OpenDialog(const QString&) override { return OpenAnswer; }
+        QString SaveDialog(const QString& title, const QString&, const QString&) override
+        {
+            Fixture.SaveDialogTitles << title;
+            if (Fixture.SaveAnswers.empty())
+                return QString();
+            const QString a = Fixture.SaveAnswers.front();
+            Fixture.SaveAnswers.pop_front();
+            return a;
+        }
+        void BusyCursor(bool on) override { Busy += on ? 1 : -1; }
+        void ShowWait(const QString&) override { WaitShown = true; }
+        void CloseWait() override { WaitShown = false; }
+        void SetCaption(const QString& name) override { Caption = name; }
+        void AfterClose() override { Caption.clear(); }
+        void MediaReport(const QString& title, const QStringList& lines, bool) override
+        {
+            MediaReports << title + u'\n' + lines.join(u'\n');
+        }
+        TDocumentFixture& Fixture;
+        QString OpenAnswer;
+        int Busy = 0;
+        bool WaitShown = false;
+        QString Caption;  // empty: the application title alone
+        QStringList MediaReports;
+    };
 
     QString Path(const QString& name) const { return Root + QStringLiteral("DiaShows/") + name; }
 
@@ -50,18 +75,18 @@ public:
     {
         Show.Build(description);
         const QString path = Path(name);
-        Document = path;
+        State.SetDocumentFileName(path);
         Files.CreateMediaDirs(path);
         Files.SetMediaDirs(path);
         WriteBytes(QDir(Files.AudioDir).filePath(QStringLiteral("a.mp3")), "ID3 audio bytes");
         Show.Set(1, QStringLiteral("AudioAliasName"), QStringLiteral("a.mp3"));
         Show.Set(1, QStringLiteral("AudioFileName"), QString(Root + QStringLiteral("gone/a.mp3")));
         Show.SetSlot(1, 1, QStringLiteral("SlideComment"), comment);
-        DocumentOpen = true;
-        DocumentModified = true;
+        State.SetDocumentOpen(true);
+        State.SetDocumentModified(true);
         EXPECT_TRUE(Doc.FileSaveExecute());
         Doc.FileCloseExecute();
-        EXPECT_FALSE(DocumentOpen);
+        EXPECT_FALSE(State.DocumentOpen());
         return path;
     }
 
@@ -72,14 +97,14 @@ public:
     {
         Show.Build(description);
         const QString path = Path(name);
-        Document = path;
-        DocumentOpen = true;
+        State.SetDocumentFileName(path);
+        State.SetDocumentOpen(true);
         EXPECT_TRUE(Doc.FileSaveExecute());
         WriteBytes(PartFileNames(path).Description, text);
         EXPECT_TRUE(Files.FileJoin(true));
         Files.RemoveMediaDirs(path);
-        Document.clear();
-        DocumentOpen = false;
+        State.SetDocumentFileName(QString());
+        State.SetDocumentOpen(false);
         return path;
     }
 
@@ -92,7 +117,7 @@ public:
     void SetSlotComment(const QString& text)
     {
         Show.SetSlot(1, 1, QStringLiteral("SlideComment"), text);
-        DocumentModified = true;
+        State.SetDocumentModified(true);
     }
 
     // The names in a folder, sorted; folders end with '/'. The file managers' ".hidden" list
@@ -128,12 +153,11 @@ public:
     QTemporaryDir Dir;
     QString Root;
     TShowFixture Show;
-    QString Document;
-    TShowFiles Files{Show.Tables, Document};
+    TDocumentState State;
+    TShowFiles Files{Show.Tables, State};
     TUndoList Undo{Show.Tables};
-    bool DocumentOpen = false, DocumentNew = false, DocumentModified = false, TimelineCheckDone = false,
-         MayClose = true;
-    TShowDocument Doc{Show.Tables, Undo, Files, DocumentOpen, DocumentNew, DocumentModified, TimelineCheckDone, MayClose};
+    TShowDocument Doc{Show.Tables, Undo, Files, State};
+    TView View{*this};
     TDriveKind Drive = dkFixed;
     TDocumentOptions Options;
     std::deque<QString> SaveAnswers;

@@ -56,7 +56,7 @@ bool SaveInChild(TDocumentFixture& f, const QString& document, qint64 delayUs)
 {
     return KillInChild(
         [&] {
-            f.Document = document;
+            f.State.SetDocumentFileName(document);
             if (!f.Doc.FileOpenExecute())
                 return false;
             f.SetSlotComment(QStringLiteral("neu"));
@@ -108,7 +108,7 @@ TEST(ShowDocumentKill, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewShow)
             SaveInChild(f, doc, delay);
         }
         TDocumentFixture check;
-        check.Document = doc;
+        check.State.SetDocumentFileName(doc);
         ScriptedDialogs dialogs;
         ASSERT_TRUE(check.Doc.FileOpenExecute());
         const QString comment = check.SlotComment();
@@ -154,7 +154,7 @@ TEST(ShowDocumentKill, AShowKilledWhileOpenKeepsItsMediaInTheBackup)
 
         const bool killed = KillInChild(
             [&] {
-                f.Document = doc;
+                f.State.SetDocumentFileName(doc);
                 if (!f.Doc.FileOpenExecute())
                     return false;
                 if (saved)
@@ -172,7 +172,7 @@ TEST(ShowDocumentKill, AShowKilledWhileOpenKeepsItsMediaInTheBackup)
         ASSERT_TRUE(f.Files.IsShowArchive(doc + ".zip", false));
 
         ScriptedDialogs dialogs;
-        f.Document = doc;
+        f.State.SetDocumentFileName(doc);
         ASSERT_TRUE(f.Doc.FileOpenExecute());
         EXPECT_EQ(f.SlotComment(), saved ? "neu" : "alt");
         EXPECT_EQ(MediaEntries(doc + ".bak"), media);
@@ -180,7 +180,7 @@ TEST(ShowDocumentKill, AShowKilledWhileOpenKeepsItsMediaInTheBackup)
         f.Doc.FileCloseExecute();
         EXPECT_EQ(MediaEntries(doc), media);
         EXPECT_EQ(MediaEntries(doc + ".bak"), media);
-        f.Document = doc;
+        f.State.SetDocumentFileName(doc);
         ASSERT_TRUE(f.Doc.FileOpenExecute());
         EXPECT_EQ(f.SlotComment(), saved ? "neu" : "alt");
         f.Doc.FileCloseExecute();

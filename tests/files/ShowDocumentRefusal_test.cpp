@@ -7,22 +7,6 @@
 
 namespace {
 
-// What the windows show, kept by the hooks of the document flows.
-struct TWindowState {
-    int Busy = 0;
-    bool WaitShown = false;
-    QString Caption;  // empty: the application title alone
-};
-
-void WatchWindow(TDocumentFixture& f, TWindowState& w)
-{
-    f.Doc.Hooks.BusyCursor = [&w](bool on) { w.Busy += on ? 1 : -1; };
-    f.Doc.Hooks.ShowWait = [&w](const QString&) { w.WaitShown = true; };
-    f.Doc.Hooks.CloseWait = [&w] { w.WaitShown = false; };
-    f.Doc.Hooks.SetCaption = [&w](const QString& name) { w.Caption = name; };
-    f.Doc.Hooks.AfterClose = [&w] { w.Caption.clear(); };
-}
-
 QStringList Names(const std::map<QString, QByteArray>& tree)
 {
     QStringList names;
@@ -59,8 +43,8 @@ TEST(ShowDocumentRefusal, ARefusedFileGetsOneMessageAndLeavesNothingBehind)
                 SCOPED_TRACE(std::string(file.Name) + (fromDialog ? ", open dialog" : ", command line") +
                              (oldBackup ? ", with an older backup" : ""));
                 TDocumentFixture f;
-                TWindowState window;
-                WatchWindow(f, window);
+                // What the window shows, as the flows told it.
+                const TDocumentFixture::TView& window = f.View;
                 const QString doc = f.Path("Show.cvl");
                 if (file.Exists)
                     WriteBytes(doc, file.Bytes);
@@ -69,9 +53,9 @@ TEST(ShowDocumentRefusal, ARefusedFileGetsOneMessageAndLeavesNothingBehind)
                 const auto before = TDocumentFixture::Tree(f.Root);
 
                 if (fromDialog)
-                    f.Doc.Hooks.OpenDialog = [&doc](const QString&) { return doc; };
+                    f.View.OpenAnswer = doc;
                 else
-                    f.Document = doc;
+                    f.State.SetDocumentFileName(doc);
                 ScriptedDialogs dialogs;
                 dialogs.Answer(mrOk, QString::fromUtf8(file.Message));
                 dialogs.OnShown([&](const TMessageDlgRequest& r) {
@@ -80,12 +64,12 @@ TEST(ShowDocumentRefusal, ARefusedFileGetsOneMessageAndLeavesNothingBehind)
                     EXPECT_EQ(window.Busy, 0);
                     EXPECT_FALSE(window.WaitShown);
                     EXPECT_EQ(window.Caption, QString());
-                    EXPECT_FALSE(f.DocumentOpen);
-                    EXPECT_EQ(f.Document, QString());
+                    EXPECT_FALSE(f.State.DocumentOpen());
+                    EXPECT_EQ(f.State.DocumentFileName(), QString());
                 });
                 EXPECT_FALSE(f.Doc.FileOpenExecute());
                 EXPECT_EQ(dialogs.Shown().size(), 1u);
-                EXPECT_FALSE(f.DocumentOpen);
+                EXPECT_FALSE(f.State.DocumentOpen());
                 const auto after = TDocumentFixture::Tree(f.Root);
                 EXPECT_EQ(Names(after), Names(before));
                 EXPECT_TRUE(after == before);
@@ -99,16 +83,15 @@ TEST(ShowDocumentRefusal, ATableThatCannotBeReadEndsTheOpeningWithTheShowUnchang
     for (const bool neverClosed : {false, true}) {
         SCOPED_TRACE(neverClosed ? "never closed" : "archive");
         TDocumentFixture f;
-        TWindowState window;
-        WatchWindow(f, window);
+        const TDocumentFixture::TView& window = f.View;
         f.Show.Build(QStringLiteral("mags: 6 6; steps: 1/1 1/2 2/3"));
         const QString doc = f.Path("Alps.cvl");
-        f.Document = doc;
+        f.State.SetDocumentFileName(doc);
         f.Files.CreateMediaDirs(doc);
         f.Files.SetMediaDirs(doc);
         WriteBytes(f.Path("Alps/Audio/a.mp3"), "ID3 audio bytes");
         f.Show.Set(1, QStringLiteral("AudioAliasName"), QStringLiteral("a.mp3"));
-        f.DocumentOpen = true;
+        f.State.SetDocumentOpen(true);
         ASSERT_TRUE(f.Doc.FileSaveExecute());
         const QString slots = f.Path("Alps.sl.tbl");
         QByteArray body = ReadBytes(slots);
@@ -122,10 +105,10 @@ TEST(ShowDocumentRefusal, ATableThatCannotBeReadEndsTheOpeningWithTheShowUnchang
             f.Doc.FileCloseExecute();  // joins the cut part and packs it with the audio
             ASSERT_TRUE(f.Files.IsShowArchive(doc, false));
         }
-        f.DocumentOpen = false;
+        f.State.SetDocumentOpen(false);
         const auto before = TDocumentFixture::Tree(f.Root);
 
-        f.Document = doc;
+        f.State.SetDocumentFileName(doc);
         ScriptedDialogs dialogs;
         dialogs.Answer(mrOk, QStringLiteral("Beim Lesen der Tabelle 'TableSlide'"));
         dialogs.OnShown([&](const TMessageDlgRequest&) {
@@ -135,8 +118,8 @@ TEST(ShowDocumentRefusal, ATableThatCannotBeReadEndsTheOpeningWithTheShowUnchang
         });
         EXPECT_FALSE(f.Doc.FileOpenExecute());
         EXPECT_EQ(dialogs.Shown().size(), 1u);
-        EXPECT_FALSE(f.DocumentOpen);
-        EXPECT_EQ(f.Document, QString());
+        EXPECT_FALSE(f.State.DocumentOpen());
+        EXPECT_EQ(f.State.DocumentFileName(), QString());
         EXPECT_EQ(f.Show.Tables.TableSlideHidden.RecordCount(), 0);
         const auto after = TDocumentFixture::Tree(f.Root);
         EXPECT_EQ(Names(after), Names(before));

@@ -11,11 +11,11 @@ TEST(ShowDocument, OpeningAnArchiveSpreadsItAndClosingPacksItBack)
     EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Alps.cvl"}));
     const QByteArray archive = ReadBytes(alps);
 
-    f.Document = alps;
+    f.State.SetDocumentFileName(alps);
     ScriptedDialogs dialogs;
     ASSERT_TRUE(f.Doc.FileOpenExecute());
-    EXPECT_TRUE(f.DocumentOpen);
-    EXPECT_FALSE(f.DocumentModified);
+    EXPECT_TRUE(f.State.DocumentOpen());
+    EXPECT_FALSE(f.State.DocumentModified());
     EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())),
               (QStringList{"Alps/", "Alps.cvl", "Alps.cvl.bak", "Alps.cvl.zip", "Alps.mg.tbl", "Alps.sl.tbl",
                            "Alps.tl.tbl", "Alps.txt"}));
@@ -25,13 +25,13 @@ TEST(ShowDocument, OpeningAnArchiveSpreadsItAndClosingPacksItBack)
     EXPECT_EQ(f.SlotComment(), "alt");
 
     f.Doc.FileCloseExecute();
-    EXPECT_TRUE(f.MayClose);
+    EXPECT_TRUE(f.State.MayClose());
     EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Alps.cvl", "Alps.cvl.bak"}));
     EXPECT_TRUE(f.Files.IsShowArchive(alps, false));
 
     // Without the backup option only the archive stays.
     f.Options.CreateBackupFile = false;
-    f.Document = alps;
+    f.State.SetDocumentFileName(alps);
     ASSERT_TRUE(f.Doc.FileOpenExecute());
     f.Doc.FileCloseExecute();
     EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Alps.cvl"}));
@@ -44,7 +44,7 @@ TEST(ShowDocument, ARenamedArchiveOpensUnderItsNewName)
     const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
     const QString berge = f.Path("Berge.cvl");
     ASSERT_TRUE(QFile::rename(alps, berge));
-    f.Document = berge;
+    f.State.SetDocumentFileName(berge);
     ASSERT_TRUE(f.Doc.FileOpenExecute());
     for (const char* name : {"Berge.txt", "Berge.mg.tbl", "Berge.sl.tbl", "Berge.tl.tbl", "Berge/Audio/a.mp3"})
         EXPECT_TRUE(QFileInfo::exists(f.Path(name))) << name;
@@ -65,7 +65,7 @@ TEST(ShowDocument, TheSaveQuestionDecidesWhatTheArchiveHolds)
         SCOPED_TRACE(c.Answer);
         TDocumentFixture f;
         const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
-        f.Document = alps;
+        f.State.SetDocumentFileName(alps);
         ASSERT_TRUE(f.Doc.FileOpenExecute());
         // The change also drops the audio from step 1: a No must not let the clean-up delete it.
         f.SetSlotComment(QStringLiteral("neu"));
@@ -73,14 +73,14 @@ TEST(ShowDocument, TheSaveQuestionDecidesWhatTheArchiveHolds)
         ScriptedDialogs dialogs;
         dialogs.Answer(c.Answer, TShowDocument::SaveQuestionText);
         f.Doc.FileCloseExecute();
-        EXPECT_EQ(f.MayClose, c.Reopen);
-        EXPECT_EQ(f.DocumentOpen, !c.Reopen);
+        EXPECT_EQ(f.State.MayClose(), c.Reopen);
+        EXPECT_EQ(f.State.DocumentOpen(), !c.Reopen);
         if (!c.Reopen) {
             EXPECT_EQ(f.SlotComment(), "neu");
-            EXPECT_TRUE(f.DocumentModified);
+            EXPECT_TRUE(f.State.DocumentModified());
             continue;
         }
-        f.Document = alps;
+        f.State.SetDocumentFileName(alps);
         ASSERT_TRUE(f.Doc.FileOpenExecute());
         EXPECT_EQ(f.SlotComment(), c.Comment);
         EXPECT_EQ(QFileInfo::exists(f.Path("Alps/Audio/a.mp3")), c.Answer == mrNo);
@@ -91,13 +91,13 @@ TEST(ShowDocument, ClosingWithNoRestoresTheSavedStateWhateverTheUndoListHolds)
 {
     TDocumentFixture f;
     const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
-    f.Document = alps;
+    f.State.SetDocumentFileName(alps);
     ASSERT_TRUE(f.Doc.FileOpenExecute());
     // Two recorded edits: undoing only the first item would leave the first edit in place.
     for (const char* text : {"eins", "zwei"}) {
         f.Undo.ResetUndoInfo(f.Undo.UndoInfo);
         f.Undo.UndoInfo.SlidesChanged = true;
-        f.Undo.UndoInfo.SlideScope = 3;
+        f.Undo.UndoInfo.SlideScope = TUndoScope::WholeTable;
         f.Undo.TakeUndoSnapshot(false, true, false);
         f.SetSlotComment(QString::fromLatin1(text));
         f.Undo.PushUndoItem();
@@ -106,7 +106,7 @@ TEST(ShowDocument, ClosingWithNoRestoresTheSavedStateWhateverTheUndoListHolds)
     ScriptedDialogs dialogs;
     dialogs.Answer(mrNo, TShowDocument::SaveQuestionText);
     f.Doc.FileCloseExecute();
-    f.Document = alps;
+    f.State.SetDocumentFileName(alps);
     ASSERT_TRUE(f.Doc.FileOpenExecute());
     EXPECT_EQ(f.SlotComment(), "alt");
 }
@@ -115,11 +115,11 @@ TEST(ShowDocument, AFailedSaveKeepsTheChangesAndSaysSo)
 {
     TDocumentFixture f;
     const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
-    f.Document = alps;
+    f.State.SetDocumentFileName(alps);
     ASSERT_TRUE(f.Doc.FileOpenExecute());
     f.Undo.ResetUndoInfo(f.Undo.UndoInfo);
     f.Undo.UndoInfo.SlidesChanged = true;
-    f.Undo.UndoInfo.SlideScope = 3;
+    f.Undo.UndoInfo.SlideScope = TUndoScope::WholeTable;
     f.Undo.TakeUndoSnapshot(false, true, false);
     f.SetSlotComment(QStringLiteral("neu"));
     f.Undo.PushUndoItem();
@@ -134,9 +134,9 @@ TEST(ShowDocument, AFailedSaveKeepsTheChangesAndSaysSo)
         dialogs.Answer(mrOk, QStringLiteral("konnten nicht zusammengefügt"));
         EXPECT_FALSE(f.Doc.FileSaveExecute());
     }
-    EXPECT_TRUE(f.DocumentModified);
+    EXPECT_TRUE(f.State.DocumentModified());
     EXPECT_EQ(f.Undo.UndoCount, 1);
-    EXPECT_EQ(f.Document, alps);
+    EXPECT_EQ(f.State.DocumentFileName(), alps);
 
     // A part that cannot be written stops the save before the join.
     ASSERT_TRUE(QDir().rmdir(alps));
@@ -149,7 +149,7 @@ TEST(ShowDocument, AFailedSaveKeepsTheChangesAndSaysSo)
         dialogs.Answer(mrOk, QStringLiteral("nicht gespeichert"));
         EXPECT_FALSE(f.Doc.FileSaveExecute());
     }
-    EXPECT_TRUE(f.DocumentModified);
+    EXPECT_TRUE(f.State.DocumentModified());
     EXPECT_EQ(f.Undo.UndoCount, 1);
     EXPECT_EQ(ReadBytes(alps), container);
 }
@@ -159,21 +159,21 @@ TEST(ShowDocument, SaveAsLeavesTheOldDocumentAsItWas)
     TDocumentFixture f;
     const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
     const QByteArray before = ReadBytes(alps);
-    f.Document = alps;
+    f.State.SetDocumentFileName(alps);
     ASSERT_TRUE(f.Doc.FileOpenExecute());
     f.SetSlotComment(QStringLiteral("neu"));
     const QString berge = f.Path("Berge.cvl");
     f.SaveAnswers.push_back(berge);
     ASSERT_TRUE(f.Doc.FileSaveAsExecute());
-    EXPECT_EQ(f.Document, berge);
-    EXPECT_FALSE(f.DocumentModified);
+    EXPECT_EQ(f.State.DocumentFileName(), berge);
+    EXPECT_FALSE(f.State.DocumentModified());
     EXPECT_EQ(ReadBytes(alps), before);
     EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())),
               (QStringList{"Alps.cvl", "Alps.cvl.bak", "Berge/", "Berge.cvl", "Berge.cvl.bak", "Berge.mg.tbl",
                            "Berge.sl.tbl", "Berge.tl.tbl", "Berge.txt"}));
     EXPECT_TRUE(QFileInfo::exists(f.Path("Berge/Audio/a.mp3")));
     f.Doc.FileCloseExecute();
-    f.Document = berge;
+    f.State.SetDocumentFileName(berge);
     ASSERT_TRUE(f.Doc.FileOpenExecute());
     EXPECT_EQ(f.SlotComment(), "neu");
 }
@@ -182,7 +182,7 @@ TEST(ShowDocument, SaveAsOntoTheSameNameKeepsWhatItWrote)
 {
     TDocumentFixture f;
     const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
-    f.Document = alps;
+    f.State.SetDocumentFileName(alps);
     ASSERT_TRUE(f.Doc.FileOpenExecute());
     f.SetSlotComment(QStringLiteral("neu"));
     f.SaveAnswers.push_back(alps);
@@ -190,7 +190,7 @@ TEST(ShowDocument, SaveAsOntoTheSameNameKeepsWhatItWrote)
     EXPECT_FALSE(f.Files.IsShowArchive(alps, false));  // still the open container
     EXPECT_TRUE(QFileInfo::exists(alps + ".zip"));
     f.Doc.FileCloseExecute();
-    f.Document = alps;
+    f.State.SetDocumentFileName(alps);
     ASSERT_TRUE(f.Doc.FileOpenExecute());
     EXPECT_EQ(f.SlotComment(), "neu");
 }
@@ -204,11 +204,11 @@ TEST(ShowDocument, AFailedSplitPutsTheArchiveBackUnderItsName)
     QFile::remove(f.Path("inner.cvl"));
     const QByteArray bytes = ReadBytes(broken);
     ASSERT_TRUE(f.Files.IsShowArchive(broken, false));
-    f.Document = broken;
+    f.State.SetDocumentFileName(broken);
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, QStringLiteral("ist keine gültige *.cvl-Datei"));  // one message, no second one
     EXPECT_FALSE(f.Doc.FileOpenExecute());
-    EXPECT_FALSE(f.DocumentOpen);
+    EXPECT_FALSE(f.State.DocumentOpen());
     EXPECT_EQ(ReadBytes(broken), bytes);
     EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Broken.cvl"}));
 }
@@ -219,8 +219,8 @@ TEST(ShowDocument, UntitledShowsLeaveNoWorkingFilesBehind)
     {   // unchanged, closed
         TDocumentFixture f;
         f.Doc.FileNewExecute();
-        EXPECT_TRUE(f.DocumentOpen);
-        EXPECT_TRUE(f.DocumentNew);
+        EXPECT_TRUE(f.State.DocumentOpen());
+        EXPECT_TRUE(f.State.DocumentNew());
         EXPECT_TRUE(QFileInfo::exists(f.Files.UntitledPath));
         f.Doc.FileCloseExecute();
         EXPECT_EQ(TDocumentFixture::Listing(f.Root + "Journal"), emptyJournal);
@@ -229,7 +229,7 @@ TEST(ShowDocument, UntitledShowsLeaveNoWorkingFilesBehind)
         TDocumentFixture f;
         f.Doc.FileNewExecute();
         f.Show.Build(QStringLiteral("mags: 6; steps: 1/1"));
-        f.DocumentModified = true;
+        f.State.SetDocumentModified(true);
         ScriptedDialogs dialogs;
         dialogs.Answer(mrNo, TShowDocument::SaveQuestionText);
         f.Doc.FileCloseExecute();
@@ -242,16 +242,16 @@ TEST(ShowDocument, UntitledShowsLeaveNoWorkingFilesBehind)
         f.Show.Build(QStringLiteral("mags: 6; steps: 1/1"));
         WriteBytes(QDir(f.Files.AudioDir).filePath("b.mp3"), "audio");
         f.Show.Set(1, QStringLiteral("AudioAliasName"), QStringLiteral("b.mp3"));
-        f.DocumentModified = true;
+        f.State.SetDocumentModified(true);
         f.SaveAnswers.push_back(f.Path("Neu.cvl"));
         ScriptedDialogs dialogs;
         dialogs.Answer(mrYes, TShowDocument::SaveQuestionText);
         f.Doc.FileCloseExecute();
-        EXPECT_TRUE(f.MayClose);
+        EXPECT_TRUE(f.State.MayClose());
         EXPECT_EQ(TDocumentFixture::Listing(f.Root + "Journal"), emptyJournal);
         EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Neu.cvl"}));
         EXPECT_TRUE(f.Files.IsShowArchive(f.Path("Neu.cvl"), false));
-        f.Document = f.Path("Neu.cvl");
+        f.State.SetDocumentFileName(f.Path("Neu.cvl"));
         ASSERT_TRUE(f.Doc.FileOpenExecute());
         EXPECT_TRUE(QFileInfo::exists(f.Path("Neu/Audio/b.mp3")));
     }
@@ -261,7 +261,7 @@ TEST(ShowDocument, UntitledShowsLeaveNoWorkingFilesBehind)
         WriteBytes(QDir(f.Files.AudioDir).filePath("c.mp3"), "audio");
         f.SaveAnswers.push_back(f.Path("Gespeichert.cvl"));
         ASSERT_TRUE(f.Doc.FileSaveExecute());
-        EXPECT_FALSE(f.DocumentNew);
+        EXPECT_FALSE(f.State.DocumentNew());
         EXPECT_EQ(TDocumentFixture::Listing(f.Root + "Journal"), emptyJournal);
         EXPECT_TRUE(QFileInfo::exists(f.Path("Gespeichert/Audio/c.mp3")));
     }
@@ -272,18 +272,18 @@ TEST(ShowDocument, NewAfterASavedShowForgetsItsName)
     TDocumentFixture f;
     const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
     const QByteArray before = ReadBytes(alps);
-    f.Document = alps;
+    f.State.SetDocumentFileName(alps);
     ASSERT_TRUE(f.Doc.FileOpenExecute());
     // New while the show is open closes it first.
     f.Doc.FileNewExecute();
-    EXPECT_EQ(f.Document, f.Files.UntitledPath);
+    EXPECT_EQ(f.State.DocumentFileName(), f.Files.UntitledPath);
     f.Show.Build(QStringLiteral("mags: 6; steps: 1/2"));
-    f.DocumentModified = true;
+    f.State.SetDocumentModified(true);
     // Save asks for a name: nothing goes to the old show.
     EXPECT_FALSE(f.Doc.FileSaveExecute());
     EXPECT_EQ(f.SaveDialogTitles, (QStringList{"Datei speichern ..."}));
     EXPECT_EQ(ReadBytes(alps), before);
-    EXPECT_EQ(f.Document, f.Files.UntitledPath);
+    EXPECT_EQ(f.State.DocumentFileName(), f.Files.UntitledPath);
 }
 
 TEST(ShowDocument, MissingMediaTakeTheCheckBack)
@@ -292,21 +292,21 @@ TEST(ShowDocument, MissingMediaTakeTheCheckBack)
     // The timeline ends with a null row (checked); step 2 names audio that exists nowhere.
     const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"), QStringLiteral("mags: 6; steps: 1/1 1/2 -"));
     {
-        f.Document = alps;
+        f.State.SetDocumentFileName(alps);
         ASSERT_TRUE(f.Doc.FileOpenExecute());
-        EXPECT_TRUE(f.TimelineCheckDone);
+        EXPECT_TRUE(f.State.TimelineCheckDone());
         f.Show.Set(2, QStringLiteral("AudioAliasName"), QStringLiteral("z.mp3"));
         f.Show.Set(2, QStringLiteral("AudioFileName"), QString(f.Root + "nowhere/z.mp3"));
-        f.DocumentModified = true;
+        f.State.SetDocumentModified(true);
         ScriptedDialogs dialogs;
         dialogs.Answer(mrYes, TShowDocument::SaveQuestionText);
         f.Doc.FileCloseExecute();
     }
-    f.Document = alps;
+    f.State.SetDocumentFileName(alps);
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, QStringLiteral("annuliert"));
     ASSERT_TRUE(f.Doc.FileOpenExecute());
-    EXPECT_FALSE(f.TimelineCheckDone);
+    EXPECT_FALSE(f.State.TimelineCheckDone());
     EXPECT_EQ(f.Doc.MissingAudioCount, 1);
 }
 
@@ -316,12 +316,12 @@ TEST(ShowDocument, DriveChecksAbandonWithThePathBack)
     const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
     {   // a removable drive, answered No: nothing opens, nothing changes on disk
         f.Drive = dkRemovable;
-        f.Document = alps;
+        f.State.SetDocumentFileName(alps);
         ScriptedDialogs dialogs;
         dialogs.Answer(mrNo, QStringLiteral("Diskette"));
         EXPECT_FALSE(f.Doc.FileOpenExecute());
-        EXPECT_EQ(f.Document, alps);
-        EXPECT_FALSE(f.DocumentOpen);
+        EXPECT_EQ(f.State.DocumentFileName(), alps);
+        EXPECT_FALSE(f.State.DocumentOpen());
         EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Alps.cvl"}));
     }
     {   // a read-only drive without a copy
@@ -329,7 +329,7 @@ TEST(ShowDocument, DriveChecksAbandonWithThePathBack)
         ScriptedDialogs dialogs;
         dialogs.Answer(mrNo, QStringLiteral("CD-ROM"));
         EXPECT_FALSE(f.Doc.FileOpenExecute());
-        EXPECT_EQ(f.Document, alps);
+        EXPECT_EQ(f.State.DocumentFileName(), alps);
     }
     {   // saving onto a read-only drive is refused
         f.Drive = dkFixed;
@@ -339,8 +339,8 @@ TEST(ShowDocument, DriveChecksAbandonWithThePathBack)
         f.Drive = dkReadOnly;
         dialogs.Answer(mrOk, QStringLiteral("gesichert werden"));
         EXPECT_FALSE(f.Doc.FileSaveExecute());
-        EXPECT_EQ(f.Document, alps);
-        EXPECT_TRUE(f.DocumentModified);
+        EXPECT_EQ(f.State.DocumentFileName(), alps);
+        EXPECT_TRUE(f.State.DocumentModified());
     }
 }
 
@@ -350,10 +350,10 @@ TEST(ShowDocument, RecentFilesOpenOnlyWhileNoShowIsOpen)
     const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
     const QString berge = f.MakeArchive(QStringLiteral("Berge.cvl"));
     f.Doc.HistoryListClick(alps);
-    EXPECT_EQ(f.Document, alps);
-    EXPECT_TRUE(f.DocumentOpen);
+    EXPECT_EQ(f.State.DocumentFileName(), alps);
+    EXPECT_TRUE(f.State.DocumentOpen());
     f.Doc.HistoryListClick(berge);
-    EXPECT_EQ(f.Document, alps);
+    EXPECT_EQ(f.State.DocumentFileName(), alps);
 }
 
 TEST(DriveCheck, MountsDecideTheDriveKind)
@@ -389,11 +389,11 @@ TEST(ShowDocument, AnOldVersionIsConvertedAndMarkedModified)
     TDocumentFixture maker;
     maker.Show.Build(QStringLiteral("mags: 6; steps: 1/1 1/2"));
     const QString doc = maker.Path("Alt.cvl");
-    maker.Document = doc;
+    maker.State.SetDocumentFileName(doc);
     maker.Files.CreateMediaDirs(doc);
     maker.Files.SetMediaDirs(doc);
     maker.Show.SetSlot(1, 1, QStringLiteral("PictureAliasName"), QStringLiteral("p.jpg"));
-    maker.DocumentOpen = true;
+    maker.State.SetDocumentOpen(true);
     ASSERT_TRUE(maker.Doc.FileSaveExecute());
     QByteArray bytes = ReadBytes(doc);
     ASSERT_TRUE(bytes.contains("TableTimelineSave_V08"));
@@ -402,12 +402,12 @@ TEST(ShowDocument, AnOldVersionIsConvertedAndMarkedModified)
     WriteBytes(QDir(maker.Files.PicturesDir).filePath("p.jpg"), "JPEG bytes");
 
     TDocumentFixture f;
-    f.Document = doc;
+    f.State.SetDocumentFileName(doc);
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, QStringLiteral("in das neue\nFormat konvertiert"));
     ASSERT_TRUE(f.Doc.FileOpenExecute());
     EXPECT_EQ(f.Files.TableVersion, 2);
-    EXPECT_TRUE(f.DocumentModified);
+    EXPECT_TRUE(f.State.DocumentModified());
     EXPECT_EQ(f.Show.Tables.GetSlidePicture(TSlidePos(1, 1)), QByteArray("JPEG bytes"));
     EXPECT_FALSE(QFileInfo::exists(QDir(f.Files.PicturesDir).filePath("p.jpg")));
     EXPECT_FALSE(QFileInfo::exists(doc + ".zip"));  // a bare container makes no archive on opening
@@ -417,7 +417,7 @@ TEST(ShowDocument, ReopenDiscardsTheChanges)
 {
     TDocumentFixture f;
     const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
-    f.Document = alps;
+    f.State.SetDocumentFileName(alps);
     ASSERT_TRUE(f.Doc.FileOpenExecute());
     f.SetSlotComment(QStringLiteral("neu"));
     ScriptedDialogs dialogs;
@@ -426,20 +426,20 @@ TEST(ShowDocument, ReopenDiscardsTheChanges)
     EXPECT_EQ(f.SlotComment(), "neu");
     dialogs.Answer(mrYes, QStringLiteral("Alle Änderungen gehen verloren"));
     f.Doc.FileReOpenExecute();
-    EXPECT_TRUE(f.DocumentOpen);
-    EXPECT_FALSE(f.DocumentModified);
-    EXPECT_EQ(f.Document, alps);
+    EXPECT_TRUE(f.State.DocumentOpen());
+    EXPECT_FALSE(f.State.DocumentModified());
+    EXPECT_EQ(f.State.DocumentFileName(), alps);
     EXPECT_EQ(f.SlotComment(), "alt");
 
     // The untitled show reopens as a fresh untitled show.
     f.Doc.FileCloseExecute();
     f.Doc.FileNewExecute();
     f.Show.Build(QStringLiteral("mags: 6"));
-    f.DocumentModified = true;
+    f.State.SetDocumentModified(true);
     dialogs.Answer(mrYes, QStringLiteral("Alle Änderungen gehen verloren"));
     f.Doc.FileReOpenExecute();
-    EXPECT_TRUE(f.DocumentOpen);
-    EXPECT_TRUE(f.DocumentNew);
+    EXPECT_TRUE(f.State.DocumentOpen());
+    EXPECT_TRUE(f.State.DocumentNew());
     EXPECT_EQ(f.Show.Tables.TableMagazineHidden.RecordCount(), 0);
 }
 
@@ -448,14 +448,14 @@ TEST(ShowDocument, AnOldPictureFolderLineIsToldAndDropped)
     TDocumentFixture maker;
     maker.Show.Build(QStringLiteral("mags: 6; steps: 1/1"));
     const QString doc = maker.Path("Alt.cvl");
-    maker.Document = doc;
+    maker.State.SetDocumentFileName(doc);
     maker.Doc.SlideShowDescr = QStringList{"DIRNAME_PICTURES C:\\Bilder\\Alpen", "Titel", "Autor",
                                            "DIRNAME_PICTURES D:\\Zweite", "", "", ""};
-    maker.DocumentOpen = true;
+    maker.State.SetDocumentOpen(true);
     ASSERT_TRUE(maker.Doc.FileSaveExecute());
 
     TDocumentFixture f;
-    f.Document = doc;
+    f.State.SetDocumentFileName(doc);
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, QStringLiteral("Verzeichnisses\nC:\\Bilder\\Alpen\nhändisch"));
     ASSERT_TRUE(f.Doc.FileOpenExecute());

@@ -26,13 +26,21 @@ TEST(ShowDump, APackedShowPrintsItsDescriptionTablesAndMedia)
     UseTableFileFormat();
     QTemporaryDir dir;
     TShowFixture show("mags: 0; steps: 1/1 1/2");
-    QString document = dir.filePath("Alps.cvl");
-    TShowFiles files(show.Tables, document);
-    files.Hooks.HideMediaDirs = [] { return false; };
-    files.Hooks.WriteDescriptionFile = [](const QString& name) {
-        QFile f(name);
-        return f.open(QIODevice::WriteOnly) && f.write("Alpen\xfc" "berquerung\r\n") > 0;
-    };
+    const QString document = dir.filePath("Alps.cvl");
+    TNamedDocument state(document);
+    TShowFiles files(show.Tables, state);
+    TTestFilesView view;
+    view.Hide = false;
+    files.View.Set(&view);
+    // The description part holds one line.
+    struct TDescription : TDescriptionPart {
+        bool WriteDescriptionFile(const QString& name) const override
+        {
+            QFile f(name);
+            return f.open(QIODevice::WriteOnly) && f.write("Alpen\xfc" "berquerung\r\n") > 0;
+        }
+    } description;
+    files.DescriptionPart.Set(&description);
     ASSERT_TRUE(files.WriteUntitledDocument());
     files.CreateMediaDirs(document);
     WriteBytes(dir.filePath("Alps/Audio/1234.mp3"), "abc");

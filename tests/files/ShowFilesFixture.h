@@ -34,5 +34,17 @@ inline QByteArray MakeContainer(const QByteArray& description, const QByteArray&
            description + magazines + slides + timeline;
 }
 
+// A document state naming a document, as the show files read it.
+struct TNamedDocument : TDocumentState {
+    explicit TNamedDocument(const QString& fileName) { SetDocumentFileName(fileName); }
+};
+
+// The show files' window in a test: the media options as the test sets them.
+struct TTestFilesView : TShowFilesView {
+    bool HideMediaDirs() override { return Hide; }
+    bool ExcludeMediaFiles() override { return Exclude; }
+    bool Hide = true, Exclude = false;
+};
+
 // The show tables in the table-file layout, as the program writes them.
 inline void UseTableFileFormat() { InstallTableFileFormat(); }

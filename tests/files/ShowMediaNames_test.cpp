@@ -54,9 +54,6 @@ public:
         QDir().mkpath(Source("folder.mp3"));
         EXPECT_EQ(mkfifo(QFile::encodeName(Source("pipe.mp3")).constData(), 0600), 0);
         EXPECT_TRUE(QFile::link(QStringLiteral("/dev/zero"), Source("device.mp3")));
-        Doc.Hooks.MediaReport = [this](const QString& title, const QStringList& lines, bool) {
-            Reports << title + u'\n' + lines.join(u'\n');
-        };
     }
 
     QString Out(const QString& name) const { return Outside.path() + u'/' + name; }
@@ -100,7 +97,8 @@ public:
     }
 
     QTemporaryDir Outside{QStringLiteral("/tmp/cvXXXXXX")};
-    QStringList Reports;
+    // The media reports the window was shown, title and lines.
+    QStringList& Reports = View.MediaReports;
     TRecordingAudio Audio;
 };
 
@@ -110,11 +108,11 @@ void WriteShow(const QString& document, int version, const std::function<void(TD
 {
     TDocumentFixture maker;
     maker.Show.Build(Description);
-    maker.Document = document;
+    maker.State.SetDocumentFileName(document);
     maker.Files.CreateMediaDirs(document);
     maker.Files.SetMediaDirs(document);
     build(maker);
-    maker.DocumentOpen = true;
+    maker.State.SetDocumentOpen(true);
     ASSERT_TRUE(maker.Doc.FileSaveExecute());
     if (version != 8) {
         QByteArray bytes = ReadBytes(document);
@@ -125,7 +123,7 @@ void WriteShow(const QString& document, int version, const std::function<void(TD
     ASSERT_TRUE(maker.Files.PackDocument(document, true));
     ASSERT_TRUE(RenameFileReplacing(document + ".zip", document));
     maker.Files.RemoveMediaDirs(document);
-    maker.DocumentOpen = false;
+    maker.State.SetDocumentOpen(false);
 }
 
 QString PictureAlias(TShowTables& t, int slot)
@@ -148,7 +146,7 @@ TEST(ShowMediaNames, EveryPassLeavesHostileNamesAlone)
     const QStringList hostile{"../../Other.cvl", "..\\..\\x", f.Out("x"), "C:x", "a/b", "a\\b",
                               ".", "..", NulName, "../x"};
     f.Show.Build(Description);
-    f.Document = doc;
+    f.State.SetDocumentFileName(doc);
     f.Files.CreateMediaDirs(doc);
     f.Files.SetMediaDirs(doc);
     for (int i = 0; i < hostile.size(); ++i) {
@@ -203,6 +201,28 @@ TEST(ShowMediaNames, EveryPassLeavesHostileNamesAlone)
     EXPECT_TRUE(f.Doc.RefusedFileNames.isEmpty());
     f.Doc.ReportRefusedFileNames();  // nothing left to tell
     EXPECT_EQ(f.Reports.size(), 1);
+}
+
+// The clean-up keeps exactly the cache file each named copy has under the one name rule.
+TEST(ShowMediaNames, TheAudioCleanUpKeepsTheCachesOfNamedCopies)
+{
+    TSandbox f;
+    const QString doc = f.Path(QStringLiteral("Alps.cvl"));
+    f.Show.Build(Description);
+    f.State.SetDocumentFileName(doc);
+    f.Files.CreateMediaDirs(doc);
+    f.Files.SetMediaDirs(doc);
+    const QStringList named{"1.mp3", "a.b.ogg", "noext", "..wav"};
+    for (int i = 0; i < named.size(); ++i)
+        f.Show.Set(i + 1, i % 2 ? QStringLiteral("AudioAliasName_1") : QStringLiteral("AudioAliasName"), named[i]);
+    for (const char* name : {"1.mp3", "1.wfd", "1.mp3.wfd", "a.b.ogg", "a.b.wfd", "a.wfd", "noext", "noext.wfd",
+                             "..wav", "..wfd", ".wfd", "stray.wfd"})
+        WriteBytes(QDir(f.Files.AudioDir).filePath(name), name);
+
+    f.Doc.DeleteUnusedAudioFiles();
+    EXPECT_EQ(TDocumentFixture::Listing(f.Files.AudioDir),
+              (QStringList{"..wav", "..wfd", "1.mp3", "1.wfd", "a.b.ogg", "a.b.wfd", "noext", "noext.wfd"}));
+    EXPECT_TRUE(f.Doc.RefusedFileNames.isEmpty());
 }
 
 // ---- one open per pass, on a packed show from the sandbox --------------------------------------
@@ -364,17 +384,17 @@ TEST(ShowMediaNames, OpeningAHostileShowTouchesNothingOutsideItsMediaFolder)
         const QString doc = s.Path(QStringLiteral("Alps.cvl"));
         QStringList refused;
         WriteShow(doc, c.Version, [&](TDocumentFixture& maker) { refused = c.Build(s, maker); });
-        s.Doc.Hooks.UpdateAudioTrackLengthsAndLevels = [&s] { s.Show.Tables.UpdateAudioTrackLengthsAndLevels(s.Audio); };
+        s.Doc.AudioFileInfo = &s.Audio;
         const auto before = s.Snapshot(doc);
 
-        s.Document = doc;
+        s.State.SetDocumentFileName(doc);
         {
             ScriptedDialogs dialogs;
             for (const QString& text : c.Dialogs)
                 dialogs.Answer(mrOk, text);
             ASSERT_TRUE(s.Doc.FileOpenExecute());
         }
-        EXPECT_TRUE(s.DocumentOpen);
+        EXPECT_TRUE(s.State.DocumentOpen());
         EXPECT_EQ(s.Show.Tables.TableTimelineHidden.RecordCount(), Steps);
         EXPECT_EQ(s.Snapshot(doc), before);
 
@@ -391,11 +411,11 @@ TEST(ShowMediaNames, OpeningAHostileShowTouchesNothingOutsideItsMediaFolder)
         s.Reports.clear();
         {
             ScriptedDialogs dialogs;
-            if (s.DocumentModified)
+            if (s.State.DocumentModified())
                 dialogs.Answer(mrNo, TShowDocument::SaveQuestionText);
             s.Doc.FileCloseExecute();
         }
-        EXPECT_FALSE(s.DocumentOpen);
+        EXPECT_FALSE(s.State.DocumentOpen());
         EXPECT_EQ(s.Snapshot(doc), before);
         EXPECT_EQ(s.RefusedReport(), "");
     }

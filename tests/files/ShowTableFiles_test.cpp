@@ -15,9 +15,10 @@ struct TTableDoc {
     }
     QTemporaryDir dir;
     TShowFixture show;
-    QString document = dir.filePath(QStringLiteral("Alps.cvl"));
-    TShowFiles files{show.Tables, document};
+    TNamedDocument state{dir.filePath(QStringLiteral("Alps.cvl"))};
+    TShowFiles files{show.Tables, state};
     TShowTables& t = show.Tables;
+    const QString& Document() const { return state.DocumentFileName(); }
 };
 
 // The stored table name of a table file and the file read as an image.
@@ -208,7 +209,7 @@ TEST(ShowTableFiles, TheUntitledShowIsWrittenAsABareContainerAndReadBack)
     TTableDoc d;
     d.files.UntitledPath = d.dir.filePath("Journal/NewFile.cvl");
     QDir().mkpath(d.dir.filePath("Journal"));
-    d.document = d.files.UntitledPath;
+    d.state.SetDocumentFileName(d.files.UntitledPath);
     ASSERT_TRUE(d.files.WriteUntitledDocument());
     EXPECT_TRUE(QFileInfo::exists(d.dir.filePath("Journal/NewFile.sl.tbl")));  // parts kept
 
@@ -221,7 +222,7 @@ TEST(ShowTableFiles, TheUntitledShowIsWrittenAsABareContainerAndReadBack)
     ASSERT_TRUE(d.files.LoadTableFile(2, &d.t.TableTimeline, d.files.TimelineTableFileName));
     EXPECT_EQ(d.t.TableTimelineHidden.RecordCount(), 4);
 
-    d.files.CreateMediaDirs(d.document);
+    d.files.CreateMediaDirs(d.Document());
     d.files.DeleteUntitledFiles();
     EXPECT_TRUE(QDir(d.dir.filePath("Journal")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
 }
@@ -233,7 +234,7 @@ TEST(ShowTableFiles, AVersion5ShowOpensThroughItsContainerAndSavesAsVersion8)
     ASSERT_TRUE(d.files.SaveTableFile(0, nullptr, true, m));
     ASSERT_TRUE(d.files.SaveTableFile(1, nullptr, true, s));
     WriteVersion5Timeline(t);
-    WriteBytes(d.document, MakeContainer("Alpen", ReadBytes(m), ReadBytes(s), ReadBytes(t)));
+    WriteBytes(d.Document(), MakeContainer("Alpen", ReadBytes(m), ReadBytes(s), ReadBytes(t)));
 
     d.t.EmptyTables();
     d.t.OpenTables();

@@ -19,18 +19,20 @@ TEST(UndoTableFiles, StepsUndoAndRedoThroughTableFileImages)
     TShowFixture show("mags: 0 1; steps: 1/1 1/2 1/3 2/1 2/2 - 1/4");
     TShowTables& t = show.Tables;
     TUndoList undo(t);
-    QStringList description{"Titel", "", "", "", "", "", ""};
-    undo.Hooks.DescriptionBefore = [&] { return description; };
-    undo.Hooks.WriteDescription = [&] { return description; };
-    undo.Hooks.ReadDescription = [&](const QStringList& l) { description = l; };
-    undo.Hooks.FocusedColumn = [](int) { return 0; };
-    undo.Hooks.FocusEditor = [](int, int) {};
+    // The description the steps keep, before and after alike.
+    struct TDescription : TUndoDescription {
+        QStringList DescriptionBefore() override { return Lines; }
+        QStringList CurrentDescription() override { return Lines; }
+        void RestoreDescription(const QStringList& lines) override { Lines = lines; }
+        QStringList Lines{"Titel", "", "", "", "", "", ""};
+    } kept;
+    undo.Description.Set(&kept);
 
     // One field of step 2 (scope 1: a bzip2 image of the row).
     t.GotoProgStep(2, true, false);
     TUndoList::ResetUndoInfo(undo.UndoInfo);
     undo.UndoInfo.ProgStepsChanged = true;
-    undo.UndoInfo.ProgStepScope = 1;
+    undo.UndoInfo.ProgStepScope = TUndoScope::CurrentRow;
     undo.UndoInfo.FocusedEditor = ueTimeline;
     undo.TakeUndoSnapshot(true, true, true);
     {
@@ -47,7 +49,7 @@ TEST(UndoTableFiles, StepsUndoAndRedoThroughTableFileImages)
     // Step 3 deleted (scope 3: uncompressed images of the whole table).
     TUndoList::ResetUndoInfo(undo.UndoInfo);
     undo.UndoInfo.ProgStepsChanged = true;
-    undo.UndoInfo.ProgStepScope = 3;
+    undo.UndoInfo.ProgStepScope = TUndoScope::WholeTable;
     undo.UndoInfo.FocusedEditor = ueTimeline;
     undo.TakeUndoSnapshot(true, true, true);
     {

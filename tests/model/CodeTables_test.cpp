@@ -90,3 +90,18 @@ TEST(CodeTables, AudioFunctionGroups)
     EXPECT_EQ(AudioChannelText(4), "Keine");
     EXPECT_EQ(AudioChannelText(3), "");
 }
+
+// When a function acts and whether it ends with a fade: over every code and the codes beside.
+TEST(CodeTables, AudioFunctionTiming)
+{
+    for (int c = -1; c <= AudioFunctionCount; ++c) {
+        const bool valid = c >= 0 && c < AudioFunctionCount;
+        EXPECT_EQ(IsAudioNormalFunction(c), c >= 1 && c <= 10) << c;
+        EXPECT_EQ(IsAudioAtEndFunction(c), valid && c >= 11) << c;
+        EXPECT_EQ(IsAudioFadingEndFunction(c), c == 6 || c == 8 || c == 13 || c == 14) << c;
+        // Every function but "Keine" acts at exactly one moment.
+        if (valid) {
+            EXPECT_EQ(IsAudioNormalFunction(c) + IsAudioAtEndFunction(c), c == 0 ? 0 : 1) << c;
+        }
+    }
+}

@@ -273,10 +273,14 @@ TEST(AudioTracks, RemoveNullRowsKeepsTheCurrentStep)
     QString steps;
     for (int n = 1; n <= 16; ++n)
         steps += (n == 3 || n == 10 || n == 15) ? QStringLiteral(" -") : QStringLiteral(" 1/%1").arg(n);
+    struct TColumns : TShowView {
+        void SelectFirstVisibleColumn(TSQLMemTable&) override { ++Selected; }
+        int Selected = 0;
+    } view;
+    const int& selected = view.Selected;
     TShowFixture show("mags: 6; steps:" + steps);
     TShowTables& t = show.Tables;
-    int selected = 0;
-    t.Hooks.SelectFirstVisibleColumn = [&](TSQLMemTable&) { ++selected; };
+    t.View.Set(&view);
     t.GotoProgStep(10, true, false);
     {
         TTableHandlerBracket bracket(t, nullptr, true);

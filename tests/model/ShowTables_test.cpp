@@ -227,10 +227,15 @@ TEST(ShowTablesLifecycle, EmptyCloseOpen)
 
 TEST(ShowTablesLifecycle, PostEditedRecordTrimsTheFocusedText)
 {
+    // The grid's focused field, as the test sets it.
+    struct TFocus : TShowView {
+        TField* FocusedField(TSQLMemTable&) override { return Field; }
+        TField* Field = nullptr;
+    } view;
+    TField*& focused = view.Field;
     TShowFixture show("mags: 0; steps: 1/1 1/2");
     TShowTables& t = show.Tables;
-    TField* focused = nullptr;
-    t.Hooks.FocusedField = [&](TSQLMemTable&) { return focused; };
+    t.View.Set(&view);
 
     int ruleCalls = 0;
     t.TimelineHandlers.FieldRules["SlideComment"] = [&](TField&) { ++ruleCalls; };
@@ -641,6 +646,10 @@ TEST(SlotQueries, QueriesNeverMoveTheGrids)
 
 TEST(SlotQueries, GotoWithScrollPutsTheRowOnTop)
 {
+    // A grid showing eight rows.
+    struct TEightRows : TShowView {
+        int VisibleRowCount(TSQLMemTable&) override { return 8; }
+    } eightRows;
     TShowFixture show("mags: 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0");
     TShowTables& t = show.Tables;
     int scrolls = 0;
@@ -653,7 +662,7 @@ TEST(SlotQueries, GotoWithScrollPutsTheRowOnTop)
     } link;
     link.rows = &moves;
     t.TableMagazine.AddDataLink(&link);
-    t.Hooks.VisibleRowCount = [](TSQLMemTable&) { return 8; };
+    t.View.Set(&eightRows);
     t.GotoMagazine(5, true, true);
     EXPECT_EQ(moves, (std::vector<int>{5, 12, 5}));
     EXPECT_EQ(scrolls, 1); // only the move to the record itself runs the scroll event

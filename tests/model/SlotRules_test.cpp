@@ -3,102 +3,13 @@
 #include "model/TableRules.h"
 
 #include "common/DialogScript.h"
-#include "common/ShowFixture.h"
+#include "common/RulesShow.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString mix = QString::fromUtf8(MagazineMixWarning);
-
-// A show with its undo list and the rules, as the main window has them; the slot grid's
-// selection is a plain list here.
-struct SlotShow {
-    explicit SlotShow(const QString& description, int projectorType = 1)
-        : Show(description, projectorType), Undo(Show.Tables), Rules(Show.Tables, Undo, Modified)
-    {
-        TSlotRulesHooks& h = Rules.SlotHooks;
-        h.SelectedSlides = [this] { return Selection; };
-        h.DeselectSlide = [this](const TBookmark& b) { std::erase(Selection, b); };
-        h.ClearSlideSelection = [this] { Selection.clear(); };
-        h.SynchronizeTimelineWithMagazine = [this] { return SyncTimeline; };
-        h.SynchronizeMagazineWithSlide = [this] { return SyncMagazine; };
-        Rules.Install();
-    }
-
-    TShowTables& T() { return Show.Tables; }
-
-    // The user edits a cell of magazine m.
-    void TypeMagazine(int m, const char* field, const QVariant& value)
-    {
-        TSQLMemTable& g = T().TableMagazine;
-        T().GotoMagazine(m, true, false);
-        if (g.State() == dsBrowse)
-            g.Edit();
-        g.FieldByName(field).SetValue(value);
-        if (g.State() != dsBrowse)
-            g.Post();
-    }
-    // The user edits a cell of slot (m, s) in the slot grid.
-    void TypeSlot(int m, int s, const char* field, const QVariant& value)
-    {
-        TSQLMemTable& g = T().TableSlide;
-        GotoSlot(m, s);
-        if (g.State() == dsBrowse)
-            g.Edit();
-        g.FieldByName(field).SetValue(value);
-        if (g.State() != dsBrowse)
-            g.Post();
-    }
-    void GotoSlot(int m, int s)
-    {
-        T().GotoMagazine(m, true, false);
-        T().GotoSlide(true, false, TSlidePos(m, s));
-    }
-    void Select(int m, int s)
-    {
-        GotoSlot(m, s);
-        Selection.push_back(T().TableSlide.GetBookmark());
-    }
-
-    QVariant Step(int n, const char* field) { return T().TableTimelineHidden.Lookup("ProgNo", n, field); }
-    QVariant Slot(int m, int s, const char* field)
-    {
-        return T().TableSlideHidden.Lookup("MagNo;SlideNo", QVariantList{m, s}, field);
-    }
-    QVariant Magazine(int m, const char* field) { return T().TableMagazineHidden.Lookup("MagNo", m, field); }
-    int Steps() { return T().TableTimelineHidden.RecordCount(); }
-    // "m/s" of every step in order.
-    QStringList StepSlots()
-    {
-        QStringList list;
-        for (int n = 1; n <= Steps(); ++n)
-            list << QString("%1/%2").arg(Step(n, "MagNo").toInt()).arg(Step(n, "SlideNo").toInt());
-        return list;
-    }
-    // The three tables as text, for before/after comparisons.
-    QString Dump()
-    {
-        QString out;
-        for (TSQLMemTable* t : {&T().TableMagazineHidden, &T().TableSlideHidden, &T().TableTimelineHidden}) {
-            for (t->First(); !t->Eof(); t->Next()) {
-                for (int i = 0; i < t->FieldCount(); ++i)
-                    if (t->Fields(i).DataType() != ftGraphic)
-                        out += t->Fields(i).AsString() + u'|';
-                out += u'\n';
-            }
-            out += "--\n";
-        }
-        return out;
-    }
-
-    TShowFixture Show;
-    TUndoList Undo;
-    bool Modified = false;
-    TTableRules Rules;
-    std::vector<TBookmark> Selection;
-    bool SyncTimeline = false, SyncMagazine = false;
-};
 
 } // namespace
 
@@ -107,7 +18,7 @@ struct SlotShow {
 TEST(MagazineRules, GrowingAddsSlotsWithTheDefaultsAndTheirCounts)
 {
     ScriptedDialogs dialogs;
-    SlotShow s("mags: 0; empty: 1/2; steps: 1/1 1/3");
+    RulesShow s("mags: 0; empty: 1/2; steps: 1/1 1/3");
     s.Show.Settings.SlideTrayOccupied = true;
     s.Show.Settings.SlideTrayUsed = false;
     s.Show.Settings.SlideFormat = TSlideFormat(1);
@@ -125,7 +36,7 @@ TEST(MagazineRules, GrowingAddsSlotsWithTheDefaultsAndTheirCounts)
     EXPECT_EQ(s.Magazine(1, "PortraitCount").toInt(), 14);
     EXPECT_EQ(s.Magazine(1, "LandscapeCount").toInt(), 35);
     EXPECT_EQ(s.Undo.UndoCount, 1);
-    EXPECT_TRUE(s.Modified);
+    EXPECT_TRUE(s.State.DocumentModified());
     EXPECT_FALSE(s.T().RuleRunning);
     ASSERT_TRUE(s.Undo.Undo());
     EXPECT_EQ(s.Dump(), before);
@@ -136,18 +47,18 @@ TEST(MagazineRules, ShrinkingAsksAndYesRemovesSlotsAndTheirSteps)
     const QString show = "mags: 4 3; steps: 1/10 1/60 2/5 1/20 1/80 1/30";
     {
         ScriptedDialogs dialogs;
-        SlotShow s(show);
+        RulesShow s(show);
         const QString before = s.Dump();
         dialogs.Answer(mrNo, "Verkleinerung");
         s.TypeMagazine(1, "MagType", "1");
         EXPECT_EQ(s.Dump(), before);
         EXPECT_EQ(s.Undo.UndoCount, 0);
-        EXPECT_FALSE(s.Modified);
+        EXPECT_FALSE(s.State.DocumentModified());
         EXPECT_EQ(s.T().TableMagazine.FieldByName("MagType").AsString(), "4");
     }
     {
         ScriptedDialogs dialogs;
-        SlotShow s(show);
+        RulesShow s(show);
         const QString before = s.Dump();
         dialogs.Answer(mrYes, "Verkleinerung");
         dialogs.Answer(mrOk, mix); // now mixed with the 60-slot magazine
@@ -173,7 +84,7 @@ TEST(MagazineRules, ShrinkingAsksAndYesRemovesSlotsAndTheirSteps)
 TEST(MagazineRules, SameSlotCountRenumbersAbsoluteSlideNumbersUndoably)
 {
     ScriptedDialogs dialogs;
-    SlotShow s("mags: 2 2; steps: 1/1 2/1 2/50");
+    RulesShow s("mags: 2 2; steps: 1/1 2/1 2/50");
     const QString before = s.Dump();
     const int oldAbs = s.Step(2, "SlideNoAbs").toInt();
     s.TypeMagazine(1, "MagType", "1");
@@ -191,7 +102,7 @@ TEST(MagazineRules, SameSlotCountRenumbersAbsoluteSlideNumbersUndoably)
 TEST(MagazineRules, MixingWarningAfterEveryTypeEditOfAMixedShow)
 {
     ScriptedDialogs dialogs;
-    SlotShow s("mags: 0 1");
+    RulesShow s("mags: 0 1");
     s.TypeMagazine(2, "MagType", "2"); // still one family: no warning
     EXPECT_TRUE(dialogs.Shown().empty());
     dialogs.Answer(mrOk, mix);
@@ -208,9 +119,9 @@ TEST(MagazineRules, MixingWarningAfterEveryTypeEditOfAMixedShow)
     dialogs.Answer(mrOk, mix);
     s.TypeMagazine(2, "MagType", "0");
     EXPECT_EQ(dialogs.Pending(), 0);
-    // With the balloon hook the warning is a balloon at the tool button of the mode.
+    // With balloons the warning is a balloon at the tool button of the mode.
     QString balloon;
-    s.Rules.SlotHooks.ShowMixWarningBalloon = [&balloon](const QString& text, bool) {
+    s.View.MixBalloon = [&balloon](const QString& text, bool) {
         balloon = text;
         return true;
     };
@@ -222,7 +133,7 @@ TEST(MagazineRules, MixingWarningAfterEveryTypeEditOfAMixedShow)
 TEST(MagazineRules, ArchiveNumberAndTrimmedComment)
 {
     ScriptedDialogs dialogs;
-    SlotShow s("mags: 0 0");
+    RulesShow s("mags: 0 0");
     s.TypeMagazine(2, "MagNoArch", 12);
     EXPECT_EQ(s.Magazine(2, "MagNoArch").toInt(), 12);
     EXPECT_EQ(s.Undo.UndoCount, 1);
@@ -241,7 +152,7 @@ TEST(SlotRules, ClearingOccupiedRemovesTheStepsOnYes)
     const QString show = "mags: 0; formats: 1/4=2; steps: 1/1 1/2 1/4 1/5 1/6 1/7 1/4 1/8";
     {
         ScriptedDialogs dialogs;
-        SlotShow s(show);
+        RulesShow s(show);
         s.Show.SetSlot(1, 4, "SlideComment", "Dom");
         const QString before = s.Dump();
         dialogs.Answer(mrNo, "trotzdem als \"Nicht belegt\"");
@@ -250,7 +161,7 @@ TEST(SlotRules, ClearingOccupiedRemovesTheStepsOnYes)
         EXPECT_EQ(s.Undo.UndoCount, 0);
     }
     ScriptedDialogs dialogs;
-    SlotShow s(show);
+    RulesShow s(show);
     s.Show.Settings.SlideFormat = TSlideFormat(1);
     s.Show.SetSlot(1, 4, "SlideComment", "Dom");
     const QString before = s.Dump();
@@ -281,14 +192,14 @@ TEST(SlotRules, ClearingOccupiedRemovesTheStepsOnYes)
 TEST(SlotRules, UsedAppendsAndClearingRemovesAfterAsking)
 {
     ScriptedDialogs dialogs;
-    SlotShow s("mags: 0 0; steps: 1/1 2/3 1/2 2/3");
+    RulesShow s("mags: 0 0; steps: 1/1 2/3 1/2 2/3");
     const QString before = s.Dump();
     s.TypeSlot(2, 7, "Used", true);
     EXPECT_EQ(s.StepSlots(), QStringList({"1/1", "2/3", "1/2", "2/3", "2/7"}));
     EXPECT_TRUE(s.Slot(2, 7, "Used").toBool());
     EXPECT_EQ(s.Magazine(2, "UsedCount").toInt(), 2);
     EXPECT_EQ(s.Undo.UndoCount, 1);
-    EXPECT_TRUE(s.Modified);
+    EXPECT_TRUE(s.State.DocumentModified());
     ASSERT_TRUE(s.Undo.Undo());
     EXPECT_EQ(s.Dump(), before);
 
@@ -307,7 +218,7 @@ TEST(SlotRules, UsedAppendsAndClearingRemovesAfterAsking)
 TEST(SlotRules, UsedOnAFullTimelineIsPutBackWithoutAStep)
 {
     ScriptedDialogs dialogs;
-    SlotShow s("mags: 0; steps: 1/1 1/2 1/3");
+    RulesShow s("mags: 0; steps: 1/1 1/2 1/3");
     s.Show.Settings.MaxProgSteps = 3;
     const QString before = s.Dump();
     dialogs.Answer(mrOk, "maximal mögliche Zahl von 3!");
@@ -316,13 +227,13 @@ TEST(SlotRules, UsedOnAFullTimelineIsPutBackWithoutAStep)
     EXPECT_EQ(s.Dump(), before);
     EXPECT_FALSE(s.T().TableSlide.FieldByName("Used").AsBoolean());
     EXPECT_EQ(s.Undo.UndoCount, 0);
-    EXPECT_FALSE(s.Modified);
+    EXPECT_FALSE(s.State.DocumentModified());
 }
 
 TEST(SlotRules, FormatGoesIntoEveryStepOfTheSlot)
 {
     ScriptedDialogs dialogs;
-    SlotShow s("mags: 0; steps: 1/5 1/6 1/5 1/5");
+    RulesShow s("mags: 0; steps: 1/5 1/6 1/5 1/5");
     const QString before = s.Dump();
     s.TypeSlot(1, 5, "SlideFormat", "2");
     for (int n : {1, 3, 4})
@@ -349,9 +260,9 @@ TEST(SlotRules, CommentCopyQuestion)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.query << c.remote << c.answer);
         ScriptedDialogs dialogs;
-        SlotShow s("mags: 0; steps: 1/5 1/6 1/5");
+        RulesShow s("mags: 0; steps: 1/5 1/6 1/5");
         s.Show.Settings.ShowQueryForSlideComment = c.query;
-        s.Rules.SlotHooks.RemoteControlShown = [&c] { return c.remote; };
+        s.View.Remote = c.remote;
         if (c.answer)
             dialogs.Answer(c.answer, "geänderte Kommentar in die Timeline");
         s.TypeSlot(1, 5, "SlideComment", "  Hafen ");
@@ -370,13 +281,13 @@ TEST(SlotRules, CommentCopyQuestion)
 TEST(AddToTimeline, ThreeSelectedSlotsInsertedAtStepFour)
 {
     ScriptedDialogs dialogs;
-    SlotShow s("mags: 0 0; steps: 1/1 1/2 1/3 1/4 1/5 1/6 1/7 1/8 1/9 1/10");
+    RulesShow s("mags: 0 0; steps: 1/1 1/2 1/3 1/4 1/5 1/6 1/7 1/8 1/9 1/10");
     s.Show.Settings.Pause = true;
     s.Show.Settings.Timer = 7.5;
     const QString before = s.Dump();
     QString shown;
     int kind = -1;
-    s.Rules.SlotHooks.ShowAddResultBalloon = [&](int k, const QString& text, bool insert) {
+    s.View.AddBalloon = [&](int k, const QString& text, bool insert) {
         kind = k;
         shown = text;
         EXPECT_TRUE(insert);
@@ -419,7 +330,7 @@ TEST(AddToTimeline, ThreeSelectedSlotsInsertedAtStepFour)
 TEST(AddToTimeline, CurrentSlotAppendedAndUnoccupiedRefused)
 {
     ScriptedDialogs dialogs;
-    SlotShow s("mags: 0 0; empty: 2/6; steps: 1/1");
+    RulesShow s("mags: 0 0; empty: 2/6; steps: 1/1");
     s.Show.Settings.Pause = false;
     s.Show.Settings.Timer = 7.5;
     s.GotoSlot(2, 5);
@@ -436,7 +347,7 @@ TEST(AddToTimeline, CurrentSlotAppendedAndUnoccupiedRefused)
     EXPECT_EQ(dialogs.Shown().back().Type, mtWarning);
     EXPECT_EQ(s.Undo.UndoCount, 1);
     // With the light table shown nothing is reported.
-    s.Rules.SlotHooks.LightTableVisible = [] { return true; };
+    s.View.LightTable = true;
     EXPECT_EQ(s.Rules.SlideInsertToTimelineExecute(), 0);
     EXPECT_EQ(s.Undo.UndoCount, 1);
 }
@@ -444,7 +355,7 @@ TEST(AddToTimeline, CurrentSlotAppendedAndUnoccupiedRefused)
 TEST(AddToTimeline, IgnoredUnoccupiedSlotsAreDeselectedAndWarned)
 {
     ScriptedDialogs dialogs;
-    SlotShow s("mags: 0; empty: 1/2 1/4");
+    RulesShow s("mags: 0; empty: 1/2 1/4");
     for (int slot = 1; slot <= 5; ++slot)
         s.Select(1, slot);
     dialogs.Answer(mrOk);
@@ -472,7 +383,7 @@ TEST(AddToTimeline, StepLimitCountsEverySelectedSlot)
     QString steps = "mags: 6 6 6; empty: 3/99; steps:";
     for (int n = 1; n <= 299; ++n)
         steps += QString(" %1/%2").arg((n - 1) / 100 + 1).arg((n - 1) % 100 + 1);
-    SlotShow s(steps, 2);
+    RulesShow s(steps, 2);
     ASSERT_EQ(s.Show.Settings.MaxProgSteps, 300);
     ASSERT_EQ(s.Steps(), 299);
     s.Select(3, 99);
@@ -493,7 +404,7 @@ TEST(AddToTimeline, StepLimitCountsEverySelectedSlot)
 TEST(AddToTimeline, InsertIntoAnEmptyTimeline)
 {
     ScriptedDialogs dialogs;
-    SlotShow s("mags: 0");
+    RulesShow s("mags: 0");
     s.GotoSlot(1, 3);
     EXPECT_EQ(s.Rules.SlideInsertToTimelineExecute(), 1);
     EXPECT_EQ(s.Rules.InsertProgNo, 1);
@@ -505,10 +416,10 @@ TEST(AddToTimeline, InsertIntoAnEmptyTimeline)
 TEST(SlotScroll, MagazineMovesTheSlotFilterAndOnRequestTheTimeline)
 {
     ScriptedDialogs dialogs;
-    SlotShow s("mags: 0 0 0; steps: 1/1 1/2 3/4 3/1 1/3");
+    RulesShow s("mags: 0 0 0; steps: 1/1 1/2 3/4 3/1 1/3");
     s.T().SetShowSlidesInAllMagazines(false);
     bool notFound = true;
-    s.Rules.SlotHooks.MagazineScrolled = [&notFound](bool nf) { notFound = nf; };
+    s.View.Magazine = [&notFound](bool nf) { notFound = nf; };
     s.T().GotoMagazine(3, true, false);
     EXPECT_EQ(s.T().GetCurrentSlidePos(true), TSlidePos(3, 1));
     EXPECT_EQ(s.T().TableSlide.RecordCount(), 36);
@@ -527,7 +438,7 @@ TEST(SlotScroll, MagazineMovesTheSlotFilterAndOnRequestTheTimeline)
 TEST(SlotScroll, SlotMovesTheMagazineWhenAllAreShown)
 {
     ScriptedDialogs dialogs;
-    SlotShow s("mags: 0 0 0");
+    RulesShow s("mags: 0 0 0");
     s.T().SetShowSlidesInAllMagazines(true);
     s.SyncMagazine = true;
     s.T().GotoSlide(true, false, TSlidePos(2, 36));

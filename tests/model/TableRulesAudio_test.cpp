@@ -1,40 +1,11 @@
 #include "model/TableRules.h"
 
 #include "common/DialogScript.h"
-#include "common/ShowFixture.h"
+#include "common/RulesShow.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr double Second = 1.0 / 86400.0;
-
-struct AudioShow {
-    explicit AudioShow(const QString& description)
-        : Show(description), Undo(Show.Tables), Rules(Show.Tables, Undo, Modified)
-    {
-        Rules.Install();
-    }
-
-    TShowTables& T() { return Show.Tables; }
-    TSQLMemTable& Grid() { return Show.Tables.TableTimeline; }
-
-    void Type(int n, const QString& field, const QVariant& value)
-    {
-        T().GotoProgStep(n, true, false);
-        if (Grid().State() == dsBrowse)
-            Grid().Edit();
-        Grid().FieldByName(field).SetValue(value);
-        if (Grid().State() != dsBrowse)
-            Grid().Post();
-    }
-    QVariant Step(int n, const QString& field) { return T().TableTimelineHidden.Lookup("ProgNo", n, field); }
-
-    TShowFixture Show;
-    TUndoList Undo;
-    bool Modified = false;
-    TTableRules Rules;
-};
 
 QString Name(const char* field, int track) { return TShowTables::AudioFieldName(field, track); }
 
@@ -45,7 +16,7 @@ TEST(AudioFieldRules, FunctionSetsFadeTimeAndVolumeOnItsTrackOnly)
     for (int track : {0, 1}) {
         SCOPED_TRACE(track);
         ScriptedDialogs dialogs;
-        AudioShow s("mags: 0; steps: 1/1 1/2 1/3");
+        RulesShow s("mags: 0; steps: 1/1 1/2 1/3");
         s.Show.Set(2, "Dissolve", 2.5);
         s.Show.Set(2, Name("AudioVolume", track), 40);
         s.Show.Set(2, Name("AudioVolume", 1 - track), 40);
@@ -54,7 +25,7 @@ TEST(AudioFieldRules, FunctionSetsFadeTimeAndVolumeOnItsTrackOnly)
         EXPECT_EQ(s.Step(2, Name("AudioVolume", track)).toInt(), 100);
         EXPECT_EQ(s.Step(2, Name("AudioVolume", 1 - track)).toInt(), 40);
         EXPECT_EQ(s.Undo.UndoCount, 1);
-        EXPECT_TRUE(s.Modified);
+        EXPECT_TRUE(s.State.DocumentModified());
 
         s.Show.Set(2, Name("AudioVolume", track), 70);
         s.Type(2, Name("AudioFunction", track), "2"); // "Ton aus" does not fade
@@ -71,7 +42,7 @@ TEST(AudioFieldRules, FunctionSetsFadeTimeAndVolumeOnItsTrackOnly)
 TEST(AudioFieldRules, ChoosingTheSameFunctionChangesNothing)
 {
     ScriptedDialogs dialogs;
-    AudioShow s("mags: 0; steps: 1/1 1/2");
+    RulesShow s("mags: 0; steps: 1/1 1/2");
     s.Show.Set(2, "AudioFunction", "9");
     s.Show.Set(2, "AudioDissolve", 4.0);
     s.Show.Set(2, "AudioVolume", 60);
@@ -79,13 +50,13 @@ TEST(AudioFieldRules, ChoosingTheSameFunctionChangesNothing)
     EXPECT_DOUBLE_EQ(s.Step(2, "AudioDissolve").toDouble(), 4.0);
     EXPECT_EQ(s.Step(2, "AudioVolume").toInt(), 60);
     EXPECT_EQ(s.Undo.UndoCount, 0);
-    EXPECT_FALSE(s.Modified);
+    EXPECT_FALSE(s.State.DocumentModified());
 }
 
 TEST(AudioFieldRules, FunctionOtherThanStartOnAFileWarnsAndKeepsTheCode)
 {
     ScriptedDialogs dialogs;
-    AudioShow s("mags: 0; steps: 1/1 1/2");
+    RulesShow s("mags: 0; steps: 1/1 1/2");
     s.Show.Set(2, "AudioAliasName_1", "b.mp3");
     dialogs.Answer(mrOk, "Die gewählte Audio-Funktion ist an dieser Stelle nicht sinnvoll!\n"
                          "Sinnvoll sind nur 'Ton ein' und 'Ton einblenden'.");
@@ -118,7 +89,7 @@ TEST(AudioFieldRules, StartAndStopPositions)
         for (const Case& c : cases) {
             SCOPED_TRACE(QString("%1 track %2 value %3").arg(c.field).arg(track).arg(c.value).toStdString());
             ScriptedDialogs dialogs;
-            AudioShow s("mags: 0; steps: 1/1 1/2");
+            RulesShow s("mags: 0; steps: 1/1 1/2");
             s.Show.Set(2, Name("AudioTrackLength", track), 60 * Second);
             const QVariant start = c.start > 0 ? QVariant(c.start * Second) : QVariant();
             const QVariant stop = c.stop > 0 ? QVariant(c.stop * Second) : QVariant();
@@ -132,11 +103,11 @@ TEST(AudioFieldRules, StartAndStopPositions)
             if (c.refusal) {
                 EXPECT_EQ(s.Step(2, field), before); // an empty field stays empty
                 EXPECT_EQ(s.Undo.UndoCount, 0);
-                EXPECT_FALSE(s.Modified);
+                EXPECT_FALSE(s.State.DocumentModified());
             } else {
                 EXPECT_EQ(s.Step(2, field), c.value > 0 ? QVariant(c.value * Second) : QVariant());
                 EXPECT_EQ(s.Undo.UndoCount, 1);
-                EXPECT_TRUE(s.Modified);
+                EXPECT_TRUE(s.State.DocumentModified());
             }
             EXPECT_FALSE(s.T().RuleRunning);
         }
@@ -145,7 +116,7 @@ TEST(AudioFieldRules, StartAndStopPositions)
 TEST(AudioFieldRules, ZeroStartEmptiesTheField)
 {
     ScriptedDialogs dialogs;
-    AudioShow s("mags: 0; steps: 1/1 1/2");
+    RulesShow s("mags: 0; steps: 1/1 1/2");
     s.Show.Set(2, "AudioTrackLength", 60 * Second);
     s.Show.Set(2, "AudioStartPos", 0.0);
     s.Type(2, "AudioStartPos", 0.0);
@@ -157,7 +128,7 @@ TEST(AudioFieldRules, SyncPointSetAndRemovedMovesThePredecessorsStandingTime)
     for (int track : {0, 1}) {
         SCOPED_TRACE(track);
         ScriptedDialogs dialogs;
-        AudioShow s("mags: 0; steps: 1/1 1/2 1/3 1/4 1/5");
+        RulesShow s("mags: 0; steps: 1/1 1/2 1/3 1/4 1/5");
         s.Show.Set(5, "Timer", 7.5);
         const QString sync = Name("AudioSyncPoint", track);
         s.Type(5, sync, 20 * Second);
@@ -187,7 +158,7 @@ TEST(AudioFieldRules, SyncPointSetAndRemovedMovesThePredecessorsStandingTime)
 TEST(AudioFieldRules, RemovedSyncPointWithoutStandingTimeTakesTheDefault)
 {
     ScriptedDialogs dialogs;
-    AudioShow s("mags: 0; steps: 1/1 1/2 1/3");
+    RulesShow s("mags: 0; steps: 1/1 1/2 1/3");
     s.Show.Settings.Timer = 6.0;
     s.Show.Set(3, "AudioSyncPoint", 10 * Second);
     s.Show.Set(3, "Timer", 0.0);
@@ -201,7 +172,7 @@ TEST(AudioFieldRules, SyncPointOnTheFirstStepLeavesNoPredecessorToChange)
 {
     // Without a validator every time passes; step 1 then has no step before it.
     ScriptedDialogs dialogs;
-    AudioShow s("mags: 0; steps: 1/1 1/2");
+    RulesShow s("mags: 0; steps: 1/1 1/2");
     const double timer2 = s.Step(2, "Timer").toDouble();
     s.Type(1, "AudioSyncPoint", 5 * Second);
     EXPECT_DOUBLE_EQ(s.Step(1, "AudioSyncPoint").toDouble(), 5 * Second);
@@ -215,13 +186,15 @@ TEST(AudioFieldRules, SyncPointOnTheFirstStepLeavesNoPredecessorToChange)
 TEST(AudioFieldRules, RefusedSyncPointRestoresTheOldValueAndTheWarnings)
 {
     ScriptedDialogs dialogs;
-    AudioShow s("mags: 0; steps: 1/1 1/2 1/3");
-    int restored = 0;
-    s.Rules.AudioHooks.ValidateAudioSyncPoint = [](int, int, double) {
-        return QString("Erstens!\n\nZweitens!\n\n");
-    };
-    s.Rules.AudioHooks.RememberWarnings = [] {};
-    s.Rules.AudioHooks.RestoreWarnings = [&restored] { ++restored; };
+    RulesShow s("mags: 0; steps: 1/1 1/2 1/3");
+    // A validator that refuses every time with two findings.
+    struct TRefusing : TSyncPointValidator {
+        QString ValidateAudioSyncPoint(int, int, double) override { return QString("Erstens!\n\nZweitens!\n\n"); }
+        void RestoreWarnings() override { ++Restored; }
+        int Restored = 0;
+    } validator;
+    const int& restored = validator.Restored;
+    s.Rules.SyncPointValidator.Set(&validator);
     s.Show.Set(3, "AudioSyncPoint_1", 3 * Second);
     dialogs.Answer(mrOk, "Erstens!\n\nZweitens!");
     s.Type(3, "AudioSyncPoint_1", 9 * Second);
@@ -230,14 +203,14 @@ TEST(AudioFieldRules, RefusedSyncPointRestoresTheOldValueAndTheWarnings)
     EXPECT_DOUBLE_EQ(s.Step(3, "AudioSyncPoint_1").toDouble(), 3 * Second);
     EXPECT_EQ(restored, 1);
     EXPECT_EQ(s.Undo.UndoCount, 0);
-    EXPECT_FALSE(s.Modified);
+    EXPECT_FALSE(s.State.DocumentModified());
     EXPECT_FALSE(s.T().RuleRunning);
 }
 
 TEST(AudioFieldRules, PlainFieldsOfBothTracks)
 {
     ScriptedDialogs dialogs;
-    AudioShow s("mags: 0; steps: 1/1 1/2");
+    RulesShow s("mags: 0; steps: 1/1 1/2");
     s.Type(2, "AudioVolume_1", 55);
     s.Type(2, "AudioDissolve", 3.0);
     s.Type(2, "AudioLooping_1", true);

@@ -2,56 +2,10 @@
 #include "model/TableRules.h"
 
 #include "common/DialogScript.h"
-#include "common/ShowFixture.h"
+#include "common/RulesShow.h"
 
 #include <functional>
 #include <gtest/gtest.h>
-
-namespace {
-
-// A show with its undo list and the rules hung on its tables, as the main window has them.
-struct RulesShow {
-    explicit RulesShow(const QString& description, int projectorType = 1)
-        : Show(description, projectorType), Undo(Show.Tables), Rules(Show.Tables, Undo, Modified)
-    {
-        Rules.Hooks.UpdateGridFooters = [this](int mask, bool recount) {
-            if (mask == 4 && recount)
-                ++FooterRecounts;
-        };
-        Rules.Hooks.PressEscapeTwice = [this] { ++Escapes; };
-        Rules.Install();
-    }
-
-    TShowTables& T() { return Show.Tables; }
-    TSQLMemTable& Grid() { return Show.Tables.TableTimeline; }
-
-    // The user types a value into a cell of step n of the timeline grid.
-    void Type(int n, const char* field, const QVariant& value)
-    {
-        T().GotoProgStep(n, true, false);
-        if (Grid().State() == dsBrowse)
-            Grid().Edit();
-        Grid().FieldByName(field).SetValue(value);
-        if (Grid().State() != dsBrowse)
-            Grid().Post(); // the grid leaves the row
-    }
-
-    QVariant Step(int n, const char* field) { return T().TableTimelineHidden.Lookup("ProgNo", n, field); }
-    QVariant Slot(int m, int s, const char* field)
-    {
-        return T().TableSlideHidden.Lookup("MagNo;SlideNo", QVariantList{m, s}, field);
-    }
-    QVariant Magazine(int m, const char* field) { return T().TableMagazineHidden.Lookup("MagNo", m, field); }
-
-    TShowFixture Show;
-    TUndoList Undo;
-    bool Modified = false;
-    TTableRules Rules;
-    int FooterRecounts = 0;
-    int Escapes = 0;
-};
-
-} // namespace
 
 // ==== values =================================================================================
 
@@ -121,14 +75,14 @@ TEST(TableRulesFrame, AcceptedChangeIsOneUndoStepAndMarksTheDocument)
     s.Type(2, "Counter", 3);
     EXPECT_EQ(s.Step(2, "Counter").toInt(), 3);
     EXPECT_EQ(s.Undo.UndoCount, 1);
-    EXPECT_TRUE(s.Modified);
+    EXPECT_TRUE(s.State.DocumentModified());
     EXPECT_EQ(s.FooterRecounts, 1);
     EXPECT_FALSE(s.T().RuleRunning);
     ASSERT_TRUE(s.Undo.Undo());
     EXPECT_EQ(s.Step(2, "Counter"), QVariant(s.Show.Settings.Counter));
 
     // The same value again, and a comment that differs only by blanks: no step.
-    s.Modified = false;
+    s.State.SetDocumentModified(false);
     s.Type(2, "SlideComment", "Titel");
     EXPECT_EQ(s.Undo.UndoCount, 1); // the undone step was dropped by the new one
     s.Type(2, "SlideComment", "  Titel ");
@@ -147,7 +101,7 @@ TEST(TableRulesFrame, WithoutUndoTheDocumentIsStillMarked)
     s.Type(2, "LightFunction", "4");
     EXPECT_EQ(s.Step(2, "Counter").toInt(), 1);
     EXPECT_EQ(s.Undo.UndoCount, 0);
-    EXPECT_TRUE(s.Modified);
+    EXPECT_TRUE(s.State.DocumentModified());
 }
 
 TEST(TableRulesFrame, NoRuleWhileDetachedOrAnotherRuleRuns)
@@ -164,7 +118,7 @@ TEST(TableRulesFrame, NoRuleWhileDetachedOrAnotherRuleRuns)
     s.Type(2, "PositionMarker", true);
     s.T().RuleRunning = false;
     EXPECT_EQ(s.Undo.UndoCount, 0);
-    EXPECT_FALSE(s.Modified);
+    EXPECT_FALSE(s.State.DocumentModified());
     EXPECT_EQ(s.FooterRecounts, 0);
     EXPECT_TRUE(s.Step(2, "PositionMarker").toBool());
 }
@@ -197,7 +151,7 @@ TEST(TableRulesSlots, RefusedSlotsLeaveTheRowAsItWas)
         EXPECT_EQ(s.Step(c.step, "MagNo"), mag);
         EXPECT_EQ(s.Step(c.step, "SlideNo"), slide);
         EXPECT_EQ(s.Undo.UndoCount, 0);
-        EXPECT_FALSE(s.Modified);
+        EXPECT_FALSE(s.State.DocumentModified());
     }
 }
 
@@ -232,7 +186,7 @@ TEST(TableRulesSlots, UsedFollowsOnTheOldAndTheNewSlot)
     EXPECT_TRUE(s.Slot(1, 1, "Used").toBool());
     EXPECT_EQ(s.Magazine(1, "UsedCount").toInt(), 2);
     EXPECT_EQ(s.Undo.UndoCount, 4);
-    EXPECT_TRUE(s.Modified);
+    EXPECT_TRUE(s.State.DocumentModified());
     // One step takes back the step and both slots and counts.
     ASSERT_TRUE(s.Undo.Undo());
     EXPECT_TRUE(s.Slot(2, 1, "Used").toBool());
@@ -281,7 +235,7 @@ TEST(TableRulesType2, RoundedValuesWithTheirMessages)
         // Brightness 95 rounds onto the old 100: no change.
         const bool changed = !(QString(c.field) == "Brightness" && c.stored.toInt() == 100);
         EXPECT_EQ(s.Undo.UndoCount, changed ? 1 : 0);
-        EXPECT_EQ(s.Modified, changed);
+        EXPECT_EQ(s.State.DocumentModified(), changed);
     }
     // Other projector types store any value in range.
     ScriptedDialogs dialogs;
@@ -303,7 +257,7 @@ TEST(TableRulesType2, RoundedBackOntoTheOldValueIsNoChange)
     s.Type(2, "Brightness", 82);
     EXPECT_EQ(s.Step(2, "Brightness").toInt(), 80);
     EXPECT_EQ(s.Undo.UndoCount, 0);
-    EXPECT_FALSE(s.Modified);
+    EXPECT_FALSE(s.State.DocumentModified());
 }
 
 // ==== cut, pause, timer ======================================================================
@@ -361,14 +315,14 @@ TEST(TableRulesEffects, StandingTimeZeroWithoutPauseIsRefusedWithoutATrace)
     EXPECT_DOUBLE_EQ(s.Step(2, "Timer").toDouble(), before);
     EXPECT_EQ(dialogs.Shown().at(0).Type, mtError);
     EXPECT_EQ(s.Undo.UndoCount, 0);
-    EXPECT_FALSE(s.Modified);
+    EXPECT_FALSE(s.State.DocumentModified());
     // With a pause the zero is a sync point and stands.
     s.Type(2, "Pause", true);
     s.Type(2, "Timer", 7.5);
     s.Type(2, "Timer", 0.0);
     EXPECT_DOUBLE_EQ(s.Step(2, "Timer").toDouble(), 0.0);
     EXPECT_EQ(s.Undo.UndoCount, 3);
-    EXPECT_TRUE(s.Modified);
+    EXPECT_TRUE(s.State.DocumentModified());
 }
 
 // ==== light function =========================================================================
@@ -393,7 +347,7 @@ TEST(TableRulesLight, RefusalsOnTheFirstStepAndAcrossMagazines)
             s.Type(4, "LightFunction", QString::number(code));
             EXPECT_EQ(s.Step(4, "LightFunction").toString(), coupled ? QString::number(code) : "0");
             EXPECT_EQ(s.Undo.UndoCount, coupled ? 1 : 0);
-            EXPECT_EQ(s.Modified, coupled);
+            EXPECT_EQ(s.State.DocumentModified(), coupled);
             EXPECT_FALSE(s.T().RuleRunning);
         }
     }
@@ -490,7 +444,7 @@ TEST(TableRulesLight, SameCodeChangesNothingButLeavesTheDropDown)
     RulesShow s("mags: 0; steps: 1/1 1/2");
     s.Type(2, "LightFunction", "0");
     EXPECT_EQ(s.Undo.UndoCount, 0);
-    EXPECT_FALSE(s.Modified);
+    EXPECT_FALSE(s.State.DocumentModified());
     EXPECT_EQ(s.Escapes, 1);
 }
 

@@ -5,6 +5,7 @@
 #include "common/ShowFixture.h"
 
 #include <QBuffer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -36,21 +37,35 @@ int RowsIn(const QByteArray& stream)
     return SQLMemTableFormat().Read(in).RecordCount();
 }
 
-// A show, its undo list and a description the hooks carry.
+// A show, its undo list, a description the list carries and the grids' focus it records.
 struct UndoShow {
     explicit UndoShow(const QString& description =
                           "mags: 0 1; steps: 1/1 1/2 1/3 2/1 2/2 - 1/4 1/5")
-        : Show(description), Undo(Show.Tables)
+        : Show(description), Undo(Show.Tables), Window(*this)
     {
-        Undo.Hooks.DescriptionBefore = [this] { return ShownDescription; };
-        Undo.Hooks.WriteDescription = [this] { return Description; };
-        Undo.Hooks.ReadDescription = [this](const QStringList& l) { Description = l; };
-        Undo.Hooks.FocusedColumn = [this](int) { return Column; };
-        Undo.Hooks.FocusEditor = [this](int editor, int column) {
-            FocusedEditor = editor;
-            FocusedColumn = column;
-        };
+        Undo.View.Set(&Window);
+        Undo.Description.Set(&Window);
     }
+
+    struct TWindow : TUndoView, TUndoDescription {
+        explicit TWindow(UndoShow& show) : Show(show) {}
+        QStringList DescriptionBefore() override { return Show.ShownDescription; }
+        QStringList CurrentDescription() override { return Show.Description; }
+        void RestoreDescription(const QStringList& lines) override { Show.Description = lines; }
+        int FocusedColumn(int) override { return Show.Column; }
+        void FocusEditor(int editor, int column) override
+        {
+            Show.FocusedEditor = editor;
+            Show.FocusedColumn = column;
+        }
+        void SaveDocument() override
+        {
+            if (Save)
+                Save();
+        }
+        UndoShow& Show;
+        std::function<void()> Save;
+    };
 
     TShowTables& T() { return Show.Tables; }
 
@@ -71,7 +86,7 @@ struct UndoShow {
         T().GotoProgStep(n, true, false);
         TUndoList::ResetUndoInfo(Undo.UndoInfo);
         Undo.UndoInfo.ProgStepsChanged = true;
-        Undo.UndoInfo.ProgStepScope = 1;
+        Undo.UndoInfo.ProgStepScope = TUndoScope::CurrentRow;
         Undo.UndoInfo.FocusedEditor = ueTimeline;
         Undo.TakeUndoSnapshot(true, true, true);
         {
@@ -85,7 +100,7 @@ struct UndoShow {
     {
         TUndoList::ResetUndoInfo(Undo.UndoInfo);
         Undo.UndoInfo.ProgStepsChanged = true;
-        Undo.UndoInfo.ProgStepScope = 3;
+        Undo.UndoInfo.ProgStepScope = TUndoScope::WholeTable;
         Undo.UndoInfo.FocusedEditor = ueTimeline;
         Undo.TakeUndoSnapshot(true, true, true);
         {
@@ -103,7 +118,7 @@ struct UndoShow {
     {
         TUndoList::ResetUndoInfo(Undo.UndoInfo);
         Undo.UndoInfo.ProgStepsChanged = true;
-        Undo.UndoInfo.ProgStepScope = 3;
+        Undo.UndoInfo.ProgStepScope = TUndoScope::WholeTable;
         Undo.UndoInfo.FocusedEditor = ueTimeline;
         Undo.TakeUndoSnapshot(true, true, true);
         {
@@ -126,6 +141,7 @@ struct UndoShow {
 
     TShowFixture Show;
     TUndoList Undo;
+    TWindow Window;
     QStringList Description{"Titel", "", "", "", "", "", ""};
     QStringList ShownDescription = Description;
     int Column = 0;
@@ -163,7 +179,7 @@ TEST(UndoItems, GridEditOfOneMagazineCommentHoldsOneRowEachWay)
     s.T().GotoMagazine(2, true, false);
     TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
     s.Undo.UndoInfo.MagazinesChanged = true;
-    s.Undo.UndoInfo.MagazineScope = 1;
+    s.Undo.UndoInfo.MagazineScope = TUndoScope::CurrentRow;
     s.Undo.UndoInfo.FocusedEditor = ueMagazines;
     s.Undo.TakeUndoSnapshot(true, true, true);
     s.Show.SetMagazine(2, "MagComment", "Urlaub");
@@ -171,7 +187,7 @@ TEST(UndoItems, GridEditOfOneMagazineCommentHoldsOneRowEachWay)
 
     const TUndoItem& item = *s.Undo.UndoList[0];
     EXPECT_TRUE(item.Info.MagazinesChanged);
-    EXPECT_EQ(item.Info.MagazineScope, 1);
+    EXPECT_EQ(item.Info.MagazineScope, TUndoScope::CurrentRow);
     EXPECT_EQ(item.Info.FocusedEditor, ueMagazines);
     ASSERT_TRUE(item.MagazinesBefore && item.MagazinesAfter);
     EXPECT_EQ(RowsIn(*item.MagazinesBefore), 1);
@@ -323,7 +339,7 @@ TEST(UndoListOps, DroppedSnapshotRecordsNothing)
     UndoShow s;
     TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
     s.Undo.UndoInfo.ProgStepsChanged = true;
-    s.Undo.UndoInfo.ProgStepScope = 1;
+    s.Undo.UndoInfo.ProgStepScope = TUndoScope::CurrentRow;
     s.Undo.TakeUndoSnapshot(true, true, true);
     s.Undo.DropUndoSnapshot();
     EXPECT_TRUE(s.Undo.UndoInfo.Empty());
@@ -357,7 +373,7 @@ TEST(UndoListOps, SaveQuestionOnlyStrictlyAboveTheLimit)
 {
     UndoShow s;
     int saves = 0;
-    s.Undo.Hooks.SaveDocument = [&] {
+    s.Window.Save = [&] {
         ++saves;
         s.Undo.ClearUndoList();
     };
@@ -418,7 +434,7 @@ TEST(UndoRestore, ListedRowsWhoseKeysAreGoneRestoreNothing)
     UndoShow s;
     TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
     s.Undo.UndoInfo.SlidesChanged = true;
-    s.Undo.UndoInfo.SlideScope = 2;
+    s.Undo.UndoInfo.SlideScope = TUndoScope::ListedRows;
     s.Undo.UndoInfo.SlideRows.Append(TSlidePos(2, 3), 1);
     s.Undo.UndoInfo.SlideRows.Append(TSlidePos(2, 4), 1);
     s.Undo.UndoInfo.SlideRows.Append(TSlidePos(9, 9), 1);  // no such slot: adds nothing
@@ -451,9 +467,9 @@ TEST(UndoRestore, UnreadableImageLeavesEverythingAsItWas)
     TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
     s.Undo.UndoInfo.DescriptionChanged = true;
     s.Undo.UndoInfo.MagazinesChanged = true;
-    s.Undo.UndoInfo.MagazineScope = 1;
+    s.Undo.UndoInfo.MagazineScope = TUndoScope::CurrentRow;
     s.Undo.UndoInfo.SlidesChanged = true;
-    s.Undo.UndoInfo.SlideScope = 3;
+    s.Undo.UndoInfo.SlideScope = TUndoScope::WholeTable;
     s.Undo.TakeUndoSnapshot(true, true, true);
     s.Show.SetMagazine(1, "MagComment", "neu");
     s.Show.SetSlot(1, 1, "SlideComment", "neu");
@@ -501,7 +517,7 @@ TEST(UndoRestore, EngineLoadOfADamagedStreamKeepsTheTable)
     TSQLMemTable& undo = s.T().TableTimelineUndo;
     TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
     s.Undo.UndoInfo.ProgStepsChanged = true;
-    s.Undo.UndoInfo.ProgStepScope = 3;
+    s.Undo.UndoInfo.ProgStepScope = TUndoScope::WholeTable;
     s.Undo.TakeUndoSnapshot(false, false, true);
     ASSERT_EQ(undo.RecordCount(), 8);
     undo.Close();
@@ -537,21 +553,31 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         std::vector<UndoShow::State> states{s.Snapshot()};
         int noChange = 0, ruled = 0, slotRuled = 0;
         // The rules hang on the tables as in the main window; their messages are answered OK.
-        bool modified = false;
-        TTableRules rules(s.T(), s.Undo, modified);
+        TDocumentState state;
+        state.SetDocumentOpen(true);
+        TTableRules rules(s.T(), s.Undo, state);
         // A validator that refuses sync points beyond 30 seconds.
-        rules.AudioHooks.ValidateAudioSyncPoint = [](int, int, double time) {
-            return time > 30.0 / 86400.0 ? QString("zu spät\n\n") : QString();
-        };
+        struct TLate : TSyncPointValidator {
+            QString ValidateAudioSyncPoint(int, int, double time) override
+            {
+                return time > 30.0 / 86400.0 ? QString("zu spät\n\n") : QString();
+            }
+        } validator;
+        rules.SyncPointValidator.Set(&validator);
         rules.Install();
         // Questions are answered Yes or No at random.
         TMessageDlgPresenter previous = SetMessageDlgPresenter([&pick](const TMessageDlgRequest& r) {
             return r.Type == mtConfirmation ? int(pick(0, 1) ? mrYes : mrNo) : int(mrOk);
         });
-        std::vector<TBookmark> selection;
-        rules.SlotHooks.SelectedSlides = [&selection] { return selection; };
-        rules.SlotHooks.DeselectSlide = [&selection](const TBookmark& b) { std::erase(selection, b); };
-        rules.SlotHooks.ClearSlideSelection = [&selection] { selection.clear(); };
+        // The slot grid's selection is a plain list.
+        struct TSelection : TRulesView {
+            std::vector<TBookmark> SelectedSlides() override { return List; }
+            void DeselectSlide(const TBookmark& b) override { std::erase(List, b); }
+            void ClearSlideSelection() override { List.clear(); }
+            std::vector<TBookmark> List;
+        } grids;
+        std::vector<TBookmark>& selection = grids.List;
+        rules.View.Set(&grids);
         auto typeIntoTable = [](TSQLMemTable& grid, const char* field, const QVariant& value) {
             if (grid.State() == dsBrowse)
                 grid.Edit();
@@ -584,7 +610,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 const int m = pick(1, 2);
                 TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
                 s.Undo.UndoInfo.SlidesChanged = true;
-                s.Undo.UndoInfo.SlideScope = 2;
+                s.Undo.UndoInfo.SlideScope = TUndoScope::ListedRows;
                 s.Undo.UndoInfo.FocusedEditor = ueSlides;
                 std::vector<int> slots;
                 for (int k = pick(1, 3); k > 0; --k)
@@ -605,7 +631,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 s.T().GotoMagazine(m, true, false);
                 TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
                 s.Undo.UndoInfo.MagazinesChanged = true;
-                s.Undo.UndoInfo.MagazineScope = 1;
+                s.Undo.UndoInfo.MagazineScope = TUndoScope::CurrentRow;
                 s.Undo.UndoInfo.FocusedEditor = ueMagazines;
                 s.Undo.TakeUndoSnapshot(true, true, true);
                 s.Show.SetMagazine(m, "MagComment", QString("M%1").arg(i));
@@ -726,7 +752,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 // A refused edit: the snapshot is dropped, nothing is recorded.
                 TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
                 s.Undo.UndoInfo.ProgStepsChanged = true;
-                s.Undo.UndoInfo.ProgStepScope = 1;
+                s.Undo.UndoInfo.ProgStepScope = TUndoScope::CurrentRow;
                 s.Undo.TakeUndoSnapshot(true, true, true);
                 s.Undo.DropUndoSnapshot();
                 ++noChange;

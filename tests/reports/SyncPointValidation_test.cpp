@@ -1,4 +1,4 @@
-#include "CheckShow.h"
+#include "common/CheckShow.h"
 
 #include "common/DialogScript.h"
 
@@ -143,7 +143,7 @@ TEST(ValidateAudioSyncPoint, RefusedEditPutsTheWarningReportBackExactly)
     EXPECT_EQ(s.Check.TimelineCheckWarnings, "# 1: a\n# 2: b\n");
     EXPECT_TRUE(s.Check.Findings.empty());
     EXPECT_EQ(s.Undo.UndoCount, 0);
-    EXPECT_FALSE(s.Modified);
+    EXPECT_FALSE(s.State.DocumentModified());
 
     // An admissible time on the same step is kept and the step before waits for it.
     s.Show.Set(4, "AudioSyncPoint_1", QVariant());

@@ -1,4 +1,4 @@
-#include "CheckShow.h"
+#include "common/CheckShow.h"
 
 #include "common/DialogScript.h"
 
@@ -43,7 +43,7 @@ TEST(TimelineCheck, EmptyMagazineIsReportedTwiceAsErrors)
     ScriptedDialogs dialogs;
     CheckShow s("mags: 1 1; empty: 2/1-50; steps: 1/1 1/2");
     s.Check.TimelineCheckExecute();
-    EXPECT_FALSE(s.Done);
+    EXPECT_FALSE(s.State.TimelineCheckDone());
     EXPECT_EQ(s.Check.TimelineCheckErrorCount, 2);
     EXPECT_TRUE(s.Check.TimelineCheckErrors.contains(
         "\n# 1: Magazin-Nr. 2: Das Magazin ist leer und muss aus der Dia-Show entfernt werden!\n"));
@@ -55,7 +55,7 @@ TEST(TimelineCheck, EmptyMagazineIsReportedTwiceAsErrors)
     // Errors end the action: no null rows, no undo step, no modified mark.
     EXPECT_EQ(s.T().TableTimelineHidden.RecordCount(), 2);
     EXPECT_EQ(s.Undo.UndoCount, 0);
-    EXPECT_FALSE(s.Modified);
+    EXPECT_FALSE(s.State.DocumentModified());
     EXPECT_TRUE(s.T().RulesActive);
 }
 
@@ -122,7 +122,7 @@ TEST(TimelineCheck, NullRowsCountAgainstTheHighestProgramNumber)
         s.Check.TimelineCheckExecute();
         EXPECT_EQ(s.Count(text), 0);
         EXPECT_EQ(s.Check.TimelineCheckErrorCount, 0);
-        EXPECT_TRUE(s.Done);
+        EXPECT_TRUE(s.State.TimelineCheckDone());
         EXPECT_EQ(s.T().TableTimelineHidden.RecordCount(), 996);
     }
 }
@@ -258,16 +258,16 @@ TEST(TimelineCheck, SlideFormatsFollowThePictures)
     QImage(30, 40, QImage::Format_RGB32).save(&buffer, "PNG");
     s.Show.SetSlot(1, 1, "Picture", png);
     dialogs.Answer(mrOk, "Es wurden 1 Dia-Formate an die entsprechenden Bild-Formate angepasst!");
-    s.Check.Hooks.ConfirmFinishingOptions = [] { return false; };
+    s.Window.ConfirmFinishing = false;
     s.Check.TimelineCheckExecute();
     EXPECT_EQ(s.T().GetSlideFormat(TSlidePos(1, 1)), 1);
     EXPECT_EQ(s.T().GetSlideFormatOfProgNo(1), 1);
     EXPECT_EQ(s.T().GetSlideFormatOfProgNo(3), 1);
     EXPECT_EQ(s.T().GetSlideFormatOfProgNo(2), 0);
     // Cancelled finishing: the adapted formats are still one undo step.
-    EXPECT_FALSE(s.Done);
+    EXPECT_FALSE(s.State.TimelineCheckDone());
     EXPECT_EQ(s.Undo.UndoCount, 1);
-    EXPECT_TRUE(s.Modified);
+    EXPECT_TRUE(s.State.DocumentModified());
     ASSERT_TRUE(s.Undo.Undo());
     EXPECT_EQ(s.T().GetSlideFormatOfProgNo(1), 0);
 }
@@ -288,7 +288,7 @@ TEST(TimelineCheck, TerminationQuestionAddsAnUndoableEnding)
         "# 1: Programm-Nr. 2, Audio-Spur 0: die dort eingetragene Audio-Datei hat kein definiertes Ende;"));
     EXPECT_EQ(s.Check.TimelineCheckWarningCount, 0);
     EXPECT_EQ(s.Undo.UndoCount, 1);
-    EXPECT_TRUE(s.Modified);
+    EXPECT_TRUE(s.State.DocumentModified());
     ASSERT_TRUE(s.Undo.Undo());
     EXPECT_EQ(s.Step(5, "AudioFunction").toString(), "0");
 }
@@ -306,7 +306,7 @@ TEST(TimelineCheck, AudioTrackCheckOnItsOwn)
     EXPECT_FALSE(s.Check.CheckAudioTrack(1));
     EXPECT_EQ(s.Step(3, "AudioFunction_1").toString(), "6");
     EXPECT_EQ(s.Undo.UndoCount, 1);
-    EXPECT_TRUE(s.Modified);
+    EXPECT_TRUE(s.State.DocumentModified());
     // The start at step 6 follows the start at step 2 without an ending: a pair finding. The
     // termination finding stays in the list, its count is taken back.
     EXPECT_EQ(s.Check.TimelineCheckWarningCount, 1);
@@ -330,7 +330,7 @@ TEST(TimelineCheck, CheckTwiceFinishesThenTakesTheNullRowsOut)
     s.Show.SetMagazine(2, "NullRowDissolve", 4.0);
     s.T().GotoProgStep(21, true, false);
     s.Check.TimelineCheckExecute();
-    EXPECT_TRUE(s.Done);
+    EXPECT_TRUE(s.State.TimelineCheckDone());
     EXPECT_EQ(s.T().TableTimelineHidden.RecordCount(), 33);
     for (auto [p, m] : {std::pair{11, 1}, std::pair{22, 2}, std::pair{33, 3}}) {
         EXPECT_TRUE(s.T().IsNullRow(p)) << p;
@@ -345,12 +345,12 @@ TEST(TimelineCheck, CheckTwiceFinishesThenTakesTheNullRowsOut)
     EXPECT_EQ(s.Notices[0], "Die Timeline ist in Ordnung!\n(0 Fehler, 0 Warnungen)");
     EXPECT_EQ(s.NoticeKind, 0);
     EXPECT_EQ(s.Undo.UndoCount, 1);
-    EXPECT_TRUE(s.Modified);
+    EXPECT_TRUE(s.State.DocumentModified());
     EXPECT_FALSE(s.Check.TimelineCheckRunning);
 
     s.Show.Set(22, "Cut", false);
     s.Check.TimelineCheckExecute();
-    EXPECT_FALSE(s.Done);
+    EXPECT_FALSE(s.State.TimelineCheckDone());
     EXPECT_EQ(s.T().TableTimelineHidden.RecordCount(), 30);
     EXPECT_FALSE(s.T().TableMagazineHidden.Lookup("MagNo", 2, "NullRowCut").toBool());
     EXPECT_EQ(s.Notices.back(), "Die Null-Zeilen wurden aus der Timeline entfernt!");
@@ -363,14 +363,14 @@ TEST(TimelineCheck, CancelledFinishingLeavesTheTimelineOpen)
 {
     ScriptedDialogs dialogs;
     CheckShow s("mags: 0 3; steps: 1/1 2/1");
-    s.Check.Hooks.ConfirmFinishingOptions = [] { return false; };
+    s.Window.ConfirmFinishing = false;
     s.Check.TimelineCheckExecute();
-    EXPECT_FALSE(s.Done);
+    EXPECT_FALSE(s.State.TimelineCheckDone());
     EXPECT_EQ(s.Check.TimelineCheckWarningCount, 0);
     EXPECT_TRUE(s.Check.TimelineCheckWarnings.isEmpty());
     EXPECT_EQ(s.T().TableTimelineHidden.RecordCount(), 2);
     EXPECT_EQ(s.Undo.UndoCount, 0);
-    EXPECT_FALSE(s.Modified);
+    EXPECT_FALSE(s.State.DocumentModified());
     EXPECT_TRUE(s.T().RulesActive);
 }
 
@@ -409,7 +409,7 @@ TEST(TimelineCheckReport, WarningsOfASmallShow)
     dialogs.Answer(mrNo, "Die Audio-Datei bei Programm-Nummer 2, Audio-Spur 0 hat kein definiertes Ende!");
     dialogs.Answer(mrNo, "Die Audio-Datei bei Programm-Nummer 5, Audio-Spur 1 hat kein definiertes Ende!");
     s.Check.TimelineCheckExecute();
-    EXPECT_TRUE(s.Done);
+    EXPECT_TRUE(s.State.TimelineCheckDone());
     EXPECT_EQ(s.Check.TimelineCheckWarnings, ReadGolden("timeline_check_warnings.txt"));
     EXPECT_EQ(s.ReportKind, 0);
     ASSERT_EQ(s.Notices.size(), 1);

@@ -4,7 +4,9 @@
 #include "app/Numbers.h"
 #include "app/ui/Carvelin.h"
 #include "common/ShowFixture.h"
+#include "files/ShowSession.h"
 #include "model/ui/DbAltGrid.h"
+#include "model/ui/GridEditors.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -18,7 +20,7 @@ int main(int argc, char** argv)
     window.DefaultValues.ShowSlideGridImages = true;
     window.DefaultValues.ShowTimelineGridImages = true;
     window.PrepareShowTables();
-    TShowTables& t = window.ShowTables;
+    TShowTables& t = window.Session->ShowTables;
     TShowBuilder(t).Build(QStringLiteral(
         "mags: 0 0 4; empty: 1/20-36 3/5; formats: 1/3=1 1/7=2 2/2=1; "
         "steps: 1/1 1/2 1/3 1/4 - 1/5 1/6 1/7 2/1 2/2 2/3 2/4 2/5 2/6 2/7 3/1 3/2 3/3"));
@@ -41,15 +43,15 @@ int main(int argc, char** argv)
     t.SetMagazineField(1, QStringLiteral("MagComment"), false, QStringLiteral("Nordsee"));
     t.SetMagazineField(2, QStringLiteral("MagComment"), false, QStringLiteral("Wattenmeer"));
     t.CalcMagTypeMix();
-    window.DocumentOpen = true;
+    window.Session->State.SetDocumentOpen(true);
     window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     window.show();
     QTimer::singleShot(500, [&] {
         for (TEditorGrid g : {egMagazine, egSlide, egTimeline})
-            window.FitColumnWidths(window.EditorGrid(g), -1);
-        window.EditorGrid(egTimeline)->setFocus();
-        window.ShowTables.TableTimeline.SetRecNo(5);
-        window.UpdateGridFooters(7, true);
+            window.GridEditors->FitColumnWidths(window.GridEditors->EditorGrid(g), -1);
+        window.GridEditors->EditorGrid(egTimeline)->setFocus();
+        window.Session->ShowTables.TableTimeline.SetRecNo(5);
+        window.GridEditors->UpdateGridFooters(7, true);
     });
     QTimer::singleShot(1500, [&] {
         window.grab().save(file);

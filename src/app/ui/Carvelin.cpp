@@ -3,33 +3,49 @@
 #include "app/FatalError.h"
 #include "app/MessageDlg.h"
 #include "app/ui/WindowSetup.h"
+#include "files/ShowSession.h"
+#include "files/ui/DocumentActions.h"
+#include "model/ui/GridEditors.h"
+#include "model/ui/UndoActions.h"
+#include "projector/Serial.h"
+#include "reports/ui/CheckActions.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTimer>
 
 TCarvelin* Carvelin = nullptr;
 
-TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent)
+TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_unique<TShowSession>(DefaultValues))
 {
     Carvelin = this;
     setObjectName(QStringLiteral("Carvelin"));
     setWindowTitle(ApplicationTitle());
     resize(1280, 800);
     SetFatalErrorHandler([this](const QString& report) { HandleFatalError(report); });
+    unknownAction_ = new QAction(this);
     InitWindowServices();
     // The font that fitting the window to the screen gives it at the first show, set before
     // the controls exist: a font change then would go through every one of them.
     setFont(WindowFont(font()));
     BuildShellWindow();
-    InitUndo();
-    InitTableRules();
-    InitTimelineCheck();
-    InitDocuments();
+    // The topics, each with its actions and its view of the session.
+    UndoActions = std::make_unique<TUndoActions>(*this);
+    GridEditors = std::make_unique<TGridEditors>(*this);
+    CheckActions = std::make_unique<TCheckActions>(*this);
+    DocumentActions = std::make_unique<TDocumentActions>(*this);
 }
 
 TCarvelin::~TCarvelin()
 {
     SetFatalErrorHandler({});
+    // The editors go first: their grids show the session's tables and call the controllers.
+    delete takeCentralWidget();
+    // The controllers go before the session they view.
+    DocumentActions.reset();
+    CheckActions.reset();
+    GridEditors.reset();
+    UndoActions.reset();
     if (Carvelin == this)
         Carvelin = nullptr;
 }
@@ -40,6 +56,38 @@ QString TCarvelin::ApplicationTitle()
 }
 
 QString TCarvelin::ProgramVersion() { return QStringLiteral("5.1.7"); }
+
+QAction* TCarvelin::Action(TActionId id) const
+{
+    const int i = int(id);
+    QAction* action = i >= 0 && i < int(TActionId::Count) ? actions_[size_t(i)] : nullptr;
+    Q_ASSERT_X(action, "TCarvelin::Action", ActionName(id));
+    return action ? action : unknownAction_;
+}
+
+QAction* TCarvelin::ActionNamed(const QString& name) const
+{
+    const std::optional<TActionId> id = FindActionId(name);
+    Q_ASSERT_X(id, "TCarvelin::ActionNamed", qPrintable(name));
+    return id ? Action(*id) : unknownAction_;
+}
+
+std::vector<QAction*> TCarvelin::AllActions() const
+{
+    std::vector<QAction*> all;
+    for (QAction* action : actions_)
+        if (action)
+            all.push_back(action);
+    return all;
+}
+
+void TCarvelin::UpdateActionStates(bool)
+{
+    if (!Session->ShowTables.RulesActive)
+        return;
+    UndoActions->UpdateUndoActionStates();
+    GridEditors->UpdateSlotActionStates();
+}
 
 void TCarvelin::StopThreadsAndTimers()
 {

@@ -22,8 +22,12 @@
 
 namespace {
 
+using A = TActionId;
+// A separator in the lists of a menu or a tool bar.
+constexpr TActionId Sep = TActionId::Count;
+
 struct TActionDef {
-    const char* name;
+    TActionId id;
     const char* caption;
     const char* shortcut; // "" for none
 };
@@ -37,155 +41,155 @@ QKeySequence ShortcutOf(const char* text)
 
 // Captions and shortcuts as the menus show them.
 const TActionDef ActionDefs[] = {
-    {"FileNew", "&Neu", ""},
-    {"FileOpen", "Ö&ffnen ...", ""},
-    {"FileReOpen", "&Wieder öffnen", ""},
-    {"FileSave", "&Speichern", ""},
-    {"FileSaveAs", "Speichern &unter ...", ""},
-    {"FileClose", "S&chließen", ""},
-    {"FileRestore", "&Restaurieren ...", ""},
-    {"FileDeleteBackupFiles", "Backup-Dateien l&öschen ...", ""},
-    {"FileSlideShowSplit", "Dia-Show zerle&gen", ""},
-    {"FileSlideShowJoin", "Dia-Show &zusammenfügen", ""},
-    {"FileArchive", "*.cvl-Dateien arc&hivieren ...", ""},
-    {"FileUnarchive", "Archiv-Da&tei wieder einspielen ...", ""},
-    {"FileImportRozAzuvFile", "&RozAzuv-Datei ...", ""},
-    {"FileImportDefaults", "&Voreinstellungen ...", ""},
-    {"FileExportRozAzuvFile", "&RozAzuv-Datei ...", ""},
-    {"FileExportDefaults", "&Voreinstellungen ...", ""},
-    {"FileExit", "&Beenden", ""},
-    {"EditUndo", "&Rückgängig (Undo)", ""},
-    {"EditRedo", "&Widerrufen (Redo)", ""},
-    {"DiscardUndoList", "Undo-&Liste verwerfen", ""},
-    {"EditSearch", "&Suchen", "Ctrl+F"},
-    {"EditGoto", "&Gehe zu ...", "Ctrl+G"},
-    {"SlideShowDescription", "&Beschreibung der Dia-Show", ""},
-    {"SlideShowDefaultValues", "&Voreinstellungen der Dia-Show", "Alt+V"},
-    {"SlideShowInfo", "Dia-Show-&Info", ""},
-    {"SlideShowReport", "Be&richt zur Dia-Show", ""},
-    {"SlideShowPicture", "Bi&lder anzeigen", "Alt+L"},
-    {"SlideShowHelpShortCuts", "T&astaturkürzel", ""},
-    {"SlideShowWizard", "Dia-Show-&Wizard", "Alt+W"},
-    {"MagazineSelectAll", "Alle Magazine &selektieren", ""},
-    {"MagazineSelectNone", "Alle Magazine &deselektieren", ""},
-    {"MagazineInsert", "Magazin &einfügen", ""},
-    {"MagazineAppend", "Magazin &anfügen", ""},
-    {"MagazineInsertEmpty", "Leeres Magazin e&infügen", ""},
-    {"MagazineAppendEmpty", "Leeres Magazin a&nfügen", ""},
-    {"MagazineDeleteActual", "Aktuelles Magazin &löschen", ""},
-    {"MagazineDeleteSelected", "Selektierte Magazine l&öschen", ""},
-    {"MagazineDeleteAll", "Alle Magazine lös&chen", ""},
-    {"MagazineChangeType", ">> &Rollei-Koppelmagazine", ""},
-    {"MagazineAdoptSlideComments", "Dia-Kommentare &übernehmen", ""},
-    {"MagazineShowAllColumns", "Alle Spalten an&zeigen", ""},
-    {"MagazineHideAllColumns", "Alle Spalten verstec&ken", ""},
-    {"MagazineTitleClick", "&Fenster vergrößern/verkleinern", ""},
-    {"MagazineToggleEditorWidth", "Fenster&breite vergrößern/verkleinern", ""},
-    {"MagazineColumnWidths", "Dialog für Anzeige der Spalten", ""},
-    {"MagazineHelpShortCuts", "&Tastaturkürzel", ""},
-    {"SlideShiftToFront", "Alle Dias nach vorn &verschieben", "Shift+PgUp"},
-    {"SlideShiftToRear", "Alle Dias nach &hinten verschieben", "Shift+PgDown"},
-    {"SlideUnmarkNotUsedSlides", "Nicht benutzte Dias de&markieren", "Ctrl+M"},
-    {"SlideCloseGaps", "&Lücken schließen", "Ctrl+L"},
-    {"SlideMoveSlideGroup", "&Gruppe von Dias verschieben", "Ctrl+G"},
-    {"SlideShiftProtocolBeg", "... &starten", ""},
-    {"SlideShiftProtocolEnd", "... &abschließen", ""},
-    {"SlideShiftProtocolShow", "... an&zeigen", ""},
-    {"SlideShiftProtocolDelete", "... &löschen", ""},
-    {"SlideSelectAll", "&Alle Dia-Fächer selektieren", "Ctrl+A"},
-    {"SlideSelectOccupied", "&Belegte Dia-Fächer selektieren", "Ctrl+B"},
-    {"SlideSelectOccupiedAndNotUsed", "Belegte und &nicht benutzte Dia-Fächer selektieren",
+    {A::FileNew, "&Neu", ""},
+    {A::FileOpen, "Ö&ffnen ...", ""},
+    {A::FileReOpen, "&Wieder öffnen", ""},
+    {A::FileSave, "&Speichern", ""},
+    {A::FileSaveAs, "Speichern &unter ...", ""},
+    {A::FileClose, "S&chließen", ""},
+    {A::FileRestore, "&Restaurieren ...", ""},
+    {A::FileDeleteBackupFiles, "Backup-Dateien l&öschen ...", ""},
+    {A::FileSlideShowSplit, "Dia-Show zerle&gen", ""},
+    {A::FileSlideShowJoin, "Dia-Show &zusammenfügen", ""},
+    {A::FileArchive, "*.cvl-Dateien arc&hivieren ...", ""},
+    {A::FileUnarchive, "Archiv-Da&tei wieder einspielen ...", ""},
+    {A::FileImportRozAzuvFile, "&RozAzuv-Datei ...", ""},
+    {A::FileImportDefaults, "&Voreinstellungen ...", ""},
+    {A::FileExportRozAzuvFile, "&RozAzuv-Datei ...", ""},
+    {A::FileExportDefaults, "&Voreinstellungen ...", ""},
+    {A::FileExit, "&Beenden", ""},
+    {A::EditUndo, "&Rückgängig (Undo)", ""},
+    {A::EditRedo, "&Widerrufen (Redo)", ""},
+    {A::DiscardUndoList, "Undo-&Liste verwerfen", ""},
+    {A::EditSearch, "&Suchen", "Ctrl+F"},
+    {A::EditGoto, "&Gehe zu ...", "Ctrl+G"},
+    {A::SlideShowDescription, "&Beschreibung der Dia-Show", ""},
+    {A::SlideShowDefaultValues, "&Voreinstellungen der Dia-Show", "Alt+V"},
+    {A::SlideShowInfo, "Dia-Show-&Info", ""},
+    {A::SlideShowReport, "Be&richt zur Dia-Show", ""},
+    {A::SlideShowPicture, "Bi&lder anzeigen", "Alt+L"},
+    {A::SlideShowHelpShortCuts, "T&astaturkürzel", ""},
+    {A::SlideShowWizard, "Dia-Show-&Wizard", "Alt+W"},
+    {A::MagazineSelectAll, "Alle Magazine &selektieren", ""},
+    {A::MagazineSelectNone, "Alle Magazine &deselektieren", ""},
+    {A::MagazineInsert, "Magazin &einfügen", ""},
+    {A::MagazineAppend, "Magazin &anfügen", ""},
+    {A::MagazineInsertEmpty, "Leeres Magazin e&infügen", ""},
+    {A::MagazineAppendEmpty, "Leeres Magazin a&nfügen", ""},
+    {A::MagazineDeleteActual, "Aktuelles Magazin &löschen", ""},
+    {A::MagazineDeleteSelected, "Selektierte Magazine l&öschen", ""},
+    {A::MagazineDeleteAll, "Alle Magazine lös&chen", ""},
+    {A::MagazineChangeType, ">> &Rollei-Koppelmagazine", ""},
+    {A::MagazineAdoptSlideComments, "Dia-Kommentare &übernehmen", ""},
+    {A::MagazineShowAllColumns, "Alle Spalten an&zeigen", ""},
+    {A::MagazineHideAllColumns, "Alle Spalten verstec&ken", ""},
+    {A::MagazineTitleClick, "&Fenster vergrößern/verkleinern", ""},
+    {A::MagazineToggleEditorWidth, "Fenster&breite vergrößern/verkleinern", ""},
+    {A::MagazineColumnWidths, "Dialog für Anzeige der Spalten", ""},
+    {A::MagazineHelpShortCuts, "&Tastaturkürzel", ""},
+    {A::SlideShiftToFront, "Alle Dias nach vorn &verschieben", "Shift+PgUp"},
+    {A::SlideShiftToRear, "Alle Dias nach &hinten verschieben", "Shift+PgDown"},
+    {A::SlideUnmarkNotUsedSlides, "Nicht benutzte Dias de&markieren", "Ctrl+M"},
+    {A::SlideCloseGaps, "&Lücken schließen", "Ctrl+L"},
+    {A::SlideMoveSlideGroup, "&Gruppe von Dias verschieben", "Ctrl+G"},
+    {A::SlideShiftProtocolBeg, "... &starten", ""},
+    {A::SlideShiftProtocolEnd, "... &abschließen", ""},
+    {A::SlideShiftProtocolShow, "... an&zeigen", ""},
+    {A::SlideShiftProtocolDelete, "... &löschen", ""},
+    {A::SlideSelectAll, "&Alle Dia-Fächer selektieren", "Ctrl+A"},
+    {A::SlideSelectOccupied, "&Belegte Dia-Fächer selektieren", "Ctrl+B"},
+    {A::SlideSelectOccupiedAndNotUsed, "Belegte und &nicht benutzte Dia-Fächer selektieren",
      "Ctrl+N"},
-    {"SlideSelectNone", "Alle Dia-Fächer &deselektieren", "Ctrl+D"},
-    {"SlideAdoptLastSlideComment", "Letzten Dia-&Kommentar übernehmen", "Alt+K"},
-    {"SlideFillWithLastSlideComment", "Mit letztem Dia-K&ommentar auffüllen", "Ctrl+Alt+K"},
-    {"SlideShowQueryForSlideComment", "\"Dia-Kommentar übernehmen?\" anzeigen?", ""},
-    {"SlideSearchPicture", "B&ild-Datei(en) zum Dia suchen", "Ctrl+I"},
-    {"SlideRemovePicture", "Bild-Datei(en) zum Dia &entfernen", "Ctrl+E"},
-    {"SlideRotatePictureClockwise", "Bild um 90° im Uhrzeigersinn drehen", "Ctrl+U"},
-    {"SlideRotatePictureCounterClockwise", "Bild um 90° entgegen dem Uhrzeigersinn drehen",
+    {A::SlideSelectNone, "Alle Dia-Fächer &deselektieren", "Ctrl+D"},
+    {A::SlideAdoptLastSlideComment, "Letzten Dia-&Kommentar übernehmen", "Alt+K"},
+    {A::SlideFillWithLastSlideComment, "Mit letztem Dia-K&ommentar auffüllen", "Ctrl+Alt+K"},
+    {A::SlideShowQueryForSlideComment, "\"Dia-Kommentar übernehmen?\" anzeigen?", ""},
+    {A::SlideSearchPicture, "B&ild-Datei(en) zum Dia suchen", "Ctrl+I"},
+    {A::SlideRemovePicture, "Bild-Datei(en) zum Dia &entfernen", "Ctrl+E"},
+    {A::SlideRotatePictureClockwise, "Bild um 90° im Uhrzeigersinn drehen", "Ctrl+U"},
+    {A::SlideRotatePictureCounterClockwise, "Bild um 90° entgegen dem Uhrzeigersinn drehen",
      "Ctrl+Alt+U"},
-    {"SlideInsertToTimeline", "Dias vor dem &Cursor in die Timeline einfügen", "Ins"},
-    {"SlideAppendToTimeline", "Dias am Ende der Timeline anf&ügen", "Ctrl+Ins"},
-    {"SlideGotoCorrProgStep", "Zum zugehörigen Programm-Schritt gehen", "F11"},
-    {"SlideTitleClick", "&Fenster vergrößern/verkleinern", "F5"},
-    {"SlideToggleEditorWidth", "Fensterbreite vergr&ößern/verkleinern", "F6"},
-    {"SlideColumnWidths", "Dialog für Anzeige der Spalten", "F7"},
-    {"SlideHelpShortCuts", "&Tastaturkürzel", "Shift+F1"},
-    {"TimelineSelectAll", "&Alle Programm-Schritte selektieren", "Ctrl+A"},
-    {"TimelineSelectNone", "Alle Programm-Schritte &deselektieren", "Ctrl+D"},
-    {"TimelineShiftProgStepsToFront", "Selektierte Programm-Schritte nach &vorn verschieben",
+    {A::SlideInsertToTimeline, "Dias vor dem &Cursor in die Timeline einfügen", "Ins"},
+    {A::SlideAppendToTimeline, "Dias am Ende der Timeline anf&ügen", "Ctrl+Ins"},
+    {A::SlideGotoCorrProgStep, "Zum zugehörigen Programm-Schritt gehen", "F11"},
+    {A::SlideTitleClick, "&Fenster vergrößern/verkleinern", "F5"},
+    {A::SlideToggleEditorWidth, "Fensterbreite vergr&ößern/verkleinern", "F6"},
+    {A::SlideColumnWidths, "Dialog für Anzeige der Spalten", "F7"},
+    {A::SlideHelpShortCuts, "&Tastaturkürzel", "Shift+F1"},
+    {A::TimelineSelectAll, "&Alle Programm-Schritte selektieren", "Ctrl+A"},
+    {A::TimelineSelectNone, "Alle Programm-Schritte &deselektieren", "Ctrl+D"},
+    {A::TimelineShiftProgStepsToFront, "Selektierte Programm-Schritte nach &vorn verschieben",
      "Shift+PgUp"},
-    {"TimelineShiftProgStepsToRear", "Selektierte Programm-Schritte nach &hinten verschieben",
+    {A::TimelineShiftProgStepsToRear, "Selektierte Programm-Schritte nach &hinten verschieben",
      "Shift+PgDown"},
-    {"TimelineDeleteActualProgStep", "A&ktuellen Programm-Schritt löschen", "Alt+Del"},
-    {"TimelineDeleteSelectedProgSteps", "&Selektierte Programm-Schritte löschen", "Ctrl+Del"},
-    {"TimelineDeleteAllProgSteps", "Alle Programm-Schritte l&öschen", "Shift+Del"},
-    {"TimelineGotoCorrSlide", "Zum zugehörigen Dia gehen", "F11"},
-    {"TimelineEditDissolveProperties", "&Überblend-Eigenschaften editieren", "Ctrl+U"},
-    {"TimelineCheck", "&Timeline-Check", "Ctrl+T"},
-    {"TimelineGraph", "Timeline &grafisch darstellen", "Alt+G"},
-    {"TimelineScaleSlideShow", "D&ia-Show skalieren", ""},
-    {"TimelineShowSlideOrder", "Dia-&Reihenfolge anzeigen", ""},
-    {"TimelinePlayAudio", "Audio-Datei zum Programm-Schritt abspielen", "Ctrl+P"},
-    {"TimelineSearchAudio", "Audio-Datei zum Programm-Schritt suchen", "Ctrl+I"},
-    {"TimelineRemoveAudio", "Audio-Datei zum Programm-Schritt entfernen", "Ctrl+E"},
-    {"TimelineShowAllColumns", "Alle Spalten an&zeigen", ""},
-    {"TimelineHideAllColumns", "Alle Spalten verste&cken", ""},
-    {"TimelinePrevPositionMarker", "Zum vorhergehenden Positions-Marker gehen", "Shift+F9"},
-    {"TimelineNextPositionMarker", "Zum nachfolgenden Positions-Marker gehen", "Shift+F10"},
-    {"TimelineTogglePositionMarker", "Positions-Marker toggeln (setzen/entfernen)",
+    {A::TimelineDeleteActualProgStep, "A&ktuellen Programm-Schritt löschen", "Alt+Del"},
+    {A::TimelineDeleteSelectedProgSteps, "&Selektierte Programm-Schritte löschen", "Ctrl+Del"},
+    {A::TimelineDeleteAllProgSteps, "Alle Programm-Schritte l&öschen", "Shift+Del"},
+    {A::TimelineGotoCorrSlide, "Zum zugehörigen Dia gehen", "F11"},
+    {A::TimelineEditDissolveProperties, "&Überblend-Eigenschaften editieren", "Ctrl+U"},
+    {A::TimelineCheck, "&Timeline-Check", "Ctrl+T"},
+    {A::TimelineGraph, "Timeline &grafisch darstellen", "Alt+G"},
+    {A::TimelineScaleSlideShow, "D&ia-Show skalieren", ""},
+    {A::TimelineShowSlideOrder, "Dia-&Reihenfolge anzeigen", ""},
+    {A::TimelinePlayAudio, "Audio-Datei zum Programm-Schritt abspielen", "Ctrl+P"},
+    {A::TimelineSearchAudio, "Audio-Datei zum Programm-Schritt suchen", "Ctrl+I"},
+    {A::TimelineRemoveAudio, "Audio-Datei zum Programm-Schritt entfernen", "Ctrl+E"},
+    {A::TimelineShowAllColumns, "Alle Spalten an&zeigen", ""},
+    {A::TimelineHideAllColumns, "Alle Spalten verste&cken", ""},
+    {A::TimelinePrevPositionMarker, "Zum vorhergehenden Positions-Marker gehen", "Shift+F9"},
+    {A::TimelineNextPositionMarker, "Zum nachfolgenden Positions-Marker gehen", "Shift+F10"},
+    {A::TimelineTogglePositionMarker, "Positions-Marker toggeln (setzen/entfernen)",
      "Ctrl+Shift+F9"},
-    {"TimelineDeleteAllPositionMarkers", "Alle Positions-Marker entfernen", "Ctrl+Shift+F10"},
-    {"TimelineTitleClick", "&Fenster vergrößern/verkleinern", "F5"},
-    {"TimelineColumnWidths", "Dialog für Anzeige der Spalten", "F7"},
-    {"TimelineHelpShortCuts", "Tastat&urkürzel", "Shift+F1"},
-    {"ProjectorActivate", "&Projektor aktivieren", ""},
-    {"ProjectorFirmwareVersion", "Firmware-&Version", ""},
-    {"ProjectorRemoteControl", "&Fernbedienung / Dia-Show ...", ""},
-    {"LightTable", "Leuchtp&ult", ""},
-    {"AudioPlayer", "Audio-&Player", ""},
-    {"AudioRecorder", "Audio-&Recorder", ""},
-    {"ScreenCalculator", "&Leinwand-Rechner", ""},
-    {"SetScreenBrightness", "Display-&Helligkeit setzen", ""},
-    {"HelpContents", "&Inhalt ...", "F1"},
-    {"HelpSearch", "&Suchen ...", ""},
-    {"HelpNews", "Was ist &neu?", ""},
-    {"HelpTipsAndTricks", "&Tips und Tricks", ""},
-    {"HelpSchedule", "Fahr&plan zu fertigen Dia-Show", ""},
-    {"Info", "In&fo ...", ""},
-    {"ShowFilePaths", "Datei-Pfade an&zeigen", ""},
-    {"SearchForUpdates", "&Updates suchen, dowloaden, installieren ...", ""},
-    {"RestoreTopMostForms", "Ver&deckte Fenster nach vorn bringen", ""},
+    {A::TimelineDeleteAllPositionMarkers, "Alle Positions-Marker entfernen", "Ctrl+Shift+F10"},
+    {A::TimelineTitleClick, "&Fenster vergrößern/verkleinern", "F5"},
+    {A::TimelineColumnWidths, "Dialog für Anzeige der Spalten", "F7"},
+    {A::TimelineHelpShortCuts, "Tastat&urkürzel", "Shift+F1"},
+    {A::ProjectorActivate, "&Projektor aktivieren", ""},
+    {A::ProjectorFirmwareVersion, "Firmware-&Version", ""},
+    {A::ProjectorRemoteControl, "&Fernbedienung / Dia-Show ...", ""},
+    {A::LightTable, "Leuchtp&ult", ""},
+    {A::AudioPlayer, "Audio-&Player", ""},
+    {A::AudioRecorder, "Audio-&Recorder", ""},
+    {A::ScreenCalculator, "&Leinwand-Rechner", ""},
+    {A::SetScreenBrightness, "Display-&Helligkeit setzen", ""},
+    {A::HelpContents, "&Inhalt ...", "F1"},
+    {A::HelpSearch, "&Suchen ...", ""},
+    {A::HelpNews, "Was ist &neu?", ""},
+    {A::HelpTipsAndTricks, "&Tips und Tricks", ""},
+    {A::HelpSchedule, "Fahr&plan zu fertigen Dia-Show", ""},
+    {A::Info, "In&fo ...", ""},
+    {A::ShowFilePaths, "Datei-Pfade an&zeigen", ""},
+    {A::SearchForUpdates, "&Updates suchen, dowloaden, installieren ...", ""},
+    {A::RestoreTopMostForms, "Ver&deckte Fenster nach vorn bringen", ""},
 };
 
 struct TOptionDef {
-    const char* name;
+    TActionId id;
     const char* caption;
     const char* hint;
     const char* shortcut;
 };
 
 const TOptionDef OptionDefs[] = {
-    {"MenuShowSlideShowDescrAtOpen", "\"Dia-Show-Beschreibung\" anzeigen",
+    {A::MenuShowSlideShowDescrAtOpen, "\"Dia-Show-Beschreibung\" anzeigen",
      "Den Dialog \"Beschreibung der Dia-Show\" beim Öffnen einer neuen oder bereits "
      "vorhandenen Datei automatisch anzeigen", ""},
-    {"MenuCreateBackupFile", "Backu&p-Datei erzeugen", "Backup-Datei der geöffneten Datei erzeugen",
+    {A::MenuCreateBackupFile, "Backu&p-Datei erzeugen", "Backup-Datei der geöffneten Datei erzeugen",
      ""},
-    {"MenuExcludeMediaFiles", "Medien-Dateien &ausschließen",
+    {A::MenuExcludeMediaFiles, "Medien-Dateien &ausschließen",
      "Medien-Dateien (Bild- und Audio-Dateien) beim Öffnen und Speichern ausschließen", ""},
-    {"MenuHideMediaDirs", "Medien-Verzeichnisse &verstecken",
+    {A::MenuHideMediaDirs, "Medien-Verzeichnisse &verstecken",
      "Die Medien-Verzeichnisse (Bilder, Audio) verstecken/sichtbar machen", ""},
-    {"MenuUseUndoRedo", "Undo/Redo &verwenden",
+    {A::MenuUseUndoRedo, "Undo/Redo &verwenden",
      "Undo- und Redo-Funktionalität verwenden (empfohlen)", ""},
-    {"MenuAutomaticScrolling", "A&utomatisches Scrollen",
+    {A::MenuAutomaticScrolling, "A&utomatisches Scrollen",
      "Automatisches Scrollen im Magazin-, Dia- und Timeline-Editor", ""},
-    {"MenuAutomaticFocusing", "Automatische &Fokussierung",
+    {A::MenuAutomaticFocusing, "Automatische &Fokussierung",
      "Automatische Fokussierung der Tabellen bei Mausbewegung", ""},
-    {"MenuShowSchedule", "\"Fahrplan zur fertigen Dia-Show\" anzeigen",
+    {A::MenuShowSchedule, "\"Fahrplan zur fertigen Dia-Show\" anzeigen",
      "Bei \"Datei/Neu\" und \"Datei/Öffnen\": Hilfe-Seite \"Fahrplan zur fertigen Dia-Show\" "
      "anzeigen", ""},
-    {"MenuWindowsXPStyle", "Windows &XP Stil", "Windows-Steuerelemente im Windows XP Stil (langsam!)",
+    {A::MenuWindowsXPStyle, "Windows &XP Stil", "Windows-Steuerelemente im Windows XP Stil (langsam!)",
      "F12"},
 };
 
@@ -195,136 +199,135 @@ void TCarvelin::BuildMainMenu()
 {
     for (const TActionDef& def : ActionDefs) {
         auto* action = new QAction(QString::fromUtf8(def.caption), this);
-        action->setObjectName(QString::fromLatin1(def.name));
+        action->setObjectName(QString::fromLatin1(ActionName(def.id)));
         if (*def.shortcut)
             action->setShortcut(ShortcutOf(def.shortcut));
         action->setEnabled(false); // connected and enabled by the part that owns it
-        Actions.insert(action->objectName(), action);
+        actions_[size_t(def.id)] = action;
     }
     for (const TOptionDef& def : OptionDefs) {
         auto* action = new QAction(QString::fromUtf8(def.caption), this);
-        action->setObjectName(QString::fromLatin1(def.name));
+        action->setObjectName(QString::fromLatin1(ActionName(def.id)));
         action->setCheckable(true);
         action->setStatusTip(QString::fromUtf8(def.hint));
         if (*def.shortcut)
             action->setShortcut(ShortcutOf(def.shortcut));
-        Actions.insert(action->objectName(), action);
+        actions_[size_t(def.id)] = action;
     }
     // The balloon option belongs to the window services.
-    if (MenuUseBalloonTips)
-        Actions.insert(QStringLiteral("MenuUseBalloonTips"), MenuUseBalloonTips);
+    actions_[size_t(A::MenuUseBalloonTips)] = MenuUseBalloonTips;
     // The XP menu style has no meaning here: the item keeps its stored state only.
-    Action(QStringLiteral("MenuWindowsXPStyle"))->setEnabled(false);
+    Action(A::MenuWindowsXPStyle)->setEnabled(false);
 
     // The handlers this window owns.
-    QAction* exit = Action(QStringLiteral("FileExit"));
+    QAction* exit = Action(A::FileExit);
     exit->setEnabled(true);
     connect(exit, &QAction::triggered, this, [this] { FileExitExecute(); });
     const struct {
-        const char* name;
+        TActionId id;
         int command, topic;
-    } help[] = {{"HelpContents", 3, 0}, {"HelpSearch", 257, 0}, {"HelpNews", 1, 34},
-                {"HelpTipsAndTricks", 1, 57}, {"HelpSchedule", 1, 46}};
+    } help[] = {{A::HelpContents, 3, 0}, {A::HelpSearch, 257, 0}, {A::HelpNews, 1, 34},
+                {A::HelpTipsAndTricks, 1, 57}, {A::HelpSchedule, 1, 46}};
     for (const auto& h : help) {
-        QAction* action = Action(QString::fromLatin1(h.name));
+        QAction* action = Action(h.id);
         action->setEnabled(true);
         const int command = h.command, topic = h.topic;
         connect(action, &QAction::triggered, this, [this, command, topic] { ShowHelp(command, topic); });
     }
-    QAction* paths = Action(QStringLiteral("ShowFilePaths"));
+    QAction* paths = Action(A::ShowFilePaths);
     paths->setEnabled(true);
     connect(paths, &QAction::triggered, this, [this] { ShowFilePathsExecute(); });
-    connect(Action(QStringLiteral("MenuUseUndoRedo")), &QAction::triggered, this,
+    connect(Action(A::MenuUseUndoRedo), &QAction::triggered, this,
             [this] { DefaultValues.UseUndoRedo = !DefaultValues.UseUndoRedo; });
-    connect(Action(QStringLiteral("MenuShowSchedule")), &QAction::triggered, this,
+    connect(Action(A::MenuShowSchedule), &QAction::triggered, this,
             [this](bool checked) { DefaultValues.ShowSchedule = checked; });
     connect(MenuUseBalloonTips, &QAction::triggered, this, [this](bool checked) {
         if (!checked)
             CloseBalloonTips(false);
     });
 
-    auto add = [this](QMenu* menu, std::initializer_list<const char*> names) {
-        for (const char* name : names) {
-            if (!*name)
+    auto add = [this](QMenu* menu, std::initializer_list<TActionId> ids) {
+        for (TActionId id : ids) {
+            if (id == Sep)
                 menu->addSeparator();
             else
-                menu->addAction(Action(QString::fromLatin1(name)));
+                menu->addAction(Action(id));
         }
     };
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MenuMain"));
     MenuFile = bar->addMenu(QStringLiteral("&Datei"));
     MenuFile->setObjectName(QStringLiteral("MenuFile"));
-    add(MenuFile, {"FileNew", "FileOpen", "FileReOpen", "FileSave", "FileSaveAs", "FileClose", "",
-                   "FileRestore", "FileDeleteBackupFiles", "", "FileSlideShowSplit",
-                   "FileSlideShowJoin", "", "FileArchive", "FileUnarchive", ""});
+    add(MenuFile, {A::FileNew, A::FileOpen, A::FileReOpen, A::FileSave, A::FileSaveAs, A::FileClose, Sep,
+                   A::FileRestore, A::FileDeleteBackupFiles, Sep, A::FileSlideShowSplit,
+                   A::FileSlideShowJoin, Sep, A::FileArchive, A::FileUnarchive, Sep});
     QMenu* import = MenuFile->addMenu(QStringLiteral("&Importieren"));
     import->setObjectName(QStringLiteral("MenuImport"));
-    add(import, {"FileImportRozAzuvFile", "FileImportDefaults"});
+    add(import, {A::FileImportRozAzuvFile, A::FileImportDefaults});
     QMenu* exportMenu = MenuFile->addMenu(QStringLiteral("&Exportieren"));
     exportMenu->setObjectName(QStringLiteral("MenuExport"));
-    add(exportMenu, {"FileExportRozAzuvFile", "FileExportDefaults"});
-    add(MenuFile, {"", "MenuShowSlideShowDescrAtOpen", "MenuCreateBackupFile",
-                   "MenuExcludeMediaFiles", "MenuHideMediaDirs", "", "FileExit"});
+    add(exportMenu, {A::FileExportRozAzuvFile, A::FileExportDefaults});
+    add(MenuFile, {Sep, A::MenuShowSlideShowDescrAtOpen, A::MenuCreateBackupFile,
+                   A::MenuExcludeMediaFiles, A::MenuHideMediaDirs, Sep, A::FileExit});
 
     MenuEdit = bar->addMenu(QStringLiteral("&Bearbeiten"));
     MenuEdit->setObjectName(QStringLiteral("MenuEdit"));
-    add(MenuEdit, {"MenuUseUndoRedo", "EditUndo", "EditRedo", "DiscardUndoList", "", "EditSearch",
-                   "EditGoto", "", "MenuAutomaticScrolling", "MenuAutomaticFocusing",
-                   "MenuUseBalloonTips"});
+    add(MenuEdit, {A::MenuUseUndoRedo, A::EditUndo, A::EditRedo, A::DiscardUndoList, Sep, A::EditSearch,
+                   A::EditGoto, Sep, A::MenuAutomaticScrolling, A::MenuAutomaticFocusing,
+                   A::MenuUseBalloonTips});
 
     MenuSlideShow = bar->addMenu(QStringLiteral("Dia-&Show"));
     MenuSlideShow->setObjectName(QStringLiteral("MenuSlideShow"));
-    add(MenuSlideShow, {"SlideShowDescription", "SlideShowDefaultValues", "SlideShowInfo",
-                        "SlideShowReport", "SlideShowPicture", "", "SlideShowHelpShortCuts", "",
-                        "SlideShowWizard", ""});
+    add(MenuSlideShow, {A::SlideShowDescription, A::SlideShowDefaultValues, A::SlideShowInfo,
+                        A::SlideShowReport, A::SlideShowPicture, Sep, A::SlideShowHelpShortCuts, Sep,
+                        A::SlideShowWizard, Sep});
     QMenu* magazines = MenuSlideShow->addMenu(QStringLiteral("&Magazine"));
-    add(magazines, {"MagazineSelectAll", "MagazineSelectNone", "", "MagazineInsert",
-                    "MagazineAppend", "MagazineInsertEmpty", "MagazineAppendEmpty", "",
-                    "MagazineDeleteActual", "MagazineDeleteSelected", "MagazineDeleteAll", "",
-                    "MagazineChangeType", "MagazineAdoptSlideComments", "",
-                    "MagazineShowAllColumns", "MagazineHideAllColumns", "", "MagazineTitleClick",
-                    "MagazineToggleEditorWidth", "", "MagazineColumnWidths", "",
-                    "MagazineHelpShortCuts"});
+    add(magazines, {A::MagazineSelectAll, A::MagazineSelectNone, Sep, A::MagazineInsert,
+                    A::MagazineAppend, A::MagazineInsertEmpty, A::MagazineAppendEmpty, Sep,
+                    A::MagazineDeleteActual, A::MagazineDeleteSelected, A::MagazineDeleteAll, Sep,
+                    A::MagazineChangeType, A::MagazineAdoptSlideComments, Sep,
+                    A::MagazineShowAllColumns, A::MagazineHideAllColumns, Sep, A::MagazineTitleClick,
+                    A::MagazineToggleEditorWidth, Sep, A::MagazineColumnWidths, Sep,
+                    A::MagazineHelpShortCuts});
     QMenu* slides = MenuSlideShow->addMenu(QStringLiteral("&Dias"));
-    add(slides, {"SlideShiftToFront", "SlideShiftToRear", "SlideUnmarkNotUsedSlides",
-                 "SlideCloseGaps", "SlideMoveSlideGroup"});
+    add(slides, {A::SlideShiftToFront, A::SlideShiftToRear, A::SlideUnmarkNotUsedSlides,
+                 A::SlideCloseGaps, A::SlideMoveSlideGroup});
     QMenu* protocol = slides->addMenu(QStringLiteral("Verschiebe-&Protokoll ..."));
-    add(protocol, {"SlideShiftProtocolBeg", "SlideShiftProtocolEnd", "SlideShiftProtocolShow",
-                   "SlideShiftProtocolDelete"});
-    add(slides, {"", "SlideSelectAll", "SlideSelectOccupied", "SlideSelectOccupiedAndNotUsed",
-                 "SlideSelectNone", "", "SlideAdoptLastSlideComment",
-                 "SlideFillWithLastSlideComment", "SlideShowQueryForSlideComment", "",
-                 "SlideShowPicture", "SlideSearchPicture", "SlideRemovePicture",
-                 "SlideRotatePictureClockwise", "SlideRotatePictureCounterClockwise", "",
-                 "SlideInsertToTimeline", "SlideAppendToTimeline", "SlideGotoCorrProgStep", "",
-                 "SlideTitleClick", "SlideToggleEditorWidth", "", "SlideColumnWidths", "",
-                 "SlideHelpShortCuts"});
+    add(protocol, {A::SlideShiftProtocolBeg, A::SlideShiftProtocolEnd, A::SlideShiftProtocolShow,
+                   A::SlideShiftProtocolDelete});
+    add(slides, {Sep, A::SlideSelectAll, A::SlideSelectOccupied, A::SlideSelectOccupiedAndNotUsed,
+                 A::SlideSelectNone, Sep, A::SlideAdoptLastSlideComment,
+                 A::SlideFillWithLastSlideComment, A::SlideShowQueryForSlideComment, Sep,
+                 A::SlideShowPicture, A::SlideSearchPicture, A::SlideRemovePicture,
+                 A::SlideRotatePictureClockwise, A::SlideRotatePictureCounterClockwise, Sep,
+                 A::SlideInsertToTimeline, A::SlideAppendToTimeline, A::SlideGotoCorrProgStep, Sep,
+                 A::SlideTitleClick, A::SlideToggleEditorWidth, Sep, A::SlideColumnWidths, Sep,
+                 A::SlideHelpShortCuts});
     QMenu* timeline = MenuSlideShow->addMenu(QStringLiteral("&Timeline"));
-    add(timeline, {"TimelineSelectAll", "TimelineSelectNone", "", "TimelineShiftProgStepsToFront",
-                   "TimelineShiftProgStepsToRear", "", "TimelineDeleteActualProgStep",
-                   "TimelineDeleteSelectedProgSteps", "TimelineDeleteAllProgSteps", "",
-                   "TimelineGotoCorrSlide", "TimelineEditDissolveProperties", "", "TimelineCheck",
-                   "TimelineGraph", "TimelineScaleSlideShow", "TimelineShowSlideOrder", "",
-                   "SlideShowPicture", "", "TimelinePlayAudio", "TimelineSearchAudio",
-                   "TimelineRemoveAudio", "", "TimelineShowAllColumns", "TimelineHideAllColumns",
-                   "", "TimelinePrevPositionMarker", "TimelineNextPositionMarker",
-                   "TimelineTogglePositionMarker", "TimelineDeleteAllPositionMarkers", "",
-                   "TimelineTitleClick", "", "TimelineColumnWidths", "", "TimelineHelpShortCuts"});
+    add(timeline, {A::TimelineSelectAll, A::TimelineSelectNone, Sep, A::TimelineShiftProgStepsToFront,
+                   A::TimelineShiftProgStepsToRear, Sep, A::TimelineDeleteActualProgStep,
+                   A::TimelineDeleteSelectedProgSteps, A::TimelineDeleteAllProgSteps, Sep,
+                   A::TimelineGotoCorrSlide, A::TimelineEditDissolveProperties, Sep, A::TimelineCheck,
+                   A::TimelineGraph, A::TimelineScaleSlideShow, A::TimelineShowSlideOrder, Sep,
+                   A::SlideShowPicture, Sep, A::TimelinePlayAudio, A::TimelineSearchAudio,
+                   A::TimelineRemoveAudio, Sep, A::TimelineShowAllColumns, A::TimelineHideAllColumns,
+                   Sep, A::TimelinePrevPositionMarker, A::TimelineNextPositionMarker,
+                   A::TimelineTogglePositionMarker, A::TimelineDeleteAllPositionMarkers, Sep,
+                   A::TimelineTitleClick, Sep, A::TimelineColumnWidths, Sep, A::TimelineHelpShortCuts});
 
     MenuProjectorControl = bar->addMenu(QStringLiteral("&Projektorsteuerung"));
     MenuProjectorControl->setObjectName(QStringLiteral("MenuProjectorControl"));
-    add(MenuProjectorControl, {"ProjectorActivate", "ProjectorFirmwareVersion",
-                               "ProjectorRemoteControl"});
+    add(MenuProjectorControl, {A::ProjectorActivate, A::ProjectorFirmwareVersion,
+                               A::ProjectorRemoteControl});
     MenuTools = bar->addMenu(QStringLiteral("&Tools"));
     MenuTools->setObjectName(QStringLiteral("MenuTools"));
-    add(MenuTools, {"LightTable", "AudioPlayer", "AudioRecorder", "ScreenCalculator",
-                    "SetScreenBrightness"});
+    add(MenuTools, {A::LightTable, A::AudioPlayer, A::AudioRecorder, A::ScreenCalculator,
+                    A::SetScreenBrightness});
     MenuHelp = bar->addMenu(QStringLiteral("&Hilfe"));
     MenuHelp->setObjectName(QStringLiteral("MenuHelp"));
-    add(MenuHelp, {"HelpContents", "HelpSearch", "HelpNews", "HelpTipsAndTricks", "HelpSchedule",
-                   "", "Info", "", "ShowFilePaths", "SearchForUpdates", "MenuShowSchedule",
-                   "RestoreTopMostForms", "", "MenuWindowsXPStyle"});
+    add(MenuHelp, {A::HelpContents, A::HelpSearch, A::HelpNews, A::HelpTipsAndTricks, A::HelpSchedule,
+                   Sep, A::Info, Sep, A::ShowFilePaths, A::SearchForUpdates, A::MenuShowSchedule,
+                   A::RestoreTopMostForms, Sep, A::MenuWindowsXPStyle});
 }
 
 void TCarvelin::ShowFilePathsExecute()
@@ -381,31 +384,31 @@ QTableView* NewGrid(const QString& name, QWidget* parent)
 
 void TCarvelin::BuildToolBars()
 {
-    auto add = [this](QToolBar* bar, std::initializer_list<const char*> names) {
-        for (const char* name : names) {
-            if (!*name)
+    auto add = [this](QToolBar* bar, std::initializer_list<TActionId> ids) {
+        for (TActionId id : ids) {
+            if (id == Sep)
                 bar->addSeparator();
             else
-                bar->addAction(Action(QString::fromLatin1(name)));
+                bar->addAction(Action(id));
         }
     };
     ToolBarMain = NewToolBar(QStringLiteral("ToolBarMain"), this);
-    add(ToolBarMain, {"FileNew", "FileOpen", "FileSave", "FileSaveAs", "FileClose", "", "EditUndo",
-                      "EditRedo", "", "EditSearch", "EditGoto"});
+    add(ToolBarMain, {A::FileNew, A::FileOpen, A::FileSave, A::FileSaveAs, A::FileClose, Sep, A::EditUndo,
+                      A::EditRedo, Sep, A::EditSearch, A::EditGoto});
     AddStretch(ToolBarMain, QStringLiteral("TBSMain_06"));
     auto* version = new QLabel(QStringLiteral("V ") + ProgramVersion() + QStringLiteral(" "), ToolBarMain);
     version->setObjectName(QStringLiteral("BitBtnProgramVersion"));
     ToolBarMain->addWidget(version);
-    add(ToolBarMain, {"", "HelpContents"});
+    add(ToolBarMain, {Sep, A::HelpContents});
     addToolBar(Qt::TopToolBarArea, ToolBarMain);
 
     ToolBarSlideShow = NewToolBar(QStringLiteral("ToolBarSlideShow"), this);
-    add(ToolBarSlideShow, {"SlideShowDescription", "SlideShowDefaultValues", "SlideShowInfo",
-                           "SlideShowReport", "SlideShowPicture", "SlideShowWizard", "",
-                           "ProjectorActivate", "ProjectorRemoteControl", "", "LightTable",
-                           "AudioPlayer", "AudioRecorder"});
+    add(ToolBarSlideShow, {A::SlideShowDescription, A::SlideShowDefaultValues, A::SlideShowInfo,
+                           A::SlideShowReport, A::SlideShowPicture, A::SlideShowWizard, Sep,
+                           A::ProjectorActivate, A::ProjectorRemoteControl, Sep, A::LightTable,
+                           A::AudioPlayer, A::AudioRecorder});
     AddStretch(ToolBarSlideShow, QStringLiteral("TBSSlideShow_04"));
-    add(ToolBarSlideShow, {"SlideShowHelpShortCuts"});
+    add(ToolBarSlideShow, {A::SlideShowHelpShortCuts});
     addToolBar(Qt::TopToolBarArea, ToolBarSlideShow);
 
     auto* central = new QWidget(this);
@@ -415,30 +418,30 @@ void TCarvelin::BuildToolBars()
     GroupBoxMagazine = new QGroupBox(QStringLiteral("Magazin-Editor"), central);
     GroupBoxMagazine->setObjectName(QStringLiteral("GroupBoxMagazine"));
     ToolBarMagazine = NewToolBar(QStringLiteral("ToolBarMagazine"), GroupBoxMagazine);
-    add(ToolBarMagazine, {"MagazineInsert", "MagazineAppend", "MagazineDeleteActual"});
+    add(ToolBarMagazine, {A::MagazineInsert, A::MagazineAppend, A::MagazineDeleteActual});
     AddStretch(ToolBarMagazine, QStringLiteral("TBSMagazine_05"));
-    add(ToolBarMagazine, {"MagazineHelpShortCuts"});
+    add(ToolBarMagazine, {A::MagazineHelpShortCuts});
     DBGridMagazine = NewGrid(QStringLiteral("DBGridMagazine"), GroupBoxMagazine);
 
     GroupBoxSlide = new QGroupBox(QStringLiteral("Dia-Editor"), central);
     GroupBoxSlide->setObjectName(QStringLiteral("GroupBoxSlide"));
     ToolBarSlide = NewToolBar(QStringLiteral("ToolBarSlide"), GroupBoxSlide);
-    add(ToolBarSlide, {"SlideShiftToFront", "SlideShiftToRear", "", "SlideInsertToTimeline",
-                       "SlideAppendToTimeline"});
+    add(ToolBarSlide, {A::SlideShiftToFront, A::SlideShiftToRear, Sep, A::SlideInsertToTimeline,
+                       A::SlideAppendToTimeline});
     CheckBoxShowSlidesInAllMagazines = new QCheckBox(QStringLiteral("&Alle Magazine"), ToolBarSlide);
     CheckBoxShowSlidesInAllMagazines->setObjectName(QStringLiteral("CheckBoxShowSlidesInAllMagazines"));
     CheckBoxShowSlidesInAllMagazines->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     ToolBarSlide->addWidget(CheckBoxShowSlidesInAllMagazines);
-    add(ToolBarSlide, {"SlideHelpShortCuts"});
+    add(ToolBarSlide, {A::SlideHelpShortCuts});
     DBGridSlide = NewGrid(QStringLiteral("DBGridSlide"), GroupBoxSlide);
 
     GroupBoxTimeline = new QGroupBox(QStringLiteral("Timeline-Editor"), central);
     GroupBoxTimeline->setObjectName(QStringLiteral("GroupBoxTimeline"));
     ToolBarTimeline = NewToolBar(QStringLiteral("ToolBarTimeline"), GroupBoxTimeline);
-    add(ToolBarTimeline, {"TimelineDeleteActualProgStep", "", "TimelineGraph", "TimelinePlayAudio",
-                          "TimelineCheck"});
+    add(ToolBarTimeline, {A::TimelineDeleteActualProgStep, Sep, A::TimelineGraph, A::TimelinePlayAudio,
+                          A::TimelineCheck});
     AddStretch(ToolBarTimeline, QStringLiteral("TBSTimeline_08"));
-    add(ToolBarTimeline, {"TimelineHelpShortCuts"});
+    add(ToolBarTimeline, {A::TimelineHelpShortCuts});
     DBGridTimeline = NewGrid(QStringLiteral("DBGridTimeline"), GroupBoxTimeline);
 
     // Status bar: the hints in panel 0, the file name, date, time and free memory.

@@ -10,9 +10,11 @@
 #include "app/ui/FormSplashScreen.h"
 #include "app/ui/ProgramBitmaps.h"
 #include "app/ui/WindowSetup.h"
+#include "files/ShowSession.h"
+#include "files/ui/DocumentActions.h"
 #include "model/CodeTables.h"
-#include "model/DataSetModel.h"
-#include "model/ui/DataSetView.h"
+#include "model/ui/GridEditors.h"
+#include "projector/Serial.h"
 
 #include <QAction>
 #include <QApplication>
@@ -108,7 +110,7 @@ void TCarvelin::ConstructShell(const TShellEnvironment& environment)
     CreateDataFolders(Folders);
     WriteProgramBitmaps(BitmapsDir);
 
-    GridLayoutMissing = false;
+    GridEditors->GridLayoutMissing = false;
     SplashStatus("Status: Lese Registry-Einträge ...");
     Settings = environment.SettingsFileName.isEmpty()
                    ? std::make_unique<TSettingsStore>()
@@ -118,7 +120,7 @@ void TCarvelin::ConstructShell(const TShellEnvironment& environment)
     NormalProgramTermination = WindowSettings.NormalProgramTermination;
     FontSizeCVN = DefaultValues.FontSizeCVN;
     ApplyWindowSettings();
-    GridLayoutMissing = WindowSettings.GridColWidthsTimeline.isEmpty();
+    GridEditors->GridLayoutMissing = WindowSettings.GridColWidthsTimeline.isEmpty();
 
     SplashStatus("Status: Initialisiere Darstellung ...");
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -135,74 +137,57 @@ void TCarvelin::ConstructShell(const TShellEnvironment& environment)
     if (GammaRampValid) {
         if (NormalProgramTermination) {
             GammaRampText = GammaRampToText(DeviceGammaRamp);
-            WriteRegistryString(QStringLiteral("DeviceGammaRamp"), GammaRampText);
+            Settings->WriteString(QStringLiteral("DeviceGammaRamp"), GammaRampText);
         } else {
             GammaRampText.clear();
-            ReadRegistryString(QStringLiteral("DeviceGammaRamp"), GammaRampText);
+            Settings->ReadString(QStringLiteral("DeviceGammaRamp"), GammaRampText);
             TextToGammaRamp(GammaRampText, DeviceGammaRamp);
         }
     }
     NormalProgramTermination = false;
-    WriteRegistryBool(QStringLiteral("NormalProgramTermination"), false);
+    Settings->WriteBool(QStringLiteral("NormalProgramTermination"), false);
 }
 
 void TCarvelin::ApplyWindowSettings()
 {
     const TMainWindowSettings& w = WindowSettings;
-    const std::pair<const char*, bool> options[] = {
-        {"MenuShowSlideShowDescrAtOpen", w.ShowSlideShowDescrAtOpen},
-        {"MenuCreateBackupFile", w.CreateBackupFile},
-        {"MenuExcludeMediaFiles", w.ExcludeMediaFiles},
-        {"MenuHideMediaDirs", w.HideMediaDirs},
-        {"MenuUseUndoRedo", w.MenuUseUndoRedo},
-        {"MenuAutomaticScrolling", w.AutomaticScrolling},
-        {"MenuAutomaticFocusing", w.AutomaticFocusing},
-        {"MenuUseBalloonTips", w.UseBalloonTips},
-        {"MenuWindowsXPStyle", w.UseWindowsXPStyle},
+    using A = TActionId;
+    const std::pair<TActionId, bool> options[] = {
+        {A::MenuShowSlideShowDescrAtOpen, w.ShowSlideShowDescrAtOpen},
+        {A::MenuCreateBackupFile, w.CreateBackupFile},
+        {A::MenuExcludeMediaFiles, w.ExcludeMediaFiles},
+        {A::MenuHideMediaDirs, w.HideMediaDirs},
+        {A::MenuUseUndoRedo, w.MenuUseUndoRedo},
+        {A::MenuAutomaticScrolling, w.AutomaticScrolling},
+        {A::MenuAutomaticFocusing, w.AutomaticFocusing},
+        {A::MenuUseBalloonTips, w.UseBalloonTips},
+        {A::MenuWindowsXPStyle, w.UseWindowsXPStyle},
     };
-    for (const auto& [name, checked] : options)
-        if (QAction* action = Action(QString::fromLatin1(name)))
-            action->setChecked(checked);
+    for (const auto& [id, checked] : options)
+        Action(id)->setChecked(checked);
     CheckBoxShowSlidesInAllMagazines->setChecked(w.ShowSlidesInAllMagazines);
 }
 
 void TCarvelin::CollectWindowSettings()
 {
     TMainWindowSettings& w = WindowSettings;
-    auto checked = [this](const char* name) {
-        QAction* action = Action(QString::fromLatin1(name));
-        return action && action->isChecked();
-    };
-    w.ShowSlideShowDescrAtOpen = checked("MenuShowSlideShowDescrAtOpen");
-    w.CreateBackupFile = checked("MenuCreateBackupFile");
-    w.ExcludeMediaFiles = checked("MenuExcludeMediaFiles");
-    w.HideMediaDirs = checked("MenuHideMediaDirs");
-    w.MenuUseUndoRedo = checked("MenuUseUndoRedo");
-    w.AutomaticScrolling = checked("MenuAutomaticScrolling");
-    w.AutomaticFocusing = checked("MenuAutomaticFocusing");
-    w.UseBalloonTips = checked("MenuUseBalloonTips");
-    w.UseWindowsXPStyle = checked("MenuWindowsXPStyle");
+    using A = TActionId;
+    auto checked = [this](TActionId id) { return Action(id)->isChecked(); };
+    w.ShowSlideShowDescrAtOpen = checked(A::MenuShowSlideShowDescrAtOpen);
+    w.CreateBackupFile = checked(A::MenuCreateBackupFile);
+    w.ExcludeMediaFiles = checked(A::MenuExcludeMediaFiles);
+    w.HideMediaDirs = checked(A::MenuHideMediaDirs);
+    w.MenuUseUndoRedo = checked(A::MenuUseUndoRedo);
+    w.AutomaticScrolling = checked(A::MenuAutomaticScrolling);
+    w.AutomaticFocusing = checked(A::MenuAutomaticFocusing);
+    w.UseBalloonTips = checked(A::MenuUseBalloonTips);
+    w.UseWindowsXPStyle = checked(A::MenuWindowsXPStyle);
     w.ShowSlidesInAllMagazines = CheckBoxShowSlidesInAllMagazines->isChecked();
-    if (ShowTables.TableMagazine.Active()) {
-        w.GridColWidthsMagazine = GridColWidthsToText(DBGridMagazine);
-        w.GridColWidthsSlide = GridColWidthsToText(DBGridSlide);
-        w.GridColWidthsTimeline = GridColWidthsToText(DBGridTimeline);
+    if (Session->ShowTables.TableMagazine.Active()) {
+        w.GridColWidthsMagazine = GridEditors->GridColWidthsToText(DBGridMagazine);
+        w.GridColWidthsSlide = GridEditors->GridColWidthsToText(DBGridSlide);
+        w.GridColWidthsTimeline = GridEditors->GridColWidthsToText(DBGridTimeline);
     }
-}
-
-bool TCarvelin::ReadRegistryString(const QString& valueName, QString& text)
-{
-    return Settings && Settings->ReadString(valueName, text);
-}
-
-bool TCarvelin::WriteRegistryString(const QString& valueName, const QString& text)
-{
-    return Settings && Settings->WriteString(valueName, text);
-}
-
-bool TCarvelin::WriteRegistryBool(const QString& valueName, bool value)
-{
-    return Settings && Settings->WriteBool(valueName, value);
 }
 
 QString TCarvelin::GetFileVersionText()
@@ -294,32 +279,33 @@ void TCarvelin::LoadImageLists()
     TimelineCheckImageIndex = FindTimelineCheckImageIndex(loaded);
 
     // The actions show their pictures by image index (the file's place in the folder).
+    using A = TActionId;
     const struct {
-        const char* action;
+        TActionId action;
         const char* image;
     } pictures[] = {
-        {"FileNew", "FileNew"}, {"FileOpen", "FileOpen"}, {"FileSave", "FileSave"},
-        {"FileSaveAs", "FileSaveAs"}, {"FileClose", "FileClose"}, {"EditUndo", "EditUndo"},
-        {"EditRedo", "EditRedo"}, {"EditSearch", "EditSearch"}, {"EditGoto", "EditGoto"},
-        {"HelpContents", "HelpContents"}, {"SlideShowDescription", "SlideShowDescription"},
-        {"SlideShowDefaultValues", "SlideShowDefaultValues"}, {"SlideShowInfo", "SlideShowInfo"},
-        {"SlideShowReport", "SlideShowReport"}, {"SlideShowPicture", "SlideShowPicture"},
-        {"SlideShowWizard", "SlideShowWizard"}, {"ProjectorActivate", "ProjectorActivate"},
-        {"ProjectorRemoteControl", "ProjectorRemoteControl"}, {"LightTable", "LightTable"},
-        {"AudioPlayer", "AudioPlayer"}, {"AudioRecorder", "AudioRecorder"},
-        {"SlideShowHelpShortCuts", "SlideShowHelpShortCuts"},
-        {"MagazineInsert", "MagazineEditorInsert"}, {"MagazineAppend", "MagazineEditorAppend"},
-        {"MagazineDeleteActual", "MagazineEditorDeleteActual"},
-        {"MagazineHelpShortCuts", "MagazineEditorHelpShortCuts"},
-        {"SlideShiftToFront", "SlideEditorShiftToFront"},
-        {"SlideShiftToRear", "SlideEditorShiftToRear"},
-        {"SlideInsertToTimeline", "SlideEditorInsertToTimeline"},
-        {"SlideAppendToTimeline", "SlideEditorAppendToTimeline"},
-        {"SlideHelpShortCuts", "SlideEditorHelpShortCuts"},
-        {"TimelineDeleteActualProgStep", "TimelineEditorDeleteActualProgStep"},
-        {"TimelineGraph", "TimelineEditorGraph"}, {"TimelinePlayAudio", "TimelineEditorPlayAudio"},
-        {"TimelineCheck", "TimelineEditorTimelineCheck"},
-        {"TimelineHelpShortCuts", "TimelineEditorHelpShortCuts"},
+        {A::FileNew, "FileNew"}, {A::FileOpen, "FileOpen"}, {A::FileSave, "FileSave"},
+        {A::FileSaveAs, "FileSaveAs"}, {A::FileClose, "FileClose"}, {A::EditUndo, "EditUndo"},
+        {A::EditRedo, "EditRedo"}, {A::EditSearch, "EditSearch"}, {A::EditGoto, "EditGoto"},
+        {A::HelpContents, "HelpContents"}, {A::SlideShowDescription, "SlideShowDescription"},
+        {A::SlideShowDefaultValues, "SlideShowDefaultValues"}, {A::SlideShowInfo, "SlideShowInfo"},
+        {A::SlideShowReport, "SlideShowReport"}, {A::SlideShowPicture, "SlideShowPicture"},
+        {A::SlideShowWizard, "SlideShowWizard"}, {A::ProjectorActivate, "ProjectorActivate"},
+        {A::ProjectorRemoteControl, "ProjectorRemoteControl"}, {A::LightTable, "LightTable"},
+        {A::AudioPlayer, "AudioPlayer"}, {A::AudioRecorder, "AudioRecorder"},
+        {A::SlideShowHelpShortCuts, "SlideShowHelpShortCuts"},
+        {A::MagazineInsert, "MagazineEditorInsert"}, {A::MagazineAppend, "MagazineEditorAppend"},
+        {A::MagazineDeleteActual, "MagazineEditorDeleteActual"},
+        {A::MagazineHelpShortCuts, "MagazineEditorHelpShortCuts"},
+        {A::SlideShiftToFront, "SlideEditorShiftToFront"},
+        {A::SlideShiftToRear, "SlideEditorShiftToRear"},
+        {A::SlideInsertToTimeline, "SlideEditorInsertToTimeline"},
+        {A::SlideAppendToTimeline, "SlideEditorAppendToTimeline"},
+        {A::SlideHelpShortCuts, "SlideEditorHelpShortCuts"},
+        {A::TimelineDeleteActualProgStep, "TimelineEditorDeleteActualProgStep"},
+        {A::TimelineGraph, "TimelineEditorGraph"}, {A::TimelinePlayAudio, "TimelineEditorPlayAudio"},
+        {A::TimelineCheck, "TimelineEditorTimelineCheck"},
+        {A::TimelineHelpShortCuts, "TimelineEditorHelpShortCuts"},
     };
     // Pictures are named "<index>_<name>.bmp"; a skipped file moves the later ones up.
     QHash<QString, int> indexByName;
@@ -329,8 +315,8 @@ void TCarvelin::LoadImageLists()
     }
     for (const auto& p : pictures) {
         const int index = indexByName.value(QString::fromLatin1(p.image), -1);
-        QAction* action = Action(QString::fromLatin1(p.action));
-        if (!action || index < 0 || index >= ImageListMain.Count())
+        QAction* action = Action(p.action);
+        if (index < 0 || index >= ImageListMain.Count())
             continue;
         QIcon icon(ImageListMain.Pixmap(index));
         icon.addPixmap(ImageListMainDisabled.Pixmap(index), QIcon::Disabled);
@@ -358,25 +344,23 @@ void TCarvelin::FormShow()
     if (!area.isEmpty())
         setGeometry(area);
     LayoutEditors();
-    MagazineEditorNormalSize = SlideEditorNormalSize = TimelineEditorNormalSize = true;
-    MagazineBoxNormalBounds = GroupBoxMagazine->geometry();
-    MagazineGridNormalBounds = DBGridMagazine->geometry();
-    SlideBoxNormalBounds = GroupBoxSlide->geometry();
-    SlideGridNormalBounds = DBGridSlide->geometry();
-    TimelineBoxNormalBounds = GroupBoxTimeline->geometry();
-    TimelineGridNormalBounds = DBGridTimeline->geometry();
+    GridEditors->KeepNormalBounds();
 
     SplashStatus("Status: Lade und skaliere Bitmaps ...");
     LoadImageLists();
 
-    CtrlPressed = ShiftPressed = AltPressed = false;
-    DocumentOpen = DocumentNew = DocumentModified = false;
+    TGridEditors& editors = *GridEditors;
+    editors.CtrlPressed = editors.ShiftPressed = editors.AltPressed = false;
+    TDocumentState& state = Session->State;
+    state.SetDocumentOpen(false);
+    state.SetDocumentNew(false);
+    state.SetDocumentModified(false);
     RemoteControlOpen = false;
 
     SplashStatus("Status: Initialisiere Datenbanktabellen ...");
-    ShowSlidesInAllMagazines = CheckBoxShowSlidesInAllMagazines->isChecked();
-    MagazineEditorActive = SlideEditorActive = TimelineEditorActive = false;
-    NewDocumentFileName = JournalDir + QStringLiteral("NewFile.cvl");
+    editors.ShowSlidesInAllMagazines = CheckBoxShowSlidesInAllMagazines->isChecked();
+    editors.MagazineEditorActive = editors.SlideEditorActive = editors.TimelineEditorActive = false;
+    DocumentActions->EnsureUntitledPath();
     PrepareShowTables();
     ProjectorTypeNames.clear();
     for (int type = 0; type < 3; ++type)
@@ -390,12 +374,11 @@ void TCarvelin::FormShow()
 
     // The start-up document of the command line opens now; without one the DiaShows folder
     // becomes the current folder.
-    if (DocumentFileName.isEmpty())
+    if (state.DocumentFileName().isEmpty())
         QDir::setCurrent(SlideShowsDir);
     else
-        FileOpenExecute();
-    if (QAction* schedule = Action(QStringLiteral("MenuShowSchedule")))
-        schedule->setChecked(DefaultValues.ShowSchedule);
+        DocumentActions->FileOpenExecute();
+    Action(TActionId::MenuShowSchedule)->setChecked(DefaultValues.ShowSchedule);
 
     SplashStatus("Status: Initialisiere Audio-Support ...");
     SplashStatus("Status: Fertig ...");
@@ -436,15 +419,15 @@ void TCarvelin::StartupTimerTimer()
 
 void TCarvelin::PrepareShowTables()
 {
-    ShowTables.StartTables();
+    TShowTables& tables = Session->ShowTables;
+    tables.StartTables();
     // The editors show the visible tables; their columns come with the grid editors.
-    InitGridEditors();
+    GridEditors->InitGridEditors();
     // A fatal error keeps the open show's working tables, one table file each.
     if (!EmergencyTableWriter)
-        EmergencyTableWriter = [this](const QString& folder) {
+        EmergencyTableWriter = [&tables](const QString& folder) {
             bool ok = true;
-            for (TSQLMemTable* table : {&ShowTables.TableMagazine, &ShowTables.TableSlide,
-                                        &ShowTables.TableTimeline}) {
+            for (TSQLMemTable* table : {&tables.TableMagazine, &tables.TableSlide, &tables.TableTimeline}) {
                 QFile file(folder + table->TableName());
                 if (!file.open(QIODevice::WriteOnly)) {
                     ok = false;
@@ -465,9 +448,10 @@ void TCarvelin::CreateSerialLink()
 
 QString TCarvelin::WriteEmergencyCopy()
 {
-    if (!DocumentOpen || DocumentFileName.isEmpty() || !EmergencyTableWriter)
+    const TDocumentState& state = Session->State;
+    if (!state.DocumentOpen() || state.DocumentFileName().isEmpty() || !EmergencyTableWriter)
         return QString();
-    const QString folder = EmergencyCopyFolder(DocumentFileName);
+    const QString folder = EmergencyCopyFolder(state.DocumentFileName());
     if (!QDir().mkpath(folder) || !EmergencyTableWriter(folder))
         return QString();
     return folder;
@@ -482,8 +466,9 @@ void TCarvelin::StatusBarTimerTimer()
         return;
     }
     // Only an open show is named: a file being opened or refused is not.
+    const TDocumentState& state = Session->State;
     StatusPanels[1]->setText(QString::fromUtf8("Geöffnete Datei: ") +
-                             (DocumentOpen ? QFileInfo(DocumentFileName).fileName() : QString()));
+                             (state.DocumentOpen() ? QFileInfo(state.DocumentFileName()).fileName() : QString()));
     const QLocale locale;
     StatusPanels[2]->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
     StatusPanels[3]->setText(locale.toString(QTime::currentTime(), QLocale::LongFormat));
@@ -532,8 +517,8 @@ bool TCarvelin::eventFilter(QObject* watched, QEvent* event)
 
 void TCarvelin::FileExitExecute()
 {
-    FileCloseExecute();
-    if (!MayClose)
+    DocumentActions->FileCloseExecute();
+    if (!Session->State.MayClose())
         return;
     ProjectorTypeNames.clear();
     NormalProgramTermination = true;
@@ -559,7 +544,7 @@ void TCarvelin::FormClose(bool& accept)
         return;
     }
     FileExitExecute();
-    accept = MayClose;
+    accept = Session->State.MayClose();
 }
 
 void TCarvelin::closeEvent(QCloseEvent* event)

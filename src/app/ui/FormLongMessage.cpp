@@ -4,6 +4,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/UrlOpener.h"
 #include "app/ui/WindowSetup.h"
+#include "files/ShowSession.h"
 
 #include <QBitmap>
 #include <QDir>
@@ -291,17 +292,17 @@ void TFormLongMessage::LineClicked(int line)
         case TLongMessageJump::Magazine:
             move(x(), std::min(TimelineGridScreenTop(), FirstMonitor().height() - height));
             if (Carvelin)
-                Carvelin->GotoMagazine(jump.Number, true, false);
+                Carvelin->Session->ShowTables.GotoMagazine(jump.Number, true, false);
             break;
         case TLongMessageJump::ProgStep:
             move(x(), std::max(TimelineBoxScreenTop() - height, 0));
             if (Carvelin)
-                Carvelin->GotoProgStep(jump.Number, true, false);
+                Carvelin->Session->ShowTables.GotoProgStep(jump.Number, true, false);
             break;
         case TLongMessageJump::TimelineEditor:
             move(x(), TimelineBoxScreenTop() - height);
             if (Carvelin)
-                Carvelin->GotoProgStep(1, true, false);
+                Carvelin->Session->ShowTables.GotoProgStep(1, true, false);
             break;
         case TLongMessageJump::None:
             break;

@@ -10,6 +10,7 @@
 #include "app/ui/ProgramBitmaps.h"
 #include "app/ui/UrlOpener.h"
 #include "common/DialogScript.h"
+#include "files/ShowSession.h"
 
 #include <QAction>
 #include <QFile>
@@ -91,23 +92,23 @@ TEST_F(ShellFixture, ConstructShowAndExit)
         EXPECT_FALSE(window.ImageListMainMenu.Pixmap(0).mask().isNull());
         EXPECT_EQ(window.TimelineCheckImageIndex,
                   MainImageIndex(QStringLiteral("TimelineEditorTimelineCheckDone")));
-        EXPECT_EQ(window.NewDocumentFileName, window.JournalDir + "NewFile.cvl");
+        EXPECT_EQ(window.Session->ShowFiles.UntitledPath, window.JournalDir + "NewFile.cvl");
         EXPECT_EQ(QDir::currentPath() + "/", window.SlideShowsDir);
         EXPECT_TRUE(window.SerialLink != nullptr);
         EXPECT_EQ(window.ProjectorTypeNames.size(), 3);
         // the show tables exist, empty and open, and the editors show them
-        EXPECT_TRUE(window.ShowTables.TableTimeline.Active());
-        EXPECT_TRUE(window.RulesActive);
+        EXPECT_TRUE(window.Session->ShowTables.TableTimeline.Active());
+        EXPECT_TRUE(window.Session->ShowTables.RulesActive);
         EXPECT_NE(window.DBGridTimeline->model(), nullptr);
 
         // the emergency copy of an open show holds the three working tables
-        window.DocumentOpen = true;
-        window.DocumentFileName = home.filePath("Urlaub.cvl");
+        window.Session->State.SetDocumentOpen(true);
+        window.Session->State.SetDocumentFileName(home.filePath("Urlaub.cvl"));
         const QString copy = window.WriteEmergencyCopy();
-        ASSERT_EQ(copy, window.DocumentFileName + ".Notkopie/");
+        ASSERT_EQ(copy, window.Session->State.DocumentFileName() + ".Notkopie/");
         EXPECT_EQ(QDir(copy).entryList(QDir::Files).size(), 3);
-        window.DocumentOpen = false;
-        window.DocumentFileName.clear();
+        window.Session->State.SetDocumentOpen(false);
+        window.Session->State.SetDocumentFileName(QString());
 
         // six top menus, the editors and the five status panels
         QStringList menus;
@@ -115,10 +116,10 @@ TEST_F(ShellFixture, ConstructShowAndExit)
             menus << a->text();
         EXPECT_EQ(menus, (QStringList{"&Datei", "&Bearbeiten", "Dia-&Show", "&Projektorsteuerung",
                                       "&Tools", "&Hilfe"}));
-        EXPECT_TRUE(window.Action("FileExit")->isEnabled());
+        EXPECT_TRUE(window.Action(TActionId::FileExit)->isEnabled());
         // without a show: open and new, but no save or close
-        EXPECT_TRUE(window.Action("FileOpen")->isEnabled());
-        EXPECT_FALSE(window.Action("FileSave")->isEnabled());
+        EXPECT_TRUE(window.Action(TActionId::FileOpen)->isEnabled());
+        EXPECT_FALSE(window.Action(TActionId::FileSave)->isEnabled());
         EXPECT_EQ(window.StatusPanels[0]->text(), "Kurzhinweise");
         EXPECT_TRUE(window.StatusPanels[1]->text().startsWith(QString::fromUtf8("Geöffnete Datei: ")));
         EXPECT_TRUE(window.StatusPanels[4]->text().endsWith(" MB"));
@@ -134,14 +135,14 @@ TEST_F(ShellFixture, ConstructShowAndExit)
         EXPECT_EQ(window.statusBar()->currentMessage(), "Kurzhinweise");
 
         // the data folders in the long-message window
-        window.Action("ShowFilePaths")->trigger();
+        window.Action(TActionId::ShowFilePaths)->trigger();
         ASSERT_NE(FormLongMessage, nullptr);
         EXPECT_TRUE(FormLongMessage->isVisible());
         EXPECT_EQ(FormLongMessage->windowTitle(), "Datei-Pfade");
         FormLongMessage->close();
 
         // an option changed in the menu is written at exit
-        window.Action("MenuCreateBackupFile")->trigger();
+        window.Action(TActionId::MenuCreateBackupFile)->trigger();
         window.close();
         EXPECT_TRUE(window.ExitedThroughExitAction);
     }
@@ -184,7 +185,7 @@ TEST_F(ShellFixture, UnreadablePictureIsSkipped)
     EXPECT_EQ(window.TimelineCheckImageIndex,
               MainImageIndex(QStringLiteral("TimelineEditorTimelineCheckDone")));
     // the action pictures still follow their files
-    const QImage shown = window.Action("FileNew")->icon().pixmap(window.ImageListMain.Width(),
+    const QImage shown = window.Action(TActionId::FileNew)->icon().pixmap(window.ImageListMain.Width(),
                                                                  window.ImageListMain.Height())
                              .toImage();
     const QImage file = window.ImageListMain.Pixmap(MainImageIndex("FileNew")).toImage();
@@ -196,8 +197,8 @@ TEST_F(ShellFixture, RangeErrorKeepsTheOpenShowBeforeTheFatalEnd)
 {
     TCarvelin window;
     window.ConstructShell(env);
-    window.DocumentOpen = true;
-    window.DocumentFileName = home.filePath(QStringLiteral("Urlaub 2009.cvl"));
+    window.Session->State.SetDocumentOpen(true);
+    window.Session->State.SetDocumentFileName(home.filePath(QStringLiteral("Urlaub 2009.cvl")));
     ScriptedDialogs dialogs;
     QString written;
     size_t dialogsBefore = 99;
@@ -212,7 +213,7 @@ TEST_F(ShellFixture, RangeErrorKeepsTheOpenShowBeforeTheFatalEnd)
     Vector<int> steps(1, 3);
     (void)steps[4];
 
-    EXPECT_EQ(written, window.DocumentFileName + ".Notkopie/");
+    EXPECT_EQ(written, window.Session->State.DocumentFileName() + ".Notkopie/");
     EXPECT_TRUE(QFileInfo(written).isDir());
     EXPECT_EQ(dialogsBefore, 0u); // kept before the report is shown
     EXPECT_TRUE(window.FatalError);

@@ -9,6 +9,8 @@
 #include "app/ui/UrlOpener.h"
 #include "app/ui/WindowSetup.h"
 #include "common/DialogScript.h"
+#include "common/ShowFixture.h"
+#include "files/ShowSession.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -29,22 +31,36 @@
 
 namespace {
 
-// The main window with the go-to operations recorded instead of moving tables.
+// The main window with a show of 42 magazines and 17 steps; the go-to operations are recorded
+// as the moves of the visible magazine and timeline tables.
 class RecordingCarvelin : public TCarvelin {
 public:
+    RecordingCarvelin()
+    {
+        QString mags, steps;
+        for (int m = 1; m <= 42; ++m)
+            mags += " 0";
+        for (int n = 1; n <= 17; ++n)
+            steps += QString(" 1/%1").arg(n);
+        TShowTables& t = Session->ShowTables;
+        TShowBuilder(t).Build("mags:" + mags + "; steps:" + steps);
+        t.MagazineHandlers.AfterScroll = [this, &t](TSQLMemTable&) { Magazines.push_back(t.GetCurrentMagNo(true)); };
+        t.TimelineHandlers.AfterScroll = [this, &t](TSQLMemTable&) { Steps.push_back(t.GetCurrentProgNo(true)); };
+        t.InstallHandlers();
+        t.View.Set(&grids);
+    }
+    ~RecordingCarvelin() override { Session->ShowTables.View.Unset(&grids); }
     std::vector<int> Magazines, Steps;
-    void GotoMagazine(int n, bool visible, bool scroll) override
-    {
-        EXPECT_TRUE(visible);
-        EXPECT_FALSE(scroll);
-        Magazines.push_back(n);
-    }
-    void GotoProgStep(int n, bool visible, bool scroll) override
-    {
-        EXPECT_TRUE(visible);
-        EXPECT_FALSE(scroll);
-        Steps.push_back(n);
-    }
+
+private:
+    // The jumps move the visible tables without scrolling a grid.
+    struct TNoScroll : TShowView {
+        int VisibleRowCount(TSQLMemTable&) override
+        {
+            ADD_FAILURE() << "a jump scrolled the grid";
+            return 0;
+        }
+    } grids;
 };
 
 // Records every address the program opens.

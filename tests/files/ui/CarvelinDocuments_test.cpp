@@ -6,7 +6,10 @@
 #include "app/ui/FormWait.h"
 #include "common/DialogScript.h"
 #include "files/ShowDocumentFixture.h"
+#include "files/ShowSession.h"
+#include "files/ui/DocumentActions.h"
 #include "model/ui/DbAltGrid.h"
+#include "model/ui/GridEditors.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,18 +18,27 @@
 
 namespace {
 
+// The window's document actions on a fixed drive, the open dialog answering with Chosen.
+struct TTestDocumentActions : TDocumentActions {
+    using TDocumentActions::TDocumentActions;
+    TDriveKind DriveKind(const QString&) override { return dkFixed; }
+    QString OpenDialog(const QString&) override { return Chosen; }
+    QString Chosen;
+};
+
 // The main window ready for documents in the fixture's folders, on a fixed drive, with no
 // description window or schedule after opening.
-void PrepareWindow(TCarvelin& window, const TDocumentFixture& folders)
+TTestDocumentActions& PrepareWindow(TCarvelin& window, const TDocumentFixture& folders)
 {
-    TShowBuilder(window.ShowTables).Prepare();
-    window.InitGridEditors();
+    window.PrepareShowTables();
     window.JournalDir = folders.Root + "Journal/";
     window.SlideShowsDir = folders.Root + "DiaShows/";
-    window.Action("MenuShowSlideShowDescrAtOpen")->setChecked(false);
-    window.Action("MenuCreateBackupFile")->setChecked(true);
+    window.Action(TActionId::MenuShowSlideShowDescrAtOpen)->setChecked(false);
+    window.Action(TActionId::MenuCreateBackupFile)->setChecked(true);
     window.DefaultValues.ShowSchedule = false;
-    window.Documents.Hooks.DriveKind = [](const QString&) { return dkFixed; };
+    auto* actions = new TTestDocumentActions(window);
+    window.DocumentActions.reset(actions);
+    return *actions;
 }
 
 } // namespace
@@ -41,43 +53,43 @@ TEST(CarvelinDocuments, OpenChangeSaveCloseAndReopenThroughTheWindow)
     ScriptedDialogs dialogs;
 
     // The start-up path: the document name is set before the action runs.
-    window.DocumentFileName = alps;
-    window.FileOpenExecute();
-    ASSERT_TRUE(window.DocumentOpen);
+    window.Session->State.SetDocumentFileName(alps);
+    window.DocumentActions->FileOpenExecute();
+    ASSERT_TRUE(window.Session->State.DocumentOpen());
     EXPECT_EQ(window.windowTitle(), TCarvelin::ApplicationTitle() + " - Datei: Alps.cvl");
-    EXPECT_EQ(window.EditorGrid(egTimeline)->model()->rowCount(), 2);
-    EXPECT_FALSE(window.Action("FileOpen")->isEnabled());
-    EXPECT_TRUE(window.Action("FileSave")->isEnabled());
+    EXPECT_EQ(window.GridEditors->EditorGrid(egTimeline)->model()->rowCount(), 2);
+    EXPECT_FALSE(window.Action(TActionId::FileOpen)->isEnabled());
+    EXPECT_TRUE(window.Action(TActionId::FileSave)->isEnabled());
     EXPECT_EQ(window.WindowSettings.DefaultSlideShowDir, window.SlideShowsDir);
 
-    window.ShowTables.SetSlideField("SlideComment", true, QStringLiteral("neu"), TSlidePos(1, 1));
-    window.DocumentModified = true;
-    window.FileSaveExecute();
-    EXPECT_FALSE(window.DocumentModified);
-    window.FileCloseExecute();
-    EXPECT_TRUE(window.MayClose);
-    EXPECT_FALSE(window.DocumentOpen);
+    window.Session->ShowTables.SetSlideField("SlideComment", true, QStringLiteral("neu"), TSlidePos(1, 1));
+    window.Session->State.SetDocumentModified(true);
+    window.DocumentActions->FileSaveExecute();
+    EXPECT_FALSE(window.Session->State.DocumentModified());
+    window.DocumentActions->FileCloseExecute();
+    EXPECT_TRUE(window.Session->State.MayClose());
+    EXPECT_FALSE(window.Session->State.DocumentOpen());
     EXPECT_EQ(window.windowTitle(), TCarvelin::ApplicationTitle());
-    EXPECT_TRUE(window.Action("FileOpen")->isEnabled());
+    EXPECT_TRUE(window.Action(TActionId::FileOpen)->isEnabled());
     EXPECT_EQ(TDocumentFixture::Listing(maker.Path(QString())), (QStringList{"Alps.cvl", "Alps.cvl.bak"}));
 
     // The recent files hold the show; a click opens it again with the change.
-    ASSERT_EQ(window.HistoryList, QStringList{alps});
-    window.HistoryListClick(alps);
-    ASSERT_TRUE(window.DocumentOpen);
-    window.ShowTables.TableSlideHidden.First();
-    EXPECT_EQ(window.ShowTables.TableSlideHidden.FieldByName("SlideComment").AsString(), "neu");
+    ASSERT_EQ(window.DocumentActions->HistoryList, QStringList{alps});
+    window.DocumentActions->HistoryListClick(alps);
+    ASSERT_TRUE(window.Session->State.DocumentOpen());
+    window.Session->ShowTables.TableSlideHidden.First();
+    EXPECT_EQ(window.Session->ShowTables.TableSlideHidden.FieldByName("SlideComment").AsString(), "neu");
 
     // A changed show asks before closing; Cancel keeps it open and stops the exit too.
-    window.DocumentModified = true;
+    window.Session->State.SetDocumentModified(true);
     dialogs.Answer(mrCancel, TShowDocument::SaveQuestionText);
-    window.FileCloseExecute();
-    EXPECT_FALSE(window.MayClose);
-    EXPECT_TRUE(window.DocumentOpen);
+    window.DocumentActions->FileCloseExecute();
+    EXPECT_FALSE(window.Session->State.MayClose());
+    EXPECT_TRUE(window.Session->State.DocumentOpen());
     dialogs.Answer(mrNo, TShowDocument::SaveQuestionText);
-    window.FileCloseExecute();
-    EXPECT_TRUE(window.MayClose);
-    EXPECT_FALSE(window.DocumentOpen);
+    window.DocumentActions->FileCloseExecute();
+    EXPECT_TRUE(window.Session->State.MayClose());
+    EXPECT_FALSE(window.Session->State.DocumentOpen());
 }
 
 TEST(CarvelinDocuments, RefusedMediaNamesAreReportedInTheLongMessageWindow)
@@ -86,22 +98,22 @@ TEST(CarvelinDocuments, RefusedMediaNamesAreReportedInTheLongMessageWindow)
     maker.Show.Build(QStringLiteral("mags: 6; steps: 1/1 1/2"));
     const QString alps = maker.Path(QStringLiteral("Alps.cvl"));
     WriteBytes(maker.Path(QStringLiteral("Other.cvl")), "neighbouring show");
-    maker.Document = alps;
+    maker.State.SetDocumentFileName(alps);
     maker.Files.CreateMediaDirs(alps);
     maker.Files.SetMediaDirs(alps);
     maker.Show.SetSlot(1, 1, QStringLiteral("PictureAliasName"), QStringLiteral("../../Other.cvl"));
     maker.Show.Set(2, QStringLiteral("AudioAliasName"), QStringLiteral("../../x.txt"));
-    maker.DocumentOpen = true;
-    maker.DocumentModified = true;
+    maker.State.SetDocumentOpen(true);
+    maker.State.SetDocumentModified(true);
     ASSERT_TRUE(maker.Doc.FileSaveExecute());
     maker.Doc.FileCloseExecute();
 
     TCarvelin window;
     PrepareWindow(window, maker);
     ScriptedDialogs dialogs;
-    window.DocumentFileName = alps;
-    window.FileOpenExecute();
-    ASSERT_TRUE(window.DocumentOpen);
+    window.Session->State.SetDocumentFileName(alps);
+    window.DocumentActions->FileOpenExecute();
+    ASSERT_TRUE(window.Session->State.DocumentOpen());
     ASSERT_TRUE(FormLongMessage);
     EXPECT_TRUE(FormLongMessage->isVisible());
     EXPECT_EQ(FormLongMessage->windowTitle(), QString::fromUtf8("Fehler: ungültige Datei-Namen"));
@@ -124,9 +136,7 @@ TEST(CarvelinDocuments, ARefusedFileLeavesTheWindowAsItWas)
     const QString missing = maker.Path("Fehlt.cvl");
 
     TCarvelin window;
-    PrepareWindow(window, maker);
-    QString chosen;
-    window.Documents.Hooks.OpenDialog = [&chosen](const QString&) { return chosen; };
+    QString& chosen = PrepareWindow(window, maker).Chosen;
     const QString title = TCarvelin::ApplicationTitle();
     window.StatusBarTimerTimer();
     const QString status = window.StatusPanels[1]->text();
@@ -146,15 +156,15 @@ TEST(CarvelinDocuments, ARefusedFileLeavesTheWindowAsItWas)
                 EXPECT_EQ(QApplication::overrideCursor(), nullptr);
             });
             if (commandLine) {
-                window.DocumentFileName = file;
-                window.FileOpenExecute();
+                window.Session->State.SetDocumentFileName(file);
+                window.DocumentActions->FileOpenExecute();
             } else {
                 chosen = file;
-                window.Action("FileOpen")->trigger();
+                window.Action(TActionId::FileOpen)->trigger();
             }
             EXPECT_EQ(dialogs.Shown().size(), 1u);
-            EXPECT_FALSE(window.DocumentOpen);
-            EXPECT_TRUE(window.Action("FileOpen")->isEnabled());
+            EXPECT_FALSE(window.Session->State.DocumentOpen());
+            EXPECT_TRUE(window.Action(TActionId::FileOpen)->isEnabled());
             EXPECT_EQ(window.windowTitle(), title);
             EXPECT_TRUE(TDocumentFixture::Tree(maker.Root) == before);
         }

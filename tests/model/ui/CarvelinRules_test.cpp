@@ -1,8 +1,11 @@
 #include "app/ui/Carvelin.h"
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
+#include "files/ShowSession.h"
 #include "model/DataSetModel.h"
-#include "model/ui/DataSetView.h"
+#include "model/ui/DbAltGrid.h"
+#include "model/ui/GridEditors.h"
+#include "model/ui/UndoActions.h"
 
 #include <QAction>
 #include <QTableView>
@@ -10,15 +13,15 @@
 
 namespace {
 
-// A main window with a show, its timeline grid bound to the timeline as at the first show.
+// A main window with a show, its grids bound to the tables as at the first show.
 struct RulesWindow {
     explicit RulesWindow(const QString& description)
     {
-        TShowBuilder(W.ShowTables).Build(description);
-        W.DocumentOpen = true;
-        W.TimelineEditorActive = true;
-        Model = new TDataSetModel(W.ShowTables.TableTimeline, {}, W.DBGridTimeline);
-        BindTableView(W.DBGridTimeline, Model);
+        W.PrepareShowTables();
+        TShowBuilder(W.Session->ShowTables).Build(description);
+        W.Session->State.SetDocumentOpen(true);
+        W.GridEditors->TimelineEditorActive = true;
+        Model = W.GridEditors->EditorGrid(egTimeline)->DataModel();
     }
     // The user types a text into a cell of step n.
     bool Type(int n, const char* field, const QString& text)
@@ -27,7 +30,7 @@ struct RulesWindow {
     }
     QVariant Step(int n, const char* field)
     {
-        return W.ShowTables.TableTimelineHidden.Lookup("ProgNo", n, field);
+        return W.Session->ShowTables.TableTimelineHidden.Lookup("ProgNo", n, field);
     }
     TCarvelin W;
     TDataSetModel* Model = nullptr;
@@ -38,7 +41,7 @@ struct RulesWindow {
 TEST(CarvelinRules, GridEditsBecomeUndoStepsAndRefusalsLeaveNone)
 {
     RulesWindow r("mags: 0; steps: 1/1 1/2 1/3");
-    r.W.ShowTables.SetProgStepField(2, "Pause", true, false);
+    r.W.Session->ShowTables.SetProgStepField(2, "Pause", true, false);
     {
         ScriptedDialogs dialogs;
         dialogs.Answer(mrOk, "Standzeit 0");
@@ -46,61 +49,61 @@ TEST(CarvelinRules, GridEditsBecomeUndoStepsAndRefusalsLeaveNone)
         EXPECT_EQ(dialogs.Shown().size(), 1u);
     }
     EXPECT_GT(r.Step(2, "Timer").toDouble(), 0.0);
-    EXPECT_FALSE(r.W.DocumentModified);
-    EXPECT_FALSE(r.W.EditUndo->isEnabled());
+    EXPECT_FALSE(r.W.Session->State.DocumentModified());
+    EXPECT_FALSE(r.W.UndoActions->EditUndo->isEnabled());
     {
         ScriptedDialogs dialogs;
         dialogs.Answer(mrOk, "Das erste Dia kann kein einzufrierendes Dia sein!");
         r.Type(1, "LightFunction", "2");
     }
     EXPECT_EQ(r.Step(1, "LightFunction").toString(), "0");
-    EXPECT_FALSE(r.W.DocumentModified);
-    EXPECT_EQ(r.W.UndoCount, 0);
+    EXPECT_FALSE(r.W.Session->State.DocumentModified());
+    EXPECT_EQ(r.W.Session->UndoHistory.UndoCount, 0);
 
     ScriptedDialogs none;
     r.Type(3, "Counter", "4");
     EXPECT_EQ(r.Step(3, "Counter").toInt(), 4);
-    EXPECT_TRUE(r.W.DocumentModified);
-    EXPECT_EQ(r.W.UndoCount, 1);
-    EXPECT_TRUE(r.W.EditUndo->isEnabled());
-    r.W.EditUndoExecute();
+    EXPECT_TRUE(r.W.Session->State.DocumentModified());
+    EXPECT_EQ(r.W.Session->UndoHistory.UndoCount, 1);
+    EXPECT_TRUE(r.W.UndoActions->EditUndo->isEnabled());
+    r.W.UndoActions->EditUndoExecute();
     EXPECT_EQ(r.Step(3, "Counter"), QVariant(r.W.DefaultValues.Counter));
-    EXPECT_FALSE(r.W.DocumentModified);
+    EXPECT_FALSE(r.W.Session->State.DocumentModified());
 }
 
 TEST(CarvelinRules, ScrollEnablesTheTimelineActions)
 {
     ScriptedDialogs none;
     RulesWindow r("mags: 0; steps: 1/1 1/2 -");
-    auto on = [&r](const char* name) { return r.W.Action(name)->isEnabled(); };
-    r.W.GotoProgStep(2, true, false);
-    r.W.GotoProgStep(1, true, false);
-    EXPECT_TRUE(on("TimelineSelectAll"));
-    EXPECT_TRUE(on("TimelineDeleteAllProgSteps"));
-    EXPECT_TRUE(on("TimelineTogglePositionMarker"));
-    EXPECT_FALSE(on("TimelinePlayAudio"));
-    EXPECT_FALSE(r.W.TimelineScrollStates.FirstPrior);
-    EXPECT_TRUE(r.W.TimelineScrollStates.NextLast);
+    auto on = [&r](TActionId id) { return r.W.Action(id)->isEnabled(); };
+    r.W.Session->ShowTables.GotoProgStep(2, true, false);
+    r.W.Session->ShowTables.GotoProgStep(1, true, false);
+    EXPECT_TRUE(on(TActionId::TimelineSelectAll));
+    EXPECT_TRUE(on(TActionId::TimelineDeleteAllProgSteps));
+    EXPECT_TRUE(on(TActionId::TimelineTogglePositionMarker));
+    EXPECT_FALSE(on(TActionId::TimelinePlayAudio));
+    EXPECT_FALSE(r.W.GridEditors->TimelineScrollStates.FirstPrior);
+    EXPECT_TRUE(r.W.GridEditors->TimelineScrollStates.NextLast);
     // All rows selected: nothing more to select, but something to deselect.
     r.W.DBGridTimeline->selectAll();
-    r.W.TableTimelineAfterScroll(r.W.ShowTables.TableTimeline);
-    EXPECT_FALSE(on("TimelineSelectAll"));
-    EXPECT_TRUE(on("TimelineSelectNone"));
-    EXPECT_TRUE(on("TimelineEditDissolveProperties"));
+    r.W.Session->TableRules.TableTimelineAfterScroll(r.W.Session->ShowTables.TableTimeline);
+    EXPECT_FALSE(on(TActionId::TimelineSelectAll));
+    EXPECT_TRUE(on(TActionId::TimelineSelectNone));
+    EXPECT_TRUE(on(TActionId::TimelineEditDissolveProperties));
     // The null row has no position marker; a checked timeline allows no editing.
-    r.W.TimelineCheckDone = true;
-    r.W.GotoProgStep(3, true, false);
-    EXPECT_FALSE(on("TimelineTogglePositionMarker"));
-    EXPECT_FALSE(on("TimelineSelectAll"));
-    EXPECT_FALSE(on("TimelineDeleteAllProgSteps"));
+    r.W.Session->State.SetTimelineCheckDone(true);
+    r.W.Session->ShowTables.GotoProgStep(3, true, false);
+    EXPECT_FALSE(on(TActionId::TimelineTogglePositionMarker));
+    EXPECT_FALSE(on(TActionId::TimelineSelectAll));
+    EXPECT_FALSE(on(TActionId::TimelineDeleteAllProgSteps));
     // While the rules are detached the scroll handler leaves everything as it is.
     {
-        TTableHandlerBracket bracket(r.W.ShowTables, nullptr, true);
-        r.W.TimelineCheckDone = false;
-        r.W.TableTimelineAfterScroll(r.W.ShowTables.TableTimeline);
+        TTableHandlerBracket bracket(r.W.Session->ShowTables, nullptr, true);
+        r.W.Session->State.SetTimelineCheckDone(false);
+        r.W.Session->TableRules.TableTimelineAfterScroll(r.W.Session->ShowTables.TableTimeline);
     }
-    r.W.TableTimelineAfterScroll(r.W.ShowTables.TableTimeline);
-    EXPECT_TRUE(on("TimelineSelectAll"));
+    r.W.Session->TableRules.TableTimelineAfterScroll(r.W.Session->ShowTables.TableTimeline);
+    EXPECT_TRUE(on(TActionId::TimelineSelectAll));
 }
 
 TEST(CarvelinRules, LightFunctionSelectsItsColumnOrTheNextVisibleOne)

@@ -1,6 +1,7 @@
 #include "app/ui/Carvelin.h"
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
+#include "files/ShowSession.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -24,37 +25,37 @@ QByteArray Jpeg(int width, int height)
 TEST(CarvelinShow, MainWindowOwnsTheShow)
 {
     TCarvelin window;
-    TShowBuilder(window.ShowTables).Build("mags: 0 1; steps: 1/1 2/1");
-    EXPECT_TRUE(window.RulesActive);
-    EXPECT_EQ(window.ShowTables.GetSlideRowNo(TSlidePos(2, 1)), 37);
+    TShowBuilder(window.Session->ShowTables).Build("mags: 0 1; steps: 1/1 2/1");
+    EXPECT_TRUE(window.Session->ShowTables.RulesActive);
+    EXPECT_EQ(window.Session->ShowTables.GetSlideRowNo(TSlidePos(2, 1)), 37);
     {
-        TTableHandlerBracket bracket(window.ShowTables, nullptr, true);
-        EXPECT_FALSE(window.RulesActive);
+        TTableHandlerBracket bracket(window.Session->ShowTables, nullptr, true);
+        EXPECT_FALSE(window.Session->ShowTables.RulesActive);
     }
-    EXPECT_TRUE(window.RulesActive);
+    EXPECT_TRUE(window.Session->ShowTables.RulesActive);
     // The projector type of the window's settings reaches the timeline fields.
     window.DefaultValues.SetProjectorLimits(2);
-    EXPECT_EQ(window.ShowTables.TableTimeline.FieldByName("Brightness").MaxValue, 100);
+    EXPECT_EQ(window.Session->ShowTables.TableTimeline.FieldByName("Brightness").MaxValue, 100);
 }
 
 TEST(CarvelinShow, SlidePictureAtEveryScale)
 {
     TCarvelin window;
-    TShowBuilder(window.ShowTables).Build("mags: 0");
-    window.ShowTables.SetSlideField("Picture", false, Jpeg(160, 120), TSlidePos(1, 2));
+    TShowBuilder(window.Session->ShowTables).Build("mags: 0");
+    window.Session->ShowTables.SetSlideField("Picture", false, Jpeg(160, 120), TSlidePos(1, 2));
     const int widths[] = {160, 80, 40, 20};
     for (int s = 0; s < 4; ++s) {
-        const QImage image = window.GetSlideJPEGImage(TCarvelin::TJPEGScale(s), TSlidePos(1, 2));
+        const QImage image = window.Session->ShowTables.GetSlideJPEGImage(TShowTables::TJPEGScale(s), TSlidePos(1, 2));
         EXPECT_EQ(image.width(), widths[s]) << s;
     }
 
-    window.ShowTables.SetSlideField("Picture", false, QByteArray("kein Bild"), TSlidePos(1, 3));
+    window.Session->ShowTables.SetSlideField("Picture", false, QByteArray("kein Bild"), TSlidePos(1, 3));
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, "Das JPEG-Bild (Magazin-Nr. 1, Dia-Fach-Nr. 3) konnte nicht erzeugt werden!");
-    EXPECT_TRUE(window.GetSlideJPEGImage(TCarvelin::jsFullSize, TSlidePos(1, 3)).isNull());
+    EXPECT_TRUE(window.Session->ShowTables.GetSlideJPEGImage(TShowTables::jsFullSize, TSlidePos(1, 3)).isNull());
     EXPECT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(dialogs.Shown()[0].Type, mtError);
 
-    window.ShowTables.CloseTables();
-    EXPECT_TRUE(window.GetSlideJPEGImage(TCarvelin::jsFullSize, TSlidePos(1, 2)).isNull());
+    window.Session->ShowTables.CloseTables();
+    EXPECT_TRUE(window.Session->ShowTables.GetSlideJPEGImage(TShowTables::jsFullSize, TSlidePos(1, 2)).isNull());
 }

@@ -1,11 +1,14 @@
+#include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/VelEdits.h"
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
+#include "common/ui/TypeText.h"
+#include "files/ShowSession.h"
 #include "model/DataSetModel.h"
 #include "model/ui/DbAltGrid.h"
-#include "app/ui/BalloonWindow.h"
-#include "app/ui/VelEdits.h"
-#include "common/ui/TypeText.h"
+#include "model/ui/GridEditors.h"
+#include "model/ui/UndoActions.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -29,16 +32,16 @@ protected:
     void Open(const QString& show)
     {
         window.PrepareShowTables();
-        TShowBuilder(window.ShowTables).Build(show);
-        window.DocumentOpen = true;
-        magazines = window.EditorGrid(egMagazine);
-        slides = window.EditorGrid(egSlide);
-        timeline = window.EditorGrid(egTimeline);
+        TShowBuilder(window.Session->ShowTables).Build(show);
+        window.Session->State.SetDocumentOpen(true);
+        magazines = window.GridEditors->EditorGrid(egMagazine);
+        slides = window.GridEditors->EditorGrid(egSlide);
+        timeline = window.GridEditors->EditorGrid(egTimeline);
         ASSERT_TRUE(magazines && slides && timeline);
         window.resize(1400, 900);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        window.UpdateGridFooters(7, true);
+        window.GridEditors->UpdateGridFooters(7, true);
     }
 
     void Focus(TDbAltGrid* grid)
@@ -66,8 +69,8 @@ QColor CellColourAt(TDbAltGrid* grid, int row, int column)
 TEST_F(EditorGrids, ColourRulesReachTheRenderedGrid)
 {
     Open("mags: 0; steps: 1/1 1/2 - 1/3");
-    window.ShowTables.SetProgStepField(2, "Pause", true, false);
-    window.ShowTables.SetProgStepField(2, "Timer", true, 3.0);   // below 5.5 of type 1
+    window.Session->ShowTables.SetProgStepField(2, "Pause", true, false);
+    window.Session->ShowTables.SetProgStepField(2, "Timer", true, 3.0);   // below 5.5 of type 1
     Focus(slides);  // the timeline's focused cell would be drawn by the grid alone
     timeline->viewport()->update();
     QCoreApplication::processEvents();
@@ -79,30 +82,30 @@ TEST_F(EditorGrids, ColourRulesReachTheRenderedGrid)
 TEST_F(EditorGrids, ShortcutsFollowTheFocusedGrid)
 {
     Open("mags: 0; steps: 1/1 1/2");
-    QAction* timelineAll = window.Action("TimelineSelectAll");
-    QAction* slideAll = window.Action("SlideSelectAll");
+    QAction* timelineAll = window.Action(TActionId::TimelineSelectAll);
+    QAction* slideAll = window.Action(TActionId::SlideSelectAll);
     ASSERT_TRUE(timelineAll && slideAll);
     Focus(timeline);
-    EXPECT_TRUE(window.TimelineEditorActive);
+    EXPECT_TRUE(window.GridEditors->TimelineEditorActive);
     EXPECT_EQ(timelineAll->shortcut(), QKeySequence("Ctrl+A"));
     EXPECT_TRUE(slideAll->shortcut().isEmpty());
     // The plus and minus keys by the characters they carry.
-    EXPECT_EQ(window.Action("TimelineShowAllColumns")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Plus));
-    EXPECT_EQ(window.Action("TimelineHideAllColumns")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Minus));
-    EXPECT_EQ(window.Action("TimelineDeleteAllProgSteps")->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    EXPECT_EQ(window.Action(TActionId::TimelineShowAllColumns)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Plus));
+    EXPECT_EQ(window.Action(TActionId::TimelineHideAllColumns)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    EXPECT_EQ(window.Action(TActionId::TimelineDeleteAllProgSteps)->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
     Focus(slides);
-    EXPECT_TRUE(window.SlideEditorActive);
-    EXPECT_FALSE(window.TimelineEditorActive);
+    EXPECT_TRUE(window.GridEditors->SlideEditorActive);
+    EXPECT_FALSE(window.GridEditors->TimelineEditorActive);
     EXPECT_EQ(slideAll->shortcut(), QKeySequence("Ctrl+A"));
     EXPECT_TRUE(timelineAll->shortcut().isEmpty());
-    EXPECT_EQ(window.Action("SlideInsertToTimeline")->shortcut(), QKeySequence(Qt::Key_Insert));
+    EXPECT_EQ(window.Action(TActionId::SlideInsertToTimeline)->shortcut(), QKeySequence(Qt::Key_Insert));
 }
 
 TEST_F(EditorGrids, TabNeverAppendsAStepAndInsertInsertsNothing)
 {
     Open("mags: 0; steps: 1/1 1/2 1/3");
     Focus(timeline);
-    TSQLMemTable& steps = window.ShowTables.TableTimeline;
+    TSQLMemTable& steps = window.Session->ShowTables.TableTimeline;
     const int lastColumn = timeline->FindColumn("AudioSyncPoint_1");
     timeline->setCurrentIndex(timeline->model()->index(2, lastColumn));
     QTest::keyClick(timeline, Qt::Key_Tab);
@@ -123,7 +126,7 @@ TEST_F(EditorGrids, TabInTheLastMagazineRowAsks)
     dialogs.Answer(mrNo, QString::fromUtf8("Neues Magazin anfügen?"));
     QTest::keyClick(magazines, Qt::Key_Tab);
     EXPECT_EQ(dialogs.Shown().size(), 1u);
-    EXPECT_EQ(window.ShowTables.TableMagazine.RecordCount(), 2);
+    EXPECT_EQ(window.Session->ShowTables.TableMagazine.RecordCount(), 2);
     EXPECT_EQ(magazines->currentIndex().row(), 1);
 }
 
@@ -143,8 +146,8 @@ TEST_F(EditorGrids, TypedValueGoesThroughTheFieldRangeAndRulesIntoOneUndoStep)
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
     ASSERT_EQ(dialogs.Shown().size(), 1u);
-    EXPECT_EQ(window.ShowTables.GetBrightness(2), window.DefaultValues.Brightness);
-    EXPECT_EQ(window.UndoCount, 0);  // a refused value leaves no undo step
+    EXPECT_EQ(window.Session->ShowTables.GetBrightness(2), window.DefaultValues.Brightness);
+    EXPECT_EQ(window.Session->UndoHistory.UndoCount, 0);  // a refused value leaves no undo step
 
     // A value in range is posted by Enter.
     QTest::keyClick(timeline, Qt::Key_F2);
@@ -154,19 +157,19 @@ TEST_F(EditorGrids, TypedValueGoesThroughTheFieldRangeAndRulesIntoOneUndoStep)
     QTest::keyClicks(editor, "90");
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();
-    EXPECT_EQ(window.ShowTables.TableTimeline.State(), dsBrowse);
-    EXPECT_EQ(window.ShowTables.GetBrightness(2), 90);
+    EXPECT_EQ(window.Session->ShowTables.TableTimeline.State(), dsBrowse);
+    EXPECT_EQ(window.Session->ShowTables.GetBrightness(2), 90);
     // The field rule made the edit one undo step; undoing it restores the value.
-    EXPECT_EQ(window.UndoCount, 1);
-    EXPECT_TRUE(window.DocumentModified);
-    window.EditUndo->trigger();
-    EXPECT_EQ(window.ShowTables.GetBrightness(2), window.DefaultValues.Brightness);
+    EXPECT_EQ(window.Session->UndoHistory.UndoCount, 1);
+    EXPECT_TRUE(window.Session->State.DocumentModified());
+    window.UndoActions->EditUndo->trigger();
+    EXPECT_EQ(window.Session->ShowTables.GetBrightness(2), window.DefaultValues.Brightness);
 }
 
 TEST_F(EditorGrids, FootersBandsAndSelection)
 {
     Open("mags: 0; steps: 1/1 - 1/2");
-    window.ShowTables.TableTimeline.SetRecNo(2);
+    window.Session->ShowTables.TableTimeline.SetRecNo(2);
     QCoreApplication::processEvents();
     EXPECT_EQ(timeline->FooterText("MagNo"), "Null-Zeile");
     EXPECT_EQ(timeline->FooterText("ProgNo"), "2 / 3");
@@ -175,7 +178,7 @@ TEST_F(EditorGrids, FootersBandsAndSelection)
     timeline->SetExpanded("ParentNumbers", false);
     EXPECT_TRUE(timeline->isColumnHidden(timeline->FindColumn("ProgNo")));
     EXPECT_FALSE(timeline->isColumnHidden(timeline->FindColumn("ParentNumbers")));
-    window.UpdateGridFooters(4, false);
+    window.GridEditors->UpdateGridFooters(4, false);
     EXPECT_EQ(timeline->FooterText("ParentNumbers"), "2 / 3");
     timeline->SetExpanded("ParentNumbers", true);
 
@@ -185,10 +188,10 @@ TEST_F(EditorGrids, FootersBandsAndSelection)
     EXPECT_EQ(timeline->SelectedCount(), 3);
     const std::vector<TBookmark> marks = timeline->SelectedBookmarks();
     ASSERT_EQ(marks.size(), 3u);
-    EXPECT_EQ(window.ShowTables.GetSelectedProgSteps(marks).Count(), 3);
+    EXPECT_EQ(window.Session->ShowTables.GetSelectedProgSteps(marks).Count(), 3);
     EXPECT_EQ(timeline->SelectedCount(), 3);
     EXPECT_EQ(timeline->FooterText("ProgNo"), "Selektiert: 3");
-    EXPECT_EQ(window.ShowTables.TableTimeline.RecNo(), 2);
+    EXPECT_EQ(window.Session->ShowTables.TableTimeline.RecNo(), 2);
 }
 
 TEST_F(EditorGrids, LayoutTextsRoundTripThroughTheGrids)
@@ -197,7 +200,7 @@ TEST_F(EditorGrids, LayoutTextsRoundTripThroughTheGrids)
     timeline->SetColumnWidth(2, 2);
     timeline->SetColumnVisible(4, false);
     timeline->SetBandHeight(timeline->DefaultBandHeight() * 5 / 2);
-    const QString text = window.GridColWidthsToText(timeline);
+    const QString text = window.GridEditors->GridColWidthsToText(timeline);
     EXPECT_EQ(text.split(',').size(), timeline->ColumnCount() + 1);
     EXPECT_TRUE(text.startsWith(QString::number(timeline->ColumnWidth(0)) + ',' +
                                 QString::number(timeline->ColumnWidth(1)) + ",3,"))
@@ -206,14 +209,14 @@ TEST_F(EditorGrids, LayoutTextsRoundTripThroughTheGrids)
 
     TCarvelin other;
     other.PrepareShowTables();
-    TDbAltGrid* grid = other.EditorGrid(egTimeline);
-    other.ApplyGridColWidths(grid, text);
-    EXPECT_FALSE(other.GridLayoutMissing);
-    EXPECT_EQ(other.GridColWidthsToText(grid), text);
+    TDbAltGrid* grid = other.GridEditors->EditorGrid(egTimeline);
+    other.GridEditors->ApplyGridColWidths(grid, text);
+    EXPECT_FALSE(other.GridEditors->GridLayoutMissing);
+    EXPECT_EQ(other.GridEditors->GridColWidthsToText(grid), text);
     EXPECT_FALSE(grid->ColumnVisible(4));
     EXPECT_EQ(grid->BandHeight(), grid->DefaultBandHeight() * 3);
-    other.ApplyGridColWidths(grid, "");
-    EXPECT_TRUE(other.GridLayoutMissing);
+    other.GridEditors->ApplyGridColWidths(grid, "");
+    EXPECT_TRUE(other.GridEditors->GridLayoutMissing);
 }
 
 // The drag works on the records under the pointer: with all magazines shown and the grid
@@ -221,11 +224,11 @@ TEST_F(EditorGrids, LayoutTextsRoundTripThroughTheGrids)
 TEST_F(EditorGrids, CommentDragFillsTheSlotsUnderThePointer)
 {
     Open("mags: 0 0; steps: 1/1");
-    window.ShowTables.SetShowSlidesInAllMagazines(true);
-    window.ShowTables.TableSlide.Refresh();
+    window.Session->ShowTables.SetShowSlidesInAllMagazines(true);
+    window.Session->ShowTables.TableSlide.Refresh();
     QCoreApplication::processEvents();
     ASSERT_EQ(slides->model()->rowCount(), 72);
-    window.ShowTables.SetSlideField("SlideComment", false, "Brandung", TSlidePos(2, 4));
+    window.Session->ShowTables.SetSlideField("SlideComment", false, "Brandung", TSlidePos(2, 4));
     const int comment = slides->FindColumn("SlideComment");
     slides->scrollTo(slides->model()->index(39, comment), QAbstractItemView::PositionAtTop);
     QCoreApplication::processEvents();
@@ -239,36 +242,36 @@ TEST_F(EditorGrids, CommentDragFillsTheSlotsUnderThePointer)
     QTest::mouseRelease(port, Qt::LeftButton, Qt::ShiftModifier, centre(42, comment));
     QCoreApplication::processEvents();
     for (int s = 5; s <= 7; ++s)
-        EXPECT_EQ(window.ShowTables.GetSlideComment(2, s), "Brandung") << s;
-    EXPECT_EQ(window.ShowTables.GetSlideComment(2, 8), "");
-    EXPECT_EQ(window.ShowTables.GetSlideComment(1, 5), "");
+        EXPECT_EQ(window.Session->ShowTables.GetSlideComment(2, s), "Brandung") << s;
+    EXPECT_EQ(window.Session->ShowTables.GetSlideComment(2, 8), "");
+    EXPECT_EQ(window.Session->ShowTables.GetSlideComment(1, 5), "");
 
     // A drop on another column writes nothing.
     QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, centre(39, comment));
     QTest::mouseMove(port, centre(41, comment));
     QTest::mouseMove(port, centre(44, slides->FindColumn("SlideNo")));
     QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, centre(44, slides->FindColumn("SlideNo")));
-    EXPECT_EQ(window.ShowTables.GetSlideComment(2, 9), "");
-    EXPECT_FALSE(window.ShowTables.TableSlide.FieldByName("Occupied").ReadOnly);
+    EXPECT_EQ(window.Session->ShowTables.GetSlideComment(2, 9), "");
+    EXPECT_FALSE(window.Session->ShowTables.TableSlide.FieldByName("Occupied").ReadOnly);
 }
 
 TEST_F(EditorGrids, CtrlTitleClickEnlargesTheTimelineEditorAndBack)
 {
     Open("mags: 0; steps: 1/1 1/2");
-    window.TimelineBoxNormalBounds = window.GroupBoxTimeline->geometry();
-    window.MagazineBoxNormalBounds = window.GroupBoxMagazine->geometry();
-    window.TimelineGridNormalBounds = timeline->geometry();
+    window.GridEditors->TimelineBoxNormalBounds = window.GroupBoxTimeline->geometry();
+    window.GridEditors->MagazineBoxNormalBounds = window.GroupBoxMagazine->geometry();
+    window.GridEditors->TimelineGridNormalBounds = timeline->geometry();
     const QRect normal = window.GroupBoxTimeline->geometry();
     QTest::mouseClick(timeline->horizontalHeader()->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       QPoint(timeline->horizontalHeader()->sectionViewportPosition(3) + 5,
                              timeline->horizontalHeader()->height() - 4));
-    EXPECT_FALSE(window.TimelineEditorNormalSize);
-    EXPECT_EQ(window.GroupBoxTimeline->y(), window.MagazineBoxNormalBounds.top());
+    EXPECT_FALSE(window.GridEditors->TimelineEditorNormalSize);
+    EXPECT_EQ(window.GroupBoxTimeline->y(), window.GridEditors->MagazineBoxNormalBounds.top());
     EXPECT_GT(window.GroupBoxTimeline->height(), normal.height());
     QTest::mouseClick(timeline->horizontalHeader()->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       QPoint(timeline->horizontalHeader()->sectionViewportPosition(3) + 5,
                              timeline->horizontalHeader()->height() - 4));
-    EXPECT_TRUE(window.TimelineEditorNormalSize);
+    EXPECT_TRUE(window.GridEditors->TimelineEditorNormalSize);
     EXPECT_EQ(window.GroupBoxTimeline->geometry(), normal);
 }
 
@@ -277,20 +280,20 @@ TEST_F(EditorGrids, BrightnessDoubleClickReportsTheHighestGlobalBrightness)
     Open("mags: 0; steps: 1/1 1/2");
     window.MenuUseBalloonTips->setChecked(false);
     for (int n = 1; n <= 2; ++n)
-        window.ShowTables.SetProgStepField(n, "Brightness", true, 100);
+        window.Session->ShowTables.SetProgStepField(n, "Brightness", true, 100);
     timeline->setCurrentIndex(timeline->model()->index(0, timeline->FindColumn("Brightness")));
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, QString::fromUtf8("Maximal mögliche \"Globale Helligkeit\": 1,10\n"
                                            "Aktuelle \"Effektive Helligkeit\": 1,00 * 100% = 100%"));
-    window.DBGridTimelineDblClick();
+    window.GridEditors->DBGridTimelineDblClick();
     ASSERT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(dialogs.Shown()[0].Type, mtInformation);
 
     // Every step dark: no limit to report, and no division by zero.
     for (int n = 1; n <= 2; ++n)
-        window.ShowTables.SetProgStepField(n, "Brightness", true, 0);
+        window.Session->ShowTables.SetProgStepField(n, "Brightness", true, 0);
     dialogs.Answer(mrOk, QString::fromUtf8("Maximal mögliche \"Globale Helligkeit\": -\n"));
-    window.DBGridTimelineDblClick();
+    window.GridEditors->DBGridTimelineDblClick();
     EXPECT_EQ(dialogs.Shown().size(), 2u);
 }
 
@@ -298,8 +301,8 @@ TEST_F(EditorGrids, PictureEllipsisSearchesAPicture)
 {
     Open("mags: 0; steps: 1/1");
     int searched = 0;
-    QObject::connect(window.Action("SlideSearchPicture"), &QAction::triggered, [&] { ++searched; });
-    window.Action("SlideSearchPicture")->setEnabled(true);
+    QObject::connect(window.Action(TActionId::SlideSearchPicture), &QAction::triggered, [&] { ++searched; });
+    window.Action(TActionId::SlideSearchPicture)->setEnabled(true);
     Focus(slides);
     const QModelIndex cell = slides->model()->index(0, slides->FindColumn("Picture"));
     slides->setCurrentIndex(cell);
@@ -403,7 +406,7 @@ TEST_F(EditorGrids, TextCellsKeepOutCharactersTheTablesCannotHold)
     QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(slides->viewport(), &drop);
     QCoreApplication::processEvents();
-    EXPECT_EQ(window.ShowTables.GetSlideComment(1, 3), "");
+    EXPECT_EQ(window.Session->ShowTables.GetSlideComment(1, 3), "");
 }
 
 namespace {
@@ -412,7 +415,7 @@ namespace {
 std::string KeysCarriedTwice(TCarvelin& window)
 {
     QStringList clashes;
-    const QList<QAction*> actions = window.Actions.values();
+    const std::vector<QAction*> actions = window.AllActions();
     for (QAction* a : actions)
         for (QAction* b : actions) {
             if (a->objectName() >= b->objectName() || a->shortcut().isEmpty() ||
@@ -473,7 +476,7 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
                 names.insert(QString::fromLatin1(name));
     std::map<QString, int> runs;
     for (const QString& name : names) {
-        QAction* action = window.Action(name);
+        QAction* action = window.ActionNamed(name);
         ASSERT_NE(action, nullptr) << name.toStdString();
         QObject::connect(action, &QAction::triggered, [&runs, name] { ++runs[name]; });
     }
@@ -483,7 +486,7 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
         for (const auto& k : keys) {
             SCOPED_TRACE(grid->objectName().toStdString() + " " + k.key.toString().toStdString());
             for (const QString& name : names)
-                window.Action(name)->setEnabled(true);
+                window.ActionNamed(name)->setEnabled(true);
             runs.clear();
             QTest::keyClick(grid, k.key[0].key(), k.key[0].keyboardModifiers());
             const char* expected = which == 0 ? k.magazine : which == 1 ? k.slide : k.timeline;

@@ -1,10 +1,14 @@
 // The main window's three editor grids: binding, handlers, footers, column widths and keys.
 
+#include "model/ui/GridEditors.h"
+
 #include "app/MessageDlg.h"
 #include "app/Numbers.h"
 #include "app/ui/Carvelin.h"
 #include "audio/ui/FormAudioPlayerPro.h"
+#include "files/ShowSession.h"
 #include "model/DataSetModel.h"
+#include "model/ReadOnlyRules.h"
 #include "model/ui/DbAltGrid.h"
 
 #include <QAction>
@@ -38,6 +42,20 @@ QKeySequence KeyOf(const QString& german)
     return QKeySequence(key, QKeySequence::PortableText);
 }
 
+// The first step of the show, and of each magazine unless the magazines are coupled, takes no
+// light function: the editors say so when the user starts to edit one there.
+void TellNoLightFunctionAtMagazineStart(TShowTables& tables, int n)
+{
+    const int mix = tables.MagTypeMix;
+    if (n == 1)
+        MessageDlgEx(QString::fromUtf8("Beim ersten Dia kann keine Licht-Sonderfunktion eingetragen werden!\n"),
+                     mtInformation, mbOK);
+    else if (n > 1 && mix != 10 && mix != 15 && tables.GetMagNoOfProgNo(n) != tables.GetMagNoOfProgNo(n - 1))
+        MessageDlgEx(QString::fromUtf8("Beim jeweils ersten Dia eines Magazins kann keine "
+                                       "Licht-Sonderfunktion eingetragen werden!\n"),
+                     mtInformation, mbOK);
+}
+
 // Row values of the timeline, read once per row until the table changes.
 struct TTimelineRowCache {
     std::unordered_map<int, TTimelineRowValues> Rows;
@@ -45,17 +63,19 @@ struct TTimelineRowCache {
 
 }  // namespace
 
-TDbAltGrid* TCarvelin::EditorGrid(TEditorGrid kind) const
+TDbAltGrid* TGridEditors::EditorGrid(TEditorGrid kind) const
 {
-    QTableView* grid = kind == egMagazine ? DBGridMagazine : kind == egSlide ? DBGridSlide : DBGridTimeline;
+    QTableView* grid = kind == egMagazine ? Window.DBGridMagazine
+                       : kind == egSlide  ? Window.DBGridSlide
+                                          : Window.DBGridTimeline;
     return qobject_cast<TDbAltGrid*>(grid);
 }
 
-TRemoteView TCarvelin::RemoteView() const
+TRemoteView TGridEditors::RemoteView() const
 {
-    const TRemoteControlState& remote = RemoteControlState;
+    const TRemoteControlState& remote = Window.RemoteControlState;
     TRemoteView v;
-    v.Shown = RemoteControlShown();
+    v.Shown = Window.RemoteControlOpen;
     v.ProgNo = remote.ProgNo;
     v.LiveMode = remote.LiveMode();
     v.LiveMagNo = remote.LiveMagNo;
@@ -64,14 +84,14 @@ TRemoteView TCarvelin::RemoteView() const
     return v;
 }
 
-void TCarvelin::InitGridEditors()
+void TGridEditors::InitGridEditors()
 {
     TDbAltGrid* mag = EditorGrid(egMagazine);
     TDbAltGrid* slide = EditorGrid(egSlide);
     TDbAltGrid* timeline = EditorGrid(egTimeline);
     if (!mag || !slide || !timeline)
         return;
-    TCodeLists& lists = ShowTables.CodeLists;
+    TCodeLists& lists = Session.ShowTables.CodeLists;
     mag->SetLookupList(QStringLiteral("MagType"), &lists.MagTypeList);
     slide->SetLookupList(QStringLiteral("SlideFormat"), &lists.SlideFormatList);
     timeline->SetLookupList(QStringLiteral("SlideFormat"), &lists.SlideFormatList);
@@ -79,19 +99,17 @@ void TCarvelin::InitGridEditors()
     timeline->SetLookupList(QStringLiteral("LightFunction"), &lists.LightFunctionList);
     timeline->SetLookupList(QStringLiteral("AudioFunction"), &lists.AudioFunctionList);
     timeline->SetLookupList(QStringLiteral("AudioFunction_1"), &lists.AudioFunctionList);
-    slide->ShowImages = DefaultValues.ShowSlideGridImages;
-    timeline->ShowImages = DefaultValues.ShowTimelineGridImages;
-    // The field rules refresh the footers through the grids.
-    TableRules.Hooks.UpdateGridFooters = [this](int mask, bool recount) { UpdateGridFooters(mask, recount); };
-    mag->KeyCursor = &ShowTables.TableMagazineHidden;
+    slide->ShowImages = Window.DefaultValues.ShowSlideGridImages;
+    timeline->ShowImages = Window.DefaultValues.ShowTimelineGridImages;
+    mag->KeyCursor = &Session.ShowTables.TableMagazineHidden;
     mag->KeyFields = QStringLiteral("MagNo");
-    slide->KeyCursor = &ShowTables.TableSlideHidden;
+    slide->KeyCursor = &Session.ShowTables.TableSlideHidden;
     slide->KeyFields = QStringLiteral("MagNo;SlideNo");
-    timeline->KeyCursor = &ShowTables.TableTimelineHidden;
+    timeline->KeyCursor = &Session.ShowTables.TableTimelineHidden;
     timeline->KeyFields = QStringLiteral("ProgNo");
-    mag->SetDataSet(&ShowTables.TableMagazine);
-    slide->SetDataSet(&ShowTables.TableSlide);
-    timeline->SetDataSet(&ShowTables.TableTimeline);
+    mag->SetDataSet(&Session.ShowTables.TableMagazine);
+    slide->SetDataSet(&Session.ShowTables.TableSlide);
+    timeline->SetDataSet(&Session.ShowTables.TableTimeline);
     mag->setToolTip(QStringLiteral("Tabelle der Magazine"));
     slide->setToolTip(QStringLiteral("Tabelle der Dias"));
     timeline->setToolTip(QStringLiteral("Tabelle der Programm-Schritte (alle Zeiten in sec)"));
@@ -103,18 +121,14 @@ void TCarvelin::InitGridEditors()
     // with the window's action.
     if (!MagazineEditorActive && !SlideEditorActive && !TimelineEditorActive)
         for (const auto& [name, key] : GridStartKeys())
-            if (QAction* a = Action(name))
-                a->setShortcut(KeyOf(key));
+            Window.ActionNamed(name)->setShortcut(KeyOf(key));
     timeline->DblClick = [this] { DBGridTimelineDblClick(); };
     timeline->ColExpandedChanged = [this](int) { DBGridTimelineColExpandedChanged(); };
     mag->ColExpandedChanged = [this](int column) { DBGridMagazineColExpandedChanged(column); };
     // The ellipsis buttons: the slot's picture file, and the step's light-function parameters
     // (their windows come with the light functions).
     slide->EditButtonFields = {QStringLiteral("Picture")};
-    slide->EditButtonClick = [this](int) {
-        if (QAction* search = Action(QStringLiteral("SlideSearchPicture")))
-            search->trigger();
-    };
+    slide->EditButtonClick = [this](int) { Window.Action(TActionId::SlideSearchPicture)->trigger(); };
     timeline->EditButtonFields = {QStringLiteral("Dissolve"), QStringLiteral("Timer"),
                                   QStringLiteral("SpecialTimer"), QStringLiteral("Counter")};
     for (TEditorGrid kind : {egMagazine, egSlide, egTimeline}) {
@@ -200,9 +214,9 @@ void TCarvelin::InitGridEditors()
         q.Selected = focused;
         q.RowSelected = slide->selectionModel()->isRowSelected(row, QModelIndex());
         q.AllMagazines = ShowSlidesInAllMagazines;
-        QAction* sync = Action(QStringLiteral("CheckBoxSynchronizeMagazineWithSlide"));
-        q.SynchronizeMagazine = !sync || sync->isChecked();
-        q.CurrentMagNo = ShowTables.GetCurrentMagNo(true);
+        // The stored state of "Magazin mit Dia synchronisieren" (its box is not built yet).
+        q.SynchronizeMagazine = Window.WindowSettings.SynchronizeMagazineWithSlide;
+        q.CurrentMagNo = Session.ShowTables.GetCurrentMagNo(true);
         return SlideCellPaint(r, q, RemoteView());
     };
     auto* cache = new TTimelineRowCache;
@@ -222,7 +236,7 @@ void TCarvelin::InitGridEditors()
         auto it = cache->Rows.find(row);
         if (it == cache->Rows.end()) {
             const int p = t->ValueAt(row, t->FieldByName(QStringLiteral("ProgNo")).Index()).toInt();
-            it = cache->Rows.emplace(row, ReadTimelineRow(ShowTables, p)).first;
+            it = cache->Rows.emplace(row, ReadTimelineRow(Session.ShowTables, p)).first;
         }
         TTimelineCellQuery q;
         q.FieldName = timeline->ColumnName(column);
@@ -233,7 +247,7 @@ void TCarvelin::InitGridEditors()
         q.Column = shown;
         q.Selected = focused;
         q.RowSelected = timeline->selectionModel()->isRowSelected(row, QModelIndex());
-        q.MinStandingTime = DefaultValues.MinTimer;
+        q.MinStandingTime = Window.DefaultValues.MinTimer;
         return TimelineCellPaint(it->second, q, RemoteView());
     };
 
@@ -245,7 +259,7 @@ void TCarvelin::InitGridEditors()
         DragSourceCol = DragSourceRow = -1;
         if (e->button() != Qt::LeftButton)
             return false;
-        TSQLMemTable& t = ShowTables.TableSlide;
+        TSQLMemTable& t = Session.ShowTables.TableSlide;
         if (t.State() == dsEdit || t.State() == dsInsert) {
             try {
                 t.Post();
@@ -292,7 +306,7 @@ void TCarvelin::InitGridEditors()
             SlideCommentDrop(i.isValid() ? i.column() : -1, i.isValid() ? i.row() : -1);
         }
         if (DragSourceRow >= 0)
-            UpdateReadOnlyFields(ShowTables.TableSlide);
+            UpdateReadOnlyFields(Session.ShowTables.TableSlide);
         DragSourceCol = DragSourceRow = -1;
         return dropped;
     };
@@ -320,9 +334,9 @@ void TCarvelin::InitGridEditors()
         return v.toString().toInt();
     };
 
-    const QTableView* grids[] = {DBGridMagazine, DBGridSlide, DBGridTimeline};
-    const QString* texts[] = {&WindowSettings.GridColWidthsMagazine, &WindowSettings.GridColWidthsSlide,
-                              &WindowSettings.GridColWidthsTimeline};
+    const QTableView* grids[] = {Window.DBGridMagazine, Window.DBGridSlide, Window.DBGridTimeline};
+    const QString* texts[] = {&Window.WindowSettings.GridColWidthsMagazine, &Window.WindowSettings.GridColWidthsSlide,
+                              &Window.WindowSettings.GridColWidthsTimeline};
     for (int i = 0; i < 3; ++i)
         ApplyGridColWidths(const_cast<QTableView*>(grids[i]), *texts[i]);
     if (GridLayoutMissing)
@@ -331,36 +345,36 @@ void TCarvelin::InitGridEditors()
     UpdateGridFooters(7, true);
 }
 
-void TCarvelin::UpdateGridFooters(int mask, bool recount)
+void TGridEditors::UpdateGridFooters(int mask, bool recount)
 {
     TDbAltGrid* grids[3] = {EditorGrid(egMagazine), EditorGrid(egSlide), EditorGrid(egTimeline)};
     if (!grids[0] || !grids[1] || !grids[2])
         return;
     TFooterContext cx;
-    cx.DocumentOpen = DocumentOpen;
+    cx.DocumentOpen = Session.State.DocumentOpen();
     cx.SelectedMagazines = grids[0]->SelectedCount();
     cx.SelectedSlides = grids[1]->SelectedCount();
     cx.SelectedSteps = grids[2]->SelectedCount();
-    const auto footers = ComputeGridFooters(ShowTables, mask, recount, cx);
+    const auto footers = ComputeGridFooters(Session.ShowTables, mask, recount, cx);
     for (int i = 0; i < 3; ++i)
         if (footers[size_t(i)])
             grids[i]->ApplyFooters(*footers[size_t(i)]);
 }
 
-void TCarvelin::FitColumnWidths(QTableView* grid, int index)
+void TGridEditors::FitColumnWidths(QTableView* grid, int index)
 {
     if (auto* g = qobject_cast<TDbAltGrid*>(grid);
         g && (g == EditorGrid(egMagazine) || g == EditorGrid(egSlide) || g == EditorGrid(egTimeline)))
         g->FitColumnWidths(index);
 }
 
-QString TCarvelin::GridColWidthsToText(QTableView* grid)
+QString TGridEditors::GridColWidthsToText(QTableView* grid)
 {
     auto* g = qobject_cast<TDbAltGrid*>(grid);
     return g ? g->LayoutText() : QString();
 }
 
-void TCarvelin::ApplyGridColWidths(QTableView* grid, const QString& text)
+void TGridEditors::ApplyGridColWidths(QTableView* grid, const QString& text)
 {
     auto* g = qobject_cast<TDbAltGrid*>(grid);
     if (!g)
@@ -368,20 +382,18 @@ void TCarvelin::ApplyGridColWidths(QTableView* grid, const QString& text)
     GridLayoutMissing = !g->ApplyLayoutText(text);
 }
 
-void TCarvelin::AssignGridShortcuts(TEditorGrid focused)
+void TGridEditors::AssignGridShortcuts(TEditorGrid focused)
 {
     for (const auto& [name, key] : GridKeysFor(focused))
-        if (QAction* a = Action(name))
-            a->setShortcut(KeyOf(key));
+        Window.ActionNamed(name)->setShortcut(KeyOf(key));
 }
 
 // ---- Enter and Exit -----------------------------------------------------------------------
 
 namespace {
-void ClearUnlessFocusing(TCarvelin* w, TEditorGrid kind)
+void ClearUnlessFocusing(TGridEditors* w, TEditorGrid kind)
 {
-    QAction* focusing = w->Action(QStringLiteral("MenuAutomaticFocusing"));
-    if (focusing && focusing->isChecked())
+    if (w->Window.Action(TActionId::MenuAutomaticFocusing)->isChecked())
         return;
     if (TDbAltGrid* g = w->EditorGrid(kind); g && g->SelectedCount() > 0)
         g->ClearRowSelection();
@@ -390,7 +402,7 @@ void ClearUnlessFocusing(TCarvelin* w, TEditorGrid kind)
 
 // Entering an editor: the other editors drop their row selections (unless automatic focusing
 // keeps them), the entered one becomes the active editor and takes the editors' shared keys.
-void TCarvelin::DBGridEditorEnter(TEditorGrid kind)
+void TGridEditors::DBGridEditorEnter(TEditorGrid kind)
 {
     for (TEditorGrid other : {egMagazine, egSlide, egTimeline})
         if (other != kind)
@@ -403,11 +415,11 @@ void TCarvelin::DBGridEditorEnter(TEditorGrid kind)
     UpdateGridActionStates(kind);
 }
 
-void TCarvelin::DBGridMagazineEnter() { DBGridEditorEnter(egMagazine); }
-void TCarvelin::DBGridSlideEnter() { DBGridEditorEnter(egSlide); }
-void TCarvelin::DBGridTimelineEnter() { DBGridEditorEnter(egTimeline); }
+void TGridEditors::DBGridMagazineEnter() { DBGridEditorEnter(egMagazine); }
+void TGridEditors::DBGridSlideEnter() { DBGridEditorEnter(egSlide); }
+void TGridEditors::DBGridTimelineEnter() { DBGridEditorEnter(egTimeline); }
 
-void TCarvelin::DBGridEditorExit(TEditorGrid kind)
+void TGridEditors::DBGridEditorExit(TEditorGrid kind)
 {
     TDbAltGrid* g = EditorGrid(kind);
     TSQLMemTable* t = g ? g->DataSet() : nullptr;
@@ -422,25 +434,24 @@ void TCarvelin::DBGridEditorExit(TEditorGrid kind)
 
 // ---- keys ---------------------------------------------------------------------------------
 
-void TCarvelin::ShowNullRowNotice()
+void TGridEditors::ShowNullRowNotice()
 {
     const QString text = QString::fromUtf8(
         "Zum Editieren bitte zuerst die Null-Zeilen entfernen!\n"
         "(Die Überblendzeit von Null-Zeilen kann geändert werden.)");
-    if (MenuUseBalloonTips && MenuUseBalloonTips->isChecked()) {
-        QWidget* anchor = ToolBarTimeline;
-        if (QAction* check = Action(QStringLiteral("TimelineCheck")); check && ToolBarTimeline)
-            if (QWidget* button = ToolBarTimeline->widgetForAction(check))
-                anchor = button;
+    if (Window.MenuUseBalloonTips && Window.MenuUseBalloonTips->isChecked()) {
+        QWidget* anchor = Window.ToolBarTimeline;
+        if (QWidget* button = Window.ToolBarTimeline->widgetForAction(Window.Action(TActionId::TimelineCheck)))
+            anchor = button;
         const QPoint corner = anchor ? anchor->mapToGlobal(QPoint(anchor->width(), anchor->height()))
                                      : QCursor::pos();
-        ShowBalloonTipAtPixel(blnInfo, true, 3, TBalloonPosition(3), corner.y(), corner.x(), text);
+        Window.ShowBalloonTipAtPixel(blnInfo, true, 3, TBalloonPosition(3), corner.y(), corner.x(), text);
     } else {
         MessageDlgEx(text, mtInformation, mbOK);
     }
 }
 
-bool TCarvelin::DBGridEditorKeyDown(TEditorGrid kind, QKeyEvent* e)
+bool TGridEditors::DBGridEditorKeyDown(TEditorGrid kind, QKeyEvent* e)
 {
     TDbAltGrid* g = EditorGrid(kind);
     TSQLMemTable* t = g ? g->DataSet() : nullptr;
@@ -465,9 +476,9 @@ bool TCarvelin::DBGridEditorKeyDown(TEditorGrid kind, QKeyEvent* e)
             s.LastEditableColumn = c;
     s.Field = g->ColumnName(s.Column);
     s.ColumnCollapsedBand = g->IsExpandable(s.Column) && !g->Expanded(s.Field);
-    s.TimelineCheckDone = TimelineCheckDone;
+    s.TimelineCheckDone = Session.State.TimelineCheckDone();
     s.RemoteShown = RemoteView().Shown;
-    s.NullRow = kind == egTimeline && ShowTables.IsNullRow(0);
+    s.NullRow = kind == egTimeline && Session.ShowTables.IsNullRow(0);
 
     switch (GridKeyVerdict(kind, e->key(), s)) {
     case kvSwallow:
@@ -475,8 +486,7 @@ bool TCarvelin::DBGridEditorKeyDown(TEditorGrid kind, QKeyEvent* e)
     case kvAskAppendMagazine:
         if (MessageDlgEx(QStringLiteral("Neues Magazin anfügen?"), mtConfirmation,
                          TMsgDlgButtons(mbYes | mbNo | mbCancel)) == mrYes)
-            if (QAction* append = Action(QStringLiteral("MagazineAppend")))
-                append->trigger();
+            Window.Action(TActionId::MagazineAppend)->trigger();
         return true;
     case kvNullRowNotice:
         ShowNullRowNotice();
@@ -501,97 +511,77 @@ bool TCarvelin::DBGridEditorKeyDown(TEditorGrid kind, QKeyEvent* e)
             }
         }
     }
-    if (kind == egTimeline && !TimelineCheckDone && s.Field == u"LightFunction" &&
+    if (kind == egTimeline && !Session.State.TimelineCheckDone() && s.Field == u"LightFunction" &&
         (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
-        const int n = ShowTables.GetCurrentProgNo(true);
-        const int mix = ShowTables.MagTypeMix;
-        if (n == 1)
-            MessageDlgEx(QString::fromUtf8("Beim ersten Dia kann keine Licht-Sonderfunktion eingetragen werden!\n"),
-                         mtInformation, mbOK);
-        else if (n > 1 && mix != 10 && mix != 15 &&
-                 ShowTables.GetMagNoOfProgNo(n) != ShowTables.GetMagNoOfProgNo(n - 1))
-            MessageDlgEx(QString::fromUtf8("Beim jeweils ersten Dia eines Magazins kann keine "
-                                           "Licht-Sonderfunktion eingetragen werden!\n"),
-                         mtInformation, mbOK);
+        TellNoLightFunctionAtMagazineStart(Session.ShowTables, Session.ShowTables.GetCurrentProgNo(true));
     }
     return false;
 }
 
-void TCarvelin::DBGridEditorKeyUp(TEditorGrid, QKeyEvent* e)
+void TGridEditors::DBGridEditorKeyUp(TEditorGrid, QKeyEvent* e)
 {
     CtrlPressed = ShiftPressed = AltPressed = false;
     if (e->key() == Qt::Key_Escape)
         UpdateGridFooters(7, false);
 }
 
-void TCarvelin::DBGridEditorCellClick(TEditorGrid kind)
+void TGridEditors::DBGridEditorCellClick(TEditorGrid kind)
 {
     for (TEditorGrid other : {egMagazine, egSlide, egTimeline})
         if (other != kind)
             if (TDbAltGrid* g = EditorGrid(other))
                 g->ClearRowSelection();
     if (kind == egMagazine)
-        ShowTables.GotoFirstSlideOfMagazine(ShowTables.GetCurrentMagNo(true));
+        Session.ShowTables.GotoFirstSlideOfMagazine(Session.ShowTables.GetCurrentMagNo(true));
     AutoScrollNearEdge(EditorGrid(kind));
     if (kind == egSlide)
         UpdateActionStates(true);
     UpdateGridActionStates(kind);
 }
 
-void TCarvelin::DBGridTimelineColExpandedChanged()
+void TGridEditors::DBGridTimelineColExpandedChanged()
 {
     TDbAltGrid* g = EditorGrid(egTimeline);
-    QAction* show = Action(QStringLiteral("TimelineShowAllColumns"));
-    QAction* hide = Action(QStringLiteral("TimelineHideAllColumns"));
-    const bool live = DocumentOpen && g && g->DataSet() && g->DataSet()->Active() && !g->DataSet()->IsEmpty();
-    if (show)
-        show->setEnabled(live && g->ExpandedCount() < g->ExpandableCount());
-    if (hide)
-        hide->setEnabled(live && g->ExpandedCount() > 0);
+    const bool live = Session.State.DocumentOpen() && g && g->DataSet() && g->DataSet()->Active() &&
+                      !g->DataSet()->IsEmpty();
+    Window.Action(TActionId::TimelineShowAllColumns)->setEnabled(live && g->ExpandedCount() < g->ExpandableCount());
+    Window.Action(TActionId::TimelineHideAllColumns)->setEnabled(live && g->ExpandedCount() > 0);
 }
 
-void TCarvelin::DBGridTimelineDblClick()
+void TGridEditors::DBGridTimelineDblClick()
 {
     TDbAltGrid* g = EditorGrid(egTimeline);
     if (!g)
         return;
-    CloseBalloonTips(false);
+    Window.CloseBalloonTips(false);
     const QString field = g->ColumnName(g->currentIndex().column());
-    const int n = ShowTables.GetCurrentProgNo(true);
+    const int n = Session.ShowTables.GetCurrentProgNo(true);
     if (field != u"Brightness") {
-        const bool nullRow = ShowTables.IsNullRow(0);
-        if (RemoteView().Shown || (TimelineCheckDone && !nullRow) ||
-            (TimelineCheckDone && field != u"Dissolve" && field != u"Cut"))
+        const bool nullRow = Session.ShowTables.IsNullRow(0);
+        if (RemoteView().Shown || (Session.State.TimelineCheckDone() && !nullRow) ||
+            (Session.State.TimelineCheckDone() && field != u"Dissolve" && field != u"Cut"))
             ShowNullRowNotice();
-        if (!TimelineCheckDone && field == u"LightFunction" && ShowTables.GetLightFunction(n) == 0) {
-            const int mix = ShowTables.MagTypeMix;
-            if (n == 1)
-                MessageDlgEx(QString::fromUtf8("Beim ersten Dia kann keine Licht-Sonderfunktion eingetragen werden!\n"),
-                             mtInformation, mbOK);
-            else if (n > 1 && mix != 10 && mix != 15 &&
-                     ShowTables.GetMagNoOfProgNo(n) != ShowTables.GetMagNoOfProgNo(n - 1))
-                MessageDlgEx(QString::fromUtf8("Beim jeweils ersten Dia eines Magazins kann keine "
-                                               "Licht-Sonderfunktion eingetragen werden!\n"),
-                             mtInformation, mbOK);
-        }
+        if (!Session.State.TimelineCheckDone() && field == u"LightFunction" &&
+            Session.ShowTables.GetLightFunction(n) == 0)
+            TellNoLightFunctionAtMagazineStart(Session.ShowTables, n);
         return;
     }
-    const double gb = DefaultValues.GlobalBrightness;
-    const int b = ShowTables.GetBrightness(n);
-    const std::optional<double> m = MaxGlobalBrightness(ShowTables.HighestBrightness(),
-                                                        DefaultValues.MaxBrightness);
+    const double gb = Window.DefaultValues.GlobalBrightness;
+    const int b = Session.ShowTables.GetBrightness(n);
+    const std::optional<double> m = MaxGlobalBrightness(Session.ShowTables.HighestBrightness(),
+                                                        Window.DefaultValues.MaxBrightness);
     // Every step at brightness 0: no step limits the global brightness.
     const QString maxText = m ? FormatFloat(QStringLiteral("0.00"), *m) : QStringLiteral("-");
     const QString head = QString::fromUtf8("Momentan eingestellte \"Globale Helligkeit\": ") +
                          FormatFloat(QStringLiteral("0.00"), gb) + u'\n' +
                          QString::fromUtf8("Maximal mögliche \"Globale Helligkeit\": ") + maxText + u'\n';
-    const bool useBalloons = MenuUseBalloonTips && MenuUseBalloonTips->isChecked();
+    const bool useBalloons = Window.MenuUseBalloonTips && Window.MenuUseBalloonTips->isChecked();
     const QPoint at = QCursor::pos();
     if (m && gb > *m) {
         const QString text = head + QString::fromUtf8("\nDer Wert der \"Globalen Helligkeit\" (Voreinstellungen)\n"
                                                       "muss verringert werden!");
         if (useBalloons)
-            ShowBalloonTipAtPixel(blnError, true, 0, TBalloonPosition(1), at.y(), at.x(), text);
+            Window.ShowBalloonTipAtPixel(blnError, true, 0, TBalloonPosition(1), at.y(), at.x(), text);
         else
             MessageDlgEx(text, mtError, mbOK);
     } else {
@@ -600,7 +590,7 @@ void TCarvelin::DBGridTimelineDblClick()
                              FormatFloat(QStringLiteral("##0"), b) + QStringLiteral("% = ") +
                              FormatFloat(QStringLiteral("##0"), gb * b) + u'%';
         if (useBalloons)
-            ShowBalloonTipAtPixel(blnInfo, true, 0, TBalloonPosition(1), at.y(), at.x(), text);
+            Window.ShowBalloonTipAtPixel(blnInfo, true, 0, TBalloonPosition(1), at.y(), at.x(), text);
         else
             MessageDlgEx(text, mtInformation, mbOK);
     }
@@ -608,10 +598,10 @@ void TCarvelin::DBGridTimelineDblClick()
 
 // ---- slide comment drag and drop ----------------------------------------------------------
 
-void TCarvelin::SlideCommentDrop(int targetColumn, int targetRow)
+void TGridEditors::SlideCommentDrop(int targetColumn, int targetRow)
 {
     TDbAltGrid* g = EditorGrid(egSlide);
-    TSQLMemTable& t = ShowTables.TableSlide;
+    TSQLMemTable& t = Session.ShowTables.TableSlide;
     if (!g || !t.Active() || DragSourceRow < 0 || targetRow < 0)
         return;
     const TCommentDrop plan = PlanCommentDrop(g->ColumnName(DragSourceCol), DragSourceRow,
@@ -624,7 +614,7 @@ void TCarvelin::SlideCommentDrop(int targetColumn, int targetRow)
     const QVariant text = t.ValueAt(DragSourceRow, comment.Index());
     // The rows between are the slots of those records, written through the Hidden twin.
     for (int row : plan.FillRows)
-        ShowTables.SetSlideField(QStringLiteral("SlideComment"), false, text,
+        Session.ShowTables.SetSlideField(QStringLiteral("SlideComment"), false, text,
                                  TSlidePos(t.ValueAt(row, magNo).toInt(), t.ValueAt(row, slideNo).toInt()));
     // The drop cell through the visible table, so that its comment rule runs.
     t.SetRecNo(targetRow + 1);
@@ -645,7 +635,7 @@ void TCarvelin::SlideCommentDrop(int targetColumn, int targetRow)
 
 // ---- action states, title clicks, pointer ---------------------------------------------------
 
-void TCarvelin::UpdateGridActionStates(TEditorGrid kind)
+void TGridEditors::UpdateGridActionStates(TEditorGrid kind)
 {
     TDbAltGrid* g = EditorGrid(kind);
     TSQLMemTable* t = g ? g->DataSet() : nullptr;
@@ -654,9 +644,9 @@ void TCarvelin::UpdateGridActionStates(TEditorGrid kind)
     TGridActionInput in;
     in.Rows = t->RecordCount();
     in.Selected = g->SelectedCount();
-    in.CheckDone = TimelineCheckDone;
-    in.Mix = ShowTables.MagTypeMix;
-    in.TimelineEmpty = !ShowTables.TableTimeline.Active() || ShowTables.TableTimeline.IsEmpty();
+    in.CheckDone = Session.State.TimelineCheckDone();
+    in.Mix = Session.ShowTables.MagTypeMix;
+    in.TimelineEmpty = !Session.ShowTables.TableTimeline.Active() || Session.ShowTables.TableTimeline.IsEmpty();
     in.RemoteShown = RemoteView().Shown;
     std::map<QString, bool> states;
     switch (kind) {
@@ -668,18 +658,18 @@ void TCarvelin::UpdateGridActionStates(TEditorGrid kind)
     case egSlide: {
         if (in.Rows == 0)
             return;
-        const int magNo = ShowTables.GetCurrentMagNo(true);
-        in.Occupied = ShowSlidesInAllMagazines ? ShowTables.TotalOccupiedCount : ShowTables.GetOccupiedCount(magNo);
-        in.Used = ShowSlidesInAllMagazines ? ShowTables.TotalUsedCount : ShowTables.GetUsedCount(magNo);
+        const int magNo = Session.ShowTables.GetCurrentMagNo(true);
+        in.Occupied = ShowSlidesInAllMagazines ? Session.ShowTables.TotalOccupiedCount : Session.ShowTables.GetOccupiedCount(magNo);
+        in.Used = ShowSlidesInAllMagazines ? Session.ShowTables.TotalUsedCount : Session.ShowTables.GetUsedCount(magNo);
         in.SlotOccupied = t->FieldByName(QStringLiteral("Occupied")).AsBoolean();
         states = SlideActionStates(in);
         break;
     }
     case egTimeline: {
-        const int n = ShowTables.GetCurrentProgNo(true);
+        const int n = Session.ShowTables.GetCurrentProgNo(true);
         for (int track = 0; track < 2; ++track) {
-            const QString alias = ShowTables.GetAudioAliasName(n, track);
-            if (!alias.isEmpty() && ShowTables.AudioAliasFileExists(alias))
+            const QString alias = Session.ShowTables.GetAudioAliasName(n, track);
+            if (!alias.isEmpty() && Session.ShowTables.AudioAliasFileExists(alias))
                 in.AudioFileExists = true;
         }
         in.PlayerReady = FormAudioPlayerPro && FormAudioPlayerPro->isVisible() &&
@@ -688,12 +678,19 @@ void TCarvelin::UpdateGridActionStates(TEditorGrid kind)
         break;
     }
     }
-    for (const auto& [name, enabled] : states)
-        if (QAction* a = Action(name))
-            a->setEnabled(enabled);
+    for (const auto& [name, enabled] : states) {
+        // The timeline's up-down shift control is a control, not an action (its buttons come
+        // with the shift operations).
+        if (name == u"UpDownShiftProgSteps") {
+            if (auto* upDown = Window.findChild<QWidget*>(name))
+                upDown->setEnabled(enabled);
+            continue;
+        }
+        Window.ActionNamed(name)->setEnabled(enabled);
+    }
 }
 
-void TCarvelin::DBGridMagazineColExpandedChanged(int column)
+void TGridEditors::DBGridMagazineColExpandedChanged(int column)
 {
     TDbAltGrid* g = EditorGrid(egMagazine);
     if (!g || !MagazineEditorActive || column < 0)
@@ -711,7 +708,7 @@ void TCarvelin::DBGridMagazineColExpandedChanged(int column)
         g->setCurrentIndex(g->model()->index(g->currentIndex().row(), target));
 }
 
-void TCarvelin::DBGridEditorTitleClick(TEditorGrid kind)
+void TGridEditors::DBGridEditorTitleClick(TEditorGrid kind)
 {
     const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
     const bool ctrl = mods & Qt::ControlModifier, alt = mods & Qt::AltModifier;
@@ -720,7 +717,7 @@ void TCarvelin::DBGridEditorTitleClick(TEditorGrid kind)
         return;
     if (kind == egTimeline ? !ctrl : ctrl == alt)
         return;
-    QGroupBox* box = kind == egMagazine ? GroupBoxMagazine : kind == egSlide ? GroupBoxSlide : GroupBoxTimeline;
+    QGroupBox* box = kind == egMagazine ? Window.GroupBoxMagazine : kind == egSlide ? Window.GroupBoxSlide : Window.GroupBoxTimeline;
     TDbAltGrid* grid = EditorGrid(kind);
     bool& normal = kind == egMagazine ? MagazineEditorNormalSize
                    : kind == egSlide  ? SlideEditorNormalSize
@@ -735,8 +732,8 @@ void TCarvelin::DBGridEditorTitleClick(TEditorGrid kind)
         return;
     QWidget* client = box->parentWidget();
     if (normal) {
-        const int m = GroupBoxMagazine->x();
-        const int statusTop = client->mapFromGlobal(statusBar()->mapToGlobal(QPoint(0, 0))).y();
+        const int m = Window.GroupBoxMagazine->x();
+        const int statusTop = client->mapFromGlobal(Window.statusBar()->mapToGlobal(QPoint(0, 0))).y();
         const int left = MagazineBoxNormalBounds.left();
         const bool full = kind == egTimeline || ctrl;
         const int top = kind == egTimeline ? MagazineBoxNormalBounds.top() : boxNormal.top();
@@ -754,33 +751,31 @@ void TCarvelin::DBGridEditorTitleClick(TEditorGrid kind)
     normal = !normal;
 }
 
-void TCarvelin::DBGridEditorMouseMove(TEditorGrid kind, QMouseEvent* e)
+void TGridEditors::DBGridEditorMouseMove(TEditorGrid kind, QMouseEvent* e)
 {
     TDbAltGrid* g = EditorGrid(kind);
     TSQLMemTable* t = g ? g->DataSet() : nullptr;
     if (!t || !t->Active())
         return;
     const int y = e->position().toPoint().y();
-    QAction* scrolling = Action(QStringLiteral("MenuAutomaticScrolling"));
-    if (scrolling && scrolling->isChecked() && g->SelectedCount() > 0 &&
+    if (Window.Action(TActionId::MenuAutomaticScrolling)->isChecked() && g->SelectedCount() > 0 &&
         (e->modifiers() & Qt::ControlModifier)) {
         if (y < 0)
             t->MoveBy(-1);
         else if (y > g->viewport()->height())
             t->MoveBy(1);
     }
-    QAction* focusing = Action(QStringLiteral("MenuAutomaticFocusing"));
-    if (focusing && focusing->isChecked() && g->isVisible() && g->isEnabled() && !g->hasFocus() &&
+    if (Window.Action(TActionId::MenuAutomaticFocusing)->isChecked() && g->isVisible() && g->isEnabled() && !g->hasFocus() &&
         !RemoteView().Shown)
         g->setFocus(Qt::MouseFocusReason);
 }
 
-void TCarvelin::AutoScrollNearEdge(QTableView* grid)
+void TGridEditors::AutoScrollNearEdge(QTableView* grid)
 {
     auto* g = qobject_cast<TDbAltGrid*>(grid);
     TSQLMemTable* t = g ? g->DataSet() : nullptr;
-    QAction* scrolling = Action(QStringLiteral("MenuAutomaticScrolling"));
-    if (!t || !t->Active() || !scrolling || !scrolling->isChecked() || g->SelectedCount() == 0)
+    if (!t || !t->Active() || !Window.Action(TActionId::MenuAutomaticScrolling)->isChecked() ||
+        g->SelectedCount() == 0)
         return;
     const int h = g->BandHeight();
     const int visibleRows = std::max(1, g->viewport()->height() / std::max(h, 1));

@@ -1,46 +1,47 @@
 #pragma once
-// Test support: a fixture show with its undo list, field rules and timeline check, and an
-// audio folder whose files the sync-point walks find.
+// Test support: the rules fixture (common/RulesShow.h) with the timeline check as the sync-point
+// validator of the rules, its report and notices recorded, and an audio folder whose files the
+// sync-point walks find.
 
-#include "model/TableRules.h"
 #include "reports/TimelineCheck.h"
 
-#include "common/ShowFixture.h"
+#include "common/RulesShow.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-constexpr double Second = 1.0 / 86400.0;
-
-struct CheckShow {
+struct CheckShow : RulesShow {
     explicit CheckShow(const QString& description, int projectorType = 1)
-        : Show(description, projectorType), Undo(Show.Tables), Rules(Show.Tables, Undo, Modified),
-          Check(Show.Tables, Undo, Modified, Done)
+        : RulesShow(description, projectorType), Check(Show.Tables, Undo, State), Window(*this)
     {
         Show.Tables.AudioDir = AudioDir.path();
         // Steps run on their standing times unless a test sets a pause.
         Show.Settings.Pause = false;
         for (int n = 1; n <= Show.Tables.TableTimelineHidden.RecordCount(); ++n)
             Show.Set(n, "Pause", false);
-        Rules.AudioHooks.ValidateAudioSyncPoint = [this](int n, int track, double time) {
-            return Check.ValidateAudioSyncPoint(n, track, time);
-        };
-        Rules.AudioHooks.RememberWarnings = [this] { Check.RememberWarnings(); };
-        Rules.AudioHooks.RestoreWarnings = [this] { Check.RestoreWarnings(); };
-        Check.Hooks.ShowReport = [this](int kind, const QString& caption, const QString& text) {
-            ReportKind = kind;
-            ReportCaption = caption;
-            ReportText = text;
-        };
-        Check.Hooks.Notice = [this](int kind, int, const QString& text) {
-            Notices.push_back(text);
-            NoticeKind = kind;
-        };
-        Rules.Install();
+        Rules.SyncPointValidator.Set(&Check);
+        Check.View.Set(&Window);
     }
 
-    TShowTables& T() { return Show.Tables; }
+    // The check's window: reports and notices are kept, the finishing options answer as set.
+    struct TWindow : TCheckView {
+        explicit TWindow(CheckShow& show) : Show(show) {}
+        void ShowReport(int kind, const QString& caption, const QString& text) override
+        {
+            Show.ReportKind = kind;
+            Show.ReportCaption = caption;
+            Show.ReportText = text;
+        }
+        void Notice(int kind, int, const QString& text) override
+        {
+            Show.Notices.push_back(text);
+            Show.NoticeKind = kind;
+        }
+        bool ConfirmFinishingOptions() override { return ConfirmFinishing; }
+        CheckShow& Show;
+        bool ConfirmFinishing = true;
+    };
 
     // An audio file on the track of step n, present in the audio folder, with its length.
     void AudioFile(int n, int track, double seconds, const QString& name = QString())
@@ -61,18 +62,6 @@ struct CheckShow {
     {
         Show.Set(n, TShowTables::AudioFieldName("AudioSyncPoint", track), seconds * Second);
     }
-    // The user types a value into step n of the timeline grid.
-    void Type(int n, const QString& field, const QVariant& value)
-    {
-        TSQLMemTable& grid = T().TableTimeline;
-        T().GotoProgStep(n, true, false);
-        if (grid.State() == dsBrowse)
-            grid.Edit();
-        grid.FieldByName(field).SetValue(value);
-        if (grid.State() != dsBrowse)
-            grid.Post();
-    }
-    QVariant Step(int n, const QString& field) { return T().TableTimelineHidden.Lookup("ProgNo", n, field); }
 
     // The findings whose line contains the text.
     int Count(const QString& text) const
@@ -91,12 +80,8 @@ struct CheckShow {
     }
 
     QTemporaryDir AudioDir;
-    TShowFixture Show;
-    TUndoList Undo;
-    bool Modified = false;
-    bool Done = false;
-    TTableRules Rules;
     TTimelineCheck Check;
+    TWindow Window;
     int ReportKind = -1;
     int NoticeKind = -1;
     QStringList Notices;

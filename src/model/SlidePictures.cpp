@@ -1,26 +1,18 @@
-// The main window's members of the show model that need the GUI library.
+// The slots' pictures decoded for the windows that show them.
+
+#include "model/ShowTables.h"
 
 #include "app/MessageDlg.h"
-#include "app/ui/Carvelin.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QImageReader>
 
-void TCarvelin::GotoMagazine(int n, bool visible, bool scroll)
+QImage TShowTables::GetSlideJPEGImage(TJPEGScale scale, const TSlidePos& pos)
 {
-    ShowTables.GotoMagazine(n, visible, scroll);
-}
-
-void TCarvelin::GotoProgStep(int n, bool visible, bool scroll)
-{
-    ShowTables.GotoProgStep(n, visible, scroll);
-}
-
-QImage TCarvelin::GetSlideJPEGImage(TJPEGScale scale, const TSlidePos& pos)
-{
-    if (!ShowTables.TableSlideHidden.Active())
+    if (!TableSlideHidden.Active())
         return QImage();
-    QByteArray bytes = ShowTables.GetSlidePicture(pos);
+    QByteArray bytes = GetSlidePicture(pos);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "jpeg");

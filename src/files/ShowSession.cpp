@@ -1,0 +1,12 @@
+#include "files/ShowSession.h"
+
+TShowSession::TShowSession(TDefaultValues& settings, TSQLMemDatabase* database)
+    : ShowTables(settings, database), UndoHistory(ShowTables), TableRules(ShowTables, UndoHistory, State),
+      TimelineCheck(ShowTables, UndoHistory, State), ShowFiles(ShowTables, State),
+      Documents(ShowTables, UndoHistory, ShowFiles, State)
+{
+    TableRules.SyncPointValidator.Set(&TimelineCheck);
+    UndoHistory.Description.Set(&Documents);
+    Documents.TimelineCheck = &TimelineCheck;
+    TableRules.Install();
+}

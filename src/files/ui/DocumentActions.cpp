@@ -1,0 +1,390 @@
+// The main window's document actions: New, Open, Reopen, Save, Save as and Close, the recent
+// files and the start-up document. The flows are TShowDocument's (files/ShowDocument.h); this
+// file gives them the window's dialogs, caption, grids, wait window and option items.
+
+#include "files/ui/DocumentActions.h"
+
+#include "app/MessageDlg.h"
+#include "app/ui/Carvelin.h"
+#include "app/ui/FormLongMessage.h"
+#include "app/ui/FormWait.h"
+#include "files/ShowSession.h"
+#include "model/ui/DbAltGrid.h"
+#include "model/ui/GridEditors.h"
+#include "reports/ui/CheckActions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTableView>
+#include <QToolBar>
+
+namespace {
+
+const QString CvlFilter = QStringLiteral("Carvelin (*.cvl)");
+
+void SetBusyCursor(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+} // namespace
+
+TDocumentActions::TDocumentActions(TCarvelin& window) : Window(window), Session(*window.Session)
+{
+    TShowDocument& documents = Session.Documents;
+    documents.View.Set(this);
+    documents.DefaultSlideShowDir = &Window.WindowSettings.DefaultSlideShowDir;
+    Session.ShowFiles.View.Set(&filesView_);
+
+    using A = TActionId;
+    const struct {
+        TActionId id;
+        void (TDocumentActions::*execute)(QObject*);
+    } actions[] = {{A::FileNew, &TDocumentActions::FileNewExecute},
+                   {A::FileOpen, &TDocumentActions::FileOpenExecute},
+                   {A::FileReOpen, &TDocumentActions::FileReOpenExecute},
+                   {A::FileSave, &TDocumentActions::FileSaveExecute},
+                   {A::FileSaveAs, &TDocumentActions::FileSaveAsExecute}};
+    for (const auto& a : actions) {
+        const auto execute = a.execute;
+        connect(Window.Action(a.id), &QAction::triggered, this, [this, execute] { (this->*execute)(nullptr); });
+    }
+    connect(Window.Action(A::FileClose), &QAction::triggered, this, [this] { FileCloseExecute(); });
+    if (Window.MenuFile)
+        connect(Window.MenuFile, &QMenu::aboutToShow, this, [this] { MenuFileAboutToShow(); });
+    // The file actions follow the document's state wherever it changes.
+    connect(&Session.State, &TDocumentState::Changed, this, [this] { UpdateDocumentActionStates(); });
+    UpdateDocumentActionStates();
+}
+
+TDocumentActions::~TDocumentActions()
+{
+    Session.Documents.View.Unset(this);
+    Session.ShowFiles.View.Unset(&filesView_);
+}
+
+// ---- the document flows' view -----------------------------------------------------------------
+
+QString TDocumentActions::OpenDialog(const QString& initialDir)
+{
+    return QFileDialog::getOpenFileName(&Window, QStringLiteral("Datei öffnen ..."), initialDir, CvlFilter);
+}
+
+QString TDocumentActions::SaveDialog(const QString& title, const QString& initialDir, const QString& proposed)
+{
+    QString file = QFileDialog::getSaveFileName(&Window, title, proposed.isEmpty() ? initialDir : proposed, CvlFilter);
+    if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".cvl");
+    return file;
+}
+
+TDocumentOptions TDocumentActions::Options()
+{
+    using A = TActionId;
+    TDocumentOptions o;
+    o.CreateBackupFile = Window.Action(A::MenuCreateBackupFile)->isChecked();
+    o.ExcludeMediaFiles = Window.Action(A::MenuExcludeMediaFiles)->isChecked();
+    o.ShowSlideShowDescrAtOpen = Window.Action(A::MenuShowSlideShowDescrAtOpen)->isChecked();
+    o.ShowSchedule = Window.DefaultValues.ShowSchedule;
+    o.UseBalloonTips = Window.MenuUseBalloonTips->isChecked();
+    return o;
+}
+
+void TDocumentActions::ProcessMessages()
+{
+    QCoreApplication::processEvents();
+}
+
+void TDocumentActions::BusyCursor(bool busy)
+{
+    SetBusyCursor(busy);
+}
+
+void TDocumentActions::ShowWait(const QString& label)
+{
+    if (!FormWait)
+        new TFormWait(&Window);
+    FormWait->LabelWait->setText(label);
+    FormWait->show();
+    FormWait->ShowProgress(100, 100, QString());
+}
+
+void TDocumentActions::CloseWait()
+{
+    if (FormWait)
+        FormWait->close();
+}
+
+void TDocumentActions::SetCaption(const QString& fileName)
+{
+    Window.setWindowTitle(fileName.isEmpty() ? TCarvelin::ApplicationTitle()
+                                             : TCarvelin::ApplicationTitle() + QStringLiteral(" - Datei: ") + fileName);
+}
+
+void TDocumentActions::SwitchProjectorOff()
+{
+    // The projector link is switched on by its own action; while it is on the flows switch it off.
+    Window.RemoteControlState.Connected = false;
+}
+
+void TDocumentActions::CloseShowWindows()
+{
+    Window.CloseBalloonTips(true);
+    for (QTableView* grid : {Window.DBGridMagazine, Window.DBGridSlide, Window.DBGridTimeline})
+        if (grid)
+            grid->horizontalScrollBar()->setValue(0);
+}
+
+void TDocumentActions::ShowAllColumns()
+{
+    for (TEditorGrid kind : {egMagazine, egTimeline})
+        if (TDbAltGrid* g = Window.GridEditors->EditorGrid(kind))
+            g->SetAllExpanded(true);
+}
+
+void TDocumentActions::RefreshEditors()
+{
+    if (Window.GridEditors->EditorGrid(egMagazine))
+        Window.GridEditors->UpdateGridFooters(7, true);
+    Window.UpdateActionStates(true);
+    Window.CheckActions->UpdateTimelineCheckAction();
+    UpdateDocumentActionStates();
+}
+
+void TDocumentActions::FocusEditor(bool checked)
+{
+    QTableView* grid = checked ? Window.DBGridTimeline : Window.DBGridMagazine;
+    if (grid && grid->isEnabled())
+        grid->setFocus();
+}
+
+void TDocumentActions::SetEditorsActive(bool magazine, bool slide, bool timeline)
+{
+    TGridEditors& editors = *Window.GridEditors;
+    editors.MagazineEditorActive = magazine;
+    editors.SlideEditorActive = slide;
+    editors.TimelineEditorActive = timeline;
+}
+
+void TDocumentActions::ShowSchedule()
+{
+    Window.ShowHelp(1, 46);
+}
+
+void TDocumentActions::ShowTimelineWarning(const QString& text)
+{
+    QWidget* button = nullptr;
+    for (QObject* o : Window.Action(TActionId::TimelineCheck)->associatedObjects())
+        if (auto* w = qobject_cast<QWidget*>(o); w && w->isVisible() && !qobject_cast<QMenu*>(w))
+            button = w;
+    if (Window.MenuUseBalloonTips->isChecked() && button) {
+        Window.CloseBalloonTips(true);
+        Window.ShowBalloonTipAtControl(blnWarning, true, 0, button, blnRight, blnBottom, text);
+    } else {
+        TDocumentView::ShowTimelineWarning(text);
+    }
+}
+
+void TDocumentActions::MediaReport(const QString& title, const QStringList& lines, bool modal)
+{
+    if (!FormLongMessage)
+        FormLongMessage = new TFormLongMessage(&Window);
+    FormLongMessage->MessageKind = title.startsWith(QStringLiteral("Fehler")) ? 1 : 2;
+    FormLongMessage->setWindowTitle(title);
+    FormLongMessage->SetMessageText(lines.join(u'\n'));
+    if (modal)
+        FormLongMessage->exec();
+    else
+        FormLongMessage->show();
+}
+
+void TDocumentActions::AfterClose()
+{
+    Window.setWindowTitle(TCarvelin::ApplicationTitle());
+    if (Window.ToolBarSlideShow)
+        Window.ToolBarSlideShow->setFocus();
+}
+
+// ---- the show files' view ---------------------------------------------------------------------
+
+void TDocumentActions::TFilesView::BusyCursor(bool busy)
+{
+    SetBusyCursor(busy);
+}
+
+void TDocumentActions::TFilesView::ShowWait(const QString& label)
+{
+    if (!FormWait)
+        return;
+    FormWait->LabelWait->setText(label);
+    FormWait->show();
+    FormWait->ShowProgress(0, 100, QString());
+}
+
+void TDocumentActions::TFilesView::WaitProgress(int percent)
+{
+    if (FormWait && FormWait->isVisible())
+        FormWait->ShowProgress(percent, 100, QString());
+}
+
+void TDocumentActions::TFilesView::CloseWait()
+{
+    if (FormWait)
+        FormWait->close();
+}
+
+void TDocumentActions::TFilesView::UpdateActionStates()
+{
+    actions_.Window.UpdateActionStates(true);
+}
+
+bool TDocumentActions::TFilesView::HideMediaDirs()
+{
+    return actions_.Window.Action(TActionId::MenuHideMediaDirs)->isChecked();
+}
+
+bool TDocumentActions::TFilesView::ExcludeMediaFiles()
+{
+    return actions_.Window.Action(TActionId::MenuExcludeMediaFiles)->isChecked();
+}
+
+// ---- the actions ------------------------------------------------------------------------------
+
+void TDocumentActions::EnsureUntitledPath()
+{
+    QString& path = Session.ShowFiles.UntitledPath;
+    if (path.isEmpty())
+        path = TShowFiles::UntitledPathIn(Window.JournalDir);
+    Session.Documents.SlideShowsDir = Window.SlideShowsDir;
+}
+
+void TDocumentActions::UpdateDocumentActionStates()
+{
+    using A = TActionId;
+    const bool open = Session.State.DocumentOpen();
+    const struct {
+        TActionId id;
+        bool enabled;
+    } states[] = {{A::FileNew, !open},   {A::FileOpen, !open},   {A::FileReOpen, open},
+                  {A::FileSave, open},   {A::FileSaveAs, open},  {A::FileClose, open}};
+    for (const auto& s : states)
+        Window.Action(s.id)->setEnabled(s.enabled);
+}
+
+void TDocumentActions::FileNewExecute(QObject*)
+{
+    EnsureUntitledPath();
+    Session.Documents.FileNewExecute();
+    UpdateDocumentActionStates();
+}
+
+void TDocumentActions::FileOpenExecute(QObject*)
+{
+    EnsureUntitledPath();
+    if (Session.Documents.FileOpenExecute())
+        AddToHistoryList(Session.State.DocumentFileName());
+    UpdateDocumentActionStates();
+}
+
+void TDocumentActions::FileReOpenExecute(QObject*)
+{
+    EnsureUntitledPath();
+    Session.Documents.FileReOpenExecute();
+    UpdateDocumentActionStates();
+}
+
+void TDocumentActions::FileSaveExecute(QObject*)
+{
+    EnsureUntitledPath();
+    if (Session.Documents.FileSaveExecute())
+        AddToHistoryList(Session.State.DocumentFileName());
+    UpdateDocumentActionStates();
+}
+
+void TDocumentActions::FileSaveAsExecute(QObject*)
+{
+    EnsureUntitledPath();
+    if (Session.Documents.FileSaveAsExecute())
+        AddToHistoryList(Session.State.DocumentFileName());
+    UpdateDocumentActionStates();
+}
+
+void TDocumentActions::FileCloseExecute()
+{
+    // Without an open show there is nothing to ask or to write back.
+    if (!Session.State.DocumentOpen()) {
+        Session.State.SetMayClose(true);
+        return;
+    }
+    EnsureUntitledPath();
+    Session.Documents.FileCloseExecute();
+    if (Window.GridEditors->EditorGrid(egMagazine))
+        Window.GridEditors->UpdateGridFooters(7, true);
+    Window.UpdateActionStates(true);
+    Window.CheckActions->UpdateTimelineCheckAction();
+    UpdateDocumentActionStates();
+}
+
+void TDocumentActions::HistoryListClick(const QString& file)
+{
+    if (Session.State.DocumentOpen())
+        return;
+    HistorySelectedFile = file;
+    Session.State.SetDocumentFileName(file);
+    FileOpenExecute();
+}
+
+void TDocumentActions::AddToHistoryList(const QString& file)
+{
+    if (file.isEmpty() || file == Session.ShowFiles.UntitledPath)
+        return;
+    HistoryList.removeAll(file);
+    HistoryList.prepend(file);
+    while (HistoryList.size() > 10)
+        HistoryList.removeLast();
+}
+
+void TDocumentActions::MenuFileAboutToShow()
+{
+    QMenu* menu = Window.MenuFile;
+    // The entries of the last opening are replaced by the current list.
+    for (QAction* a : menu->actions())
+        if (a->property("HistoryEntry").toBool()) {
+            menu->removeAction(a);
+            a->deleteLater();
+        }
+    for (int i = 0; i < HistoryList.size(); ++i) {
+        const QString file = HistoryList[i];
+        QAction* entry = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(file), menu);
+        entry->setProperty("HistoryEntry", true);
+        entry->setEnabled(!Session.State.DocumentOpen());
+        connect(entry, &QAction::triggered, this, [this, file] { HistoryListClick(file); });
+        menu->addAction(entry);
+    }
+    Window.UpdateActionStates(true);
+    UpdateDocumentActionStates();
+}
+
+QString TDocumentActions::FileCopyToHardDisk(const QString& document)
+{
+    const QString target = QFileDialog::getSaveFileName(
+        &Window, QStringLiteral("Datei auf die Festplatte kopieren ..."),
+        QDir(Window.SlideShowsDir).filePath(QFileInfo(document).fileName()), CvlFilter);
+    if (target.isEmpty() || QFileInfo(target).absoluteFilePath() == QFileInfo(document).absoluteFilePath())
+        return QString();
+    if (!CopyFileReplacing(document, target)) {
+        MessageDlgEx(QStringLiteral("Die Datei konnte nicht kopiert werden!"), mtError, mbOK);
+        return QString();
+    }
+    Session.ShowFiles.CopyMediaDirs(document, target, true);
+    return target;
+}

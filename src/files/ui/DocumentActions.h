@@ -1,0 +1,89 @@
+#pragma once
+// TDocumentActions: the main window's document actions (New, Open, Reopen, Save, Save as,
+// Close), the recent files and the copy from a read-only drive. It is the document flows' view
+// (dialogs, caption, grids, wait window, option items) and the show files' (hourglass, wait
+// window with progress, media options). The flows are the session's TShowDocument
+// (files/ShowDocument.h), the disk work its TShowFiles.
+
+#include "files/ShowDocument.h"
+#include "files/ShowFiles.h"
+
+#include <QObject>
+#include <QStringList>
+
+class TCarvelin;
+class TShowSession;
+
+class TDocumentActions : public QObject, public TDocumentView {
+public:
+    // Connects the file actions and sets itself as the views of the flows and the show files.
+    explicit TDocumentActions(TCarvelin& window);
+    ~TDocumentActions() override;
+
+    TCarvelin& Window;
+    TShowSession& Session;
+
+    void FileNewExecute(QObject* sender = nullptr);
+    void FileOpenExecute(QObject* sender = nullptr);
+    void FileReOpenExecute(QObject* sender = nullptr);
+    void FileSaveExecute(QObject* sender = nullptr);
+    void FileSaveAsExecute(QObject* sender = nullptr);
+    // Closes the open show with its save question; the state's MayClose tells whether it was
+    // closed.
+    void FileCloseExecute();
+    // The file actions' enabled states: open and new without a show, the others with one.
+    void UpdateDocumentActionStates();
+    // The untitled show's file in the Journal folder (TShowFiles::UntitledPathIn), set once the
+    // folder is known; every action makes sure of it first.
+    void EnsureUntitledPath();
+
+    // The recent-files list (least form: the shows opened or saved in this session, newest
+    // first, listed at the end of the File menu) and its click.
+    QStringList HistoryList;
+    QString HistorySelectedFile;
+    void HistoryListClick(const QString& file);
+    void AddToHistoryList(const QString& file);
+    void MenuFileAboutToShow();
+
+    // TDocumentView; the drive kind stays the folder's mount, the description window comes
+    // with its own topic.
+    QString OpenDialog(const QString& initialDir) override;
+    QString SaveDialog(const QString& title, const QString& initialDir, const QString& proposed) override;
+    // Copies a show from a read-only drive into the DiaShows folder; the copy's path or empty.
+    QString FileCopyToHardDisk(const QString& document) override;
+    TDocumentOptions Options() override;
+    void ProcessMessages() override;
+    void BusyCursor(bool busy) override;
+    void ShowWait(const QString& label) override;
+    void CloseWait() override;
+    void SetCaption(const QString& fileName) override;
+    void SwitchProjectorOff() override;
+    void CloseShowWindows() override;
+    void ShowAllColumns() override;
+    void RefreshEditors() override;
+    void FocusEditor(bool checked) override;
+    void SetEditorsActive(bool magazine, bool slide, bool timeline) override;
+    void ShowSchedule() override;
+    void ShowTimelineWarning(const QString& text) override;
+    void MediaReport(const QString& title, const QStringList& lines, bool modal) override;
+    void AfterClose() override;
+
+private:
+    // The show files' view: the hourglass, the wait window with the archive's progress, the
+    // media option items.
+    class TFilesView : public TShowFilesView {
+    public:
+        explicit TFilesView(TDocumentActions& actions) : actions_(actions) {}
+        void BusyCursor(bool busy) override;
+        void ShowWait(const QString& label) override;
+        void WaitProgress(int percent) override;
+        void CloseWait() override;
+        void UpdateActionStates() override;
+        bool HideMediaDirs() override;
+        bool ExcludeMediaFiles() override;
+
+    private:
+        TDocumentActions& actions_;
+    };
+    TFilesView filesView_{*this};
+};

@@ -1,0 +1,204 @@
+#include "graph/TimelineGraph.h"
+
+#include "app/Numbers.h"
+#include "model/CodeTables.h"
+
+namespace {
+
+bool IsEmbeddedLightFunction(int lf) { return lf == 1 || lf == 3 || lf == 4 || lf == 5; }
+bool IsEmbeddingLightFunction(int lf) { return lf == 0 || lf == 2 || lf == 6 || lf == 7; }
+
+} // namespace
+
+TTimelineGraph::TTimelineGraph(TTimelineGraphSource& source) : source_(source) {}
+
+int TTimelineGraph::ColumnOfTime(double seconds) const
+{
+    return RoundToInt(seconds * PixelsPerSecond + TimeOriginColumn);
+}
+
+bool TTimelineGraph::HasCurve(int n) const
+{
+    return LightCurves.IsAllocated() && n >= LightCurves.Low() && n <= LightCurves.High();
+}
+
+// ---- audio-function classes -------------------------------------------------------------------
+
+// The built curve's code while the graph is shown, so the classes follow what the graph shows;
+// the timeline's otherwise.
+TAudioFunction TTimelineGraph::AudioFunctionOf(int n, int track)
+{
+    if (track < 0 || track > 1)
+        return 0;
+    if (Shown && Built && HasCurve(n))
+        return LightCurves[n].AudioFunction[track];
+    return source_.GetAudioFunction(n, track);
+}
+
+bool TTimelineGraph::IsStartAudioFunction(int n, int track)
+{
+    return n > 0 && IsAudioStartFunction(AudioFunctionOf(n, track));
+}
+bool TTimelineGraph::IsEndAudioFunction(int n, int track)
+{
+    return n > 0 && IsAudioStopFunction(AudioFunctionOf(n, track));
+}
+bool TTimelineGraph::IsPauseAudioFunction(int n, int track)
+{
+    return n > 0 && IsAudioPauseFunction(AudioFunctionOf(n, track));
+}
+bool TTimelineGraph::IsResumeAudioFunction(int n, int track)
+{
+    return n > 0 && IsAudioResumeFunction(AudioFunctionOf(n, track));
+}
+bool TTimelineGraph::IsNormalAudioFunction(int n, int track)
+{
+    return n > 0 && IsAudioNormalFunction(AudioFunctionOf(n, track));
+}
+bool TTimelineGraph::IsAtEndAudioFunction(int n, int track)
+{
+    return n > 0 && IsAudioAtEndFunction(AudioFunctionOf(n, track));
+}
+bool TTimelineGraph::IsFadingEndAudioFunction(int n, int track)
+{
+    return n > 0 && IsAudioFadingEndFunction(AudioFunctionOf(n, track));
+}
+
+// ---- embedding and wait points ----------------------------------------------------------------
+
+TLightFunction TTimelineGraph::LightFunctionOf(int n)
+{
+    if (Built && HasCurve(n))
+        return LightCurves[n].LightFunction;
+    return source_.GetLightFunction(n);
+}
+
+bool TTimelineGraph::IsEmbeddedStep(int n)
+{
+    return n > 0 && IsEmbeddedLightFunction(LightFunctionOf(n));
+}
+
+int TTimelineGraph::FindEmbeddingStep(int n)
+{
+    for (int j = n - 1; j >= 1; --j)
+        if (IsEmbeddingLightFunction(LightFunctionOf(j)))
+            return j;
+    return 0;
+}
+
+int TTimelineGraph::WaitPointSection(int n) const
+{
+    if (!HasCurve(n))
+        return 0;
+    const LightCurve& c = LightCurves[n];
+    switch (c.LightFunction) {
+    case 0:
+    case 6:
+        return 2;
+    case 7:
+        return 3;
+    case 1:
+    case 2:
+        return 4;
+    case 3:
+    case 4:
+    case 5:
+        return c.SectionCount + 1;
+    default:
+        return 0;
+    }
+}
+
+// A null row carrying a fade-in or freeze code has no point 4: such a step has no wait point.
+int TTimelineGraph::WaitPointColumn(int n) const
+{
+    const int k = WaitPointSection(n);
+    return k >= 1 && k <= LightCurves[n].SectionCount + 1 ? LightCurves[n].CurvePoints[k].X : 0;
+}
+
+double TTimelineGraph::WaitPointTime(int n) const
+{
+    const int k = WaitPointSection(n);
+    return k >= 1 && k <= LightCurves[n].SectionCount + 1
+               ? LightCurves[n].CurvePoints[k].PointTime
+               : 0.0;
+}
+
+// ---- audio timing on the curves ---------------------------------------------------------------
+
+// Each start or resume opens a stretch of playing; the next end or pause closes it, at point 1
+// of its curve when it acts at the dissolve, at the last regular point when it acts at the end,
+// plus its fade. An end or pause without an open stretch adds nothing.
+double TTimelineGraph::GetAudioPlayDuration(int a, int b, int track)
+{
+    double sum = 0.0;
+    double playStart = 0.0;
+    bool playing = false;
+    for (int i = std::max(a, 1); i <= b && HasCurve(i); ++i) {
+        const LightCurve& c = LightCurves[i];
+        if (IsStartAudioFunction(i, track) || IsResumeAudioFunction(i, track)) {
+            playStart = c.CurvePoints[1].PointTime;
+            playing = true;
+        } else if (IsEndAudioFunction(i, track) || IsPauseAudioFunction(i, track)) {
+            if (!playing)
+                continue;
+            double end = IsNormalAudioFunction(i, track)
+                             ? c.CurvePoints[1].PointTime
+                             : c.CurvePoints[c.SectionCount].PointTime;
+            if (IsFadingEndAudioFunction(i, track))
+                end += source_.GetAudioDissolve(i, track);
+            sum += end - playStart;
+            playing = false;
+        }
+    }
+    return sum;
+}
+
+TSyncReference TTimelineGraph::FindSyncReference(int n, int track)
+{
+    for (int r = n - 1; r >= 1; --r) {
+        if (IsStartAudioFunction(r, track))
+            return {TSyncReference::Start, r};
+        if (IsResumeAudioFunction(r, track))
+            return {TSyncReference::Resume, r};
+        if (source_.GetAudioSyncPoint(r, track) != 0.0)
+            return {TSyncReference::SyncPoint, r};
+        const bool stops = Built && HasCurve(r)
+                               ? LightCurves[r].Pause || LightCurves[r].LightFunction == 7 ||
+                                     LightCurves[r].NullRowFlag
+                               : source_.GetPause(r) || source_.GetLightFunction(r) == 7 ||
+                                     source_.IsNullRow(r);
+        if (stops)
+            break;
+    }
+    return {};
+}
+
+// wait = (C - D) - (B - A): the audio reaches the sync point C - D seconds after the reference
+// step's curve starts, the run reaches the wait point B - A seconds after it. Without a
+// reference the step does not wait at all, as when the audio has already passed the point.
+double TTimelineGraph::ComputeSyncPointWaitTime(int n, int track)
+{
+    const TSyncReference ref = FindSyncReference(n, track);
+    if (ref.Kind == TSyncReference::None || !HasCurve(n - 1) || !HasCurve(ref.Step))
+        return 0.0;
+    const int s = ref.Step;
+    const double a = LightCurves[s].CurvePoints[1].PointTime;
+    const double b = WaitPointTime(n - 1);
+    const double c = source_.GetAudioSyncPoint(n, track);
+    double d = 0.0;
+    switch (ref.Kind) {
+    case TSyncReference::Start:
+        d = source_.GetAudioStartPos(s, track);
+        break;
+    case TSyncReference::Resume: {
+        const int p = source_.FindPlayingAudioFileStep(n, track);
+        d = source_.GetAudioStartPos(p, track) + GetAudioPlayDuration(p, s - 1, track);
+        break;
+    }
+    default:
+        d = source_.GetAudioSyncPoint(s, track);
+        break;
+    }
+    return (c - d) - (b - a);
+}

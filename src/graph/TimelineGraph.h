@@ -1,0 +1,113 @@
+#pragma once
+// TTimelineGraph: the timeline graph without its window. It owns the graph's records (one light
+// curve per program step, the frame table, the audio runs of both tracks), builds the light
+// curves from the timeline and answers the queries on them that the drawing, the simulated run,
+// the audio player, the recorder and the remote control share: the audio-function classes, the
+// embedding of light functions, the wait point of a step and the waiting time for a sync point.
+//
+// The graph window owns one and tells it whether it is shown (Shown); the queries that read a
+// step's audio function take it from the built curves while the graph is shown, else from the
+// timeline. The other queries read the built curves and are valid between a build and the next.
+
+#include "graph/GraphRecords.h"
+#include "graph/TimelineGraphSource.h"
+
+#include <QString>
+#include <functional>
+
+// Where the audio stood when a sync wait's reference step began (FindSyncReference).
+struct TSyncReference {
+    enum Kind { None = 0, Start = 1, Resume = 2, SyncPoint = 3 };
+    int Kind = None;
+    int Step = 0;
+
+    bool operator==(const TSyncReference&) const = default;
+};
+
+class TTimelineGraph {
+public:
+    explicit TTimelineGraph(TTimelineGraphSource& source);
+
+    // ---- records -------------------------------------------------------------------------------
+    Vector<LightCurve> LightCurves;    // 0..LastProgNo; 0 is a dummy null row ending at time 0
+    Vector<FadeStep> FadeSteps;        // 1..picture width
+    Vector<AudioTrack> AudioTracks[2]; // the runs of track 1 and track 2
+
+    // ---- state of the last full build --------------------------------------------------------
+    int PixelsPerSecond = 25;  // "FadingFrameCount"
+    int TimeOriginColumn = 62; // the margin: the column of show time 0
+    int LastProgNo = 0;        // number of steps
+    double MinTimer = 4.0;
+    TTrackRange Tracks;        // the build's track range
+    bool Built = false;        // a build ran since the graph was last closed
+    bool Shown = false;        // the graph window is shown (set by the window)
+
+    // The column of a time on the graph: RoundToInt(seconds x PixelsPerSecond + margin).
+    int ColumnOfTime(double seconds) const;
+
+    // ---- the light-curve build ---------------------------------------------------------------
+    // Progress after each step: (step, number of steps, text for the wait window).
+    using TProgress = std::function<void(int position, int count, const QString& text)>;
+    // Steps 1 and 2 of the graph build: the curves' parameters, then their points.
+    void BuildLightCurves(const TProgress& progress = {});
+    void BuildCurveParameters(const TProgress& progress = {});
+    void BuildCurvePoints(const TProgress& progress = {});
+    // Accesses the build made outside a curve's points (orders of light functions the curve
+    // rules do not foresee); reads take the nearest point, writes are dropped.
+    int PointsOutsideCurves = 0;
+
+    // ---- audio-function classes (false for n <= 0) ----------------------------------------
+    bool IsStartAudioFunction(int n, int track);     // 1, 5
+    bool IsEndAudioFunction(int n, int track);       // 2, 6, 11, 13
+    bool IsPauseAudioFunction(int n, int track);     // 4, 8, 12, 14
+    bool IsResumeAudioFunction(int n, int track);    // 3, 7
+    bool IsNormalAudioFunction(int n, int track);    // 1..10: acts where the dissolve starts
+    bool IsAtEndAudioFunction(int n, int track);     // 11..15: acts at the end of the step
+    bool IsFadingEndAudioFunction(int n, int track); // 6, 8, 13, 14
+
+    // ---- embedding and wait points -----------------------------------------------------------
+    // Light functions 1, 3, 4 and 5 run inside the standing time of an earlier step.
+    bool IsEmbeddedStep(int n);
+    // The nearest step below n whose light function is 0, 2, 6 or 7; 0 when none (n <= 1).
+    int FindEmbeddingStep(int n);
+    // The point where step n's standing time begins: 2 for light functions 0 and 6, 3 for 7,
+    // 4 for 1 and 2, SectionCount + 1 for 3, 4 and 5; 0 for any other code or no curve.
+    int WaitPointSection(int n) const;
+    // Column and time of that point; 0 when the step has no such point.
+    int WaitPointColumn(int n) const;
+    double WaitPointTime(int n) const;
+
+    // ---- audio timing on the curves ----------------------------------------------------------
+    // Seconds track t plays over the steps a..b (from each start or resume to the next end or
+    // pause, a fading end with its fade).
+    double GetAudioPlayDuration(int a, int b, int track);
+    // The step before n that fixes where the audio stands: walking back from n - 1, a start
+    // function, a resume function or a sync point on the track; a step that pauses, has light
+    // function 7 or is a null row ends the walk without a reference.
+    TSyncReference FindSyncReference(int n, int track);
+    // Seconds the run waits at step n - 1's wait point until the audio reaches step n's sync
+    // point; negative when the audio passes it earlier; 0 when there is no reference.
+    double ComputeSyncPointWaitTime(int n, int track);
+
+private:
+    TAudioFunction AudioFunctionOf(int n, int track);
+    TLightFunction LightFunctionOf(int n);
+    bool HasCurve(int n) const;
+
+    // Points of the curves as the build reaches them: checked against each curve's points.
+    double TimeAt(int step, int k);
+    void SetPoint(int step, int k, double time, int row);
+    void SetTime(int step, int k, double time);
+    void MovePoints(int step, int from, double delta);
+    int LastPoint(int step) const { return LightCurves[step].SectionCount + 1; }
+
+    void ComputePoints(int n);
+    void ApplySyncWaits(int n);
+    void EndEmbeddingStep(int n);
+    void ShapeFreezeOn(int step, int j, double from, const LightCurve& freeze);
+    int SwingAllowance(int from, int e);
+    int EmbeddedStandingEnd(int n);
+    int EmbeddingBase(int e);
+
+    TTimelineGraphSource& source_;
+};

@@ -1,0 +1,65 @@
+#include "graph/TimelineGraphSource.h"
+
+#include "app/DefaultValues.h"
+#include "app/Numbers.h"
+#include "model/ShowTables.h"
+
+TTrackRange GraphTrackRange(int audioFilesTrack1, int audioFilesTrack2, int recorderTrack)
+{
+    TTrackRange range;
+    range.First = audioFilesTrack1 > 0 || recorderTrack == 0 ? 0 : 1;
+    range.Last = audioFilesTrack2 > 0 || recorderTrack == 1 ? 1 : 0;
+    return range;
+}
+
+TShowGraphSource::TShowGraphSource(TShowTables& tables, const TDefaultValues& settings)
+    : tables_(tables), settings_(settings)
+{
+}
+
+int TShowGraphSource::StepCount() { return tables_.TableTimelineHidden.RecordCount(); }
+bool TShowGraphSource::IsNullRow(int n) { return tables_.IsNullRow(n); }
+TLightFunction TShowGraphSource::GetLightFunction(int n) { return tables_.GetLightFunction(n); }
+TAudioFunction TShowGraphSource::GetAudioFunction(int n, int track)
+{
+    return tables_.GetAudioFunction(n, track);
+}
+double TShowGraphSource::GetDissolve(int n) { return tables_.GetDissolve(n); }
+bool TShowGraphSource::GetPause(int n) { return tables_.GetPause(n); }
+double TShowGraphSource::GetTimer(int n) { return tables_.GetTimer(n); }
+int TShowGraphSource::GetSpecialTimer(int n) { return tables_.GetSpecialTimer(n); }
+int TShowGraphSource::GetCounter(int n) { return tables_.GetCounter(n); }
+
+// The table keeps audio positions as times of day.
+double TShowGraphSource::GetAudioSyncPoint(int n, int track)
+{
+    return TimeToSeconds(tables_.GetAudioSyncPoint(n, track));
+}
+double TShowGraphSource::GetAudioStartPos(int n, int track)
+{
+    return TimeToSeconds(tables_.GetAudioStartPos(n, track));
+}
+double TShowGraphSource::GetAudioDissolve(int n, int track)
+{
+    return tables_.GetAudioDissolve(n, track);
+}
+int TShowGraphSource::FindPlayingAudioFileStep(int n, int track)
+{
+    return tables_.FindPlayingAudioFileStep(n, track);
+}
+
+double TShowGraphSource::MinTimer() { return settings_.MinTimer; }
+int TShowGraphSource::FadingFrameCount() { return settings_.FadingFrameCount; }
+
+TTrackRange TShowGraphSource::TrackRange()
+{
+    if (rangeSet_)
+        return range_;
+    return GraphTrackRange(tables_.CountAudioFiles(0), tables_.CountAudioFiles(1), -1);
+}
+
+void TShowGraphSource::SetTrackRange(const TTrackRange& range)
+{
+    range_ = range;
+    rangeSet_ = true;
+}

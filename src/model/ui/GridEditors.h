@@ -1,0 +1,125 @@
+#pragma once
+// TGridEditors: the main window's three editor grids. It binds them to the visible tables and
+// owns their handlers, keys, footers, column layouts, the slide comment drag, the editor flags
+// and the window parts of the tables' scroll handlers; it is the view the field rules call
+// (TRulesView). The grid widgets are the main window's (built with its tool bars); what the
+// grids decide is core (model/GridRules.h).
+
+#include "model/GridRules.h"
+#include "model/TableRules.h"
+
+#include <QObject>
+#include <QRect>
+#include <vector>
+
+class QKeyEvent;
+class QMouseEvent;
+class QTableView;
+class TCarvelin;
+class TDbAltGrid;
+class TShowSession;
+
+class TGridEditors : public QObject, public TRulesView {
+public:
+    // Sets itself as the rules' view and connects the add actions.
+    explicit TGridEditors(TCarvelin& window);
+    ~TGridEditors() override;
+
+    TCarvelin& Window;
+    TShowSession& Session;
+
+    // The three editor grids as banded grids (the window's DBGrid members hold the widgets).
+    TDbAltGrid* EditorGrid(TEditorGrid kind) const;
+    // Binds the grids to the visible tables, hangs their handlers on and applies the stored
+    // layouts (fitting all columns when the timeline's layout was missing).
+    void InitGridEditors();
+    // Footers of the grids in mask (1 magazines, 2 slides, 4 timeline); recount first
+    // computes the totals and statistics again.
+    void UpdateGridFooters(int mask, bool recount) override;
+    void FitColumnWidths(QTableView* grid, int index);
+    QString GridColWidthsToText(QTableView* grid);
+    void ApplyGridColWidths(QTableView* grid, const QString& text);
+    // Gives the entered editor's actions their keys and takes them from the other editors.
+    void AssignGridShortcuts(TEditorGrid focused);
+    // The remote control's state as the editors read it.
+    TRemoteView RemoteView() const;
+
+    // Grid handlers; a key handler returns true when it swallows the key.
+    void DBGridMagazineEnter();
+    void DBGridSlideEnter();
+    void DBGridTimelineEnter();
+    void DBGridEditorEnter(TEditorGrid kind);
+    void DBGridEditorExit(TEditorGrid kind);
+    bool DBGridEditorKeyDown(TEditorGrid kind, QKeyEvent* event);
+    void DBGridEditorKeyUp(TEditorGrid kind, QKeyEvent* event);
+    void DBGridEditorCellClick(TEditorGrid kind);
+    void DBGridTimelineDblClick();
+    void DBGridTimelineColExpandedChanged();
+    void DBGridMagazineColExpandedChanged(int column);
+    // Ctrl (and in the magazine and slide editors Alt) with a title click enlarges the editor
+    // or gives it back its normal bounds.
+    void DBGridEditorTitleClick(TEditorGrid kind);
+    // Automatic scrolling of a Ctrl selection past the data rows and automatic focusing.
+    void DBGridEditorMouseMove(TEditorGrid kind, QMouseEvent* event);
+    // After a click near the upper or lower edge of a grid with a selection: three rows on.
+    void AutoScrollNearEdge(QTableView* grid);
+    // The enabled states the grids' click and drawing handlers set.
+    void UpdateGridActionStates(TEditorGrid kind);
+    // "Zum Editieren bitte zuerst die Null-Zeilen entfernen!" as balloon or message.
+    void ShowNullRowNotice();
+    // Slide comment drag: the grid column and visible row (0-based) under the pointer when the
+    // left button went down (-1: none); the drop writes the comment (Shift: also the rows
+    // between).
+    int DragSourceCol = -1, DragSourceRow = -1;
+    void SlideCommentDrop(int targetColumn, int targetRow);
+
+    // The editors' state: modifier keys of the last key, the active editor, the copy of the
+    // slide editor's "&Alle Magazine" box, a missing stored layout.
+    bool CtrlPressed = false, ShiftPressed = false, AltPressed = false;
+    bool MagazineEditorActive = false, SlideEditorActive = false, TimelineEditorActive = false;
+    bool ShowSlidesInAllMagazines = true;
+    bool GridLayoutMissing = false;
+    // The editors' bounds as laid out, and whether each has them (a title click enlarges).
+    bool MagazineEditorNormalSize = true, SlideEditorNormalSize = true,
+         TimelineEditorNormalSize = true;
+    QRect MagazineGridNormalBounds, MagazineBoxNormalBounds, SlideGridNormalBounds,
+        SlideBoxNormalBounds, TimelineGridNormalBounds, TimelineBoxNormalBounds;
+    // Takes the laid-out bounds of the editors as their normal ones.
+    void KeepNormalBounds();
+
+    // Read-only flags of the current record of a visible table.
+    void UpdateReadOnlyFields(TSQLMemTable& table) override;
+
+    // ---- the rules' window parts (GridEditorsRules.cpp) ----
+    // The window part of the timeline's scroll handler: navigator and action states,
+    // footers, selection.
+    void TimelineScrolled() override;
+    TTimelineScrollStates TimelineScrollStates;
+    // The rules close the grid's drop-down and in-place editor with two Escape presses.
+    void PressEscapeTwice() override;
+    // Makes the timeline grid's current column the field's column or the next visible one.
+    void SelectNextVisibleColumn(const QString& fieldName) override;
+    void UpdateActionStates(bool all) override;
+    // Window parts of the magazine and slot scroll handlers: navigator and action states,
+    // footers.
+    void MagazineScrolled(bool timelineNotFound) override;
+    void SlideScrolled() override;
+    bool MagazineNavigatorFirstPrior = false, MagazineNavigatorNextLast = false;
+    TSlideScrollStates SlideScrollStates;
+    // The add actions' part of the action states.
+    void UpdateSlotActionStates();
+
+    bool ShowMixWarningBalloon(const QString& text, bool insertMode) override;
+    bool ShowAddResultBalloon(int kind, const QString& text, bool insertMode) override;
+    // The slot grid's selected rows as bookmarks in table order; the current row alone (the
+    // grid's cursor highlight) is no selection.
+    std::vector<TBookmark> SelectedSlides() override;
+    void DeselectSlide(const TBookmark& bookmark) override;
+    void ClearSlideSelection() override;
+    void EnableGrids(bool enabled) override;
+    void CloseSlideEditor() override;
+    void FocusSlideGrid() override;
+    bool RemoteControlOpen() override;
+    bool SynchronizeTimelineWithMagazine() override;
+    bool SynchronizeMagazineWithSlide() override;
+};

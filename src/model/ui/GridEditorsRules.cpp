@@ -1,0 +1,339 @@
+// The grid editors as the field rules' view: the window parts of the three scroll handlers,
+// the read-only flags, the balloons and selections of adding slides, and the small services the
+// rules call (footers, Escape presses, the column search).
+
+#include "model/ui/GridEditors.h"
+
+#include "app/ui/Carvelin.h"
+#include "audio/ui/FormAudioPlayerPro.h"
+#include "files/ShowSession.h"
+#include "model/DataSetModel.h"
+#include "model/ReadOnlyRules.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTableView>
+#include <QToolBar>
+#include <algorithm>
+
+namespace {
+
+// The checked state of an editor check box, or the stored value while the box is not built.
+bool BoxChecked(const QWidget* window, const char* name, bool stored)
+{
+    const auto* box = window->findChild<QCheckBox*>(QString::fromLatin1(name));
+    return box ? box->isChecked() : stored;
+}
+
+} // namespace
+
+TGridEditors::TGridEditors(TCarvelin& window) : Window(window), Session(*window.Session)
+{
+    Session.TableRules.View.Set(this);
+    connect(Window.Action(TActionId::SlideAppendToTimeline), &QAction::triggered, this,
+            [this] { Session.TableRules.SlideAppendToTimelineExecute(); });
+    connect(Window.Action(TActionId::SlideInsertToTimeline), &QAction::triggered, this,
+            [this] { Session.TableRules.SlideInsertToTimelineExecute(); });
+}
+
+TGridEditors::~TGridEditors()
+{
+    Session.TableRules.View.Unset(this);
+}
+
+void TGridEditors::KeepNormalBounds()
+{
+    MagazineEditorNormalSize = SlideEditorNormalSize = TimelineEditorNormalSize = true;
+    MagazineBoxNormalBounds = Window.GroupBoxMagazine->geometry();
+    MagazineGridNormalBounds = Window.DBGridMagazine->geometry();
+    SlideBoxNormalBounds = Window.GroupBoxSlide->geometry();
+    SlideGridNormalBounds = Window.DBGridSlide->geometry();
+    TimelineBoxNormalBounds = Window.GroupBoxTimeline->geometry();
+    TimelineGridNormalBounds = Window.DBGridTimeline->geometry();
+}
+
+void TGridEditors::UpdateReadOnlyFields(TSQLMemTable& table)
+{
+    ::UpdateReadOnlyFields(Session.ShowTables, table,
+                           {Session.State.TimelineCheckDone(), Window.RemoteControlOpen});
+}
+
+void TGridEditors::UpdateActionStates(bool all)
+{
+    Window.UpdateActionStates(all);
+}
+
+// ---- the timeline's scroll handler ----------------------------------------------------------
+
+void TGridEditors::TimelineScrolled()
+{
+    if (!Session.State.DocumentOpen())
+        return;
+    TShowTables& tables = Session.ShowTables;
+    TSQLMemTable& t = tables.TableTimeline;
+    const int n = tables.GetCurrentProgNo(true);
+    QTableView* grid = Window.DBGridTimeline;
+    QItemSelectionModel* selection = grid ? grid->selectionModel() : nullptr;
+    TTimelineScrollInput in;
+    in.Current = n;
+    in.Count = t.RecordCount();
+    in.Selected = selection ? int(selection->selectedRows().size()) : 0;
+    in.EditorActive = TimelineEditorActive;
+    in.CheckDone = Session.State.TimelineCheckDone();
+    in.CurrentIsNullRow = tables.IsNullRow(n);
+    in.SimulationActive = Window.IsScreenSimulationActive();
+    in.PlayerUsable = FormAudioPlayerPro && !FormAudioPlayerPro->isVisible() &&
+                      FormAudioPlayerPro->SoundAvailable;
+    for (int track : {0, 1}) {
+        const QString alias = tables.GetAudioAliasName(n, track);
+        in.AudioCopyExists = in.AudioCopyExists || (!alias.isEmpty() && tables.AudioAliasFileExists(alias));
+    }
+    in.RemoteControlOpen = Window.RemoteControlOpen;
+    const TTimelineScrollStates s = ComputeTimelineScrollStates(in);
+
+    using A = TActionId;
+    auto enable = [this](std::initializer_list<TActionId> ids, bool on) {
+        for (TActionId id : ids)
+            Window.Action(id)->setEnabled(on);
+    };
+    enable({A::TimelineSelectAll, A::TimelineShiftProgStepsToFront, A::TimelineShiftProgStepsToRear},
+           s.SelectAllAndShift);
+    enable({A::TimelineSelectNone, A::TimelineEditDissolveProperties}, s.SelectNoneAndDissolve);
+    enable({A::TimelineDeleteSelectedProgSteps, A::TimelineDeleteAllProgSteps, A::TimelineGotoCorrSlide,
+            A::TimelineSearchAudio},
+           s.DeleteGotoSearch);
+    enable({A::TimelineTogglePositionMarker}, s.TogglePositionMarker);
+    enable({A::TimelinePlayAudio}, s.PlayAudio);
+    enable({A::TimelineRemoveAudio}, s.RemoveAudio);
+    TimelineScrollStates = s; // the navigator and the shift buttons read them
+    if (auto* upDown = Window.findChild<QWidget*>(QStringLiteral("UpDownShiftProgSteps")))
+        upDown->setEnabled(s.UpDownShiftProgSteps);
+
+    UpdateGridFooters(4, false);
+    if (s.ClearSelection && grid)
+        grid->clearSelection();
+    // The picture window and the timeline graph follow the step once they exist.
+}
+
+void TGridEditors::PressEscapeTwice()
+{
+    // Posted, so that the grid has finished committing the value before its editor and
+    // drop-down are closed.
+    QPointer<QWidget> target = QApplication::focusWidget();
+    if (!target)
+        return;
+    for (int i = 0; i < 2; ++i) {
+        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+    }
+}
+
+void TGridEditors::SelectNextVisibleColumn(const QString& fieldName)
+{
+    QTableView* grid = Window.DBGridTimeline;
+    auto* model = grid ? qobject_cast<TDataSetModel*>(grid->model()) : nullptr;
+    if (!model)
+        return;
+    const int start = model->FieldColumn(fieldName);
+    if (start < 0)
+        return;
+    std::vector<TGridColumnSearchState> columns;
+    for (int c = 0; c < model->columnCount(); ++c)
+        columns.push_back({!grid->isColumnHidden(c), false});
+    const int column = FindUsableColumn(columns, start);
+    if (column < 0 || model->CurrentRow() < 0)
+        return;
+    if (QItemSelectionModel* selection = grid->selectionModel())
+        selection->setCurrentIndex(model->index(model->CurrentRow(), column), QItemSelectionModel::NoUpdate);
+}
+
+// ---- magazines and slots ----------------------------------------------------------------------
+
+// Balloons point at the top-right corner of the magazine tool button and the top-left corner of
+// the slide tool button of the mode; without balloon tips the rules fall back to their dialogs.
+bool TGridEditors::ShowMixWarningBalloon(const QString& text, bool insertMode)
+{
+    if (!Window.MenuUseBalloonTips->isChecked())
+        return false;
+    Window.CloseBalloonTips(false);
+    QAction* action = Window.Action(insertMode ? TActionId::MagazineInsert : TActionId::MagazineAppend);
+    QWidget* button = Window.ToolBarMagazine ? Window.ToolBarMagazine->widgetForAction(action) : nullptr;
+    const QPoint corner = button ? button->mapToGlobal(QPoint(button->width(), 0)) : Window.mapToGlobal(QPoint());
+    Window.ShowBalloonTipAtPixel(2, true, 0, blnArrowTopRight, corner.y(), corner.x(), text);
+    return true;
+}
+
+bool TGridEditors::ShowAddResultBalloon(int kind, const QString& text, bool insertMode)
+{
+    if (!Window.MenuUseBalloonTips->isChecked())
+        return false;
+    Window.CloseBalloonTips(false);
+    QAction* action =
+        Window.Action(insertMode ? TActionId::SlideInsertToTimeline : TActionId::SlideAppendToTimeline);
+    QWidget* button = Window.ToolBarSlide ? Window.ToolBarSlide->widgetForAction(action) : nullptr;
+    const QPoint corner = button ? button->mapToGlobal(QPoint(0, 0)) : Window.mapToGlobal(QPoint());
+    Window.ShowBalloonTipAtPixel(kind, true, kind == 0 ? 3 : 0, blnArrowTopLeft, corner.y(), corner.x(), text);
+    return true;
+}
+
+void TGridEditors::DeselectSlide(const TBookmark& bookmark)
+{
+    QTableView* grid = Window.DBGridSlide;
+    TSQLMemTable& hidden = Session.ShowTables.TableSlideHidden;
+    auto* model = grid ? qobject_cast<TDataSetModel*>(grid->model()) : nullptr;
+    if (!model || !hidden.BookmarkValid(bookmark))
+        return;
+    hidden.GotoBookmark(bookmark);
+    const TSlidePos pos = Session.ShowTables.GetCurrentSlidePos(false);
+    TSQLMemTable& t = Session.ShowTables.TableSlide;
+    const int magNo = t.FieldByName(QStringLiteral("MagNo")).Index();
+    const int slideNo = t.FieldByName(QStringLiteral("SlideNo")).Index();
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (t.ValueAt(row, magNo).toInt() == pos.MagNo && t.ValueAt(row, slideNo).toInt() == pos.SlideNo) {
+            grid->selectionModel()->select(model->index(row, 0),
+                                           QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+            break;
+        }
+}
+
+void TGridEditors::ClearSlideSelection()
+{
+    if (Window.DBGridSlide && Window.DBGridSlide->selectionModel())
+        Window.DBGridSlide->selectionModel()->clearSelection();
+}
+
+void TGridEditors::EnableGrids(bool enabled)
+{
+    for (QTableView* grid : {Window.DBGridMagazine, Window.DBGridSlide, Window.DBGridTimeline})
+        if (grid)
+            grid->setEnabled(enabled);
+}
+
+void TGridEditors::CloseSlideEditor()
+{
+    // An open in-place editor has the focus inside the grid.
+    QTableView* grid = Window.DBGridSlide;
+    QWidget* focus = QApplication::focusWidget();
+    if (grid && focus && focus != grid && grid->isAncestorOf(focus)) {
+        grid->setFocus();
+        PressEscapeTwice();
+    }
+}
+
+void TGridEditors::FocusSlideGrid()
+{
+    QTableView* grid = Window.DBGridSlide;
+    if (grid && grid->isEnabled() && grid->isVisible())
+        grid->setFocus();
+}
+
+bool TGridEditors::RemoteControlOpen()
+{
+    return Window.RemoteControlOpen;
+}
+
+bool TGridEditors::SynchronizeTimelineWithMagazine()
+{
+    return BoxChecked(&Window, "CheckBoxSynchronizeTimelineWithMagazine",
+                      Window.WindowSettings.SynchronizeTimelineWithMagazine);
+}
+
+bool TGridEditors::SynchronizeMagazineWithSlide()
+{
+    return BoxChecked(&Window, "CheckBoxSynchronizeMagazineWithSlide",
+                      Window.WindowSettings.SynchronizeMagazineWithSlide);
+}
+
+std::vector<TBookmark> TGridEditors::SelectedSlides()
+{
+    std::vector<TBookmark> bookmarks;
+    QTableView* grid = Window.DBGridSlide;
+    auto* model = grid ? qobject_cast<TDataSetModel*>(grid->model()) : nullptr;
+    QItemSelectionModel* selection = grid ? grid->selectionModel() : nullptr;
+    TSQLMemTable& t = Session.ShowTables.TableSlide;
+    if (!model || !selection || !t.Active())
+        return bookmarks;
+    std::vector<int> rows;
+    for (const QModelIndex& index : selection->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    if (rows.size() == 1 && rows[0] == model->CurrentRow())
+        return bookmarks;
+    // Read the slots without moving the grid's cursor, then find them on the hidden cursor.
+    const int magNo = t.FieldByName(QStringLiteral("MagNo")).Index();
+    const int slideNo = t.FieldByName(QStringLiteral("SlideNo")).Index();
+    TSQLMemTable& hidden = Session.ShowTables.TableSlideHidden;
+    for (int row : rows) {
+        const QVariantList key{t.ValueAt(row, magNo), t.ValueAt(row, slideNo)};
+        if (hidden.Locate(QStringLiteral("MagNo;SlideNo"), key))
+            bookmarks.push_back(hidden.GetBookmark());
+    }
+    return bookmarks;
+}
+
+void TGridEditors::MagazineScrolled(bool timelineNotFound)
+{
+    const int n = Session.ShowTables.GetCurrentMagNo(true);
+    const int count = Session.ShowTables.TableMagazine.RecordCount();
+    MagazineNavigatorFirstPrior = n > 1;
+    MagazineNavigatorNextLast = n < count;
+    UpdateGridFooters(3, false);
+    UpdateGridFooters(4, timelineNotFound);
+    // The picture window follows the magazine once it exists.
+}
+
+void TGridEditors::SlideScrolled()
+{
+    TShowTables& tables = Session.ShowTables;
+    TSQLMemTable& t = tables.TableSlide;
+    const bool all = tables.ShowSlidesInAllMagazines;
+    const TSlidePos pos = tables.GetCurrentSlidePos(true);
+    TSlideScrollInput in;
+    in.All = all;
+    in.Current = all ? t.RecNo() : pos.SlideNo;
+    in.Count = t.RecordCount();
+    in.Occupied = tables.GetOccupied(pos);
+    in.HasPicture = tables.HasPicture(pos);
+    in.OccupiedCount = all ? tables.GetTotalOccupiedCount() : tables.GetOccupiedCount(pos.MagNo);
+    in.UsedCount = all ? tables.GetTotalUsedCount() : tables.GetUsedCount(pos.MagNo);
+    in.Selected = int(SelectedSlides().size());
+    in.EditorActive = SlideEditorActive;
+    in.CheckDone = Session.State.TimelineCheckDone();
+    in.TimelineEmpty = tables.TableTimelineHidden.IsEmpty();
+    const TSlideScrollStates s = ComputeSlideScrollStates(in);
+    SlideScrollStates = s;
+
+    using A = TActionId;
+    auto enable = [this](std::initializer_list<TActionId> ids, bool on) {
+        for (TActionId id : ids)
+            Window.Action(id)->setEnabled(on);
+    };
+    enable({A::SlideShiftToFront, A::SlideShiftToRear}, s.ShiftToFrontRear);
+    enable({A::SlideMoveSlideGroup}, s.MoveSlideGroup);
+    enable({A::SlideSelectAll}, s.SelectAll);
+    enable({A::SlideSelectOccupied}, s.SelectOccupied);
+    enable({A::SlideSelectOccupiedAndNotUsed}, s.SelectOccupiedAndNotUsed);
+    enable({A::SlideSelectNone}, s.SelectNone);
+    enable({A::SlideAppendToTimeline, A::SlideInsertToTimeline, A::SlideHelpShortCuts}, s.AddToTimeline);
+    enable({A::SlideGotoCorrProgStep}, s.GotoCorrProgStep);
+    enable({A::SlideSearchPicture}, s.SearchPicture);
+    enable({A::SlideRemovePicture}, s.RemovePicture);
+    UpdateGridFooters(3, false);
+    // The picture window follows the slot once it exists.
+}
+
+void TGridEditors::UpdateSlotActionStates()
+{
+    // Both add actions while the slide editor has slots and the timeline is not checked,
+    // whether or not the current slot is occupied.
+    TSQLMemTable& slots = Session.ShowTables.TableSlide;
+    const bool on = Session.State.DocumentOpen() && slots.Active() && !slots.IsEmpty() &&
+                    !Session.State.TimelineCheckDone();
+    Window.Action(TActionId::SlideAppendToTimeline)->setEnabled(on);
+    Window.Action(TActionId::SlideInsertToTimeline)->setEnabled(on);
+}

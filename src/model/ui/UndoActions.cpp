@@ -1,0 +1,116 @@
+// The main window's undo and redo actions.
+
+#include "model/ui/UndoActions.h"
+
+#include "app/MessageDlg.h"
+#include "app/ui/Carvelin.h"
+#include "files/ShowSession.h"
+#include "files/ui/DocumentActions.h"
+#include "model/ReadOnlyRules.h"
+#include "model/ui/GridEditors.h"
+
+#include <QAction>
+#include <QApplication>
+
+TUndoActions::TUndoActions(TCarvelin& window) : Window(window), Session(*window.Session)
+{
+    auto make = [this](TActionId id, const QString& caption, const QString& hint, const QKeySequence& keys) {
+        QAction* action = Window.Action(id);
+        action->setText(caption);
+        action->setStatusTip(hint);
+        action->setShortcut(keys);
+        action->setProperty("Category", QStringLiteral("100_Edit"));
+        action->setEnabled(false);
+        return action;
+    };
+    EditUndo = make(TActionId::EditUndo, QString::fromUtf8("&Rückgängig (Undo)"),
+                    QString::fromUtf8("Rückgängig (Undo)"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EditUndo->setToolTip(QString::fromUtf8("Rückgängig (Undo): 0/0"));
+    EditRedo = make(TActionId::EditRedo, QStringLiteral("&Widerrufen (Redo)"), QStringLiteral("Widerrufen (Redo)"),
+                    QKeySequence(Qt::CTRL | Qt::Key_Y));
+    EditRedo->setToolTip(QStringLiteral("Widerrufen (Redo): 0/0"));
+    DiscardUndoList = make(TActionId::DiscardUndoList, QStringLiteral("Undo-&Liste verwerfen"),
+                           QStringLiteral("Die gesamte Liste aller Änderungen verwerfen und den "
+                                          "Speicher freigeben"),
+                           QKeySequence());
+    connect(EditUndo, &QAction::triggered, this, [this] { EditUndoExecute(EditUndo); });
+    connect(EditRedo, &QAction::triggered, this, [this] { EditRedoExecute(EditRedo); });
+    connect(DiscardUndoList, &QAction::triggered, this, [this] { DiscardUndoListExecute(DiscardUndoList); });
+    Session.UndoHistory.View.Set(this);
+}
+
+TUndoActions::~TUndoActions()
+{
+    Session.UndoHistory.View.Unset(this);
+}
+
+void TUndoActions::BusyCursor(bool busy)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void TUndoActions::SaveDocument()
+{
+    Window.DocumentActions->FileSaveExecute();
+}
+
+void TUndoActions::EditUndoExecute(QObject*)
+{
+    TUndoList& undo = Session.UndoHistory;
+    if (undo.UndoPosition > 0 && undo.Undo()) {
+        Session.State.SetTimelineCheckDone(undo.TimelineCheckDoneOfData());
+        UpdateUseOnlyLowSlideNosAbs(Session.ShowTables);
+        Session.State.SetDocumentModified(undo.UndoPosition > 0);
+        Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableSlide);
+        Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableTimeline);
+    }
+    UpdateUndoActionStates();
+}
+
+void TUndoActions::EditRedoExecute(QObject*)
+{
+    TUndoList& undo = Session.UndoHistory;
+    if (undo.UndoPosition < undo.UndoCount && undo.Redo()) {
+        Session.State.SetTimelineCheckDone(undo.TimelineCheckDoneOfData());
+        UpdateUseOnlyLowSlideNosAbs(Session.ShowTables);
+        Session.State.SetDocumentModified(true);
+        Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableSlide);
+        Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableTimeline);
+    }
+    UpdateUndoActionStates();
+}
+
+void TUndoActions::DiscardUndoListExecute(QObject*)
+{
+    if (MessageDlgEx(QStringLiteral("Soll die Liste aller Änderungen verworfen werden?"), mtConfirmation,
+                     mbYesNoCancel) != mrYes)
+        return;
+    Session.UndoHistory.ClearUndoList();
+    UpdateUndoActionStates();
+    MessageDlgEx(QString::fromUtf8("Die Liste aller Änderungen wurde verworfen\nund der dafür "
+                                   "verwendete Speicher freigegeben!"),
+                 mtInformation, mbOK);
+}
+
+void TUndoActions::UpdateUndoActionStates()
+{
+    const TUndoList& undo = Session.UndoHistory;
+    const TDocumentState& state = Session.State;
+    const bool use = Window.DefaultValues.UseUndoRedo;
+    // A remote control in live mode leaves the history usable; that window comes later.
+    const bool remoteAllows = !Window.RemoteControlOpen;
+    const bool open = state.DocumentOpen(), modified = state.DocumentModified();
+    EditUndo->setEnabled(open && use && modified && remoteAllows && undo.UndoPosition > 0);
+    EditRedo->setEnabled(open && use && remoteAllows && undo.UndoPosition < undo.UndoCount);
+    DiscardUndoList->setEnabled(open && use && modified && remoteAllows && undo.UndoCount > 0);
+    const QString suffix = undo.CaptionSuffix();
+    EditUndo->setText(QString::fromUtf8("&Rückgängig (Undo)") + suffix);
+    EditRedo->setText(QStringLiteral("&Widerrufen (Redo)") + suffix);
+    EditUndo->setToolTip(QString::fromUtf8("Rückgängig (Undo)") + suffix);
+    EditRedo->setToolTip(QStringLiteral("Widerrufen (Redo)") + suffix);
+}

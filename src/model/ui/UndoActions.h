@@ -1,0 +1,37 @@
+#pragma once
+// TUndoActions: the main window's undo, redo and discard actions, and the undo list's view
+// (the hourglass, the offer to save when the history grows large). The history itself is the
+// session's TUndoList (model/UndoList.h).
+
+#include "model/UndoList.h"
+
+#include <QObject>
+
+class QAction;
+class TCarvelin;
+class TShowSession;
+
+class TUndoActions : public QObject, public TUndoView {
+public:
+    // Sets the actions up and itself as the undo list's view.
+    explicit TUndoActions(TCarvelin& window);
+    ~TUndoActions() override;
+
+    TCarvelin& Window;
+    TShowSession& Session;
+
+    // "&Rückgängig (Undo)" (Ctrl+Z), "&Widerrufen (Redo)" (Ctrl+Y) and "Undo-&Liste verwerfen",
+    // category "100_Edit": the main menu's actions of those names.
+    QAction* EditUndo = nullptr;
+    QAction* EditRedo = nullptr;
+    QAction* DiscardUndoList = nullptr;
+    void EditUndoExecute(QObject* sender = nullptr);
+    void EditRedoExecute(QObject* sender = nullptr);
+    void DiscardUndoListExecute(QObject* sender = nullptr);
+    // The undo part of the action states: enabling, captions and hints.
+    void UpdateUndoActionStates();
+
+    // TUndoView: the focus and column of a restored step stay as the grids have them.
+    void SaveDocument() override;
+    void BusyCursor(bool busy) override;
+};

@@ -1,0 +1,104 @@
+// The main window's timeline check action: the report in the long-message window, the closing
+// notice at the check's tool button.
+
+#include "reports/ui/CheckActions.h"
+
+#include "app/MessageDlg.h"
+#include "app/ui/Carvelin.h"
+#include "app/ui/FormLongMessage.h"
+#include "files/ShowSession.h"
+#include "model/ui/GridEditors.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+
+TCheckActions::TCheckActions(TCarvelin& window) : Window(window), Session(*window.Session)
+{
+    Session.TimelineCheck.View.Set(this);
+    QAction* action = Window.Action(TActionId::TimelineCheck);
+    action->setToolTip(QString::fromUtf8("Timeline auf Plausibilität und Korrektheit prüfen"));
+    connect(action, &QAction::triggered, this, [this] { TimelineCheckExecute(); });
+}
+
+TCheckActions::~TCheckActions()
+{
+    Session.TimelineCheck.View.Unset(this);
+}
+
+void TCheckActions::ShowReport(int kind, const QString& caption, const QString& text)
+{
+    if (!FormLongMessage)
+        FormLongMessage = new TFormLongMessage(&Window);
+    FormLongMessage->MessageKind = uint8_t(kind);
+    FormLongMessage->setWindowTitle(caption);
+    FormLongMessage->SetMessageText(text);
+    FormLongMessage->show();
+}
+
+void TCheckActions::CloseReport()
+{
+    if (FormLongMessage && FormLongMessage->isVisible())
+        FormLongMessage->close();
+}
+
+void TCheckActions::Notice(int kind, int duration, const QString& text)
+{
+    if (!Window.MenuUseBalloonTips->isChecked()) {
+        TCheckView::Notice(kind, duration, text);
+        return;
+    }
+    // The bottom-right corner of the check's tool button.
+    QPoint corner = Window.mapToGlobal(QPoint(Window.width(), Window.height()));
+    if (Window.ToolBarTimeline)
+        if (QWidget* button = Window.ToolBarTimeline->widgetForAction(Window.Action(TActionId::TimelineCheck)))
+            corner = button->mapToGlobal(QPoint(button->width(), button->height()));
+    Window.ShowBalloonTipAtPixel(kind, true, duration, blnArrowBottomRight, corner.y(), corner.x(), text);
+}
+
+void TCheckActions::UpdateActionStates(bool all)
+{
+    Window.UpdateActionStates(all);
+    UpdateTimelineCheckAction();
+}
+
+void TCheckActions::UpdateGridFooters(int mask, bool recount)
+{
+    Window.GridEditors->UpdateGridFooters(mask, recount);
+}
+
+void TCheckActions::ClearSelections()
+{
+    for (QTableView* grid : {Window.DBGridMagazine, Window.DBGridSlide, Window.DBGridTimeline})
+        if (grid)
+            grid->clearSelection();
+}
+
+void TCheckActions::TimelineCheckExecute(QObject*)
+{
+    Session.TimelineCheck.TimelineCheckExecute();
+    UpdateTimelineCheckAction();
+}
+
+void TCheckActions::UpdateTimelineCheckAction()
+{
+    QAction* action = Window.Action(TActionId::TimelineCheck);
+    const bool done = Session.State.TimelineCheckDone();
+    // The picture of a passed check; the action's own picture is kept to come back to.
+    if (!action->property("CheckOpenIcon").isValid())
+        action->setProperty("CheckOpenIcon", action->icon());
+    QIcon icon = action->property("CheckOpenIcon").value<QIcon>();
+    if (done && Window.TimelineCheckImageIndex >= 0 && Window.TimelineCheckImageIndex < Window.ImageListMain.Count())
+        icon = QIcon(Window.ImageListMain.Pixmap(Window.TimelineCheckImageIndex));
+    action->setIcon(icon);
+    if (done) {
+        action->setText(QStringLiteral("&Null-Zeilen entfernen"));
+        action->setToolTip(QStringLiteral("Null-Zeilen aus der Timeline entfernen"));
+    } else {
+        action->setText(QStringLiteral("&Timeline-Check"));
+        action->setToolTip(QString::fromUtf8("Timeline auf Plausibilität und Korrektheit prüfen"));
+    }
+    action->setEnabled(Session.State.DocumentOpen());
+}

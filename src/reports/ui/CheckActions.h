@@ -1,0 +1,36 @@
+#pragma once
+// TCheckActions: the main window's timeline check action ("&Timeline-Check", on a checked
+// timeline "&Null-Zeilen entfernen") with its caption and picture, and the check's view: the
+// report in the long-message window and the closing notice at the check's tool button. The
+// check itself is the session's TTimelineCheck (reports/TimelineCheck.h).
+
+#include "reports/TimelineCheck.h"
+
+#include <QObject>
+
+class TCarvelin;
+class TShowSession;
+
+class TCheckActions : public QObject, public TCheckView {
+public:
+    // Connects the action and sets itself as the check's view.
+    explicit TCheckActions(TCarvelin& window);
+    ~TCheckActions() override;
+
+    TCarvelin& Window;
+    TShowSession& Session;
+
+    // The action: the check, then its caption and picture.
+    void TimelineCheckExecute(QObject* sender = nullptr);
+    // Caption, hint and picture of the action by the check state.
+    void UpdateTimelineCheckAction();
+
+    // TCheckView; the audio player's track pause stays the default (no track is paused until
+    // the player keeps one).
+    void ShowReport(int kind, const QString& caption, const QString& text) override;
+    void CloseReport() override;
+    void Notice(int kind, int duration, const QString& text) override;
+    void UpdateActionStates(bool all) override;
+    void UpdateGridFooters(int mask, bool recount) override;
+    void ClearSelections() override;
+};

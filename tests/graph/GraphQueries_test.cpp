@@ -1,0 +1,294 @@
+// The graph's shared queries: audio-function classes, embedding, wait points and sync waits.
+
+#include "graph/GraphShow.h"
+#include "model/CodeTables.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Times = std::vector<double>;
+
+// Steps 1..16 carry the audio functions 0..15 on track 1; step 17 is a null row.
+QString AllAudioFunctions()
+{
+    QString steps;
+    for (int code = 0; code < AudioFunctionCount; ++code)
+        steps += QStringLiteral("0 af=%1 | ").arg(code);
+    return steps + QStringLiteral("-");
+}
+
+struct TClasses {
+    bool Start, End, Pause, Resume, Normal, AtEnd, FadingEnd;
+    bool operator==(const TClasses&) const = default;
+};
+
+TClasses ClassesOf(TTimelineGraph& g, int n, int track)
+{
+    return {g.IsStartAudioFunction(n, track),  g.IsEndAudioFunction(n, track),
+            g.IsPauseAudioFunction(n, track),  g.IsResumeAudioFunction(n, track),
+            g.IsNormalAudioFunction(n, track), g.IsAtEndAudioFunction(n, track),
+            g.IsFadingEndAudioFunction(n, track)};
+}
+
+TClasses ClassesOfCode(int c)
+{
+    return {IsAudioStartFunction(c),  IsAudioStopFunction(c),   IsAudioPauseFunction(c),
+            IsAudioResumeFunction(c), IsAudioNormalFunction(c), IsAudioAtEndFunction(c),
+            IsAudioFadingEndFunction(c)};
+}
+
+// The classes follow the code table; they read the built curves while the graph is shown and
+// the timeline otherwise.
+TEST(GraphQueries, AudioFunctionClassesFromCurvesOrTimeline)
+{
+    TGraphShow show(AllAudioFunctions());
+    show.Build();
+    TTimelineGraph& g = show.Graph;
+    // Change the timeline after the build: every step now carries "Ton ein".
+    for (int n = 1; n <= AudioFunctionCount; ++n)
+        show.SetFields(n, QStringLiteral("af=1"));
+
+    g.Shown = true;
+    for (int code = 0; code < AudioFunctionCount; ++code)
+        EXPECT_EQ(ClassesOf(g, code + 1, 0), ClassesOfCode(code)) << code;
+    // code 9 "Ton lauter" is only a normal function, 15 "Ton leiser, am Ende" only at the end
+    EXPECT_EQ(ClassesOf(g, 10, 0), (TClasses{false, false, false, false, true, false, false}));
+    EXPECT_EQ(ClassesOf(g, 16, 0), (TClasses{false, false, false, false, false, true, false}));
+
+    g.Shown = false;
+    for (int n = 1; n <= AudioFunctionCount; ++n)
+        EXPECT_EQ(ClassesOf(g, n, 0), ClassesOfCode(1)) << n;
+
+    const TClasses none{};
+    for (bool shown : {false, true}) {
+        g.Shown = shown;
+        EXPECT_EQ(ClassesOf(g, 0, 0), none);
+        EXPECT_EQ(ClassesOf(g, -1, 0), none);
+        EXPECT_EQ(ClassesOf(g, 2, 1), none) << "track 2 carries nothing";
+    }
+}
+
+TEST(GraphQueries, Embedding)
+{
+    TGraphShow show("0 | 5 | 5 | 1 | 5 | 2 | 3 | 0 | -");
+    show.Build();
+    TTimelineGraph& g = show.Graph;
+    const int embedding[] = {0, 0, 1, 1, 1, 1, 1, 6, 6, 8};
+    const bool embedded[] = {false, false, true, true, true, true, false, true, false, false};
+    for (int n = 0; n <= 9; ++n) {
+        EXPECT_EQ(g.FindEmbeddingStep(n), embedding[n]) << n;
+        EXPECT_EQ(g.IsEmbeddedStep(n), embedded[n]) << n;
+        EXPECT_EQ(g.LightCurves[n].EmbeddingStep, embedding[n]) << n;
+    }
+}
+
+// The wait point per light function: where the step's standing time begins.
+TEST(GraphQueries, WaitPoints)
+{
+    struct Case {
+        const char* step2;
+        int section;
+        double time;
+    };
+    const Case cases[] = {
+        {"0", 2, 9},      {"1 S=3", 4, 14}, {"2 S=3", 4, 12}, {"3 C=2", 6, 15.5},
+        {"4 C=2", 5, 15}, {"5 C=2", 5, 15}, {"6", 2, 11},     {"7", 3, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step2);
+        TGraphShow show(QStringLiteral("0 | %1 | -").arg(QString::fromLatin1(c.step2)));
+        show.Build();
+        const TTimelineGraph& g = show.Graph;
+        EXPECT_EQ(g.WaitPointSection(2), c.section);
+        EXPECT_EQ(g.WaitPointTime(2), c.time);
+        EXPECT_EQ(g.WaitPointColumn(2), g.ColumnOfTime(c.time));
+        EXPECT_EQ(g.WaitPointSection(3), 2) << "a null row waits at the end of its dark time";
+    }
+    // A null row carrying a freeze code has no point 4, so no wait point.
+    TGraphShow show("0 | - L=2");
+    show.Build();
+    EXPECT_EQ(show.Graph.WaitPointSection(2), 4);
+    EXPECT_EQ(show.Graph.WaitPointColumn(2), 0);
+    EXPECT_EQ(show.Graph.WaitPointTime(2), 0.0);
+    EXPECT_EQ(show.Graph.WaitPointSection(3), 0) << "no such step";
+}
+
+// The audio plays from each start or resume to the next end or pause, at point 1 of a
+// function acting at the dissolve, at the last regular point of one acting at the end, plus
+// the fade of a fading end.
+TEST(GraphQueries, AudioPlayDuration)
+{
+    struct Case {
+        const char* steps;
+        int a, b;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"0 af=1 | 0 af=2 | -", 1, 2, 7},
+        {"0 af=1 | 0 af=6 adis=3 | -", 1, 2, 10},
+        {"0 af=1 | 0 af=13 adis=3 | -", 1, 2, 17},
+        {"0 af=1 | 0 af=11 adis=3 | -", 1, 2, 14},
+        {"0 af=1 | 0 af=4 | 0 af=3 | 0 af=2 | -", 1, 4, 14},
+        {"0 af=1 | 0 af=8 adis=1.5 | 0 af=7 | 0 af=14 adis=2 | -", 1, 4, 8.5 + 16},
+        // a range that begins with an end adds nothing for it
+        {"0 af=1 | 0 af=4 | 0 af=3 | 0 af=2 | -", 2, 4, 7},
+        {"0 af=1 | 0 af=9 | 0 | -", 1, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        TGraphShow show(QString::fromLatin1(c.steps));
+        show.Build();
+        EXPECT_DOUBLE_EQ(show.Graph.GetAudioPlayDuration(c.a, c.b, 0), c.seconds);
+    }
+}
+
+// The reference of a sync point: walking back from the step before it, the first start,
+// resume or sync point; a pause, light function 7 or a null row ends the walk, but a function
+// on that very step still counts.
+TEST(GraphQueries, SyncReference)
+{
+    using R = TSyncReference;
+    struct Case {
+        const char* steps;
+        int n;
+        R expected;
+    };
+    const Case cases[] = {
+        {"0 af=1 | 0 | 0 sync=20 | -", 3, {R::Start, 1}},
+        {"0 af=5 | 0 af=4 | 0 af=3 | 0 sync=20 | -", 4, {R::Resume, 3}},
+        {"0 af=1 | 0 sync=10 | 0 sync=25 | -", 3, {R::SyncPoint, 2}},
+        {"0 af=1 | 0 P=1 | 0 sync=20 | -", 3, {}},
+        {"0 af=1 | 7 | 0 sync=20 | -", 3, {}},
+        {"0 af=1 | - | 0 sync=20 | -", 3, {}},
+        {"0 af=1 | 0 af=4 | 0 af=3 P=1 | 0 sync=20 | -", 4, {R::Resume, 3}},
+        {"0 | 0 | 0 sync=20 | -", 3, {}},
+        {"0 sync=20 | -", 1, {}},
+        // another track's functions are no reference
+        {"0 af1=1 | 0 | 0 sync=20 | -", 3, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        TGraphShow show(QString::fromLatin1(c.steps));
+        show.Build();
+        EXPECT_EQ(show.Graph.FindSyncReference(c.n, 0), c.expected);
+    }
+}
+
+// The audio starts at 0 with step 1; step 2 waits for it at 20 s: step 1 stands until then.
+TEST(GraphQueries, SyncPointStretchesTheStandingTime)
+{
+    TGraphShow show("0 D=2.5 af=1 start=0 | 0 sync=20 | -");
+    show.Build();
+    TTimelineGraph& g = show.Graph;
+    EXPECT_EQ(g.LightCurves[1].SyncPointNext[0], 1);
+    EXPECT_EQ(g.LightCurves[1].SyncPointNext[1], 0);
+    EXPECT_DOUBLE_EQ(g.ComputeSyncPointWaitTime(2, 0), 17.5);
+    EXPECT_DOUBLE_EQ(g.LightCurves[1].Timer, 17.5);
+    EXPECT_EQ(show.Times(1), (Times{0, 2.5, 20, 22}));
+    EXPECT_EQ(show.Times(2).front(), 20);
+
+    // a start position later in the file shortens the wait
+    show.SetFields(1, QStringLiteral("start=5"));
+    show.Build();
+    EXPECT_EQ(show.Times(1), (Times{0, 2.5, 15, 17}));
+
+    // the audio passes 2.0 s before the step can stand: no wait at all
+    show.SetFields(1, QStringLiteral("start=0"));
+    show.SetFields(2, QStringLiteral("sync=2"));
+    show.Build();
+    EXPECT_DOUBLE_EQ(g.ComputeSyncPointWaitTime(2, 0), -0.5);
+    EXPECT_EQ(g.LightCurves[1].Timer, 0.0);
+    EXPECT_EQ(show.Times(1), (Times{0, 2.5, 2.5, 4.5}));
+}
+
+// Resumed audio: it stands at the start position plus what it played before the pause.
+TEST(GraphQueries, SyncWaitAfterResume)
+{
+    TGraphShow show("0 af=1 start=10 file=a.wav | 0 af=4 | 0 af=3 | 0 sync=30 | -");
+    show.Build();
+    // played 0..7 before the pause: at the resume (14 s) the audio stands at 17 s
+    EXPECT_EQ(show.Graph.FindSyncReference(4, 0), (TSyncReference{TSyncReference::Resume, 3}));
+    EXPECT_DOUBLE_EQ(show.Graph.LightCurves[3].Timer, 11.0);
+    EXPECT_EQ(show.Times(3), (Times{14, 16, 27, 29}));
+}
+
+// A chain of sync points: each wait counts from the one before.
+TEST(GraphQueries, SyncWaitFromAnEarlierSyncPoint)
+{
+    TGraphShow show("0 af=1 | 0 sync=10 | 0 sync=25 | -");
+    show.Build();
+    EXPECT_EQ(show.Times(1), (Times{0, 2, 10, 12}));
+    EXPECT_EQ(show.Times(2), (Times{10, 12, 25, 27}));
+    EXPECT_DOUBLE_EQ(show.Graph.LightCurves[2].Timer, 13.0);
+}
+
+// Without a reference the step stands 0 s; nothing ends in a range error.
+TEST(GraphQueries, SyncPointWithoutReference)
+{
+    TGraphShow show("0 P=1 | 0 sync=20 | -");
+    show.Build();
+    EXPECT_EQ(show.Graph.ComputeSyncPointWaitTime(2, 0), 0.0);
+    EXPECT_EQ(show.Graph.LightCurves[1].Timer, 0.0);
+    EXPECT_EQ(show.Times(1), (Times{0, 2, 2, 4}));
+    EXPECT_EQ(show.Graph.ComputeSyncPointWaitTime(1, 0), 0.0);
+}
+
+// An embedded step before a sync point: its embedding step's end moves with the wait.
+TEST(GraphQueries, SyncWaitAfterAnEmbeddedStep)
+{
+    TGraphShow show("0 af=1 | 1 S=1 | 0 sync=30 | -");
+    show.Build();
+    const TTimelineGraph& g = show.Graph;
+    // fade-in from 7: 7, 9, 10, 12 stands until 12 + wait; reference step 1 at 0
+    const double wait = 30 - 12;
+    EXPECT_DOUBLE_EQ(g.LightCurves[2].Timer, wait);
+    EXPECT_EQ(show.Times(2), (Times{7, 9, 10, 12}));
+    // e stood 2 D + S + MinTimer = 9 past 7, now 2 D + S + wait
+    EXPECT_EQ(show.Times(1), (Times{0, 2, 7 + 5 + wait, 7 + 5 + wait + 2}));
+    EXPECT_EQ(show.Times(3).front(), 7 + 5 + wait);
+}
+
+// A swing waits for a sync point on the freeze after it: the normal step's standing end and
+// the freeze shape behind it move together, and the freeze starts at the sync point.
+TEST(GraphQueries, SyncWaitOnASwingBeforeAFreeze)
+{
+    TGraphShow show("0 af=1 | 5 C=1 | 2 S=3 sync=30 | -");
+    show.Build();
+    EXPECT_DOUBLE_EQ(show.Graph.LightCurves[2].Timer, 19.0); // from 11, the swing's end
+    EXPECT_EQ(show.Times(1), (Times{0, 2, 7, 9, 11, 30, 31, 34, 35}));
+    EXPECT_EQ(show.Times(3), (Times{30, 31, 34, 35, 40, 42}));
+}
+
+TEST(GraphQueries, TrackRange)
+{
+    struct Case {
+        int files1, files2, recorder;
+        TTrackRange range;
+    };
+    const Case cases[] = {
+        {0, 0, -1, {1, 0}}, {2, 0, -1, {0, 0}}, {0, 1, -1, {1, 1}}, {3, 1, -1, {0, 1}},
+        {0, 0, 0, {0, 0}},  {0, 0, 1, {1, 1}},  {0, 0, 4, {1, 0}},  {0, 1, 0, {0, 1}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GraphTrackRange(c.files1, c.files2, c.recorder), c.range)
+            << c.files1 << " " << c.files2 << " " << c.recorder;
+}
+
+// The show's own range follows its audio files: a sync point on a track without files is not
+// built, and its functions stay 0 in the curves.
+TEST(GraphQueries, ShowTrackRangeFollowsAudioFiles)
+{
+    TGraphShow show("0 af1=1 file1=b.wav | 0 af=1 | 0 sync=20 | -");
+    TShowGraphSource source(show.Show.Tables, show.Show.Settings);
+    EXPECT_EQ(source.TrackRange(), (TTrackRange{1, 1}));
+    TTimelineGraph g(source);
+    g.BuildLightCurves();
+    EXPECT_EQ(g.Tracks, (TTrackRange{1, 1}));
+    EXPECT_EQ(g.LightCurves[1].AudioFunction[1], 1);
+    EXPECT_EQ(g.LightCurves[2].AudioFunction[0], 0);
+    EXPECT_EQ(g.LightCurves[2].SyncPointNext[0], 0);
+    EXPECT_EQ(g.LightCurves[2].Timer, 5.0);
+}
+
+} // namespace
