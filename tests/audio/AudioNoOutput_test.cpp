@@ -1,7 +1,11 @@
 // A machine without sound: no output device is listed, initialising an output fails cleanly,
-// playback streams are refused, and measuring streams work as with a device.
+// playback streams are refused, and measuring streams work as with a device. The null device
+// without devices stands for such a machine; PortAudio is the program's own sound system, which
+// here (no sound card, no server) lists nothing, and elsewhere is asked for the device after its
+// last.
 
 #include "AudioTestSupport.h"
+#include "audio/PortAudioDevice.h"
 
 namespace {
 
@@ -27,6 +31,38 @@ TEST(AudioNoOutputTest, NothingIsListedAndOutputFailsCleanly)
     EXPECT_FALSE(library.RecordInit());
     EXPECT_EQ(TAudioLibrary::LastError(), TAudioError::Device);
     EXPECT_FALSE(library.VersionText().isEmpty());
+}
+
+TEST(AudioNoOutputTest, TheSoundSystemWithoutTheDeviceFailsCleanlyAndStillMeasures)
+{
+    TAudioFiles files;
+    const QString path = files.Exact(QStringLiteral("m"), 2, 44100, Sine(440, 0.5));
+    TPortAudioBackend backend;
+    const int listed = int(backend.OutputDevices().size());
+    TAudioLibrary library(backend);
+    TAudioDeviceInfo info;
+    EXPECT_FALSE(library.DeviceInfo(listed + 1, info));
+    EXPECT_FALSE(library.DeviceInfo(0, info));
+    EXPECT_FALSE(library.Init(listed + 1));
+    EXPECT_EQ(TAudioLibrary::LastError(), TAudioError::Device);
+    if (backend.CaptureInputs().empty()) {
+        EXPECT_FALSE(library.RecordInit());
+        EXPECT_EQ(TAudioLibrary::LastError(), TAudioError::Device);
+    }
+
+    ASSERT_TRUE(library.Init(0));
+    EXPECT_EQ(library.CreateFileStream(path, TStreamKind::Playback), 0u);
+    EXPECT_EQ(TAudioLibrary::LastError(), TAudioError::NoOutput);
+    const TAudioHandle stream = library.CreateFileStream(path, TStreamKind::Measuring);
+    ASSERT_NE(stream, 0u);
+    EXPECT_EQ(library.Length(stream), BytesOf(44100, 2));
+    int readings = 0;
+    while (library.State(stream) == asPlaying && readings < 100) {
+        EXPECT_NEAR(LevelLeft(library.Level(stream)), 16384, 40);
+        ++readings;
+    }
+    EXPECT_EQ(readings, 50);
+    library.Free();
 }
 
 TEST(AudioNoOutputTest, PlaybackIsRefusedAndMeasuringWorks)
