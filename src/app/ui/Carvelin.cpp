@@ -6,6 +6,7 @@
 #include "app/ui/WindowSetup.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
+#include "files/ui/FormFileInfo.h"
 #include "model/ui/GridEditors.h"
 #include "model/ui/UndoActions.h"
 #include "projector/Serial.h"
@@ -42,6 +43,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     FormCOMPortMonitor = std::make_unique<TFormCOMPortMonitor>(*this);
     FormCOMPortConfiguration = std::make_unique<TFormCOMPortConfiguration>(*this);
     ProjectorActions = std::make_unique<TProjectorActions>(*this);
+    FormFileInfo = std::make_unique<TFormFileInfo>(*this);
 }
 
 TCarvelin::~TCarvelin()
@@ -51,6 +53,7 @@ TCarvelin::~TCarvelin()
     delete takeCentralWidget();
     // The controllers go before the session they view; the link's wiring goes with the projector
     // actions, before the monitor it writes to.
+    FormFileInfo.reset();
     ProjectorActions.reset();
     FormCOMPortConfiguration.reset();
     FormCOMPortMonitor.reset();

@@ -49,6 +49,7 @@ class TProjectorActions;
 class TFormCOMPortMonitor;
 class TFormCOMPortConfiguration;
 class TFormDefaultValues;
+class TFormFileInfo;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -256,6 +257,9 @@ public:
     // The projector menu: activation, firmware version, remote control; the link's wiring
     // (projector/ui/ProjectorActions.h).
     std::unique_ptr<TProjectorActions> ProjectorActions;
+    // The file tool: deleting backups, archiving shows, taking them back out of an archive
+    // (files/ui/FormFileInfo.h).
+    std::unique_ptr<TFormFileInfo> FormFileInfo;
     // ---- end show and controllers ----
 
 protected:
