@@ -3,6 +3,7 @@
 #include "app/FatalError.h"
 #include "app/MessageDlg.h"
 #include "app/ui/WindowSetup.h"
+#include "editing/ui/RecordDialogs.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
 #include "model/ui/GridEditors.h"
@@ -34,6 +35,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     GridEditors = std::make_unique<TGridEditors>(*this);
     CheckActions = std::make_unique<TCheckActions>(*this);
     DocumentActions = std::make_unique<TDocumentActions>(*this);
+    RecordDialogs = std::make_unique<TRecordDialogs>(*this);
 }
 
 TCarvelin::~TCarvelin()
@@ -42,6 +44,7 @@ TCarvelin::~TCarvelin()
     // The editors go first: their grids show the session's tables and call the controllers.
     delete takeCentralWidget();
     // The controllers go before the session they view.
+    RecordDialogs.reset();
     DocumentActions.reset();
     CheckActions.reset();
     GridEditors.reset();

@@ -45,6 +45,7 @@ class TGridEditors;
 class TUndoActions;
 class TCheckActions;
 class TDocumentActions;
+class TRecordDialogs;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -237,6 +238,8 @@ public:
     std::unique_ptr<TCheckActions> CheckActions;
     // New, open, reopen, save, save as, close, the recent files (files/ui/DocumentActions.h).
     std::unique_ptr<TDocumentActions> DocumentActions;
+    // The show description, the record search and the go-to dialog (editing/ui/RecordDialogs.h).
+    std::unique_ptr<TRecordDialogs> RecordDialogs;
     // ---- end show and controllers ----
 
 protected:

@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPointer>
 #include <QTimer>
 #include <QValidator>
@@ -291,4 +293,62 @@ void TEditString::SetValue(const QString& value)
         return;
     value_ = value;
     setText(value);
+}
+
+// ---- TMemoString ----
+
+TMemoString::TMemoString(QWidget* parent) : QPlainTextEdit(parent) {}
+
+TBalloonWindow* TMemoString::Balloon()
+{
+    if (!balloon_) {
+        balloon_ = new TBalloonWindow(this);
+        balloon_->SetKind(blnError);
+        balloon_->SetMouseCanClose(true);
+        balloon_->SetTitle(QString::fromUtf8(EditErrorTitle));
+        balloon_->SetDuration(10);
+        balloon_->AnchorAtControl(this, blnRight, blnTop);
+    }
+    return balloon_;
+}
+
+bool TMemoString::BalloonOpen() const { return balloon_ && balloon_->isVisible(); }
+
+bool TMemoString::Accepts(const QString& text)
+{
+    const QChar first = FirstNonCp1252Char(text);
+    if (first.isNull())
+        return true;
+    const qsizetype at = text.indexOf(first);
+    Balloon()->SetText(TEditString::RefusedCharacterText(text.mid(at, first.isHighSurrogate() ? 2 : 1)));
+    Balloon()->ShowBalloon();
+    return false;
+}
+
+void TMemoString::keyPressEvent(QKeyEvent* event)
+{
+    // Tab and Return are the memo's own; control characters of other keys insert nothing.
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0) >= QChar(u' ') && !Accepts(text)) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TMemoString::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!Accepts(event->commitString())) {
+        QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
+        QPlainTextEdit::inputMethodEvent(&withoutCommit);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void TMemoString::insertFromMimeData(const QMimeData* source)
+{
+    if (source && source->hasText() && !Accepts(source->text()))
+        return;
+    QPlainTextEdit::insertFromMimeData(source);
 }
