@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -80,6 +81,8 @@ TFormGoto::TFormGoto(TCarvelin& window)
                                 {"Magaz&in-Nummer:", EditTimelineTableMagNo},
                                 {"Dia-Fa&ch-Nummer:", EditTimelineTableSlideNo},
                                 {"Dia-Nummer ab&solut:", EditTimelineTableSlideNoAbs}});
+    // All three tabs stay in sight.
+    PageControlGoto->tabBar()->setUsesScrollButtons(false);
     connect(PageControlGoto, &QTabWidget::currentChanged, this, [this] { PrepareActivePage(); });
 
     ButtonGoto = new QPushButton(QStringLiteral("&Gehe zu ..."), this);

@@ -155,7 +155,6 @@ QTableView* NewGrid(QWidget* page, const char* name)
     grid->setAlternatingRowColors(false);
     grid->verticalHeader()->setVisible(false);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
-    grid->horizontalHeader()->setStretchLastSection(true);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(grid);
@@ -219,6 +218,12 @@ TFormSearchRecords::TFormSearchRecords(TCarvelin& window)
         *pages[p].grid = grid;
         models_[size_t(p)] = new TSearchResultModel(Query(TSearchPage(p)), this);
         grid->setModel(models_[size_t(p)]);
+        // The comment takes the room the numbers leave; a number behind it is as wide as its title.
+        const TSearchQuery& query = Query(TSearchPage(p));
+        grid->horizontalHeader()->setSectionResizeMode(query.CommentColumn(), QHeaderView::Stretch);
+        const QFontMetrics metrics(grid->horizontalHeader()->font());
+        for (int c = query.CommentColumn() + 1; c < int(query.Columns().size()); ++c)
+            grid->setColumnWidth(c, metrics.horizontalAdvance(query.Columns()[size_t(c)].Title) + 20);
         connect(grid, &QTableView::doubleClicked, this, &TFormSearchRecords::ButtonGotoCurrentRecordClick);
         PageControlSearchRecords->addTab(page, QString::fromUtf8(pages[p].caption));
     }
