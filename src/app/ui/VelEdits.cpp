@@ -58,16 +58,36 @@ void TVelEdit::SetBackground(const QColor& colour)
 
 QColor TVelEdit::Background() const { return palette().color(QPalette::Active, QPalette::Base); }
 
+namespace {
+
+// The error balloon ("Eingabe-Fehler!") an edit shows at its top right corner.
+TBalloonWindow* NewEditBalloon(QWidget* edit)
+{
+    auto* balloon = new TBalloonWindow(edit);
+    balloon->SetKind(blnError);
+    balloon->SetMouseCanClose(true);
+    balloon->SetTitle(QString::fromUtf8(EditErrorTitle));
+    balloon->SetDuration(10);
+    balloon->AnchorAtControl(edit, blnRight, blnTop);
+    return balloon;
+}
+
+// The first character of a text that a Windows-1252 text cannot store (a surrogate pair
+// whole), or an empty text.
+QString RefusedCharacter(const QString& text)
+{
+    const QChar first = FirstNonCp1252Char(text);
+    if (first.isNull())
+        return QString();
+    return text.mid(text.indexOf(first), first.isHighSurrogate() ? 2 : 1);
+}
+
+} // namespace
+
 TBalloonWindow* TVelEdit::Balloon()
 {
-    if (!balloon_) {
-        balloon_ = new TBalloonWindow(this);
-        balloon_->SetKind(blnError);
-        balloon_->SetMouseCanClose(true);
-        balloon_->SetTitle(QString::fromUtf8(EditErrorTitle));
-        balloon_->SetDuration(10);
-        balloon_->AnchorAtControl(this, blnRight, blnTop);
-    }
+    if (!balloon_)
+        balloon_ = NewEditBalloon(this);
     return balloon_;
 }
 
@@ -254,11 +274,9 @@ public:
     explicit TCp1252Validator(TEditString* edit) : QValidator(edit), edit_(edit) {}
     State validate(QString& input, int&) const override
     {
-        const QChar first = FirstNonCp1252Char(input);
-        if (first.isNull())
+        const QString refused = RefusedCharacter(input);
+        if (refused.isEmpty())
             return Acceptable;
-        const int at = int(input.indexOf(first));
-        const QString refused = input.mid(at, first.isHighSurrogate() ? 2 : 1);
         QPointer<TEditString> edit = edit_;
         const QString message = TEditString::RefusedCharacterText(refused);
         QTimer::singleShot(0, edit_, [edit, message] {
@@ -301,14 +319,8 @@ TMemoString::TMemoString(QWidget* parent) : QPlainTextEdit(parent) {}
 
 TBalloonWindow* TMemoString::Balloon()
 {
-    if (!balloon_) {
-        balloon_ = new TBalloonWindow(this);
-        balloon_->SetKind(blnError);
-        balloon_->SetMouseCanClose(true);
-        balloon_->SetTitle(QString::fromUtf8(EditErrorTitle));
-        balloon_->SetDuration(10);
-        balloon_->AnchorAtControl(this, blnRight, blnTop);
-    }
+    if (!balloon_)
+        balloon_ = NewEditBalloon(this);
     return balloon_;
 }
 
@@ -316,11 +328,10 @@ bool TMemoString::BalloonOpen() const { return balloon_ && balloon_->isVisible()
 
 bool TMemoString::Accepts(const QString& text)
 {
-    const QChar first = FirstNonCp1252Char(text);
-    if (first.isNull())
+    const QString refused = RefusedCharacter(text);
+    if (refused.isEmpty())
         return true;
-    const qsizetype at = text.indexOf(first);
-    Balloon()->SetText(TEditString::RefusedCharacterText(text.mid(at, first.isHighSurrogate() ? 2 : 1)));
+    Balloon()->SetText(TEditString::RefusedCharacterText(refused));
     Balloon()->ShowBalloon();
     return false;
 }

@@ -39,14 +39,8 @@ QWidget* NewPage(QTabWidget* pages, const char* name, const char* caption,
 } // namespace
 
 TFormGoto::TFormGoto(TCarvelin& window)
-    : QDialog(&window, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                           Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
-      Window(window)
+    : TRecordDialog(window, "FormGoto", QStringLiteral("Zu einem Datensatz gehen"), Qt::MSWindowsFixedSizeDialogHint)
 {
-    setObjectName(QStringLiteral("FormGoto"));
-    setWindowTitle(QStringLiteral("Zu einem Datensatz gehen"));
-    setModal(true);
-
     const char* names[gfCount] = {"EditMagazineTableMagNo",  "EditMagazineTableMagNoArch", "EditSlideTableMagNo",
                                   "EditSlideTableSlideNo",   "EditTimelineTableProgNo",    "EditTimelineTableMagNo",
                                   "EditTimelineTableSlideNo", "EditTimelineTableSlideNoAbs"};
@@ -85,20 +79,12 @@ TFormGoto::TFormGoto(TCarvelin& window)
     PageControlGoto->tabBar()->setUsesScrollButtons(false);
     connect(PageControlGoto, &QTabWidget::currentChanged, this, [this] { PrepareActivePage(); });
 
-    ButtonGoto = new QPushButton(QStringLiteral("&Gehe zu ..."), this);
-    ButtonGoto->setObjectName(QStringLiteral("ButtonGoto"));
-    ButtonGoto->setToolTip(QString::fromUtf8("Zum gewählten Datensatz gehen"));
-    ButtonGoto->setAutoDefault(false);
-    ButtonOK = new QPushButton(QStringLiteral("O&K"), this);
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
+    ButtonGoto = NewButton("ButtonGoto", QStringLiteral("&Gehe zu ..."), QString::fromUtf8("Zum gewählten Datensatz gehen"));
+    ButtonOK = NewButton("ButtonOK", QStringLiteral("O&K"));
     ButtonOK->setDefault(true);
-    ButtonHelp = new QPushButton(QStringLiteral("&Hilfe"), this);
-    ButtonHelp->setObjectName(QStringLiteral("ButtonHelp"));
-    ButtonHelp->setAutoDefault(false);
+    ButtonHelp = NewHelpButton(51);
     connect(ButtonGoto, &QPushButton::clicked, this, &TFormGoto::ButtonGotoClick);
     connect(ButtonOK, &QPushButton::clicked, this, &TFormGoto::ButtonOKClick);
-    connect(ButtonHelp, &QPushButton::clicked, this, [this] { Window.ShowHelp(1, 51); });
-    SetHelpTopic(this, 51);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ButtonGoto);
@@ -168,17 +154,8 @@ void TFormGoto::ClearInputs()
     PageControlGoto->setCurrentWidget(TabSheetMagazine);
 }
 
-void TFormGoto::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
 void TFormGoto::FormShow()
 {
-    ApplyFontSize(this);
-    CentreOnScreen(this);
     keepInputs_ = false;
     TShowTables& tables = Window.Session->ShowTables;
     limits_ = TGotoLimits::Of(tables);
@@ -267,11 +244,4 @@ void TFormGoto::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void TFormGoto::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible())
-        Window.UpdateActionStates(true);
 }

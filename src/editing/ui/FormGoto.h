@@ -6,21 +6,18 @@
 // it was left with OK, and empties them whenever the show changes (ClearInputs).
 
 #include "editing/GotoRecord.h"
+#include "editing/ui/RecordDialog.h"
 
-#include <QDialog>
 #include <array>
 
 class QPushButton;
 class QTabWidget;
-class TCarvelin;
 class TEditInteger;
 
-class TFormGoto : public QDialog {
+class TFormGoto : public TRecordDialog {
     Q_OBJECT
 public:
     explicit TFormGoto(TCarvelin& window);
-
-    TCarvelin& Window;
 
     QTabWidget* PageControlGoto;
     QWidget *TabSheetMagazine, *TabSheetSlide, *TabSheetTimeline;
@@ -48,12 +45,10 @@ public:
     void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void FormShow() override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void FormShow();
     void FieldChanged(TGotoField field);
     TGotoFields Fields() const;
     // Writes texts and enabled states back without running the change handlers.

@@ -164,15 +164,10 @@ QTableView* NewGrid(QWidget* page, const char* name)
 } // namespace
 
 TFormSearchRecords::TFormSearchRecords(TCarvelin& window)
-    : QDialog(&window, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                           Qt::WindowStaysOnTopHint),
-      Window(window), QueryMagazine(window.Session->ShowTables, spMagazine),
-      QuerySlide(window.Session->ShowTables, spSlide), QueryTimeline(window.Session->ShowTables, spTimeline)
+    : TRecordDialog(window, "FormSearchRecords", QString::fromUtf8("Datensätze suchen")),
+      QueryMagazine(window.Session->ShowTables, spMagazine), QuerySlide(window.Session->ShowTables, spSlide),
+      QueryTimeline(window.Session->ShowTables, spTimeline)
 {
-    setObjectName(QStringLiteral("FormSearchRecords"));
-    setWindowTitle(QString::fromUtf8("Datensätze suchen"));
-    setModal(true);
-
     auto* label = new QLabel(
         QString::fromUtf8("Nach Datensätzen suchen, die im Feld \"Kommentar\" folgenden Te&xt enthalten (Leertext möglich):"),
         this);
@@ -189,9 +184,7 @@ TFormSearchRecords::TFormSearchRecords(TCarvelin& window)
     CheckBoxSearchAllRecords->setObjectName(QStringLiteral("CheckBoxSearchAllRecords"));
     CheckBoxSearchAllRecords->setToolTip(QStringLiteral("Alle vorhandenen Datensätze zeigen"));
     connect(CheckBoxSearchAllRecords, &QCheckBox::clicked, this, &TFormSearchRecords::CheckBoxSearchAllRecordsClick);
-    ButtonSearchRecord = new QPushButton(QStringLiteral("&Suchen ..."), this);
-    ButtonSearchRecord->setObjectName(QStringLiteral("ButtonSearchRecord"));
-    ButtonSearchRecord->setToolTip(QStringLiteral("Suche starten"));
+    ButtonSearchRecord = NewButton("ButtonSearchRecord", QStringLiteral("&Suchen ..."), QStringLiteral("Suche starten"));
     ButtonSearchRecord->setDefault(true);
     connect(ButtonSearchRecord, &QPushButton::clicked, this, &TFormSearchRecords::ButtonSearchRecordClick);
     LabelFoundRecordsCount = new QLabel(QString::fromUtf8("Gefundene Datensätze:"), this);
@@ -230,24 +223,16 @@ TFormSearchRecords::TFormSearchRecords(TCarvelin& window)
     connect(PageControlSearchRecords, &QTabWidget::currentChanged, this,
             &TFormSearchRecords::PageControlSearchRecordsChange);
 
-    ButtonGotoCurrentRecord = new QPushButton(QString::fromUtf8("Gehe &zum aktuellen Datensatz ..."), this);
-    ButtonGotoCurrentRecord->setObjectName(QStringLiteral("ButtonGotoCurrentRecord"));
-    ButtonGotoCurrentRecord->setToolTip(QString::fromUtf8(
-        "Zum aktuellen Magazin, Dia oder Programm-Schritt gehen (Doppelklick in die entspr. Zeile)"));
-    ButtonGotoCurrentRecord->setAutoDefault(false);
+    ButtonGotoCurrentRecord = NewButton(
+        "ButtonGotoCurrentRecord", QString::fromUtf8("Gehe &zum aktuellen Datensatz ..."),
+        QString::fromUtf8("Zum aktuellen Magazin, Dia oder Programm-Schritt gehen (Doppelklick in die entspr. Zeile)"));
     connect(ButtonGotoCurrentRecord, &QPushButton::clicked, this, &TFormSearchRecords::ButtonGotoCurrentRecordClick);
     CheckBoxCloseFormOnGoto = new QCheckBox(QString::fromUtf8("Bei \"Gehe zu ...\" den Dialog schließen"), this);
     CheckBoxCloseFormOnGoto->setObjectName(QStringLiteral("CheckBoxCloseFormOnGoto"));
     CheckBoxCloseFormOnGoto->setChecked(true);
-    ButtonOK = new QPushButton(QStringLiteral("O&K"), this);
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
-    ButtonOK->setAutoDefault(false);
+    ButtonOK = NewButton("ButtonOK", QStringLiteral("O&K"));
     connect(ButtonOK, &QPushButton::clicked, this, &QDialog::reject);
-    ButtonHelp = new QPushButton(QStringLiteral("&Hilfe"), this);
-    ButtonHelp->setObjectName(QStringLiteral("ButtonHelp"));
-    ButtonHelp->setAutoDefault(false);
-    connect(ButtonHelp, &QPushButton::clicked, this, [this] { Window.ShowHelp(1, 54); });
-    SetHelpTopic(this, 54);
+    ButtonHelp = NewHelpButton(54);
 
     auto* options = new QHBoxLayout;
     options->addWidget(CheckBoxCaseSensitive);
@@ -303,17 +288,8 @@ TSearchRequest TFormSearchRecords::Request() const
     return r;
 }
 
-void TFormSearchRecords::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
 void TFormSearchRecords::FormShow()
 {
-    ApplyFontSize(this);
-    CentreOnScreen(this);
     EditSearch->clear();
     LabelFoundRecordsCount->setText(QString::fromUtf8("Gefundene Datensätze:"));
     const bool all = CheckBoxSearchAllRecords->isChecked();
@@ -440,11 +416,4 @@ void TFormSearchRecords::done(int result)
         models_[size_t(p)]->Reset();
     }
     QDialog::done(result);
-}
-
-void TFormSearchRecords::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible())
-        Window.UpdateActionStates(true);
 }

@@ -5,8 +5,8 @@
 // are core (editing/RecordSearch.h).
 
 #include "editing/RecordSearch.h"
+#include "editing/ui/RecordDialog.h"
 
-#include <QDialog>
 #include <array>
 #include <memory>
 
@@ -16,7 +16,6 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 class QToolButton;
-class TCarvelin;
 class TEditString;
 class TSearchResultModel;
 
@@ -37,13 +36,11 @@ private:
     QMetaObject::Connection rowConnection_;
 };
 
-class TFormSearchRecords : public QDialog {
+class TFormSearchRecords : public TRecordDialog {
     Q_OBJECT
 public:
     explicit TFormSearchRecords(TCarvelin& window);
     ~TFormSearchRecords() override;
-
-    TCarvelin& Window;
 
     TEditString* EditSearch;
     QCheckBox *CheckBoxCaseSensitive, *CheckBoxSearchAllRecords;
@@ -73,12 +70,10 @@ public:
     void SetGridColumnsWidth();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void FormShow() override;
     void done(int result) override;
 
 private:
-    void FormShow();
     // Runs the active page's query and shows the count.
     void Search();
     TSearchRequest Request() const;

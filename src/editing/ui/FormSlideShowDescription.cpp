@@ -34,14 +34,10 @@ TEditString* NewText(QWidget* parent, const char* name, const char* hint)
 } // namespace
 
 TFormSlideShowDescription::TFormSlideShowDescription(TCarvelin& window)
-    : QDialog(&window, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                           Qt::WindowContextHelpButtonHint | Qt::WindowStaysOnTopHint),
-      Window(window), Document(window.Session->Documents)
+    : TRecordDialog(window, "FormSlideShowDescription", QStringLiteral("Beschreibung der Dia-Show"),
+                    Qt::WindowContextHelpButtonHint),
+      Document(window.Session->Documents)
 {
-    setObjectName(QStringLiteral("FormSlideShowDescription"));
-    setWindowTitle(QStringLiteral("Beschreibung der Dia-Show"));
-    setModal(true);
-
     EditDescription = NewText(this, "EditDescription", "Allgemeine Beschreibung");
     EditPlace = NewText(this, "EditPlace", "Ort des Geschehens");
     EditTime = NewText(this, "EditTime", "Zeit des Geschehens");
@@ -87,24 +83,15 @@ TFormSlideShowDescription::TFormSlideShowDescription(TCarvelin& window)
     CheckBoxShowSlideShowDescrAtOpen = new QCheckBox(QString::fromUtf8("Beim Ö&ffnen einer Datei anzeigen"), this);
     CheckBoxShowSlideShowDescrAtOpen->setObjectName(QStringLiteral("CheckBoxShowSlideShowDescrAtOpen"));
 
-    ButtonClearAll = new QPushButton(QString::fromUtf8("Alle Eingabe-Felder l&öschen"), this);
-    ButtonClearAll->setObjectName(QStringLiteral("ButtonClearAll"));
-    ButtonClearAll->setToolTip(QStringLiteral("Alle Edit-Felder leeren"));
-    ButtonClearAll->setAutoDefault(false);
-    ButtonOK = new QPushButton(QStringLiteral("O&K"), this);
-    ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
+    ButtonClearAll = NewButton("ButtonClearAll", QString::fromUtf8("Alle Eingabe-Felder l&öschen"),
+                               QStringLiteral("Alle Edit-Felder leeren"));
+    ButtonOK = NewButton("ButtonOK", QStringLiteral("O&K"));
     ButtonOK->setDefault(true);
-    ButtonCancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    ButtonCancel->setAutoDefault(false);
-    ButtonHelp = new QPushButton(QStringLiteral("&Hilfe"), this);
-    ButtonHelp->setObjectName(QStringLiteral("ButtonHelp"));
-    ButtonHelp->setAutoDefault(false);
+    ButtonCancel = NewButton("ButtonCancel", QStringLiteral("Abbrechen"));
+    ButtonHelp = NewHelpButton(40);
     connect(ButtonClearAll, &QPushButton::clicked, this, &TFormSlideShowDescription::ButtonClearAllClick);
     connect(ButtonOK, &QPushButton::clicked, this, &TFormSlideShowDescription::ButtonOKClick);
     connect(ButtonCancel, &QPushButton::clicked, this, &TFormSlideShowDescription::ButtonCancelClick);
-    connect(ButtonHelp, &QPushButton::clicked, this, [this] { Window.ShowHelp(1, 40); });
-    SetHelpTopic(this, 40);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ButtonClearAll);
@@ -142,17 +129,8 @@ QString TFormSlideShowDescription::LastChangeText(const QString& fileName)
            locale.toString(changed.time(), QLocale::LongFormat);
 }
 
-void TFormSlideShowDescription::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
 void TFormSlideShowDescription::FormShow()
 {
-    ApplyFontSize(this);
-    CentreOnScreen(this);
     cleared_ = false;
     const QStringList& texts = Document.SlideShowDescr;
     TEditString* edits[] = {EditDescription, EditPlace, EditTime, nullptr, EditFiling, EditArchive, EditModuleNo};
@@ -206,13 +184,6 @@ void TFormSlideShowDescription::ButtonClearAllClick()
         e->clear();
     MemoNotes->clear();
     cleared_ = true;
-}
-
-void TFormSlideShowDescription::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible())
-        Window.UpdateActionStates(true);
 }
 
 bool TFormSlideShowDescription::eventFilter(QObject* watched, QEvent* event)

@@ -5,23 +5,22 @@
 // dialog shows them, remembers the list it showed as the undo step's "before" and hands over
 // what the user left in its fields.
 
-#include <QDialog>
+#include "editing/ui/RecordDialog.h"
+
 #include <QStringList>
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class TCarvelin;
 class TEditString;
 class TMemoString;
 class TShowDocument;
 
-class TFormSlideShowDescription : public QDialog {
+class TFormSlideShowDescription : public TRecordDialog {
     Q_OBJECT
 public:
     explicit TFormSlideShowDescription(TCarvelin& window);
 
-    TCarvelin& Window;
     TShowDocument& Document;
 
     TEditString *EditDescription, *EditPlace, *EditTime;
@@ -46,12 +45,10 @@ public:
     QStringList FieldTexts() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormShow();
     // A field was changed by the user since the dialog was shown.
     bool AnyFieldModified() const;
     bool cleared_ = false;
