@@ -2,7 +2,7 @@
 
 #include "model/ShowTables.h"
 
-#include <map>
+#include <vector>
 
 // ---- comments ---------------------------------------------------------------------------------
 
@@ -56,37 +56,63 @@ int FieldIndex(TSQLMemTable& table, const char* name)
     return table.FieldByName(QString::fromLatin1(name)).Index();
 }
 
-// The archive number of every magazine, as GetMagNoArch gives it (0 for none).
-std::map<int, int> ArchiveNumbers(TShowTables& tables)
+// The archive number of every magazine by its number, as GetMagNoArch gives it (0 for none).
+std::vector<int> ArchiveNumbers(TShowTables& tables)
 {
-    std::map<int, int> numbers;
+    std::vector<int> numbers;
     TSQLMemTable& t = tables.TableMagazineHidden;
     if (!t.Active())
         return numbers;
     const int magNo = FieldIndex(t, "MagNo"), arch = FieldIndex(t, "MagNoArch");
-    for (int r = 0, n = t.RecordCount(); r < n; ++r)
-        numbers[t.ValueAt(r, magNo).toInt()] = t.ValueAt(r, arch).toInt();
+    for (int r = 0, n = t.RecordCount(); r < n; ++r) {
+        const int m = t.ValueAt(r, magNo).toInt();
+        if (m < 0)
+            continue;
+        if (size_t(m) >= numbers.size())
+            numbers.resize(size_t(m) + 1, 0);
+        numbers[size_t(m)] = t.ValueAt(r, arch).toInt();
+    }
     return numbers;
 }
 
-int ArchiveNumberOf(const std::map<int, int>& numbers, const QVariant& magNo)
+int ArchiveNumberOf(const std::vector<int>& numbers, const QVariant& magNo)
 {
-    const auto it = numbers.find(magNo.toInt());
-    return it == numbers.end() ? 0 : it->second;
+    const int m = magNo.toInt();
+    return m >= 0 && size_t(m) < numbers.size() ? numbers[size_t(m)] : 0;
 }
 
 // How many steps show each slot (GetProgStepsOfSlide's count), from one pass over the timeline.
-std::map<TSlidePos, int> StepsPerSlot(TShowTables& tables)
-{
-    std::map<TSlidePos, int> counts;
-    TSQLMemTable& t = tables.TableTimelineHidden;
-    if (!t.Active())
-        return counts;
-    const int magNo = FieldIndex(t, "MagNo"), slideNo = FieldIndex(t, "SlideNo");
-    for (int r = 0, n = t.RecordCount(); r < n; ++r)
-        ++counts[TSlidePos(t.ValueAt(r, magNo).toInt(), t.ValueAt(r, slideNo).toInt())];
-    return counts;
-}
+class TStepsPerSlot {
+public:
+    explicit TStepsPerSlot(TShowTables& tables)
+    {
+        TSQLMemTable& t = tables.TableTimelineHidden;
+        if (!t.Active())
+            return;
+        const int magNo = FieldIndex(t, "MagNo"), slideNo = FieldIndex(t, "SlideNo");
+        for (int r = 0, n = t.RecordCount(); r < n; ++r) {
+            const int m = t.ValueAt(r, magNo).toInt(), s = t.ValueAt(r, slideNo).toInt();
+            if (m < 0 || s < 0)
+                continue;
+            if (size_t(m) >= counts_.size())
+                counts_.resize(size_t(m) + 1);
+            std::vector<int>& slots = counts_[size_t(m)];
+            if (size_t(s) >= slots.size())
+                slots.resize(size_t(s) + 1, 0);
+            ++slots[size_t(s)];
+        }
+    }
+    int Of(int magNo, int slideNo) const
+    {
+        if (magNo < 0 || size_t(magNo) >= counts_.size())
+            return 0;
+        const std::vector<int>& slots = counts_[size_t(magNo)];
+        return slideNo >= 0 && size_t(slideNo) < slots.size() ? slots[size_t(slideNo)] : 0;
+    }
+
+private:
+    std::vector<std::vector<int>> counts_; // by magazine, then slot
+};
 
 } // namespace
 
@@ -126,8 +152,8 @@ void TSearchQuery::Open(const TSearchRequest& request)
         TSQLMemTable& t = tables_.TableSlideHidden;
         if (!t.Active())
             return;
-        const std::map<int, int> archive = ArchiveNumbers(tables_);
-        const std::map<TSlidePos, int> used = StepsPerSlot(tables_);
+        const std::vector<int> archive = ArchiveNumbers(tables_);
+        const TStepsPerSlot used(tables_);
         const int magNo = FieldIndex(t, "MagNo"), slideNo = FieldIndex(t, "SlideNo"),
                   comment = FieldIndex(t, "SlideComment");
         for (int r = 0, n = t.RecordCount(); r < n; ++r) {
@@ -135,8 +161,7 @@ void TSearchQuery::Open(const TSearchRequest& request)
             if (!matcher.Matches(c))
                 continue;
             const QVariant m = t.ValueAt(r, magNo), s = t.ValueAt(r, slideNo);
-            const auto count = used.find(TSlidePos(m.toInt(), s.toInt()));
-            rows_.push_back({m, ArchiveNumberOf(archive, m), s, c, count == used.end() ? 0 : count->second});
+            rows_.push_back({m, ArchiveNumberOf(archive, m), s, c, used.Of(m.toInt(), s.toInt())});
         }
         return;
     }
@@ -144,7 +169,7 @@ void TSearchQuery::Open(const TSearchRequest& request)
         TSQLMemTable& t = tables_.TableTimelineHidden;
         if (!t.Active())
             return;
-        const std::map<int, int> archive = ArchiveNumbers(tables_);
+        const std::vector<int> archive = ArchiveNumbers(tables_);
         const int progNo = FieldIndex(t, "ProgNo"), magNo = FieldIndex(t, "MagNo"),
                   slideNo = FieldIndex(t, "SlideNo"), comment = FieldIndex(t, "SlideComment");
         for (int r = 0, n = t.RecordCount(); r < n; ++r) {
