@@ -184,7 +184,22 @@ TEST(GotoRecord, APageMadeReadyEnablesAndFocusesItsFields)
 
 TEST(GotoRecord, GotoChecksTheNumbersAndMovesTheEditors)
 {
-    namespace T = GotoTexts;
+    // The messages exactly as the user reads them.
+    const struct {
+        QString InvalidMagNo = QString::fromUtf8("Ungültige Magazin-Nummer!");
+        QString BothEmpty = QString::fromUtf8("Es dürfen nicht beide Felder leer sein!");
+        QString InvalidMagNoArch = QString::fromUtf8("Ungültige Archiv-Nummer!");
+        QString NoMagazineWithMagNoArch = QString::fromUtf8("Es gibt kein Magazin mit dieser Archiv-Nummer!");
+        QString NeitherEmpty = QString::fromUtf8("Keines der beiden Felder darf leer sein!");
+        QString InvalidSlideNo = QString::fromUtf8("Ungültige Dia-Nummer!");
+        QString InvalidProgNo = QString::fromUtf8("Ungültige Programm-Nummer!");
+        QString NoStepWithSlide =
+            QString::fromUtf8("Es gibt keinen Programm-Schritt mit dieser Magazin- und Dia-Nummer!");
+        QString AllEmpty = QString::fromUtf8("Es dürfen nicht alle Felder leer sein!");
+        QString InvalidSlideNoAbs = QString::fromUtf8("Ungültige absolute Dia-Nummer!");
+        QString NoStepWithSlideNoAbs =
+            QString::fromUtf8("Es gibt keinen Programm-Schritt mit dieser absoluten Dia-Nummer!");
+    } T;
     const auto M = gfMagazineMagNo, A = gfMagazineMagNoArch, SM = gfSlideMagNo, SS = gfSlideSlideNo,
                P = gfTimelineProgNo, TM = gfTimelineMagNo, TS = gfTimelineSlideNo, X = gfTimelineSlideNoAbs;
     TGotoShow probe;
@@ -200,38 +215,38 @@ TEST(GotoRecord, GotoChecksTheNumbersAndMovesTheEditors)
         bool Passed;
         const char* Where; // magazine, slot, step afterwards
     } cases[] = {
-        {"magazine 4 of 3", gpMagazine, With({{M, "4"}}), T::InvalidMagNo, M, false, "1 1/1 1"},
-        {"magazine 0", gpMagazine, With({{M, "0"}}), T::InvalidMagNo, M, false, "1 1/1 1"},
+        {"magazine 4 of 3", gpMagazine, With({{M, "4"}}), T.InvalidMagNo, M, false, "1 1/1 1"},
+        {"magazine 0", gpMagazine, With({{M, "0"}}), T.InvalidMagNo, M, false, "1 1/1 1"},
         {"magazine 3", gpMagazine, With({{M, "3"}}), {}, M, true, "3 3/1 5"},
-        {"both empty", gpMagazine, With({}), T::BothEmpty, M, false, "1 1/1 1"},
-        {"both empty, magazine disabled", gpMagazine, With({}, {M}), T::BothEmpty, A, false, "1 1/1 1"},
+        {"both empty", gpMagazine, With({}), T.BothEmpty, M, false, "1 1/1 1"},
+        {"both empty, magazine disabled", gpMagazine, With({}, {M}), T.BothEmpty, A, false, "1 1/1 1"},
         {"archive 30", gpMagazine, With({{A, "30"}}, {M}), {}, A, true, "3 3/1 5"},
-        {"archive 1500 of magazine 2", gpMagazine, With({{A, "1500"}}, {M}), T::InvalidMagNoArch, A, false,
+        {"archive 1500 of magazine 2", gpMagazine, With({{A, "1500"}}, {M}), T.InvalidMagNoArch, A, false,
          "1 1/1 1"},
-        {"archive 0", gpMagazine, With({{A, "0"}}, {M}), T::InvalidMagNoArch, A, false, "1 1/1 1"},
-        {"archive 7 of none", gpMagazine, With({{A, "7"}}, {M}), T::NoMagazineWithMagNoArch, A, true, "1 1/1 1"},
-        {"slot without magazine", gpSlide, With({{SS, "1"}}), T::NeitherEmpty, SM, false, "1 1/1 1"},
-        {"magazine without slot", gpSlide, With({{SM, "2"}}), T::NeitherEmpty, SM, false, "1 1/1 1"},
-        {"slot 60 of 50", gpSlide, With({{SM, "2"}, {SS, "60"}}), T::InvalidSlideNo, SS, false, "1 1/1 1"},
-        {"slot of magazine 5", gpSlide, With({{SM, "5"}, {SS, "1"}}), T::InvalidMagNo, SM, false, "1 1/1 1"},
+        {"archive 0", gpMagazine, With({{A, "0"}}, {M}), T.InvalidMagNoArch, A, false, "1 1/1 1"},
+        {"archive 7 of none", gpMagazine, With({{A, "7"}}, {M}), T.NoMagazineWithMagNoArch, A, true, "1 1/1 1"},
+        {"slot without magazine", gpSlide, With({{SS, "1"}}), T.NeitherEmpty, SM, false, "1 1/1 1"},
+        {"magazine without slot", gpSlide, With({{SM, "2"}}), T.NeitherEmpty, SM, false, "1 1/1 1"},
+        {"slot 60 of 50", gpSlide, With({{SM, "2"}, {SS, "60"}}), T.InvalidSlideNo, SS, false, "1 1/1 1"},
+        {"slot of magazine 5", gpSlide, With({{SM, "5"}, {SS, "1"}}), T.InvalidMagNo, SM, false, "1 1/1 1"},
         {"slot 2/5", gpSlide, With({{SM, "2"}, {SS, "5"}}), {}, SM, true, "2 2/5 4"},
         {"slot 2/9, in no step", gpSlide, With({{SM, "2"}, {SS, "9"}}), {}, SM, true, "2 2/9 1"},
-        {"step 7 of 6", gpTimeline, With({{P, "7"}}), T::InvalidProgNo, P, false, "1 1/1 1"},
+        {"step 7 of 6", gpTimeline, With({{P, "7"}}), T.InvalidProgNo, P, false, "1 1/1 1"},
         {"step 6", gpTimeline, With({{P, "6"}}), {}, P, true, "1 1/1 6"},
         {"step of slot 3/7", gpTimeline, With({{TM, "3"}, {TS, "7"}}), {}, TM, true, "1 1/1 5"},
-        {"step of slot 2/9", gpTimeline, With({{TM, "2"}, {TS, "9"}}), T::NoStepWithSlide, TM, true, "1 1/1 1"},
-        {"step of slot 2/60", gpTimeline, With({{TM, "2"}, {TS, "60"}}), T::InvalidSlideNo, TS, false, "1 1/1 1"},
-        {"step of slot 9/1", gpTimeline, With({{TM, "9"}, {TS, "1"}}), T::InvalidMagNo, TM, false, "1 1/1 1"},
-        {"all empty", gpTimeline, With({}), T::AllEmpty, X, false, "1 1/1 1"},
-        {"all empty, absolute disabled", gpTimeline, With({}, {X}), T::AllEmpty, P, false, "1 1/1 1"},
-        {"magazine alone", gpTimeline, With({{TM, "2"}}, {P, X}), T::AllEmpty, TM, false, "1 1/1 1"},
-        {"absolute 0", gpTimeline, With({{X, "0"}}), T::InvalidSlideNoAbs, X, false, "1 1/1 1"},
+        {"step of slot 2/9", gpTimeline, With({{TM, "2"}, {TS, "9"}}), T.NoStepWithSlide, TM, true, "1 1/1 1"},
+        {"step of slot 2/60", gpTimeline, With({{TM, "2"}, {TS, "60"}}), T.InvalidSlideNo, TS, false, "1 1/1 1"},
+        {"step of slot 9/1", gpTimeline, With({{TM, "9"}, {TS, "1"}}), T.InvalidMagNo, TM, false, "1 1/1 1"},
+        {"all empty", gpTimeline, With({}), T.AllEmpty, X, false, "1 1/1 1"},
+        {"all empty, absolute disabled", gpTimeline, With({}, {X}), T.AllEmpty, P, false, "1 1/1 1"},
+        {"magazine alone", gpTimeline, With({{TM, "2"}}, {P, X}), T.AllEmpty, TM, false, "1 1/1 1"},
+        {"absolute 0", gpTimeline, With({{X, "0"}}), T.InvalidSlideNoAbs, X, false, "1 1/1 1"},
         {"absolute beyond the highest", gpTimeline, With({{X, absBeyond.toUtf8().constData()}}),
-         T::InvalidSlideNoAbs, X, false, "1 1/1 1"},
+         T.InvalidSlideNoAbs, X, false, "1 1/1 1"},
         {"absolute of step 5", gpTimeline, With({{X, abs5.toUtf8().constData()}}), {}, X, true, "1 1/1 5"},
-        {"absolute in no step", gpTimeline, With({{X, absUnused.toUtf8().constData()}}), T::NoStepWithSlideNoAbs, X,
+        {"absolute in no step", gpTimeline, With({{X, absUnused.toUtf8().constData()}}), T.NoStepWithSlideNoAbs, X,
          true, "1 1/1 1"},
-        {"a number too long", gpMagazine, With({{M, "99999999999"}}), T::InvalidMagNo, M, false, "1 1/1 1"},
+        {"a number too long", gpMagazine, With({{M, "99999999999"}}), T.InvalidMagNo, M, false, "1 1/1 1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
