@@ -1,7 +1,8 @@
 #pragma once
-// The main window's actions and option items by id: the menus' actions in menu order, then the
-// option items. TCarvelin::Action(id) gives the one the shell built; an id without an action
-// fails in debug builds.
+// The main window's actions and option items by id: the menus' actions in menu order, the
+// actions in no menu, then the option items. TCarvelin::Action(id) gives the one the shell
+// built; an id without an action fails in debug builds. Core, so that the core's key and
+// action-state tables name actions by id.
 
 #include <QStringView>
 #include <optional>
@@ -39,7 +40,8 @@
     X(ProjectorFirmwareVersion) X(ProjectorRemoteControl) X(LightTable) X(AudioPlayer) \
     X(AudioRecorder) X(ScreenCalculator) X(SetScreenBrightness) X(HelpContents) X(HelpSearch) \
     X(HelpNews) X(HelpTipsAndTricks) X(HelpSchedule) X(Info) X(ShowFilePaths) \
-    X(SearchForUpdates) X(RestoreTopMostForms) X(MenuShowSlideShowDescrAtOpen) \
+    X(SearchForUpdates) X(RestoreTopMostForms) X(FilePack) X(FileUnpack) X(FilePrint) \
+    X(FilePrintSetup) X(MenuShowSlideShowDescrAtOpen) \
     X(MenuCreateBackupFile) X(MenuExcludeMediaFiles) X(MenuHideMediaDirs) X(MenuUseUndoRedo) \
     X(MenuAutomaticScrolling) X(MenuAutomaticFocusing) X(MenuShowSchedule) X(MenuWindowsXPStyle) \
     X(MenuUseBalloonTips)
@@ -53,6 +55,11 @@ enum class TActionId : int {
 
 // The action's object name ("FileNew").
 const char* ActionName(TActionId id);
+// The action's category ("000_File" ... "900_Help"), the grouping of the action list; empty for
+// the option items, which are menu items, not actions.
+const char* ActionCategory(TActionId id);
+// The first option item: the ids before it are actions, it and those after are option items.
+constexpr TActionId FirstOptionItem = TActionId::MenuShowSlideShowDescrAtOpen;
 // The id of an object name, as the core's key and action-state tables give them; none for a
 // name no action has.
 std::optional<TActionId> FindActionId(QStringView name);
