@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTableView>
 
 #include <algorithm>
 #include <chrono>
