@@ -131,7 +131,22 @@ int main(int argc, char** argv)
         }
     });
 
+    // The parts of a run: reading the snapshot, deciding, applying.
+    const TActionStateSnapshot snapshot = refresh.ReadSnapshot();
+    const double read = MicrosPerCall([&] { (void)refresh.ReadSnapshot(); });
+    const double decide = MicrosPerCall([&] { (void)refresh.Decide(snapshot, true); });
+    const double apply = MicrosPerCall([&] { refresh.Apply(d); });
+    // Of applying, the read-only rules of the three tables' current rows (the floor has none).
+    TGridEditors& editors = *window.GridEditors;
+    TShowTables& tables = session.ShowTables;
+    const double readOnly = MicrosPerCall([&] {
+        for (TSQLMemTable* table : {&tables.TableMagazine, &tables.TableSlide, &tables.TableTimeline})
+            editors.UpdateReadOnlyFields(*table);
+    });
+
     std::printf("UpdateActionStates, full show, 1000 undo items: %.1f us a run\n", run);
+    std::printf("  read %.1f us, decide %.1f us, apply %.1f us (of it the read-only rules %.1f us)\n", read,
+                decide, apply, readOnly);
     std::printf("floor (the same %zu setter calls from a table): %.1f us a run\n", setters.size(), floor);
     std::printf("ratio %.2f (goal: at most 3), %s 1 ms\n", run / floor, run < 1000.0 ? "under" : "OVER");
     return 0;
