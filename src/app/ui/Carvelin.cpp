@@ -7,6 +7,7 @@
 #include "editing/ui/RecordDialogs.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
+#include "model/ui/ActionStateRefresh.h"
 #include "model/ui/GridEditors.h"
 #include "model/ui/UndoActions.h"
 #include "projector/Serial.h"
@@ -34,6 +35,8 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     // the controls exist: a font change then would go through every one of them.
     setFont(WindowFont(font()));
     BuildShellWindow();
+    // The refresh comes before the topics, which add their parts to it.
+    ActionStates = std::make_unique<TActionStateRefresh>(*this);
     // The topics, each with its actions and its view of the session.
     UndoActions = std::make_unique<TUndoActions>(*this);
     GridEditors = std::make_unique<TGridEditors>(*this);
@@ -62,6 +65,7 @@ TCarvelin::~TCarvelin()
     CheckActions.reset();
     GridEditors.reset();
     UndoActions.reset();
+    ActionStates.reset();
     if (Carvelin == this)
         Carvelin = nullptr;
 }
@@ -97,14 +101,21 @@ std::vector<QAction*> TCarvelin::AllActions() const
     return all;
 }
 
-void TCarvelin::UpdateActionStates(bool)
+void TCarvelin::ConnectAction(TActionId id, const QObject* context, std::function<void()> handler)
 {
-    if (!Session->ShowTables.RulesActive)
-        return;
-    UndoActions->UpdateUndoActionStates();
-    GridEditors->UpdateSlotActionStates();
-    if (ProjectorActions)
-        ProjectorActions->UpdateProjectorActionStates();
+    handled_[size_t(id)] = true;
+    connect(Action(id), &QAction::triggered, context, [handler = std::move(handler)] { handler(); });
+}
+
+void TCarvelin::SetActionEnabled(TActionId id, bool enabled)
+{
+    Action(id)->setEnabled(enabled && ActionHandled(id));
+}
+
+void TCarvelin::UpdateActionStates(bool navigatorsEnabled)
+{
+    if (ActionStates)
+        ActionStates->Run(navigatorsEnabled);
 }
 
 void TCarvelin::StopThreadsAndTimers()

@@ -27,6 +27,7 @@ class QAction;
 #include "app/ui/ImageList.h"
 #include "projector/RemoteControlState.h"
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 class QCheckBox;
@@ -46,6 +47,7 @@ class TUndoActions;
 class TCheckActions;
 class TDocumentActions;
 class TRecordDialogs;
+class TActionStateRefresh;
 class TProjectorActions;
 class TFormCOMPortMonitor;
 class TFormCOMPortConfiguration;
@@ -226,9 +228,21 @@ public:
     // name no action has fails like an unbuilt id.
     QAction* ActionNamed(const QString& name) const;
     std::vector<QAction*> AllActions() const;
-    // The action states of the window: the undo actions and the add actions (nothing while
-    // the rules are detached); later topics add theirs.
-    void UpdateActionStates(bool all);
+    // Connects an action's handler. The action states enable only actions that have one: an
+    // action whose handler is not built yet stays disabled whatever its state says. The option
+    // items count as handled (their checked state is what they do).
+    void ConnectAction(TActionId id, const QObject* context, std::function<void()> handler);
+    bool ActionHandled(TActionId id) const { return handled_[size_t(id)]; }
+    // Sets an action's enabled state; one without a handler stays disabled.
+    void SetActionEnabled(TActionId id, bool enabled);
+    // The one refresh of every action, menu item and editor control from the show's state
+    // (TActionStateRefresh, model/ui/ActionStateRefresh.h; nothing while the rules are
+    // detached). With navigatorsEnabled false the record navigators stay disabled (the first
+    // show, closing a show).
+    void UpdateActionStates(bool navigatorsEnabled);
+    std::unique_ptr<TActionStateRefresh> ActionStates;
+    // The shift protocol: 0 none, 1 recording, 2 finished (set by the shift-protocol actions).
+    uint8_t ShiftProtocolState = 0;
     // The screen simulation runs (its window comes with its own topic).
     bool IsScreenSimulationActive() const { return false; }
     // ---- end application shell ----
@@ -286,6 +300,7 @@ private:
     void HandleFatalError(const QString& report);
 
     std::array<QAction*, size_t(TActionId::Count)> actions_{};
+    std::array<bool, size_t(TActionId::Count)> handled_{};
     QAction* unknownAction_ = nullptr; // answers an unknown name in release builds
 };
 

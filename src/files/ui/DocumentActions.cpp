@@ -8,6 +8,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/FormWait.h"
+#include "app/ui/WindowSetup.h"
 #include "editing/ui/RecordDialogs.h"
 #include "files/ShowSession.h"
 #include "model/ui/DbAltGrid.h"
@@ -30,14 +31,6 @@ namespace {
 
 const QString CvlFilter = QStringLiteral("Carvelin (*.cvl)");
 
-void SetBusyCursor(bool busy)
-{
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
-
 } // namespace
 
 TDocumentActions::TDocumentActions(TCarvelin& window) : Window(window), Session(*window.Session)
@@ -58,14 +51,14 @@ TDocumentActions::TDocumentActions(TCarvelin& window) : Window(window), Session(
                    {A::FileSaveAs, &TDocumentActions::FileSaveAsExecute}};
     for (const auto& a : actions) {
         const auto execute = a.execute;
-        connect(Window.Action(a.id), &QAction::triggered, this, [this, execute] { (this->*execute)(nullptr); });
+        Window.ConnectAction(a.id, this, [this, execute] { (this->*execute)(nullptr); });
     }
-    connect(Window.Action(A::FileClose), &QAction::triggered, this, [this] { FileCloseExecute(); });
+    Window.ConnectAction(A::FileClose, this, [this] { FileCloseExecute(); });
     if (Window.MenuFile)
         connect(Window.MenuFile, &QMenu::aboutToShow, this, [this] { MenuFileAboutToShow(); });
-    // The file actions follow the document's state wherever it changes.
-    connect(&Session.State, &TDocumentState::Changed, this, [this] { UpdateDocumentActionStates(); });
-    UpdateDocumentActionStates();
+    // The actions follow the document's state wherever it changes.
+    connect(&Session.State, &TDocumentState::Changed, this, [this] { Window.UpdateActionStates(true); });
+    Window.UpdateActionStates(true);
 }
 
 TDocumentActions::~TDocumentActions()
@@ -158,8 +151,6 @@ void TDocumentActions::RefreshEditors()
     if (Window.GridEditors->EditorGrid(egMagazine))
         Window.GridEditors->UpdateGridFooters(7, true);
     Window.UpdateActionStates(true);
-    Window.CheckActions->UpdateTimelineCheckAction();
-    UpdateDocumentActionStates();
 }
 
 void TDocumentActions::FocusEditor(bool checked)
@@ -281,24 +272,11 @@ void TDocumentActions::EnsureUntitledPath()
     Session.Documents.SlideShowsDir = Window.SlideShowsDir;
 }
 
-void TDocumentActions::UpdateDocumentActionStates()
-{
-    using A = TActionId;
-    const bool open = Session.State.DocumentOpen();
-    const struct {
-        TActionId id;
-        bool enabled;
-    } states[] = {{A::FileNew, !open},   {A::FileOpen, !open},   {A::FileReOpen, open},
-                  {A::FileSave, open},   {A::FileSaveAs, open},  {A::FileClose, open}};
-    for (const auto& s : states)
-        Window.Action(s.id)->setEnabled(s.enabled);
-}
-
 void TDocumentActions::FileNewExecute(QObject*)
 {
     EnsureUntitledPath();
     Session.Documents.FileNewExecute();
-    UpdateDocumentActionStates();
+    Window.UpdateActionStates(true);
 }
 
 void TDocumentActions::FileOpenExecute(QObject*)
@@ -306,14 +284,14 @@ void TDocumentActions::FileOpenExecute(QObject*)
     EnsureUntitledPath();
     if (Session.Documents.FileOpenExecute())
         AddToHistoryList(Session.State.DocumentFileName());
-    UpdateDocumentActionStates();
+    Window.UpdateActionStates(true);
 }
 
 void TDocumentActions::FileReOpenExecute(QObject*)
 {
     EnsureUntitledPath();
     Session.Documents.FileReOpenExecute();
-    UpdateDocumentActionStates();
+    Window.UpdateActionStates(true);
 }
 
 void TDocumentActions::FileSaveExecute(QObject*)
@@ -321,7 +299,7 @@ void TDocumentActions::FileSaveExecute(QObject*)
     EnsureUntitledPath();
     if (Session.Documents.FileSaveExecute())
         AddToHistoryList(Session.State.DocumentFileName());
-    UpdateDocumentActionStates();
+    Window.UpdateActionStates(true);
 }
 
 void TDocumentActions::FileSaveAsExecute(QObject*)
@@ -329,7 +307,7 @@ void TDocumentActions::FileSaveAsExecute(QObject*)
     EnsureUntitledPath();
     if (Session.Documents.FileSaveAsExecute())
         AddToHistoryList(Session.State.DocumentFileName());
-    UpdateDocumentActionStates();
+    Window.UpdateActionStates(true);
 }
 
 void TDocumentActions::FileCloseExecute()
@@ -343,9 +321,8 @@ void TDocumentActions::FileCloseExecute()
     Session.Documents.FileCloseExecute();
     if (Window.GridEditors->EditorGrid(egMagazine))
         Window.GridEditors->UpdateGridFooters(7, true);
-    Window.UpdateActionStates(true);
-    Window.CheckActions->UpdateTimelineCheckAction();
-    UpdateDocumentActionStates();
+    // The navigators stay off after a close.
+    Window.UpdateActionStates(false);
 }
 
 void TDocumentActions::HistoryListClick(const QString& file)
@@ -385,7 +362,6 @@ void TDocumentActions::MenuFileAboutToShow()
         menu->addAction(entry);
     }
     Window.UpdateActionStates(true);
-    UpdateDocumentActionStates();
 }
 
 QString TDocumentActions::FileCopyToHardDisk(const QString& document)

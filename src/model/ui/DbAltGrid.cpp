@@ -509,6 +509,11 @@ int TDbAltGrid::FooterHeight() const { return defaultBandHeight_ + 2; }
 
 int TDbAltGrid::SelectedCount() const { return int(SelectedRows().size()); }
 
+bool TDbAltGrid::HasSelectedRows() const
+{
+    return selectionModel() && selectionModel()->hasSelection();
+}
+
 std::vector<int> TDbAltGrid::SelectedRows() const
 {
     std::vector<int> rows;

@@ -89,6 +89,8 @@ public:
     TSQLMemTable* KeyCursor = nullptr;
     QString KeyFields;   // "MagNo;SlideNo"
     int SelectedCount() const;
+    // At least one row is selected (without counting them).
+    bool HasSelectedRows() const;
     std::vector<int> SelectedRows() const;
     std::vector<TBookmark> SelectedBookmarks() const;
     void SelectAllRows();

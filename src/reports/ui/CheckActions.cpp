@@ -20,7 +20,7 @@ TCheckActions::TCheckActions(TCarvelin& window) : Window(window), Session(*windo
     Session.TimelineCheck.View.Set(this);
     QAction* action = Window.Action(TActionId::TimelineCheck);
     action->setToolTip(QString::fromUtf8("Timeline auf Plausibilität und Korrektheit prüfen"));
-    connect(action, &QAction::triggered, this, [this] { TimelineCheckExecute(); });
+    Window.ConnectAction(TActionId::TimelineCheck, this, [this] { TimelineCheckExecute(); });
 }
 
 TCheckActions::~TCheckActions()
@@ -61,7 +61,6 @@ void TCheckActions::Notice(int kind, int duration, const QString& text)
 void TCheckActions::UpdateActionStates(bool all)
 {
     Window.UpdateActionStates(all);
-    UpdateTimelineCheckAction();
 }
 
 void TCheckActions::UpdateGridFooters(int mask, bool recount)
@@ -79,26 +78,5 @@ void TCheckActions::ClearSelections()
 void TCheckActions::TimelineCheckExecute(QObject*)
 {
     Session.TimelineCheck.TimelineCheckExecute();
-    UpdateTimelineCheckAction();
-}
-
-void TCheckActions::UpdateTimelineCheckAction()
-{
-    QAction* action = Window.Action(TActionId::TimelineCheck);
-    const bool done = Session.State.TimelineCheckDone();
-    // The picture of a passed check; the action's own picture is kept to come back to.
-    if (!action->property("CheckOpenIcon").isValid())
-        action->setProperty("CheckOpenIcon", action->icon());
-    QIcon icon = action->property("CheckOpenIcon").value<QIcon>();
-    if (done && Window.TimelineCheckImageIndex >= 0 && Window.TimelineCheckImageIndex < Window.ImageListMain.Count())
-        icon = QIcon(Window.ImageListMain.Pixmap(Window.TimelineCheckImageIndex));
-    action->setIcon(icon);
-    if (done) {
-        action->setText(QStringLiteral("&Null-Zeilen entfernen"));
-        action->setToolTip(QStringLiteral("Null-Zeilen aus der Timeline entfernen"));
-    } else {
-        action->setText(QStringLiteral("&Timeline-Check"));
-        action->setToolTip(QString::fromUtf8("Timeline auf Plausibilität und Korrektheit prüfen"));
-    }
-    action->setEnabled(Session.State.DocumentOpen());
+    Window.UpdateActionStates(true);
 }

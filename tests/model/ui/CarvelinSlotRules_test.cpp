@@ -120,6 +120,8 @@ TEST(CarvelinSlotRules, MagazineScrollMovesTheSlotGridAndEnablesTheSlotActions)
 {
     ScriptedDialogs none;
     SlotWindow r("mags: 0 0 0; empty: 3/1; steps: 1/1 3/2");
+    // A stand-in for the go-to's handler, which comes with its operation.
+    r.W.ConnectAction(TActionId::SlideGotoCorrProgStep, &r.W, [] {});
     r.W.Session->ShowTables.SetShowSlidesInAllMagazines(false);
     r.W.Session->ShowTables.GotoMagazine(3, true, false);
     EXPECT_EQ(r.W.Session->ShowTables.GetCurrentSlidePos(true), TSlidePos(3, 1));
