@@ -10,9 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
 
-#include <cstdio>
 #include <optional>
 
 const QString TShowDocument::FileMissingText = QStringLiteral("Die Datei existiert nicht (mehr)!");
@@ -56,33 +54,6 @@ const QString TShowDocument::PartsFailedText = QStringLiteral(
     "die Änderungen sind nicht verloren.");
 
 // ---- file helpers --------------------------------------------------------------------------
-
-bool CopyFileReplacing(const QString& from, const QString& to)
-{
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly))
-        return false;
-    char buffer[1 << 16];
-    for (;;) {
-        const qint64 n = source.read(buffer, sizeof buffer);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        if (target.write(buffer, n) != n)
-            return false;
-    }
-    return target.commit();
-}
-
-bool RenameFileReplacing(const QString& from, const QString& to)
-{
-    // rename(2) replaces the target in one step; QFile::rename refuses an existing target.
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
 
 namespace {
 

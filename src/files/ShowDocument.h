@@ -10,6 +10,7 @@
 // place, so a crash at any moment leaves either the old or the new document complete.
 
 #include "files/DriveCheck.h"
+#include "files/FileCopy.h"
 #include "app/ViewRef.h"
 #include "files/ShowFiles.h"
 #include "model/DocumentState.h"
@@ -184,8 +185,3 @@ private:
     QString MediaPath(const QString& folder, const QString& name);
     QStringList PlainMediaNames(const QStringList& names);
 };
-
-// Copies a file over another through a temporary file in the target's folder.
-bool CopyFileReplacing(const QString& from, const QString& to);
-// Renames a file over another in one step (the target is replaced, never missing).
-bool RenameFileReplacing(const QString& from, const QString& to);
