@@ -290,7 +290,6 @@ bool TShowDocument::FileOpenExecute()
     View->BusyCursor(true);
     View->SwitchProjectorOff();
     const QString document = State.DocumentFileName();
-    QDir::setCurrent(FolderOf(document));
     Files.DeleteUntitledFiles();
     // What lay beside the document before, so that a refusal removes only what it made.
     const bool hadMediaDir = QFileInfo(TShowFiles::MediaBase(document)).isDir();
@@ -371,11 +370,12 @@ bool TShowDocument::FileOpenExecute()
         State.SetTimelineCheckDone(steps > 0 && Tables.IsNullRow(steps));
         View->ShowAllColumns();
 
-        MissingPictureCount = MissingAudioCount = 0;
         RefusedFileNames.clear();
+        // Only the counts of passes that ran now say something about this show.
+        bool picturesRestored = false;
         if (Files.TableVersion < 3) {
             DeleteUnusedPictureFiles();
-            RestorePictureFiles();
+            picturesRestored = RestorePictureFiles();
             ImportAliasPictures();
             State.SetDocumentModified(true);
             MessageDlgEx(ConvertedText, mtInformation, mbOK);
@@ -383,12 +383,14 @@ bool TShowDocument::FileOpenExecute()
         }
         DeleteAliasPictures();
         DeleteUnusedAudioFiles();
-        RestoreAudioFiles();
+        const bool audioRestored = RestoreAudioFiles();
         if (Files.TableVersion < 6 && AudioFileInfo)
             Tables.UpdateAudioTrackLengthsAndLevels(*AudioFileInfo);
         ReportRefusedFileNames();
 
-        if (State.TimelineCheckDone() && (MissingPictureCount > 0 || MissingAudioCount > 0)) {
+        const bool mediaMissing =
+            (picturesRestored && MissingPictureCount > 0) || (audioRestored && MissingAudioCount > 0);
+        if (State.TimelineCheckDone() && mediaMissing) {
             MessageDlgEx(MissingMediaText, mtError, mbOK);
             View->ProcessMessages();
             if (TimelineCheck) {

@@ -1,0 +1,30 @@
+#pragma once
+// Shared by the benchmarks that work on show media: files of random bytes (pictures and audio
+// are compressed already, so random bytes behave alike) and the wall time of a piece of work.
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QString>
+
+#include <algorithm>
+#include <functional>
+
+inline void WriteRandomFile(const QString& path, qint64 size, QRandomGenerator& random)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    QByteArray block(1 << 16, Qt::Uninitialized);
+    for (qint64 done = 0; done < size; done += block.size()) {
+        random.fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
+        f.write(block.constData(), std::min<qint64>(block.size(), size - done));
+    }
+}
+
+inline double Seconds(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e9;
+}
