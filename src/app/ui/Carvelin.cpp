@@ -5,6 +5,7 @@
 #include "app/ui/WindowSetup.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
+#include "files/ui/StepAudioActions.h"
 #include "model/ui/GridEditors.h"
 #include "model/ui/UndoActions.h"
 #include "projector/Serial.h"
@@ -34,6 +35,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     GridEditors = std::make_unique<TGridEditors>(*this);
     CheckActions = std::make_unique<TCheckActions>(*this);
     DocumentActions = std::make_unique<TDocumentActions>(*this);
+    StepAudioActions = std::make_unique<TStepAudioActions>(*this);
 }
 
 TCarvelin::~TCarvelin()
@@ -42,6 +44,7 @@ TCarvelin::~TCarvelin()
     // The editors go first: their grids show the session's tables and call the controllers.
     delete takeCentralWidget();
     // The controllers go before the session they view.
+    StepAudioActions.reset();
     DocumentActions.reset();
     CheckActions.reset();
     GridEditors.reset();

@@ -45,6 +45,7 @@ class TGridEditors;
 class TUndoActions;
 class TCheckActions;
 class TDocumentActions;
+class TStepAudioActions;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -237,6 +238,9 @@ public:
     std::unique_ptr<TCheckActions> CheckActions;
     // New, open, reopen, save, save as, close, the recent files (files/ui/DocumentActions.h).
     std::unique_ptr<TDocumentActions> DocumentActions;
+    // Attaching and removing the audio files of program steps, with the audio engine's
+    // measuring (files/ui/StepAudioActions.h).
+    std::unique_ptr<TStepAudioActions> StepAudioActions;
     // ---- end show and controllers ----
 
 protected:

@@ -5,6 +5,7 @@
 #include "common/ShowFixture.h"
 #include "common/ui/TypeText.h"
 #include "files/ShowSession.h"
+#include "files/ui/StepAudioActions.h"
 #include "model/DataSetModel.h"
 #include "model/ui/DbAltGrid.h"
 #include "model/ui/GridEditors.h"
@@ -452,6 +453,12 @@ TEST_F(EditorGrids, NoKeyIsCarriedTwiceOnceAnEditorWasEntered)
 TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
 {
     Open("mags: 0; steps: 1/1 1/2");
+    // The audio actions ask for a track first; here the question goes unanswered.
+    struct TNoTrackChosen : TStepAudioActions {
+        using TStepAudioActions::TStepAudioActions;
+        std::optional<TAudioChannel> SelectAudioChannel(int) override { return std::nullopt; }
+    };
+    window.StepAudioActions.reset(new TNoTrackChosen(window));
     const struct {
         QKeySequence key;
         const char *magazine, *slide, *timeline;  // the action that runs; "" none
