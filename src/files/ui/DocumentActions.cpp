@@ -165,6 +165,7 @@ void TDocumentActions::RefreshEditors()
 {
     if (Window.GridEditors->EditorGrid(egMagazine))
         Window.GridEditors->UpdateGridFooters(7, true);
+    Window.GridEditors->ResetPictureCache();
     Window.UpdateActionStates(true);
     Window.CheckActions->UpdateTimelineCheckAction();
     UpdateDocumentActionStates();

@@ -122,4 +122,6 @@ public:
     bool RemoteControlOpen() override;
     bool SynchronizeTimelineWithMagazine() override;
     bool SynchronizeMagazineWithSlide() override;
+    // The slot grid's picture column draws every picture anew (after Picture fields changed).
+    void ResetPictureCache() override;
 };
