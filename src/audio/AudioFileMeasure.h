@@ -1,9 +1,10 @@
 #pragma once
 // TAudioFileMeasure: the measuring half of the audio engine the show's media work needs: an
 // audio file's length, its peak level and its waveform cache file (audio/WaveFormCache.h), from
-// one decoding pass. Files are decoded with FFmpeg; a level reading is the highest sample of each
-// channel in 20 ms, on the scale 0..32768. The audio player and its waveform writer will own this
-// work; until they come, the main window gives this class to the show session.
+// one decoding pass. Files are decoded by the audio library's decoder (audio/AudioDecoder.h); a
+// level reading is the peak of each channel in 20 ms as a measuring stream reads it
+// (audio/AudioLevel.h, 0..32768). The audio player and its waveform writer will own this work;
+// until they come, the main window gives this class to the show session.
 
 #include "audio/WaveFormCache.h"
 #include "model/ShowTables.h"
