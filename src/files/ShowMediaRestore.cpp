@@ -150,10 +150,13 @@ void TShowDocument::DeleteUnusedAudioFiles()
         return;
     TTableHandlerBracket bracket(Tables, nullptr, false);
     const QStringList aliases = PlainMediaNames(FieldValues(Tables.TableTimelineHidden, AudioAliasFields));
+    // A named copy stays with its waveform; the waveform of a named copy that is gone goes too,
+    // so that the restore after this pass measures the new copy and writes its waveform anew.
     QSet<QString> keep;
     for (const QString& a : aliases) {
         const QString copy = PathInFolder(dir, a);
-        keep << copy << WaveFormCacheName(copy);
+        if (QFileInfo(copy).isFile())
+            keep << copy << WaveFormCacheName(copy);
     }
     for (const QString& name : PlainFiles(dir)) {
         const QString path = QDir(dir).filePath(name);

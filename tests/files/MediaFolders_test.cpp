@@ -72,6 +72,7 @@ TEST(MediaFolders, TheCleanUpKeepsWhatTheShowNamesAndWhatIsNoPlainFile)
 {
     TOpenShow f;
     f.Show.Set(2, "AudioAliasName_1", "1700000001.mp3");  // named by track 2 only
+    f.Show.Set(3, "AudioAliasName", "1700000006.mp3");    // named, but its copy is gone
     f.Show.SetSlot(1, 1, "PictureAliasName", "p1.jpg");
     const struct {
         const char* Name;
@@ -79,6 +80,7 @@ TEST(MediaFolders, TheCleanUpKeepsWhatTheShowNamesAndWhatIsNoPlainFile)
     } audio[] = {
         {"1700000001.mp3", true},  {"1700000001.wfd", true},   // a kept copy and its waveform
         {"1700000002.wfd", false},                             // a waveform whose copy is gone
+        {"1700000006.wfd", false},                             // ... though a step names the copy
         {"1700000003.ogg", false}, {"notes.txt", false},       // copies no step names
         {".1700000004.mp3", true}, {".wfd", true},             // dot files
     }, pictures[] = {
@@ -114,8 +116,11 @@ TEST(MediaFolders, AMissingCopyIsMadeAgainWithItsWaveformLengthAndLevel)
     f.StepAudio(3, 1, "1700000003.ogg", f.Source("Intro.ogg"));     // present without its waveform
     f.StepAudio(4, 0, "1700000001.mp3", f.Source("Song.mp3"));      // shares step 1's copy
     WriteBytes(f.AudioCopy("1700000003.ogg"), "the intro");
+    WriteBytes(f.AudioCopy("1700000001.wfd"), "the waveform of the deleted copy");
 
+    // As an opening does: the clean-up, then the restore.
     ScriptedDialogs none;
+    f.Doc.DeleteUnusedAudioFiles();
     EXPECT_TRUE(f.Doc.RestoreAudioFiles());
     EXPECT_EQ(ReadBytes(f.AudioCopy("1700000001.mp3")), QByteArray("the song's bytes"));
     EXPECT_TRUE(QFileInfo(f.AudioCopy("1700000001.mp3")).permissions() & QFile::WriteOwner);
