@@ -1,6 +1,9 @@
 #pragma once
 // Shared by the benchmarks that work on show media: files of random bytes (pictures and audio
-// are compressed already, so random bytes behave alike) and the wall time of a piece of work.
+// are compressed already, so random bytes behave alike), the wall time of a piece of work, and
+// messages printed instead of shown.
+
+#include "app/MessageDlg.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,6 +11,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 inline void WriteRandomFile(const QString& path, qint64 size, QRandomGenerator& random)
@@ -27,4 +31,13 @@ inline double Seconds(const std::function<void()>& work)
     timer.start();
     work();
     return timer.nsecsElapsed() / 1e9;
+}
+
+// Every message the work shows goes to stderr and is answered with OK.
+inline void PrintMessages()
+{
+    SetMessageDlgPresenter([](const TMessageDlgRequest& r) {
+        std::fprintf(stderr, "%s\n", r.Text.toUtf8().constData());
+        return int(mrOk);
+    });
 }

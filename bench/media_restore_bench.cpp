@@ -5,7 +5,6 @@
 
 #include "MediaFiles.h"
 #include "app/MediaFileNames.h"
-#include "app/MessageDlg.h"
 #include "common/ShowFixture.h"
 #include "files/ShowDocument.h"
 
@@ -45,10 +44,7 @@ struct TStandInAudio : TAudioFileInfo {
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    SetMessageDlgPresenter([](const TMessageDlgRequest& r) {
-        std::fprintf(stderr, "%s\n", r.Text.toUtf8().constData());
-        return int(mrOk);
-    });
+    PrintMessages();
     QTemporaryDir dir;
     const QString sources = dir.filePath("Musik"), shows = dir.filePath("DiaShows");
     QDir().mkpath(sources);

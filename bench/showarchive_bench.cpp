@@ -3,7 +3,6 @@
 // the times and their ratios (goal: at most 1.2 times the commands' time).
 
 #include "MediaFiles.h"
-#include "app/MessageDlg.h"
 #include "files/ShowFiles.h"
 
 #include <QCoreApplication>
@@ -31,10 +30,7 @@ bool Run(const QString& folder, const QString& program, const QStringList& argum
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    SetMessageDlgPresenter([](const TMessageDlgRequest& r) {
-        std::fprintf(stderr, "%s\n", r.Text.toUtf8().constData());
-        return int(mrOk);
-    });
+    PrintMessages();
     QTemporaryDir dir;
     const QString shows = dir.filePath("shows"), mine = dir.filePath("mine"), theirs = dir.filePath("theirs");
     for (const QString& f : {shows, mine, theirs})
