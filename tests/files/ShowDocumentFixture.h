@@ -60,6 +60,7 @@ public:
             MediaKinds << kind;
             MediaModal << modal;
         }
+        void ClearGotoInputs() override { ++GotoInputsCleared; }
         TDocumentFixture& Fixture;
         QString OpenAnswer;
         int Busy = 0;
@@ -68,6 +69,7 @@ public:
         QStringList MediaReports;  // caption and text of each report
         QList<int> MediaKinds;
         QList<bool> MediaModal;
+        int GotoInputsCleared = 0;
     };
 
     QString Path(const QString& name) const { return Root + QStringLiteral("DiaShows/") + name; }

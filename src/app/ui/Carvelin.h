@@ -45,6 +45,7 @@ class TGridEditors;
 class TUndoActions;
 class TCheckActions;
 class TDocumentActions;
+class TRecordDialogs;
 class TStepAudioActions;
 class TProjectorActions;
 class TFormCOMPortMonitor;
@@ -246,6 +247,8 @@ public:
     std::unique_ptr<TCheckActions> CheckActions;
     // New, open, reopen, save, save as, close, the recent files (files/ui/DocumentActions.h).
     std::unique_ptr<TDocumentActions> DocumentActions;
+    // The show description, the record search and the go-to dialog (editing/ui/RecordDialogs.h).
+    std::unique_ptr<TRecordDialogs> RecordDialogs;
     // Attaching and removing the audio files of program steps, with the audio engine's
     // measuring (files/ui/StepAudioActions.h).
     std::unique_ptr<TStepAudioActions> StepAudioActions;
