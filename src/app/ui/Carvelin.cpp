@@ -7,6 +7,7 @@
 #include "editing/ui/RecordDialogs.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
+#include "files/ui/StepAudioActions.h"
 #include "model/ui/ActionStateRefresh.h"
 #include "model/ui/GridEditors.h"
 #include "model/ui/UndoActions.h"
@@ -42,6 +43,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     GridEditors = std::make_unique<TGridEditors>(*this);
     CheckActions = std::make_unique<TCheckActions>(*this);
     DocumentActions = std::make_unique<TDocumentActions>(*this);
+    StepAudioActions = std::make_unique<TStepAudioActions>(*this);
     FormDefaultValues = std::make_unique<TFormDefaultValues>(DefaultValues);
     FormCOMPortMonitor = std::make_unique<TFormCOMPortMonitor>(*this);
     FormCOMPortConfiguration = std::make_unique<TFormCOMPortConfiguration>(*this);
@@ -58,6 +60,7 @@ TCarvelin::~TCarvelin()
     // actions, before the monitor it writes to.
     RecordDialogs.reset();
     ProjectorActions.reset();
+    StepAudioActions.reset();
     FormCOMPortConfiguration.reset();
     FormCOMPortMonitor.reset();
     FormDefaultValues.reset();

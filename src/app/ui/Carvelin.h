@@ -48,6 +48,7 @@ class TCheckActions;
 class TDocumentActions;
 class TRecordDialogs;
 class TActionStateRefresh;
+class TStepAudioActions;
 class TProjectorActions;
 class TFormCOMPortMonitor;
 class TFormCOMPortConfiguration;
@@ -262,6 +263,9 @@ public:
     std::unique_ptr<TDocumentActions> DocumentActions;
     // The show description, the record search and the go-to dialog (editing/ui/RecordDialogs.h).
     std::unique_ptr<TRecordDialogs> RecordDialogs;
+    // Attaching and removing the audio files of program steps, with the audio engine's
+    // measuring (files/ui/StepAudioActions.h).
+    std::unique_ptr<TStepAudioActions> StepAudioActions;
     // The settings dialog (least form: the projector type chosen in it and its flag that the
     // serial port was configured; app/ui/FormDefaultValues.h).
     std::unique_ptr<TFormDefaultValues> FormDefaultValues;

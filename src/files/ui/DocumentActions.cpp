@@ -71,7 +71,17 @@ TDocumentActions::~TDocumentActions()
 
 QString TDocumentActions::OpenDialog(const QString& initialDir)
 {
-    return QFileDialog::getOpenFileName(&Window, QStringLiteral("Datei öffnen ..."), initialDir, CvlFilter);
+    // The media folders of the shows the dialog lists follow the option "Medien-Verzeichnisse
+    // &verstecken", in its first folder and in every folder it moves to.
+    Session.ShowFiles.SetMediaDirsHidden(initialDir);
+    QFileDialog dialog(&Window, QStringLiteral("Datei öffnen ..."), initialDir, CvlFilter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    connect(&dialog, &QFileDialog::directoryEntered, this,
+            [this](const QString& folder) { Session.ShowFiles.SetMediaDirsHidden(folder); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
 }
 
 QString TDocumentActions::SaveDialog(const QString& title, const QString& initialDir, const QString& proposed)
@@ -150,6 +160,7 @@ void TDocumentActions::RefreshEditors()
 {
     if (Window.GridEditors->EditorGrid(egMagazine))
         Window.GridEditors->UpdateGridFooters(7, true);
+    Window.GridEditors->ResetPictureCache();
     Window.UpdateActionStates(true);
 }
 
@@ -199,17 +210,21 @@ void TDocumentActions::ShowTimelineWarning(const QString& text)
     }
 }
 
-void TDocumentActions::MediaReport(const QString& title, const QStringList& lines, bool modal)
+void TDocumentActions::MediaReport(int kind, const QString& caption, const QString& text, bool modal)
 {
     if (!FormLongMessage)
         FormLongMessage = new TFormLongMessage(&Window);
-    FormLongMessage->MessageKind = title.startsWith(QStringLiteral("Fehler")) ? 1 : 2;
-    FormLongMessage->setWindowTitle(title);
-    FormLongMessage->SetMessageText(lines.join(u'\n'));
-    if (modal)
+    FormLongMessage->MessageKind = kind;
+    FormLongMessage->setWindowTitle(caption);
+    FormLongMessage->SetMessageText(text);
+    if (modal) {
+        // The report is read with the normal pointer, whatever the work around it shows.
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
         FormLongMessage->exec();
-    else
+        QApplication::restoreOverrideCursor();
+    } else {
         FormLongMessage->show();
+    }
 }
 
 void TDocumentActions::AfterClose()

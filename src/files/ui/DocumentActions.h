@@ -65,7 +65,7 @@ public:
     void ClearGotoInputs() override;
     void ShowSchedule() override;
     void ShowTimelineWarning(const QString& text) override;
-    void MediaReport(const QString& title, const QStringList& lines, bool modal) override;
+    void MediaReport(int kind, const QString& caption, const QString& text, bool modal) override;
     void AfterClose() override;
 
 private:

@@ -149,4 +149,7 @@ public:
 
     // ---- the action states: the editor flags, selections, sizes and columns ----
     void ReadActionStates(TActionStateSnapshot& snapshot) override;
+
+    // The slot grid's picture column draws every picture anew (after Picture fields changed).
+    void ResetPictureCache() override;
 };

@@ -11,6 +11,7 @@
 #include "files/ShowSession.h"
 #include "model/DataSetModel.h"
 #include "model/ReadOnlyRules.h"
+#include "model/ui/DbAltGrid.h"
 
 #include <QAction>
 #include <QApplication>
@@ -292,6 +293,12 @@ bool TGridEditors::SynchronizeMagazineWithSlide()
 {
     return BoxChecked(&Window, "CheckBoxSynchronizeMagazineWithSlide",
                       Window.WindowSettings.SynchronizeMagazineWithSlide);
+}
+
+void TGridEditors::ResetPictureCache()
+{
+    if (TDbAltGrid* grid = EditorGrid(egSlide))
+        grid->ResetPictureCache();
 }
 
 std::vector<TBookmark> TGridEditors::SelectedSlides()

@@ -62,6 +62,7 @@ void TUndoActions::EditUndoExecute(QObject*)
         Session.State.SetTimelineCheckDone(undo.TimelineCheckDoneOfData());
         UpdateUseOnlyLowSlideNosAbs(Session.ShowTables);
         Session.State.SetDocumentModified(undo.UndoPosition > 0);
+        Window.GridEditors->ResetPictureCache();
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableSlide);
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableTimeline);
     }
@@ -75,6 +76,7 @@ void TUndoActions::EditRedoExecute(QObject*)
         Session.State.SetTimelineCheckDone(undo.TimelineCheckDoneOfData());
         UpdateUseOnlyLowSlideNosAbs(Session.ShowTables);
         Session.State.SetDocumentModified(true);
+        Window.GridEditors->ResetPictureCache();
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableSlide);
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableTimeline);
     }

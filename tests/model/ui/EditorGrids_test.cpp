@@ -5,12 +5,14 @@
 #include "common/ShowFixture.h"
 #include "common/ui/TypeText.h"
 #include "files/ShowSession.h"
+#include "files/ui/StepAudioActions.h"
 #include "model/DataSetModel.h"
 #include "model/ui/DbAltGrid.h"
 #include "model/ui/GridEditors.h"
 #include "model/ui/UndoActions.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
@@ -315,6 +317,38 @@ TEST_F(EditorGrids, PictureEllipsisSearchesAPicture)
     EXPECT_EQ(searched, 1);
 }
 
+TEST_F(EditorGrids, PictureCellsKeepTheirPicturesUntilTheyChange)
+{
+    Open("mags: 0; steps: 1/1");
+    auto jpeg = [](Qt::GlobalColor colour) {
+        QImage image(360, 240, QImage::Format_RGB888);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "jpeg");
+        return bytes;
+    };
+    const int column = slides->FindColumn("Picture");
+    ASSERT_GE(column, 0);
+    slides->SetColumnVisible(column, true);
+    slides->SetColumnWidth(column, 90);
+    slides->SetBandHeight(3 * slides->DefaultBandHeight());
+    const QRect cell = slides->visualRect(slides->model()->index(0, column));
+    auto centre = [&] {
+        return slides->viewport()->grab().toImage().pixelColor(cell.center() * slides->devicePixelRatioF());
+    };
+    window.Session->ShowTables.SetSlideField("Picture", true, jpeg(Qt::red), TSlidePos(1, 1));
+    EXPECT_GT(centre().red(), 200);
+    EXPECT_EQ(slides->CachedPictureCount(), 1);
+    // A changed picture is drawn anew; the reset forgets every kept one.
+    window.Session->ShowTables.SetSlideField("Picture", true, jpeg(Qt::blue), TSlidePos(1, 1));
+    EXPECT_GT(centre().blue(), 200);
+    window.GridEditors->ResetPictureCache();
+    EXPECT_EQ(slides->CachedPictureCount(), 0);
+    EXPECT_GT(centre().blue(), 200);
+}
+
 TEST_F(EditorGrids, BandCellFoldsAndTheParentColumnOpens)
 {
     Open("mags: 0; steps: 1/1");
@@ -459,6 +493,12 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
     Open("mags: 0; steps: 1/1 1/2");
     ASSERT_FALSE(window.GridEditors->MagazineEditorActive || window.GridEditors->SlideEditorActive ||
                  window.GridEditors->TimelineEditorActive);
+    // The audio actions ask for a track first; here the question goes unanswered.
+    struct TNoTrackChosen : TStepAudioActions {
+        using TStepAudioActions::TStepAudioActions;
+        std::optional<TAudioChannel> SelectAudioChannel(int) override { return std::nullopt; }
+    };
+    window.StepAudioActions.reset(new TNoTrackChosen(window));
     const struct {
         QKeySequence key;
         const char *magazine, *slide, *timeline;  // the action that runs; "" none
