@@ -39,6 +39,9 @@ TGridEditors::TGridEditors(TCarvelin& window) : Window(window), Session(*window.
             [this] { Session.TableRules.SlideAppendToTimelineExecute(); });
     connect(Window.Action(TActionId::SlideInsertToTimeline), &QAction::triggered, this,
             [this] { Session.TableRules.SlideInsertToTimelineExecute(); });
+    connect(Window.Action(TActionId::MagazineAdoptSlideComments), &QAction::triggered, this, [this] {
+        Session.TableRules.MagazineAdoptSlideCommentsExecute(Session.TimelineCheck.TimelineCheckRunning);
+    });
 }
 
 TGridEditors::~TGridEditors()
