@@ -8,5 +8,6 @@ TShowSession::TShowSession(TDefaultValues& settings, TSQLMemDatabase* database)
     TableRules.SyncPointValidator.Set(&TimelineCheck);
     UndoHistory.Description.Set(&Documents);
     Documents.TimelineCheck = &TimelineCheck;
+    TimelineCheck.Rules = &TableRules;
     TableRules.Install();
 }
