@@ -24,26 +24,6 @@ void Options(TDefaultValues& s, bool brightness, bool dissolve, bool format, boo
     s.UseTimer = timer;
 }
 
-// A table's bytes as its stream writes them, without what is no part of the rows: the
-// database's identifier counter (any table load moves it) and the room allocated beyond the
-// slots (a restored table has just as much as it holds).
-QByteArray TableBytes(TSQLMemTable& table)
-{
-    TSQLMemTableImage image = table.Image();
-    image.ObjectIdCounter = 0;
-    image.SlotsAllocated = int(image.Slots.size());
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    SQLMemTableFormat().Write(image, buffer, TSQLMemStreamOptions());
-    return bytes;
-}
-
-QByteArray ShowBytes(TShowTables& t)
-{
-    return TableBytes(t.TableMagazineHidden) + TableBytes(t.TableSlideHidden) + TableBytes(t.TableTimelineHidden);
-}
-
 QByteArray Jpeg(int width, int height)
 {
     QByteArray bytes;
@@ -194,7 +174,7 @@ TEST(TimelineFinishing, CommentAdoptionBelongsToTheChecksUndoStep)
     s.Show.SetSlot(1, 3, "SlideComment", "Gipfel");
     s.Show.SetSlot(2, 1, "SlideComment", "Tal");
     s.Show.SetSlot(2, 50, "SlideComment", "See");
-    const QByteArray before = ShowBytes(s.T());
+    const QByteArray before = ShowContentBytes(s.T());
 
     s.Check.TimelineCheckExecute();
     ASSERT_TRUE(s.State.TimelineCheckDone());
@@ -202,7 +182,7 @@ TEST(TimelineFinishing, CommentAdoptionBelongsToTheChecksUndoStep)
     EXPECT_EQ(s.Magazine(2, "MagComment").toString(), "Tal ... See");
     EXPECT_EQ(s.Undo.UndoCount, 1);  // the check's step alone
     ASSERT_TRUE(s.Undo.Undo());
-    EXPECT_EQ(ShowBytes(s.T()), before);
+    EXPECT_EQ(ShowContentBytes(s.T()), before);
 
     // The action on its own is a step of its own.
     s.State.SetDocumentModified(false);
@@ -240,7 +220,7 @@ TEST(TimelineFinishing, FinishedStepsAreOneUndoStepWithTheNullRows)
     Options(s.Show.Settings, true, false, false, true);
     s.Show.Settings.Brightness = 90;
     s.Show.Settings.Timer = 6.0;
-    const QByteArray before = ShowBytes(s.T());
+    const QByteArray before = ShowContentBytes(s.T());
 
     s.Check.TimelineCheckExecute();
     ASSERT_TRUE(s.State.TimelineCheckDone());
@@ -248,7 +228,7 @@ TEST(TimelineFinishing, FinishedStepsAreOneUndoStepWithTheNullRows)
     EXPECT_DOUBLE_EQ(s.Step(4, "Timer").toDouble(), 6.0);
     EXPECT_EQ(s.Undo.UndoCount, 1);
     ASSERT_TRUE(s.Undo.Undo());
-    EXPECT_EQ(ShowBytes(s.T()), before);
+    EXPECT_EQ(ShowContentBytes(s.T()), before);
 }
 
 TEST(TimelineFinishing, DamagedPictureIsReportedOnceAndSkipped)

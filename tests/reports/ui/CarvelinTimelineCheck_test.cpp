@@ -8,7 +8,6 @@
 #include "reports/ui/FormTimelineCheckDissolve.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTableView>
@@ -32,20 +31,6 @@ struct CheckWindow {
     }
     TCarvelin W;
 };
-
-QByteArray ShowBytes(TShowTables& t)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    for (TSQLMemTable* table : {&t.TableMagazineHidden, &t.TableSlideHidden, &t.TableTimelineHidden}) {
-        TSQLMemTableImage image = table->Image();
-        image.ObjectIdCounter = 0; // moved by any table load, not a part of the show
-        image.SlotsAllocated = int(image.Slots.size());
-        SQLMemTableFormat().Write(image, buffer, TSQLMemStreamOptions());
-    }
-    return bytes;
-}
 
 // Answers the options window once it is shown: the boxes as given (all six, in the window's
 // order), then OK; or Cancel.
@@ -160,7 +145,7 @@ TEST(CarvelinTimelineCheck, OptionsCancelChangesNeitherTablesNorSettings)
     TDefaultValues& s = c.W.DefaultValues;
     s.UseBrightness = false;
     s.UseTimer = true;
-    const QByteArray before = ShowBytes(c.W.Session->ShowTables);
+    const QByteArray before = ShowContentBytes(c.W.Session->ShowTables);
     bool shown = false;
     AnswerOptions({true, true, true, true, true, false}, false, &shown);
     c.W.CheckActions->TimelineCheckExecute();
@@ -168,7 +153,7 @@ TEST(CarvelinTimelineCheck, OptionsCancelChangesNeitherTablesNorSettings)
     EXPECT_FALSE(c.W.Session->State.TimelineCheckDone());
     EXPECT_FALSE(s.UseBrightness);
     EXPECT_TRUE(s.UseTimer);
-    EXPECT_EQ(ShowBytes(c.W.Session->ShowTables), before);
+    EXPECT_EQ(ShowContentBytes(c.W.Session->ShowTables), before);
     EXPECT_EQ(c.W.Session->UndoHistory.UndoCount, 0);
 }
 
