@@ -9,5 +9,6 @@ TShowSession::TShowSession(TDefaultValues& settings, TSQLMemDatabase* database)
     UndoHistory.Description.Set(&Documents);
     Documents.TimelineCheck = &TimelineCheck;
     StepAudio.TimelineCheck = &TimelineCheck;
+    TimelineCheck.Rules = &TableRules;
     TableRules.Install();
 }

@@ -48,6 +48,9 @@ TGridEditors::TGridEditors(TCarvelin& window) : Window(window), Session(*window.
                          [this] { Session.TableRules.SlideAppendToTimelineExecute(); });
     Window.ConnectAction(TActionId::SlideInsertToTimeline, this,
                          [this] { Session.TableRules.SlideInsertToTimelineExecute(); });
+    Window.ConnectAction(TActionId::MagazineAdoptSlideComments, this, [this] {
+        Session.TableRules.MagazineAdoptSlideCommentsExecute(Session.TimelineCheck.TimelineCheckRunning);
+    });
 }
 
 TGridEditors::~TGridEditors()

@@ -8,6 +8,7 @@
 #include "app/ui/FormLongMessage.h"
 #include "files/ShowSession.h"
 #include "model/ui/GridEditors.h"
+#include "reports/ui/FormTimelineCheckDissolve.h"
 
 #include <QAction>
 #include <QIcon>
@@ -21,6 +22,8 @@ TCheckActions::TCheckActions(TCarvelin& window) : Window(window), Session(*windo
     QAction* action = Window.Action(TActionId::TimelineCheck);
     action->setToolTip(QString::fromUtf8("Timeline auf Plausibilität und Korrektheit prüfen"));
     Window.ConnectAction(TActionId::TimelineCheck, this, [this] { TimelineCheckExecute(); });
+    if (!FormTimelineCheckDissolve)
+        new TFormTimelineCheckDissolve(Window.DefaultValues, &Window);
 }
 
 TCheckActions::~TCheckActions()
@@ -73,6 +76,29 @@ void TCheckActions::ClearSelections()
     for (QTableView* grid : {Window.DBGridMagazine, Window.DBGridSlide, Window.DBGridTimeline})
         if (grid)
             grid->clearSelection();
+}
+
+bool TCheckActions::ConfirmFinishingOptions()
+{
+    return !FormTimelineCheckDissolve || FormTimelineCheckDissolve->ShowModal() == 1;
+}
+
+int TCheckActions::TimelineColumn()
+{
+    QTableView* grid = Window.DBGridTimeline;
+    return grid && grid->currentIndex().isValid() ? grid->currentIndex().column() : -1;
+}
+
+void TCheckActions::SelectTimelineColumn(int column)
+{
+    QTableView* grid = Window.DBGridTimeline;
+    if (!grid || !grid->model() || column < 0 || column >= grid->model()->columnCount())
+        return;
+    const int row = grid->currentIndex().isValid() ? grid->currentIndex().row()
+                                                   : Session.ShowTables.TableTimeline.RecNo() - 1;
+    if (row >= 0 && row < grid->model()->rowCount())
+        grid->selectionModel()->setCurrentIndex(grid->model()->index(row, column),
+                                                QItemSelectionModel::NoUpdate);
 }
 
 void TCheckActions::TimelineCheckExecute(QObject*)

@@ -32,4 +32,8 @@ public:
     void UpdateActionStates(bool all) override;
     void UpdateGridFooters(int mask, bool recount) override;
     void ClearSelections() override;
+    // The options window FormTimelineCheckDissolve.
+    bool ConfirmFinishingOptions() override;
+    int TimelineColumn() override;
+    void SelectTimelineColumn(int column) override;
 };
