@@ -1,9 +1,10 @@
 #pragma once
 // TTimelineGraph: the timeline graph without its window. It owns the graph's records (one light
-// curve per program step, the frame table, the audio runs of both tracks), builds the light
-// curves from the timeline and answers the queries on them that the drawing, the simulated run,
-// the audio player, the recorder and the remote control share: the audio-function classes, the
-// embedding of light functions, the wait point of a step and the waiting time for a sync point.
+// curve per program step, the frame table, the audio runs of both tracks), builds them from the
+// timeline and answers the queries on them that the drawing, the simulated run, the audio player,
+// the recorder and the remote control share: the audio-function classes, the embedding of light
+// functions, the wait point of a step, the waiting time for a sync point, audio pauses and the
+// steps and sections under a column.
 //
 // The graph window owns one and tells it whether it is shown (Shown); the queries that read a
 // step's audio function take it from the built curves while the graph is shown, else from the
@@ -81,6 +82,13 @@ public:
     // Seconds track t plays over the steps a..b (from each start or resume to the next end or
     // pause, a fading end with its fade).
     double GetAudioPlayDuration(int a, int b, int track);
+    // Seconds track t is paused over the steps a..b (from each pause, after its fade, to the next
+    // resume); a resume without a pause before it in the range adds nothing.
+    double GetAudioPauseDuration(int a, int b, int track);
+    // A step from a to the last step the audio of b's function still plays in has Pause or light
+    // function 7: b - 1 for a function at the dissolve, b at the end, and for a fading one the
+    // step whose wait point the fade passes last.
+    bool IsPauseBeforeAudioStop(int a, int b, int track);
     // The step before n that fixes where the audio stands: walking back from n - 1, a start
     // function, a resume function or a sync point on the track; a step that pauses, has light
     // function 7 or is a null row ends the walk without a reference.
@@ -89,7 +97,29 @@ public:
     // point; negative when the audio passes it earlier; 0 when there is no reference.
     double ComputeSyncPointWaitTime(int n, int track);
 
+    // ---- columns and audio runs ----------------------------------------------------------------
+    // 0 left of step 1's curve; else the first step from `first` (at least 1) whose curve spans x
+    // from point 1 to its last regular point; LastProgNo when none does.
+    int StepAtColumn(int x, int first);
+    // The segment i of step n's curve with X(i) <= x < X(i + 1); 0 when none, for n <= 0 or left
+    // of step 1's curve.
+    int SectionAtColumn(int x, int n);
+    // Run r (1..) of the track: sets its FirstStep and EndFunctionStep from its sections and
+    // gives the step under its end column, or under column x; 0 for no such run.
+    int AudioTrackEndStep(int r, int track);
+    int StepOfAudioTrackColumn(int r, int x, int track);
+    // A run of the track reaches from its first step to at least step n.
+    bool IsStepInAudioTrack(int n, int track);
+
 private:
+    // A running sum of audio pauses, step by step.
+    struct TPauseSum {
+        double Seconds = 0.0;
+        double PauseStart = 0.0;
+        bool Paused = false;
+    };
+    void AddAudioPause(int i, int track, TPauseSum& sum);
+
     TAudioFunction AudioFunctionOf(int n, int track);
     TLightFunction LightFunctionOf(int n);
     bool HasCurve(int n) const;
@@ -108,6 +138,9 @@ private:
     int SwingAllowance(int from, int e);
     int EmbeddedStandingEnd(int n);
     int EmbeddingBase(int e);
+
+    // Run r of the track with its first and end-function steps set; nullptr for no such run.
+    AudioTrack* ClosedRun(int r, int track);
 
     TTimelineGraphSource& source_;
 };

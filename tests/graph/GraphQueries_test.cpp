@@ -291,4 +291,82 @@ TEST(GraphQueries, ShowTrackRangeFollowsAudioFiles)
     EXPECT_EQ(g.LightCurves[2].Timer, 5.0);
 }
 
+// The audio pauses over a range of steps: from each pause (where it acts, after its fade) to the
+// next resume's point 1.
+TEST(GraphQueries, AudioPauseDuration)
+{
+    struct Case {
+        const char* steps;
+        int a, b;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"0 af=1 | 0 af=4 | 0 af=3 | 0 af=2 | -", 1, 4, 7},
+        {"0 af=1 | 0 af=8 adis=1.5 | 0 af=7 | 0 af=2 | -", 1, 4, 5.5},
+        {"0 af=1 | 0 af=12 | 0 | 0 af=3 | 0 af=2 | -", 1, 5, 7},
+        {"0 af=1 | 0 af=14 adis=2 | 0 | 0 af=3 | 0 af=2 | -", 1, 5, 5},
+        {"0 af=1 | 0 af=4 | 0 af=3 | 0 af=4 | 0 af=7 | -", 1, 5, 14},
+        // not resumed within the range; a resume without its pause in the range
+        {"0 af=1 | 0 af=4 | 0 af=3 | 0 af=2 | -", 1, 2, 0},
+        {"0 af=1 | 0 af=4 | 0 af=3 | 0 af=2 | -", 3, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        TGraphShow show(QString::fromLatin1(c.steps));
+        show.Build();
+        EXPECT_DOUBLE_EQ(show.Graph.GetAudioPauseDuration(c.a, c.b, 0), c.seconds);
+    }
+}
+
+// A step from a to the last step the stopping audio plays in pauses: the step before a stop at
+// the dissolve, the stop's own step at the end, and for a fading stop the step whose wait point
+// the fade passes last.
+TEST(GraphQueries, PauseBeforeAudioStop)
+{
+    struct Case {
+        const char* steps;
+        int a, b;
+        bool pause;
+    };
+    const Case cases[] = {
+        {"0 af=1 | 0 P=1 | 0 af=2 | -", 1, 3, true},
+        {"0 af=1 | 7 | 0 af=2 | -", 1, 3, true},
+        {"0 af=1 | 0 P=1 | 0 af=2 | -", 3, 3, false},
+        {"0 af=1 P=1 | 0 | 0 af=2 | -", 2, 3, false},
+        {"0 af=1 | 0 af=2 P=1 | 0 | -", 1, 2, false},
+        {"0 af=1 | 0 af=11 P=1 | 0 | -", 1, 2, true},
+        // the fade of 1 s ends before step 2 stands (9 s), the one of 3 s after it
+        {"0 af=1 | 0 af=6 adis=1 P=1 | 0 | -", 1, 2, false},
+        {"0 af=1 | 0 af=6 adis=3 P=1 | 0 | -", 1, 2, true},
+        {"0 af=1 | 0 af=6 adis=3 P=1 | 0 | -", 2, 2, true},
+        {"0 af=1 | 0 af=13 adis=1 | 0 P=1 | 0 | -", 1, 2, false},
+        {"0 af=1 | 0 af=13 adis=6 | 0 P=1 | 0 | -", 1, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        TGraphShow show(QString::fromLatin1(c.steps));
+        show.Build();
+        EXPECT_EQ(show.Graph.IsPauseBeforeAudioStop(c.a, c.b, 0), c.pause) << c.a << ".." << c.b;
+    }
+}
+
+// Steps and segments under a column of F2: step 1's curve spans 62..236 up to its last
+// regular point, step 2's 237..411, the null row's none.
+TEST(GraphQueries, StepAndSectionAtColumn)
+{
+    TGraphShow show("0 | 0 | -");
+    show.Build();
+    TTimelineGraph& g = show.Graph;
+    const std::vector<std::vector<int>> steps = {
+        {61, 1, 0}, {62, 1, 1}, {236, 1, 1}, {237, 1, 2}, {411, 1, 2},
+        {412, 1, 3}, {600, 1, 3}, {100, 2, 3}, {100, 0, 1}, {100, -5, 1}};
+    for (const auto& c : steps)
+        EXPECT_EQ(g.StepAtColumn(c[0], c[1]), c[2]) << c[0] << " from " << c[1];
+    const std::vector<std::vector<int>> sections = {
+        {61, 1, 0}, {62, 1, 1}, {112, 1, 2}, {286, 1, 3}, {287, 1, 0}, {300, 2, 2},
+        {500, 3, 1}, {562, 3, 0}, {100, 0, 0}, {100, -1, 0}, {100, 4, 0}};
+    for (const auto& c : sections)
+        EXPECT_EQ(g.SectionAtColumn(c[0], c[1]), c[2]) << c[0] << " of " << c[1];
+}
+
 } // namespace
