@@ -20,6 +20,17 @@ int TTimelineGraph::ColumnOfTime(double seconds) const
     return RoundToInt(seconds * PixelsPerSecond + TimeOriginColumn);
 }
 
+double TTimelineGraph::TimeOfColumn(int column) const
+{
+    return double(column - TimeOriginColumn) / PixelsPerSecond;
+}
+
+int TTimelineGraph::VolumeRow(int track, int percent) const
+{
+    const int zero = AudioBandDrawBottom[track], full = AudioBandDrawTop[track];
+    return RoundToInt(zero + (full - zero) * percent * 0.01);
+}
+
 bool TTimelineGraph::HasCurve(int n) const
 {
     return LightCurves.IsAllocated() && n >= LightCurves.Low() && n <= LightCurves.High();

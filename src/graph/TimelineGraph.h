@@ -43,8 +43,17 @@ public:
     bool Built = false;        // a build ran since the graph was last closed
     bool Shown = false;        // the graph window is shown (set by the window)
 
+    // Rows of each track's audio band, laid out by the drawing before the audio runs are built:
+    // full volume on the top row, zero volume on the bottom row.
+    int AudioBandDrawTop[2] = {0, 0};
+    int AudioBandDrawBottom[2] = {0, 0};
+
     // The column of a time on the graph: RoundToInt(seconds x PixelsPerSecond + margin).
     int ColumnOfTime(double seconds) const;
+    // The time of a column: (column - margin) / PixelsPerSecond.
+    double TimeOfColumn(int column) const;
+    // The row of a volume (percent) in the track's band.
+    int VolumeRow(int track, int percent) const;
 
     // ---- the light-curve build ---------------------------------------------------------------
     // Progress after each step: (step, number of steps, text for the wait window).
@@ -56,6 +65,12 @@ public:
     // Accesses the build made outside a curve's points (orders of light functions the curve
     // rules do not foresee); reads take the nearest point, writes are dropped.
     int PointsOutsideCurves = 0;
+
+    // ---- step 3: the audio runs -------------------------------------------------------------
+    // The runs of every track in range that has audio files, and the curves' audio fields
+    // (AudioFunction, AudioFollows, AudioPauseTime). Needs the light curves and the audio band
+    // rows (AudioBandDrawTop/Bottom) for the volume lines.
+    void BuildAudioTracks(const TProgress& progress = {});
 
     // ---- audio-function classes (false for n <= 0) ----------------------------------------
     bool IsStartAudioFunction(int n, int track);     // 1, 5
@@ -138,6 +153,15 @@ private:
     int SwingAllowance(int from, int e);
     int EmbeddedStandingEnd(int n);
     int EmbeddingBase(int e);
+
+    // The audio build.
+    int ActionColumn(int n, int track);
+    void StartAudioRun(int n, int track);
+    void ApplyAudioFunction(int n, int track);
+    void OpenSection(AudioTrackSection& s) const;
+    void SetVolumes(AudioTrackSection& s, int track, int v0, int v1, int v2) const;
+    void MarkAudioFollows(int track);
+    void SumAudioPauses(int track);
 
     // Run r of the track with its first and end-function steps set; nullptr for no such run.
     AudioTrack* ClosedRun(int r, int track);

@@ -369,4 +369,37 @@ TEST(GraphQueries, StepAndSectionAtColumn)
         EXPECT_EQ(g.SectionAtColumn(c[0], c[1]), c[2]) << c[0] << " of " << c[1];
 }
 
+// F2 with a 60 s file faded in on step 1 and out over 3 s on step 2: the run ends at column 312
+// within step 2; a run never stopped reaches the null row at the show's end.
+TEST(GraphQueries, AudioRunLookups)
+{
+    TGraphShow show("0 af=5 vol=80 adis=2 file=a.mp3 len=60 | 0 af=6 adis=3 | - D=2");
+    show.Build();
+    TTimelineGraph& g = show.Graph;
+    g.BuildAudioTracks();
+    AudioTrack& run = g.AudioTracks[0][1];
+    run.FirstStep = run.EndFunctionStep = 0;
+    EXPECT_EQ(g.AudioTrackEndStep(1, 0), 2);
+    EXPECT_EQ(run.FirstStep, 1);
+    EXPECT_EQ(run.EndFunctionStep, 2);
+    EXPECT_EQ(g.StepOfAudioTrackColumn(1, 100, 0), 1);
+    EXPECT_EQ(g.StepOfAudioTrackColumn(1, 300, 0), 2);
+    EXPECT_EQ(g.StepOfAudioTrackColumn(1, 50, 0), 0);
+    for (int r : {0, 2})
+        EXPECT_EQ(g.AudioTrackEndStep(r, 0), 0) << "no run " << r;
+    EXPECT_EQ(g.AudioTrackEndStep(1, 1), 0);
+    EXPECT_EQ(g.AudioTrackEndStep(1, 2), 0);
+    const bool inTrack[] = {false, true, true, false};
+    for (int n = 0; n <= 3; ++n) {
+        EXPECT_EQ(g.IsStepInAudioTrack(n, 0), inTrack[n]) << n;
+        EXPECT_FALSE(g.IsStepInAudioTrack(n, 1)) << n;
+    }
+
+    TGraphShow open("0 af=1 file=a.mp3 len=60 | 0 | -");
+    open.Build();
+    open.Graph.BuildAudioTracks();
+    EXPECT_EQ(open.Graph.AudioTrackEndStep(1, 0), 3);
+    EXPECT_TRUE(open.Graph.IsStepInAudioTrack(3, 0));
+}
+
 } // namespace

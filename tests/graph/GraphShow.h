@@ -8,8 +8,9 @@
 // Steps are separated by '|'. Each begins with its light function (0..7) or '-' for a null row,
 // then fields as key=value: D dissolve, T timer, S special timer, C counter, P pause (0/1),
 // L light function (for null rows), and per audio track (suffix 1 for track 2): af audio
-// function, sync sync point (s), start start position (s), adis audio dissolve (s), file an audio
-// file name (created in the show's audio folder, so the step counts as playing it).
+// function, sync sync point (s), start start position (s), stop stop position (s), len the file's
+// length (s), vol volume (%), adis audio dissolve (s), loop looping (0/1), file an audio file
+// name (created in the show's audio folder, so the step counts as playing it).
 // Defaults: no pause, D 2.0, T 5.0, projector type 0 (MinTimer 4.0), 25 frames per second, both
 // audio tracks in the build's range.
 
@@ -112,6 +113,14 @@ private:
                 Show.Set(n, audio("AudioSyncPoint"), SecondsToTime(value.toDouble()));
             else if (key == u"start")
                 Show.Set(n, audio("AudioStartPos"), SecondsToTime(value.toDouble()));
+            else if (key == u"stop")
+                Show.Set(n, audio("AudioStopPos"), SecondsToTime(value.toDouble()));
+            else if (key == u"len")
+                Show.Set(n, audio("AudioTrackLength"), SecondsToTime(value.toDouble()));
+            else if (key == u"vol")
+                Show.Set(n, audio("AudioVolume"), value.toInt());
+            else if (key == u"loop")
+                Show.Set(n, audio("AudioLooping"), value.toInt() != 0);
             else if (key == u"adis")
                 Show.Set(n, audio("AudioDissolve"), value.toDouble());
             else if (key == u"file") {
