@@ -63,6 +63,12 @@ void TTimelineGraph::BuildAudioTracks(const TProgress& progress)
     }
 }
 
+void TTimelineGraph::RebuildAudio(const TProgress& progress)
+{
+    BuildAudioTracks(progress);
+    MarkRecordingFrames();
+}
+
 int TTimelineGraph::ActionColumn(int n, int track)
 {
     const LightCurve& c = LightCurves[n];

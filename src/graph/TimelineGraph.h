@@ -10,8 +10,11 @@
 // step's audio function take it from the built curves while the graph is shown, else from the
 // timeline. The other queries read the built curves and are valid between a build and the next.
 
+#include "app/ViewRef.h"
+#include "graph/GraphRecorder.h"
 #include "graph/GraphRecords.h"
 #include "graph/TimelineGraphSource.h"
+#include "graph/TimelineGraphView.h"
 
 #include <QString>
 #include <functional>
@@ -25,9 +28,24 @@ struct TSyncReference {
     bool operator==(const TSyncReference&) const = default;
 };
 
+// Where a program-controlled recording starts and stops on the graph (RecordingRange).
+struct TRecordingRange {
+    int Track = -1;      // the recorder's track; -1 when it records nothing
+    int StartColumn = 0; // X of point 1 of the start step
+    int StopColumn = 0;  // the stop point's column; 0 when the stop function chooses none
+    double Length = 0.0; // seconds from the start point to the stop point
+
+    bool operator==(const TRecordingRange&) const = default;
+};
+
 class TTimelineGraph {
 public:
     explicit TTimelineGraph(TTimelineGraphSource& source);
+
+    // The picture the build draws into (nothing is drawn until the window sets its own) and the
+    // recorder whose program-controlled recording the frame table marks (idle until set).
+    TViewRef<TTimelineGraphView> View;
+    TViewRef<TGraphRecorder> Recorder;
 
     // ---- records -------------------------------------------------------------------------------
     Vector<LightCurve> LightCurves;    // 0..LastProgNo; 0 is a dummy null row ending at time 0
@@ -71,6 +89,27 @@ public:
     // (AudioFunction, AudioFollows, AudioPauseTime). Needs the light curves and the audio band
     // rows (AudioBandDrawTop/Bottom) for the volume lines.
     void BuildAudioTracks(const TProgress& progress = {});
+    // The audio-only rebuild: the audio runs again and the recording flags added to the frame
+    // table; the light curves and the rest of the frame table stay.
+    void RebuildAudio(const TProgress& progress = {});
+
+    // ---- step 6: the frame table --------------------------------------------------------------
+    // One frame per column 1..width from the light curves: lamps, brightnesses, pause and
+    // sync-wait frames with their jumps, and the recording flags; after each step's columns its
+    // sync markers go to the view. False when a table of that width cannot be made (it is left
+    // empty).
+    bool BuildFadeSteps(int width, const TProgress& progress = {});
+    // The column where the run goes on after step n's pause frame (syncWait false) or sync-wait
+    // frame, by n's light function and the next step's.
+    int StopJumpTarget(int n, bool syncWait);
+    // A program-controlled recording of the recorder: its track, columns and length; Track -1
+    // when the recorder records nothing or its start step is no step of the graph.
+    TRecordingRange RecordingRange() const;
+    // The recording flags of that recording: StartRecording one column after the start step's
+    // point 1, StopRecording at the stop column. Full build and audio-only rebuild.
+    void MarkRecordingFrames();
+    // Removes every recording flag (the recorder does, before it asks for a rebuild).
+    void ClearRecordingFrames();
 
     // ---- audio-function classes (false for n <= 0) ----------------------------------------
     bool IsStartAudioFunction(int n, int track);     // 1, 5
@@ -165,6 +204,15 @@ private:
 
     // Run r of the track with its first and end-function steps set; nullptr for no such run.
     AudioTrack* ClosedRun(int r, int track);
+
+    // The frame table.
+    int LampA(int n);
+    void WriteStepFrames(int n);
+    void MarkStepStops(int n);
+    int StopFrameColumn(int n);
+    bool SegmentHasColumns(int n, int k) const;
+    void SetStop(int column, int target, bool syncWait);
+    FadeStep* Frame(int column);
 
     TTimelineGraphSource& source_;
 };

@@ -235,7 +235,7 @@ TEST(AudioTrackBuild, AudioFollowsAndAudioPauseTime)
 TEST(AudioTrackBuild, RebuildAfterAnAudioChange)
 {
     TGraphShow show(QString::fromLatin1(F2Audio));
-    BuildAudio(show);
+    show.BuildAll();
     EXPECT_EQ(show.Graph.LightCurves[1].AudioFollows[0], 1);
     const std::vector<double> times = show.Times(1);
 
@@ -244,7 +244,7 @@ TEST(AudioTrackBuild, RebuildAfterAnAudioChange)
     show.SetFields(2, QStringLiteral("af=0"));
     show.Show.Set(1, QStringLiteral("AudioFileName"), QVariant());
     show.Show.Set(1, QStringLiteral("AudioAliasName"), QVariant());
-    show.Graph.BuildAudioTracks();
+    show.Graph.RebuildAudio();
     const TTimelineGraph& g = show.Graph;
     EXPECT_EQ(g.AudioTracks[0].Count(), 0);
     for (int n = 1; n <= g.LastProgNo; ++n) {
