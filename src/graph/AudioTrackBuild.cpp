@@ -214,10 +214,11 @@ void TTimelineGraph::MarkAudioFollows(int track)
 // go (the playing step stays the same over a run of steps).
 void TTimelineGraph::SumAudioPauses(int track)
 {
+    const std::vector<int> playing = source_.FindPlayingAudioFileSteps(track);
     TPauseSum sum;
     int from = 0;
     for (int n = 1; n <= LastProgNo; ++n) {
-        const int s = source_.FindPlayingAudioFileStep(n, track);
+        const int s = n < int(playing.size()) ? playing[size_t(n)] : 0;
         if (s < 1) {
             from = 0;
             continue;

@@ -60,6 +60,10 @@ int TShowGraphSource::FindPlayingAudioFileStep(int n, int track)
 {
     return tables_.FindPlayingAudioFileStep(n, track);
 }
+std::vector<int> TShowGraphSource::FindPlayingAudioFileSteps(int track)
+{
+    return tables_.FindPlayingAudioFileSteps(track);
+}
 int TShowGraphSource::CountAudioFiles(int track) { return tables_.CountAudioFiles(track); }
 
 double TShowGraphSource::MinTimer() { return settings_.MinTimer; }

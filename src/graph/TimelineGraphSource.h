@@ -5,6 +5,8 @@
 
 #include "app/CodeTypes.h"
 
+#include <vector>
+
 class TDefaultValues;
 class TShowTables;
 
@@ -46,6 +48,8 @@ public:
     virtual bool GetAudioLooping(int n, int track) = 0;
     // The step whose audio file plays at step n on the track; 0 when none.
     virtual int FindPlayingAudioFileStep(int n, int track) = 0;
+    // The same for every step 1..StepCount (index n; 0 unused).
+    virtual std::vector<int> FindPlayingAudioFileSteps(int track) = 0;
     // Steps of the show that carry an audio file on the track.
     virtual int CountAudioFiles(int track) = 0;
 
@@ -78,6 +82,7 @@ public:
     int GetAudioVolume(int n, int track) override;
     bool GetAudioLooping(int n, int track) override;
     int FindPlayingAudioFileStep(int n, int track) override;
+    std::vector<int> FindPlayingAudioFileSteps(int track) override;
     int CountAudioFiles(int track) override;
     double MinTimer() override;
     int FadingFrameCount() override;
