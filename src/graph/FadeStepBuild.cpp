@@ -7,8 +7,6 @@
 
 #include "graph/TimelineGraph.h"
 
-#include "app/Numbers.h"
-
 #include <algorithm>
 
 namespace {
@@ -16,15 +14,31 @@ namespace {
 const QString ProgressText6 =
     QStringLiteral("Erzeuge grafische Darstellung der Timeline ... (Schritt 6 von 6)");
 
-// Lamp brightness 0..255 on the segment from p to q at column x: the dark row gives 0, the full
-// row 255.
-std::uint8_t BrightnessAt(const LightCurveSection& p, const LightCurveSection& q, int x)
+// Lamp brightness 0..255 at row y: the dark row gives 0, the full row 255, rounded half up.
+std::uint8_t BrightnessOfRow(double y)
+{
+    const double b = (LightRowDark - y) / double(LightRowDark - LightRowFull) * 255.0 + 0.5;
+    return std::uint8_t(std::clamp(b, 0.0, 255.0)); // whole part: floor of what is not negative
+}
+
+// The brightness of each light row, so the flat segments (most columns) need no arithmetic.
+struct TRowBrightness {
+    std::uint8_t Of[LightRowDark + 1];
+    TRowBrightness()
+    {
+        for (int y = 0; y <= LightRowDark; ++y)
+            Of[y] = BrightnessOfRow(y);
+    }
+};
+const TRowBrightness RowBrightness;
+
+// The brightness on the segment from p to q at column x (p.X <= x <= q.X).
+inline std::uint8_t BrightnessAt(const LightCurveSection& p, const LightCurveSection& q, int x)
 {
     const int width = q.X - p.X;
-    const double y = width > 0 ? p.Y + double(x - p.X) * (q.Y - p.Y) / width : double(q.Y);
-    const int b =
-        RoundToInt((LightRowDark - y) / double(LightRowDark - LightRowFull) * 255.0);
-    return std::uint8_t(std::clamp(b, 0, 255));
+    if (p.Y == q.Y || width <= 0)
+        return q.Y >= 0 && q.Y <= LightRowDark ? RowBrightness.Of[q.Y] : BrightnessOfRow(q.Y);
+    return BrightnessOfRow(p.Y + double(x - p.X) * (q.Y - p.Y) / width);
 }
 
 // The first segment k of a curve with X(k) <= x < X(k + 1), 0 when none. Columns asked in
@@ -183,6 +197,8 @@ int TTimelineGraph::StopJumpTarget(int n, bool syncWait)
         return 0;
     const LightCurve& c = LightCurves[n];
     const auto x = [](const LightCurve& curve, int k) { return curve.CurvePoints[k].X; };
+    if (c.NullRowFlag)
+        return x(c, 2); // the end of its dark time
     // After the last step the run ends as before a null row.
     const LightCurve* next = HasCurve(n + 1) ? &LightCurves[n + 1] : nullptr;
     const bool nextNull = !next || next->NullRowFlag;

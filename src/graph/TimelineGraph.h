@@ -100,7 +100,7 @@ public:
     // empty).
     bool BuildFadeSteps(int width, const TProgress& progress = {});
     // The column where the run goes on after step n's pause frame (syncWait false) or sync-wait
-    // frame, by n's light function and the next step's.
+    // frame, by n's light function and the next step's; for a null row the end of its dark time.
     int StopJumpTarget(int n, bool syncWait);
     // A program-controlled recording of the recorder: its track, columns and length; Track -1
     // when the recorder records nothing or its start step is no step of the graph.

@@ -98,6 +98,8 @@ TEST(FadeStepBuild, NullRowStops)
     EXPECT_EQ(show.Frame(462).PauseFrame, 1);
     EXPECT_EQ(show.Frame(462).JumpTarget, 562);
     EXPECT_EQ(show.Frame(562).JumpSource, 462);
+    EXPECT_EQ(show.Graph.StopJumpTarget(3, false), 562);
+    EXPECT_EQ(show.Graph.StopJumpTarget(4, false), 0) << "no such step";
     int stops = 0;
     for (int x = 1; x <= show.Graph.FadeSteps.High(); ++x)
         stops += show.Frame(x).PauseFrame + show.Frame(x).SyncWaitFrame;
