@@ -40,6 +40,9 @@ void TTimelineGraph::BuildAudioTracks(const TProgress& progress)
         }
     }
 
+    waitColumns_.assign(size_t(count) + 1, 0);
+    for (int n = 1; n <= count; ++n)
+        waitColumns_[size_t(n)] = WaitPointColumn(n);
     for (int t = std::max(Tracks.First, 0); t <= std::min(Tracks.Last, 1); ++t) {
         // A track in range only for the recorder has no runs.
         if (source_.CountAudioFiles(t) <= 0)
@@ -61,6 +64,7 @@ void TTimelineGraph::BuildAudioTracks(const TProgress& progress)
         MarkAudioFollows(t);
         SumAudioPauses(t);
     }
+    waitColumns_.clear();
 }
 
 void TTimelineGraph::RebuildAudio(const TProgress& progress)

@@ -8,6 +8,7 @@
 #include "graph/TimelineGraph.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -41,9 +42,9 @@ inline std::uint8_t BrightnessAt(const LightCurveSection& p, const LightCurveSec
     return BrightnessOfRow(p.Y + double(x - p.X) * (q.Y - p.Y) / width);
 }
 
-// The first segment k of a curve with X(k) <= x < X(k + 1), 0 when none. Columns asked in
-// growing order resume where the last answer stood, so a step's columns cost one pass over the
-// curve of its lamp A.
+// The first segment k of a curve with X(k) <= x < X(k + 1), 0 when none, and how far that answer
+// holds. Columns asked in growing order resume where the last answer stood, so a step's columns
+// cost one pass over the curve of its lamp A.
 class TSegmentCursor {
 public:
     explicit TSegmentCursor(const LightCurve* curve)
@@ -68,6 +69,19 @@ public:
             if (Point(k).X <= x && x < Point(k + 1).X)
                 return k;
         return 0;
+    }
+
+    // The last column from x on that SegmentAt answers k for, as SegmentAt(x) did: before the
+    // end of segment k and before the start of any segment after x.
+    int StretchEnd(int x, int k) const
+    {
+        int end = std::numeric_limits<int>::max();
+        if (k >= 1)
+            end = Point(k + 1).X - 1;
+        for (int j = k_; j <= count_; ++j)
+            if (Point(j).X > x)
+                end = std::min(end, Point(j).X - 1);
+        return end;
     }
 
 private:
@@ -135,13 +149,19 @@ void TTimelineGraph::WriteStepFrames(int n)
         const LightCurveSection& p = points[i - 1];
         const LightCurveSection& q = points[i];
         const int from = std::max(p.X, 1), to = std::min(last ? q.X : q.X - 1, width);
-        for (int x = from; x <= to; ++x) {
-            FadeStep& f = frames[x - 1];
-            f.StepA = lampA;
-            f.StepB = n;
-            if (const int k = lamp.SegmentAt(x))
-                f.BrightnessA = BrightnessAt(lamp.Point(k), lamp.Point(k + 1), x);
-            f.BrightnessB = BrightnessAt(p, q, x);
+        // Stretches of columns on one segment of lamp A (or none) at a time.
+        for (int x = from; x <= to;) {
+            const int k = lamp.SegmentAt(x);
+            const int end = std::min(to, lamp.StretchEnd(x, k));
+            const LightCurveSection* a = k ? &lamp.Point(k) : nullptr;
+            for (; x <= end; ++x) {
+                FadeStep& f = frames[x - 1];
+                f.StepA = lampA;
+                f.StepB = n;
+                if (a)
+                    f.BrightnessA = BrightnessAt(a[0], a[1], x);
+                f.BrightnessB = BrightnessAt(p, q, x);
+            }
         }
     }
 }

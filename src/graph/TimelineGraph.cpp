@@ -251,11 +251,16 @@ bool TTimelineGraph::IsPauseBeforeAudioStop(int a, int b, int track)
         const LightCurve& c = LightCurves[b];
         const int x = c.CurvePoints[normal ? 1 : c.SectionCount].X;
         const int fadeEnd = int(std::trunc(x + source_.GetAudioDissolve(b, track) * PixelsPerSecond));
-        for (int i = 1; i < LastProgNo; ++i)
-            if (WaitPointColumn(i) < fadeEnd && fadeEnd <= WaitPointColumn(i + 1)) {
+        const bool cached = int(waitColumns_.size()) == LastProgNo + 1;
+        int here = LastProgNo < 1 ? 0 : cached ? waitColumns_[1] : WaitPointColumn(1);
+        for (int i = 1; i < LastProgNo; ++i) {
+            const int next = cached ? waitColumns_[size_t(i) + 1] : WaitPointColumn(i + 1);
+            if (here < fadeEnd && fadeEnd <= next) {
                 last = i;
                 break;
             }
+            here = next;
+        }
     }
     for (int i = std::max(a, 1); i <= last; ++i)
         if (source_.GetPause(i) || source_.GetLightFunction(i) == 7)

@@ -18,6 +18,7 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 // Where the audio stood when a sync wait's reference step began (FindSyncReference).
 struct TSyncReference {
@@ -201,6 +202,10 @@ private:
     void SetVolumes(AudioTrackSection& s, int track, int v0, int v1, int v2) const;
     void MarkAudioFollows(int track);
     void SumAudioPauses(int track);
+
+    // Every step's WaitPointColumn while the audio runs are built (the fading stops' search
+    // asks them over and over); empty otherwise.
+    std::vector<int> waitColumns_;
 
     // Run r of the track with its first and end-function steps set; nullptr for no such run.
     AudioTrack* ClosedRun(int r, int track);

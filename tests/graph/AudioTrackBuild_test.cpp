@@ -50,11 +50,11 @@ QStringList Sections(const TTimelineGraph& g, int track)
     return out;
 }
 
-TGraphShow* BuildAudio(TGraphShow& show)
+// Steps 1 to 3 of the build: the light curves, then the audio runs.
+void BuildAudio(TGraphShow& show)
 {
     show.Build();
     show.Graph.BuildAudioTracks();
-    return &show;
 }
 
 // Fixture F2 (two normal dissolves, a null row) with a 60 s file faded in on step 1 and out on
