@@ -114,33 +114,42 @@ TEST(GraphQueries, WaitPoints)
     EXPECT_EQ(show.Graph.WaitPointSection(3), 0) << "no such step";
 }
 
+// Seconds over the steps a..b of a timeline, as a query of the built graph gives them.
+struct TRangeSeconds {
+    const char* steps;
+    int a, b;
+    double seconds;
+};
+
+void ExpectRangeSeconds(const std::vector<TRangeSeconds>& cases,
+                        double (TTimelineGraph::*query)(int a, int b, int track))
+{
+    for (const TRangeSeconds& c : cases) {
+        SCOPED_TRACE(c.steps);
+        TGraphShow show(QString::fromLatin1(c.steps));
+        show.Build();
+        EXPECT_DOUBLE_EQ((show.Graph.*query)(c.a, c.b, 0), c.seconds) << c.a << ".." << c.b;
+    }
+}
+
 // The audio plays from each start or resume to the next end or pause, at point 1 of a
 // function acting at the dissolve, at the last regular point of one acting at the end, plus
 // the fade of a fading end.
 TEST(GraphQueries, AudioPlayDuration)
 {
-    struct Case {
-        const char* steps;
-        int a, b;
-        double seconds;
-    };
-    const Case cases[] = {
-        {"0 af=1 | 0 af=2 | -", 1, 2, 7},
-        {"0 af=1 | 0 af=6 adis=3 | -", 1, 2, 10},
-        {"0 af=1 | 0 af=13 adis=3 | -", 1, 2, 17},
-        {"0 af=1 | 0 af=11 adis=3 | -", 1, 2, 14},
-        {"0 af=1 | 0 af=4 | 0 af=3 | 0 af=2 | -", 1, 4, 14},
-        {"0 af=1 | 0 af=8 adis=1.5 | 0 af=7 | 0 af=14 adis=2 | -", 1, 4, 8.5 + 16},
-        // a range that begins with an end adds nothing for it
-        {"0 af=1 | 0 af=4 | 0 af=3 | 0 af=2 | -", 2, 4, 7},
-        {"0 af=1 | 0 af=9 | 0 | -", 1, 3, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.steps);
-        TGraphShow show(QString::fromLatin1(c.steps));
-        show.Build();
-        EXPECT_DOUBLE_EQ(show.Graph.GetAudioPlayDuration(c.a, c.b, 0), c.seconds);
-    }
+    ExpectRangeSeconds(
+        {
+            {"0 af=1 | 0 af=2 | -", 1, 2, 7},
+            {"0 af=1 | 0 af=6 adis=3 | -", 1, 2, 10},
+            {"0 af=1 | 0 af=13 adis=3 | -", 1, 2, 17},
+            {"0 af=1 | 0 af=11 adis=3 | -", 1, 2, 14},
+            {"0 af=1 | 0 af=4 | 0 af=3 | 0 af=2 | -", 1, 4, 14},
+            {"0 af=1 | 0 af=8 adis=1.5 | 0 af=7 | 0 af=14 adis=2 | -", 1, 4, 8.5 + 16},
+            // a range that begins with an end adds nothing for it
+            {"0 af=1 | 0 af=4 | 0 af=3 | 0 af=2 | -", 2, 4, 7},
+            {"0 af=1 | 0 af=9 | 0 | -", 1, 3, 0},
+        },
+        &TTimelineGraph::GetAudioPlayDuration);
 }
 
 // The reference of a sync point: walking back from the step before it, the first start,
@@ -295,27 +304,18 @@ TEST(GraphQueries, ShowTrackRangeFollowsAudioFiles)
 // next resume's point 1.
 TEST(GraphQueries, AudioPauseDuration)
 {
-    struct Case {
-        const char* steps;
-        int a, b;
-        double seconds;
-    };
-    const Case cases[] = {
-        {"0 af=1 | 0 af=4 | 0 af=3 | 0 af=2 | -", 1, 4, 7},
-        {"0 af=1 | 0 af=8 adis=1.5 | 0 af=7 | 0 af=2 | -", 1, 4, 5.5},
-        {"0 af=1 | 0 af=12 | 0 | 0 af=3 | 0 af=2 | -", 1, 5, 7},
-        {"0 af=1 | 0 af=14 adis=2 | 0 | 0 af=3 | 0 af=2 | -", 1, 5, 5},
-        {"0 af=1 | 0 af=4 | 0 af=3 | 0 af=4 | 0 af=7 | -", 1, 5, 14},
-        // not resumed within the range; a resume without its pause in the range
-        {"0 af=1 | 0 af=4 | 0 af=3 | 0 af=2 | -", 1, 2, 0},
-        {"0 af=1 | 0 af=4 | 0 af=3 | 0 af=2 | -", 3, 4, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.steps);
-        TGraphShow show(QString::fromLatin1(c.steps));
-        show.Build();
-        EXPECT_DOUBLE_EQ(show.Graph.GetAudioPauseDuration(c.a, c.b, 0), c.seconds);
-    }
+    ExpectRangeSeconds(
+        {
+            {"0 af=1 | 0 af=4 | 0 af=3 | 0 af=2 | -", 1, 4, 7},
+            {"0 af=1 | 0 af=8 adis=1.5 | 0 af=7 | 0 af=2 | -", 1, 4, 5.5},
+            {"0 af=1 | 0 af=12 | 0 | 0 af=3 | 0 af=2 | -", 1, 5, 7},
+            {"0 af=1 | 0 af=14 adis=2 | 0 | 0 af=3 | 0 af=2 | -", 1, 5, 5},
+            {"0 af=1 | 0 af=4 | 0 af=3 | 0 af=4 | 0 af=7 | -", 1, 5, 14},
+            // not resumed within the range; a resume without its pause in the range
+            {"0 af=1 | 0 af=4 | 0 af=3 | 0 af=2 | -", 1, 2, 0},
+            {"0 af=1 | 0 af=4 | 0 af=3 | 0 af=2 | -", 3, 4, 0},
+        },
+        &TTimelineGraph::GetAudioPauseDuration);
 }
 
 // A step from a to the last step the stopping audio plays in pauses: the step before a stop at
