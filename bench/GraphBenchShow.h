@@ -3,23 +3,16 @@
 // slots, 99 steps each and a null row after each, with a run of light functions repeating
 // through each magazine; and the best-of timing they share.
 
+#include "BenchTiming.h"
 #include "common/ShowFixture.h"
 
-#include <algorithm>
-#include <chrono>
 #include <functional>
+#include <iterator>
 
 // The best time of several runs of the work, in ms.
 inline double BestOf(const std::function<void()>& work, int runs = 9)
 {
-    double best = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const auto end = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::milli>(end - start).count());
-    }
-    return best;
+    return BestOfRuns(runs, work);
 }
 
 inline QString FullGraphShow()
