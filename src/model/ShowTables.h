@@ -307,6 +307,8 @@ public:
     int FindNextAudioResumeStep(int n, int track);
     int FindPrevSyncPointStep(int n, int track);
     int FindPlayingAudioFileStep(int n, int track);
+    // FindPlayingAudioFileStep of every step 1..StepCount at once (index n; 0 unused).
+    std::vector<int> FindPlayingAudioFileSteps(int track);
     TAudioFunction FindNextAudioFunctionStep(int n, int track, int& step);
     int FindPrevPauseStep(int n);
     int FindPrevFadeOutInPauseStep(int n);
