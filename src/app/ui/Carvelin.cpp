@@ -7,7 +7,9 @@
 #include "files/ui/DocumentActions.h"
 #include "model/ui/GridEditors.h"
 #include "model/ui/UndoActions.h"
+#include "projector/ScreenBrightness.h"
 #include "projector/Serial.h"
+#include "projector/ui/ScreenBrightnessActions.h"
 #include "reports/ui/CheckActions.h"
 
 #include <QAction>
@@ -34,6 +36,15 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     GridEditors = std::make_unique<TGridEditors>(*this);
     CheckActions = std::make_unique<TCheckActions>(*this);
     DocumentActions = std::make_unique<TDocumentActions>(*this);
+    ScreenBrightness = std::make_unique<TScreenBrightness>(GammaSource, DeviceGammaRamp, GammaRampValid,
+                                                           GammaRampText, RemoteControlState.ScreenDimmed);
+    ScreenBrightness->StoredGammaRampText = [this] {
+        QString text;
+        if (Settings)
+            Settings->ReadString(QStringLiteral("DeviceGammaRamp"), text);
+        return text;
+    };
+    ScreenBrightnessActions = std::make_unique<TScreenBrightnessActions>(*this);
 }
 
 TCarvelin::~TCarvelin()
@@ -41,6 +52,7 @@ TCarvelin::~TCarvelin()
     SetFatalErrorHandler({});
     // The editors go first: their grids show the session's tables and call the controllers.
     delete takeCentralWidget();
+    ScreenBrightnessActions.reset();
     // The controllers go before the session they view.
     DocumentActions.reset();
     CheckActions.reset();

@@ -45,6 +45,8 @@ class TGridEditors;
 class TUndoActions;
 class TCheckActions;
 class TDocumentActions;
+class TScreenBrightness;
+class TScreenBrightnessActions;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -187,7 +189,8 @@ public:
     int PictureShortSide = 240, PictureLongSide = 360;
     QStringList ProjectorTypeNames;
 
-    // The display's reference gamma ramp.
+    // The display's reference gamma ramp: it could be read at start (cleared when the display
+    // refuses a ramp), the ramp, its text as stored in "DeviceGammaRamp", and the display.
     bool GammaRampValid = false;
     TGammaRamp DeviceGammaRamp;
     QString GammaRampText;
@@ -237,6 +240,12 @@ public:
     std::unique_ptr<TCheckActions> CheckActions;
     // New, open, reopen, save, save as, close, the recent files (files/ui/DocumentActions.h).
     std::unique_ptr<TDocumentActions> DocumentActions;
+    // Dimming the display through its gamma ramp (projector/ScreenBrightness.h): the remote
+    // control dims and restores it, the brightness window sets a level.
+    std::unique_ptr<TScreenBrightness> ScreenBrightness;
+    // The action "Display-&Helligkeit setzen" and the brightness's messages
+    // (projector/ui/ScreenBrightnessActions.h).
+    std::unique_ptr<TScreenBrightnessActions> ScreenBrightnessActions;
     // ---- end show and controllers ----
 
 protected:
