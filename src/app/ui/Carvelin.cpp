@@ -9,6 +9,7 @@
 #include "model/ui/UndoActions.h"
 #include "projector/ScreenBrightness.h"
 #include "projector/Serial.h"
+#include "projector/ui/FormTimelineInfo.h"
 #include "projector/ui/ScreenBrightnessActions.h"
 #include "reports/ui/CheckActions.h"
 
@@ -45,6 +46,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
         return text;
     };
     ScreenBrightnessActions = std::make_unique<TScreenBrightnessActions>(*this);
+    FormTimelineInfo = new TFormTimelineInfo(*this);
 }
 
 TCarvelin::~TCarvelin()
@@ -52,6 +54,8 @@ TCarvelin::~TCarvelin()
     SetFatalErrorHandler({});
     // The editors go first: their grids show the session's tables and call the controllers.
     delete takeCentralWidget();
+    delete FormTimelineInfo;
+    FormTimelineInfo = nullptr;
     ScreenBrightnessActions.reset();
     // The controllers go before the session they view.
     DocumentActions.reset();

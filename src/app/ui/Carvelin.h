@@ -47,6 +47,7 @@ class TCheckActions;
 class TDocumentActions;
 class TScreenBrightness;
 class TScreenBrightnessActions;
+class TFormTimelineInfo;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -246,6 +247,9 @@ public:
     // The action "Display-&Helligkeit setzen" and the brightness's messages
     // (projector/ui/ScreenBrightnessActions.h).
     std::unique_ptr<TScreenBrightnessActions> ScreenBrightnessActions;
+    // The ticker band of a show (projector/ui/FormTimelineInfo.h), hidden until the remote
+    // control shows it.
+    TFormTimelineInfo* FormTimelineInfo = nullptr;
     // ---- end show and controllers ----
 
 protected:
