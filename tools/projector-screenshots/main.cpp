@@ -1,86 +1,67 @@
-// Saves pictures of the brightness window and of the ticker band with a scrolling current line
-// and the preview: projector-screenshots <folder>. Run it under xvfb-run (Xvfb's ramp starts as
-// zeros, so the tool first gives the display the identity ramp a real display would have).
+// Shows the serial configuration window and the serial monitor after a projector activation
+// against the simulated projector, and saves a picture of each:
+// projector-screenshots <folder> (com-port-configuration.png, com-port-monitor.png).
+// Run it under xvfb-run for the real window system.
 
-#include "app/GammaRamp.h"
+#include "ProjectorSim.h"
 #include "app/ui/Carvelin.h"
-#include "common/ShowFixture.h"
-#include "files/ShowSession.h"
-#include "projector/ScreenBrightness.h"
-#include "projector/ui/FormScreenBrightness.h"
-#include "projector/ui/FormTimelineInfo.h"
+#include "app/ui/FormDefaultValues.h"
+#include "projector/ProjectorStatus.h"
+#include "projector/Serial.h"
+#include "projector/SerialSettings.h"
+#include "projector/ui/FormCOMPortConfiguration.h"
+#include "projector/ui/FormCOMPortMonitor.h"
+#include "projector/ui/ProjectorActions.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QPushButton>
-#include <QSlider>
-#include <QTemporaryDir>
 #include <QTimer>
-#include <cstdio>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
-    MakeDisplayGammaRampSource()->Write(GammaRampForLevel(128));
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(folder);
 
-    QTemporaryDir home;
-    TCarvelin::TShellEnvironment env;
-    env.SettingsFileName = home.filePath(QStringLiteral("Carvelin.ini"));
-    env.DocsBase = home.filePath(QStringLiteral("docs"));
-    env.AppDataBase = home.filePath(QStringLiteral("data"));
-    env.ExeDir = home.filePath(QStringLiteral("bin"));
+    TProjectorSimOptions options;
+    options.PaceBytes = false;
+    TProjectorSim projector(options);
+    if (!projector.Start())
+        return 1;
+
     TCarvelin window;
-    window.ConstructShell(env);
-    std::printf("gamma ramp valid: %d\n", int(window.GammaRampValid));
-
-    TShowTables& t = window.Session->ShowTables;
     window.PrepareShowTables();
-    TShowBuilder(t).Build(QStringLiteral("mags: 0 0; steps: 1/1 1/2 1/3 1/4 1/5 1/6 1/7 1/8 1/9 1/10 1/11 2/5 2/6"));
-    t.SetProgStepField(12, QStringLiteral("SlideComment"), false,
-                       QString::fromUtf8("Abendrot über dem Wattenmeer: die Krabbenkutter kehren in den Hafen "
-                                         "zurück, am Deich grasen die Schafe, und über Pellworm zieht der "
-                                         "erste Schwarm Wildgänse nach Süden, während die Flut langsam steigt"));
-    t.SetProgStepField(13, QStringLiteral("SlideComment"), false, QStringLiteral("Leuchtturm Westerhever bei Nacht"));
-    window.RemoteControlState.Connected = true;
-    window.RemoteControlState.ProgStepCount = 13;
-    window.DefaultValues.ShowTimelineInfoPreview = true;
-    window.DefaultValues.TimelineInfoSoftScrolling = true;
+    window.JournalDir = QDir::tempPath() + u'/';
+    TDefaultValues& v = window.DefaultValues;
+    v.COMPort = 1;
+    v.COMPortMonitoring = true;
+    v.ShowGeneralDialogs = false;
+    v.ReadTotalTimeoutConstant = 500;
+    v.COMPortDevices = COMPortDeviceText({projector.DevicePath()});
+    window.CreateSerialLink();
+    window.SerialLink->AvailablePorts = [] { return QStringList(); };
+    window.show();
 
-    // The brightness window as the tools menu opens it (modal), the track bar moved.
+    TFormCOMPortMonitor* monitor = window.FormCOMPortMonitor.get();
+    TFormCOMPortConfiguration* configuration = window.FormCOMPortConfiguration.get();
     QTimer::singleShot(300, [&] {
-        QTimer::singleShot(300, [&] {
-            auto* brightness = qobject_cast<TFormScreenBrightness*>(QApplication::activeModalWidget());
-            if (!brightness) {
-                std::printf("the brightness window did not open\n");
-                app.exit(1);
-                return;
-            }
-            brightness->TrackBarScreenBrightness->setValue(96);
-            QTimer::singleShot(300, [&, brightness] {
-                brightness->grab().save(folder.filePath(QStringLiteral("brightness-window.png")));
-                TGammaRamp shown;
-                MakeDisplayGammaRampSource()->Read(shown);
-                std::printf("display level after the track bar: %d (green[255] = %d)\n", GammaRampLevel(shown),
-                            shown.Green[255]);
-                brightness->ButtonCancel->click();
-            });
-        });
-        window.Action(TActionId::SetScreenBrightness)->trigger();
-        TGammaRamp shown;
-        MakeDisplayGammaRampSource()->Read(shown);
-        std::printf("display level after Cancel: %d\n", GammaRampLevel(shown));
-
-        TFormTimelineInfo& ticker = *window.FormTimelineInfo;
-        ticker.show();
-        ticker.SetTimelineInfo(12, false);
-        std::printf("ticker: %dx%d at %d,%d, scrolling %d, interval %d ms\n", ticker.width(), ticker.height(),
-                    ticker.x(), ticker.y(), int(ticker.CurrMarquee), ticker.TimerMarquee->interval());
+        monitor->show();
+        window.ProjectorActions->ProjectorActivateExecute(); // its dialogs go to standard error
+        for (const char* command : {"SL:085", "BV", "BV", "BR"})
+            window.SerialLink->SendCommand(QByteArray(command));
+        window.SerialLink->QueryProgNo();
     });
-    QTimer::singleShot(3500, [&] {
-        window.FormTimelineInfo->grab().save(folder.filePath(QStringLiteral("ticker-band.png")));
-        std::printf("scroll position after 2.6 s: %d\n", window.FormTimelineInfo->LabelTimelineInfoCurr->Position);
+    QTimer::singleShot(1500, [&] {
+        monitor->grab().save(folder + QStringLiteral("/com-port-monitor.png"));
+        monitor->hide();
+        window.FormDefaultValues->SelectProjectorType(ptTwinDigitalP);
+        configuration->show();
+        configuration->ButtonDefaultValuesClick();
+    });
+    QTimer::singleShot(2500, [&] {
+        configuration->grab().save(folder + QStringLiteral("/com-port-configuration.png"));
+        configuration->hide();
+        monitor->Log.Clear();
         app.quit();
     });
     return app.exec();

@@ -2,6 +2,7 @@
 
 #include "app/FatalError.h"
 #include "app/MessageDlg.h"
+#include "app/ui/FormDefaultValues.h"
 #include "app/ui/WindowSetup.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
@@ -9,7 +10,10 @@
 #include "model/ui/UndoActions.h"
 #include "projector/ScreenBrightness.h"
 #include "projector/Serial.h"
+#include "projector/ui/FormCOMPortConfiguration.h"
+#include "projector/ui/FormCOMPortMonitor.h"
 #include "projector/ui/FormTimelineInfo.h"
+#include "projector/ui/ProjectorActions.h"
 #include "projector/ui/ScreenBrightnessActions.h"
 #include "reports/ui/CheckActions.h"
 
@@ -37,6 +41,10 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     GridEditors = std::make_unique<TGridEditors>(*this);
     CheckActions = std::make_unique<TCheckActions>(*this);
     DocumentActions = std::make_unique<TDocumentActions>(*this);
+    FormDefaultValues = std::make_unique<TFormDefaultValues>(DefaultValues);
+    FormCOMPortMonitor = std::make_unique<TFormCOMPortMonitor>(*this);
+    FormCOMPortConfiguration = std::make_unique<TFormCOMPortConfiguration>(*this);
+    ProjectorActions = std::make_unique<TProjectorActions>(*this);
     ScreenBrightness = std::make_unique<TScreenBrightness>(GammaSource, DeviceGammaRamp, GammaRampValid,
                                                            GammaRampText, RemoteControlState.ScreenDimmed);
     ScreenBrightness->StoredGammaRampText = [this] {
@@ -46,7 +54,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
         return text;
     };
     ScreenBrightnessActions = std::make_unique<TScreenBrightnessActions>(*this);
-    FormTimelineInfo = new TFormTimelineInfo(*this);
+    FormTimelineInfo = std::make_unique<TFormTimelineInfo>(*this);
 }
 
 TCarvelin::~TCarvelin()
@@ -54,10 +62,14 @@ TCarvelin::~TCarvelin()
     SetFatalErrorHandler({});
     // The editors go first: their grids show the session's tables and call the controllers.
     delete takeCentralWidget();
-    delete FormTimelineInfo;
-    FormTimelineInfo = nullptr;
+    FormTimelineInfo.reset();
     ScreenBrightnessActions.reset();
-    // The controllers go before the session they view.
+    // The controllers go before the session they view; the link's wiring goes with the projector
+    // actions, before the monitor it writes to.
+    ProjectorActions.reset();
+    FormCOMPortConfiguration.reset();
+    FormCOMPortMonitor.reset();
+    FormDefaultValues.reset();
     DocumentActions.reset();
     CheckActions.reset();
     GridEditors.reset();
@@ -103,6 +115,8 @@ void TCarvelin::UpdateActionStates(bool)
         return;
     UndoActions->UpdateUndoActionStates();
     GridEditors->UpdateSlotActionStates();
+    if (ProjectorActions)
+        ProjectorActions->UpdateProjectorActionStates();
 }
 
 void TCarvelin::StopThreadsAndTimers()

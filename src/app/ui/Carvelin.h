@@ -45,6 +45,10 @@ class TGridEditors;
 class TUndoActions;
 class TCheckActions;
 class TDocumentActions;
+class TProjectorActions;
+class TFormCOMPortMonitor;
+class TFormCOMPortConfiguration;
+class TFormDefaultValues;
 class TScreenBrightness;
 class TScreenBrightnessActions;
 class TFormTimelineInfo;
@@ -157,10 +161,14 @@ public:
     // Starts the show tables (CreateTables, EmptyTables, OpenTables) and binds the editor
     // grids to them; until then no table exists.
     void PrepareShowTables();
-    // Creates the serial link, closed, reading the remote control's run state. The main window
-    // holds the run state, the link's host made of it and the link until the remote-control
-    // window, their owner, exists; the exit action destroys the link.
+    // Creates the serial link, closed, reading the remote control's run state, with its settings
+    // and its wiring to the serial monitor and the projector actions. The main window holds the
+    // run state, the link's host made of it and the link until the remote-control window, their
+    // owner, exists; the run state's Serial names the link; the exit action destroys it.
     void CreateSerialLink();
+    // Fills the link's settings from the settings record (after every change of the serial
+    // settings).
+    void ApplySerialSettings();
     TRemoteControlState RemoteControlState;
     TRemoteControlHost SerialHost{RemoteControlState};
     std::unique_ptr<TSerial> SerialLink;
@@ -241,6 +249,17 @@ public:
     std::unique_ptr<TCheckActions> CheckActions;
     // New, open, reopen, save, save as, close, the recent files (files/ui/DocumentActions.h).
     std::unique_ptr<TDocumentActions> DocumentActions;
+    // The settings dialog (least form: the projector type chosen in it and its flag that the
+    // serial port was configured; app/ui/FormDefaultValues.h).
+    std::unique_ptr<TFormDefaultValues> FormDefaultValues;
+    // The serial monitor window, the program's only log (projector/ui/FormCOMPortMonitor.h).
+    std::unique_ptr<TFormCOMPortMonitor> FormCOMPortMonitor;
+    // The serial configuration window of the settings dialog
+    // (projector/ui/FormCOMPortConfiguration.h).
+    std::unique_ptr<TFormCOMPortConfiguration> FormCOMPortConfiguration;
+    // The projector menu: activation, firmware version, remote control; the link's wiring
+    // (projector/ui/ProjectorActions.h).
+    std::unique_ptr<TProjectorActions> ProjectorActions;
     // Dimming the display through its gamma ramp (projector/ScreenBrightness.h): the remote
     // control dims and restores it, the brightness window sets a level.
     std::unique_ptr<TScreenBrightness> ScreenBrightness;
@@ -249,7 +268,7 @@ public:
     std::unique_ptr<TScreenBrightnessActions> ScreenBrightnessActions;
     // The ticker band of a show (projector/ui/FormTimelineInfo.h), hidden until the remote
     // control shows it.
-    TFormTimelineInfo* FormTimelineInfo = nullptr;
+    std::unique_ptr<TFormTimelineInfo> FormTimelineInfo;
     // ---- end show and controllers ----
 
 protected:
