@@ -50,6 +50,19 @@ TEST_F(TickerFixture, LayoutAndStartHints)
     EXPECT_EQ(ticker.LabelTimelineInfoCurr->Background, QColor(255, 255, 0));
     EXPECT_EQ(ticker.LabelTimelineInfoNext->Background, QColor(0, 255, 255));
 
+    // a centred line blinks through its background; forced, it stays yellow
+    ticker.SetTimelineInfo(12, false);
+    ASSERT_FALSE(ticker.CurrMarquee);
+    window.RemoteControlState.BlinkPhase = true;
+    ticker.UpdateBlinkColor(false);
+    EXPECT_EQ(ticker.LabelTimelineInfoCurr->Background, QColor(0, 255, 0));
+    EXPECT_TRUE(ticker.LabelTimelineInfoCurr->Bitmap.isNull());
+    ticker.UpdateBlinkColor(true);
+    EXPECT_EQ(ticker.LabelTimelineInfoCurr->Background, QColor(255, 255, 0));
+    ticker.FormPaint();  // the layout takes the blink phase too
+    EXPECT_EQ(ticker.LabelTimelineInfoCurr->Background, QColor(0, 255, 0));
+    window.RemoteControlState.BlinkPhase = false;
+
     // without the preview: one line, the lower band
     ticker.hide();
     window.DefaultValues.ShowTimelineInfoPreview = false;
