@@ -4,6 +4,7 @@
 #include "app/MessageDlg.h"
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/WindowSetup.h"
+#include "editing/ui/RecordDialogs.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
 #include "model/ui/GridEditors.h"
@@ -55,6 +56,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     };
     ScreenBrightnessActions = std::make_unique<TScreenBrightnessActions>(*this);
     FormTimelineInfo = std::make_unique<TFormTimelineInfo>(*this);
+    RecordDialogs = std::make_unique<TRecordDialogs>(*this);
 }
 
 TCarvelin::~TCarvelin()
@@ -66,6 +68,7 @@ TCarvelin::~TCarvelin()
     ScreenBrightnessActions.reset();
     // The controllers go before the session they view; the link's wiring goes with the projector
     // actions, before the monitor it writes to.
+    RecordDialogs.reset();
     ProjectorActions.reset();
     FormCOMPortConfiguration.reset();
     FormCOMPortMonitor.reset();
