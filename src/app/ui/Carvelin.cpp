@@ -11,10 +11,13 @@
 #include "model/ui/ActionStateRefresh.h"
 #include "model/ui/GridEditors.h"
 #include "model/ui/UndoActions.h"
+#include "projector/ScreenBrightness.h"
 #include "projector/Serial.h"
 #include "projector/ui/FormCOMPortConfiguration.h"
 #include "projector/ui/FormCOMPortMonitor.h"
+#include "projector/ui/FormTimelineInfo.h"
 #include "projector/ui/ProjectorActions.h"
+#include "projector/ui/ScreenBrightnessActions.h"
 #include "reports/ui/CheckActions.h"
 
 #include <QAction>
@@ -48,6 +51,16 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     FormCOMPortMonitor = std::make_unique<TFormCOMPortMonitor>(*this);
     FormCOMPortConfiguration = std::make_unique<TFormCOMPortConfiguration>(*this);
     ProjectorActions = std::make_unique<TProjectorActions>(*this);
+    ScreenBrightness = std::make_unique<TScreenBrightness>(GammaSource, DeviceGammaRamp, GammaRampValid,
+                                                           GammaRampText, RemoteControlState.ScreenDimmed);
+    ScreenBrightness->StoredGammaRampText = [this] {
+        QString text;
+        if (Settings)
+            Settings->ReadString(QStringLiteral("DeviceGammaRamp"), text);
+        return text;
+    };
+    ScreenBrightnessActions = std::make_unique<TScreenBrightnessActions>(*this);
+    FormTimelineInfo = std::make_unique<TFormTimelineInfo>(*this);
     RecordDialogs = std::make_unique<TRecordDialogs>(*this);
 }
 
@@ -56,6 +69,8 @@ TCarvelin::~TCarvelin()
     SetFatalErrorHandler({});
     // The editors go first: their grids show the session's tables and call the controllers.
     delete takeCentralWidget();
+    FormTimelineInfo.reset();
+    ScreenBrightnessActions.reset();
     // The controllers go before the session they view; the link's wiring goes with the projector
     // actions, before the monitor it writes to.
     RecordDialogs.reset();

@@ -53,6 +53,9 @@ class TProjectorActions;
 class TFormCOMPortMonitor;
 class TFormCOMPortConfiguration;
 class TFormDefaultValues;
+class TScreenBrightness;
+class TScreenBrightnessActions;
+class TFormTimelineInfo;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -199,7 +202,8 @@ public:
     int PictureShortSide = 240, PictureLongSide = 360;
     QStringList ProjectorTypeNames;
 
-    // The display's reference gamma ramp.
+    // The display's reference gamma ramp: it could be read at start (cleared when the display
+    // refuses a ramp), the ramp, its text as stored in "DeviceGammaRamp", and the display.
     bool GammaRampValid = false;
     TGammaRamp DeviceGammaRamp;
     QString GammaRampText;
@@ -277,6 +281,15 @@ public:
     // The projector menu: activation, firmware version, remote control; the link's wiring
     // (projector/ui/ProjectorActions.h).
     std::unique_ptr<TProjectorActions> ProjectorActions;
+    // Dimming the display through its gamma ramp (projector/ScreenBrightness.h): the remote
+    // control dims and restores it, the brightness window sets a level.
+    std::unique_ptr<TScreenBrightness> ScreenBrightness;
+    // The action "Display-&Helligkeit setzen" and the brightness's messages
+    // (projector/ui/ScreenBrightnessActions.h).
+    std::unique_ptr<TScreenBrightnessActions> ScreenBrightnessActions;
+    // The ticker band of a show (projector/ui/FormTimelineInfo.h), hidden until the remote
+    // control shows it.
+    std::unique_ptr<TFormTimelineInfo> FormTimelineInfo;
     // ---- end show and controllers ----
 
 protected:
