@@ -2,13 +2,15 @@
 // takes them back out of the archive, side by side with zip -9 -r and unzip on the same files,
 // and prints the times and their ratios (goal: at most 1.2 times the commands' time).
 
-#include "ArchiveBench.h"
+#include "MediaFiles.h"
 
 #include "app/MessageDlg.h"
 #include "files/FileTool.h"
 
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -31,6 +33,7 @@ int main(int argc, char** argv)
     QStringList names;
     for (int i = 1; i <= 20; ++i) {
         const QString name = QStringLiteral("Folder%1/Show%2.cvl").arg(i % 4).arg(i, 2, 10, QChar(u'0'));
+        QDir().mkpath(shows + QStringLiteral("Folder%1").arg(i % 4));
         WriteRandomFile(shows + name, 48 << 20, random);
         WriteRandomFile(shows + name + ".bak", 1 << 20, random);
         names << name;

@@ -2,13 +2,15 @@
 // side by side with the zip and unzip commands on the same folder (both at level 9), and prints
 // the times and their ratios (goal: at most 1.2 times the commands' time).
 
-#include "ArchiveBench.h"
-
-#include "app/MessageDlg.h"
+#include "MediaFiles.h"
 #include "files/ShowFiles.h"
 
-
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -16,10 +18,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    SetMessageDlgPresenter([](const TMessageDlgRequest& r) {
-        std::fprintf(stderr, "%s\n", r.Text.toUtf8().constData());
-        return int(mrOk);
-    });
+    PrintMessages();
     QTemporaryDir dir;
     const QString shows = dir.filePath("shows"), mine = dir.filePath("mine"), theirs = dir.filePath("theirs");
     for (const QString& f : {shows, mine, theirs})

@@ -10,9 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
 
-#include <cstdio>
 #include <optional>
 
 const QString TShowDocument::FileMissingText = QStringLiteral("Die Datei existiert nicht (mehr)!");
@@ -56,33 +54,6 @@ const QString TShowDocument::PartsFailedText = QStringLiteral(
     "die Änderungen sind nicht verloren.");
 
 // ---- file helpers --------------------------------------------------------------------------
-
-bool CopyFileReplacing(const QString& from, const QString& to)
-{
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly))
-        return false;
-    char buffer[1 << 16];
-    for (;;) {
-        const qint64 n = source.read(buffer, sizeof buffer);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        if (target.write(buffer, n) != n)
-            return false;
-    }
-    return target.commit();
-}
-
-bool RenameFileReplacing(const QString& from, const QString& to)
-{
-    // rename(2) replaces the target in one step; QFile::rename refuses an existing target.
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
 
 namespace {
 
@@ -161,6 +132,40 @@ QStringList TShowDocument::DescriptionLines(const QByteArray& bytes)
     if (lines.last().isEmpty())
         lines.removeLast();  // the end of the last line, or an empty text
     return lines;
+}
+
+QStringList TShowDocument::TrimmedDescription(const QStringList& fields)
+{
+    QStringList texts;
+    for (int i = 0; i < DescriptionCount; ++i) {
+        const QString field = i < fields.size() ? fields[i] : QString();
+        if (i != 3) {
+            texts << field.trimmed();
+            continue;
+        }
+        QString notes = field;
+        notes.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QStringList lines = notes.split(u'\n');
+        for (QString& line : lines)
+            line = line.trimmed();
+        while (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        texts << lines.join(QStringLiteral("\r\n"));
+    }
+    return texts;
+}
+
+void TShowDocument::AcceptDescription(const QStringList& fields, bool changed)
+{
+    // The step covers no table: only the description's lists before and after.
+    TUndoInfo record;
+    record.DescriptionChanged = true;
+    TUndoStep step(Undo, State, record);
+    SlideShowDescr = TrimmedDescription(fields);
+    if (changed)
+        step.Commit();
+    else
+        step.Drop();
 }
 
 bool TShowDocument::WriteDescriptionFile(const QString& fileName) const
@@ -319,7 +324,6 @@ bool TShowDocument::FileOpenExecute()
     View->BusyCursor(true);
     View->SwitchProjectorOff();
     const QString document = State.DocumentFileName();
-    QDir::setCurrent(FolderOf(document));
     Files.DeleteUntitledFiles();
     // What lay beside the document before, so that a refusal removes only what it made.
     const bool hadMediaDir = QFileInfo(TShowFiles::MediaBase(document)).isDir();
@@ -400,11 +404,12 @@ bool TShowDocument::FileOpenExecute()
         State.SetTimelineCheckDone(steps > 0 && Tables.IsNullRow(steps));
         View->ShowAllColumns();
 
-        MissingPictureCount = MissingAudioCount = 0;
         RefusedFileNames.clear();
+        // Only the counts of passes that ran now say something about this show.
+        bool picturesRestored = false;
         if (Files.TableVersion < 3) {
             DeleteUnusedPictureFiles();
-            RestorePictureFiles();
+            picturesRestored = RestorePictureFiles();
             ImportAliasPictures();
             State.SetDocumentModified(true);
             MessageDlgEx(ConvertedText, mtInformation, mbOK);
@@ -412,12 +417,14 @@ bool TShowDocument::FileOpenExecute()
         }
         DeleteAliasPictures();
         DeleteUnusedAudioFiles();
-        RestoreAudioFiles();
+        const bool audioRestored = RestoreAudioFiles();
         if (Files.TableVersion < 6 && AudioFileInfo)
             Tables.UpdateAudioTrackLengthsAndLevels(*AudioFileInfo);
         ReportRefusedFileNames();
 
-        if (State.TimelineCheckDone() && (MissingPictureCount > 0 || MissingAudioCount > 0)) {
+        const bool mediaMissing =
+            (picturesRestored && MissingPictureCount > 0) || (audioRestored && MissingAudioCount > 0);
+        if (State.TimelineCheckDone() && mediaMissing) {
             MessageDlgEx(MissingMediaText, mtError, mbOK);
             View->ProcessMessages();
             if (TimelineCheck) {
@@ -453,6 +460,7 @@ bool TShowDocument::FileOpenExecute()
     View->FocusEditor(State.TimelineCheckDone());
     if (Tables.TableMagazineHidden.RecordCount() > 0 && Tables.MagTypeMix == 18)
         MessageDlgEx(MixedMagazinesText, mtWarning, mbOK);
+    View->ClearGotoInputs();
     EndWait();
     View->BusyCursor(false);
     const TDocumentOptions options = View->Options();
@@ -558,6 +566,7 @@ void TShowDocument::FileNewExecute()
     State.SetDocumentModified(false);
     View->SetEditorsActive(true, false, false);
     View->ShowAllColumns();
+    View->ClearGotoInputs();
     View->RefreshEditors();
     View->SetCaption(QFileInfo(State.DocumentFileName()).fileName());
     const TDocumentOptions options = View->Options();
@@ -829,4 +838,6 @@ void TShowDocument::ClearWorkingState()
     View->SetEditorsActive(false, false, false);
     State.SetTimelineCheckDone(false);
     SlideShowDescr = QStringList(DescriptionCount, QString());
+    ShownDescription.clear();
+    View->ClearGotoInputs();
 }

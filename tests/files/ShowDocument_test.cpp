@@ -10,10 +10,14 @@ TEST(ShowDocument, OpeningAnArchiveSpreadsItAndClosingPacksItBack)
     const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
     EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Alps.cvl"}));
     const QByteArray archive = ReadBytes(alps);
+    // The show's folder is not the current one, and stays so: every path is absolute.
+    const QString current = QDir::currentPath();
+    ASSERT_NE(QDir(current), QDir(f.Path(QString())));
 
     f.State.SetDocumentFileName(alps);
     ScriptedDialogs dialogs;
     ASSERT_TRUE(f.Doc.FileOpenExecute());
+    EXPECT_EQ(QDir::currentPath(), current);
     EXPECT_TRUE(f.State.DocumentOpen());
     EXPECT_FALSE(f.State.DocumentModified());
     EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())),
@@ -25,6 +29,7 @@ TEST(ShowDocument, OpeningAnArchiveSpreadsItAndClosingPacksItBack)
     EXPECT_EQ(f.SlotComment(), "alt");
 
     f.Doc.FileCloseExecute();
+    EXPECT_EQ(QDir::currentPath(), current);
     EXPECT_TRUE(f.State.MayClose());
     EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Alps.cvl", "Alps.cvl.bak"}));
     EXPECT_TRUE(f.Files.IsShowArchive(alps, false));
@@ -461,4 +466,28 @@ TEST(ShowDocument, AnOldPictureFolderLineIsToldAndDropped)
     ASSERT_TRUE(f.Doc.FileOpenExecute());
     EXPECT_EQ(f.Doc.SlideShowDescr,
               (QStringList{"Titel", "Autor", "DIRNAME_PICTURES D:\\Zweite", "", "", "", ""}));
+}
+
+TEST(ShowDocument, TheGotoInputsGoWheneverTheShowChangesButNotOnSave)
+{
+    TDocumentFixture f;
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    int& cleared = f.View.GotoInputsCleared;
+    cleared = 0;
+    f.State.SetDocumentFileName(alps);
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    EXPECT_EQ(cleared, 1);
+    f.State.SetDocumentModified(true);
+    ASSERT_TRUE(f.Doc.FileSaveExecute());
+    EXPECT_EQ(cleared, 1);
+    f.Doc.FileCloseExecute();
+    EXPECT_EQ(cleared, 2);
+    f.Doc.FileNewExecute();
+    EXPECT_EQ(cleared, 3);
+    // Reopening closes and opens: twice more.
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrYes, QStringLiteral("Alle Änderungen gehen verloren"));
+    f.Doc.FileReOpenExecute();
+    EXPECT_GE(cleared, 5);
+    EXPECT_TRUE(f.State.DocumentOpen());
 }

@@ -4,9 +4,13 @@
 #include "app/ui/Carvelin.h"
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLayout>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShortcutEvent>
 #include <QShortcut>
 #include <QThread>
 #include <QWidget>
@@ -79,6 +83,16 @@ void ApplyFontSize(QWidget* form)
     }
 }
 
+void SetBusyCursor(bool busy)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
 void WaitOnWindowThread(int ms)
 {
     if (ms <= 0)
@@ -91,6 +105,47 @@ void WaitOnWindowThread(int ms)
     }
 }
 
+void CentreOnScreen(QWidget* form)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!form || !screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = form->frameGeometry().size();
+    form->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+}
+
+namespace {
+
+// Runs the action for a shortcut event of its key, whoever the event was sent to.
+class TShortcutBeforeMenuLetter : public QObject {
+public:
+    explicit TShortcutBeforeMenuLetter(QAction* action) : QObject(action), action_(action) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Shortcut && action_->isEnabled() &&
+            static_cast<QShortcutEvent*>(event)->key() == action_->shortcut()) {
+            action_->trigger();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAction* action_;
+};
+
+} // namespace
+
+void PreferShortcutToMenuLetter(QAction* action, QMenuBar* bar)
+{
+    if (!action || !bar)
+        return;
+    auto* filter = new TShortcutBeforeMenuLetter(action);
+    action->installEventFilter(filter);
+    bar->installEventFilter(filter);
+}
+
 void SetHelpTopic(QWidget* form, int topic)
 {
     auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F1), form);
@@ -100,4 +155,34 @@ void SetHelpTopic(QWidget* form, int topic)
         if (Carvelin)
             Carvelin->ShowHelp(1, topic);
     });
+}
+
+namespace {
+
+// Refreshes the main window's action states when its window is deactivated.
+class TDeactivationRefresh : public QObject {
+public:
+    explicit TDeactivationRefresh(QWidget* form) : QObject(form), form_(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == form_ && event->type() == QEvent::ActivationChange && !form_->isActiveWindow()) {
+            if (Carvelin)
+                Carvelin->UpdateActionStates(true);
+            QApplication::processEvents();
+        }
+        return false;
+    }
+
+private:
+    QWidget* form_;
+};
+
+} // namespace
+
+void RefreshActionStatesWhenDeactivated(QWidget* form)
+{
+    if (form && form != Carvelin)
+        form->installEventFilter(new TDeactivationRefresh(form));
 }

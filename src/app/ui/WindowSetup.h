@@ -1,9 +1,12 @@
 #pragma once
 // Window set-up shared by every window: scaling to the screen when it is created, the user's
-// font size when it is shown, and the short waits some windows make on the window thread.
+// font size when it is shown, the action states' refresh when it is left, and the short waits
+// some windows make on the window thread.
 
 #include <QFont>
 
+class QAction;
+class QMenuBar;
 class QWidget;
 
 // The windows' font: the given one in "Arial" (a sans-serif face where Arial is missing).
@@ -18,7 +21,21 @@ void ScaleFormBy(QWidget* form, int numerator);
 // Gives a window the configured font size (Carvelin->FontSizeCVN); controls that take their
 // font from the window follow.
 void ApplyFontSize(QWidget* form);
+// Centres a window on the primary screen's available area (a dialog opened "centred on the
+// screen"); where the window system places windows itself the move is a request only.
+void CentreOnScreen(QWidget* form);
+// An action whose key is also the letter of a menu-bar item ("Alt+B" and "&Bearbeiten"): while
+// the action is enabled the key runs it, as on Windows, where a window's shortcut comes before a
+// menu's letter; while it is disabled the key opens the menu. (Qt would take the key as
+// ambiguous and run either one in turn.)
+void PreferShortcutToMenuLetter(QAction* action, QMenuBar* bar);
 // F1 in the window opens its help topic (Carvelin->ShowHelp(1, topic)).
 void SetHelpTopic(QWidget* form, int topic);
+// The hourglass over every window of the program (true) and back (false); the calls pair up.
+// Nothing in a program without windows.
+void SetBusyCursor(bool busy);
 // Waits ms milliseconds on the window thread while painting goes on (a visible pause).
 void WaitOnWindowThread(int ms);
+// Every window but the main one calls this once it is made: whenever the window is
+// deactivated, the main window's action states are refreshed and the pending messages run.
+void RefreshActionStatesWhenDeactivated(QWidget* form);

@@ -31,8 +31,6 @@ public:
     // Closes the open show with its save question; the state's MayClose tells whether it was
     // closed.
     void FileCloseExecute();
-    // The file actions' enabled states: open and new without a show, the others with one.
-    void UpdateDocumentActionStates();
     // The untitled show's file in the Journal folder (TShowFiles::UntitledPathIn), set once the
     // folder is known; every action makes sure of it first.
     void EnsureUntitledPath();
@@ -45,8 +43,7 @@ public:
     void AddToHistoryList(const QString& file);
     void MenuFileAboutToShow();
 
-    // TDocumentView; the drive kind stays the folder's mount, the description window comes
-    // with its own topic.
+    // TDocumentView; the drive kind stays the folder's mount.
     QString OpenDialog(const QString& initialDir) override;
     QString SaveDialog(const QString& title, const QString& initialDir, const QString& proposed) override;
     // Copies a show from a read-only drive into the DiaShows folder; the copy's path or empty.
@@ -63,9 +60,12 @@ public:
     void RefreshEditors() override;
     void FocusEditor(bool checked) override;
     void SetEditorsActive(bool magazine, bool slide, bool timeline) override;
+    // The description window (the record dialogs'), modally.
+    void ShowDescriptionWindow() override;
+    void ClearGotoInputs() override;
     void ShowSchedule() override;
     void ShowTimelineWarning(const QString& text) override;
-    void MediaReport(const QString& title, const QStringList& lines, bool modal) override;
+    void MediaReport(int kind, const QString& caption, const QString& text, bool modal) override;
     void AfterClose() override;
 
 private:

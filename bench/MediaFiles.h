@@ -1,19 +1,22 @@
 #pragma once
-// Shared by the archive benchmarks: files of random bytes (pictures, audio and show files are
-// compressed already and behave alike under deflate), a stop watch and a command run.
+// Shared by the benchmarks that work on show media: files of random bytes (pictures and audio
+// are compressed already, so random bytes behave alike), the wall time of a piece of work, and
+// messages printed instead of shown.
 
-#include <QDir>
+#include "app/MessageDlg.h"
+
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QString>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 
 inline void WriteRandomFile(const QString& path, qint64 size, QRandomGenerator& random)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     QByteArray block(1 << 16, Qt::Uninitialized);
@@ -29,6 +32,15 @@ inline double Seconds(const std::function<void()>& work)
     timer.start();
     work();
     return timer.nsecsElapsed() / 1e9;
+}
+
+// Every message the work shows goes to stderr and is answered with OK.
+inline void PrintMessages()
+{
+    SetMessageDlgPresenter([](const TMessageDlgRequest& r) {
+        std::fprintf(stderr, "%s\n", r.Text.toUtf8().constData());
+        return int(mrOk);
+    });
 }
 
 // Runs a command in folder; true when it ends with exit code 0.
