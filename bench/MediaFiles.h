@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QString>
 
@@ -40,4 +41,13 @@ inline void PrintMessages()
         std::fprintf(stderr, "%s\n", r.Text.toUtf8().constData());
         return int(mrOk);
     });
+}
+
+// Runs a command in folder; true when it ends with exit code 0.
+inline bool Run(const QString& folder, const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.start(program, arguments);
+    return p.waitForFinished(-1) && p.exitCode() == 0;
 }

@@ -15,18 +15,6 @@
 
 #include <cstdio>
 
-namespace {
-
-bool Run(const QString& folder, const QString& program, const QStringList& arguments)
-{
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.start(program, arguments);
-    return p.waitForFinished(-1) && p.exitCode() == 0;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);

@@ -8,7 +8,7 @@
 
 enum TMsgDlgType { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3 };
 
-enum TMsgDlgBtn : unsigned { mbYes = 1u, mbNo = 2u, mbOK = 4u, mbCancel = 8u };
+enum TMsgDlgBtn : unsigned { mbYes = 1u, mbNo = 2u, mbOK = 4u, mbCancel = 8u, mbYesToAll = 16u, mbNoToAll = 32u };
 using TMsgDlgButtons = unsigned;
 constexpr TMsgDlgButtons mbOKOnly = mbOK;
 constexpr TMsgDlgButtons mbOKCancel = mbOK | mbCancel;
@@ -16,7 +16,7 @@ constexpr TMsgDlgButtons mbYesNo = mbYes | mbNo;
 constexpr TMsgDlgButtons mbYesNoCancel = mbYes | mbNo | mbCancel;
 
 // The answers, with the values the program's callers compare against.
-enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7, mrNoToAll = 9, mrYesToAll = 10 };
 
 struct TMessageDlgRequest {
     QString Text;
@@ -28,7 +28,8 @@ struct TMessageDlgRequest {
 
 using TMessageDlgPresenter = std::function<int(const TMessageDlgRequest&)>;
 
-// Shows a modal message and returns the button pressed (mrOk, mrYes, mrNo or mrCancel).
+// Shows a modal message and returns the button pressed (mrOk, mrYes, mrNo, mrCancel, mrYesToAll
+// or mrNoToAll).
 int MessageDlgEx(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                  int helpContext = 0);
 // The same with a caption of the caller's (the fatal-error report uses "Carvelin").

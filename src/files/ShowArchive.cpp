@@ -56,6 +56,11 @@ Vector<ZipRenameRec> ArchiveRenames(const QStringList& entryNames, const QString
 
 bool TShowFiles::IsShowArchive(const QString& path, bool report)
 {
+    return IsShowArchiveFile(path, report);
+}
+
+bool IsShowArchiveFile(const QString& path, bool report)
+{
     if (!IsCompleteZipFile(path)) {
         if (report)
             MessageDlgEx(QStringLiteral("Die Datei \"") + path + QStringLiteral("\" ist keine gültige Zip-Datei!"), mtError, mbOK);
@@ -87,6 +92,11 @@ void TShowFiles::RenameArchiveEntries(const QString& archivePath)
     RenameZipEntries(archivePath, renames);
 }
 
+TZipOverwrite TShowFiles::ZipBuilderExtractOverwrite(const QString&)
+{
+    return TZipOverwrite::Yes;
+}
+
 bool TShowFiles::UnpackDocument(const QString& archivePath, bool)
 {
     View->BusyCursor(true);
@@ -103,8 +113,10 @@ bool TShowFiles::UnpackDocument(const QString& archivePath, bool)
     if (LastUnpack.Error.isEmpty()) {
         RenameArchiveEntries(archivePath);
         View->ShowWait(QStringLiteral("Entpacke Dateien ..."));
+        TZipExtractChoice choice;
+        choice.Overwrite = ZipBuilderExtractOverwrite;
         LastUnpack = ExtractZipBelow(archivePath, QFileInfo(archivePath).absolutePath(), ArchiveLimits,
-                                     [this](int percent) { View->WaitProgress(percent); });
+                                     [this](int percent) { View->WaitProgress(percent); }, choice);
         View->CloseWait();
     }
     if (LastUnpack.Extracted > 0 || LastUnpack.Error.isEmpty())

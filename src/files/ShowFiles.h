@@ -59,6 +59,9 @@ struct ZipRenameRec {
 // name's folder. Records for every entry; Dest empty for those kept (all when the names agree).
 Vector<ZipRenameRec> ArchiveRenames(const QStringList& entryNames, const QString& archiveFileName);
 
+// A complete ZIP file with an entry whose name contains ".cvl"; with report, says why not.
+bool IsShowArchiveFile(const QString& path, bool report);
+
 class TShowFiles {
 public:
     TShowFiles(TShowTables& tables, TDocumentState& state);
@@ -137,6 +140,8 @@ public:
     // ---- show archive ------------------------------------------------------------------------
     bool IsShowArchive(const QString& path, bool report);
     void RenameArchiveEntries(const QString& archivePath);
+    // The answer for a file the show's archive finds on disk: its own file, always overwritten.
+    static TZipOverwrite ZipBuilderExtractOverwrite(const QString& fileName);
     // Extracts the archive below its own folder (never elsewhere) and makes the media folders.
     bool UnpackDocument(const QString& archivePath, bool unused = false);
     // Packs the document's container and media into the document path + ".zip".

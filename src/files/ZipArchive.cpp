@@ -104,6 +104,11 @@ void ProgressCallback(zip_t*, double done, void* data)
     }
 }
 
+int CancelCallback(zip_t*, void* data)
+{
+    return (*static_cast<const TZipCancel*>(data))() ? 1 : 0;
+}
+
 } // namespace
 
 bool IsCompleteZip(QIODevice& file)
@@ -242,7 +247,8 @@ QString MakeFoldersBelow(const QString& base, const QStringList& segments)
 } // namespace
 
 TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& folder,
-                                  const TZipLimits& limits, const TZipProgress& progress)
+                                  const TZipLimits& limits, const TZipProgress& progress,
+                                  const TZipExtractChoice& choice)
 {
     TZipExtractResult result;
     const QString base = QFileInfo(folder).canonicalFilePath();
@@ -268,8 +274,14 @@ TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& fol
         result.Error = error;
         return result;
     }
+    std::optional<QSet<QString>> chosen;
+    if (choice.Entries)
+        chosen = QSet<QString>(choice.Entries->begin(), choice.Entries->end());
+    const auto isChosen = [&](const TZipEntry& e) { return !chosen || chosen->contains(e.Name); };
     qint64 claimed = 0;
     for (const TZipEntry& e : *entries) {
+        if (!isChosen(e))
+            continue;
         claimed += std::min(e.Size, limits.MaxTotalSize + 1);
         if (claimed > limits.MaxTotalSize) {
             result.Error = QStringLiteral("Das Archiv würde mehr als %1 Bytes entpacken.").arg(limits.MaxTotalSize);
@@ -279,7 +291,14 @@ TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& fol
 
     qint64 written = 0;
     QByteArray buffer(1 << 16, Qt::Uninitialized);
+    std::optional<bool> overwriteAll;  // set by a "to all" answer
     for (const TZipEntry& e : *entries) {
+        if (!isChosen(e))
+            continue;
+        if (choice.Cancelled && choice.Cancelled()) {
+            result.Cancelled = true;
+            break;
+        }
         const QString reason = ZipEntryRefusal(e);
         if (!reason.isEmpty()) {
             result.Refused << e.Name + QStringLiteral(": ") + reason;
@@ -300,6 +319,21 @@ TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& fol
         if (targetInfo.isSymLink() || targetInfo.isDir()) {
             result.Refused << e.Name + QStringLiteral(": Ziel ist kein einfacher Dateiname");
             continue;
+        }
+        if (targetInfo.exists() && (overwriteAll || choice.Overwrite)) {
+            bool overwrite = overwriteAll.value_or(true);
+            if (!overwriteAll) {
+                switch (choice.Overwrite(target)) {
+                case TZipOverwrite::Yes: overwrite = true; break;
+                case TZipOverwrite::No: overwrite = false; break;
+                case TZipOverwrite::YesToAll: overwriteAll = overwrite = true; break;
+                case TZipOverwrite::NoToAll: overwriteAll = overwrite = false; break;
+                }
+            }
+            if (!overwrite) {
+                ++result.Kept;
+                continue;
+            }
         }
         zip_file_t* in = zip_fopen_index(z.get(), zip_uint64_t(e.Index), 0);
         if (!in) {
@@ -371,7 +405,8 @@ bool RenameZipEntries(const QString& archivePath, const std::vector<std::pair<qi
 }
 
 TZipUpdateResult UpdateZip(const QString& archivePath, const QStringList& deleteNames,
-                           const std::vector<TZipAddItem>& items, const TZipProgress& progress)
+                           const std::vector<TZipAddItem>& items, const TZipProgress& progress,
+                           const TZipCancel& cancelled)
 {
     TZipUpdateResult result;
     int code = 0;
@@ -425,6 +460,9 @@ TZipUpdateResult UpdateZip(const QString& archivePath, const QStringList& delete
     TProgressState state{&progress};
     if (progress)
         zip_register_progress_callback_with_state(z.get(), 0.01, ProgressCallback, nullptr, &state);
+    if (cancelled)
+        zip_register_cancel_callback_with_state(z.get(), CancelCallback, nullptr,
+                                                const_cast<TZipCancel*>(&cancelled));
     if (!changed) {
         result.Ok = true;
         return result;  // discarding leaves the file as it was

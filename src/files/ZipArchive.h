@@ -43,18 +43,39 @@ struct TZipLimits {
 };
 
 using TZipProgress = std::function<void(int percent)>;
+// Asked between steps of a long run; true stops it.
+using TZipCancel = std::function<bool()>;
+
+// The answer for an entry whose target file exists already. The "to all" answers hold for every
+// further existing file of the same extraction; the question is not asked again.
+enum class TZipOverwrite { Yes, No, YesToAll, NoToAll };
+using TZipOverwriteQuestion = std::function<TZipOverwrite(const QString& targetPath)>;
+
+// What one extraction takes and how it treats existing files.
+struct TZipExtractChoice {
+    // The entry names (as listed) to extract; every entry when unset. The size cap counts only
+    // these.
+    std::optional<QStringList> Entries;
+    // Asked for each chosen file whose target exists; unset overwrites.
+    TZipOverwriteQuestion Overwrite;
+    TZipCancel Cancelled;
+};
 
 struct TZipExtractResult {
     int Extracted = 0;        // files written
+    int Kept = 0;             // existing files the overwrite question kept
     QStringList Refused;      // "name: reason"
     QString Error;            // the archive as a whole was refused or could not be read
+    bool Cancelled = false;   // stopped by the cancel question before the last entry
 };
 
-// Extracts every acceptable entry below folder (which must exist), overwriting files there.
-// Each target's real path is checked to lie inside the folder; files are written whole
-// (temporary file and rename) and never through a symlink.
+// Extracts every acceptable chosen entry below folder (which must exist), overwriting existing
+// files unless the choice's question keeps them. Each target's real path is checked to lie
+// inside the folder; files are written whole (temporary file and rename) and never through a
+// symlink.
 TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& folder,
-                                  const TZipLimits& limits = {}, const TZipProgress& progress = {});
+                                  const TZipLimits& limits = {}, const TZipProgress& progress = {},
+                                  const TZipExtractChoice& choice = {});
 
 // Renames entries by index; false when the archive cannot be changed.
 bool RenameZipEntries(const QString& archivePath, const std::vector<std::pair<qint64, QString>>& renames,
@@ -75,6 +96,8 @@ struct TZipUpdateResult {
 
 // Brings the archive up to date: deletes the named entries, then adds each item whose entry is
 // missing or older than its file (compression level 9; already compressed kinds are stored).
-// libzip writes a temporary file and renames it, so a failure keeps the old archive.
+// libzip writes a temporary file and renames it, so a failure or a cancelled run keeps the old
+// archive (and leaves none where there was none).
 TZipUpdateResult UpdateZip(const QString& archivePath, const QStringList& deleteNames,
-                           const std::vector<TZipAddItem>& items, const TZipProgress& progress = {});
+                           const std::vector<TZipAddItem>& items, const TZipProgress& progress = {},
+                           const TZipCancel& cancelled = {});

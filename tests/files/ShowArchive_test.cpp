@@ -1,6 +1,7 @@
 // The show archive: content, update packing, renaming, the archive test and hostile archives.
 
 #include "ShowFilesFixture.h"
+#include "ZipFixtures.h"
 
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
@@ -37,38 +38,6 @@ QStringList EntryNames(const QString& archive)
         for (const TZipEntry& e : *entries)
             names << e.Name;
     return names;
-}
-
-// Every file below a folder, relative, sorted.
-QStringList Tree(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
-
-// Writes a ZIP with the given entries (name -> content) through libzip, names as given.
-void WriteZip(const QString& path, const std::vector<std::pair<QByteArray, QByteArray>>& entries,
-              const std::function<void(zip_t*, zip_int64_t, const QByteArray& name)>& adjust = {})
-{
-    int code = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    ASSERT_NE(z, nullptr);
-    for (const auto& [name, content] : entries) {
-        void* copy = malloc(size_t(std::max<qsizetype>(1, content.size())));
-        memcpy(copy, content.constData(), size_t(content.size()));
-        zip_source_t* src = zip_source_buffer(z, copy, zip_uint64_t(content.size()), 1);
-        const zip_int64_t index = zip_file_add(z, name.constData(), src, ZIP_FL_ENC_RAW);
-        ASSERT_GE(index, 0) << name.constData();
-        zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_STORE, 0);
-        if (adjust)
-            adjust(z, index, name);
-    }
-    ASSERT_EQ(zip_close(z), 0);
 }
 
 } // namespace
@@ -183,40 +152,12 @@ TEST(ShowArchive, OnlyACompleteZipWithAContainerIsAShowArchive)
 
 TEST(ShowArchive, HostileArchivesWriteNothingOutsideTheFolder)
 {
-    struct Case {
-        const char* what;
-        std::vector<std::pair<QByteArray, QByteArray>> entries;
-        bool symlink = false;
-        int claimGiB = 0;  // each entry's stated size
-    };
-    const std::vector<Case> cases = {
-        {"parent", {{"Alps.cvl", "c"}, {"../x", "evil"}}},
-        {"absolute", {{"Alps.cvl", "c"}, {"/tmp/carvelin-abs-test", "evil"}}},
-        {"drive", {{"Alps.cvl", "c"}, {"C:\\x", "evil"}}},
-        {"inner parent", {{"Alps.cvl", "c"}, {"a/../../x", "evil"}}},
-        {"sibling prefix", {{"Alps.cvl", "c"}, {"../Shows-evil/x", "evil"}}},
-        {"symlink", {{"Alps.cvl", "c"}, {"Alps/Audio/link", "/etc/passwd"}}, true},
-        {"expansion", {{"Alps.cvl", "c"}, {"a1", "1"}, {"a2", "2"}, {"a3", "3"}, {"a4", "4"}, {"a5", "5"}}, false, 2},
-    };
-    for (const Case& c : cases) {
+    for (const THostileArchive& c : HostileArchives()) {
         SCOPED_TRACE(c.what);
         TArchiveDoc d;
         QDir().mkpath(d.root.filePath("Shows-evil"));
         const QString archive = d.folder + "/Alps.cvl.zip";
-        WriteZip(archive, c.entries, [&](zip_t* z, zip_int64_t index, const QByteArray& name) {
-            if (c.symlink && name.endsWith("link"))
-                zip_file_set_external_attributes(z, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777) << 16);
-        });
-        if (c.claimGiB > 0) {
-            // State a size of claimGiB GiB in every central-directory entry.
-            QByteArray bytes = ReadBytes(archive);
-            for (qsizetype at = bytes.indexOf("PK\x01\x02"); at >= 0; at = bytes.indexOf("PK\x01\x02", at + 4)) {
-                const quint32 size = quint32(c.claimGiB) << 30;
-                for (int i = 0; i < 4; ++i)
-                    bytes[at + 24 + i] = char((size >> (8 * i)) & 0xFF);
-            }
-            WriteBytes(archive, bytes);
-        }
+        WriteHostileArchive(archive, c);
         const QStringList outside = Tree(d.root.path());
         ScriptedDialogs dialogs;
         dialogs.Answer(mrOk, "wurde nicht vollständig entpackt!");

@@ -9,6 +9,7 @@
 #include "files/ui/DocumentActions.h"
 #include "files/ui/StepAudioActions.h"
 #include "model/ui/ActionStateRefresh.h"
+#include "files/ui/FormFileInfo.h"
 #include "model/ui/GridEditors.h"
 #include "model/ui/UndoActions.h"
 #include "projector/ScreenBrightness.h"
@@ -62,6 +63,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     ScreenBrightnessActions = std::make_unique<TScreenBrightnessActions>(*this);
     FormTimelineInfo = std::make_unique<TFormTimelineInfo>(*this);
     RecordDialogs = std::make_unique<TRecordDialogs>(*this);
+    FormFileInfo = std::make_unique<TFormFileInfo>(*this);
 }
 
 TCarvelin::~TCarvelin()
@@ -74,6 +76,7 @@ TCarvelin::~TCarvelin()
     // The controllers go before the session they view; the link's wiring goes with the projector
     // actions, before the monitor it writes to.
     RecordDialogs.reset();
+    FormFileInfo.reset();
     ProjectorActions.reset();
     StepAudioActions.reset();
     FormCOMPortConfiguration.reset();

@@ -56,6 +56,7 @@ class TFormDefaultValues;
 class TScreenBrightness;
 class TScreenBrightnessActions;
 class TFormTimelineInfo;
+class TFormFileInfo;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -290,6 +291,9 @@ public:
     // The ticker band of a show (projector/ui/FormTimelineInfo.h), hidden until the remote
     // control shows it.
     std::unique_ptr<TFormTimelineInfo> FormTimelineInfo;
+    // The file tool: deleting backups, archiving shows, taking them back out of an archive
+    // (files/ui/FormFileInfo.h).
+    std::unique_ptr<TFormFileInfo> FormFileInfo;
     // ---- end show and controllers ----
 
 protected:

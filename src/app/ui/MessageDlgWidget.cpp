@@ -24,6 +24,10 @@ int ShowMessageDlgWidget(const TMessageDlgRequest& request)
         buttons |= QMessageBox::No;
     if (request.Buttons & mbOK)
         buttons |= QMessageBox::Ok;
+    if (request.Buttons & mbNoToAll)
+        buttons |= QMessageBox::NoToAll;
+    if (request.Buttons & mbYesToAll)
+        buttons |= QMessageBox::YesToAll;
     if (request.Buttons & mbCancel)
         buttons |= QMessageBox::Cancel;
     box.setStandardButtons(buttons);
@@ -37,6 +41,8 @@ int ShowMessageDlgWidget(const TMessageDlgRequest& request)
     case QMessageBox::No: return mrNo;
     case QMessageBox::Ok: return mrOk;
     case QMessageBox::Cancel: return mrCancel;
+    case QMessageBox::YesToAll: return mrYesToAll;
+    case QMessageBox::NoToAll: return mrNoToAll;
     default: return MessageDlgEscapeResult(request.Buttons);
     }
 }

@@ -53,6 +53,8 @@ TEST(MessageDlgWidget, GermanButtonsAndAnswers)
         {mbYesNo, {"&Ja", "&Nein"}, "&Ja", mrYes},
         {mbOK, {"OK"}, "OK", mrOk},
         {mbYesNoCancel, {"&Ja", "&Nein", "Abbrechen"}, "Abbrechen", mrCancel},
+        {mbYesNo | mbNoToAll | mbYesToAll, {"&Ja", "&Nein", "Ja, &alle", "N&ein, keine"}, "Ja, &alle", mrYesToAll},
+        {mbYesNo | mbNoToAll | mbYesToAll, {"&Ja", "&Nein", "Ja, &alle", "N&ein, keine"}, "N&ein, keine", mrNoToAll},
     };
     for (const Case& c : cases) {
         QStringList seen;

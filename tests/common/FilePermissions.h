@@ -1,0 +1,35 @@
+#pragma once
+// Test support for permission failures. Tests may run as root, whom a read-only folder does not
+// stop: while a TFilePermissionsApply lives, the calling thread gives up the capabilities that
+// override file permissions, so a read-only folder refuses it as it refuses any user.
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+class TFilePermissionsApply {
+public:
+    TFilePermissionsApply()
+    {
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        header_.pid = 0;  // this thread
+        if (syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            reduced[cap / 32].effective &= ~(1u << (cap % 32));
+        active_ = syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~TFilePermissionsApply()
+    {
+        if (active_)
+            syscall(SYS_capset, &header_, saved_);
+    }
+    TFilePermissionsApply(const TFilePermissionsApply&) = delete;
+    TFilePermissionsApply& operator=(const TFilePermissionsApply&) = delete;
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool active_ = false;
+};
