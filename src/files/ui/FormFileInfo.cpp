@@ -38,6 +38,7 @@ TFormFileInfo::TFormFileInfo(TCarvelin& window)
       Window(window)
 {
     setObjectName(QStringLiteral("FormFileInfo"));
+    RefreshActionStatesWhenDeactivated(this);
     setWindowTitle(QStringLiteral("Datei-Info"));
     setModal(true);
     resize(560, 452);
@@ -118,13 +119,6 @@ void TFormFileInfo::FormShow()
     ButtonDoWithSelectedFiles->setText(texts.ActionButton);
     ButtonDoWithSelectedFiles->setToolTip(texts.ActionHint);
     Tool.Show();
-}
-
-void TFormFileInfo::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible())
-        Window.UpdateActionStates(true);
 }
 
 void TFormFileInfo::ListChanged()
