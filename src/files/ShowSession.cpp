@@ -2,11 +2,17 @@
 
 TShowSession::TShowSession(TDefaultValues& settings, TSQLMemDatabase* database)
     : ShowTables(settings, database), UndoHistory(ShowTables), TableRules(ShowTables, UndoHistory, State),
-      TimelineCheck(ShowTables, UndoHistory, State), ShowFiles(ShowTables, State),
+      TimelineCheck(ShowTables, UndoHistory, State),
+      ShowInformation(ShowTables, UndoHistory, State), ShowFiles(ShowTables, State),
       Documents(ShowTables, UndoHistory, ShowFiles, State)
 {
     TableRules.SyncPointValidator.Set(&TimelineCheck);
     UndoHistory.Description.Set(&Documents);
     Documents.TimelineCheck = &TimelineCheck;
     TableRules.Install();
+}
+
+QString TShowSession::GetSlideShowInfo()
+{
+    return ShowInformation.GetSlideShowInfo(Documents.SlideShowDescr, State.DocumentFileName());
 }
