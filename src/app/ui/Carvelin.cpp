@@ -14,6 +14,7 @@
 #include "projector/ui/FormCOMPortMonitor.h"
 #include "projector/ui/ProjectorActions.h"
 #include "reports/ui/CheckActions.h"
+#include "reports/ui/ShowInfoActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,6 +45,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     FormCOMPortConfiguration = std::make_unique<TFormCOMPortConfiguration>(*this);
     ProjectorActions = std::make_unique<TProjectorActions>(*this);
     RecordDialogs = std::make_unique<TRecordDialogs>(*this);
+    ShowInfoActions = std::make_unique<TShowInfoActions>(*this);
 }
 
 TCarvelin::~TCarvelin()
@@ -53,6 +55,7 @@ TCarvelin::~TCarvelin()
     delete takeCentralWidget();
     // The controllers go before the session they view; the link's wiring goes with the projector
     // actions, before the monitor it writes to.
+    ShowInfoActions.reset();
     RecordDialogs.reset();
     ProjectorActions.reset();
     FormCOMPortConfiguration.reset();

@@ -46,6 +46,7 @@ class TUndoActions;
 class TCheckActions;
 class TDocumentActions;
 class TRecordDialogs;
+class TShowInfoActions;
 class TProjectorActions;
 class TFormCOMPortMonitor;
 class TFormCOMPortConfiguration;
@@ -248,6 +249,9 @@ public:
     std::unique_ptr<TDocumentActions> DocumentActions;
     // The show description, the record search and the go-to dialog (editing/ui/RecordDialogs.h).
     std::unique_ptr<TRecordDialogs> RecordDialogs;
+    // The show information, the scaling window and the slide-order chart
+    // (reports/ui/ShowInfoActions.h).
+    std::unique_ptr<TShowInfoActions> ShowInfoActions;
     // The settings dialog (least form: the projector type chosen in it and its flag that the
     // serial port was configured; app/ui/FormDefaultValues.h).
     std::unique_ptr<TFormDefaultValues> FormDefaultValues;
