@@ -5,6 +5,7 @@
 // Goals: a repaint after an edit under 16 ms, filling under 200 ms.
 
 #include "app/ui/Carvelin.h"
+#include "FullShow.h"
 #include "common/ShowFixture.h"
 #include "files/ShowSession.h"
 #include "model/DataSetModel.h"
@@ -42,17 +43,6 @@ double BestOf(const std::function<void()>& prepare, const std::function<void()>&
 void Paint(QAbstractItemView* view)
 {
     (void)view->viewport()->grab();
-}
-
-QString FullShow()
-{
-    QString d = QStringLiteral("mags:");
-    for (int m = 0; m < 16; ++m)
-        d += QStringLiteral(" 6");
-    d += QStringLiteral("; steps:");
-    for (int n = 0; n < 999; ++n)
-        d += QStringLiteral(" %1/%2").arg(n / 100 + 1).arg(n % 100 + 1);
-    return d;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the time per step and the bytes the undo list holds.
 
 #include "../tests/common/ShowFixture.h"
+#include "FullShow.h"
 #include "model/UndoList.h"
 
 #include <QCoreApplication>
@@ -18,17 +19,6 @@ using Clock = std::chrono::steady_clock;
 double MsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-QString FullShow()
-{
-    QString text = QStringLiteral("mags:");
-    for (int m = 0; m < 16; ++m)
-        text += QStringLiteral(" 6");
-    text += QStringLiteral("; steps:");
-    for (int n = 0; n < 999; ++n)
-        text += QStringLiteral(" %1/%2").arg(n / 100 + 1).arg(n % 100 + 1);
-    return text;
 }
 
 } // namespace

@@ -184,8 +184,8 @@ bool IsCommentField(TEditorGrid grid, const QString& field);
 
 // Which editor's action carries which key. Entering a grid gives its editor's actions their
 // keys and takes them from the others, so one key (Ctrl+A) works in whichever grid has the
-// focus. Keys are written with German key names ("Strg+Umsch+F9"); the plus and minus keys are
-// matched by the character they carry on a German layout.
+// focus. Keys are written with German key names ("Strg+Umsch+F9"); "Strg++" and "Strg+-" are
+// the layout keys 0xBB and 0xBD, matched by their characters (app/LayoutKey.h).
 struct TGridKey {
     TEditorGrid Grid;
     QString Action;
@@ -200,8 +200,8 @@ std::map<QString, QString> GridKeysFor(TEditorGrid focused);
 // "Strg+G"). Two enabled actions with one key in reach cancel each other, so the key goes to the
 // editor while that editor is entered, and to the window's action otherwise.
 const std::vector<std::pair<QString, QString>>& WindowKeysSharedWithEditors();
-// The keys to change before any editor was entered: the actions keep the keys the menus give
-// them, except editor actions whose key a main-window action has (mapped to empty).
+// The keys before any editor was entered: the magazine editor's set, so that no key is
+// carried by two actions (Qt would run neither).
 std::map<QString, QString> GridStartKeys();
 
 // What a grid does with a key before the grid's own handling.

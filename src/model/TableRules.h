@@ -201,6 +201,10 @@ public:
     // The work of the two actions; InsertMode and InsertProgNo must be set.
     int AddCurrentSlideToTimeline();
     int AddSelectedSlidesToTimeline();
+    // The action "Dia-Kommentare übernehmen": every magazine's comment becomes the comments of
+    // its first and last occupied slot ("_____" for none). One undo step, unless the timeline
+    // check's finishing runs it (checkFinishing): its own step covers the change then.
+    void MagazineAdoptSlideCommentsExecute(bool checkFinishing = false);
     // ---- end magazine and slot rules ----
 
     // ---- audio field rules (TableRulesAudio.cpp) ----

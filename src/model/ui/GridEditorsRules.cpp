@@ -5,15 +5,19 @@
 #include "model/ui/GridEditors.h"
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/WindowSetup.h"
+#include "model/ui/DbAltGrid.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "files/ShowSession.h"
 #include "model/DataSetModel.h"
 #include "model/ReadOnlyRules.h"
+#include "model/ui/DbAltGrid.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPointer>
@@ -35,14 +39,24 @@ bool BoxChecked(const QWidget* window, const char* name, bool stored)
 TGridEditors::TGridEditors(TCarvelin& window) : Window(window), Session(*window.Session)
 {
     Session.TableRules.View.Set(this);
-    connect(Window.Action(TActionId::SlideAppendToTimeline), &QAction::triggered, this,
-            [this] { Session.TableRules.SlideAppendToTimelineExecute(); });
-    connect(Window.Action(TActionId::SlideInsertToTimeline), &QAction::triggered, this,
-            [this] { Session.TableRules.SlideInsertToTimelineExecute(); });
+    Session.ShowTables.View.Set(this);
+    Window.ActionStates->AddSource(this);
+    // Until a grid is entered the actions carry the magazine editor's keys: no key is carried
+    // twice, and a key an editor shares with a main-window action (Ctrl+G) stays the window's.
+    AssignShortcuts(GridStartKeys());
+    Window.ConnectAction(TActionId::SlideAppendToTimeline, this,
+                         [this] { Session.TableRules.SlideAppendToTimelineExecute(); });
+    Window.ConnectAction(TActionId::SlideInsertToTimeline, this,
+                         [this] { Session.TableRules.SlideInsertToTimelineExecute(); });
+    Window.ConnectAction(TActionId::MagazineAdoptSlideComments, this, [this] {
+        Session.TableRules.MagazineAdoptSlideCommentsExecute(Session.TimelineCheck.TimelineCheckRunning);
+    });
 }
 
 TGridEditors::~TGridEditors()
 {
+    Window.ActionStates->RemoveSource(this);
+    Session.ShowTables.View.Unset(this);
     Session.TableRules.View.Unset(this);
 }
 
@@ -102,7 +116,7 @@ void TGridEditors::TimelineScrolled()
     using A = TActionId;
     auto enable = [this](std::initializer_list<TActionId> ids, bool on) {
         for (TActionId id : ids)
-            Window.Action(id)->setEnabled(on);
+            Window.SetActionEnabled(id, on);
     };
     enable({A::TimelineSelectAll, A::TimelineShiftProgStepsToFront, A::TimelineShiftProgStepsToRear},
            s.SelectAllAndShift);
@@ -114,7 +128,7 @@ void TGridEditors::TimelineScrolled()
     enable({A::TimelinePlayAudio}, s.PlayAudio);
     enable({A::TimelineRemoveAudio}, s.RemoveAudio);
     TimelineScrollStates = s; // the navigator and the shift buttons read them
-    if (auto* upDown = Window.findChild<QWidget*>(QStringLiteral("UpDownShiftProgSteps")))
+    if (QWidget* upDown = Window.ActionStates->Control(TEditorControl::UpDownShiftProgSteps))
         upDown->setEnabled(s.UpDownShiftProgSteps);
 
     UpdateGridFooters(4, false);
@@ -138,7 +152,12 @@ void TGridEditors::PressEscapeTwice()
 
 void TGridEditors::SelectNextVisibleColumn(const QString& fieldName)
 {
-    QTableView* grid = Window.DBGridTimeline;
+    SelectNextVisibleColumn(egTimeline, fieldName);
+}
+
+void TGridEditors::SelectNextVisibleColumn(TEditorGrid kind, const QString& fieldName)
+{
+    QTableView* grid = EditorGrid(kind);
     auto* model = grid ? qobject_cast<TDataSetModel*>(grid->model()) : nullptr;
     if (!model)
         return;
@@ -212,9 +231,36 @@ void TGridEditors::ClearSlideSelection()
 
 void TGridEditors::EnableGrids(bool enabled)
 {
-    for (QTableView* grid : {Window.DBGridMagazine, Window.DBGridSlide, Window.DBGridTimeline})
+    QTableView* grids[] = {Window.DBGridMagazine, Window.DBGridSlide, Window.DBGridTimeline};
+    if (!enabled)
+        for (QTableView* grid : grids)
+            if (grid && grid->isEnabled() && Window.focusWidget() &&
+                (Window.focusWidget() == grid || grid->isAncestorOf(Window.focusWidget()))) {
+                FocusBeforeGridsOff = grid;
+                ReleaseGridFocus(grid);
+            }
+    for (QTableView* grid : grids)
         if (grid)
             grid->setEnabled(enabled);
+    if (enabled && FocusBeforeGridsOff) {
+        QPointer<QWidget> grid = FocusBeforeGridsOff;
+        FocusBeforeGridsOff = nullptr;
+        if (!Window.focusWidget()) {
+            QuietFocus = true;
+            grid->setFocus(Qt::OtherFocusReason);
+            QuietFocus = false;
+        }
+    }
+}
+
+void TGridEditors::ReleaseGridFocus(QWidget* grid)
+{
+    QWidget* focus = grid ? grid->window()->focusWidget() : nullptr;
+    if (!focus || (focus != grid && !grid->isAncestorOf(focus)))
+        return;
+    QuietFocus = true;
+    focus->clearFocus();
+    QuietFocus = false;
 }
 
 void TGridEditors::CloseSlideEditor()
@@ -250,6 +296,12 @@ bool TGridEditors::SynchronizeMagazineWithSlide()
 {
     return BoxChecked(&Window, "CheckBoxSynchronizeMagazineWithSlide",
                       Window.WindowSettings.SynchronizeMagazineWithSlide);
+}
+
+void TGridEditors::ResetPictureCache()
+{
+    if (TDbAltGrid* grid = EditorGrid(egSlide))
+        grid->ResetPictureCache();
 }
 
 std::vector<TBookmark> TGridEditors::SelectedSlides()
@@ -314,7 +366,7 @@ void TGridEditors::SlideScrolled()
     using A = TActionId;
     auto enable = [this](std::initializer_list<TActionId> ids, bool on) {
         for (TActionId id : ids)
-            Window.Action(id)->setEnabled(on);
+            Window.SetActionEnabled(id, on);
     };
     enable({A::SlideShiftToFront, A::SlideShiftToRear}, s.ShiftToFrontRear);
     enable({A::SlideMoveSlideGroup}, s.MoveSlideGroup);
@@ -330,13 +382,64 @@ void TGridEditors::SlideScrolled()
     // The picture window follows the slot once it exists.
 }
 
-void TGridEditors::UpdateSlotActionStates()
+// ---- the show model's view --------------------------------------------------------------------
+
+namespace {
+
+// The editor grid bound to a table, if any.
+TDbAltGrid* GridOf(const TGridEditors& editors, const TSQLMemTable& table)
 {
-    // Both add actions while the slide editor has slots and the timeline is not checked,
-    // whether or not the current slot is occupied.
-    TSQLMemTable& slots = Session.ShowTables.TableSlide;
-    const bool on = Session.State.DocumentOpen() && slots.Active() && !slots.IsEmpty() &&
-                    !Session.State.TimelineCheckDone();
-    Window.Action(TActionId::SlideAppendToTimeline)->setEnabled(on);
-    Window.Action(TActionId::SlideInsertToTimeline)->setEnabled(on);
+    for (TEditorGrid kind : {egMagazine, egSlide, egTimeline})
+        if (TDbAltGrid* g = editors.EditorGrid(kind); g && g->DataSet() == &table)
+            return g;
+    return nullptr;
+}
+
+} // namespace
+
+int TGridEditors::VisibleRowCount(TSQLMemTable& table)
+{
+    TDbAltGrid* g = GridOf(*this, table);
+    if (!g)
+        return 0;
+    const int rowHeight = std::max(1, g->verticalHeader()->defaultSectionSize());
+    return g->viewport()->height() / rowHeight;
+}
+
+TField* TGridEditors::FocusedField(TSQLMemTable& table)
+{
+    TDbAltGrid* g = GridOf(*this, table);
+    if (!g || !g->currentIndex().isValid())
+        return nullptr;
+    return g->ColumnField(g->currentIndex().column());
+}
+
+void TGridEditors::BusyCursor(bool busy)
+{
+    SetBusyCursor(busy);
+}
+
+// ---- the editors' part of the action states -----------------------------------------------------
+
+void TGridEditors::ReadActionStates(TActionStateSnapshot& s)
+{
+    s.MagazineEditorActive = MagazineEditorActive;
+    s.SlideEditorActive = SlideEditorActive;
+    s.TimelineEditorActive = TimelineEditorActive;
+    s.ShowSlidesInAllMagazines = ShowSlidesInAllMagazines;
+    s.MagazineEditorNormalSize = MagazineEditorNormalSize;
+    s.SlideEditorNormalSize = SlideEditorNormalSize;
+    s.TimelineEditorNormalSize = TimelineEditorNormalSize;
+    if (TDbAltGrid* g = EditorGrid(egMagazine))
+        s.MagazinesSelected = g->HasSelectedRows();
+    if (TDbAltGrid* g = EditorGrid(egSlide)) {
+        s.SlidesSelected = g->HasSelectedRows();
+        if (g->currentIndex().isValid())
+            s.SlideGridField = g->ColumnName(g->currentIndex().column());
+    }
+    if (TDbAltGrid* g = EditorGrid(egTimeline)) {
+        s.StepsSelected = g->HasSelectedRows();
+        s.TimelineExpandedColumns = g->ExpandedCount();
+        s.TimelineExpandableColumns = g->ExpandableCount();
+    }
 }
