@@ -173,7 +173,9 @@ TEST(ShowInfoActions, SlideOrderActionClearsTheSelectionAndShowsTheChart)
     ScriptedDialogs dialogs;
     // Gaps 0, 0, 0, 16 (slot 3 to 20), -18 (20 back to 3), 0.
     InfoWindow w("mags: 0; steps: 1/1 1/2 1/3 1/20 1/3 1/4");
-    w.W.DBGridTimeline->selectRow(1);
+    QTableView* grid = w.W.DBGridTimeline;
+    grid->selectionModel()->select(grid->model()->index(1, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
     ASSERT_TRUE(w.W.DBGridTimeline->selectionModel()->hasSelection());
     bool looked = false;
     WhenShown([&] {
