@@ -1,5 +1,9 @@
 #include "app/Numbers.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
+
 #include <cmath>
 #include <cstdio>
 
@@ -177,4 +181,15 @@ QString TimeToText(double time)
            FormatFloat(QStringLiteral("00"), double(minutes)) + u':' +
            FormatFloat(QStringLiteral("00"), double(seconds)) + DecimalSeparator +
            FormatFloat(QStringLiteral("000"), double(ms % 1000));
+}
+
+QString FileChangeText(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    if (fileName.isEmpty() || !info.isFile())
+        return QString();
+    const QDateTime changed = info.lastModified();
+    const QLocale locale = QLocale::system();
+    return locale.toString(changed.date(), QLocale::LongFormat) + QStringLiteral(", ") +
+           locale.toString(changed.time(), QLocale::LongFormat);
 }

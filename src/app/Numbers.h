@@ -30,3 +30,7 @@ double MillisecondsToTime(qint64 ms);
 
 // "hh:mm:ss,zzz", e.g. 12:05:07,250 for 12 h 5 min 7.25 s.
 QString TimeToText(double time);
+
+// The last change of a file: its date and time in the system locale's long formats, joined by
+// ", "; empty when the name is empty or no file lies there.
+QString FileChangeText(const QString& fileName);

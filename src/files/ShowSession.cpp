@@ -2,7 +2,8 @@
 
 TShowSession::TShowSession(TDefaultValues& settings, TSQLMemDatabase* database)
     : ShowTables(settings, database), UndoHistory(ShowTables), TableRules(ShowTables, UndoHistory, State),
-      TimelineCheck(ShowTables, UndoHistory, State), ShowFiles(ShowTables, State),
+      TimelineCheck(ShowTables, UndoHistory, State),
+      ShowInformation(ShowTables, UndoHistory, State), ShowFiles(ShowTables, State),
       Documents(ShowTables, UndoHistory, ShowFiles, State), StepAudio(ShowTables, UndoHistory, State, Documents)
 {
     TableRules.SyncPointValidator.Set(&TimelineCheck);
@@ -11,4 +12,9 @@ TShowSession::TShowSession(TDefaultValues& settings, TSQLMemDatabase* database)
     StepAudio.TimelineCheck = &TimelineCheck;
     TimelineCheck.Rules = &TableRules;
     TableRules.Install();
+}
+
+QString TShowSession::GetSlideShowInfo()
+{
+    return ShowInformation.GetSlideShowInfo(Documents.SlideShowDescr, State.DocumentFileName());
 }

@@ -1,12 +1,12 @@
 #pragma once
 // TShowSession: one open show and everything that works on it without a window: the show
-// tables, the undo list, the field rules, the timeline check, the show files, the document
-// flows and the document state. It wires the core parts to each other (the audio rules ask the
-// check, the undo steps keep the document's description, an opening takes the check back
-// through the check, an attached audio file has its track checked); the windows plug in through
-// the parts' views (TShowView, TRulesView, TUndoView, TCheckView, TShowFilesView, TDocumentView,
-// TStepAudioView) and follow State.Changed(). The main
-// window owns one; tests make one without a window.
+// tables, the undo list, the field rules, the timeline check, the running time and scaling,
+// the show files, the document flows and the document state. It wires the core parts to each
+// other (the audio rules ask the check, the undo steps keep the document's description, an
+// opening takes the check back through the check, an attached audio file has its track
+// checked); the windows plug in through the parts' views (TShowView, TRulesView, TUndoView,
+// TCheckView, TShowInformationView, TShowFilesView, TDocumentView, TStepAudioView) and follow
+// State.Changed(). The main window owns one; tests make one without a window.
 
 #include "files/ShowDocument.h"
 #include "files/ShowFiles.h"
@@ -15,6 +15,7 @@
 #include "model/ShowTables.h"
 #include "model/TableRules.h"
 #include "model/UndoList.h"
+#include "reports/ShowInformation.h"
 #include "reports/TimelineCheck.h"
 
 class TShowSession {
@@ -30,8 +31,12 @@ public:
     TUndoList UndoHistory;
     TTableRules TableRules;
     TTimelineCheck TimelineCheck;
+    TShowInformation ShowInformation;
     TShowFiles ShowFiles;
     TShowDocument Documents;
     // The audio files of program steps: attach and remove (the timeline editor's actions).
     TStepAudioFiles StepAudio;
+
+    // The information text of the open show: its description and document file included.
+    QString GetSlideShowInfo();
 };

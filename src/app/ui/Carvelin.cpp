@@ -20,6 +20,7 @@
 #include "projector/ui/ProjectorActions.h"
 #include "projector/ui/ScreenBrightnessActions.h"
 #include "reports/ui/CheckActions.h"
+#include "reports/ui/ShowInfoActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,6 +65,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     FormTimelineInfo = std::make_unique<TFormTimelineInfo>(*this);
     RecordDialogs = std::make_unique<TRecordDialogs>(*this);
     FormFileInfo = std::make_unique<TFormFileInfo>(*this);
+    ShowInfoActions = std::make_unique<TShowInfoActions>(*this);
 }
 
 TCarvelin::~TCarvelin()
@@ -75,6 +77,7 @@ TCarvelin::~TCarvelin()
     ScreenBrightnessActions.reset();
     // The controllers go before the session they view; the link's wiring goes with the projector
     // actions, before the monitor it writes to.
+    ShowInfoActions.reset();
     RecordDialogs.reset();
     FormFileInfo.reset();
     ProjectorActions.reset();

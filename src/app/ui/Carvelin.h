@@ -47,6 +47,7 @@ class TUndoActions;
 class TCheckActions;
 class TDocumentActions;
 class TRecordDialogs;
+class TShowInfoActions;
 class TActionStateRefresh;
 class TStepAudioActions;
 class TProjectorActions;
@@ -268,6 +269,9 @@ public:
     std::unique_ptr<TDocumentActions> DocumentActions;
     // The show description, the record search and the go-to dialog (editing/ui/RecordDialogs.h).
     std::unique_ptr<TRecordDialogs> RecordDialogs;
+    // The show information, the scaling window and the slide-order chart
+    // (reports/ui/ShowInfoActions.h).
+    std::unique_ptr<TShowInfoActions> ShowInfoActions;
     // Attaching and removing the audio files of program steps, with the audio engine's
     // measuring (files/ui/StepAudioActions.h).
     std::unique_ptr<TStepAudioActions> StepAudioActions;

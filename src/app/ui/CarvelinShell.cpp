@@ -357,6 +357,11 @@ void TCarvelin::FormShow()
     state.SetDocumentNew(false);
     state.SetDocumentModified(false);
     RemoteControlOpen = false;
+    // The scaling flag and the four scaling choices start afresh with the process's first show.
+    TShowInformation& information = Session->ShowInformation;
+    information.SlideShowScaled = false;
+    information.SlideShow.ScaleNormalDissolves = information.SlideShow.ScaleSpecialDissolves = true;
+    information.SlideShow.ScaleNormalTimers = information.SlideShow.ScaleSpecialTimers = true;
 
     SplashStatus("Status: Initialisiere Datenbanktabellen ...");
     editors.ShowSlidesInAllMagazines = CheckBoxShowSlidesInAllMagazines->isChecked();

@@ -1,6 +1,7 @@
 #include "editing/ui/FormSlideShowDescription.h"
 
 #include "app/MessageDlg.h"
+#include "app/Numbers.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/VelEdits.h"
 #include "app/ui/WindowSetup.h"
@@ -9,12 +10,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateTime>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -118,16 +116,7 @@ void TFormSlideShowDescription::WriteDescription(QStringList& lines) const { Doc
 
 void TFormSlideShowDescription::ReadDescription(const QStringList& lines) { Document.ReadDescription(lines); }
 
-QString TFormSlideShowDescription::LastChangeText(const QString& fileName)
-{
-    const QFileInfo info(fileName);
-    if (fileName.isEmpty() || !info.isFile())
-        return QString();
-    const QDateTime changed = info.lastModified();
-    const QLocale locale = QLocale::system();
-    return locale.toString(changed.date(), QLocale::LongFormat) + QStringLiteral(", ") +
-           locale.toString(changed.time(), QLocale::LongFormat);
-}
+QString TFormSlideShowDescription::LastChangeText(const QString& fileName) { return FileChangeText(fileName); }
 
 void TFormSlideShowDescription::FormShow()
 {

@@ -80,8 +80,14 @@ TEST_F(ShellFixture, ConstructShowAndExit)
         EXPECT_EQ(Stored("NormalProgramTermination").toInt(), 0);
         EXPECT_TRUE(window.GammaRampValid);
 
+        TShowInformation& information = window.Session->ShowInformation;
+        information.SlideShowScaled = true;
+        information.SlideShow.ScaleSpecialTimers = false;
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // the scaling flag cleared, all four scaling choices set
+        EXPECT_FALSE(information.SlideShowScaled);
+        EXPECT_TRUE(information.SlideShow.ScaleSpecialTimers);
         // the image lists follow the sorted folder
         EXPECT_EQ(window.ImageListMain.Count(), MainImageNames().size());
         EXPECT_EQ(window.ImageListMainDisabled.Count(), window.ImageListMain.Count());

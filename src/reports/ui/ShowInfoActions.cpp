@@ -1,0 +1,91 @@
+#include "reports/ui/ShowInfoActions.h"
+
+#include "app/MessageDlg.h"
+#include "app/ui/Carvelin.h"
+#include "app/ui/FormLongMessage.h"
+#include "files/ShowSession.h"
+#include "reports/ui/FormScaleSlideShow.h"
+#include "reports/ui/FormSlideOrder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTableView>
+
+namespace {
+
+void SetHint(QAction* action, const QString& hint)
+{
+    action->setStatusTip(hint);
+    action->setToolTip(hint);
+}
+
+} // namespace
+
+TShowInfoActions::TShowInfoActions(TCarvelin& window) : Window(window), Session(*window.Session)
+{
+    Session.ShowInformation.View.Set(this);
+
+    QAction* info = Window.Action(TActionId::SlideShowInfo);
+    SetHint(info, QStringLiteral("Allgemeine Informationen zur Dia-Show"));
+    info->setShortcut(QKeySequence(Qt::ALT | Qt::Key_I));
+    Window.ConnectAction(TActionId::SlideShowInfo, this, [this] { SlideShowInfoExecute(); });
+
+    QAction* scale = Window.Action(TActionId::TimelineScaleSlideShow);
+    SetHint(scale, QStringLiteral("Dia-Show skalieren"));
+    Window.ConnectAction(TActionId::TimelineScaleSlideShow, this, [this] { TimelineScaleSlideShowExecute(); });
+
+    Window.ConnectAction(TActionId::TimelineShowSlideOrder, this, [this] { TimelineShowSlideOrderExecute(); });
+}
+
+TShowInfoActions::~TShowInfoActions()
+{
+    Session.ShowInformation.View.Unset(this);
+    // The windows are the main window's children; they go before the session they show.
+    delete scale_;
+    delete order_;
+}
+
+TFormScaleSlideShow* TShowInfoActions::FormScaleSlideShow()
+{
+    if (!scale_)
+        scale_ = new TFormScaleSlideShow(Window, Session.ShowInformation);
+    return scale_;
+}
+
+TFormSlideOrder* TShowInfoActions::FormSlideOrder()
+{
+    if (!order_)
+        order_ = new TFormSlideOrder(Window, Session.ShowTables);
+    return order_;
+}
+
+void TShowInfoActions::SlideShowInfoExecute()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (!FormLongMessage)
+        FormLongMessage = new TFormLongMessage(&Window);
+    FormLongMessage->MessageKind = 2;
+    FormLongMessage->setWindowTitle(QStringLiteral("Information: Dia-Show-Info"));
+    FormLongMessage->SetMessageText(Session.GetSlideShowInfo());
+    QApplication::restoreOverrideCursor();
+    FormLongMessage->exec();
+}
+
+int TShowInfoActions::TimelineScaleSlideShowExecute()
+{
+    MessageDlgEx(QString::fromUtf8("Beim Skalieren der Dia-Show funktionieren evtl.\ngesetzte "
+                                   "Audio-Synchronisations-Punkte nicht mehr!"),
+                 mtWarning, mbOK);
+    return FormScaleSlideShow()->exec();
+}
+
+int TShowInfoActions::TimelineShowSlideOrderExecute()
+{
+    if (Window.DBGridTimeline)
+        Window.DBGridTimeline->clearSelection();
+    QApplication::processEvents();
+    // The remote-control window takes the focus back afterwards once it exists.
+    return FormSlideOrder()->exec();
+}
+
+void TShowInfoActions::UpdateActionStates(bool all) { Window.UpdateActionStates(all); }
