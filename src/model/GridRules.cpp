@@ -812,6 +812,29 @@ std::map<QString, bool> MagazineActionStates(const TGridActionInput& in)
     return a;
 }
 
+std::map<QString, bool> MagazineEditorActionStates(const TMagazineEditorInput& in)
+{
+    const bool mags = in.DocumentOpen && in.Rows > 0;
+    const bool add = in.DocumentOpen && (in.Rows == 0 || in.EditorActive) && !in.CheckDone;
+    const bool ed = mags && in.EditorActive && !in.CheckDone;
+    std::map<QString, bool> a;
+    for (const char* n : {"MagazineInsert", "MagazineAppend", "MagazineInsertEmpty",
+                          "MagazineAppendEmpty", "MagazineAdoptSlideComments"})
+        a[QString::fromLatin1(n)] = add;
+    a[QStringLiteral("MagazineDeleteActual")] = ed && in.Selected == 0;
+    a[QStringLiteral("MagazineDeleteSelected")] = ed;
+    a[QStringLiteral("MagazineDeleteAll")] = ed;
+    a[QStringLiteral("MagazineChangeType")] = ed && (in.Mix == 9 || in.Mix == 10);
+    return a;
+}
+
+TActionTexts MagazineChangeTypeTexts(int mix)
+{
+    if (mix == 9)
+        return {QStringLiteral(">> Rollei-Koppelmagazine"), QStringLiteral("In Rollei-Koppelmagazine umwandeln")};
+    return {QStringLiteral(">> 50-er Einheitsmagazine"), QStringLiteral("In 50-er Einheitsmagazine umwandeln")};
+}
+
 std::map<QString, bool> SlideActionStates(const TGridActionInput& in)
 {
     const bool c = in.CheckDone;

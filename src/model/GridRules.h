@@ -254,6 +254,24 @@ std::map<QString, bool> TimelineActionStates(const TGridActionInput& in);
 std::map<QString, bool> MagazineActionStates(const TGridActionInput& in);
 std::map<QString, bool> SlideActionStates(const TGridActionInput& in);
 
+// The magazine editor's editing actions as the window's action states set them: mag-add (a
+// document is open and has no magazine or the magazine editor is active), mag-ed (the magazine
+// editor is active and has magazines), mag-sel (a magazine row is selected).
+struct TMagazineEditorInput {
+    bool DocumentOpen = false;
+    bool EditorActive = false;  // the magazine editor is the active one
+    bool CheckDone = false;
+    int Rows = 0, Selected = 0;
+    int Mix = 0;                // magazine-type mix
+};
+std::map<QString, bool> MagazineEditorActionStates(const TMagazineEditorInput& in);
+// The caption and hint of MagazineChangeType: towards coupling magazines for mix 9, towards
+// unit magazines for any other mix.
+struct TActionTexts {
+    QString Caption, Hint;
+};
+TActionTexts MagazineChangeTypeTexts(int mix);
+
 // ---- edit masks ---------------------------------------------------------------------------
 
 // A field's edit mask ("!90:00:00;1;_": mask, keep literals, blank character) as the input

@@ -748,6 +748,24 @@ QString TShowTables::GetSlideComment(int magNo, int slideNo)
     return ToText(LookupSlot(TSlidePos(magNo, slideNo), QStringLiteral("SlideComment")));
 }
 
+// A missing slot row counts as not occupied here (GetOccupied would give the setting).
+TSlidePos TShowTables::GetFirstOccupiedSlot(int magNo)
+{
+    const int count = GetSlideCount(magNo);
+    for (int s = 1; s <= count; ++s)
+        if (LookupSlot(TSlidePos(magNo, s), QStringLiteral("Occupied")).toBool())
+            return TSlidePos(magNo, s);
+    return TSlidePos();
+}
+
+TSlidePos TShowTables::GetLastOccupiedSlot(int magNo)
+{
+    for (int s = GetSlideCount(magNo); s >= 1; --s)
+        if (LookupSlot(TSlidePos(magNo, s), QStringLiteral("Occupied")).toBool())
+            return TSlidePos(magNo, s);
+    return TSlidePos();
+}
+
 void TShowTables::SumMagazineField(const QString& field, int& total)
 {
     total = 0;

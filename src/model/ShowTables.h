@@ -163,6 +163,10 @@ public:
     bool GetUsed(const TSlidePos& pos);
     TSlideFormat GetSlideFormat(const TSlidePos& pos);
     QString GetSlideComment(int magNo, int slideNo);
+    // The first and the last occupied slot of the magazine; (0, 0) when it has none (or does
+    // not exist).
+    TSlidePos GetFirstOccupiedSlot(int magNo);
+    TSlidePos GetLastOccupiedSlot(int magNo);
 
     int TotalSlideCount = 0;
     int TotalOccupiedCount = 0;

@@ -87,6 +87,7 @@ void TCarvelin::UpdateActionStates(bool)
         return;
     UndoActions->UpdateUndoActionStates();
     GridEditors->UpdateSlotActionStates();
+    GridEditors->UpdateMagazineActionStates();
 }
 
 void TCarvelin::StopThreadsAndTimers()

@@ -217,8 +217,8 @@ public:
     // name no action has fails like an unbuilt id.
     QAction* ActionNamed(const QString& name) const;
     std::vector<QAction*> AllActions() const;
-    // The action states of the window: the undo actions and the add actions (nothing while
-    // the rules are detached); later topics add theirs.
+    // The action states of the window: the undo actions, the add actions and the magazine
+    // editor's editing actions (nothing while the rules are detached); later topics add theirs.
     void UpdateActionStates(bool all);
     // The screen simulation runs (its window comes with its own topic).
     bool IsScreenSimulationActive() const { return false; }

@@ -296,6 +296,8 @@ void TCarvelin::LoadImageLists()
         {A::SlideShowHelpShortCuts, "SlideShowHelpShortCuts"},
         {A::MagazineInsert, "MagazineEditorInsert"}, {A::MagazineAppend, "MagazineEditorAppend"},
         {A::MagazineDeleteActual, "MagazineEditorDeleteActual"},
+        {A::MagazineDeleteSelected, "MagazineEditorDeleteSelected"},
+        {A::MagazineDeleteAll, "MagazineEditorDeleteAll"},
         {A::MagazineHelpShortCuts, "MagazineEditorHelpShortCuts"},
         {A::SlideShiftToFront, "SlideEditorShiftToFront"},
         {A::SlideShiftToRear, "SlideEditorShiftToRear"},

@@ -21,7 +21,7 @@ class TShowSession;
 
 class TGridEditors : public QObject, public TRulesView {
 public:
-    // Sets itself as the rules' view and connects the add actions.
+    // Sets itself as the rules' view and connects the magazine and add actions.
     explicit TGridEditors(TCarvelin& window);
     ~TGridEditors() override;
 
@@ -109,8 +109,19 @@ public:
     // The add actions' part of the action states.
     void UpdateSlotActionStates();
 
-    bool ShowMixWarningBalloon(const QString& text, bool insertMode) override;
-    bool ShowAddResultBalloon(int kind, const QString& text, bool insertMode) override;
+    // The editing frame's balloons: at a corner of the tool button that carries the action.
+    bool BalloonTipsOn() override;
+    void CloseBalloonTips() override;
+    void ShowBalloonAtAction(int kind, int seconds, const QString& text, const QString& action,
+                             TBalloonPosition corner) override;
+    // The tool button of an action on one of the window's tool bars; null when it has none.
+    QWidget* ToolButtonOf(const QString& action) const;
+    std::vector<int> SelectedMagazines() override;
+    void ClearMagazineSelection() override;
+    void FocusMagazineGrid() override;
+    // The magazine editor's part of the action states (the add, delete, type and comment
+    // actions, the type action's caption and hint).
+    void UpdateMagazineActionStates();
     // The slot grid's selected rows as bookmarks in table order; the current row alone (the
     // grid's cursor highlight) is no selection.
     std::vector<TBookmark> SelectedSlides() override;
