@@ -8,6 +8,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/FormWait.h"
+#include "editing/ui/FormMagazineChange.h"
 #include "files/ShowSession.h"
 #include "model/ui/DbAltGrid.h"
 #include "model/ui/GridEditors.h"
@@ -139,6 +140,8 @@ void TDocumentActions::SwitchProjectorOff()
 void TDocumentActions::CloseShowWindows()
 {
     Window.CloseBalloonTips(true);
+    if (FormMagazineChange)
+        FormMagazineChange->close();
     for (QTableView* grid : {Window.DBGridMagazine, Window.DBGridSlide, Window.DBGridTimeline})
         if (grid)
             grid->horizontalScrollBar()->setValue(0);
