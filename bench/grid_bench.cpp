@@ -44,16 +44,6 @@ void Paint(QAbstractItemView* view)
     (void)view->viewport()->grab();
 }
 
-QString FullShow()
-{
-    QString d = QStringLiteral("mags:");
-    for (int m = 0; m < 16; ++m)
-        d += QStringLiteral(" 6");
-    d += QStringLiteral("; steps:");
-    for (int n = 0; n < 999; ++n)
-        d += QStringLiteral(" %1/%2").arg(n / 100 + 1).arg(n % 100 + 1);
-    return d;
-}
 
 }  // namespace
 
@@ -64,7 +54,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     TCarvelin window;
     window.PrepareShowTables();
-    TShowBuilder(window.Session->ShowTables).Build(FullShow());
+    TShowBuilder(window.Session->ShowTables).Build(FullShowDescription());
     window.Session->State.SetDocumentOpen(true);
     window.resize(1600, 1000);
     window.show();

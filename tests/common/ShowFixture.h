@@ -204,6 +204,18 @@ private:
     std::vector<TSlidePos> steps_;
 };
 
+// The full show of the benchmarks: 16 magazines of 100 slots, 999 steps through them in order.
+inline QString FullShowDescription()
+{
+    QString text = QStringLiteral("mags:");
+    for (int m = 0; m < 16; ++m)
+        text += QStringLiteral(" 6");
+    text += QStringLiteral("; steps:");
+    for (int n = 0; n < 999; ++n)
+        text += QStringLiteral(" %1/%2").arg(n / 100 + 1).arg(n % 100 + 1);
+    return text;
+}
+
 // A show model of its own on a private database, built from a description.
 class TShowFixture {
 public:
