@@ -4,12 +4,15 @@
 # make fuzz  - build the fuzz targets with clang and sanitizers; fuzz every reader of outside
 #              input FUZZ_TIME s each: the table reader, the show container, the show archive,
 #              the defaults file, "VirtualProjector.dat", the projector's answers and the
-#              Paradox import and the waveform cache
+#              Paradox import, the waveform cache and the audio decoder; FUZZ_TARGETS="audio"
+#              (names: tbl container archive defaults virtualprojector replies paradox wfd audio)
+#              runs only those
 
 BUILD_DIR  ?= build
 BENCH_DIR  ?= build-bench
 FUZZ_DIR   ?= build-fuzz
 FUZZ_TIME  ?= 600
+FUZZ_TARGETS ?= tbl container archive defaults virtualprojector replies paradox wfd audio
 BUILD_TYPE ?= Debug
 JOBS       ?= $(shell nproc)
 
@@ -42,6 +45,58 @@ bench: deps
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target benches
 	@set -e; for b in $(BENCH_DIR)/bench/*_bench; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
 
+# The fuzz runs of make fuzz, one a reader; FUZZ_TARGETS chooses which run (all by default).
+define fuzz_tbl
+	$(FUZZ_DIR)/fuzz/tbl_fuzz_seeds $(FUZZ_DIR)/corpus
+	cp tests/data/tbl/*.tbl $(FUZZ_DIR)/corpus/ 2>/dev/null || true
+	$(FUZZ_DIR)/fuzz/tbl_reader_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
+	  -artifact_prefix=$(FUZZ_DIR)/crashes/ -print_final_stats=1 $(FUZZ_DIR)/corpus
+endef
+
+define fuzz_showfiles
+	$(FUZZ_DIR)/fuzz/showfiles/showfiles_fuzz_seeds $(FUZZ_DIR)/showfiles-corpus
+	@set -e; for t in $(filter container archive,$(FUZZ_TARGETS)); do \
+	  $(FUZZ_DIR)/fuzz/showfiles/$${t}_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
+	    -artifact_prefix=$(FUZZ_DIR)/crashes/$${t}- -print_final_stats=1 $(FUZZ_DIR)/showfiles-corpus/$$t; \
+	done
+endef
+
+define fuzz_defaults
+	$(FUZZ_DIR)/fuzz/defaults/defaults_fuzz_seeds $(FUZZ_DIR)/defaults-corpus
+	cp tests/data/defaults/*.def $(FUZZ_DIR)/defaults-corpus/
+	$(FUZZ_DIR)/fuzz/defaults/defaults_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=16384 \
+	  -artifact_prefix=$(FUZZ_DIR)/crashes/defaults- -print_final_stats=1 $(FUZZ_DIR)/defaults-corpus
+endef
+
+define fuzz_projector
+	$(FUZZ_DIR)/fuzz/projector/projector_fuzz_seeds $(FUZZ_DIR)/projector-corpus
+	cp tests/data/projector/*.dat $(FUZZ_DIR)/projector-corpus/virtualprojector/ 2>/dev/null || true
+	cp tests/data/projector/*.replies $(FUZZ_DIR)/projector-corpus/replies/ 2>/dev/null || true
+	@set -e; for t in $(filter virtualprojector replies,$(FUZZ_TARGETS)); do \
+	  $(FUZZ_DIR)/fuzz/projector/$${t}_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=4096 \
+	    -artifact_prefix=$(FUZZ_DIR)/crashes/$${t}- -print_final_stats=1 $(FUZZ_DIR)/projector-corpus/$$t; \
+	done
+endef
+
+define fuzz_paradox
+	$(FUZZ_DIR)/fuzz/paradox/paradox_fuzz_seeds $(FUZZ_DIR)/paradox-corpus
+	cp tests/data/paradox/*.db $(FUZZ_DIR)/paradox-corpus/ 2>/dev/null || true
+	$(FUZZ_DIR)/fuzz/paradox/paradox_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
+	  -artifact_prefix=$(FUZZ_DIR)/crashes/paradox- -print_final_stats=1 $(FUZZ_DIR)/paradox-corpus
+endef
+
+define fuzz_wfd
+	mkdir -p $(FUZZ_DIR)/wfd-corpus && cp tests/data/wfd/*.wfd $(FUZZ_DIR)/wfd-corpus/
+	$(FUZZ_DIR)/fuzz/audio/wfd_reader_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
+	  -artifact_prefix=$(FUZZ_DIR)/crashes/wfd- -print_final_stats=1 $(FUZZ_DIR)/wfd-corpus
+endef
+
+define fuzz_audio
+	$(FUZZ_DIR)/fuzz/audio/audio_fuzz_seeds $(FUZZ_DIR)/audio-corpus
+	$(FUZZ_DIR)/fuzz/audio/audio_decode_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
+	  -artifact_prefix=$(FUZZ_DIR)/crashes/audio- -print_final_stats=1 $(FUZZ_DIR)/audio-corpus
+endef
+
 # Crashes land in $(FUZZ_DIR)/crashes, named after their target; each one becomes a fixture
 # in tests/data/<format> (tbl, defaults, projector, paradox) with a test that reads it.
 fuzz: deps
@@ -56,33 +111,13 @@ fuzz: deps
 	  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzzers
 	mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/crashes
-	$(FUZZ_DIR)/fuzz/tbl_fuzz_seeds $(FUZZ_DIR)/corpus
-	cp tests/data/tbl/*.tbl $(FUZZ_DIR)/corpus/ 2>/dev/null || true
-	$(FUZZ_DIR)/fuzz/tbl_reader_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
-	  -artifact_prefix=$(FUZZ_DIR)/crashes/ -print_final_stats=1 $(FUZZ_DIR)/corpus
-	$(FUZZ_DIR)/fuzz/showfiles/showfiles_fuzz_seeds $(FUZZ_DIR)/showfiles-corpus
-	@set -e; for t in container archive; do \
-	  $(FUZZ_DIR)/fuzz/showfiles/$${t}_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
-	    -artifact_prefix=$(FUZZ_DIR)/crashes/$${t}- -print_final_stats=1 $(FUZZ_DIR)/showfiles-corpus/$$t; \
-	done
-	$(FUZZ_DIR)/fuzz/defaults/defaults_fuzz_seeds $(FUZZ_DIR)/defaults-corpus
-	cp tests/data/defaults/*.def $(FUZZ_DIR)/defaults-corpus/
-	$(FUZZ_DIR)/fuzz/defaults/defaults_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=16384 \
-	  -artifact_prefix=$(FUZZ_DIR)/crashes/defaults- -print_final_stats=1 $(FUZZ_DIR)/defaults-corpus
-	$(FUZZ_DIR)/fuzz/projector/projector_fuzz_seeds $(FUZZ_DIR)/projector-corpus
-	cp tests/data/projector/*.dat $(FUZZ_DIR)/projector-corpus/virtualprojector/ 2>/dev/null || true
-	cp tests/data/projector/*.replies $(FUZZ_DIR)/projector-corpus/replies/ 2>/dev/null || true
-	@set -e; for t in virtualprojector replies; do \
-	  $(FUZZ_DIR)/fuzz/projector/$${t}_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=4096 \
-	    -artifact_prefix=$(FUZZ_DIR)/crashes/$${t}- -print_final_stats=1 $(FUZZ_DIR)/projector-corpus/$$t; \
-	done
-	$(FUZZ_DIR)/fuzz/paradox/paradox_fuzz_seeds $(FUZZ_DIR)/paradox-corpus
-	cp tests/data/paradox/*.db $(FUZZ_DIR)/paradox-corpus/ 2>/dev/null || true
-	$(FUZZ_DIR)/fuzz/paradox/paradox_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
-	  -artifact_prefix=$(FUZZ_DIR)/crashes/paradox- -print_final_stats=1 $(FUZZ_DIR)/paradox-corpus
-	mkdir -p $(FUZZ_DIR)/wfd-corpus && cp tests/data/wfd/*.wfd $(FUZZ_DIR)/wfd-corpus/
-	$(FUZZ_DIR)/fuzz/audio/wfd_reader_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
-	  -artifact_prefix=$(FUZZ_DIR)/crashes/wfd- -print_final_stats=1 $(FUZZ_DIR)/wfd-corpus
+	$(if $(filter tbl,$(FUZZ_TARGETS)),$(fuzz_tbl))
+	$(if $(filter container archive,$(FUZZ_TARGETS)),$(fuzz_showfiles))
+	$(if $(filter defaults,$(FUZZ_TARGETS)),$(fuzz_defaults))
+	$(if $(filter virtualprojector replies,$(FUZZ_TARGETS)),$(fuzz_projector))
+	$(if $(filter paradox,$(FUZZ_TARGETS)),$(fuzz_paradox))
+	$(if $(filter wfd,$(FUZZ_TARGETS)),$(fuzz_wfd))
+	$(if $(filter audio,$(FUZZ_TARGETS)),$(fuzz_audio))
 
 clean:
 	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(FUZZ_DIR)

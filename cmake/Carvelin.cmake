@@ -72,8 +72,11 @@ function(carvelin_tests sub)
 endfunction()
 
 function(carvelin_discover target extra_env)
-  # PRE_TEST: list the tests when ctest runs, not at build time.
+  # PRE_TEST: list the tests when ctest runs, not at build time. Each test's name starts with its
+  # program's part ("projector.", "projector_ui."), so that ctest -R picks a subsystem.
+  string(REGEX REPLACE "^test_" "" _prefix ${target})
   gtest_discover_tests(${target}
+    TEST_PREFIX "${_prefix}."
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${extra_env}" TIMEOUT 300)

@@ -51,6 +51,9 @@ public:
     TProjectorType ProjectorType;
     bool SlideShowTransferWithEndMarker;
     QString FirmwareVersion;
+    // The device of each "COM" + n, one path a line (line n - 1 for COMn); an empty or missing line
+    // means the n-th serial device of the system. Stored, but not in the defaults file.
+    QString COMPortDevices;
     TMagType MagazineType;
     bool IncrementMagazineArchiveNumber;
     bool AdoptSlideCommentsToMagazine;

@@ -102,6 +102,7 @@ std::vector<TSettingField> BuildFields()
         RI(ProjectorType, 0, 2),
         RB(SlideShowTransferWithEndMarker),
         RT(FirmwareVersion),
+        RT(COMPortDevices),
         RI(MagazineType, 0, 7),
         RB(IncrementMagazineArchiveNumber),
         RB(AdoptSlideCommentsToMagazine),

@@ -130,6 +130,12 @@ QString TCOMPortMonitorLog::Text() const
     return text_;
 }
 
+QString TCOMPortMonitorLog::TextFrom(qsizetype position) const
+{
+    std::lock_guard lock(mutex_);
+    return position < text_.size() ? text_.mid(position) : QString();
+}
+
 int TCOMPortMonitorLog::Counter() const
 {
     std::lock_guard lock(mutex_);

@@ -41,6 +41,8 @@ public:
     void Clear();
 
     QString Text() const;
+    // The text from a position on (empty when it is shorter): what came since a reader's last look.
+    QString TextFrom(qsizetype position) const;
     int Counter() const;
     bool Unsaved() const;
     QString FileName() const; // the file of the last save or of immediate writing

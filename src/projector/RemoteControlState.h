@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cstdint>
 
+class TSerial;
+
 // The run mode of a showing; the values are powers of two.
 enum TRemoteControlMode : std::uint8_t {
     rmNone = 1,
@@ -61,6 +63,9 @@ public:
     // Fields the audio thread and the projector link read are atomic; the others belong to the
     // window thread.
 
+    // The projector link: made closed at the main window's first show, destroyed at exit (none
+    // before and after).
+    TSerial* Serial = nullptr;
     // The projector link is active (set and cleared by the projector activation).
     std::atomic<bool> Connected{false};
     TRemoteControlMode Mode = rmNone;

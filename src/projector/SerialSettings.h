@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <cstdint>
 
+class TDefaultValues;
+
 struct TSerialSettings {
     int COMPort = 0;                       // 0 none, n = "COM" + n (1..16)
     int DataBits = 8;
@@ -35,3 +37,10 @@ struct TSerialSettings {
     int ModuleTimeoutMs = 20000;           // digital-P: read time-out for "ML" and "MS"
     int ProgramLineTimeoutMs = 2000;       // digital-P: read time-out for a program line
 };
+
+// Fills the stored part of the link's settings from the settings record and the data folder
+// "Journal"; the link's own limits stay as they are.
+void FillSerialSettings(TSerialSettings& settings, const TDefaultValues& values, const QString& journalDir);
+// The setting "COMPortDevices" as the link's list (one path a line) and back.
+QStringList COMPortDeviceList(const QString& text);
+QString COMPortDeviceText(const QStringList& devices);

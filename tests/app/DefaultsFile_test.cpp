@@ -47,6 +47,11 @@ TEST(DefaultsFile, FactoryExportEqualsTheHandWrittenFile)
     EXPECT_EQ(lines[36], "Timer                           55\r");
     EXPECT_EQ(lines[58], "DialogPositions                 0 0 0 0 0 0 0 0 0 0\r");
     EXPECT_EQ(lines[87], "ColorBackground                 14737632\r");
+
+    // The devices of the COM ports belong to this computer: they stay out of the file.
+    TDefaultValues local;
+    local.COMPortDevices = "/dev/pts/3\n/dev/ttyUSB0";
+    EXPECT_EQ(DefaultsFileText(local, TMainWindowSettings()), exported);
 }
 
 TEST(DefaultsFile, ImportRestoresEveryCarriedSetting)
@@ -88,10 +93,12 @@ TEST(DefaultsFile, ImportLeavesPortAudioDeviceAndUnlistedValuesAlone)
     values.COMPort = 4;
     values.AudioDevice = "Karte 2";
     values.RASConnection = "Einwahl";
+    values.COMPortDevices = "/dev/pts/3";
     window.UseWindowsXPStyle = true;
     window.GridColWidthsTimeline = "1,2";
     Import(Fixture("custom.def"), values, window);
     EXPECT_EQ(values.COMPort, 4);
+    EXPECT_EQ(values.COMPortDevices, "/dev/pts/3");
     EXPECT_EQ(values.AudioDevice, "Karte 2");
     EXPECT_EQ(values.RASConnection, "Einwahl");
     EXPECT_TRUE(window.UseWindowsXPStyle);

@@ -111,6 +111,7 @@ TEST_F(SettingsStoreTest, EveryValueSurvivesWriteAndRead)
     changed.DialogPositions[4] = QPoint(-1200, 35);
     changed.CustomColors = "ColorA=ffffff";
     changed.RASConnection = "Einwahl";
+    changed.COMPortDevices = "\n\n/dev/pts/7\n\n/dev/serial/by-path/pci-0000:00:14.0-usb-0:1:1.0-port0";
     changedWindow.CreateBackupFile = false;
     changedWindow.SynchronizeTimelineWithMagazine = true;
     changedWindow.DefaultPictureDir = "/home/u/Bilder/";
@@ -123,6 +124,7 @@ TEST_F(SettingsStoreTest, EveryValueSurvivesWriteAndRead)
     changedWindow.DeviceGammaRamp.clear();   // read singly, not with the list
     EXPECT_EQ(SettingsDump(values, window), SettingsDump(changed, changedWindow));
     EXPECT_EQ(window.GridColWidthsSlide, "40,3,-1,2");
+    EXPECT_EQ(values.COMPortDevices, changed.COMPortDevices);
 }
 
 TEST_F(SettingsStoreTest, AMissingValueKeepsItsDefaultAndTheOthersAreRead)

@@ -12,16 +12,15 @@
 
 namespace {
 
-TProjectorSimOptions DigitalPSim()
+// The digital P answering at once: no baud-rate pacing, no pause after its characters.
+QStringList DigitalPSim()
 {
-    TProjectorSimOptions o;
-    o.PaceBytes = false;
-    o.DigitalP = true;
-    return o;
+    return {QStringLiteral("--no-pacing"), QStringLiteral("--digital-p"), QStringLiteral("--char-delay"),
+            QStringLiteral("0")};
 }
 
 struct TDigitalPLink : ::testing::Test {
-    TProjectorSim sim{DigitalPSim()};
+    TProjectorSimProcess sim;
     TRemoteControlState remote;
     TRemoteControlHost host{remote};
     TSerial serial;
@@ -29,7 +28,7 @@ struct TDigitalPLink : ::testing::Test {
 
     void SetUp() override
     {
-        ASSERT_TRUE(sim.Start());
+        ASSERT_TRUE(sim.Start(DigitalPSim()));
         serial.Host = &host;
         serial.AvailablePorts = [] { return QStringList(); };
         serial.Settings.ProjectorType = ptTwinDigitalP;
@@ -52,7 +51,7 @@ struct TDigitalPLink : ::testing::Test {
 
     int mark = 0;
     void Mark() { mark = int(sim.Commands().size()); }
-    QStringList Sent() const { return sim.Commands().mid(mark); }
+    QStringList Sent() { return sim.Commands().mid(mark); }
 };
 
 TEST_F(TDigitalPLink, CommandsAreTranslatedAndSentInTheModeTheyNeed)
@@ -124,8 +123,8 @@ TEST_F(TDigitalPLink, ModeProbes)
 
 TEST_F(TDigitalPLink, StatusQueryAndSearchForThePort)
 {
-    TProjectorSim msc(FastSim()); // a projector of the other dialect echoes and never says '*'
-    ASSERT_TRUE(msc.Start());
+    TProjectorSimProcess msc; // a projector of the other dialect echoes and never says '*'
+    ASSERT_TRUE(msc.Start(FastSim()));
     serial.Settings.ReadTotalTimeoutConstant = 200;
     serial.Settings.ExchangeDeadlineMs = 300;
     serial.Settings.COMPortDevices = QStringList{"/nonexistent/tty1", msc.DevicePath(), sim.DevicePath()};

@@ -4,6 +4,8 @@
 
 #include "SimLink.h"
 
+#include "app/Clock.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <atomic>
@@ -62,16 +64,41 @@ TEST_F(TFaultLink, GarbageIsBadAnswer)
     ExpectRecovered();
 }
 
+// The accept and busy deadlines run on the link's clock. Here each status poll costs the
+// projector 50 ms of simulated time, so a deadline of 600 ms passes after the same polls however
+// loaded the machine is, and the read time-out stays generous: a simulator that is late under load
+// is never taken for a silent one (on real time, with 150 ms read time-outs, a late poll answer
+// read as no answer and hid the deadline).
 TEST_F(TFaultLink, ProjectorThatStaysBusyMeetsTheDeadline)
 {
+    serial.Settings.ReadTotalTimeoutConstant = 1000;
+    TManualClock clock;
+    serial.Clock = &clock;
+    serial.MonitorSink = [&](const QString& line) {
+        monitor << line;
+        if (line == QLatin1String(" >> Projektor-Status?"))
+            clock.AdvanceMs(50);
+    };
     Connect();
-    sim.SetStatusPolls(0, 1'000'000);
+
+    // Busy from the first poll on: two polls before the busy wait, twelve in it (the deadline
+    // from the second poll's 100 ms to 700 ms), the final one.
+    sim.SetStatusPolls(0, 1000);
     serial.SendCommand("ST");
     EXPECT_EQ(serial.LastError(), leDeadline);
     EXPECT_TRUE(serial.Ready);
-    sim.SetStatusPolls(1'000'000, 0);
+    EXPECT_EQ(monitor.count(QStringLiteral(" >> Projektor-Status?")), 15);
+    EXPECT_EQ(monitor.count(QStringLiteral(" << psBusy")), 15);
+
+    // Accepted for ever: twelve polls until the accept deadline, one more before the busy wait,
+    // one in it, the final one.
+    monitor.clear();
+    sim.SetStatusPolls(1000, 0);
     serial.SendCommand("SL:050");
     EXPECT_EQ(serial.LastError(), leDeadline);
+    EXPECT_EQ(monitor.count(QStringLiteral(" >> Projektor-Status?")), 15);
+    EXPECT_EQ(monitor.count(QStringLiteral(" << psAccepted")), 15);
+
     sim.SetStatusPolls(1, 0);
     serial.SendCommand("RS"); // the projector leaves its endless states at the next command
     ExpectRecovered();

@@ -12,9 +12,8 @@ namespace {
 
 TEST_F(TSimLink, FindProjectorTriesThePortsInOrderAndKeepsTheFoundOneOpen)
 {
-    TProjectorSim silent(FastSim());
-    ASSERT_TRUE(silent.Start());
-    silent.SetSilent(true);
+    TProjectorSimProcess silent;
+    ASSERT_TRUE(silent.Start(FastSim() << QStringLiteral("--silent")));
     QStringList devices;
     for (int n = 1; n <= 16; ++n)
         devices << QStringLiteral("/nonexistent/tty%1").arg(n);
@@ -26,19 +25,22 @@ TEST_F(TSimLink, FindProjectorTriesThePortsInOrderAndKeepsTheFoundOneOpen)
     EXPECT_EQ(serial.GetPortName(), QStringLiteral("COM5"));
     EXPECT_TRUE(serial.IsOpen());
     EXPECT_TRUE(serial.Ready);
-    EXPECT_EQ(silent.Received(), StatusPolls(1)); // asked once, no answer, closed again
-    EXPECT_EQ(sim.Received(), StatusPolls(1));
+    // COM2 asked once, no answer, closed again; COM5 answered; the others never opened.
+    EXPECT_EQ(monitor, (QStringList{" >> Projektor-Status?", " << psNotAvailable", " >> Projektor-Status?", " << psReady"}));
+    EXPECT_EQ(silent.BytesReceived(), 1);
+    EXPECT_EQ(sim.Report().StatusQueries, 1);
 
     // Found before and still open: no exchange at all.
+    monitor.clear();
     EXPECT_TRUE(serial.FindProjector());
-    EXPECT_EQ(sim.Received(), StatusPolls(1));
+    EXPECT_TRUE(monitor.isEmpty());
+    EXPECT_EQ(sim.BytesReceived(), 1);
 }
 
 TEST_F(TSimLink, FindProjectorWithoutProjectorClearsTheName)
 {
-    TProjectorSim silent(FastSim());
-    ASSERT_TRUE(silent.Start());
-    silent.SetSilent(true);
+    TProjectorSimProcess silent;
+    ASSERT_TRUE(silent.Start(FastSim() << QStringLiteral("--silent")));
     QStringList devices;
     for (int n = 1; n <= 16; ++n)
         devices << QStringLiteral("/nonexistent/tty%1").arg(n);
@@ -61,8 +63,10 @@ TEST_F(TSimLink, CommandBytesAreEchoedThenTheStatusIsPolled)
     Connect();
     Mark();
     EXPECT_EQ(serial.SendCommand("SL:123"), 1);
-    EXPECT_EQ(Wire(), QByteArray("SL:123\r") + StatusPolls(5));
-    EXPECT_EQ(sim.Commands().last(), QStringLiteral("SL:123"));
+    EXPECT_EQ(WireBytes(), 7 + 5); // the text and CR, five status polls
+    const TProjectorSimReport report = sim.Report();
+    EXPECT_EQ(report.Commands.last(), QStringLiteral("SL:123"));
+    EXPECT_EQ(report.StatusQueriesPerCommand.back(), 5);
     EXPECT_EQ(serial.LastError(), leNone);
     EXPECT_TRUE(serial.Ready);
     EXPECT_EQ(monitor.first(), QStringLiteral(" >> SL:123"));
@@ -87,8 +91,9 @@ TEST_F(TSimLink, StatusPollsPerCommand)
         SCOPED_TRACE(std::string(c.command) + " accepted " + std::to_string(c.accepted) + " busy " + std::to_string(c.busy));
         sim.SetStatusPolls(c.accepted, c.busy);
         serial.SendCommand(c.command);
-        EXPECT_EQ(sim.Commands().last(), QString::fromLatin1(c.command));
-        EXPECT_EQ(sim.StatusQueriesPerCommand().back(), c.polls);
+        const TProjectorSimReport report = sim.Report();
+        EXPECT_EQ(report.Commands.last(), QString::fromLatin1(c.command));
+        EXPECT_EQ(report.StatusQueriesPerCommand.back(), c.polls);
     }
     EXPECT_EQ(sim.Violations(), 0);
 }
@@ -120,7 +125,7 @@ TEST_F(TSimLink, InactiveLinkSendsNothing)
     EXPECT_EQ(serial.SendCommand("BV"), 1);
     EXPECT_EQ(serial.QueryProgNo(), 17);
     EXPECT_EQ(serial.QuerySlideNoAbs(), 23);
-    EXPECT_TRUE(Wire().isEmpty());
+    EXPECT_EQ(WireBytes(), 0);
     EXPECT_TRUE(monitor.isEmpty());
 
     // During a show end the remote control's own numbers count.
@@ -129,7 +134,7 @@ TEST_F(TSimLink, InactiveLinkSendsNothing)
     remote.LiveSlideNo = 31;
     EXPECT_EQ(serial.QueryProgNo(), 17);
     EXPECT_EQ(serial.QuerySlideNoAbs(), 31);
-    EXPECT_TRUE(Wire().isEmpty());
+    EXPECT_EQ(WireBytes(), 0);
 }
 
 TEST_F(TSimLink, NumberQueries)
@@ -138,7 +143,7 @@ TEST_F(TSimLink, NumberQueries)
     sim.SetProgNo(42);
     Mark();
     EXPECT_EQ(serial.QueryProgNo(), 42);
-    EXPECT_EQ(Wire(), QByteArray("AZ\r") + StatusPolls(1));
+    EXPECT_EQ(WireBytes(), 3 + 1); // "AZ" and CR, one status poll
     EXPECT_EQ(monitor, (QStringList{" >> AZ", " >> Projektor-Status?", " << psReady", " << 42"}));
 
     serial.SendCommand("GB:107");
@@ -163,10 +168,8 @@ TEST_F(TSimLink, MemoryBytesAreEscapedWithDleAndEchoedBack)
     // STX, DLE and the flow-control characters travel as DLE + byte + 0x80.
     const QByteArray version("A\x02" "B\x10" "C\x13\x19\x11" "D", 9);
     sim.SetFirmwareVersion(version);
-    Mark();
     EXPECT_EQ(serial.QueryFirmwareVersion().toLatin1(), version);
-    EXPECT_EQ(sim.Violations(), 0); // every escaped pair came back as sent
-    EXPECT_TRUE(Wire().contains(QByteArray("\x10\x82", 2)));
+    EXPECT_EQ(sim.Violations(), 0); // every escaped pair (DLE, 0x82 for STX ...) came back as sent
 
     sim.SetMemory(0x0200, QByteArray("\x10\x82\x41", 3)); // raw memory: DLE, 0x82, 'A'
     const std::uint16_t word = serial.ReadMemoryWord(0x02, 0x00);
@@ -187,7 +190,7 @@ TEST_F(TSimLink, EmptyOrUnreadableFirmwareVersion)
     EXPECT_EQ(serial.LastError(), leBadAnswer);
     Mark();
     EXPECT_FALSE(serial.ReadMemoryBlock(0x01, 0x20, 0x01, 0x00).IsAllocated());
-    EXPECT_TRUE(Wire().isEmpty());
+    EXPECT_EQ(WireBytes(), 0);
 
     // Not ready: nothing else is exchanged and the text is empty.
     sim.SetSilent(true);

@@ -1,24 +1,18 @@
 #pragma once
-// Test fixture: TSerial connected to the projector simulator on a pseudo-terminal.
+// Test fixture: TSerial connected to the projector simulator (tests/common/ProjectorSimProcess.h)
+// on a pseudo-terminal.
 
-#include "ProjectorSim.h"
+#include "common/ProjectorSimProcess.h"
 #include "projector/RemoteControlState.h"
 #include "projector/Serial.h"
 
 #include <gtest/gtest.h>
 
-
-inline TProjectorSimOptions FastSim()
-{
-    TProjectorSimOptions o;
-    o.PaceBytes = false;
-    return o;
-}
-
-inline QByteArray StatusPolls(int n) { return QByteArray(n, char(0xE1)); }
+// The simulator answering at once (no baud-rate pacing), speaking MSC.
+inline QStringList FastSim() { return {QStringLiteral("--no-pacing")}; }
 
 struct TSimLink : ::testing::Test {
-    TProjectorSim sim{FastSim()};
+    TProjectorSimProcess sim;
     TRemoteControlState remote;
     TRemoteControlHost host{remote};
     TSerial serial;
@@ -26,7 +20,7 @@ struct TSimLink : ::testing::Test {
 
     void SetUp() override
     {
-        ASSERT_TRUE(sim.Start());
+        ASSERT_TRUE(sim.Start(FastSim()));
         serial.Host = &host;
         serial.AvailablePorts = [] { return QStringList(); }; // never touch the machine's ports
         serial.Settings.COMPortMonitoring = true;
@@ -46,7 +40,7 @@ struct TSimLink : ::testing::Test {
     }
 
     // The bytes the simulator received from this point on.
-    int mark = 0;
-    void Mark() { mark = int(sim.Received().size()); }
-    QByteArray Wire() const { return sim.Received().mid(mark); }
+    qint64 mark = 0;
+    void Mark() { mark = sim.BytesReceived(); }
+    qint64 WireBytes() { return sim.BytesReceived() - mark; }
 };

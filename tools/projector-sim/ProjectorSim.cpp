@@ -256,7 +256,7 @@ std::uint8_t TProjectorSim::NextStatus()
         return 'R';
     const char c = statuses_.front();
     if (statuses_.size() > 1)
-        statuses_.erase(statuses_.begin());
+        statuses_.pop_front();
     return std::uint8_t(c);
 }
 
@@ -464,6 +464,7 @@ void TProjectorSim::ExecuteDigitalP(const QByteArray& text)
 void TProjectorSim::SetMode(int mode) { std::lock_guard l(mutex_); opt_.Mode = mode; }
 void TProjectorSim::SetCutLineReplyTo(int bytes) { std::lock_guard l(mutex_); opt_.CutLineReplyTo = bytes; }
 void TProjectorSim::SetModuleDelayMs(int ms) { std::lock_guard l(mutex_); opt_.ModuleDelayMs = ms; }
+void TProjectorSim::SetCharDelayMs(int ms) { std::lock_guard l(mutex_); opt_.CharDelayMs = ms; }
 int TProjectorSim::Mode() const { std::lock_guard l(mutex_); return opt_.Mode; }
 int TProjectorSim::PacingViolations() const { std::lock_guard l(mutex_); return pacingViolations_; }
 
@@ -539,6 +540,15 @@ QString TProjectorSim::ProgramLine(int step) const
         return QString();
     const TLine& x = it->second;
     return QString::fromLatin1("SZ:" + x.Step + " BN:" + x.Slide + " DI:" + x.Dissolve + " TI:" + x.Time + " SF:" + x.Special);
+}
+
+std::vector<int> TProjectorSim::ProgramSteps() const
+{
+    std::lock_guard l(mutex_);
+    std::vector<int> steps;
+    for (const auto& [step, line] : program_)
+        steps.push_back(step);
+    return steps;
 }
 
 bool TProjectorSim::WaitForCommands(int n, int timeoutMs) const

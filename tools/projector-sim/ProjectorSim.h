@@ -19,6 +19,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -72,6 +73,7 @@ public:
     void SetMode(int mode);                  // digital-P mode
     void SetCutLineReplyTo(int bytes);
     void SetModuleDelayMs(int ms);
+    void SetCharDelayMs(int ms);             // digital-P pause after every character sent
 
     // What happened on the wire.
     QStringList Commands() const;            // every text command received, without CR
@@ -87,6 +89,7 @@ public:
     // before (as far as the simulator can tell: a stalled simulator sees bytes together).
     int PacingViolations() const;
     QString ProgramLine(int step) const;     // the stored line "SZ:001 BN:..." or empty
+    std::vector<int> ProgramSteps() const;   // the steps that have a stored line, ascending
     // Waits until at least n commands were received; false after timeoutMs.
     bool WaitForCommands(int n, int timeoutMs) const;
 
@@ -126,7 +129,7 @@ private:
     QByteArray memOut_;            // wire bytes of a memory reply still to go
     int memPos_ = 0;
     std::vector<std::uint8_t> memory_;
-    std::vector<char> statuses_;   // front answered next; the last one stays
+    std::deque<char> statuses_;    // front answered next; the last one stays
     std::map<int, TLine> program_;
     int currentLine_ = 0;
     QStringList commands_;

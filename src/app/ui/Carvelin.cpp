@@ -2,12 +2,16 @@
 
 #include "app/FatalError.h"
 #include "app/MessageDlg.h"
+#include "app/ui/FormDefaultValues.h"
 #include "app/ui/WindowSetup.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
 #include "model/ui/GridEditors.h"
 #include "model/ui/UndoActions.h"
 #include "projector/Serial.h"
+#include "projector/ui/FormCOMPortConfiguration.h"
+#include "projector/ui/FormCOMPortMonitor.h"
+#include "projector/ui/ProjectorActions.h"
 #include "reports/ui/CheckActions.h"
 
 #include <QAction>
@@ -34,6 +38,10 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     GridEditors = std::make_unique<TGridEditors>(*this);
     CheckActions = std::make_unique<TCheckActions>(*this);
     DocumentActions = std::make_unique<TDocumentActions>(*this);
+    FormDefaultValues = std::make_unique<TFormDefaultValues>(DefaultValues);
+    FormCOMPortMonitor = std::make_unique<TFormCOMPortMonitor>(*this);
+    FormCOMPortConfiguration = std::make_unique<TFormCOMPortConfiguration>(*this);
+    ProjectorActions = std::make_unique<TProjectorActions>(*this);
 }
 
 TCarvelin::~TCarvelin()
@@ -41,7 +49,12 @@ TCarvelin::~TCarvelin()
     SetFatalErrorHandler({});
     // The editors go first: their grids show the session's tables and call the controllers.
     delete takeCentralWidget();
-    // The controllers go before the session they view.
+    // The controllers go before the session they view; the link's wiring goes with the projector
+    // actions, before the monitor it writes to.
+    ProjectorActions.reset();
+    FormCOMPortConfiguration.reset();
+    FormCOMPortMonitor.reset();
+    FormDefaultValues.reset();
     DocumentActions.reset();
     CheckActions.reset();
     GridEditors.reset();
@@ -88,6 +101,8 @@ void TCarvelin::UpdateActionStates(bool)
     UndoActions->UpdateUndoActionStates();
     GridEditors->UpdateSlotActionStates();
     GridEditors->UpdateMagazineActionStates();
+    if (ProjectorActions)
+        ProjectorActions->UpdateProjectorActionStates();
 }
 
 void TCarvelin::StopThreadsAndTimers()

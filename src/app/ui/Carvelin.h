@@ -45,6 +45,10 @@ class TGridEditors;
 class TUndoActions;
 class TCheckActions;
 class TDocumentActions;
+class TProjectorActions;
+class TFormCOMPortMonitor;
+class TFormCOMPortConfiguration;
+class TFormDefaultValues;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -154,10 +158,14 @@ public:
     // Starts the show tables (CreateTables, EmptyTables, OpenTables) and binds the editor
     // grids to them; until then no table exists.
     void PrepareShowTables();
-    // Creates the serial link, closed, reading the remote control's run state. The main window
-    // holds the run state, the link's host made of it and the link until the remote-control
-    // window, their owner, exists; the exit action destroys the link.
+    // Creates the serial link, closed, reading the remote control's run state, with its settings
+    // and its wiring to the serial monitor and the projector actions. The main window holds the
+    // run state, the link's host made of it and the link until the remote-control window, their
+    // owner, exists; the run state's Serial names the link; the exit action destroys it.
     void CreateSerialLink();
+    // Fills the link's settings from the settings record (after every change of the serial
+    // settings).
+    void ApplySerialSettings();
     TRemoteControlState RemoteControlState;
     TRemoteControlHost SerialHost{RemoteControlState};
     std::unique_ptr<TSerial> SerialLink;
@@ -219,8 +227,9 @@ public:
     // name no action has fails like an unbuilt id.
     QAction* ActionNamed(const QString& name) const;
     std::vector<QAction*> AllActions() const;
-    // The action states of the window: the undo actions, the add actions and the magazine
-    // editor's editing actions (nothing while the rules are detached); later topics add theirs.
+    // The action states of the window: the undo actions, the add actions, the magazine editor's
+    // editing actions and the projector actions (nothing while the rules are detached); later
+    // topics add theirs.
     void UpdateActionStates(bool all);
     // The screen simulation runs (its window comes with its own topic).
     bool IsScreenSimulationActive() const { return false; }
@@ -239,6 +248,17 @@ public:
     std::unique_ptr<TCheckActions> CheckActions;
     // New, open, reopen, save, save as, close, the recent files (files/ui/DocumentActions.h).
     std::unique_ptr<TDocumentActions> DocumentActions;
+    // The settings dialog (least form: the projector type chosen in it and its flag that the
+    // serial port was configured; app/ui/FormDefaultValues.h).
+    std::unique_ptr<TFormDefaultValues> FormDefaultValues;
+    // The serial monitor window, the program's only log (projector/ui/FormCOMPortMonitor.h).
+    std::unique_ptr<TFormCOMPortMonitor> FormCOMPortMonitor;
+    // The serial configuration window of the settings dialog
+    // (projector/ui/FormCOMPortConfiguration.h).
+    std::unique_ptr<TFormCOMPortConfiguration> FormCOMPortConfiguration;
+    // The projector menu: activation, firmware version, remote control; the link's wiring
+    // (projector/ui/ProjectorActions.h).
+    std::unique_ptr<TProjectorActions> ProjectorActions;
     // ---- end show and controllers ----
 
 protected:

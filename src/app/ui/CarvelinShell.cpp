@@ -16,6 +16,7 @@
 #include "model/CodeTables.h"
 #include "model/ui/GridEditors.h"
 #include "projector/Serial.h"
+#include "projector/ui/ProjectorActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -445,9 +446,20 @@ void TCarvelin::PrepareShowTables()
 
 void TCarvelin::CreateSerialLink()
 {
+    if (SerialLink)
+        ProjectorActions->UnwireSerialLink(*SerialLink);
     SerialLink = std::make_unique<TSerial>();
     SerialLink->Host = &SerialHost;
+    RemoteControlState.Serial = SerialLink.get();
     RemoteControlState.Connected = false;
+    ApplySerialSettings();
+    ProjectorActions->WireSerialLink(*SerialLink);
+}
+
+void TCarvelin::ApplySerialSettings()
+{
+    if (SerialLink)
+        FillSerialSettings(SerialLink->Settings, DefaultValues, JournalDir);
 }
 
 QString TCarvelin::WriteEmergencyCopy()
@@ -534,6 +546,10 @@ void TCarvelin::FileExitExecute()
         Settings->SaveAtExit(DefaultValues, WindowSettings);
         Settings.reset();
     }
+    RemoteControlState.Connected = false;
+    RemoteControlState.Serial = nullptr;
+    if (SerialLink)
+        ProjectorActions->UnwireSerialLink(*SerialLink);
     SerialLink.reset();
     // The program ends here; no window is asked again.
     ExitedThroughExitAction = true;

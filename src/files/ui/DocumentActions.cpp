@@ -12,6 +12,7 @@
 #include "files/ShowSession.h"
 #include "model/ui/DbAltGrid.h"
 #include "model/ui/GridEditors.h"
+#include "projector/ui/ProjectorActions.h"
 #include "reports/ui/CheckActions.h"
 
 #include <QAction>
@@ -133,8 +134,8 @@ void TDocumentActions::SetCaption(const QString& fileName)
 
 void TDocumentActions::SwitchProjectorOff()
 {
-    // The projector link is switched on by its own action; while it is on the flows switch it off.
-    Window.RemoteControlState.Connected = false;
+    // An active projector link goes off through its own action's deactivation.
+    Window.ProjectorActions->Activation.SwitchProjectorOff();
 }
 
 void TDocumentActions::CloseShowWindows()

@@ -86,11 +86,14 @@ void TGridEditors::UpdateActionStates(bool all)
 
 void TGridEditors::TimelineScrolled()
 {
+    // The link answers an inactive "AB" with the timeline's current slide, from any thread.
+    Window.SerialHost.CurrentTimelineSlideNoAbs = 0;
     if (!Session.State.DocumentOpen())
         return;
     TShowTables& tables = Session.ShowTables;
     TSQLMemTable& t = tables.TableTimeline;
     const int n = tables.GetCurrentProgNo(true);
+    Window.SerialHost.CurrentTimelineSlideNoAbs = n > 0 ? tables.GetSlideNoAbs(n) : 0;
     QTableView* grid = Window.DBGridTimeline;
     QItemSelectionModel* selection = grid ? grid->selectionModel() : nullptr;
     TTimelineScrollInput in;

@@ -1,0 +1,205 @@
+#include "projector/ProjectorActivation.h"
+
+#include "app/Balloons.h"
+#include "app/DefaultValues.h"
+#include "app/MessageDlg.h"
+#include "model/ShowTables.h"
+#include "projector/ProjectorStatus.h"
+#include "projector/RemoteControlState.h"
+#include "projector/Serial.h"
+
+bool FirmwareVersionWarns(const QString& version)
+{
+    return version.isEmpty() || IsFirmwareVersionOutdated(version);
+}
+
+TProjectorActionStates ComputeProjectorActionStates(bool connected, bool remoteControlOpen, bool documentOpen,
+                                                    bool timelineCheckDone)
+{
+    TProjectorActionStates s;
+    s.ActivateChecked = connected;
+    s.ActivateCaption = connected ? QStringLiteral("&Projektor deaktivieren") : QStringLiteral("&Projektor aktivieren");
+    s.ActivateHint = connected ? QStringLiteral("Projektor deaktivieren") : QStringLiteral("Projektor aktivieren");
+    s.FirmwareVersionEnabled = connected && !remoteControlOpen;
+    s.RemoteControlEnabled = (connected || (documentOpen && timelineCheckDone)) && !remoteControlOpen;
+    return s;
+}
+
+TProjectorActivation::TProjectorActivation(TRemoteControlState& state, TDefaultValues& values, TShowTables& tables)
+    : State(state), Values(values), Tables(tables)
+{
+}
+
+// ---- texts ----
+
+QString TProjectorActivation::ConnectedText(const QString& portName)
+{
+    return QStringLiteral("Der Projektor ist an der seriellen Schnittstelle '") + portName
+           + QStringLiteral("' angeschlossen und betriebsbereit!");
+}
+
+QString TProjectorActivation::ContinueSearchText(const QString& portName)
+{
+    return QStringLiteral("Der Projektor konnte nicht an der in den Voreinstellungen\n"
+                          "eingetragenen seriellen Schnittstelle '")
+           + portName
+           + QStringLiteral("' gefunden werden.\n\nSoll die Suche an weiteren seriellen Schnittstellen\n"
+                            "fortgesetzt werden?");
+}
+
+QString TProjectorActivation::NoConnectionText()
+{
+    return QStringLiteral("Es konnte keine Verbindung zum Projektor hergestellt werden!\n\n"
+                          "Mögliche Ursachen:\n\n"
+                          "- es ist kein Projektor angeschlossen\n"
+                          "- das Kabel ist defekt\n"
+                          "- der Projektor ist nicht eingeschaltet\n"
+                          "- der USB-Seriell-Adapter funktioniert nicht\n"
+                          "- die Verbindung ist anderweitig gestört\n"
+                          "- die serielle Schnittstelle ist falsch konfiguriert\n\n"
+                          "Möglicherweise hilft Aus- und Wiedereinschalten des Projektors.\n"
+                          "Überprüfen Sie auch die Konfiguration der seriellen Schnittstelle\n"
+                          "unter \"Voreinstellungen\"!");
+}
+
+QString TProjectorActivation::FirmwareBalloonText(const QString& version)
+{
+    return QStringLiteral("Die Firmware-Version Ihres Projektors ist ") + version
+           + QStringLiteral("!\nDamit kann es zu Problemen bei der Ansteuerung des Projektors kommen.\n\n"
+                            "Sie sollten sich mit \"Franke & Heidecke\" in Verbindung setzen,\n"
+                            "um Ihre Firmware (aktuell: Version 8.9) updaten zu lassen!\n\n"
+                            "Weitere Informationen dazu finden Sie in der Hilfe.");
+}
+
+QString TProjectorActivation::FirmwareDialogText(const QString& version)
+{
+    QString text = QStringLiteral("Firmware-Version des Projektors: ") + version + QStringLiteral(".");
+    if (FirmwareVersionWarns(version))
+        text += QStringLiteral("\n\nMit dieser Firmware-Version kann es zu Problemen bei der Ansteuerung\n"
+                               "des Projektors kommen.\n\n"
+                               "Sie sollten sich mit \"Franke & Heidecke\" in Verbindung setzen,\n"
+                               "um Ihre Firmware (aktuell: Version 8.9) updaten zu lassen!\n\n"
+                               "Weitere Informationen dazu finden Sie in der Hilfe.");
+    return text;
+}
+
+QString TProjectorActivation::GripperReminderText()
+{
+    return QStringLiteral("Bitte nicht vergessen, die Greifernase am Greiferarm\n"
+                          "des Projektors in die richtige Stellung zu bringen!\n\n"
+                          "Für Standard- und Rollei-Koppelmagazine:\n"
+                          "Greifernase waagerecht stellen!\n\n"
+                          "Für LKM- und CS-Magazine:\n"
+                          "Greifernase senkrecht stellen!\n\n"
+                          "Greiferarm ausfahren:\n"
+                          "Fernbedienung -> Stop/Go-Taste + Grüne Vorwärtstaste\n\n"
+                          "Greiferarm einfahren:\n"
+                          "Fernbedienung -> Grüne Vorwärtstaste");
+}
+
+QString TProjectorActivation::ActivatedText() { return QStringLiteral("Der Projektor ist aktiviert!"); }
+
+QString TProjectorActivation::PortLostText(const QString& portName)
+{
+    return QStringLiteral("Die Verbindung zum Projektor an der seriellen Schnittstelle '") + portName
+           + QStringLiteral("' ist abgebrochen!\n\nDer Projektor wurde deaktiviert.");
+}
+
+// ---- the actions ----
+
+void TProjectorActivation::Deactivate()
+{
+    if (State.Serial)
+        State.Serial->ClosePort();
+    State.Connected = false;
+    View->CloseMonitor();
+    View->CloseBalloonTips();
+}
+
+// The configured port first; when the projector is not there, or no port is configured, the
+// search over all ports. True when a projector answered.
+bool TProjectorActivation::FindPort(TSerial& link)
+{
+    const int configured = Values.COMPort;
+    if (configured > 0) {
+        const QString name = QStringLiteral("COM%1").arg(configured);
+        if (link.OpenProjectorPort(name)) {
+            MessageDlgEx(ConnectedText(link.GetPortName()), mtInformation, mbOK);
+            return true;
+        }
+        if (MessageDlgEx(ContinueSearchText(name), mtConfirmation, mbYesNo) != mrYes)
+            return false;
+    }
+    if (link.FindProjector()) {
+        MessageDlgEx(ConnectedText(link.GetPortName()), mtInformation, mbOK);
+        return true;
+    }
+    MessageDlgEx(NoConnectionText(), mtError, mbOK);
+    return false;
+}
+
+void TProjectorActivation::ProjectorActivateExecute()
+{
+    View->BusyCursor(true);
+    if (State.Connected) {
+        Deactivate();
+    } else if (TSerial* link = State.Serial) {
+        State.Connected = FindPort(*link);
+        if (State.Connected) {
+            const int port = link->GetPortName().mid(3).toInt();
+            Values.COMPort = std::int8_t(port);
+            link->Settings.COMPort = port;
+            Values.FirmwareVersion = link->QueryFirmwareVersion();
+            if (FirmwareVersionWarns(Values.FirmwareVersion))
+                View->ShowActivationBalloon(blnWarning, 0, FirmwareBalloonText(Values.FirmwareVersion));
+        }
+    }
+    View->UpdateActionStates();
+    View->BusyCursor(false);
+    if (State.Connected) {
+        if (Values.ShowGeneralDialogs)
+            MessageDlgEx(GripperReminderText(), mtInformation, mbOK);
+        View->ShowActivationBalloon(blnInfo, 5, ActivatedText());
+    }
+}
+
+void TProjectorActivation::SwitchProjectorOff()
+{
+    if (State.Connected)
+        ProjectorActivateExecute();
+}
+
+void TProjectorActivation::PortLost()
+{
+    if (!State.Connected)
+        return;
+    ProjectorActivateExecute();
+    MessageDlgEx(PortLostText(QStringLiteral("COM%1").arg(Values.COMPort)), mtError, mbOK);
+}
+
+void TProjectorActivation::ProjectorFirmwareVersionExecute()
+{
+    TSerial* link = State.Serial;
+    if (!link)
+        return;
+    const QString version = link->QueryFirmwareVersion();
+    // A port that went away is reported by its own message once the link is off.
+    if (link->LastError() == lePortLost)
+        return;
+    Values.FirmwareVersion = version;
+    MessageDlgEx(FirmwareDialogText(version), mtInformation, mbOK);
+}
+
+void TProjectorActivation::ProjectorRemoteControlExecute()
+{
+    View->BusyCursor(true);
+    View->CloseShowWindows();
+    View->ShowRemoteControl();
+    View->BusyCursor(true);
+    const bool audioSteps = Tables.TableTimelineHidden.Active() && Tables.CountAudioFileSteps(2) > 0;
+    if (View->SoundAvailable() && audioSteps)
+        View->ShowAudioPlayer();
+    View->UpdateActionStates();
+    View->BusyCursor(false);
+    View->FocusRemoteControl();
+}

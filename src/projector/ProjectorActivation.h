@@ -1,0 +1,92 @@
+#pragma once
+// The projector menu's three actions without their windows: switching the projector link on and
+// off (the configured port first, then a search over all ports, the port found remembered, the
+// firmware warning, the gripper reminder), the firmware version and opening the remote control.
+// The link flag is the run state's Connected; the windows come through TProjectorActivationView.
+
+#include "app/ViewRef.h"
+
+#include <QString>
+
+class TDefaultValues;
+class TRemoteControlState;
+class TSerial;
+class TShowTables;
+
+// What the activation needs of the windows; the defaults are those of a program without them.
+class TProjectorActivationView {
+public:
+    virtual ~TProjectorActivationView() = default;
+    virtual void BusyCursor(bool busy) {}
+    virtual void CloseBalloonTips() {}
+    // Closes the serial monitor window when it is visible.
+    virtual void CloseMonitor() {}
+    virtual void UpdateActionStates() {}
+    // A balloon (TBalloonType) at the lower right corner of the activation's tool button, its
+    // arrow there; duration in seconds, 0 stays until it is closed.
+    virtual void ShowActivationBalloon(int kind, int duration, const QString& text) {}
+
+    // The remote-control action: the picture and timeline graph windows close when visible, the
+    // remote control shows, the audio player shows when asked, and the remote control takes the
+    // focus when it is visible without it.
+    virtual void CloseShowWindows() {}
+    virtual void ShowRemoteControl() {}
+    // The audio player has a usable output device.
+    virtual bool SoundAvailable() { return false; }
+    virtual void ShowAudioPlayer() {}
+    virtual void FocusRemoteControl() {}
+};
+
+// True when the activation warns about the firmware: a version older than 6.0 (compared as
+// numbers), and the empty text a projector that was not ready gives. A text that is no version
+// (the digital P's "Wird beim ... nicht unterstützt", "Unbekannt") does not warn.
+bool FirmwareVersionWarns(const QString& version);
+
+// The three actions' states.
+struct TProjectorActionStates {
+    bool ActivateChecked = false;
+    QString ActivateCaption, ActivateHint;
+    bool FirmwareVersionEnabled = false;
+    bool RemoteControlEnabled = false;
+
+    bool operator==(const TProjectorActionStates&) const = default;
+};
+TProjectorActionStates ComputeProjectorActionStates(bool connected, bool remoteControlOpen, bool documentOpen,
+                                                    bool timelineCheckDone);
+
+class TProjectorActivation {
+public:
+    // The link is the run state's Serial (none: the actions do nothing); the settings give
+    // "COMPort", "FirmwareVersion" and "ShowGeneralDialogs", the tables the audio steps.
+    TProjectorActivation(TRemoteControlState& state, TDefaultValues& values, TShowTables& tables);
+
+    TRemoteControlState& State;
+    TDefaultValues& Values;
+    TShowTables& Tables;
+    TViewRef<TProjectorActivationView> View;
+
+    // Switches the link on when it is off and off when it is on.
+    void ProjectorActivateExecute();
+    // Switches an active link off (the document flows before they open, create or close a show).
+    void SwitchProjectorOff();
+    // The link lost its port (on the window thread, after the exchange): an active link is
+    // switched off and the user is told which port went.
+    void PortLost();
+    void ProjectorFirmwareVersionExecute();
+    void ProjectorRemoteControlExecute();
+
+    // The texts the actions show.
+    static QString ConnectedText(const QString& portName);
+    static QString ContinueSearchText(const QString& portName);
+    static QString NoConnectionText();
+    static QString FirmwareBalloonText(const QString& version);
+    static QString FirmwareDialogText(const QString& version);
+    static QString GripperReminderText();
+    static QString ActivatedText();
+    static QString PortLostText(const QString& portName);
+
+private:
+    void Deactivate();
+    bool FindPort(TSerial& link);
+    void BalloonAfterActivation();
+};

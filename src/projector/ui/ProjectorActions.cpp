@@ -1,0 +1,121 @@
+// The main window's projector menu and the serial link's wiring to the windows.
+
+#include "projector/ui/ProjectorActions.h"
+
+#include "app/ui/Carvelin.h"
+#include "audio/ui/FormAudioPlayerPro.h"
+#include "files/ShowSession.h"
+#include "projector/Serial.h"
+#include "projector/ui/FormCOMPortMonitor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QToolBar>
+
+TProjectorActions::TProjectorActions(TCarvelin& window)
+    : Window(window), Activation(window.RemoteControlState, window.DefaultValues, window.Session->ShowTables)
+{
+    Activation.View.Set(this);
+    using A = TActionId;
+    Window.Action(A::ProjectorActivate)->setCheckable(true);
+    connect(Window.Action(A::ProjectorActivate), &QAction::triggered, this, [this] { ProjectorActivateExecute(); });
+    connect(Window.Action(A::ProjectorFirmwareVersion), &QAction::triggered, this,
+            [this] { ProjectorFirmwareVersionExecute(); });
+    connect(Window.Action(A::ProjectorRemoteControl), &QAction::triggered, this,
+            [this] { ProjectorRemoteControlExecute(); });
+    UpdateProjectorActionStates();
+}
+
+TProjectorActions::~TProjectorActions()
+{
+    if (Window.SerialLink)
+        UnwireSerialLink(*Window.SerialLink);
+    Activation.View.Unset(this);
+    if (busy_)
+        QApplication::restoreOverrideCursor();
+}
+
+void TProjectorActions::ProjectorActivateExecute() { Activation.ProjectorActivateExecute(); }
+void TProjectorActions::ProjectorFirmwareVersionExecute() { Activation.ProjectorFirmwareVersionExecute(); }
+void TProjectorActions::ProjectorRemoteControlExecute() { Activation.ProjectorRemoteControlExecute(); }
+
+void TProjectorActions::UpdateProjectorActionStates()
+{
+    const TDocumentState& state = Window.Session->State;
+    const TProjectorActionStates s = ComputeProjectorActionStates(
+        Window.RemoteControlState.Connected, Window.RemoteControlOpen, state.DocumentOpen(), state.TimelineCheckDone());
+    using A = TActionId;
+    QAction* activate = Window.Action(A::ProjectorActivate);
+    activate->setChecked(s.ActivateChecked);
+    activate->setText(s.ActivateCaption);
+    activate->setToolTip(s.ActivateHint);
+    activate->setStatusTip(s.ActivateHint);
+    activate->setEnabled(true);
+    Window.Action(A::ProjectorFirmwareVersion)->setEnabled(s.FirmwareVersionEnabled);
+    Window.Action(A::ProjectorRemoteControl)->setEnabled(s.RemoteControlEnabled);
+}
+
+void TProjectorActions::WireSerialLink(TSerial& link)
+{
+    TFormCOMPortMonitor* monitor = Window.FormCOMPortMonitor.get();
+    link.MonitorSink = [monitor](const QString& text) {
+        if (monitor)
+            monitor->WriteStringToCOMPortMonitorWindow(text);
+    };
+    // Called on the thread of the exchange that found the port gone; the switch-off runs on the
+    // window thread once the handler that started the exchange has returned.
+    link.PortLost = [this] {
+        QMetaObject::invokeMethod(this, [this] { Activation.PortLost(); }, Qt::QueuedConnection);
+    };
+}
+
+void TProjectorActions::UnwireSerialLink(TSerial& link)
+{
+    link.MonitorSink = nullptr;
+    link.PortLost = nullptr;
+}
+
+// ---- the activation's view ----
+
+void TProjectorActions::BusyCursor(bool busy)
+{
+    if (busy == busy_)
+        return;
+    busy_ = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void TProjectorActions::CloseBalloonTips() { Window.CloseBalloonTips(true); }
+
+void TProjectorActions::CloseMonitor()
+{
+    if (Window.FormCOMPortMonitor && Window.FormCOMPortMonitor->isVisible())
+        Window.FormCOMPortMonitor->close();
+}
+
+void TProjectorActions::UpdateActionStates()
+{
+    Window.UpdateActionStates(true);
+    UpdateProjectorActionStates();
+}
+
+void TProjectorActions::ShowActivationBalloon(int kind, int duration, const QString& text)
+{
+    // The lower right corner of the activation's tool button.
+    QPoint corner = Window.mapToGlobal(QPoint(Window.width(), Window.height()));
+    if (Window.ToolBarSlideShow)
+        if (QWidget* button = Window.ToolBarSlideShow->widgetForAction(Window.Action(TActionId::ProjectorActivate)))
+            corner = button->mapToGlobal(QPoint(button->width(), button->height()));
+    Window.ShowBalloonTipAtPixel(kind, true, duration, blnArrowBottomRight, corner.y(), corner.x(), text);
+}
+
+bool TProjectorActions::SoundAvailable() { return FormAudioPlayerPro && FormAudioPlayerPro->SoundAvailable; }
+
+void TProjectorActions::ShowAudioPlayer()
+{
+    if (FormAudioPlayerPro)
+        FormAudioPlayerPro->show();
+}

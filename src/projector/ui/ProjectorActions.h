@@ -1,0 +1,48 @@
+#pragma once
+// TProjectorActions: the main window's projector menu ("&Projektor aktivieren" /
+// "&Projektor deaktivieren", "Firmware-&Version", "&Fernbedienung / Dia-Show ...") with their
+// states, the wiring of the serial link (monitor lines into the serial monitor, a lost port back
+// to the window thread) and the activation's view: hourglass, balloons at the activation's tool
+// button, the serial monitor, the windows the remote-control action closes and shows. The
+// actions themselves are TProjectorActivation (projector/ProjectorActivation.h).
+
+#include "projector/ProjectorActivation.h"
+
+#include <QObject>
+
+class TCarvelin;
+class TSerial;
+
+class TProjectorActions : public QObject, public TProjectorActivationView {
+public:
+    // Connects the three actions and sets itself as the activation's view.
+    explicit TProjectorActions(TCarvelin& window);
+    ~TProjectorActions() override;
+
+    TCarvelin& Window;
+    TProjectorActivation Activation;
+
+    void ProjectorActivateExecute();
+    void ProjectorFirmwareVersionExecute();
+    void ProjectorRemoteControlExecute();
+    // Checked state, caption and hint of the activation, enabled states of the other two.
+    void UpdateProjectorActionStates();
+
+    // Wires a new link: its monitor lines go to the serial monitor, a lost port switches the
+    // link off on the window thread. Unwire takes both back before the link goes.
+    void WireSerialLink(TSerial& link);
+    void UnwireSerialLink(TSerial& link);
+
+    // TProjectorActivationView. The picture window, the timeline graph and the remote-control
+    // window come with their own topics: until then nothing of them is closed or shown.
+    void BusyCursor(bool busy) override;
+    void CloseBalloonTips() override;
+    void CloseMonitor() override;
+    void UpdateActionStates() override;
+    void ShowActivationBalloon(int kind, int duration, const QString& text) override;
+    bool SoundAvailable() override;
+    void ShowAudioPlayer() override;
+
+private:
+    bool busy_ = false;
+};

@@ -1,0 +1,306 @@
+// The projector activation without windows: the configured port, the search, the port found
+// remembered, the firmware warning, the gripper reminder, the deactivation, a lost port, the
+// firmware action and the remote-control action; against simulators on pseudo-terminals mapped
+// to COM3 and COM5, the dialogs answered by script, the windows a recording view.
+
+#include "common/DialogScript.h"
+#include "common/ProjectorSimProcess.h"
+#include "common/ShowFixture.h"
+#include "projector/ProjectorActivation.h"
+#include "projector/ProjectorStatus.h"
+#include "projector/RemoteControlState.h"
+#include "projector/Serial.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The windows the activation reaches, as calls in order.
+class TRecordingView : public TProjectorActivationView {
+public:
+    QStringList Calls;
+    bool Sound = false;
+
+    void BusyCursor(bool busy) override { Calls << (busy ? "busy" : "normal"); }
+    void CloseBalloonTips() override { Calls << "close balloons"; }
+    void CloseMonitor() override { Calls << "close monitor"; }
+    void UpdateActionStates() override { Calls << "action states"; }
+    void ShowActivationBalloon(int kind, int duration, const QString& text) override
+    {
+        Calls << QStringLiteral("balloon %1 %2 ").arg(kind).arg(duration) + text.section(u'\n', 0, 0);
+    }
+    void CloseShowWindows() override { Calls << "close show windows"; }
+    void ShowRemoteControl() override { Calls << "show remote control"; }
+    bool SoundAvailable() override { return Sound; }
+    void ShowAudioPlayer() override { Calls << "show audio player"; }
+    void FocusRemoteControl() override { Calls << "focus remote control"; }
+};
+
+struct TActivationTest : ::testing::Test {
+    TShowFixture show;
+    TRemoteControlState remote;
+    TRemoteControlHost host{remote};
+    TSerial serial;
+    TDefaultValues& values = show.Settings;
+    TProjectorActivation activation{remote, values, show.Tables};
+    TRecordingView view;
+    TProjectorSimProcess projector;  // on COM5
+    TProjectorSimProcess nothing;    // a port where no projector answers, on COM3
+
+    void SetUp() override
+    {
+        serial.Host = &host;
+        serial.AvailablePorts = [] { return QStringList(); };
+        // Read time-outs a loaded machine keeps: a late projector is never taken for none.
+        serial.Settings.ReadTotalTimeoutMultiplier = 0;
+        serial.Settings.ReadTotalTimeoutConstant = 1000;
+        remote.Serial = &serial;
+        activation.View.Set(&view);
+        values.ShowGeneralDialogs = false;
+        ASSERT_TRUE(nothing.Start({"--no-pacing", "--silent"}));
+    }
+
+    // The projector answers on COM5 with this firmware; COM3 is a port without one.
+    void PlugIn(const QString& firmware = QStringLiteral("8.9"))
+    {
+        ASSERT_TRUE(projector.Start({"--no-pacing", "--firmware", firmware}));
+        MapPorts(projector.DevicePath());
+    }
+    // The projector on COM5, the configured port, and the link active.
+    void ActivateOnCOM5(const QString& firmware = QStringLiteral("8.9"))
+    {
+        PlugIn(firmware);
+        values.COMPort = 5;
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, "'COM5' angeschlossen und betriebsbereit!");
+        activation.ProjectorActivateExecute();
+        ASSERT_TRUE(remote.Connected);
+    }
+    void MapPorts(const QString& com5)
+    {
+        QStringList devices;
+        for (int n = 1; n <= 16; ++n)
+            devices << QStringLiteral("/nonexistent/ttyS%1").arg(n);
+        devices[2] = nothing.DevicePath();
+        devices[4] = com5;
+        serial.Settings.COMPortDevices = devices;
+    }
+};
+
+TEST(FirmwareVersion, WarnsForOldVersionsAndAProjectorThatWasNotReady)
+{
+    const struct {
+        const char* version;
+        bool warns;
+    } cases[] = {
+        {"5.9", true}, {"", true}, {"6.0", false}, {"8.9", false}, {"10.1", false},
+        {"Wird beim 'Rolleivision 35 twin digital P' nicht unterstützt", false}, {"Unbekannt", false},
+    };
+    for (const auto& c : cases) {
+        const QString version = QString::fromUtf8(c.version);
+        SCOPED_TRACE(c.version);
+        EXPECT_EQ(FirmwareVersionWarns(version), c.warns);
+        // The firmware dialog carries the warning exactly when the activation's balloon would show.
+        const QString text = TProjectorActivation::FirmwareDialogText(version);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Firmware-Version des Projektors: ") + version + "."));
+        EXPECT_EQ(text.contains(QStringLiteral("Mit dieser Firmware-Version kann es zu Problemen")), c.warns);
+    }
+}
+
+TEST(ProjectorActionStates, FollowTheLinkTheRemoteControlAndTheCheckedTimeline)
+{
+    const struct {
+        bool connected, remoteOpen, documentOpen, checked;
+        bool firmware, remoteControl;
+    } cases[] = {
+        {false, false, false, false, false, false}, {false, false, true, false, false, false},
+        {false, false, true, true, false, true},    {false, false, false, true, false, false},
+        {true, false, false, false, true, true},    {true, true, false, false, false, false},
+        {false, true, true, true, false, false},
+    };
+    for (const auto& c : cases) {
+        const TProjectorActionStates s = ComputeProjectorActionStates(c.connected, c.remoteOpen, c.documentOpen, c.checked);
+        SCOPED_TRACE(::testing::Message() << c.connected << c.remoteOpen << c.documentOpen << c.checked);
+        EXPECT_EQ(s.ActivateChecked, c.connected);
+        EXPECT_EQ(s.ActivateCaption, c.connected ? "&Projektor deaktivieren" : "&Projektor aktivieren");
+        EXPECT_EQ(s.ActivateHint, c.connected ? "Projektor deaktivieren" : "Projektor aktivieren");
+        EXPECT_EQ(s.FirmwareVersionEnabled, c.firmware);
+        EXPECT_EQ(s.RemoteControlEnabled, c.remoteControl);
+    }
+}
+
+TEST_F(TActivationTest, ConfiguredPortFoundAtOnce)
+{
+    PlugIn();
+    values.COMPort = 5;
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "Der Projektor ist an der seriellen Schnittstelle 'COM5' angeschlossen und betriebsbereit!");
+    activation.ProjectorActivateExecute();
+    EXPECT_TRUE(remote.Connected);
+    EXPECT_TRUE(serial.IsOpen());
+    EXPECT_EQ(values.COMPort, 5);
+    EXPECT_EQ(values.FirmwareVersion, "8.9");
+    EXPECT_EQ(serial.Settings.FirmwareVersion, "8.9");
+    // No firmware warning; the reminder is off; the activation balloon after the hourglass.
+    EXPECT_EQ(view.Calls, (QStringList{"busy", "action states", "normal", "balloon 0 5 Der Projektor ist aktiviert!"}));
+    // The firmware is read with the link active: in and out of PC mode.
+    EXPECT_EQ(projector.Commands(), (QStringList{"PE", "PA"}));
+}
+
+TEST_F(TActivationTest, ConfiguredPortWithoutProjectorOffersTheSearch)
+{
+    PlugIn();
+    values.COMPort = 3;
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrYes, "Der Projektor konnte nicht an der in den Voreinstellungen\n"
+                              "eingetragenen seriellen Schnittstelle 'COM3' gefunden werden.");
+        dialogs.Answer(mrOk, "an der seriellen Schnittstelle 'COM5' angeschlossen");
+        activation.ProjectorActivateExecute();
+        EXPECT_EQ(dialogs.Shown()[0].Type, mtConfirmation);
+        EXPECT_EQ(dialogs.Shown()[0].Buttons, mbYesNo);
+    }
+    EXPECT_TRUE(remote.Connected);
+    EXPECT_EQ(values.COMPort, 5);
+    EXPECT_EQ(serial.Settings.COMPort, 5);
+    EXPECT_EQ(serial.GetPortName(), "COM5");
+
+    // The next activation tries COM5 first.
+    activation.ProjectorActivateExecute();
+    EXPECT_FALSE(remote.Connected);
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "'COM5' angeschlossen und betriebsbereit!");
+    activation.ProjectorActivateExecute();
+    EXPECT_TRUE(remote.Connected);
+}
+
+TEST_F(TActivationTest, NoToTheSearchLeavesTheLinkInactiveWithoutAnotherDialog)
+{
+    PlugIn();
+    values.COMPort = 3;
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrNo, "Soll die Suche an weiteren seriellen Schnittstellen\nfortgesetzt werden?");
+    activation.ProjectorActivateExecute();
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_FALSE(remote.Connected);
+    EXPECT_FALSE(serial.IsOpen());
+    EXPECT_EQ(values.COMPort, 3);
+    EXPECT_EQ(view.Calls, (QStringList{"busy", "action states", "normal"}));
+    EXPECT_TRUE(projector.Commands().isEmpty());
+}
+
+TEST_F(TActivationTest, NoProjectorAnywhereShowsTheCauses)
+{
+    MapPorts(QStringLiteral("/nonexistent/ttyS5"));
+    values.COMPort = 0;
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, TProjectorActivation::NoConnectionText());
+    activation.ProjectorActivateExecute();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].Type, mtError);
+    EXPECT_TRUE(dialogs.Shown()[0].Text.contains("- der USB-Seriell-Adapter funktioniert nicht\n"));
+    EXPECT_FALSE(remote.Connected);
+    EXPECT_FALSE(serial.IsOpen());
+    EXPECT_EQ(values.COMPort, 0);
+}
+
+TEST_F(TActivationTest, OldFirmwareWarnsAndTheReminderFollowsTheSetting)
+{
+    PlugIn(QStringLiteral("5.9"));
+    values.COMPort = 5;
+    values.ShowGeneralDialogs = true;
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "betriebsbereit!");
+    dialogs.Answer(mrOk, TProjectorActivation::GripperReminderText());
+    activation.ProjectorActivateExecute();
+    EXPECT_TRUE(remote.Connected);
+    EXPECT_EQ(values.FirmwareVersion, "5.9");
+    // The warning stays (duration 0) and comes before the hourglass ends; the reminder after it.
+    EXPECT_EQ(view.Calls, (QStringList{"busy", "balloon 2 0 Die Firmware-Version Ihres Projektors ist 5.9!",
+                                       "action states", "normal", "balloon 0 5 Der Projektor ist aktiviert!"}));
+}
+
+TEST_F(TActivationTest, DeactivationClosesThePortTheMonitorAndTheBalloons)
+{
+    ActivateOnCOM5();
+    view.Calls.clear();
+    activation.ProjectorActivateExecute();
+    EXPECT_FALSE(remote.Connected);
+    EXPECT_FALSE(serial.IsOpen());
+    EXPECT_TRUE(serial.GetPortName().isEmpty());
+    EXPECT_EQ(view.Calls, (QStringList{"busy", "close monitor", "close balloons", "action states", "normal"}));
+
+    // The document flows switch only an active link off.
+    view.Calls.clear();
+    activation.SwitchProjectorOff();
+    EXPECT_TRUE(view.Calls.isEmpty());
+}
+
+TEST_F(TActivationTest, ALostPortSwitchesTheLinkOffAndSaysSo)
+{
+    ActivateOnCOM5();
+    int lost = 0;
+    serial.PortLost = [&] { ++lost; };
+    projector.Kill();
+    // The next exchange finds the port gone and returns at once, with the link closed; the
+    // firmware dialog gives way to the message of the lost port.
+    activation.ProjectorFirmwareVersionExecute();
+    EXPECT_EQ(values.FirmwareVersion, "8.9");
+    EXPECT_EQ(lost, 1);
+    EXPECT_FALSE(serial.IsOpen());
+    EXPECT_TRUE(remote.Connected); // until the window thread runs the switch-off
+
+    view.Calls.clear();
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "Die Verbindung zum Projektor an der seriellen Schnittstelle 'COM5' ist abgebrochen!");
+    activation.PortLost();
+    EXPECT_FALSE(remote.Connected);
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_TRUE(view.Calls.contains("close monitor"));
+    // Once off, a late report changes nothing.
+    activation.PortLost();
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+}
+
+TEST_F(TActivationTest, FirmwareActionShowsAndStoresTheVersion)
+{
+    ActivateOnCOM5(QStringLiteral("10.1"));
+    values.FirmwareVersion.clear();
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "Firmware-Version des Projektors: 10.1.");
+    activation.ProjectorFirmwareVersionExecute();
+    EXPECT_EQ(dialogs.Shown()[0].Text, "Firmware-Version des Projektors: 10.1.");
+    EXPECT_EQ(values.FirmwareVersion, "10.1");
+
+    // Without a link object nothing happens.
+    remote.Serial = nullptr;
+    activation.ProjectorFirmwareVersionExecute();
+    activation.ProjectorActivateExecute();
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+}
+
+TEST_F(TActivationTest, RemoteControlShowsThePlayerOnlyWithSoundAndAudioSteps)
+{
+    const QStringList withoutPlayer = {"busy", "close show windows", "show remote control", "busy", "action states",
+                                       "normal", "focus remote control"};
+    QStringList withPlayer = withoutPlayer;
+    withPlayer.insert(4, "show audio player");
+
+    show.Build("mags: 2; steps: 1/1 1/2");
+    view.Sound = true;
+    activation.ProjectorRemoteControlExecute();
+    EXPECT_EQ(view.Calls, withoutPlayer); // no audio steps
+
+    show.Set(2, "AudioFileName_1", "Musik.mp3");
+    view.Calls.clear();
+    view.Sound = false;
+    activation.ProjectorRemoteControlExecute();
+    EXPECT_EQ(view.Calls, withoutPlayer); // no sound device
+
+    view.Calls.clear();
+    view.Sound = true;
+    activation.ProjectorRemoteControlExecute();
+    EXPECT_EQ(view.Calls, withPlayer);
+}
+
+} // namespace

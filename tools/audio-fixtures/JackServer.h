@@ -1,0 +1,32 @@
+#pragma once
+// A JACK server on its dummy driver: a sound device clocked by the server, without sound
+// hardware. Each server gets a name of its own, so tests running side by side do not meet.
+// PortAudio finds it through JACK_DEFAULT_SERVER, so start it before PortAudio initialises.
+
+#include <QProcess>
+#include <QString>
+
+class TJackServer {
+public:
+    TJackServer() = default;
+    ~TJackServer();
+    TJackServer(const TJackServer&) = delete;
+    TJackServer& operator=(const TJackServer&) = delete;
+
+    // The jackd program, or empty when JACK is not installed.
+    static QString Program();
+
+    // Starts "jackd --no-realtime -n <name> -d dummy -r <rate> -p <period>", waits until it
+    // serves clients and points JACK_DEFAULT_SERVER at it; false with a reason otherwise.
+    bool Start(int rate = 44100, int period = 512, QString* error = nullptr);
+    // Ends the server (and unsets JACK_DEFAULT_SERVER when it points here).
+    void Stop();
+
+    QString Name() const { return name_; }
+    int Period() const { return period_; }
+
+private:
+    QProcess process_;
+    QString name_;
+    int period_ = 0;
+};
