@@ -2,7 +2,8 @@
 // an empty 100-slot magazine inserted before magazine 1 renumbers every slot and step and
 // recomputes the absolute slide numbers; deleting it again renumbers them back. Each is one
 // undo step of the whole show. Prints each time beside 100 ms, the limit at which a change
-// still feels instant.
+// still feels instant, with the CPU time it took (the wall time of a busy machine also holds
+// the other processes' turns).
 
 #include "../tests/common/RulesShow.h"
 #include "app/MessageDlg.h"
@@ -24,17 +25,22 @@ int main(int argc, char** argv)
     constexpr double Instant = 100.0;
     constexpr int Rounds = 5;
     double insertWorst = 0, deleteWorst = 0, insertSum = 0, deleteSum = 0;
+    double insertCpu = 0, deleteCpu = 0;
     for (int i = 0; i < Rounds; ++i) {
         show.T().GotoMagazine(1, true, false);
         auto start = BenchClock::now();
+        double cpu = CpuMsNow();
         show.Rules.MagazineInsertEmptyExecute();
         const double insert = MsSince(start);
+        insertCpu += CpuMsNow() - cpu;
         if (show.T().TableMagazineHidden.RecordCount() != 17 || show.Step(1, "MagNo").toInt() != 2)
             return 1;
         show.T().GotoMagazine(1, true, false);
         start = BenchClock::now();
+        cpu = CpuMsNow();
         show.Rules.MagazineDeleteActualExecute();
         const double remove = MsSince(start);
+        deleteCpu += CpuMsNow() - cpu;
         if (show.T().TableMagazineHidden.RecordCount() != 16 || show.Step(1, "MagNo").toInt() != 1)
             return 1;
         insertSum += insert;
@@ -42,10 +48,10 @@ int main(int argc, char** argv)
         insertWorst = std::max(insertWorst, insert);
         deleteWorst = std::max(deleteWorst, remove);
     }
-    std::printf("insert a magazine before magazine 1: %.1f ms (worst %.1f), limit %.0f ms\n",
-                insertSum / Rounds, insertWorst, Instant);
-    std::printf("delete it again:                     %.1f ms (worst %.1f), limit %.0f ms\n",
-                deleteSum / Rounds, deleteWorst, Instant);
+    std::printf("insert a magazine before magazine 1: %.1f ms (worst %.1f, CPU %.1f), limit %.0f ms\n",
+                insertSum / Rounds, insertWorst, insertCpu / Rounds, Instant);
+    std::printf("delete it again:                     %.1f ms (worst %.1f, CPU %.1f), limit %.0f ms\n",
+                deleteSum / Rounds, deleteWorst, deleteCpu / Rounds, Instant);
     std::printf("undo list: %d steps, %lld bytes\n", show.Undo.UndoCount,
                 static_cast<long long>(show.Undo.UndoMemorySize));
     return 0;
