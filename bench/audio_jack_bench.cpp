@@ -45,7 +45,7 @@ int main(int argc, char** argv)
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tone.wav"));
-    if (!WriteAudioFixture(path, TFixtureSpec{TFixtureFormat::Wav16, 2, 44100, Seconds * 44100, Sine(440, 0.5)}))
+    if (!WriteAudioFixture(path, TFixtureRecipe{TFixtureFormat::Wav16, 2, 44100, Seconds * 44100, Sine(440, 0.5)}))
         return 1;
 
     TPortAudioBackend backend;

@@ -32,8 +32,8 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString mp3 = dir.filePath(QStringLiteral("track1.mp3"));
     const QString ogg = dir.filePath(QStringLiteral("track2.ogg"));
-    if (!WriteAudioFixture(mp3, TFixtureSpec{TFixtureFormat::Mp3, 2, 44100, Seconds * 44100, Sine(440, 0.5)}) ||
-        !WriteAudioFixture(ogg, TFixtureSpec{TFixtureFormat::Ogg, 2, 44100, Seconds * 44100, Sine(660, 0.4)})) {
+    if (!WriteAudioFixture(mp3, TFixtureRecipe{TFixtureFormat::Mp3, 2, 44100, Seconds * 44100, Sine(440, 0.5)}) ||
+        !WriteAudioFixture(ogg, TFixtureRecipe{TFixtureFormat::Ogg, 2, 44100, Seconds * 44100, Sine(660, 0.4)})) {
         std::fprintf(stderr, "cannot write the tracks\n");
         return 1;
     }

@@ -6,6 +6,8 @@
 #include "model/DataSetModel.h"
 #include "model/SQLMemTable.h"
 
+#include "BenchTiming.h"
+
 #include <QCoreApplication>
 #include <sqlite3.h>
 
@@ -57,17 +59,7 @@ std::vector<FieldLayout> StepFields()
     return f;
 }
 
-double BestOf(const std::function<void()>& work)
-{
-    double best = 1e100;
-    for (int r = 0; r < Runs; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
-        work();
-        const auto t1 = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count());
-    }
-    return best;
-}
+double BestOf(const std::function<void()>& work) { return BestOfRuns(Runs, work); }
 
 void Report(const char* what, double engine, double sqlite)
 {

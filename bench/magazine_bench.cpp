@@ -8,7 +8,7 @@
 #include "../tests/common/RulesShow.h"
 #include "app/MessageDlg.h"
 
-#include "BenchClock.h"
+#include "BenchTiming.h"
 
 #include <QCoreApplication>
 

@@ -5,7 +5,7 @@
 #include "../tests/common/ShowFixture.h"
 #include "model/UndoList.h"
 
-#include "BenchClock.h"
+#include "BenchTiming.h"
 
 #include <QCoreApplication>
 

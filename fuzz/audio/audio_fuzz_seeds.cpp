@@ -21,7 +21,7 @@ int main(int argc, char** argv)
                              TFixtureFormat::Mp3, TFixtureFormat::Ogg, TFixtureFormat::Wma})
         for (int channels : {1, 2}) {
             const QString name = QStringLiteral("seed-%1-%2%3").arg(int(f)).arg(channels).arg(FixtureExtension(f));
-            if (!WriteAudioFixture(dir.filePath(name), TFixtureSpec{f, channels, 44100, 4410, Sine(440, 0.5)}))
+            if (!WriteAudioFixture(dir.filePath(name), TFixtureRecipe{f, channels, 44100, 4410, Sine(440, 0.5)}))
                 ++failed;
         }
     return failed == 0 ? 0 : 1;

@@ -163,6 +163,40 @@ QStringList TShowDocument::DescriptionLines(const QByteArray& bytes)
     return lines;
 }
 
+QStringList TShowDocument::TrimmedDescription(const QStringList& fields)
+{
+    QStringList texts;
+    for (int i = 0; i < DescriptionCount; ++i) {
+        const QString field = i < fields.size() ? fields[i] : QString();
+        if (i != 3) {
+            texts << field.trimmed();
+            continue;
+        }
+        QString notes = field;
+        notes.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QStringList lines = notes.split(u'\n');
+        for (QString& line : lines)
+            line = line.trimmed();
+        while (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        texts << lines.join(QStringLiteral("\r\n"));
+    }
+    return texts;
+}
+
+void TShowDocument::AcceptDescription(const QStringList& fields, bool changed)
+{
+    // The step covers no table: only the description's lists before and after.
+    TUndoInfo record;
+    record.DescriptionChanged = true;
+    TUndoStep step(Undo, State, record);
+    SlideShowDescr = TrimmedDescription(fields);
+    if (changed)
+        step.Commit();
+    else
+        step.Drop();
+}
+
 bool TShowDocument::WriteDescriptionFile(const QString& fileName) const
 {
     QStringList lines;
@@ -453,6 +487,7 @@ bool TShowDocument::FileOpenExecute()
     View->FocusEditor(State.TimelineCheckDone());
     if (Tables.TableMagazineHidden.RecordCount() > 0 && Tables.MagTypeMix == 18)
         MessageDlgEx(MixedMagazinesText, mtWarning, mbOK);
+    View->ClearGotoInputs();
     EndWait();
     View->BusyCursor(false);
     const TDocumentOptions options = View->Options();
@@ -558,6 +593,7 @@ void TShowDocument::FileNewExecute()
     State.SetDocumentModified(false);
     View->SetEditorsActive(true, false, false);
     View->ShowAllColumns();
+    View->ClearGotoInputs();
     View->RefreshEditors();
     View->SetCaption(QFileInfo(State.DocumentFileName()).fileName());
     const TDocumentOptions options = View->Options();
@@ -829,4 +865,6 @@ void TShowDocument::ClearWorkingState()
     View->SetEditorsActive(false, false, false);
     State.SetTimelineCheckDone(false);
     SlideShowDescr = QStringList(DescriptionCount, QString());
+    ShownDescription.clear();
+    View->ClearGotoInputs();
 }

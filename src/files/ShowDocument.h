@@ -58,7 +58,7 @@ public:
     virtual void CloseShowWindows() {}
     // Expands all columns of the magazine and timeline grids.
     virtual void ShowAllColumns() {}
-    // Footers with recount, shift protocol off, action states, go-to inputs, picture cache.
+    // Footers with recount, shift protocol off, action states, picture cache.
     virtual void RefreshEditors() {}
     // Which editor gets the focus after opening (checked: the timeline).
     virtual void FocusEditor(bool checked) {}
@@ -69,6 +69,8 @@ public:
     // The check's warning after opening, as a balloon at the check button; the default is the
     // warning dialog.
     virtual void ShowTimelineWarning(const QString& text);
+    // The go-to dialog's inputs emptied: a show was opened, created or closed.
+    virtual void ClearGotoInputs() {}
     // A report of restored or missing media files (long-message window).
     virtual void MediaReport(const QString& title, const QStringList& lines, bool modal) {}
     // After closing: the caption, the tool bar focused.
@@ -116,10 +118,30 @@ public:
     static QStringList DescriptionLines(const QByteArray& bytes);
     // The description part file written and read.
     bool WriteDescriptionFile(const QString& fileName) const override;
-    // The description as the undo steps keep it: the seven texts as they stand.
-    QStringList CurrentDescription() override { return SlideShowDescr; }
-    void RestoreDescription(const QStringList& lines) override { ReadDescription(lines); }
     static QStringList ReadDescriptionFile(const QString& fileName);
+
+    // The description list as the description window showed it last (RememberShownDescription
+    // when it opens): the "before" of the undo step its OK records.
+    QStringList ShownDescription;
+    void RememberShownDescription() { WriteDescription(ShownDescription); }
+    // The description window's OK. `fields` are its seven texts as the user left them (the
+    // notes' lines broken by "\n" or CR LF); every text and every notes line is trimmed and the
+    // notes lose their trailing empty lines. When `changed` (a field edited or all cleared) the
+    // show is marked modified and one undo step records the change; otherwise the texts are
+    // taken over silently.
+    void AcceptDescription(const QStringList& fields, bool changed);
+    // The seven texts trimmed as OK takes them over (the notes joined by CR LF).
+    static QStringList TrimmedDescription(const QStringList& fields);
+    // The description as the undo steps keep it: before the change the shown list, after it
+    // the current one.
+    QStringList DescriptionBefore() override { return ShownDescription; }
+    QStringList CurrentDescription() override
+    {
+        QStringList lines;
+        WriteDescription(lines);
+        return lines;
+    }
+    void RestoreDescription(const QStringList& lines) override { ReadDescription(lines); }
 
     // ---- the actions ----
     bool FileOpenExecute();

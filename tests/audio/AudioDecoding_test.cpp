@@ -51,7 +51,7 @@ TEST(AudioDecodingTest, EachTypeDecodesToItsLengthAndPitch)
         for (int channels : {1, 2}) {
             SCOPED_TRACE(std::string(c.Name) + (channels == 1 ? " mono" : " stereo"));
             const QString path = files.Write(QStringLiteral("tone%1").arg(channels),
-                                             TFixtureSpec{c.Format, channels, 44100, 44100, Sine(440, 0.5)});
+                                             TFixtureRecipe{c.Format, channels, 44100, 44100, Sine(440, 0.5)});
             EXPECT_NE(GetAudioFileType(path), aftNone);
 
             // The measuring stream's length is exact: the whole file decoded.
@@ -142,7 +142,7 @@ TEST(AudioDecodingTest, SeekingCompressedFilesLandsWhereDecodingOnArrives)
     // from the start gives at that frame (MPEG audio needs the frames before the jump).
     TAudioFiles files;
     for (TFixtureFormat format : {TFixtureFormat::Mp2, TFixtureFormat::Mp3, TFixtureFormat::Ogg, TFixtureFormat::Wma}) {
-        const QString path = files.Write(QStringLiteral("s"), TFixtureSpec{format, 2, 44100, 5 * 44100, Sine(441.7, 0.5)});
+        const QString path = files.Write(QStringLiteral("s"), TFixtureRecipe{format, 2, 44100, 5 * 44100, Sine(441.7, 0.5)});
         std::unique_ptr<TAudioDecoder> whole = TAudioDecoder::OpenFile(path);
         ASSERT_TRUE(whole);
         const std::vector<float> all = DecodeAll(*whole);
@@ -195,7 +195,7 @@ TEST(AudioDecodingTest, PlaybackLengthBecomesExactAtTheEnd)
     TAudioFiles files;
     TNullLibrary n;
     TAudioLibrary& library = n.Library;
-    const QString path = files.Write(QStringLiteral("m"), TFixtureSpec{TFixtureFormat::Mp3, 2, 44100, 44100, Sine(440, 0.5)});
+    const QString path = files.Write(QStringLiteral("m"), TFixtureRecipe{TFixtureFormat::Mp3, 2, 44100, 44100, Sine(440, 0.5)});
     const TAudioHandle measuring = library.CreateFileStream(path, TStreamKind::Measuring);
     const std::int64_t exact = library.Length(measuring);
     const TAudioHandle played = library.CreateFileStream(path, TStreamKind::Playback);

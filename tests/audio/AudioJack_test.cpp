@@ -44,7 +44,7 @@ TEST(AudioJackTest, PlaysSyncsAndCapturesThroughTheServer)
     ASSERT_TRUE(server.Start(44100, 512, &error)) << qPrintable(error);
 
     TAudioFiles files;
-    const QString path = files.Write(QStringLiteral("tone"), TFixtureSpec{TFixtureFormat::Wav16, 2, 44100, 88200, Sine(440, 0.5)});
+    const QString path = files.Write(QStringLiteral("tone"), TFixtureRecipe{TFixtureFormat::Wav16, 2, 44100, 88200, Sine(440, 0.5)});
 
     TPortAudioBackend backend; // after the server: PortAudio finds JACK servers when it starts
     ASSERT_TRUE(backend.Ready());

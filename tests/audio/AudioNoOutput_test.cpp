@@ -68,7 +68,7 @@ TEST(AudioNoOutputTest, TheSoundSystemWithoutTheDeviceFailsCleanlyAndStillMeasur
 TEST(AudioNoOutputTest, PlaybackIsRefusedAndMeasuringWorks)
 {
     TAudioFiles files;
-    const QString path = files.Write(QStringLiteral("t"), TFixtureSpec{TFixtureFormat::Ogg, 2, 44100, 44100, Sine(440, 0.5)});
+    const QString path = files.Write(QStringLiteral("t"), TFixtureRecipe{TFixtureFormat::Ogg, 2, 44100, 44100, Sine(440, 0.5)});
     TNullAudioDevice device(NoDevices());
     TAudioLibrary library(device);
 

@@ -300,8 +300,8 @@ TEST_F(AudioPlaybackTest, SilenceMeasuresZero)
 TEST_F(AudioPlaybackTest, StreamsOfAnotherRateAreConverted)
 {
     Keep();
-    TFixtureSpec spec{TFixtureFormat::WavFloat, 1, 22050, 22050, Sine(440, 0.5, 22050)};
-    const QString path = files.Write(QStringLiteral("r22050"), spec);
+    TFixtureRecipe recipe{TFixtureFormat::WavFloat, 1, 22050, 22050, Sine(440, 0.5, 22050)};
+    const QString path = files.Write(QStringLiteral("r22050"), recipe);
     const TAudioHandle stream = library.CreateFileStream(path, TStreamKind::Playback);
     ASSERT_NE(stream, 0u);
     EXPECT_EQ(library.Length(stream), BytesOf(22050));

@@ -53,17 +53,17 @@ inline std::vector<float> DecodeAll(TAudioDecoder& decoder)
 class TAudioFiles {
 public:
     // Writes a file of the format and returns its path.
-    QString Write(const QString& name, TFixtureSpec spec)
+    QString Write(const QString& name, TFixtureRecipe recipe)
     {
-        const QString path = dir_.filePath(name + FixtureExtension(spec.Format));
+        const QString path = dir_.filePath(name + FixtureExtension(recipe.Format));
         QString error;
-        EXPECT_TRUE(WriteAudioFixture(path, spec, &error)) << qPrintable(error);
+        EXPECT_TRUE(WriteAudioFixture(path, recipe, &error)) << qPrintable(error);
         return path;
     }
     // Float WAVE with exact samples: frames of a signal at 44100 Hz.
     QString Exact(const QString& name, int channels, std::int64_t frames, TSignal signal)
     {
-        return Write(name, TFixtureSpec{TFixtureFormat::WavFloat, channels, 44100, frames, std::move(signal)});
+        return Write(name, TFixtureRecipe{TFixtureFormat::WavFloat, channels, 44100, frames, std::move(signal)});
     }
     QString Path(const QString& name) const { return dir_.filePath(name); }
 

@@ -119,3 +119,71 @@ TEST(ShowDescription, ThePartComesBackWholeThroughOpenSaveCloseAndOpen)
         f.Doc.FileCloseExecute();
     }
 }
+
+TEST(ShowDescription, OkTrimsTheFieldsAndDropsTheNotesTrailingEmptyLines)
+{
+    const struct {
+        const char* Name;
+        QStringList Fields;
+        QStringList Texts;
+    } cases[] = {
+        {"blanks around every field and notes line",
+         Texts("  Alpen ", "\tTirol", "1999  ", "  eins \n zwei\r\n drei  ", " A ", " D ", " 7 "),
+         Texts("Alpen", "Tirol", "1999", "eins\r\nzwei\r\ndrei", "A", "D", "7")},
+        {"empty lines at the end go, those in the middle stay",
+         Texts("B", "O", "Z", "eins\n\n  \nzwei\n\n \n", "A", "D", "7"),
+         Texts("B", "O", "Z", "eins\r\n\r\n\r\nzwei", "A", "D", "7")},
+        {"notes of blank lines only", Texts("B", "O", "Z", " \n\n  ", "A", "D", "7"),
+         Texts("B", "O", "Z", "", "A", "D", "7")},
+        {"all empty", QStringList(7, QString()), QStringList(7, QString())},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TShowDocument::TrimmedDescription(c.Fields), c.Texts) << c.Name;
+}
+
+TEST(ShowDescription, OkRecordsAChangeAsOneUndoStepAndNothingElse)
+{
+    TDocumentFixture f;
+    f.Undo.Description.Set(&f.Doc);
+    f.Show.Build("mags: 1; steps: 1/1");
+    f.State.SetDocumentOpen(true);
+    const QStringList before = Texts("Alpen", "Tirol", "1999", "eins\r\nzwei", "A", "D", "7");
+    f.Doc.SlideShowDescr = before;
+
+    // OK without a change: no step, the modified mark as it was (also when it was set).
+    for (bool modified : {false, true}) {
+        f.State.SetDocumentModified(modified);
+        f.Doc.RememberShownDescription();
+        f.Doc.AcceptDescription(before, false);
+        EXPECT_EQ(f.Undo.UndoCount, 0);
+        EXPECT_EQ(f.State.DocumentModified(), modified);
+    }
+
+    // A change: marked modified, one step; undo gives back the shown texts, redo the new ones.
+    f.State.SetDocumentModified(false);
+    f.Doc.RememberShownDescription();
+    f.Doc.AcceptDescription(Texts("Alpen ", "Tirol", "2001", "eins\nzwei\ndrei\n\n", "A", "D", "7"), true);
+    const QStringList after = Texts("Alpen", "Tirol", "2001", "eins\r\nzwei\r\ndrei", "A", "D", "7");
+    EXPECT_EQ(f.Doc.SlideShowDescr, after);
+    EXPECT_TRUE(f.State.DocumentModified());
+    ASSERT_EQ(f.Undo.UndoCount, 1);
+    ASSERT_TRUE(f.Undo.Undo());
+    EXPECT_EQ(f.Doc.SlideShowDescr, before);
+    ASSERT_TRUE(f.Undo.Redo());
+    EXPECT_EQ(f.Doc.SlideShowDescr, after);
+
+    // Cleared and OK counts as a change even when every field was empty before.
+    f.Doc.SlideShowDescr = QStringList(7, QString());
+    f.Doc.RememberShownDescription();
+    f.Doc.AcceptDescription(QStringList(7, QString()), true);
+    EXPECT_EQ(f.Undo.UndoCount, 2);
+    ASSERT_TRUE(f.Undo.Undo());
+    EXPECT_EQ(f.Doc.SlideShowDescr, QStringList(7, QString()));
+
+    // Without undo a change still marks the show.
+    f.Show.Settings.UseUndoRedo = false;
+    f.State.SetDocumentModified(false);
+    f.Doc.AcceptDescription(before, true);
+    EXPECT_TRUE(f.State.DocumentModified());
+    EXPECT_EQ(f.Doc.SlideShowDescr, before);
+}

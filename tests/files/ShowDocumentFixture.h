@@ -58,12 +58,14 @@ public:
         {
             MediaReports << title + u'\n' + lines.join(u'\n');
         }
+        void ClearGotoInputs() override { ++GotoInputsCleared; }
         TDocumentFixture& Fixture;
         QString OpenAnswer;
         int Busy = 0;
         bool WaitShown = false;
         QString Caption;  // empty: the application title alone
         QStringList MediaReports;
+        int GotoInputsCleared = 0;
     };
 
     QString Path(const QString& name) const { return Root + QStringLiteral("DiaShows/") + name; }

@@ -462,3 +462,27 @@ TEST(ShowDocument, AnOldPictureFolderLineIsToldAndDropped)
     EXPECT_EQ(f.Doc.SlideShowDescr,
               (QStringList{"Titel", "Autor", "DIRNAME_PICTURES D:\\Zweite", "", "", "", ""}));
 }
+
+TEST(ShowDocument, TheGotoInputsGoWheneverTheShowChangesButNotOnSave)
+{
+    TDocumentFixture f;
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    int& cleared = f.View.GotoInputsCleared;
+    cleared = 0;
+    f.State.SetDocumentFileName(alps);
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    EXPECT_EQ(cleared, 1);
+    f.State.SetDocumentModified(true);
+    ASSERT_TRUE(f.Doc.FileSaveExecute());
+    EXPECT_EQ(cleared, 1);
+    f.Doc.FileCloseExecute();
+    EXPECT_EQ(cleared, 2);
+    f.Doc.FileNewExecute();
+    EXPECT_EQ(cleared, 3);
+    // Reopening closes and opens: twice more.
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrYes, QStringLiteral("Alle Änderungen gehen verloren"));
+    f.Doc.FileReOpenExecute();
+    EXPECT_GE(cleared, 5);
+    EXPECT_TRUE(f.State.DocumentOpen());
+}

@@ -208,7 +208,7 @@ TEST(TableRulesType2, RoundedValuesWithTheirMessages)
                          "nächstgelegenen möglichen Wert gerundet.";
     const char* diss = "Es sind nur Vielfache von 0,5 sec möglich!\nEs wird auf den nächstgelegenen "
                        "möglichen Wert gerundet.";
-    const char* spec = "Es sind nur die Werte 2 sec, 4 sec und 8 sec möglich!\nEs wird auf den "
+    const char* specialText = "Es sind nur die Werte 2 sec, 4 sec und 8 sec möglich!\nEs wird auf den "
                        "nächstgelegenen möglichen Wert gerundet.";
     const Case cases[] = {
         {"Brightness", 74, 0, mtError, bright},   {"Brightness", 75, 80, mtError, bright},
@@ -216,8 +216,8 @@ TEST(TableRulesType2, RoundedValuesWithTheirMessages)
         {"Brightness", 95, 100, mtError, bright}, {"Brightness", 80, 80, -1, nullptr},
         {"Dissolve", 1.2, 1.0, mtInformation, diss}, {"Dissolve", 1.25, 1.5, mtInformation, diss},
         {"Dissolve", 2.0, 2.0, -1, nullptr},
-        {"SpecialTimer", 3, 4, mtError, spec},    {"SpecialTimer", 5, 4, mtError, spec},
-        {"SpecialTimer", 6, 8, mtError, spec},    {"SpecialTimer", 7, 8, mtError, spec},
+        {"SpecialTimer", 3, 4, mtError, specialText},    {"SpecialTimer", 5, 4, mtError, specialText},
+        {"SpecialTimer", 6, 8, mtError, specialText},    {"SpecialTimer", 7, 8, mtError, specialText},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.typed.toString().toStdString());

@@ -119,14 +119,14 @@ TSignal Constant(std::initializer_list<float> values)
 
 QString FixtureExtension(TFixtureFormat format) { return QString::fromLatin1(InfoOf(format).Extension); }
 
-bool WriteAudioFixture(const QString& path, const TFixtureSpec& spec, QString* error)
+bool WriteAudioFixture(const QString& path, const TFixtureRecipe& recipe, QString* error)
 {
     auto fail = [&](const char* why) {
         if (error)
             *error = QString::fromLatin1(why);
         return false;
     };
-    const TFormatInfo info = InfoOf(spec.Format);
+    const TFormatInfo info = InfoOf(recipe.Format);
     const AVCodec* codec = avcodec_find_encoder_by_name(info.Encoder);
     if (!codec)
         return fail("encoder missing");
@@ -135,20 +135,20 @@ bool WriteAudioFixture(const QString& path, const TFixtureSpec& spec, QString* e
     if (avformat_alloc_output_context2(&w.Out, nullptr, info.Muxer, file.constData()) < 0)
         return fail("no muxer");
     w.Codec = avcodec_alloc_context3(codec);
-    w.Codec->sample_rate = spec.Rate;
-    av_channel_layout_default(&w.Codec->ch_layout, spec.Channels);
+    w.Codec->sample_rate = recipe.Rate;
+    av_channel_layout_default(&w.Codec->ch_layout, recipe.Channels);
     w.Codec->sample_fmt = ChooseFormat(codec);
     if (w.Codec->sample_fmt == AV_SAMPLE_FMT_NONE)
         return fail("no usable sample format");
     w.Codec->bit_rate = info.BitRate;
-    w.Codec->time_base = AVRational{1, spec.Rate};
+    w.Codec->time_base = AVRational{1, recipe.Rate};
     if (w.Out->oformat->flags & AVFMT_GLOBALHEADER)
         w.Codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (avcodec_open2(w.Codec, codec, nullptr) < 0)
         return fail("encoder refuses the settings");
     w.Stream = avformat_new_stream(w.Out, nullptr);
     avcodec_parameters_from_context(w.Stream->codecpar, w.Codec);
-    w.Stream->time_base = AVRational{1, spec.Rate};
+    w.Stream->time_base = AVRational{1, recipe.Rate};
     if (avio_open(&w.Out->pb, file.constData(), AVIO_FLAG_WRITE) < 0)
         return fail("cannot create the file");
     if (avformat_write_header(w.Out, nullptr) < 0)
@@ -159,17 +159,17 @@ bool WriteAudioFixture(const QString& path, const TFixtureSpec& spec, QString* e
     const int frameSize = variable ? 1024 : w.Codec->frame_size;
     w.Frame = av_frame_alloc();
     w.Packet = av_packet_alloc();
-    for (std::int64_t done = 0; done < spec.Frames;) {
-        const int count = int(std::min<std::int64_t>(frameSize, spec.Frames - done));
+    for (std::int64_t done = 0; done < recipe.Frames;) {
+        const int count = int(std::min<std::int64_t>(frameSize, recipe.Frames - done));
         av_frame_unref(w.Frame);
         w.Frame->format = w.Codec->sample_fmt;
         av_channel_layout_copy(&w.Frame->ch_layout, &w.Codec->ch_layout);
-        w.Frame->sample_rate = spec.Rate;
+        w.Frame->sample_rate = recipe.Rate;
         // A short last frame is padded with silence where the encoder takes whole frames only.
         w.Frame->nb_samples = (variable || smallLast) ? count : frameSize;
         if (av_frame_get_buffer(w.Frame, 0) < 0)
             return fail("out of memory");
-        Fill(w.Frame, spec.Signal, done, count, spec.Channels);
+        Fill(w.Frame, recipe.Signal, done, count, recipe.Channels);
         w.Frame->pts = done;
         if (avcodec_send_frame(w.Codec, w.Frame) < 0 || !w.Drain())
             return fail("encoding failed");

@@ -19,7 +19,7 @@ enum class TFixtureFormat {
 // Sample of a channel at a frame, -1 .. 1.
 using TSignal = std::function<float(std::int64_t frame, int channel)>;
 
-struct TFixtureSpec {
+struct TFixtureRecipe {
     TFixtureFormat Format = TFixtureFormat::Wav16;
     int Channels = 1;
     int Rate = 44100;
@@ -35,4 +35,4 @@ TSignal Constant(std::initializer_list<float> values);
 // The file's extension for a format, with its dot.
 QString FixtureExtension(TFixtureFormat format);
 // Writes the file; false with a reason when the encoder or the file fails.
-bool WriteAudioFixture(const QString& path, const TFixtureSpec& spec, QString* error = nullptr);
+bool WriteAudioFixture(const QString& path, const TFixtureRecipe& recipe, QString* error = nullptr);

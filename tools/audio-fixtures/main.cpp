@@ -20,23 +20,23 @@ int main(int argc, char** argv)
     const double frequency = args.size() > 3 ? args[3].toDouble() : 440.0;
     const int channels = args.size() > 4 ? args[4].toInt() : 1;
     const QString extension = QLatin1Char('.') + QFileInfo(path).suffix().toLower();
-    TFixtureSpec spec;
+    TFixtureRecipe recipe;
     bool known = false;
     for (TFixtureFormat f : {TFixtureFormat::Wav16, TFixtureFormat::Aiff, TFixtureFormat::Mp2, TFixtureFormat::Mp3,
                              TFixtureFormat::Ogg, TFixtureFormat::Wma})
         if (FixtureExtension(f) == extension) {
-            spec.Format = f;
+            recipe.Format = f;
             known = true;
         }
     if (!known || seconds <= 0 || channels < 1 || channels > 2) {
         std::fprintf(stderr, "audio-fixture: unknown format or bad arguments\n");
         return 2;
     }
-    spec.Channels = channels;
-    spec.Frames = std::int64_t(seconds * spec.Rate);
-    spec.Signal = Sine(frequency, 0.5, spec.Rate);
+    recipe.Channels = channels;
+    recipe.Frames = std::int64_t(seconds * recipe.Rate);
+    recipe.Signal = Sine(frequency, 0.5, recipe.Rate);
     QString error;
-    if (!WriteAudioFixture(path, spec, &error)) {
+    if (!WriteAudioFixture(path, recipe, &error)) {
         std::fprintf(stderr, "audio-fixture: %s\n", qPrintable(error));
         return 1;
     }

@@ -4,6 +4,7 @@
 #include "app/MessageDlg.h"
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/WindowSetup.h"
+#include "editing/ui/RecordDialogs.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
 #include "model/ui/GridEditors.h"
@@ -42,6 +43,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     FormCOMPortMonitor = std::make_unique<TFormCOMPortMonitor>(*this);
     FormCOMPortConfiguration = std::make_unique<TFormCOMPortConfiguration>(*this);
     ProjectorActions = std::make_unique<TProjectorActions>(*this);
+    RecordDialogs = std::make_unique<TRecordDialogs>(*this);
 }
 
 TCarvelin::~TCarvelin()
@@ -51,6 +53,7 @@ TCarvelin::~TCarvelin()
     delete takeCentralWidget();
     // The controllers go before the session they view; the link's wiring goes with the projector
     // actions, before the monitor it writes to.
+    RecordDialogs.reset();
     ProjectorActions.reset();
     FormCOMPortConfiguration.reset();
     FormCOMPortMonitor.reset();

@@ -45,6 +45,7 @@ class TGridEditors;
 class TUndoActions;
 class TCheckActions;
 class TDocumentActions;
+class TRecordDialogs;
 class TProjectorActions;
 class TFormCOMPortMonitor;
 class TFormCOMPortConfiguration;
@@ -248,6 +249,8 @@ public:
     std::unique_ptr<TCheckActions> CheckActions;
     // New, open, reopen, save, save as, close, the recent files (files/ui/DocumentActions.h).
     std::unique_ptr<TDocumentActions> DocumentActions;
+    // The show description, the record search and the go-to dialog (editing/ui/RecordDialogs.h).
+    std::unique_ptr<TRecordDialogs> RecordDialogs;
     // The settings dialog (least form: the projector type chosen in it and its flag that the
     // serial port was configured; app/ui/FormDefaultValues.h).
     std::unique_ptr<TFormDefaultValues> FormDefaultValues;

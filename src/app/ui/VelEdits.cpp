@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPointer>
 #include <QTimer>
 #include <QValidator>
@@ -56,16 +58,36 @@ void TVelEdit::SetBackground(const QColor& colour)
 
 QColor TVelEdit::Background() const { return palette().color(QPalette::Active, QPalette::Base); }
 
+namespace {
+
+// The error balloon ("Eingabe-Fehler!") an edit shows at its top right corner.
+TBalloonWindow* NewEditBalloon(QWidget* edit)
+{
+    auto* balloon = new TBalloonWindow(edit);
+    balloon->SetKind(blnError);
+    balloon->SetMouseCanClose(true);
+    balloon->SetTitle(QString::fromUtf8(EditErrorTitle));
+    balloon->SetDuration(10);
+    balloon->AnchorAtControl(edit, blnRight, blnTop);
+    return balloon;
+}
+
+// The first character of a text that a Windows-1252 text cannot store (a surrogate pair
+// whole), or an empty text.
+QString RefusedCharacter(const QString& text)
+{
+    const QChar first = FirstNonCp1252Char(text);
+    if (first.isNull())
+        return QString();
+    return text.mid(text.indexOf(first), first.isHighSurrogate() ? 2 : 1);
+}
+
+} // namespace
+
 TBalloonWindow* TVelEdit::Balloon()
 {
-    if (!balloon_) {
-        balloon_ = new TBalloonWindow(this);
-        balloon_->SetKind(blnError);
-        balloon_->SetMouseCanClose(true);
-        balloon_->SetTitle(QString::fromUtf8(EditErrorTitle));
-        balloon_->SetDuration(10);
-        balloon_->AnchorAtControl(this, blnRight, blnTop);
-    }
+    if (!balloon_)
+        balloon_ = NewEditBalloon(this);
     return balloon_;
 }
 
@@ -252,11 +274,9 @@ public:
     explicit TCp1252Validator(TEditString* edit) : QValidator(edit), edit_(edit) {}
     State validate(QString& input, int&) const override
     {
-        const QChar first = FirstNonCp1252Char(input);
-        if (first.isNull())
+        const QString refused = RefusedCharacter(input);
+        if (refused.isEmpty())
             return Acceptable;
-        const int at = int(input.indexOf(first));
-        const QString refused = input.mid(at, first.isHighSurrogate() ? 2 : 1);
         QPointer<TEditString> edit = edit_;
         const QString message = TEditString::RefusedCharacterText(refused);
         QTimer::singleShot(0, edit_, [edit, message] {
@@ -291,4 +311,55 @@ void TEditString::SetValue(const QString& value)
         return;
     value_ = value;
     setText(value);
+}
+
+// ---- TMemoString ----
+
+TMemoString::TMemoString(QWidget* parent) : QPlainTextEdit(parent) {}
+
+TBalloonWindow* TMemoString::Balloon()
+{
+    if (!balloon_)
+        balloon_ = NewEditBalloon(this);
+    return balloon_;
+}
+
+bool TMemoString::BalloonOpen() const { return balloon_ && balloon_->isVisible(); }
+
+bool TMemoString::Accepts(const QString& text)
+{
+    const QString refused = RefusedCharacter(text);
+    if (refused.isEmpty())
+        return true;
+    Balloon()->SetText(TEditString::RefusedCharacterText(refused));
+    Balloon()->ShowBalloon();
+    return false;
+}
+
+void TMemoString::keyPressEvent(QKeyEvent* event)
+{
+    // Tab and Return are the memo's own; control characters of other keys insert nothing.
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0) >= QChar(u' ') && !Accepts(text)) {
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TMemoString::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!Accepts(event->commitString())) {
+        QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
+        QPlainTextEdit::inputMethodEvent(&withoutCommit);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void TMemoString::insertFromMimeData(const QMimeData* source)
+{
+    if (source && source->hasText() && !Accepts(source->text()))
+        return;
+    QPlainTextEdit::insertFromMimeData(source);
 }

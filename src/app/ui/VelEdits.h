@@ -3,11 +3,13 @@
 // filter the keys typed, check the text when the field is left and show what went wrong in
 // their own error balloon ("Eingabe-Fehler!"); TEditString takes a text that a single-byte
 // Windows-1252 field can store. All three colour their background by their enabled state.
+// TMemoString is the multi-line text with TEditString's check.
 
 #include "app/NumberEditRules.h"
 
 #include <QColor>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 class TBalloonWindow;
 
@@ -126,4 +128,26 @@ public:
 
 private:
     QString value_;
+};
+
+// A multi-line plain text that a single-byte Windows-1252 text can store: a typed, pasted or
+// dropped text holding a character the code page lacks is refused whole, with TEditString's
+// balloon.
+class TMemoString : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit TMemoString(QWidget* parent = nullptr);
+
+    TBalloonWindow* Balloon();
+    bool BalloonOpen() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // False (after the balloon) when the text holds a character that cannot be stored.
+    bool Accepts(const QString& text);
+    TBalloonWindow* balloon_ = nullptr;
 };

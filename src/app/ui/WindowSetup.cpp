@@ -4,9 +4,13 @@
 #include "app/ui/Carvelin.h"
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLayout>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShortcutEvent>
 #include <QShortcut>
 #include <QThread>
 #include <QWidget>
@@ -89,6 +93,47 @@ void WaitOnWindowThread(int ms)
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
         QThread::msleep(5);
     }
+}
+
+void CentreOnScreen(QWidget* form)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!form || !screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = form->frameGeometry().size();
+    form->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+}
+
+namespace {
+
+// Runs the action for a shortcut event of its key, whoever the event was sent to.
+class TShortcutBeforeMenuLetter : public QObject {
+public:
+    explicit TShortcutBeforeMenuLetter(QAction* action) : QObject(action), action_(action) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Shortcut && action_->isEnabled() &&
+            static_cast<QShortcutEvent*>(event)->key() == action_->shortcut()) {
+            action_->trigger();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAction* action_;
+};
+
+} // namespace
+
+void PreferShortcutToMenuLetter(QAction* action, QMenuBar* bar)
+{
+    if (!action || !bar)
+        return;
+    auto* filter = new TShortcutBeforeMenuLetter(action);
+    action->installEventFilter(filter);
+    bar->installEventFilter(filter);
 }
 
 void SetHelpTopic(QWidget* form, int topic)

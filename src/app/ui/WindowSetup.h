@@ -4,6 +4,8 @@
 
 #include <QFont>
 
+class QAction;
+class QMenuBar;
 class QWidget;
 
 // The windows' font: the given one in "Arial" (a sans-serif face where Arial is missing).
@@ -18,6 +20,14 @@ void ScaleFormBy(QWidget* form, int numerator);
 // Gives a window the configured font size (Carvelin->FontSizeCVN); controls that take their
 // font from the window follow.
 void ApplyFontSize(QWidget* form);
+// Centres a window on the primary screen's available area (a dialog opened "centred on the
+// screen"); where the window system places windows itself the move is a request only.
+void CentreOnScreen(QWidget* form);
+// An action whose key is also the letter of a menu-bar item ("Alt+B" and "&Bearbeiten"): while
+// the action is enabled the key runs it, as on Windows, where a window's shortcut comes before a
+// menu's letter; while it is disabled the key opens the menu. (Qt would take the key as
+// ambiguous and run either one in turn.)
+void PreferShortcutToMenuLetter(QAction* action, QMenuBar* bar);
 // F1 in the window opens its help topic (Carvelin->ShowHelp(1, topic)).
 void SetHelpTopic(QWidget* form, int topic);
 // Waits ms milliseconds on the window thread while painting goes on (a visible pause).

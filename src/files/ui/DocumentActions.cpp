@@ -9,6 +9,7 @@
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/FormWait.h"
 #include "editing/ui/FormMagazineChange.h"
+#include "editing/ui/RecordDialogs.h"
 #include "files/ShowSession.h"
 #include "model/ui/DbAltGrid.h"
 #include "model/ui/GridEditors.h"
@@ -177,6 +178,18 @@ void TDocumentActions::SetEditorsActive(bool magazine, bool slide, bool timeline
     editors.MagazineEditorActive = magazine;
     editors.SlideEditorActive = slide;
     editors.TimelineEditorActive = timeline;
+}
+
+void TDocumentActions::ShowDescriptionWindow()
+{
+    if (Window.RecordDialogs)
+        Window.RecordDialogs->SlideShowDescriptionExecute();
+}
+
+void TDocumentActions::ClearGotoInputs()
+{
+    if (Window.RecordDialogs)
+        Window.RecordDialogs->ClearGotoInputs();
 }
 
 void TDocumentActions::ShowSchedule()

@@ -45,8 +45,7 @@ public:
     void AddToHistoryList(const QString& file);
     void MenuFileAboutToShow();
 
-    // TDocumentView; the drive kind stays the folder's mount, the description window comes
-    // with its own topic.
+    // TDocumentView; the drive kind stays the folder's mount.
     QString OpenDialog(const QString& initialDir) override;
     QString SaveDialog(const QString& title, const QString& initialDir, const QString& proposed) override;
     // Copies a show from a read-only drive into the DiaShows folder; the copy's path or empty.
@@ -63,6 +62,9 @@ public:
     void RefreshEditors() override;
     void FocusEditor(bool checked) override;
     void SetEditorsActive(bool magazine, bool slide, bool timeline) override;
+    // The description window (the record dialogs'), modally.
+    void ShowDescriptionWindow() override;
+    void ClearGotoInputs() override;
     void ShowSchedule() override;
     void ShowTimelineWarning(const QString& text) override;
     void MediaReport(const QString& title, const QStringList& lines, bool modal) override;

@@ -1,0 +1,425 @@
+// The record dialogs as a user meets them in the main window: the show description, the go-to
+// dialog and the record search, over a fixture show bound to the window's editors.
+
+#include "app/ui/BalloonWindow.h"
+#include "app/ui/Carvelin.h"
+#include "app/ui/VelEdits.h"
+#include "common/DialogScript.h"
+#include "common/ShowFixture.h"
+#include "common/ui/TypeText.h"
+#include "editing/ui/FormGoto.h"
+#include "editing/ui/FormSearchRecords.h"
+#include "editing/ui/FormSlideShowDescription.h"
+#include "editing/ui/RecordDialogs.h"
+#include "files/ShowSession.h"
+#include "files/ui/DocumentActions.h"
+#include "model/ui/DbAltGrid.h"
+#include "model/ui/GridEditors.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordDialogs : public ::testing::Test {
+protected:
+    TCarvelin window;
+    TShowSession& S() { return *window.Session; }
+    TShowTables& T() { return window.Session->ShowTables; }
+    TRecordDialogs& Dialogs() { return *window.RecordDialogs; }
+
+    // The main window showing a fixture show in its editors.
+    void Open(const QString& show, bool shown = false)
+    {
+        window.PrepareShowTables();
+        TShowBuilder(T()).Build(show);
+        S().State.SetDocumentOpen(true);
+        if (shown) {
+            window.resize(1200, 800);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        }
+    }
+    void ActiveEditor(TEditorGrid kind)
+    {
+        window.GridEditors->MagazineEditorActive = kind == egMagazine;
+        window.GridEditors->SlideEditorActive = kind == egSlide;
+        window.GridEditors->TimelineEditorActive = kind == egTimeline;
+    }
+    // Runs `look` once a modal dialog is up; the dialog must be closed by it.
+    static void WhileModal(const std::function<void()>& look)
+    {
+        auto* poll = new QTimer;
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, [poll, look] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            look();
+            if (modal->isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open";
+                modal->close();
+            }
+        });
+        poll->start();
+    }
+};
+
+// ---- the description -------------------------------------------------------------------------
+
+TEST_F(RecordDialogs, TheDescriptionActionShowsTheDialogModallyAndOkRecordsAChange)
+{
+    Open("mags: 1; steps: 1/1");
+    S().Documents.SlideShowDescr = QStringList{"Alpen", "Tirol", "1999", "eins\r\nzwei", "A", "D", "7"};
+    QAction* action = window.Action(TActionId::SlideShowDescription);
+    EXPECT_EQ(action->shortcut(), QKeySequence(Qt::ALT | Qt::Key_B));
+    EXPECT_EQ(action->statusTip(), "Allgemeine Beschreibung der Dia-Show");
+    action->setEnabled(true); // as the window's action states give it for an open show
+
+    bool looked = false;
+    WhileModal([&] {
+        TFormSlideShowDescription* d = Dialogs().FormSlideShowDescription();
+        looked = d->isVisible() && d->isModal() && QApplication::activeModalWidget() == d;
+        EXPECT_EQ(d->windowTitle(), "Beschreibung der Dia-Show");
+        EXPECT_EQ(d->EditPlace->text(), "Tirol");
+        EXPECT_EQ(d->MemoNotes->toPlainText(), "eins\nzwei");
+        // Not on disk yet: no date of the last change.
+        EXPECT_TRUE(d->EditLastChange->text().isEmpty());
+        d->EditTime->setFocus();
+        d->EditTime->selectAll();
+        QTest::keyClicks(d->EditTime, "2001 ");
+        d->ButtonOK->click();
+    });
+    action->trigger();
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(S().Documents.SlideShowDescr[2], "2001");
+    EXPECT_TRUE(S().State.DocumentModified());
+    ASSERT_EQ(S().UndoHistory.UndoCount, 1);
+    // Undo gives back the description as the dialog showed it.
+    ASSERT_TRUE(S().UndoHistory.Undo());
+    EXPECT_EQ(S().Documents.SlideShowDescr[2], "1999");
+}
+
+TEST_F(RecordDialogs, DescriptionOkWithoutAChangeCancelAfterClearingAndTheOption)
+{
+    Open("mags: 1");
+    const QStringList texts{"Alpen", "Tirol", "1999", "", "A", "D", "7"};
+    S().Documents.SlideShowDescr = texts;
+    TFormSlideShowDescription* d = Dialogs().FormSlideShowDescription();
+    QAction* option = window.Action(TActionId::MenuShowSlideShowDescrAtOpen);
+    option->setChecked(true);
+
+    // OK without a change: nothing recorded, the show not marked; the box alone is taken over.
+    d->show();
+    EXPECT_TRUE(d->CheckBoxShowSlideShowDescrAtOpen->isChecked());
+    d->CheckBoxShowSlideShowDescrAtOpen->setChecked(false);
+    d->ButtonOK->click();
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(option->isChecked());
+    EXPECT_EQ(S().UndoHistory.UndoCount, 0);
+    EXPECT_FALSE(S().State.DocumentModified());
+
+    // Clearing asks; Cancel afterwards leaves the description alone.
+    ScriptedDialogs dialogs;
+    d->show();
+    dialogs.Answer(mrNo, "Sollen wirklich alle Eingabe-Felder gelöscht werden?");
+    d->ButtonClearAll->click();
+    EXPECT_EQ(d->EditDescription->text(), "Alpen");
+    dialogs.Answer(mrYes, "Sollen wirklich alle Eingabe-Felder gelöscht werden?");
+    d->ButtonClearAll->click();
+    EXPECT_EQ(d->FieldTexts(), QStringList(7, QString()));
+    d->ButtonCancel->click();
+    EXPECT_EQ(S().Documents.SlideShowDescr, texts);
+    EXPECT_EQ(S().UndoHistory.UndoCount, 0);
+
+    // Cleared and OK is a change.
+    d->show();
+    dialogs.Answer(mrYes, "Sollen wirklich alle Eingabe-Felder gelöscht werden?");
+    d->ButtonClearAll->click();
+    d->ButtonOK->click();
+    EXPECT_EQ(S().Documents.SlideShowDescr, QStringList(7, QString()));
+    EXPECT_EQ(S().UndoHistory.UndoCount, 1);
+    EXPECT_TRUE(S().State.DocumentModified());
+
+    // The date of the last change is the file's, in the system's long formats.
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Alpen.cvl");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QDateTime when = QFileInfo(file).lastModified();
+    EXPECT_EQ(TFormSlideShowDescription::LastChangeText(file),
+              QLocale::system().toString(when.date(), QLocale::LongFormat) + ", " +
+                  QLocale::system().toString(when.time(), QLocale::LongFormat));
+    EXPECT_TRUE(TFormSlideShowDescription::LastChangeText(dir.filePath("fehlt.cvl")).isEmpty());
+}
+
+TEST_F(RecordDialogs, TheNotesRefuseATextTheShowCannotStore)
+{
+    Open("mags: 1");
+    TFormSlideShowDescription* d = Dialogs().FormSlideShowDescription();
+    d->show();
+    d->MemoNotes->setFocus();
+    TypeText(d->MemoNotes, QString::fromUtf8("Grüße €"));
+    EXPECT_EQ(d->MemoNotes->toPlainText(), QString::fromUtf8("Grüße €"));
+    EXPECT_FALSE(d->MemoNotes->BalloonOpen());
+    TypeText(d->MemoNotes, QString::fromUtf8("✓"));
+    EXPECT_EQ(d->MemoNotes->toPlainText(), QString::fromUtf8("Grüße €"));
+    EXPECT_TRUE(d->MemoNotes->BalloonOpen());
+    EXPECT_EQ(d->MemoNotes->Balloon()->Text(), TEditString::RefusedCharacterText(QString::fromUtf8("✓")));
+    // A pasted text holding one such character is refused whole.
+    QApplication::clipboard()->setText(QString::fromUtf8(" und ✓ mehr"));
+    d->MemoNotes->paste();
+    EXPECT_EQ(d->MemoNotes->toPlainText(), QString::fromUtf8("Grüße €"));
+    QApplication::clipboard()->setText(QStringLiteral(" und mehr"));
+    d->MemoNotes->paste();
+    EXPECT_EQ(d->MemoNotes->toPlainText(), QString::fromUtf8("Grüße € und mehr"));
+    d->ButtonCancel->click();
+}
+
+TEST_F(RecordDialogs, AltBRunsTheDescriptionWhileItIsEnabledAndOpensTheMenuOtherwise)
+{
+    Open("mags: 1", true);
+    QAction* action = window.Action(TActionId::SlideShowDescription);
+    int runs = 0;
+    QObject::connect(action, &QAction::triggered, [&] { ++runs; });
+    // The dialog's own handler would show it modally; the count is what matters here.
+    QObject::disconnect(action, &QAction::triggered, window.RecordDialogs.get(), nullptr);
+    window.activateWindow();
+    QCoreApplication::processEvents();
+    action->setEnabled(true);
+    for (int press = 1; press <= 3; ++press) {
+        QTest::keyClick(&window, Qt::Key_B, Qt::AltModifier);
+        EXPECT_EQ(runs, press);
+    }
+    EXPECT_EQ(window.menuBar()->activeAction(), nullptr);
+    action->setEnabled(false);
+    QTest::keyClick(&window, Qt::Key_B, Qt::AltModifier);
+    EXPECT_EQ(runs, 3);
+    ASSERT_NE(window.menuBar()->activeAction(), nullptr);
+    EXPECT_EQ(window.menuBar()->activeAction()->menu(), window.MenuEdit);
+}
+
+// ---- the go-to dialog ------------------------------------------------------------------------
+
+TEST_F(RecordDialogs, GotoPagesFieldsAndInputsThatSurvive)
+{
+    Open("mags: 2 2 2; steps: 1/1 1/2 - 2/5 3/7");
+    ActiveEditor(egSlide);
+    TFormGoto* g = Dialogs().FormGoto();
+    g->show();
+    EXPECT_EQ(g->PageControlGoto->currentWidget(), g->TabSheetSlide);
+    EXPECT_TRUE(g->PageControlGoto->isTabVisible(2));
+    EXPECT_EQ(g->focusWidget(), g->EditSlideTableMagNo);
+    EXPECT_EQ(g->EditSlideTableMagNo->MaxValue, 3);
+
+    // Slot 60 of a 50-slot magazine is refused; the slot field takes the focus.
+    QTest::keyClicks(g->EditSlideTableMagNo, "2");
+    EXPECT_EQ(g->EditSlideTableSlideNo->MaxValue, 50);
+    g->EditSlideTableSlideNo->setText("60");
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, QString::fromUtf8("Ungültige Dia-Nummer!"));
+    g->ButtonGoto->click();
+    EXPECT_EQ(dialogs.Shown().back().Type, mtError);
+    EXPECT_EQ(g->focusWidget(), g->EditSlideTableSlideNo);
+    EXPECT_FALSE(g->KeepInputs());
+    g->EditSlideTableSlideNo->setText("5");
+    g->ButtonGoto->click();
+    EXPECT_TRUE(g->KeepInputs());
+    EXPECT_EQ(T().GetCurrentSlidePos(true), TSlidePos(2, 5));
+    EXPECT_EQ(T().GetCurrentProgNo(true), 4);
+
+    // The magazine page: an archive number excludes the magazine number.
+    g->PageControlGoto->setCurrentWidget(g->TabSheetMagazine);
+    EXPECT_TRUE(g->EditMagazineTableMagNoArch->isEnabled());
+    g->EditMagazineTableMagNoArch->setFocus();
+    QTest::keyClicks(g->EditMagazineTableMagNoArch, "3");
+    EXPECT_FALSE(g->EditMagazineTableMagNo->isEnabled());
+    QTest::keyClick(g->EditMagazineTableMagNoArch, Qt::Key_Backspace);
+    EXPECT_TRUE(g->EditMagazineTableMagNo->isEnabled());
+
+    // The timeline page: absolute numbers for Rollei coupled magazines (mix 10).
+    g->PageControlGoto->setCurrentWidget(g->TabSheetTimeline);
+    EXPECT_TRUE(g->EditTimelineTableSlideNoAbs->isEnabled());
+    EXPECT_EQ(g->focusWidget(), g->EditTimelineTableProgNo);
+    QTest::keyClicks(g->EditTimelineTableProgNo, "3");
+    EXPECT_FALSE(g->EditTimelineTableSlideNoAbs->isEnabled());
+    EXPECT_FALSE(g->EditTimelineTableMagNo->isEnabled());
+
+    // OK keeps the inputs; the next opening shows them again.
+    g->ButtonOK->click();
+    EXPECT_FALSE(g->isVisible());
+    ActiveEditor(egTimeline);
+    g->show();
+    EXPECT_EQ(g->EditTimelineTableProgNo->text(), "3");
+    EXPECT_EQ(g->EditSlideTableSlideNo->text(), "5");
+    // The close box after a refused go-to empties them.
+    g->EditTimelineTableProgNo->setText("9");
+    dialogs.Answer(mrOk, QString::fromUtf8("Ungültige Programm-Nummer!"));
+    g->ButtonGoto->click();
+    g->close();
+    EXPECT_TRUE(g->EditTimelineTableProgNo->text().isEmpty());
+    EXPECT_TRUE(g->EditSlideTableSlideNo->text().isEmpty());
+}
+
+TEST_F(RecordDialogs, GotoWithoutStepsOrCoupledMagazines)
+{
+    Open("mags: 1 1");
+    TFormGoto* g = Dialogs().FormGoto();
+    // Left on the timeline page, it reopens on the magazine page when the timeline is empty.
+    ActiveEditor(egTimeline);
+    g->PageControlGoto->setCurrentWidget(g->TabSheetTimeline);
+    g->show();
+    EXPECT_FALSE(g->PageControlGoto->isTabVisible(2));
+    EXPECT_EQ(g->PageControlGoto->currentWidget(), g->TabSheetMagazine);
+    g->ButtonOK->click();
+
+    // Magazines that are not all coupled ones keep the absolute number disabled.
+    TShowBuilder(T()).Build("mags: 1 1; steps: 1/1 2/2");
+    ActiveEditor(egTimeline);
+    g->show();
+    EXPECT_EQ(g->PageControlGoto->currentWidget(), g->TabSheetTimeline);
+    EXPECT_FALSE(g->EditTimelineTableSlideNoAbs->isEnabled());
+    g->EditTimelineTableProgNo->clear();
+    EXPECT_FALSE(g->EditTimelineTableSlideNoAbs->isEnabled());
+    g->ButtonOK->click();
+}
+
+TEST_F(RecordDialogs, GotoInputsAreClearedWhenAShowIsClosedOrCreated)
+{
+    QTemporaryDir dir;
+    window.JournalDir = dir.path() + "/Journal/";
+    window.SlideShowsDir = dir.path() + "/DiaShows/";
+    QDir().mkpath(window.JournalDir);
+    window.Action(TActionId::MenuShowSlideShowDescrAtOpen)->setChecked(false);
+    window.DefaultValues.ShowSchedule = false;
+    Open("mags: 1 1; steps: 1/1");
+    TFormGoto* g = Dialogs().FormGoto();
+    g->show();
+    g->PageControlGoto->setCurrentWidget(g->TabSheetSlide);
+    g->EditSlideTableMagNo->setText("2");
+    g->ButtonOK->click();
+
+    window.DocumentActions->FileNewExecute();
+    ASSERT_TRUE(S().State.DocumentOpen());
+    EXPECT_TRUE(g->EditSlideTableMagNo->text().isEmpty());
+    EXPECT_EQ(g->PageControlGoto->currentWidget(), g->TabSheetMagazine);
+
+    // With the option on, a new show shows the description window.
+    window.Action(TActionId::MenuShowSlideShowDescrAtOpen)->setChecked(true);
+    bool described = false;
+    WhileModal([&] {
+        described = Dialogs().FormSlideShowDescription()->isVisible();
+        Dialogs().FormSlideShowDescription()->ButtonCancel->click();
+    });
+    window.DocumentActions->FileNewExecute();
+    EXPECT_TRUE(described);
+    window.DocumentActions->FileCloseExecute();
+    EXPECT_FALSE(S().State.DocumentOpen());
+}
+
+// ---- the record search -----------------------------------------------------------------------
+
+TEST_F(RecordDialogs, SearchOpensModallyOnTheActiveEditorsPage)
+{
+    Open("mags: 1 1; steps: 1/1 1/2 - 2/3");
+    T().SetSlideField("SlideComment", false, QStringLiteral("ABC"), TSlidePos(1, 1));
+    T().SetSlideField("SlideComment", false, QStringLiteral("xAbCx"), TSlidePos(1, 2));
+    T().SetSlideField("SlideComment", false, QStringLiteral("abc"), TSlidePos(2, 3));
+    // The slide editor shows magazine 1 alone.
+    T().GotoMagazine(1, true, false);
+    ActiveEditor(egSlide);
+    QAction* action = window.Action(TActionId::EditSearch);
+    EXPECT_EQ(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    action->setEnabled(true);
+    bool looked = false;
+    WhileModal([&] {
+        TFormSearchRecords* f = Dialogs().FormSearchRecords();
+        looked = f->isVisible() && QApplication::activeModalWidget() == f;
+        EXPECT_EQ(f->ActivePage(), spSlide);
+        // The slots of all magazines without a comment.
+        EXPECT_EQ(f->DBGridSlide->model()->rowCount(), 97);
+        EXPECT_EQ(f->LabelFoundRecordsCount->text(), QString::fromUtf8("Gefundene Datensätze: 97"));
+        EXPECT_EQ(f->focusWidget(), f->EditSearch);
+
+        // Typing empties the grids until the next search.
+        TypeText(f->EditSearch, "abc");
+        EXPECT_EQ(f->DBGridSlide->model()->rowCount(), 0);
+        EXPECT_FALSE(f->ButtonGotoCurrentRecord->isEnabled());
+        f->ButtonSearchRecord->click();
+        EXPECT_EQ(f->DBGridSlide->model()->rowCount(), 3);
+        EXPECT_TRUE(f->ButtonGotoCurrentRecord->isEnabled());
+        f->CheckBoxCaseSensitive->setChecked(true);
+        f->ButtonSearchRecord->click();
+        EXPECT_EQ(f->DBGridSlide->model()->rowCount(), 1);
+        EXPECT_EQ(f->DBGridSlide->model()->index(0, 3).data().toString(), "abc");
+        f->CheckBoxCaseSensitive->setChecked(false);
+        // The number columns are as wide as their titles and 20 pixels.
+        const QFontMetrics m(f->DBGridSlide->horizontalHeader()->font());
+        EXPECT_EQ(f->DBGridSlide->columnWidth(2), m.horizontalAdvance("Dia-Nummer") + 20);
+        f->ButtonOK->click();
+    });
+    action->trigger();
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(Dialogs().FormSearchRecords()->QuerySlide.RecordCount(), 0); // closed with the dialog
+}
+
+TEST_F(RecordDialogs, SearchAllStepsAndGoToOneWithADoubleClick)
+{
+    Open("mags: 1 1; steps: 1/1 1/2 - 2/3 2/4", true);
+    T().SetProgStepField(4, "SlideComment", false, QStringLiteral("Gipfel"));
+    ActiveEditor(egSlide);
+    TFormSearchRecords* f = Dialogs().FormSearchRecords();
+    f->show();
+    f->PageControlSearchRecords->setCurrentWidget(f->TabSheetTimeline);
+    f->CheckBoxSearchAllRecords->click();
+    EXPECT_FALSE(f->EditSearch->isEnabled());
+    EXPECT_FALSE(f->CheckBoxCaseSensitive->isEnabled());
+    // Every step but the null row.
+    QAbstractItemModel* m = f->DBGridTimeline->model();
+    ASSERT_EQ(m->rowCount(), 4);
+    EXPECT_EQ(m->index(2, 0).data().toString(), "4");
+    EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), "Mag.-Nummer Archiv");
+    EXPECT_EQ(m->index(2, 0).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+
+    // Navigator: last row, then a double click on the step of "Gipfel".
+    f->DBNavigatorSearchRecords->ButtonLast->click();
+    EXPECT_EQ(f->DBGridTimeline->currentIndex().row(), 3);
+    EXPECT_FALSE(f->DBNavigatorSearchRecords->ButtonNext->isEnabled());
+    EXPECT_TRUE(f->DBNavigatorSearchRecords->ButtonFirst->isEnabled());
+    ASSERT_TRUE(f->CheckBoxCloseFormOnGoto->isChecked());
+    const QRect cell = f->DBGridTimeline->visualRect(m->index(2, 4));
+    QTest::mouseClick(f->DBGridTimeline->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(f->DBGridTimeline->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(T().GetCurrentProgNo(true), 4);
+    EXPECT_TRUE(window.GridEditors->TimelineEditorActive);
+    EXPECT_FALSE(window.GridEditors->SlideEditorActive);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window.focusWidget(), window.DBGridTimeline);
+
+    // Without closing, the dialog stays and the editors move behind it.
+    f->show();
+    EXPECT_TRUE(f->CheckBoxSearchAllRecords->isChecked()); // the boxes keep their states
+    EXPECT_EQ(f->ActivePage(), spTimeline);
+    f->CheckBoxCloseFormOnGoto->setChecked(false);
+    f->DBNavigatorSearchRecords->ButtonFirst->click();
+    f->ButtonGotoCurrentRecord->click();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(T().GetCurrentProgNo(true), 1);
+    f->ButtonOK->click();
+}
+
+} // namespace
