@@ -4,15 +4,15 @@
 # make fuzz  - build the fuzz targets with clang and sanitizers; fuzz every reader of outside
 #              input FUZZ_TIME s each: the table reader, the show container, the show archive,
 #              the defaults file, "VirtualProjector.dat", the projector's answers and the
-#              Paradox import, the waveform cache and the audio decoder; FUZZ_TARGETS="audio"
-#              (names: tbl container archive defaults virtualprojector replies paradox wfd audio)
-#              runs only those
+#              Paradox import, the waveform cache, the audio decoder and the MP3 header reader;
+#              FUZZ_TARGETS="audio" (names: tbl container archive defaults virtualprojector
+#              replies paradox wfd audio mp3) runs only those
 
 BUILD_DIR  ?= build
 BENCH_DIR  ?= build-bench
 FUZZ_DIR   ?= build-fuzz
 FUZZ_TIME  ?= 600
-FUZZ_TARGETS ?= tbl container archive defaults virtualprojector replies paradox wfd audio
+FUZZ_TARGETS ?= tbl container archive defaults virtualprojector replies paradox wfd audio mp3
 BUILD_TYPE ?= Debug
 JOBS       ?= $(shell nproc)
 
@@ -97,6 +97,12 @@ define fuzz_audio
 	  -artifact_prefix=$(FUZZ_DIR)/crashes/audio- -print_final_stats=1 $(FUZZ_DIR)/audio-corpus
 endef
 
+define fuzz_mp3
+	$(FUZZ_DIR)/fuzz/audio/audio_fuzz_seeds $(FUZZ_DIR)/mp3-corpus
+	$(FUZZ_DIR)/fuzz/audio/mp3_header_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
+	  -artifact_prefix=$(FUZZ_DIR)/crashes/mp3- -print_final_stats=1 $(FUZZ_DIR)/mp3-corpus
+endef
+
 # Crashes land in $(FUZZ_DIR)/crashes, named after their target; each one becomes a fixture
 # in tests/data/<format> (tbl, defaults, projector, paradox) with a test that reads it.
 fuzz: deps
@@ -118,6 +124,7 @@ fuzz: deps
 	$(if $(filter paradox,$(FUZZ_TARGETS)),$(fuzz_paradox))
 	$(if $(filter wfd,$(FUZZ_TARGETS)),$(fuzz_wfd))
 	$(if $(filter audio,$(FUZZ_TARGETS)),$(fuzz_audio))
+	$(if $(filter mp3,$(FUZZ_TARGETS)),$(fuzz_mp3))
 
 clean:
 	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(FUZZ_DIR)

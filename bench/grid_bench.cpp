@@ -5,6 +5,7 @@
 // Goals: a repaint after an edit under 16 ms, filling under 200 ms.
 
 #include "app/ui/Carvelin.h"
+#include "FullShow.h"
 #include "common/ShowFixture.h"
 #include "files/ShowSession.h"
 #include "model/DataSetModel.h"
@@ -44,7 +45,6 @@ void Paint(QAbstractItemView* view)
     (void)view->viewport()->grab();
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -54,7 +54,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     TCarvelin window;
     window.PrepareShowTables();
-    TShowBuilder(window.Session->ShowTables).Build(FullShowDescription());
+    TShowBuilder(window.Session->ShowTables).Build(FullShow());
     window.Session->State.SetDocumentOpen(true);
     window.resize(1600, 1000);
     window.show();

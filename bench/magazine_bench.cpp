@@ -6,6 +6,7 @@
 // the other processes' turns).
 
 #include "../tests/common/RulesShow.h"
+#include "FullShow.h"
 #include "app/MessageDlg.h"
 
 #include "BenchTiming.h"
@@ -20,7 +21,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // The limit warning (999 used slots and 100 more) and the question are answered at once.
     SetMessageDlgPresenter([](const TMessageDlgRequest& r) { return int(r.Type == mtConfirmation ? mrYes : mrOk); });
-    RulesShow show(FullShowDescription());
+    RulesShow show(FullShow());
     show.Show.Settings.MagazineType = 6;
     constexpr double Instant = 100.0;
     constexpr int Rounds = 5;

@@ -2,7 +2,7 @@
 // side by side with the zip and unzip commands on the same folder (both at level 9), and prints
 // the times and their ratios (goal: at most 1.2 times the commands' time).
 
-#include "app/MessageDlg.h"
+#include "MediaFiles.h"
 #include "files/ShowFiles.h"
 
 #include <QCoreApplication>
@@ -17,26 +17,6 @@
 
 namespace {
 
-// Pictures and audio are compressed already: random bytes behave alike under deflate.
-void WriteRandomFile(const QString& path, qint64 size, QRandomGenerator& random)
-{
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    QByteArray block(1 << 16, Qt::Uninitialized);
-    for (qint64 done = 0; done < size; done += block.size()) {
-        random.fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
-        f.write(block.constData(), std::min<qint64>(block.size(), size - done));
-    }
-}
-
-double Seconds(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e9;
-}
-
 bool Run(const QString& folder, const QString& program, const QStringList& arguments)
 {
     QProcess p;
@@ -50,10 +30,7 @@ bool Run(const QString& folder, const QString& program, const QStringList& argum
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    SetMessageDlgPresenter([](const TMessageDlgRequest& r) {
-        std::fprintf(stderr, "%s\n", r.Text.toUtf8().constData());
-        return int(mrOk);
-    });
+    PrintMessages();
     QTemporaryDir dir;
     const QString shows = dir.filePath("shows"), mine = dir.filePath("mine"), theirs = dir.filePath("theirs");
     for (const QString& f : {shows, mine, theirs})

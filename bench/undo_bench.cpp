@@ -3,6 +3,7 @@
 // the time per step and the bytes the undo list holds.
 
 #include "../tests/common/ShowFixture.h"
+#include "FullShow.h"
 #include "model/UndoList.h"
 
 #include "BenchTiming.h"
@@ -15,7 +16,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    TShowFixture show(FullShowDescription());
+    TShowFixture show(FullShow());
     TShowTables& t = show.Tables;
     TUndoList undo(t);
     std::mt19937 rng(7);

@@ -1,5 +1,7 @@
 #include "app/Balloons.h"
 
+#include <algorithm>
+
 QString BalloonTitle(int kind)
 {
     switch (kind) {
@@ -10,6 +12,34 @@ QString BalloonTitle(int kind)
     default:
         return QStringLiteral("Fehler!");
     }
+}
+
+TBalloonPlacement PlaceBalloon(QPoint anchor, QSize size, TBalloonPosition corner, const QRect& area,
+                               int arrowInset)
+{
+    const int w = size.width(), h = size.height();
+    bool top = corner == blnArrowTopLeft || corner == blnArrowTopRight;  // below the anchor
+    // Vertically: the side asked for, else the other one where the balloon fits there.
+    auto fitsBelow = [&] { return anchor.y() + h - 1 <= area.bottom(); };
+    auto fitsAbove = [&] { return anchor.y() - h + 1 >= area.top(); };
+    if (top && !fitsBelow() && fitsAbove())
+        top = false;
+    else if (!top && !fitsAbove() && fitsBelow())
+        top = true;
+    int y = top ? anchor.y() : anchor.y() - h + 1;
+    y = std::max(area.top(), std::min(y, area.bottom() - h + 1));
+    // Horizontally: the tip where the corner puts it, the balloon slid into the area.
+    const bool right = corner == blnArrowTopRight || corner == blnArrowBottomRight;
+    int x = anchor.x() - (right ? w - arrowInset : arrowInset);
+    x = std::max(area.left(), std::min(x, area.right() - w + 1));
+    TBalloonPlacement p;
+    p.TopLeft = QPoint(x, y);
+    // The tip stays over the anchor as far as the balloon reaches.
+    p.ArrowX = std::max(1, std::min(anchor.x() - x, w - 2));
+    const bool arrowRight = p.ArrowX > w / 2;
+    p.Corner = top ? (arrowRight ? blnArrowTopRight : blnArrowTopLeft)
+                   : (arrowRight ? blnArrowBottomRight : blnArrowBottomLeft);
+    return p;
 }
 
 QString HelpPageName(int command, int topic)

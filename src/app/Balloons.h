@@ -1,6 +1,9 @@
 #pragma once
 // Balloon tips: kinds, anchoring and titles, and the help topics opened from every window.
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 enum TBalloonType { blnInfo = 0, blnError = 1, blnWarning = 2 };
@@ -9,6 +12,20 @@ enum TBalloonVert { blnTop = 0, blnCenter = 1, blnBottom = 2 };
 enum TBalloonPosition {
     blnArrowTopLeft = 0, blnArrowTopRight = 1, blnArrowBottomLeft = 2, blnArrowBottomRight = 3
 };
+
+// Where a balloon stands: its top-left corner, the corner that carries its arrow and the
+// arrow tip's x within the balloon (the tip lies on the balloon's top or bottom row).
+struct TBalloonPlacement {
+    QPoint TopLeft;
+    TBalloonPosition Corner = blnArrowTopLeft;
+    int ArrowX = 0;
+};
+// Places a balloon of the size with its arrow tip on the anchor, the tip arrowInset from the
+// side of the corner asked for. A balloon that would leave the work area goes to the other
+// side of the anchor (below instead of above, or back) when it fits there, and else slides
+// into the area; the arrow moves along the edge so that it still points at the anchor.
+TBalloonPlacement PlaceBalloon(QPoint anchor, QSize size, TBalloonPosition corner, const QRect& area,
+                               int arrowInset);
 
 // "Hinweis!" for info, "Warnung!" for warning, "Fehler!" for anything else.
 QString BalloonTitle(int kind);

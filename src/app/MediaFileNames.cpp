@@ -42,8 +42,10 @@ bool HasMediaExtension(const QString& path, TMediaKind kind)
 
 bool IsMediaSourceFile(const QString& path, TMediaKind kind)
 {
-    // QFileInfo::isFile follows links and is true for regular files only.
-    return !path.isEmpty() && HasMediaExtension(path, kind) && QFileInfo(path).isFile();
+    // QFileInfo::isFile follows links and is true for regular files only. A relative path (a
+    // Windows path "C:\\x\\a.mp3" among them) would depend on the process's current folder.
+    return !path.isEmpty() && QDir::isAbsolutePath(path) && HasMediaExtension(path, kind) &&
+           QFileInfo(path).isFile();
 }
 
 QString WaveFormCacheName(const QString& audioPath)

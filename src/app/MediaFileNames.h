@@ -21,8 +21,9 @@ enum class TMediaKind { Picture, Audio };
 // ".bmp" for pictures; ".mp1", ".mp2", ".mp3", ".ogg", ".wav", ".aiff", ".wma" for audio.
 bool HasMediaExtension(const QString& path, TMediaKind kind);
 
-// A file the restore may copy from: a regular file (not a folder, device, FIFO or socket; a
-// symbolic link counts by its target) with an extension of the kind.
+// A file the restore may copy from: an absolute path to a regular file (not a folder, device,
+// FIFO or socket; a symbolic link counts by its target) with an extension of the kind. A stored
+// relative or Windows-form path ("C:\x\a.mp3") is never looked up: it counts as missing.
 bool IsMediaSourceFile(const QString& path, TMediaKind kind);
 
 // The path of the waveform cache file of an audio file: the path up to and including the last

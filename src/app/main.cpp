@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <exception>
 
 namespace {
@@ -54,8 +55,11 @@ int main(int argc, char* argv[])
         auto* mainWindow = new TCarvelin;
         mainWindow->ConstructShell();
 
-        const QString document = StartupDocumentFromArgs(app.arguments().mid(1));
+        QString document = StartupDocumentFromArgs(app.arguments().mid(1));
         if (!document.isEmpty()) {
+            // Absolute before the current folder changes, so that a relative name still means
+            // the file the user named.
+            document = QFileInfo(document).absoluteFilePath();
             mainWindow->Session->State.SetDocumentFileName(document);
             const QString folder = DocumentFolderOf(document);
             if (!folder.isEmpty())

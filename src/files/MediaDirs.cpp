@@ -70,6 +70,9 @@ void TShowFiles::ApplyHiddenRule(const QString& mediaBase)
 
 void TShowFiles::SetMediaDirsHidden(const QString& folder)
 {
+    // An empty path names no folder (QDir would take it as the current one).
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return;
     for (const QString& show : QDir(folder).entryList({QStringLiteral("*.cvl")}, QDir::Files))
         ApplyHiddenRule(MediaBase(QDir(folder).filePath(show)));
 }

@@ -10,9 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
 
-#include <cstdio>
 #include <optional>
 
 const QString TShowDocument::FileMissingText = QStringLiteral("Die Datei existiert nicht (mehr)!");
@@ -56,33 +54,6 @@ const QString TShowDocument::PartsFailedText = QStringLiteral(
     "die Änderungen sind nicht verloren.");
 
 // ---- file helpers --------------------------------------------------------------------------
-
-bool CopyFileReplacing(const QString& from, const QString& to)
-{
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly))
-        return false;
-    char buffer[1 << 16];
-    for (;;) {
-        const qint64 n = source.read(buffer, sizeof buffer);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        if (target.write(buffer, n) != n)
-            return false;
-    }
-    return target.commit();
-}
-
-bool RenameFileReplacing(const QString& from, const QString& to)
-{
-    // rename(2) replaces the target in one step; QFile::rename refuses an existing target.
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
 
 namespace {
 
@@ -353,7 +324,6 @@ bool TShowDocument::FileOpenExecute()
     View->BusyCursor(true);
     View->SwitchProjectorOff();
     const QString document = State.DocumentFileName();
-    QDir::setCurrent(FolderOf(document));
     Files.DeleteUntitledFiles();
     // What lay beside the document before, so that a refusal removes only what it made.
     const bool hadMediaDir = QFileInfo(TShowFiles::MediaBase(document)).isDir();
@@ -434,11 +404,12 @@ bool TShowDocument::FileOpenExecute()
         State.SetTimelineCheckDone(steps > 0 && Tables.IsNullRow(steps));
         View->ShowAllColumns();
 
-        MissingPictureCount = MissingAudioCount = 0;
         RefusedFileNames.clear();
+        // Only the counts of passes that ran now say something about this show.
+        bool picturesRestored = false;
         if (Files.TableVersion < 3) {
             DeleteUnusedPictureFiles();
-            RestorePictureFiles();
+            picturesRestored = RestorePictureFiles();
             ImportAliasPictures();
             State.SetDocumentModified(true);
             MessageDlgEx(ConvertedText, mtInformation, mbOK);
@@ -446,12 +417,14 @@ bool TShowDocument::FileOpenExecute()
         }
         DeleteAliasPictures();
         DeleteUnusedAudioFiles();
-        RestoreAudioFiles();
+        const bool audioRestored = RestoreAudioFiles();
         if (Files.TableVersion < 6 && AudioFileInfo)
             Tables.UpdateAudioTrackLengthsAndLevels(*AudioFileInfo);
         ReportRefusedFileNames();
 
-        if (State.TimelineCheckDone() && (MissingPictureCount > 0 || MissingAudioCount > 0)) {
+        const bool mediaMissing =
+            (picturesRestored && MissingPictureCount > 0) || (audioRestored && MissingAudioCount > 0);
+        if (State.TimelineCheckDone() && mediaMissing) {
             MessageDlgEx(MissingMediaText, mtError, mbOK);
             View->ProcessMessages();
             if (TimelineCheck) {

@@ -10,6 +10,8 @@
 // place, so a crash at any moment leaves either the old or the new document complete.
 
 #include "files/DriveCheck.h"
+#include "files/FileCopy.h"
+#include "app/Clock.h"
 #include "app/ViewRef.h"
 #include "files/ShowFiles.h"
 #include "model/DocumentState.h"
@@ -19,6 +21,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The option items and settings the flows read.
 struct TDocumentOptions {
@@ -71,8 +74,9 @@ public:
     virtual void ShowTimelineWarning(const QString& text);
     // The go-to dialog's inputs emptied: a show was opened, created or closed.
     virtual void ClearGotoInputs() {}
-    // A report of restored or missing media files (long-message window).
-    virtual void MediaReport(const QString& title, const QStringList& lines, bool modal) {}
+    // A media report in the long-message window: kind 1 error, 2 information; its caption and
+    // text (lines parted by "\n"); modal while the show is being closed.
+    virtual void MediaReport(int kind, const QString& caption, const QString& text, bool modal) {}
     // After closing: the caption, the tool bar focused.
     virtual void AfterClose() {}
 };
@@ -153,12 +157,30 @@ public:
     // A recent-files entry: opens it when no document is open.
     void HistoryListClick(const QString& selectedFile);
 
-    // ---- media clean-up and restore ----
-    int MissingPictureCount = 0, MissingAudioCount = 0;
+    // ---- media folder: clean-up, restore, names (ShowMediaRestore.cpp) ----
+    // The counts of the last restore pass of each kind; a pass that does not run (media files
+    // excluded, no media folder) keeps them.
+    int RestoredPictureCount = 0, MissingPictureCount = 0;
+    int RestoredAudioCount = 0, MissingAudioCount = 0;
+    // Copies in the Pictures / Audio folder that no slot / step names are deleted (an audio
+    // copy's waveform cache stays with it); dot files, folders and links stay.
     void DeleteUnusedPictureFiles();
     void DeleteUnusedAudioFiles();
-    void RestorePictureFiles();
-    void RestoreAudioFiles();
+    // Named copies that are missing are made again from their originals (pictures in their
+    // stored JPEG form); an audio copy without its waveform cache gets one and its length and
+    // level anew (through AudioFileInfo). The restored and the missing files are reported, modally
+    // while the show is being closed. False when the pass did not run.
+    bool RestorePictureFiles();
+    bool RestoreAudioFiles();
+    // The path of the slot's picture copy; empty without a Pictures folder, alias or plain name.
+    QString GetPictureAliasPath(int magNo, int slideNo);
+    // The file name of a new audio copy of `source`: the current second since 1970 (UTC) and the
+    // source's extension in lower case. A name that lies in the Audio folder or that a step keeps
+    // waits for the next second.
+    QString NewAudioAliasName(const QString& source);
+    std::function<qint64()> EpochSeconds = &SystemEpochSeconds;
+    TClock* AliasClock = &SteadyClock();
+    static qint64 SystemEpochSeconds();
     // Slots' alias pictures loaded into their picture fields / deleted unread.
     void ImportAliasPictures();
     void DeleteAliasPictures();
@@ -206,8 +228,3 @@ private:
     QString MediaPath(const QString& folder, const QString& name);
     QStringList PlainMediaNames(const QStringList& names);
 };
-
-// Copies a file over another through a temporary file in the target's folder.
-bool CopyFileReplacing(const QString& from, const QString& to);
-// Renames a file over another in one step (the target is replaced, never missing).
-bool RenameFileReplacing(const QString& from, const QString& to);

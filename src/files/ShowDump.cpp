@@ -43,43 +43,60 @@ QString DumpTableFile(const QString& fileName, QString* error)
     return {};
 }
 
-TShowDump DumpShowFile(const QString& path)
+TShowCopy::TShowCopy(const QString& path) : Path(path)
 {
-    TShowDump dump;
-    QStringList messages;
+    const QString name = QFileInfo(path).fileName();
+    Document = Dir.filePath(name.endsWith(QStringLiteral(".cvl")) ? name : name + QStringLiteral(".cvl"));
+}
+
+bool TShowCopy::Open(TShowFiles& files, TDocumentState& state)
+{
     bool failed = false;
     const TMessageDlgPresenter previous = SetMessageDlgPresenter([&](const TMessageDlgRequest& r) {
-        messages << r.Text;
+        Messages << r.Text;
         failed = failed || r.Type == mtError;
         return int(mrOk);
     });
-
-    QTemporaryDir dir;
-    const QString name = QFileInfo(path).fileName();
-    const QString document = dir.filePath(name.endsWith(QStringLiteral(".cvl")) ? name : name + QStringLiteral(".cvl"));
-    TDefaultValues settings;
-    TSQLMemDatabase db(QStringLiteral("SHOWDUMP"));
-    TShowTables tables(settings, &db);
-    tables.StartTables();
-    TDocumentState state;
-    state.SetDocumentFileName(document);
-    TShowFiles files(tables, state);
-    // The media folders of the copy stay visible.
+    state.SetDocumentFileName(Document);
     struct TVisibleMedia : TShowFilesView {
         bool HideMediaDirs() override { return false; }
     } view;
     files.View.Set(&view);
 
-    bool ok = dir.isValid();
-    if (ok && files.IsShowArchive(path, false)) {
-        const QString archive = document + QStringLiteral(".zip");
-        ok = QFile::copy(path, archive) && files.UnpackDocument(archive) && !failed;
+    bool ok = Dir.isValid();
+    if (ok && files.IsShowArchive(Path, false)) {
+        const QString archive = Document + QStringLiteral(".zip");
+        ok = QFile::copy(Path, archive) && files.UnpackDocument(archive) && !failed;
     } else if (ok) {
-        ok = QFile::copy(path, document);
+        ok = QFile::copy(Path, Document);
         if (!ok)
-            messages << QStringLiteral("Die Datei \"%1\" konnte nicht geöffnet werden!").arg(path);
+            Messages << QStringLiteral("Die Datei \"%1\" konnte nicht geöffnet werden!").arg(Path);
     }
     ok = ok && files.FileSplit() && !failed;
+    files.View.Unset(&view);
+    SetMessageDlgPresenter(previous);
+    return ok;
+}
+
+QString TShowCopy::Errors() const
+{
+    QStringList messages = Messages;
+    messages.replaceInStrings(Document + QStringLiteral(".zip"), Path);
+    messages.replaceInStrings(Document, Path);
+    return messages.join(u'\n');
+}
+
+TShowDump DumpShowFile(const QString& path)
+{
+    TShowDump dump;
+    TShowCopy copy(path);
+    TDefaultValues settings;
+    TSQLMemDatabase db(QStringLiteral("SHOWDUMP"));
+    TShowTables tables(settings, &db);
+    tables.StartTables();
+    TDocumentState state;
+    TShowFiles files(tables, state);
+    bool ok = copy.Open(files, state);
 
     if (ok) {
         QFile description(files.DescriptionFileName);
@@ -93,22 +110,18 @@ TShowDump DumpShowFile(const QString& path)
             QString error;
             const QString text = DumpTableFile(part, &error);
             if (!error.isEmpty()) {
-                messages << QStringLiteral("Beim Lesen der Tabelle '%1' ist ein Fehler aufgetreten!\n\nSQLMemTable-Fehler: %2")
-                                .arg(QFileInfo(part).fileName(), error);
+                copy.Messages << QStringLiteral("Beim Lesen der Tabelle '%1' ist ein Fehler aufgetreten!\n\nSQLMemTable-Fehler: %2")
+                                     .arg(QFileInfo(part).fileName(), error);
                 ok = false;
                 continue;
             }
             dump.Text += QStringLiteral("== ") + QFileInfo(part).fileName() + u'\n' + text;
         }
-        const QString base = TShowFiles::MediaBase(document);
+        const QString base = TShowFiles::MediaBase(copy.Document);
         DumpMedia(base + QStringLiteral("/Audio"), QStringLiteral("== Audio"), dump.Text);
         DumpMedia(base + QStringLiteral("/Pictures"), QStringLiteral("== Pictures"), dump.Text);
     }
-    SetMessageDlgPresenter(previous);
     dump.Ok = ok;
-    // The messages name the file given, not its copy in the temporary folder.
-    messages.replaceInStrings(document + QStringLiteral(".zip"), path);
-    messages.replaceInStrings(document, path);
-    dump.Errors = messages.join(u'\n');
+    dump.Errors = copy.Errors();
     return dump;
 }

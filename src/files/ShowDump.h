@@ -5,6 +5,30 @@
 // the table format the process has installed.
 
 #include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class TDocumentState;
+class TShowFiles;
+
+// A show file opened the way the program opens it, on a copy: the file is copied into a
+// temporary folder (removed with this object), an archive is unpacked there and the container
+// split into its parts, so nothing beside the file changes. The media folders of the copy stay
+// visible.
+class TShowCopy {
+public:
+    explicit TShowCopy(const QString& path);
+    // Copies, unpacks and splits through files, whose document becomes the copy; the program's
+    // messages on the way land in Messages. False when the file is refused.
+    bool Open(TShowFiles& files, TDocumentState& state);
+    // The messages, naming the file given rather than its copy.
+    QString Errors() const;
+
+    const QString Path;  // the file given
+    QTemporaryDir Dir;
+    QString Document;    // the copy's name in Dir
+    QStringList Messages;
+};
 
 struct TShowDump {
     bool Ok = false;

@@ -1,14 +1,22 @@
 // The show's media copies: clean-up of copies no record names and restore of missing copies
-// from the files they were made from. Pictures are named by the slots' PictureAliasName (the
-// original in PictureFileName), audio by the steps' AudioAliasName and AudioAliasName_1 (the
-// original in AudioFileName and AudioFileName_1). A waveform cache file (WaveFormCacheName of
-// the copy's path) stays while its audio copy is named. A stored name that is not a plain file
-// name is refused: nothing is read, written or deleted under it, and the open lists it once.
+// from the files they were made from, the names of new audio copies and the path of a slot's
+// picture copy. Pictures are named by the slots' PictureAliasName (the original in
+// PictureFileName), audio by the steps' AudioAliasName and AudioAliasName_1 (the original in
+// AudioFileName and AudioFileName_1). A waveform cache file (WaveFormCacheName of the copy's
+// path) stays while its audio copy is named. A stored name that is not a plain file name is
+// refused: nothing is read, written or deleted under it, and the open lists it once.
+//
+// Only plain files take part: a dot file, a folder, a symbolic link or a special file in a media
+// folder is never deleted (Linux's stand-in for "hidden, system or folder").
 
 #include "files/ShowDocument.h"
 
+#include "app/Clock.h"
+#include "app/FileTouch.h"
 #include "app/MediaFileNames.h"
+#include "model/PictureJPEG.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +24,7 @@
 
 namespace {
 
-// Values of a field over all rows of a table (read through its Hidden twin).
+// Values of fields over all rows of a table (read through its Hidden twin).
 QStringList FieldValues(TSQLMemTable& table, const QStringList& fields)
 {
     QStringList values;
@@ -31,10 +39,17 @@ QStringList FieldValues(TSQLMemTable& table, const QStringList& fields)
     return values;
 }
 
-QStringList PlainFiles(const QString& folder)
+// The plain files of a media folder: regular files that are neither dot files nor links.
+QStringList PlainFiles(const QString& folder, const QStringList& patterns = {})
 {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QStringList names;
+    for (const QFileInfo& f : QDir(folder).entryInfoList(patterns, QDir::Files | QDir::NoSymLinks, QDir::Name))
+        if (!f.fileName().startsWith(u'.'))
+            names << f.fileName();
+    return names;
 }
+
+const QStringList AudioAliasFields{QStringLiteral("AudioAliasName"), QStringLiteral("AudioAliasName_1")};
 
 } // namespace
 
@@ -69,11 +84,50 @@ void TShowDocument::ReportRefusedFileNames()
         QStringList names;
         for (const QString& name : RefusedFileNames)
             names << PrintableFileName(name);
-        View->MediaReport(QStringLiteral("Fehler: ungültige Datei-Namen"),
-                          {RefusedFileNamesText + names.join(QStringLiteral(", "))}, State.Closing());
+        View->MediaReport(1, QStringLiteral("Fehler: ungültige Datei-Namen"),
+                          RefusedFileNamesText + names.join(QStringLiteral(", ")), State.Closing());
     }
     RefusedFileNames.clear();
 }
+
+// ---- names -----------------------------------------------------------------------------------
+
+QString TShowDocument::GetPictureAliasPath(int magNo, int slideNo)
+{
+    const QString dir = Files.PicturesDir;
+    if (dir.isEmpty() || !QFileInfo(dir).isDir() || !Tables.TableSlideHidden.Active())
+        return QString();
+    const QString alias = Tables.TableSlideHidden
+                              .Lookup(QStringLiteral("MagNo;SlideNo"), QVariantList{magNo, slideNo},
+                                      QStringLiteral("PictureAliasName"))
+                              .toString();
+    return MediaPath(dir, alias);
+}
+
+QString TShowDocument::NewAudioAliasName(const QString& source)
+{
+    const QString name = QFileInfo(source).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString extension = dot < 0 ? QString() : name.mid(dot).toLower();
+    const QString dir = Files.AudioDir;
+    const QStringList named = FieldValues(Tables.TableTimelineHidden, AudioAliasFields);
+    for (;;) {
+        const QString alias = QString::number(EpochSeconds()) + extension;
+        // A name a step keeps is taken too, even while its copy is missing: the new copy would
+        // otherwise become that step's audio.
+        if (!named.contains(alias) && (dir.isEmpty() || !QFileInfo::exists(PathInFolder(dir, alias))))
+            return alias;
+        // Taken: the next name comes with the next second.
+        AliasClock->SleepMs(20);
+    }
+}
+
+qint64 TShowDocument::SystemEpochSeconds()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+// ---- clean-up ----------------------------------------------------------------------------------
 
 void TShowDocument::DeleteUnusedPictureFiles()
 {
@@ -84,7 +138,7 @@ void TShowDocument::DeleteUnusedPictureFiles()
     const QStringList aliases =
         PlainMediaNames(FieldValues(Tables.TableSlideHidden, {QStringLiteral("PictureAliasName")}));
     const QSet<QString> used(aliases.begin(), aliases.end());
-    for (const QString& name : QDir(dir).entryList({QStringLiteral("*.jpg")}, QDir::Files))
+    for (const QString& name : PlainFiles(dir, {QStringLiteral("*.jpg")}))
         if (!used.contains(name))
             QFile::remove(QDir(dir).filePath(name));
 }
@@ -95,12 +149,14 @@ void TShowDocument::DeleteUnusedAudioFiles()
     if (dir.isEmpty() || !QFileInfo(dir).isDir() || !Tables.TableTimelineHidden.Active())
         return;
     TTableHandlerBracket bracket(Tables, nullptr, false);
-    const QStringList aliases = PlainMediaNames(FieldValues(
-        Tables.TableTimelineHidden, {QStringLiteral("AudioAliasName"), QStringLiteral("AudioAliasName_1")}));
+    const QStringList aliases = PlainMediaNames(FieldValues(Tables.TableTimelineHidden, AudioAliasFields));
+    // A named copy stays with its waveform; the waveform of a named copy that is gone goes too,
+    // so that the restore after this pass measures the new copy and writes its waveform anew.
     QSet<QString> keep;
     for (const QString& a : aliases) {
         const QString copy = PathInFolder(dir, a);
-        keep << copy << WaveFormCacheName(copy);
+        if (QFileInfo(copy).isFile())
+            keep << copy << WaveFormCacheName(copy);
     }
     for (const QString& name : PlainFiles(dir)) {
         const QString path = QDir(dir).filePath(name);
@@ -109,76 +165,130 @@ void TShowDocument::DeleteUnusedAudioFiles()
     }
 }
 
-void TShowDocument::RestorePictureFiles()
+// ---- restore -----------------------------------------------------------------------------------
+
+namespace {
+
+// One report of a restore: its heading, then numbered lines "n: path".
+struct TMediaList {
+    QString Text;
+    int Lines = 0;
+    void Add(const QString& path)
+    {
+        Text += QString::number(++Lines) + QStringLiteral(": ") + path + u'\n';
+    }
+};
+
+const QString StillMissingText = QStringLiteral("\nBitte stellen Sie sicher, dass die Datei(en) vorhanden sind (ist)!");
+
+// The restored and the missing files of a pass, each list in its own report.
+void ShowMediaReports(TDocumentView& view, bool modal, const QString& kind, const TMediaList& restored,
+                      const TMediaList& missing)
+{
+    if (restored.Lines > 0)
+        view.MediaReport(2, QStringLiteral("Hinweis: restaurierte ") + kind, restored.Text, modal);
+    if (missing.Lines > 0)
+        view.MediaReport(1, QStringLiteral("Fehler: vermisste ") + kind, missing.Text + StillMissingText, modal);
+}
+
+} // namespace
+
+bool TShowDocument::RestorePictureFiles()
 {
     const QString dir = Files.PicturesDir;
     if (View->Options().ExcludeMediaFiles || dir.isEmpty() || !QFileInfo(dir).isDir() || !Tables.TableSlideHidden.Active())
-        return;
+        return false;
+    RestoredPictureCount = MissingPictureCount = 0;
+    TMediaList restored{QStringLiteral("Folgende Bild-Datei(en) wurde(n) restauriert:\n\n")};
+    TMediaList missing{QStringLiteral("Folgende Bild-Datei(en) konnte(n) nicht gefunden werden:\n\n")};
     TTableHandlerBracket bracket(Tables, nullptr, false);
-    QStringList restored, missing;
     TSQLMemTable& t = Tables.TableSlideHidden;
     for (t.First(); !t.Eof(); t.Next()) {
         const QString alias = t.FieldByName(QStringLiteral("PictureAliasName")).AsString();
         if (alias.isEmpty())
             continue;
         const QString copy = MediaPath(dir, alias);
-        if (copy.isEmpty()) {  // refused: counted here, named in the open's report
+        if (copy.isEmpty()) {  // refused: missing, named in the open's report of refused names
             ++MissingPictureCount;
             continue;
         }
         if (QFileInfo::exists(copy))
             continue;
         const QString original = t.FieldByName(QStringLiteral("PictureFileName")).AsString();
-        if (IsMediaSourceFile(original, TMediaKind::Picture) && CopyFileReplacing(original, copy))
-            restored << original;
-        else {
-            missing << (original.isEmpty() ? alias : original);
+        if (IsMediaSourceFile(original, TMediaKind::Picture) &&
+            CopyPictureAsJPEG(original, copy, Tables.Settings.JPEGQuality)) {
+            ++RestoredPictureCount;
+            restored.Add(original);
+        } else {
             ++MissingPictureCount;
+            missing.Add(original.isEmpty() ? alias : original);
         }
     }
-    if (!restored.isEmpty())
-        View->MediaReport(QStringLiteral("Hinweis: restaurierte Bild-Dateien"), restored, State.Closing());
-    if (!missing.isEmpty())
-        View->MediaReport(QStringLiteral("Fehler: vermisste Bild-Dateien"), missing, State.Closing());
+    ShowMediaReports(*View, State.Closing(), QStringLiteral("Bild-Dateien"), restored, missing);
+    return true;
 }
 
-void TShowDocument::RestoreAudioFiles()
+bool TShowDocument::RestoreAudioFiles()
 {
     const QString dir = Files.AudioDir;
     if (View->Options().ExcludeMediaFiles || dir.isEmpty() || !QFileInfo(dir).isDir() || !Tables.TableTimelineHidden.Active())
-        return;
+        return false;
+    RestoredAudioCount = MissingAudioCount = 0;
+    int batch = 0;
+    TMediaList restored{QStringLiteral("Folgende Audio-Datei(en) wurde(n) restauriert:\n\n")};
+    TMediaList missing{QStringLiteral("Folgende Audio-Datei(en) konnte(n) nicht gefunden werden:\n\n")};
     TTableHandlerBracket bracket(Tables, nullptr, false);
-    QStringList restored, missing, refused;
+    // Only the tracks that hold audio files are looked at.
+    Tables.CountAudioFiles(2);
+    const int files[2] = {Tables.Statistics.AudioFileCount[0], Tables.Statistics.AudioFileCount[1]};
+    const int first = files[0] > 0 ? 0 : 1, last = files[1] > 0 ? 1 : 0;
     TSQLMemTable& t = Tables.TableTimelineHidden;
     for (t.First(); !t.Eof(); t.Next())
-        for (int track : {0, 1}) {
-            const QString alias = t.FieldByName(TShowTables::AudioFieldName(QStringLiteral("AudioAliasName"), track)).AsString();
+        for (int track = first; track <= last; ++track) {
+            auto field = [&](const char* name) -> TField& {
+                return t.FieldByName(TShowTables::AudioFieldName(QString::fromLatin1(name), track));
+            };
+            const QString alias = field("AudioAliasName").AsString();
             if (alias.isEmpty())
                 continue;
             const QString copy = MediaPath(dir, alias);
-            if (copy.isEmpty()) {  // refused: counted once here, named in the open's report
-                if (!refused.contains(alias)) {
-                    refused << alias;
-                    ++MissingAudioCount;
-                }
+            if (copy.isEmpty()) {  // refused: missing, named in the open's report of refused names
+                ++MissingAudioCount;
                 continue;
             }
-            if (QFileInfo::exists(copy))
-                continue;
-            const QString original =
-                t.FieldByName(TShowTables::AudioFieldName(QStringLiteral("AudioFileName"), track)).AsString();
-            if (IsMediaSourceFile(original, TMediaKind::Audio) && CopyFileReplacing(original, copy))
-                restored << original;
-            else if (!missing.contains(original.isEmpty() ? alias : original)) {
-                missing << (original.isEmpty() ? alias : original);
-                ++MissingAudioCount;
+            if (!QFileInfo::exists(copy)) {
+                const QString original = field("AudioFileName").AsString();
+                if (IsMediaSourceFile(original, TMediaKind::Audio) && CopyFileReplacing(original, copy)) {
+                    TouchFile(copy);
+                    ++RestoredAudioCount;
+                    restored.Add(original);
+                } else {
+                    ++MissingAudioCount;
+                    missing.Add(original.isEmpty() ? alias : original);
+                    continue;
+                }
+            }
+            // A copy without its waveform gets one, with its length and level measured anew; a
+            // copy the engine cannot read keeps what the show stored.
+            if (AudioFileInfo && QFileInfo(copy).isFile() && !QFileInfo::exists(WaveFormCacheName(copy))) {
+                ++batch;
+                const std::optional<double> level = AudioFileInfo->CreateWaveFormFile(copy, batch, files[0] + files[1]);
+                const std::optional<double> length =
+                    level ? AudioFileInfo->GetAudioFileLength(copy) : std::optional<double>();
+                if (level) {
+                    t.Edit();
+                    if (length)
+                        field("AudioTrackLength").SetValue(*length / 86400.0);
+                    field("AudioTrackLevel").SetValue(*level);
+                    t.Post();
+                }
             }
         }
-    if (!restored.isEmpty())
-        View->MediaReport(QStringLiteral("Hinweis: restaurierte Audio-Dateien"), restored, State.Closing());
-    if (!missing.isEmpty())
-        View->MediaReport(QStringLiteral("Fehler: vermisste Audio-Dateien"), missing, State.Closing());
+    ShowMediaReports(*View, State.Closing(), QStringLiteral("Audio-Dateien"), restored, missing);
+    return true;
 }
+
+// ---- alias pictures of the oldest shows ----------------------------------------------------------
 
 void TShowDocument::ImportAliasPictures()
 {

@@ -3,12 +3,14 @@
 // tables, the undo list, the field rules, the timeline check, the show files, the document
 // flows and the document state. It wires the core parts to each other (the audio rules ask the
 // check, the undo steps keep the document's description, an opening takes the check back
-// through the check); the windows plug in through the parts' views (TShowView, TRulesView,
-// TUndoView, TCheckView, TShowFilesView, TDocumentView) and follow State.Changed(). The main
+// through the check, an attached audio file has its track checked); the windows plug in through
+// the parts' views (TShowView, TRulesView, TUndoView, TCheckView, TShowFilesView, TDocumentView,
+// TStepAudioView) and follow State.Changed(). The main
 // window owns one; tests make one without a window.
 
 #include "files/ShowDocument.h"
 #include "files/ShowFiles.h"
+#include "files/StepAudioFiles.h"
 #include "model/DocumentState.h"
 #include "model/ShowTables.h"
 #include "model/TableRules.h"
@@ -30,4 +32,6 @@ public:
     TTimelineCheck TimelineCheck;
     TShowFiles ShowFiles;
     TShowDocument Documents;
+    // The audio files of program steps: attach and remove (the timeline editor's actions).
+    TStepAudioFiles StepAudio;
 };

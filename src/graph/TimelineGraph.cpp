@@ -3,6 +3,9 @@
 #include "app/Numbers.h"
 #include "model/CodeTables.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 bool IsEmbeddedLightFunction(int lf) { return lf == 1 || lf == 3 || lf == 4 || lf == 5; }
@@ -15,6 +18,17 @@ TTimelineGraph::TTimelineGraph(TTimelineGraphSource& source) : source_(source) {
 int TTimelineGraph::ColumnOfTime(double seconds) const
 {
     return RoundToInt(seconds * PixelsPerSecond + TimeOriginColumn);
+}
+
+double TTimelineGraph::TimeOfColumn(int column) const
+{
+    return double(column - TimeOriginColumn) / PixelsPerSecond;
+}
+
+int TTimelineGraph::VolumeRow(int track, int percent) const
+{
+    const int zero = AudioBandDrawBottom[track], full = AudioBandDrawTop[track];
+    return RoundToInt(zero + (full - zero) * percent * 0.01);
 }
 
 bool TTimelineGraph::HasCurve(int n) const
@@ -201,4 +215,123 @@ double TTimelineGraph::ComputeSyncPointWaitTime(int n, int track)
         break;
     }
     return (c - d) - (b - a);
+}
+
+// A pause starts where its function acts, after its fade; the next resume ends it at point 1.
+void TTimelineGraph::AddAudioPause(int i, int track, TPauseSum& sum)
+{
+    const LightCurve& c = LightCurves[i];
+    if (IsPauseAudioFunction(i, track)) {
+        sum.PauseStart = IsNormalAudioFunction(i, track) ? c.CurvePoints[1].PointTime
+                                                         : c.CurvePoints[c.SectionCount].PointTime;
+        if (IsFadingEndAudioFunction(i, track))
+            sum.PauseStart += source_.GetAudioDissolve(i, track);
+        sum.Paused = true;
+    } else if (IsResumeAudioFunction(i, track) && sum.Paused) {
+        sum.Seconds += c.CurvePoints[1].PointTime - sum.PauseStart;
+        sum.Paused = false;
+    }
+}
+
+double TTimelineGraph::GetAudioPauseDuration(int a, int b, int track)
+{
+    TPauseSum sum;
+    for (int i = std::max(a, 1); i <= b && HasCurve(i); ++i)
+        AddAudioPause(i, track, sum);
+    return sum.Seconds;
+}
+
+bool TTimelineGraph::IsPauseBeforeAudioStop(int a, int b, int track)
+{
+    if (b < 1 || !HasCurve(b))
+        return false;
+    const bool normal = IsNormalAudioFunction(b, track);
+    int last = normal ? b - 1 : b;
+    if (IsFadingEndAudioFunction(b, track)) {
+        const LightCurve& c = LightCurves[b];
+        const int x = c.CurvePoints[normal ? 1 : c.SectionCount].X;
+        const int fadeEnd = int(std::trunc(x + source_.GetAudioDissolve(b, track) * PixelsPerSecond));
+        const bool cached = int(waitColumns_.size()) == LastProgNo + 1;
+        int here = LastProgNo < 1 ? 0 : cached ? waitColumns_[1] : WaitPointColumn(1);
+        for (int i = 1; i < LastProgNo; ++i) {
+            const int next = cached ? waitColumns_[size_t(i) + 1] : WaitPointColumn(i + 1);
+            if (here < fadeEnd && fadeEnd <= next) {
+                last = i;
+                break;
+            }
+            here = next;
+        }
+    }
+    for (int i = std::max(a, 1); i <= last; ++i)
+        if (source_.GetPause(i) || source_.GetLightFunction(i) == 7)
+            return true;
+    return false;
+}
+
+// ---- columns and audio runs -------------------------------------------------------------------
+
+int TTimelineGraph::StepAtColumn(int x, int first)
+{
+    if (LastProgNo < 1 || !HasCurve(LastProgNo) || x < LightCurves[1].CurvePoints[1].X)
+        return 0;
+    for (int i = std::max(first, 1); i <= LastProgNo; ++i) {
+        const LightCurve& c = LightCurves[i];
+        if (c.CurvePoints[1].X <= x && x < c.CurvePoints[c.SectionCount].X)
+            return i;
+    }
+    return LastProgNo;
+}
+
+int TTimelineGraph::SectionAtColumn(int x, int n)
+{
+    if (n <= 0 || !HasCurve(n) || x < LightCurves[1].CurvePoints[1].X)
+        return 0;
+    const LightCurve& c = LightCurves[n];
+    for (int i = 1; i <= c.SectionCount; ++i)
+        if (c.CurvePoints[i].X <= x && x < c.CurvePoints[i + 1].X)
+            return i;
+    return 0;
+}
+
+// The run's first and end-function steps as its sections give them; nullptr for no such run.
+AudioTrack* TTimelineGraph::ClosedRun(int r, int track)
+{
+    if (track < 0 || track > 1)
+        return nullptr;
+    Vector<AudioTrack>& runs = AudioTracks[track];
+    if (runs.Count() == 0 || r < runs.Low() || r > runs.High())
+        return nullptr;
+    AudioTrack& run = runs[r];
+    if (run.TrackSections.Count() == 0)
+        return nullptr;
+    run.FirstStep = run.TrackSections[run.TrackSections.Low()].FirstStep;
+    run.EndFunctionStep = run.TrackSections[run.TrackSections.High()].LastStep;
+    return &run;
+}
+
+int TTimelineGraph::AudioTrackEndStep(int r, int track)
+{
+    AudioTrack* run = ClosedRun(r, track);
+    return run ? StepAtColumn(run->TrackSections[run->TrackSections.High()].X[2], run->FirstStep)
+               : 0;
+}
+
+int TTimelineGraph::StepOfAudioTrackColumn(int r, int x, int track)
+{
+    AudioTrack* run = ClosedRun(r, track);
+    return run ? StepAtColumn(x, run->FirstStep) : 0;
+}
+
+bool TTimelineGraph::IsStepInAudioTrack(int n, int track)
+{
+    if (track < 0 || track > 1 || AudioTracks[track].Count() == 0)
+        return false;
+    const Vector<AudioTrack>& runs = AudioTracks[track];
+    for (int r = runs.Low(); r <= runs.High(); ++r) {
+        if (runs[r].FirstStep > n)
+            break;
+        if (AudioTrackEndStep(r, track) >= n)
+            return true;
+    }
+    return false;
 }

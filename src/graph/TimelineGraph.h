@@ -1,19 +1,24 @@
 #pragma once
 // TTimelineGraph: the timeline graph without its window. It owns the graph's records (one light
-// curve per program step, the frame table, the audio runs of both tracks), builds the light
-// curves from the timeline and answers the queries on them that the drawing, the simulated run,
-// the audio player, the recorder and the remote control share: the audio-function classes, the
-// embedding of light functions, the wait point of a step and the waiting time for a sync point.
+// curve per program step, the frame table, the audio runs of both tracks), builds them from the
+// timeline and answers the queries on them that the drawing, the simulated run, the audio player,
+// the recorder and the remote control share: the audio-function classes, the embedding of light
+// functions, the wait point of a step, the waiting time for a sync point, audio pauses and the
+// steps and sections under a column.
 //
 // The graph window owns one and tells it whether it is shown (Shown); the queries that read a
 // step's audio function take it from the built curves while the graph is shown, else from the
 // timeline. The other queries read the built curves and are valid between a build and the next.
 
+#include "app/ViewRef.h"
+#include "graph/GraphRecorder.h"
 #include "graph/GraphRecords.h"
 #include "graph/TimelineGraphSource.h"
+#include "graph/TimelineGraphView.h"
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 // Where the audio stood when a sync wait's reference step began (FindSyncReference).
 struct TSyncReference {
@@ -24,9 +29,24 @@ struct TSyncReference {
     bool operator==(const TSyncReference&) const = default;
 };
 
+// Where a program-controlled recording starts and stops on the graph (RecordingRange).
+struct TRecordingRange {
+    int Track = -1;      // the recorder's track; -1 when it records nothing
+    int StartColumn = 0; // X of point 1 of the start step
+    int StopColumn = 0;  // the stop point's column; 0 when the stop function chooses none
+    double Length = 0.0; // seconds from the start point to the stop point
+
+    bool operator==(const TRecordingRange&) const = default;
+};
+
 class TTimelineGraph {
 public:
     explicit TTimelineGraph(TTimelineGraphSource& source);
+
+    // The picture the build draws into (nothing is drawn until the window sets its own) and the
+    // recorder whose program-controlled recording the frame table marks (idle until set).
+    TViewRef<TTimelineGraphView> View;
+    TViewRef<TGraphRecorder> Recorder;
 
     // ---- records -------------------------------------------------------------------------------
     Vector<LightCurve> LightCurves;    // 0..LastProgNo; 0 is a dummy null row ending at time 0
@@ -42,8 +62,17 @@ public:
     bool Built = false;        // a build ran since the graph was last closed
     bool Shown = false;        // the graph window is shown (set by the window)
 
+    // Rows of each track's audio band, laid out by the drawing before the audio runs are built:
+    // full volume on the top row, zero volume on the bottom row.
+    int AudioBandDrawTop[2] = {0, 0};
+    int AudioBandDrawBottom[2] = {0, 0};
+
     // The column of a time on the graph: RoundToInt(seconds x PixelsPerSecond + margin).
     int ColumnOfTime(double seconds) const;
+    // The time of a column: (column - margin) / PixelsPerSecond.
+    double TimeOfColumn(int column) const;
+    // The row of a volume (percent) in the track's band.
+    int VolumeRow(int track, int percent) const;
 
     // ---- the light-curve build ---------------------------------------------------------------
     // Progress after each step: (step, number of steps, text for the wait window).
@@ -55,6 +84,33 @@ public:
     // Accesses the build made outside a curve's points (orders of light functions the curve
     // rules do not foresee); reads take the nearest point, writes are dropped.
     int PointsOutsideCurves = 0;
+
+    // ---- step 3: the audio runs -------------------------------------------------------------
+    // The runs of every track in range that has audio files, and the curves' audio fields
+    // (AudioFunction, AudioFollows, AudioPauseTime). Needs the light curves and the audio band
+    // rows (AudioBandDrawTop/Bottom) for the volume lines.
+    void BuildAudioTracks(const TProgress& progress = {});
+    // The audio-only rebuild: the audio runs again and the recording flags added to the frame
+    // table; the light curves and the rest of the frame table stay.
+    void RebuildAudio(const TProgress& progress = {});
+
+    // ---- step 6: the frame table --------------------------------------------------------------
+    // One frame per column 1..width from the light curves: lamps, brightnesses, pause and
+    // sync-wait frames with their jumps, and the recording flags; after each step's columns its
+    // sync markers go to the view. False when a table of that width cannot be made (it is left
+    // empty).
+    bool BuildFadeSteps(int width, const TProgress& progress = {});
+    // The column where the run goes on after step n's pause frame (syncWait false) or sync-wait
+    // frame, by n's light function and the next step's; for a null row the end of its dark time.
+    int StopJumpTarget(int n, bool syncWait);
+    // A program-controlled recording of the recorder: its track, columns and length; Track -1
+    // when the recorder records nothing or its start step is no step of the graph.
+    TRecordingRange RecordingRange() const;
+    // The recording flags of that recording: StartRecording one column after the start step's
+    // point 1, StopRecording at the stop column. Full build and audio-only rebuild.
+    void MarkRecordingFrames();
+    // Removes every recording flag (the recorder does, before it asks for a rebuild).
+    void ClearRecordingFrames();
 
     // ---- audio-function classes (false for n <= 0) ----------------------------------------
     bool IsStartAudioFunction(int n, int track);     // 1, 5
@@ -81,6 +137,13 @@ public:
     // Seconds track t plays over the steps a..b (from each start or resume to the next end or
     // pause, a fading end with its fade).
     double GetAudioPlayDuration(int a, int b, int track);
+    // Seconds track t is paused over the steps a..b (from each pause, after its fade, to the next
+    // resume); a resume without a pause before it in the range adds nothing.
+    double GetAudioPauseDuration(int a, int b, int track);
+    // A step from a to the last step the audio of b's function still plays in has Pause or light
+    // function 7: b - 1 for a function at the dissolve, b at the end, and for a fading one the
+    // step whose wait point the fade passes last.
+    bool IsPauseBeforeAudioStop(int a, int b, int track);
     // The step before n that fixes where the audio stands: walking back from n - 1, a start
     // function, a resume function or a sync point on the track; a step that pauses, has light
     // function 7 or is a null row ends the walk without a reference.
@@ -89,7 +152,29 @@ public:
     // point; negative when the audio passes it earlier; 0 when there is no reference.
     double ComputeSyncPointWaitTime(int n, int track);
 
+    // ---- columns and audio runs ----------------------------------------------------------------
+    // 0 left of step 1's curve; else the first step from `first` (at least 1) whose curve spans x
+    // from point 1 to its last regular point; LastProgNo when none does.
+    int StepAtColumn(int x, int first);
+    // The segment i of step n's curve with X(i) <= x < X(i + 1); 0 when none, for n <= 0 or left
+    // of step 1's curve.
+    int SectionAtColumn(int x, int n);
+    // Run r (1..) of the track: sets its FirstStep and EndFunctionStep from its sections and
+    // gives the step under its end column, or under column x; 0 for no such run.
+    int AudioTrackEndStep(int r, int track);
+    int StepOfAudioTrackColumn(int r, int x, int track);
+    // A run of the track reaches from its first step to at least step n.
+    bool IsStepInAudioTrack(int n, int track);
+
 private:
+    // A running sum of audio pauses, step by step.
+    struct TPauseSum {
+        double Seconds = 0.0;
+        double PauseStart = 0.0;
+        bool Paused = false;
+    };
+    void AddAudioPause(int i, int track, TPauseSum& sum);
+
     TAudioFunction AudioFunctionOf(int n, int track);
     TLightFunction LightFunctionOf(int n);
     bool HasCurve(int n) const;
@@ -108,6 +193,31 @@ private:
     int SwingAllowance(int from, int e);
     int EmbeddedStandingEnd(int n);
     int EmbeddingBase(int e);
+
+    // The audio build.
+    int ActionColumn(int n, int track);
+    void StartAudioRun(int n, int track);
+    void ApplyAudioFunction(int n, int track);
+    void OpenSection(AudioTrackSection& s) const;
+    void SetVolumes(AudioTrackSection& s, int track, int v0, int v1, int v2) const;
+    void MarkAudioFollows(int track);
+    void SumAudioPauses(int track);
+
+    // Every step's WaitPointColumn while the audio runs are built (the fading stops' search
+    // asks them over and over); empty otherwise.
+    std::vector<int> waitColumns_;
+
+    // Run r of the track with its first and end-function steps set; nullptr for no such run.
+    AudioTrack* ClosedRun(int r, int track);
+
+    // The frame table.
+    int LampA(int n);
+    void WriteStepFrames(int n);
+    void MarkStepStops(int n);
+    int StopFrameColumn(int n);
+    bool SegmentHasColumns(int n, int k) const;
+    void SetStop(int column, int target, bool syncWait);
+    FadeStep* Frame(int column);
 
     TTimelineGraphSource& source_;
 };

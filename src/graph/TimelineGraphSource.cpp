@@ -43,10 +43,28 @@ double TShowGraphSource::GetAudioDissolve(int n, int track)
 {
     return tables_.GetAudioDissolve(n, track);
 }
+double TShowGraphSource::GetAudioStopPos(int n, int track)
+{
+    return TimeToSeconds(tables_.GetAudioStopPos(n, track));
+}
+double TShowGraphSource::GetAudioTrackLength(int n, int track)
+{
+    return TimeToSeconds(tables_.GetAudioTrackLength(n, track));
+}
+int TShowGraphSource::GetAudioVolume(int n, int track) { return tables_.GetAudioVolume(n, track); }
+bool TShowGraphSource::GetAudioLooping(int n, int track)
+{
+    return tables_.GetAudioLooping(n, track);
+}
 int TShowGraphSource::FindPlayingAudioFileStep(int n, int track)
 {
     return tables_.FindPlayingAudioFileStep(n, track);
 }
+std::vector<int> TShowGraphSource::FindPlayingAudioFileSteps(int track)
+{
+    return tables_.FindPlayingAudioFileSteps(track);
+}
+int TShowGraphSource::CountAudioFiles(int track) { return tables_.CountAudioFiles(track); }
 
 double TShowGraphSource::MinTimer() { return settings_.MinTimer; }
 int TShowGraphSource::FadingFrameCount() { return settings_.FadingFrameCount; }

@@ -5,6 +5,8 @@
 
 #include "app/CodeTypes.h"
 
+#include <vector>
+
 class TDefaultValues;
 class TShowTables;
 
@@ -39,8 +41,17 @@ public:
     virtual double GetAudioSyncPoint(int n, int track) = 0;
     virtual double GetAudioStartPos(int n, int track) = 0;
     virtual double GetAudioDissolve(int n, int track) = 0;
+    virtual double GetAudioStopPos(int n, int track) = 0;
+    // The length of the step's audio file (s).
+    virtual double GetAudioTrackLength(int n, int track) = 0;
+    virtual int GetAudioVolume(int n, int track) = 0; // percent
+    virtual bool GetAudioLooping(int n, int track) = 0;
     // The step whose audio file plays at step n on the track; 0 when none.
     virtual int FindPlayingAudioFileStep(int n, int track) = 0;
+    // The same for every step 1..StepCount (index n; 0 unused).
+    virtual std::vector<int> FindPlayingAudioFileSteps(int track) = 0;
+    // Steps of the show that carry an audio file on the track.
+    virtual int CountAudioFiles(int track) = 0;
 
     // The minimum standing time (s) and the graph's pixels per second ("FadingFrameCount").
     virtual double MinTimer() = 0;
@@ -66,7 +77,13 @@ public:
     double GetAudioSyncPoint(int n, int track) override;
     double GetAudioStartPos(int n, int track) override;
     double GetAudioDissolve(int n, int track) override;
+    double GetAudioStopPos(int n, int track) override;
+    double GetAudioTrackLength(int n, int track) override;
+    int GetAudioVolume(int n, int track) override;
+    bool GetAudioLooping(int n, int track) override;
     int FindPlayingAudioFileStep(int n, int track) override;
+    std::vector<int> FindPlayingAudioFileSteps(int track) override;
+    int CountAudioFiles(int track) override;
     double MinTimer() override;
     int FadingFrameCount() override;
     TTrackRange TrackRange() override;

@@ -85,14 +85,15 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const
 bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     TField* f = ColumnField(index.column());
-    if (!f || !index.isValid() || !table_ || !table_->Active() || f->ReadOnly)
+    if (!f || !index.isValid() || !table_ || !table_->Active())
         return false;
     if (role != Qt::EditRole && !(role == Qt::CheckStateRole && f->DataType() == ftBoolean))
         return false;
     try {
         if (CurrentRow() != index.row())
             SetCurrentRow(index.row());
-        if (CurrentRow() != index.row())
+        // The read-only flags are those of the current record: asked once the row is current.
+        if (CurrentRow() != index.row() || f->ReadOnly)
             return false;
         QVariant v = value;
         if (role == Qt::CheckStateRole)

@@ -610,16 +610,24 @@ const std::vector<TGridKey>& GridKeyTable()
         auto add = [&t](TEditorGrid g, const char* action, const char* key) {
             t.push_back({g, QString::fromLatin1(action), QString::fromUtf8(key)});
         };
-        // The magazine editor's keys stay with their actions as the menus define them; here
-        // they are only taken away while another editor is entered.
-        for (const char* a : {"MagazineSelectAll", "MagazineSelectNone", "MagazineInsert",
-                              "MagazineAppend", "MagazineInsertEmpty", "MagazineAppendEmpty",
-                              "MagazineDeleteActual", "MagazineDeleteSelected", "MagazineDeleteAll",
-                              "MagazineChangeType", "MagazineAdoptSlideComments",
-                              "MagazineShowAllColumns", "MagazineHideAllColumns",
-                              "MagazineTitleClick", "MagazineToggleEditorWidth",
-                              "MagazineColumnWidths", "MagazineHelpShortCuts"})
-            add(egMagazine, a, "");
+        add(egMagazine, "MagazineSelectAll", "Strg+A");
+        add(egMagazine, "MagazineSelectNone", "Strg+D");
+        add(egMagazine, "MagazineInsert", "Einfg");
+        add(egMagazine, "MagazineAppend", "Strg+Einfg");
+        add(egMagazine, "MagazineInsertEmpty", "Umsch+Einfg");
+        add(egMagazine, "MagazineAppendEmpty", "Umsch+Strg+Einfg");
+        add(egMagazine, "MagazineDeleteActual", "Alt+Entf");
+        add(egMagazine, "MagazineDeleteSelected", "Strg+Entf");
+        add(egMagazine, "MagazineDeleteAll", "Umsch+Entf");
+        add(egMagazine, "MagazineChangeType", "Strg+M");
+        add(egMagazine, "MagazineAdoptSlideComments", "Strg+K");
+        // The keys right of 0 on a German keyboard carry '+' and '-' (virtual keys 0xBB, 0xBD).
+        add(egMagazine, "MagazineShowAllColumns", "Strg++");
+        add(egMagazine, "MagazineHideAllColumns", "Strg+-");
+        add(egMagazine, "MagazineTitleClick", "F5");
+        add(egMagazine, "MagazineToggleEditorWidth", "F6");
+        add(egMagazine, "MagazineColumnWidths", "F7");
+        add(egMagazine, "MagazineHelpShortCuts", "Umsch+F1");
         add(egSlide, "SlideShiftToFront", "Umsch+BildAuf");
         add(egSlide, "SlideShiftToRear", "Umsch+BildAb");
         add(egSlide, "SlideUnmarkNotUsedSlides", "Strg+M");
@@ -659,7 +667,6 @@ const std::vector<TGridKey>& GridKeyTable()
         add(egTimeline, "TimelinePlayAudio", "Strg+P");
         add(egTimeline, "TimelineSearchAudio", "Strg+I");
         add(egTimeline, "TimelineRemoveAudio", "Strg+E");
-        // The keys right of 0 on a German keyboard carry '+' and '-' (virtual keys 187, 189).
         add(egTimeline, "TimelineShowAllColumns", "Strg++");
         add(egTimeline, "TimelineHideAllColumns", "Strg+-");
         add(egTimeline, "TimelinePrevPositionMarker", "Umsch+F9");
@@ -700,12 +707,7 @@ const std::vector<std::pair<QString, QString>>& WindowKeysSharedWithEditors()
 
 std::map<QString, QString> GridStartKeys()
 {
-    std::map<QString, QString> keys;
-    for (const auto& [action, key] : WindowKeysSharedWithEditors())
-        for (const TGridKey& k : GridKeyTable())
-            if (k.Key == key)
-                keys[k.Action] = QString();
-    return keys;
+    return GridKeysFor(egMagazine);
 }
 
 TKeyVerdict GridKeyVerdict(TEditorGrid grid, int key, const TGridKeyState& s)
@@ -810,29 +812,6 @@ std::map<QString, bool> MagazineActionStates(const TGridActionInput& in)
         a[QString::fromLatin1(n)] = !c;
     a[QStringLiteral("MagazineChangeType")] = !c && (in.Mix == 9 || in.Mix == 10);
     return a;
-}
-
-std::map<QString, bool> MagazineEditorActionStates(const TMagazineEditorInput& in)
-{
-    const bool mags = in.DocumentOpen && in.Rows > 0;
-    const bool add = in.DocumentOpen && (in.Rows == 0 || in.EditorActive) && !in.CheckDone;
-    const bool ed = mags && in.EditorActive && !in.CheckDone;
-    std::map<QString, bool> a;
-    for (const char* n : {"MagazineInsert", "MagazineAppend", "MagazineInsertEmpty",
-                          "MagazineAppendEmpty", "MagazineAdoptSlideComments"})
-        a[QString::fromLatin1(n)] = add;
-    a[QStringLiteral("MagazineDeleteActual")] = ed && in.Selected == 0;
-    a[QStringLiteral("MagazineDeleteSelected")] = ed;
-    a[QStringLiteral("MagazineDeleteAll")] = ed;
-    a[QStringLiteral("MagazineChangeType")] = ed && (in.Mix == 9 || in.Mix == 10);
-    return a;
-}
-
-TActionTexts MagazineChangeTypeTexts(int mix)
-{
-    if (mix == 9)
-        return {QStringLiteral(">> Rollei-Koppelmagazine"), QStringLiteral("In Rollei-Koppelmagazine umwandeln")};
-    return {QStringLiteral(">> 50-er Einheitsmagazine"), QStringLiteral("In 50-er Einheitsmagazine umwandeln")};
 }
 
 std::map<QString, bool> SlideActionStates(const TGridActionInput& in)

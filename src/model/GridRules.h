@@ -184,8 +184,8 @@ bool IsCommentField(TEditorGrid grid, const QString& field);
 
 // Which editor's action carries which key. Entering a grid gives its editor's actions their
 // keys and takes them from the others, so one key (Ctrl+A) works in whichever grid has the
-// focus. Keys are written with German key names ("Strg+Umsch+F9"); the plus and minus keys are
-// matched by the character they carry on a German layout.
+// focus. Keys are written with German key names ("Strg+Umsch+F9"); "Strg++" and "Strg+-" are
+// the layout keys 0xBB and 0xBD, matched by their characters (app/LayoutKey.h).
 struct TGridKey {
     TEditorGrid Grid;
     QString Action;
@@ -200,8 +200,8 @@ std::map<QString, QString> GridKeysFor(TEditorGrid focused);
 // "Strg+G"). Two enabled actions with one key in reach cancel each other, so the key goes to the
 // editor while that editor is entered, and to the window's action otherwise.
 const std::vector<std::pair<QString, QString>>& WindowKeysSharedWithEditors();
-// The keys to change before any editor was entered: the actions keep the keys the menus give
-// them, except editor actions whose key a main-window action has (mapped to empty).
+// The keys before any editor was entered: the magazine editor's set, so that no key is
+// carried by two actions (Qt would run neither).
 std::map<QString, QString> GridStartKeys();
 
 // What a grid does with a key before the grid's own handling.
@@ -253,24 +253,6 @@ struct TGridActionInput {
 std::map<QString, bool> TimelineActionStates(const TGridActionInput& in);
 std::map<QString, bool> MagazineActionStates(const TGridActionInput& in);
 std::map<QString, bool> SlideActionStates(const TGridActionInput& in);
-
-// The magazine editor's editing actions as the window's action states set them: mag-add (a
-// document is open and has no magazine or the magazine editor is active), mag-ed (the magazine
-// editor is active and has magazines), mag-sel (a magazine row is selected).
-struct TMagazineEditorInput {
-    bool DocumentOpen = false;
-    bool EditorActive = false;  // the magazine editor is the active one
-    bool CheckDone = false;
-    int Rows = 0, Selected = 0;
-    int Mix = 0;                // magazine-type mix
-};
-std::map<QString, bool> MagazineEditorActionStates(const TMagazineEditorInput& in);
-// The caption and hint of MagazineChangeType: towards coupling magazines for mix 9, towards
-// unit magazines for any other mix.
-struct TActionTexts {
-    QString Caption, Hint;
-};
-TActionTexts MagazineChangeTypeTexts(int mix);
 
 // ---- edit masks ---------------------------------------------------------------------------
 

@@ -160,6 +160,21 @@ int TShowTables::FindPlayingAudioFileStep(int n, int track)
     return 0;
 }
 
+// The same walk taken forwards: a step plays its own file when it exists, else what the step
+// before it plays, unless that step stops the track.
+std::vector<int> TShowTables::FindPlayingAudioFileSteps(int track)
+{
+    const int count = std::max(StepCount(), 0);
+    std::vector<int> steps(size_t(count) + 1, 0);
+    for (int n = 1; n <= count; ++n) {
+        if (AudioAliasFileExists(GetAudioAliasName(n, track)))
+            steps[n] = n;
+        else if (n > 1 && !IsAudioStopFunction(GetAudioFunction(n - 1, track)))
+            steps[n] = steps[n - 1];
+    }
+    return steps;
+}
+
 TAudioFunction TShowTables::FindNextAudioFunctionStep(int n, int track, int& step)
 {
     const int count = StepCount();

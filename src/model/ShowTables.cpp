@@ -748,7 +748,7 @@ QString TShowTables::GetSlideComment(int magNo, int slideNo)
     return ToText(LookupSlot(TSlidePos(magNo, slideNo), QStringLiteral("SlideComment")));
 }
 
-// A missing slot row counts as not occupied here (GetOccupied would give the setting).
+// A slot without a row counts as not occupied here (GetOccupied would give the setting).
 TSlidePos TShowTables::GetFirstOccupiedSlot(int magNo)
 {
     const int count = GetSlideCount(magNo);

@@ -50,12 +50,24 @@ public:
     virtual void BusyCursor(bool busy) {}
 };
 
-// Length and peak level of an audio file; nothing when the file cannot be decoded.
+// What the show's media work needs of the audio engine: the length (seconds, 0.1 s short of the
+// decoded length) and the peak level (dB) of an audio file, its waveform cache file and the
+// MP3 bit-rate test. Nothing when the file cannot be decoded or read; the defaults are those of
+// a program without an audio engine (no cache written, every MP3 of constant rate).
 class TAudioFileInfo {
 public:
     virtual ~TAudioFileInfo() = default;
     virtual std::optional<double> GetAudioFileLength(const QString& fileName) = 0; // seconds
     virtual std::optional<double> GetAudioFileLevel(const QString& fileName) = 0;  // dB
+    // Writes the waveform cache file beside the audio file (WaveFormCacheName) and gives the
+    // file's peak level in dB. `batch` numbers the files of one pass from 1 (0: a single file)
+    // of `total`, for the wait window's text.
+    virtual std::optional<double> CreateWaveFormFile(const QString& fileName, int batch, int total)
+    {
+        return std::nullopt;
+    }
+    // An MP3 file coded with a variable bit rate; nothing when its headers cannot be read.
+    virtual std::optional<bool> IsVBRCoded(const QString& fileName) { return false; }
 };
 
 // Projector limits carried into the timeline fields.
@@ -295,6 +307,8 @@ public:
     int FindNextAudioResumeStep(int n, int track);
     int FindPrevSyncPointStep(int n, int track);
     int FindPlayingAudioFileStep(int n, int track);
+    // FindPlayingAudioFileStep of every step 1..StepCount at once (index n; 0 unused).
+    std::vector<int> FindPlayingAudioFileSteps(int track);
     TAudioFunction FindNextAudioFunctionStep(int n, int track, int& step);
     int FindPrevPauseStep(int n);
     int FindPrevFadeOutInPauseStep(int n);

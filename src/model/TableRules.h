@@ -254,9 +254,10 @@ public:
     // Flips a show of 50-er unit magazines (mix 9) into Rollei coupling magazines (mix 10) and
     // back; any other mix changes nothing.
     void MagazineChangeTypeExecute();
-    // Every magazine's comment from its first and last occupied slot's comments. Run by the
-    // finishing timeline check (checkFinishing) it records no undo step and no modified mark of
-    // its own: the check's step covers it.
+    // The action "Dia-Kommentare übernehmen": every magazine's comment becomes the comments of
+    // its first and last occupied slot ("_____" for none). One undo step (none when every comment
+    // was so already); run by the finishing timeline check (checkFinishing) it records no undo
+    // step and no modified mark of its own: the check's step covers it.
     void MagazineAdoptSlideCommentsExecute(bool checkFinishing = false);
     // ---- end magazines ----
 

@@ -463,13 +463,18 @@ void TUndoList::ClearUndoList()
     UndoMemorySize = 0;
 }
 
+QString UndoCaptionSuffix(int count, int position, qint64 memorySize)
+{
+    if (count < 1)
+        return QString();
+    return QStringLiteral(": ") + QString::number(position) + u'(' + QString::number(count) +
+           QStringLiteral("), ") + FormatFloat(QStringLiteral("0.0"), double(memorySize) / 1024 / 1024) +
+           QStringLiteral(" MB");
+}
+
 QString TUndoList::CaptionSuffix() const
 {
-    if (UndoCount < 1)
-        return QString();
-    return QStringLiteral(": ") + QString::number(UndoPosition) + u'(' + QString::number(UndoCount) +
-           QStringLiteral("), ") + FormatFloat(QStringLiteral("0.0"), double(UndoMemorySize) / 1024 / 1024) +
-           QStringLiteral(" MB");
+    return UndoCaptionSuffix(UndoCount, UndoPosition, UndoMemorySize);
 }
 
 bool TUndoList::TimelineCheckDoneOfData()

@@ -111,6 +111,10 @@ public:
     virtual void RestoreDescription(const QStringList& lines) {}
 };
 
+// The undo texts' suffix: ": " position "(" count "), " the memory in MB with one decimal, or
+// empty for a count below 1.
+QString UndoCaptionSuffix(int count, int position, qint64 memorySize);
+
 class TUndoList {
 public:
     explicit TUndoList(TShowTables& tables);
@@ -176,7 +180,7 @@ public:
     void DeleteUndoItem(int index);
     void ClearUndoList();
 
-    // ": 1(3), 0,0 MB", or empty while the list is empty.
+    // ": 1(3), 0,0 MB", or empty while the list is empty (UndoCaptionSuffix of the counters).
     QString CaptionSuffix() const;
 
     // The timeline has passed the check: it has steps and its last one is a null row.

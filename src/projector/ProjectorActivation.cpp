@@ -13,18 +13,6 @@ bool FirmwareVersionWarns(const QString& version)
     return version.isEmpty() || IsFirmwareVersionOutdated(version);
 }
 
-TProjectorActionStates ComputeProjectorActionStates(bool connected, bool remoteControlOpen, bool documentOpen,
-                                                    bool timelineCheckDone)
-{
-    TProjectorActionStates s;
-    s.ActivateChecked = connected;
-    s.ActivateCaption = connected ? QStringLiteral("&Projektor deaktivieren") : QStringLiteral("&Projektor aktivieren");
-    s.ActivateHint = connected ? QStringLiteral("Projektor deaktivieren") : QStringLiteral("Projektor aktivieren");
-    s.FirmwareVersionEnabled = connected && !remoteControlOpen;
-    s.RemoteControlEnabled = (connected || (documentOpen && timelineCheckDone)) && !remoteControlOpen;
-    return s;
-}
-
 TProjectorActivation::TProjectorActivation(TRemoteControlState& state, TDefaultValues& values, TShowTables& tables)
     : State(state), Values(values), Tables(tables)
 {

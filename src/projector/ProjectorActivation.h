@@ -42,18 +42,6 @@ public:
 // (the digital P's "Wird beim ... nicht unterstützt", "Unbekannt") does not warn.
 bool FirmwareVersionWarns(const QString& version);
 
-// The three actions' states.
-struct TProjectorActionStates {
-    bool ActivateChecked = false;
-    QString ActivateCaption, ActivateHint;
-    bool FirmwareVersionEnabled = false;
-    bool RemoteControlEnabled = false;
-
-    bool operator==(const TProjectorActionStates&) const = default;
-};
-TProjectorActionStates ComputeProjectorActionStates(bool connected, bool remoteControlOpen, bool documentOpen,
-                                                    bool timelineCheckDone);
-
 class TProjectorActivation {
 public:
     // The link is the run state's Serial (none: the actions do nothing); the settings give

@@ -99,6 +99,7 @@ public:
     bool FullView = true;           // the whole window, not the compact view
     bool SimulateScreen = false;    // simulation with the screen simulation window
     bool BlinkPhase = false;        // toggled by the blink timer while the program waits
+    bool ScreenDimmed = false;      // the display was dimmed for this showing (screen brightness)
     TClock::TimePoint StartTime{};  // start of the run
     // The audio tracks that have audio files: FirstAudioTrack..LastAudioTrack (empty as 1..0).
     int FirstAudioTrack = 1;

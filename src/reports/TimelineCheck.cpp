@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -268,7 +269,7 @@ void TTimelineCheck::RunRuleGroups()
 
     // 3 mixed magazine types
     TimelineCheckWarnings += T(">> Überprüfung auf gemischte Magazin-Typen ...\n");
-    if (mix == 18)
+    if (mix == 18 && magazines > 0) // no magazines is no mix either
         AddWarning(QString(),
                    T("Magazin-Editor: Einheits- und Rollei-Koppelmagazine sollten nicht mit LKM- "
                      "und CS-Magazinen gemischt werden, da ansonsten die Nase am Arm des "
@@ -477,8 +478,9 @@ void TTimelineCheck::CheckSlideFormatsOfPictures()
             const TSlidePos pos = Tables.GetSlidePosOfRow(row);
             if (!Tables.HasPicture(pos))
                 continue;
-            QImage picture;
-            if (!picture.loadFromData(Tables.GetSlidePicture(pos)))
+            // The decoder says itself why a picture cannot be read.
+            const QImage picture = Tables.GetSlideJPEGImage(TShowTables::jsFullSize, pos);
+            if (picture.isNull())
                 continue;
             const int format = picture.width() > picture.height()   ? 0
                                : picture.height() > picture.width() ? 1
@@ -870,6 +872,9 @@ bool TTimelineCheck::FinishTimeline()
         return false;
     TimelineCheckRunning = true;
     View->CloseReport();
+    if (Tables.Settings.AdoptSlideCommentsToMagazine && Rules)
+        Rules->MagazineAdoptSlideCommentsExecute(true);
+    FinishProgSteps();
     const int former = formerProgNo_;
     const int inFront = InsertNullRows(former);
     for (int t = 0; t < 2; ++t)
@@ -881,6 +886,87 @@ bool TTimelineCheck::FinishTimeline()
     Tables.GotoProgStep(former + inFront, true, false);
     Tables.View->SelectFirstVisibleColumn(Tables.TableTimeline);
     return true;
+}
+
+void TTimelineCheck::FinishProgSteps()
+{
+    TSQLMemTable& t = Tables.TableTimeline;
+    if (!t.Active() || t.IsEmpty())
+        return;
+    const TDefaultValues& s = Tables.Settings;
+    TTableHandlerBracket bracket(Tables, nullptr, true); // no field rule runs
+    t.DisableControls();
+    TField& slideNo = t.FieldByName(F("SlideNo"));
+    TField& magNo = t.FieldByName(F("MagNo"));
+    TField& format = t.FieldByName(F("SlideFormat"));
+    TField& brightness = t.FieldByName(F("Brightness"));
+    TField& mech = t.FieldByName(F("MechFunction"));
+    TField& light = t.FieldByName(F("LightFunction"));
+    TField& cut = t.FieldByName(F("Cut"));
+    TField& dissolve = t.FieldByName(F("Dissolve"));
+    TField& pause = t.FieldByName(F("Pause"));
+    TField& timer = t.FieldByName(F("Timer"));
+    const int rows = t.RecordCount();
+    int previousFormat = 0, previousMagNo = 0;
+    t.First();
+    for (int w = 1; !t.Eof(); ++w, t.Next()) {
+        const int rowFormat = format.AsInteger();
+        const int rowMagNo = magNo.AsInteger();
+        const bool formatChange = w > 1 && rowFormat != previousFormat;
+        const bool sameMagazine = w > 1 && rowMagNo == previousMagNo;
+        previousFormat = rowFormat;
+        previousMagNo = rowMagNo;
+        if (slideNo.AsInteger() == 0)
+            continue; // null row
+
+        int b = brightness.AsInteger();
+        int lf = light.AsInteger();
+        const int mf = mech.AsInteger();
+        bool c = cut.AsBoolean();
+        double d = dissolve.AsFloat();
+        double timerValue = timer.AsFloat();
+
+        if (s.UseBrightness)
+            b = s.Brightness;
+        if (s.UseHandlingForFormatChange && formatChange) {
+            if (s.HandlingForFormatChange == 0 && lf == 6)
+                lf = 0;
+            else if (s.HandlingForFormatChange == 1 && lf == 0 &&
+                     (Tables.MagTypeMix == 10 || Tables.MagTypeMix == 15 || sameMagazine))
+                lf = 6;
+            if (!c && d > s.DissolveFormatChange)
+                d = s.DissolveFormatChange;
+            if (!c && s.DissolveFormatChange == s.MinDissolve)
+                c = true;
+        }
+        if (s.UseDissolve && lf == 0 && !formatChange) {
+            d = s.Dissolve;
+            c = s.Dissolve == s.MinDissolve;
+        }
+        if (s.UseTimer && !pause.AsBoolean() && mf == 0 && lf == 0 && timerValue > 0.0) {
+            // The next step, the last one compared with itself.
+            const int q = std::min(w + 1, rows);
+            if (q == w || (Tables.GetMechFunction(q) == 0 && Tables.GetLightFunction(q) == 0))
+                timerValue = s.Timer;
+        }
+
+        if (b == brightness.AsInteger() && lf == light.AsInteger() && c == cut.AsBoolean() &&
+            d == dissolve.AsFloat() && timerValue == timer.AsFloat())
+            continue;
+        t.Edit();
+        if (b != brightness.AsInteger())
+            brightness.SetValue(b);
+        if (lf != light.AsInteger())
+            light.SetValue(QString::number(lf));
+        if (c != cut.AsBoolean())
+            cut.SetValue(c);
+        if (d != dissolve.AsFloat())
+            dissolve.SetValue(d);
+        if (timerValue != timer.AsFloat())
+            timer.SetValue(timerValue);
+        t.Post();
+    }
+    t.EnableControls();
 }
 
 int TTimelineCheck::InsertNullRows(int formerProgNo)
@@ -959,6 +1045,7 @@ int TTimelineCheck::InsertNullRows(int formerProgNo)
 void TTimelineCheck::UncheckTimeline()
 {
     const int recNo = Tables.TableTimeline.Active() ? Tables.TableTimeline.RecNo() : 0;
+    const int column = View->TimelineColumn();
     const int count = StepCount();
     for (int p = 1; p <= count; ++p)
         if (Tables.IsNullRow(p)) {
@@ -972,6 +1059,7 @@ void TTimelineCheck::UncheckTimeline()
     TSQLMemTable& visible = Tables.TableTimeline;
     if (visible.Active() && !visible.IsEmpty() && recNo > 0)
         visible.SetRecNo(std::min(recNo, visible.RecordCount()));
+    View->SelectTimelineColumn(column);
     const QString notice = T("Die Null-Zeilen wurden aus der Timeline entfernt!");
     View->Notice(0, 3, notice);
 }

@@ -36,8 +36,12 @@ public:
     // A closing notice (kind 0 "Hinweis!", 2 "Warnung!"); the default is a message box of the
     // matching type, a window shows it at the check's tool button.
     virtual void Notice(int kind, int duration, const QString& text);
-    // The finishing options window; false when the user cancels it.
+    // The finishing options window; false when the user cancels it. Without a window the
+    // options are taken as the settings hold them.
     virtual bool ConfirmFinishingOptions() { return true; }
+    // The timeline grid's selected column (-1: none), and setting it back.
+    virtual int TimelineColumn() { return -1; }
+    virtual void SelectTimelineColumn(int column) {}
     virtual void UpdateActionStates(bool all) {}
     virtual void UpdateGridFooters(int mask, bool recount) {}
     // Empties the multi-row selections of the three grids.
@@ -57,6 +61,8 @@ public:
     TUndoList& Undo;
     TDocumentState& State;
     TViewRef<TCheckView> View;
+    // The comment adoption of the finishing (the session sets its rules).
+    TTableRules* Rules = nullptr;
 
     // The last check's counts and report lists, and every finding as it was added.
     qint32 TimelineCheckErrorCount = 0;
@@ -85,9 +91,13 @@ public:
     void RememberWarnings() override;
     void RestoreWarnings() override;
 
-    // ---- finishing (least form: the finishing options are asked, the steps stay as they
-    // are; null rows and sync points as in a full finishing) ----
+    // ---- finishing and null rows ----
+    // The options window, then the comments, the steps' standard values, the null rows and the
+    // sync points; false when the options were cancelled (nothing changed then).
     bool FinishTimeline();
+    // The standard values of the finishing options on every step but the null rows, written
+    // through the visible timeline without the field rules.
+    void FinishProgSteps();
     // Inserts the null rows; returns how many lie in front of the former step formerProgNo.
     int InsertNullRows(int formerProgNo);
     void UncheckTimeline();

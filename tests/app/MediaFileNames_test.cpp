@@ -117,6 +117,15 @@ TEST(MediaFileNames, RestoreCopiesOnlyFromRegularFilesOfItsKind)
         EXPECT_EQ(IsMediaSourceFile(root + c.Name, TMediaKind::Picture), c.Picture) << c.Name;
     }
     EXPECT_FALSE(IsMediaSourceFile(QString(), TMediaKind::Audio));
+    // Only absolute paths: relative ones, and Windows paths, which Linux reads as relative,
+    // never depend on the current folder, even when a file of that name lies there.
+    Touch(root + "C:\\x\\song.mp3");
+    const QString current = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root));
+    EXPECT_FALSE(IsMediaSourceFile("song.mp3", TMediaKind::Audio));
+    EXPECT_FALSE(IsMediaSourceFile("C:\\x\\song.mp3", TMediaKind::Audio));
+    EXPECT_TRUE(IsMediaSourceFile(root + "C:\\x\\song.mp3", TMediaKind::Audio));
+    QDir::setCurrent(current);
     for (const char* ext : {".mp1", ".mp2", ".mp3", ".ogg", ".wav", ".aiff", ".wma"})
         EXPECT_TRUE(HasMediaExtension(QStringLiteral("/a/b") + ext, TMediaKind::Audio)) << ext;
     EXPECT_FALSE(HasMediaExtension("/a.mp3/b", TMediaKind::Audio));

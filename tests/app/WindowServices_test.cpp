@@ -52,6 +52,39 @@ TEST(Balloons, TitlesByKind)
     EXPECT_EQ(BalloonTitle(-1), "Fehler!");
 }
 
+// A balloon stays within the work area and its arrow on the anchor: it goes to the other side
+// of the anchor when only that fits, and slides sideways with the arrow moving along.
+TEST(Balloons, PlacementKeepsTheBalloonInTheWorkArea)
+{
+    const QRect area(0, 0, 1000, 700);
+    const QSize size(200, 80);
+    const struct {
+        const char* name;
+        QPoint anchor;
+        TBalloonPosition corner;
+        QPoint topLeft;
+        TBalloonPosition placed;
+        int arrowX;
+    } cases[] = {
+        {"room everywhere", {500, 300}, blnArrowTopLeft, {482, 300}, blnArrowTopLeft, 18},
+        {"room everywhere, arrow right", {500, 300}, blnArrowBottomRight, {318, 221}, blnArrowBottomRight, 182},
+        {"left edge: slides right", {5, 300}, blnArrowBottomRight, {0, 221}, blnArrowBottomLeft, 5},
+        {"right edge: slides left", {995, 300}, blnArrowTopLeft, {800, 300}, blnArrowTopRight, 195},
+        {"top edge: goes below", {500, 10}, blnArrowBottomLeft, {482, 10}, blnArrowTopLeft, 18},
+        {"bottom edge: goes above", {500, 690}, blnArrowTopRight, {318, 611}, blnArrowBottomRight, 182},
+        {"corner: both", {2, 698}, blnArrowTopRight, {0, 619}, blnArrowBottomLeft, 2},
+        {"anchor outside: the arrow stays on the balloon", {-40, 300}, blnArrowTopLeft, {0, 300}, blnArrowTopLeft, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TBalloonPlacement p = PlaceBalloon(c.anchor, size, c.corner, area, 18);
+        EXPECT_EQ(p.TopLeft, c.topLeft);
+        EXPECT_EQ(p.Corner, c.placed);
+        EXPECT_EQ(p.ArrowX, c.arrowX);
+        EXPECT_TRUE(area.contains(QRect(p.TopLeft, size)));
+    }
+}
+
 TEST(Help, PagesByCommandAndEveryTopicShipped)
 {
     EXPECT_EQ(HelpPageName(HelpContext, 63), "topic63.html");

@@ -22,6 +22,7 @@ struct CheckShow : RulesShow {
             Show.Set(n, "Pause", false);
         Rules.SyncPointValidator.Set(&Check);
         Check.View.Set(&Window);
+        Check.Rules = &Rules;
     }
 
     // The check's window: reports and notices are kept, the finishing options answer as set.

@@ -22,6 +22,7 @@
 #include "model/SQLMemTable.h"
 #include "model/ShowTables.h"
 
+#include <QBuffer>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -204,18 +205,6 @@ private:
     std::vector<TSlidePos> steps_;
 };
 
-// The full show of the benchmarks: 16 magazines of 100 slots, 999 steps through them in order.
-inline QString FullShowDescription()
-{
-    QString text = QStringLiteral("mags:");
-    for (int m = 0; m < 16; ++m)
-        text += QStringLiteral(" 6");
-    text += QStringLiteral("; steps:");
-    for (int n = 0; n < 999; ++n)
-        text += QStringLiteral(" %1/%2").arg(n / 100 + 1).arg(n % 100 + 1);
-    return text;
-}
-
 // A show model of its own on a private database, built from a description.
 class TShowFixture {
 public:
@@ -256,3 +245,25 @@ public:
     TSQLMemDatabase Database;
     TShowTables Tables;
 };
+
+// A table's bytes as its stream writes them, without what is no part of its rows: the
+// database's identifier counter (any table load moves it) and the room allocated beyond the
+// slots (a restored table has just as much as it holds). Equal bytes: equal tables.
+inline QByteArray TableContentBytes(TSQLMemTable& table)
+{
+    TSQLMemTableImage image = table.Image();
+    image.ObjectIdCounter = 0;
+    image.SlotsAllocated = int(image.Slots.size());
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    SQLMemTableFormat().Write(image, buffer, TSQLMemStreamOptions());
+    return bytes;
+}
+
+// The three tables of a show, through their Hidden twins.
+inline QByteArray ShowContentBytes(TShowTables& t)
+{
+    return TableContentBytes(t.TableMagazineHidden) + TableContentBytes(t.TableSlideHidden) +
+           TableContentBytes(t.TableTimelineHidden);
+}

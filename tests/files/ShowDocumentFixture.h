@@ -54,9 +54,11 @@ public:
         void CloseWait() override { WaitShown = false; }
         void SetCaption(const QString& name) override { Caption = name; }
         void AfterClose() override { Caption.clear(); }
-        void MediaReport(const QString& title, const QStringList& lines, bool) override
+        void MediaReport(int kind, const QString& caption, const QString& text, bool modal) override
         {
-            MediaReports << title + u'\n' + lines.join(u'\n');
+            MediaReports << caption + u'\n' + text;
+            MediaKinds << kind;
+            MediaModal << modal;
         }
         void ClearGotoInputs() override { ++GotoInputsCleared; }
         TDocumentFixture& Fixture;
@@ -64,7 +66,9 @@ public:
         int Busy = 0;
         bool WaitShown = false;
         QString Caption;  // empty: the application title alone
-        QStringList MediaReports;
+        QStringList MediaReports;  // caption and text of each report
+        QList<int> MediaKinds;
+        QList<bool> MediaModal;
         int GotoInputsCleared = 0;
     };
 

@@ -10,10 +10,14 @@ TEST(ShowDocument, OpeningAnArchiveSpreadsItAndClosingPacksItBack)
     const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
     EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Alps.cvl"}));
     const QByteArray archive = ReadBytes(alps);
+    // The show's folder is not the current one, and stays so: every path is absolute.
+    const QString current = QDir::currentPath();
+    ASSERT_NE(QDir(current), QDir(f.Path(QString())));
 
     f.State.SetDocumentFileName(alps);
     ScriptedDialogs dialogs;
     ASSERT_TRUE(f.Doc.FileOpenExecute());
+    EXPECT_EQ(QDir::currentPath(), current);
     EXPECT_TRUE(f.State.DocumentOpen());
     EXPECT_FALSE(f.State.DocumentModified());
     EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())),
@@ -25,6 +29,7 @@ TEST(ShowDocument, OpeningAnArchiveSpreadsItAndClosingPacksItBack)
     EXPECT_EQ(f.SlotComment(), "alt");
 
     f.Doc.FileCloseExecute();
+    EXPECT_EQ(QDir::currentPath(), current);
     EXPECT_TRUE(f.State.MayClose());
     EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Alps.cvl", "Alps.cvl.bak"}));
     EXPECT_TRUE(f.Files.IsShowArchive(alps, false));

@@ -5,21 +5,6 @@
 #include "common/ShowFixture.h"
 #include "files/ShowDump.h"
 
-#include <QDirIterator>
-
-namespace {
-
-QStringList Tree(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    return files;
-}
-
-} // namespace
 
 TEST(ShowDump, APackedShowPrintsItsDescriptionTablesAndMedia)
 {
@@ -47,7 +32,7 @@ TEST(ShowDump, APackedShowPrintsItsDescriptionTablesAndMedia)
     ASSERT_TRUE(files.PackDocument(document, true));
     const QString archive = dir.filePath("Packed.cvl");
     ASSERT_TRUE(QFile::rename(document + ".zip", archive));
-    const QStringList before = Tree(dir.path());
+    const QStringList before = FolderTree(dir.path());
 
     const TShowDump dump = DumpShowFile(archive);
     ASSERT_TRUE(dump.Ok) << dump.Errors.toStdString();
@@ -56,7 +41,7 @@ TEST(ShowDump, APackedShowPrintsItsDescriptionTablesAndMedia)
     EXPECT_TRUE(dump.Text.contains("Records: 2 in ")) << dump.Text.toStdString();
     EXPECT_TRUE(dump.Text.contains("== Audio:\n  1234.mp3 3\n"));
     EXPECT_TRUE(dump.Text.contains("== Pictures:\n  (keine)\n"));
-    EXPECT_EQ(Tree(dir.path()), before);  // nothing written beside the file
+    EXPECT_EQ(FolderTree(dir.path()), before);  // nothing written beside the file
 
     // A bare container reads the same way.
     const TShowDump bare = DumpShowFile(document);

@@ -8,10 +8,22 @@
 #include "model/SQLMemTable.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+// Every entry below a folder, sorted: compared before and after to see that nothing changed.
+inline QStringList FolderTree(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
 
 inline QByteArray ReadBytes(const QString& path)
 {

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDirIterator>
+#include <QImage>
 #include <functional>
 #include <sys/stat.h>
 
@@ -18,6 +20,18 @@ constexpr int Steps = 12;
 const QString Description = QStringLiteral("mags: 6; steps: 1/1 1/2 1/3 1/4 1/5 1/6 1/7 1/8 1/9 1/10 1/11 1/12");
 
 const QString NulName = QString::fromLatin1("x\0y.mp3", 7);
+
+// A picture file a restore can convert: 30 x 20 pixels.
+QByteArray SmallJpeg()
+{
+    QImage image(30, 20, QImage::Format_RGB888);
+    image.fill(Qt::darkYellow);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "jpeg");
+    return bytes;
+}
 
 // Decoding stands in for the audio player; it only notes what it was asked to read.
 class TRecordingAudio : public TAudioFileInfo {
@@ -49,7 +63,7 @@ public:
         WriteBytes(Root + "x", "above the shows");
         WriteBytes(Out("x"), "outside");
         WriteBytes(Source("song.mp3"), "song");
-        WriteBytes(Source("pic.jpg"), "JPEG picture");
+        WriteBytes(Source("pic.jpg"), SmallJpeg());
         WriteBytes(Source("notes.txt"), "private notes");
         QDir().mkpath(Source("folder.mp3"));
         EXPECT_EQ(mkfifo(QFile::encodeName(Source("pipe.mp3")).constData(), 0600), 0);
@@ -220,8 +234,9 @@ TEST(ShowMediaNames, TheAudioCleanUpKeepsTheCachesOfNamedCopies)
         WriteBytes(QDir(f.Files.AudioDir).filePath(name), name);
 
     f.Doc.DeleteUnusedAudioFiles();
+    // Dot files stay whatever their names.
     EXPECT_EQ(TDocumentFixture::Listing(f.Files.AudioDir),
-              (QStringList{"..wav", "..wfd", "1.mp3", "1.wfd", "a.b.ogg", "a.b.wfd", "noext", "noext.wfd"}));
+              (QStringList{"..wav", "..wfd", ".wfd", "1.mp3", "1.wfd", "a.b.ogg", "a.b.wfd", "noext", "noext.wfd"}));
     EXPECT_TRUE(f.Doc.RefusedFileNames.isEmpty());
 }
 
@@ -302,7 +317,8 @@ const std::vector<TOpenCase>& OpenCases()
          },
          [](TSandbox& s) {
              EXPECT_EQ(s.Doc.MissingPictureCount, 3 + 4);
-             EXPECT_EQ(s.Show.Tables.GetSlidePicture(TSlidePos(1, 4)), QByteArray("JPEG picture"));  // restored, imported
+             // Restored in its stored form, imported.
+             EXPECT_EQ(QImage::fromData(s.Show.Tables.GetSlidePicture(TSlidePos(1, 4)), "jpeg").size(), QSize(360, 240));
              const QStringList missing = s.Reports.filter(QStringLiteral("vermisste Bild-Dateien"));
              ASSERT_EQ(missing.size(), 1);
              for (const char* name : {"notes.txt", "folder.mp3", "pipe.mp3", "device.mp3"})

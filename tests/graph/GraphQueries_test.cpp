@@ -114,33 +114,42 @@ TEST(GraphQueries, WaitPoints)
     EXPECT_EQ(show.Graph.WaitPointSection(3), 0) << "no such step";
 }
 
+// Seconds over the steps a..b of a timeline, as a query of the built graph gives them.
+struct TRangeSeconds {
+    const char* steps;
+    int a, b;
+    double seconds;
+};
+
+void ExpectRangeSeconds(const std::vector<TRangeSeconds>& cases,
+                        double (TTimelineGraph::*query)(int a, int b, int track))
+{
+    for (const TRangeSeconds& c : cases) {
+        SCOPED_TRACE(c.steps);
+        TGraphShow show(QString::fromLatin1(c.steps));
+        show.Build();
+        EXPECT_DOUBLE_EQ((show.Graph.*query)(c.a, c.b, 0), c.seconds) << c.a << ".." << c.b;
+    }
+}
+
 // The audio plays from each start or resume to the next end or pause, at point 1 of a
 // function acting at the dissolve, at the last regular point of one acting at the end, plus
 // the fade of a fading end.
 TEST(GraphQueries, AudioPlayDuration)
 {
-    struct Case {
-        const char* steps;
-        int a, b;
-        double seconds;
-    };
-    const Case cases[] = {
-        {"0 af=1 | 0 af=2 | -", 1, 2, 7},
-        {"0 af=1 | 0 af=6 adis=3 | -", 1, 2, 10},
-        {"0 af=1 | 0 af=13 adis=3 | -", 1, 2, 17},
-        {"0 af=1 | 0 af=11 adis=3 | -", 1, 2, 14},
-        {"0 af=1 | 0 af=4 | 0 af=3 | 0 af=2 | -", 1, 4, 14},
-        {"0 af=1 | 0 af=8 adis=1.5 | 0 af=7 | 0 af=14 adis=2 | -", 1, 4, 8.5 + 16},
-        // a range that begins with an end adds nothing for it
-        {"0 af=1 | 0 af=4 | 0 af=3 | 0 af=2 | -", 2, 4, 7},
-        {"0 af=1 | 0 af=9 | 0 | -", 1, 3, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.steps);
-        TGraphShow show(QString::fromLatin1(c.steps));
-        show.Build();
-        EXPECT_DOUBLE_EQ(show.Graph.GetAudioPlayDuration(c.a, c.b, 0), c.seconds);
-    }
+    ExpectRangeSeconds(
+        {
+            {"0 af=1 | 0 af=2 | -", 1, 2, 7},
+            {"0 af=1 | 0 af=6 adis=3 | -", 1, 2, 10},
+            {"0 af=1 | 0 af=13 adis=3 | -", 1, 2, 17},
+            {"0 af=1 | 0 af=11 adis=3 | -", 1, 2, 14},
+            {"0 af=1 | 0 af=4 | 0 af=3 | 0 af=2 | -", 1, 4, 14},
+            {"0 af=1 | 0 af=8 adis=1.5 | 0 af=7 | 0 af=14 adis=2 | -", 1, 4, 8.5 + 16},
+            // a range that begins with an end adds nothing for it
+            {"0 af=1 | 0 af=4 | 0 af=3 | 0 af=2 | -", 2, 4, 7},
+            {"0 af=1 | 0 af=9 | 0 | -", 1, 3, 0},
+        },
+        &TTimelineGraph::GetAudioPlayDuration);
 }
 
 // The reference of a sync point: walking back from the step before it, the first start,
@@ -289,6 +298,108 @@ TEST(GraphQueries, ShowTrackRangeFollowsAudioFiles)
     EXPECT_EQ(g.LightCurves[2].AudioFunction[0], 0);
     EXPECT_EQ(g.LightCurves[2].SyncPointNext[0], 0);
     EXPECT_EQ(g.LightCurves[2].Timer, 5.0);
+}
+
+// The audio pauses over a range of steps: from each pause (where it acts, after its fade) to the
+// next resume's point 1.
+TEST(GraphQueries, AudioPauseDuration)
+{
+    ExpectRangeSeconds(
+        {
+            {"0 af=1 | 0 af=4 | 0 af=3 | 0 af=2 | -", 1, 4, 7},
+            {"0 af=1 | 0 af=8 adis=1.5 | 0 af=7 | 0 af=2 | -", 1, 4, 5.5},
+            {"0 af=1 | 0 af=12 | 0 | 0 af=3 | 0 af=2 | -", 1, 5, 7},
+            {"0 af=1 | 0 af=14 adis=2 | 0 | 0 af=3 | 0 af=2 | -", 1, 5, 5},
+            {"0 af=1 | 0 af=4 | 0 af=3 | 0 af=4 | 0 af=7 | -", 1, 5, 14},
+            // not resumed within the range; a resume without its pause in the range
+            {"0 af=1 | 0 af=4 | 0 af=3 | 0 af=2 | -", 1, 2, 0},
+            {"0 af=1 | 0 af=4 | 0 af=3 | 0 af=2 | -", 3, 4, 0},
+        },
+        &TTimelineGraph::GetAudioPauseDuration);
+}
+
+// A step from a to the last step the stopping audio plays in pauses: the step before a stop at
+// the dissolve, the stop's own step at the end, and for a fading stop the step whose wait point
+// the fade passes last.
+TEST(GraphQueries, PauseBeforeAudioStop)
+{
+    struct Case {
+        const char* steps;
+        int a, b;
+        bool pause;
+    };
+    const Case cases[] = {
+        {"0 af=1 | 0 P=1 | 0 af=2 | -", 1, 3, true},
+        {"0 af=1 | 7 | 0 af=2 | -", 1, 3, true},
+        {"0 af=1 | 0 P=1 | 0 af=2 | -", 3, 3, false},
+        {"0 af=1 P=1 | 0 | 0 af=2 | -", 2, 3, false},
+        {"0 af=1 | 0 af=2 P=1 | 0 | -", 1, 2, false},
+        {"0 af=1 | 0 af=11 P=1 | 0 | -", 1, 2, true},
+        // the fade of 1 s ends before step 2 stands (9 s), the one of 3 s after it
+        {"0 af=1 | 0 af=6 adis=1 P=1 | 0 | -", 1, 2, false},
+        {"0 af=1 | 0 af=6 adis=3 P=1 | 0 | -", 1, 2, true},
+        {"0 af=1 | 0 af=6 adis=3 P=1 | 0 | -", 2, 2, true},
+        {"0 af=1 | 0 af=13 adis=1 | 0 P=1 | 0 | -", 1, 2, false},
+        {"0 af=1 | 0 af=13 adis=6 | 0 P=1 | 0 | -", 1, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        TGraphShow show(QString::fromLatin1(c.steps));
+        show.Build();
+        EXPECT_EQ(show.Graph.IsPauseBeforeAudioStop(c.a, c.b, 0), c.pause) << c.a << ".." << c.b;
+    }
+}
+
+// Steps and segments under a column of F2: step 1's curve spans 62..236 up to its last
+// regular point, step 2's 237..411, the null row's none.
+TEST(GraphQueries, StepAndSectionAtColumn)
+{
+    TGraphShow show("0 | 0 | -");
+    show.Build();
+    TTimelineGraph& g = show.Graph;
+    const std::vector<std::vector<int>> steps = {
+        {61, 1, 0}, {62, 1, 1}, {236, 1, 1}, {237, 1, 2}, {411, 1, 2},
+        {412, 1, 3}, {600, 1, 3}, {100, 2, 3}, {100, 0, 1}, {100, -5, 1}};
+    for (const auto& c : steps)
+        EXPECT_EQ(g.StepAtColumn(c[0], c[1]), c[2]) << c[0] << " from " << c[1];
+    const std::vector<std::vector<int>> sections = {
+        {61, 1, 0}, {62, 1, 1}, {112, 1, 2}, {286, 1, 3}, {287, 1, 0}, {300, 2, 2},
+        {500, 3, 1}, {562, 3, 0}, {100, 0, 0}, {100, -1, 0}, {100, 4, 0}};
+    for (const auto& c : sections)
+        EXPECT_EQ(g.SectionAtColumn(c[0], c[1]), c[2]) << c[0] << " of " << c[1];
+}
+
+// F2 with a 60 s file faded in on step 1 and out over 3 s on step 2: the run ends at column 312
+// within step 2; a run never stopped reaches the null row at the show's end.
+TEST(GraphQueries, AudioRunLookups)
+{
+    TGraphShow show("0 af=5 vol=80 adis=2 file=a.mp3 len=60 | 0 af=6 adis=3 | - D=2");
+    show.Build();
+    TTimelineGraph& g = show.Graph;
+    g.BuildAudioTracks();
+    AudioTrack& run = g.AudioTracks[0][1];
+    run.FirstStep = run.EndFunctionStep = 0;
+    EXPECT_EQ(g.AudioTrackEndStep(1, 0), 2);
+    EXPECT_EQ(run.FirstStep, 1);
+    EXPECT_EQ(run.EndFunctionStep, 2);
+    EXPECT_EQ(g.StepOfAudioTrackColumn(1, 100, 0), 1);
+    EXPECT_EQ(g.StepOfAudioTrackColumn(1, 300, 0), 2);
+    EXPECT_EQ(g.StepOfAudioTrackColumn(1, 50, 0), 0);
+    for (int r : {0, 2})
+        EXPECT_EQ(g.AudioTrackEndStep(r, 0), 0) << "no run " << r;
+    EXPECT_EQ(g.AudioTrackEndStep(1, 1), 0);
+    EXPECT_EQ(g.AudioTrackEndStep(1, 2), 0);
+    const bool inTrack[] = {false, true, true, false};
+    for (int n = 0; n <= 3; ++n) {
+        EXPECT_EQ(g.IsStepInAudioTrack(n, 0), inTrack[n]) << n;
+        EXPECT_FALSE(g.IsStepInAudioTrack(n, 1)) << n;
+    }
+
+    TGraphShow open("0 af=1 file=a.mp3 len=60 | 0 | -");
+    open.Build();
+    open.Graph.BuildAudioTracks();
+    EXPECT_EQ(open.Graph.AudioTrackEndStep(1, 0), 3);
+    EXPECT_TRUE(open.Graph.IsStepInAudioTrack(3, 0));
 }
 
 } // namespace

@@ -8,20 +8,36 @@
 // Steps are separated by '|'. Each begins with its light function (0..7) or '-' for a null row,
 // then fields as key=value: D dissolve, T timer, S special timer, C counter, P pause (0/1),
 // L light function (for null rows), and per audio track (suffix 1 for track 2): af audio
-// function, sync sync point (s), start start position (s), adis audio dissolve (s), file an audio
-// file name (created in the show's audio folder, so the step counts as playing it).
+// function, sync sync point (s), start start position (s), stop stop position (s), len the file's
+// length (s), vol volume (%), adis audio dissolve (s), loop looping (0/1), file an audio file
+// name (created in the show's audio folder, so the step counts as playing it).
 // Defaults: no pause, D 2.0, T 5.0, projector type 0 (MinTimer 4.0), 25 frames per second, both
-// audio tracks in the build's range.
+// audio tracks in the build's range, an idle recorder.
 
 #include "app/Numbers.h"
 #include "common/ShowFixture.h"
+#include "graph/GraphRecorder.h"
 #include "graph/TimelineGraph.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
+
+// A recorder set up for a program-controlled recording: program mode, ready, track 1.
+struct TFakeRecorder : TGraphRecorder {
+    int Mode = 1, State = 1, Channel = 0, Start = 0, Stop = 0;
+    TAudioFunction StopFunction = 11;
+
+    int ControlMode() const override { return Mode; }
+    int RecorderState() const override { return State; }
+    int RecordChannel() const override { return Channel; }
+    int StartProgNo() const override { return Start; }
+    int StopProgNo() const override { return Stop; }
+    TAudioFunction StopAudioFunction() const override { return StopFunction; }
+};
 
 class TGraphShow {
 public:
@@ -53,6 +69,33 @@ public:
 
     void Build() { Graph.BuildLightCurves(); }
 
+    // The window's full build without its drawing: light curves, audio runs, frame table (as
+    // wide as the picture, PictureWidth, unless a width is given).
+    void BuildAll(int width = 0)
+    {
+        Graph.BuildLightCurves();
+        Graph.BuildAudioTracks();
+        Graph.BuildFadeSteps(width > 0 ? width : PictureWidth());
+    }
+
+    // The picture's width: the end of the last curve, or of the last audio run when later, plus
+    // the margin.
+    int PictureWidth() const
+    {
+        const TTimelineGraph& g = Graph;
+        const LightCurve& last = g.LightCurves[g.LastProgNo];
+        int end = last.CurvePoints[last.SectionCount + 1].X;
+        for (const Vector<AudioTrack>& runs : g.AudioTracks)
+            if (runs.Count() > 0) {
+                const AudioTrack& run = runs[runs.High()];
+                end = std::max(end, run.TrackSections[run.SectionCount].X[2]);
+            }
+        return end + g.TimeOriginColumn;
+    }
+
+    // The frame of a column.
+    const FadeStep& Frame(int x) const { return Graph.FadeSteps[x]; }
+
     // One field of every point of step n's curve, in order.
     template <typename T>
     std::vector<T> Points(int n, T LightCurveSection::*field) const
@@ -71,6 +114,7 @@ public:
     TShowFixture Show;
     TShowGraphSource Source{Show.Tables, Show.Settings};
     TTimelineGraph Graph{Source};
+    TFakeRecorder Recorder;
 
 private:
     void SetStep(int n, const QString& item)
@@ -112,6 +156,14 @@ private:
                 Show.Set(n, audio("AudioSyncPoint"), SecondsToTime(value.toDouble()));
             else if (key == u"start")
                 Show.Set(n, audio("AudioStartPos"), SecondsToTime(value.toDouble()));
+            else if (key == u"stop")
+                Show.Set(n, audio("AudioStopPos"), SecondsToTime(value.toDouble()));
+            else if (key == u"len")
+                Show.Set(n, audio("AudioTrackLength"), SecondsToTime(value.toDouble()));
+            else if (key == u"vol")
+                Show.Set(n, audio("AudioVolume"), value.toInt());
+            else if (key == u"loop")
+                Show.Set(n, audio("AudioLooping"), value.toInt() != 0);
             else if (key == u"adis")
                 Show.Set(n, audio("AudioDissolve"), value.toDouble());
             else if (key == u"file") {

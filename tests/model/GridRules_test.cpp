@@ -444,7 +444,10 @@ TEST(GridKeys, AKeySharedWithTheMainWindowGoesToTheEnteredEditor)
     EXPECT_EQ(GridKeysFor(egSlide).at("EditGoto"), "");
     EXPECT_EQ(GridKeysFor(egTimeline).at("EditGoto"), "Strg+G");
     EXPECT_EQ(GridKeysFor(egMagazine).at("EditGoto"), "Strg+G");
-    EXPECT_EQ(GridStartKeys(), (std::map<QString, QString>{{"SlideMoveSlideGroup", ""}}));
+    // Before any editor was entered the magazine editor's keys hold: Ctrl+G stays the window's.
+    EXPECT_EQ(GridStartKeys(), GridKeysFor(egMagazine));
+    EXPECT_EQ(GridStartKeys().at("SlideMoveSlideGroup"), "");
+    EXPECT_EQ(GridStartKeys().at("MagazineSelectAll"), "Strg+A");
     for (TEditorGrid focused : {egMagazine, egSlide, egTimeline}) {
         std::map<QString, QString> holder;
         for (const auto& [action, key] : GridKeysFor(focused))

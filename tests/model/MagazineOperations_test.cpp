@@ -3,6 +3,7 @@
 
 #include "common/DialogScript.h"
 #include "common/RulesShow.h"
+#include "model/ActionStates.h"
 #include "model/EditingFrame.h"
 #include "model/GridRules.h"
 
@@ -10,6 +11,21 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The main window's decision for an open show of two magazines in the active magazine editor.
+TActionStateDecision MagazineEditorDecision(int mix)
+{
+    TActionStateSnapshot snapshot;
+    snapshot.RulesActive = snapshot.DocumentOpen = snapshot.MagazineEditorActive = true;
+    snapshot.MagazineRows = 2;
+    snapshot.MagTypeMix = mix;
+    return DecideActionStates(snapshot, true);
+}
+
+QString ChangeTypeCaption(int mix)
+{
+    return MagazineEditorDecision(mix).Texts[size_t(TActionId::MagazineChangeType)].Caption;
+}
 
 QString U(const char* text) { return QString::fromUtf8(text); }
 
@@ -474,12 +490,12 @@ TEST(MagazineChangeType, UnitMagazinesBecomeCouplingMagazinesAndBack)
     EXPECT_EQ(s.T().GetCurrentSlidePos(true), TSlidePos(3, 1));
     EXPECT_TRUE(s.T().RulesActive);
     EXPECT_EQ(s.Undo.UndoCount, 1);
-    EXPECT_EQ(MagazineChangeTypeTexts(s.T().MagTypeMix).Caption, ">> 50-er Einheitsmagazine");
+    EXPECT_EQ(ChangeTypeCaption(s.T().MagTypeMix), ">> 50-er Einheitsmagazine");
     // Undo brings back the types, the mix and the absolute numbers.
     ASSERT_TRUE(s.Undo.Undo());
     EXPECT_EQ(TableBytes(s), before);
     EXPECT_EQ(s.T().MagTypeMix, 9);
-    EXPECT_EQ(MagazineChangeTypeTexts(s.T().MagTypeMix).Caption, ">> Rollei-Koppelmagazine");
+    EXPECT_EQ(ChangeTypeCaption(s.T().MagTypeMix), ">> Rollei-Koppelmagazine");
     ASSERT_TRUE(s.Undo.Redo());
     EXPECT_EQ(s.T().MagTypeMix, 10);
     // Run twice, the show is as it was.
@@ -508,13 +524,8 @@ TEST(MagazineChangeType, AnyOtherMixChangesNothing)
         EXPECT_EQ(TableBytes(s), before);
         s.T().View.Unset(&busy);
     }
-    TMagazineEditorInput in;
-    in.DocumentOpen = in.EditorActive = true;
-    in.Rows = 2;
-    in.Mix = 16;
-    EXPECT_FALSE(MagazineEditorActionStates(in)["MagazineChangeType"]);
-    in.Mix = 10;
-    EXPECT_TRUE(MagazineEditorActionStates(in)["MagazineChangeType"]);
+    EXPECT_FALSE(MagazineEditorDecision(16).IsEnabled(TActionId::MagazineChangeType));
+    EXPECT_TRUE(MagazineEditorDecision(10).IsEnabled(TActionId::MagazineChangeType));
 }
 
 // ==== comments ===============================================================================

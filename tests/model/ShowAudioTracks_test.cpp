@@ -144,10 +144,14 @@ TEST(AudioTracks, PlayingFileNeedsTheFileInTheAudioFolder)
     show.Set(1, "AudioAliasName", "a.mp3");
     show.Set(3, "AudioAliasName", "b.mp3");
     EXPECT_EQ(t.FindPlayingAudioFileStep(4, 0), 3);
+    EXPECT_EQ(t.FindPlayingAudioFileSteps(0), (std::vector<int>{0, 1, 1, 3, 3}));
     QFile::remove(dir.filePath("b.mp3"));
     EXPECT_EQ(t.FindPlayingAudioFileStep(4, 0), 1);
+    EXPECT_EQ(t.FindPlayingAudioFileSteps(0), (std::vector<int>{0, 1, 1, 1, 1}));
     show.Set(2, "AudioFunction", QString::number(Off));
     EXPECT_EQ(t.FindPlayingAudioFileStep(4, 0), 0);
+    EXPECT_EQ(t.FindPlayingAudioFileSteps(0), (std::vector<int>{0, 1, 1, 0, 0}));
+    EXPECT_EQ(t.FindPlayingAudioFileSteps(1), (std::vector<int>{0, 0, 0, 0, 0}));
     EXPECT_EQ(t.FindPlayingAudioFileStep(0, 0), 0);
 }
 

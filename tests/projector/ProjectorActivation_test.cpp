@@ -7,6 +7,8 @@
 #include "common/ProjectorSimProcess.h"
 #include "common/ShowFixture.h"
 #include "projector/ProjectorActivation.h"
+
+#include "model/ActionStates.h"
 #include "projector/ProjectorStatus.h"
 #include "projector/RemoteControlState.h"
 #include "projector/Serial.h"
@@ -119,13 +121,22 @@ TEST(ProjectorActionStates, FollowTheLinkTheRemoteControlAndTheCheckedTimeline)
         {false, true, true, true, false, false},
     };
     for (const auto& c : cases) {
-        const TProjectorActionStates s = ComputeProjectorActionStates(c.connected, c.remoteOpen, c.documentOpen, c.checked);
+        // The projector's part of the main window's action states.
+        TActionStateSnapshot snapshot;
+        snapshot.RulesActive = true;
+        snapshot.RemoteControlExists = true;
+        snapshot.Connected = c.connected;
+        snapshot.RemoteControlOpen = c.remoteOpen;
+        snapshot.DocumentOpen = c.documentOpen;
+        snapshot.TimelineCheckDone = c.checked;
+        const TActionStateDecision s = DecideActionStates(snapshot, true);
+        const auto& activate = s.Texts[size_t(TActionId::ProjectorActivate)];
         SCOPED_TRACE(::testing::Message() << c.connected << c.remoteOpen << c.documentOpen << c.checked);
-        EXPECT_EQ(s.ActivateChecked, c.connected);
-        EXPECT_EQ(s.ActivateCaption, c.connected ? "&Projektor deaktivieren" : "&Projektor aktivieren");
-        EXPECT_EQ(s.ActivateHint, c.connected ? "Projektor deaktivieren" : "Projektor aktivieren");
-        EXPECT_EQ(s.FirmwareVersionEnabled, c.firmware);
-        EXPECT_EQ(s.RemoteControlEnabled, c.remoteControl);
+        EXPECT_EQ(s.IsChecked(TActionId::ProjectorActivate), c.connected);
+        EXPECT_EQ(activate.Caption, c.connected ? "&Projektor deaktivieren" : "&Projektor aktivieren");
+        EXPECT_EQ(activate.Hint, c.connected ? "Projektor deaktivieren" : "Projektor aktivieren");
+        EXPECT_EQ(s.IsEnabled(TActionId::ProjectorFirmwareVersion), c.firmware);
+        EXPECT_EQ(s.IsEnabled(TActionId::ProjectorRemoteControl), c.remoteControl);
     }
 }
 

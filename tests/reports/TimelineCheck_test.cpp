@@ -252,11 +252,11 @@ TEST(TimelineCheck, SlideFormatsFollowThePictures)
 {
     ScriptedDialogs dialogs;
     CheckShow s("mags: 1; steps: 1/1 1/2 1/1");
-    QByteArray png;
-    QBuffer buffer(&png);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
-    QImage(30, 40, QImage::Format_RGB32).save(&buffer, "PNG");
-    s.Show.SetSlot(1, 1, "Picture", png);
+    QImage(30, 40, QImage::Format_RGB32).save(&buffer, "JPEG");
+    s.Show.SetSlot(1, 1, "Picture", jpeg);
     dialogs.Answer(mrOk, "Es wurden 1 Dia-Formate an die entsprechenden Bild-Formate angepasst!");
     s.Window.ConfirmFinishing = false;
     s.Check.TimelineCheckExecute();

@@ -1,5 +1,7 @@
 #include "app/ui/BalloonWindow.h"
 
+#include "app/ui/Carvelin.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -101,14 +103,26 @@ void TBalloonWindow::ShowBalloon()
         return; // the control is gone
     if (atControl_)
         ChooseCorner();
-    const bool top = corner_ == blnArrowTopLeft || corner_ == blnArrowTopRight;
-    layout()->setContentsMargins(10, 6 + (top ? ArrowHeight : 0), 6, 8 + (top ? 0 : ArrowHeight));
-    layout()->activate();
-    adjustSize();
-    const QSize s = size();
-    const bool right = corner_ == blnArrowTopRight || corner_ == blnArrowBottomRight;
-    const QPoint tip(right ? s.width() - ArrowInset : ArrowInset, top ? 0 : s.height() - 1);
-    move(anchor_ - tip); // best effort: some window systems place windows themselves
+    auto arrowOnTop = [](TBalloonPosition corner) {
+        return corner == blnArrowTopLeft || corner == blnArrowTopRight;
+    };
+    auto layOut = [this](bool top) {
+        layout()->setContentsMargins(10, 6 + (top ? ArrowHeight : 0), 6, 8 + (top ? 0 : ArrowHeight));
+        layout()->activate();
+        adjustSize();
+    };
+    layOut(arrowOnTop(corner_));
+    // The balloon stays within the work area, its arrow on the anchor.
+    QRect area = Carvelin ? Carvelin->GetWorkArea() : QRect();
+    if (area.isEmpty())
+        area = QRect(anchor_ - QPoint(100000, 100000), QSize(200000, 200000));
+    const TBalloonPlacement place = PlaceBalloon(anchor_, size(), corner_, area, ArrowInset);
+    if (arrowOnTop(place.Corner) != arrowOnTop(corner_))
+        layOut(arrowOnTop(place.Corner));
+    corner_ = place.Corner;
+    arrowX_ = place.ArrowX;
+    setMask(QRegion(Outline().toFillPolygon().toPolygon()));
+    move(place.TopLeft); // best effort: some window systems place windows themselves
     show();
     raise();
     if (duration_ > 0)
@@ -136,7 +150,7 @@ QPainterPath TBalloonWindow::Outline() const
     const QRectF body = QRectF(rect()).adjusted(0, top ? ArrowHeight : 0, -1, top ? -1 : -ArrowHeight - 1);
     QPainterPath path;
     path.addRoundedRect(body, Radius, Radius);
-    const qreal tipX = right ? width() - ArrowInset : ArrowInset;
+    const qreal tipX = arrowX_;
     const qreal baseY = top ? body.top() + 1 : body.bottom() - 1;
     const qreal tipY = top ? 0 : height() - 1;
     QPainterPath arrow;

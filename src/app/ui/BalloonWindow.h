@@ -44,9 +44,11 @@ public:
     QString Title() const { return title_; }
     QString Text() const { return text_; }
     int Duration() const { return duration_; }
-    // The screen point the arrow points at, and the corner that carries the arrow.
+    // The screen point the arrow points at, the corner that carries the arrow and the tip's x
+    // within the balloon (the balloon slides into the work area, the tip stays on the point).
     QPoint Anchor() const { return anchor_; }
     TBalloonPosition ArrowCorner() const { return corner_; }
+    int ArrowX() const { return arrowX_; }
     QToolButton* CloseButton() const { return closeButton_; }
 
 protected:
@@ -67,6 +69,7 @@ private:
     bool atControl_ = false;
     QPoint anchor_;
     TBalloonPosition corner_ = blnArrowTopLeft;
+    int arrowX_ = 18;  // the arrow tip's x within the balloon
     QLabel* icon_;
     QLabel* titleLabel_;
     QLabel* textLabel_;

@@ -7,12 +7,17 @@
 #include "editing/ui/RecordDialogs.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
+#include "files/ui/StepAudioActions.h"
+#include "model/ui/ActionStateRefresh.h"
 #include "model/ui/GridEditors.h"
 #include "model/ui/UndoActions.h"
+#include "projector/ScreenBrightness.h"
 #include "projector/Serial.h"
 #include "projector/ui/FormCOMPortConfiguration.h"
 #include "projector/ui/FormCOMPortMonitor.h"
+#include "projector/ui/FormTimelineInfo.h"
 #include "projector/ui/ProjectorActions.h"
+#include "projector/ui/ScreenBrightnessActions.h"
 #include "reports/ui/CheckActions.h"
 
 #include <QAction>
@@ -34,15 +39,28 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     // the controls exist: a font change then would go through every one of them.
     setFont(WindowFont(font()));
     BuildShellWindow();
+    // The refresh comes before the topics, which add their parts to it.
+    ActionStates = std::make_unique<TActionStateRefresh>(*this);
     // The topics, each with its actions and its view of the session.
     UndoActions = std::make_unique<TUndoActions>(*this);
     GridEditors = std::make_unique<TGridEditors>(*this);
     CheckActions = std::make_unique<TCheckActions>(*this);
     DocumentActions = std::make_unique<TDocumentActions>(*this);
+    StepAudioActions = std::make_unique<TStepAudioActions>(*this);
     FormDefaultValues = std::make_unique<TFormDefaultValues>(DefaultValues);
     FormCOMPortMonitor = std::make_unique<TFormCOMPortMonitor>(*this);
     FormCOMPortConfiguration = std::make_unique<TFormCOMPortConfiguration>(*this);
     ProjectorActions = std::make_unique<TProjectorActions>(*this);
+    ScreenBrightness = std::make_unique<TScreenBrightness>(GammaSource, DeviceGammaRamp, GammaRampValid,
+                                                           GammaRampText, RemoteControlState.ScreenDimmed);
+    ScreenBrightness->StoredGammaRampText = [this] {
+        QString text;
+        if (Settings)
+            Settings->ReadString(QStringLiteral("DeviceGammaRamp"), text);
+        return text;
+    };
+    ScreenBrightnessActions = std::make_unique<TScreenBrightnessActions>(*this);
+    FormTimelineInfo = std::make_unique<TFormTimelineInfo>(*this);
     RecordDialogs = std::make_unique<TRecordDialogs>(*this);
 }
 
@@ -51,10 +69,13 @@ TCarvelin::~TCarvelin()
     SetFatalErrorHandler({});
     // The editors go first: their grids show the session's tables and call the controllers.
     delete takeCentralWidget();
+    FormTimelineInfo.reset();
+    ScreenBrightnessActions.reset();
     // The controllers go before the session they view; the link's wiring goes with the projector
     // actions, before the monitor it writes to.
     RecordDialogs.reset();
     ProjectorActions.reset();
+    StepAudioActions.reset();
     FormCOMPortConfiguration.reset();
     FormCOMPortMonitor.reset();
     FormDefaultValues.reset();
@@ -62,6 +83,7 @@ TCarvelin::~TCarvelin()
     CheckActions.reset();
     GridEditors.reset();
     UndoActions.reset();
+    ActionStates.reset();
     if (Carvelin == this)
         Carvelin = nullptr;
 }
@@ -97,15 +119,21 @@ std::vector<QAction*> TCarvelin::AllActions() const
     return all;
 }
 
-void TCarvelin::UpdateActionStates(bool)
+void TCarvelin::ConnectAction(TActionId id, const QObject* context, std::function<void()> handler)
 {
-    if (!Session->ShowTables.RulesActive)
-        return;
-    UndoActions->UpdateUndoActionStates();
-    GridEditors->UpdateSlotActionStates();
-    GridEditors->UpdateMagazineActionStates();
-    if (ProjectorActions)
-        ProjectorActions->UpdateProjectorActionStates();
+    handled_[size_t(id)] = true;
+    connect(Action(id), &QAction::triggered, context, [handler = std::move(handler)] { handler(); });
+}
+
+void TCarvelin::SetActionEnabled(TActionId id, bool enabled)
+{
+    Action(id)->setEnabled(enabled && ActionHandled(id));
+}
+
+void TCarvelin::UpdateActionStates(bool navigatorsEnabled)
+{
+    if (ActionStates)
+        ActionStates->Run(navigatorsEnabled);
 }
 
 void TCarvelin::StopThreadsAndTimers()

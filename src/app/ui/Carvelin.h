@@ -27,6 +27,7 @@ class QAction;
 #include "app/ui/ImageList.h"
 #include "projector/RemoteControlState.h"
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 class QCheckBox;
@@ -46,10 +47,15 @@ class TUndoActions;
 class TCheckActions;
 class TDocumentActions;
 class TRecordDialogs;
+class TActionStateRefresh;
+class TStepAudioActions;
 class TProjectorActions;
 class TFormCOMPortMonitor;
 class TFormCOMPortConfiguration;
 class TFormDefaultValues;
+class TScreenBrightness;
+class TScreenBrightnessActions;
+class TFormTimelineInfo;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -198,7 +204,8 @@ public:
     QStringList MagTypeNames;
     QStringList ProjectorTypeNames;
 
-    // The display's reference gamma ramp.
+    // The display's reference gamma ramp: it could be read at start (cleared when the display
+    // refuses a ramp), the ramp, its text as stored in "DeviceGammaRamp", and the display.
     bool GammaRampValid = false;
     TGammaRamp DeviceGammaRamp;
     QString GammaRampText;
@@ -228,10 +235,21 @@ public:
     // name no action has fails like an unbuilt id.
     QAction* ActionNamed(const QString& name) const;
     std::vector<QAction*> AllActions() const;
-    // The action states of the window: the undo actions, the add actions, the magazine editor's
-    // editing actions and the projector actions (nothing while the rules are detached); later
-    // topics add theirs.
-    void UpdateActionStates(bool all);
+    // Connects an action's handler. The action states enable only actions that have one: an
+    // action whose handler is not built yet stays disabled whatever its state says. The option
+    // items count as handled (their checked state is what they do).
+    void ConnectAction(TActionId id, const QObject* context, std::function<void()> handler);
+    bool ActionHandled(TActionId id) const { return handled_[size_t(id)]; }
+    // Sets an action's enabled state; one without a handler stays disabled.
+    void SetActionEnabled(TActionId id, bool enabled);
+    // The one refresh of every action, menu item and editor control from the show's state
+    // (TActionStateRefresh, model/ui/ActionStateRefresh.h; nothing while the rules are
+    // detached). With navigatorsEnabled false the record navigators stay disabled (the first
+    // show, closing a show).
+    void UpdateActionStates(bool navigatorsEnabled);
+    std::unique_ptr<TActionStateRefresh> ActionStates;
+    // The shift protocol: 0 none, 1 recording, 2 finished (set by the shift-protocol actions).
+    uint8_t ShiftProtocolState = 0;
     // The screen simulation runs (its window comes with its own topic).
     bool IsScreenSimulationActive() const { return false; }
     // ---- end application shell ----
@@ -251,6 +269,9 @@ public:
     std::unique_ptr<TDocumentActions> DocumentActions;
     // The show description, the record search and the go-to dialog (editing/ui/RecordDialogs.h).
     std::unique_ptr<TRecordDialogs> RecordDialogs;
+    // Attaching and removing the audio files of program steps, with the audio engine's
+    // measuring (files/ui/StepAudioActions.h).
+    std::unique_ptr<TStepAudioActions> StepAudioActions;
     // The settings dialog (least form: the projector type chosen in it and its flag that the
     // serial port was configured; app/ui/FormDefaultValues.h).
     std::unique_ptr<TFormDefaultValues> FormDefaultValues;
@@ -262,6 +283,15 @@ public:
     // The projector menu: activation, firmware version, remote control; the link's wiring
     // (projector/ui/ProjectorActions.h).
     std::unique_ptr<TProjectorActions> ProjectorActions;
+    // Dimming the display through its gamma ramp (projector/ScreenBrightness.h): the remote
+    // control dims and restores it, the brightness window sets a level.
+    std::unique_ptr<TScreenBrightness> ScreenBrightness;
+    // The action "Display-&Helligkeit setzen" and the brightness's messages
+    // (projector/ui/ScreenBrightnessActions.h).
+    std::unique_ptr<TScreenBrightnessActions> ScreenBrightnessActions;
+    // The ticker band of a show (projector/ui/FormTimelineInfo.h), hidden until the remote
+    // control shows it.
+    std::unique_ptr<TFormTimelineInfo> FormTimelineInfo;
     // ---- end show and controllers ----
 
 protected:
@@ -289,6 +319,7 @@ private:
     void HandleFatalError(const QString& report);
 
     std::array<QAction*, size_t(TActionId::Count)> actions_{};
+    std::array<bool, size_t(TActionId::Count)> handled_{};
     QAction* unknownAction_ = nullptr; // answers an unknown name in release builds
 };
 

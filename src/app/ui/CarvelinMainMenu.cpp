@@ -161,6 +161,11 @@ const TActionDef ActionDefs[] = {
     {A::ShowFilePaths, "Datei-Pfade an&zeigen", ""},
     {A::SearchForUpdates, "&Updates suchen, dowloaden, installieren ...", ""},
     {A::RestoreTopMostForms, "Ver&deckte Fenster nach vorn bringen", ""},
+    // In no menu and on no tool bar.
+    {A::FilePack, "&Packen ...", ""},
+    {A::FileUnpack, "Entpac&ken ...", ""},
+    {A::FilePrint, "&Drucken ...", ""},
+    {A::FilePrintSetup, "Drucker&einrichtung ...", ""},
 };
 
 struct TOptionDef {
@@ -202,9 +207,13 @@ void TCarvelin::BuildMainMenu()
         action->setObjectName(QString::fromLatin1(ActionName(def.id)));
         if (*def.shortcut)
             action->setShortcut(ShortcutOf(def.shortcut));
-        action->setEnabled(false); // connected and enabled by the part that owns it
+        action->setProperty("Category", QString::fromLatin1(ActionCategory(def.id)));
+        action->setEnabled(false); // the action states enable it once its handler is connected
         actions_[size_t(def.id)] = action;
     }
+    // The two actions that show a checked state.
+    Action(A::ProjectorActivate)->setCheckable(true);
+    Action(A::SlideShowQueryForSlideComment)->setCheckable(true);
     for (const TOptionDef& def : OptionDefs) {
         auto* action = new QAction(QString::fromUtf8(def.caption), this);
         action->setObjectName(QString::fromLatin1(ActionName(def.id)));
@@ -216,27 +225,26 @@ void TCarvelin::BuildMainMenu()
     }
     // The balloon option belongs to the window services.
     actions_[size_t(A::MenuUseBalloonTips)] = MenuUseBalloonTips;
+    for (size_t i = size_t(FirstOptionItem); i < handled_.size(); ++i)
+        handled_[i] = true;
     // The XP menu style has no meaning here: the item keeps its stored state only.
     Action(A::MenuWindowsXPStyle)->setEnabled(false);
 
     // The handlers this window owns.
-    QAction* exit = Action(A::FileExit);
-    exit->setEnabled(true);
-    connect(exit, &QAction::triggered, this, [this] { FileExitExecute(); });
+    ConnectAction(A::FileExit, this, [this] { FileExitExecute(); });
+    Action(A::FileExit)->setEnabled(true);
     const struct {
         TActionId id;
         int command, topic;
     } help[] = {{A::HelpContents, 3, 0}, {A::HelpSearch, 257, 0}, {A::HelpNews, 1, 34},
                 {A::HelpTipsAndTricks, 1, 57}, {A::HelpSchedule, 1, 46}};
     for (const auto& h : help) {
-        QAction* action = Action(h.id);
-        action->setEnabled(true);
         const int command = h.command, topic = h.topic;
-        connect(action, &QAction::triggered, this, [this, command, topic] { ShowHelp(command, topic); });
+        ConnectAction(h.id, this, [this, command, topic] { ShowHelp(command, topic); });
+        Action(h.id)->setEnabled(true);
     }
-    QAction* paths = Action(A::ShowFilePaths);
-    paths->setEnabled(true);
-    connect(paths, &QAction::triggered, this, [this] { ShowFilePathsExecute(); });
+    ConnectAction(A::ShowFilePaths, this, [this] { ShowFilePathsExecute(); });
+    Action(A::ShowFilePaths)->setEnabled(true);
     connect(Action(A::MenuUseUndoRedo), &QAction::triggered, this,
             [this] { DefaultValues.UseUndoRedo = !DefaultValues.UseUndoRedo; });
     connect(Action(A::MenuShowSchedule), &QAction::triggered, this,

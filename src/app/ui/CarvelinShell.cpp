@@ -370,6 +370,7 @@ void TCarvelin::FormShow()
     ProjectorTypeNames.clear();
     for (int type = 0; type < 3; ++type)
         ProjectorTypeNames.append(ProjectorTypeText(type));
+    UpdateActionStates(false);
     DefaultValues.SetProjectorLimits(DefaultValues.ProjectorType);
     CreateSerialLink();
 

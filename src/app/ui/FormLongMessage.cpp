@@ -5,6 +5,7 @@
 #include "app/ui/UrlOpener.h"
 #include "app/ui/WindowSetup.h"
 #include "files/ShowSession.h"
+#include "model/ui/GridEditors.h"
 
 #include <QBitmap>
 #include <QDir>
@@ -125,6 +126,7 @@ TFormLongMessage::TFormLongMessage(QWidget* parent)
     connect(ButtonClose, &QPushButton::clicked, this, &QDialog::close);
 
     AdjustFormToScreen(this);
+    RefreshActionStatesWhenDeactivated(this);
 }
 
 TFormLongMessage::~TFormLongMessage()
@@ -223,13 +225,6 @@ void TFormLongMessage::ButtonPrintClick()
         PrintTo(printer);
 }
 
-void TFormLongMessage::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible())
-        QApplication::processEvents();
-}
-
 void TFormLongMessage::mouseMoveEvent(QMouseEvent* event)
 {
     if (isVisible() && !isActiveWindow())
@@ -280,6 +275,17 @@ void TFormLongMessage::LineClicked(int line)
     const QString caption = windowTitle();
     const QTextBlock block = RichEdit->document()->findBlockByNumber(line);
     if (IsTimelineCheckCaption(caption) && block.isValid() && block.text().startsWith(u'#')) {
+        // Enlarged editors go back to their normal size first, as a title click with Ctrl.
+        if (Carvelin) {
+            TGridEditors& editors = *Carvelin->GridEditors;
+            const bool normal[3] = {editors.MagazineEditorNormalSize, editors.SlideEditorNormalSize,
+                                    editors.TimelineEditorNormalSize};
+            for (TEditorGrid kind : {egMagazine, egSlide, egTimeline})
+                if (!normal[kind]) {
+                    editors.CtrlPressed = true;
+                    editors.DBGridEditorTitleClick(kind, Qt::ControlModifier);
+                }
+        }
         // The whole line stays selected for a moment before the jump.
         QTextCursor cursor(block);
         cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
@@ -291,18 +297,24 @@ void TFormLongMessage::LineClicked(int line)
         switch (jump.Target) {
         case TLongMessageJump::Magazine:
             move(x(), std::min(TimelineGridScreenTop(), FirstMonitor().height() - height));
-            if (Carvelin)
+            if (Carvelin) {
                 Carvelin->Session->ShowTables.GotoMagazine(jump.Number, true, false);
+                Carvelin->GridEditors->SelectNextVisibleColumn(egMagazine, QStringLiteral("MagNo"));
+            }
             break;
         case TLongMessageJump::ProgStep:
             move(x(), std::max(TimelineBoxScreenTop() - height, 0));
-            if (Carvelin)
+            if (Carvelin) {
                 Carvelin->Session->ShowTables.GotoProgStep(jump.Number, true, false);
+                Carvelin->GridEditors->SelectNextVisibleColumn(egTimeline, QStringLiteral("ProgNo"));
+            }
             break;
         case TLongMessageJump::TimelineEditor:
             move(x(), TimelineBoxScreenTop() - height);
-            if (Carvelin)
+            if (Carvelin) {
                 Carvelin->Session->ShowTables.GotoProgStep(1, true, false);
+                Carvelin->GridEditors->SelectNextVisibleColumn(egTimeline, QStringLiteral("ProgNo"));
+            }
             break;
         case TLongMessageJump::None:
             break;

@@ -42,6 +42,7 @@ TFormWait::TFormWait(QWidget* parent)
     connect(ButtonCancel, &QPushButton::clicked, this, &TFormWait::ButtonCancelClick);
 
     AdjustFormToScreen(this);
+    RefreshActionStatesWhenDeactivated(this);
 }
 
 TFormWait::~TFormWait()
@@ -76,13 +77,6 @@ void TFormWait::FormShow()
     if (QScreen* screen = QGuiApplication::primaryScreen()) // centred on the screen
         move(screen->availableGeometry().center() - rect().center());
     QApplication::processEvents();
-}
-
-void TFormWait::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        QApplication::processEvents();
 }
 
 void TFormWait::mouseMoveEvent(QMouseEvent* event)

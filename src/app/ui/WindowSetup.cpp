@@ -83,6 +83,16 @@ void ApplyFontSize(QWidget* form)
     }
 }
 
+void SetBusyCursor(bool busy)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
 void WaitOnWindowThread(int ms)
 {
     if (ms <= 0)
@@ -145,4 +155,34 @@ void SetHelpTopic(QWidget* form, int topic)
         if (Carvelin)
             Carvelin->ShowHelp(1, topic);
     });
+}
+
+namespace {
+
+// Refreshes the main window's action states when its window is deactivated.
+class TDeactivationRefresh : public QObject {
+public:
+    explicit TDeactivationRefresh(QWidget* form) : QObject(form), form_(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == form_ && event->type() == QEvent::ActivationChange && !form_->isActiveWindow()) {
+            if (Carvelin)
+                Carvelin->UpdateActionStates(true);
+            QApplication::processEvents();
+        }
+        return false;
+    }
+
+private:
+    QWidget* form_;
+};
+
+} // namespace
+
+void RefreshActionStatesWhenDeactivated(QWidget* form)
+{
+    if (form && form != Carvelin)
+        form->installEventFilter(new TDeactivationRefresh(form));
 }

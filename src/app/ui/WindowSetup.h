@@ -1,6 +1,7 @@
 #pragma once
 // Window set-up shared by every window: scaling to the screen when it is created, the user's
-// font size when it is shown, and the short waits some windows make on the window thread.
+// font size when it is shown, the action states' refresh when it is left, and the short waits
+// some windows make on the window thread.
 
 #include <QFont>
 
@@ -30,5 +31,11 @@ void CentreOnScreen(QWidget* form);
 void PreferShortcutToMenuLetter(QAction* action, QMenuBar* bar);
 // F1 in the window opens its help topic (Carvelin->ShowHelp(1, topic)).
 void SetHelpTopic(QWidget* form, int topic);
+// The hourglass over every window of the program (true) and back (false); the calls pair up.
+// Nothing in a program without windows.
+void SetBusyCursor(bool busy);
 // Waits ms milliseconds on the window thread while painting goes on (a visible pause).
 void WaitOnWindowThread(int ms);
+// Every window but the main one calls this once it is made: whenever the window is
+// deactivated, the main window's action states are refreshed and the pending messages run.
+void RefreshActionStatesWhenDeactivated(QWidget* form);

@@ -4,8 +4,6 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/WindowSetup.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMovie>
@@ -54,6 +52,7 @@ TFormMagazineChange::TFormMagazineChange(QWidget* parent)
     connect(ButtonOK, &QPushButton::clicked, this, &QDialog::close);
 
     AdjustFormToScreen(this);
+    RefreshActionStatesWhenDeactivated(this);
 }
 
 TFormMagazineChange::~TFormMagazineChange()
@@ -86,13 +85,4 @@ void TFormMagazineChange::hideEvent(QHideEvent* event)
     if (QMovie* movie = AnimateMagazineChange->Movie())
         movie->setPaused(true);
     QDialog::hideEvent(event);
-}
-
-void TFormMagazineChange::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && Carvelin) {
-        Carvelin->UpdateActionStates(true);
-        QApplication::processEvents();
-    }
 }

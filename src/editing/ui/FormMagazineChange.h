@@ -31,7 +31,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void changeEvent(QEvent* event) override;
 };
 
 // The one magazine-change window; made on first use (FormMagazineChangeInstance).

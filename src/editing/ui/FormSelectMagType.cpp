@@ -6,8 +6,6 @@
 #include "editing/MagTypeChoice.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -70,6 +68,7 @@ TFormSelectMagType::TFormSelectMagType(QWidget* parent)
     connect(ButtonHelp, &QPushButton::clicked, Help, &QAction::trigger);
 
     AdjustFormToScreen(this);
+    RefreshActionStatesWhenDeactivated(this);
 }
 
 TFormSelectMagType::~TFormSelectMagType()
@@ -111,13 +110,4 @@ void TFormSelectMagType::reject()
 {
     // Escape and closing the window choose as OK does: there is no cancel.
     ButtonOKClick();
-}
-
-void TFormSelectMagType::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && Carvelin) {
-        Carvelin->UpdateActionStates(true);
-        QApplication::processEvents();
-    }
 }

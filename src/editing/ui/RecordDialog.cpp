@@ -14,6 +14,7 @@ TRecordDialog::TRecordDialog(TCarvelin& window, const char* name, const QString&
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
     setModal(true);
+    RefreshActionStatesWhenDeactivated(this);
 }
 
 QPushButton* TRecordDialog::NewButton(const char* name, const QString& caption, const QString& hint)
@@ -44,9 +45,3 @@ void TRecordDialog::showEvent(QShowEvent* event)
     FormShow();
 }
 
-void TRecordDialog::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible())
-        Window.UpdateActionStates(true);
-}

@@ -23,5 +23,4 @@ protected:
     QPushButton* NewHelpButton(int topic);
 
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 };

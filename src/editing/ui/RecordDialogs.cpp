@@ -19,14 +19,14 @@ TRecordDialogs::TRecordDialogs(TCarvelin& window) : Window(window)
     description->setToolTip(descriptionHint);
     description->setShortcut(QKeySequence(Qt::ALT | Qt::Key_B));
     PreferShortcutToMenuLetter(description, Window.menuBar());
-    connect(description, &QAction::triggered, this, [this] { SlideShowDescriptionExecute(); });
+    Window.ConnectAction(TActionId::SlideShowDescription, this, [this] { SlideShowDescriptionExecute(); });
 
     QAction* search = Window.Action(TActionId::EditSearch);
     const QString searchHint =
         QString::fromUtf8("Datensätze suchen, die einen bestimmten Text im Feld \"Kommentar\" enthalten");
     search->setStatusTip(searchHint);
     search->setToolTip(searchHint);
-    connect(search, &QAction::triggered, this, [this] { EditSearchExecute(); });
+    Window.ConnectAction(TActionId::EditSearch, this, [this] { EditSearchExecute(); });
 }
 
 TRecordDialogs::~TRecordDialogs()

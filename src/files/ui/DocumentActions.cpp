@@ -8,6 +8,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/FormWait.h"
+#include "app/ui/WindowSetup.h"
 #include "editing/ui/FormMagazineChange.h"
 #include "editing/ui/RecordDialogs.h"
 #include "files/ShowSession.h"
@@ -31,14 +32,6 @@ namespace {
 
 const QString CvlFilter = QStringLiteral("Carvelin (*.cvl)");
 
-void SetBusyCursor(bool busy)
-{
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
-
 } // namespace
 
 TDocumentActions::TDocumentActions(TCarvelin& window) : Window(window), Session(*window.Session)
@@ -59,14 +52,14 @@ TDocumentActions::TDocumentActions(TCarvelin& window) : Window(window), Session(
                    {A::FileSaveAs, &TDocumentActions::FileSaveAsExecute}};
     for (const auto& a : actions) {
         const auto execute = a.execute;
-        connect(Window.Action(a.id), &QAction::triggered, this, [this, execute] { (this->*execute)(nullptr); });
+        Window.ConnectAction(a.id, this, [this, execute] { (this->*execute)(nullptr); });
     }
-    connect(Window.Action(A::FileClose), &QAction::triggered, this, [this] { FileCloseExecute(); });
+    Window.ConnectAction(A::FileClose, this, [this] { FileCloseExecute(); });
     if (Window.MenuFile)
         connect(Window.MenuFile, &QMenu::aboutToShow, this, [this] { MenuFileAboutToShow(); });
-    // The file actions follow the document's state wherever it changes.
-    connect(&Session.State, &TDocumentState::Changed, this, [this] { UpdateDocumentActionStates(); });
-    UpdateDocumentActionStates();
+    // The actions follow the document's state wherever it changes.
+    connect(&Session.State, &TDocumentState::Changed, this, [this] { Window.UpdateActionStates(true); });
+    Window.UpdateActionStates(true);
 }
 
 TDocumentActions::~TDocumentActions()
@@ -79,7 +72,17 @@ TDocumentActions::~TDocumentActions()
 
 QString TDocumentActions::OpenDialog(const QString& initialDir)
 {
-    return QFileDialog::getOpenFileName(&Window, QStringLiteral("Datei öffnen ..."), initialDir, CvlFilter);
+    // The media folders of the shows the dialog lists follow the option "Medien-Verzeichnisse
+    // &verstecken", in its first folder and in every folder it moves to.
+    Session.ShowFiles.SetMediaDirsHidden(initialDir);
+    QFileDialog dialog(&Window, QStringLiteral("Datei öffnen ..."), initialDir, CvlFilter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    connect(&dialog, &QFileDialog::directoryEntered, this,
+            [this](const QString& folder) { Session.ShowFiles.SetMediaDirsHidden(folder); });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
 }
 
 QString TDocumentActions::SaveDialog(const QString& title, const QString& initialDir, const QString& proposed)
@@ -160,9 +163,8 @@ void TDocumentActions::RefreshEditors()
 {
     if (Window.GridEditors->EditorGrid(egMagazine))
         Window.GridEditors->UpdateGridFooters(7, true);
+    Window.GridEditors->ResetPictureCache();
     Window.UpdateActionStates(true);
-    Window.CheckActions->UpdateTimelineCheckAction();
-    UpdateDocumentActionStates();
 }
 
 void TDocumentActions::FocusEditor(bool checked)
@@ -211,17 +213,21 @@ void TDocumentActions::ShowTimelineWarning(const QString& text)
     }
 }
 
-void TDocumentActions::MediaReport(const QString& title, const QStringList& lines, bool modal)
+void TDocumentActions::MediaReport(int kind, const QString& caption, const QString& text, bool modal)
 {
     if (!FormLongMessage)
         FormLongMessage = new TFormLongMessage(&Window);
-    FormLongMessage->MessageKind = title.startsWith(QStringLiteral("Fehler")) ? 1 : 2;
-    FormLongMessage->setWindowTitle(title);
-    FormLongMessage->SetMessageText(lines.join(u'\n'));
-    if (modal)
+    FormLongMessage->MessageKind = kind;
+    FormLongMessage->setWindowTitle(caption);
+    FormLongMessage->SetMessageText(text);
+    if (modal) {
+        // The report is read with the normal pointer, whatever the work around it shows.
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
         FormLongMessage->exec();
-    else
+        QApplication::restoreOverrideCursor();
+    } else {
         FormLongMessage->show();
+    }
 }
 
 void TDocumentActions::AfterClose()
@@ -284,24 +290,11 @@ void TDocumentActions::EnsureUntitledPath()
     Session.Documents.SlideShowsDir = Window.SlideShowsDir;
 }
 
-void TDocumentActions::UpdateDocumentActionStates()
-{
-    using A = TActionId;
-    const bool open = Session.State.DocumentOpen();
-    const struct {
-        TActionId id;
-        bool enabled;
-    } states[] = {{A::FileNew, !open},   {A::FileOpen, !open},   {A::FileReOpen, open},
-                  {A::FileSave, open},   {A::FileSaveAs, open},  {A::FileClose, open}};
-    for (const auto& s : states)
-        Window.Action(s.id)->setEnabled(s.enabled);
-}
-
 void TDocumentActions::FileNewExecute(QObject*)
 {
     EnsureUntitledPath();
     Session.Documents.FileNewExecute();
-    UpdateDocumentActionStates();
+    Window.UpdateActionStates(true);
 }
 
 void TDocumentActions::FileOpenExecute(QObject*)
@@ -309,14 +302,14 @@ void TDocumentActions::FileOpenExecute(QObject*)
     EnsureUntitledPath();
     if (Session.Documents.FileOpenExecute())
         AddToHistoryList(Session.State.DocumentFileName());
-    UpdateDocumentActionStates();
+    Window.UpdateActionStates(true);
 }
 
 void TDocumentActions::FileReOpenExecute(QObject*)
 {
     EnsureUntitledPath();
     Session.Documents.FileReOpenExecute();
-    UpdateDocumentActionStates();
+    Window.UpdateActionStates(true);
 }
 
 void TDocumentActions::FileSaveExecute(QObject*)
@@ -324,7 +317,7 @@ void TDocumentActions::FileSaveExecute(QObject*)
     EnsureUntitledPath();
     if (Session.Documents.FileSaveExecute())
         AddToHistoryList(Session.State.DocumentFileName());
-    UpdateDocumentActionStates();
+    Window.UpdateActionStates(true);
 }
 
 void TDocumentActions::FileSaveAsExecute(QObject*)
@@ -332,7 +325,7 @@ void TDocumentActions::FileSaveAsExecute(QObject*)
     EnsureUntitledPath();
     if (Session.Documents.FileSaveAsExecute())
         AddToHistoryList(Session.State.DocumentFileName());
-    UpdateDocumentActionStates();
+    Window.UpdateActionStates(true);
 }
 
 void TDocumentActions::FileCloseExecute()
@@ -346,9 +339,8 @@ void TDocumentActions::FileCloseExecute()
     Session.Documents.FileCloseExecute();
     if (Window.GridEditors->EditorGrid(egMagazine))
         Window.GridEditors->UpdateGridFooters(7, true);
-    Window.UpdateActionStates(true);
-    Window.CheckActions->UpdateTimelineCheckAction();
-    UpdateDocumentActionStates();
+    // The navigators stay off after a close.
+    Window.UpdateActionStates(false);
 }
 
 void TDocumentActions::HistoryListClick(const QString& file)
@@ -388,7 +380,6 @@ void TDocumentActions::MenuFileAboutToShow()
         menu->addAction(entry);
     }
     Window.UpdateActionStates(true);
-    UpdateDocumentActionStates();
 }
 
 QString TDocumentActions::FileCopyToHardDisk(const QString& document)

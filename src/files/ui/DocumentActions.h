@@ -31,8 +31,6 @@ public:
     // Closes the open show with its save question; the state's MayClose tells whether it was
     // closed.
     void FileCloseExecute();
-    // The file actions' enabled states: open and new without a show, the others with one.
-    void UpdateDocumentActionStates();
     // The untitled show's file in the Journal folder (TShowFiles::UntitledPathIn), set once the
     // folder is known; every action makes sure of it first.
     void EnsureUntitledPath();
@@ -67,7 +65,7 @@ public:
     void ClearGotoInputs() override;
     void ShowSchedule() override;
     void ShowTimelineWarning(const QString& text) override;
-    void MediaReport(const QString& title, const QStringList& lines, bool modal) override;
+    void MediaReport(int kind, const QString& caption, const QString& text, bool modal) override;
     void AfterClose() override;
 
 private:

@@ -135,10 +135,8 @@ public:
             QStyledItemDelegate::paint(painter, plain, QModelIndex());
             if (!(cellPaint && cellPaint->TextHidden) && field->DataSet().Active()) {
                 const QByteArray bytes = field->DataSet().ValueAt(index.row(), field->Index()).toByteArray();
-                QImage image;
-                if (!bytes.isEmpty() && image.loadFromData(bytes)) {
-                    const QImage scaled = image.scaled(opt.rect.size() - QSize(2, 2), Qt::KeepAspectRatio,
-                                                       Qt::SmoothTransformation);
+                const QImage scaled = grid_->CellPicture(index.row(), column, bytes, opt.rect.size() - QSize(2, 2));
+                if (!scaled.isNull()) {
                     const QPoint at = opt.rect.center() - QPoint(scaled.width() / 2, scaled.height() / 2);
                     painter->drawImage(at, scaled);
                 }
@@ -310,8 +308,30 @@ TDbAltGrid::TDbAltGrid(TEditorGrid kind, QWidget* parent)
 
 TDbAltGrid::~TDbAltGrid() = default;
 
+QImage TDbAltGrid::CellPicture(int row, int column, const QByteArray& bytes, QSize size) const
+{
+    if (bytes.isEmpty())
+        return QImage();
+    const auto key = std::make_pair(row, column);
+    const auto found = pictureCache_.find(key);
+    if (found != pictureCache_.end() && found->second.Bytes == bytes && found->second.Size == size)
+        return found->second.Picture;
+    QImage image;
+    if (image.loadFromData(bytes))
+        image = image.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    pictureCache_[key] = TCachedPicture{bytes, size, image};
+    return image;
+}
+
+void TDbAltGrid::ResetPictureCache()
+{
+    pictureCache_.clear();
+    viewport()->update();
+}
+
 void TDbAltGrid::SetDataSet(TSQLMemTable* table)
 {
+    pictureCache_.clear();
     QStringList names;
     for (const TGridColumnDef& d : defs_)
         names << (d.Parent ? d.Band : d.FieldName);
@@ -508,6 +528,11 @@ QString TDbAltGrid::FooterText(const QString& name) const
 int TDbAltGrid::FooterHeight() const { return defaultBandHeight_ + 2; }
 
 int TDbAltGrid::SelectedCount() const { return int(SelectedRows().size()); }
+
+bool TDbAltGrid::HasSelectedRows() const
+{
+    return selectionModel() && selectionModel()->hasSelection();
+}
 
 std::vector<int> TDbAltGrid::SelectedRows() const
 {

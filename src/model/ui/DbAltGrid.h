@@ -10,6 +10,7 @@
 #include "model/GridRules.h"
 
 #include <QHeaderView>
+#include <QImage>
 #include <QTableView>
 #include <functional>
 #include <map>
@@ -89,6 +90,8 @@ public:
     TSQLMemTable* KeyCursor = nullptr;
     QString KeyFields;   // "MagNo;SlideNo"
     int SelectedCount() const;
+    // At least one row is selected (without counting them).
+    bool HasSelectedRows() const;
     std::vector<int> SelectedRows() const;
     std::vector<TBookmark> SelectedBookmarks() const;
     void SelectAllRows();
@@ -122,6 +125,12 @@ public:
     // The columns of the grid's shown area, for the header and the footer.
     QRect BandRect(const QString& band) const;
 
+    // Picture cells keep the pictures they have drawn, decoded and scaled to the cell; a cell
+    // whose bytes or size changed draws anew. ResetPictureCache forgets them all and repaints.
+    QImage CellPicture(int row, int column, const QByteArray& bytes, QSize size) const;
+    void ResetPictureCache();
+    int CachedPictureCount() const { return int(pictureCache_.size()); }
+
 protected:
     bool event(QEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -151,6 +160,12 @@ private:
     TGridFooterBar* footerBar_ = nullptr;
     int defaultBandHeight_ = 18;
     bool layingOut_ = false;
+    struct TCachedPicture {
+        QByteArray Bytes;
+        QSize Size;
+        QImage Picture;
+    };
+    mutable std::map<std::pair<int, int>, TCachedPicture> pictureCache_;
     friend class TGridFooterBar;
 };
 

@@ -2,6 +2,7 @@
 
 #include "model/ui/GridEditors.h"
 
+#include "app/LayoutKey.h"
 #include "app/MessageDlg.h"
 #include "app/Numbers.h"
 #include "app/ui/Carvelin.h"
@@ -27,11 +28,21 @@
 
 namespace {
 
-// German key names of the key table into Qt's portable form.
-QKeySequence KeyOf(const QString& german)
+// A key of the key table ("Strg+Umsch+F9") as shortcuts: the German key names in Qt's portable
+// form; "+" and "-" as the last key are the layout keys 0xBB and 0xBD, which Qt matches by
+// their characters (Ctrl++ and Ctrl+= for "Strg++"). None for the empty text.
+QList<QKeySequence> KeyOf(const QString& german)
 {
     if (german.isEmpty())
-        return QKeySequence();
+        return {};
+    if (german.endsWith(QStringLiteral("++")) || german.endsWith(QStringLiteral("+-"))) {
+        Qt::KeyboardModifiers modifiers;
+        const QString prefix = german.left(german.size() - 2);
+        for (const QString& name : prefix.split(u'+'))
+            modifiers |= name == u"Strg" ? Qt::ControlModifier : name == u"Umsch" ? Qt::ShiftModifier
+                       : name == u"Alt"  ? Qt::AltModifier : Qt::NoModifier;
+        return LayoutKeySequences(modifiers, german.endsWith(u'+') ? vkOemPlus : vkOemMinus);
+    }
     QString key = german;
     key.replace(QStringLiteral("Strg"), QStringLiteral("Ctrl"))
         .replace(QStringLiteral("Umsch"), QStringLiteral("Shift"))
@@ -39,7 +50,7 @@ QKeySequence KeyOf(const QString& german)
         .replace(QStringLiteral("Einfg"), QStringLiteral("Ins"))
         .replace(QStringLiteral("BildAuf"), QStringLiteral("PgUp"))
         .replace(QStringLiteral("BildAb"), QStringLiteral("PgDown"));
-    return QKeySequence(key, QKeySequence::PortableText);
+    return {QKeySequence(key, QKeySequence::PortableText)};
 }
 
 // The first step of the show, and of each magazine unless the magazines are coupled, takes no
@@ -117,11 +128,6 @@ void TGridEditors::InitGridEditors()
     mag->Enter = [this] { DBGridMagazineEnter(); };
     slide->Enter = [this] { DBGridSlideEnter(); };
     timeline->Enter = [this] { DBGridTimelineEnter(); };
-    // Until a grid is entered, a key an editor shares with a main-window action (Ctrl+G) stays
-    // with the window's action.
-    if (!MagazineEditorActive && !SlideEditorActive && !TimelineEditorActive)
-        for (const auto& [name, key] : GridStartKeys())
-            Window.ActionNamed(name)->setShortcut(KeyOf(key));
     timeline->DblClick = [this] { DBGridTimelineDblClick(); };
     timeline->ColExpandedChanged = [this](int) { DBGridTimelineColExpandedChanged(); };
     mag->ColExpandedChanged = [this](int column) { DBGridMagazineColExpandedChanged(column); };
@@ -163,10 +169,15 @@ void TGridEditors::InitGridEditors()
                 MessageDlgEx(e.Message, mtError, mbOK);
             }
         };
-        // Footers follow the cursor and the selection; the counts follow the data.
+        // Footers and read-only flags follow the cursor and the selection; the counts follow
+        // the data. (The flags are the current record's: stale ones would let another row's
+        // rules decide which cells may be edited.)
         const int mask = kind == egMagazine ? 7 : kind == egSlide ? 3 : 4;
-        connect(g->DataModel(), &TDataSetModel::CurrentRowChanged, this,
-                [this, mask] { UpdateGridFooters(mask, false); });
+        connect(g->DataModel(), &TDataSetModel::CurrentRowChanged, this, [this, mask, g] {
+            UpdateGridFooters(mask, false);
+            if (TSQLMemTable* t = g->DataSet(); t && Session.ShowTables.RulesActive)
+                UpdateReadOnlyFields(*t);
+        });
         connect(g->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, kind] {
             UpdateGridFooters(kind == egMagazine ? 7 : 1 << int(kind), false);
             UpdateGridActionStates(kind);
@@ -384,8 +395,13 @@ void TGridEditors::ApplyGridColWidths(QTableView* grid, const QString& text)
 
 void TGridEditors::AssignGridShortcuts(TEditorGrid focused)
 {
-    for (const auto& [name, key] : GridKeysFor(focused))
-        Window.ActionNamed(name)->setShortcut(KeyOf(key));
+    AssignShortcuts(GridKeysFor(focused));
+}
+
+void TGridEditors::AssignShortcuts(const std::map<QString, QString>& keys)
+{
+    for (const auto& [name, key] : keys)
+        Window.ActionNamed(name)->setShortcuts(KeyOf(key));
 }
 
 // ---- Enter and Exit -----------------------------------------------------------------------
@@ -404,6 +420,8 @@ void ClearUnlessFocusing(TGridEditors* w, TEditorGrid kind)
 // keeps them), the entered one becomes the active editor and takes the editors' shared keys.
 void TGridEditors::DBGridEditorEnter(TEditorGrid kind)
 {
+    if (QuietFocus)
+        return;
     for (TEditorGrid other : {egMagazine, egSlide, egTimeline})
         if (other != kind)
             ClearUnlessFocusing(this, other);
@@ -421,6 +439,8 @@ void TGridEditors::DBGridTimelineEnter() { DBGridEditorEnter(egTimeline); }
 
 void TGridEditors::DBGridEditorExit(TEditorGrid kind)
 {
+    if (QuietFocus)
+        return;
     TDbAltGrid* g = EditorGrid(kind);
     TSQLMemTable* t = g ? g->DataSet() : nullptr;
     if (!t || (t->State() != dsEdit && t->State() != dsInsert))
@@ -544,8 +564,8 @@ void TGridEditors::DBGridTimelineColExpandedChanged()
     TDbAltGrid* g = EditorGrid(egTimeline);
     const bool live = Session.State.DocumentOpen() && g && g->DataSet() && g->DataSet()->Active() &&
                       !g->DataSet()->IsEmpty();
-    Window.Action(TActionId::TimelineShowAllColumns)->setEnabled(live && g->ExpandedCount() < g->ExpandableCount());
-    Window.Action(TActionId::TimelineHideAllColumns)->setEnabled(live && g->ExpandedCount() > 0);
+    Window.SetActionEnabled(TActionId::TimelineShowAllColumns, live && g->ExpandedCount() < g->ExpandableCount());
+    Window.SetActionEnabled(TActionId::TimelineHideAllColumns, live && g->ExpandedCount() > 0);
 }
 
 void TGridEditors::DBGridTimelineDblClick()
@@ -682,11 +702,12 @@ void TGridEditors::UpdateGridActionStates(TEditorGrid kind)
         // The timeline's up-down shift control is a control, not an action (its buttons come
         // with the shift operations).
         if (name == u"UpDownShiftProgSteps") {
-            if (auto* upDown = Window.findChild<QWidget*>(name))
+            if (QWidget* upDown = Window.ActionStates->Control(TEditorControl::UpDownShiftProgSteps))
                 upDown->setEnabled(enabled);
             continue;
         }
-        Window.ActionNamed(name)->setEnabled(enabled);
+        if (const std::optional<TActionId> id = FindActionId(name))
+            Window.SetActionEnabled(*id, enabled);
     }
 }
 
@@ -710,7 +731,11 @@ void TGridEditors::DBGridMagazineColExpandedChanged(int column)
 
 void TGridEditors::DBGridEditorTitleClick(TEditorGrid kind)
 {
-    const Qt::KeyboardModifiers mods = QGuiApplication::keyboardModifiers();
+    DBGridEditorTitleClick(kind, QGuiApplication::keyboardModifiers());
+}
+
+void TGridEditors::DBGridEditorTitleClick(TEditorGrid kind, Qt::KeyboardModifiers mods)
+{
     const bool ctrl = mods & Qt::ControlModifier, alt = mods & Qt::AltModifier;
     // Shift opens the column display window, which comes with its own issue.
     if (mods & Qt::ShiftModifier)

@@ -2,13 +2,16 @@
 // TGridEditors: the main window's three editor grids. It binds them to the visible tables and
 // owns their handlers, keys, footers, column layouts, the slide comment drag, the editor flags
 // and the window parts of the tables' scroll handlers; it is the view the field rules call
-// (TRulesView). The grid widgets are the main window's (built with its tool bars); what the
-// grids decide is core (model/GridRules.h).
+// (TRulesView) and the show model's (TShowView: visible rows, focused field, hourglass), and
+// gives the action states the editors' part of their snapshot. The grid widgets are the main
+// window's (built with its tool bars); what the grids decide is core (model/GridRules.h).
 
 #include "model/GridRules.h"
 #include "model/TableRules.h"
+#include "model/ui/ActionStateRefresh.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <vector>
 
@@ -19,9 +22,10 @@ class TCarvelin;
 class TDbAltGrid;
 class TShowSession;
 
-class TGridEditors : public QObject, public TRulesView {
+class TGridEditors : public QObject, public TRulesView, public TShowView, public TActionStateSource {
 public:
-    // Sets itself as the rules' view and connects the magazine and add actions.
+    // Sets itself as the rules' and the show model's view, gives the actions the magazine
+    // editor's keys (no editor was entered yet) and connects the magazine and add actions.
     explicit TGridEditors(TCarvelin& window);
     ~TGridEditors() override;
 
@@ -41,6 +45,8 @@ public:
     void ApplyGridColWidths(QTableView* grid, const QString& text);
     // Gives the entered editor's actions their keys and takes them from the other editors.
     void AssignGridShortcuts(TEditorGrid focused);
+    // Gives the actions the keys of a key map (action name to German key text, empty: none).
+    void AssignShortcuts(const std::map<QString, QString>& keys);
     // The remote control's state as the editors read it.
     TRemoteView RemoteView() const;
 
@@ -57,8 +63,10 @@ public:
     void DBGridTimelineColExpandedChanged();
     void DBGridMagazineColExpandedChanged(int column);
     // Ctrl (and in the magazine and slide editors Alt) with a title click enlarges the editor
-    // or gives it back its normal bounds.
+    // or gives it back its normal bounds. The first form reads the keys held; the second acts
+    // as with the given keys (the action states and the long-message window give Ctrl).
     void DBGridEditorTitleClick(TEditorGrid kind);
+    void DBGridEditorTitleClick(TEditorGrid kind, Qt::KeyboardModifiers keys);
     // Automatic scrolling of a Ctrl selection past the data rows and automatic focusing.
     void DBGridEditorMouseMove(TEditorGrid kind, QMouseEvent* event);
     // After a click near the upper or lower edge of a grid with a selection: three rows on.
@@ -87,6 +95,10 @@ public:
     // Takes the laid-out bounds of the editors as their normal ones.
     void KeepNormalBounds();
 
+    // The focus moves without the grids' entry and exit handlers (see EnableGrids).
+    bool QuietFocus = false;
+    QPointer<QWidget> FocusBeforeGridsOff;
+
     // Read-only flags of the current record of a visible table.
     void UpdateReadOnlyFields(TSQLMemTable& table) override;
 
@@ -97,8 +109,10 @@ public:
     TTimelineScrollStates TimelineScrollStates;
     // The rules close the grid's drop-down and in-place editor with two Escape presses.
     void PressEscapeTwice() override;
-    // Makes the timeline grid's current column the field's column or the next visible one.
+    // Makes the grid's current column the field's column or the next visible one (the rules'
+    // form works on the timeline grid).
     void SelectNextVisibleColumn(const QString& fieldName) override;
+    void SelectNextVisibleColumn(TEditorGrid kind, const QString& fieldName);
     void UpdateActionStates(bool all) override;
     // Window parts of the magazine and slot scroll handlers: navigator and action states,
     // footers.
@@ -106,8 +120,6 @@ public:
     void SlideScrolled() override;
     bool MagazineNavigatorFirstPrior = false, MagazineNavigatorNextLast = false;
     TSlideScrollStates SlideScrollStates;
-    // The add actions' part of the action states.
-    void UpdateSlotActionStates();
 
     // The editing frame's balloons: at a corner of the tool button that carries the action.
     bool BalloonTipsOn() override;
@@ -119,18 +131,33 @@ public:
     std::vector<int> SelectedMagazines() override;
     void ClearMagazineSelection() override;
     void FocusMagazineGrid() override;
-    // The magazine editor's part of the action states (the add, delete, type and comment
-    // actions, the type action's caption and hint).
-    void UpdateMagazineActionStates();
     // The slot grid's selected rows as bookmarks in table order; the current row alone (the
     // grid's cursor highlight) is no selection.
     std::vector<TBookmark> SelectedSlides() override;
     void DeselectSlide(const TBookmark& bookmark) override;
     void ClearSlideSelection() override;
+    // Disabling the grid that holds the focus keeps the focus off the other grids (Qt would
+    // hand it on and enter another editor); enabling them gives it back, without leaving or
+    // entering its editor.
     void EnableGrids(bool enabled) override;
+    // Takes the focus from a grid (or its cell editor) without leaving its editor.
+    void ReleaseGridFocus(QWidget* grid);
     void CloseSlideEditor() override;
     void FocusSlideGrid() override;
     bool RemoteControlOpen() override;
     bool SynchronizeTimelineWithMagazine() override;
     bool SynchronizeMagazineWithSlide() override;
+
+    // ---- the show model's view ----
+    // Data rows the grid bound to the table shows; 0 for a table no grid shows.
+    int VisibleRowCount(TSQLMemTable& table) override;
+    // The field of the selected column of the grid bound to the table.
+    TField* FocusedField(TSQLMemTable& table) override;
+    void BusyCursor(bool busy) override;
+
+    // ---- the action states: the editor flags, selections, sizes and columns ----
+    void ReadActionStates(TActionStateSnapshot& snapshot) override;
+
+    // The slot grid's picture column draws every picture anew (after Picture fields changed).
+    void ResetPictureCache() override;
 };

@@ -5,6 +5,8 @@
 #include "model/ui/GridEditors.h"
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/WindowSetup.h"
+#include "model/ui/DbAltGrid.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "files/ShowSession.h"
 #include "model/DataSetModel.h"
@@ -15,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPointer>
@@ -37,6 +40,11 @@ bool BoxChecked(const QWidget* window, const char* name, bool stored)
 TGridEditors::TGridEditors(TCarvelin& window) : Window(window), Session(*window.Session)
 {
     Session.TableRules.View.Set(this);
+    Session.ShowTables.View.Set(this);
+    Window.ActionStates->AddSource(this);
+    // Until a grid is entered the actions carry the magazine editor's keys: no key is carried
+    // twice, and a key an editor shares with a main-window action (Ctrl+G) stays the window's.
+    AssignShortcuts(GridStartKeys());
     TTableRules* r = &Session.TableRules;
     const std::pair<TActionId, std::function<void()>> handlers[] = {
         {TActionId::SlideAppendToTimeline, [r] { r->SlideAppendToTimelineExecute(); }},
@@ -49,14 +57,17 @@ TGridEditors::TGridEditors(TCarvelin& window) : Window(window), Session(*window.
         {TActionId::MagazineDeleteSelected, [r] { r->MagazineDeleteSelectedExecute(); }},
         {TActionId::MagazineDeleteAll, [r] { r->MagazineDeleteAllExecute(); }},
         {TActionId::MagazineChangeType, [r] { r->MagazineChangeTypeExecute(); }},
-        {TActionId::MagazineAdoptSlideComments, [r] { r->MagazineAdoptSlideCommentsExecute(); }},
+        {TActionId::MagazineAdoptSlideComments,
+         [this] { Session.TableRules.MagazineAdoptSlideCommentsExecute(Session.TimelineCheck.TimelineCheckRunning); }},
     };
     for (const auto& [id, handler] : handlers)
-        connect(Window.Action(id), &QAction::triggered, this, handler);
+        Window.ConnectAction(id, this, handler);
 }
 
 TGridEditors::~TGridEditors()
 {
+    Window.ActionStates->RemoveSource(this);
+    Session.ShowTables.View.Unset(this);
     Session.TableRules.View.Unset(this);
 }
 
@@ -116,7 +127,7 @@ void TGridEditors::TimelineScrolled()
     using A = TActionId;
     auto enable = [this](std::initializer_list<TActionId> ids, bool on) {
         for (TActionId id : ids)
-            Window.Action(id)->setEnabled(on);
+            Window.SetActionEnabled(id, on);
     };
     enable({A::TimelineSelectAll, A::TimelineShiftProgStepsToFront, A::TimelineShiftProgStepsToRear},
            s.SelectAllAndShift);
@@ -128,7 +139,7 @@ void TGridEditors::TimelineScrolled()
     enable({A::TimelinePlayAudio}, s.PlayAudio);
     enable({A::TimelineRemoveAudio}, s.RemoveAudio);
     TimelineScrollStates = s; // the navigator and the shift buttons read them
-    if (auto* upDown = Window.findChild<QWidget*>(QStringLiteral("UpDownShiftProgSteps")))
+    if (QWidget* upDown = Window.ActionStates->Control(TEditorControl::UpDownShiftProgSteps))
         upDown->setEnabled(s.UpDownShiftProgSteps);
 
     UpdateGridFooters(4, false);
@@ -152,7 +163,12 @@ void TGridEditors::PressEscapeTwice()
 
 void TGridEditors::SelectNextVisibleColumn(const QString& fieldName)
 {
-    QTableView* grid = Window.DBGridTimeline;
+    SelectNextVisibleColumn(egTimeline, fieldName);
+}
+
+void TGridEditors::SelectNextVisibleColumn(TEditorGrid kind, const QString& fieldName)
+{
+    QTableView* grid = EditorGrid(kind);
     auto* model = grid ? qobject_cast<TDataSetModel*>(grid->model()) : nullptr;
     if (!model)
         return;
@@ -231,9 +247,36 @@ void TGridEditors::ClearSlideSelection()
 
 void TGridEditors::EnableGrids(bool enabled)
 {
-    for (QTableView* grid : {Window.DBGridMagazine, Window.DBGridSlide, Window.DBGridTimeline})
+    QTableView* grids[] = {Window.DBGridMagazine, Window.DBGridSlide, Window.DBGridTimeline};
+    if (!enabled)
+        for (QTableView* grid : grids)
+            if (grid && grid->isEnabled() && Window.focusWidget() &&
+                (Window.focusWidget() == grid || grid->isAncestorOf(Window.focusWidget()))) {
+                FocusBeforeGridsOff = grid;
+                ReleaseGridFocus(grid);
+            }
+    for (QTableView* grid : grids)
         if (grid)
             grid->setEnabled(enabled);
+    if (enabled && FocusBeforeGridsOff) {
+        QPointer<QWidget> grid = FocusBeforeGridsOff;
+        FocusBeforeGridsOff = nullptr;
+        if (!Window.focusWidget()) {
+            QuietFocus = true;
+            grid->setFocus(Qt::OtherFocusReason);
+            QuietFocus = false;
+        }
+    }
+}
+
+void TGridEditors::ReleaseGridFocus(QWidget* grid)
+{
+    QWidget* focus = grid ? grid->window()->focusWidget() : nullptr;
+    if (!focus || (focus != grid && !grid->isAncestorOf(focus)))
+        return;
+    QuietFocus = true;
+    focus->clearFocus();
+    QuietFocus = false;
 }
 
 void TGridEditors::CloseSlideEditor()
@@ -269,6 +312,12 @@ bool TGridEditors::SynchronizeMagazineWithSlide()
 {
     return BoxChecked(&Window, "CheckBoxSynchronizeMagazineWithSlide",
                       Window.WindowSettings.SynchronizeMagazineWithSlide);
+}
+
+void TGridEditors::ResetPictureCache()
+{
+    if (TDbAltGrid* grid = EditorGrid(egSlide))
+        grid->ResetPictureCache();
 }
 
 std::vector<TBookmark> TGridEditors::SelectedSlides()
@@ -333,7 +382,7 @@ void TGridEditors::SlideScrolled()
     using A = TActionId;
     auto enable = [this](std::initializer_list<TActionId> ids, bool on) {
         for (TActionId id : ids)
-            Window.Action(id)->setEnabled(on);
+            Window.SetActionEnabled(id, on);
     };
     enable({A::SlideShiftToFront, A::SlideShiftToRear}, s.ShiftToFrontRear);
     enable({A::SlideMoveSlideGroup}, s.MoveSlideGroup);
@@ -349,15 +398,66 @@ void TGridEditors::SlideScrolled()
     // The picture window follows the slot once it exists.
 }
 
-void TGridEditors::UpdateSlotActionStates()
+// ---- the show model's view --------------------------------------------------------------------
+
+namespace {
+
+// The editor grid bound to a table, if any.
+TDbAltGrid* GridOf(const TGridEditors& editors, const TSQLMemTable& table)
 {
-    // Both add actions while the slide editor has slots and the timeline is not checked,
-    // whether or not the current slot is occupied.
-    TSQLMemTable& slots = Session.ShowTables.TableSlide;
-    const bool on = Session.State.DocumentOpen() && slots.Active() && !slots.IsEmpty() &&
-                    !Session.State.TimelineCheckDone();
-    Window.Action(TActionId::SlideAppendToTimeline)->setEnabled(on);
-    Window.Action(TActionId::SlideInsertToTimeline)->setEnabled(on);
+    for (TEditorGrid kind : {egMagazine, egSlide, egTimeline})
+        if (TDbAltGrid* g = editors.EditorGrid(kind); g && g->DataSet() == &table)
+            return g;
+    return nullptr;
+}
+
+} // namespace
+
+int TGridEditors::VisibleRowCount(TSQLMemTable& table)
+{
+    TDbAltGrid* g = GridOf(*this, table);
+    if (!g)
+        return 0;
+    const int rowHeight = std::max(1, g->verticalHeader()->defaultSectionSize());
+    return g->viewport()->height() / rowHeight;
+}
+
+TField* TGridEditors::FocusedField(TSQLMemTable& table)
+{
+    TDbAltGrid* g = GridOf(*this, table);
+    if (!g || !g->currentIndex().isValid())
+        return nullptr;
+    return g->ColumnField(g->currentIndex().column());
+}
+
+void TGridEditors::BusyCursor(bool busy)
+{
+    SetBusyCursor(busy);
+}
+
+// ---- the editors' part of the action states -----------------------------------------------------
+
+void TGridEditors::ReadActionStates(TActionStateSnapshot& s)
+{
+    s.MagazineEditorActive = MagazineEditorActive;
+    s.SlideEditorActive = SlideEditorActive;
+    s.TimelineEditorActive = TimelineEditorActive;
+    s.ShowSlidesInAllMagazines = ShowSlidesInAllMagazines;
+    s.MagazineEditorNormalSize = MagazineEditorNormalSize;
+    s.SlideEditorNormalSize = SlideEditorNormalSize;
+    s.TimelineEditorNormalSize = TimelineEditorNormalSize;
+    // The magazine actions count a selection as their operations do (SelectedMagazines).
+    s.MagazinesSelected = !SelectedMagazines().empty();
+    if (TDbAltGrid* g = EditorGrid(egSlide)) {
+        s.SlidesSelected = g->HasSelectedRows();
+        if (g->currentIndex().isValid())
+            s.SlideGridField = g->ColumnName(g->currentIndex().column());
+    }
+    if (TDbAltGrid* g = EditorGrid(egTimeline)) {
+        s.StepsSelected = g->HasSelectedRows();
+        s.TimelineExpandedColumns = g->ExpandedCount();
+        s.TimelineExpandableColumns = g->ExpandableCount();
+    }
 }
 
 // ---- the magazine grid ------------------------------------------------------------------------
@@ -389,23 +489,4 @@ void TGridEditors::FocusMagazineGrid()
     QTableView* grid = Window.DBGridMagazine;
     if (grid && grid->isEnabled() && grid->isVisible())
         grid->setFocus();
-}
-
-void TGridEditors::UpdateMagazineActionStates()
-{
-    TShowTables& tables = Session.ShowTables;
-    TMagazineEditorInput in;
-    in.DocumentOpen = Session.State.DocumentOpen();
-    in.EditorActive = MagazineEditorActive;
-    in.CheckDone = Session.State.TimelineCheckDone();
-    in.Rows = tables.TableMagazineHidden.Active() ? tables.TableMagazineHidden.RecordCount() : 0;
-    in.Selected = int(SelectedMagazines().size());
-    in.Mix = tables.MagTypeMix;
-    for (const auto& [name, enabled] : MagazineEditorActionStates(in))
-        Window.ActionNamed(name)->setEnabled(enabled);
-    const TActionTexts texts = MagazineChangeTypeTexts(in.Mix);
-    QAction* changeType = Window.Action(TActionId::MagazineChangeType);
-    changeType->setText(texts.Caption);
-    changeType->setToolTip(texts.Hint);
-    changeType->setStatusTip(texts.Hint);
 }

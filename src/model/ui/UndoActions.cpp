@@ -4,6 +4,7 @@
 
 #include "app/MessageDlg.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/WindowSetup.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
 #include "model/ReadOnlyRules.h"
@@ -33,9 +34,9 @@ TUndoActions::TUndoActions(TCarvelin& window) : Window(window), Session(*window.
                            QStringLiteral("Die gesamte Liste aller Änderungen verwerfen und den "
                                           "Speicher freigeben"),
                            QKeySequence());
-    connect(EditUndo, &QAction::triggered, this, [this] { EditUndoExecute(EditUndo); });
-    connect(EditRedo, &QAction::triggered, this, [this] { EditRedoExecute(EditRedo); });
-    connect(DiscardUndoList, &QAction::triggered, this, [this] { DiscardUndoListExecute(DiscardUndoList); });
+    Window.ConnectAction(TActionId::EditUndo, this, [this] { EditUndoExecute(EditUndo); });
+    Window.ConnectAction(TActionId::EditRedo, this, [this] { EditRedoExecute(EditRedo); });
+    Window.ConnectAction(TActionId::DiscardUndoList, this, [this] { DiscardUndoListExecute(DiscardUndoList); });
     Session.UndoHistory.View.Set(this);
 }
 
@@ -46,12 +47,7 @@ TUndoActions::~TUndoActions()
 
 void TUndoActions::BusyCursor(bool busy)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
+    SetBusyCursor(busy);
 }
 
 void TUndoActions::SaveDocument()
@@ -66,10 +62,11 @@ void TUndoActions::EditUndoExecute(QObject*)
         Session.State.SetTimelineCheckDone(undo.TimelineCheckDoneOfData());
         UpdateUseOnlyLowSlideNosAbs(Session.ShowTables);
         Session.State.SetDocumentModified(undo.UndoPosition > 0);
+        Window.GridEditors->ResetPictureCache();
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableSlide);
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableTimeline);
     }
-    UpdateUndoActionStates();
+    Window.UpdateActionStates(true);
 }
 
 void TUndoActions::EditRedoExecute(QObject*)
@@ -79,10 +76,11 @@ void TUndoActions::EditRedoExecute(QObject*)
         Session.State.SetTimelineCheckDone(undo.TimelineCheckDoneOfData());
         UpdateUseOnlyLowSlideNosAbs(Session.ShowTables);
         Session.State.SetDocumentModified(true);
+        Window.GridEditors->ResetPictureCache();
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableSlide);
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableTimeline);
     }
-    UpdateUndoActionStates();
+    Window.UpdateActionStates(true);
 }
 
 void TUndoActions::DiscardUndoListExecute(QObject*)
@@ -91,26 +89,8 @@ void TUndoActions::DiscardUndoListExecute(QObject*)
                      mbYesNoCancel) != mrYes)
         return;
     Session.UndoHistory.ClearUndoList();
-    UpdateUndoActionStates();
+    Window.UpdateActionStates(true);
     MessageDlgEx(QString::fromUtf8("Die Liste aller Änderungen wurde verworfen\nund der dafür "
                                    "verwendete Speicher freigegeben!"),
                  mtInformation, mbOK);
-}
-
-void TUndoActions::UpdateUndoActionStates()
-{
-    const TUndoList& undo = Session.UndoHistory;
-    const TDocumentState& state = Session.State;
-    const bool use = Window.DefaultValues.UseUndoRedo;
-    // A remote control in live mode leaves the history usable; that window comes later.
-    const bool remoteAllows = !Window.RemoteControlOpen;
-    const bool open = state.DocumentOpen(), modified = state.DocumentModified();
-    EditUndo->setEnabled(open && use && modified && remoteAllows && undo.UndoPosition > 0);
-    EditRedo->setEnabled(open && use && remoteAllows && undo.UndoPosition < undo.UndoCount);
-    DiscardUndoList->setEnabled(open && use && modified && remoteAllows && undo.UndoCount > 0);
-    const QString suffix = undo.CaptionSuffix();
-    EditUndo->setText(QString::fromUtf8("&Rückgängig (Undo)") + suffix);
-    EditRedo->setText(QStringLiteral("&Widerrufen (Redo)") + suffix);
-    EditUndo->setToolTip(QString::fromUtf8("Rückgängig (Undo)") + suffix);
-    EditRedo->setToolTip(QStringLiteral("Widerrufen (Redo)") + suffix);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // TUndoActions: the main window's undo, redo and discard actions, and the undo list's view
 // (the hourglass, the offer to save when the history grows large). The history itself is the
-// session's TUndoList (model/UndoList.h).
+// session's TUndoList (model/UndoList.h); the actions' states and texts are the action
+// states' (TCarvelin::UpdateActionStates).
 
 #include "model/UndoList.h"
 
@@ -28,8 +29,6 @@ public:
     void EditUndoExecute(QObject* sender = nullptr);
     void EditRedoExecute(QObject* sender = nullptr);
     void DiscardUndoListExecute(QObject* sender = nullptr);
-    // The undo part of the action states: enabling, captions and hints.
-    void UpdateUndoActionStates();
 
     // TUndoView: the focus and column of a restored step stay as the grids have them.
     void SaveDocument() override;

@@ -122,6 +122,7 @@ TFormCOMPortConfiguration::TFormCOMPortConfiguration(TCarvelin& window)
     SetHelpTopic(this, 56);
 
     AdjustFormToScreen(this);
+    RefreshActionStatesWhenDeactivated(this);
 }
 
 TFormCOMPortConfiguration::~TFormCOMPortConfiguration() = default;
@@ -202,12 +203,3 @@ void TFormCOMPortConfiguration::ButtonOKClick()
 }
 
 void TFormCOMPortConfiguration::ButtonCancelClick() { reject(); }
-
-void TFormCOMPortConfiguration::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible()) {
-        Window.UpdateActionStates(true);
-        QApplication::processEvents();
-    }
-}

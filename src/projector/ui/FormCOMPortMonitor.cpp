@@ -73,6 +73,7 @@ TFormCOMPortMonitor::TFormCOMPortMonitor(TCarvelin& window)
     };
 
     AdjustFormToScreen(this);
+    RefreshActionStatesWhenDeactivated(this);
 }
 
 TFormCOMPortMonitor::~TFormCOMPortMonitor() { Log.LineAdded = nullptr; }
@@ -169,13 +170,4 @@ void TFormCOMPortMonitor::closeEvent(QCloseEvent* event)
     shown_ = 0;
     ButtonSave->setEnabled(false);
     event->accept();
-}
-
-void TFormCOMPortMonitor::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible()) {
-        Window.UpdateActionStates(true);
-        QApplication::processEvents();
-    }
 }

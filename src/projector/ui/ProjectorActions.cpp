@@ -17,13 +17,10 @@ TProjectorActions::TProjectorActions(TCarvelin& window)
 {
     Activation.View.Set(this);
     using A = TActionId;
-    Window.Action(A::ProjectorActivate)->setCheckable(true);
-    connect(Window.Action(A::ProjectorActivate), &QAction::triggered, this, [this] { ProjectorActivateExecute(); });
-    connect(Window.Action(A::ProjectorFirmwareVersion), &QAction::triggered, this,
-            [this] { ProjectorFirmwareVersionExecute(); });
-    connect(Window.Action(A::ProjectorRemoteControl), &QAction::triggered, this,
-            [this] { ProjectorRemoteControlExecute(); });
-    UpdateProjectorActionStates();
+    Window.ConnectAction(A::ProjectorActivate, this, [this] { ProjectorActivateExecute(); });
+    Window.ConnectAction(A::ProjectorFirmwareVersion, this, [this] { ProjectorFirmwareVersionExecute(); });
+    Window.ConnectAction(A::ProjectorRemoteControl, this, [this] { ProjectorRemoteControlExecute(); });
+    Window.UpdateActionStates(true);
 }
 
 TProjectorActions::~TProjectorActions()
@@ -38,22 +35,6 @@ TProjectorActions::~TProjectorActions()
 void TProjectorActions::ProjectorActivateExecute() { Activation.ProjectorActivateExecute(); }
 void TProjectorActions::ProjectorFirmwareVersionExecute() { Activation.ProjectorFirmwareVersionExecute(); }
 void TProjectorActions::ProjectorRemoteControlExecute() { Activation.ProjectorRemoteControlExecute(); }
-
-void TProjectorActions::UpdateProjectorActionStates()
-{
-    const TDocumentState& state = Window.Session->State;
-    const TProjectorActionStates s = ComputeProjectorActionStates(
-        Window.RemoteControlState.Connected, Window.RemoteControlOpen, state.DocumentOpen(), state.TimelineCheckDone());
-    using A = TActionId;
-    QAction* activate = Window.Action(A::ProjectorActivate);
-    activate->setChecked(s.ActivateChecked);
-    activate->setText(s.ActivateCaption);
-    activate->setToolTip(s.ActivateHint);
-    activate->setStatusTip(s.ActivateHint);
-    activate->setEnabled(true);
-    Window.Action(A::ProjectorFirmwareVersion)->setEnabled(s.FirmwareVersionEnabled);
-    Window.Action(A::ProjectorRemoteControl)->setEnabled(s.RemoteControlEnabled);
-}
 
 void TProjectorActions::WireSerialLink(TSerial& link)
 {
@@ -99,7 +80,6 @@ void TProjectorActions::CloseMonitor()
 void TProjectorActions::UpdateActionStates()
 {
     Window.UpdateActionStates(true);
-    UpdateProjectorActionStates();
 }
 
 void TProjectorActions::ShowActivationBalloon(int kind, int duration, const QString& text)

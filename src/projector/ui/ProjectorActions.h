@@ -1,8 +1,8 @@
 #pragma once
 // TProjectorActions: the main window's projector menu ("&Projektor aktivieren" /
-// "&Projektor deaktivieren", "Firmware-&Version", "&Fernbedienung / Dia-Show ...") with their
-// states, the wiring of the serial link (monitor lines into the serial monitor, a lost port back
-// to the window thread) and the activation's view: hourglass, balloons at the activation's tool
+// "&Projektor deaktivieren", "Firmware-&Version", "&Fernbedienung / Dia-Show ..."; their states
+// and texts are the action states'), the wiring of the serial link (monitor lines into the
+// serial monitor, a lost port back to the window thread) and the activation's view: hourglass, balloons at the activation's tool
 // button, the serial monitor, the windows the remote-control action closes and shows. The
 // actions themselves are TProjectorActivation (projector/ProjectorActivation.h).
 
@@ -25,8 +25,6 @@ public:
     void ProjectorActivateExecute();
     void ProjectorFirmwareVersionExecute();
     void ProjectorRemoteControlExecute();
-    // Checked state, caption and hint of the activation, enabled states of the other two.
-    void UpdateProjectorActionStates();
 
     // Wires a new link: its monitor lines go to the serial monitor, a lost port switches the
     // link off on the window thread. Unwire takes both back before the link goes.

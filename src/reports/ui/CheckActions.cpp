@@ -8,6 +8,7 @@
 #include "app/ui/FormLongMessage.h"
 #include "files/ShowSession.h"
 #include "model/ui/GridEditors.h"
+#include "reports/ui/FormTimelineCheckDissolve.h"
 
 #include <QAction>
 #include <QIcon>
@@ -20,7 +21,9 @@ TCheckActions::TCheckActions(TCarvelin& window) : Window(window), Session(*windo
     Session.TimelineCheck.View.Set(this);
     QAction* action = Window.Action(TActionId::TimelineCheck);
     action->setToolTip(QString::fromUtf8("Timeline auf Plausibilität und Korrektheit prüfen"));
-    connect(action, &QAction::triggered, this, [this] { TimelineCheckExecute(); });
+    Window.ConnectAction(TActionId::TimelineCheck, this, [this] { TimelineCheckExecute(); });
+    if (!FormTimelineCheckDissolve)
+        new TFormTimelineCheckDissolve(Window.DefaultValues, &Window);
 }
 
 TCheckActions::~TCheckActions()
@@ -61,7 +64,6 @@ void TCheckActions::Notice(int kind, int duration, const QString& text)
 void TCheckActions::UpdateActionStates(bool all)
 {
     Window.UpdateActionStates(all);
-    UpdateTimelineCheckAction();
 }
 
 void TCheckActions::UpdateGridFooters(int mask, bool recount)
@@ -76,29 +78,31 @@ void TCheckActions::ClearSelections()
             grid->clearSelection();
 }
 
+bool TCheckActions::ConfirmFinishingOptions()
+{
+    return !FormTimelineCheckDissolve || FormTimelineCheckDissolve->ShowModal() == 1;
+}
+
+int TCheckActions::TimelineColumn()
+{
+    QTableView* grid = Window.DBGridTimeline;
+    return grid && grid->currentIndex().isValid() ? grid->currentIndex().column() : -1;
+}
+
+void TCheckActions::SelectTimelineColumn(int column)
+{
+    QTableView* grid = Window.DBGridTimeline;
+    if (!grid || !grid->model() || column < 0 || column >= grid->model()->columnCount())
+        return;
+    const int row = grid->currentIndex().isValid() ? grid->currentIndex().row()
+                                                   : Session.ShowTables.TableTimeline.RecNo() - 1;
+    if (row >= 0 && row < grid->model()->rowCount())
+        grid->selectionModel()->setCurrentIndex(grid->model()->index(row, column),
+                                                QItemSelectionModel::NoUpdate);
+}
+
 void TCheckActions::TimelineCheckExecute(QObject*)
 {
     Session.TimelineCheck.TimelineCheckExecute();
-    UpdateTimelineCheckAction();
-}
-
-void TCheckActions::UpdateTimelineCheckAction()
-{
-    QAction* action = Window.Action(TActionId::TimelineCheck);
-    const bool done = Session.State.TimelineCheckDone();
-    // The picture of a passed check; the action's own picture is kept to come back to.
-    if (!action->property("CheckOpenIcon").isValid())
-        action->setProperty("CheckOpenIcon", action->icon());
-    QIcon icon = action->property("CheckOpenIcon").value<QIcon>();
-    if (done && Window.TimelineCheckImageIndex >= 0 && Window.TimelineCheckImageIndex < Window.ImageListMain.Count())
-        icon = QIcon(Window.ImageListMain.Pixmap(Window.TimelineCheckImageIndex));
-    action->setIcon(icon);
-    if (done) {
-        action->setText(QStringLiteral("&Null-Zeilen entfernen"));
-        action->setToolTip(QStringLiteral("Null-Zeilen aus der Timeline entfernen"));
-    } else {
-        action->setText(QStringLiteral("&Timeline-Check"));
-        action->setToolTip(QString::fromUtf8("Timeline auf Plausibilität und Korrektheit prüfen"));
-    }
-    action->setEnabled(Session.State.DocumentOpen());
+    Window.UpdateActionStates(true);
 }

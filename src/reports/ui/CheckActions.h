@@ -1,8 +1,9 @@
 #pragma once
 // TCheckActions: the main window's timeline check action ("&Timeline-Check", on a checked
-// timeline "&Null-Zeilen entfernen") with its caption and picture, and the check's view: the
-// report in the long-message window and the closing notice at the check's tool button. The
-// check itself is the session's TTimelineCheck (reports/TimelineCheck.h).
+// timeline "&Null-Zeilen entfernen"; its state, caption and picture are the action states'),
+// and the check's view: the report in the long-message window and the closing notice at the
+// check's tool button. The check itself is the session's TTimelineCheck
+// (reports/TimelineCheck.h).
 
 #include "reports/TimelineCheck.h"
 
@@ -20,10 +21,8 @@ public:
     TCarvelin& Window;
     TShowSession& Session;
 
-    // The action: the check, then its caption and picture.
+    // The action: the check, then the action states.
     void TimelineCheckExecute(QObject* sender = nullptr);
-    // Caption, hint and picture of the action by the check state.
-    void UpdateTimelineCheckAction();
 
     // TCheckView; the audio player's track pause stays the default (no track is paused until
     // the player keeps one).
@@ -33,4 +32,8 @@ public:
     void UpdateActionStates(bool all) override;
     void UpdateGridFooters(int mask, bool recount) override;
     void ClearSelections() override;
+    // The options window FormTimelineCheckDissolve.
+    bool ConfirmFinishingOptions() override;
+    int TimelineColumn() override;
+    void SelectTimelineColumn(int column) override;
 };

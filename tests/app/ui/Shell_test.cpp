@@ -10,6 +10,7 @@
 #include "app/ui/ProgramBitmaps.h"
 #include "app/ui/UrlOpener.h"
 #include "common/DialogScript.h"
+#include "common/FakeGammaRamp.h"
 #include "files/ShowSession.h"
 
 #include <QAction>
@@ -28,25 +29,20 @@
 
 namespace {
 
-class TFakeGamma : public TGammaRampSource {
-public:
-    explicit TFakeGamma(std::uint16_t top) : top_(top) {}
-    bool Read(TGammaRamp& ramp) override
-    {
-        for (int i = 0; i < 256; ++i)
-            ramp.Red[i] = ramp.Green[i] = ramp.Blue[i] = std::uint16_t(i * top_ / 255);
-        return true;
-    }
-
-private:
-    std::uint16_t top_;
-};
+// A display ramp rising from 0 to top.
+TGammaRamp RampTo(std::uint16_t top)
+{
+    TGammaRamp ramp;
+    for (int i = 0; i < 256; ++i)
+        ramp.Red[i] = ramp.Green[i] = ramp.Blue[i] = std::uint16_t(i * top / 255);
+    return ramp;
+}
 
 class ShellFixture : public ::testing::Test {
 protected:
     QTemporaryDir home;
     TCarvelin::TShellEnvironment env;
-    std::uint16_t gammaTop = 65535;
+    TFakeGammaDisplay display;
 
     void SetUp() override
     {
@@ -54,7 +50,8 @@ protected:
         env.DocsBase = home.filePath(QStringLiteral("docs"));
         env.AppDataBase = home.filePath(QStringLiteral("data"));
         env.ExeDir = home.filePath(QStringLiteral("bin"));
-        env.GammaRampSource = [this] { return std::make_unique<TFakeGamma>(gammaTop); };
+        display.Ramp = RampTo(65535);
+        env.GammaRampSource = display.Factory();
     }
 
     QVariant Stored(const QString& name)
@@ -162,7 +159,7 @@ TEST_F(ShellFixture, AfterAnAbnormalEndTheStoredGammaReferenceStays)
     const QString reference = Stored("DeviceGammaRamp").toString();
     ASSERT_FALSE(reference.isEmpty());
 
-    gammaTop = 30000; // the display was left dimmed
+    display.Ramp = RampTo(30000); // the display was left dimmed
     TCarvelin second;
     second.ConstructShell(env);
     EXPECT_EQ(Stored("DeviceGammaRamp").toString(), reference);
@@ -271,4 +268,15 @@ TEST(Splash, PictureIsDrawnOnceThenReadFromItsFile)
     EXPECT_EQ(LoadSplashPicture(QString(), QStringLiteral("5.1.7")), drawn);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("Splash")});
+}
+
+// Offscreen (or on Wayland) the program never touches the X display's ramp, even when DISPLAY
+// is set: no reference, and nothing written.
+TEST(GammaRampSource, NoDisplayRampOffscreen)
+{
+    ASSERT_NE(QGuiApplication::platformName(), "xcb");
+    std::unique_ptr<TGammaRampSource> source = MakeDisplayGammaRampSource();
+    TGammaRamp ramp;
+    EXPECT_FALSE(source->Read(ramp));
+    EXPECT_FALSE(source->Write(GammaRampForLevel(0)));
 }

@@ -59,11 +59,16 @@ TEST(CarvelinDocuments, OpenChangeSaveCloseAndReopenThroughTheWindow)
     EXPECT_EQ(window.windowTitle(), TCarvelin::ApplicationTitle() + " - Datei: Alps.cvl");
     EXPECT_EQ(window.GridEditors->EditorGrid(egTimeline)->model()->rowCount(), 2);
     EXPECT_FALSE(window.Action(TActionId::FileOpen)->isEnabled());
-    EXPECT_TRUE(window.Action(TActionId::FileSave)->isEnabled());
+    EXPECT_TRUE(window.Action(TActionId::FileSaveAs)->isEnabled());
+    // Saving and reopening wait for a change.
+    EXPECT_FALSE(window.Action(TActionId::FileSave)->isEnabled());
+    EXPECT_FALSE(window.Action(TActionId::FileReOpen)->isEnabled());
     EXPECT_EQ(window.WindowSettings.DefaultSlideShowDir, window.SlideShowsDir);
 
     window.Session->ShowTables.SetSlideField("SlideComment", true, QStringLiteral("neu"), TSlidePos(1, 1));
     window.Session->State.SetDocumentModified(true);
+    EXPECT_TRUE(window.Action(TActionId::FileSave)->isEnabled());
+    EXPECT_TRUE(window.Action(TActionId::FileReOpen)->isEnabled());
     window.DocumentActions->FileSaveExecute();
     EXPECT_FALSE(window.Session->State.DocumentModified());
     window.DocumentActions->FileCloseExecute();

@@ -52,15 +52,18 @@ TEST(CarvelinRules, GridEditsBecomeUndoStepsAndRefusalsLeaveNone)
     EXPECT_FALSE(r.W.Session->State.DocumentModified());
     EXPECT_FALSE(r.W.UndoActions->EditUndo->isEnabled());
     {
-        ScriptedDialogs dialogs;
-        dialogs.Answer(mrOk, "Das erste Dia kann kein einzufrierendes Dia sein!");
-        r.Type(1, "LightFunction", "2");
+        // The first step takes no light function: its cell is read-only, so the edit stops
+        // before the rule would refuse it.
+        ScriptedDialogs none;
+        EXPECT_FALSE(r.Type(1, "LightFunction", "2"));
     }
     EXPECT_EQ(r.Step(1, "LightFunction").toString(), "0");
     EXPECT_FALSE(r.W.Session->State.DocumentModified());
     EXPECT_EQ(r.W.Session->UndoHistory.UndoCount, 0);
 
     ScriptedDialogs none;
+    // A counter is edited for a light function that counts (blinking).
+    r.W.Session->ShowTables.SetProgStepField(3, "LightFunction", true, "3");
     r.Type(3, "Counter", "4");
     EXPECT_EQ(r.Step(3, "Counter").toInt(), 4);
     EXPECT_TRUE(r.W.Session->State.DocumentModified());
@@ -75,6 +78,12 @@ TEST(CarvelinRules, ScrollEnablesTheTimelineActions)
 {
     ScriptedDialogs none;
     RulesWindow r("mags: 0; steps: 1/1 1/2 -");
+    // Stand-ins for the actions' own handlers, which come with their operations: an action
+    // without a handler stays off.
+    for (TActionId id : {TActionId::TimelineSelectAll, TActionId::TimelineSelectNone,
+                         TActionId::TimelineEditDissolveProperties, TActionId::TimelineDeleteAllProgSteps,
+                         TActionId::TimelineTogglePositionMarker, TActionId::TimelinePlayAudio})
+        r.W.ConnectAction(id, &r.W, [] {});
     auto on = [&r](TActionId id) { return r.W.Action(id)->isEnabled(); };
     r.W.Session->ShowTables.GotoProgStep(2, true, false);
     r.W.Session->ShowTables.GotoProgStep(1, true, false);

@@ -120,6 +120,8 @@ TEST(CarvelinSlotRules, MagazineScrollMovesTheSlotGridAndEnablesTheSlotActions)
 {
     ScriptedDialogs none;
     SlotWindow r("mags: 0 0 0; empty: 3/1; steps: 1/1 3/2");
+    // A stand-in for the go-to's handler, which comes with its operation.
+    r.W.ConnectAction(TActionId::SlideGotoCorrProgStep, &r.W, [] {});
     r.W.Session->ShowTables.SetShowSlidesInAllMagazines(false);
     r.W.Session->ShowTables.GotoMagazine(3, true, false);
     EXPECT_EQ(r.W.Session->ShowTables.GetCurrentSlidePos(true), TSlidePos(3, 1));
@@ -137,4 +139,25 @@ TEST(CarvelinSlotRules, MagazineScrollMovesTheSlotGridAndEnablesTheSlotActions)
     EXPECT_TRUE(r.W.GridEditors->SlideScrollStates.ShiftToFrontRear);
     EXPECT_TRUE(r.W.Action(TActionId::SlideAppendToTimeline)->isEnabled());
     EXPECT_TRUE(r.W.Action(TActionId::SlideGotoCorrProgStep)->isEnabled());
+}
+
+TEST(CarvelinSlotRules, AdoptSlideCommentsActionIsOneUndoStep)
+{
+    ScriptedDialogs none;
+    SlotWindow r("mags: 0 0; empty: 2/1-36; steps: 1/1");
+    TShowTables& t = r.W.Session->ShowTables;
+    t.SetSlideField("SlideComment", true, "Start", TSlidePos(1, 1));
+    t.SetSlideField("SlideComment", true, "Ziel", TSlidePos(1, 36));
+    QAction* action = r.W.Action(TActionId::MagazineAdoptSlideComments);
+    r.W.GridEditors->SlideEditorActive = false;
+    r.W.GridEditors->MagazineEditorActive = true;
+    r.W.GridEditors->UpdateGridActionStates(egMagazine);
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+    EXPECT_EQ(t.TableMagazineHidden.Lookup("MagNo", 1, "MagComment").toString(), "Start ... Ziel");
+    EXPECT_EQ(t.TableMagazineHidden.Lookup("MagNo", 2, "MagComment").toString(), "_____ ... _____");
+    EXPECT_TRUE(r.W.Session->State.DocumentModified());
+    EXPECT_EQ(r.W.Session->UndoHistory.UndoCount, 1);
+    ASSERT_TRUE(r.W.Session->UndoHistory.Undo());
+    EXPECT_EQ(t.TableMagazineHidden.Lookup("MagNo", 1, "MagComment").toString(), "");
 }

@@ -25,7 +25,7 @@ void EditBrightness(TCarvelin& w, int n, int value)
     }
     w.Session->State.SetDocumentModified(true);
     w.Session->UndoHistory.PushUndoItem();
-    w.UndoActions->UpdateUndoActionStates();
+    w.UpdateActionStates(true);
 }
 
 } // namespace
@@ -95,7 +95,7 @@ TEST(CarvelinUndo, UndoAllClearsModifiedAndRedoSetsIt)
 
     // Switched off, nothing is offered.
     w.DefaultValues.UseUndoRedo = false;
-    w.UndoActions->UpdateUndoActionStates();
+    w.UpdateActionStates(true);
     EXPECT_FALSE(w.UndoActions->EditUndo->isEnabled());
     EXPECT_FALSE(w.UndoActions->DiscardUndoList->isEnabled());
 }

@@ -5,12 +5,14 @@
 #include "common/ShowFixture.h"
 #include "common/ui/TypeText.h"
 #include "files/ShowSession.h"
+#include "files/ui/StepAudioActions.h"
 #include "model/DataSetModel.h"
 #include "model/ui/DbAltGrid.h"
 #include "model/ui/GridEditors.h"
 #include "model/ui/UndoActions.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
@@ -301,9 +303,9 @@ TEST_F(EditorGrids, PictureEllipsisSearchesAPicture)
 {
     Open("mags: 0; steps: 1/1");
     int searched = 0;
-    QObject::connect(window.Action(TActionId::SlideSearchPicture), &QAction::triggered, [&] { ++searched; });
-    window.Action(TActionId::SlideSearchPicture)->setEnabled(true);
+    window.ConnectAction(TActionId::SlideSearchPicture, &window, [&] { ++searched; });
     Focus(slides);
+    ASSERT_TRUE(window.Action(TActionId::SlideSearchPicture)->isEnabled());
     const QModelIndex cell = slides->model()->index(0, slides->FindColumn("Picture"));
     slides->setCurrentIndex(cell);
     slides->edit(cell);
@@ -313,6 +315,38 @@ TEST_F(EditorGrids, PictureEllipsisSearchesAPicture)
     ASSERT_NE(button, nullptr);
     button->trigger();
     EXPECT_EQ(searched, 1);
+}
+
+TEST_F(EditorGrids, PictureCellsKeepTheirPicturesUntilTheyChange)
+{
+    Open("mags: 0; steps: 1/1");
+    auto jpeg = [](Qt::GlobalColor colour) {
+        QImage image(360, 240, QImage::Format_RGB888);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "jpeg");
+        return bytes;
+    };
+    const int column = slides->FindColumn("Picture");
+    ASSERT_GE(column, 0);
+    slides->SetColumnVisible(column, true);
+    slides->SetColumnWidth(column, 90);
+    slides->SetBandHeight(3 * slides->DefaultBandHeight());
+    const QRect cell = slides->visualRect(slides->model()->index(0, column));
+    auto centre = [&] {
+        return slides->viewport()->grab().toImage().pixelColor(cell.center() * slides->devicePixelRatioF());
+    };
+    window.Session->ShowTables.SetSlideField("Picture", true, jpeg(Qt::red), TSlidePos(1, 1));
+    EXPECT_GT(centre().red(), 200);
+    EXPECT_EQ(slides->CachedPictureCount(), 1);
+    // A changed picture is drawn anew; the reset forgets every kept one.
+    window.Session->ShowTables.SetSlideField("Picture", true, jpeg(Qt::blue), TSlidePos(1, 1));
+    EXPECT_GT(centre().blue(), 200);
+    window.GridEditors->ResetPictureCache();
+    EXPECT_EQ(slides->CachedPictureCount(), 0);
+    EXPECT_GT(centre().blue(), 200);
 }
 
 TEST_F(EditorGrids, BandCellFoldsAndTheParentColumnOpens)
@@ -335,6 +369,8 @@ TEST_F(EditorGrids, BandCellFoldsAndTheParentColumnOpens)
 TEST_F(EditorGrids, TimeCellsEditWithTheFieldsMask)
 {
     Open("mags: 0; steps: 1/1 1/2 1/3");
+    // The start position is edited only for a step with an audio file.
+    window.Session->ShowTables.SetProgStepField(2, "AudioAliasName", true, "Meer.mp3");
     Focus(timeline);
     const QModelIndex cell = timeline->model()->index(1, timeline->FindColumn("AudioStartPos"));
     timeline->setCurrentIndex(cell);
@@ -448,26 +484,52 @@ TEST_F(EditorGrids, NoKeyIsCarriedTwiceOnceAnEditorWasEntered)
 }
 
 // Every key the editors share (with each other or with the main menu) runs the action of the
-// editor that has the focus, while all of those actions are enabled at once.
+// editor that has the focus, while all of those actions are enabled at once; before any grid
+// was entered the magazine editor's keys are the actions'.
 TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
 {
+    // The program starts with the focus on its tool bar, not in a grid.
+    window.ToolBarSlideShow->setFocus();
     Open("mags: 0; steps: 1/1 1/2");
+    ASSERT_FALSE(window.GridEditors->MagazineEditorActive || window.GridEditors->SlideEditorActive ||
+                 window.GridEditors->TimelineEditorActive);
+    // The audio actions ask for a track first; here the question goes unanswered.
+    struct TNoTrackChosen : TStepAudioActions {
+        using TStepAudioActions::TStepAudioActions;
+        std::optional<TAudioChannel> SelectAudioChannel(int) override { return std::nullopt; }
+    };
+    window.StepAudioActions.reset(new TNoTrackChosen(window));
     const struct {
         QKeySequence key;
         const char *magazine, *slide, *timeline;  // the action that runs; "" none
     } keys[] = {
-        {QKeySequence("Ctrl+A"), "", "SlideSelectAll", "TimelineSelectAll"},
-        {QKeySequence("Ctrl+D"), "", "SlideSelectNone", "TimelineSelectNone"},
+        {QKeySequence("Ctrl+A"), "MagazineSelectAll", "SlideSelectAll", "TimelineSelectAll"},
+        {QKeySequence("Ctrl+D"), "MagazineSelectNone", "SlideSelectNone", "TimelineSelectNone"},
         {QKeySequence("Ctrl+E"), "", "SlideRemovePicture", "TimelineRemoveAudio"},
         {QKeySequence("Ctrl+G"), "EditGoto", "SlideMoveSlideGroup", "EditGoto"},
         {QKeySequence("Ctrl+I"), "", "SlideSearchPicture", "TimelineSearchAudio"},
+        {QKeySequence("Ctrl+K"), "MagazineAdoptSlideComments", "", ""},
+        {QKeySequence("Ctrl+M"), "MagazineChangeType", "SlideUnmarkNotUsedSlides", ""},
         {QKeySequence("Ctrl+U"), "", "SlideRotatePictureClockwise", "TimelineEditDissolveProperties"},
-        {QKeySequence("F5"), "", "SlideTitleClick", "TimelineTitleClick"},
-        {QKeySequence("F7"), "", "SlideColumnWidths", "TimelineColumnWidths"},
+        {QKeySequence("Ins"), "MagazineInsert", "SlideInsertToTimeline", ""},
+        {QKeySequence("Ctrl+Ins"), "MagazineAppend", "SlideAppendToTimeline", ""},
+        {QKeySequence("Shift+Ins"), "MagazineInsertEmpty", "", ""},
+        {QKeySequence("Shift+Ctrl+Ins"), "MagazineAppendEmpty", "", ""},
+        {QKeySequence("Alt+Del"), "MagazineDeleteActual", "", "TimelineDeleteActualProgStep"},
+        {QKeySequence("Ctrl+Del"), "MagazineDeleteSelected", "", "TimelineDeleteSelectedProgSteps"},
+        {QKeySequence("Shift+Del"), "MagazineDeleteAll", "", "TimelineDeleteAllProgSteps"},
+        // The keys right of 0 by the characters they carry ('=' on an English layout).
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), "MagazineShowAllColumns", "", "TimelineShowAllColumns"},
+        {QKeySequence(Qt::CTRL | Qt::Key_Equal), "MagazineShowAllColumns", "", "TimelineShowAllColumns"},
+        {QKeySequence(Qt::CTRL | Qt::Key_Minus), "MagazineHideAllColumns", "", "TimelineHideAllColumns"},
+        {QKeySequence("F5"), "MagazineTitleClick", "SlideTitleClick", "TimelineTitleClick"},
+        {QKeySequence("F6"), "MagazineToggleEditorWidth", "SlideToggleEditorWidth", ""},
+        {QKeySequence("F7"), "MagazineColumnWidths", "SlideColumnWidths", "TimelineColumnWidths"},
         {QKeySequence("F11"), "", "SlideGotoCorrProgStep", "TimelineGotoCorrSlide"},
-        {QKeySequence("Shift+F1"), "", "SlideHelpShortCuts", "TimelineHelpShortCuts"},
+        {QKeySequence("Shift+F1"), "MagazineHelpShortCuts", "SlideHelpShortCuts", "TimelineHelpShortCuts"},
         {QKeySequence("Shift+PgUp"), "", "SlideShiftToFront", "TimelineShiftProgStepsToFront"},
         {QKeySequence("Shift+PgDown"), "", "SlideShiftToRear", "TimelineShiftProgStepsToRear"},
+        {QKeySequence("Alt+L"), "", "SlideShowPicture", "SlideShowPicture"},
     };
     std::set<QString> names;
     for (const auto& k : keys)
@@ -480,20 +542,57 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
         ASSERT_NE(action, nullptr) << name.toStdString();
         QObject::connect(action, &QAction::triggered, [&runs, name] { ++runs[name]; });
     }
-    const std::pair<TDbAltGrid*, int> editors[] = {{magazines, 0}, {slides, 1}, {timeline, 2}};
-    for (const auto& [grid, which] : editors) {
-        Focus(grid);
+    // The magazine delete actions run their operations as well: their questions are answered No.
+    ScriptedDialogs dialogs;
+    const std::pair<QWidget*, int> editors[] = {
+        {window.ToolBarSlideShow, 0}, {magazines, 0}, {slides, 1}, {timeline, 2}};
+    for (const auto& [target, which] : editors) {
+        if (auto* grid = qobject_cast<TDbAltGrid*>(target))
+            Focus(grid);
         for (const auto& k : keys) {
-            SCOPED_TRACE(grid->objectName().toStdString() + " " + k.key.toString().toStdString());
+            SCOPED_TRACE(target->objectName().toStdString() + " " + k.key.toString().toStdString());
             for (const QString& name : names)
                 window.ActionNamed(name)->setEnabled(true);
             runs.clear();
-            QTest::keyClick(grid, k.key[0].key(), k.key[0].keyboardModifiers());
             const char* expected = which == 0 ? k.magazine : which == 1 ? k.slide : k.timeline;
+            if (QByteArray(expected).startsWith("MagazineDelete"))
+                dialogs.Answer(mrNo);
+            QTest::keyClick(target, k.key[0].key(), k.key[0].keyboardModifiers());
             std::map<QString, int> want;
             if (*expected)
                 want[QString::fromLatin1(expected)] = 1;
             EXPECT_EQ(Runs(runs), Runs(want));
         }
     }
+}
+
+// With "Automatische Fokussierung" on, entering a grid keeps the other grids' selections;
+// with it off they are cleared.
+TEST_F(EditorGrids, AutomaticFocusingKeepsOrClearsTheOtherSelections)
+{
+    Open("mags: 0 0; steps: 1/1 1/2");
+    QAction* focusing = window.Action(TActionId::MenuAutomaticFocusing);
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        focusing->setChecked(on);
+        Focus(timeline);
+        for (TDbAltGrid* grid : {magazines, slides, timeline})
+            grid->SelectAllRows();
+        Focus(magazines);
+        EXPECT_EQ(slides->HasSelectedRows(), on);
+        EXPECT_EQ(timeline->HasSelectedRows(), on);
+        EXPECT_TRUE(magazines->HasSelectedRows());
+    }
+}
+
+// Before any grid was entered no key is carried twice either.
+TEST_F(EditorGrids, NoKeyIsCarriedTwiceBeforeAnEditorWasEntered)
+{
+    EXPECT_EQ(KeysCarriedTwice(window), "");
+    EXPECT_EQ(window.Action(TActionId::MagazineSelectAll)->shortcut(), QKeySequence("Ctrl+A"));
+    EXPECT_EQ(window.Action(TActionId::EditGoto)->shortcut(), QKeySequence("Ctrl+G"));
+    EXPECT_TRUE(window.Action(TActionId::SlideSelectAll)->shortcut().isEmpty());
+    EXPECT_TRUE(window.Action(TActionId::SlideShowPicture)->shortcut().isEmpty());
+    EXPECT_EQ(window.Action(TActionId::MagazineShowAllColumns)->shortcuts(),
+              (QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}));
 }

@@ -122,7 +122,10 @@ TEST_F(TProjectorWindow, CaptionsStatesAndBalloonsFollowTheLink)
     W.UpdateActionStates(true);
     EXPECT_FALSE(Action(TActionId::ProjectorFirmwareVersion)->isEnabled());
     EXPECT_FALSE(Action(TActionId::ProjectorRemoteControl)->isEnabled());
+    // The activation itself waits for the remote control to close.
+    EXPECT_FALSE(Action(TActionId::ProjectorActivate)->isEnabled());
     W.RemoteControlOpen = false;
+    W.UpdateActionStates(true);
 
     // Deactivation closes the visible monitor (asking once for its unsaved lines) and every
     // balloon.

@@ -1,0 +1,127 @@
+// The audio runs and the frame table (steps 3 and 6 of the graph build) on a full show: 999
+// program steps of about an hour in 10 magazines with null rows between them, every light
+// function, pauses, sync points, and audio files on both tracks with every kind of audio
+// function; at 25 and at 50 frames per second. Beside them the floor: writing as many FadeStep
+// entries once (a table of the same width, every entry written one time). Goal: within 3x of
+// the floor.
+
+#include "GraphBenchShow.h"
+#include "app/Numbers.h"
+#include "graph/TimelineGraph.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+// The audio functions of a run of 24 steps: start, volume changes, a pause and its resume, a
+// fading stop; track 2 runs the same shifted by 12 steps with the functions at the step's end.
+const int AudioPattern[24] = {5, 0, 0, 9, 0, 0, 10, 0, 4, 0, 0, 3, 0, 0, 0, 9, 0, 8, 0, 7, 0, 0, 6, 0};
+
+int AtEnd(int code)
+{
+    switch (code) {
+    case 2: return 11;
+    case 4: return 12;
+    case 6: return 13;
+    case 8: return 14;
+    case 10: return 15;
+    default: return code;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir audioFolder;
+    TShowFixture show(FullGraphShow(), 0);
+    TShowTables& t = show.Tables;
+    t.AudioDir = audioFolder.path();
+    show.Settings.Pause = false;
+    const int steps = t.TableTimelineHidden.RecordCount();
+    SetGraphLightFunctions(show, [&](int n, int lf) {
+        show.Set(n, QStringLiteral("Dissolve"), 1.0);
+        show.Set(n, QStringLiteral("Timer"), 1.2);
+        show.Set(n, QStringLiteral("Pause"), n % 97 == 0);
+        show.Set(n, QStringLiteral("Counter"), 1 + n % 3);
+        for (int track = 0; track < 2; ++track) {
+            const int code = AudioPattern[(n + 12 * track) % 24];
+            if (code == 0)
+                continue;
+            const auto field = [&](const char* name) {
+                return TShowTables::AudioFieldName(QString::fromLatin1(name), track);
+            };
+            show.Set(n, field("AudioFunction"), QString::number(track ? AtEnd(code) : code));
+            show.Set(n, field("AudioVolume"), 40 + n % 60);
+            show.Set(n, field("AudioDissolve"), 1.5);
+            if (code == 5) {
+                const QString name = QStringLiteral("audio%1-%2.mp3").arg(track).arg(n);
+                QFile file(QDir(audioFolder.path()).filePath(name));
+                file.open(QIODevice::WriteOnly);
+                show.Set(n, field("AudioFileName"), name);
+                show.Set(n, field("AudioAliasName"), name);
+                show.Set(n, field("AudioTrackLength"), SecondsToTime(120.0));
+            }
+        }
+        if (n % 50 == 20 && lf == 0)
+            show.Set(n, QStringLiteral("AudioSyncPoint"), SecondsToTime(30.0));
+    });
+
+    for (int fps : {25, 50}) {
+        show.Settings.FadingFrameCount = fps;
+        TShowGraphSource source(t, show.Settings);
+        source.SetTrackRange({0, 1});
+        TTimelineGraph graph(source);
+        graph.BuildLightCurves();
+        const LightCurve& last = graph.LightCurves[steps];
+        const int width = last.CurvePoints[last.SectionCount + 1].X + graph.TimeOriginColumn;
+
+        Vector<FadeStep> table;
+        const double floor = BestOf([&] {
+            table.Clear();
+            table.Resize(1, width, false);
+            FadeStep* f = table.Data();
+            for (int x = 0; x < width; ++x) {
+                f[x].StepA = x;
+                f[x].StepB = x + 1;
+                f[x].BrightnessA = std::uint8_t(x);
+                f[x].BrightnessB = std::uint8_t(x + 1);
+            }
+        });
+        // What the audio runs cannot read less than: each step's audio function and file on
+        // both tracks, and whether it pauses the show.
+        int read = 0;
+        const double reading = BestOf([&] {
+            for (int n = 1; n <= steps; ++n) {
+                read += t.GetPause(n) + t.GetLightFunction(n);
+                for (int track = 0; track < 2; ++track)
+                    read += t.GetAudioFunction(n, track) + t.GetAudioAliasName(n, track).size();
+            }
+        });
+        const double runs = BestOf([&] { graph.BuildAudioTracks(); });
+        const double frames = BestOf([&] { graph.BuildFadeSteps(width); });
+
+        int sections = 0;
+        for (const Vector<AudioTrack>& track : graph.AudioTracks)
+            for (int r = 1; r <= track.High(); ++r)
+                sections += track[r].SectionCount;
+        std::printf("%d fps, %d steps, %.1f min, %d columns, %d audio runs with %d sections:\n",
+                    fps, steps, last.CurvePoints[last.SectionCount + 1].PointTime / 60, width,
+                    graph.AudioTracks[0].Count() + graph.AudioTracks[1].Count(), sections);
+        std::printf("  writing %d FadeStep entries once (the floor) %.2f ms\n", width, floor);
+        std::printf("  audio runs %.2f ms, frame table %.2f ms, both %.2f ms: ratio %.2f "
+                    "(goal: within 3x)\n",
+                    runs, frames, runs + frames, (runs + frames) / floor);
+        std::printf("  (frame table alone: ratio %.2f; audio runs beside reading each step's audio "
+                    "fields %.2f ms: ratio %.2f; checksum %d)\n",
+                    frames / floor, reading, runs / reading,
+                    table[width / 2].StepB + graph.FadeSteps[width / 2].StepB + read % 7);
+    }
+    return 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The program's one checked file copy, and the rename that replaces a file in one step.
+//
+// A copy that replaces a user's file or restores a show's media copy is never taken on trust:
+// the bytes go into a temporary file beside the target, which takes the target's name only when
+// it holds exactly what the source held from the first byte to the last, so a failed copy leaves
+// the old target (or none) and no temporary file behind.
+
+#include <QString>
+#include <functional>
+
+// Called after each block written: the bytes copied so far and the source's size at the start.
+using TCopyProgress = std::function<void(qint64 copied, qint64 total)>;
+
+// Copies a regular file over `to` (replacing it). True only when every byte arrived: the source
+// kept its size and time from the start to the end of the copy, the copy is as long as the source
+// and equals it byte for byte. The copy gets the source's permissions with owner read and write
+// added (a read-only source gives a writable copy). On failure `to` is as it was before.
+bool CopyFileReplacing(const QString& from, const QString& to, const TCopyProgress& progress = {});
+
+// Renames a file over another in one step (the target is replaced, never missing).
+bool RenameFileReplacing(const QString& from, const QString& to);

@@ -1,0 +1,150 @@
+// The checked copy: a copy either equals its source and is writable, or leaves nothing behind.
+
+#include "files/FileCopy.h"
+
+#include "ShowFilesFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// Bytes that differ from block to block (a copy that repeats or drops a block shows).
+QByteArray Pattern(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 x = 2463534242u;
+    for (qsizetype i = 0; i < size; ++i) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        bytes[i] = char(x);
+    }
+    return bytes;
+}
+
+// The names in a folder, hidden ones too.
+QStringList Names(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Files may grow to `limit` bytes while it lives; a write beyond fails (EFBIG) instead of
+// ending the process.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lower = old_;
+        lower.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~TFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit old_{};
+    void (*previous_)(int) = nullptr;
+};
+
+} // namespace
+
+TEST(FileCopy, AGoodCopyEqualsItsSourceAndIsWritable)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("to/copy.mp3");
+    QDir().mkpath(dir.filePath("to"));
+    // Sizes around the block size, an empty file, and a read-only source.
+    for (const qsizetype size : {qsizetype(0), qsizetype(1), qsizetype(1) << 20, (qsizetype(1) << 20) + 7, qsizetype(3000000)}) {
+        const QString source = dir.filePath("source.mp3");
+        QFile::remove(source);
+        WriteBytes(source, Pattern(size));
+        QFile::setPermissions(source, QFile::ReadOwner | QFile::ReadGroup);
+        WriteBytes(target, "an older copy");
+        qint64 last = -1;
+        ASSERT_TRUE(CopyFileReplacing(source, target, [&](qint64 copied, qint64 total) {
+            EXPECT_EQ(total, size);
+            last = copied;
+        })) << size;
+        EXPECT_EQ(ReadBytes(target), Pattern(size)) << size;
+        EXPECT_EQ(last, size == 0 ? -1 : size);
+        const QFileInfo copy(target);
+        EXPECT_TRUE(copy.permissions() & QFile::WriteOwner) << size;
+        EXPECT_TRUE(copy.permissions() & QFile::ReadGroup) << size;
+        EXPECT_EQ(Names(dir.filePath("to")), QStringList{"copy.mp3"}) << size;
+    }
+}
+
+TEST(FileCopy, AFailedCopyLeavesNothingBehind)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source.wav");
+    const QString folder = dir.filePath("Audio");
+    QDir().mkpath(folder);
+    const QString target = QDir(folder).filePath("1700000000.wav");
+    const QByteArray bytes = Pattern(3 << 20);
+    WriteBytes(source, bytes);
+
+    // The disk fills (a write beyond 1 MiB fails).
+    {
+        TFileSizeLimit limit(1 << 20);
+        EXPECT_FALSE(CopyFileReplacing(source, target));
+    }
+    EXPECT_EQ(Names(folder), QStringList());
+
+    // The source shrinks or grows while it is copied, or changes in place.
+    const std::function<void()> changes[] = {
+        [&] { QFile::resize(source, 100); },
+        [&] {
+            QFile f(source);
+            ASSERT_TRUE(f.open(QIODevice::Append));
+            f.write("more");
+        },
+        [&] {
+            QFile f(source);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            f.seek(10);
+            f.write("X");
+        },
+    };
+    for (const auto& change : changes) {
+        WriteBytes(source, bytes);
+        bool changed = false;
+        EXPECT_FALSE(CopyFileReplacing(source, target, [&](qint64, qint64) {
+            if (!changed)
+                change();
+            changed = true;
+        }));
+        EXPECT_EQ(Names(folder), QStringList());
+    }
+
+    // A target that exists stays as it was; so does everything when the source is no file.
+    WriteBytes(target, "kept");
+    QFile::resize(source, 0);
+    WriteBytes(source, bytes);
+    EXPECT_FALSE(CopyFileReplacing(source, target, [&](qint64, qint64) { QFile::resize(source, 5); }));
+    EXPECT_FALSE(CopyFileReplacing(dir.filePath("gone.wav"), target));
+    EXPECT_FALSE(CopyFileReplacing(dir.path(), target));
+    EXPECT_FALSE(CopyFileReplacing(source, dir.filePath("no folder/x.wav")));
+    EXPECT_EQ(ReadBytes(target), QByteArray("kept"));
+    EXPECT_EQ(Names(folder), QStringList{"1700000000.wav"});
+}
+
+TEST(FileCopy, ARenameReplacesItsTarget)
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("a"), "new");
+    WriteBytes(dir.filePath("b"), "old");
+    EXPECT_TRUE(RenameFileReplacing(dir.filePath("a"), dir.filePath("b")));
+    EXPECT_EQ(ReadBytes(dir.filePath("b")), QByteArray("new"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("a")));
+    EXPECT_FALSE(RenameFileReplacing(dir.filePath("a"), dir.filePath("b")));
+}

@@ -1,0 +1,273 @@
+// The main window's one refresh of its actions and editor controls, applied to the window:
+// nothing while the rules are detached, the shell's rule for actions without a handler, the
+// grids' focus and flags, enlarged editors, the deactivation of other windows, the go-to with
+// scrolling and the long-message window's jump.
+
+#include "app/ui/Carvelin.h"
+#include "app/ui/FormLongMessage.h"
+#include "app/ui/WindowSetup.h"
+#include "common/DialogScript.h"
+#include "common/ShowFixture.h"
+#include "files/ShowSession.h"
+#include "model/ui/ActionStateRefresh.h"
+#include "model/ui/DbAltGrid.h"
+#include "model/ui/GridEditors.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QtTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using A = TActionId;
+
+// The main window with a show in its bound grids, shown, a document open.
+struct RefreshWindow {
+    explicit RefreshWindow(const QString& description)
+    {
+        W.PrepareShowTables();
+        TShowBuilder(W.Session->ShowTables).Build(description);
+        W.resize(1400, 900);
+        W.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&W));
+        W.GridEditors->KeepNormalBounds();
+        W.Session->State.SetDocumentOpen(true);
+    }
+    TDbAltGrid* Grid(TEditorGrid kind) { return W.GridEditors->EditorGrid(kind); }
+    void Focus(TEditorGrid kind)
+    {
+        W.activateWindow();
+        QCoreApplication::processEvents();
+        Grid(kind)->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+    }
+    // Every action's state and texts, and the editor controls', as one text.
+    QString States()
+    {
+        QString out;
+        for (QAction* a : W.AllActions())
+            out += a->objectName() + (a->isEnabled() ? " on " : " off ") + (a->isChecked() ? "checked " : "") +
+                   a->text() + " | " + a->toolTip() + '\n';
+        for (QWidget* grid : {W.DBGridMagazine, W.DBGridSlide, W.DBGridTimeline})
+            out += grid->objectName() + (grid->isEnabled() ? " on\n" : " off\n");
+        return out;
+    }
+    TCarvelin W;
+};
+
+// Stand-in handlers for actions whose own work another part of the program brings.
+void GiveHandlers(TCarvelin& window, std::initializer_list<TActionId> ids)
+{
+    for (TActionId id : ids)
+        window.ConnectAction(id, &window, [] {});
+}
+
+bool IsGrid(TCarvelin& window, QWidget* widget)
+{
+    for (QWidget* grid : {window.DBGridMagazine, window.DBGridSlide, window.DBGridTimeline})
+        if (widget && (widget == grid || grid->isAncestorOf(widget)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(ActionStateRefresh, ARunWhileTheRulesAreDetachedChangesNothing)
+{
+    RefreshWindow r("mags: 0; steps: 1/1 1/2");
+    r.W.UpdateActionStates(true);
+    const QString before = r.States();
+    {
+        TTableHandlerBracket bracket(r.W.Session->ShowTables, nullptr, true);
+        r.W.Session->State.SetDocumentOpen(false);
+        r.W.Session->State.SetTimelineCheckDone(true);
+        r.W.RemoteControlOpen = true;
+        r.W.UpdateActionStates(true);
+        EXPECT_EQ(r.States().toStdString(), before.toStdString());
+        r.W.RemoteControlOpen = false;
+    }
+    // Once the rules are back the states follow.
+    r.W.UpdateActionStates(true);
+    EXPECT_NE(r.States().toStdString(), before.toStdString());
+    EXPECT_TRUE(r.W.Action(A::FileOpen)->isEnabled());
+    EXPECT_FALSE(r.W.DBGridTimeline->isEnabled());
+}
+
+// An action is enabled only once its handler exists: the editors' buttons without their
+// operations stay off, and every button goes off when the show is closed.
+TEST(ActionStateRefresh, ActionsWithoutHandlersStayOffAndAllGoOffWithTheShow)
+{
+    RefreshWindow r("mags: 0 0; steps: 1/1 1/2");
+    r.Focus(egMagazine);
+    ASSERT_TRUE(r.W.GridEditors->MagazineEditorActive);
+    EXPECT_TRUE(r.W.Action(A::MagazineInsert)->isEnabled());  // its operation is connected
+    EXPECT_FALSE(r.W.Action(A::MagazineSelectAll)->isEnabled());
+    const auto buttons = {A::MagazineInsert, A::MagazineAppend, A::MagazineDeleteActual, A::MagazineSelectAll,
+                          A::SlideShiftToFront, A::SlideShiftToRear, A::TimelineDeleteActualProgStep};
+    GiveHandlers(r.W, buttons);
+    r.W.UpdateActionStates(true);
+    EXPECT_TRUE(r.W.Action(A::MagazineSelectAll)->isEnabled());
+    EXPECT_TRUE(r.W.Action(A::MagazineInsert)->isEnabled());
+    EXPECT_TRUE(r.W.Action(A::MagazineDeleteActual)->isEnabled());
+    r.Focus(egSlide);
+    EXPECT_TRUE(r.W.Action(A::SlideShiftToFront)->isEnabled());
+    // The slot grid's scroll handler cannot enable an action without its handler either.
+    r.W.Session->ShowTables.TableSlide.Next();
+    EXPECT_FALSE(r.W.Action(A::SlideSearchPicture)->isEnabled());
+
+    r.W.Session->State.SetDocumentOpen(false);
+    r.W.UpdateActionStates(false);
+    for (TActionId id : buttons)
+        EXPECT_FALSE(r.W.Action(id)->isEnabled()) << ActionName(id);
+    EXPECT_TRUE(r.W.Action(A::FileOpen)->isEnabled());
+    EXPECT_TRUE(r.W.Action(A::FileExit)->isEnabled());
+}
+
+TEST(ActionStateRefresh, EveryActionHasItsCategory)
+{
+    TCarvelin window;
+    for (int i = 0; i < int(FirstOptionItem); ++i) {
+        const TActionId id = TActionId(i);
+        EXPECT_EQ(window.Action(id)->property("Category").toString(), QString::fromLatin1(ActionCategory(id)))
+            << ActionName(id);
+        EXPECT_FALSE(QString::fromLatin1(ActionCategory(id)).isEmpty()) << ActionName(id);
+    }
+    EXPECT_EQ(window.Action(A::FilePack)->property("Category").toString(), "000_File");
+    EXPECT_EQ(window.Action(A::SlideShowPicture)->property("Category").toString(), "500_SlideEditor");
+    EXPECT_EQ(window.Action(A::RestoreTopMostForms)->property("Category").toString(), "900_Help");
+    EXPECT_EQ(window.Action(A::AudioRecorder)->property("Category").toString(), "800_Tools");
+}
+
+TEST(ActionStateRefresh, ADisabledGridDropsItsEditorAndNoGridTakesTheFocus)
+{
+    RefreshWindow r("mags: 0; steps: 1/1 -");
+    r.Focus(egMagazine);
+    ASSERT_TRUE(r.W.GridEditors->MagazineEditorActive);
+    ASSERT_TRUE(r.W.DBGridMagazine->hasFocus());
+    // The check passed: the magazine grid is disabled, the timeline's stays.
+    r.W.Session->State.SetTimelineCheckDone(true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(r.W.DBGridMagazine->isEnabled());
+    EXPECT_TRUE(r.W.DBGridTimeline->isEnabled());
+    EXPECT_FALSE(r.W.GridEditors->MagazineEditorActive);
+    EXPECT_FALSE(r.W.GridEditors->SlideEditorActive);
+    EXPECT_FALSE(r.W.GridEditors->TimelineEditorActive);
+    EXPECT_FALSE(IsGrid(r.W, QApplication::focusWidget()));
+
+    // The active editor's grid gets the focus back, without the window being activated.
+    r.W.Session->State.SetTimelineCheckDone(false);
+    r.W.GridEditors->SlideEditorActive = true;
+    QDialog other;
+    other.show();
+    other.activateWindow();
+    QApplication::setActiveWindow(&other);
+    QCoreApplication::processEvents();
+    r.W.UpdateActionStates(true);
+    EXPECT_EQ(r.W.focusWidget(), r.W.DBGridSlide);
+    EXPECT_EQ(QApplication::activeWindow(), &other);
+}
+
+TEST(ActionStateRefresh, AnEnlargedEditorWhoseTableEmptiesGetsItsNormalSize)
+{
+    RefreshWindow r("mags: 0; steps: 1/1 1/2");
+    const QRect normal = r.W.GroupBoxTimeline->geometry();
+    r.W.GridEditors->DBGridEditorTitleClick(egTimeline, Qt::ControlModifier);
+    ASSERT_FALSE(r.W.GridEditors->TimelineEditorNormalSize);
+    ASSERT_NE(r.W.GroupBoxTimeline->geometry(), normal);
+    r.W.UpdateActionStates(true);
+    EXPECT_FALSE(r.W.GridEditors->TimelineEditorNormalSize);  // it still has steps
+
+    // The last steps go.
+    {
+        TTableHandlerBracket bracket(r.W.Session->ShowTables, nullptr, true);
+        TSQLMemTable& steps = r.W.Session->ShowTables.TableTimelineHidden;
+        while (!steps.IsEmpty()) {
+            steps.First();
+            steps.Delete();
+        }
+    }
+    r.W.UpdateActionStates(true);
+    EXPECT_TRUE(r.W.GridEditors->TimelineEditorNormalSize);
+    EXPECT_EQ(r.W.GroupBoxTimeline->geometry(), normal);
+}
+
+TEST(ActionStateRefresh, OtherWindowsRefreshTheStatesWhenLeft)
+{
+    RefreshWindow r("mags: 0; steps: 1/1");
+    r.W.Session->State.SetDocumentOpen(false);
+    ASSERT_TRUE(r.W.Action(A::FileExit)->isEnabled());
+    QDialog dialog;
+    RefreshActionStatesWhenDeactivated(&dialog);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QCoreApplication::processEvents();
+    // The remote control opened meanwhile; nothing refreshed yet.
+    r.W.RemoteControlOpen = true;
+    EXPECT_TRUE(r.W.Action(A::FileExit)->isEnabled());
+    QApplication::setActiveWindow(&r.W);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(r.W.Action(A::FileExit)->isEnabled());
+    r.W.RemoteControlOpen = false;
+}
+
+// A go-to with scrolling puts the record in the grid's top row.
+TEST(ActionStateRefresh, GotoWithScrollingPutsTheRowAtTheTop)
+{
+    QString steps = "mags: 6; steps:";
+    for (int s = 1; s <= 100; ++s)
+        steps += QString(" 1/%1").arg(s);
+    RefreshWindow r(steps);
+    TDbAltGrid* timeline = r.Grid(egTimeline);
+    ASSERT_GT(r.W.GridEditors->VisibleRowCount(r.W.Session->ShowTables.TableTimeline), 3);
+    ASSERT_LT(r.W.GridEditors->VisibleRowCount(r.W.Session->ShowTables.TableTimeline), 80);
+    r.W.Session->ShowTables.GotoProgStep(12, true, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(timeline->indexAt(QPoint(2, 2)).row(), 11);
+    EXPECT_EQ(r.W.Session->ShowTables.GetCurrentProgNo(true), 12);
+    // Without scrolling the row only comes into view.
+    r.W.Session->ShowTables.GotoProgStep(1, true, false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(timeline->indexAt(QPoint(2, 2)).row(), 0);
+
+    // The model reads the grid's focused field.
+    timeline->setCurrentIndex(timeline->model()->index(0, timeline->FindColumn("Brightness")));
+    TField* field = r.W.GridEditors->FocusedField(r.W.Session->ShowTables.TableTimeline);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->FieldName(), "Brightness");
+}
+
+// A "#" line of the check's report leads to its record in a visible column, with the editors
+// at their normal size.
+TEST(ActionStateRefresh, ReportLineJumpSelectsAVisibleColumn)
+{
+    RefreshWindow r("mags: 0 0; steps: 1/1 1/2 1/3 2/1");
+    TDbAltGrid* timeline = r.Grid(egTimeline);
+    TDbAltGrid* magazines = r.Grid(egMagazine);
+    const int progNo = timeline->FindColumn("ProgNo");
+    timeline->SetColumnVisible(progNo, false);
+    r.W.GridEditors->DBGridEditorTitleClick(egTimeline, Qt::ControlModifier);
+    ASSERT_FALSE(r.W.GridEditors->TimelineEditorNormalSize);
+
+    TFormLongMessage form(&r.W);
+    form.JumpDelayMs = 0;
+    form.setWindowTitle("Die Timeline ist nicht in Ordnung! (2 Fehler)");
+    form.SetMessageText("Fehler:\n# 1: Programm-Nr. 3: Falsch\n# 2: Magazin-Nr. 2: Leer\n");
+    form.LineClicked(2);
+    EXPECT_TRUE(r.W.GridEditors->TimelineEditorNormalSize);
+    EXPECT_EQ(r.W.Session->ShowTables.GetCurrentProgNo(true), 3);
+    ASSERT_TRUE(timeline->currentIndex().isValid());
+    EXPECT_EQ(timeline->currentIndex().row(), 2);
+    EXPECT_GT(timeline->currentIndex().column(), progNo);
+    EXPECT_TRUE(timeline->ColumnShowing(timeline->currentIndex().column()));
+
+    form.LineClicked(3);
+    EXPECT_EQ(r.W.Session->ShowTables.GetCurrentMagNo(true), 2);
+    ASSERT_TRUE(magazines->currentIndex().isValid());
+    EXPECT_EQ(magazines->currentIndex().row(), 1);
+    EXPECT_EQ(magazines->ColumnName(magazines->currentIndex().column()), "MagNo");
+}
