@@ -6,22 +6,12 @@
 #include "FullShow.h"
 #include "model/UndoList.h"
 
+#include "BenchTiming.h"
+
 #include <QCoreApplication>
 
-#include <chrono>
 #include <cstdio>
 #include <random>
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -33,10 +23,10 @@ int main(int argc, char** argv)
     std::uniform_int_distribution<int> step(1, 999), value(0, 100);
 
     constexpr int Edits = 1000;
-    auto start = Clock::now();
+    auto start = BenchClock::now();
     double worstPush = 0;
     for (int i = 0; i < Edits; ++i) {
-        const auto one = Clock::now();
+        const auto one = BenchClock::now();
         const int n = step(rng);
         t.GotoProgStep(n, true, false);
         TUndoList::ResetUndoInfo(undo.UndoInfo);
@@ -57,22 +47,22 @@ int main(int argc, char** argv)
                 static_cast<long long>(undo.UndoMemorySize / Edits));
 
     double worstUndo = 0;
-    start = Clock::now();
+    start = BenchClock::now();
     for (int i = 0; i < Edits; ++i) {
-        const auto one = Clock::now();
+        const auto one = BenchClock::now();
         if (!undo.Undo())
             return 1;
         worstUndo = std::max(worstUndo, MsSince(one));
     }
     std::printf("field edit: undo %.3f ms/step (worst %.3f)\n", MsSince(start) / Edits, worstUndo);
-    start = Clock::now();
+    start = BenchClock::now();
     for (int i = 0; i < Edits; ++i)
         if (!undo.Redo())
             return 1;
     std::printf("field edit: redo %.3f ms/step\n", MsSince(start) / Edits);
 
     undo.ClearUndoList();
-    start = Clock::now();
+    start = BenchClock::now();
     TUndoList::ResetUndoInfo(undo.UndoInfo);
     undo.UndoInfo.ProgStepsChanged = true;
     undo.UndoInfo.ProgStepScope = TUndoScope::WholeTable;
@@ -86,11 +76,11 @@ int main(int argc, char** argv)
     undo.PushUndoItem();
     std::printf("whole timeline: push %.3f ms (change included), list holds %lld bytes\n",
                 MsSince(start), static_cast<long long>(undo.UndoMemorySize));
-    start = Clock::now();
+    start = BenchClock::now();
     if (!undo.Undo())
         return 1;
     std::printf("whole timeline: undo %.3f ms\n", MsSince(start));
-    start = Clock::now();
+    start = BenchClock::now();
     if (!undo.Redo())
         return 1;
     std::printf("whole timeline: redo %.3f ms\n", MsSince(start));

@@ -11,6 +11,7 @@
 // back and leaves neither an undo step nor the modified mark. What a rule changes besides the
 // field itself it changes with the rules detached, so that no further rule starts.
 
+#include "app/Balloons.h"
 #include "app/ViewRef.h"
 #include "model/DocumentState.h"
 #include "model/ShowTables.h"
@@ -38,13 +39,24 @@ public:
     // The window part of the timeline's scroll handler (controls, footers, picture, graph).
     virtual void TimelineScrolled() {}
 
-    // ---- magazine and slot rules, adding slides ----
-    // The mixing warning as a balloon at the magazine tool button of the mode; false when
-    // balloon tips are off (the rule then shows the warning dialog).
-    virtual bool ShowMixWarningBalloon(const QString& text, bool insertMode) { return false; }
-    // The result of adding slides as a balloon at the slide tool button of the mode (kind 0
-    // information, 2 warning); false when balloon tips are off.
-    virtual bool ShowAddResultBalloon(int kind, const QString& text, bool insertMode) { return false; }
+    // ---- the editing frame's window parts (EditingFrame.h) ----
+    // Balloon tips are in use (the option "Ballon-Tips verwenden"); without them the frame
+    // shows warnings and errors as dialogs and information not at all.
+    virtual bool BalloonTipsOn() { return false; }
+    // Closes the open balloons the mouse may close.
+    virtual void CloseBalloonTips() {}
+    // A balloon the mouse may close, pointing at a corner of the tool button that carries the
+    // action (the main window's name of it): kind a TBalloonType, seconds its time-out (0: it
+    // stays), corner the arrow (blnArrowTopRight: the button's top-right corner).
+    virtual void ShowBalloonAtAction(int kind, int seconds, const QString& text,
+                                     const QString& action, TBalloonPosition corner) {}
+
+    // ---- magazine and slot rules, adding slides, magazines ----
+    // The magazine grid's selected rows as magazine numbers, ascending (the current row alone
+    // is no selection).
+    virtual std::vector<int> SelectedMagazines() { return {}; }
+    virtual void ClearMagazineSelection() {}
+    virtual void FocusMagazineGrid() {}
     // The slot grid's selected rows (bookmarks of the slot table, in table order).
     virtual std::vector<TBookmark> SelectedSlides() { return {}; }
     virtual void DeselectSlide(const TBookmark& bookmark) {}
@@ -131,6 +143,12 @@ TSlideScrollStates ComputeSlideScrollStates(const TSlideScrollInput& in);
 QString AddSlidesResultText(int added, int ignored, bool insertMode, const TSlidePos& single);
 QString TooManyProgStepsMessage(int maxProgSteps);
 extern const char* const MagazineMixWarning;
+// The texts of adding and deleting magazines.
+QString SlideNoAbsLimitWarning(int maxSlideNoAbs);
+QString MagazineAddedText(int slideCount, bool stepsAdded);
+QString MagazinesRemovedText(int count);
+QString DeleteSelectedMagazinesQuestion(int count);
+extern const char* const TooManyMagazinesMessage;
 // ---- end magazine and slot rules ----
 
 class TTableRules {
@@ -191,21 +209,57 @@ public:
     void TableMagazineAfterScroll(TSQLMemTable& sender);
     // The magazine grid follows the slot on request (all magazines shown).
     void TableSlideAfterScroll(TSQLMemTable& sender);
-    // The next steps go before InsertProgNo (insert) or after the last step (append).
+    // The next steps go before InsertProgNo (insert) or after the last step (append); the next
+    // magazine likewise takes the number InsertMagNo (insert) or comes last (append).
     bool InsertMode = false;
     int InsertProgNo = 0;
     // The add actions: the selected slots of the slot grid, or its current slot. They return
     // the number of steps added (0 when refused).
     int SlideAppendToTimelineExecute();
     int SlideInsertToTimelineExecute();
+    // The same for the given slots (bookmarks of the slot table, in table order) in place of
+    // the grid's selection.
+    int AddSlotsToTimeline(bool insert, const std::vector<TBookmark>& slots);
     // The work of the two actions; InsertMode and InsertProgNo must be set.
     int AddCurrentSlideToTimeline();
     int AddSelectedSlidesToTimeline();
-    // The action "Dia-Kommentare übernehmen": every magazine's comment becomes the comments of
-    // its first and last occupied slot ("_____" for none). One undo step, unless the timeline
-    // check's finishing runs it (checkFinishing): its own step covers the change then.
-    void MagazineAdoptSlideCommentsExecute(bool checkFinishing = false);
+    int AddSelectedSlidesToTimeline(std::vector<TBookmark> selected);
+    // False while an outer operation covers inner editing operations with its own undo step
+    // (TInnerOperation, EditingFrame.h): they record none of their own.
+    bool AddRecordsUndo = true;
     // ---- end magazine and slot rules ----
+
+    // ---- magazines (TableRulesMagazines.cpp) ----
+    // MagNo runs 1..100.
+    static constexpr int MaxMagazines = 100;
+    int InsertMagNo = 0;
+    // The magazine DeleteMagazine removes; its callers set it just before the call.
+    int DeleteMagRecNo = 0;
+    // Adds one magazine of the type before InsertMagNo (InsertMode) or at the end (InsertMagNo
+    // = count + 1), its slots occupied and used as given; used slots become program steps at
+    // once (before the timeline's current step in insert mode, else at the end). One undo step,
+    // the result as a balloon. False, with an error and nothing changed, beyond 100 magazines.
+    bool AddMagazine(TMagType type, bool occupied, bool used);
+    // Removes magazine DeleteMagRecNo with its slots and steps and renumbers what follows; no
+    // question, no undo step, no message: the caller brackets it.
+    void DeleteMagazine();
+    // The magazine editor's actions.
+    void MagazineInsertExecute();
+    void MagazineAppendExecute();
+    void MagazineInsertEmptyExecute();
+    void MagazineAppendEmptyExecute();
+    void MagazineDeleteActualExecute();
+    void MagazineDeleteSelectedExecute();
+    void MagazineDeleteAllExecute();
+    // Flips a show of 50-er unit magazines (mix 9) into Rollei coupling magazines (mix 10) and
+    // back; any other mix changes nothing.
+    void MagazineChangeTypeExecute();
+    // The action "Dia-Kommentare übernehmen": every magazine's comment becomes the comments of
+    // its first and last occupied slot ("_____" for none). One undo step (none when every comment
+    // was so already); run by the finishing timeline check (checkFinishing) it records no undo
+    // step and no modified mark of its own: the check's step covers it.
+    void MagazineAdoptSlideCommentsExecute(bool checkFinishing = false);
+    // ---- end magazines ----
 
     // ---- audio field rules (TableRulesAudio.cpp) ----
     // One handler serves a field of both audio tracks; the field's name tells the track
@@ -251,14 +305,17 @@ private:
     // Writes fields of step n of the visible timeline (the rules are detached by the caller).
     void SetStepValues(int n, const std::vector<std::pair<QString, QVariant>>& values);
     // ---- magazine and slot rules ----
-    int AddToTimeline(bool insert);
+    int AddToTimeline(bool insert, const std::vector<TBookmark>& selected);
     void AppendStep(int progNo, const TSlidePos& slot);
     void ShiftStepsFrom(int from, int by);
     void DeleteSteps(const Vector<int>& steps);
-    void ReportAddResult(int kind, const QString& text);
+    void ReportAddResult(TBalloonType kind, const QString& text);
     void MagazineRule(TField& sender, bool trimText, int footerMask);
     void ShowMixWarningIfMixed();
+    // The magazine tool button of the mode, where the magazine balloons point.
+    QString MagazineAddAction() const;
+    void AddMagazineAction(bool insert, bool occupied, bool used);
+    void ShiftMagazinesFrom(int magNo);
     std::vector<int> SlideNosAbs();
-    bool AddRecordsUndo = true; // false while a rule covers the add with its own undo step
     // ---- end magazine and slot rules ----
 };

@@ -1,9 +1,10 @@
 // Adding slides to the timeline: the two add actions of the slide editor, which the slot
-// table's Used rule runs as well. New steps are written through the Hidden twins with their
-// refresh paused, and the whole addition is one undo step.
+// table's Used rule and adding a magazine run as well. New steps are written through the Hidden
+// twins with their refresh paused, in the editing frame: the whole addition is one undo step.
 
 #include "model/TableRules.h"
 
+#include "model/EditingFrame.h"
 #include "model/RuleHelpers.h"
 
 #include "app/MessageDlg.h"
@@ -17,33 +18,6 @@ using namespace RuleHelpers;
 
 const char* const SlotNotOccupiedResult =
     "Das Dia konnte nicht in die Timeline übertragen werden,\nda das Dia-Fach nicht belegt ist!";
-
-// The three grids disabled and the hourglass on while slides are added; both come back on
-// every path.
-class TGridsOff {
-public:
-    TGridsOff(TRulesView& rules, TShowView& view) : rules_(rules), view_(view)
-    {
-        rules_.EnableGrids(false);
-        view_.BusyCursor(true);
-    }
-    ~TGridsOff() { Finish(); }
-    void Finish()
-    {
-        if (done_)
-            return;
-        done_ = true;
-        view_.BusyCursor(false);
-        rules_.EnableGrids(true);
-    }
-    TGridsOff(const TGridsOff&) = delete;
-    TGridsOff& operator=(const TGridsOff&) = delete;
-
-private:
-    TRulesView& rules_;
-    TShowView& view_;
-    bool done_ = false;
-};
 
 } // namespace
 
@@ -75,13 +49,16 @@ QString AddSlidesResultText(int added, int ignored, bool insertMode, const TSlid
 
 // ==== adding slides to the timeline ==========================================================
 
-int TTableRules::SlideAppendToTimelineExecute() { return AddToTimeline(false); }
-int TTableRules::SlideInsertToTimelineExecute() { return AddToTimeline(true); }
+int TTableRules::SlideAppendToTimelineExecute() { return AddToTimeline(false, View->SelectedSlides()); }
+int TTableRules::SlideInsertToTimelineExecute() { return AddToTimeline(true, View->SelectedSlides()); }
 
-int TTableRules::AddToTimeline(bool insert)
+int TTableRules::AddSlotsToTimeline(bool insert, const std::vector<TBookmark>& slots)
 {
-    const std::vector<TBookmark> selected =
-        View->SelectedSlides();
+    return AddToTimeline(insert, slots);
+}
+
+int TTableRules::AddToTimeline(bool insert, const std::vector<TBookmark>& selected)
+{
     const int steps = Tables.TableTimelineHidden.Active() ? Tables.TableTimelineHidden.RecordCount() : 0;
     // Unoccupied slots of a selection count here, although they will not become steps.
     const int c = selected.size() >= 2 ? int(selected.size()) : 1;
@@ -98,7 +75,7 @@ int TTableRules::AddToTimeline(bool insert)
     } else {
         InsertProgNo = steps + 1;
     }
-    return selected.empty() ? AddCurrentSlideToTimeline() : AddSelectedSlidesToTimeline();
+    return selected.empty() ? AddCurrentSlideToTimeline() : AddSelectedSlidesToTimeline(selected);
 }
 
 // Every step after `from` (inclusive) moves `by` places on, walking back from the last step.
@@ -156,22 +133,23 @@ void TTableRules::AppendStep(int progNo, const TSlidePos& slot)
     h.Post();
 }
 
-void TTableRules::ReportAddResult(int kind, const QString& text)
+// The balloons point at the top-left corner of the slide tool button of the mode; while the
+// light table is shown nothing is reported.
+void TTableRules::ReportAddResult(TBalloonType kind, const QString& text)
 {
     if (View->LightTableVisible())
         return;
-    if (View->ShowAddResultBalloon(kind, text, InsertMode))
-        return;
-    // Without balloon tips only warnings are shown.
-    if (kind != 0)
-        MessageDlgEx(text, mtWarning, mbOK);
+    View->CloseBalloonTips();
+    TEditingFrame::ShowResult(*View, kind, text,
+                              F(InsertMode ? "SlideInsertToTimeline" : "SlideAppendToTimeline"),
+                              blnArrowTopLeft);
 }
 
 int TTableRules::AddCurrentSlideToTimeline()
 {
     View->CloseSlideEditor();
+    TEditingFrame frame(*this, 7);
     TGridsOff gridsOff(*View, *Tables.View);
-    std::optional<TUndoStep> step;
     int added = 0;
     QString text;
     {
@@ -181,7 +159,7 @@ int TTableRules::AddCurrentSlideToTimeline()
         if (!Tables.GetOccupied(p)) {
             text = Text(SlotNotOccupiedResult);
         } else {
-            step.emplace(Undo, State, TUndoInfo::WholeShow(ueSlides), AddRecordsUndo);
+            frame.BeginUndo(TUndoInfo::WholeShow(ueSlides));
             if (InsertMode)
                 ShiftStepsFrom(InsertProgNo, 1);
             AppendStep(InsertProgNo, p);
@@ -192,23 +170,22 @@ int TTableRules::AddCurrentSlideToTimeline()
         }
     }
     gridsOff.Finish();
-    ReportAddResult(added ? 0 : 2, text);
+    ReportAddResult(added ? blnInfo : blnWarning, text);
     Tables.GotoProgStep(InsertProgNo, true, false);
     if (added)
-        step->Commit();
-    View->UpdateGridFooters(7, true);
-    View->UpdateActionStates(true);
+        frame.Commit();
+    frame.Finish();
     View->FocusSlideGrid();
     return added;
 }
 
-int TTableRules::AddSelectedSlidesToTimeline()
+int TTableRules::AddSelectedSlidesToTimeline() { return AddSelectedSlidesToTimeline(View->SelectedSlides()); }
+
+int TTableRules::AddSelectedSlidesToTimeline(std::vector<TBookmark> selected)
 {
     View->CloseSlideEditor();
+    TEditingFrame frame(*this, 7);
     TGridsOff gridsOff(*View, *Tables.View);
-    std::optional<TUndoStep> step;
-    std::vector<TBookmark> selected =
-        View->SelectedSlides();
     int ignored = 0;
     int added = 0;
     TSlidePos last;
@@ -228,7 +205,7 @@ int TTableRules::AddSelectedSlidesToTimeline()
         }
         const int a = int(selected.size());
         if (a > 0) {
-            step.emplace(Undo, State, TUndoInfo::WholeShow(ueSlides), AddRecordsUndo);
+            frame.BeginUndo(TUndoInfo::WholeShow(ueSlides));
             if (InsertMode)
                 ShiftStepsFrom(InsertProgNo, a);
             for (int k = 0; k < a; ++k) {
@@ -243,17 +220,16 @@ int TTableRules::AddSelectedSlidesToTimeline()
         added = a;
     }
     gridsOff.Finish();
-    ReportAddResult(ignored > 0 ? 2 : 0, AddSlidesResultText(added, ignored, InsertMode, last));
+    ReportAddResult(ignored > 0 ? blnWarning : blnInfo, AddSlidesResultText(added, ignored, InsertMode, last));
     if (added > 0) {
         TSQLMemTable& visible = Tables.TableSlide;
         if (visible.BookmarkValid(selected.back()))
             visible.GotoBookmark(selected.back());
         View->ClearSlideSelection();
         Tables.GotoProgStep(InsertProgNo + added - 1, true, false);
-        step->Commit();
+        frame.Commit();
     }
-    View->UpdateGridFooters(7, true);
-    View->UpdateActionStates(true);
+    frame.Finish();
     View->FocusSlideGrid();
     return added;
 }

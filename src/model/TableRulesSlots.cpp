@@ -2,6 +2,7 @@
 
 #include "model/TableRules.h"
 
+#include "model/EditingFrame.h"
 #include "model/RuleHelpers.h"
 
 #include "app/MessageDlg.h"
@@ -126,13 +127,19 @@ std::vector<int> TTableRules::SlideNosAbs()
     return numbers;
 }
 
+// The balloon points at the top-right corner of the magazine tool button of the mode.
+QString TTableRules::MagazineAddAction() const
+{
+    return F(InsertMode ? "MagazineInsert" : "MagazineAppend");
+}
+
 void TTableRules::ShowMixWarningIfMixed()
 {
     if (Tables.CalcMagTypeMix() != MagTypeMixNone)
         return;
-    const QString text = Text(MagazineMixWarning);
-    if (!View->ShowMixWarningBalloon(text, InsertMode))
-        MessageDlgEx(text, mtWarning, mbOK);
+    View->CloseBalloonTips();
+    TEditingFrame::ShowResult(*View, blnWarning, Text(MagazineMixWarning), MagazineAddAction(),
+                              blnArrowTopRight);
 }
 
 void TTableRules::TableMagazineMagTypeChange(TField& sender)
@@ -330,15 +337,11 @@ void TTableRules::TableSlideUsedChange(TField& sender)
         // recorded.
         Undo.BeginUndoStep(TUndoInfo::WholeShow(ueSlides));
         Tables.PostEditedRecord(t);
-        AddRecordsUndo = false;
         int added = 0;
-        try {
+        {
+            TInnerOperation inner(*this);
             added = SlideAppendToTimelineExecute();
-        } catch (...) {
-            AddRecordsUndo = true;
-            throw;
         }
-        AddRecordsUndo = true;
         if (added > 0) {
             Tables.UpdateUsedCount(s.MagNo);
             frame.Accept();

@@ -6,10 +6,10 @@
 //   s.Type(2, "Counter", 3);                   // typed into the timeline grid, row left
 //   EXPECT_EQ(s.Undo.UndoCount, 1);
 //
-// The window is a view of the fixture's own: it records footer recounts of the timeline and
-// Escape presses, keeps the slot grid's selection as a plain list, and answers the balloons, the
-// light table, the remote control and the synchronisation boxes as a test sets them. A show is
-// open. CheckShow (common/CheckShow.h) adds the timeline check.
+// The window is a view of the fixture's own: it records footer recounts of the timeline,
+// Escape presses and the balloons shown, keeps the slot and magazine grids' selections as plain
+// lists, and answers the balloon option, the light table, the remote control and the
+// synchronisation boxes as a test sets them. A show is open. CheckShow (common/CheckShow.h) adds the timeline check.
 
 #include "model/TableRules.h"
 
@@ -44,14 +44,15 @@ struct RulesShow {
         void ClearSlideSelection() override { Show.Selection.clear(); }
         bool SynchronizeTimelineWithMagazine() override { return Show.SyncTimeline; }
         bool SynchronizeMagazineWithSlide() override { return Show.SyncMagazine; }
-        bool ShowMixWarningBalloon(const QString& text, bool insertMode) override
+        bool BalloonTipsOn() override { return Show.BalloonTips; }
+        void CloseBalloonTips() override { ++Show.BalloonCloses; }
+        void ShowBalloonAtAction(int kind, int seconds, const QString& text, const QString& action,
+                                 TBalloonPosition corner) override
         {
-            return MixBalloon && MixBalloon(text, insertMode);
+            Show.Balloons.push_back({kind, seconds, text, action, corner});
         }
-        bool ShowAddResultBalloon(int kind, const QString& text, bool insertMode) override
-        {
-            return AddBalloon && AddBalloon(kind, text, insertMode);
-        }
+        std::vector<int> SelectedMagazines() override { return Show.MagazineSelection; }
+        void ClearMagazineSelection() override { Show.MagazineSelection.clear(); }
         bool LightTableVisible() override { return LightTable; }
         bool RemoteControlOpen() override { return Remote; }
         void MagazineScrolled(bool timelineNotFound) override
@@ -60,9 +61,6 @@ struct RulesShow {
                 Magazine(timelineNotFound);
         }
         RulesShow& Show;
-        // Balloons shown (true) or not (false: the rules show their dialogs).
-        std::function<bool(const QString&, bool)> MixBalloon;
-        std::function<bool(int, const QString&, bool)> AddBalloon;
         bool LightTable = false, Remote = false;
         std::function<void(bool)> Magazine;  // the magazine's scroll handler, window part
     };
@@ -139,6 +137,18 @@ struct RulesShow {
     int FooterRecounts = 0;
     int Escapes = 0;
     std::vector<TBookmark> Selection;
+    // The magazine grid's selection (magazine numbers).
+    std::vector<int> MagazineSelection;
+    // Balloon tips on (else the frame shows its dialogs), the balloons shown, and how often the
+    // mouse-closable ones were closed.
+    struct TBalloon {
+        int Kind = 0, Seconds = 0;
+        QString Text, Action;
+        TBalloonPosition Corner = blnArrowTopLeft;
+    };
+    bool BalloonTips = false;
+    std::vector<TBalloon> Balloons;
+    int BalloonCloses = 0;
     bool SyncTimeline = false, SyncMagazine = false;
 
 private:

@@ -120,14 +120,14 @@ TEST(MagazineRules, MixingWarningAfterEveryTypeEditOfAMixedShow)
     s.TypeMagazine(2, "MagType", "0");
     EXPECT_EQ(dialogs.Pending(), 0);
     // With balloons the warning is a balloon at the tool button of the mode.
-    QString balloon;
-    s.View.MixBalloon = [&balloon](const QString& text, bool) {
-        balloon = text;
-        return true;
-    };
+    s.BalloonTips = true;
     s.TypeMagazine(1, "MagNoArch", 7);
     s.TypeMagazine(1, "MagType", "0");
-    EXPECT_EQ(balloon, mix);
+    ASSERT_EQ(s.Balloons.size(), 1u);
+    EXPECT_EQ(s.Balloons[0].Text, mix);
+    EXPECT_EQ(s.Balloons[0].Kind, blnWarning);
+    EXPECT_EQ(s.Balloons[0].Action, "MagazineAppend");
+    EXPECT_EQ(s.Balloons[0].Corner, blnArrowTopRight);
 }
 
 TEST(MagazineRules, ArchiveNumberAndTrimmedComment)
@@ -285,14 +285,7 @@ TEST(AddToTimeline, ThreeSelectedSlotsInsertedAtStepFour)
     s.Show.Settings.Pause = true;
     s.Show.Settings.Timer = 7.5;
     const QString before = s.Dump();
-    QString shown;
-    int kind = -1;
-    s.View.AddBalloon = [&](int k, const QString& text, bool insert) {
-        kind = k;
-        shown = text;
-        EXPECT_TRUE(insert);
-        return true;
-    };
+    s.BalloonTips = true;
     // Clicked in another order: the steps follow the table.
     s.Select(2, 9);
     s.Select(2, 3);
@@ -310,8 +303,13 @@ TEST(AddToTimeline, ThreeSelectedSlotsInsertedAtStepFour)
     for (int n = 1; n <= 13; ++n)
         EXPECT_EQ(s.Step(n, "ProgNo").toInt(), n);
     EXPECT_EQ(s.T().GetCurrentProgNo(true), 6);
-    EXPECT_EQ(shown, QString::fromUtf8("3 Dias wurden in die Timeline eingefügt!"));
-    EXPECT_EQ(kind, 0);
+    // The balloon points at the insert button's top-left corner and closes after 3 s.
+    ASSERT_EQ(s.Balloons.size(), 1u);
+    EXPECT_EQ(s.Balloons[0].Text, QString::fromUtf8("3 Dias wurden in die Timeline eingefügt!"));
+    EXPECT_EQ(s.Balloons[0].Kind, blnInfo);
+    EXPECT_EQ(s.Balloons[0].Seconds, 3);
+    EXPECT_EQ(s.Balloons[0].Action, "SlideInsertToTimeline");
+    EXPECT_EQ(s.Balloons[0].Corner, blnArrowTopLeft);
     EXPECT_TRUE(s.Selection.empty());
     // A new step takes the settings; with Pause its standing time is 0.
     EXPECT_EQ(s.Step(4, "SlideNoAbs").toInt(), s.T().CalcSlideNoAbs(2, 3));

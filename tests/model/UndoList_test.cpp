@@ -6,6 +6,7 @@
 #include "common/TableBytes.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
@@ -534,7 +535,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 s.Show.Set(n, QString("AudioTrackLength") + suffix, 60.0 / 86400.0);
             }
         std::vector<UndoShow::State> states{s.Snapshot()};
-        int noChange = 0, ruled = 0, slotRuled = 0;
+        int noChange = 0, ruled = 0, slotRuled = 0, magazineRuled = 0;
         // The rules hang on the tables as in the main window; their messages are answered OK.
         TDocumentState state;
         state.SetDocumentOpen(true);
@@ -557,7 +558,10 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
             std::vector<TBookmark> SelectedSlides() override { return List; }
             void DeselectSlide(const TBookmark& b) override { std::erase(List, b); }
             void ClearSlideSelection() override { List.clear(); }
+            std::vector<int> SelectedMagazines() override { return Magazines; }
+            void ClearMagazineSelection() override { Magazines.clear(); }
             std::vector<TBookmark> List;
+            std::vector<int> Magazines;
         } grids;
         std::vector<TBookmark>& selection = grids.List;
         rules.View.Set(&grids);
@@ -579,8 +583,9 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         };
         for (int i = 0; i < 400; ++i) {
             const int steps = s.T().TableTimelineHidden.RecordCount();
-            // 0-11 step edits, 12-14 magazine, slot and add edits, 15 audio edits.
-            const int op = pick(0, 15);
+            // 0-11 step edits, 12-14 magazine, slot and add edits, 15 audio edits, 16-17
+            // magazine operations.
+            const int op = pick(0, 17);
             if (op == 0) {
                 s.EditStep(pick(1, steps), "Brightness", pick(0, 100));
             } else if (op == 1) {
@@ -623,9 +628,11 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 s.DeleteStep(pick(1, steps));
             } else if (op == 6) {
                 s.InsertStep(pick(1, steps), pick(1, steps), pick(0, 5));
-            } else if (op >= 12 && op <= 14) {
-                // Magazine and slot edits typed into their grids, and slots added to the
-                // timeline: the same promise as for the step rules.
+            } else if ((op >= 12 && op <= 14) || op >= 16) {
+                // Magazine and slot edits typed into their grids, slots added to the timeline,
+                // and magazines added (empty or with their steps), deleted, flipped in type and
+                // given their slots' comments: the same promise as for the step rules (no trace
+                // after a No, a mix that does not flip or comments already adopted).
                 const int before = s.Undo.UndoCount;
                 const int mags = s.T().TableMagazineHidden.RecordCount();
                 const int m = pick(1, mags);
@@ -647,7 +654,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                     case 2: typeIntoTable(grid, "SlideComment", QString(" S%1").arg(pick(0, 2))); break;
                     default: typeIntoTable(grid, "Used", pick(0, 1) == 1); break;
                     }
-                } else {
+                } else if (op == 14) {
                     selection.clear();
                     for (int k = pick(0, 3); k > 0; --k) {
                         s.T().GotoSlide(true, false, TSlidePos(m, pick(1, slots)));
@@ -669,8 +676,44 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                     else
                         rules.SlideAppendToTimelineExecute();
                     selection.clear();
+                } else {
+                    s.T().GotoProgStep(pick(1, steps), true, false);
+                    TDefaultValues& settings = s.Show.Settings;
+                    settings.MagazineType = TMagType(pick(0, 7));
+                    settings.SlideTrayOccupied = pick(0, 1) == 1;
+                    settings.SlideTrayUsed = pick(0, 1) == 1;
+                    // A delete must leave a magazine and a step for the next operations.
+                    auto leavesSteps = [&s](const std::vector<int>& gone) {
+                        for (int n = 1; n <= s.T().TableTimelineHidden.RecordCount(); ++n)
+                            if (std::find(gone.begin(), gone.end(), s.T().GetMagNoOfProgNo(n)) == gone.end())
+                                return true;
+                        return false;
+                    };
+                    // The show stays small: beyond four magazines one is deleted instead.
+                    const int kind = pick(0, 6);
+                    switch (mags > 4 && kind <= 2 ? 3 : kind) {
+                    case 0: rules.MagazineAppendExecute(); break;
+                    case 1: rules.MagazineInsertExecute(); break;
+                    case 2: pick(0, 1) ? rules.MagazineInsertEmptyExecute() : rules.MagazineAppendEmptyExecute(); break;
+                    case 3:
+                        if (mags > 1 && leavesSteps({s.T().GetCurrentMagNo(true)}))
+                            rules.MagazineDeleteActualExecute();
+                        break;
+                    case 4:
+                        grids.Magazines.clear();
+                        for (int k = 1; k <= mags; ++k)
+                            if (pick(0, 2) == 0)
+                                grids.Magazines.push_back(k);
+                        if (int(grids.Magazines.size()) < mags && leavesSteps(grids.Magazines))
+                            rules.MagazineDeleteSelectedExecute();
+                        grids.Magazines.clear();
+                        break;
+                    case 5: rules.MagazineChangeTypeExecute(); break;
+                    default: rules.MagazineAdoptSlideCommentsExecute(); break;
+                    }
                 }
                 EXPECT_FALSE(s.T().RuleRunning);
+                EXPECT_TRUE(s.T().RulesActive);
                 if (s.Undo.UndoCount == before) {
                     ASSERT_TRUE(s.Snapshot() == states.back()) << "a refused edit changed the show, op " << i;
                     ++noChange;
@@ -679,7 +722,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 ASSERT_EQ(s.Undo.UndoCount, before + 1) << "op " << i;
                 ASSERT_FALSE(s.Snapshot() == states.back()) << "an undo step without a change, op " << i;
                 ++ruled;
-                ++slotRuled;
+                ++(op >= 16 ? magazineRuled : slotRuled);
             } else if (op >= 9) {
                 // An edit typed into the timeline grid, through the field rules: accepted
                 // edits are one step each; refused or unchanged ones leave no trace at all.
@@ -748,6 +791,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         EXPECT_GT(noChange, 0);
         EXPECT_GT(ruled, 30);
         EXPECT_GT(slotRuled, 20);
+        EXPECT_GT(magazineRuled, 10);
 
         for (int k = int(states.size()) - 2; k >= 0; --k) {
             ASSERT_TRUE(s.Undo.Undo());

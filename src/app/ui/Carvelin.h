@@ -202,6 +202,8 @@ public:
     QString ExeDir, UserAppDataDir, UserDocsDir, DownloadDir, JournalDir;
 
     int PictureShortSide = 240, PictureLongSide = 360;
+    // The type texts a caller offers in the magazine-type window's mode 0 (TFormSelectMagType).
+    QStringList MagTypeNames;
     QStringList ProjectorTypeNames;
 
     // The display's reference gamma ramp: it could be read at start (cleared when the display

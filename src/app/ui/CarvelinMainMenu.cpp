@@ -426,7 +426,8 @@ void TCarvelin::BuildToolBars()
     GroupBoxMagazine = new QGroupBox(QStringLiteral("Magazin-Editor"), central);
     GroupBoxMagazine->setObjectName(QStringLiteral("GroupBoxMagazine"));
     ToolBarMagazine = NewToolBar(QStringLiteral("ToolBarMagazine"), GroupBoxMagazine);
-    add(ToolBarMagazine, {A::MagazineInsert, A::MagazineAppend, A::MagazineDeleteActual});
+    add(ToolBarMagazine, {A::MagazineInsert, A::MagazineAppend, A::MagazineDeleteSelected,
+                          A::MagazineDeleteAll});
     AddStretch(ToolBarMagazine, QStringLiteral("TBSMagazine_05"));
     add(ToolBarMagazine, {A::MagazineHelpShortCuts});
     DBGridMagazine = NewGrid(QStringLiteral("DBGridMagazine"), GroupBoxMagazine);
@@ -451,6 +452,19 @@ void TCarvelin::BuildToolBars()
     AddStretch(ToolBarTimeline, QStringLiteral("TBSTimeline_08"));
     add(ToolBarTimeline, {A::TimelineHelpShortCuts});
     DBGridTimeline = NewGrid(QStringLiteral("DBGridTimeline"), GroupBoxTimeline);
+
+    // The tool buttons the editing actions' balloons point at.
+    const std::pair<QToolBar*, std::pair<TActionId, const char*>> buttons[] = {
+        {ToolBarMagazine, {A::MagazineInsert, "ToolButtonInsertMagazine"}},
+        {ToolBarMagazine, {A::MagazineAppend, "ToolButtonAppendMagazine"}},
+        {ToolBarMagazine, {A::MagazineDeleteSelected, "ToolButtonDeleteSelectedMagazines"}},
+        {ToolBarMagazine, {A::MagazineDeleteAll, "ToolButtonDeleteAllMagazines"}},
+        {ToolBarSlide, {A::SlideInsertToTimeline, "ToolButtonInsertSlidesToTimeline"}},
+        {ToolBarSlide, {A::SlideAppendToTimeline, "ToolButtonAppendSlidesToTimeline"}},
+    };
+    for (const auto& [bar, button] : buttons)
+        if (QWidget* widget = bar->widgetForAction(Action(button.first)))
+            widget->setObjectName(QString::fromLatin1(button.second));
 
     // Status bar: the hints in panel 0, the file name, date, time and free memory.
     QStatusBar* bar = statusBar();

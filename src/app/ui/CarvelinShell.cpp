@@ -10,6 +10,7 @@
 #include "app/ui/FormSplashScreen.h"
 #include "app/ui/ProgramBitmaps.h"
 #include "app/ui/WindowSetup.h"
+#include "editing/MagazineChangeClips.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
 #include "model/CodeTables.h"
@@ -110,6 +111,7 @@ void TCarvelin::ConstructShell(const TShellEnvironment& environment)
     PlayListsDir = Folders.PlayListsDir;
     CreateDataFolders(Folders);
     WriteProgramBitmaps(BitmapsDir);
+    WriteMagazineChangeClips(BitmapsDir);
 
     GridEditors->GridLayoutMissing = false;
     SplashStatus("Status: Lese Registry-Einträge ...");
@@ -297,6 +299,8 @@ void TCarvelin::LoadImageLists()
         {A::SlideShowHelpShortCuts, "SlideShowHelpShortCuts"},
         {A::MagazineInsert, "MagazineEditorInsert"}, {A::MagazineAppend, "MagazineEditorAppend"},
         {A::MagazineDeleteActual, "MagazineEditorDeleteActual"},
+        {A::MagazineDeleteSelected, "MagazineEditorDeleteSelected"},
+        {A::MagazineDeleteAll, "MagazineEditorDeleteAll"},
         {A::MagazineHelpShortCuts, "MagazineEditorHelpShortCuts"},
         {A::SlideShiftToFront, "SlideEditorShiftToFront"},
         {A::SlideShiftToRear, "SlideEditorShiftToRear"},

@@ -44,6 +44,9 @@ const TPicture MainPictures[] = {
     {"TimelineEditorTimelineCheck", "\u2713", 0x9e9e9e},
     {"TimelineEditorTimelineCheckDone", "\u2713", 0x2e7d32},
     {"TimelineEditorHelpShortCuts", "T", 0x455a64},
+    // Added later, so that the earlier pictures keep their file names and indexes.
+    {"MagazineEditorDeleteSelected", "M\u2212", 0xc62828},
+    {"MagazineEditorDeleteAll", "M\u00D7", 0xc62828},
 };
 
 // The pictures of the other windows' image lists (drawn the same way).

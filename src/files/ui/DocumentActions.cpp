@@ -9,6 +9,7 @@
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/FormWait.h"
 #include "app/ui/WindowSetup.h"
+#include "editing/ui/FormMagazineChange.h"
 #include "editing/ui/RecordDialogs.h"
 #include "files/ShowSession.h"
 #include "model/ui/DbAltGrid.h"
@@ -144,6 +145,8 @@ void TDocumentActions::SwitchProjectorOff()
 void TDocumentActions::CloseShowWindows()
 {
     Window.CloseBalloonTips(true);
+    if (FormMagazineChange)
+        FormMagazineChange->close();
     for (QTableView* grid : {Window.DBGridMagazine, Window.DBGridSlide, Window.DBGridTimeline})
         if (grid)
             grid->horizontalScrollBar()->setValue(0);

@@ -25,7 +25,7 @@ class TShowSession;
 class TGridEditors : public QObject, public TRulesView, public TShowView, public TActionStateSource {
 public:
     // Sets itself as the rules' and the show model's view, gives the actions the magazine
-    // editor's keys (no editor was entered yet) and connects the add actions.
+    // editor's keys (no editor was entered yet) and connects the magazine and add actions.
     explicit TGridEditors(TCarvelin& window);
     ~TGridEditors() override;
 
@@ -121,8 +121,16 @@ public:
     bool MagazineNavigatorFirstPrior = false, MagazineNavigatorNextLast = false;
     TSlideScrollStates SlideScrollStates;
 
-    bool ShowMixWarningBalloon(const QString& text, bool insertMode) override;
-    bool ShowAddResultBalloon(int kind, const QString& text, bool insertMode) override;
+    // The editing frame's balloons: at a corner of the tool button that carries the action.
+    bool BalloonTipsOn() override;
+    void CloseBalloonTips() override;
+    void ShowBalloonAtAction(int kind, int seconds, const QString& text, const QString& action,
+                             TBalloonPosition corner) override;
+    // The tool button of an action on one of the window's tool bars; null when it has none.
+    QWidget* ToolButtonOf(const QString& action) const;
+    std::vector<int> SelectedMagazines() override;
+    void ClearMagazineSelection() override;
+    void FocusMagazineGrid() override;
     // The slot grid's selected rows as bookmarks in table order; the current row alone (the
     // grid's cursor highlight) is no selection.
     std::vector<TBookmark> SelectedSlides() override;

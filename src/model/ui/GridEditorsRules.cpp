@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -44,13 +45,23 @@ TGridEditors::TGridEditors(TCarvelin& window) : Window(window), Session(*window.
     // Until a grid is entered the actions carry the magazine editor's keys: no key is carried
     // twice, and a key an editor shares with a main-window action (Ctrl+G) stays the window's.
     AssignShortcuts(GridStartKeys());
-    Window.ConnectAction(TActionId::SlideAppendToTimeline, this,
-                         [this] { Session.TableRules.SlideAppendToTimelineExecute(); });
-    Window.ConnectAction(TActionId::SlideInsertToTimeline, this,
-                         [this] { Session.TableRules.SlideInsertToTimelineExecute(); });
-    Window.ConnectAction(TActionId::MagazineAdoptSlideComments, this, [this] {
-        Session.TableRules.MagazineAdoptSlideCommentsExecute(Session.TimelineCheck.TimelineCheckRunning);
-    });
+    TTableRules* r = &Session.TableRules;
+    const std::pair<TActionId, std::function<void()>> handlers[] = {
+        {TActionId::SlideAppendToTimeline, [r] { r->SlideAppendToTimelineExecute(); }},
+        {TActionId::SlideInsertToTimeline, [r] { r->SlideInsertToTimelineExecute(); }},
+        {TActionId::MagazineInsert, [r] { r->MagazineInsertExecute(); }},
+        {TActionId::MagazineAppend, [r] { r->MagazineAppendExecute(); }},
+        {TActionId::MagazineInsertEmpty, [r] { r->MagazineInsertEmptyExecute(); }},
+        {TActionId::MagazineAppendEmpty, [r] { r->MagazineAppendEmptyExecute(); }},
+        {TActionId::MagazineDeleteActual, [r] { r->MagazineDeleteActualExecute(); }},
+        {TActionId::MagazineDeleteSelected, [r] { r->MagazineDeleteSelectedExecute(); }},
+        {TActionId::MagazineDeleteAll, [r] { r->MagazineDeleteAllExecute(); }},
+        {TActionId::MagazineChangeType, [r] { r->MagazineChangeTypeExecute(); }},
+        {TActionId::MagazineAdoptSlideComments,
+         [this] { Session.TableRules.MagazineAdoptSlideCommentsExecute(Session.TimelineCheck.TimelineCheckRunning); }},
+    };
+    for (const auto& [id, handler] : handlers)
+        Window.ConnectAction(id, this, handler);
 }
 
 TGridEditors::~TGridEditors()
@@ -176,31 +187,36 @@ void TGridEditors::SelectNextVisibleColumn(TEditorGrid kind, const QString& fiel
 
 // ---- magazines and slots ----------------------------------------------------------------------
 
-// Balloons point at the top-right corner of the magazine tool button and the top-left corner of
-// the slide tool button of the mode; without balloon tips the rules fall back to their dialogs.
-bool TGridEditors::ShowMixWarningBalloon(const QString& text, bool insertMode)
+bool TGridEditors::BalloonTipsOn()
 {
-    if (!Window.MenuUseBalloonTips->isChecked())
-        return false;
-    Window.CloseBalloonTips(false);
-    QAction* action = Window.Action(insertMode ? TActionId::MagazineInsert : TActionId::MagazineAppend);
-    QWidget* button = Window.ToolBarMagazine ? Window.ToolBarMagazine->widgetForAction(action) : nullptr;
-    const QPoint corner = button ? button->mapToGlobal(QPoint(button->width(), 0)) : Window.mapToGlobal(QPoint());
-    Window.ShowBalloonTipAtPixel(2, true, 0, blnArrowTopRight, corner.y(), corner.x(), text);
-    return true;
+    return Window.MenuUseBalloonTips && Window.MenuUseBalloonTips->isChecked();
 }
 
-bool TGridEditors::ShowAddResultBalloon(int kind, const QString& text, bool insertMode)
+void TGridEditors::CloseBalloonTips()
 {
-    if (!Window.MenuUseBalloonTips->isChecked())
-        return false;
     Window.CloseBalloonTips(false);
-    QAction* action =
-        Window.Action(insertMode ? TActionId::SlideInsertToTimeline : TActionId::SlideAppendToTimeline);
-    QWidget* button = Window.ToolBarSlide ? Window.ToolBarSlide->widgetForAction(action) : nullptr;
-    const QPoint corner = button ? button->mapToGlobal(QPoint(0, 0)) : Window.mapToGlobal(QPoint());
-    Window.ShowBalloonTipAtPixel(kind, true, kind == 0 ? 3 : 0, blnArrowTopLeft, corner.y(), corner.x(), text);
-    return true;
+}
+
+QWidget* TGridEditors::ToolButtonOf(const QString& action) const
+{
+    QAction* a = Window.ActionNamed(action);
+    for (QToolBar* bar : {Window.ToolBarMagazine, Window.ToolBarSlide, Window.ToolBarTimeline,
+                          Window.ToolBarMain, Window.ToolBarSlideShow})
+        if (QWidget* button = bar ? bar->widgetForAction(a) : nullptr)
+            return button;
+    return nullptr;
+}
+
+// The arrow points at the button's corner: its right edge for the right-hand corners, its top
+// edge, in screen coordinates.
+void TGridEditors::ShowBalloonAtAction(int kind, int seconds, const QString& text,
+                                       const QString& action, TBalloonPosition corner)
+{
+    QWidget* button = ToolButtonOf(action);
+    const bool right = corner == blnArrowTopRight || corner == blnArrowBottomRight;
+    const QPoint at = button ? button->mapToGlobal(QPoint(right ? button->width() : 0, 0))
+                             : Window.mapToGlobal(QPoint());
+    Window.ShowBalloonTipAtPixel(kind, true, seconds, corner, at.y(), at.x(), text);
 }
 
 void TGridEditors::DeselectSlide(const TBookmark& bookmark)
@@ -430,8 +446,8 @@ void TGridEditors::ReadActionStates(TActionStateSnapshot& s)
     s.MagazineEditorNormalSize = MagazineEditorNormalSize;
     s.SlideEditorNormalSize = SlideEditorNormalSize;
     s.TimelineEditorNormalSize = TimelineEditorNormalSize;
-    if (TDbAltGrid* g = EditorGrid(egMagazine))
-        s.MagazinesSelected = g->HasSelectedRows();
+    // The magazine actions count a selection as their operations do (SelectedMagazines).
+    s.MagazinesSelected = !SelectedMagazines().empty();
     if (TDbAltGrid* g = EditorGrid(egSlide)) {
         s.SlidesSelected = g->HasSelectedRows();
         if (g->currentIndex().isValid())
@@ -442,4 +458,35 @@ void TGridEditors::ReadActionStates(TActionStateSnapshot& s)
         s.TimelineExpandedColumns = g->ExpandedCount();
         s.TimelineExpandableColumns = g->ExpandableCount();
     }
+}
+
+// ---- the magazine grid ------------------------------------------------------------------------
+
+std::vector<int> TGridEditors::SelectedMagazines()
+{
+    std::vector<int> numbers;
+    TDbAltGrid* grid = EditorGrid(egMagazine);
+    auto* model = grid ? qobject_cast<TDataSetModel*>(grid->model()) : nullptr;
+    if (!model)
+        return numbers;
+    const std::vector<int> rows = grid->SelectedRows();
+    if (rows.size() == 1 && rows[0] == model->CurrentRow())
+        return numbers;
+    // The magazine grid shows every magazine in number order: row r is magazine r + 1.
+    for (int row : rows)
+        numbers.push_back(row + 1);
+    return numbers;
+}
+
+void TGridEditors::ClearMagazineSelection()
+{
+    if (Window.DBGridMagazine && Window.DBGridMagazine->selectionModel())
+        Window.DBGridMagazine->selectionModel()->clearSelection();
+}
+
+void TGridEditors::FocusMagazineGrid()
+{
+    QTableView* grid = Window.DBGridMagazine;
+    if (grid && grid->isEnabled() && grid->isVisible())
+        grid->setFocus();
 }

@@ -105,11 +105,13 @@ TEST(ActionStateRefresh, ActionsWithoutHandlersStayOffAndAllGoOffWithTheShow)
     RefreshWindow r("mags: 0 0; steps: 1/1 1/2");
     r.Focus(egMagazine);
     ASSERT_TRUE(r.W.GridEditors->MagazineEditorActive);
-    EXPECT_FALSE(r.W.Action(A::MagazineInsert)->isEnabled());
-    const auto buttons = {A::MagazineInsert, A::MagazineAppend, A::MagazineDeleteActual, A::SlideShiftToFront,
-                          A::SlideShiftToRear, A::TimelineDeleteActualProgStep};
+    EXPECT_TRUE(r.W.Action(A::MagazineInsert)->isEnabled());  // its operation is connected
+    EXPECT_FALSE(r.W.Action(A::MagazineSelectAll)->isEnabled());
+    const auto buttons = {A::MagazineInsert, A::MagazineAppend, A::MagazineDeleteActual, A::MagazineSelectAll,
+                          A::SlideShiftToFront, A::SlideShiftToRear, A::TimelineDeleteActualProgStep};
     GiveHandlers(r.W, buttons);
     r.W.UpdateActionStates(true);
+    EXPECT_TRUE(r.W.Action(A::MagazineSelectAll)->isEnabled());
     EXPECT_TRUE(r.W.Action(A::MagazineInsert)->isEnabled());
     EXPECT_TRUE(r.W.Action(A::MagazineDeleteActual)->isEnabled());
     r.Focus(egSlide);

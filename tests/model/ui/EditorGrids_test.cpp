@@ -542,6 +542,8 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
         ASSERT_NE(action, nullptr) << name.toStdString();
         QObject::connect(action, &QAction::triggered, [&runs, name] { ++runs[name]; });
     }
+    // The magazine delete actions run their operations as well: their questions are answered No.
+    ScriptedDialogs dialogs;
     const std::pair<QWidget*, int> editors[] = {
         {window.ToolBarSlideShow, 0}, {magazines, 0}, {slides, 1}, {timeline, 2}};
     for (const auto& [target, which] : editors) {
@@ -552,8 +554,10 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
             for (const QString& name : names)
                 window.ActionNamed(name)->setEnabled(true);
             runs.clear();
-            QTest::keyClick(target, k.key[0].key(), k.key[0].keyboardModifiers());
             const char* expected = which == 0 ? k.magazine : which == 1 ? k.slide : k.timeline;
+            if (QByteArray(expected).startsWith("MagazineDelete"))
+                dialogs.Answer(mrNo);
+            QTest::keyClick(target, k.key[0].key(), k.key[0].keyboardModifiers());
             std::map<QString, int> want;
             if (*expected)
                 want[QString::fromLatin1(expected)] = 1;
