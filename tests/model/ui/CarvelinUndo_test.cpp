@@ -49,8 +49,9 @@ TEST(CarvelinUndo, ActionsAsCreated)
         ASSERT_NE(r.action, nullptr);
         EXPECT_EQ(r.action->objectName(), r.name);
         EXPECT_EQ(r.action->text(), r.text);
-        if (!r.tip.isEmpty())
+        if (!r.tip.isEmpty()) {
             EXPECT_EQ(r.action->toolTip(), r.tip);
+        }
         EXPECT_EQ(r.action->shortcut(), r.keys);
         EXPECT_EQ(r.action->property("Category").toString(), "100_Edit");
         EXPECT_FALSE(r.action->isEnabled());
