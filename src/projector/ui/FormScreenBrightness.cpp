@@ -4,7 +4,6 @@
 #include "app/ui/WindowSetup.h"
 #include "projector/ScreenBrightness.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>

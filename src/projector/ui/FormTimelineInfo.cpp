@@ -4,7 +4,6 @@
 #include "app/ui/WindowSetup.h"
 #include "files/ShowSession.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>

@@ -6,7 +6,6 @@
 #include "files/ShowSession.h"
 #include "reports/FinishingOptions.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
