@@ -4,6 +4,7 @@
 #include "app/MessageDlg.h"
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/WindowSetup.h"
+#include "editing/ui/ProgStepActions.h"
 #include "editing/ui/RecordDialogs.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
@@ -66,6 +67,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     RecordDialogs = std::make_unique<TRecordDialogs>(*this);
     FormFileInfo = std::make_unique<TFormFileInfo>(*this);
     ShowInfoActions = std::make_unique<TShowInfoActions>(*this);
+    ProgStepActions = std::make_unique<TProgStepActions>(*this);
 }
 
 TCarvelin::~TCarvelin()
@@ -77,6 +79,7 @@ TCarvelin::~TCarvelin()
     ScreenBrightnessActions.reset();
     // The controllers go before the session they view; the link's wiring goes with the projector
     // actions, before the monitor it writes to.
+    ProgStepActions.reset();
     ShowInfoActions.reset();
     RecordDialogs.reset();
     FormFileInfo.reset();
