@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -250,10 +251,17 @@ bool TFormDissolveProperties::ButtonAcceptClick()
         return false;
     if (EditTimer->isEnabled() && !EditTimer->Validate())
         return false;
-    std::vector<TBookmark> selected;
-    if (auto* grid = qobject_cast<TDbAltGrid*>(Window.DBGridTimeline))
-        selected = grid->SelectedBookmarks();
-    WriteDissolveProperties(Window.Session->TableRules, selected, Properties());
+    auto* grid = qobject_cast<TDbAltGrid*>(Window.DBGridTimeline);
+    if (!grid)
+        return true;
+    const std::vector<int> rows = grid->SelectedRows();
+    if (WriteDissolveProperties(Window.Session->TableRules, grid->SelectedBookmarks(), Properties())) {
+        // The grid woke up with a fresh model; the steps stay selected.
+        QItemSelection selection;
+        for (int row : rows)
+            selection.select(grid->model()->index(row, 0), grid->model()->index(row, 0));
+        grid->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
     return true;
 }
 
