@@ -2,10 +2,10 @@
 // TFormDissolveProperties: "Überblend-Eigenschaften", the dialog that sets brightness, cut,
 // dissolve time, pause and standing time of all selected program steps at once. A check box per
 // property says whether it is written; cut goes with the dissolve time and pause with the
-// standing time. What it writes and when is core (editing/DissolveProperties.h). Every showing
+// standing time. What it writes and when is core (model/DissolveProperties.h). Every showing
 // unticks all boxes and loads the values of the lowest selected step.
 
-#include "editing/DissolveProperties.h"
+#include "model/DissolveProperties.h"
 #include "editing/ui/RecordDialog.h"
 
 class QCheckBox;

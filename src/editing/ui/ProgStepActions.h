@@ -3,7 +3,7 @@
 // one place towards the start or the end (also with the up-down control of the timeline tool
 // bar), deleting the current, the selected or all steps, and the dialog that sets the dissolve
 // properties of the selected steps (made on first use). The operations are the table rules'
-// (model/TableRules.h) and the dialog's core (editing/DissolveProperties.h); this class only
+// (model/TableRules.h) and the dialog's core (model/DissolveProperties.h); this class only
 // connects them.
 
 #include <QObject>

@@ -1,7 +1,7 @@
 // Writing the dissolve properties of several steps: only ticked properties, steps waiting for a
 // sync point keep their pause, the change test over the whole timeline, one undo step.
 
-#include "editing/DissolveProperties.h"
+#include "model/DissolveProperties.h"
 
 #include "common/DialogScript.h"
 #include "common/RulesShow.h"

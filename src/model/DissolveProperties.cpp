@@ -1,4 +1,4 @@
-#include "editing/DissolveProperties.h"
+#include "model/DissolveProperties.h"
 
 #include "model/EditingFrame.h"
 #include "model/TableRules.h"
