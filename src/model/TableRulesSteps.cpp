@@ -193,7 +193,9 @@ TTableRules::TStepRowsDeleted TTableRules::DeleteStepRows(const std::vector<int>
     if (ascending.empty() || !h.Active() || h.IsEmpty())
         return result;
     const auto ask = AskOf(options);
-    std::set<int> magazines;
+    // The slots of the deleted steps; whether each is still shown is decided once at the end
+    // (one walk over the steps instead of a search per deleted step).
+    std::set<std::pair<int, int>> slots;
     {
         THiddenRefreshPause pause(Tables, nullptr);
         // From the highest step down: the numbers of the steps still to come stay as they are
@@ -220,17 +222,36 @@ TTableRules::TStepRowsDeleted TTableRules::DeleteStepRows(const std::vector<int>
             h.Delete();
             ++result.Deleted;
             result.Place = std::min(recNo, h.RecordCount());
-            if (slideNo > 0) {
-                const TSlidePos pos(magNo, slideNo);
-                const bool used = Tables.IsSlideInTimeline(magNo, slideNo);
-                if (Tables.GetUsed(pos) != used)
-                    Tables.SetSlideField(F("Used"), false, used, pos);
-                magazines.insert(magNo);
+            if (slideNo > 0)
+                slots.insert({magNo, slideNo});
+        }
+        // A slot stays used while another step shows it.
+        std::set<std::pair<int, int>> shown;
+        if (!slots.empty()) {
+            TField& magNo = h.FieldByName(F("MagNo"));
+            TField& slideNo = h.FieldByName(F("SlideNo"));
+            for (h.First(); !h.Eof(); h.Next())
+                if (const std::pair<int, int> slot{magNo.AsInteger(), slideNo.AsInteger()}; slots.count(slot))
+                    shown.insert(slot);
+        }
+        // Written through the Hidden cursor: the visible slot table is not moved or rebuilt
+        // once per slot.
+        TSQLMemTable& slotRows = Tables.TableSlideHidden;
+        TField& used = slotRows.FieldByName(F("Used"));
+        for (const auto& [magNo, slideNo] : slots) {
+            const bool stillUsed = shown.count({magNo, slideNo}) > 0;
+            if (slotRows.Locate(F("MagNo;SlideNo"), QVariantList{magNo, slideNo}) && used.AsBoolean() != stillUsed) {
+                slotRows.Edit();
+                used.SetValue(stillUsed);
+                slotRows.Post();
             }
         }
     }
     if (result.Deleted > 0)
         Tables.RenumberProgNos();
+    std::set<int> magazines;
+    for (const auto& slot : slots)
+        magazines.insert(slot.first);
     for (int magNo : magazines)
         Tables.UpdateUsedCount(magNo);
     return result;
