@@ -11,6 +11,7 @@
 #include "app/MessageDlg.h"
 
 #include "BenchTiming.h"
+#include "RenumberingPass.h"
 
 #include <QCoreApplication>
 
@@ -30,22 +31,9 @@ int main(int argc, char** argv)
         show.Show.Settings.UseUndoRedo = true;
         TShowTables& t = show.T();
 
-        // Up to 2n from the last step, then back down to n from the first.
         TSQLMemTable& hidden = t.TableTimelineHidden;
-        TField& progNo = hidden.FieldByName(QStringLiteral("ProgNo"));
         auto start = BenchClock::now();
-        t.TableTimeline.DisableControls();
-        for (hidden.Last(); !hidden.Bof(); hidden.Prior()) {
-            hidden.Edit();
-            progNo.SetAsInteger(hidden.RecNo() * 2);
-            hidden.Post();
-        }
-        for (hidden.First(); !hidden.Eof(); hidden.Next()) {
-            hidden.Edit();
-            progNo.SetAsInteger(hidden.RecNo());
-            hidden.Post();
-        }
-        t.TableTimeline.EnableControls();
+        RenumberTwice(t);
         renumber = std::min(renumber, MsSince(start) / 2);
 
         // Steps 200..299 one place on.

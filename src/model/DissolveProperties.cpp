@@ -1,26 +1,15 @@
 #include "model/DissolveProperties.h"
 
 #include "model/EditingFrame.h"
+#include "model/RuleHelpers.h"
 #include "model/TableRules.h"
 
 namespace {
 
-QString F(const char* name) { return QString::fromLatin1(name); }
-
+using RuleHelpers::F;
 // The visible table's read-only flags follow the grid's current row; this write is the
 // dialog's, not the user's typing.
-void Write(TField& field, const QVariant& value)
-{
-    const bool readOnly = field.ReadOnly;
-    field.ReadOnly = false;
-    try {
-        field.SetValue(value);
-    } catch (...) {
-        field.ReadOnly = readOnly;
-        throw;
-    }
-    field.ReadOnly = readOnly;
-}
+using RuleHelpers::WriteField;
 
 } // namespace
 
@@ -71,15 +60,15 @@ bool WriteDissolveProperties(TTableRules& rules, const std::vector<TBookmark>& s
                 // Such a step waits for an audio sync point; it keeps waiting.
                 const bool syncDriven = !pause.AsBoolean() && timer.AsFloat() == 0.0;
                 if (p.Brightness)
-                    Write(brightness, *p.Brightness);
+                    WriteField(brightness, *p.Brightness);
                 if (p.Cut)
-                    Write(cut, *p.Cut);
+                    WriteField(cut, *p.Cut);
                 if (p.Dissolve)
-                    Write(dissolve, *p.Dissolve);
+                    WriteField(dissolve, *p.Dissolve);
                 if (p.Pause && !syncDriven)
-                    Write(pause, *p.Pause);
+                    WriteField(pause, *p.Pause);
                 if (p.Timer && !syncDriven)
-                    Write(timer, *p.Timer);
+                    WriteField(timer, *p.Timer);
                 if (t.State() == dsEdit)
                     t.Post();
             }

@@ -175,41 +175,41 @@ void TFormDissolveProperties::CheckBoxBrightnessClick()
         EditBrightness->setFocus();
 }
 
-void TFormDissolveProperties::CheckBoxCutClick()
+namespace {
+
+// The rows go in pairs: cut with the dissolve time, pause with the standing time. Ticking the
+// choice's box enables the choice; ticking the time's box enables the time while the choice is
+// the first item ("Kein Cut", "Keine Pause"); each box ticks its partner with itself.
+void TickChoiceRow(QCheckBox* box, QComboBox* choice, QCheckBox* partner)
 {
-    const bool ticked = CheckBoxCut->isChecked();
-    ComboBoxCut->setEnabled(ticked);
-    CheckBoxDissolve->setChecked(ticked);
+    const bool ticked = box->isChecked();
+    choice->setEnabled(ticked);
+    partner->setChecked(ticked);
     if (ticked)
-        ComboBoxCut->setFocus();
+        choice->setFocus();
 }
+
+void TickTimeRow(QCheckBox* box, TEditFloat* time, const QComboBox* choice, QCheckBox* partner)
+{
+    const bool ticked = box->isChecked();
+    time->SetEnabled(ticked && choice->currentIndex() == 0);
+    partner->setChecked(ticked);
+    if (time->isEnabled())
+        time->setFocus();
+}
+
+} // namespace
+
+void TFormDissolveProperties::CheckBoxCutClick() { TickChoiceRow(CheckBoxCut, ComboBoxCut, CheckBoxDissolve); }
 
 void TFormDissolveProperties::CheckBoxDissolveClick()
 {
-    const bool ticked = CheckBoxDissolve->isChecked();
-    EditDissolve->SetEnabled(ticked && ComboBoxCut->currentIndex() == 0);
-    CheckBoxCut->setChecked(ticked);
-    if (EditDissolve->isEnabled())
-        EditDissolve->setFocus();
+    TickTimeRow(CheckBoxDissolve, EditDissolve, ComboBoxCut, CheckBoxCut);
 }
 
-void TFormDissolveProperties::CheckBoxPauseClick()
-{
-    const bool ticked = CheckBoxPause->isChecked();
-    ComboBoxPause->setEnabled(ticked);
-    CheckBoxTimer->setChecked(ticked);
-    if (ticked)
-        ComboBoxPause->setFocus();
-}
+void TFormDissolveProperties::CheckBoxPauseClick() { TickChoiceRow(CheckBoxPause, ComboBoxPause, CheckBoxTimer); }
 
-void TFormDissolveProperties::CheckBoxTimerClick()
-{
-    const bool ticked = CheckBoxTimer->isChecked();
-    EditTimer->SetEnabled(ticked && ComboBoxPause->currentIndex() == 0);
-    CheckBoxPause->setChecked(ticked);
-    if (EditTimer->isEnabled())
-        EditTimer->setFocus();
-}
+void TFormDissolveProperties::CheckBoxTimerClick() { TickTimeRow(CheckBoxTimer, EditTimer, ComboBoxPause, CheckBoxPause); }
 
 void TFormDissolveProperties::ComboBoxCutChange()
 {

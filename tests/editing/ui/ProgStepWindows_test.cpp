@@ -8,6 +8,7 @@
 #include "app/ui/VelEdits.h"
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
+#include "common/ui/WhileModal.h"
 #include "editing/ui/FormDissolveProperties.h"
 #include "editing/ui/ProgStepActions.h"
 #include "files/ShowSession.h"
@@ -83,25 +84,6 @@ protected:
         return n > 0 ? window.BalloonTips[window.BalloonTips.High()].Balloon.data() : nullptr;
     }
     TFormDissolveProperties* Dialog() { return window.ProgStepActions->FormDissolveProperties(); }
-    // Runs `look` once a modal dialog is up; `look` closes it.
-    static void WhileModal(const std::function<void()>& look)
-    {
-        auto* poll = new QTimer;
-        poll->setInterval(5);
-        QObject::connect(poll, &QTimer::timeout, [poll, look] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            look();
-            if (modal->isVisible()) {
-                ADD_FAILURE() << "the dialog stayed open";
-                modal->close();
-            }
-        });
-        poll->start();
-    }
 };
 
 } // namespace
