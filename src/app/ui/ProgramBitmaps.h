@@ -1,5 +1,6 @@
 #pragma once
-// The program's pictures: tool-bar images, the long-message icons and the splash picture. They
+// The program's pictures: tool-bar images, the long-message icons, the splash picture and the
+// light-function pictures (graph/LightFunctionPictures.h). They
 // are drawn here, not shipped: the first start writes the bitmap files into the Bitmaps folder,
 // from where the image lists load them like any delivered picture.
 

@@ -7,6 +7,9 @@
 #include "model/ui/DbAltGrid.h"
 #include "model/ui/GridEditors.h"
 
+#include "app/MessageDlg.h"
+
+#include <QAbstractItemDelegate>
 #include <QCoreApplication>
 
 TLightFunctionWindows::TLightFunctionWindows(TCarvelin& window) : Window(window)
@@ -58,6 +61,13 @@ void TLightFunctionWindows::DBGridTimelineEditButtonClick()
                                             QAbstractItemDelegate::SubmitModelCache));
             QCoreApplication::processEvents();
         }
+    // A row the grid left in edit state is posted through the rules.
+    try {
+        tables.TableTimeline.CheckBrowseMode();
+    } catch (const EDatabaseError& e) {
+        MessageDlgEx(e.Message, mtError, mbOK);
+        return;
+    }
     const auto form = LightFunctionFormOf(tables.GetLightFunction(tables.GetCurrentProgNo(true)));
     if (form)
         Form(*form)->ShowModal();
