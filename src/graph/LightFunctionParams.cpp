@@ -269,8 +269,9 @@ TUndoInfo LightFunctionUndoRecord(TLightFunctionForm form, const TLightFunctionS
 
 namespace {
 
-// Field writes of the current step through the visible timeline, each only when the value
-// differs; the edit is posted once at the end, or cancelled when nothing differed.
+// Field writes of a step, each only when the value differs, posted once at the end. They go
+// through the Hidden twin: with the table handlers detached nothing else runs, and the visible
+// fields' read-only flags (the program number's, the grid's per-row flags) are the grid's.
 class TStepWriter {
 public:
     explicit TStepWriter(TSQLMemTable& table) : table_(table) {}
@@ -313,15 +314,16 @@ private:
 // The second step goes again: the visible timeline stands on the swing step.
 void DeleteSecondStep(TShowTables& tables, int n, double after)
 {
-    TSQLMemTable& t = tables.TableTimeline;
-    tables.GotoProgStep(n + 1, true, false);
+    TSQLMemTable& t = tables.TableTimelineHidden;
+    t.SetRecNo(n + 1);
     t.Delete();
     tables.RenumberProgNos();
-    tables.GotoProgStep(n, true, false);
+    t.SetRecNo(n);
     t.Edit();
     t.FieldByName(QStringLiteral("Timer")).SetValue(after);
     t.FieldByName(QStringLiteral("Pause")).SetValue(after == 0.0);
     t.Post();
+    tables.GotoProgStep(n, true, false);
 }
 
 } // namespace
@@ -330,12 +332,12 @@ void AppendSecondStep(TTableRules& rules, const TLightFunctionStep& step, double
 {
     TShowTables& tables = rules.Tables;
     const TDefaultValues& d = tables.Settings;
-    TSQLMemTable& t = tables.TableTimeline;
+    TSQLMemTable& t = tables.TableTimelineHidden;
     const int n = step.ProgNo;
     auto field = [&t](const char* name) -> TField& { return t.FieldByName(QLatin1String(name)); };
 
     // The swing step's values the second step takes over.
-    tables.GotoProgStep(n, true, false);
+    t.SetRecNo(n);
     const QVariant slideFormat = field("SlideFormat").Value();
     const QVariant brightness = field("Brightness").Value();
     const QVariant mechFunction = field("MechFunction").Value();
@@ -391,11 +393,12 @@ void AppendSecondStep(TTableRules& rules, const TLightFunctionStep& step, double
     t.Post();
 
     // The swing step now stands only for the moment the change needs.
-    tables.GotoProgStep(n, true, false);
+    t.SetRecNo(n);
     t.Edit();
     field("Pause").SetValue(false);
     field("Timer").SetValue(0.1);
     t.Post();
+    tables.GotoProgStep(n, true, false);
 }
 
 TLightFunctionOkResult LightFunctionOk(TTableRules& rules, TLightFunctionForm form,
@@ -443,9 +446,10 @@ TLightFunctionOkResult LightFunctionOk(TTableRules& rules, TLightFunctionForm fo
         }
 
         tables.GotoProgStep(n, true, false);
-        const bool nullRow = tables.IsNullRow(0);
+        const bool nullRow = step.NullRow;
+        tables.TableTimelineHidden.SetRecNo(n);
         {
-            TStepWriter w(tables.TableTimeline);
+            TStepWriter w(tables.TableTimelineHidden);
             w.SetUnlessEqual("Dissolve", entry.Dissolve, tables.GetDissolve(n));
             w.SetUnlessEqual("Cut", entry.Dissolve == d.MinDissolve, tables.GetCut(n));
             if (member.ExtraKind == TLightFunctionExtra::SpecialTimer)

@@ -193,7 +193,9 @@ TUndoInfo LightFunctionUndoRecord(TLightFunctionForm form, const TLightFunctionS
 
 // The swing's second step appended (at the end) or inserted after the swing step: with
 // InsertMode the later steps' numbers are raised from the end backwards, then a new row is
-// appended and filled from the swing step (the visible timeline, table handlers detached).
+// appended and filled from the swing step, which then stands 0.1 s without pause (table
+// handlers detached; written through the Hidden twin, the visible timeline ends on the swing
+// step).
 void AppendSecondStep(TTableRules& rules, const TLightFunctionStep& step, double after);
 
 // ---- placement -------------------------------------------------------------------------------

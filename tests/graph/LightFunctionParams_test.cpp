@@ -1,12 +1,9 @@
 #include "graph/LightFunctionParams.h"
-#include "graph/LightFunctionPictures.h"
+#include "app/Numbers.h"
 
 #include "common/DialogScript.h"
 #include "common/RulesShow.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -522,31 +519,6 @@ TEST(LightFunctionWindows, PictureWindowTable)
         ASSERT_TRUE(p) << code;
         EXPECT_EQ(p->Caption, U(caption));
         EXPECT_EQ(p->Picture, QString("LightFunctions/%1.bmp").arg(picture));
-        EXPECT_TRUE(LightFunctionPictureFiles().contains(p->Picture)) << picture;
     }
     EXPECT_FALSE(ShowImageOf(8, false));
-}
-
-TEST(LightFunctionPictures, DrawnFromTheLightCurvesAndWrittenOnce)
-{
-    ASSERT_EQ(LightFunctionPictureFiles().size(), 11);
-    QSet<QByteArray> distinct;
-    for (const QString& file : LightFunctionPictureFiles()) {
-        const QImage image = DrawLightFunctionPicture(file);
-        ASSERT_EQ(image.size(), QSize(600, 300)) << file.toStdString();
-        distinct.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), int(image.sizeInBytes())));
-    }
-    // Each light function has a curve of its own.
-    EXPECT_EQ(distinct.size(), 11);
-    EXPECT_TRUE(DrawLightFunctionPicture("LightFunctions/Other.bmp").isNull());
-
-    QTemporaryDir dir;
-    const QString bitmaps = dir.path() + '/';
-    ASSERT_TRUE(WriteLightFunctionPictures(bitmaps));
-    for (const QString& file : LightFunctionPictureFiles())
-        EXPECT_EQ(QImage(bitmaps + file).size(), QSize(600, 300)) << file.toStdString();
-    // A file already there is left as it is.
-    QFile::resize(bitmaps + LightFunctionPictureFiles().first(), 10);
-    ASSERT_TRUE(WriteLightFunctionPictures(bitmaps));
-    EXPECT_EQ(QFileInfo(bitmaps + LightFunctionPictureFiles().first()).size(), 10);
 }

@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -264,4 +266,34 @@ TEST_F(LightFunctionWindows, PictureWindowShowsTheBasicPictureAndClosesThreeWays
         // The picture's own size and the 2-pixel border.
         EXPECT_EQ(size, QSize(604, 304));
     }
+}
+
+// Drawn with fonts, so beside the windows.
+TEST(LightFunctionPictures, DrawnFromTheLightCurvesAndWrittenOnce)
+{
+    ASSERT_EQ(LightFunctionPictureFiles().size(), 11);
+    QSet<QByteArray> distinct;
+    for (const QString& file : LightFunctionPictureFiles()) {
+        const QImage image = DrawLightFunctionPicture(file);
+        ASSERT_EQ(image.size(), QSize(600, 300)) << file.toStdString();
+        distinct.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), int(image.sizeInBytes())));
+    }
+    // Each light function has a curve of its own.
+    EXPECT_EQ(distinct.size(), 11);
+    EXPECT_TRUE(DrawLightFunctionPicture("LightFunctions/Other.bmp").isNull());
+    // The picture window's pictures are among them.
+    for (int code = 0; code <= 7; ++code)
+        for (bool nullRow : {false, true})
+            if (const auto p = ShowImageOf(code, nullRow))
+                EXPECT_TRUE(LightFunctionPictureFiles().contains(p->Picture)) << code;
+
+    QTemporaryDir dir;
+    const QString bitmaps = dir.path() + '/';
+    ASSERT_TRUE(WriteLightFunctionPictures(bitmaps));
+    for (const QString& file : LightFunctionPictureFiles())
+        EXPECT_EQ(QImage(bitmaps + file).size(), QSize(600, 300)) << file.toStdString();
+    // A file already there is left as it is.
+    QFile::resize(bitmaps + LightFunctionPictureFiles().first(), 10);
+    ASSERT_TRUE(WriteLightFunctionPictures(bitmaps));
+    EXPECT_EQ(QFileInfo(bitmaps + LightFunctionPictureFiles().first()).size(), 10);
 }
