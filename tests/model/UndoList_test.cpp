@@ -734,7 +734,10 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                         for (int k = 1; k <= mags; ++k)
                             if (pick(0, 2) == 0)
                                 grids.Magazines.push_back(k);
-                        if (int(grids.Magazines.size()) < mags && leavesSteps(grids.Magazines))
+                        // Without a selection the current magazine goes.
+                        if (int(grids.Magazines.size()) < mags &&
+                            leavesSteps(grids.Magazines.empty() ? std::vector<int>{s.T().GetCurrentMagNo(true)}
+                                                                : grids.Magazines))
                             rules.MagazineDeleteSelectedExecute();
                         grids.Magazines.clear();
                         break;
