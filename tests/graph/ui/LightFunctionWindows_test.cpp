@@ -176,12 +176,15 @@ TEST_F(LightFunctionWindows, Type2DissolveIsRoundedOnLeavingAndOnEnter)
 {
     Open("mags: 6; steps: 1/1 1/2 1/3", 2);
     T().SetProgStepField(2, "LightFunction", true, "1");
+    T().SetProgStepField(2, "SpecialTimer", true, 4);
     const QVariant dissolve = Step(2, "Dissolve");
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, QString::fromUtf8("Vielfache von 0,5 sec"));
     dialogs.Answer(mrOk, QString::fromUtf8("Vielfache von 0,5 sec"));
     OpenOn(2, [&](TFormLightFunctionParams* f) {
         EXPECT_EQ(f->windowTitle(), "Parameter: Einblenden");
+        QApplication::setActiveWindow(f);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f));
         // Leaving the field rounds it.
         f->EditDissolve->setFocus();
         f->EditDissolve->setText("2,3");
