@@ -129,15 +129,21 @@ QImage Draw(const TSample& sample)
     painter.drawText(QRectF(plot.right() - 200, plot.bottom() + 4, 200, 18), Qt::AlignRight | Qt::AlignVCenter,
                      QStringLiteral("Zeit (1 sec je Linie)"));
 
-    // Each step's curve; the two lamps alternate, the step the picture is about is drawn bold.
+    // Each step's curve in the colour of its lamp: the lamps alternate from step to step, and an
+    // effect inside a standing time runs on the lamp the next step takes. The step the picture
+    // is about is drawn bold.
     const QColor lamps[2] = {QColor(0x1e, 0x5a, 0xc8), QColor(0xd2, 0x6e, 0x14)};
+    int changes = 0;
     for (int n = 1; n <= graph.LastProgNo; ++n) {
+        const int lamp = changes % 2;
+        if (!graph.IsEmbeddedStep(n))
+            ++changes;
         const LightCurve& c = graph.LightCurves[n];
         QPainterPath path(at(c.CurvePoints[1]));
         for (int k = 2; k <= c.SectionCount + 1; ++k)
             path.lineTo(at(c.CurvePoints[k]));
         const bool focus = n == sample.Focus;
-        QPen pen(focus ? QColor(0xc0, 0x10, 0x30) : lamps[n % 2], focus ? 3.5 : 2.0);
+        QPen pen(focus ? QColor(0xc0, 0x10, 0x30) : lamps[lamp], focus ? 3.5 : 2.0);
         pen.setJoinStyle(Qt::RoundJoin);
         painter.setPen(pen);
         painter.drawPath(path);

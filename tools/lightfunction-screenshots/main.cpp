@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     WriteLightFunctionPictures(window.BitmapsDir);
     window.PrepareShowTables();
     TShowTables& t = window.Session->ShowTables;
-    TShowBuilder(t).Build(QStringLiteral("mags: 6; steps: 1/1 1/2 1/3 1/4 1/5 1/6 1/6 1/7 1/8 -"));
+    TShowBuilder(t).Build(QStringLiteral("mags: 6; steps: 1/1 1/2 1/3 1/4 1/5 1/5 1/6 1/7 1/8 -"));
     // One step of each window: normal, fade-in, freeze, flash, swing with its second step,
     // fade-out/in with pause, and the closing null row.
     const char* codes[] = {"0", "1", "2", "4", "5", "0", "0", "7", "0", "0"};
