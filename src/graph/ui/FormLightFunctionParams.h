@@ -71,8 +71,6 @@ protected:
     virtual TLightFunctionEntry Entry() const;
     void ShowPicture(const QString& file);
     void SetHint(const QString& text);
-    // Fields are laid out from the top of the picture's bottom edge; `rows` beyond the fields.
-    int NextRowTop() const { return rowTop_; }
 
 private:
     void AddField(const TLightFunctionField& field, TVelEdit* edit, QLabel*& label, bool seconds);
@@ -81,32 +79,18 @@ private:
     int rowTop_ = 0;
 };
 
-class TFormLightFunctionNormalParams : public TFormLightFunctionParams {
-    Q_OBJECT
+// A member that the member table describes whole.
+template <TLightFunctionForm F>
+class TLightFunctionParamsOf : public TFormLightFunctionParams {
 public:
-    explicit TFormLightFunctionNormalParams(TCarvelin& window, QWidget* parent = nullptr)
-        : TFormLightFunctionParams(window, TLightFunctionForm::Normal, parent)
+    explicit TLightFunctionParamsOf(TCarvelin& window, QWidget* parent = nullptr)
+        : TFormLightFunctionParams(window, F, parent)
     {
     }
 };
-
-class TFormLightFunctionFadeInParams : public TFormLightFunctionParams {
-    Q_OBJECT
-public:
-    explicit TFormLightFunctionFadeInParams(TCarvelin& window, QWidget* parent = nullptr)
-        : TFormLightFunctionParams(window, TLightFunctionForm::FadeIn, parent)
-    {
-    }
-};
-
-class TFormLightFunctionFreezeParams : public TFormLightFunctionParams {
-    Q_OBJECT
-public:
-    explicit TFormLightFunctionFreezeParams(TCarvelin& window, QWidget* parent = nullptr)
-        : TFormLightFunctionParams(window, TLightFunctionForm::Freeze, parent)
-    {
-    }
-};
+using TFormLightFunctionNormalParams = TLightFunctionParamsOf<TLightFunctionForm::Normal>;
+using TFormLightFunctionFadeInParams = TLightFunctionParamsOf<TLightFunctionForm::FadeIn>;
+using TFormLightFunctionFreezeParams = TLightFunctionParamsOf<TLightFunctionForm::Freeze>;
 
 // Blink and flash; its dissolve and standing-time fields take the window colour when enabled
 // and the inactive-border colour when disabled.
@@ -131,11 +115,4 @@ protected:
     TLightFunctionEntry Entry() const override;
 };
 
-class TFormLightFunctionFadeOutInParams : public TFormLightFunctionParams {
-    Q_OBJECT
-public:
-    explicit TFormLightFunctionFadeOutInParams(TCarvelin& window, QWidget* parent = nullptr)
-        : TFormLightFunctionParams(window, TLightFunctionForm::FadeOutIn, parent)
-    {
-    }
-};
+using TFormLightFunctionFadeOutInParams = TLightFunctionParamsOf<TLightFunctionForm::FadeOutIn>;
