@@ -282,18 +282,12 @@ void TFormLightFunctionParams::ShowPicture(const QString& file)
 
 void TFormLightFunctionParams::SetHint(const QString& text) { LabelHint->setText(text); }
 
-void TFormLightFunctionParams::ColourAfterChange(TVelEdit* edit)
-{
-    // The blink window shows its enabled state in the field's colour (see its constructor).
-    edit->SetEnabled(edit->isEnabled());
-}
-
 void TFormLightFunctionParams::CheckBoxCutClick()
 {
     const TLightFunctionFieldFill fill = CutBoxFill(CheckBoxCut->isChecked(), Window.DefaultValues);
     EditDissolve->setText(fill.Text);
+    // SetEnabled also gives the field its colour (the blink window's own, see its constructor).
     EditDissolve->SetEnabled(fill.Enabled);
-    ColourAfterChange(EditDissolve);
 }
 
 void TFormLightFunctionParams::CheckBoxPauseClick()
@@ -301,7 +295,6 @@ void TFormLightFunctionParams::CheckBoxPauseClick()
     const TLightFunctionFieldFill fill = PauseBoxFill(CheckBoxPause->isChecked(), Window.DefaultValues);
     EditAfter->setText(fill.Text);
     EditAfter->SetEnabled(fill.Enabled);
-    ColourAfterChange(EditAfter);
 }
 
 void TFormLightFunctionParams::EditDissolveExit()

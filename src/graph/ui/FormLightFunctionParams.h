@@ -74,7 +74,6 @@ protected:
 
 private:
     void AddField(const TLightFunctionField& field, TVelEdit* edit, QLabel*& label, bool seconds);
-    void ColourAfterChange(TVelEdit* edit);
     void PutCorrection(const TLightFunctionCorrection& correction);
     int rowTop_ = 0;
 };

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
@@ -170,6 +171,35 @@ TEST_F(LightFunctionWindows, CutAndPauseBoxesFillTheirFieldsAndOkWritesTheStep)
     });
     EXPECT_EQ(Step(2, "Dissolve").toDouble(), d.Dissolve);
     EXPECT_EQ(window.Session->UndoHistory.UndoCount, 1);
+}
+
+TEST_F(LightFunctionWindows, BlinkColoursItsFieldsAndTheWindowSitsOverTheGraph)
+{
+    ScriptedDialogs none;
+    Open("mags: 1; steps: 1/1 1/2 1/3");
+    T().SetProgStepField(2, "LightFunction", true, "3");
+    T().SetProgStepField(2, "Timer", true, 0.0);
+    // A shown timeline graph window: the parameter window covers its lower part.
+    QWidget graph;
+    graph.setObjectName("FormTimelineGraph");
+    graph.setGeometry(0, 100, 1000, 400);
+    graph.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
+    OpenOn(2, [&](TFormLightFunctionParams* f) {
+        EXPECT_EQ(f->windowTitle(), "Parameter: Blinken");
+        EXPECT_EQ(f->LabelAfter->text(), "Standzeit nach dem Blinken:");
+        const QColor base = QApplication::palette().color(QPalette::Base);
+        EXPECT_EQ(f->EditDissolve->Background(), base);
+        EXPECT_NE(f->EditAfter->Background(), base);
+        QTest::mouseClick(f->CheckBoxPause, Qt::LeftButton, {}, QPoint(5, f->CheckBoxPause->height() / 2));
+        EXPECT_EQ(f->EditAfter->Background(), base);
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect frame = graph.frameGeometry();
+        EXPECT_EQ(f->frameGeometry().top(),
+                  int(std::min(frame.top() + frame.height() * 0.6, double(screen.height() - f->frameGeometry().height()))));
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    EXPECT_EQ(Step(2, "Timer").toDouble(), 0.0);
 }
 
 TEST_F(LightFunctionWindows, Type2DissolveIsRoundedOnLeavingAndOnEnter)
