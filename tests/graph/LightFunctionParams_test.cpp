@@ -106,22 +106,20 @@ TEST(LightFunctionLoading, CutPauseAndSyncFollowTheLoadedValues)
 
 TEST(LightFunctionLoading, MembersTextsAndPictures)
 {
-    ParamsShow s("1/1 1/2 1/3 1/4 1/5");
-    s.Show.SetSteps("LightFunction", {"0", "1", "1", "3", "4"});
-    // A fade-in run: step 3 continues the run of step 2.
-    const TLightFunctionLoad first = s.Load(TLightFunctionForm::FadeIn, 2);
-    const TLightFunctionLoad more = s.Load(TLightFunctionForm::FadeIn, 3);
-    EXPECT_EQ(first.Caption, "Parameter: Einblenden");
+    ParamsShow s("1/1 1/2 1/3 1/4 1/5 1/6 1/7");
+    s.Show.SetSteps("LightFunction", {"0", "1", "0", "3", "1", "1", "4"});
+    // A single fade-in (step 2) and a run of fade-ins (steps 5 and 6).
+    const TLightFunctionLoad single = s.Load(TLightFunctionForm::FadeIn, 2);
+    const TLightFunctionLoad more = s.Load(TLightFunctionForm::FadeIn, 6);
+    EXPECT_EQ(single.Caption, "Parameter: Einblenden");
+    EXPECT_EQ(single.Picture, "LightFunctions/LightFunctionFadeIn.bmp");
+    EXPECT_EQ(single.Hint, U("Standzeiten vor/nach der Einblendung:\nTimer-Zeit = 0,0 sec bedeutet manuelle "
+                             "Weiterschaltung,\nTimer-Zeit < 5,5 sec bedeutet schnellstmögliche Abfolge "
+                             "mehrerer Einblendungen"));
     EXPECT_EQ(more.Picture, "LightFunctions/LightFunctionFadeInMore.bmp");
     EXPECT_EQ(more.Hint, U("Standzeiten vor/nach der Einblendung:\nTimer-Zeit = 0,0 sec bedeutet manuelle "
                            "Weiterschaltung"));
-    EXPECT_EQ(first.Picture, s.T().IsInFadeInSequence(2) ? "LightFunctions/LightFunctionFadeInMore.bmp"
-                                                          : "LightFunctions/LightFunctionFadeIn.bmp");
-    if (!s.T().IsInFadeInSequence(2))
-        EXPECT_EQ(first.Hint, U("Standzeiten vor/nach der Einblendung:\nTimer-Zeit = 0,0 sec bedeutet manuelle "
-                                "Weiterschaltung,\nTimer-Zeit < 5,5 sec bedeutet schnellstmögliche Abfolge "
-                                "mehrerer Einblendungen"));
-    EXPECT_TRUE(s.T().IsInFadeInSequence(3));
+    EXPECT_EQ(s.Load(TLightFunctionForm::FadeIn, 5).Picture, more.Picture);
 
     const TLightFunctionLoad blink = s.Load(TLightFunctionForm::BlinkFlash, 4);
     EXPECT_EQ(blink.Caption, "Parameter: Blinken");
@@ -131,7 +129,7 @@ TEST(LightFunctionLoading, MembersTextsAndPictures)
     EXPECT_EQ(blink.BeforeLabel, "Standzeit vor dem Blinken:");
     EXPECT_EQ(blink.ExtraLabel, U("Zahl der Blink-Vorgänge:"));
     EXPECT_EQ(blink.AfterLabel, "Standzeit nach dem Blinken:");
-    const TLightFunctionLoad flash = s.Load(TLightFunctionForm::BlinkFlash, 5);
+    const TLightFunctionLoad flash = s.Load(TLightFunctionForm::BlinkFlash, 7);
     EXPECT_EQ(flash.Caption, "Parameter: Flashen");
     EXPECT_EQ(flash.Picture, "LightFunctions/LightFunctionFlash.bmp");
     EXPECT_TRUE(flash.Hint.startsWith("Standzeiten vor/nach dem Flashen:"));
@@ -139,8 +137,8 @@ TEST(LightFunctionLoading, MembersTextsAndPictures)
     EXPECT_EQ(flash.AfterLabel, "Standzeit nach dem Flashen:");
     // The four windows with a step before focus its field; blink reads the counter.
     EXPECT_EQ(flash.Focus, TLightFunctionFocus::Before);
-    s.Show.Set(5, "Counter", 7);
-    EXPECT_EQ(s.Load(TLightFunctionForm::BlinkFlash, 5).Extra, 7);
+    s.Show.Set(7, "Counter", 7);
+    EXPECT_EQ(s.Load(TLightFunctionForm::BlinkFlash, 7).Extra, 7);
 
     ParamsShow f("1/1 1/2 1/3");
     f.Show.SetSteps("LightFunction", {"0", "6", "7"});
