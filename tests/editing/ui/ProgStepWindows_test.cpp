@@ -126,6 +126,26 @@ TEST_F(ProgStepWindows, UpDownShiftsTheSelectedBlockWhichStaysSelected)
     EXPECT_TRUE(LastBalloon()->Text().contains(U("zusammenhängend")));
 }
 
+// After a shift the step the editor goes to stands about in the middle of the grid.
+TEST_F(ProgStepWindows, AShiftCentresTheStepInTheGrid)
+{
+    ScriptedDialogs none;
+    QString steps = "mags: 6; steps:";
+    for (int n = 1; n <= 80; ++n)
+        steps += QString(" 1/%1").arg(n);
+    Open(steps);
+    EnterTimeline();
+    T().GotoProgStep(60, true, false);
+    QCoreApplication::processEvents();
+    S().TableRules.TimelineShiftProgStepsToFrontExecute();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Timeline()->currentIndex().row(), 58);
+    const int height = Timeline()->viewport()->height();
+    const int y = Timeline()->rowViewportPosition(58);
+    EXPECT_GT(y, height / 4);
+    EXPECT_LT(y, height * 3 / 4);
+}
+
 // The delete actions carry the timeline tool bar's buttons, where their balloons point.
 TEST_F(ProgStepWindows, DeleteButtonsAndTheirBalloons)
 {
