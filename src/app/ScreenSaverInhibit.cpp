@@ -1,6 +1,7 @@
 #include "app/ScreenSaverInhibit.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <cstdlib>
@@ -10,7 +11,19 @@
 #include <X11/extensions/scrnsaver.h>
 #endif
 
-TDBusScreenSaverInhibitor::TDBusScreenSaverInhibitor(const QDBusConnection& bus) : bus_(bus) {}
+namespace {
+
+QDBusConnection Bus(const QString& name)
+{
+    return name.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(name);
+}
+
+} // namespace
+
+TDBusScreenSaverInhibitor::TDBusScreenSaverInhibitor(const QString& connectionName)
+    : connectionName_(connectionName)
+{
+}
 
 TDBusScreenSaverInhibitor::~TDBusScreenSaverInhibitor() { UnInhibit(); }
 
@@ -18,12 +31,13 @@ bool TDBusScreenSaverInhibitor::Inhibit(const QString& reason)
 {
     if (held_)
         return true;
-    if (!bus_.isConnected())
+    QDBusConnection bus = Bus(connectionName_);
+    if (!bus.isConnected())
         return false;
     QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(Service), QLatin1String(Path),
                                                        QLatin1String(Service), QStringLiteral("Inhibit"));
     call << QCoreApplication::applicationName() << reason;
-    const QDBusReply<quint32> reply = bus_.call(call, QDBus::Block, 5000);
+    const QDBusReply<quint32> reply = bus.call(call, QDBus::Block, 5000);
     if (!reply.isValid())
         return false;
     cookie_ = reply.value();
@@ -39,7 +53,7 @@ void TDBusScreenSaverInhibitor::UnInhibit()
     QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(Service), QLatin1String(Path),
                                                        QLatin1String(Service), QStringLiteral("UnInhibit"));
     call << cookie_;
-    bus_.call(call, QDBus::Block, 5000);
+    Bus(connectionName_).call(call, QDBus::Block, 5000);
 }
 
 namespace {
@@ -118,7 +132,7 @@ public:
     }
 
 private:
-    TDBusScreenSaverInhibitor bus_{QDBusConnection::sessionBus()};
+    TDBusScreenSaverInhibitor bus_;
 #ifdef CARVELIN_HAVE_XSS
     TXScreenSaverInhibitor x_;
 #endif

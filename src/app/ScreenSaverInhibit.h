@@ -4,7 +4,6 @@
 // such service answers, the X server's own screen saver is suspended (XScreenSaverSuspend). An
 // inhibitor holds at most one inhibit at a time.
 
-#include <QDBusConnection>
 #include <QString>
 #include <memory>
 
@@ -19,10 +18,11 @@ public:
     virtual bool Held() const = 0;
 };
 
-// The desktop's screen-saver service on a bus (the session bus in the program).
+// The desktop's screen-saver service on a bus: the session bus, or the connection of that name
+// (QDBusConnection::connectToBus).
 class TDBusScreenSaverInhibitor : public TScreenSaverInhibitor {
 public:
-    explicit TDBusScreenSaverInhibitor(const QDBusConnection& bus);
+    explicit TDBusScreenSaverInhibitor(const QString& connectionName = QString());
     ~TDBusScreenSaverInhibitor() override;
     bool Inhibit(const QString& reason) override;
     void UnInhibit() override;
@@ -32,7 +32,7 @@ public:
     static constexpr const char* Path = "/org/freedesktop/ScreenSaver";
 
 private:
-    QDBusConnection bus_;
+    QString connectionName_;
     quint32 cookie_ = 0;
     bool held_ = false;
 };

@@ -58,6 +58,7 @@ class TScreenBrightness;
 class TScreenBrightnessActions;
 class TFormTimelineInfo;
 class TFormFileInfo;
+class TFormRemoteControl;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -254,6 +255,9 @@ public:
     uint8_t ShiftProtocolState = 0;
     // The screen simulation runs (its window comes with its own topic).
     bool IsScreenSimulationActive() const { return false; }
+    // A program run is followed: the remote control is shown in program mode and runs or pauses
+    // (projector/ui/FormRemoteControl.cpp).
+    bool IsProgramModeRunning() const;
     // ---- end application shell ----
 
     // ---- The show and one controller per topic ----
@@ -300,6 +304,9 @@ public:
     // The file tool: deleting backups, archiving shows, taking them back out of an archive
     // (files/ui/FormFileInfo.h).
     std::unique_ptr<TFormFileInfo> FormFileInfo;
+    // The remote control: run modes, control states, the hand-held remote control's picture and
+    // the show windows' layout (projector/ui/FormRemoteControl.h).
+    std::unique_ptr<TFormRemoteControl> FormRemoteControl;
     // ---- end show and controllers ----
 
 protected:

@@ -163,6 +163,7 @@ bool WriteProgramBitmaps(const QString& bitmapsDir)
     ok &= WriteIfMissing(bitmapsDir + QStringLiteral("LongMsg/002_Error.bmp"),
                          [] { return DrawMessageIcon(QColor(255, 255, 0),
                                                      QColor(0xef, 0x9a, 0x9a), QStringLiteral("\u00D7")); });
+    ok &= WriteRemoteControlBitmaps(bitmapsDir);
     return ok;
 }
 
