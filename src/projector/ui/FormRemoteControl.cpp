@@ -15,6 +15,7 @@
 #include "projector/ui/FormTimelineInfo.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -130,6 +131,13 @@ QIcon LoadGlyph(const QString& path)
             if (image.pixel(x, y) == key)
                 image.setPixel(x, y, qRgba(0, 0, 0, 0));
     return QIcon(QPixmap::fromImage(image));
+}
+
+// The number shown, also where the edit's text was emptied meanwhile.
+void ShowNumber(TEditInteger* edit, int value)
+{
+    edit->SetValue(value);
+    edit->setText(FormatFloat(edit->DisplayMask, value));
 }
 
 } // namespace
@@ -521,7 +529,8 @@ void TFormRemoteControl::FormShow()
     LoadPicture(bitmaps + QStringLiteral("VRC/Images/000_Timeline.bmp"), timeline);
     LoadPicture(bitmaps + QStringLiteral("VRC/Images/001_Projector.bmp"), projector);
     LoadPicture(bitmaps + QStringLiteral("VRC/Images/002_Module.bmp"), module);
-    for (auto [image, label] : {std::pair{&timeline, ImageTimeline}, {&projector, ImageProjector}, {&module, ImageModule}}) {
+    for (auto [image, label] : std::initializer_list<std::pair<QImage*, QLabel*>>{
+             {&timeline, ImageTimeline}, {&projector, ImageProjector}, {&module, ImageModule}}) {
         if (!image->isNull())
             Window.ImageTools.Smooth(*image);
         label->setPixmap(QPixmap::fromImage(*image));
@@ -550,13 +559,14 @@ void TFormRemoteControl::FormShow()
          {EditStartProgNo, EditStartMagNo, EditStartMagSlideMagNo, EditStartMagSlideSlideNo, EditStartSlideNoAbs})
         edit->clear();
     RadioButtonStartProgNo->setChecked(true);
-    EditStartProgNo->SetValue(1);
+    ShowNumber(EditStartProgNo, 1);
 
     ReadOptions();
     if (State.Mode == rmProgram) {
         const TGlobalBrightnessRange range = Control.GlobalBrightnessRange();
         EditGlobalBrightness->MaxValue = range.Maximum;
         EditGlobalBrightness->SetValue(range.Value);
+        EditGlobalBrightness->setText(FormatFloat(EditGlobalBrightness->DisplayMask, range.Value));
     } else {
         EditGlobalBrightness->clear();
     }
@@ -566,8 +576,8 @@ void TFormRemoteControl::FormShow()
     TShowTables& tables = Window.Session->ShowTables;
     if (State.Mode == rmLive) {
         RadioButtonStartMagSlideNo->setChecked(true);
-        EditStartMagSlideMagNo->SetValue(1);
-        EditStartMagSlideSlideNo->SetValue(1);
+        ShowNumber(EditStartMagSlideMagNo, 1);
+        ShowNumber(EditStartMagSlideSlideNo, 1);
         tables.GotoMagazine(1, true, true);
         tables.GotoFirstSlideOfMagazine(1);
     }
@@ -675,7 +685,7 @@ void TFormRemoteControl::ReadOptions()
     CheckBoxDispMagChangeHint->setChecked(v.ShowHintMagazineChange);
     CheckBoxDispScreenSimulation->setChecked(v.ShowDialogScreenSimulation);
     CheckBoxShowSlidesWithText->setChecked(v.ShowSlidesWithText);
-    EditFadingFrameCount->SetValue(v.FadingFrameCount);
+    ShowNumber(EditFadingFrameCount, v.FadingFrameCount);
     CheckBoxShowTimelineGraph->setChecked(v.ShowTimelineGraph);
     CheckBoxShowTimelineInfo->setCheckState(!v.ShowTimelineInfo      ? Qt::Unchecked
                                             : v.ShowTimelineInfoPreview ? Qt::Checked
@@ -683,7 +693,7 @@ void TFormRemoteControl::ReadOptions()
     UpdateTimelineInfoHint();
     CheckBoxTimelineInfoBoldFont->setChecked(v.TimelineInfoBoldFont);
     CheckBoxTimelineInfoSoftScrolling->setChecked(v.TimelineInfoSoftScrolling);
-    EditTimelineInfoFontSize->SetValue(v.TimelineInfoFontSize);
+    ShowNumber(EditTimelineInfoFontSize, v.TimelineInfoFontSize);
     CheckBoxHideMainForm->setChecked(v.HideMainForm);
     CheckBoxShowBlink->setChecked(v.ShowBlink);
     CheckBoxDisableScreenSaver->setChecked(v.DisableScreenSaver);
@@ -809,7 +819,7 @@ void TFormRemoteControl::ApplyControlStates(const TControlStates& c)
     ButtonOK->setEnabled(c.OK);
 
     const bool timerShown = Window.IsScreenSimulationActive() || Window.IsProgramModeRunning();
-    EditSlideShowTimer->setVisible(timerShown && (State.FullView || PanelRemoteControl->isVisible()));
+    EditSlideShowTimer->setVisible(timerShown);
     if (!timerShown)
         EditSlideShowTimer->setText(QStringLiteral("0"));
     Window.SetActionEnabled(TActionId::FileClose, false);
