@@ -135,6 +135,13 @@ protected:
                 sent << line.mid(4);
         return sent;
     }
+    // The same without the status queries the MSC projectors answer after each command.
+    QStringList Commands() const
+    {
+        QStringList commands = Sent();
+        commands.removeAll(QStringLiteral("Projektor-Status?"));
+        return commands;
+    }
 };
 
 TEST_F(RemoteControlShowing, WithoutLinkNothingIsSent)
@@ -170,17 +177,18 @@ TEST_F(RemoteControlShowing, MscShowingAndClosing)
         // The stored version before the read, the one read stored after it.
         EXPECT_EQ(title, QStringLiteral("Virtuelle Fernbedienung, Firmware-Version: 7.1, Programm-Modus"));
         EXPECT_FALSE(show.Settings.FirmwareVersion.isEmpty());
-        const QStringList firmwareRead = Sent();
-        ASSERT_FALSE(firmwareRead.isEmpty());
-        EXPECT_EQ(firmwareRead.first(), QStringLiteral("Firmware-Version?"));
+        // The firmware read: status query, PC mode on, the memory frames, PC mode off.
+        ASSERT_FALSE(monitor.isEmpty());
+        EXPECT_EQ(monitor.first(), QStringLiteral(" >> Projektor-Status?"));
+        EXPECT_EQ(Commands(), (QStringList{"PE", "Firmware-Version?", "PA"}));
         monitor.clear();
         rc.PCModeOn();
-        EXPECT_EQ(Sent(), (QStringList{"PE", "MOT"}));
+        EXPECT_EQ(Commands(), (QStringList{"PE", "MOT"}));
         monitor.clear();
         rc.DimForShowing(true);
         EXPECT_TRUE(Sent().isEmpty());  // "SL:004" is the digital P's
         rc.EndShowing();
-        EXPECT_EQ(Sent(), (QStringList{"MOM", "PA"}));
+        EXPECT_EQ(Commands(), (QStringList{"MOM", "PA"}));
         sim.Stop();
         serial.ClosePort();
         remote.Connected = false;
@@ -192,7 +200,7 @@ TEST_F(RemoteControlShowing, MscShowingAndClosing)
     EXPECT_EQ(remote.Mode, rmLive);
     monitor.clear();
     rc.PCModeOn();
-    EXPECT_EQ(Sent(), (QStringList{"PE", "MOM"}));
+    EXPECT_EQ(Commands(), (QStringList{"PE", "MOM"}));
 }
 
 TEST_F(RemoteControlShowing, DigitalPShowingAndClosing)
@@ -290,6 +298,7 @@ TEST_F(RemoteControlShowing, GlobalBrightnessRangeAndAudioTracks)
         int highest;
         double maximum;
     };
+    show.Settings.SetProjectorLimits(0);  // the highest step brightness allowed: 100
     for (const Case& c : {Case{100, 1.00}, Case{90, 1.11}, Case{80, 1.25}, Case{0, 1.00}}) {
         SCOPED_TRACE(c.highest);
         for (int n = 1; n <= 3; ++n)
@@ -300,6 +309,10 @@ TEST_F(RemoteControlShowing, GlobalBrightnessRangeAndAudioTracks)
         EXPECT_NEAR(range.Maximum, c.maximum, 1e-9);
         EXPECT_NEAR(range.Value, std::min(1.2, c.maximum), 1e-9);
     }
+    // Type 1 allows 110.
+    show.Settings.SetProjectorLimits(1);
+    show.Set(2, QStringLiteral("Brightness"), 100);
+    EXPECT_NEAR(rc.GlobalBrightnessRange().Maximum, 1.10, 1e-9);
 
     struct Tracks {
         bool track0, track1;

@@ -189,7 +189,7 @@ bool WriteRemoteControlBitmaps(const QString& bitmapsDir)
     bool ok = WriteIfMissing(folder + QStringLiteral("000_VRC.bmp"), DrawRemoteControlBackground());
     int index = 1;
     for (const TKey& key : Keys) {
-        const auto name = [&](const char* look) {
+        const auto name = [&](const char* look) -> QString {
             return folder + QStringLiteral("%1_VRC-%2-%3.bmp")
                                 .arg(index++, 3, 10, QLatin1Char('0'))
                                 .arg(QLatin1String(key.name), QLatin1String(look));

@@ -2,7 +2,9 @@
 // what closes it and what its closing writes back, Escape, the hot spots under the mouse, the
 // show windows' layout, and the main window's questions about it.
 
+#include "app/WindowPlacement.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/ProgramBitmaps.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "common/DialogScript.h"
 #include "common/ProjectorSimProcess.h"
@@ -39,6 +41,8 @@ struct TRemoteControlWindow : ::testing::Test {
     {
         W.PrepareShowTables();
         W.JournalDir = home.path() + u'/';
+        W.BitmapsDir = home.path() + QStringLiteral("/Bitmaps/");
+        ASSERT_TRUE(WriteRemoteControlBitmaps(W.BitmapsDir));
         W.DefaultValues.ShowGeneralDialogs = false;
         W.DefaultValues.DisableScreenSaver = false;
         W.CreateSerialLink();
@@ -119,7 +123,9 @@ TEST_F(TRemoteControlWindow, ModeTitleAndPlace)
     EXPECT_TRUE(R->windowTitle().endsWith(QStringLiteral("Nicht verfügbar, Simulations-Modus")));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(R->frameGeometry().top(), screen.top());
-    EXPECT_EQ(R->frameGeometry().left(), screen.left() + (screen.width() - R->frameGeometry().width()) / 2);
+    // (A window wider than the screen stays at its left edge.)
+    EXPECT_EQ(R->frameGeometry().left(),
+              std::max(screen.left(), screen.left() + (screen.width() - R->frameGeometry().width()) / 2));
     EXPECT_TRUE(R->ButtonOK->isEnabled());
     EXPECT_FALSE(R->MainTimer->isActive());
     R->close();
@@ -150,11 +156,15 @@ TEST_F(TRemoteControlWindow, LiveModeWithTheProjectorTypes)
         R->close();
         EXPECT_FALSE(R->MainTimer->isActive());
         sent = Sent();
-        if (type == 2)
-            EXPECT_EQ(sent.last(), QStringLiteral("RS"));
-        else
+        if (type == 2) {
+            // "PA" goes out as "RS", then the dimmer goes off, without a reply read.
+            EXPECT_TRUE(sent.contains(QStringLiteral("RS")));
+            EXPECT_EQ(sent.last(), QStringLiteral("SL:005"));
+            EXPECT_EQ(monitor.last(), QStringLiteral(" >> SL:005"));
+        } else {
             EXPECT_EQ(sent.mid(0, 1), QStringList{"MOM"});
-        EXPECT_TRUE(sent.contains(QStringLiteral("PA")) || type == 2);
+            EXPECT_TRUE(sent.contains(QStringLiteral("PA")));
+        }
         sim.Stop();
         W.SerialLink->ClosePort();
         S.Connected = false;
@@ -290,7 +300,7 @@ TEST_F(TRemoteControlWindow, ShowWindowsLayout)
     player.resize(400, 150);
     FormAudioPlayerPro = &player;
     QWidget graph;
-    graph.resize(900, 200);
+    graph.resize(600, 200);
     R->TimelineGraphWindow = &graph;
     Open();
     // The compact view needs the graph and the player on screen.
@@ -308,12 +318,12 @@ TEST_F(TRemoteControlWindow, ShowWindowsLayout)
 
     // Remembered positions: exactly there.
     W.DefaultValues.RememberDialogPositions = true;
-    W.DefaultValues.DialogPositions[dpRemoteControl] = QPoint(40, 30);
+    W.DefaultValues.DialogPositions[dpRemoteControl] = QPoint(0, 30);
     W.DefaultValues.DialogPositions[dpAudioPlayer] = QPoint(300, 30);
     W.DefaultValues.DialogPositions[dpTimelineGraph] = QPoint(10, 380);
     R->ArrangeWindows();
     QApplication::processEvents();
-    EXPECT_EQ(R->frameGeometry().topLeft(), QPoint(40, 30));
+    EXPECT_EQ(R->frameGeometry().topLeft(), QPoint(0, 30));
     EXPECT_EQ(player.frameGeometry().topLeft(), QPoint(300, 30));
     EXPECT_EQ(graph.frameGeometry().topLeft(), QPoint(10, 380));
     // Closing the window closes the player.
