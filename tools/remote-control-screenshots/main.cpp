@@ -1,11 +1,12 @@
 // Saves pictures of the remote-control window: remote-control-screenshots <folder>. The full view
 // of a program-mode showing after the transfer (start controls, Next blinking), and the compact
-// view beside the audio player and the timeline graph. Run it under xvfb-run.
+// view beside the audio player, the timeline graph and the serial monitor. Run it under xvfb-run.
 
 #include "app/ui/Carvelin.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "common/ShowFixture.h"
 #include "files/ShowSession.h"
+#include "projector/ui/FormCOMPortMonitor.h"
 #include "projector/ui/FormRemoteControl.h"
 
 #include <QApplication>
@@ -54,6 +55,8 @@ int main(int argc, char** argv)
     remote.TimelineGraphWindow = &graph;
     player.show();
     graph.show();
+    // With the serial monitor on screen the compact view keeps only the remote control.
+    window.FormCOMPortMonitor->show();
     window.RemoteControlState.ShowState = stRunning;
     window.RemoteControlState.ProgNo = 3;
     window.RemoteControlState.PriorEnabled = true;
