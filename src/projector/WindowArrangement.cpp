@@ -19,15 +19,19 @@ TArrangement ArrangeWindowsLayout(const TArrangeInput& in)
     };
     const int graphFloor = in.TickerVisible ? in.TickerTop : screen.y() + screen.height();
 
+    // What is shown and how wide; with remembered positions nothing else is decided.
+    const auto view = [&](bool children, int panelLeft, int clientWidth) {
+        a.ChildrenShown = children;
+        a.PanelLeft = panelLeft;
+        a.ClientWidth = clientWidth;
+        a.Remembered = in.Remember;
+        return a.Remembered;
+    };
+
     int ownLeft = 0, ownWidth = 0;
     if (in.FullView) {
-        a.ChildrenShown = true;
-        a.PanelLeft = in.PanelLeftFull;
-        a.ClientWidth = in.ClientWidthFull;
-        if (in.Remember) {
-            a.Remembered = true;
+        if (view(true, in.PanelLeftFull, in.ClientWidthFull))
             return a;
-        }
         simulationAtRightEdge();
         ownWidth = a.ClientWidth + frameExtra;
         ownLeft = a.Simulation ? a.Simulation->left() - ownWidth : in.MainLeft + 120;
@@ -46,26 +50,16 @@ TArrangement ArrangeWindowsLayout(const TArrangeInput& in)
     } else {
         const bool narrow = screen.width() < in.Player.Frame.width() + in.Own.width();
         if (in.Simulation.Visible || in.Monitor.Visible || narrow) {
-            a.ChildrenShown = false;
-            a.PanelLeft = in.CompactMargin;
-            a.ClientWidth = in.PanelWidth + 2 * in.CompactMargin;
-            if (in.Remember) {
-                a.Remembered = true;
+            if (view(false, in.CompactMargin, in.PanelWidth + 2 * in.CompactMargin))
                 return a;
-            }
             simulationAtRightEdge();
             ownWidth = a.ClientWidth + frameExtra;
             ownLeft = a.Simulation ? a.Simulation->left() - in.Player.Frame.width() - ownWidth : in.MainLeft + 120;
             if (ownLeft <= screen.x())
                 ownLeft = screen.x();
         } else {
-            a.ChildrenShown = true;
-            a.PanelLeft = in.PanelLeftFull;
-            a.ClientWidth = in.ClientWidthFull;
-            if (in.Remember) {
-                a.Remembered = true;
+            if (view(true, in.PanelLeftFull, in.ClientWidthFull))
                 return a;
-            }
             ownWidth = a.ClientWidth + frameExtra;
             ownLeft = screen.x() + screen.width() / 2 - ownWidth;
         }

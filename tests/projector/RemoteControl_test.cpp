@@ -6,6 +6,7 @@
 #include "common/FakeGammaRamp.h"
 #include "common/ProjectorSimProcess.h"
 #include "common/ShowFixture.h"
+#include "common/SimCommands.h"
 #include "app/ScreenSaverInhibit.h"
 #include "model/DocumentState.h"
 #include "projector/ProjectorStatus.h"
@@ -111,37 +112,15 @@ protected:
     void Connect(int projectorType)
     {
         show.Settings.ProjectorType = TProjectorType(projectorType);
-        serial.Settings.ProjectorType = std::uint8_t(projectorType);
-        QStringList args{QStringLiteral("--no-pacing")};
-        if (projectorType == ptTwinDigitalP) {
-            args << QStringLiteral("--digital-p") << QStringLiteral("--char-delay") << QStringLiteral("0");
-            serial.Settings.DataBits = 7;
-            serial.Settings.StopBits = 2;
-            serial.Settings.TimeDelayTwinDigitalP = 0;
-        }
-        ASSERT_TRUE(sim.Start(args));
-        serial.Settings.COMPortDevices = QStringList{sim.DevicePath()};
+        ASSERT_TRUE(sim.Start(SimArguments(projectorType)));
+        UseSimulatedProjector(serial.Settings, projectorType, sim.DevicePath());
         ASSERT_TRUE(serial.OpenProjectorPort(QStringLiteral("COM1")));
         remote.Connected = true;
         monitor.clear();
     }
 
-    // The commands of the monitor lines.
-    QStringList Sent() const
-    {
-        QStringList sent;
-        for (const QString& line : monitor)
-            if (line.startsWith(QLatin1String(" >> ")))
-                sent << line.mid(4);
-        return sent;
-    }
-    // The same without the status queries the MSC projectors answer after each command.
-    QStringList Commands() const
-    {
-        QStringList commands = Sent();
-        commands.removeAll(QStringLiteral("Projektor-Status?"));
-        return commands;
-    }
+    QStringList Sent() const { return SentCommands(monitor); }
+    QStringList Commands() const { return SentCommands(monitor, false); }
 };
 
 TEST_F(RemoteControlShowing, WithoutLinkNothingIsSent)

@@ -9,6 +9,7 @@
 #include "common/DialogScript.h"
 #include "common/ProjectorSimProcess.h"
 #include "common/ShowFixture.h"
+#include "common/SimCommands.h"
 #include "app/ui/VelEdits.h"
 #include "files/ShowSession.h"
 #include "projector/Serial.h"
@@ -71,30 +72,15 @@ struct TRemoteControlWindow : ::testing::Test {
 
     void Connect(int projectorType = 1)
     {
-        QStringList args{QStringLiteral("--no-pacing")};
         W.DefaultValues.ProjectorType = TProjectorType(projectorType);
-        W.SerialLink->Settings.ProjectorType = std::uint8_t(projectorType);
-        if (projectorType == 2) {
-            args << QStringLiteral("--digital-p") << QStringLiteral("--char-delay") << QStringLiteral("0");
-            W.SerialLink->Settings.DataBits = 7;
-            W.SerialLink->Settings.StopBits = 2;
-            W.SerialLink->Settings.TimeDelayTwinDigitalP = 0;
-        }
-        ASSERT_TRUE(sim.Start(args));
-        W.SerialLink->Settings.COMPortDevices = QStringList{sim.DevicePath()};
+        ASSERT_TRUE(sim.Start(SimArguments(projectorType)));
+        UseSimulatedProjector(W.SerialLink->Settings, projectorType, sim.DevicePath());
         ASSERT_TRUE(W.SerialLink->OpenProjectorPort(QStringLiteral("COM1")));
         S.Connected = true;
         monitor.clear();
     }
 
-    QStringList Sent() const
-    {
-        QStringList sent;
-        for (const QString& line : monitor)
-            if (line.startsWith(QLatin1String(" >> ")))
-                sent << line.mid(4);
-        return sent;
-    }
+    QStringList Sent() const { return SentCommands(monitor); }
 
     void Open()
     {
