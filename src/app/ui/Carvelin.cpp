@@ -17,6 +17,7 @@
 #include "projector/ui/FormCOMPortConfiguration.h"
 #include "projector/ui/FormCOMPortMonitor.h"
 #include "projector/ui/FormTimelineInfo.h"
+#include "projector/ui/FormRemoteControl.h"
 #include "projector/ui/ProjectorActions.h"
 #include "projector/ui/ScreenBrightnessActions.h"
 #include "reports/ui/CheckActions.h"
@@ -68,6 +69,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     FormFileInfo = std::make_unique<TFormFileInfo>(*this);
     ShowInfoActions = std::make_unique<TShowInfoActions>(*this);
     LightFunctionWindows = std::make_unique<TLightFunctionWindows>(*this);
+    FormRemoteControl = std::make_unique<TFormRemoteControl>(*this);
 }
 
 TCarvelin::~TCarvelin()
@@ -75,6 +77,7 @@ TCarvelin::~TCarvelin()
     SetFatalErrorHandler({});
     // The editors go first: their grids show the session's tables and call the controllers.
     delete takeCentralWidget();
+    FormRemoteControl.reset();
     FormTimelineInfo.reset();
     ScreenBrightnessActions.reset();
     // The controllers go before the session they view; the link's wiring goes with the projector

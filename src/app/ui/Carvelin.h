@@ -59,6 +59,7 @@ class TScreenBrightnessActions;
 class TFormTimelineInfo;
 class TFormFileInfo;
 class TLightFunctionWindows;
+class TFormRemoteControl;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -255,6 +256,9 @@ public:
     uint8_t ShiftProtocolState = 0;
     // The screen simulation runs (its window comes with its own topic).
     bool IsScreenSimulationActive() const { return false; }
+    // A program run is followed: the remote control is shown in program mode and runs or pauses
+    // (projector/ui/FormRemoteControl.cpp).
+    bool IsProgramModeRunning() const;
     // ---- end application shell ----
 
     // ---- The show and one controller per topic ----
@@ -304,6 +308,9 @@ public:
     // The light-function parameter windows and their picture window, opened from the timeline
     // grid's ellipsis button (graph/ui/LightFunctionWindows.h).
     std::unique_ptr<TLightFunctionWindows> LightFunctionWindows;
+    // The remote control: run modes, control states, the hand-held remote control's picture and
+    // the show windows' layout (projector/ui/FormRemoteControl.h).
+    std::unique_ptr<TFormRemoteControl> FormRemoteControl;
     // ---- end show and controllers ----
 
 protected:

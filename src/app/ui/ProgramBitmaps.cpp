@@ -166,6 +166,7 @@ bool WriteProgramBitmaps(const QString& bitmapsDir)
                          [] { return DrawMessageIcon(QColor(255, 255, 0),
                                                      QColor(0xef, 0x9a, 0x9a), QStringLiteral("\u00D7")); });
     ok &= WriteLightFunctionPictures(bitmapsDir);
+    ok &= WriteRemoteControlBitmaps(bitmapsDir);
     return ok;
 }
 

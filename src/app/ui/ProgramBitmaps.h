@@ -18,6 +18,10 @@ int MainImageIndex(const QString& name);
 // folder or file could not be written.
 bool WriteProgramBitmaps(const QString& bitmapsDir);
 
+// The remote-control window's pictures below bitmapsDir (ends with '/'): "VRC/RemoteControl/",
+// "VRC/Images/" and "VRC/BitBtns/"; only missing files are written. WriteProgramBitmaps calls it.
+bool WriteRemoteControlBitmaps(const QString& bitmapsDir);
+
 // The splash picture (731 x 244).
 QImage DrawSplashPicture(const QString& version);
 
