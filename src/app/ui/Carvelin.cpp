@@ -4,6 +4,7 @@
 #include "app/MessageDlg.h"
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/WindowSetup.h"
+#include "audio/ui/FormAudioPlayerPro.h"
 #include "editing/ui/RecordDialogs.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
@@ -68,9 +69,18 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     ShowInfoActions = std::make_unique<TShowInfoActions>(*this);
 }
 
+bool TCarvelin::IsProgramModeRunning() const
+{
+    // The remote control's least form: its state lives in the main window.
+    return RemoteControlOpen && RemoteControlState.Mode == rmProgram &&
+           (RemoteControlState.ShowState == stRunning || RemoteControlState.ShowState == stPaused);
+}
+
 TCarvelin::~TCarvelin()
 {
     SetFatalErrorHandler({});
+    // The audio player measures for the session and reads its tables: it goes first.
+    AudioPlayerWindow.reset();
     // The editors go first: their grids show the session's tables and call the controllers.
     delete takeCentralWidget();
     FormTimelineInfo.reset();

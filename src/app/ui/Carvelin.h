@@ -54,6 +54,8 @@ class TProjectorActions;
 class TFormCOMPortMonitor;
 class TFormCOMPortConfiguration;
 class TFormDefaultValues;
+class TFormAudioPlayerPro;
+class TAudioBackend;
 class TScreenBrightness;
 class TScreenBrightnessActions;
 class TFormTimelineInfo;
@@ -139,6 +141,7 @@ public:
         QString SettingsFileName;              // empty: the user's settings file
         QString DocsBase, AppDataBase, ExeDir; // empty: the XDG folders, the program's folder
         std::function<std::unique_ptr<TGammaRampSource>()> GammaRampSource; // empty: the display
+        std::function<std::unique_ptr<TAudioBackend>()> AudioBackend;       // empty: PortAudio
     };
     // The start-up work of the main window's construction: application options, version
     // texts, data folders and bitmaps, settings, screen factors, gamma ramp, and
@@ -254,6 +257,8 @@ public:
     uint8_t ShiftProtocolState = 0;
     // The screen simulation runs (its window comes with its own topic).
     bool IsScreenSimulationActive() const { return false; }
+    // The remote control is open in program mode and its show runs or pauses.
+    bool IsProgramModeRunning() const;
     // ---- end application shell ----
 
     // ---- The show and one controller per topic ----
@@ -300,6 +305,9 @@ public:
     // The file tool: deleting backups, archiving shows, taking them back out of an archive
     // (files/ui/FormFileInfo.h).
     std::unique_ptr<TFormFileInfo> FormFileInfo;
+    // The audio player and audio engine (audio/ui/FormAudioPlayerPro.h, the global
+    // FormAudioPlayerPro), made by the shell's construction on the sound system.
+    std::unique_ptr<TFormAudioPlayerPro> AudioPlayerWindow;
     // ---- end show and controllers ----
 
 protected:
