@@ -362,4 +362,39 @@ TEST_F(TAudioTracksAtSteps, PauseResumeAndTheNormalisingFilter)
     EXPECT_FALSE(Tracks.IsTrackPlaying(3));
 }
 
+TEST(AudioTracksFiles, TheRefreshOfAnOlderShowMeasuresWithoutOutputAndKeepsWhatItCannotRead)
+{
+    TNullAudioDevice::TOptions none;
+    none.OutputDevices = 0;
+    TNullLibrary null(none, false);
+    TAudioTracks tracks(null.Library);
+    tracks.BuildSoundCardList();
+    ASSERT_TRUE(tracks.InitOutput());
+    TAudioTracksFileInfo info(tracks, nullptr);
+
+    QTemporaryDir audio;
+    TShowFixture show("mags: 0; steps: 1/1 1/2");
+    show.Tables.AudioDir = audio.path();
+    ASSERT_TRUE(WriteAudioFixture(audio.filePath("a.wav"), {TFixtureFormat::WavFloat, 1, 44100, 88200, Sine(440, 0.5)}));
+    QFile junk(audio.filePath("b.ogg"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(3000, 'x'));
+    junk.close();
+    const char* aliases[] = {"a.wav", "b.ogg"};
+    for (int n = 1; n <= 2; ++n) {
+        show.Set(n, "AudioFileName_1", QStringLiteral("C:\\Musik\\x"));
+        show.Set(n, "AudioAliasName_1", QString::fromLatin1(aliases[n - 1]));
+        show.Set(n, "AudioTrackLength_1", SecondsToDateTime(5.0));
+        show.Set(n, "AudioTrackLevel_1", -1.0);
+    }
+
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, QStringLiteral("b.ogg"));
+    EXPECT_EQ(show.Tables.UpdateAudioTrackLengthsAndLevels(info).Visited, 2);
+    EXPECT_NEAR(DateTimeToSeconds(show.Tables.GetAudioTrackLength(1, 1)), 1.9, 1e-6);
+    EXPECT_NEAR(show.Tables.GetAudioTrackLevel(1, 1), -6.02, 0.05);
+    EXPECT_NEAR(DateTimeToSeconds(show.Tables.GetAudioTrackLength(2, 1)), 5.0, 1e-6);
+    EXPECT_EQ(show.Tables.GetAudioTrackLevel(2, 1), -1.0);
+}
+
 } // namespace
