@@ -304,6 +304,12 @@ TEST_F(TAudioTracksAtSteps, AVariableBitRateMp3WarnsOutsideAProgramModeRun)
     const qsizetype info = bytes.indexOf("Info");
     ASSERT_GE(info, 0);
     bytes.replace(info, 4, "Xing");
+    // Its LAME tag says variable rate too.
+    qsizetype tag = bytes.indexOf("LAME", info);
+    if (tag < 0 || tag > info + 200)
+        tag = bytes.indexOf("Lavc", info);
+    if (tag >= 0 && tag < info + 200)
+        bytes[tag + 9] = char((bytes[tag + 9] & 0xF0) | 4);
     f.seek(0);
     f.write(bytes);
     f.close();
