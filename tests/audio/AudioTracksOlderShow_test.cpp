@@ -12,14 +12,9 @@ namespace {
 
 TEST(AudioTracksOlderShow, OpeningAVersion5ShowRewritesItsAudioLengthsAndLevels)
 {
-    TNullAudioDevice::TOptions none;
-    none.OutputDevices = 0;
-    TNullLibrary null(none, false);
-    TAudioTracks tracks(null.Library);
-    tracks.BuildSoundCardList();
-    ASSERT_FALSE(tracks.SoundAvailable);
-    ASSERT_TRUE(tracks.InitOutput());
-    TAudioTracksFileInfo info(tracks, nullptr);
+    TNullTracks null(0);
+    ASSERT_FALSE(null.Tracks.SoundAvailable);
+    TAudioTracksFileInfo info(null.Tracks, nullptr);
 
     TDocumentFixture maker;
     const QString doc = maker.Path(QStringLiteral("Alps.cvl"));

@@ -91,11 +91,8 @@ TEST(AudioChannelInfo, ResetGivesEveryFieldItsValueAndKeepsTheLastStepAndPicture
 
 TEST(AudioTracksDevices, TheStoredDeviceByExactNameElseTheFirst)
 {
-    TNullAudioDevice::TOptions options;
-    options.OutputDevices = 3;
-    TNullLibrary null(options, false);
-    TAudioTracks tracks(null.Library);
-    tracks.BuildSoundCardList();
+    TNullTracks null(3, false);
+    TAudioTracks& tracks = null.Tracks;
     ASSERT_TRUE(tracks.SoundAvailable);
     ASSERT_EQ(tracks.SoundCards.size(), 3u);
     EXPECT_EQ(tracks.SoundCard, (TSoundCardItem{1, QStringLiteral("Null-Ausgabe 1")}));
@@ -110,27 +107,24 @@ TEST(AudioTracksDevices, TheStoredDeviceByExactNameElseTheFirst)
         EXPECT_EQ(tracks.SoundCard.Name, QStringLiteral("Null-Ausgabe %1").arg(c.number)) << c.stored;
     }
     EXPECT_TRUE(tracks.InitOutput());
-    EXPECT_EQ(null.Library.OutputDevice(), 1);
+    EXPECT_EQ(null.Null.Library.OutputDevice(), 1);
     EXPECT_TRUE(tracks.BassVersionText.startsWith(QStringLiteral("Audio-Version: 1.0.0.0")));
 }
 
 TEST(AudioTracksDevices, NoDeviceLeavesNoSoundCardAndAFailedOneIsReported)
 {
-    TNullAudioDevice::TOptions none;
-    none.OutputDevices = 0;
-    TNullLibrary null(none, false);
-    TAudioTracks tracks(null.Library);
-    tracks.BuildSoundCardList();
+    TNullTracks null(0, false);
+    TAudioTracks& tracks = null.Tracks;
     tracks.SelectSoundCard(QStringLiteral("Null-Ausgabe 1"));
     EXPECT_FALSE(tracks.SoundAvailable);
     EXPECT_EQ(tracks.SoundCard, TSoundCardItem());
     EXPECT_TRUE(tracks.InitOutput()); // no output: files are still measured
-    EXPECT_EQ(null.Library.OutputDevice(), 0);
+    EXPECT_EQ(null.Null.Library.OutputDevice(), 0);
 
     tracks.SoundCard = TSoundCardItem{4, QStringLiteral("Weg")};
     EXPECT_FALSE(tracks.InitOutput());
     EXPECT_EQ(tracks.InitFailureText(), QStringLiteral("Die Soundkarte \"Weg\" konnte nicht initialisiert werden!"));
-    EXPECT_TRUE(null.Library.Initialised());
+    EXPECT_TRUE(null.Null.Library.Initialised());
 }
 
 TEST(AudioTracksFiles, TypesLengthsAndLevels)
@@ -370,13 +364,8 @@ TEST_F(TAudioTracksAtSteps, PauseResumeAndTheNormalisingFilter)
 
 TEST(AudioTracksFiles, TheRefreshOfAnOlderShowMeasuresWithoutOutputAndKeepsWhatItCannotRead)
 {
-    TNullAudioDevice::TOptions none;
-    none.OutputDevices = 0;
-    TNullLibrary null(none, false);
-    TAudioTracks tracks(null.Library);
-    tracks.BuildSoundCardList();
-    ASSERT_TRUE(tracks.InitOutput());
-    TAudioTracksFileInfo info(tracks, nullptr);
+    TNullTracks null(0);
+    TAudioTracksFileInfo info(null.Tracks, nullptr);
 
     QTemporaryDir audio;
     TShowFixture show("mags: 0; steps: 1/1 1/2");
