@@ -315,7 +315,6 @@ void TFormAudioPlayerPro::FormCreate(QString& audioDeviceSetting)
 {
     AdjustFormToScreen(this);
     RefreshActionStatesWhenDeactivated(this);
-    SetHelpTopic(this, 50);
     Closing = false;
     BuildSoundCardList();
     SelectSoundCard(audioDeviceSetting);
@@ -671,9 +670,13 @@ TFormAudioPlayerPro* CreateAudioPlayer(TCarvelin& window, std::unique_ptr<TAudio
     TAudioFileInfo* waveForms = window.Session->Documents.AudioFileInfo;
     player->AudioFileInfo = std::make_unique<TAudioTracksFileInfo>(player->Tracks, waveForms);
     window.Session->Documents.AudioFileInfo = player->AudioFileInfo.get();
+    // Shown non-modally, under the hourglass after the pending messages ran.
     auto show = [player] {
+        QCoreApplication::processEvents();
+        SetBusyCursor(true);
         player->show();
         player->raise();
+        SetBusyCursor(false);
     };
     window.ConnectAction(TActionId::AudioPlayer, player, show);
     window.ConnectAction(TActionId::TimelinePlayAudio, player, show);
