@@ -427,7 +427,7 @@ void TCarvelin::StartupTimerTimer()
     if (FormAudioPlayerPro && !FormAudioPlayerPro->SoundAvailable)
         MessageDlgEx(QString::fromUtf8("Auf diesem Computer ist keine Soundkarte installiert!\n"
                                        "Die Audio-Funktionen können nicht genutzt werden."),
-                     mtWarning, mbOK, 0);
+                     mtInformation, mbOK, 0);
     if (QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLower() ==
         QStringLiteral("cvn"))
         MessageDlgEx(QString::fromUtf8(

@@ -108,7 +108,8 @@ TEST_F(TPlayerWindow, AGoneDeviceGivesTheFirstAndNoDeviceIsReportedAtStart)
     dialogs.Answer(mrOk, QString::fromUtf8("Auf diesem Computer ist keine Soundkarte installiert!\n"
                                            "Die Audio-Funktionen können nicht genutzt werden."));
     silent.StartupTimerTimer();
-    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].Type, mtInformation);
     FormAudioPlayerPro = P;
 }
 
