@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -520,6 +521,14 @@ void TFormAudioPlayerPro::FormClose()
         main->CloseBalloonTips(false);
     }
     Closing = false;
+}
+
+void TFormAudioPlayerPro::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // The main window's actions follow the hidden player (its own action, "RestoreTopMostForms").
+    if (TCarvelin* main = Main(); main && !event->spontaneous())
+        main->UpdateActionStates(true);
 }
 
 void TFormAudioPlayerPro::mouseMoveEvent(QMouseEvent* event)

@@ -82,6 +82,7 @@ TEST_F(TPlayerWindow, CreatedOnTheStoredDeviceAndOpenedByItsActions)
     EXPECT_FALSE(player->isEnabled()); // shown already
     P->close();
     EXPECT_FALSE(P->isVisible());
+    EXPECT_TRUE(player->isEnabled());
     // The timeline editor's "play" (Ctrl+P while the editor is entered) opens it the same way.
     ASSERT_TRUE(W.ActionHandled(TActionId::TimelinePlayAudio));
     W.SetActionEnabled(TActionId::TimelinePlayAudio, true);
