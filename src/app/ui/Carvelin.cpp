@@ -4,6 +4,7 @@
 #include "app/MessageDlg.h"
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/WindowSetup.h"
+#include "audio/ui/FormAudioPlayerPro.h"
 #include "editing/ui/RecordDialogs.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
@@ -75,6 +76,8 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
 TCarvelin::~TCarvelin()
 {
     SetFatalErrorHandler({});
+    // The audio player measures for the session and reads its tables: it goes first.
+    AudioPlayerWindow.reset();
     // The editors go first: their grids show the session's tables and call the controllers.
     delete takeCentralWidget();
     FormRemoteControl.reset();

@@ -54,6 +54,8 @@ class TProjectorActions;
 class TFormCOMPortMonitor;
 class TFormCOMPortConfiguration;
 class TFormDefaultValues;
+class TFormAudioPlayerPro;
+class TAudioBackend;
 class TScreenBrightness;
 class TScreenBrightnessActions;
 class TFormTimelineInfo;
@@ -141,6 +143,7 @@ public:
         QString SettingsFileName;              // empty: the user's settings file
         QString DocsBase, AppDataBase, ExeDir; // empty: the XDG folders, the program's folder
         std::function<std::unique_ptr<TGammaRampSource>()> GammaRampSource; // empty: the display
+        std::function<std::unique_ptr<TAudioBackend>()> AudioBackend;       // empty: PortAudio
     };
     // The start-up work of the main window's construction: application options, version
     // texts, data folders and bitmaps, settings, screen factors, gamma ramp, and
@@ -311,6 +314,9 @@ public:
     // The remote control: run modes, control states, the hand-held remote control's picture and
     // the show windows' layout (projector/ui/FormRemoteControl.h).
     std::unique_ptr<TFormRemoteControl> FormRemoteControl;
+    // The audio player and audio engine (audio/ui/FormAudioPlayerPro.h, the global
+    // FormAudioPlayerPro), made by the shell's construction on the sound system.
+    std::unique_ptr<TFormAudioPlayerPro> AudioPlayerWindow;
     // ---- end show and controllers ----
 
 protected:
