@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QRgb>
+#include <QString>
 #include <cstdint>
 
 class TImageTools {
@@ -67,3 +68,8 @@ private:
     TFilterParams params_;
     QRgb keyColour_;
 };
+
+// A picture file as the program loads its bitmaps: 24 bits per pixel, scaled by the factor
+// unless it is 1 (Mitchell, support 2, the key colour kept); a null picture when the file is
+// missing or holds no picture. A picture too large to scale is taken as it is.
+QImage LoadBitmapFile(const QString& fileName, double scale);
