@@ -8,7 +8,6 @@
 
 #include <QImage>
 #include <QRgb>
-#include <QString>
 #include <cstdint>
 
 class TImageTools {
@@ -68,8 +67,3 @@ private:
     TFilterParams params_;
     QRgb keyColour_;
 };
-
-// A picture file as the program loads its bitmaps: 24 bits per pixel, scaled by the factor
-// unless it is 1 (Mitchell, support 2, the key colour kept); a null picture when the file is
-// missing or holds no picture. A picture too large to scale is taken as it is.
-QImage LoadBitmapFile(const QString& fileName, double scale);

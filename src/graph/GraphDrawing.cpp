@@ -1,7 +1,7 @@
 #include "graph/GraphDrawing.h"
 
 #include "app/DefaultValues.h"
-#include "app/ImageTools.h"
+#include "app/BitmapFile.h"
 #include "app/MediaFileNames.h"
 #include "app/Numbers.h"
 #include "graph/TimelineGraph.h"

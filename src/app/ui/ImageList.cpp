@@ -1,6 +1,6 @@
 #include "app/ui/ImageList.h"
 
-#include "app/ImageTools.h"
+#include "app/BitmapFile.h"
 #include "app/ui/Carvelin.h"
 
 #include <QBitmap>
