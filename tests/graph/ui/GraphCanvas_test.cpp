@@ -26,7 +26,7 @@ TEST(GraphCanvas, DrawsAndReadsPixels)
     EXPECT_EQ(canvas.Pixel(40, 0), 0u) << "outside the picture";
 
     // A drawing that reaches beyond the picture is cut at its edge.
-    canvas.FillRect(QRect(-5, -5, 100, 2), 0);
+    canvas.FillRect(QRect(-5, -5, 100, 6), 0);
     EXPECT_EQ(canvas.Pixel(0, 0), qRgb(0, 0, 0));
     EXPECT_EQ(canvas.Pixel(39, 0), qRgb(0, 0, 0));
 

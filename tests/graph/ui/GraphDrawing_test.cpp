@@ -213,8 +213,9 @@ TEST(GraphDrawing, AudioThatRunsOutTurnsRed)
     const int centre = BandTop + 18;
     for (int c = x; c <= x + 250; ++c) {
         ASSERT_EQ(g.Canvas->Pixel(c, centre), qRgb(0, 0, 0)) << c;
-        // left channel at its peak: a full bar down to the band's bottom; right at half: 9 up
-        ASSERT_EQ(g.Canvas->Pixel(c, BandBottom), qRgb(255 * 16 / 18, 0, 0)) << c;
+        // left channel at its peak: a full bar down to the band's bottom (ramp colour 15 of 18);
+        // right at half: 9 rows up
+        ASSERT_EQ(g.Canvas->Pixel(c, BandBottom), qRgb(255 * 15 / 18, 255 * 2 / 18, 0)) << c;
         ASSERT_EQ(g.Canvas->Pixel(c, centre - 9), qRgb(255 * 8 / 18, 255 * 9 / 18, 0)) << c;
         ASSERT_EQ(g.Canvas->Pixel(c, centre - 10), qRgb(0xDD, 0xDD, 0xFF)) << c;
     }
@@ -306,14 +307,15 @@ TEST(GraphDrawing, PauseSections)
     TDrawnGraph audio(QStringLiteral("0 af=1 file=h.mp3 len=100 | 0 af=4 | 0 af=3 | 0 af=2 | 0"));
     ASSERT_EQ(audio.Section(2).IsAudioPause, 1);
     audio.DrawSections();
+    // (the section's last column is the first of the next one, drawn after it)
     int green = 0, white = 0;
-    for (int c = audio.Section(2).X[0]; c <= audio.Section(2).X[2]; ++c) {
+    for (int c = audio.Section(2).X[0]; c < audio.Section(2).X[2]; ++c) {
         green += audio.ColumnIs(c, Green);
         white += audio.ColumnIs(c, White);
     }
     EXPECT_GT(green, 3);
     EXPECT_GT(white, 3 * green);
-    EXPECT_EQ(green + white, audio.Section(2).X[2] - audio.Section(2).X[0] + 1);
+    EXPECT_EQ(green + white, audio.Section(2).X[2] - audio.Section(2).X[0]);
 }
 
 TEST(GraphDrawing, VolumeLineIsTwoPixelsWide)
