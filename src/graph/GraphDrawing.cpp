@@ -1,6 +1,5 @@
 #include "graph/GraphDrawing.h"
 
-#include "app/DefaultValues.h"
 #include "app/BitmapFile.h"
 #include "app/MediaFileNames.h"
 #include "app/Numbers.h"
@@ -119,12 +118,6 @@ private:
     std::vector<int> down_, up_;
     std::vector<QRgb> ramp_;
 };
-
-void TGraphLook::TakeColours(const TDefaultValues& settings)
-{
-    Background = std::uint32_t(settings.ColorBackground) & 0xFFFFFF;
-    LightcurveEmbedded = std::uint32_t(settings.ColorLightcurveEmbedded) & 0xFFFFFF;
-}
 
 void RecolorBitmap(QImage& bitmap, std::uint32_t colour)
 {

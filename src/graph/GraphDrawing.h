@@ -22,7 +22,6 @@
 #include <functional>
 #include <optional>
 
-class TDefaultValues;
 class TTimelineGraph;
 class TWaveformBars;
 struct AudioTrack;
@@ -35,9 +34,6 @@ struct TGraphLook {
     QFont Font;                                  // the graph's font
     int PauseMarkerRow = 0;                      // the wait markers and their labels
     int SyncMarkerRow = 0;                       // the sync-point markers and their labels
-
-    // Takes the colours of the settings.
-    void TakeColours(const TDefaultValues& settings);
 };
 
 // The marker pictures below the Bitmaps folder: black on a ground whose colour is the picture's
