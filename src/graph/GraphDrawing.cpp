@@ -90,24 +90,24 @@ public:
     // `at` into image, whose pixel (0, 0) is the picture's `origin`.
     void Write(QImage& image, const QPoint& origin, const QPoint& at, const QRect& area) const
     {
+        const int from = area.left(), count = area.width();
         for (int y = area.top(); y <= area.bottom(); ++y) {
-            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y - origin.y())) - origin.x();
+            QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(y - origin.y())) + (from - origin.x());
             const int row = y - at.y();
-            const int from = area.left(), to = area.right();
             if (!bars_ || row < 0 || row >= height_) {
-                std::fill(line + from, line + to + 1, ground_);
+                std::fill(out, out + count, ground_);
                 continue;
             }
             if (row == half_) {
-                std::fill(line + from, line + to + 1, qRgb(0, 0, 0));
+                std::fill(out, out + count, qRgb(0, 0, 0));
                 continue;
             }
             const std::vector<int>& length = row > half_ ? down_ : up_;
             const int k = row > half_ ? row - half_ - 1 : half_ - row - 1;
             const QRgb bar = ramp_[size_t(k)];
-            const int* len = length.data() - at.x();
-            for (int x = from; x <= to; ++x)
-                line[x] = len[x] > k ? bar : ground_;
+            const int* len = length.data() + (from - at.x());
+            for (int i = 0; i < count; ++i)
+                out[i] = len[i] > k ? bar : ground_;
         }
     }
 
@@ -273,8 +273,10 @@ void TGraphDrawing::DrawAudioSection(int track, int r, int a)
 
     // A loop of no length (start and stop equal or crossed) or narrower than a column cannot be
     // tiled: such a run is drawn as one that does not loop.
+    // Later sections tile the loop's picture made in the first.
     const bool looping = run->IsLooping && run->PlayLength > 0.0 &&
-                         RoundToInt(pps * run->PlayLength) >= 1;
+                         RoundToInt(pps * run->PlayLength) >= 1 &&
+                         (a == 1 || !BandLoopBitmap.isNull());
     if (looping && !s.IsAudioPause) {
         if (a == 1) {
             BandLoopLength = run->PlayLength;
