@@ -52,6 +52,7 @@ int main(int argc, char** argv)
     }
     graph.BuildLightCurves();
     graph.BuildAudioTracks();
+    graph.Shown = true; // as while the window draws: the audio functions come from the curves
     const LightCurve& last = graph.LightCurves[graph.LastProgNo];
     int width = last.CurvePoints[last.SectionCount + 1].X;
     for (const Vector<AudioTrack>& runs : graph.AudioTracks)
@@ -64,23 +65,24 @@ int main(int argc, char** argv)
     TGraphDrawing drawing(graph);
     drawing.Canvas = &canvas;
     drawing.WaveFormReader = [](const QString& path) { return ReadWaveFormCache(path); };
+    // Each section's band, and its volume line, as the build draws them.
     int sections = 0;
-    const double bands = BestOf([&] {
+    const auto drawBands = [&](bool volumeLines) {
         sections = 0;
         for (int track = 0; track < 2; ++track) {
             const Vector<AudioTrack>& runs = graph.AudioTracks[track];
             for (int r = 1; r <= runs.High(); ++r)
                 for (int a = 1; a <= runs[r].SectionCount; ++a) {
                     drawing.DrawAudioSection(track, r, a);
-                    drawing.DrawVolumeLine(track, r, a);
+                    if (volumeLines)
+                        drawing.DrawVolumeLine(track, r, a);
                     ++sections;
                 }
         }
-    }, 5);
-
+    };
     QImage plain(size, QImage::Format_RGB32);
     plain.fill(Qt::white);
-    const double peer = BestOf([&] {
+    const auto fillPeer = [&] {
         QPainter painter(&plain);
         for (int track = 0; track < 2; ++track) {
             const Vector<AudioTrack>& runs = graph.AudioTracks[track];
@@ -92,7 +94,14 @@ int main(int argc, char** argv)
                                      QColor(0xDD, 0xDD, 0xFF));
                 }
         }
-    }, 5);
+    };
+    // Taken in turns, best of each: the three see the same load of the machine.
+    double bands = 1e100, lines = 1e100, peer = 1e100;
+    for (int run = 0; run < 15; ++run) {
+        bands = std::min(bands, BestOfRuns(1, [&] { drawBands(false); }));
+        lines = std::min(lines, BestOfRuns(1, [&] { drawBands(true); }));
+        peer = std::min(peer, BestOfRuns(1, fillPeer));
+    }
 
     std::printf("%d steps, %.1f min at 25 pixels per second, %d columns, %d sections on 2 tracks\n",
                 graph.LastProgNo, last.CurvePoints[last.SectionCount + 1].PointTime / 60, width,
@@ -100,6 +109,7 @@ int main(int argc, char** argv)
     std::printf("  bands through the drawing interface %.2f ms, fillRect of the same area %.2f ms: "
                 "ratio %.2f (goal: at most 3x)\n",
                 bands, peer, bands / peer);
+    std::printf("  with the volume lines %.2f ms: ratio %.2f\n", lines, lines / peer);
     std::printf("  (checksum %u)\n", canvas.Pixel(width / 2, 30) ^ plain.pixel(width / 2, 30));
     return 0;
 }

@@ -17,19 +17,52 @@ QRect PenBounds(const QPolygon& points, int width)
 
 } // namespace
 
+QPainter& TGraphCanvas::TPiece::Painter()
+{
+    if (!painter_) {
+        painter_.emplace(&Image);
+        painter_->translate(-Origin);
+        painter_->setClipRect(Area);
+    }
+    return *painter_;
+}
+
+// Written row by row: fills are most of what the graph draws.
 void TGraphCanvas::FillRect(const QRect& rect, std::uint32_t colour)
 {
-    const QColor c = Colour(colour);
-    Paint(rect, [&](TPiece& piece) { piece.Painter.fillRect(piece.Area, c); });
+    const QRgb c = RgbOfColorValue(colour);
+    Paint(rect, [&](TPiece& piece) {
+        const QRect& a = piece.Area;
+        for (int y = a.top(); y <= a.bottom(); ++y) {
+            QRgb* line = reinterpret_cast<QRgb*>(piece.Image.scanLine(y - piece.Origin.y())) +
+                         (a.left() - piece.Origin.x());
+            std::fill(line, line + a.width(), c);
+        }
+    });
 }
 
 void TGraphCanvas::FillPattern(const QRect& rect, std::uint32_t colour, Qt::BrushStyle pattern)
 {
+    if (pattern == Qt::VerPattern) {
+        // Vertical hatching, a line on every eighth column of the picture: written directly, as
+        // the audio bands hatch long stretches.
+        const QRgb c = RgbOfColorValue(colour);
+        Paint(rect, [&](TPiece& piece) {
+            const QRect& a = piece.Area;
+            for (int y = a.top(); y <= a.bottom(); ++y) {
+                QRgb* line = reinterpret_cast<QRgb*>(piece.Image.scanLine(y - piece.Origin.y()));
+                for (int x = (a.left() + 7) & ~7; x <= a.right(); x += 8)
+                    line[x - piece.Origin.x()] = c;
+            }
+        });
+        return;
+    }
     const QBrush brush(Colour(colour), pattern);
     Paint(rect, [&](TPiece& piece) {
         // The pattern's phase follows the picture, not the piece, so pieces join seamlessly.
-        piece.Painter.setBrushOrigin(0, 0);
-        piece.Painter.fillRect(piece.Area, brush);
+        QPainter& painter = piece.Painter();
+        painter.setBrushOrigin(0, 0);
+        painter.fillRect(piece.Area, brush);
     });
 }
 
@@ -39,8 +72,9 @@ void TGraphCanvas::DrawPolyline(const QPolygon& points, std::uint32_t colour, in
         return;
     const QPen pen(Colour(colour), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     Paint(PenBounds(points, width), [&](TPiece& piece) {
-        piece.Painter.setPen(pen);
-        piece.Painter.drawPolyline(points);
+        QPainter& painter = piece.Painter();
+        painter.setPen(pen);
+        painter.drawPolyline(points);
     });
 }
 
@@ -49,9 +83,10 @@ void TGraphCanvas::DrawPolygon(const QPolygon& points, std::uint32_t pen, std::u
     if (points.isEmpty())
         return;
     Paint(PenBounds(points, 1), [&](TPiece& piece) {
-        piece.Painter.setPen(Colour(pen));
-        piece.Painter.setBrush(Colour(brush));
-        piece.Painter.drawPolygon(points);
+        QPainter& painter = piece.Painter();
+        painter.setPen(Colour(pen));
+        painter.setBrush(Colour(brush));
+        painter.drawPolygon(points);
     });
 }
 
@@ -59,14 +94,14 @@ void TGraphCanvas::DrawImage(const QPoint& p, const QImage& picture)
 {
     if (picture.isNull())
         return;
-    Paint(QRect(p, picture.size()), [&](TPiece& piece) { piece.Painter.drawImage(p, picture); });
+    Paint(QRect(p, picture.size()), [&](TPiece& piece) { piece.Painter().drawImage(p, picture); });
 }
 
 void TGraphCanvas::DrawImage(const QRect& target, const QImage& picture, const QRect& source)
 {
     if (picture.isNull() || target.isEmpty() || source.isEmpty())
         return;
-    Paint(target, [&](TPiece& piece) { piece.Painter.drawImage(target, picture, source); });
+    Paint(target, [&](TPiece& piece) { piece.Painter().drawImage(target, picture, source); });
 }
 
 QRect TGraphCanvas::TextBox(const QPoint& p, const QString& text, const QFont& font)
@@ -81,9 +116,10 @@ QRect TGraphCanvas::DrawText(const QPoint& p, const QString& text, const QFont& 
     const QRect box = TextBox(p, text, font);
     const QColor c = Colour(colour);
     Paint(box, [&](TPiece& piece) {
-        piece.Painter.setFont(font);
-        piece.Painter.setPen(c);
-        piece.Painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+        QPainter& painter = piece.Painter();
+        painter.setFont(font);
+        painter.setPen(c);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
     });
     return box;
 }
@@ -101,9 +137,7 @@ void TImageGraphCanvas::Paint(const QRect& area, const TDraw& draw)
     const QRect inside = area & image_.rect();
     if (inside.isEmpty())
         return;
-    QPainter painter(&image_);
-    painter.setClipRect(inside);
-    TPiece piece{painter, image_, QPoint(0, 0), inside};
+    TPiece piece(image_, QPoint(0, 0), inside);
     draw(piece);
 }
 

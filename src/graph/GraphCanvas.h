@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // A colour value 0x00BBGGRR as an opaque Qt colour, and back.
@@ -47,15 +48,24 @@ class TGraphCanvas {
 public:
     virtual ~TGraphCanvas() = default;
 
-    // One stored piece of the picture that a drawing touches. The painter draws in picture
-    // coordinates and is clipped to Area (the drawing's area within this piece); a loop that
-    // writes pixels itself writes Image at (x - Origin.x(), y - Origin.y()) for x, y in Area.
-    // Image is Format_RGB32.
-    struct TPiece {
-        QPainter& Painter;
+    // One stored piece of the picture that a drawing touches. Painter() draws in picture
+    // coordinates, clipped to Area (the drawing's area within this piece); it is made when first
+    // asked for, so a loop that writes pixels itself (Image at x - Origin.x(), y - Origin.y() for
+    // x, y in Area) costs no painter. Image is Format_RGB32.
+    class TPiece {
+    public:
+        TPiece(QImage& image, const QPoint& origin, const QRect& area)
+            : Image(image), Origin(origin), Area(area)
+        {
+        }
+        QPainter& Painter();
+
         QImage& Image;
-        QPoint Origin;
-        QRect Area;
+        const QPoint Origin;
+        const QRect Area;
+
+    private:
+        std::optional<QPainter> painter_;
     };
     using TDraw = std::function<void(TPiece&)>;
 

@@ -22,6 +22,8 @@ constexpr std::uint32_t Green = 0x00FF00;
 constexpr std::uint32_t White = 0xFFFFFF;
 constexpr std::uint32_t Black = 0x000000;
 
+constexpr size_t MaxCachedWaveForms = 256;
+
 // The widest labels a sync point can have, drawn in the background colour to clear the place of
 // the last ones; with a sign, as a waiting time can be negative.
 const QString WaitLabelPlaceholder = QStringLiteral("ASP-WZ: -XX:XX:XX,XXX Fehler!!!");
@@ -75,10 +77,13 @@ public:
         const int count = i1 - i0 + 1;
         down_.assign(size_t(width_), 0);
         up_.assign(size_t(width_), 0);
+        // RoundToInt(p / q) of non-negative whole numbers, in whole numbers.
+        const auto rounded = [](qint64 p, qint64 q) { return int((2 * p + q) / (2 * q)); };
+        const qint64 peak = cache.Peak;
         for (int c = 0; c < width_; ++c) {
-            const int j = i0 + std::min(RoundToInt(double(c) * count / width_), count - 1);
-            down_[size_t(c)] = std::min(RoundToInt(double(cache.Left[j]) * half_ / cache.Peak), half_);
-            up_[size_t(c)] = std::min(RoundToInt(double(cache.Right[j]) * half_ / cache.Peak), half_);
+            const int j = i0 + std::min(rounded(qint64(c) * count, width_), count - 1);
+            down_[size_t(c)] = std::uint16_t(std::min(rounded(qint64(cache.Left[j]) * half_, peak), half_));
+            up_[size_t(c)] = std::uint16_t(std::min(rounded(qint64(cache.Right[j]) * half_, peak), half_));
         }
         ramp_.resize(size_t(std::max(half_, 0)));
         for (int k = 0; k < half_; ++k)
@@ -91,23 +96,24 @@ public:
     void Write(QImage& image, const QPoint& origin, const QPoint& at, const QRect& area) const
     {
         const int from = area.left(), count = area.width();
+        const QRgb ground = ground_; // a local, so the row loops vectorise
         for (int y = area.top(); y <= area.bottom(); ++y) {
             QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(y - origin.y())) + (from - origin.x());
             const int row = y - at.y();
             if (!bars_ || row < 0 || row >= height_) {
-                std::fill(out, out + count, ground_);
+                std::fill(out, out + count, ground);
                 continue;
             }
             if (row == half_) {
                 std::fill(out, out + count, qRgb(0, 0, 0));
                 continue;
             }
-            const std::vector<int>& length = row > half_ ? down_ : up_;
+            const std::vector<std::uint16_t>& length = row > half_ ? down_ : up_;
             const int k = row > half_ ? row - half_ - 1 : half_ - row - 1;
             const QRgb bar = ramp_[size_t(k)];
-            const int* len = length.data() + (from - at.x());
+            const std::uint16_t* len = length.data() + (from - at.x());
             for (int i = 0; i < count; ++i)
-                out[i] = len[i] > k ? bar : ground_;
+                out[i] = len[i] > k ? bar : ground;
         }
     }
 
@@ -115,7 +121,8 @@ private:
     int width_, height_, half_;
     QRgb ground_;
     bool bars_ = false;
-    std::vector<int> down_, up_;
+    // Bar lengths per column, of a type that cannot share memory with the pixels written.
+    std::vector<std::uint16_t> down_, up_;
     std::vector<QRgb> ramp_;
 };
 
@@ -302,7 +309,7 @@ void TGraphDrawing::DrawAudioSection(int track, int r, int a)
             const int width = RoundToInt(pps * BandLoopLength);
             const double start = g.Source().GetAudioStartPos(run->TrackSections[1].FirstStep, track);
             BandLoopBitmap = QImage(width, height, QImage::Format_RGB32);
-            WaveformOf(track, *run, start, start + BandLoopLength, width, height)
+            WaveformOf(track, *run, start, start + BandLoopLength, width, height, true)
                 .Write(BandLoopBitmap, QPoint(0, 0), QPoint(0, 0), BandLoopBitmap.rect());
         }
     } else if (looping) {
@@ -377,34 +384,42 @@ void TGraphDrawing::CopyLoop(int top, int height, int columns, int sourceColumn,
 // ---- waveforms --------------------------------------------------------------------------------
 
 // The cache lies beside the audio copy in the show's audio folder; only a plain name is looked up.
-const TWaveFormCache* TGraphDrawing::WaveFormOf(int n, int track)
+// The file is looked at again for a run's first section, and read again when it changed; its later
+// sections take what was read.
+const TWaveFormCache* TGraphDrawing::WaveFormOf(int n, int track, bool recheck)
 {
     const QString audio =
         PathInFolder(graph_.Source().AudioDir(), graph_.Source().GetAudioAliasName(n, track));
     const QString path = audio.isEmpty() ? QString() : WaveFormCacheName(audio);
     if (path.isEmpty() || !WaveFormReader)
         return nullptr;
+    if (!recheck && path == cachePath_ && cache_)
+        return cache_->Cache ? &*cache_->Cache : nullptr;
+    if (caches_.size() >= MaxCachedWaveForms && !caches_.count(path))
+        caches_.clear(); // a show has far fewer files: these are of shows drawn before
+    TCacheFile& file = caches_[path];
     const QFileInfo info(path);
     const QDateTime time = info.lastModified();
     const qint64 size = info.exists() ? info.size() : -1;
-    if (path != cachePath_ || time != cacheTime_ || size != cacheSize_) {
-        cachePath_ = path;
-        cacheTime_ = time;
-        cacheSize_ = size;
-        cache_ = size >= 0 ? WaveFormReader(path) : std::nullopt;
+    if (file.Size < 0 || time != file.Time || size != file.Size) {
+        file.Time = time;
+        file.Size = size;
+        file.Cache = size >= 0 ? WaveFormReader(path) : std::nullopt;
     }
-    return cache_ ? &*cache_ : nullptr;
+    cachePath_ = path;
+    cache_ = &file;
+    return file.Cache ? &*file.Cache : nullptr;
 }
 
 // The audio from begin to end (seconds in the file) of the run's file over width x height; only
 // the ground without a cache, with a silent one or for a file of no length.
 TWaveformBars TGraphDrawing::WaveformOf(int track, const AudioTrack& run, double begin, double end,
-                                        int width, int height)
+                                        int width, int height, bool recheck)
 {
     TWaveformBars bars(width, height, Look.TrackBackColor);
     const int first = run.TrackSections[1].FirstStep;
     const double length = graph_.Source().GetAudioTrackLength(first, track);
-    const TWaveFormCache* cache = WaveFormOf(first, track);
+    const TWaveFormCache* cache = WaveFormOf(first, track, recheck);
     if (!cache || cache->Peak == 0 || cache->Count() < 1 || !(length > 0.0))
         return bars;
     const int n = int(cache->Count());
@@ -434,7 +449,7 @@ void TGraphDrawing::DrawWaveform(int track, int r, int a, int xStart, int xEnd)
     const int width = xEnd - xStart + 1, height = g.AudioBandDrawBottom[track] - top + 1;
     if (!(begin < end) || width < 1 || height < 1)
         return;
-    const TWaveformBars bars = WaveformOf(track, *run, begin, end, width, height);
+    const TWaveformBars bars = WaveformOf(track, *run, begin, end, width, height, a == 1);
     const QPoint at(xStart, top);
     Canvas->Paint(QRect(at, QSize(width, height)), [&](TGraphCanvas::TPiece& piece) {
         bars.Write(piece.Image, piece.Origin, at, piece.Area);

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 
 class TTimelineGraph;
@@ -100,14 +101,20 @@ private:
     void EraseLabels(const TLabels& labels);
     void TileLoop(int top, int height, int xStart, int xEnd, bool lastSection, double duration);
     void CopyLoop(int top, int height, int columns, int sourceColumn, int xEnd);
-    // The waveform cache of step n's audio copy on the track; kept while the file is unchanged.
-    const TWaveFormCache* WaveFormOf(int n, int track);
+    // The waveform cache of step n's audio copy on the track; kept while the file is unchanged
+    // (looked at again when recheck is set).
+    const TWaveFormCache* WaveFormOf(int n, int track, bool recheck);
     TWaveformBars WaveformOf(int track, const AudioTrack& run, double begin, double end, int width,
-                             int height);
+                             int height, bool recheck);
 
+    // The caches read, by path, with the file's time and size when it was read.
+    struct TCacheFile {
+        QDateTime Time;
+        qint64 Size = -1;
+        std::optional<TWaveFormCache> Cache;
+    };
     TTimelineGraph& graph_;
-    QString cachePath_;
-    QDateTime cacheTime_;
-    qint64 cacheSize_ = -1;
-    std::optional<TWaveFormCache> cache_;
+    std::map<QString, TCacheFile> caches_;
+    QString cachePath_;             // the last one asked for
+    const TCacheFile* cache_ = nullptr;
 };
