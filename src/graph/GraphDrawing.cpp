@@ -4,6 +4,7 @@
 #include "app/MediaFileNames.h"
 #include "app/Numbers.h"
 #include "graph/TimelineGraph.h"
+#include "graph/WaveformPicture.h"
 
 #include <QFileInfo>
 
@@ -60,71 +61,6 @@ QRect Span(int left, int top, int right, int bottom)
 
 } // namespace
 
-// A waveform picture of W x H: the ground in the player's track colour, per column the left
-// channel's bar downwards and the right channel's upwards from the centre row, coloured from
-// green at the centre to red at the edges, and a black centre line.
-class TWaveformBars {
-public:
-    TWaveformBars(int width, int height, std::uint32_t ground)
-        : width_(width), height_(height), half_(RoundToInt(height * 0.5)),
-          ground_(RgbOfColorValue(ground))
-    {
-    }
-
-    // The bars of the readings i0 .. i1 of the cache spread over the columns.
-    void SetLevels(const TWaveFormCache& cache, int i0, int i1)
-    {
-        const int count = i1 - i0 + 1;
-        down_.assign(size_t(width_), 0);
-        up_.assign(size_t(width_), 0);
-        // RoundToInt(p / q) of non-negative whole numbers, in whole numbers.
-        const auto rounded = [](qint64 p, qint64 q) { return int((2 * p + q) / (2 * q)); };
-        const qint64 peak = cache.Peak;
-        for (int c = 0; c < width_; ++c) {
-            const int j = i0 + std::min(rounded(qint64(c) * count, width_), count - 1);
-            down_[size_t(c)] = std::uint16_t(std::min(rounded(qint64(cache.Left[j]) * half_, peak), half_));
-            up_[size_t(c)] = std::uint16_t(std::min(rounded(qint64(cache.Right[j]) * half_, peak), half_));
-        }
-        ramp_.resize(size_t(std::max(half_, 0)));
-        for (int k = 0; k < half_; ++k)
-            ramp_[size_t(k)] = qRgb(k * 255 / half_, (half_ - k - 1) * 255 / half_, 0);
-        bars_ = true;
-    }
-
-    // Writes the part `area` (picture coordinates) of the waveform whose top-left lies at
-    // `at` into image, whose pixel (0, 0) is the picture's `origin`.
-    void Write(QImage& image, const QPoint& origin, const QPoint& at, const QRect& area) const
-    {
-        const int from = area.left(), count = area.width();
-        const QRgb ground = ground_; // a local, so the row loops vectorise
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            QRgb* out = reinterpret_cast<QRgb*>(image.scanLine(y - origin.y())) + (from - origin.x());
-            const int row = y - at.y();
-            if (!bars_ || row < 0 || row >= height_) {
-                std::fill(out, out + count, ground);
-                continue;
-            }
-            if (row == half_) {
-                std::fill(out, out + count, qRgb(0, 0, 0));
-                continue;
-            }
-            const std::vector<std::uint16_t>& length = row > half_ ? down_ : up_;
-            const int k = row > half_ ? row - half_ - 1 : half_ - row - 1;
-            const QRgb bar = ramp_[size_t(k)];
-            const std::uint16_t* len = length.data() + (from - at.x());
-            for (int i = 0; i < count; ++i)
-                out[i] = len[i] > k ? bar : ground;
-        }
-    }
-
-private:
-    int width_, height_, half_;
-    QRgb ground_;
-    bool bars_ = false;
-    // Bar lengths per column, of a type that cannot share memory with the pixels written.
-    std::vector<std::uint16_t> down_, up_;
-    std::vector<QRgb> ramp_;
-};
 
 void RecolorBitmap(QImage& bitmap, std::uint32_t colour)
 {
@@ -279,11 +215,10 @@ void TGraphDrawing::DrawAudioSection(int track, int r, int a)
     }
 
     // A loop of no length (start and stop equal or crossed) or narrower than a column cannot be
-    // tiled: such a run is drawn as one that does not loop.
-    // Later sections tile the loop's picture made in the first.
+    // tiled: such a run is drawn as one that does not loop. Later sections tile the loop's
+    // picture that the first made.
     const bool looping = run->IsLooping && run->PlayLength > 0.0 &&
-                         RoundToInt(pps * run->PlayLength) >= 1 &&
-                         (a == 1 || !BandLoopBitmap.isNull());
+                         RoundToInt(pps * run->PlayLength) >= 1 && (a == 1 || BandLoopBitmap);
     if (looping && !s.IsAudioPause) {
         if (a == 1) {
             BandLoopLength = run->PlayLength;
@@ -306,11 +241,9 @@ void TGraphDrawing::DrawAudioSection(int track, int r, int a)
         if (a == 1) {
             // The first loop of the file as its own picture, also where the first section is
             // shorter than a loop.
-            const int width = RoundToInt(pps * BandLoopLength);
             const double start = g.Source().GetAudioStartPos(run->TrackSections[1].FirstStep, track);
-            BandLoopBitmap = QImage(width, height, QImage::Format_RGB32);
-            WaveformOf(track, *run, start, start + BandLoopLength, width, height, true)
-                .Write(BandLoopBitmap, QPoint(0, 0), QPoint(0, 0), BandLoopBitmap.rect());
+            BandLoopBitmap = WaveformOf(track, *run, start, start + BandLoopLength,
+                                        RoundToInt(pps * BandLoopLength), height, true);
         }
     } else if (looping) {
         BandLoopCopyStart = BandLoopCopyEnd = xEnd;
@@ -336,7 +269,7 @@ void TGraphDrawing::DrawAudioSection(int track, int r, int a)
     }
 
     if (looping && lastSection)
-        BandLoopBitmap = QImage();
+        BandLoopBitmap.reset();
 }
 
 // The loop tiled over the section from its start: the rest of the loop the section before cut
@@ -375,10 +308,13 @@ void TGraphDrawing::CopyLoop(int top, int height, int columns, int sourceColumn,
     BandLoopCopyStart = BandLoopCopyEnd;
     BandLoopCopyEnd = std::min(columns + BandLoopCopyStart, xEnd);
     const int width = std::min(BandLoopCopyEnd - BandLoopCopyStart,
-                               BandLoopBitmap.width() - sourceColumn);
-    if (width > 0)
-        Canvas->DrawImage(QRect(BandLoopCopyStart, top, width, height), BandLoopBitmap,
-                          QRect(sourceColumn, 0, width, height));
+                               BandLoopBitmap->Width() - sourceColumn);
+    if (width <= 0)
+        return;
+    const QPoint at(BandLoopCopyStart - sourceColumn, top);
+    Canvas->Paint(QRect(BandLoopCopyStart, top, width, height), [&](TGraphCanvas::TPiece& piece) {
+        BandLoopBitmap->Write(piece.Image, piece.Origin, at, piece.Area);
+    });
 }
 
 // ---- waveforms --------------------------------------------------------------------------------
@@ -413,21 +349,21 @@ const TWaveFormCache* TGraphDrawing::WaveFormOf(int n, int track, bool recheck)
 
 // The audio from begin to end (seconds in the file) of the run's file over width x height; only
 // the ground without a cache, with a silent one or for a file of no length.
-TWaveformBars TGraphDrawing::WaveformOf(int track, const AudioTrack& run, double begin, double end,
-                                        int width, int height, bool recheck)
+TWaveformPicture TGraphDrawing::WaveformOf(int track, const AudioTrack& run, double begin,
+                                           double end, int width, int height, bool recheck)
 {
-    TWaveformBars bars(width, height, Look.TrackBackColor);
+    TWaveformPicture picture(width, height, Look.TrackBackColor);
     const int first = run.TrackSections[1].FirstStep;
     const double length = graph_.Source().GetAudioTrackLength(first, track);
     const TWaveFormCache* cache = WaveFormOf(first, track, recheck);
     if (!cache || cache->Peak == 0 || cache->Count() < 1 || !(length > 0.0))
-        return bars;
+        return picture;
     const int n = int(cache->Count());
     const auto index = [&](double seconds) {
         return std::clamp(RoundToInt(seconds / length * n), 0, n - 1);
     };
-    bars.SetLevels(*cache, index(begin), std::max(index(begin), index(end)));
-    return bars;
+    picture.SetLevels(*cache, index(begin), std::max(index(begin), index(end)));
+    return picture;
 }
 
 void TGraphDrawing::DrawWaveform(int track, int r, int a, int xStart, int xEnd)
@@ -449,9 +385,9 @@ void TGraphDrawing::DrawWaveform(int track, int r, int a, int xStart, int xEnd)
     const int width = xEnd - xStart + 1, height = g.AudioBandDrawBottom[track] - top + 1;
     if (!(begin < end) || width < 1 || height < 1)
         return;
-    const TWaveformBars bars = WaveformOf(track, *run, begin, end, width, height, a == 1);
+    const TWaveformPicture waveform = WaveformOf(track, *run, begin, end, width, height, a == 1);
     const QPoint at(xStart, top);
     Canvas->Paint(QRect(at, QSize(width, height)), [&](TGraphCanvas::TPiece& piece) {
-        bars.Write(piece.Image, piece.Origin, at, piece.Area);
+        waveform.Write(piece.Image, piece.Origin, at, piece.Area);
     });
 }

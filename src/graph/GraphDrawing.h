@@ -12,6 +12,7 @@
 
 #include "audio/WaveFormCache.h"
 #include "graph/GraphCanvas.h"
+#include "graph/WaveformPicture.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -24,7 +25,6 @@
 #include <optional>
 
 class TTimelineGraph;
-class TWaveformBars;
 struct AudioTrack;
 
 // How the graph looks: the settings it was built with and the rows the build laid out.
@@ -85,7 +85,7 @@ public:
     void DrawWaveform(int track, int r, int a, int xStart, int xEnd);
 
     // A looping file's tiling from one section to the next.
-    QImage BandLoopBitmap;          // the waveform of one full loop
+    std::optional<TWaveformPicture> BandLoopBitmap; // the waveform of one full loop
     double BandLoopLength = 0.0;    // seconds of one loop
     double BandLoopOffset = 0.0;    // seconds to finish the loop the previous section cut off
     int BandLoopRepeatCount = 0;    // full loops in the current section
@@ -104,8 +104,8 @@ private:
     // The waveform cache of step n's audio copy on the track; kept while the file is unchanged
     // (looked at again when recheck is set).
     const TWaveFormCache* WaveFormOf(int n, int track, bool recheck);
-    TWaveformBars WaveformOf(int track, const AudioTrack& run, double begin, double end, int width,
-                             int height, bool recheck);
+    TWaveformPicture WaveformOf(int track, const AudioTrack& run, double begin, double end,
+                                int width, int height, bool recheck);
 
     // The caches read, by path, with the file's time and size when it was read.
     struct TCacheFile {

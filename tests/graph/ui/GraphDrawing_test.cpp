@@ -258,7 +258,7 @@ TEST(GraphDrawing, LoopingAudioIsTiled)
     for (int c = 0; c < 75; ++c)
         ASSERT_EQ(g.BandColumn(x + 300 + c), g.BandColumn(x + c)) << "next loop " << c;
     EXPECT_FALSE(g.ColumnIs(x + 374, Red)) << "no seam where the last section ends";
-    EXPECT_TRUE(g.Drawing.BandLoopBitmap.isNull()) << "freed after the last section";
+    EXPECT_FALSE(g.Drawing.BandLoopBitmap) << "freed after the last section";
 }
 
 // Start and stop equal leave a looping run nothing to play: drawn red like a file that ran out.
