@@ -261,6 +261,52 @@ TEST(GraphDrawing, LoopingAudioIsTiled)
     EXPECT_FALSE(g.Drawing.BandLoopBitmap) << "freed after the last section";
 }
 
+// The tiling of a section starts where the section starts and carries the loop on over sections
+// shorter than a loop: a 4 s loop over sections of 2 s and 5 s, and over 5 s, 1 s and 4 s. The
+// loop's columns are those of a section that tiles it from its start.
+TEST(GraphDrawing, LoopCarriesOnOverShortSections)
+{
+    TWaveFormCache cache = SteadyCache(200, 0, 0, 1000);
+    for (int i = 0; i < 200; ++i) {
+        cache.Left[i] = quint16(i * 5);
+        cache.Right[i] = quint16(1000 - i * 5);
+    }
+    TDrawnGraph loop(QStringLiteral("0 af=1 file=b.mp3 len=4 loop=1 D=1 T=9 | 0 af=2"));
+    loop.WriteCache(QStringLiteral("b.mp3"), cache);
+    loop.DrawSections();
+    const int x = loop.Section(1).X[0];
+    const auto loopColumn = [&](int c) { return loop.BandColumn(x + c); };
+
+    TDrawnGraph a(QStringLiteral("0 af=1 file=b.mp3 len=4 loop=1 D=1 T=1 | 0 af=9 D=1 T=4 | 0 af=2"));
+    a.WriteCache(QStringLiteral("b.mp3"), cache);
+    ASSERT_DOUBLE_EQ(a.Section(1).SectionDuration, 2.0);
+    ASSERT_DOUBLE_EQ(a.Section(2).SectionDuration, 5.0);
+    a.DrawSections();
+    const int x2 = a.Section(2).X[0];
+    // section 2 finishes the first loop (2 s), closes it with a seam, then begins the next one
+    for (int c = 0; c < 48; ++c)
+        ASSERT_EQ(a.BandColumn(x2 + c), loopColumn(50 + c)) << c;
+    EXPECT_TRUE(a.ColumnIs(x2 + 48, Red));
+    EXPECT_TRUE(a.ColumnIs(x2 + 49, Red));
+    for (int c = 0; c < 75; ++c)
+        ASSERT_EQ(a.BandColumn(x2 + 50 + c), loopColumn(c)) << c;
+
+    TDrawnGraph b(QStringLiteral("0 af=1 file=b.mp3 len=4 loop=1 D=1 T=4 | 0 af=9 D=0.5 T=0.5 | "
+                                 "0 af=10 D=1 T=3 | 0 af=2"));
+    b.WriteCache(QStringLiteral("b.mp3"), cache);
+    ASSERT_DOUBLE_EQ(b.Section(2).SectionDuration, 1.0);
+    b.DrawSections();
+    const int y2 = b.Section(2).X[0], y3 = b.Section(3).X[0];
+    for (int c = 0; c < 25; ++c)
+        ASSERT_EQ(b.BandColumn(y2 + c), loopColumn(25 + c)) << "1 s into the second loop " << c;
+    EXPECT_FALSE(b.ColumnIs(y2 + 24, Red)) << "no seam inside a loop";
+    for (int c = 0; c < 48; ++c)
+        ASSERT_EQ(b.BandColumn(y3 + c), loopColumn(50 + c)) << "its last 2 s " << c;
+    EXPECT_TRUE(b.ColumnIs(y3 + 49, Red));
+    for (int c = 0; c < 48; ++c)
+        ASSERT_EQ(b.BandColumn(y3 + 50 + c), loopColumn(c)) << "the third loop " << c;
+}
+
 // Start and stop equal leave a looping run nothing to play: drawn red like a file that ran out.
 // A file of length 0 or without a cache draws the waveform's ground only.
 TEST(GraphDrawing, RunsWithoutPlayableAudio)
