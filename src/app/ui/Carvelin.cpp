@@ -21,6 +21,7 @@
 #include "projector/ui/ScreenBrightnessActions.h"
 #include "reports/ui/CheckActions.h"
 #include "reports/ui/ShowInfoActions.h"
+#include "graph/ui/LightFunctionWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,6 +67,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     RecordDialogs = std::make_unique<TRecordDialogs>(*this);
     FormFileInfo = std::make_unique<TFormFileInfo>(*this);
     ShowInfoActions = std::make_unique<TShowInfoActions>(*this);
+    LightFunctionWindows = std::make_unique<TLightFunctionWindows>(*this);
 }
 
 TCarvelin::~TCarvelin()
@@ -77,6 +79,7 @@ TCarvelin::~TCarvelin()
     ScreenBrightnessActions.reset();
     // The controllers go before the session they view; the link's wiring goes with the projector
     // actions, before the monitor it writes to.
+    LightFunctionWindows.reset();
     ShowInfoActions.reset();
     RecordDialogs.reset();
     FormFileInfo.reset();

@@ -58,6 +58,7 @@ class TScreenBrightness;
 class TScreenBrightnessActions;
 class TFormTimelineInfo;
 class TFormFileInfo;
+class TLightFunctionWindows;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -300,6 +301,9 @@ public:
     // The file tool: deleting backups, archiving shows, taking them back out of an archive
     // (files/ui/FormFileInfo.h).
     std::unique_ptr<TFormFileInfo> FormFileInfo;
+    // The light-function parameter windows and their picture window, opened from the timeline
+    // grid's ellipsis button (graph/ui/LightFunctionWindows.h).
+    std::unique_ptr<TLightFunctionWindows> LightFunctionWindows;
     // ---- end show and controllers ----
 
 protected:

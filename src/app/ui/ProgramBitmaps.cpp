@@ -1,5 +1,7 @@
 #include "app/ui/ProgramBitmaps.h"
 
+#include "graph/LightFunctionPictures.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -190,6 +192,7 @@ bool WriteProgramBitmaps(const QString& bitmapsDir)
                          [] { return DrawSyncMarker(true); });
     ok &= WriteIfMissing(bitmapsDir + QStringLiteral("TLG/Marker/002_SyncPoint.bmp"),
                          [] { return DrawSyncMarker(false); });
+    ok &= WriteLightFunctionPictures(bitmapsDir);
     return ok;
 }
 
