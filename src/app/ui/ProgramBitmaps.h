@@ -1,8 +1,8 @@
 #pragma once
-// The program's pictures: tool-bar images, the long-message icons and the splash picture (and,
-// through graph/LightFunctionPictures.h, the light-function pictures). They are drawn, not
-// shipped: the first start writes the bitmap files into the Bitmaps folder, from where the
-// windows load them like any delivered picture.
+// The program's pictures: tool-bar images, the long-message icons, the splash picture and the
+// timeline graph's sync markers (and, through graph/LightFunctionPictures.h, the light-function
+// pictures). They are drawn, not shipped: the first start writes the bitmap files into the Bitmaps
+// folder, from where the windows load them like any delivered picture.
 
 #include <QImage>
 #include <QString>
