@@ -4,6 +4,7 @@
 #include "app/MessageDlg.h"
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/WindowSetup.h"
+#include "audio/ui/FormAudioPlayerPro.h"
 #include "editing/ui/ProgStepActions.h"
 #include "editing/ui/RecordDialogs.h"
 #include "files/ShowSession.h"
@@ -18,6 +19,7 @@
 #include "projector/ui/FormCOMPortConfiguration.h"
 #include "projector/ui/FormCOMPortMonitor.h"
 #include "projector/ui/FormTimelineInfo.h"
+#include "projector/ui/FormRemoteControl.h"
 #include "projector/ui/ProjectorActions.h"
 #include "projector/ui/ScreenBrightnessActions.h"
 #include "reports/ui/CheckActions.h"
@@ -69,14 +71,18 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     FormFileInfo = std::make_unique<TFormFileInfo>(*this);
     ShowInfoActions = std::make_unique<TShowInfoActions>(*this);
     LightFunctionWindows = std::make_unique<TLightFunctionWindows>(*this);
+    FormRemoteControl = std::make_unique<TFormRemoteControl>(*this);
     ProgStepActions = std::make_unique<TProgStepActions>(*this);
 }
 
 TCarvelin::~TCarvelin()
 {
     SetFatalErrorHandler({});
+    // The audio player measures for the session and reads its tables: it goes first.
+    AudioPlayerWindow.reset();
     // The editors go first: their grids show the session's tables and call the controllers.
     delete takeCentralWidget();
+    FormRemoteControl.reset();
     FormTimelineInfo.reset();
     ScreenBrightnessActions.reset();
     // The controllers go before the session they view; the link's wiring goes with the projector
