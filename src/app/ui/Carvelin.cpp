@@ -10,6 +10,8 @@
 #include "files/ui/StepAudioActions.h"
 #include "model/ui/ActionStateRefresh.h"
 #include "files/ui/FormFileInfo.h"
+#include "app/ui/FormInfo.h"
+#include "app/ui/FormScreenCalculator.h"
 #include "model/ui/GridEditors.h"
 #include "model/ui/UndoActions.h"
 #include "projector/ScreenBrightness.h"
@@ -66,6 +68,10 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     RecordDialogs = std::make_unique<TRecordDialogs>(*this);
     FormFileInfo = std::make_unique<TFormFileInfo>(*this);
     ShowInfoActions = std::make_unique<TShowInfoActions>(*this);
+    ConnectAction(TActionId::Info, this, [this] { InfoExecute(); });
+    ConnectAction(TActionId::ScreenCalculator, this, [this] { ScreenCalculatorExecute(); });
+    SetActionEnabled(TActionId::Info, true);
+    SetActionEnabled(TActionId::ScreenCalculator, true);
 }
 
 TCarvelin::~TCarvelin()
@@ -75,6 +81,8 @@ TCarvelin::~TCarvelin()
     delete takeCentralWidget();
     FormTimelineInfo.reset();
     ScreenBrightnessActions.reset();
+    FormInfo.reset();
+    FormScreenCalculator.reset();
     // The controllers go before the session they view; the link's wiring goes with the projector
     // actions, before the monitor it writes to.
     ShowInfoActions.reset();
@@ -92,6 +100,20 @@ TCarvelin::~TCarvelin()
     ActionStates.reset();
     if (Carvelin == this)
         Carvelin = nullptr;
+}
+
+void TCarvelin::InfoExecute()
+{
+    if (!FormInfo)
+        FormInfo = std::make_unique<TFormInfo>(this);
+    FormInfo->exec();
+}
+
+void TCarvelin::ScreenCalculatorExecute()
+{
+    if (!FormScreenCalculator)
+        FormScreenCalculator = std::make_unique<TFormScreenCalculator>(this);
+    FormScreenCalculator->exec();
 }
 
 QString TCarvelin::ApplicationTitle()

@@ -58,6 +58,8 @@ class TScreenBrightness;
 class TScreenBrightnessActions;
 class TFormTimelineInfo;
 class TFormFileInfo;
+class TFormInfo;
+class TFormScreenCalculator;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -300,6 +302,14 @@ public:
     // The file tool: deleting backups, archiving shows, taking them back out of an archive
     // (files/ui/FormFileInfo.h).
     std::unique_ptr<TFormFileInfo> FormFileInfo;
+    // The info window with its turning cube and the projection calculator (app/ui/FormInfo.h,
+    // app/ui/FormScreenCalculator.h): each made at its first opening and kept, so that the
+    // calculator's mode and numbers survive to the next opening.
+    std::unique_ptr<TFormInfo> FormInfo;
+    std::unique_ptr<TFormScreenCalculator> FormScreenCalculator;
+    // "In&fo ..." and "&Leinwand-Rechner": the windows, modal.
+    void InfoExecute();
+    void ScreenCalculatorExecute();
     // ---- end show and controllers ----
 
 protected:

@@ -3,6 +3,9 @@
 // are drawn here, not shipped: the first start writes the bitmap files into the Bitmaps folder,
 // from where the image lists load them like any delivered picture.
 
+#include "app/CubeAnimation.h"
+
+#include <QColor>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -16,6 +19,12 @@ int MainImageIndex(const QString& name);
 // Writes every picture file that is missing below bitmapsDir (ends with '/'); false when a
 // folder or file could not be written.
 bool WriteProgramBitmaps(const QString& bitmapsDir);
+
+// A picture of the info window's turning cube ("Info/Cube/<face>.jpg" below the Bitmaps
+// folder): 256 x 256 in the face's own colour (CubeFaceColour), plain around the centre, with the
+// face's name and marks that show which way is up.
+QImage DrawCubeFacePicture(TCubeFace face);
+QColor CubeFaceColour(TCubeFace face);
 
 // The splash picture (731 x 244).
 QImage DrawSplashPicture(const QString& version);

@@ -1,0 +1,79 @@
+// Saves pictures of the info window with its turning cube (memo folded and unfolded) and of the
+// projection calculator, each opened through its action as the user opens it:
+// info-screenshots <folder>. Run it under xvfb-run with QT_QPA_PLATFORM=xcb for the cube.
+
+#include "app/ui/Carvelin.h"
+#include "app/ui/CubeView.h"
+#include "app/ui/FormInfo.h"
+#include "app/ui/FormScreenCalculator.h"
+#include "app/ui/VelEdits.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
+
+    QTemporaryDir home;
+    TCarvelin::TShellEnvironment env;
+    env.SettingsFileName = home.filePath(QStringLiteral("Carvelin.ini"));
+    env.DocsBase = home.filePath(QStringLiteral("docs"));
+    env.AppDataBase = home.filePath(QStringLiteral("data"));
+    env.ExeDir = home.filePath(QStringLiteral("bin"));
+    TCarvelin window;
+    window.ConstructShell(env);
+
+    int status = 0;
+    QTimer::singleShot(200, [&] {
+        // The info window, its cube turning for 1.2 s, then with the OpenGL lines unfolded.
+        QTimer::singleShot(1200, [&] {
+            TFormInfo* info = window.FormInfo.get();
+            if (!info || !info->isVisible()) {
+                std::printf("the info window did not open\n");
+                status = 1;
+                return;
+            }
+            info->grab().save(folder.filePath(QStringLiteral("info-window.png")));
+            std::printf("cube: %s, %d frames, angles %.1f / %.1f\n", info->CubeView ? "OpenGL" : "plain panel",
+                        info->CubeView ? info->CubeView->FramesDrawn : 0, info->Animation.AngleX,
+                        info->Animation.AngleY);
+            info->SpeedButtonToggleMemoSize->click();
+            QTimer::singleShot(300, [&, info] {
+                info->grab().save(folder.filePath(QStringLiteral("info-window-opengl-lines.png")));
+                info->accept();
+            });
+        });
+        window.Action(TActionId::Info)->trigger();
+
+        // The calculator in the focal-length mode.
+        QTimer::singleShot(300, [&] {
+            TFormScreenCalculator* calc = window.FormScreenCalculator.get();
+            if (!calc || !calc->isVisible()) {
+                std::printf("the calculator did not open\n");
+                status = 1;
+                return;
+            }
+            calc->EditScreenSize->setText(QStringLiteral("1,50"));
+            calc->EditDistance->setText(QStringLiteral("4,00"));
+            calc->RadioButtonFocalLength->click();
+            QTimer::singleShot(200, [&, calc] {
+                calc->grab().save(folder.filePath(QStringLiteral("screen-calculator.png")));
+                std::printf("calculator: %s mm, %s m, %s m\n", qPrintable(calc->EditFocalLength->text()),
+                            qPrintable(calc->EditScreenSize->text()), qPrintable(calc->EditDistance->text()));
+                calc->accept();
+            });
+        });
+        window.Action(TActionId::ScreenCalculator)->trigger();
+        app.quit();
+    });
+    app.exec();
+    return status;
+}
