@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPushButton>
 #include <QDir>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -61,9 +62,10 @@ int main(int argc, char** argv)
                 status = 1;
                 return;
             }
+            calc->RadioButtonFocalLength->click();
             calc->EditScreenSize->setText(QStringLiteral("1,50"));
             calc->EditDistance->setText(QStringLiteral("4,00"));
-            calc->RadioButtonFocalLength->click();
+            calc->ButtonCalculate->click();
             QTimer::singleShot(200, [&, calc] {
                 calc->grab().save(folder.filePath(QStringLiteral("screen-calculator.png")));
                 std::printf("calculator: %s mm, %s m, %s m\n", qPrintable(calc->EditFocalLength->text()),

@@ -168,7 +168,6 @@ void TFormInfo::FormCreate()
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
     AdjustFormToScreen(this);
-    MemoHeight = MemoOpenGLInfo->height();
 }
 
 void TFormInfo::showEvent(QShowEvent* event)
@@ -188,6 +187,9 @@ void TFormInfo::FormShow()
     ApplyFontSize(this);
     CentreOnScreen(this);
     LabelWindowsVersionRight->setText(OperatingSystemText());
+    // One line of the memo's font, whatever font size the user chose (a fixed height would show
+    // part of a second line, or cut the first).
+    MemoHeight = MemoOpenGLInfo->fontMetrics().lineSpacing() + 1;
     SpeedButtonToggleMemoSize->setChecked(false);
     SpeedButtonToggleMemoSizeClick();
     FillOpenGLInfo();

@@ -43,7 +43,7 @@ public:
     TCubeAnimation Animation;
     // Drives the frames while the window is shown (and a GL view draws).
     QTimer* FrameTimer;
-    // The memo's designed height after scaling, kept at creation.
+    // The memo's height while the toggle button is up: one line of its font (set at each showing).
     int MemoHeight = 0;
     // The memo's height while the toggle button is down.
     static constexpr int MemoHeightDown = 150;

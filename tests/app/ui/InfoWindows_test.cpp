@@ -189,9 +189,8 @@ TEST(InfoWindow, PlainPanelTextsAndMemo)
     EXPECT_EQ(form.HyperLinkEMail->toolTip(), "Eine E-Mail senden");
 
     // memo: one line high, 150 px while the button is down, one line again at the next opening
-    const int oneLine = form.MemoHeight;
+    const int oneLine = form.MemoOpenGLInfo->fontMetrics().lineSpacing() + 1;
     EXPECT_EQ(form.MemoOpenGLInfo->height(), oneLine);
-    EXPECT_LT(oneLine, 30);
     QTest::mouseClick(form.SpeedButtonToggleMemoSize, Qt::LeftButton);
     EXPECT_TRUE(form.SpeedButtonToggleMemoSize->isChecked());
     EXPECT_EQ(form.MemoOpenGLInfo->height(), TFormInfo::MemoHeightDown);
