@@ -11,14 +11,21 @@
 #include "app/ui/OpenGLTools.h"
 
 #include <QApplication>
-#include <QProcess>
+#include <QEventLoop>
 #include <QTimer>
-#include <QtTest>
 
 #include <cstdio>
 #include <unistd.h>
 
 namespace {
+
+// Runs the event loop for ms milliseconds.
+void Wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 struct TRun {
     int frames;
@@ -27,11 +34,11 @@ struct TRun {
 
 TRun RunOpenWindow(TFormInfo& form, int ms)
 {
-    QTest::qWait(300);  // settle: the first frames make the context and textures
+    Wait(300);  // settle: the first frames make the context and textures
     const int frames0 = form.CubeView->FramesDrawn;
     const double cpu0 = CpuMsNow();
     const auto start = BenchClock::now();
-    QTest::qWait(ms);
+    Wait(ms);
     return {form.CubeView->FramesDrawn - frames0, MsSince(start), CpuMsNow() - cpu0};
 }
 
@@ -62,7 +69,6 @@ int main(int argc, char** argv)
     {
         TFormInfo form;
         form.show();
-        QTest::qWaitForWindowExposed(&form);
         Print("open info window (frame clock, 16 ms)", RunOpenWindow(form, ms));
         form.close();
     }
@@ -70,11 +76,15 @@ int main(int argc, char** argv)
         // The next frame as soon as the last one was shown: the idle loop's way.
         TFormInfo form;
         form.show();
-        QTest::qWaitForWindowExposed(&form);
         form.FrameTimer->stop();
-        QObject::connect(form.CubeView, &QOpenGLWidget::frameSwapped, &form, [&form] { form.ApplicationIdle(); },
-                         Qt::QueuedConnection);
-        form.ApplicationIdle();
+        // Each frame painted at once (an update request would wait for the window system).
+        auto drawNow = [&form] {
+            form.Animation.Advance();
+            QEvent paint(QEvent::UpdateRequest);
+            QCoreApplication::sendEvent(form.CubeView, &paint);
+        };
+        QObject::connect(form.CubeView, &QOpenGLWindow::frameSwapped, &form, drawNow, Qt::QueuedConnection);
+        drawNow();
         Print("next frame after each swap (idle loop)", RunOpenWindow(form, ms));
         form.close();
     }

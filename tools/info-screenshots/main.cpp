@@ -12,11 +12,29 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QDir>
+#include <QPainter>
+#include <QScreen>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdio>
+
+namespace {
+
+// The info window as it shows on the screen: the cube's surface is a window of its own, which
+// grabbing the dialog leaves out.
+QImage InfoWindowPicture(TFormInfo& info)
+{
+    QImage picture = info.grab().toImage();
+    if (info.CubeView) {
+        QPainter painter(&picture);
+        painter.drawImage(info.CubeContainer->mapTo(&info, QPoint(0, 0)), info.CubeView->DrawnFrame());
+    }
+    return picture;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -42,13 +60,23 @@ int main(int argc, char** argv)
                 status = 1;
                 return;
             }
-            info->grab().save(folder.filePath(QStringLiteral("info-window.png")));
+            const QImage picture = InfoWindowPicture(*info);
+            picture.save(folder.filePath(QStringLiteral("info-window.png")));
+            // What the display shows at the cube's centre, beside the picture.
+            if (info->CubeContainer) {
+                const QPoint centre = info->CubeContainer->geometry().center();
+                const QPoint global = info->PanelCube->mapToGlobal(centre);
+                const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+                const QPoint inDialog = info->PanelCube->mapTo(info, centre);
+                std::printf("cube centre on the display #%06x, in the picture #%06x\n",
+                            screen.pixel(global) & 0xffffff, picture.pixel(inDialog) & 0xffffff);
+            }
             std::printf("cube: %s, %d frames, angles %.1f / %.1f\n", info->CubeView ? "OpenGL" : "plain panel",
                         info->CubeView ? info->CubeView->FramesDrawn : 0, info->Animation.AngleX,
                         info->Animation.AngleY);
             info->SpeedButtonToggleMemoSize->click();
             QTimer::singleShot(300, [&, info] {
-                info->grab().save(folder.filePath(QStringLiteral("info-window-opengl-lines.png")));
+                InfoWindowPicture(*info).save(folder.filePath(QStringLiteral("info-window-opengl-lines.png")));
                 info->accept();
             });
         });

@@ -2,14 +2,16 @@
 
 #include "app/ui/OpenGLTools.h"
 
+#include <QKeyEvent>
 #include <QOpenGLContext>
 
 #include <GL/glu.h>
 
-TCubeView::TCubeView(const TCubeAnimation& animation, const QString& faceFolder, QWidget* parent)
-    : QOpenGLWidget(parent), animation_(animation), faceFolder_(faceFolder)
+TCubeView::TCubeView(const TCubeAnimation& animation, const QString& faceFolder)
+    : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate), animation_(animation), faceFolder_(faceFolder)
 {
     setFormat(SetupPixelFormat());
+    setFlag(Qt::WindowDoesNotAcceptFocus);
 }
 
 TCubeView::~TCubeView()
@@ -51,7 +53,7 @@ void TCubeView::initializeGL()
 
 void TCubeView::resizeGL(int width, int height)
 {
-    const qreal ratio = devicePixelRatioF();
+    const qreal ratio = devicePixelRatio();
     glViewport(0, 0, int(width * ratio), int(height * ratio));
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -81,4 +83,23 @@ void TCubeView::paintGL()
     glPopMatrix();
     glFlush();
     ++FramesDrawn;
+}
+
+void TCubeView::keyPressEvent(QKeyEvent* event)
+{
+    if (KeyPressed)
+        KeyPressed(event);
+    else
+        QOpenGLWindow::keyPressEvent(event);
+}
+
+QImage TCubeView::DrawnFrame()
+{
+    if (!isValid())
+        return QImage();
+    makeCurrent();
+    paintGL();
+    QImage frame = grabFramebuffer();
+    doneCurrent();
+    return frame;
 }

@@ -156,13 +156,16 @@ void TFormInfo::FormCreate()
         glVersion_ = gl->Version;
         const QString faceFolder =
             Carvelin && !Carvelin->BitmapsDir.isEmpty() ? Carvelin->BitmapsDir + QStringLiteral("Info/Cube/") : QString();
-        CubeView = new TCubeView(Animation, faceFolder, PanelCube);
+        CubeView = new TCubeView(Animation, faceFolder);
         CubeView->setObjectName(QStringLiteral("CubeView"));
-        CubeView->setFocusPolicy(Qt::NoFocus);
+        CubeView->KeyPressed = [this](QKeyEvent* event) { QCoreApplication::sendEvent(this, event); };
+        CubeContainer = QWidget::createWindowContainer(CubeView, PanelCube);
+        CubeContainer->setObjectName(QStringLiteral("CubeContainer"));
+        CubeContainer->setFocusPolicy(Qt::NoFocus);
         auto* layout = new QVBoxLayout(PanelCube);
         layout->setContentsMargins(PanelCube->frameWidth(), PanelCube->frameWidth(), PanelCube->frameWidth(),
                                    PanelCube->frameWidth());
-        layout->addWidget(CubeView);
+        layout->addWidget(CubeContainer);
     }
     // Key preview: the window sees every key before its controls.
     for (QWidget* child : findChildren<QWidget*>())

@@ -29,8 +29,10 @@ public:
 
     QLabel *LabelText_1, *LabelText_2;
     QFrame* PanelCube;
-    // The GL surface in the panel; null where no GL context can be made.
+    // The GL surface in the panel and the container that places it; null where no GL context
+    // can be made.
     TCubeView* CubeView = nullptr;
+    QWidget* CubeContainer = nullptr;
     QLabel *LabelWindowsVersionLeft, *LabelWindowsVersionRight;
     QLabel* LabelOpenGLInfoLeft;
     QPlainTextEdit* MemoOpenGLInfo;

@@ -134,12 +134,13 @@ TEST(CubeView, AtRestTheFrontFacesTheViewer)
     animation.AngleX = 0;
     animation.AngleY = 0;
     QWidget top;
-    auto* view = new TCubeView(animation, faces, &top);
-    view->setGeometry(0, 0, 494, 325);
+    auto* view = new TCubeView(animation, faces);
+    QWidget::createWindowContainer(view, &top)->setGeometry(0, 0, 494, 325);
     top.resize(494, 325);
     top.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
-    const QImage frame = view->grabFramebuffer();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    const QImage frame = view->DrawnFrame();
     for (int face = 0; face < CubeFaceCount; ++face)
         EXPECT_TRUE(view->FaceLoaded[face]) << face;
     ASSERT_EQ(frame.size(), QSize(494, 325) * view->devicePixelRatio());
@@ -153,7 +154,7 @@ TEST(CubeView, AtRestTheFrontFacesTheViewer)
 
     // turned a quarter about Y, the left face comes round to the front
     animation.AngleY = 90;
-    const QRgb turned = view->grabFramebuffer().pixel(frame.width() / 2, frame.height() / 2);
+    const QRgb turned = view->DrawnFrame().pixel(frame.width() / 2, frame.height() / 2);
     EXPECT_TRUE(Near(turned, CubeFaceColour(TCubeFace::Left), 10)) << std::hex << turned;
 }
 
@@ -181,7 +182,11 @@ TEST(InfoWindow, FramesRunWhileOpen)
     for (int face = 0; face < CubeFaceCount; ++face)
         EXPECT_TRUE(form.CubeView->FaceLoaded[face]) << face;
 
-    form.ButtonOK->click();
+    // a key that reaches the surface itself is the window's
+    QTest::keyClick(form.CubeView, Qt::Key_Right);
+    EXPECT_FLOAT_EQ(form.Animation.SpeedY, 0.2f);
+    QTest::keyClick(form.CubeView, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(form.FrameTimer->isActive());
     QCoreApplication::processEvents();
     const int frames = form.CubeView->FramesDrawn;
