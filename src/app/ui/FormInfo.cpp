@@ -261,3 +261,8 @@ void TFormInfo::ButtonOKClick()
 {
     accept();
 }
+
+void TFormInfo::reject()
+{
+    ButtonOKClick();
+}

@@ -62,6 +62,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // OK is also the cancel button: Escape and the close box close with OK.
+    void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

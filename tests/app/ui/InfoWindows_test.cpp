@@ -230,9 +230,14 @@ TEST(InfoWindow, KeysSteerTheCubeBeforeTheControls)
     EXPECT_EQ(form.Animation.AngleX, 40.0f);
     EXPECT_EQ(form.Animation.AngleY, -20.0f);
     EXPECT_EQ(form.Animation.SpeedY, 0.1f);
-    // the keys of the dialog still work: Return presses OK
+    // the keys of the dialog still work: Return presses OK, Escape closes with OK
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_FALSE(form.isVisible());
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
 }
 
 // ---- The actions ----
