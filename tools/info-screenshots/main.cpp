@@ -3,6 +3,7 @@
 // info-screenshots <folder>. Run it under xvfb-run with QT_QPA_PLATFORM=xcb for the cube.
 
 #include "app/ui/Carvelin.h"
+#include "common/ui/ShellHome.h"
 #include "app/ui/CubeView.h"
 #include "app/ui/FormInfo.h"
 #include "app/ui/FormScreenCalculator.h"
@@ -42,13 +43,8 @@ int main(int argc, char** argv)
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
 
     QTemporaryDir home;
-    TCarvelin::TShellEnvironment env;
-    env.SettingsFileName = home.filePath(QStringLiteral("Carvelin.ini"));
-    env.DocsBase = home.filePath(QStringLiteral("docs"));
-    env.AppDataBase = home.filePath(QStringLiteral("data"));
-    env.ExeDir = home.filePath(QStringLiteral("bin"));
     TCarvelin window;
-    window.ConstructShell(env);
+    window.ConstructShell(ShellEnvironmentIn(home));
 
     int status = 0;
     QTimer::singleShot(200, [&] {

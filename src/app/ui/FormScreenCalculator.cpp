@@ -59,12 +59,12 @@ TFormScreenCalculator::TFormScreenCalculator(QWidget* parent)
          "Eingabe: Brennweite des Projektorobjektivs, Leinwand-Größe, Ausgabe: Abstand Projektor - Leinwand",
          "RadioButtonDistance", "EditDistance", "m", "LabelDistanceUnit"},
     };
-    QRadioButton* radios[3];
-    TEditFloat* edits[3];
     QLabel* units[3];
-    for (int i = 0; i < 3; ++i) {
+    std::array<QRadioButton*, 3>& radios = radioButtons_;
+    std::array<TEditFloat*, 3>& edits = fields_;
+    for (size_t i = 0; i < 3; ++i) {
         const TRow& row = rows[i];
-        const int y = 24 + 32 * i;
+        const int y = 24 + 32 * int(i);
         radios[i] = new QRadioButton(QString::fromUtf8(row.caption), GroupBoxData);
         radios[i]->setObjectName(QLatin1String(row.radioName));
         radios[i]->setToolTip(QString::fromUtf8(row.hint));
@@ -112,28 +112,12 @@ TFormScreenCalculator::TFormScreenCalculator(QWidget* parent)
 
 TEditFloat* TFormScreenCalculator::Field(TProjectionQuantity quantity) const
 {
-    switch (quantity) {
-    case TProjectionQuantity::FocalLength:
-        return EditFocalLength;
-    case TProjectionQuantity::ScreenSize:
-        return EditScreenSize;
-    case TProjectionQuantity::Distance:
-        break;
-    }
-    return EditDistance;
+    return fields_[size_t(quantity)];
 }
 
 QRadioButton* TFormScreenCalculator::RadioButton(TProjectionQuantity quantity) const
 {
-    switch (quantity) {
-    case TProjectionQuantity::FocalLength:
-        return RadioButtonFocalLength;
-    case TProjectionQuantity::ScreenSize:
-        return RadioButtonScreenSize;
-    case TProjectionQuantity::Distance:
-        break;
-    }
-    return RadioButtonDistance;
+    return radioButtons_[size_t(quantity)];
 }
 
 void TFormScreenCalculator::showEvent(QShowEvent* event)

@@ -8,6 +8,8 @@
 
 #include <QDialog>
 
+#include <array>
+
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -56,4 +58,7 @@ private:
     void FormShow();
     void ModeFromRadioButtons();
     bool changeHandlerAttached_ = true;
+    // By quantity: focal length, screen size, distance.
+    std::array<TEditFloat*, 3> fields_{};
+    std::array<QRadioButton*, 3> radioButtons_{};
 };

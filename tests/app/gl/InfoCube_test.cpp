@@ -4,6 +4,7 @@
 #include "app/Clock.h"
 #include "app/CubeAnimation.h"
 #include "app/ui/Carvelin.h"
+#include "common/ui/ShellHome.h"
 #include "app/ui/CubeView.h"
 #include "app/ui/FormInfo.h"
 #include "app/ui/OpenGLTools.h"
@@ -161,13 +162,8 @@ TEST(CubeView, AtRestTheFrontFacesTheViewer)
 TEST(InfoWindow, FramesRunWhileOpen)
 {
     QTemporaryDir home;
-    TCarvelin::TShellEnvironment env;
-    env.SettingsFileName = home.filePath(QStringLiteral("Carvelin.ini"));
-    env.DocsBase = home.filePath(QStringLiteral("docs"));
-    env.AppDataBase = home.filePath(QStringLiteral("data"));
-    env.ExeDir = home.filePath(QStringLiteral("bin"));
     TCarvelin window;
-    window.ConstructShell(env);
+    window.ConstructShell(ShellEnvironmentIn(home));
 
     TFormInfo form(&window);
     ASSERT_NE(form.CubeView, nullptr);

@@ -3,6 +3,7 @@
 
 #include "app/Clock.h"
 #include "app/ui/Carvelin.h"
+#include "common/ui/ShellHome.h"
 #include "app/ui/FormInfo.h"
 #include "app/ui/FormScreenCalculator.h"
 #include "app/ui/VelComboBox.h"
@@ -248,13 +249,8 @@ protected:
     std::unique_ptr<TCarvelin> window;
     void SetUp() override
     {
-        TCarvelin::TShellEnvironment env;
-        env.SettingsFileName = home.filePath(QStringLiteral("Carvelin.ini"));
-        env.DocsBase = home.filePath(QStringLiteral("docs"));
-        env.AppDataBase = home.filePath(QStringLiteral("data"));
-        env.ExeDir = home.filePath(QStringLiteral("bin"));
-        window = std::make_unique<TCarvelin>();
-        window->ConstructShell(env);
+            window = std::make_unique<TCarvelin>();
+        window->ConstructShell(ShellEnvironmentIn(home));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
