@@ -6,6 +6,7 @@
 #include "common/ui/ShellHome.h"
 #include "app/ui/FormInfo.h"
 #include "app/ui/FormScreenCalculator.h"
+#include "app/ui/ProgramBitmaps.h"
 #include "app/ui/VelComboBox.h"
 #include "app/ui/VelEdits.h"
 #include "app/ui/WindowSetup.h"
@@ -241,6 +242,25 @@ TEST(InfoWindow, KeysSteerTheCubeBeforeTheControls)
     EXPECT_EQ(form.result(), QDialog::Accepted);
 }
 
+// ---- The cube's pictures ----
+
+TEST(CubePictures, SixDistinctPicturesThatShowTheirOrientation)
+{
+    QList<QRgb> centres;
+    for (int face = 0; face < CubeFaceCount; ++face) {
+        SCOPED_TRACE(CubeFaceFileName(TCubeFace(face)));
+        const QImage picture = DrawCubeFacePicture(TCubeFace(face));
+        ASSERT_EQ(picture.size(), QSize(256, 256));
+        const QRgb centre = picture.pixel(128, 128);
+        EXPECT_EQ(centre, CubeFaceColour(TCubeFace(face)).rgb());
+        EXPECT_FALSE(centres.contains(centre));
+        centres << centre;
+        // neither upside down nor mirrored does it look the same
+        EXPECT_NE(picture, picture.mirrored(false, true));
+        EXPECT_NE(picture, picture.mirrored(true, false));
+    }
+}
+
 // ---- The actions ----
 
 class ToolActionsFixture : public ::testing::Test {
@@ -275,6 +295,11 @@ protected:
 
 TEST_F(ToolActionsFixture, ActionsOpenTheirWindowsModallyAndTheDeactivationRefreshes)
 {
+    // the first start wrote the cube's pictures, readable JPEG files
+    for (int face = 0; face < CubeFaceCount; ++face)
+        EXPECT_FALSE(QImage(window->BitmapsDir + "Info/Cube/" + CubeFaceFileName(TCubeFace(face)), "JPG").isNull())
+            << CubeFaceFileName(TCubeFace(face));
+
     window->UpdateActionStates(true);
     EXPECT_TRUE(window->Action(TActionId::Info)->isEnabled());
     EXPECT_TRUE(window->Action(TActionId::ScreenCalculator)->isEnabled());
