@@ -64,6 +64,8 @@ class TLightFunctionWindows;
 class TFormRemoteControl;
 class TFormInfo;
 class TFormScreenCalculator;
+class TProgStepActions;
+class TUpDown;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -232,6 +234,8 @@ public:
     QToolBar *ToolBarMagazine = nullptr, *ToolBarSlide = nullptr, *ToolBarTimeline = nullptr;
     QTableView *DBGridMagazine = nullptr, *DBGridSlide = nullptr, *DBGridTimeline = nullptr;
     QCheckBox* CheckBoxShowSlidesInAllMagazines = nullptr;
+    // The timeline tool bar's up-down control that shifts the selected steps.
+    TUpDown* UpDownShiftProgSteps = nullptr;
     QLabel* StatusPanels[5] = {};
     QTimer *StartupTimer = nullptr, *StatusBarTimer = nullptr;
     QMenu *MenuFile = nullptr, *MenuEdit = nullptr, *MenuSlideShow = nullptr,
@@ -327,6 +331,9 @@ public:
     // "In&fo ..." and "&Leinwand-Rechner": the windows, modal.
     void InfoExecute();
     void ScreenCalculatorExecute();
+    // Shifting and deleting program steps and their dissolve properties
+    // (editing/ui/ProgStepActions.h).
+    std::unique_ptr<TProgStepActions> ProgStepActions;
     // ---- end show and controllers ----
 
 protected:
