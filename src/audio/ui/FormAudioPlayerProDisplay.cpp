@@ -416,7 +416,7 @@ void TFormAudioPlayerPro::ScanEnded()
 void TFormAudioPlayerPro::ReportScanError(const QString& text)
 {
     TCarvelin* main = Carvelin;
-    if (main && main->DefaultValues.UseBalloonTips) {
+    if (main && main->MenuUseBalloonTips && main->MenuUseBalloonTips->isChecked()) {
         const QPoint at = PaintBox[0]->mapToGlobal(QPoint(25, 0));
         main->ShowBalloonTipAtPixel(blnError, true, 5, TBalloonPosition(3), at.y(), at.x(), text);
         main->BringBalloonTipsToFront();
