@@ -24,10 +24,11 @@ std::optional<double> TWaveFormWriter::Write(const QString& audioPath, int batch
     if (Progress)
         Progress(text, 0, 1);
     // One pass over the file; the readings it would take are counted from the stated length.
+    qint64 readings = 1;
     const std::optional<TAudioLevels> levels = MeasureAudioFile(audioPath, [&](double done, double length) {
+        readings = std::max<qint64>(1, qint64(std::ceil(length * WaveFormReadingsPerSecond)));
         if (Progress)
-            Progress(text, qint64(done * WaveFormReadingsPerSecond),
-                     std::max<qint64>(1, qint64(std::ceil(length * WaveFormReadingsPerSecond))));
+            Progress(text, std::min(readings - 1, qint64(done * WaveFormReadingsPerSecond)), readings);
     });
     std::optional<double> level;
     if (levels) {
@@ -43,6 +44,6 @@ std::optional<double> TWaveFormWriter::Write(const QString& audioPath, int batch
         }
     }
     if (Progress)
-        Progress(text, 1, 1);
+        Progress(text, readings, readings);
     return level;
 }

@@ -120,7 +120,9 @@ TEST(WaveFormScan, ReopeningATrackEndsItsScanWithoutAnError)
     EXPECT_TRUE(f.View.Errors.isEmpty());
     EXPECT_EQ(f.View.Events.count(QStringLiteral("finish 0")), 1);
     EXPECT_EQ(f.Tracks.Tracks.Channels[0].Peak, 16384);
-    EXPECT_EQ(f.View.Columns[0][399].first, 16384);
+    // 4 s at one reading (20 ms) a column: 200 columns.
+    EXPECT_EQ(f.View.Columns[0][199].first, 16384);
+    EXPECT_EQ(f.View.Columns[0][200].first, 0);
     EXPECT_TRUE(f.Tracks.Tracks.Channels[0].WaveFormReady);
 }
 
