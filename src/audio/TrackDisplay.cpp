@@ -172,37 +172,27 @@ void TTrackDisplayPainter::DrawLevelAndVolume(double db, int volumePercent)
     Text(layout_.DisplayWidth - TextWidth(text) - 5, layout_.WaveAreaHeight, text, DisplayTextColor);
 }
 
-void TTrackDisplayPainter::DrawStartMarker(int x, double seconds)
+// A start (pointing right, side 1) or stop marker (pointing left, side -1).
+void TTrackDisplayPainter::PositionMarker(int x, double seconds, int side)
 {
     VerticalLine(x, DisplayMarkerColor);
     const int h = layout_.LabelHeight - 5;
+    const int base = x + 2 * side;
     {
         QPainter p(&picture_);
         p.setPen(ColorOfValue(DisplayMarkerColor));
         p.setBrush(ColorOfValue(DisplayMarkerColor));
-        p.drawPolygon(QPolygon({QPoint(x + 2, 3), QPoint(RoundToInt(x + 2 + 0.87 * h), RoundToInt(0.5 * h + 3)),
-                                QPoint(x + 2, h + 3)}));
+        p.drawPolygon(QPolygon({QPoint(base, 3), QPoint(RoundToInt(base + side * 0.87 * h), RoundToInt(0.5 * h + 3)),
+                                QPoint(base, h + 3)}));
     }
     const QString text = FormatTimeShort(seconds);
     Text(TextBesideLine(x, TextWidth(text)), (layout_.WaveAreaHeight - layout_.LabelHeight) / 2, text,
          DisplayMarkerColor);
 }
 
-void TTrackDisplayPainter::DrawStopMarker(int x, double seconds)
-{
-    VerticalLine(x, DisplayMarkerColor);
-    const int h = layout_.LabelHeight - 5;
-    {
-        QPainter p(&picture_);
-        p.setPen(ColorOfValue(DisplayMarkerColor));
-        p.setBrush(ColorOfValue(DisplayMarkerColor));
-        p.drawPolygon(QPolygon({QPoint(x - 2, 3), QPoint(RoundToInt(x - 2 - 0.87 * h), RoundToInt(0.5 * h + 3)),
-                                QPoint(x - 2, h + 3)}));
-    }
-    const QString text = FormatTimeShort(seconds);
-    Text(TextBesideLine(x, TextWidth(text)), (layout_.WaveAreaHeight - layout_.LabelHeight) / 2, text,
-         DisplayMarkerColor);
-}
+void TTrackDisplayPainter::DrawStartMarker(int x, double seconds) { PositionMarker(x, seconds, 1); }
+
+void TTrackDisplayPainter::DrawStopMarker(int x, double seconds) { PositionMarker(x, seconds, -1); }
 
 void TTrackDisplayPainter::DrawSyncMarker(int x, double seconds)
 {

@@ -81,6 +81,7 @@ public:
 private:
     void Text(int x, int y, const QString& text, std::uint32_t colour);
     void VerticalLine(int x, std::uint32_t colour);
+    void PositionMarker(int x, double seconds, int side);
     QImage& picture_;
     TTrackDisplayLayout layout_;
 };
