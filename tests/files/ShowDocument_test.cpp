@@ -4,6 +4,8 @@
 
 #include "files/ZipArchive.h"
 
+#include <QImage>
+
 TEST(ShowDocument, OpeningAnArchiveSpreadsItAndClosingPacksItBack)
 {
     TDocumentFixture f;
