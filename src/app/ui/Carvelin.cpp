@@ -4,7 +4,9 @@
 #include "app/MessageDlg.h"
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/WindowSetup.h"
+#include "editing/ui/FormShowPicture.h"
 #include "editing/ui/RecordDialogs.h"
+#include "editing/ui/SlidePictureActions.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
 #include "files/ui/StepAudioActions.h"
@@ -66,6 +68,8 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     RecordDialogs = std::make_unique<TRecordDialogs>(*this);
     FormFileInfo = std::make_unique<TFormFileInfo>(*this);
     ShowInfoActions = std::make_unique<TShowInfoActions>(*this);
+    FormShowPicture = std::make_unique<TFormShowPicture>(*this);
+    SlidePictureActions = std::make_unique<TSlidePictureActions>(*this);
 }
 
 TCarvelin::~TCarvelin()
@@ -77,6 +81,8 @@ TCarvelin::~TCarvelin()
     ScreenBrightnessActions.reset();
     // The controllers go before the session they view; the link's wiring goes with the projector
     // actions, before the monitor it writes to.
+    SlidePictureActions.reset();
+    FormShowPicture.reset();
     ShowInfoActions.reset();
     RecordDialogs.reset();
     FormFileInfo.reset();
