@@ -75,14 +75,15 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
 TCarvelin::~TCarvelin()
 {
     SetFatalErrorHandler({});
+    // The picture window goes while the editors it reads on hiding are still there.
+    SlidePictureActions.reset();
+    FormShowPicture.reset();
     // The editors go first: their grids show the session's tables and call the controllers.
     delete takeCentralWidget();
     FormTimelineInfo.reset();
     ScreenBrightnessActions.reset();
     // The controllers go before the session they view; the link's wiring goes with the projector
     // actions, before the monitor it writes to.
-    SlidePictureActions.reset();
-    FormShowPicture.reset();
     ShowInfoActions.reset();
     RecordDialogs.reset();
     FormFileInfo.reset();
