@@ -1,11 +1,14 @@
 #include "model/UndoList.h"
 #include "model/TableRules.h"
+#include "editing/SlidePictures.h"
 
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
 #include "common/TableBytes.h"
 
 #include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -535,7 +538,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 s.Show.Set(n, QString("AudioTrackLength") + suffix, 60.0 / 86400.0);
             }
         std::vector<UndoShow::State> states{s.Snapshot()};
-        int noChange = 0, ruled = 0, slotRuled = 0, magazineRuled = 0;
+        int noChange = 0, ruled = 0, slotRuled = 0, magazineRuled = 0, pictureRuled = 0;
         // The rules hang on the tables as in the main window; their messages are answered OK.
         TDocumentState state;
         state.SetDocumentOpen(true);
@@ -565,6 +568,17 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         } grids;
         std::vector<TBookmark>& selection = grids.List;
         rules.View.Set(&grids);
+        // Picture files of the three shapes (a picture 1.1 times as wide as high is square).
+        QTemporaryDir pictureDir;
+        QStringList pictureFiles;
+        for (const QSize size : {QSize(60, 40), QSize(40, 60), QSize(40, 40), QSize(66, 60)}) {
+            QImage image(size, QImage::Format_RGB888);
+            image.fill(QColor(size.width() * 3, size.height() * 3, 90));
+            pictureFiles << pictureDir.filePath(QString("p%1x%2.jpg").arg(size.width()).arg(size.height()));
+            image.save(pictureFiles.back(), "JPG");
+        }
+        QString pictureFolder;
+        TSlidePictures pictures(rules, pictureFolder);
         auto typeIntoTable = [](TSQLMemTable& grid, const char* field, const QVariant& value) {
             if (grid.State() == dsBrowse)
                 grid.Edit();
@@ -584,8 +598,8 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         for (int i = 0; i < 400; ++i) {
             const int steps = s.T().TableTimelineHidden.RecordCount();
             // 0-11 step edits, 12-14 magazine, slot and add edits, 15 audio edits, 16-17
-            // magazine operations.
-            const int op = pick(0, 17);
+            // magazine operations, 18-20 slide pictures loaded, removed and turned.
+            const int op = pick(0, 20);
             if (op == 0) {
                 s.EditStep(pick(1, steps), "Brightness", pick(0, 100));
             } else if (op == 1) {
@@ -676,6 +690,27 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                     else
                         rules.SlideAppendToTimelineExecute();
                     selection.clear();
+                } else if (op >= 18) {
+                    s.T().GotoSlide(true, false, TSlidePos(m, pick(1, slots)));
+                    if (op == 18) {
+                        QStringList files;
+                        for (int k = pick(1, 3); k > 0; --k)
+                            files << pictureFiles[pick(0, 3)];
+                        files.removeDuplicates();
+                        pictures.LoadPictureFiles(files);
+                    } else if (op == 19) {
+                        selection.clear();
+                        for (int k = pick(0, 3); k > 0; --k) {
+                            s.T().GotoSlide(true, false, TSlidePos(m, pick(1, slots)));
+                            const TBookmark b = s.T().TableSlide.GetBookmark();
+                            if (std::find(selection.begin(), selection.end(), b) == selection.end())
+                                selection.push_back(b);
+                        }
+                        pictures.SlideRemovePictureExecute();
+                        selection.clear();
+                    } else {
+                        pictures.RotateSlidePicture(pick(0, 1) == 1);
+                    }
                 } else {
                     s.T().GotoProgStep(pick(1, steps), true, false);
                     TDefaultValues& settings = s.Show.Settings;
@@ -722,7 +757,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 ASSERT_EQ(s.Undo.UndoCount, before + 1) << "op " << i;
                 ASSERT_FALSE(s.Snapshot() == states.back()) << "an undo step without a change, op " << i;
                 ++ruled;
-                ++(op >= 16 ? magazineRuled : slotRuled);
+                ++(op >= 18 ? pictureRuled : op >= 16 ? magazineRuled : slotRuled);
             } else if (op >= 9) {
                 // An edit typed into the timeline grid, through the field rules: accepted
                 // edits are one step each; refused or unchanged ones leave no trace at all.
@@ -792,6 +827,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         EXPECT_GT(ruled, 30);
         EXPECT_GT(slotRuled, 20);
         EXPECT_GT(magazineRuled, 10);
+        EXPECT_GT(pictureRuled, 5);
 
         for (int k = int(states.size()) - 2; k >= 0; --k) {
             ASSERT_TRUE(s.Undo.Undo());
