@@ -6,6 +6,8 @@
 #include "editing/SlidePictures.h"
 #include "model/PictureJPEG.h"
 
+#include "app/MessageDlg.h"
+
 #include "BenchTiming.h"
 #include "common/RulesShow.h"
 

@@ -5,6 +5,7 @@
 #include "common/ShowFixture.h"
 #include "common/ui/TypeText.h"
 #include "files/ShowSession.h"
+#include "editing/ui/SlidePictureActions.h"
 #include "files/ui/StepAudioActions.h"
 #include "model/DataSetModel.h"
 #include "model/ui/DbAltGrid.h"
@@ -302,8 +303,17 @@ TEST_F(EditorGrids, BrightnessDoubleClickReportsTheHighestGlobalBrightness)
 TEST_F(EditorGrids, PictureEllipsisSearchesAPicture)
 {
     Open("mags: 0; steps: 1/1");
-    int searched = 0;
-    window.ConnectAction(TActionId::SlideSearchPicture, &window, [&] { ++searched; });
+    // The search's picture dialog, answered as cancelled.
+    struct TDialog : TSlidePicturesView {
+        QStringList OpenPictureDialog(const QString&, const QString&) override
+        {
+            ++Searched;
+            return {};
+        }
+        int Searched = 0;
+    } dialog;
+    int& searched = dialog.Searched;
+    window.SlidePictureActions->Pictures.View.Set(&dialog);
     Focus(slides);
     ASSERT_TRUE(window.Action(TActionId::SlideSearchPicture)->isEnabled());
     const QModelIndex cell = slides->model()->index(0, slides->FindColumn("Picture"));
@@ -315,6 +325,7 @@ TEST_F(EditorGrids, PictureEllipsisSearchesAPicture)
     ASSERT_NE(button, nullptr);
     button->trigger();
     EXPECT_EQ(searched, 1);
+    window.SlidePictureActions->Pictures.View.Set(window.SlidePictureActions.get());
 }
 
 TEST_F(EditorGrids, PictureCellsKeepTheirPicturesUntilTheyChange)
