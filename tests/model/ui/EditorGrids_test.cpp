@@ -510,6 +510,9 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
         std::optional<TAudioChannel> SelectAudioChannel(int) override { return std::nullopt; }
     };
     window.StepAudioActions.reset(new TNoTrackChosen(window));
+    // The picture search's dialog is cancelled (the neutral view chooses no file).
+    TSlidePicturesView noPictureChosen;
+    window.SlidePictureActions->Pictures.View.Set(&noPictureChosen);
     const struct {
         QKeySequence key;
         const char *magazine, *slide, *timeline;  // the action that runs; "" none
@@ -566,7 +569,7 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
                 window.ActionNamed(name)->setEnabled(true);
             runs.clear();
             const char* expected = which == 0 ? k.magazine : which == 1 ? k.slide : k.timeline;
-            if (QByteArray(expected).startsWith("MagazineDelete"))
+            if (QByteArray(expected).startsWith("MagazineDelete") || QByteArray(expected) == "SlideRemovePicture")
                 dialogs.Answer(mrNo);
             QTest::keyClick(target, k.key[0].key(), k.key[0].keyboardModifiers());
             std::map<QString, int> want;
@@ -575,6 +578,7 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
             EXPECT_EQ(Runs(runs), Runs(want));
         }
     }
+    window.SlidePictureActions->Pictures.View.Set(window.SlidePictureActions.get());
 }
 
 // With "Automatische Fokussierung" on, entering a grid keeps the other grids' selections;
