@@ -4,6 +4,7 @@
 #include "app/MessageDlg.h"
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/WindowSetup.h"
+#include "audio/ui/FormAudioPlayerPro.h"
 #include "editing/ui/FormShowPicture.h"
 #include "editing/ui/RecordDialogs.h"
 #include "editing/ui/SlidePictureActions.h"
@@ -19,10 +20,12 @@
 #include "projector/ui/FormCOMPortConfiguration.h"
 #include "projector/ui/FormCOMPortMonitor.h"
 #include "projector/ui/FormTimelineInfo.h"
+#include "projector/ui/FormRemoteControl.h"
 #include "projector/ui/ProjectorActions.h"
 #include "projector/ui/ScreenBrightnessActions.h"
 #include "reports/ui/CheckActions.h"
 #include "reports/ui/ShowInfoActions.h"
+#include "graph/ui/LightFunctionWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -70,20 +73,26 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     ShowInfoActions = std::make_unique<TShowInfoActions>(*this);
     FormShowPicture = std::make_unique<TFormShowPicture>(*this);
     SlidePictureActions = std::make_unique<TSlidePictureActions>(*this);
+    LightFunctionWindows = std::make_unique<TLightFunctionWindows>(*this);
+    FormRemoteControl = std::make_unique<TFormRemoteControl>(*this);
 }
 
 TCarvelin::~TCarvelin()
 {
     SetFatalErrorHandler({});
+    // The audio player measures for the session and reads its tables: it goes first.
+    AudioPlayerWindow.reset();
     // The picture window goes while the editors it reads on hiding are still there.
     SlidePictureActions.reset();
     FormShowPicture.reset();
     // The editors go first: their grids show the session's tables and call the controllers.
     delete takeCentralWidget();
+    FormRemoteControl.reset();
     FormTimelineInfo.reset();
     ScreenBrightnessActions.reset();
     // The controllers go before the session they view; the link's wiring goes with the projector
     // actions, before the monitor it writes to.
+    LightFunctionWindows.reset();
     ShowInfoActions.reset();
     RecordDialogs.reset();
     FormFileInfo.reset();

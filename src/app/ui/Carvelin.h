@@ -54,12 +54,16 @@ class TProjectorActions;
 class TFormCOMPortMonitor;
 class TFormCOMPortConfiguration;
 class TFormDefaultValues;
+class TFormAudioPlayerPro;
+class TAudioBackend;
 class TScreenBrightness;
 class TScreenBrightnessActions;
 class TFormTimelineInfo;
 class TFormFileInfo;
 class TFormShowPicture;
 class TSlidePictureActions;
+class TLightFunctionWindows;
+class TFormRemoteControl;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -141,6 +145,7 @@ public:
         QString SettingsFileName;              // empty: the user's settings file
         QString DocsBase, AppDataBase, ExeDir; // empty: the XDG folders, the program's folder
         std::function<std::unique_ptr<TGammaRampSource>()> GammaRampSource; // empty: the display
+        std::function<std::unique_ptr<TAudioBackend>()> AudioBackend;       // empty: PortAudio
     };
     // The start-up work of the main window's construction: application options, version
     // texts, data folders and bitmaps, settings, screen factors, gamma ramp, and
@@ -256,6 +261,9 @@ public:
     uint8_t ShiftProtocolState = 0;
     // The screen simulation runs (its window comes with its own topic).
     bool IsScreenSimulationActive() const { return false; }
+    // A program run is followed: the remote control is shown in program mode and runs or pauses
+    // (projector/ui/FormRemoteControl.cpp).
+    bool IsProgramModeRunning() const;
     // ---- end application shell ----
 
     // ---- The show and one controller per topic ----
@@ -308,6 +316,15 @@ public:
     // Loading, removing and turning slide pictures, and showing the picture window
     // (editing/ui/SlidePictureActions.h).
     std::unique_ptr<TSlidePictureActions> SlidePictureActions;
+    // The light-function parameter windows and their picture window, opened from the timeline
+    // grid's ellipsis button (graph/ui/LightFunctionWindows.h).
+    std::unique_ptr<TLightFunctionWindows> LightFunctionWindows;
+    // The remote control: run modes, control states, the hand-held remote control's picture and
+    // the show windows' layout (projector/ui/FormRemoteControl.h).
+    std::unique_ptr<TFormRemoteControl> FormRemoteControl;
+    // The audio player and audio engine (audio/ui/FormAudioPlayerPro.h, the global
+    // FormAudioPlayerPro), made by the shell's construction on the sound system.
+    std::unique_ptr<TFormAudioPlayerPro> AudioPlayerWindow;
     // ---- end show and controllers ----
 
 protected:
