@@ -580,6 +580,16 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         }
         QString pictureFolder;
         TSlidePictures pictures(rules, pictureFolder);
+        // Up to three slots of magazine m in the slot grid's selection, in the order picked.
+        auto selectSlots = [&](int m, int slots) {
+            selection.clear();
+            for (int k = pick(0, 3); k > 0; --k) {
+                s.T().GotoSlide(true, false, TSlidePos(m, pick(1, slots)));
+                const TBookmark b = s.T().TableSlide.GetBookmark();
+                if (std::find(selection.begin(), selection.end(), b) == selection.end())
+                    selection.push_back(b);
+            }
+        };
         auto typeIntoTable = [](TSQLMemTable& grid, const char* field, const QVariant& value) {
             if (grid.State() == dsBrowse)
                 grid.Edit();
@@ -700,13 +710,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                     default: typeIntoTable(grid, "Used", pick(0, 1) == 1); break;
                     }
                 } else if (op == 14) {
-                    selection.clear();
-                    for (int k = pick(0, 3); k > 0; --k) {
-                        s.T().GotoSlide(true, false, TSlidePos(m, pick(1, slots)));
-                        const TBookmark b = s.T().TableSlide.GetBookmark();
-                        if (std::find(selection.begin(), selection.end(), b) == selection.end())
-                            selection.push_back(b);
-                    }
+                    selectSlots(m, slots);
                     std::sort(selection.begin(), selection.end(), [&s](const TBookmark& a, const TBookmark& b) {
                         s.T().TableSlideHidden.GotoBookmark(a);
                         const int sa = s.T().GetCurrentSlidePos(false).SlideNo;
@@ -730,13 +734,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                         files.removeDuplicates();
                         pictures.LoadPictureFiles(files);
                     } else if (op == 20) {
-                        selection.clear();
-                        for (int k = pick(0, 3); k > 0; --k) {
-                            s.T().GotoSlide(true, false, TSlidePos(m, pick(1, slots)));
-                            const TBookmark b = s.T().TableSlide.GetBookmark();
-                            if (std::find(selection.begin(), selection.end(), b) == selection.end())
-                                selection.push_back(b);
-                        }
+                        selectSlots(m, slots);
                         pictures.SlideRemovePictureExecute();
                         selection.clear();
                     } else {

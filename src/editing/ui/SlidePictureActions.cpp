@@ -7,7 +7,6 @@
 #include "files/ShowSession.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -45,24 +44,12 @@ TSlidePictureActions::~TSlidePictureActions()
 
 QStringList TSlidePictureActions::OpenPictureDialog(const QString& selectedFile, const QString& initialDir)
 {
-    // Qt reads a filter's patterns from its label, parted by blanks: the dialog filters with
-    // blank-parted patterns (both cases) and shows the labels as they stand.
-    QStringList filters;
-    for (const auto& [label, patterns] : OpenPictureDialogFilters) {
-        QStringList list;
-        for (const QString& p : patterns.split(u';', Qt::SkipEmptyParts))
-            list << p.trimmed() << p.trimmed().toUpper();
-        filters << label.left(label.indexOf(u'(')).trimmed() + QStringLiteral(" (") + list.join(u' ') + u')';
-    }
     QFileDialog dialog(&Window, OpenPictureDialogTitle, selectedFile.isEmpty() ? initialDir : QFileInfo(selectedFile).absolutePath());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setSizeGripEnabled(true);
-    dialog.setNameFilters(filters);
-    if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
-        for (int i = 0; i < types->count() && i < OpenPictureDialogFilters.size(); ++i)
-            types->setItemText(i, OpenPictureDialogFilters[i].first);
+    SetLabelledNameFilters(dialog, OpenPictureDialogFilters);
     if (!selectedFile.isEmpty())
         dialog.selectFile(selectedFile);
     if (dialog.exec() != QDialog::Accepted)
