@@ -57,7 +57,7 @@ void TFormShowPicture::hideEvent(QHideEvent* event)
     Window.UpdateActionStates(true);
 }
 
-void TFormShowPicture::ShowPictureOfRecord(TSQLMemTable& table)
+void TFormShowPicture::ShowPictureOfRecord(TSQLMemTable& table, bool correctFormat)
 {
     if (!isVisible() || showing_ || !Window.GridEditors)
         return;
@@ -87,7 +87,7 @@ void TFormShowPicture::ShowPictureOfRecord(TSQLMemTable& table)
         adjustSize();
         PlaceWindow();
         setWindowTitle(r.Caption);
-        if (!r.CorrectFormat || pass > 0)
+        if (!r.CorrectFormat || pass > 0 || !correctFormat || !tables.RulesActive || tables.RuleRunning)
             break;
         // Through the visible table, so that the slot's rule carries the format to its steps.
         TSQLMemTable& slots = tables.TableSlide;

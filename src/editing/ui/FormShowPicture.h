@@ -28,8 +28,10 @@ public:
     quint8 SlideFormat = 0;
 
     // Nothing while the window is hidden or when the table is not that of the editor entered
-    // last (the main window's TableMagazine, TableSlide or TableTimeline).
-    void ShowPictureOfRecord(TSQLMemTable& table);
+    // last (the main window's TableMagazine, TableSlide or TableTimeline). Without
+    // `correctFormat` (undo and redo) a slot is shown as it is: an undone correction is not made
+    // again at once. No correction either while the rules are detached or one of them runs.
+    void ShowPictureOfRecord(TSQLMemTable& table, bool correctFormat = true);
     // The action "Bi&lder anzeigen": shows the window with the record of the editor entered last
     // and gives that editor's grid the focus.
     void SlideShowPictureExecute();

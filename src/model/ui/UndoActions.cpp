@@ -67,7 +67,7 @@ void TUndoActions::EditUndoExecute(QObject*)
         Window.GridEditors->ResetPictureCache();
         // The picture window shows the slot as the step left it.
         if (Window.FormShowPicture)
-            Window.FormShowPicture->ShowPictureOfRecord(Session.ShowTables.TableSlide);
+            Window.FormShowPicture->ShowPictureOfRecord(Session.ShowTables.TableSlide, false);
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableSlide);
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableTimeline);
     }
@@ -85,7 +85,7 @@ void TUndoActions::EditRedoExecute(QObject*)
         Window.GridEditors->ResetPictureCache();
         // The picture window shows the slot as the step left it.
         if (Window.FormShowPicture)
-            Window.FormShowPicture->ShowPictureOfRecord(Session.ShowTables.TableSlide);
+            Window.FormShowPicture->ShowPictureOfRecord(Session.ShowTables.TableSlide, false);
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableSlide);
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableTimeline);
     }

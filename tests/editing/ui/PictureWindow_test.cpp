@@ -153,3 +153,27 @@ TEST_F(PictureWindow, NeverLeavesTheScreen)
     EXPECT_GE(frame.left(), screen.left());
     EXPECT_GE(frame.top(), screen.top());
 }
+
+// Undo takes a correction back for good: the window shows the restored slot as it is, and redo
+// is still there.
+TEST_F(PictureWindow, AnUndoneCorrectionStaysUndone)
+{
+    ScriptedDialogs none;
+    Open("mags: 0; steps: 1/1");
+    SetSlot(1, 1, "Picture", Jpeg(240, 360, Qt::red));
+    window.GridEditors->DBGridSlideEnter();
+    T().GotoSlide(true, false, TSlidePos(1, 2));
+    window.FormShowPicture->SlideShowPictureExecute();
+    T().GotoSlide(true, false, TSlidePos(1, 1));
+    ASSERT_EQ(SlotFormat(1, 1), 1);
+    TUndoList& undo = window.Session->UndoHistory;
+    ASSERT_EQ(undo.UndoCount, 1);
+    window.UndoActions->EditUndoExecute(nullptr);
+    EXPECT_EQ(SlotFormat(1, 1), 0);
+    EXPECT_EQ(T().GetSlideFormatOfProgNo(1), 0);
+    EXPECT_EQ(undo.UndoPosition, 0);
+    EXPECT_EQ(undo.UndoCount, 1);
+    EXPECT_EQ(Form().Image->size(), QSize(360, 240));
+    window.UndoActions->EditRedoExecute(nullptr);
+    EXPECT_EQ(SlotFormat(1, 1), 1);
+}
