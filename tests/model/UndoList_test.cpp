@@ -4,6 +4,7 @@
 #include "graph/LightFunctionParams.h"
 
 #include "common/DialogScript.h"
+#include "model/DissolveProperties.h"
 #include "common/ShowFixture.h"
 #include "common/TableBytes.h"
 
@@ -539,7 +540,9 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 s.Show.Set(n, QString("AudioTrackLength") + suffix, 60.0 / 86400.0);
             }
         std::vector<UndoShow::State> states{s.Snapshot()};
-        int noChange = 0, ruled = 0, slotRuled = 0, magazineRuled = 0, windowOks = 0, pictureRuled = 0;
+        int noChange = 0, ruled = 0, slotRuled = 0, magazineRuled = 0, windowOks = 0, stepRuled = 0,
+            pictureRuled = 0;
+        bool writesAgain = false;
         // The rules hang on the tables as in the main window; their messages are answered OK.
         TDocumentState state;
         state.SetDocumentOpen(true);
@@ -564,8 +567,11 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
             void ClearSlideSelection() override { List.clear(); }
             std::vector<int> SelectedMagazines() override { return Magazines; }
             void ClearMagazineSelection() override { Magazines.clear(); }
+            std::vector<TBookmark> SelectedProgSteps() override { return Steps; }
+            void ClearProgStepSelection() override { Steps.clear(); }
             std::vector<TBookmark> List;
             std::vector<int> Magazines;
+            std::vector<TBookmark> Steps;
         } grids;
         std::vector<TBookmark>& selection = grids.List;
         rules.View.Set(&grids);
@@ -609,9 +615,10 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         for (int i = 0; i < 400; ++i) {
             const int steps = s.T().TableTimelineHidden.RecordCount();
             // 0-11 step edits, 12-14 magazine, slot and add edits, 15 audio edits, 16-17
-            // magazine operations, 18 the light-function windows' OK, 19-21 slide pictures loaded,
-            // removed and turned.
-            const int op = pick(0, 21);
+            // magazine operations, 18 the light-function windows' OK, 19-20 shifting and
+            // deleting steps and their dissolve properties, 21-23 slide pictures loaded, removed and
+            // turned.
+            const int op = pick(0, 23);
             if (op == 0) {
                 s.EditStep(pick(1, steps), "Brightness", pick(0, 100));
             } else if (op == 1) {
@@ -725,15 +732,56 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                     else
                         rules.SlideAppendToTimelineExecute();
                     selection.clear();
-                } else if (op >= 19) {
+                } else if (op >= 19 && op <= 20) {
+                    writesAgain = false;
+                    // A run of steps (or none: the current step) shifted, deleted or given
+                    // dissolve properties; a delete leaves two steps at least.
+                    s.T().GotoProgStep(pick(1, steps), true, false);
+                    grids.Steps.clear();
+                    const int first = pick(1, steps);
+                    const int count = pick(0, 3);
+                    std::vector<int> chosen;
+                    for (int n = first; n < first + count && n <= steps; ++n)
+                        if (pick(0, 5) > 0 && s.T().TableTimelineHidden.Locate("ProgNo", n)) {
+                            grids.Steps.push_back(s.T().TableTimelineHidden.GetBookmark());
+                            chosen.push_back(n);
+                        }
+                    switch (pick(0, 4)) {
+                    case 0: rules.TimelineShiftProgStepsToFrontExecute(); break;
+                    case 1: rules.TimelineShiftProgStepsToRearExecute(); break;
+                    case 2:
+                        if (steps - std::max<int>(int(chosen.size()), 1) >= 2)
+                            rules.TimelineDeleteSelectedProgStepsExecute();
+                        break;
+                    default: {
+                        // Selected steps that already have the values are written again when
+                        // another step differs: a recorded step that may change nothing.
+                        writesAgain = true;
+                        TDissolveProperties p;
+                        if (pick(0, 1))
+                            p.Brightness = pick(0, 110);
+                        if (pick(0, 1)) {
+                            p.Cut = pick(0, 1) == 1;
+                            p.Dissolve = pick(1, 50) / 10.0;
+                        }
+                        if (pick(0, 1)) {
+                            p.Pause = pick(0, 1) == 1;
+                            p.Timer = *p.Pause ? 0.0 : pick(0, 100) / 10.0;
+                        }
+                        WriteDissolveProperties(rules, grids.Steps, p);
+                        break;
+                    }
+                    }
+                    grids.Steps.clear();
+                } else if (op >= 21) {
                     s.T().GotoSlide(true, false, TSlidePos(m, pick(1, slots)));
-                    if (op == 19) {
+                    if (op == 21) {
                         QStringList files;
                         for (int k = pick(1, 3); k > 0; --k)
                             files << pictureFiles[pick(0, 3)];
                         files.removeDuplicates();
                         pictures.LoadPictureFiles(files);
-                    } else if (op == 20) {
+                    } else if (op == 22) {
                         selectSlots(m, slots);
                         pictures.SlideRemovePictureExecute();
                         selection.clear();
@@ -787,9 +835,10 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                     continue;
                 }
                 ASSERT_EQ(s.Undo.UndoCount, before + 1) << "op " << i;
-                ASSERT_FALSE(s.Snapshot() == states.back()) << "an undo step without a change, op " << i;
+                if (!(op >= 19 && op <= 20 && writesAgain))
+                    ASSERT_FALSE(s.Snapshot() == states.back()) << "an undo step without a change, op " << i;
                 ++ruled;
-                ++(op >= 19 ? pictureRuled : op >= 16 ? magazineRuled : slotRuled);
+                ++(op >= 21 ? pictureRuled : op >= 19 ? stepRuled : op >= 16 ? magazineRuled : slotRuled);
             } else if (op >= 9) {
                 // An edit typed into the timeline grid, through the field rules: accepted
                 // edits are one step each; refused or unchanged ones leave no trace at all.
@@ -860,6 +909,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         EXPECT_GT(slotRuled, 20);
         EXPECT_GT(magazineRuled, 10);
         EXPECT_GT(windowOks, 5);
+        EXPECT_GT(stepRuled, 10);
         EXPECT_GT(pictureRuled, 5);
 
         for (int k = int(states.size()) - 2; k >= 0; --k) {
