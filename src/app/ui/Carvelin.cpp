@@ -21,6 +21,7 @@
 #include "projector/ui/ScreenBrightnessActions.h"
 #include "reports/ui/CheckActions.h"
 #include "reports/ui/ShowInfoActions.h"
+#include "reports/ui/ReportActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,6 +67,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     RecordDialogs = std::make_unique<TRecordDialogs>(*this);
     FormFileInfo = std::make_unique<TFormFileInfo>(*this);
     ShowInfoActions = std::make_unique<TShowInfoActions>(*this);
+    ReportActions = std::make_unique<TReportActions>(*this);
 }
 
 TCarvelin::~TCarvelin()
@@ -78,6 +80,7 @@ TCarvelin::~TCarvelin()
     // The controllers go before the session they view; the link's wiring goes with the projector
     // actions, before the monitor it writes to.
     ShowInfoActions.reset();
+    ReportActions.reset();
     RecordDialogs.reset();
     FormFileInfo.reset();
     ProjectorActions.reset();

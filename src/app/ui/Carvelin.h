@@ -58,6 +58,7 @@ class TScreenBrightness;
 class TScreenBrightnessActions;
 class TFormTimelineInfo;
 class TFormFileInfo;
+class TReportActions;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -300,6 +301,8 @@ public:
     // The file tool: deleting backups, archiving shows, taking them back out of an archive
     // (files/ui/FormFileInfo.h).
     std::unique_ptr<TFormFileInfo> FormFileInfo;
+    // The printed reports of the show and the show's keyboard help (reports/ui/ReportActions.h).
+    std::unique_ptr<TReportActions> ReportActions;
     // ---- end show and controllers ----
 
 protected:
