@@ -6,6 +6,8 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +35,16 @@ QFont ReportFont(bool bold, double pointSize)
     return font;
 }
 
-int WrapFlags(bool wrap) { return wrap ? Qt::TextWordWrap | Qt::TextWrapAnywhere : Qt::TextSingleLine; }
+// Wrapping texts break between words, and inside a word (a long path) only where a word alone
+// is wider than its column.
+int WrapFlags(bool wrap) { return wrap ? Qt::TextWordWrap : Qt::TextSingleLine; }
+
+QTextOption WrapOption(int flags)
+{
+    QTextOption option(Qt::Alignment(flags & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
 
 class TPaginator {
 public:
@@ -208,11 +219,23 @@ int TDeviceReportMetrics::TextWidth(const QString& text, bool bold, double point
 
 int TDeviceReportMetrics::TextHeight(const QString& text, bool bold, double pointSize, int width, bool wrap)
 {
-    const QFontMetricsF metrics(ReportFont(bold, pointSize), &device_);
-    const double scale = device_.logicalDpiX() / UnitsPerInch;
-    const QRectF box(0, 0, std::max(1, width) * scale, 1e6);
-    const QRectF used = metrics.boundingRect(box, WrapFlags(wrap), text.isEmpty() ? QStringLiteral("X") : text);
-    return int(std::ceil(std::max(used.height(), metrics.height()) * UnitsPerInch / device_.logicalDpiY()));
+    const QFont font = ReportFont(bold, pointSize);
+    const QFontMetricsF metrics(font, &device_);
+    double height = metrics.height();
+    if (wrap && !text.isEmpty()) {
+        QTextLayout layout(text, font, &device_);
+        layout.setTextOption(WrapOption(Qt::AlignLeft));
+        const double lineWidth = std::max(1, width) * device_.logicalDpiX() / UnitsPerInch;
+        double used = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(lineWidth);
+            used += line.height();
+        }
+        layout.endLayout();
+        height = std::max(height, used);
+    }
+    return int(std::ceil(height * UnitsPerInch / device_.logicalDpiY()));
 }
 
 void SetReportPageLayout(QPagedPaintDevice& device, bool landscape)
@@ -244,7 +267,10 @@ void PaintReportPage(const TReportPage& page, QPainter& painter, double scale)
         }
         painter.setFont(ReportFont(item.Bold, item.PointSize));
         painter.setPen(item.Color);
-        painter.drawText(rect, item.Flags, item.Text);
+        if (item.Flags & Qt::TextWordWrap)
+            painter.drawText(rect, item.Text, WrapOption(item.Flags));
+        else
+            painter.drawText(rect, item.Flags, item.Text);
     }
 }
 
