@@ -1,6 +1,7 @@
 #include "reports/ui/FormReportParams.h"
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/WindowSetup.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -88,6 +89,7 @@ TFormReportParams::TFormReportParams(TCarvelin& window, TReportSettings& setting
     layout->addWidget(GroupBoxShowHow);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    AdjustFormToScreen(this);
 }
 
 QCheckBox* TFormReportParams::ReportCheckBox(TReportKind kind) const
