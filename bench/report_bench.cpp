@@ -56,7 +56,7 @@ int main(int argc, char** argv)
     const QString html = HtmlTable(report);
     QTemporaryDir dir;
 
-    int pages = 0, htmlPages = 0;
+    int pages = 0;
     const double engine = BestOfRuns(Runs, [&] {
         QPdfWriter pdf(dir.filePath(QStringLiteral("engine.pdf")));
         SetReportPageLayout(pdf, true);
@@ -68,11 +68,10 @@ int main(int argc, char** argv)
         QTextDocument document;
         document.setHtml(html);
         document.print(&pdf);
-        htmlPages = document.pageCount();
     });
     std::printf("timeline report, %zu rows, A4 landscape to PDF (best of %d)\n", report.Rows.size(), Runs);
     std::printf("  report engine:           %8.1f ms  %d pages\n", engine, pages);
-    std::printf("  QTextDocument HTML table:%8.1f ms  %d pages\n", text, htmlPages);
+    std::printf("  QTextDocument HTML table:%8.1f ms\n", text);
     std::printf("  ratio engine / HTML:     %8.2f (aim: at most 1)\n", engine / text);
     return 0;
 }

@@ -1,7 +1,8 @@
 #include "app/ui/Carvelin.h"
-#include "app/ui/UrlOpener.h"
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
+#include "common/ui/OpenedUrls.h"
+#include "common/ui/WhenShown.h"
 #include "files/ShowSession.h"
 #include "reports/ReportRenderer.h"
 #include "reports/ReportTexts.h"
@@ -49,20 +50,6 @@ struct ReportWindow {
     TRecordingOutput* Output = nullptr;
 };
 
-// Runs `look` once a modal window is up (polled from the event loop its exec runs).
-void WhenShown(std::function<void()> look)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, look] {
-        if (!QApplication::activeModalWidget())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        look();
-    });
-    poll->start(5);
-}
-
 std::vector<bool> ReportBoxes(TFormReportParams& f)
 {
     std::vector<bool> states;
@@ -80,22 +67,6 @@ void RunDialog(ReportWindow& w, std::function<void(TFormReportParams&)> work, bo
     });
     w.A().SlideShowReportExecute();
 }
-
-class OpenedUrls {
-public:
-    OpenedUrls()
-    {
-        previous_ = SetUrlOpener([this](const QUrl& url) {
-            urls.push_back(url);
-            return true;
-        });
-    }
-    ~OpenedUrls() { SetUrlOpener(previous_); }
-    std::vector<QUrl> urls;
-
-private:
-    TUrlOpener previous_;
-};
 
 } // namespace
 
