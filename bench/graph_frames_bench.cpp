@@ -10,31 +10,9 @@
 #include "graph/TimelineGraph.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
-
-namespace {
-
-// The audio functions of a run of 24 steps: start, volume changes, a pause and its resume, a
-// fading stop; track 2 runs the same shifted by 12 steps with the functions at the step's end.
-const int AudioPattern[24] = {5, 0, 0, 9, 0, 0, 10, 0, 4, 0, 0, 3, 0, 0, 0, 9, 0, 8, 0, 7, 0, 0, 6, 0};
-
-int AtEnd(int code)
-{
-    switch (code) {
-    case 2: return 11;
-    case 4: return 12;
-    case 6: return 13;
-    case 8: return 14;
-    case 10: return 15;
-    default: return code;
-    }
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -42,36 +20,8 @@ int main(int argc, char** argv)
     QTemporaryDir audioFolder;
     TShowFixture show(FullGraphShow(), 0);
     TShowTables& t = show.Tables;
-    t.AudioDir = audioFolder.path();
-    show.Settings.Pause = false;
+    SetGraphBenchAudio(show, audioFolder.path());
     const int steps = t.TableTimelineHidden.RecordCount();
-    SetGraphLightFunctions(show, [&](int n, int lf) {
-        show.Set(n, QStringLiteral("Dissolve"), 1.0);
-        show.Set(n, QStringLiteral("Timer"), 1.2);
-        show.Set(n, QStringLiteral("Pause"), n % 97 == 0);
-        show.Set(n, QStringLiteral("Counter"), 1 + n % 3);
-        for (int track = 0; track < 2; ++track) {
-            const int code = AudioPattern[(n + 12 * track) % 24];
-            if (code == 0)
-                continue;
-            const auto field = [&](const char* name) {
-                return TShowTables::AudioFieldName(QString::fromLatin1(name), track);
-            };
-            show.Set(n, field("AudioFunction"), QString::number(track ? AtEnd(code) : code));
-            show.Set(n, field("AudioVolume"), 40 + n % 60);
-            show.Set(n, field("AudioDissolve"), 1.5);
-            if (code == 5) {
-                const QString name = QStringLiteral("audio%1-%2.mp3").arg(track).arg(n);
-                QFile file(QDir(audioFolder.path()).filePath(name));
-                file.open(QIODevice::WriteOnly);
-                show.Set(n, field("AudioFileName"), name);
-                show.Set(n, field("AudioAliasName"), name);
-                show.Set(n, field("AudioTrackLength"), SecondsToTime(120.0));
-            }
-        }
-        if (n % 50 == 20 && lf == 0)
-            show.Set(n, QStringLiteral("AudioSyncPoint"), SecondsToTime(30.0));
-    });
 
     for (int fps : {25, 50}) {
         show.Settings.FadingFrameCount = fps;

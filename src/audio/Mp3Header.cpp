@@ -56,6 +56,29 @@ bool HasTag(const QByteArray& data, qsizetype offset, const char* tag)
     return offset + 4 <= data.size() && std::memcmp(data.constData() + offset, tag, 4) == 0;
 }
 
+// The rate mode an encoder's LAME tag states behind its "Xing" header at `header`: the low four
+// bits of the byte after the nine-character encoder version (1 and 8 constant rate, 2 to 6 and
+// 9 average or variable). Nothing without a tag of a LAME-based encoder.
+std::optional<bool> LameTagVariable(const QByteArray& data, qsizetype header)
+{
+    if (header + 8 > data.size())
+        return std::nullopt;
+    const auto byte = [&](qsizetype at) { return quint32(static_cast<unsigned char>(data[at])); };
+    const quint32 flags = byte(header + 4) << 24 | byte(header + 5) << 16 | byte(header + 6) << 8 | byte(header + 7);
+    const qsizetype tag = header + 8 + (flags & 1 ? 4 : 0) + (flags & 2 ? 4 : 0) + (flags & 4 ? 100 : 0) +
+                          (flags & 8 ? 4 : 0);
+    if (tag + 10 > data.size())
+        return std::nullopt;
+    if (!HasTag(data, tag, "LAME") && !HasTag(data, tag, "Lavc") && !HasTag(data, tag, "Lavf"))
+        return std::nullopt;
+    const int method = int(byte(tag + 9) & 0x0F);
+    if (method == 1 || method == 8)
+        return false;
+    if ((method >= 2 && method <= 6) || method == 9)
+        return true;
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<TMpegFrameHeader> ParseMpegFrameHeader(const unsigned char* b, qsizetype size)
@@ -95,8 +118,9 @@ std::optional<bool> IsVBRCoded(const QByteArray& data)
     const TMpegFrameHeader h = *ParseMpegFrameHeader(At(data, first), data.size() - first);
     // The encoder's own header sits in the first frame, after the layer 3 side information.
     const qsizetype side = h.Version == 1 ? (h.Mono ? 17 : 32) : (h.Mono ? 9 : 17);
+    // A "Xing" header means a variable rate unless its LAME tag says the rate is constant.
     if (h.Layer == 3 && HasTag(data, first + 4 + side, "Xing"))
-        return true;
+        return LameTagVariable(data, first + 4 + side).value_or(true);
     if (h.Layer == 3 && HasTag(data, first + 4 + side, "Info"))
         return false;
     if (HasTag(data, first + 36, "VBRI"))

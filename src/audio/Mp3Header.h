@@ -1,7 +1,6 @@
 #pragma once
 // The MPEG audio frame headers of an MP3 file, read without decoding: the test for a variable
-// bit rate the attach and the player warn about. Until the player's header reader comes this is
-// the program's one.
+// bit rate the attach and the player warn about.
 
 #include <QByteArray>
 #include <QString>
@@ -22,7 +21,8 @@ struct TMpegFrameHeader {
 // The header at the start of the bytes; nothing when they hold no valid header.
 std::optional<TMpegFrameHeader> ParseMpegFrameHeader(const unsigned char* bytes, qsizetype size);
 
-// True for a variable bit rate: a "Xing" or "VBRI" header in the first frame, or frames of
+// True for a variable bit rate: a "Xing" header in the first frame (unless its LAME tag states a
+// constant rate) or a "VBRI" header, or frames of
 // differing bit rates; false for constant rate ("Info" header, or all frames alike). Nothing
 // when the data holds no run of valid frames (after an ID3v2 tag) or the file cannot be read.
 std::optional<bool> IsVBRCoded(const QByteArray& data);

@@ -419,7 +419,9 @@ bool TShowDocument::FileOpenExecute()
         DeleteUnusedAudioFiles();
         const bool audioRestored = RestoreAudioFiles();
         if (Files.TableVersion < 6 && AudioFileInfo)
-            Tables.UpdateAudioTrackLengthsAndLevels(*AudioFileInfo);
+            Tables.UpdateAudioTrackLengthsAndLevels(*AudioFileInfo, [this](int position, int count, const QString& text) {
+                View->WaitProgress(position, count, text);
+            });
         ReportRefusedFileNames();
 
         const bool mediaMissing =

@@ -52,6 +52,8 @@ public:
     virtual void ProcessMessages() {}
     virtual void BusyCursor(bool busy) {}
     virtual void ShowWait(const QString& label) {}
+    // Progress of a pass in the shown wait window: position of count, with its text.
+    virtual void WaitProgress(int position, int count, const QString& text) {}
     virtual void CloseWait() {}
     // The caption: application title + " - Datei: " + file name; the title alone for empty.
     virtual void SetCaption(const QString& fileName) {}

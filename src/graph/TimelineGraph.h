@@ -166,6 +166,24 @@ public:
     // A run of the track reaches from its first step to at least step n.
     bool IsStepInAudioTrack(int n, int track);
 
+    // ---- sync-point marks in the frame table --------------------------------------------------
+    // The waiting time for step n's sync point as a text: "hh:mm:ss,zzz", signed when the audio
+    // passes the point before the run gets there ("-00:00:01,500"), with " Fehler!!!" appended
+    // when it is below MinTimer or the point has no reference to be timed from.
+    QString FormatSyncPointWaitTime(int n, int track);
+    // Step n + 1 carries a sync point: the frame at n's wait point becomes a sync-wait frame
+    // with the column where the run goes on (nothing for light function 7).
+    void SetSyncPointJumpTarget(int n);
+    // The same when curve n has a next-step sync flag, then every sync-wait frame among n's
+    // columns writes its column as the back link into the frame at its jump target.
+    void MarkSyncPointWaits(int n);
+    // The jump target stored in the frame at step n - 1's wait point: where the run goes on
+    // once the audio reaches step n's sync point; 0 when there is no such frame.
+    int SyncJumpTargetColumn(int n);
+
+    // What the graph reads of the show (the drawing reads the audio files' names through it).
+    TTimelineGraphSource& Source() const { return source_; }
+
 private:
     // A running sum of audio pauses, step by step.
     struct TPauseSum {

@@ -65,6 +65,11 @@ std::vector<int> TShowGraphSource::FindPlayingAudioFileSteps(int track)
     return tables_.FindPlayingAudioFileSteps(track);
 }
 int TShowGraphSource::CountAudioFiles(int track) { return tables_.CountAudioFiles(track); }
+QString TShowGraphSource::GetAudioAliasName(int n, int track)
+{
+    return tables_.GetAudioAliasName(n, track);
+}
+QString TShowGraphSource::AudioDir() { return tables_.AudioDir; }
 
 double TShowGraphSource::MinTimer() { return settings_.MinTimer; }
 int TShowGraphSource::FadingFrameCount() { return settings_.FadingFrameCount; }

@@ -5,6 +5,7 @@
 
 #include "app/CodeTypes.h"
 
+#include <QString>
 #include <vector>
 
 class TDefaultValues;
@@ -52,6 +53,10 @@ public:
     virtual std::vector<int> FindPlayingAudioFileSteps(int track) = 0;
     // Steps of the show that carry an audio file on the track.
     virtual int CountAudioFiles(int track) = 0;
+    // The name of the step's audio copy in the show's audio folder, and that folder; empty
+    // where there is none.
+    virtual QString GetAudioAliasName(int /*n*/, int /*track*/) { return {}; }
+    virtual QString AudioDir() { return {}; }
 
     // The minimum standing time (s) and the graph's pixels per second ("FadingFrameCount").
     virtual double MinTimer() = 0;
@@ -84,6 +89,8 @@ public:
     int FindPlayingAudioFileStep(int n, int track) override;
     std::vector<int> FindPlayingAudioFileSteps(int track) override;
     int CountAudioFiles(int track) override;
+    QString GetAudioAliasName(int n, int track) override;
+    QString AudioDir() override;
     double MinTimer() override;
     int FadingFrameCount() override;
     TTrackRange TrackRange() override;

@@ -2,6 +2,8 @@
 // What the timeline graph's build asks of its picture. The graph window implements it and sets
 // it on the graph (TTimelineGraph::View); until then the build draws nothing.
 
+#include <QPoint>
+
 class TTimelineGraphView {
 public:
     virtual ~TTimelineGraphView() = default;
@@ -12,4 +14,12 @@ public:
     virtual void DrawSyncMarkers(int /*n*/, int /*track*/, int /*waitColumn*/, int /*jumpColumn*/)
     {
     }
+
+    // The shown picture is taken anew from the graph picture: the transient marks go and no step
+    // is highlighted any more.
+    virtual void ReassignPicture() {}
+    // Step n becomes the graph's selected step, highlighted and scrolled into view.
+    virtual void SelectStep(int /*n*/) {}
+    // Where a point of the picture lies on the screen, through the view's scrolling.
+    virtual QPoint ScreenPointOf(const QPoint& picturePoint) { return picturePoint; }
 };

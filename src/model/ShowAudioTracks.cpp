@@ -141,9 +141,14 @@ int TShowTables::FindPrevSyncPointStep(int n, int track)
     return 0;
 }
 
+QString TShowTables::AudioAliasPath(const QString& aliasName) const
+{
+    return PathInFolder(AudioDir, aliasName);
+}
+
 bool TShowTables::AudioAliasFileExists(const QString& aliasName) const
 {
-    const QString path = PathInFolder(AudioDir, aliasName);
+    const QString path = AudioAliasPath(aliasName);
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
@@ -276,7 +281,7 @@ TShowTables::TAudioRefresh TShowTables::UpdateAudioTrackLengthsAndLevels(TAudioF
             ++result.Visited;
             if (progress)
                 progress(result.Visited, total, text(result.Visited));
-            const QString file = PathInFolder(AudioDir, alias);
+            const QString file = AudioAliasPath(alias);
             const std::optional<double> length = audio.GetAudioFileLength(file);
             const std::optional<double> level = audio.GetAudioFileLevel(file);
             // A file that exists but cannot be decoded keeps what the show stored.

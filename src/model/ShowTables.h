@@ -317,6 +317,9 @@ public:
     void ClearAudioFunctionsUntilNextFile(int n, int track);
     // The alias file exists in the audio media folder (a name that is no plain file name never does).
     bool AudioAliasFileExists(const QString& aliasName) const;
+    // The path of a step's audio copy in the audio media folder; empty for a name that is no
+    // plain file name. Every path made from a stored alias comes from here.
+    QString AudioAliasPath(const QString& aliasName) const;
 
     // Result of refreshing the stored lengths and levels of the audio tracks.
     struct TAudioRefresh {

@@ -96,6 +96,7 @@ public:
     bool HaltedAtNullRow = false;   // the projector halted on a null row; the runner moved on
     std::atomic<bool> EndInProgress{false};  // a show end has begun; a second end does nothing
     bool AwaitSlideEntry = false;   // a run started and its first slides have not entered yet
+    bool FocusKeyHeld = false;      // the mouse holds a focus key down: the focus command repeats
     bool FullView = true;           // the whole window, not the compact view
     bool SimulateScreen = false;    // simulation with the screen simulation window
     bool BlinkPhase = false;        // toggled by the blink timer while the program waits
@@ -116,8 +117,12 @@ public:
     }
     // A transfer or a run is under way: the window may not close and no transfer may start.
     bool Busy() const { return ShowState == stTransfer || ShowState == stRunning || ShowState == stPaused; }
-    // Closing the window is refused while busy, and in live mode while a slide is in the projector.
-    bool CloseRefused() const { return Busy() || (LiveMode() && LiveMagNo != 0 && LiveSlideNo != 0); }
+    // Closing the window is refused while busy, while a cancelled transfer still runs, and in live
+    // mode while a slide is in the projector.
+    bool CloseRefused() const
+    {
+        return Busy() || ShowState == stCancelTransfer || (LiveMode() && LiveMagNo != 0 && LiveSlideNo != 0);
+    }
 
     // A new showing: decides the mode and sets the state's values for it (the live slot, the
     // step count, the audio track range, the flags, the show state stIdle).

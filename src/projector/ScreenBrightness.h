@@ -45,6 +45,8 @@ public:
     void SetScreenBrightness(std::uint16_t level);
     // Applies the reference ramp; the display counts as not dimmed afterwards in every case.
     void RestoreGammaRamp();
+    // The display takes gamma ramps (the main window's GammaRampValid).
+    bool GammaRampValid() const { return valid_; }
     // The level the reference ramp stands for.
     int GetScreenBrightness() const;
     // The restore button: the stored ramp text becomes the reference and is applied. An empty

@@ -5,6 +5,7 @@
 #include "AudioFixtures.h"
 #include "audio/AudioDecoder.h"
 #include "audio/AudioLibrary.h"
+#include "audio/AudioTracks.h"
 #include "audio/NullAudioDevice.h"
 
 #include <QCoreApplication>
@@ -95,3 +96,23 @@ public:
 
 // Bytes of a frame position in a stream of the channels.
 inline std::int64_t BytesOf(std::int64_t frames, int channels = 1) { return frames * 4 * channels; }
+
+// The player's engine on a null device with that many outputs, its device list built; with
+// `init` the library is opened on the current device (none: no output, files still measured).
+struct TNullTracks {
+    explicit TNullTracks(int devices, bool init = true) : Null(Options(devices), false), Tracks(Null.Library)
+    {
+        Tracks.BuildSoundCardList();
+        if (init) {
+            EXPECT_TRUE(Tracks.InitOutput());
+        }
+    }
+    static TNullAudioDevice::TOptions Options(int devices)
+    {
+        TNullAudioDevice::TOptions options;
+        options.OutputDevices = devices;
+        return options;
+    }
+    TNullLibrary Null;
+    TAudioTracks Tracks;
+};

@@ -27,6 +27,17 @@ QByteArray Frame(int rateIndex, bool mono = false, const char* tag = nullptr, in
 
 QByteArray Frames(int count, int rateIndex) { return Frame(rateIndex).repeated(count); }
 
+// A "Xing" header with every field present, then a LAME tag of the encoder and rate method.
+QByteArray XingWithLameTag(const char* encoder, int method)
+{
+    QByteArray frame = Frame(9, false, "Xing");
+    frame[36 + 7] = 0x0F;
+    const int tag = 36 + 8 + 4 + 4 + 100 + 4;
+    frame.replace(tag, 9, QByteArray(encoder).leftJustified(9, '.'));
+    frame[tag + 9] = char(0x10 | method);
+    return frame;
+}
+
 QByteArray Id3(int size) { return QByteArray("ID3\x03\x00\x00\x00\x00", 8) + char(size >> 7) + char(size & 0x7F) + QByteArray(size, 'x'); }
 
 } // namespace
@@ -75,6 +86,11 @@ TEST(Mp3Header, VariableBitRatesAreFoundAsATable)
         {"a mono Xing header", Frame(9, true, "Xing") + Frames(10, 9), true},
         {"an Info header", Frame(9, false, "Info") + Frames(10, 10), false},
         {"a VBRI header", Frame(9, false, "VBRI", 36) + Frames(10, 9), true},
+        {"a Xing header with a LAME tag of constant rate", XingWithLameTag("LAME3.100", 1) + Frames(10, 9), false},
+        {"... of two-pass constant rate", XingWithLameTag("Lavc59.37", 8) + Frames(10, 9), false},
+        {"... of average rate", XingWithLameTag("LAME3.100", 2) + Frames(10, 9), true},
+        {"... of variable rate", XingWithLameTag("LAME3.100", 4) + Frames(10, 9), true},
+        {"... of another encoder", XingWithLameTag("GOGO1.00", 1) + Frames(10, 9), true},
         {"an ID3v1 tag at the end", Frames(5, 9) + QByteArray("TAG") + QByteArray(125, ' '), false},
         {"no frames", QByteArray("RIFF....WAVEfmt "), std::nullopt},
         {"a lone header", QByteArray("\xFF\xFB\x90\x00", 4) + QByteArray(100, 'z'), std::nullopt},

@@ -1,5 +1,6 @@
 #include "model/UndoList.h"
 #include "model/TableRules.h"
+#include "graph/LightFunctionParams.h"
 
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
@@ -535,7 +536,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 s.Show.Set(n, QString("AudioTrackLength") + suffix, 60.0 / 86400.0);
             }
         std::vector<UndoShow::State> states{s.Snapshot()};
-        int noChange = 0, ruled = 0, slotRuled = 0, magazineRuled = 0;
+        int noChange = 0, ruled = 0, slotRuled = 0, magazineRuled = 0, windowOks = 0;
         // The rules hang on the tables as in the main window; their messages are answered OK.
         TDocumentState state;
         state.SetDocumentOpen(true);
@@ -584,8 +585,8 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         for (int i = 0; i < 400; ++i) {
             const int steps = s.T().TableTimelineHidden.RecordCount();
             // 0-11 step edits, 12-14 magazine, slot and add edits, 15 audio edits, 16-17
-            // magazine operations.
-            const int op = pick(0, 17);
+            // magazine operations, 18 the light-function windows' OK.
+            const int op = pick(0, 18);
             if (op == 0) {
                 s.EditStep(pick(1, steps), "Brightness", pick(0, 100));
             } else if (op == 1) {
@@ -628,6 +629,35 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 s.DeleteStep(pick(1, steps));
             } else if (op == 6) {
                 s.InsertStep(pick(1, steps), pick(1, steps), pick(0, 5));
+            } else if (op == 18) {
+                // The OK of the light-function window of a step, with one field changed (or the
+                // swing's second step switched): one step each, or no trace when it wrote nothing.
+                const int before = s.Undo.UndoCount;
+                const int n = pick(1, steps);
+                s.T().GotoProgStep(n, true, false);
+                const TLightFunctionStep step = ReadLightFunctionStep(s.T(), n);
+                const auto form = LightFunctionFormOf(step.Code);
+                if (!form)
+                    continue;
+                const TLightFunctionLoad l = LoadLightFunctionWindow(*form, step, s.Show.Settings);
+                TLightFunctionEntry e{l.Before, l.Dissolve, l.Extra, l.After, l.SecondStep};
+                switch (pick(0, 4)) {
+                case 0: e.Before = pick(0, 3) == 0 ? 0.0 : pick(1, 100) / 10.0; break;
+                case 1: e.Dissolve = pick(1, 50) / 10.0; break;
+                case 2: e.Extra = pick(1, 9); break;
+                case 3: e.After = pick(0, 3) == 0 ? 0.0 : pick(1, 100) / 10.0; break;
+                default: e.SecondStep = !e.SecondStep; break;
+                }
+                LightFunctionOk(rules, *form, step, e);
+                EXPECT_TRUE(s.T().RulesActive);
+                if (s.Undo.UndoCount == before) {
+                    ASSERT_TRUE(s.Snapshot() == states.back()) << "an unchanged OK changed the show, op " << i;
+                    ++noChange;
+                    continue;
+                }
+                ASSERT_EQ(s.Undo.UndoCount, before + 1) << "op " << i;
+                ASSERT_FALSE(s.Snapshot() == states.back()) << "an undo step without a change, op " << i;
+                ++windowOks;
             } else if ((op >= 12 && op <= 14) || op >= 16) {
                 // Magazine and slot edits typed into their grids, slots added to the timeline,
                 // and magazines added (empty or with their steps), deleted, flipped in type and
@@ -704,7 +734,10 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                         for (int k = 1; k <= mags; ++k)
                             if (pick(0, 2) == 0)
                                 grids.Magazines.push_back(k);
-                        if (int(grids.Magazines.size()) < mags && leavesSteps(grids.Magazines))
+                        // Without a selection the current magazine goes.
+                        if (int(grids.Magazines.size()) < mags &&
+                            leavesSteps(grids.Magazines.empty() ? std::vector<int>{s.T().GetCurrentMagNo(true)}
+                                                                : grids.Magazines))
                             rules.MagazineDeleteSelectedExecute();
                         grids.Magazines.clear();
                         break;
@@ -792,6 +825,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         EXPECT_GT(ruled, 30);
         EXPECT_GT(slotRuled, 20);
         EXPECT_GT(magazineRuled, 10);
+        EXPECT_GT(windowOks, 5);
 
         for (int k = int(states.size()) - 2; k >= 0; --k) {
             ASSERT_TRUE(s.Undo.Undo());

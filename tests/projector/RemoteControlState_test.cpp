@@ -119,7 +119,8 @@ TEST(RemoteControlState, BusyTransfersAndClosing)
         {stIdle, tdProjectorToTimeline, rmProgram, 0, 0, false, false, false},
         {stTransfer, tdProjectorToTimeline, rmProgram, 0, 0, true, true, true},
         {stTransfer, tdTimelineToProjector, rmProgram, 0, 0, false, true, true},
-        {stCancelTransfer, tdProjectorToTimeline, rmProgram, 0, 0, false, false, false},
+        // the cancelled transfer still runs until it sees the cancel: the window stays open
+        {stCancelTransfer, tdProjectorToTimeline, rmProgram, 0, 0, false, false, true},
         {stReady, tdProjectorToTimeline, rmProgram, 0, 0, false, false, false},
         {stRunning, tdTimelineToProjector, rmProgram, 0, 0, false, true, true},
         {stPaused, tdTimelineToProjector, rmSimulation, 0, 0, false, true, true},

@@ -4,6 +4,7 @@
 #include "app/MessageDlg.h"
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/WindowSetup.h"
+#include "audio/ui/FormAudioPlayerPro.h"
 #include "editing/ui/RecordDialogs.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
@@ -17,10 +18,12 @@
 #include "projector/ui/FormCOMPortConfiguration.h"
 #include "projector/ui/FormCOMPortMonitor.h"
 #include "projector/ui/FormTimelineInfo.h"
+#include "projector/ui/FormRemoteControl.h"
 #include "projector/ui/ProjectorActions.h"
 #include "projector/ui/ScreenBrightnessActions.h"
 #include "reports/ui/CheckActions.h"
 #include "reports/ui/ShowInfoActions.h"
+#include "graph/ui/LightFunctionWindows.h"
 #include "reports/ui/ReportActions.h"
 
 #include <QAction>
@@ -67,18 +70,24 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     RecordDialogs = std::make_unique<TRecordDialogs>(*this);
     FormFileInfo = std::make_unique<TFormFileInfo>(*this);
     ShowInfoActions = std::make_unique<TShowInfoActions>(*this);
+    LightFunctionWindows = std::make_unique<TLightFunctionWindows>(*this);
+    FormRemoteControl = std::make_unique<TFormRemoteControl>(*this);
     ReportActions = std::make_unique<TReportActions>(*this);
 }
 
 TCarvelin::~TCarvelin()
 {
     SetFatalErrorHandler({});
+    // The audio player measures for the session and reads its tables: it goes first.
+    AudioPlayerWindow.reset();
     // The editors go first: their grids show the session's tables and call the controllers.
     delete takeCentralWidget();
+    FormRemoteControl.reset();
     FormTimelineInfo.reset();
     ScreenBrightnessActions.reset();
     // The controllers go before the session they view; the link's wiring goes with the projector
     // actions, before the monitor it writes to.
+    LightFunctionWindows.reset();
     ShowInfoActions.reset();
     ReportActions.reset();
     RecordDialogs.reset();

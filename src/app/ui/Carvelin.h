@@ -54,10 +54,14 @@ class TProjectorActions;
 class TFormCOMPortMonitor;
 class TFormCOMPortConfiguration;
 class TFormDefaultValues;
+class TFormAudioPlayerPro;
+class TAudioBackend;
 class TScreenBrightness;
 class TScreenBrightnessActions;
 class TFormTimelineInfo;
 class TFormFileInfo;
+class TLightFunctionWindows;
+class TFormRemoteControl;
 class TReportActions;
 // ---- end show and controllers ----
 
@@ -140,6 +144,7 @@ public:
         QString SettingsFileName;              // empty: the user's settings file
         QString DocsBase, AppDataBase, ExeDir; // empty: the XDG folders, the program's folder
         std::function<std::unique_ptr<TGammaRampSource>()> GammaRampSource; // empty: the display
+        std::function<std::unique_ptr<TAudioBackend>()> AudioBackend;       // empty: PortAudio
     };
     // The start-up work of the main window's construction: application options, version
     // texts, data folders and bitmaps, settings, screen factors, gamma ramp, and
@@ -255,6 +260,9 @@ public:
     uint8_t ShiftProtocolState = 0;
     // The screen simulation runs (its window comes with its own topic).
     bool IsScreenSimulationActive() const { return false; }
+    // A program run is followed: the remote control is shown in program mode and runs or pauses
+    // (projector/ui/FormRemoteControl.cpp).
+    bool IsProgramModeRunning() const;
     // ---- end application shell ----
 
     // ---- The show and one controller per topic ----
@@ -301,6 +309,15 @@ public:
     // The file tool: deleting backups, archiving shows, taking them back out of an archive
     // (files/ui/FormFileInfo.h).
     std::unique_ptr<TFormFileInfo> FormFileInfo;
+    // The light-function parameter windows and their picture window, opened from the timeline
+    // grid's ellipsis button (graph/ui/LightFunctionWindows.h).
+    std::unique_ptr<TLightFunctionWindows> LightFunctionWindows;
+    // The remote control: run modes, control states, the hand-held remote control's picture and
+    // the show windows' layout (projector/ui/FormRemoteControl.h).
+    std::unique_ptr<TFormRemoteControl> FormRemoteControl;
+    // The audio player and audio engine (audio/ui/FormAudioPlayerPro.h, the global
+    // FormAudioPlayerPro), made by the shell's construction on the sound system.
+    std::unique_ptr<TFormAudioPlayerPro> AudioPlayerWindow;
     // The printed reports of the show and the show's keyboard help (reports/ui/ReportActions.h).
     std::unique_ptr<TReportActions> ReportActions;
     // ---- end show and controllers ----

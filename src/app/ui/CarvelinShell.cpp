@@ -10,6 +10,8 @@
 #include "app/ui/FormSplashScreen.h"
 #include "app/ui/ProgramBitmaps.h"
 #include "app/ui/WindowSetup.h"
+#include "audio/PortAudioDevice.h"
+#include "audio/ui/FormAudioPlayerPro.h"
 #include "editing/MagazineChangeClips.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
@@ -150,6 +152,10 @@ void TCarvelin::ConstructShell(const TShellEnvironment& environment)
     }
     NormalProgramTermination = false;
     Settings->WriteBool(QStringLiteral("NormalProgramTermination"), false);
+
+    // The audio player opens the stored output device.
+    CreateAudioPlayer(*this, environment.AudioBackend ? environment.AudioBackend()
+                                                      : std::make_unique<TPortAudioBackend>());
 }
 
 void TCarvelin::ApplyWindowSettings()
@@ -421,7 +427,10 @@ void TCarvelin::FinishStartup()
 void TCarvelin::StartupTimerTimer()
 {
     StartupTimer->stop();
-    // The audio layer reports a missing output device itself once it is there.
+    if (FormAudioPlayerPro && !FormAudioPlayerPro->SoundAvailable)
+        MessageDlgEx(QString::fromUtf8("Auf diesem Computer ist keine Soundkarte installiert!\n"
+                                       "Die Audio-Funktionen können nicht genutzt werden."),
+                     mtInformation, mbOK, 0);
     if (QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLower() ==
         QStringLiteral("cvn"))
         MessageDlgEx(QString::fromUtf8(

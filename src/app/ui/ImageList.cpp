@@ -1,5 +1,6 @@
 #include "app/ui/ImageList.h"
 
+#include "app/BitmapFile.h"
 #include "app/ui/Carvelin.h"
 
 #include <QBitmap>
@@ -27,20 +28,9 @@ void FitListTo(TImageList& list, const QImage& image)
 bool LoadImageListBitmap(TImageList& imageList, TImageList& disabledList, bool scale,
                          const QString& fileName, TImageList* menuList)
 {
-    QImage source(fileName);
-    if (source.isNull())
+    QImage picture = LoadBitmapFile(fileName, scale && Carvelin ? Carvelin->BitmapScale : 1.0);
+    if (picture.isNull())
         return false;
-    QImage picture = source.convertToFormat(QImage::Format_RGB888);
-    const double bitmapScale = Carvelin ? Carvelin->BitmapScale : 1.0;
-    if (scale && bitmapScale != 1.0) {
-        QImage scaled(int(source.width() * bitmapScale), int(source.height() * bitmapScale),
-                      QImage::Format_RGB888);
-        if (!scaled.isNull() &&
-            Carvelin->ImageTools.Resample(picture, scaled,
-                                          TImageTools::TFilterParams(TImageTools::fMitchell, 2.0),
-                                          true))
-            picture = scaled;
-    }
     FitListTo(imageList, picture);
     imageList.AddMasked(picture, picture.pixelColor(0, 0));
     if (menuList) {

@@ -1,5 +1,7 @@
 #include "app/ui/ProgramBitmaps.h"
 
+#include "graph/LightFunctionPictures.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
@@ -107,6 +109,29 @@ QImage DrawMessageIcon(QColor background, QColor plate, const QString& glyph)
     return image;
 }
 
+// The timeline graph's sync markers: black, anti-aliased, on the key colour, so that the graph
+// recolours them like the curve they belong to. The wait marker is an hourglass (the run waits
+// there), the sync point a flag on its pole (where the run goes on).
+QImage DrawSyncMarker(bool waitPoint)
+{
+    QImage image(11, 13, QImage::Format_RGB888);
+    image.fill(KeyColour);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    if (waitPoint) {
+        painter.drawPolygon(QPolygonF({{1.0, 1.0}, {10.0, 1.0}, {5.5, 6.5}}));
+        painter.drawPolygon(QPolygonF({{5.5, 6.5}, {10.0, 12.0}, {1.0, 12.0}}));
+    } else {
+        painter.drawRect(QRectF(2.0, 1.0, 1.5, 11.5));
+        painter.drawPolygon(QPolygonF({{3.5, 1.0}, {10.5, 3.5}, {3.5, 6.5}}));
+    }
+    painter.end();
+    image.setPixelColor(0, 0, KeyColour);
+    return image;
+}
+
 // Draws a picture only when its file is missing: later starts only look.
 template <typename Draw>
 bool WriteIfMissing(const QString& path, Draw draw)
@@ -163,6 +188,12 @@ bool WriteProgramBitmaps(const QString& bitmapsDir)
     ok &= WriteIfMissing(bitmapsDir + QStringLiteral("LongMsg/002_Error.bmp"),
                          [] { return DrawMessageIcon(QColor(255, 255, 0),
                                                      QColor(0xef, 0x9a, 0x9a), QStringLiteral("\u00D7")); });
+    ok &= WriteIfMissing(bitmapsDir + QStringLiteral("TLG/Marker/001_SyncPauseMarker.bmp"),
+                         [] { return DrawSyncMarker(true); });
+    ok &= WriteIfMissing(bitmapsDir + QStringLiteral("TLG/Marker/002_SyncPoint.bmp"),
+                         [] { return DrawSyncMarker(false); });
+    ok &= WriteLightFunctionPictures(bitmapsDir);
+    ok &= WriteRemoteControlBitmaps(bitmapsDir);
     return ok;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The program's pictures: tool-bar images, the long-message icons and the splash picture. They
-// are drawn here, not shipped: the first start writes the bitmap files into the Bitmaps folder,
-// from where the image lists load them like any delivered picture.
+// The program's pictures: tool-bar images, the long-message icons, the splash picture and the
+// timeline graph's sync markers (and, through graph/LightFunctionPictures.h, the light-function
+// pictures). They are drawn, not shipped: the first start writes the bitmap files into the Bitmaps
+// folder, from where the windows load them like any delivered picture.
 
 #include <QImage>
 #include <QString>
@@ -16,6 +17,10 @@ int MainImageIndex(const QString& name);
 // Writes every picture file that is missing below bitmapsDir (ends with '/'); false when a
 // folder or file could not be written.
 bool WriteProgramBitmaps(const QString& bitmapsDir);
+
+// The remote-control window's pictures below bitmapsDir (ends with '/'): "VRC/RemoteControl/",
+// "VRC/Images/" and "VRC/BitBtns/"; only missing files are written. WriteProgramBitmaps calls it.
+bool WriteRemoteControlBitmaps(const QString& bitmapsDir);
 
 // The splash picture (731 x 244).
 QImage DrawSplashPicture(const QString& version);

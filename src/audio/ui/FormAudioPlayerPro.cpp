@@ -1,3 +1,694 @@
 #include "audio/ui/FormAudioPlayerPro.h"
 
+#include "app/MessageDlg.h"
+#include "app/ui/Carvelin.h"
+#include "app/ui/WindowSetup.h"
+#include "audio/AudioPlayerStates.h"
+#include "audio/NullAudioDevice.h"
+#include "files/ShowSession.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHideEvent>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
 TFormAudioPlayerPro* FormAudioPlayerPro = nullptr;
+
+namespace {
+
+// The shared actions: name, caption, hint, shortcut.
+struct TPlayerAction {
+    const char* Name;
+    const char* Caption;
+    const char* Hint;
+    const char* Shortcut;
+};
+
+const TPlayerAction PlayerActions[] = {
+    {"Play", "Play", "Play (Rechte Maustaste: Shuffle)", ""},
+    {"Pause", "Pause", "Pause", ""},
+    {"Stop", "Stop", "Stop (Beenden)", ""},
+    {"AudioStartPos", "Audio-Start-Position",
+     "Audio-Start-Position setzen (linke Maustaste) oder entfernen (rechte Maustaste)", ""},
+    {"AudioStopPos", "Audio-Stop-Position",
+     "Audio-Stop-Position setzen (linke Maustaste) oder entfernen (rechte Maustaste)", ""},
+    {"AudioFullTrackLength", "Volle Audio-Track-Länge", "Volle Audio-Track-Länge setzen", ""},
+    {"AudioSyncPoint", "Audio-Synchronisations-Punkt",
+     "Audio-Synchronisations-Punkt setzen (linke Maustaste) oder entfernen (rechte Maustaste)", ""},
+    {"ID3Tags", "ID3-Tags", "ID3v1-, ID3v2.3-, WMA-, OGG/FLAC-, APE-Tags auslesen (Infos zu Audio-Dateien)", ""},
+    {"SoundOnOff", "Ton ein/aus", "Ton ein-/ausschalten", ""},
+    {"Help", "&Hilfe", "Audio-Player-Hilfe", "F1"},
+    {"OpenAudioFile", "Audio-Datei &öffnen", "Eine beliebige Audio-Datei öffnen", "Ctrl+O"},
+    {"OpenAudioFileFromTimeline", "Audio-Datei aus der &Timeline öffnen",
+     "Die in der Timeline eingetragene Audio-Datei öffnen", "Ctrl+T"},
+    {"SaveAudioFileToTimeline", "Audio-Datei in die Timeline &übernehmen",
+     "Die im Audio-Player geöffnete Audio-Datei in die Timeline übernehmen", "Ctrl+S"},
+    {"CloseAudioFile", "Audio-Datei s&chließen", "Die im Audio-Player geöffnete Audio-Datei schließen", ""},
+    {"EditPlayList", "&Play-Liste bearbeiten ...", "Play-Liste erstellen, öffnen, bearbeiten, speichern ...", ""},
+    {"LoadPlayList", "Play-Liste &laden", "Audio-Track(s) aus der Play-Liste in den Audio-Player laden", ""},
+};
+
+QString Text(const char* s) { return QString::fromUtf8(s); }
+
+const TPlayerAction& ActionInfo(const char* name)
+{
+    for (const TPlayerAction& a : PlayerActions)
+        if (qstrcmp(a.Name, name) == 0)
+            return a;
+    return PlayerActions[0];
+}
+
+// A Windows colour value (0x00BBGGRR) as a Qt colour.
+QColor FromTColor(std::uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+std::unique_ptr<TAudioBackend> NoSoundSystem()
+{
+    TNullAudioDevice::TOptions options;
+    options.OutputDevices = 0;
+    options.Inputs.clear();
+    return std::make_unique<TNullAudioDevice>(options);
+}
+
+int Bit(int t) { return t == 0 ? 1 : 2; }
+
+} // namespace
+
+TFormAudioPlayerPro::TFormAudioPlayerPro(QWidget* parent, std::unique_ptr<TAudioBackend> backend)
+    : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowContextHelpButtonHint),
+      Backend(backend ? std::move(backend) : NoSoundSystem()),
+      Library(std::make_unique<TAudioLibrary>(*Backend)),
+      Tracks(*Library)
+{
+    setObjectName(QStringLiteral("FormAudioPlayerPro"));
+    setWindowTitle(AudioPlayerCaption);
+    AudioFileInfo = std::make_unique<TAudioTracksFileInfo>(Tracks, nullptr);
+    Tracks.View.Set(this);
+    BuildWindow();
+    if (!FormAudioPlayerPro)
+        FormAudioPlayerPro = this;
+}
+
+TFormAudioPlayerPro::~TFormAudioPlayerPro()
+{
+    Tracks.View.Unset(this);
+    // The show's media work measures with the waveform writer again.
+    if (Carvelin && Carvelin->Session && Carvelin->Session->Documents.AudioFileInfo == AudioFileInfo.get())
+        Carvelin->Session->Documents.AudioFileInfo = AudioFileInfo->WaveForms;
+    for (int t = 0; t < 2; ++t)
+        if (Channels[t].Stream)
+            Tracks.StreamFree(t);
+    for (int t = 0; t < 2; ++t) {
+        delete Channels[t].WaveFormBitmap;
+        delete Channels[t].WaveFormWorkBitmap;
+        Channels[t].WaveFormBitmap = Channels[t].WaveFormWorkBitmap = nullptr;
+        Channels[t].Stream = 0;
+    }
+    if (FormAudioPlayerPro == this)
+        FormAudioPlayerPro = nullptr;
+}
+
+// ---- window -------------------------------------------------------------------------------
+
+QAction* TFormAudioPlayerPro::ActionNamed(const QString& name) const
+{
+    for (QAction* a : actions_)
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
+}
+
+void TFormAudioPlayerPro::BuildWindow()
+{
+    setFont(QFont(QStringLiteral("Arial")));
+    for (const TPlayerAction& info : PlayerActions) {
+        auto* a = new QAction(Text(info.Caption), this);
+        a->setObjectName(QString::fromLatin1(info.Name));
+        a->setToolTip(Text(info.Hint));
+        a->setStatusTip(Text(info.Hint));
+        if (*info.Shortcut)
+            a->setShortcut(QKeySequence(QString::fromLatin1(info.Shortcut)));
+        actions_ << a;
+    }
+    addAction(ActionNamed(QStringLiteral("Help")));
+    connect(ActionNamed(QStringLiteral("Help")), &QAction::triggered, this, [this] { HelpExecute(); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 0);
+    layout->setSpacing(4);
+    layout->addWidget(BuildTrackPanel(0));
+    layout->addWidget(BuildTrackPanel(1));
+
+    auto* bottom = new QHBoxLayout;
+    CheckBoxDrawAudioWaveForms = new QCheckBox(QStringLiteral("Audio-Kur&ven anzeigen"), this);
+    CheckBoxDrawAudioWaveForms->setObjectName(QStringLiteral("CheckBoxDrawAudioWaveForms"));
+    CheckBoxDrawAudioWaveForms->setChecked(true);
+    bottom->addWidget(CheckBoxDrawAudioWaveForms);
+    bottom->addStretch(1);
+    ButtonClose = new QPushButton(QString::fromUtf8("&Schließen"), this);
+    ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
+    ButtonClose->setToolTip(QString::fromUtf8("Audio-Player schließen"));
+    ButtonClose->setDefault(true);
+    connect(ButtonClose, &QPushButton::clicked, this, [this] { close(); });
+    ButtonHelp = new QPushButton(QStringLiteral("&Hilfe"), this);
+    ButtonHelp->setObjectName(QStringLiteral("ButtonHelp"));
+    connect(ButtonHelp, &QPushButton::clicked, this, [this] { HelpExecute(); });
+    bottom->addWidget(ButtonClose);
+    bottom->addWidget(ButtonHelp);
+    layout->addLayout(bottom);
+
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
+    layout->addWidget(StatusBar);
+
+    TimerUpdate = new QTimer(this);
+    TimerUpdate->setObjectName(QStringLiteral("TimerUpdate"));
+    TimerUpdate->setInterval(100);
+    setMouseTracking(true);
+    resize(566, 322);
+}
+
+QWidget* TFormAudioPlayerPro::BuildTrackPanel(int t)
+{
+    const QString suffix = QStringLiteral("_%1").arg(t);
+    auto named = [&](QObject* o, const char* name) { o->setObjectName(QString::fromLatin1(name) + suffix); };
+
+    Panel[t] = new QFrame(this);
+    named(Panel[t], "Panel");
+    Panel[t]->setFrameShape(QFrame::StyledPanel);
+    auto* box = new QVBoxLayout(Panel[t]);
+    box->setContentsMargins(4, 4, 4, 4);
+    box->setSpacing(2);
+
+    PaintBox[t] = new QFrame(Panel[t]);
+    named(PaintBox[t], "PaintBox");
+    PaintBox[t]->setAutoFillBackground(true);
+    QPalette pal = PaintBox[t]->palette();
+    pal.setColor(QPalette::Window, FromTColor(TrackBackColor));
+    PaintBox[t]->setPalette(pal);
+    PaintBox[t]->setMinimumHeight(60);
+    box->addWidget(PaintBox[t], 1);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(1);
+    auto button = [&](std::array<QToolButton*, 2>& slot, const char* name, const char* action) {
+        auto* b = new QToolButton(Panel[t]);
+        b->setObjectName(QString::fromLatin1(name) + suffix);
+        const TPlayerAction& info = ActionInfo(action);
+        b->setText(Text(info.Caption));
+        b->setToolTip(Text(info.Hint));
+        b->setStatusTip(Text(info.Hint));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setAutoRaise(true);
+        row->addWidget(b);
+        slot[t] = b;
+        return b;
+    };
+    QToolButton* file = button(ToolButtonFile, "ToolButtonFile", "OpenAudioFile");
+    file->setText(QStringLiteral("Datei"));
+    file->setToolTip(QString::fromUtf8("Audio-Datei / Play-Liste öffnen / schließen"));
+    file->setStatusTip(file->toolTip());
+    file->setPopupMode(QToolButton::MenuButtonPopup);
+    button(ToolButtonPlay, "ToolButtonPlay", "Play");
+    button(ToolButtonPause, "ToolButtonPause", "Pause")->setCheckable(true);
+    button(ToolButtonStop, "ToolButtonStop", "Stop");
+    button(ToolButtonAudioStartPos, "ToolButtonAudioStartPos", "AudioStartPos")->setText(QStringLiteral("Start"));
+    button(ToolButtonAudioStopPos, "ToolButtonAudioStopPos", "AudioStopPos")->setText(QStringLiteral("Ende"));
+    button(ToolButtonAudioFullTrackLength, "ToolButtonAudioFullTrackLength", "AudioFullTrackLength")
+        ->setText(QStringLiteral("Voll"));
+    button(ToolButtonAudioSyncPoint, "ToolButtonAudioSyncPoint", "AudioSyncPoint")->setText(QStringLiteral("Sync"));
+    button(ToolButtonID3Tags, "ToolButtonID3Tags", "ID3Tags")->setText(QStringLiteral("Tags"));
+    button(ToolButtonSoundOnOff, "ToolButtonSoundOnOff", "SoundOnOff")->setText(QStringLiteral("Ton"));
+    row->addStretch(1);
+    box->addLayout(row);
+
+    PopupMenu[t] = new QMenu(Panel[t]);
+    named(PopupMenu[t], "PopupMenu");
+    auto item = [&](std::array<QAction*, 2>& slot, const char* name, const char* action) {
+        const TPlayerAction& info = ActionInfo(action);
+        auto* a = PopupMenu[t]->addAction(Text(info.Caption));
+        a->setObjectName(QString::fromLatin1(name) + suffix);
+        a->setStatusTip(Text(info.Hint));
+        if (*info.Shortcut)
+            a->setShortcut(QKeySequence(QString::fromLatin1(info.Shortcut)));
+        slot[t] = a;
+    };
+    item(PopupMenuOpenAudioFile, "PopupMenuOpenAudioFile", "OpenAudioFile");
+    item(PopupMenuOpenAudioFileFromTimeline, "PopupMenuOpenAudioFileFromTimeline", "OpenAudioFileFromTimeline");
+    item(PopupMenuSaveAudioFileToTimeline, "PopupMenuSaveAudioFileToTimeline", "SaveAudioFileToTimeline");
+    item(PopupMenuCloseAudioFile, "PopupMenuCloseAudioFile", "CloseAudioFile");
+    Separator[t] = PopupMenu[t]->addSeparator();
+    named(Separator[t], "Separator");
+    item(PopupMenuEditPlayList, "PopupMenuEditPlayList", "EditPlayList");
+    item(PopupMenuLoadPlayList, "PopupMenuLoadPlayList", "LoadPlayList");
+    file->setMenu(PopupMenu[t]);
+
+    auto* controls = new QHBoxLayout;
+    auto check = [&](std::array<QCheckBox*, 2>& slot, const char* name, const char* caption) {
+        auto* c = new QCheckBox(Text(caption), Panel[t]);
+        c->setObjectName(QString::fromLatin1(name) + suffix);
+        controls->addWidget(c);
+        slot[t] = c;
+        return c;
+    };
+    check(CheckBoxQuickStart, "CheckBoxQuickStart", "&Quick-Start");
+    QCheckBox* looping = check(CheckBoxUseLooping, "CheckBoxUseLooping", "&Looping");
+    connect(looping, &QCheckBox::toggled, this, [this, t] { LoopingClicked(t); });
+    check(CheckBoxNormalized, "CheckBoxNormalized", "&Normalisieren");
+    check(CheckBoxScaled, "CheckBoxScaled", "S&kalieren");
+    controls->addStretch(1);
+
+    PanelLevel[t] = new QFrame(Panel[t]);
+    named(PanelLevel[t], "PanelLevel");
+    PanelLevel[t]->setFrameShape(QFrame::Panel);
+    PanelLevel[t]->setFrameShadow(QFrame::Sunken);
+    auto* levelBox = new QHBoxLayout(PanelLevel[t]);
+    levelBox->setContentsMargins(1, 1, 1, 1);
+    PaintBoxLevel[t] = new QFrame(PanelLevel[t]);
+    named(PaintBoxLevel[t], "PaintBoxLevel");
+    PaintBoxLevel[t]->setFixedSize(120, 12);
+    PaintBoxLevel[t]->setAutoFillBackground(true);
+    QPalette black = PaintBoxLevel[t]->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    PaintBoxLevel[t]->setPalette(black);
+    levelBox->addWidget(PaintBoxLevel[t]);
+    controls->addWidget(PanelLevel[t]);
+
+    TrackBarVolume[t] = new QSlider(Qt::Horizontal, Panel[t]);
+    named(TrackBarVolume[t], "TrackBarVolume");
+    TrackBarVolume[t]->setRange(0, 200);
+    TrackBarVolume[t]->setFixedWidth(90);
+    controls->addWidget(TrackBarVolume[t]);
+    UpDownVolume[t] = new QSpinBox(Panel[t]);
+    named(UpDownVolume[t], "UpDownVolume");
+    UpDownVolume[t]->setRange(-10, 10);
+    UpDownVolume[t]->setToolTip(QStringLiteral("Lautstärke halbieren/verdoppeln"));
+    UpDownVolume[t]->setStatusTip(UpDownVolume[t]->toolTip());
+    controls->addWidget(UpDownVolume[t]);
+    box->addLayout(controls);
+
+    // Hints go to the status bar.
+    for (QWidget* w : Panel[t]->findChildren<QWidget*>())
+        w->setMouseTracking(true);
+    return Panel[t];
+}
+
+TCarvelin* TFormAudioPlayerPro::Main() const { return Carvelin; }
+
+// ---- life ---------------------------------------------------------------------------------
+
+void TFormAudioPlayerPro::FormCreate(QString& audioDeviceSetting)
+{
+    AdjustFormToScreen(this);
+    RefreshActionStatesWhenDeactivated(this);
+    Closing = false;
+    BuildSoundCardList();
+    SelectSoundCard(audioDeviceSetting);
+    // A machine that lacks its device now keeps the stored name for the next start.
+    if (SoundAvailable)
+        audioDeviceSetting = SoundCard.Name;
+    TrackBackColor = 0xFFDDDD;
+    if (!Tracks.InitOutput())
+        MessageDlgEx(Tracks.InitFailureText(), mtError, mbOK);
+}
+
+void TFormAudioPlayerPro::CreateTrackBitmaps()
+{
+    for (int t = 0; t < 2; ++t) {
+        const QSize size = PaintBox[t]->size().expandedTo(QSize(1, 1));
+        delete Channels[t].WaveFormBitmap;
+        delete Channels[t].WaveFormWorkBitmap;
+        Channels[t].WaveFormBitmap = new QImage(size, QImage::Format_RGB32);
+        Channels[t].WaveFormWorkBitmap = new QImage(size, QImage::Format_RGB32);
+        Channels[t].WaveFormBitmap->fill(FromTColor(TrackBackColor));
+        Channels[t].WaveFormWorkBitmap->fill(FromTColor(TrackBackColor));
+    }
+}
+
+void TFormAudioPlayerPro::BuildLevelMeter()
+{
+    const int n = std::max(1, int(std::lround(WaveAreaHeight * 0.5)));
+    const double f = 255.0 / n;
+    LevelColors.resize(n);
+    for (int j = 0; j < n; ++j)
+        LevelColors[j] = qRgb(int(j * f), int((n - 1 - j) * f), 0);
+    const int M = std::max(1, int(std::lround(PaintBoxLevel[0]->contentsRect().width() * 0.5)));
+    LevelMeterHalfWidth = M;
+    const int h = std::max(1, PaintBoxLevel[0]->contentsRect().height());
+    LevelBitmapLeft = std::make_unique<QImage>(M, h, QImage::Format_RGB32);
+    LevelBitmapRight = std::make_unique<QImage>(M, h, QImage::Format_RGB32);
+    const double k = (WaveAreaHeight * 0.5) / M;
+    QPainter left(LevelBitmapLeft.get());
+    QPainter right(LevelBitmapRight.get());
+    for (int x = 0; x < M; ++x) {
+        left.setPen(QColor(LevelColors[std::min(int((M - x) * k), n - 1)]));
+        left.drawLine(x, 0, x, h - 1);
+        right.setPen(x == 0 ? QColor(Qt::black) : QColor(LevelColors[std::min(int(x * k), n - 1)]));
+        right.drawLine(x, 0, x, h - 1);
+    }
+}
+
+void TFormAudioPlayerPro::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFormAudioPlayerPro::FormShow()
+{
+    ApplyFontSize(this);
+    if (Channels[0].Stream || Channels[1].Stream)
+        return;
+    raise();
+    TCarvelin* main = Main();
+
+    // Centred on the first screen, not below the timeline grid's top.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        int top = area.height() - height();
+        if (main && main->DBGridTimeline)
+            top = std::min(top, main->DBGridTimeline->mapToGlobal(QPoint(0, 0)).y());
+        move(area.x() + (area.width() - width()) / 2, area.y() + std::max(0, top));
+    }
+    BassVersionText = QStringLiteral("Audio-Version: ") + Library->VersionText();
+
+    const TDefaultValues* settings = main ? &main->DefaultValues : nullptr;
+    for (int t = 0; t < 2; ++t) {
+        AudioChannelInfo& c = Channels[t];
+        c.Reset();
+        if (settings) {
+            c.QuickStart = settings->AudioQuickStart & Bit(t);
+            c.Looping = settings->AudioPlayerLooping & Bit(t);
+            c.Normalize = settings->AudioWaveFormsNormalized & Bit(t);
+            c.Scaled = settings->AudioWaveFormsScaled & Bit(t);
+        }
+        if (c.QuickStart && c.Looping)
+            c.QuickStart = false;
+        CheckBoxQuickStart[t]->setChecked(c.QuickStart);
+        ShowLooping(t, c.Looping);
+        CheckBoxNormalized[t]->setChecked(c.Normalize);
+        CheckBoxScaled[t]->setChecked(c.Scaled);
+    }
+    if (settings)
+        CheckBoxDrawAudioWaveForms->setChecked(settings->AudioDrawWaveForms);
+
+    LabelHeight = QFontMetrics(PaintBox[0]->font()).height();
+    DisplayWidth = std::max(1, PaintBox[0]->width());
+    WaveAreaHeight = PaintBox[0]->height() - LabelHeight;
+    Tracks.DisplayWidth = DisplayWidth;
+    for (int t = 0; t < 2; ++t) {
+        LevelsLeft[t].Resize(0, DisplayWidth - 1, false);
+        LevelsRight[t].Resize(0, DisplayWidth - 1, false);
+    }
+    CreateTrackBitmaps();
+    BuildLevelMeter();
+    for (int t = 0; t < 2; ++t) {
+        TrackBarVolume[t]->setValue(0);
+        UpDownVolume[t]->setValue(0);
+    }
+    LeftButtonDown = RightButtonDown = false;
+    UpdateActionStates(2);
+    if (main)
+        main->UpdateActionStates(true);
+
+    if (main && main->Session) {
+        TShowTables& tables = main->Session->ShowTables;
+        Tracks.Tables = &tables;
+        const bool timelineEmpty = !tables.TableTimelineHidden.Active() || tables.TableTimelineHidden.RecordCount() == 0;
+        if (!timelineEmpty && !main->RemoteControlOpen) {
+            const int n = tables.GetCurrentProgNo(true);
+            for (int t = 0; t < 2; ++t)
+                Tracks.OpenTrackAtStep(n, t);
+        }
+    }
+    for (int t = 0; t < 2; ++t) {
+        AudioChannelInfo& c = Channels[t];
+        c.SavedStartPos = c.StartPos;
+        c.SavedStopPos = c.StopPos;
+        c.SavedSyncPoints = c.SyncPoints;
+    }
+    Closing = false;
+    // F11 and F12 belong to the player while it is shown.
+    if (main) {
+        main->Action(TActionId::SlideGotoCorrProgStep)->setShortcut(QKeySequence());
+        main->Action(TActionId::TimelineGotoCorrSlide)->setShortcut(QKeySequence());
+        main->Action(TActionId::MenuWindowsXPStyle)->setShortcut(QKeySequence());
+    }
+    if (isVisible() && !isActiveWindow())
+        activateWindow();
+    UpdateActionStates(2);
+}
+
+bool TFormAudioPlayerPro::FormCloseQuery()
+{
+    TCarvelin* main = Main();
+    return !(main && main->RemoteControlOpen);
+}
+
+void TFormAudioPlayerPro::closeEvent(QCloseEvent* event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void TFormAudioPlayerPro::FormClose()
+{
+    if (!isVisible())
+        return;
+    Closing = true;
+    TimerUpdate->stop();
+    TCarvelin* main = Main();
+    const bool timelineEmpty = !Tracks.Tables || !Tracks.Tables->TableTimelineHidden.Active() ||
+                               Tracks.Tables->TableTimelineHidden.RecordCount() == 0;
+    for (int t = 0; t < 2; ++t) {
+        AudioChannelInfo& c = Channels[t];
+        if (c.PositionsChanged && !timelineEmpty && WritePositionsBack)
+            WritePositionsBack(t);
+        c.PositionsChanged = false;
+        Tracks.ChannelStop(t);
+        if (c.Stream) {
+            for (TAudioHandle sync : {c.EndSync, c.SlideSync, c.ShuffleSync})
+                if (sync)
+                    Library->RemoveSync(c.Stream, sync);
+            if (c.NormalizeDsp)
+                Library->RemoveFilter(c.Stream, c.NormalizeDsp);
+            Tracks.StreamFree(t);
+        }
+        c.Reset();
+        LevelsLeft[t].Clear();
+        LevelsRight[t].Clear();
+        delete c.WaveFormBitmap;
+        delete c.WaveFormWorkBitmap;
+        c.WaveFormBitmap = c.WaveFormWorkBitmap = nullptr;
+    }
+    LevelColors.clear();
+    LevelBitmapLeft.reset();
+    LevelBitmapRight.reset();
+
+    if (main) {
+        TDefaultValues& s = main->DefaultValues;
+        auto mask = [](const std::array<QCheckBox*, 2>& boxes) {
+            return (boxes[0]->isChecked() ? 1 : 0) + (boxes[1]->isChecked() ? 2 : 0);
+        };
+        s.AudioQuickStart = mask(CheckBoxQuickStart);
+        s.AudioPlayerLooping = mask(CheckBoxUseLooping);
+        s.AudioWaveFormsNormalized = mask(CheckBoxNormalized);
+        s.AudioWaveFormsScaled = mask(CheckBoxScaled);
+        s.AudioDrawWaveForms = CheckBoxDrawAudioWaveForms->isChecked();
+        main->Action(TActionId::SlideGotoCorrProgStep)->setShortcut(QKeySequence(Qt::Key_F11));
+        main->Action(TActionId::TimelineGotoCorrSlide)->setShortcut(QKeySequence(Qt::Key_F11));
+        main->Action(TActionId::MenuWindowsXPStyle)->setShortcut(QKeySequence(Qt::Key_F12));
+        main->CloseBalloonTips(false);
+    }
+    Closing = false;
+}
+
+void TFormAudioPlayerPro::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // The main window's actions follow the hidden player (its own action, "RestoreTopMostForms").
+    if (TCarvelin* main = Main(); main && !event->spontaneous())
+        main->UpdateActionStates(true);
+}
+
+void TFormAudioPlayerPro::mouseMoveEvent(QMouseEvent* event)
+{
+    setFocus();
+    QWidget::mouseMoveEvent(event);
+}
+
+void TFormAudioPlayerPro::HelpExecute()
+{
+    if (TCarvelin* main = Main())
+        main->ShowHelp(1, 50);
+}
+
+void TFormAudioPlayerPro::LoopingClicked(int t)
+{
+    // The player's own click handler (writing the step's field) comes with the track controls.
+    if (loopingSilent_)
+        return;
+}
+
+// ---- states -------------------------------------------------------------------------------
+
+std::int8_t TFormAudioPlayerPro::GetTrackOfSender(const QObject* sender) const
+{
+    const QString name = sender ? sender->objectName() : QString();
+    if (name.contains(QStringLiteral("_0")))
+        return 0;
+    if (name.contains(QStringLiteral("_1")))
+        return 1;
+    return std::int8_t(CurrentTrack);
+}
+
+void TFormAudioPlayerPro::UpdateActionStates(int track)
+{
+    if (!isVisible())
+        return;
+    TAudioPlayerSnapshot s;
+    s.VersionText = BassVersionText;
+    TCarvelin* main = Main();
+    if (main && main->Session) {
+        TShowTables& tables = main->Session->ShowTables;
+        s.TimelineEmpty = !tables.TableTimelineHidden.Active() || tables.TableTimelineHidden.RecordCount() == 0;
+        if (!s.TimelineEmpty) {
+            const int n = tables.GetCurrentProgNo(true);
+            for (int t = 0; t < 2; ++t)
+                s.StepWithoutFile[t] = tables.GetAudioAliasName(n, t).isEmpty();
+        }
+        s.TimelineCheckWarningCount = main->Session->TimelineCheck.TimelineCheckWarningCount;
+        s.RemoteControlShown = main->RemoteControlOpen;
+        s.RemoteControlRunning = main->RemoteControlState.ShowState == stRunning;
+    }
+    for (int t = 0; t < 2; ++t) {
+        s.Loaded[t] = IsTrackLoaded(t);
+        s.Playing[t] = IsTrackPlaying(t);
+        s.Paused[t] = IsTrackPaused(t);
+        s.QuickStartChecked[t] = CheckBoxQuickStart[t]->isChecked();
+        s.LoopingChecked[t] = CheckBoxUseLooping[t]->isChecked();
+        s.NormalizeChecked[t] = CheckBoxNormalized[t]->isChecked();
+        s.Shuffling[t] = Channels[t].ShuffleSync != 0;
+        s.ShuffleCount[t] = Channels[t].ShuffleCount;
+        s.FileName[t] = Channels[t].FileName;
+    }
+    const TAudioPlayerStates d = DecideAudioPlayerStates(s);
+    for (int t = 0; t < 2; ++t) {
+        if (track != 2 && track != t)
+            continue;
+        const TAudioTrackControlStates& c = d.Track[t];
+        if (c.UncheckQuickStart)
+            CheckBoxQuickStart[t]->setChecked(false);
+        CheckBoxQuickStart[t]->setEnabled(c.QuickStart);
+        ToolButtonFile[t]->setEnabled(c.File);
+        ToolButtonPlay[t]->setEnabled(c.Play);
+        ToolButtonPause[t]->setEnabled(c.Pause);
+        ToolButtonPause[t]->setChecked(c.PauseDown);
+        ToolButtonStop[t]->setEnabled(c.Stop);
+        for (QToolButton* b : {ToolButtonAudioStartPos[t], ToolButtonAudioStopPos[t], ToolButtonAudioFullTrackLength[t]})
+            b->setEnabled(c.Positions);
+        ToolButtonAudioSyncPoint[t]->setEnabled(c.SyncPoint);
+        CheckBoxUseLooping[t]->setEnabled(c.Looping);
+        for (QWidget* w : std::initializer_list<QWidget*>{ToolButtonID3Tags[t], UpDownVolume[t], ToolButtonSoundOnOff[t],
+                                                          PanelLevel[t], TrackBarVolume[t]})
+            w->setEnabled(c.Loaded);
+        CheckBoxNormalized[t]->setEnabled(c.Normalize);
+        CheckBoxScaled[t]->setEnabled(c.Scale);
+        PopupMenuOpenAudioFile[t]->setEnabled(c.MenuOpenAudioFile);
+        PopupMenuOpenAudioFileFromTimeline[t]->setEnabled(c.MenuOpenFromTimeline);
+        PopupMenuSaveAudioFileToTimeline[t]->setEnabled(c.MenuSaveToTimeline);
+        PopupMenuCloseAudioFile[t]->setEnabled(c.MenuCloseAudioFile);
+        PopupMenuEditPlayList[t]->setEnabled(c.MenuEditPlayList);
+        PopupMenuLoadPlayList[t]->setEnabled(c.MenuLoadPlayList);
+        PaintBox[t]->setToolTip(c.PaintBoxHint);
+    }
+    ButtonClose->setEnabled(d.CloseButton);
+    ButtonClose->setDefault(true);
+    setWindowTitle(d.Caption);
+    StatusBar->update();
+}
+
+// ---- TAudioPlayerView ---------------------------------------------------------------------
+
+bool TFormAudioPlayerPro::NormalizeChecked(int track) { return CheckBoxNormalized[track & 1]->isChecked(); }
+bool TFormAudioPlayerPro::ScaledChecked(int track) { return CheckBoxScaled[track & 1]->isChecked(); }
+bool TFormAudioPlayerPro::DrawWaveFormsChecked() { return CheckBoxDrawAudioWaveForms->isChecked(); }
+
+void TFormAudioPlayerPro::ShowLooping(int track, bool on)
+{
+    loopingSilent_ = true;
+    CheckBoxUseLooping[track & 1]->setChecked(on);
+    loopingSilent_ = false;
+}
+
+void TFormAudioPlayerPro::SetVolumeSlider(int track, int percent)
+{
+    TrackBarVolume[track & 1]->setValue(percent);
+}
+
+void TFormAudioPlayerPro::RepaintTrack(int track) { PaintBox[track & 1]->update(); }
+
+void TFormAudioPlayerPro::EnableDisplayTimer(bool on)
+{
+    if (on)
+        TimerUpdate->start();
+    else
+        TimerUpdate->stop();
+}
+
+void TFormAudioPlayerPro::ProcessMessages() { QCoreApplication::processEvents(); }
+
+bool TFormAudioPlayerPro::IsProgramModeRunning()
+{
+    TCarvelin* main = Main();
+    return main && main->IsProgramModeRunning();
+}
+
+// ---- creation -----------------------------------------------------------------------------
+
+TFormAudioPlayerPro* CreateAudioPlayer(TCarvelin& window, std::unique_ptr<TAudioBackend> backend)
+{
+    window.AudioPlayerWindow = std::make_unique<TFormAudioPlayerPro>(nullptr, std::move(backend));
+    TFormAudioPlayerPro* player = window.AudioPlayerWindow.get();
+    FormAudioPlayerPro = player;
+    player->Tracks.Tables = &window.Session->ShowTables;
+    player->Tracks.AudioRecorderDir = window.AudioRecorderDir;
+    player->FormCreate(window.DefaultValues.AudioDevice);
+    // The player measures the show's audio files; the waveform files stay with the step-audio
+    // work's writer.
+    TAudioFileInfo* waveForms = window.Session->Documents.AudioFileInfo;
+    player->AudioFileInfo = std::make_unique<TAudioTracksFileInfo>(player->Tracks, waveForms);
+    window.Session->Documents.AudioFileInfo = player->AudioFileInfo.get();
+    // Shown non-modally, under the hourglass after the pending messages ran.
+    auto show = [player] {
+        QCoreApplication::processEvents();
+        SetBusyCursor(true);
+        player->show();
+        player->raise();
+        SetBusyCursor(false);
+    };
+    window.ConnectAction(TActionId::AudioPlayer, player, show);
+    window.ConnectAction(TActionId::TimelinePlayAudio, player, show);
+    window.UpdateActionStates(true);
+    return player;
+}

@@ -1,15 +1,154 @@
 #pragma once
-// The audio player window. For now only what the main window reads of it: whether it exists
-// (the global pointer), whether it is shown, and whether it found a usable output device.
+// TFormAudioPlayerPro, "Vodir-Aridor Uvuzizivedod": the two-track audio player and the home of
+// the audio engine. Two identical track panels (components ending in "_0" and "_1"), the
+// check box "Audio-Kur&ven anzeigen", "&Schließen", "&Hilfe" and a status bar with the hints.
+// The engine without its window is TAudioTracks (audio/AudioTracks.h); the window is its view,
+// keeps the enabled states (audio/AudioPlayerStates.h) and the caption, and lives from the
+// start to the end of the program (created by CreateAudioPlayer).
 
+#include "app/Vector.h"
+#include "audio/AudioBackend.h"
+#include "audio/AudioLibrary.h"
+#include "audio/AudioTracks.h"
+
+#include <QImage>
 #include <QWidget>
 
-class TFormAudioPlayerPro : public QWidget {
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+class TCarvelin;
+
+class TFormAudioPlayerPro : public QWidget, public TAudioPlayerView {
 public:
-    using QWidget::QWidget;
-    // At least one usable output device exists.
-    bool SoundAvailable = false;
+    using SoundCardItem = TSoundCardItem;
+
+    // A player on the sound system; without one, on a null system without devices.
+    explicit TFormAudioPlayerPro(QWidget* parent = nullptr, std::unique_ptr<TAudioBackend> backend = {});
+    ~TFormAudioPlayerPro() override;
+
+    // ---- engine ----
+    std::unique_ptr<TAudioBackend> Backend;
+    std::unique_ptr<TAudioLibrary> Library;
+    TAudioTracks Tracks;
+    // The engine's state under the names the other windows use.
+    AudioChannelInfo (&Channels)[2] = Tracks.Channels;
+    bool& SoundAvailable = Tracks.SoundAvailable;
+    std::vector<SoundCardItem>& SoundCards = Tracks.SoundCards;
+    SoundCardItem& SoundCard = Tracks.SoundCard;
+    QString& BassVersionText = Tracks.BassVersionText;
+    // The lengths and levels the show's media work measures.
+    std::unique_ptr<TAudioTracksFileInfo> AudioFileInfo;
+
+    // ---- members of the window ----
+    std::uint8_t CurrentTrack = 0;
+    bool Closing = false;
+    std::uint32_t TrackBackColor = 0xFFDDDD; // Windows colour value 0x00BBGGRR
+    std::uint8_t TagInfoTrack = 0;
+    int LabelHeight = 0;
+    int DisplayWidth = 0;
+    int WaveAreaHeight = 0;
+    Vector<unsigned short> LevelsLeft[2];
+    Vector<unsigned short> LevelsRight[2];
+    QVector<QRgb> LevelColors;
+    int LevelMeterHalfWidth = 0;
+    std::unique_ptr<QImage> LevelBitmapLeft;
+    std::unique_ptr<QImage> LevelBitmapRight;
+    bool LeftButtonDown = false;
+    bool RightButtonDown = false;
+
+    // Writes a track's moved start and stop position back into the timeline when the window
+    // closes (the timeline-driven engine's write-back; nothing is written without it).
+    std::function<void(int track)> WritePositionsBack;
+
+    // ---- components; element t is the one whose name ends in "_t" ----
+    std::array<QFrame*, 2> Panel{}, PaintBox{}, PanelLevel{}, PaintBoxLevel{};
+    std::array<QToolButton*, 2> ToolButtonFile{}, ToolButtonPlay{}, ToolButtonPause{}, ToolButtonStop{},
+        ToolButtonAudioStartPos{}, ToolButtonAudioStopPos{}, ToolButtonAudioFullTrackLength{},
+        ToolButtonAudioSyncPoint{}, ToolButtonID3Tags{}, ToolButtonSoundOnOff{};
+    std::array<QCheckBox*, 2> CheckBoxQuickStart{}, CheckBoxUseLooping{}, CheckBoxNormalized{}, CheckBoxScaled{};
+    std::array<QSlider*, 2> TrackBarVolume{};
+    std::array<QSpinBox*, 2> UpDownVolume{};
+    std::array<QMenu*, 2> PopupMenu{};
+    std::array<QAction*, 2> PopupMenuOpenAudioFile{}, PopupMenuOpenAudioFileFromTimeline{},
+        PopupMenuSaveAudioFileToTimeline{}, PopupMenuCloseAudioFile{}, Separator{}, PopupMenuEditPlayList{},
+        PopupMenuLoadPlayList{};
+    QCheckBox* CheckBoxDrawAudioWaveForms = nullptr;
+    QPushButton* ButtonClose = nullptr;
+    QPushButton* ButtonHelp = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    QTimer* TimerUpdate = nullptr;
+    // The shared actions, by name ("Play", "OpenAudioFile", ...).
+    QAction* ActionNamed(const QString& name) const;
+
+    // ---- life ----
+    // Start-up: the output devices, the stored device ("AudioDevice", which then holds the
+    // device used) and the library's initialisation; a failure is reported and the program goes
+    // on.
+    void FormCreate(QString& audioDeviceSetting);
+    void BuildSoundCardList() { Tracks.BuildSoundCardList(); }
+    void SelectSoundCard(const QString& name) { Tracks.SelectSoundCard(name); }
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+    void CreateTrackBitmaps();
+
+    // ---- operations other windows call ----
+    // 0 for a sender named "..._0...", 1 for "..._1...", else CurrentTrack.
+    std::int8_t GetTrackOfSender(const QObject* sender) const;
+    static std::uint8_t OtherTrack(std::uint8_t t) { return TAudioTracks::OtherTrack(t); }
+    // Enabled states of track t's controls (2: both), the caption and the close button.
+    void UpdateActionStates(int t) override;
+    bool OpenTrackAtStep(int n, int t) { return Tracks.OpenTrackAtStep(n, t); }
+    bool IsTrackLoaded(int t) const { return Tracks.IsTrackLoaded(t); }
+    bool IsTrackPlaying(int t) const { return Tracks.IsTrackPlaying(t); }
+    bool IsTrackPaused(int t) const { return Tracks.IsTrackPaused(t); }
+    void ChannelPlay(int t) { Tracks.ChannelPlay(t); }
+    void HelpExecute();
+
+    // TAudioPlayerView
+    bool NormalizeChecked(int track) override;
+    bool ScaledChecked(int track) override;
+    bool DrawWaveFormsChecked() override;
+    void ShowLooping(int track, bool on) override;
+    void SetVolumeSlider(int track, int percent) override;
+    void RepaintTrack(int track) override;
+    void EnableDisplayTimer(bool on) override;
+    void ProcessMessages() override;
+    bool IsProgramModeRunning() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void BuildWindow();
+    QWidget* BuildTrackPanel(int t);
+    void BuildLevelMeter();
+    void LoopingClicked(int t);
+    TCarvelin* Main() const;
+    QList<QAction*> actions_;
+    bool loopingSilent_ = false;
 };
 
 // The one audio player window; null until it is created.
 extern TFormAudioPlayerPro* FormAudioPlayerPro;
+
+// Creates the player for the main window on the sound system (start-up step of the shell):
+// its start-up work, the session's audio measuring, the actions that open it and the timeline
+// check's track pause. The main window owns it.
+TFormAudioPlayerPro* CreateAudioPlayer(TCarvelin& window, std::unique_ptr<TAudioBackend> backend);

@@ -124,6 +124,12 @@ void TDocumentActions::ShowWait(const QString& label)
     FormWait->ShowProgress(100, 100, QString());
 }
 
+void TDocumentActions::WaitProgress(int position, int count, const QString& text)
+{
+    if (FormWait && FormWait->isVisible())
+        FormWait->ShowProgress(position, count, text);
+}
+
 void TDocumentActions::CloseWait()
 {
     if (FormWait)

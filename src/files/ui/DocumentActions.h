@@ -52,6 +52,7 @@ public:
     void ProcessMessages() override;
     void BusyCursor(bool busy) override;
     void ShowWait(const QString& label) override;
+    void WaitProgress(int position, int count, const QString& text) override;
     void CloseWait() override;
     void SetCaption(const QString& fileName) override;
     void SwitchProjectorOff() override;

@@ -3,9 +3,9 @@
 // (TimelineSearchAudio, Ctrl+I) and "... entfernen" (TimelineRemoveAudio, Ctrl+E). The work is
 // the session's TStepAudioFiles (files/StepAudioFiles.h); this controller is its view: the
 // audio-track dialog, the audio file dialog, the timeline grid's selection, footers, action
-// states and the hourglass. It also holds the audio engine's measuring (TAudioFileMeasure) that
-// the attach and the media restore use, with the wait window while a waveform is written, until
-// the audio player owns it.
+// states and the hourglass. It also holds the waveform writer (TAudioFileMeasure) that the attach
+// and the media restore use, with the wait window while a waveform is written; the audio player
+// measures lengths and levels and hands the waveform files on to it.
 
 #include "audio/AudioFileMeasure.h"
 #include "files/StepAudioFiles.h"

@@ -90,10 +90,10 @@ void TActionStateRefresh::ReadWindowSnapshot(TActionStateSnapshot& s)
     s.RemoteControlOpen = Window.RemoteControlOpen;
     s.Connected = remote.Connected;
     s.LiveMode = remote.LiveMode();
-    // The audio player's least form: no closing flag yet.
     if (FormAudioPlayerPro) {
         s.AudioPlayerExists = true;
         s.AudioPlayerVisible = FormAudioPlayerPro->isVisible();
+        s.AudioPlayerClosing = FormAudioPlayerPro->Closing;
         s.SoundAvailable = FormAudioPlayerPro->SoundAvailable;
     }
 }

@@ -132,7 +132,7 @@ void TGridEditors::InitGridEditors()
     timeline->ColExpandedChanged = [this](int) { DBGridTimelineColExpandedChanged(); };
     mag->ColExpandedChanged = [this](int column) { DBGridMagazineColExpandedChanged(column); };
     // The ellipsis buttons: the slot's picture file, and the step's light-function parameters
-    // (their windows come with the light functions).
+    // (TLightFunctionWindows sets the timeline's click).
     slide->EditButtonFields = {QStringLiteral("Picture")};
     slide->EditButtonClick = [this](int) { Window.Action(TActionId::SlideSearchPicture)->trigger(); };
     timeline->EditButtonFields = {QStringLiteral("Dissolve"), QStringLiteral("Timer"),

@@ -9,6 +9,7 @@
 #include "files/ui/DocumentActions.h"
 #include "model/ReadOnlyRules.h"
 #include "model/ui/GridEditors.h"
+#include "projector/ui/FormRemoteControl.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,6 +68,7 @@ void TUndoActions::EditUndoExecute(QObject*)
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableTimeline);
     }
     Window.UpdateActionStates(true);
+    FocusLiveRemoteControl();
 }
 
 void TUndoActions::EditRedoExecute(QObject*)
@@ -81,6 +83,16 @@ void TUndoActions::EditRedoExecute(QObject*)
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableTimeline);
     }
     Window.UpdateActionStates(true);
+    FocusLiveRemoteControl();
+}
+
+// A show recorded live goes on at the remote control: it gets the focus back after every undo
+// and redo.
+void TUndoActions::FocusLiveRemoteControl()
+{
+    TFormRemoteControl* remote = Window.FormRemoteControl.get();
+    if (remote && remote->isVisible() && !remote->isActiveWindow() && Window.RemoteControlState.Mode == rmLive)
+        remote->activateWindow();
 }
 
 void TUndoActions::DiscardUndoListExecute(QObject*)

@@ -29,6 +29,8 @@ public:
     void EditUndoExecute(QObject* sender = nullptr);
     void EditRedoExecute(QObject* sender = nullptr);
     void DiscardUndoListExecute(QObject* sender = nullptr);
+    // The remote control shown in live mode takes the focus.
+    void FocusLiveRemoteControl();
 
     // TUndoView: the focus and column of a restored step stay as the grids have them.
     void SaveDocument() override;

@@ -4,6 +4,7 @@
 
 #include "app/ui/Carvelin.h"
 #include "audio/ui/FormAudioPlayerPro.h"
+#include "projector/ui/FormRemoteControl.h"
 #include "files/ShowSession.h"
 #include "projector/Serial.h"
 #include "projector/ui/FormCOMPortMonitor.h"
@@ -98,4 +99,19 @@ void TProjectorActions::ShowAudioPlayer()
 {
     if (FormAudioPlayerPro)
         FormAudioPlayerPro->show();
+}
+
+void TProjectorActions::ShowRemoteControl()
+{
+    if (Window.FormRemoteControl)
+        Window.FormRemoteControl->show();
+}
+
+void TProjectorActions::FocusRemoteControl()
+{
+    TFormRemoteControl* remote = Window.FormRemoteControl.get();
+    if (remote && remote->isVisible() && !remote->isActiveWindow()) {
+        remote->raise();
+        remote->activateWindow();
+    }
 }

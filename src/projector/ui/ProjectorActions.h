@@ -31,8 +31,8 @@ public:
     void WireSerialLink(TSerial& link);
     void UnwireSerialLink(TSerial& link);
 
-    // TProjectorActivationView. The picture window, the timeline graph and the remote-control
-    // window come with their own topics: until then nothing of them is closed or shown.
+    // TProjectorActivationView. The picture window and the timeline graph come with their own
+    // topics: until then nothing of them is closed.
     void BusyCursor(bool busy) override;
     void CloseBalloonTips() override;
     void CloseMonitor() override;
@@ -40,6 +40,8 @@ public:
     void ShowActivationBalloon(int kind, int duration, const QString& text) override;
     bool SoundAvailable() override;
     void ShowAudioPlayer() override;
+    void ShowRemoteControl() override;
+    void FocusRemoteControl() override;
 
 private:
     bool busy_ = false;

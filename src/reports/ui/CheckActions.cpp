@@ -6,6 +6,7 @@
 #include "app/MessageDlg.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormLongMessage.h"
+#include "audio/ui/FormAudioPlayerPro.h"
 #include "files/ShowSession.h"
 #include "model/ui/GridEditors.h"
 #include "reports/ui/FormTimelineCheckDissolve.h"
@@ -105,4 +106,15 @@ void TCheckActions::TimelineCheckExecute(QObject*)
 {
     Session.TimelineCheck.TimelineCheckExecute();
     Window.UpdateActionStates(true);
+}
+
+bool TCheckActions::IsTrackPaused(int track)
+{
+    return FormAudioPlayerPro && FormAudioPlayerPro->IsTrackPaused(track);
+}
+
+void TCheckActions::ChannelPlay(int track)
+{
+    if (FormAudioPlayerPro)
+        FormAudioPlayerPro->ChannelPlay(track);
 }

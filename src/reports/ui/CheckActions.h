@@ -24,8 +24,7 @@ public:
     // The action: the check, then the action states.
     void TimelineCheckExecute(QObject* sender = nullptr);
 
-    // TCheckView; the audio player's track pause stays the default (no track is paused until
-    // the player keeps one).
+    // TCheckView; the track pause is the audio player's.
     void ShowReport(int kind, const QString& caption, const QString& text) override;
     void CloseReport() override;
     void Notice(int kind, int duration, const QString& text) override;
@@ -36,4 +35,6 @@ public:
     bool ConfirmFinishingOptions() override;
     int TimelineColumn() override;
     void SelectTimelineColumn(int column) override;
+    bool IsTrackPaused(int track) override;
+    void ChannelPlay(int track) override;
 };

@@ -14,6 +14,7 @@
 #include "projector/Serial.h"
 #include "projector/SerialSettings.h"
 #include "projector/ui/FormCOMPortMonitor.h"
+#include "projector/ui/FormRemoteControl.h"
 #include "projector/ui/ProjectorActions.h"
 
 #include <QAction>
@@ -211,14 +212,19 @@ TEST_F(TProjectorWindow, RemoteControlActionShowsTheAudioPlayerWithSoundAndAudio
     W.UpdateActionStates(true);
     ASSERT_TRUE(Action(TActionId::ProjectorRemoteControl)->isEnabled()); // a checked timeline, no link
 
+    // The remote control opens each time; it is closed again before the next try.
     Action(TActionId::ProjectorRemoteControl)->trigger();
+    EXPECT_TRUE(W.FormRemoteControl->isVisible());
     EXPECT_FALSE(player.isVisible()); // no sound device
+    W.FormRemoteControl->close();
     player.SoundAvailable = true;
     Action(TActionId::ProjectorRemoteControl)->trigger();
     EXPECT_FALSE(player.isVisible()); // no audio steps
+    W.FormRemoteControl->close();
     W.Session->ShowTables.SetProgStepField(1, "AudioFileName", true, QStringLiteral("Musik.mp3"));
     Action(TActionId::ProjectorRemoteControl)->trigger();
     EXPECT_TRUE(player.isVisible());
+    W.FormRemoteControl->close();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     player.close();
     FormAudioPlayerPro = nullptr;

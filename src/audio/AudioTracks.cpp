@@ -1,0 +1,453 @@
+#include "audio/AudioTracks.h"
+
+#include "app/MediaFileNames.h"
+#include "app/MessageDlg.h"
+#include "app/Numbers.h"
+#include "audio/AudioLibrary.h"
+#include "audio/Mp3Header.h"
+#include "model/CodeTables.h"
+#include "model/TimelineSequences.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+
+void AudioChannelInfo::Reset()
+{
+    const std::int32_t lastExecuted = LastExecutedStep;
+    QImage* bitmap = WaveFormBitmap;
+    QImage* workBitmap = WaveFormWorkBitmap;
+    *this = AudioChannelInfo();
+    LastExecutedStep = lastExecuted;
+    WaveFormBitmap = bitmap;
+    WaveFormWorkBitmap = workBitmap;
+}
+
+QString AudioFileNamePart(const QString& path)
+{
+    const qsizetype cut = std::max(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    return path.mid(cut + 1);
+}
+
+namespace {
+
+const QString VbrWarningText = QString::fromUtf8(
+    "Diese Audio-Datei ist eine MP3-Datei mit variabler Bit-Rate!\n\n"
+    "Die angezeigte zeitliche Länge und Position innerhalb der MP3-Datei\n"
+    "sind u.U. unzuverlässig. Sie sollten nach Möglichkeit nur MP3-Dateien\n"
+    "mit konstanter Bit-Rate verwenden. Näheres in der Hilfe-Funktion!");
+const QString Mp3HeaderErrorText = QString::fromUtf8(
+    "Fehlerhafte MP3-Datei! Es können keine MP3-Informationen eingeholt werden.");
+
+// The library's measuring stream of a file, freed when it goes.
+class TMeasuringStream {
+public:
+    TMeasuringStream(TAudioLibrary& library, const QString& path)
+        : library_(library), handle_(library.CreateFileStream(path, TStreamKind::Measuring))
+    {
+    }
+    ~TMeasuringStream()
+    {
+        if (handle_)
+            library_.FreeStream(handle_);
+    }
+    TAudioHandle Handle() const { return handle_; }
+
+private:
+    TAudioLibrary& library_;
+    TAudioHandle handle_;
+};
+
+bool IsPlayableExtension(const QString& path) { return GetAudioFileType(path) != aftNone; }
+
+} // namespace
+
+TAudioTracks::TAudioTracks(TAudioLibrary& library) : Library(library)
+{
+    normalizeDivisor_[0] = 1.0f;
+    normalizeDivisor_[1] = 1.0f;
+}
+
+TAudioTracks::~TAudioTracks()
+{
+    for (int t = 0; t < 2; ++t)
+        if (Channels[t].Stream)
+            Library.FreeStream(Channels[t].Stream);
+}
+
+// ---- devices --------------------------------------------------------------------------------
+
+void TAudioTracks::BuildSoundCardList()
+{
+    SoundAvailable = false;
+    SoundCards.clear();
+    TAudioDeviceInfo info;
+    for (int d = 1; Library.DeviceInfo(d, info); ++d)
+        if (info.Enabled)
+            SoundCards.push_back(TSoundCardItem{d, info.Name});
+    SoundAvailable = !SoundCards.empty();
+    if (SoundAvailable)
+        SoundCard = SoundCards.front();
+}
+
+void TAudioTracks::SelectSoundCard(const QString& name)
+{
+    if (SoundCards.empty())
+        return;
+    SoundCard = SoundCards.front();
+    const auto named = std::find_if(SoundCards.begin(), SoundCards.end(),
+                                    [&](const TSoundCardItem& item) { return item.Name == name; });
+    if (named != SoundCards.end())
+        SoundCard = *named;
+}
+
+bool TAudioTracks::InitOutput()
+{
+    if (Library.Initialised())
+        Library.Free();
+    BassVersionText = QStringLiteral("Audio-Version: ") + Library.VersionText();
+    if (Library.Init(SoundCard.Number, 44100))
+        return true;
+    // Without output the files are still measured.
+    Library.Init(0, 44100);
+    return false;
+}
+
+QString TAudioTracks::InitFailureText() const
+{
+    return QStringLiteral("Die Soundkarte \"") + SoundCard.Name + QStringLiteral("\" konnte nicht initialisiert werden!");
+}
+
+// ---- measuring ------------------------------------------------------------------------------
+
+std::optional<double> TAudioTracks::MeasureAudioFileLength(const QString& path)
+{
+    TMeasuringStream stream(Library, path);
+    if (!stream.Handle())
+        return std::nullopt;
+    const std::int64_t bytes = Library.Length(stream.Handle());
+    if (bytes < 0)
+        return std::nullopt;
+    return Library.BytesToSeconds(stream.Handle(), bytes) - 0.1;
+}
+
+std::optional<double> TAudioTracks::MeasureAudioFileLevel(const QString& path)
+{
+    TMeasuringStream stream(Library, path);
+    if (!stream.Handle())
+        return std::nullopt;
+    Library.SetPosition(stream.Handle(), 0);
+    std::uint32_t peak = 0;
+    while (Library.State(stream.Handle()) == asPlaying) {
+        const std::uint32_t level = Library.Level(stream.Handle());
+        if (level == AudioLevelError)
+            break;
+        peak = std::max({peak, std::uint32_t(LevelLeft(level)), std::uint32_t(LevelRight(level))});
+    }
+    peak = std::min<std::uint32_t>(peak, 32767);
+    return peak > 0 ? 20.0 * std::log10(double(peak) / 32767.0) : 0.0;
+}
+
+// ---- opening --------------------------------------------------------------------------------
+
+void TAudioTracks::CreateTrackStream(int t)
+{
+    if (!ValidTrack(t))
+        return;
+    AudioChannelInfo& c = Channels[t];
+    c.Stream = Library.CreateFileStream(c.AliasFileName, TStreamKind::Playback);
+    const std::int64_t bytes = c.Stream ? Library.Length(c.Stream) : 0;
+    const std::int64_t minimum = c.Stream ? Library.SecondsToBytes(c.Stream, 0.02) : 1;
+    c.BytesPerColumn = std::uint64_t(std::max<std::int64_t>({bytes / std::max(DisplayWidth, 1), minimum, 1}));
+    c.Length = c.Stream ? GetStreamLength(t) : 0.0;
+    if (c.FileStep == 0)
+        c.Level = 0;
+    c.StartPos = 0;
+    c.StopPos = c.Length;
+    SetVolumeSlider(t, c.Stream ? GetVolume(t) : 100);
+    // The waveform scan that would start here comes with the waveform display.
+}
+
+void TAudioTracks::SetTrackFile(int t, const QString& fileName, const QString& aliasFileName)
+{
+    AudioChannelInfo& c = Channels[t];
+    c.FileName = fileName;
+    c.AliasFileName = aliasFileName;
+    const QFileInfo info(aliasFileName);
+    if (!aliasFileName.isEmpty() && info.isFile())
+        c.FileSize = std::int32_t(std::min<qint64>(info.size(), INT32_MAX));
+    c.WaveFormFileName = WaveFormCacheName(aliasFileName);
+    c.WaveFormFileExists = !c.WaveFormFileName.isEmpty() && QFileInfo(c.WaveFormFileName).isFile();
+    c.FileType = GetAudioFileType(aliasFileName);
+    c.IsMp3 = c.FileType == aftMp3;
+    c.IsWma = c.FileType == aftWma;
+}
+
+bool TAudioTracks::OpenTrackAtStep(int n, int t)
+{
+    if (!ValidTrack(t) || !Tables)
+        return false;
+    AudioChannelInfo& c = Channels[t];
+    c.CurrentStep = n;
+    c.FileStep = Tables->FindPlayingAudioFileStep(n, t);
+    bool playable = false;
+    if (c.FileStep > 0) {
+        // The copy's name passed the plain-name check in FindPlayingAudioFileStep.
+        SetTrackFile(t, Tables->GetAudioFileName(c.FileStep, t),
+                     Tables->AudioAliasPath(Tables->GetAudioAliasName(c.FileStep, t)));
+        playable = c.FileType > 0 && !c.AliasFileName.isEmpty();
+    }
+    if (playable) {
+        if (c.Stream && (IsTrackLoaded(t) || IsTrackPlaying(t) || IsTrackPaused(t))) {
+            ChannelStop(t);
+            StreamFree(t);
+        }
+        // The old stream's syncs and filter went with it.
+        c.Stream = c.EndSync = c.SlideSync = c.NormalizeDsp = c.ShuffleSync = 0;
+        CreateTrackStream(t);
+        // A file the library cannot open leaves the track empty.
+        playable = c.Stream != 0;
+    }
+    if (!playable) {
+        CloseAudioFile(t);
+        View->UpdateActionStates(t);
+        return false;
+    }
+
+    const int fileStep = c.FileStep;
+    c.AudioFunction = std::uint8_t(Tables->GetAudioFunction(c.CurrentStep, t));
+    c.Length = DateTimeToSeconds(Tables->GetAudioTrackLength(fileStep, t));
+    c.Level = Tables->GetAudioTrackLevel(fileStep, t);
+    c.Normalize = View->NormalizeChecked(t);
+    InstallNormalizeDsp(t);
+    c.Scaled = View->ScaledChecked(t);
+    c.StartPos = DateTimeToSeconds(Tables->GetAudioStartPos(fileStep, t));
+    const double stop = DateTimeToSeconds(Tables->GetAudioStopPos(fileStep, t));
+    c.StopPos = stop > 0 ? stop : c.Length;
+    c.LoopLength = c.StopPos - c.StartPos;
+
+    // Sync points of the following steps up to and including the first that ends the track.
+    c.SyncPoints.Clear();
+    const int count = Tables->TableTimelineHidden.Active() ? Tables->TableTimelineHidden.RecordCount() : 0;
+    for (int k = fileStep + 1; k <= count; ++k) {
+        const double sync = Tables->GetAudioSyncPoint(k, t);
+        if (sync != 0.0)
+            c.SyncPoints.Append(DateTimeToSeconds(sync), 1);
+        if (IsAudioStopFunction(Tables->GetAudioFunction(k, t)))
+            break;
+    }
+    for (int i = c.SyncPoints.Low(); c.SyncPoints.IsAllocated() && i <= c.SyncPoints.High(); ++i)
+        Library.SetSync(c.Stream, TSyncKind::Position, Library.SecondsToBytes(c.Stream, c.SyncPoints[i]),
+                        [this, t](const TSyncEvent&) { View->SyncPointReached(t); });
+    c.WaitingForSync = false;
+    c.Looping = Tables->GetAudioLooping(fileStep, t);
+    View->ShowLooping(t, c.Looping);
+
+    if (c.IsMp3)
+        WarnIfVariableBitRate(t);
+    View->UpdateActionStates(t);
+    return true;
+}
+
+void TAudioTracks::WarnIfVariableBitRate(int t)
+{
+    AudioChannelInfo& c = Channels[t];
+    const std::optional<bool> vbr = IsVBRCoded(c.AliasFileName);
+    if (!vbr) {
+        MessageDlgEx(Mp3HeaderErrorText, mtError, mbOK);
+        return;
+    }
+    c.IsVbr = *vbr;
+    if (c.IsVbr && !View->IsProgramModeRunning()) {
+        MessageDlgEx(VbrWarningText, mtWarning, mbOK);
+        View->ProcessMessages();
+    }
+}
+
+void TAudioTracks::OpenFileIntoTrack(const QString& path, int t)
+{
+    AudioChannelInfo& c = Channels[t];
+    c.WaveFormReady = false;
+    c.WaveFormScanStarted = false;
+    View->RepaintTrack(t);
+    View->ProcessMessages();
+    SetTrackFile(t, path, path);
+    CreateTrackStream(t);
+    InstallNormalizeDsp(t);
+    c.Scaled = View->ScaledChecked(t);
+    View->UpdateActionStates(t);
+}
+
+void TAudioTracks::OpenPlayListEntry(int index, int t)
+{
+    if (!ValidTrack(t))
+        return;
+    AudioChannelInfo& c = Channels[t];
+    c.Normalize = View->NormalizeChecked(t);
+    c.Scaled = View->ScaledChecked(t);
+    const QString path = View->PlayListPath(index);
+    if (!IsPlayableExtension(path))
+        return;
+    OpenFileIntoTrack(path, t);
+}
+
+void TAudioTracks::OpenRecording(int t)
+{
+    if (!ValidTrack(t) || AudioRecorderDir.isEmpty())
+        return;
+    AudioChannelInfo& c = Channels[t];
+    c.Normalize = View->NormalizeChecked(t);
+    c.Scaled = View->ScaledChecked(t);
+    OpenFileIntoTrack(QDir(AudioRecorderDir).filePath(QStringLiteral("Recording.ogg")), t);
+    c.IsMp3 = false;
+    c.IsWma = false;
+}
+
+void TAudioTracks::CloseAudioFile(int t)
+{
+    if (!ValidTrack(t))
+        return;
+    ChannelStop(t);
+    StreamFree(t);
+    Channels[t].Reset();
+    View->EnableDisplayTimer(IsTrackPlaying(3));
+    View->RepaintTrack(t);
+    View->UpdateActionStates(t);
+}
+
+// ---- filter ---------------------------------------------------------------------------------
+
+void TAudioTracks::NormalizeDspProc(int t, float* samples, std::size_t count)
+{
+    const float divisor = normalizeDivisor_[t == 0 ? 0 : 1].load(std::memory_order_relaxed);
+    for (std::size_t i = 0; i < count; ++i)
+        samples[i] /= divisor;
+}
+
+void TAudioTracks::InstallNormalizeDsp(int t)
+{
+    AudioChannelInfo& c = Channels[t];
+    if (c.NormalizeDsp) {
+        Library.RemoveFilter(c.Stream, c.NormalizeDsp);
+        c.NormalizeDsp = 0;
+    }
+    if (!c.Normalize || !c.Stream)
+        return;
+    normalizeDivisor_[t].store(float(std::pow(10.0, c.Level * 0.05)), std::memory_order_relaxed);
+    c.NormalizeDsp = Library.SetFilter(c.Stream, [this, t](TAudioHandle, float* samples, std::size_t count) {
+        NormalizeDspProc(t, samples, count);
+    });
+}
+
+// ---- channels -------------------------------------------------------------------------------
+
+void TAudioTracks::ChannelPlay(int t)
+{
+    if (ValidTrack(t))
+        Library.Play(Channels[t].Stream);
+}
+
+void TAudioTracks::ChannelPause(int t)
+{
+    if (ValidTrack(t))
+        Library.Pause(Channels[t].Stream);
+}
+
+void TAudioTracks::ChannelStop(int t)
+{
+    if (ValidTrack(t))
+        Library.Stop(Channels[t].Stream);
+}
+
+void TAudioTracks::StreamFree(int t)
+{
+    if (ValidTrack(t) && Channels[t].Stream)
+        Library.FreeStream(Channels[t].Stream);
+}
+
+void TAudioTracks::ChannelSetPosition(int t, std::int64_t bytes)
+{
+    if (ValidTrack(t))
+        Library.SetPosition(Channels[t].Stream, bytes);
+}
+
+void TAudioTracks::SetPosition(int t, double seconds)
+{
+    if (ValidTrack(t))
+        Library.SetPosition(Channels[t].Stream, Library.SecondsToBytes(Channels[t].Stream, seconds));
+}
+
+double TAudioTracks::GetPosition(int t) const
+{
+    if (!ValidTrack(t) || !Channels[t].Stream)
+        return 0;
+    const std::int64_t bytes = Library.Position(Channels[t].Stream);
+    return bytes < 0 ? 0.0 : Library.BytesToSeconds(Channels[t].Stream, bytes);
+}
+
+double TAudioTracks::GetStreamLength(int t) const
+{
+    if (!ValidTrack(t) || !Channels[t].Stream)
+        return 0;
+    const std::int64_t bytes = Library.Length(Channels[t].Stream);
+    return bytes < 0 ? 0.0 : Library.BytesToSeconds(Channels[t].Stream, bytes) - 0.1;
+}
+
+int TAudioTracks::GetVolume(int t) const
+{
+    float volume = 0;
+    if (!ValidTrack(t) || !Library.Volume(Channels[t].Stream, volume))
+        return 0;
+    return RoundToInt(100.0 * volume);
+}
+
+void TAudioTracks::SetVolume(int t, int percent)
+{
+    if (!ValidTrack(t))
+        return;
+    Channels[t].Volume = percent;
+    Library.SetVolume(Channels[t].Stream, float(percent * 0.01));
+}
+
+void TAudioTracks::SlideVolume(int t, int percent, double seconds)
+{
+    if (!ValidTrack(t))
+        return;
+    Channels[t].FadeTime = seconds;
+    Channels[t].Volume = percent;
+    Library.SlideVolume(Channels[t].Stream, float(percent * 0.01), RoundToInt(seconds * 1000.0));
+}
+
+int TAudioTracks::GetChannelState(int t) const
+{
+    if (!ValidTrack(t) || !Channels[t].Stream)
+        return asStopped;
+    return Library.State(Channels[t].Stream);
+}
+
+bool TAudioTracks::IsTrackLoaded(int t) const
+{
+    if (t == 3)
+        return IsTrackLoaded(0) || IsTrackLoaded(1);
+    return ValidTrack(t) && Channels[t].Length > 0;
+}
+
+bool TAudioTracks::IsTrackPlaying(int t) const
+{
+    if (t == 3)
+        return IsTrackPlaying(0) || IsTrackPlaying(1);
+    return ValidTrack(t) && Channels[t].Stream != 0 && GetChannelState(t) == asPlaying;
+}
+
+bool TAudioTracks::IsTrackPaused(int t) const
+{
+    if (t == 3)
+        return IsTrackPaused(0) || IsTrackPaused(1);
+    return ValidTrack(t) && Channels[t].Stream != 0 && GetChannelState(t) == asPaused;
+}
+
+std::optional<bool> TAudioTracksFileInfo::IsVBRCoded(const QString& fileName)
+{
+    return ::IsVBRCoded(fileName);
+}

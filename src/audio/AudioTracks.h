@@ -1,0 +1,174 @@
+#pragma once
+// TAudioTracks: the audio player's engine without its window: the output devices and the
+// library's initialisation, the two track records, measuring audio files, opening a track from
+// a program step, a play-list entry or the recording, the track's playback stream with its
+// normalising filter and sync points, and the small channel operations every other part of the
+// player uses. The player window owns one and is its view; tests run it on the null device.
+//
+// Everything here runs on the window thread: the track records are written there only. The
+// normalising filter runs on the mixing thread and reads nothing but its own gain.
+
+#include "app/ViewRef.h"
+#include "audio/AudioChannelInfo.h"
+#include "audio/AudioFileType.h"
+#include "model/ShowTables.h"
+
+#include <QString>
+#include <atomic>
+#include <optional>
+#include <vector>
+
+class TAudioLibrary;
+
+// An enabled output device: the library's number (from 1) and its name.
+struct TSoundCardItem {
+    std::int32_t Number = 0;
+    QString Name;
+    bool operator==(const TSoundCardItem&) const = default;
+};
+
+// What the engine needs of the player window. The defaults are those of a program without the
+// window: check boxes as the reset leaves them, nothing shown, no program-mode run.
+class TAudioPlayerView {
+public:
+    virtual ~TAudioPlayerView() = default;
+    virtual bool NormalizeChecked(int track) { return true; }
+    virtual bool ScaledChecked(int track) { return true; }
+    virtual bool DrawWaveFormsChecked() { return false; }
+    // The looping check box takes the value without writing the step's field.
+    virtual void ShowLooping(int track, bool on) {}
+    // The volume track bar's position and selection end.
+    virtual void SetVolumeSlider(int track, int percent) {}
+    virtual void RepaintTrack(int track) {}
+    // The display timer runs exactly while a track plays.
+    virtual void EnableDisplayTimer(bool on) {}
+    virtual void UpdateActionStates(int track) {}
+    virtual void ProcessMessages() {}
+    // The remote control runs a show in program mode.
+    virtual bool IsProgramModeRunning() { return false; }
+    // The path of a play-list entry; empty without a play list.
+    virtual QString PlayListPath(int index) { return QString(); }
+    // A track reached one of its sync points.
+    virtual void SyncPointReached(int track) {}
+};
+
+class TAudioTracks {
+public:
+    explicit TAudioTracks(TAudioLibrary& library);
+    ~TAudioTracks();
+
+    TAudioLibrary& Library;
+    TViewRef<TAudioPlayerView> View;
+    // The show whose timeline the tracks open from; none in a program without a show.
+    TShowTables* Tables = nullptr;
+    // Folder of the recorder's files (the running recording "Recording.ogg").
+    QString AudioRecorderDir;
+
+    AudioChannelInfo Channels[2];
+    // The enabled output devices, the current one, and whether there is any.
+    std::vector<TSoundCardItem> SoundCards;
+    TSoundCardItem SoundCard;
+    bool SoundAvailable = false;
+    // "Audio-Version: " and the library's version text; part of the caption.
+    QString BassVersionText;
+    // Pixel columns of a track display (one column covers BytesPerColumn of the stream).
+    int DisplayWidth = 1;
+
+    static std::uint8_t OtherTrack(std::uint8_t t) { return t == 0 ? 1 : 0; }
+
+    // ---- devices ----
+    // Lists the enabled output devices; the first becomes current.
+    void BuildSoundCardList();
+    // The device of that name (case-sensitive) becomes current, else the first; nothing without
+    // devices. The caller stores SoundCard.Name as the setting "AudioDevice".
+    void SelectSoundCard(const QString& name);
+    // Opens the library on the current device (device 0 without any) at 44100 Hz; a library
+    // already open is freed first. False when the device could not be opened.
+    bool InitOutput();
+    // The text of that failure.
+    QString InitFailureText() const;
+
+    // ---- files ----
+    static std::uint8_t GetAudioFileType(const QString& path) { return ::GetAudioFileType(path); }
+    // Length in seconds less 0.1, and the peak level in dB (0 for silence); nothing when the file
+    // cannot be opened.
+    std::optional<double> MeasureAudioFileLength(const QString& path);
+    std::optional<double> MeasureAudioFileLevel(const QString& path);
+    // The same with 0 for a file that cannot be opened.
+    double GetAudioFileLength(const QString& path) { return MeasureAudioFileLength(path).value_or(0.0); }
+    double GetAudioFileLevel(const QString& path) { return MeasureAudioFileLevel(path).value_or(0.0); }
+
+    // ---- opening ----
+    // Creates the track's playback stream from AliasFileName; positions from 0 to its length.
+    void CreateTrackStream(int t);
+    // Opens the file that plays on track t at step n; true when a playable file was opened.
+    bool OpenTrackAtStep(int n, int t);
+    void OpenPlayListEntry(int index, int t);
+    void OpenRecording(int t);
+    // Stops and frees the track's stream and empties the track.
+    void CloseAudioFile(int t);
+
+    // ---- channels ----
+    void ChannelPlay(int t);
+    void ChannelPause(int t);
+    void ChannelStop(int t);
+    // Frees the stream with its syncs and filter; Stream keeps its value until the reset.
+    void StreamFree(int t);
+    void ChannelSetPosition(int t, std::int64_t bytes);
+    void SetPosition(int t, double seconds);
+    // The playing position in seconds.
+    double GetPosition(int t) const;
+    // The stream's length in seconds less 0.1.
+    double GetStreamLength(int t) const;
+    int GetVolume(int t) const;
+    void SetVolume(int t, int percent);
+    void SlideVolume(int t, int percent, double seconds);
+    void SetVolumeSlider(int t, int percent) { View->SetVolumeSlider(t, percent); }
+    int GetChannelState(int t) const;
+    // Track 0, 1, or 3 for either.
+    bool IsTrackLoaded(int t) const;
+    bool IsTrackPlaying(int t) const;
+    bool IsTrackPaused(int t) const;
+    int LoadedTrackCount() const { return int(IsTrackLoaded(0)) + int(IsTrackLoaded(1)); }
+
+    // The normalising filter: divides every sample by 10^(Level / 20) of the level the track had
+    // when the filter was installed, which raises the file's peak to full scale.
+    void NormalizeDspProc(int t, float* samples, std::size_t count);
+    // Installs it on the track's stream when Normalize is set (removing an old one first).
+    void InstallNormalizeDsp(int t);
+
+private:
+    bool ValidTrack(int t) const { return t == 0 || t == 1; }
+    void OpenFileIntoTrack(const QString& path, int t);
+    void SetTrackFile(int t, const QString& fileName, const QString& aliasFileName);
+    void WarnIfVariableBitRate(int t);
+    std::atomic<float> normalizeDivisor_[2];
+};
+
+// The file name part of a stored path, which may be a Windows path: the text after the last
+// "\" or "/".
+QString AudioFileNamePart(const QString& path);
+
+// The lengths and levels the show's media work asks for, measured by the player's engine; a
+// file that cannot be measured gives no value, so no caller stores a 0 over a stored value. The
+// waveform cache files are written by `waveForms` (none: not written).
+class TAudioTracksFileInfo : public TAudioFileInfo {
+public:
+    TAudioTracksFileInfo(TAudioTracks& tracks, TAudioFileInfo* waveForms) : Tracks(tracks), WaveForms(waveForms) {}
+    TAudioTracks& Tracks;
+    TAudioFileInfo* WaveForms;
+
+    std::optional<double> GetAudioFileLength(const QString& fileName) override
+    {
+        return Tracks.MeasureAudioFileLength(fileName);
+    }
+    std::optional<double> GetAudioFileLevel(const QString& fileName) override
+    {
+        return Tracks.MeasureAudioFileLevel(fileName);
+    }
+    std::optional<double> CreateWaveFormFile(const QString& fileName, int batch, int total) override
+    {
+        return WaveForms ? WaveForms->CreateWaveFormFile(fileName, batch, total) : std::nullopt;
+    }
+    std::optional<bool> IsVBRCoded(const QString& fileName) override;
+};

@@ -1,0 +1,1023 @@
+#include "projector/ui/FormRemoteControl.h"
+
+#include "app/Numbers.h"
+#include "app/ScreenSaverInhibit.h"
+#include "app/WindowPlacement.h"
+#include "app/ui/Carvelin.h"
+#include "app/ui/ShowWindowPlacement.h"
+#include "app/ui/VelEdits.h"
+#include "app/ui/WindowSetup.h"
+#include "audio/ui/FormAudioPlayerPro.h"
+#include "files/ShowSession.h"
+#include "model/ui/GridEditors.h"
+#include "projector/WindowArrangement.h"
+#include "projector/ui/FormCOMPortMonitor.h"
+#include "projector/ui/FormTimelineInfo.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+constexpr int HelpTopicRemoteControl = 50;
+constexpr int HelpTopicShortCuts = 55;
+
+// The picture files of the hot spots that have images, in the order of their numbers in the
+// files: pressed, released, highlighted (Next only), disabled.
+struct TButtonFiles {
+    int number;
+    const char* name;
+    int firstIndex;
+    bool highlighted;
+};
+const TButtonFiles ButtonFiles[] = {
+    {rcNext, "Next", 1, true},          {rcPrior, "Prior", 5, false},
+    {rcStopGo, "StopGo", 8, false},     {rcEnd, "End", 11, false},
+    {rcFocusForward, "FocusForward", 14, false}, {rcFocusBackward, "FocusBackward", 17, false},
+    {rcMemo, "Memo", 20, false},
+};
+
+// The actions whose keys live mode takes away, so that a key meant for the remote control
+// never deletes magazines or steps.
+const TActionId LiveModeFreeActions[] = {
+    TActionId::MagazineInsert,          TActionId::MagazineAppend,
+    TActionId::MagazineDeleteActual,    TActionId::MagazineDeleteSelected,
+    TActionId::MagazineDeleteAll,       TActionId::SlideInsertToTimeline,
+    TActionId::SlideAppendToTimeline,   TActionId::TimelineDeleteActualProgStep,
+    TActionId::TimelineDeleteSelectedProgSteps, TActionId::TimelineDeleteAllProgSteps,
+};
+
+QString TimelineInfoHint(TTimelineInfoOption option)
+{
+    const QString base = QStringLiteral(
+        "Timeline-Info (die wichtigsten Informationen zum aktuellen Programm-Schritt) anzeigen");
+    switch (option) {
+    case TTimelineInfoOption::WithPreview: return base + QStringLiteral("; mit Vorschau auf den nächsten Programm-Schritt");
+    case TTimelineInfoOption::WithoutPreview: return base + QStringLiteral("; ohne Vorschau auf den nächsten Programm-Schritt");
+    case TTimelineInfoOption::Off: break;
+    }
+    return base;
+}
+
+QGroupBox* NewGroup(const QString& title, const char* name, const QRect& r, QWidget* parent)
+{
+    auto* box = new QGroupBox(title, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(r);
+    return box;
+}
+
+QPushButton* NewButton(const QString& caption, const char* name, const QRect& r, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    button->setGeometry(r);
+    return button;
+}
+
+QToolButton* NewBitBtn(const char* name, const QString& hint, const QRect& r, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setToolTip(hint);
+    button->setGeometry(r);
+    button->setIconSize(QSize(20, 20));
+    return button;
+}
+
+TEditInteger* NewIntEdit(const char* name, int low, int high, const QRect& r, QWidget* parent)
+{
+    auto* edit = new TEditInteger(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->MinValue = low;
+    edit->MaxValue = high;
+    edit->setGeometry(r);
+    return edit;
+}
+
+// A bitmap file as a picture; a file that is missing or no picture leaves it as it was.
+void LoadPicture(const QString& path, QImage& image)
+{
+    QImage loaded(path);
+    if (!loaded.isNull())
+        image = loaded.convertToFormat(QImage::Format_RGB888);
+}
+
+// A glyph: its bottom-left pixel is the transparent colour, as with the class library's glyphs.
+QIcon LoadGlyph(const QString& path)
+{
+    QImage image(path);
+    if (image.isNull())
+        return QIcon();
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = image.pixel(0, image.height() - 1);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == key)
+                image.setPixel(x, y, qRgba(0, 0, 0, 0));
+    return QIcon(QPixmap::fromImage(image));
+}
+
+// The number shown, also where the edit's text was emptied meanwhile.
+void ShowNumber(TEditInteger* edit, int value)
+{
+    edit->SetValue(value);
+    edit->setText(FormatFloat(edit->DisplayMask, value));
+}
+
+} // namespace
+
+// ---- hot spots ----
+
+void TRCButton::SetGeometry(int a, int b, int c, QSize background)
+{
+    RelativeX = a / 150.0;
+    RelativeY = b / 360.0;
+    RelativeRadius = c * 0.5 / 150.0;
+    const TRCButtonCircle circle = RCButtonCircle({a, b, c}, background);
+    CentreX = circle.CentreX;
+    CentreY = circle.CentreY;
+    Radius = circle.Radius;
+    Enabled = Pressed = false;
+}
+
+bool TRCButton::Contains(int x, int y) const
+{
+    return TRCButtonCircle{CentreX, CentreY, Radius}.Contains(x, y);
+}
+
+void TRCButton::Draw(QImage& composed, bool blinkPhase) const
+{
+    const QImage* image = &ReleasedImage;
+    switch (ChooseRCButtonImage(Number, Enabled, Pressed, blinkPhase)) {
+    case TRCButtonImage::Pressed: image = &PressedImage; break;
+    case TRCButtonImage::Released: image = &ReleasedImage; break;
+    case TRCButtonImage::Highlighted: image = &HighlightedImage; break;
+    case TRCButtonImage::Disabled: image = &DisabledImage; break;
+    }
+    if (image->isNull() || composed.isNull())
+        return;
+    QPainter painter(&composed);
+    painter.drawImage(RCButtonImageOrigin({CentreX, CentreY, Radius}, image->size()), *image);
+}
+
+// ---- the window ----
+
+TFormRemoteControl::TFormRemoteControl(TCarvelin& window)
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
+      Window(window), State(window.RemoteControlState),
+      Control(window.RemoteControlState, window.DefaultValues, window.Session->ShowTables, window.Session->State),
+      ScreenSaver(MakeScreenSaverInhibitor())
+{
+    setObjectName(QStringLiteral("FormRemoteControl"));
+    setWindowTitle(QStringLiteral("Virtuelle Fernbedienung"));
+    Control.View.Set(this);
+    Control.Brightness = window.ScreenBrightness.get();
+    Control.ScreenSaver = ScreenSaver.get();
+    BuildWindow();
+    SetHelpTopic(this, HelpTopicRemoteControl);
+    RefreshActionStatesWhenDeactivated(this);
+
+    // FormCreate: scaled to the screen, the full view's layout noted after the scaling.
+    AdjustFormToScreen(this);
+    PanelLeftFull = PanelRemoteControl->x();
+    CompactMargin = GroupBoxSlideShowTransfer->x();
+    ClientWidthFull = width();
+    MainTimer = new QTimer(this);
+    MainTimer->setInterval(250);
+    BlinkTimer = new QTimer(this);
+    BlinkTimer->setInterval(500);
+    FadeOutInTimer = new QTimer(this);
+    FadeOutInTimer->setSingleShot(true);
+    connect(BlinkTimer, &QTimer::timeout, this, [this] {
+        if (Window.FatalError) {
+            BlinkTimer->stop();
+            return;
+        }
+        State.BlinkPhase = !State.BlinkPhase;
+        DrawRemoteControl();
+    });
+    State.BlinkPhase = false;
+    Buttons.Resize(1, RCButtonCount, false);
+    for (int i = 1; i <= RCButtonCount; ++i)
+        Buttons[i].Number = i;
+}
+
+TFormRemoteControl::~TFormRemoteControl()
+{
+    Control.View.Unset(this);
+    Buttons.Clear();
+}
+
+void TFormRemoteControl::BuildWindow()
+{
+    setFixedSize(800, 604);
+
+    // Transfers between timeline, projector memory and module.
+    GroupBoxSlideShowTransfer = NewGroup(QStringLiteral("Dia-Show übertragen"), "GroupBoxSlideShowTransfer",
+                                         QRect(8, 4, 352, 104), this);
+    const auto panel = [this](QWidget*& p, QLabel*& image, QLabel*& label, const char* name, const char* imageName,
+                              const char* labelName, const QString& caption, int x) {
+        p = new QWidget(GroupBoxSlideShowTransfer);
+        p->setObjectName(QLatin1String(name));
+        p->setGeometry(x, 20, 76, 78);
+        image = new QLabel(p);
+        image->setObjectName(QLatin1String(imageName));
+        image->setGeometry(6, 2, 64, 48);
+        image->setScaledContents(true);
+        image->setFrameShape(QFrame::Box);
+        label = new QLabel(caption, p);
+        label->setObjectName(QLatin1String(labelName));
+        label->setAlignment(Qt::AlignCenter);
+        label->setGeometry(0, 54, 76, 18);
+    };
+    panel(PanelTimeline, ImageTimeline, LabelTimeline, "PanelTimeline", "ImageTimeline", "LabelTimeline",
+          QStringLiteral("Timeline"), 10);
+    panel(PanelProjector, ImageProjector, LabelProjector, "PanelProjector", "ImageProjector", "LabelProjector",
+          QStringLiteral("Projektor"), 138);
+    panel(PanelModule, ImageModule, LabelModule, "PanelModule", "ImageModule", "LabelModule",
+          QStringLiteral("Modul"), 266);
+    BitBtnTransferTimelineProjector =
+        NewBitBtn("BitBtnTransferTimelineProjector", QStringLiteral("Timeline in den Projektor-Speicher übertragen"),
+                  QRect(90, 26, 44, 24), GroupBoxSlideShowTransfer);
+    BitBtnTransferProjectorTimeline =
+        NewBitBtn("BitBtnTransferProjectorTimeline", QStringLiteral("Projektor-Speicher in die Timeline übertragen"),
+                  QRect(90, 56, 44, 24), GroupBoxSlideShowTransfer);
+    BitBtnTransferProjectorModule = NewBitBtn(
+        "BitBtnTransferProjectorModule", QStringLiteral("Projektor-Speicher in den Modul übertragen (Modul schreiben)"),
+        QRect(218, 26, 44, 24), GroupBoxSlideShowTransfer);
+    BitBtnTransferModuleProjector = NewBitBtn(
+        "BitBtnTransferModuleProjector", QStringLiteral("Modul in den Projektor-Speicher übertragen (Modul lesen)"),
+        QRect(218, 56, 44, 24), GroupBoxSlideShowTransfer);
+
+    // The options, in a scroll box.
+    ScrollBoxOptions = new QScrollArea(this);
+    ScrollBoxOptions->setObjectName(QStringLiteral("ScrollBoxOptions"));
+    ScrollBoxOptions->setGeometry(8, 112, 352, 330);
+    ScrollBoxOptions->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    GroupBoxOptions = new QGroupBox(QStringLiteral("Optionen"));
+    GroupBoxOptions->setObjectName(QStringLiteral("GroupBoxOptions"));
+    int y = 20;
+    const auto section = [this, &y](const QString& text) {
+        auto* label = new QLabel(text, GroupBoxOptions);
+        QFont bold = label->font();
+        bold.setBold(true);
+        label->setFont(bold);
+        label->setGeometry(8, y, 300, 18);
+        y += 20;
+    };
+    const auto check = [this, &y](QCheckBox*& box, const char* name, const QString& caption) {
+        box = new QCheckBox(caption, GroupBoxOptions);
+        box->setObjectName(QLatin1String(name));
+        box->setGeometry(16, y, 310, 20);
+        y += 22;
+    };
+    const auto number = [this, &y](TEditInteger*& edit, const char* name, const QString& caption, int low, int high) {
+        auto* label = new QLabel(caption, GroupBoxOptions);
+        label->setGeometry(16, y + 2, 250, 18);
+        edit = NewIntEdit(name, low, high, QRect(270, y, 50, 22), GroupBoxOptions);
+        y += 26;
+    };
+    section(QStringLiteral("Magazinwechsel"));
+    check(CheckBoxDispMagChangeDlg, "CheckBoxDispMagChangeDlg", QStringLiteral("Dialog anzeigen"));
+    check(CheckBoxDispMagChangeHint, "CheckBoxDispMagChangeHint", QStringLiteral("Hinweis anzeigen"));
+    section(QStringLiteral("Leinwand-Simulation"));
+    check(CheckBoxDispScreenSimulation, "CheckBoxDispScreenSimulation", QStringLiteral("Leinwand-Simulation anzeigen"));
+    check(CheckBoxShowSlidesWithText, "CheckBoxShowSlidesWithText", QStringLiteral("Dias mit Text anzeigen"));
+    number(EditFadingFrameCount, "EditFadingFrameCount", QStringLiteral("Zahl der Zwischenbilder beim Überblenden:"),
+           10, 50);
+    section(QStringLiteral("Timeline"));
+    check(CheckBoxShowTimelineGraph, "CheckBoxShowTimelineGraph",
+          QStringLiteral("Grafische Darstellung der Timeline anzeigen"));
+    check(CheckBoxShowTimelineInfo, "CheckBoxShowTimelineInfo", QStringLiteral("Timeline-Info anzeigen"));
+    CheckBoxShowTimelineInfo->setTristate(true);
+    check(CheckBoxTimelineInfoBoldFont, "CheckBoxTimelineInfoBoldFont", QStringLiteral("Fette Schrift"));
+    check(CheckBoxTimelineInfoSoftScrolling, "CheckBoxTimelineInfoSoftScrolling", QStringLiteral("Fließtext"));
+    number(EditTimelineInfoFontSize, "EditTimelineInfoFontSize", QStringLiteral("Schriftgröße:"), 4, 96);
+    section(QStringLiteral("Programmstart"));
+    check(CheckBoxHideMainForm, "CheckBoxHideMainForm", QStringLiteral("Hauptformular verbergen"));
+    CheckBoxHideMainForm->setToolTip(
+        QStringLiteral("Das Hauptformular von 'Carvelin' beim Start eines Programms verbergen"));
+    check(CheckBoxDisableScreenSaver, "CheckBoxDisableScreenSaver",
+          QStringLiteral("Bildschirmschoner aus-, Dimmer einschalten"));
+    check(CheckBoxStartAudioAfterSlideEntry, "CheckBoxStartAudioAfterSlideEntry",
+          QStringLiteral("Audio-Track erst nach Dia-Einzug starten"));
+    section(QStringLiteral("Programmende"));
+    check(CheckBoxDeactivateEndButton, "CheckBoxDeactivateEndButton",
+          QStringLiteral("Fernbedienung: Taste \"end\" deaktivieren"));
+    section(QStringLiteral("Sonstiges"));
+    check(CheckBoxShowBlink, "CheckBoxShowBlink", QStringLiteral("Bei Pause blinken"));
+    check(CheckBoxCOMPortMonitoring, "CheckBoxCOMPortMonitoring", QStringLiteral("Seriellen Port überwachen"));
+    check(CheckBoxShowGeneralDialogs, "CheckBoxShowGeneralDialogs", QStringLiteral("Allgemeine Dialoge anzeigen"));
+    check(CheckBoxRememberDialogPositions, "CheckBoxRememberDialogPositions",
+          QStringLiteral("Position der Dialoge merken"));
+    GroupBoxOptions->setFixedSize(332, y + 8);
+    ScrollBoxOptions->setWidget(GroupBoxOptions);
+    connect(CheckBoxShowTimelineInfo, &QCheckBox::stateChanged, this, [this] {
+        UpdateTimelineInfoHint();
+        EnableControls();
+    });
+    connect(CheckBoxDispScreenSimulation, &QCheckBox::toggled, this, [this] { EnableControls(); });
+
+    // The start number.
+    GroupBoxSlideShowStartNumber = NewGroup(QStringLiteral("Dia-Show-Start-Nummer"), "GroupBoxSlideShowStartNumber",
+                                            QRect(8, 448, 352, 120), this);
+    const auto radio = [this](QRadioButton*& button, const char* name, const QString& caption, int row) {
+        button = new QRadioButton(caption, GroupBoxSlideShowStartNumber);
+        button->setObjectName(QLatin1String(name));
+        button->setGeometry(10, 20 + 24 * row, 170, 20);
+        connect(button, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                EnableControls();
+        });
+    };
+    radio(RadioButtonStartProgNo, "RadioButtonStartProgNo", QStringLiteral("Programm-Nummer"), 0);
+    radio(RadioButtonStartMagNo, "RadioButtonStartMagNo", QStringLiteral("Magazin-Nummer"), 1);
+    radio(RadioButtonStartMagSlideNo, "RadioButtonStartMagSlideNo", QStringLiteral("Magazin-, Dia-Nummer"), 2);
+    radio(RadioButtonStartSlideNoAbs, "RadioButtonStartSlideNoAbs", QStringLiteral("Dia-Nummer absolut"), 3);
+    EditStartProgNo = NewIntEdit("EditStartProgNo", 1, 1000, QRect(186, 19, 56, 22), GroupBoxSlideShowStartNumber);
+    EditStartMagNo = NewIntEdit("EditStartMagNo", 1, 100, QRect(186, 43, 56, 22), GroupBoxSlideShowStartNumber);
+    EditStartMagSlideMagNo =
+        NewIntEdit("EditStartMagSlideMagNo", 1, 100, QRect(186, 67, 56, 22), GroupBoxSlideShowStartNumber);
+    EditStartMagSlideSlideNo =
+        NewIntEdit("EditStartMagSlideSlideNo", 1, 100, QRect(246, 67, 56, 22), GroupBoxSlideShowStartNumber);
+    EditStartSlideNoAbs = NewIntEdit("EditStartSlideNoAbs", 1, 1000, QRect(186, 91, 56, 22), GroupBoxSlideShowStartNumber);
+    for (TEditInteger* edit :
+         {EditStartProgNo, EditStartMagNo, EditStartMagSlideMagNo, EditStartMagSlideSlideNo, EditStartSlideNoAbs}) {
+        edit->MayBeEmpty = true;
+        edit->ErrorMessage = QStringLiteral("Ungültiger Wert!");
+        connect(edit, &QLineEdit::textChanged, this, [this] { StartNumberChanged(); });
+    }
+    BitBtnRestart = NewBitBtn("BitBtnRestart",
+                              QStringLiteral("Programm bei der letzten korrekt ausgeführten Programm-Nummer neu starten"),
+                              QRect(310, 19, 32, 28), GroupBoxSlideShowStartNumber);
+
+    // The remote control.
+    PanelRemoteControl = new QWidget(this);
+    PanelRemoteControl->setObjectName(QStringLiteral("PanelRemoteControl"));
+    PanelRemoteControl->setGeometry(368, 8, 150, 352);
+    ImageRemoteControl = new QLabel(PanelRemoteControl);
+    ImageRemoteControl->setObjectName(QStringLiteral("ImageRemoteControl"));
+    ImageRemoteControl->setToolTip(QStringLiteral("Projektor-Fernbedienung"));
+    ImageRemoteControl->setGeometry(11, 6, 128, 306);
+    ImageRemoteControl->setScaledContents(true);
+    ImageRemoteControl->installEventFilter(this);
+    EditSlideShowTimer = new QLabel(QStringLiteral("00:00:00"), PanelRemoteControl);
+    EditSlideShowTimer->setObjectName(QStringLiteral("EditSlideShowTimer"));
+    EditSlideShowTimer->setToolTip(QStringLiteral("Seit dem Start der Dia-Show vergangene Zeit"));
+    EditSlideShowTimer->setGeometry(11, 320, 128, 24);
+    EditSlideShowTimer->setAlignment(Qt::AlignCenter);
+    EditSlideShowTimer->setStyleSheet(QStringLiteral("background: black; color: lime; font-weight: bold;"));
+
+    // The projector.
+    GroupBoxProjector = NewGroup(QStringLiteral("Projektor"), "GroupBoxProjector", QRect(526, 4, 266, 120), this);
+    ButtonProjectorReset = NewButton(QStringLiteral("&Zurücksetzen"), "ButtonProjectorReset", QRect(10, 20, 120, 25),
+                                     GroupBoxProjector);
+    ButtonProjectorStatus = NewButton(QStringLiteral("Projektor-&Status"), "ButtonProjectorStatus",
+                                      QRect(10, 50, 120, 25), GroupBoxProjector);
+    ButtonProjectorPCModeOn = NewButton(QStringLiteral("PC-Modus &ein"), "ButtonProjectorPCModeOn",
+                                        QRect(136, 20, 120, 25), GroupBoxProjector);
+    ButtonProjectorPCModeOff = NewButton(QStringLiteral("PC-Modus &aus"), "ButtonProjectorPCModeOff",
+                                         QRect(136, 50, 120, 25), GroupBoxProjector);
+    connect(ButtonProjectorPCModeOn, &QPushButton::clicked, this, [this] { ButtonProjectorPCModeOnClick(); });
+    LabelGlobalBrightness = new QLabel(QStringLiteral("Globale Helligkeit:"), GroupBoxProjector);
+    LabelGlobalBrightness->setGeometry(10, 86, 120, 20);
+    EditGlobalBrightness = new TEditFloat(GroupBoxProjector);
+    EditGlobalBrightness->setObjectName(QStringLiteral("EditGlobalBrightness"));
+    EditGlobalBrightness->setGeometry(136, 84, 60, 22);
+    EditGlobalBrightness->MaxValue = 1.0;
+    EditGlobalBrightness->DisplayMask = QStringLiteral("0.00");
+
+    GroupBoxAutofocus = NewGroup(QStringLiteral("Autofocus"), "GroupBoxAutofocus", QRect(526, 130, 266, 56), this);
+    ButtonActivateAutofocus = NewButton(QStringLiteral("Akti&vieren"), "ButtonActivateAutofocus",
+                                        QRect(10, 22, 120, 25), GroupBoxAutofocus);
+    ButtonDeactivateAutofocus = NewButton(QStringLiteral("&Deaktivieren"), "ButtonDeactivateAutofocus",
+                                          QRect(136, 22, 120, 25), GroupBoxAutofocus);
+    GroupBoxOperationMode = NewGroup(QStringLiteral("Betriebsart"), "GroupBoxOperationMode", QRect(526, 192, 266, 56), this);
+    RadioButtonOperationModeManual = new QRadioButton(QStringLiteral("&Manuell"), GroupBoxOperationMode);
+    RadioButtonOperationModeManual->setObjectName(QStringLiteral("RadioButtonOperationModeManual"));
+    RadioButtonOperationModeManual->setGeometry(10, 24, 120, 20);
+    RadioButtonOperationModeTest = new QRadioButton(QStringLiteral("&Test"), GroupBoxOperationMode);
+    RadioButtonOperationModeTest->setObjectName(QStringLiteral("RadioButtonOperationModeTest"));
+    RadioButtonOperationModeTest->setGeometry(136, 24, 120, 20);
+
+    GroupBoxProgramStatus = NewGroup(QStringLiteral("Programm-Status"), "GroupBoxProgramStatus", QRect(526, 254, 266, 106), this);
+    const auto status = [this](TEditInteger*& edit, const char* name, const QString& caption, int row) {
+        auto* label = new QLabel(caption, GroupBoxProgramStatus);
+        label->setGeometry(10, 24 + 26 * row, 80, 20);
+        edit = NewIntEdit(name, 0, 1000, QRect(96, 22 + 26 * row, 60, 22), GroupBoxProgramStatus);
+        edit->setReadOnly(true);
+    };
+    status(EditProgNo, "EditProgNo", QStringLiteral("Prog.-Nr.:"), 0);
+    status(EditMagNo, "EditMagNo", QStringLiteral("Mag.-Nr.:"), 1);
+    status(EditSlideNo, "EditSlideNo", QStringLiteral("Dia-Nr.:"), 2);
+
+    // The bottom row.
+    ButtonOK = NewButton(QStringLiteral("O&K"), "ButtonOK", QRect(368, 572, 90, 25), this);
+    ButtonOK->setToolTip(QStringLiteral("Fernbedienung schließen"));
+    ButtonOK->setDefault(true);
+    connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
+    ButtonHelp = NewButton(QStringLiteral("&Hilfe"), "ButtonHelp", QRect(464, 572, 90, 25), this);
+    connect(ButtonHelp, &QPushButton::clicked, this, [this] { Window.ShowHelp(1, HelpTopicRemoteControl); });
+    ButtonHelpShortCuts = NewButton(QStringLiteral("Strg-?"), "ButtonHelpShortCuts", QRect(560, 572, 90, 25), this);
+    connect(ButtonHelpShortCuts, &QPushButton::clicked, this, [this] { Window.ShowHelp(1, HelpTopicShortCuts); });
+    ButtonStandard = NewButton(QStringLiteral("Standard-Werte"), "ButtonStandard", QRect(656, 572, 136, 25), this);
+}
+
+// ---- views of the neighbours ----
+
+void TFormRemoteControl::ProcessMessages() { QApplication::processEvents(); }
+
+void TFormRemoteControl::ShowFirmwareBalloon(const QString& text)
+{
+    Window.ShowBalloonTipAtControl(blnWarning, true, 0, PanelProjector, blnMiddle, blnBottom, text);
+}
+
+bool TFormRemoteControl::AudioPlayerVisible() { return FormAudioPlayerPro && FormAudioPlayerPro->isVisible(); }
+
+void TFormRemoteControl::PauseTrack(int) {}
+
+// ---- events ----
+
+void TFormRemoteControl::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TFormRemoteControl::closeEvent(QCloseEvent* event)
+{
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TFormRemoteControl::reject()
+{
+    // Escape closes the window exactly while OK is enabled.
+    if (ButtonOK->isEnabled())
+        close();
+}
+
+void TFormRemoteControl::ButtonOKClick() { close(); }
+
+void TFormRemoteControl::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow())
+            FormActivate();
+        else
+            FormDeactivate();
+    }
+}
+
+void TFormRemoteControl::FormShow()
+{
+    ApplyFontSize(this);
+    Window.RemoteControlOpen = true;
+    if (FormAudioPlayerPro && FormAudioPlayerPro->isVisible())
+        FormAudioPlayerPro->close();
+    SetBusyCursor(true);
+    Window.SetActionEnabled(TActionId::FileClose, false);
+    Window.SetActionEnabled(TActionId::TimelineCheck, false);
+    Window.SetActionEnabled(TActionId::TimelineScaleSlideShow, false);
+    Window.SetActionEnabled(TActionId::RestoreTopMostForms, true);
+
+    Title = Control.BeginShowing();
+    setWindowTitle(Title);
+    if (State.Mode == rmLive) {
+        for (TActionId id : LiveModeFreeActions)
+            Window.Action(id)->setShortcut(QKeySequence());
+        MainTimer->start();
+    }
+
+    // Position.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QPoint at;
+    if (State.Mode == rmLive) {
+        const QPoint slideEditor = Window.GroupBoxSlide ? Window.GroupBoxSlide->mapToGlobal(QPoint(0, 0)) : QPoint();
+        at.setX(std::max(0, slideEditor.x() - frameGeometry().width()));
+        at.setY(Window.ToolBarMain ? Window.ToolBarMain->mapToGlobal(QPoint(0, Window.ToolBarMain->height())).y() : 0);
+    } else {
+        at.setX(State.SimulateScreen ? screen.x() + (screen.width() - frameGeometry().width()) / 2 : Window.x() + 120);
+        at.setY(screen.y());
+    }
+    move(at);
+
+    // Pictures.
+    const QString bitmaps = Window.BitmapsDir;
+    QImage timeline, projector, module;
+    LoadPicture(bitmaps + QStringLiteral("VRC/Images/000_Timeline.bmp"), timeline);
+    LoadPicture(bitmaps + QStringLiteral("VRC/Images/001_Projector.bmp"), projector);
+    LoadPicture(bitmaps + QStringLiteral("VRC/Images/002_Module.bmp"), module);
+    for (auto [image, label] : std::initializer_list<std::pair<QImage*, QLabel*>>{
+             {&timeline, ImageTimeline}, {&projector, ImageProjector}, {&module, ImageModule}}) {
+        if (!image->isNull())
+            Window.ImageTools.Smooth(*image);
+        label->setPixmap(QPixmap::fromImage(*image));
+    }
+    const QIcon right = LoadGlyph(bitmaps + QStringLiteral("VRC/BitBtns/001_ArrowRight.bmp"));
+    const QIcon left = LoadGlyph(bitmaps + QStringLiteral("VRC/BitBtns/000_ArrowLeft.bmp"));
+    BitBtnTransferTimelineProjector->setIcon(right);
+    BitBtnTransferProjectorModule->setIcon(right);
+    BitBtnTransferProjectorTimeline->setIcon(left);
+    BitBtnTransferModuleProjector->setIcon(left);
+    BitBtnRestart->setIcon(LoadGlyph(bitmaps + QStringLiteral("VRC/BitBtns/002_Restart.bmp")));
+
+    BackgroundBitmap = QImage();
+    ComposedBitmap = QImage();
+    LoadRemoteControlBitmaps();
+    for (int i = 1; i <= RCButtonCount; ++i) {
+        const TRCButtonGeometry g = RCButtonGeometry(i);
+        Buttons[i].SetGeometry(g.A, g.B, g.C, BackgroundBitmap.size());
+    }
+
+    ButtonProjectorPCModeOnClick();
+    State.FullView = true;
+    RadioButtonOperationModeManual->setChecked(State.Connected);
+
+    for (TEditInteger* edit :
+         {EditStartProgNo, EditStartMagNo, EditStartMagSlideMagNo, EditStartMagSlideSlideNo, EditStartSlideNoAbs})
+        edit->clear();
+    RadioButtonStartProgNo->setChecked(true);
+    ShowNumber(EditStartProgNo, 1);
+
+    ReadOptions();
+    if (State.Mode == rmProgram) {
+        const TGlobalBrightnessRange range = Control.GlobalBrightnessRange();
+        EditGlobalBrightness->MaxValue = range.Maximum;
+        EditGlobalBrightness->SetValue(range.Value);
+        EditGlobalBrightness->setText(FormatFloat(EditGlobalBrightness->DisplayMask, range.Value));
+    } else {
+        EditGlobalBrightness->clear();
+    }
+    State.ShowState = stIdle;
+    EnableControls();
+
+    TShowTables& tables = Window.Session->ShowTables;
+    if (State.Mode == rmLive) {
+        RadioButtonStartMagSlideNo->setChecked(true);
+        ShowNumber(EditStartMagSlideMagNo, 1);
+        ShowNumber(EditStartMagSlideSlideNo, 1);
+        tables.GotoMagazine(1, true, true);
+        tables.GotoFirstSlideOfMagazine(1);
+    }
+    if (ButtonOK->isVisible() && ButtonOK->isEnabled() && !ButtonOK->hasFocus())
+        ButtonOK->setFocus();
+    QPalette red = LabelTimeline->palette();
+    red.setColor(QPalette::WindowText, Window.Session->State.TimelineCheckDone() ? QColor(Qt::red)
+                                                                                 : palette().color(QPalette::WindowText));
+    LabelTimeline->setPalette(red);
+
+    if (State.Connected && Window.DefaultValues.COMPortMonitoring && Window.FormCOMPortMonitor &&
+        !Window.FormCOMPortMonitor->isVisible())
+        Window.FormCOMPortMonitor->show();
+    if (Window.GridEditors && tables.TableTimeline.Active())
+        Window.GridEditors->UpdateReadOnlyFields(tables.TableTimeline);
+    if (Window.DefaultValues.HideMainForm && !Window.isMinimized())
+        Window.showMinimized();
+    else if (!Window.DefaultValues.HideMainForm && (Window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+        Window.showNormal();
+    SetBusyCursor(false);
+    Control.DimForShowing(CheckBoxDisableScreenSaver->isChecked());
+    for (int track = State.FirstAudioTrack; track <= State.LastAudioTrack; ++track)
+        ResetRunPosition(track);
+    ProcessMessages();
+}
+
+bool TFormRemoteControl::FormClose()
+{
+    if (!isVisible())
+        return true;
+    if (Control.CloseRefused())
+        return false;
+    if (!State.FullView) {
+        ToggleCompactView();
+        if (!State.FullView) {
+            State.FullView = true;
+            ArrangeWindows();
+        }
+    }
+    if (Window.DBGridTimeline)
+        Window.DBGridTimeline->clearSelection();
+    if (Window.isMinimized())
+        Window.showNormal();
+    // The first edit that fails shows its own error and keeps the window open.
+    for (TVelNumberEdit* edit : std::initializer_list<TVelNumberEdit*>{
+             EditFadingFrameCount, EditStartProgNo, EditStartMagNo, EditStartMagSlideMagNo,
+             EditStartMagSlideSlideNo, EditStartSlideNoAbs})
+        if (!edit->Validate())
+            return false;
+    if (State.Mode == rmProgram && !EditGlobalBrightness->Validate())
+        return false;
+
+    Window.RemoteControlOpen = false;
+    State.BlinkPhase = false;
+    WriteOptions();
+    Control.EndShowing();
+    MainTimer->stop();
+    FadeOutInTimer->stop();
+    BlinkTimer->stop();
+    if (Window.DBGridTimeline)
+        Window.DBGridTimeline->clearSelection();
+    if (FormAudioPlayerPro && FormAudioPlayerPro->isVisible())
+        FormAudioPlayerPro->close();
+    if (Window.FormTimelineInfo && Window.FormTimelineInfo->isVisible())
+        Window.FormTimelineInfo->close();
+    TShowTables& tables = Window.Session->ShowTables;
+    if (Window.GridEditors && tables.TableTimeline.Active())
+        Window.GridEditors->UpdateReadOnlyFields(tables.TableTimeline);
+    Window.UpdateActionStates(true);
+    BackgroundBitmap = QImage();
+    ComposedBitmap = QImage();
+    return true;
+}
+
+void TFormRemoteControl::FormActivate()
+{
+    if (State.Mode == rmLive)
+        for (TActionId id : LiveModeFreeActions)
+            Window.Action(id)->setShortcut(QKeySequence());
+}
+
+void TFormRemoteControl::FormDeactivate()
+{
+    if (!isVisible())
+        return;
+    const bool running = State.ShowState == stRunning || State.ShowState == stPaused;
+    const bool takeBack = (State.Mode == rmProgram && State.Connected && running) || State.Mode == rmLive ||
+                          State.Mode == rmManual || (State.Mode == rmSimulation && running);
+    if (takeBack)
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && QApplication::activeModalWidget() == nullptr)
+                activateWindow();
+        });
+    Window.BringBalloonTipsToFront();
+}
+
+void TFormRemoteControl::ButtonProjectorPCModeOnClick() { Control.PCModeOn(); }
+
+// ---- options ----
+
+void TFormRemoteControl::ReadOptions()
+{
+    const TDefaultValues& v = Window.DefaultValues;
+    CheckBoxDispMagChangeDlg->setChecked(v.ShowDialogMagazineChange);
+    CheckBoxDispMagChangeHint->setChecked(v.ShowHintMagazineChange);
+    CheckBoxDispScreenSimulation->setChecked(v.ShowDialogScreenSimulation);
+    CheckBoxShowSlidesWithText->setChecked(v.ShowSlidesWithText);
+    ShowNumber(EditFadingFrameCount, v.FadingFrameCount);
+    CheckBoxShowTimelineGraph->setChecked(v.ShowTimelineGraph);
+    CheckBoxShowTimelineInfo->setCheckState(!v.ShowTimelineInfo      ? Qt::Unchecked
+                                            : v.ShowTimelineInfoPreview ? Qt::Checked
+                                                                        : Qt::PartiallyChecked);
+    UpdateTimelineInfoHint();
+    CheckBoxTimelineInfoBoldFont->setChecked(v.TimelineInfoBoldFont);
+    CheckBoxTimelineInfoSoftScrolling->setChecked(v.TimelineInfoSoftScrolling);
+    ShowNumber(EditTimelineInfoFontSize, v.TimelineInfoFontSize);
+    CheckBoxHideMainForm->setChecked(v.HideMainForm);
+    CheckBoxShowBlink->setChecked(v.ShowBlink);
+    CheckBoxDisableScreenSaver->setChecked(v.DisableScreenSaver);
+    CheckBoxStartAudioAfterSlideEntry->setChecked(v.StartAudioAfterSlideEntry);
+    CheckBoxCOMPortMonitoring->setChecked(v.COMPortMonitoring);
+    CheckBoxDeactivateEndButton->setChecked(v.DeactivateEndButton);
+    CheckBoxShowGeneralDialogs->setChecked(v.ShowGeneralDialogs);
+    CheckBoxRememberDialogPositions->setChecked(v.RememberDialogPositions);
+}
+
+void TFormRemoteControl::WriteOptions()
+{
+    TDefaultValues& v = Window.DefaultValues;
+    v.ShowDialogMagazineChange = CheckBoxDispMagChangeDlg->isChecked();
+    v.ShowHintMagazineChange = CheckBoxDispMagChangeHint->isChecked();
+    v.ShowDialogScreenSimulation = CheckBoxDispScreenSimulation->isChecked();
+    v.ShowSlidesWithText = CheckBoxShowSlidesWithText->isChecked();
+    v.FadingFrameCount = EditFadingFrameCount->Value();
+    v.ShowTimelineGraph = CheckBoxShowTimelineGraph->isChecked();
+    v.ShowTimelineInfo = CheckBoxShowTimelineInfo->checkState() != Qt::Unchecked;
+    v.ShowTimelineInfoPreview = CheckBoxShowTimelineInfo->checkState() == Qt::Checked;
+    v.TimelineInfoBoldFont = CheckBoxTimelineInfoBoldFont->isChecked();
+    v.TimelineInfoSoftScrolling = CheckBoxTimelineInfoSoftScrolling->isChecked();
+    v.TimelineInfoFontSize = EditTimelineInfoFontSize->Value();
+    v.HideMainForm = CheckBoxHideMainForm->isChecked();
+    v.ShowBlink = CheckBoxShowBlink->isChecked();
+    v.DisableScreenSaver = CheckBoxDisableScreenSaver->isChecked();
+    v.StartAudioAfterSlideEntry = CheckBoxStartAudioAfterSlideEntry->isChecked();
+    v.COMPortMonitoring = CheckBoxCOMPortMonitoring->isChecked();
+    v.DeactivateEndButton = CheckBoxDeactivateEndButton->isChecked();
+    v.ShowGeneralDialogs = CheckBoxShowGeneralDialogs->isChecked();
+    v.RememberDialogPositions = CheckBoxRememberDialogPositions->isChecked();
+    if (State.Mode == rmProgram)
+        v.GlobalBrightness = EditGlobalBrightness->Value();
+}
+
+TTimelineInfoOption TFormRemoteControl::TimelineInfoOption() const
+{
+    switch (CheckBoxShowTimelineInfo->checkState()) {
+    case Qt::Checked: return TTimelineInfoOption::WithPreview;
+    case Qt::PartiallyChecked: return TTimelineInfoOption::WithoutPreview;
+    case Qt::Unchecked: break;
+    }
+    return TTimelineInfoOption::Off;
+}
+
+void TFormRemoteControl::UpdateTimelineInfoHint()
+{
+    CheckBoxShowTimelineInfo->setToolTip(TimelineInfoHint(TimelineInfoOption()));
+}
+
+TStartNumberKind TFormRemoteControl::StartNumberKind() const
+{
+    if (RadioButtonStartMagNo->isChecked())
+        return TStartNumberKind::MagNo;
+    if (RadioButtonStartMagSlideNo->isChecked())
+        return TStartNumberKind::MagSlideNo;
+    if (RadioButtonStartSlideNoAbs->isChecked())
+        return TStartNumberKind::SlideNoAbs;
+    return TStartNumberKind::ProgNo;
+}
+
+void TFormRemoteControl::StartNumberChanged()
+{
+    // The start by program number; the other ways of giving it are the show start's.
+    State.StartProgNo = RadioButtonStartProgNo->isChecked() && !EditStartProgNo->text().isEmpty()
+                            ? EditStartProgNo->text().toInt()
+                            : 0;
+}
+
+// ---- control states and picture ----
+
+void TFormRemoteControl::EnableControls()
+{
+    if (!isVisible())
+        return;
+    Controls = DecideControlStates(
+        Control.ControlInput(StartNumberKind(), TimelineInfoOption(), CheckBoxDispScreenSimulation->isChecked()));
+    ApplyControlStates(Controls);
+    DrawRemoteControl();
+}
+
+void TFormRemoteControl::ApplyControlStates(const TControlStates& c)
+{
+    BitBtnTransferTimelineProjector->setEnabled(c.TransferTimelineProjector);
+    BitBtnTransferProjectorModule->setEnabled(c.TransferProjectorModule);
+    BitBtnTransferProjectorTimeline->setEnabled(c.TransferProjectorTimeline);
+    BitBtnTransferModuleProjector->setEnabled(c.TransferModuleProjector);
+    RadioButtonStartProgNo->setEnabled(c.RadioStartProgNo);
+    RadioButtonStartMagNo->setEnabled(c.RadioStartMagNo);
+    RadioButtonStartMagSlideNo->setEnabled(c.RadioStartMagSlideNo);
+    RadioButtonStartSlideNoAbs->setEnabled(c.RadioStartSlideNoAbs);
+    EditStartProgNo->SetEnabled(c.EditStartProgNo);
+    EditStartMagNo->SetEnabled(c.EditStartMagNo);
+    EditStartMagSlideMagNo->SetEnabled(c.EditStartMagSlide);
+    EditStartMagSlideSlideNo->SetEnabled(c.EditStartMagSlide);
+    EditStartSlideNoAbs->SetEnabled(c.EditStartSlideNoAbs);
+    CheckBoxDispMagChangeDlg->setEnabled(c.DispMagChange);
+    CheckBoxDispMagChangeHint->setEnabled(c.DispMagChange);
+    CheckBoxShowTimelineGraph->setEnabled(c.ShowTimelineGraph);
+    CheckBoxDispScreenSimulation->setEnabled(c.DispScreenSimulation);
+    CheckBoxShowSlidesWithText->setEnabled(c.ShowSlidesWithText);
+    EditFadingFrameCount->SetEnabled(c.FadingFrameCount);
+    for (QCheckBox* box : {CheckBoxShowTimelineInfo, CheckBoxHideMainForm, CheckBoxShowBlink, CheckBoxShowGeneralDialogs,
+                           CheckBoxRememberDialogPositions})
+        box->setEnabled(c.GeneralOptions);
+    CheckBoxTimelineInfoBoldFont->setEnabled(c.TimelineInfoDetails);
+    CheckBoxTimelineInfoSoftScrolling->setEnabled(c.TimelineInfoDetails);
+    EditTimelineInfoFontSize->SetEnabled(c.TimelineInfoDetails);
+    for (QCheckBox* box : {CheckBoxDisableScreenSaver, CheckBoxStartAudioAfterSlideEntry, CheckBoxCOMPortMonitoring,
+                           CheckBoxDeactivateEndButton})
+        box->setEnabled(c.LinkOptions);
+    for (QWidget* w : std::initializer_list<QWidget*>{ButtonProjectorReset, ButtonProjectorPCModeOn,
+                                                      ButtonProjectorPCModeOff, ButtonProjectorStatus,
+                                                      ButtonActivateAutofocus, ButtonDeactivateAutofocus,
+                                                      RadioButtonOperationModeManual, RadioButtonOperationModeTest})
+        w->setEnabled(c.ProjectorButtons);
+    BitBtnRestart->setEnabled(c.Restart);
+    EditGlobalBrightness->SetEnabled(c.GlobalBrightness);
+    EditProgNo->SetEnabled(c.ProgNoEdit);
+    EditMagNo->SetEnabled(c.MagSlideEdits);
+    EditSlideNo->SetEnabled(c.MagSlideEdits);
+    ButtonOK->setEnabled(c.OK);
+
+    const bool timerShown = Window.IsScreenSimulationActive() || Window.IsProgramModeRunning();
+    EditSlideShowTimer->setVisible(timerShown);
+    if (!timerShown)
+        EditSlideShowTimer->setText(QStringLiteral("0"));
+    Window.SetActionEnabled(TActionId::FileClose, false);
+
+    for (int i = 1; i <= RCButtonCount; ++i)
+        Buttons[i].Enabled = c.HotSpots[i];
+    if (c.Blink) {
+        if (!BlinkTimer->isActive())
+            BlinkTimer->start();
+    } else {
+        BlinkTimer->stop();
+        State.BlinkPhase = false;
+    }
+}
+
+void TFormRemoteControl::LoadRemoteControlBitmaps()
+{
+    const double s = (ImageRemoteControl->height() - 2) / 360.0;
+    const QString folder = Window.BitmapsDir + QStringLiteral("VRC/RemoteControl/");
+    const auto load = [&](const QString& file, QImage& target) {
+        QImage source;
+        LoadPicture(folder + file, source);
+        if (source.isNull())
+            return;
+        QImage scaled(std::max(1, RoundToInt(source.width() * s)), std::max(1, RoundToInt(source.height() * s)),
+                      QImage::Format_RGB888);
+        if (Window.ImageTools.Resample(source, scaled, {TImageTools::fLanczos3, 5.0}, false))
+            target = scaled;
+    };
+    load(QStringLiteral("000_VRC.bmp"), BackgroundBitmap);
+    for (const TButtonFiles& f : ButtonFiles) {
+        TRCButton& b = Buttons[f.number];
+        int index = f.firstIndex;
+        const auto file = [&](const char* look) {
+            return QStringLiteral("%1_VRC-%2-%3.bmp").arg(index++, 3, 10, QLatin1Char('0')).arg(QLatin1String(f.name), QLatin1String(look));
+        };
+        load(file("Pressed"), b.PressedImage);
+        load(file("Released"), b.ReleasedImage);
+        if (f.highlighted)
+            load(file("Highlighted"), b.HighlightedImage);
+        load(file("Disabled"), b.DisabledImage);
+    }
+}
+
+void TFormRemoteControl::DrawRemoteControl()
+{
+    ComposedBitmap = BackgroundBitmap.copy();
+    for (int number : {rcNext, rcPrior, rcStopGo, rcEnd, rcFocusForward, rcFocusBackward, rcMemo})
+        Buttons[number].Draw(ComposedBitmap, State.BlinkPhase);
+    ImageRemoteControl->setPixmap(QPixmap::fromImage(ComposedBitmap));
+    ImageRemoteControl->repaint();
+}
+
+int TFormRemoteControl::ButtonAt(int x, int y) const
+{
+    for (int i = 1; i <= RCButtonCount; ++i)
+        if (i < 4 || i > 7)
+            if (Buttons[i].Enabled && Buttons[i].Contains(x, y))
+                return i;
+    return 0;
+}
+
+QPoint TFormRemoteControl::PicturePoint(QPoint labelPoint) const
+{
+    if (ComposedBitmap.isNull() || ImageRemoteControl->width() <= 0 || ImageRemoteControl->height() <= 0)
+        return labelPoint;
+    return {labelPoint.x() * ComposedBitmap.width() / ImageRemoteControl->width(),
+            labelPoint.y() * ComposedBitmap.height() / ImageRemoteControl->height()};
+}
+
+bool TFormRemoteControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ImageRemoteControl) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton)
+                PictureMousePress(PicturePoint(mouse->position().toPoint()));
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                PictureMouseRelease();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormRemoteControl::PictureMousePress(QPoint at)
+{
+    const int number = ButtonAt(at.x(), at.y());
+    if (!number)
+        return;
+    Buttons[number].Pressed = true;
+    DrawRemoteControl();
+    if (number == rcStopGo) {
+        StopGo();
+    } else if (number == rcFocusForward || number == rcFocusBackward) {
+        State.FocusKeyHeld = true;
+        number == rcFocusForward ? RepeatFocusForward() : RepeatFocusBackward();
+    }
+}
+
+void TFormRemoteControl::PictureMouseRelease()
+{
+    State.FocusKeyHeld = false;
+    for (int i = 1; i <= RCButtonCount; ++i)
+        Buttons[i].Pressed = false;
+    DrawRemoteControl();
+}
+
+void TFormRemoteControl::StopGo()
+{
+    if (Control.StopGo())
+        EnableControls();
+}
+
+void TFormRemoteControl::RepeatFocusForward() { Control.RepeatFocusForward(); }
+void TFormRemoteControl::RepeatFocusBackward() { Control.RepeatFocusBackward(); }
+
+// ---- layout of the show windows ----
+
+void TFormRemoteControl::ArrangeWindows()
+{
+    if (!isVisible())
+        return;
+    QWidget* player = FormAudioPlayerPro;
+    QWidget* monitor = Window.FormCOMPortMonitor.get();
+    QWidget* ticker = Window.FormTimelineInfo.get();
+    const auto look = [](QWidget* w) {
+        TArrangedWindow a;
+        if (w) {
+            a.Visible = w->isVisible();
+            a.Frame = w->frameGeometry();
+        }
+        return a;
+    };
+    TArrangeInput in;
+    in.FullView = State.FullView;
+    in.Remember = Window.DefaultValues.RememberDialogPositions;
+    in.Screen = QGuiApplication::primaryScreen()->availableGeometry();
+    in.Own = frameGeometry();
+    in.OwnClientWidth = width();
+    in.PanelWidth = PanelRemoteControl->width();
+    in.PanelLeftFull = PanelLeftFull;
+    in.CompactMargin = CompactMargin;
+    in.ClientWidthFull = ClientWidthFull;
+    in.MainLeft = Window.frameGeometry().left();
+    in.Player = look(player);
+    in.Monitor = look(monitor);
+    in.Graph = look(TimelineGraphWindow);
+    in.Simulation = look(ScreenSimulationWindow);
+    in.GraphRuleHeight = in.Graph.Frame.height();
+    in.TickerVisible = ticker && ticker->isVisible();
+    in.TickerTop = ticker ? ticker->frameGeometry().top() : 0;
+    const TArrangement a = ArrangeWindowsLayout(in);
+
+    for (QObject* child : children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow() && w != PanelRemoteControl)
+            w->setVisible(a.ChildrenShown);
+    PanelRemoteControl->move(a.PanelLeft, PanelRemoteControl->y());
+    setFixedWidth(a.ClientWidth);
+    if (a.Remembered) {
+        TShowWindows windows{};
+        windows[dpRemoteControl] = this;
+        windows[dpAudioPlayer] = player;
+        windows[dpTimelineGraph] = TimelineGraphWindow;
+        windows[dpScreenSimulation] = ScreenSimulationWindow;
+        ArrangeWindowsAtRememberedPositions(windows, Window.DefaultValues.DialogPositions, true);
+    } else {
+        move(a.Own);
+        if (a.Player && player)
+            player->move(a.Player->topLeft());
+        if (a.Monitor && monitor)
+            monitor->move(a.Monitor->topLeft());
+        if (a.Simulation && ScreenSimulationWindow)
+            ScreenSimulationWindow->move(a.Simulation->topLeft());
+        if (a.Graph && TimelineGraphWindow) {
+            TimelineGraphWindow->move(a.Graph->topLeft());
+            const QSize frame = TimelineGraphWindow->frameGeometry().size() - TimelineGraphWindow->size();
+            TimelineGraphWindow->resize(TimelineGraphWindow->width(), a.Graph->height() - frame.height());
+        }
+    }
+    ProcessMessages();
+}
+
+void TFormRemoteControl::ToggleCompactView()
+{
+    if (!isVisible() || !TimelineGraphWindow || !TimelineGraphWindow->isVisible() || !AudioPlayerVisible())
+        return;
+    State.FullView = !State.FullView;
+    ArrangeWindows();
+}
+
+// ---- the main window's questions ----
+
+bool TCarvelin::IsProgramModeRunning() const
+{
+    return FormRemoteControl &&
+           ::IsProgramModeRunning(FormRemoteControl->isVisible(), RemoteControlState.Mode, RemoteControlState.ShowState);
+}

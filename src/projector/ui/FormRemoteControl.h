@@ -1,0 +1,160 @@
+#pragma once
+// TFormRemoteControl: the "Virtuelle Fernbedienung" from which a show is run on the projector or
+// simulated. It shows the picture of the hand-held remote control with its hot spots, the
+// transfer buttons, the start number, the options, the projector buttons and the program status.
+// Every showing begins when the window is shown and ends when it closes. Its work without the
+// window is TRemoteControl (projector/RemoteControl.h) over the main window's run state
+// (TCarvelin::RemoteControlState); what may be pressed is DecideControlStates, where the show
+// windows go ArrangeWindowsLayout.
+
+#include "app/Vector.h"
+#include "projector/RemoteControl.h"
+
+#include <QDialog>
+#include <QImage>
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QTimer;
+class QToolButton;
+class TCarvelin;
+class TEditFloat;
+class TEditInteger;
+class TScreenSaverInhibitor;
+
+// One circular hot spot of the remote-control picture.
+class TRCButton {
+public:
+    static constexpr const char* VectorTypeName = "TRCButton";
+    int Number = 0;
+    double RelativeX = 0, RelativeY = 0, RelativeRadius = 0;
+    int CentreX = 0, CentreY = 0, Radius = 0;
+    bool Enabled = false;
+    bool Pressed = false;
+    QImage PressedImage, ReleasedImage, HighlightedImage, DisabledImage;
+
+    // The circle of (a, b, c) on the 150 x 360 reference, placed on a background of that size.
+    void SetGeometry(int a, int b, int c, QSize background);
+    bool Contains(int x, int y) const;
+    // Draws the image its state chooses onto the composed picture.
+    void Draw(QImage& composed, bool blinkPhase) const;
+};
+
+class TFormRemoteControl : public QDialog, public TRemoteControlView {
+public:
+    explicit TFormRemoteControl(TCarvelin& window);
+    ~TFormRemoteControl() override;
+
+    TCarvelin& Window;
+    TRemoteControlState& State;
+    TRemoteControl Control;
+    // Holds the screen saver off during a showing (the desktop's service; tests set their own).
+    std::unique_ptr<TScreenSaverInhibitor> ScreenSaver;
+
+    // ---- the window's parts ----
+    QGroupBox* GroupBoxSlideShowTransfer = nullptr;
+    QLabel *ImageTimeline = nullptr, *ImageProjector = nullptr, *ImageModule = nullptr;
+    QLabel *LabelTimeline = nullptr, *LabelProjector = nullptr, *LabelModule = nullptr;
+    QWidget *PanelTimeline = nullptr, *PanelProjector = nullptr, *PanelModule = nullptr;
+    QToolButton *BitBtnTransferTimelineProjector = nullptr, *BitBtnTransferProjectorTimeline = nullptr,
+                *BitBtnTransferProjectorModule = nullptr, *BitBtnTransferModuleProjector = nullptr;
+    QScrollArea* ScrollBoxOptions = nullptr;
+    QGroupBox* GroupBoxOptions = nullptr;
+    QCheckBox *CheckBoxDispMagChangeDlg = nullptr, *CheckBoxDispMagChangeHint = nullptr,
+              *CheckBoxDispScreenSimulation = nullptr, *CheckBoxShowSlidesWithText = nullptr,
+              *CheckBoxShowTimelineGraph = nullptr, *CheckBoxShowTimelineInfo = nullptr,
+              *CheckBoxTimelineInfoBoldFont = nullptr, *CheckBoxTimelineInfoSoftScrolling = nullptr,
+              *CheckBoxHideMainForm = nullptr, *CheckBoxShowBlink = nullptr, *CheckBoxDisableScreenSaver = nullptr,
+              *CheckBoxStartAudioAfterSlideEntry = nullptr, *CheckBoxCOMPortMonitoring = nullptr,
+              *CheckBoxDeactivateEndButton = nullptr, *CheckBoxShowGeneralDialogs = nullptr,
+              *CheckBoxRememberDialogPositions = nullptr;
+    TEditInteger *EditFadingFrameCount = nullptr, *EditTimelineInfoFontSize = nullptr;
+    QGroupBox* GroupBoxSlideShowStartNumber = nullptr;
+    QRadioButton *RadioButtonStartProgNo = nullptr, *RadioButtonStartMagNo = nullptr,
+                 *RadioButtonStartMagSlideNo = nullptr, *RadioButtonStartSlideNoAbs = nullptr;
+    TEditInteger *EditStartProgNo = nullptr, *EditStartMagNo = nullptr, *EditStartMagSlideMagNo = nullptr,
+                 *EditStartMagSlideSlideNo = nullptr, *EditStartSlideNoAbs = nullptr;
+    QToolButton* BitBtnRestart = nullptr;
+    QWidget* PanelRemoteControl = nullptr;
+    QLabel* ImageRemoteControl = nullptr;
+    QLabel* EditSlideShowTimer = nullptr;
+    QGroupBox *GroupBoxProjector = nullptr, *GroupBoxAutofocus = nullptr, *GroupBoxOperationMode = nullptr,
+              *GroupBoxProgramStatus = nullptr;
+    QPushButton *ButtonProjectorReset = nullptr, *ButtonProjectorPCModeOn = nullptr,
+                *ButtonProjectorPCModeOff = nullptr, *ButtonProjectorStatus = nullptr;
+    QLabel* LabelGlobalBrightness = nullptr;
+    TEditFloat* EditGlobalBrightness = nullptr;
+    QPushButton *ButtonActivateAutofocus = nullptr, *ButtonDeactivateAutofocus = nullptr;
+    QRadioButton *RadioButtonOperationModeManual = nullptr, *RadioButtonOperationModeTest = nullptr;
+    TEditInteger *EditProgNo = nullptr, *EditMagNo = nullptr, *EditSlideNo = nullptr;
+    QPushButton *ButtonOK = nullptr, *ButtonHelp = nullptr, *ButtonHelpShortCuts = nullptr, *ButtonStandard = nullptr;
+    QTimer *MainTimer = nullptr, *BlinkTimer = nullptr, *FadeOutInTimer = nullptr;
+
+    // ---- the picture ----
+    Vector<TRCButton> Buttons;  // 1..11
+    QImage BackgroundBitmap, ComposedBitmap;
+    // Layout after the scaling: the panel's left and the client width of the full view, and the
+    // compact view's margin.
+    int PanelLeftFull = 0, CompactMargin = 0, ClientWidthFull = 0;
+    // The last decision applied.
+    TControlStates Controls;
+    // The timeline graph and the screen simulation windows that the layout places (null while they
+    // do not exist); their topics set them.
+    QWidget* TimelineGraphWindow = nullptr;
+    QWidget* ScreenSimulationWindow = nullptr;
+
+    // ---- the window's events ----
+    void FormShow();
+    // False when closing is refused.
+    bool FormClose();
+    void FormActivate();
+    void FormDeactivate();
+    void ButtonOKClick();
+    void ButtonProjectorPCModeOnClick();
+
+    // ---- the control states and the layout ----
+    void EnableControls();
+    void LoadRemoteControlBitmaps();
+    void DrawRemoteControl();
+    void ArrangeWindows();
+    void ToggleCompactView();
+    void StopGo();
+    void RepeatFocusForward();
+    void RepeatFocusBackward();
+    // The first enabled hot spot under a point of the picture (its own pixels), 0 when none.
+    int ButtonAt(int x, int y) const;
+
+    // The window's title as the showing set it.
+    QString Title;
+
+    // TRemoteControlView
+    void ProcessMessages() override;
+    void ShowFirmwareBalloon(const QString& text) override;
+    bool AudioPlayerVisible() override;
+    void PauseTrack(int track) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildWindow();
+    void ReadOptions();
+    void WriteOptions();
+    void ApplyControlStates(const TControlStates& c);
+    void StartNumberChanged();
+    TStartNumberKind StartNumberKind() const;
+    TTimelineInfoOption TimelineInfoOption() const;
+    void UpdateTimelineInfoHint();
+    void PictureMousePress(QPoint at);
+    void PictureMouseRelease();
+    QPoint PicturePoint(QPoint labelPoint) const;
+};

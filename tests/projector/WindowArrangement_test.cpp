@@ -1,0 +1,121 @@
+// Where the remote control puts the show windows in the full and the compact view.
+
+#include "projector/WindowArrangement.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A 1920 x 1200 screen; the remote control 600 x 700 (client 590 wide), its panel 160 wide at
+// 420, the compact margin 8; the main window at 50; the player 500 x 200, the graph 1900 x 300
+// (its height rule 260), the simulation 800 x 600, the monitor 400 x 300.
+TArrangeInput Desk()
+{
+    TArrangeInput in;
+    in.Screen = QRect(0, 0, 1920, 1200);
+    in.Own = QRect(300, 40, 600, 700);
+    in.OwnClientWidth = 590;
+    in.PanelWidth = 160;
+    in.PanelLeftFull = 420;
+    in.CompactMargin = 8;
+    in.ClientWidthFull = 590;
+    in.MainLeft = 50;
+    in.Player.Frame = QRect(10, 900, 500, 200);
+    in.Graph.Frame = QRect(10, 10, 1900, 300);
+    in.GraphRuleHeight = 260;
+    in.Simulation.Frame = QRect(100, 100, 800, 600);
+    in.Monitor.Frame = QRect(100, 800, 400, 300);
+    return in;
+}
+
+TEST(WindowArrangement, FullView)
+{
+    TArrangeInput in = Desk();
+    in.Player.Visible = in.Graph.Visible = true;
+    TArrangement a = ArrangeWindowsLayout(in);
+    EXPECT_TRUE(a.ChildrenShown);
+    EXPECT_FALSE(a.Remembered);
+    EXPECT_EQ(a.PanelLeft, 420);
+    EXPECT_EQ(a.ClientWidth, 590);
+    EXPECT_EQ(a.Own, QPoint(170, 0));                        // main window's left + 120, top 0
+    EXPECT_EQ(a.Player, QRect(170, 700, 500, 200));          // right below the remote control
+    EXPECT_EQ(a.Graph, QRect(0, 900, 1900, 300));            // its foot at the screen's
+    EXPECT_FALSE(a.Simulation || a.Monitor);
+
+    // With the simulation: it stands at the right edge, the remote control left of it; the
+    // ticker bounds the graph; the monitor goes to the top right corner.
+    in.Simulation.Visible = in.Monitor.Visible = in.TickerVisible = true;
+    in.TickerTop = 1150;
+    a = ArrangeWindowsLayout(in);
+    EXPECT_EQ(a.Simulation, QRect(1120, 0, 800, 600));
+    EXPECT_EQ(a.Own, QPoint(520, 0));
+    EXPECT_EQ(a.Monitor, QRect(1520, 0, 400, 300));
+    EXPECT_EQ(a.Graph, QRect(0, 850, 1900, 300));            // its foot at the ticker's top
+
+    // A graph reaching above the remote control's foot is cut to start there.
+    in.Graph.Frame.setHeight(800);
+    EXPECT_EQ(ArrangeWindowsLayout(in).Graph, QRect(0, 700, 1900, 450));
+}
+
+TEST(WindowArrangement, CompactView)
+{
+    // A wide screen without simulation or monitor: everything shown, only moved to the middle.
+    TArrangeInput in = Desk();
+    in.FullView = false;
+    in.Player.Visible = in.Graph.Visible = true;
+    TArrangement a = ArrangeWindowsLayout(in);
+    EXPECT_TRUE(a.ChildrenShown);
+    EXPECT_EQ(a.ClientWidth, 590);
+    EXPECT_EQ(a.Own, QPoint(960 - 600, 0));
+    EXPECT_EQ(a.Player, QRect(960, 500, 500, 200));  // right of it, bottoms level
+    EXPECT_EQ(a.Graph, QRect(0, 700, 1900, 260));    // below it, with the height rule
+
+    // A narrow screen: only the panel, the window just wide enough for it.
+    in.Screen = QRect(0, 0, 1024, 768);
+    a = ArrangeWindowsLayout(in);
+    EXPECT_FALSE(a.ChildrenShown);
+    EXPECT_EQ(a.PanelLeft, 8);
+    EXPECT_EQ(a.ClientWidth, 176);
+    EXPECT_EQ(a.Own, QPoint(170, 0));
+    EXPECT_EQ(a.Player, QRect(170 + 186, 500, 500, 200));
+    EXPECT_EQ(a.Graph, QRect(0, 700, 1900, 260));
+
+    // With the simulation: right edge, then the player's width and the window left of it; a
+    // value not above 0 gives 0.
+    in.Screen = QRect(0, 0, 1920, 1200);
+    in.Simulation.Visible = true;
+    a = ArrangeWindowsLayout(in);
+    EXPECT_FALSE(a.ChildrenShown);
+    EXPECT_EQ(a.Simulation, QRect(1120, 0, 800, 600));
+    EXPECT_EQ(a.Own, QPoint(1120 - 500 - 186, 0));
+    in.Simulation.Frame.setWidth(1800);
+    EXPECT_EQ(ArrangeWindowsLayout(in).Own, QPoint(0, 0));
+}
+
+TEST(WindowArrangement, RememberedPositionsLeaveTheRestAlone)
+{
+    for (bool full : {true, false}) {
+        TArrangeInput in = Desk();
+        in.FullView = full;
+        in.Remember = true;
+        in.Player.Visible = in.Graph.Visible = in.Monitor.Visible = true;
+        const TArrangement a = ArrangeWindowsLayout(in);
+        EXPECT_TRUE(a.Remembered);
+        EXPECT_FALSE(a.Player || a.Graph || a.Monitor || a.Simulation);
+        EXPECT_EQ(a.ClientWidth, full ? 590 : 176);
+        EXPECT_EQ(a.ChildrenShown, full);
+    }
+}
+
+TEST(WindowArrangement, ScreenOffset)
+{
+    // A first monitor that does not start at the origin.
+    TArrangeInput in = Desk();
+    in.Screen = QRect(1920, 30, 1920, 1170);
+    in.Monitor.Visible = true;
+    const TArrangement a = ArrangeWindowsLayout(in);
+    EXPECT_EQ(a.Own.y(), 30);
+    EXPECT_EQ(a.Monitor, QRect(3840 - 400, 30, 400, 300));
+}
+
+} // namespace

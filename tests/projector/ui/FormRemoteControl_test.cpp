@@ -1,0 +1,322 @@
+// The remote-control window in the main window: the run mode and title of a showing, its place,
+// what closes it and what its closing writes back, Escape, the hot spots under the mouse, the
+// show windows' layout, and the main window's questions about it.
+
+#include "app/WindowPlacement.h"
+#include "app/ui/Carvelin.h"
+#include "app/ui/ProgramBitmaps.h"
+#include "audio/ui/FormAudioPlayerPro.h"
+#include "common/DialogScript.h"
+#include "common/ProjectorSimProcess.h"
+#include "common/ShowFixture.h"
+#include "common/SimCommands.h"
+#include "app/ui/VelEdits.h"
+#include "files/ShowSession.h"
+#include "projector/Serial.h"
+#include "projector/ui/FormRemoteControl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TRemoteControlWindow : ::testing::Test {
+    QTemporaryDir home;
+    TCarvelin W;
+    TFormRemoteControl* R = nullptr;
+    TRemoteControlState& S = W.RemoteControlState;
+    TProjectorSimProcess sim;
+    QStringList monitor;
+
+    void SetUp() override
+    {
+        W.PrepareShowTables();
+        W.JournalDir = home.path() + u'/';
+        W.BitmapsDir = home.path() + QStringLiteral("/Bitmaps/");
+        ASSERT_TRUE(WriteRemoteControlBitmaps(W.BitmapsDir));
+        W.DefaultValues.ShowGeneralDialogs = false;
+        W.DefaultValues.DisableScreenSaver = false;
+        W.CreateSerialLink();
+        W.SerialLink->AvailablePorts = [] { return QStringList(); };
+        W.SerialLink->Settings.COMPortMonitoring = true;
+        W.SerialLink->Settings.ReadTotalTimeoutMultiplier = 0;
+        W.SerialLink->Settings.ReadTotalTimeoutConstant = 1000;
+        W.SerialLink->MonitorSink = [this](const QString& line) { monitor << line; };
+        R = W.FormRemoteControl.get();
+    }
+
+    void TearDown() override
+    {
+        S.ShowState = stIdle;
+        S.LiveMagNo = S.LiveSlideNo = 0;
+        if (R->isVisible())
+            R->close();
+    }
+
+    void Show(const QString& description, bool open, bool checked)
+    {
+        TShowBuilder(W.Session->ShowTables).Build(description);
+        W.Session->State.SetDocumentOpen(open);
+        W.Session->State.SetTimelineCheckDone(checked);
+    }
+
+    void Connect(int projectorType = 1)
+    {
+        W.DefaultValues.ProjectorType = TProjectorType(projectorType);
+        ASSERT_TRUE(sim.Start(SimArguments(projectorType)));
+        UseSimulatedProjector(W.SerialLink->Settings, projectorType, sim.DevicePath());
+        ASSERT_TRUE(W.SerialLink->OpenProjectorPort(QStringLiteral("COM1")));
+        S.Connected = true;
+        monitor.clear();
+    }
+
+    QStringList Sent() const { return SentCommands(monitor); }
+
+    void Open()
+    {
+        R->show();
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(TRemoteControlWindow, ModeTitleAndPlace)
+{
+    // Nothing open, no link.
+    Open();
+    EXPECT_EQ(S.Mode, rmNone);
+    EXPECT_EQ(R->windowTitle(), QString::fromUtf8("Virtuelle Fernbedienung, Firmware-Version: Nicht verfügbar, "));
+    EXPECT_TRUE(W.RemoteControlOpen);
+    EXPECT_FALSE(W.Action(TActionId::FileClose)->isEnabled());
+    R->close();
+    EXPECT_FALSE(W.RemoteControlOpen);
+
+    // A checked show without link: the simulation, centred at the top with the screen simulation.
+    Show("mags: 0; steps: 1/1 1/2 -", true, true);
+    W.DefaultValues.ShowDialogScreenSimulation = true;
+    Open();
+    EXPECT_EQ(S.Mode, rmSimulation);
+    EXPECT_TRUE(S.SimulateScreen);
+    EXPECT_TRUE(R->windowTitle().endsWith(QStringLiteral("Nicht verfügbar, Simulations-Modus")));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(R->frameGeometry().top(), screen.top());
+    // (A window wider than the screen stays at its left edge.)
+    EXPECT_EQ(R->frameGeometry().left(),
+              std::max(screen.left(), screen.left() + (screen.width() - R->frameGeometry().width()) / 2));
+    EXPECT_TRUE(R->ButtonOK->isEnabled());
+    EXPECT_FALSE(R->MainTimer->isActive());
+    R->close();
+}
+
+TEST_F(TRemoteControlWindow, LiveModeWithTheProjectorTypes)
+{
+    for (int type : {1, 2}) {
+        SCOPED_TRACE(type);
+        Show("mags: 0; steps: 1/1 1/2", true, false);
+        Connect(type);
+        Open();
+        EXPECT_EQ(S.Mode, rmLive);
+        EXPECT_TRUE(R->windowTitle().endsWith(QStringLiteral("Live-Modus")));
+        EXPECT_TRUE(R->MainTimer->isActive());
+        EXPECT_TRUE(R->RadioButtonStartMagSlideNo->isChecked());
+        EXPECT_EQ(R->EditStartMagSlideMagNo->text(), QStringLiteral("1"));
+        EXPECT_EQ(R->EditStartMagSlideSlideNo->text(), QStringLiteral("1"));
+        EXPECT_TRUE(W.Action(TActionId::MagazineDeleteAll)->shortcut().isEmpty());
+        // Left of the slide editor, 0 at the least.
+        const int editorLeft = W.GroupBoxSlide->mapToGlobal(QPoint(0, 0)).x();
+        EXPECT_EQ(R->frameGeometry().left(), std::max(0, editorLeft - R->frameGeometry().width()));
+        // Showing: PC mode on ("DM" for the digital P); closing: PC mode off ("RS" for it).
+        QStringList sent = Sent();
+        EXPECT_TRUE(sent.contains(type == 2 ? QStringLiteral("DM") : QStringLiteral("PE")));
+        EXPECT_EQ(sent.contains(QStringLiteral("MOM")), type != 2);
+        monitor.clear();
+        R->close();
+        EXPECT_FALSE(R->MainTimer->isActive());
+        sent = Sent();
+        if (type == 2) {
+            // "PA" goes out as "RS", then the dimmer goes off, without a reply read.
+            EXPECT_TRUE(sent.contains(QStringLiteral("RS")));
+            EXPECT_EQ(sent.last(), QStringLiteral("SL:005"));
+            EXPECT_EQ(monitor.last(), QStringLiteral(" >> SL:005"));
+        } else {
+            EXPECT_EQ(sent.mid(0, 1), QStringList{"MOM"});
+            EXPECT_TRUE(sent.contains(QStringLiteral("PA")));
+        }
+        sim.Stop();
+        W.SerialLink->ClosePort();
+        S.Connected = false;
+    }
+}
+
+TEST_F(TRemoteControlWindow, ClosingIsRefusedWhileBusy)
+{
+    Show("mags: 0; steps: 1/1 1/2 -", true, true);
+    Open();
+    struct Case {
+        TShowState state;
+        bool closes;
+    };
+    for (const Case& c : {Case{stTransfer, false}, Case{stCancelTransfer, false}, Case{stRunning, false},
+                          Case{stPaused, false}, Case{stReady, true}, Case{stEnded, true}}) {
+        SCOPED_TRACE(int(c.state));
+        S.ShowState = c.state;
+        R->EnableControls();
+        R->close();
+        EXPECT_EQ(R->isVisible(), !c.closes);
+        // Escape closes only while OK is enabled.
+        if (R->isVisible()) {
+            EXPECT_FALSE(R->ButtonOK->isEnabled());
+            QTest::keyClick(R, Qt::Key_Escape);
+            EXPECT_TRUE(R->isVisible());
+        }
+        if (!R->isVisible())
+            Open();
+    }
+    S.ShowState = stIdle;
+    R->EnableControls();
+    ASSERT_TRUE(R->ButtonOK->isEnabled());
+    QTest::keyClick(R, Qt::Key_Escape);
+    EXPECT_FALSE(R->isVisible());
+}
+
+TEST_F(TRemoteControlWindow, ClosingValidatesAndWritesTheOptions)
+{
+    Show("mags: 0; steps: 1/1 1/2 -", true, true);
+    W.DefaultValues.ShowTimelineInfo = false;
+    W.DefaultValues.ShowBlink = false;
+    Open();
+    // The first failing edit keeps the window open.
+    R->EditStartProgNo->setText(QStringLiteral("5000"));
+    R->close();
+    EXPECT_TRUE(R->isVisible());
+    EXPECT_TRUE(W.RemoteControlOpen);
+    R->EditStartProgNo->setText(QStringLiteral("3"));
+
+    R->CheckBoxShowBlink->setChecked(true);
+    R->CheckBoxShowTimelineInfo->setCheckState(Qt::PartiallyChecked);
+    EXPECT_TRUE(R->CheckBoxShowTimelineInfo->toolTip().endsWith(QStringLiteral("ohne Vorschau auf den nächsten Programm-Schritt")));
+    R->close();
+    EXPECT_FALSE(R->isVisible());
+    EXPECT_TRUE(W.DefaultValues.ShowBlink);
+    EXPECT_TRUE(W.DefaultValues.ShowTimelineInfo);
+    EXPECT_FALSE(W.DefaultValues.ShowTimelineInfoPreview);
+
+    Open();
+    EXPECT_EQ(R->CheckBoxShowTimelineInfo->checkState(), Qt::PartiallyChecked);
+    R->CheckBoxShowTimelineInfo->setCheckState(Qt::Checked);
+    R->close();
+    EXPECT_TRUE(W.DefaultValues.ShowTimelineInfo && W.DefaultValues.ShowTimelineInfoPreview);
+}
+
+TEST_F(TRemoteControlWindow, LiveSlotInTheProjectorKeepsTheWindowOpen)
+{
+    Show("mags: 0; steps: 1/1 1/2", true, false);
+    Connect();
+    Open();
+    S.LiveMagNo = 1;
+    S.LiveSlideNo = 2;
+    R->EnableControls();
+    EXPECT_FALSE(R->ButtonOK->isEnabled());
+    R->close();
+    EXPECT_TRUE(R->isVisible());
+    S.LiveMagNo = S.LiveSlideNo = 0;
+    R->close();
+    EXPECT_FALSE(R->isVisible());
+}
+
+TEST_F(TRemoteControlWindow, ProgramModeRunningAndUndo)
+{
+    Show("mags: 0; steps: 1/1 1/2 -", true, true);
+    EXPECT_FALSE(W.IsProgramModeRunning());
+    S.Mode = rmProgram;
+    S.ShowState = stRunning;
+    EXPECT_FALSE(W.IsProgramModeRunning());  // not shown
+    Connect();
+    Open();
+    ASSERT_EQ(S.Mode, rmProgram);
+    for (int s = stIdle; s <= stEnded; ++s) {
+        S.ShowState = TShowState(s);
+        EXPECT_EQ(W.IsProgramModeRunning(), s == stRunning || s == stPaused) << s;
+    }
+    // Undo and redo are for live mode only while the remote control is shown.
+    S.ShowState = stIdle;
+    W.Session->State.SetDocumentModified(true);
+    W.UpdateActionStates(true);
+    EXPECT_FALSE(W.Action(TActionId::EditUndo)->isEnabled());
+    R->close();
+}
+
+TEST_F(TRemoteControlWindow, HoldingTheFocusKeyRepeatsIt)
+{
+    Connect();
+    Open();
+    ASSERT_EQ(S.Mode, rmManual);
+    ASSERT_TRUE(R->Buttons[rcFocusForward].Enabled);
+    // The centre of hot spot 2 on the label.
+    const TRCButton& spot = R->Buttons[rcFocusForward];
+    const QPoint at(spot.CentreX * R->ImageRemoteControl->width() / R->ComposedBitmap.width(),
+                    spot.CentreY * R->ImageRemoteControl->height() / R->ComposedBitmap.height());
+    EXPECT_EQ(R->ButtonAt(spot.CentreX, spot.CentreY), rcFocusForward);
+    QTimer::singleShot(200, R, [&] { QTest::mouseRelease(R->ImageRemoteControl, Qt::LeftButton, {}, at); });
+    monitor.clear();
+    QTest::mousePress(R->ImageRemoteControl, Qt::LeftButton, {}, at);
+    EXPECT_FALSE(S.FocusKeyHeld);
+    const QStringList sent = Sent();
+    EXPECT_GE(sent.size(), 1);
+    EXPECT_EQ(sent.filter(QStringLiteral("FV")).size(), sent.filter(QRegularExpression(QStringLiteral("^F"))).size());
+    // A disabled hot spot is hit by nothing.
+    R->Buttons[rcFocusForward].Enabled = false;
+    EXPECT_EQ(R->ButtonAt(spot.CentreX, spot.CentreY), 0);
+    R->close();
+}
+
+TEST_F(TRemoteControlWindow, ShowWindowsLayout)
+{
+    Show("mags: 0; steps: 1/1 1/2 -", true, true);
+    TFormAudioPlayerPro player;
+    player.resize(400, 150);
+    FormAudioPlayerPro = &player;
+    QWidget graph;
+    graph.resize(600, 200);
+    R->TimelineGraphWindow = &graph;
+    Open();
+    // The compact view needs the graph and the player on screen.
+    R->ToggleCompactView();
+    EXPECT_TRUE(S.FullView);
+    graph.show();
+    player.show();
+    R->ToggleCompactView();
+    EXPECT_FALSE(S.FullView);
+    EXPECT_TRUE(R->PanelRemoteControl->isVisible());
+    R->ToggleCompactView();
+    EXPECT_TRUE(S.FullView);
+    EXPECT_TRUE(R->GroupBoxOptions->isVisibleTo(R));
+    EXPECT_EQ(R->width(), R->ClientWidthFull);
+
+    // Remembered positions: exactly there.
+    W.DefaultValues.RememberDialogPositions = true;
+    W.DefaultValues.DialogPositions[dpRemoteControl] = QPoint(0, 30);
+    W.DefaultValues.DialogPositions[dpAudioPlayer] = QPoint(100, 30);
+    W.DefaultValues.DialogPositions[dpTimelineGraph] = QPoint(10, 380);
+    R->ArrangeWindows();
+    QApplication::processEvents();
+    EXPECT_EQ(R->frameGeometry().topLeft(), QPoint(0, 30));
+    EXPECT_EQ(player.frameGeometry().topLeft(), QPoint(100, 30));
+    EXPECT_EQ(graph.frameGeometry().topLeft(), QPoint(10, 380));
+    // Closing the window closes the player.
+    R->close();
+    EXPECT_FALSE(player.isVisible());
+    FormAudioPlayerPro = nullptr;
+    R->TimelineGraphWindow = nullptr;
+}
+
+} // namespace
