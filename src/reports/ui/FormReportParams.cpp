@@ -94,16 +94,12 @@ TFormReportParams::TFormReportParams(TCarvelin& window, TReportSettings& setting
 
 QCheckBox* TFormReportParams::ReportCheckBox(TReportKind kind) const
 {
-    switch (kind) {
-    case TReportKind::Description: return CheckBoxShowDescription;
-    case TReportKind::Magazines: return CheckBoxShowMagazines;
-    case TReportKind::Slides: return CheckBoxShowSlides;
-    case TReportKind::Timeline: return CheckBoxShowTimeline;
-    case TReportKind::TimelineAbstract: return CheckBoxShowTimelineAbstract;
-    case TReportKind::FirstSlides: return CheckBoxShowFirstSlides;
-    case TReportKind::Info: break;
-    }
-    return CheckBoxShowInfo;
+    // The boxes stand in the order of the reports.
+    QCheckBox* const boxes[ReportKindCount] = {CheckBoxShowDescription,      CheckBoxShowMagazines,
+                                               CheckBoxShowSlides,           CheckBoxShowTimeline,
+                                               CheckBoxShowTimelineAbstract, CheckBoxShowFirstSlides,
+                                               CheckBoxShowInfo};
+    return boxes[int(kind)];
 }
 
 bool TFormReportParams::AllChecked() const
