@@ -11,6 +11,8 @@
 #include "files/ui/StepAudioActions.h"
 #include "model/ui/ActionStateRefresh.h"
 #include "files/ui/FormFileInfo.h"
+#include "app/ui/FormInfo.h"
+#include "app/ui/FormScreenCalculator.h"
 #include "model/ui/GridEditors.h"
 #include "model/ui/UndoActions.h"
 #include "projector/ScreenBrightness.h"
@@ -72,6 +74,10 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     ShowInfoActions = std::make_unique<TShowInfoActions>(*this);
     LightFunctionWindows = std::make_unique<TLightFunctionWindows>(*this);
     FormRemoteControl = std::make_unique<TFormRemoteControl>(*this);
+    ConnectAction(TActionId::Info, this, [this] { InfoExecute(); });
+    ConnectAction(TActionId::ScreenCalculator, this, [this] { ScreenCalculatorExecute(); });
+    SetActionEnabled(TActionId::Info, true);
+    SetActionEnabled(TActionId::ScreenCalculator, true);
     ReportActions = std::make_unique<TReportActions>(*this);
 }
 
@@ -85,6 +91,8 @@ TCarvelin::~TCarvelin()
     FormRemoteControl.reset();
     FormTimelineInfo.reset();
     ScreenBrightnessActions.reset();
+    FormInfo.reset();
+    FormScreenCalculator.reset();
     // The controllers go before the session they view; the link's wiring goes with the projector
     // actions, before the monitor it writes to.
     LightFunctionWindows.reset();
@@ -104,6 +112,20 @@ TCarvelin::~TCarvelin()
     ActionStates.reset();
     if (Carvelin == this)
         Carvelin = nullptr;
+}
+
+void TCarvelin::InfoExecute()
+{
+    if (!FormInfo)
+        FormInfo = std::make_unique<TFormInfo>(this);
+    FormInfo->exec();
+}
+
+void TCarvelin::ScreenCalculatorExecute()
+{
+    if (!FormScreenCalculator)
+        FormScreenCalculator = std::make_unique<TFormScreenCalculator>(this);
+    FormScreenCalculator->exec();
 }
 
 QString TCarvelin::ApplicationTitle()

@@ -62,6 +62,8 @@ class TFormTimelineInfo;
 class TFormFileInfo;
 class TLightFunctionWindows;
 class TFormRemoteControl;
+class TFormInfo;
+class TFormScreenCalculator;
 class TReportActions;
 // ---- end show and controllers ----
 
@@ -318,6 +320,14 @@ public:
     // The audio player and audio engine (audio/ui/FormAudioPlayerPro.h, the global
     // FormAudioPlayerPro), made by the shell's construction on the sound system.
     std::unique_ptr<TFormAudioPlayerPro> AudioPlayerWindow;
+    // The info window with its turning cube and the projection calculator (app/ui/FormInfo.h,
+    // app/ui/FormScreenCalculator.h): each made at its first opening and kept, so that the
+    // calculator's mode and numbers survive to the next opening.
+    std::unique_ptr<TFormInfo> FormInfo;
+    std::unique_ptr<TFormScreenCalculator> FormScreenCalculator;
+    // "In&fo ..." and "&Leinwand-Rechner": the windows, modal.
+    void InfoExecute();
+    void ScreenCalculatorExecute();
     // The printed reports of the show and the show's keyboard help (reports/ui/ReportActions.h).
     std::unique_ptr<TReportActions> ReportActions;
     // ---- end show and controllers ----
