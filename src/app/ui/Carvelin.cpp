@@ -5,6 +5,7 @@
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/ui/FormAudioPlayerPro.h"
+#include "editing/ui/ProgStepActions.h"
 #include "editing/ui/RecordDialogs.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
@@ -78,6 +79,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     ConnectAction(TActionId::ScreenCalculator, this, [this] { ScreenCalculatorExecute(); });
     SetActionEnabled(TActionId::Info, true);
     SetActionEnabled(TActionId::ScreenCalculator, true);
+    ProgStepActions = std::make_unique<TProgStepActions>(*this);
     ReportActions = std::make_unique<TReportActions>(*this);
 }
 
@@ -96,6 +98,7 @@ TCarvelin::~TCarvelin()
     // The controllers go before the session they view; the link's wiring goes with the projector
     // actions, before the monitor it writes to.
     LightFunctionWindows.reset();
+    ProgStepActions.reset();
     ShowInfoActions.reset();
     ReportActions.reset();
     RecordDialogs.reset();

@@ -64,6 +64,8 @@ class TLightFunctionWindows;
 class TFormRemoteControl;
 class TFormInfo;
 class TFormScreenCalculator;
+class TProgStepActions;
+class TUpDown;
 class TReportActions;
 // ---- end show and controllers ----
 
@@ -233,6 +235,8 @@ public:
     QToolBar *ToolBarMagazine = nullptr, *ToolBarSlide = nullptr, *ToolBarTimeline = nullptr;
     QTableView *DBGridMagazine = nullptr, *DBGridSlide = nullptr, *DBGridTimeline = nullptr;
     QCheckBox* CheckBoxShowSlidesInAllMagazines = nullptr;
+    // The timeline tool bar's up-down control that shifts the selected steps.
+    TUpDown* UpDownShiftProgSteps = nullptr;
     QLabel* StatusPanels[5] = {};
     QTimer *StartupTimer = nullptr, *StatusBarTimer = nullptr;
     QMenu *MenuFile = nullptr, *MenuEdit = nullptr, *MenuSlideShow = nullptr,
@@ -328,6 +332,9 @@ public:
     // "In&fo ..." and "&Leinwand-Rechner": the windows, modal.
     void InfoExecute();
     void ScreenCalculatorExecute();
+    // Shifting and deleting program steps and their dissolve properties
+    // (editing/ui/ProgStepActions.h).
+    std::unique_ptr<TProgStepActions> ProgStepActions;
     // The printed reports of the show and the show's keyboard help (reports/ui/ReportActions.h).
     std::unique_ptr<TReportActions> ReportActions;
     // ---- end show and controllers ----
