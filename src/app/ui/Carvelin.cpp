@@ -29,6 +29,7 @@
 #include "reports/ui/CheckActions.h"
 #include "reports/ui/ShowInfoActions.h"
 #include "graph/ui/LightFunctionWindows.h"
+#include "reports/ui/ReportActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,6 +84,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     SetActionEnabled(TActionId::Info, true);
     SetActionEnabled(TActionId::ScreenCalculator, true);
     ProgStepActions = std::make_unique<TProgStepActions>(*this);
+    ReportActions = std::make_unique<TReportActions>(*this);
 }
 
 TCarvelin::~TCarvelin()
@@ -105,6 +107,7 @@ TCarvelin::~TCarvelin()
     LightFunctionWindows.reset();
     ProgStepActions.reset();
     ShowInfoActions.reset();
+    ReportActions.reset();
     RecordDialogs.reset();
     FormFileInfo.reset();
     ProjectorActions.reset();

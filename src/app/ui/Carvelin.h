@@ -68,6 +68,7 @@ class TFormInfo;
 class TFormScreenCalculator;
 class TProgStepActions;
 class TUpDown;
+class TReportActions;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -342,6 +343,8 @@ public:
     // Shifting and deleting program steps and their dissolve properties
     // (editing/ui/ProgStepActions.h).
     std::unique_ptr<TProgStepActions> ProgStepActions;
+    // The printed reports of the show and the show's keyboard help (reports/ui/ReportActions.h).
+    std::unique_ptr<TReportActions> ReportActions;
     // ---- end show and controllers ----
 
 protected:
