@@ -311,8 +311,9 @@ TEST_F(TRunEngineTest, ATrackEndingOutsideARunStaysLoadedAndInARunIsFreed)
         Play(0.2);
         EXPECT_FALSE(Tracks.IsTrackPlaying(0));
         EXPECT_EQ(Tracks.IsTrackLoaded(0), k.kept);
-        if (k.kept)
+        if (k.kept) {
             EXPECT_EQ(Null.Null.Library.Position(Tracks.Channels[0].Stream), 0);
+        }
         EXPECT_FALSE(TrackView.TimerOn);
     }
 }
