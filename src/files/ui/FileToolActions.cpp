@@ -37,6 +37,7 @@ TFileToolActions::TFileToolActions(TCarvelin& window) : Window(window)
         const auto execute = a.execute;
         Window.ConnectAction(a.id, this, [this, execute] {
             Tools->ArchiveDir = Window.ArchiveDir;
+            Tools->Documents.SlideShowsDir = Window.SlideShowsDir;
             ((*Tools).*execute)();
         });
     }
