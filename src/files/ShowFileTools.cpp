@@ -361,15 +361,8 @@ void TShowFileTools::FilePackExecute()
                      mtConfirmation, mbYesNoCancel) == mrYes)
         for (const QString& file : chosen)
             packed += Pack(file, true) ? 1 : 0;
-    View->BusyCursor(false);
-    MessageDlgEx(QStringLiteral("Packvorgang abgeschlossen,\nes wurden %1 von %2 Datei(en) erfolgreich gepackt!")
-                     .arg(packed)
-                     .arg(chosen.size()),
-                 mtInformation, mbOK);
-    Documents.RozAzuvFileName.clear();
-    ClearDocumentPaths();
-    Files.SetMediaDirs(QString());
-    View->UpdateActionStates();
+    FinishBatch(QStringLiteral("Packvorgang abgeschlossen,\nes wurden %1 von %2 Datei(en) erfolgreich gepackt!"),
+                packed, int(chosen.size()));
 }
 
 void TShowFileTools::FileUnpackExecute()
@@ -395,11 +388,15 @@ void TShowFileTools::FileUnpackExecute()
     for (const QString& file : chosen)
         if (Files.IsShowArchive(file, false) && Files.UnpackDocument(file, overwrite))
             ++unpacked;
+    FinishBatch(QStringLiteral("Entpackvorgang abgeschlossen,\nes wurden %1 von %2 Datei(en) erfolgreich entpackt!"),
+                unpacked, int(chosen.size()));
+}
+
+void TShowFileTools::FinishBatch(const QString& report, int done, int chosen)
+{
     View->BusyCursor(false);
-    MessageDlgEx(QStringLiteral("Entpackvorgang abgeschlossen,\nes wurden %1 von %2 Datei(en) erfolgreich entpackt!")
-                     .arg(unpacked)
-                     .arg(chosen.size()),
-                 mtInformation, mbOK);
+    MessageDlgEx(report.arg(done).arg(chosen), mtInformation, mbOK);
+    // Both leave no document behind.
     Documents.RozAzuvFileName.clear();
     ClearDocumentPaths();
     Files.SetMediaDirs(QString());

@@ -104,4 +104,6 @@ public:
 private:
     void RunFileTool(uint8_t mode, const QString& pattern, const QString& noFilesText);
     void ClearDocumentPaths();
+    // The pack's and unpack's end: normal cursor, the count, no document paths or media folders.
+    void FinishBatch(const QString& report, int done, int chosen);
 };
