@@ -14,6 +14,7 @@ TEST(FileToolActions, TheActionsOpenTheirDialogsAndReport)
 {
     QTemporaryDir root;
     TCarvelin W;
+    W.PrepareShowTables();
     W.SlideShowsDir = root.filePath("DiaShows") + u'/';
     W.ArchiveDir = root.filePath("Archiv") + u'/';
     QDir().mkpath(W.SlideShowsDir);
