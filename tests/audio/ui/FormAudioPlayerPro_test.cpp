@@ -235,7 +235,7 @@ TEST_F(TPlayerWindow, ALoadedTrackIsScannedAndItsWaveformPainted)
     EXPECT_EQ(P->Channels[0].Peak, 16384);
     ASSERT_GT(P->WaveAreaHeight, 10);
     // Two seconds fill the first columns (20 ms a column at most); a track 1 without a file
-    // stays grey.
+    // stays grey over its whole display (the pictures follow the displays' settled sizes).
     ASSERT_GT(P->LevelsLeft[0][10], 0);
     const QImage box = P->PaintBox[0]->grab().toImage();
     EXPECT_EQ(GreyPixels(box), 0);
