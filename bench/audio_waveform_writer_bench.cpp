@@ -11,6 +11,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 #include <libswresample/swresample.h>
 }
 
@@ -80,6 +81,7 @@ long long DecodeToFloat(const QString& path)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    av_log_set_level(AV_LOG_ERROR); // the MP3 decoder's notes on the encoder's padding
     QTemporaryDir dir;
     const QString mp3 = dir.filePath(QStringLiteral("concert.mp3"));
     std::printf("waveform cache writer, %d-minute stereo MP3 (44.1 kHz):\n", Minutes);
