@@ -23,6 +23,7 @@
 #include "projector/ui/ScreenBrightnessActions.h"
 #include "reports/ui/CheckActions.h"
 #include "reports/ui/ShowInfoActions.h"
+#include "graph/ui/FormTimelineGraph.h"
 #include "graph/ui/LightFunctionWindows.h"
 
 #include <QAction>
@@ -71,6 +72,8 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     ShowInfoActions = std::make_unique<TShowInfoActions>(*this);
     LightFunctionWindows = std::make_unique<TLightFunctionWindows>(*this);
     FormRemoteControl = std::make_unique<TFormRemoteControl>(*this);
+    FormTimelineGraph = std::make_unique<TFormTimelineGraph>(*this);
+    FormRemoteControl->TimelineGraphWindow = FormTimelineGraph.get();
 }
 
 TCarvelin::~TCarvelin()
@@ -80,6 +83,9 @@ TCarvelin::~TCarvelin()
     AudioPlayerWindow.reset();
     // The editors go first: their grids show the session's tables and call the controllers.
     delete takeCentralWidget();
+    if (FormRemoteControl)
+        FormRemoteControl->TimelineGraphWindow = nullptr;
+    FormTimelineGraph.reset();
     FormRemoteControl.reset();
     FormTimelineInfo.reset();
     ScreenBrightnessActions.reset();

@@ -62,6 +62,7 @@ class TFormTimelineInfo;
 class TFormFileInfo;
 class TLightFunctionWindows;
 class TFormRemoteControl;
+class TFormTimelineGraph;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -258,7 +259,7 @@ public:
     // The shift protocol: 0 none, 1 recording, 2 finished (set by the shift-protocol actions).
     uint8_t ShiftProtocolState = 0;
     // The screen simulation runs (its window comes with its own topic).
-    bool IsScreenSimulationActive() const { return false; }
+    bool IsScreenSimulationActive() const;
     // A program run is followed: the remote control is shown in program mode and runs or pauses
     // (projector/ui/FormRemoteControl.cpp).
     bool IsProgramModeRunning() const;
@@ -317,6 +318,8 @@ public:
     // The audio player and audio engine (audio/ui/FormAudioPlayerPro.h, the global
     // FormAudioPlayerPro), made by the shell's construction on the sound system.
     std::unique_ptr<TFormAudioPlayerPro> AudioPlayerWindow;
+    // "Grafische Darstellung der Timeline" (graph/ui/FormTimelineGraph.h).
+    std::unique_ptr<TFormTimelineGraph> FormTimelineGraph;
     // ---- end show and controllers ----
 
 protected:
