@@ -63,6 +63,16 @@ std::uint32_t ContrastColor(std::uint32_t colour)
     return inverted == 0x7F7F7F || inverted == 0x808080 ? Black : inverted;
 }
 
+QString ShortenedComment(const QString& comment, const QFont& font, double limit)
+{
+    if (TextWidthOf(comment, font) <= limit)
+        return comment;
+    int k = 1;
+    while (k < comment.size() && TextWidthOf(comment.left(k), font) <= limit)
+        ++k;
+    return comment.left(k) + QStringLiteral("...");
+}
+
 TGraphRows TGraphRows::Of(int h, int pictureHeight1, int pictureHeight2)
 {
     TGraphRows r;
@@ -363,19 +373,14 @@ void TGraphPicture::DrawThumbnail(int n, std::uint32_t colour)
         canvas.FillRect(frame, Colours.Background);
         canvas.FillPattern(frame, Contrast, Qt::DiagCrossPattern);
     }
-    canvas.DrawPolyline(QPolygon({frame.topLeft(), frame.topRight(), frame.bottomRight(),
-                                  frame.bottomLeft(), frame.topLeft()}),
-                        colour, 1);
+    // The frame's four edges as fills: exact pixels, whichever tiles they cross.
+    canvas.FillRect(QRect(frame.left(), frame.top(), frame.width(), 1), colour);
+    canvas.FillRect(QRect(frame.left(), frame.bottom(), frame.width(), 1), colour);
+    canvas.FillRect(QRect(frame.left(), frame.top(), 1, frame.height()), colour);
+    canvas.FillRect(QRect(frame.right(), frame.top(), 1, frame.height()), colour);
 
     // The comment, cut to the first part wider than 1.2 x the larger side, then "...".
-    QString comment = source.GetSlideComment(n);
-    const double limit = 1.2 * std::max(w, h);
-    if (TextWidthOf(comment, Font) > limit) {
-        int k = 1;
-        while (k < comment.size() && TextWidthOf(comment.left(k), Font) <= limit)
-            ++k;
-        comment = comment.left(k) + QStringLiteral("...");
-    }
+    const QString comment = ShortenedComment(source.GetSlideComment(n), Font, 1.2 * std::max(w, h));
     if (!comment.isEmpty())
         canvas.DrawText(QPoint(left + (w - TextWidthOf(comment, Font)) / 2, top + h + 3), comment,
                         Font, Black);

@@ -68,6 +68,10 @@ QString AudioFunctionPictureFile(int code);
 double AudioFunctionVolumeColumn(int code);
 extern const QString PauseMarkerFile; // "TLG/Marker/000_PauseMarker.bmp"
 
+// A thumbnail's comment: whole when it is at most `limit` pixels wide, else its shortest leading
+// part wider than that with "..." appended.
+QString ShortenedComment(const QString& comment, const QFont& font, double limit);
+
 class TGraphPicture {
 public:
     TGraphPicture(TTimelineGraph& graph, TGraphDrawing& drawing);
