@@ -141,7 +141,14 @@ void TFormTimelineGraph::FormClose()
     Graph.Shown = false;
     for (bool& flag : SimulationRunFlags)
         flag = false;
-    Window.UpdateActionStates(true);
+}
+
+void TFormTimelineGraph::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    // The graph action comes back once the window is gone.
+    if (!event->spontaneous())
+        Window.UpdateActionStates(true);
 }
 
 void TFormTimelineGraph::RebuildIfVisible()
