@@ -41,7 +41,7 @@ inline void BuildGraphWindowShow(TCarvelin& window, const QString& audioDir, boo
                                  bool withPictures)
 {
     TShowTables& t = window.Session->ShowTables;
-    TShowBuilder(t).Build(QStringLiteral("mags: 8; steps: 1/1 1/2 1/3 1/4 1/5 1/6 1/7 1/8 -"));
+    TShowBuilder(t).Build(QStringLiteral("mags: 6; steps: 1/1 1/2 1/3 1/4 1/5 1/6 1/7 1/8 -"));
     t.AudioDir = audioDir;
     const char* light[] = {"0", "0", "1", "0", "0", "0", "0", "0", "0"};
     const char* comments[] = {"Anreise", "Am See", "Nebel", "Die Hütte im Morgenlicht über dem Tal",

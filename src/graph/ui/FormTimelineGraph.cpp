@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
@@ -82,6 +83,7 @@ TFormTimelineGraph::TFormTimelineGraph(TCarvelin& window)
     ToolBar->setOrientation(Qt::Vertical);
     row->addWidget(ToolBar);
     ScrollBox = new QScrollArea(this);
+    ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ImageTimeline = new TGraphImage(GraphBitmap, ScrollBox);
     ScrollBox->setWidget(ImageTimeline);
     row->addWidget(ScrollBox, 1);
@@ -293,8 +295,11 @@ void TFormTimelineGraph::Place()
     QScreen* screen = MonitorZero();
     if (!screen)
         return;
-    const int clientHeight = GraphBitmap.Size().height() + ScrollBox->height() -
-                             ScrollBox->viewport()->height() + StatusBar->sizeHint().height();
+    // The scroll box's frame and its horizontal scroll bar (the picture is wider than the screen
+    // or 50 wider than the client), taken from the controls: the layout has not run yet.
+    const int clientHeight = GraphBitmap.Size().height() + 2 * ScrollBox->frameWidth() +
+                             ScrollBox->horizontalScrollBar()->sizeHint().height() +
+                             StatusBar->sizeHint().height();
     resize(width(), clientHeight);
     const QSize frameExtra = frameGeometry().size() - size();
     TGraphPlacementInput in;
