@@ -23,7 +23,7 @@ std::vector<QImage> TGraphBitmap::MakeTiles(const QSize& size) const
 bool TGraphBitmap::Resize(const QSize& size)
 {
     tiles_.clear();
-    marks_.clear();
+    ClearMarks();
     size_ = QSize();
     std::vector<QImage> tiles = MakeTiles(size);
     if (tiles.empty())
@@ -100,20 +100,4 @@ QImage TGraphBitmap::Copy(const QRect& area) const
         }
     }
     return out;
-}
-
-void TGraphBitmap::ToggleMark(const TGraphMark& mark)
-{
-    const auto shown = std::find(marks_.begin(), marks_.end(), mark);
-    if (shown != marks_.end())
-        marks_.erase(shown);
-    else
-        marks_.push_back(mark);
-}
-
-QImage TGraphBitmap::Shown(const QRect& area) const
-{
-    QImage shown = Copy(area);
-    DrawMarksOver(shown, area.topLeft(), marks_);
-    return shown;
 }

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-class TGraphBitmap : public TGraphCanvas {
+class TGraphBitmap : public TMarkedGraphCanvas {
 public:
     static constexpr int TileWidth = 1024;
 
@@ -32,9 +32,6 @@ public:
     void Paint(const QRect& area, const TDraw& draw) override;
     QRgb Pixel(int x, int y) const override;
     QImage Copy(const QRect& area) const override;
-    void ToggleMark(const TGraphMark& mark) override;
-    void ClearMarks() override { marks_.clear(); }
-    QImage Shown(const QRect& area) const override;
 
     int TileCount() const { return int(tiles_.size()); }
     std::int64_t Bytes() const;
@@ -45,5 +42,4 @@ private:
     std::uint32_t background_;
     QSize size_;
     std::vector<QImage> tiles_;
-    std::vector<TGraphMark> marks_;
 };

@@ -123,8 +123,13 @@ TEST_F(TimelineGraphWindow, WarningsLeftByTheCheckShowOnPaint)
 {
     ScriptedDialogs dialogs;
     Open(false);
-    Graph().show();
+    // Without audio the track range is empty: no audio check runs, so the count stays.
     window.Session->TimelineCheck.TimelineCheckWarningCount = 3;
+    dialogs.Answer(mrOk, "Die Timeline hat noch 3 Warnung(en)!\nDie grafische Darstellung");
+    Graph().show();
+    EXPECT_EQ(Graph().Graph.Tracks.First, 1);
+    EXPECT_EQ(Graph().Graph.Tracks.Last, 0);
+    EXPECT_EQ(window.Session->TimelineCheck.TimelineCheckWarningCount, 3);
     dialogs.Answer(mrOk, "Die Timeline hat noch 3 Warnung(en)!\nDie grafische Darstellung");
     Graph().FormPaint();
     // With balloon tips on, a balloon.
