@@ -5,12 +5,17 @@
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/ui/FormAudioPlayerPro.h"
+#include "editing/ui/FormShowPicture.h"
+#include "editing/ui/ProgStepActions.h"
 #include "editing/ui/RecordDialogs.h"
+#include "editing/ui/SlidePictureActions.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
 #include "files/ui/StepAudioActions.h"
 #include "model/ui/ActionStateRefresh.h"
 #include "files/ui/FormFileInfo.h"
+#include "app/ui/FormInfo.h"
+#include "app/ui/FormScreenCalculator.h"
 #include "model/ui/GridEditors.h"
 #include "model/ui/UndoActions.h"
 #include "projector/ScreenBrightness.h"
@@ -25,6 +30,7 @@
 #include "reports/ui/ShowInfoActions.h"
 #include "graph/ui/FormTimelineGraph.h"
 #include "graph/ui/LightFunctionWindows.h"
+#include "reports/ui/ReportActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -70,8 +76,16 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     RecordDialogs = std::make_unique<TRecordDialogs>(*this);
     FormFileInfo = std::make_unique<TFormFileInfo>(*this);
     ShowInfoActions = std::make_unique<TShowInfoActions>(*this);
+    FormShowPicture = std::make_unique<TFormShowPicture>(*this);
+    SlidePictureActions = std::make_unique<TSlidePictureActions>(*this);
     LightFunctionWindows = std::make_unique<TLightFunctionWindows>(*this);
     FormRemoteControl = std::make_unique<TFormRemoteControl>(*this);
+    ConnectAction(TActionId::Info, this, [this] { InfoExecute(); });
+    ConnectAction(TActionId::ScreenCalculator, this, [this] { ScreenCalculatorExecute(); });
+    SetActionEnabled(TActionId::Info, true);
+    SetActionEnabled(TActionId::ScreenCalculator, true);
+    ProgStepActions = std::make_unique<TProgStepActions>(*this);
+    ReportActions = std::make_unique<TReportActions>(*this);
     FormTimelineGraph = std::make_unique<TFormTimelineGraph>(*this);
     FormRemoteControl->TimelineGraphWindow = FormTimelineGraph.get();
 }
@@ -81,6 +95,9 @@ TCarvelin::~TCarvelin()
     SetFatalErrorHandler({});
     // The audio player measures for the session and reads its tables: it goes first.
     AudioPlayerWindow.reset();
+    // The picture window goes while the editors it reads on hiding are still there.
+    SlidePictureActions.reset();
+    FormShowPicture.reset();
     // The editors go first: their grids show the session's tables and call the controllers.
     delete takeCentralWidget();
     if (FormRemoteControl)
@@ -89,10 +106,14 @@ TCarvelin::~TCarvelin()
     FormRemoteControl.reset();
     FormTimelineInfo.reset();
     ScreenBrightnessActions.reset();
+    FormInfo.reset();
+    FormScreenCalculator.reset();
     // The controllers go before the session they view; the link's wiring goes with the projector
     // actions, before the monitor it writes to.
     LightFunctionWindows.reset();
+    ProgStepActions.reset();
     ShowInfoActions.reset();
+    ReportActions.reset();
     RecordDialogs.reset();
     FormFileInfo.reset();
     ProjectorActions.reset();
@@ -107,6 +128,20 @@ TCarvelin::~TCarvelin()
     ActionStates.reset();
     if (Carvelin == this)
         Carvelin = nullptr;
+}
+
+void TCarvelin::InfoExecute()
+{
+    if (!FormInfo)
+        FormInfo = std::make_unique<TFormInfo>(this);
+    FormInfo->exec();
+}
+
+void TCarvelin::ScreenCalculatorExecute()
+{
+    if (!FormScreenCalculator)
+        FormScreenCalculator = std::make_unique<TFormScreenCalculator>(this);
+    FormScreenCalculator->exec();
 }
 
 QString TCarvelin::ApplicationTitle()

@@ -60,8 +60,15 @@ class TScreenBrightness;
 class TScreenBrightnessActions;
 class TFormTimelineInfo;
 class TFormFileInfo;
+class TFormShowPicture;
+class TSlidePictureActions;
 class TLightFunctionWindows;
 class TFormRemoteControl;
+class TFormInfo;
+class TFormScreenCalculator;
+class TProgStepActions;
+class TUpDown;
+class TReportActions;
 class TFormTimelineGraph;
 // ---- end show and controllers ----
 
@@ -231,6 +238,8 @@ public:
     QToolBar *ToolBarMagazine = nullptr, *ToolBarSlide = nullptr, *ToolBarTimeline = nullptr;
     QTableView *DBGridMagazine = nullptr, *DBGridSlide = nullptr, *DBGridTimeline = nullptr;
     QCheckBox* CheckBoxShowSlidesInAllMagazines = nullptr;
+    // The timeline tool bar's up-down control that shifts the selected steps.
+    TUpDown* UpDownShiftProgSteps = nullptr;
     QLabel* StatusPanels[5] = {};
     QTimer *StartupTimer = nullptr, *StatusBarTimer = nullptr;
     QMenu *MenuFile = nullptr, *MenuEdit = nullptr, *MenuSlideShow = nullptr,
@@ -309,6 +318,12 @@ public:
     // The file tool: deleting backups, archiving shows, taking them back out of an archive
     // (files/ui/FormFileInfo.h).
     std::unique_ptr<TFormFileInfo> FormFileInfo;
+    // The picture window: the picture of the current record of the editor entered last
+    // (editing/ui/FormShowPicture.h).
+    std::unique_ptr<TFormShowPicture> FormShowPicture;
+    // Loading, removing and turning slide pictures, and showing the picture window
+    // (editing/ui/SlidePictureActions.h).
+    std::unique_ptr<TSlidePictureActions> SlidePictureActions;
     // The light-function parameter windows and their picture window, opened from the timeline
     // grid's ellipsis button (graph/ui/LightFunctionWindows.h).
     std::unique_ptr<TLightFunctionWindows> LightFunctionWindows;
@@ -318,6 +333,19 @@ public:
     // The audio player and audio engine (audio/ui/FormAudioPlayerPro.h, the global
     // FormAudioPlayerPro), made by the shell's construction on the sound system.
     std::unique_ptr<TFormAudioPlayerPro> AudioPlayerWindow;
+    // The info window with its turning cube and the projection calculator (app/ui/FormInfo.h,
+    // app/ui/FormScreenCalculator.h): each made at its first opening and kept, so that the
+    // calculator's mode and numbers survive to the next opening.
+    std::unique_ptr<TFormInfo> FormInfo;
+    std::unique_ptr<TFormScreenCalculator> FormScreenCalculator;
+    // "In&fo ..." and "&Leinwand-Rechner": the windows, modal.
+    void InfoExecute();
+    void ScreenCalculatorExecute();
+    // Shifting and deleting program steps and their dissolve properties
+    // (editing/ui/ProgStepActions.h).
+    std::unique_ptr<TProgStepActions> ProgStepActions;
+    // The printed reports of the show and the show's keyboard help (reports/ui/ReportActions.h).
+    std::unique_ptr<TReportActions> ReportActions;
     // "Grafische Darstellung der Timeline" (graph/ui/FormTimelineGraph.h).
     std::unique_ptr<TFormTimelineGraph> FormTimelineGraph;
     // ---- end show and controllers ----

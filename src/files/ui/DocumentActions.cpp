@@ -6,6 +6,7 @@
 
 #include "app/MessageDlg.h"
 #include "app/ui/Carvelin.h"
+#include "editing/ui/FormShowPicture.h"
 #include "graph/ui/FormTimelineGraph.h"
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/FormWait.h"
@@ -154,6 +155,8 @@ void TDocumentActions::CloseShowWindows()
     Window.CloseBalloonTips(true);
     if (FormMagazineChange)
         FormMagazineChange->close();
+    if (Window.FormShowPicture)
+        Window.FormShowPicture->close();
     if (Window.FormTimelineGraph && Window.FormTimelineGraph->isVisible())
         Window.FormTimelineGraph->close();
     for (QTableView* grid : {Window.DBGridMagazine, Window.DBGridSlide, Window.DBGridTimeline})
