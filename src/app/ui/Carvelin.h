@@ -69,6 +69,7 @@ class TFormScreenCalculator;
 class TProgStepActions;
 class TUpDown;
 class TReportActions;
+class TFormTimelineGraph;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -267,7 +268,7 @@ public:
     // The shift protocol: 0 none, 1 recording, 2 finished (set by the shift-protocol actions).
     uint8_t ShiftProtocolState = 0;
     // The screen simulation runs (its window comes with its own topic).
-    bool IsScreenSimulationActive() const { return false; }
+    bool IsScreenSimulationActive() const;
     // A program run is followed: the remote control is shown in program mode and runs or pauses
     // (projector/ui/FormRemoteControl.cpp).
     bool IsProgramModeRunning() const;
@@ -345,6 +346,8 @@ public:
     std::unique_ptr<TProgStepActions> ProgStepActions;
     // The printed reports of the show and the show's keyboard help (reports/ui/ReportActions.h).
     std::unique_ptr<TReportActions> ReportActions;
+    // "Grafische Darstellung der Timeline" (graph/ui/FormTimelineGraph.h).
+    std::unique_ptr<TFormTimelineGraph> FormTimelineGraph;
     // ---- end show and controllers ----
 
 protected:

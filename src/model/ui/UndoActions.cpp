@@ -8,6 +8,7 @@
 #include "editing/ui/FormShowPicture.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
+#include "graph/ui/FormTimelineGraph.h"
 #include "model/ReadOnlyRules.h"
 #include "model/ui/GridEditors.h"
 #include "projector/ui/FormRemoteControl.h"
@@ -70,6 +71,7 @@ void TUndoActions::EditUndoExecute(QObject*)
             Window.FormShowPicture->ShowPictureOfRecord(Session.ShowTables.TableSlide, false);
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableSlide);
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableTimeline);
+        RefreshTimelineGraph();
     }
     Window.UpdateActionStates(true);
     FocusLiveRemoteControl();
@@ -88,9 +90,22 @@ void TUndoActions::EditRedoExecute(QObject*)
             Window.FormShowPicture->ShowPictureOfRecord(Session.ShowTables.TableSlide, false);
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableSlide);
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableTimeline);
+        RefreshTimelineGraph();
     }
     Window.UpdateActionStates(true);
     FocusLiveRemoteControl();
+}
+
+// A shown graph follows the timeline the step brought back; an unchecked one cannot be drawn.
+void TUndoActions::RefreshTimelineGraph()
+{
+    TFormTimelineGraph* graph = Window.FormTimelineGraph.get();
+    if (!graph || !graph->isVisible())
+        return;
+    if (Session.State.TimelineCheckDone())
+        graph->RebuildIfVisible();
+    else
+        graph->close();
 }
 
 // A show recorded live goes on at the remote control: it gets the focus back after every undo

@@ -31,6 +31,7 @@ public:
     void DiscardUndoListExecute(QObject* sender = nullptr);
     // The remote control shown in live mode takes the focus.
     void FocusLiveRemoteControl();
+    void RefreshTimelineGraph();
 
     // TUndoView: the focus and column of a restored step stay as the grids have them.
     void SaveDocument() override;
