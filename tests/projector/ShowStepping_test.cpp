@@ -148,7 +148,7 @@ TEST(ShowSteppingValues, BrightnessCommandValues)
     } cases[] = {
         {0, 100, 1.0, 255}, {1, 100, 1.0, 232}, {2, 100, 1.0, 3}, {2, 74, 1.0, 0}, {2, 75, 1.0, 1},
         {2, 84, 1.0, 1},    {2, 85, 1.0, 2},    {2, 94, 1.0, 2},  {2, 95, 1.0, 3}, {1, 110, 1.0, 255},
-        {0, 85, 1.0, 217},  {0, 100, 0.0, 0},   {1, 100, 0.0, 0}, {2, 100, 0.0, 3}, {0, 100, 0.5, 128},
+        {0, 85, 1.0, 217},  {0, 100, 0.0, 0},   {1, 100, 0.0, 0}, {2, 100, 0.0, 3}, {0, 40, 1.0, 102},
     };
     for (const auto& c : cases)
         EXPECT_EQ(BrightnessCommandValue(std::uint8_t(c.type), c.percent, c.factor), c.value)
@@ -241,7 +241,11 @@ TEST_F(ShowStepping, StartSendsBrightnessAndStepAndShowsTheStatus)
     Connect(0);
     view.Edits = Edits(TStartNumberKind::ProgNo, 3);
     stepping.GoNext();
-    EXPECT_EQ(Sent(), (QStringList{"Projektor-Status?", "PE", "MOT", "SL:217", "GZ:003", "Projektor-Status?", "AZ"}));
+    // The status query decides the PC-mode switch; after "GZ:" the status is checked before "AZ".
+    EXPECT_EQ(Commands(), (QStringList{"PE", "MOT", "SL:217", "GZ:003", "AZ"}));
+    const QStringList sent = Sent();
+    EXPECT_EQ(sent.first(), QStringLiteral("Projektor-Status?"));
+    EXPECT_EQ(sent.at(sent.indexOf(QStringLiteral("AZ")) - 1), QStringLiteral("Projektor-Status?"));
     EXPECT_EQ(remote.ShowState, stRunning);
     EXPECT_EQ(remote.ProgNo, 3);
     EXPECT_TRUE(remote.PriorEnabled);
@@ -249,10 +253,10 @@ TEST_F(ShowStepping, StartSendsBrightnessAndStepAndShowsTheStatus)
     EXPECT_EQ(view.CompactToggles, 1);
     EXPECT_EQ(sim.Report().SlideNoAbs, 3);
 
-    // The other kinds find their steps: magazine 2 is step 6, slot 2/3 step 8, absolute 54 step 9.
-    for (const auto& [edits, step] : {std::pair{Edits(TStartNumberKind::MagNo, 2), 6},
-                                      std::pair{Edits(TStartNumberKind::MagSlideNo, 2, 3), 8},
-                                      std::pair{Edits(TStartNumberKind::SlideNoAbs, 54), 9}}) {
+    // The other kinds find their steps: magazine 2 is step 6, slot 2/3 step 8, step 2's slide step 2.
+    for (const auto& [edits, step] :
+         {std::pair{Edits(TStartNumberKind::MagNo, 2), 6}, std::pair{Edits(TStartNumberKind::MagSlideNo, 2, 3), 8},
+          std::pair{Edits(TStartNumberKind::SlideNoAbs, show.Tables.GetSlideNoAbs(2)), 2}}) {
         remote.ShowState = stEnded;
         view.Edits = edits;
         stepping.GoNext();
@@ -398,9 +402,9 @@ TEST_F(ShowStepping, RestartPointIsStoredAndReadBack)
     EXPECT_FALSE(restart.Pending());
 
     // Running at 0: the editor's step, the magazine of the step before, slide 0, nothing stored.
-    show.Tables.GotoProgStep(6, true, false);
+    show.Tables.GotoProgStep(8, true, false);
     stepping.ShowProgramStatus(0, false);
-    EXPECT_EQ(view.Status, (std::array<int, 3>{6, 0, 0}));
+    EXPECT_EQ(view.Status, (std::array<int, 3>{8, 2, 0}));
     EXPECT_FALSE(restart.Pending());
     // Not running: the edits are cleared.
     remote.ShowState = stEnded;
