@@ -106,9 +106,9 @@ bool TRestartPointStore::Flush()
     const TRestartPoint p = *pending_;
     pending_.reset();
     lastFlush_ = clock_->Now();
-    if (!store_)
+    if (!Store)
         return false;
-    return store_->WriteStrings({{QLatin1String(kProgNoName), QString::number(p.ProgNo)},
+    return Store->WriteStrings({{QLatin1String(kProgNoName), QString::number(p.ProgNo)},
                                  {QLatin1String(kPositionNames[0]), QString::number(StoredPosition(p.Positions[0]))},
                                  {QLatin1String(kPositionNames[1]), QString::number(StoredPosition(p.Positions[1]))},
                                  {QLatin1String(kElapsedName), ElapsedToText(p.Elapsed)}});
@@ -118,12 +118,12 @@ TRestartPoint TRestartPointStore::Read()
 {
     Flush();
     TRestartPoint p;
-    if (!store_)
+    if (!Store)
         return p;
     // Each value in turn; the first one missing or of another form ends the read.
     const auto read = [this](const char* name, bool integer, double* out) {
         QString text;
-        if (!store_->ReadString(QLatin1String(name), text))
+        if (!Store->ReadString(QLatin1String(name), text))
             return false;
         bool ok = false;
         const double value = integer ? double(text.toInt(&ok)) : text.toDouble(&ok);

@@ -69,7 +69,10 @@ struct TRestartPoint {
 // the run ends (Flush).
 class TRestartPointStore {
 public:
-    TRestartPointStore(TSettingsStore* store, TClock* clock = &SteadyClock()) : store_(store), clock_(clock) {}
+    TRestartPointStore(TSettingsStore* store, TClock* clock = &SteadyClock()) : Store(store), clock_(clock) {}
+
+    // The settings store of the running version (none: nothing is stored, nothing read).
+    TSettingsStore* Store;
 
     void Write(const TRestartPoint& point);
     // Writes what is still pending; false when the store refused it (the error was shown).
@@ -83,7 +86,6 @@ public:
     static QString ElapsedToText(double days);
 
 private:
-    TSettingsStore* store_;
     TClock* clock_;
     std::optional<TRestartPoint> pending_;
     std::optional<TClock::TimePoint> lastFlush_;

@@ -184,7 +184,7 @@ TFormRemoteControl::TFormRemoteControl(TCarvelin& window)
                            Qt::MSWindowsFixedSizeDialogHint),
       Window(window), State(window.RemoteControlState),
       Control(window.RemoteControlState, window.DefaultValues, window.Session->ShowTables, window.Session->State),
-      RestartPoint(window.Settings.get()), Stepping(Control, RestartPoint), ScreenSaver(MakeScreenSaverInhibitor())
+      RestartPoint(nullptr), Stepping(Control, RestartPoint), ScreenSaver(MakeScreenSaverInhibitor())
 {
     setObjectName(QStringLiteral("FormRemoteControl"));
     setWindowTitle(QStringLiteral("Virtuelle Fernbedienung"));
@@ -503,6 +503,7 @@ void TFormRemoteControl::FormShow()
 {
     ApplyFontSize(this);
     Window.RemoteControlOpen = true;
+    RestartPoint.Store = Window.Settings.get(); // made after this window, at the main window's start
     if (FormAudioPlayerPro && FormAudioPlayerPro->isVisible())
         FormAudioPlayerPro->close();
     SetBusyCursor(true);
