@@ -524,3 +524,24 @@ TEST_F(ShowStepping, StartNumberGroupAndPreview)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShowStepping, DigitalPStartsInItsOwnForms)
+{
+    Connect(2);
+    sim.SetMode(2); // the program in memory mode
+    monitor.clear();
+    view.Edits = Edits(TStartNumberKind::ProgNo, 3);
+    stepping.GoNext();
+    // Four brightness levels, "GO:" for "GZ:", no status check after it.
+    const QStringList sent = Sent();
+    EXPECT_TRUE(sent.contains(QStringLiteral("SL:002")));
+    const qsizetype go = sent.indexOf(QStringLiteral("GO:003"));
+    ASSERT_GE(go, 0);
+    EXPECT_FALSE(sent.mid(go).contains(QStringLiteral("Projektor-Status?")));
+    EXPECT_EQ(remote.ProgNo, 3);
+    EXPECT_EQ(remote.ShowState, stRunning);
+}
+
+} // namespace
