@@ -250,6 +250,12 @@ TEST_F(ShowStepping, StartSendsBrightnessAndStepAndShowsTheStatus)
     EXPECT_EQ(remote.ProgNo, 3);
     EXPECT_TRUE(remote.PriorEnabled);
     EXPECT_EQ(view.Status, (std::array<int, 3>{3, 1, 3}));
+    // No brightness without the link.
+    remote.Connected = false;
+    monitor.clear();
+    stepping.SendBrightness(100);
+    EXPECT_TRUE(monitor.isEmpty());
+    remote.Connected = true;
     EXPECT_EQ(view.CompactToggles, 1);
     EXPECT_EQ(sim.Report().SlideNoAbs, 3);
 
@@ -368,6 +374,11 @@ TEST_F(ShowStepping, TheRunMovesOnInTheProjector)
     // the run halts on the null row after step 4.
     sim.Advance(8000);
     EXPECT_EQ(serial.QueryProgNo(), 2);
+    // Held while paused.
+    serial.SendCommand(QByteArrayLiteral("ST"));
+    sim.Advance(20000);
+    EXPECT_EQ(serial.QueryProgNo(), 2);
+    serial.SendCommand(QByteArrayLiteral("WE"));
     sim.Advance(3 * 8000);
     EXPECT_EQ(serial.QueryProgNo(), 0);
     EXPECT_EQ(sim.Report().SlideNoAbs, 4);

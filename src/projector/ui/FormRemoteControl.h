@@ -137,6 +137,14 @@ public:
     {
         Stepping.WriteRestartPoint(progNo, positionTrack1, positionTrack2);
     }
+    void ReadRestartPoint(int& progNo, double& positionTrack1, double& elapsed, double& positionTrack2)
+    {
+        const TRestartPoint p = Stepping.ReadRestartPoint();
+        progNo = p.ProgNo;
+        positionTrack1 = p.Positions[0];
+        positionTrack2 = p.Positions[1];
+        elapsed = p.Elapsed;
+    }
     void UpdateMagazineChangeDialog() { Stepping.UpdateMagazineChangeDialog(); }
 
     // ---- the control states and the layout ----
