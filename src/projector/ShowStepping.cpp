@@ -279,6 +279,25 @@ void TShowStepping::GoNext()
         StepOn();
 }
 
+void TShowStepping::StepLiveSlot(const char* command)
+{
+    TRemoteControlState& s = Control.State;
+    s.PrevLiveMagNo = s.LiveMagNo;
+    s.PrevLiveSlideNo = s.LiveSlideNo;
+    Send(command);
+    WaitForProjector();
+    if (s.Serial)
+        s.LiveSlideNo = s.Serial->QuerySlideNoAbs();
+}
+
+void TShowStepping::ShowLiveSlot()
+{
+    TRemoteControlState& s = Control.State;
+    Control.Tables.TableTimeline.Locate(QStringLiteral("MagNo;SlideNo"), QVariantList{s.LiveMagNo, int(s.LiveSlideNo)});
+    View->RepaintTimeline();
+    View->EnableControls();
+}
+
 void TShowStepping::GoNextManualLive()
 {
     TRemoteControlState& s = Control.State;
@@ -307,20 +326,13 @@ void TShowStepping::GoNextManualLive()
             cleared.MagSlideSlideNo.reset();
             View->SetStartEdits(cleared);
         } else {
-            s.PrevLiveMagNo = s.LiveMagNo;
-            s.PrevLiveSlideNo = s.LiveSlideNo;
-            Send("BV");
-            WaitForProjector();
-            if (s.Serial)
-                s.LiveSlideNo = s.Serial->QuerySlideNoAbs();
+            StepLiveSlot("BV");
             // From the last slot on into the next magazine.
             if (s.PrevLiveSlideNo == t.GetSlideCount(s.LiveMagNo) && s.LiveSlideNo < s.PrevLiveSlideNo
                 && s.LiveMagNo < t.TableMagazineHidden.RecordCount())
                 s.LiveMagNo += 1;
         }
-        t.TableTimeline.Locate(QStringLiteral("MagNo;SlideNo"), QVariantList{s.LiveMagNo, int(s.LiveSlideNo)});
-        View->RepaintTimeline();
-        View->EnableControls();
+        ShowLiveSlot();
     } else {
         Send("BV");
     }
@@ -475,18 +487,11 @@ void TShowStepping::GoPrior()
     TShowTables& t = Control.Tables;
     if (s.Mode == rmManual || s.Mode == rmLive) {
         if (s.Mode == rmLive) {
-            s.PrevLiveMagNo = s.LiveMagNo;
-            s.PrevLiveSlideNo = s.LiveSlideNo;
-            Send("BR");
-            WaitForProjector();
-            if (s.Serial)
-                s.LiveSlideNo = s.Serial->QuerySlideNoAbs();
+            StepLiveSlot("BR");
             // From the first slot back into the magazine before.
             if (s.PrevLiveSlideNo == 1 && s.LiveSlideNo > s.PrevLiveSlideNo && s.LiveMagNo > 1)
                 s.LiveMagNo -= 1;
-            t.TableTimeline.Locate(QStringLiteral("MagNo;SlideNo"), QVariantList{s.LiveMagNo, int(s.LiveSlideNo)});
-            View->RepaintTimeline();
-            View->EnableControls();
+            ShowLiveSlot();
         } else {
             Send("BR");
         }

@@ -183,6 +183,9 @@ public:
 
 private:
     void GoNextManualLive();
+    // Live mode: one slot on or back, the slot read back; the timeline shows it.
+    void StepLiveSlot(const char* command);
+    void ShowLiveSlot();
     void StartShow();
     void StepOn();
     bool StatusRefused();

@@ -475,21 +475,22 @@ TEST_F(ShowStepping, LiveModeChecksTheSlotAndFollowsMagazines)
     EXPECT_EQ(remote.LiveSlideNo, 5);
     EXPECT_FALSE(view.Edits.MagSlideMagNo.has_value());
 
-    // From the last slot of magazine 2 on to slot 1 of magazine 3 (three magazines now).
+    // Slot 50 of magazine 2 on to slot 1 of magazine 3 (three magazines now), and slot 1 of
+    // magazine 2 back to slot 50 of magazine 1.
     TShowBuilder(show.Tables).Build(QStringLiteral("mags: 1 1 1; steps: 1/1 2/1 3/1 -"));
-    sim.SetSlideNoAbs(50);
-    remote.LiveMagNo = 2;
-    remote.LiveSlideNo = 50;
-    stepping.GoNext();
-    EXPECT_EQ(remote.LiveSlideNo, 1);
-    EXPECT_EQ(remote.LiveMagNo, 3);
-    // From slot 1 of magazine 2 back to magazine 1.
-    sim.SetSlideNoAbs(1);
-    remote.LiveMagNo = 2;
-    remote.LiveSlideNo = 1;
-    stepping.GoPrior();
-    EXPECT_EQ(remote.LiveSlideNo, 50);
-    EXPECT_EQ(remote.LiveMagNo, 1);
+    const struct {
+        int slide;
+        bool next;
+        int slot, magazine;
+    } moves[] = {{50, true, 1, 3}, {1, false, 50, 1}};
+    for (const auto& m : moves) {
+        sim.SetSlideNoAbs(m.slide);
+        remote.LiveMagNo = 2;
+        remote.LiveSlideNo = m.slide;
+        m.next ? stepping.GoNext() : stepping.GoPrior();
+        EXPECT_EQ(remote.LiveSlideNo, m.slot);
+        EXPECT_EQ(remote.LiveMagNo, m.magazine);
+    }
 }
 
 TEST_F(ShowStepping, MagazineChangeWindowFollowsTheSteps)

@@ -358,7 +358,7 @@ TEST_F(TRemoteControlWindow, StartFromTheStartNumberGroupWithTheMagazinePrompt)
     EXPECT_EQ(FormMagazineChange->AnimateMagazineChange->ClipFile(), W.BitmapsDir + QStringLiteral("VRC/AVI/AddMagazine.gif"));
     if (const QByteArray dir = qgetenv("CARVELIN_SCREENSHOT_DIR"); !dir.isEmpty()) {
         R->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/remote-control-running.png"));
-        FormMagazineChange->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/magazine-change.png"));
+        FormMagazineChange->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/magazine-change-prompt.png"));
     }
 
     // At the last magazine the window closes; closing the remote control ends a running show
