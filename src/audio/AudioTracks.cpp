@@ -166,7 +166,8 @@ void TAudioTracks::CreateTrackStream(int t)
     c.StartPos = 0;
     c.StopPos = c.Length;
     SetVolumeSlider(t, c.Stream ? GetVolume(t) : 100);
-    // The waveform scan that would start here comes with the waveform display.
+    if (View->DrawWaveFormsChecked())
+        View->StartWaveFormScan(t);
 }
 
 void TAudioTracks::SetTrackFile(int t, const QString& fileName, const QString& aliasFileName)
@@ -308,6 +309,7 @@ void TAudioTracks::CloseAudioFile(int t)
 {
     if (!ValidTrack(t))
         return;
+    View->StopWaveFormScan(t);
     ChannelStop(t);
     StreamFree(t);
     Channels[t].Reset();

@@ -50,6 +50,10 @@ public:
     virtual QString PlayListPath(int index) { return QString(); }
     // A track reached one of its sync points.
     virtual void SyncPointReached(int track) {}
+    // The track's file changed while "Audio-Kur&ven anzeigen" is checked: scan its waveform anew.
+    virtual void StartWaveFormScan(int track) {}
+    // The track's file is closed: its scan ends.
+    virtual void StopWaveFormScan(int track) {}
 };
 
 class TAudioTracks {

@@ -3,6 +3,7 @@
 #include "graph/LightFunctionParams.h"
 
 #include "common/DialogScript.h"
+#include "model/DissolveProperties.h"
 #include "common/ShowFixture.h"
 #include "common/TableBytes.h"
 
@@ -536,7 +537,8 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 s.Show.Set(n, QString("AudioTrackLength") + suffix, 60.0 / 86400.0);
             }
         std::vector<UndoShow::State> states{s.Snapshot()};
-        int noChange = 0, ruled = 0, slotRuled = 0, magazineRuled = 0, windowOks = 0;
+        int noChange = 0, ruled = 0, slotRuled = 0, magazineRuled = 0, windowOks = 0, stepRuled = 0;
+        bool writesAgain = false;
         // The rules hang on the tables as in the main window; their messages are answered OK.
         TDocumentState state;
         state.SetDocumentOpen(true);
@@ -561,8 +563,11 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
             void ClearSlideSelection() override { List.clear(); }
             std::vector<int> SelectedMagazines() override { return Magazines; }
             void ClearMagazineSelection() override { Magazines.clear(); }
+            std::vector<TBookmark> SelectedProgSteps() override { return Steps; }
+            void ClearProgStepSelection() override { Steps.clear(); }
             std::vector<TBookmark> List;
             std::vector<int> Magazines;
+            std::vector<TBookmark> Steps;
         } grids;
         std::vector<TBookmark>& selection = grids.List;
         rules.View.Set(&grids);
@@ -585,8 +590,9 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         for (int i = 0; i < 400; ++i) {
             const int steps = s.T().TableTimelineHidden.RecordCount();
             // 0-11 step edits, 12-14 magazine, slot and add edits, 15 audio edits, 16-17
-            // magazine operations, 18 the light-function windows' OK.
-            const int op = pick(0, 18);
+            // magazine operations, 18 the light-function windows' OK, 19-20 shifting and
+            // deleting steps and their dissolve properties.
+            const int op = pick(0, 20);
             if (op == 0) {
                 s.EditStep(pick(1, steps), "Brightness", pick(0, 100));
             } else if (op == 1) {
@@ -706,6 +712,47 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                     else
                         rules.SlideAppendToTimelineExecute();
                     selection.clear();
+                } else if (op >= 19) {
+                    writesAgain = false;
+                    // A run of steps (or none: the current step) shifted, deleted or given
+                    // dissolve properties; a delete leaves two steps at least.
+                    s.T().GotoProgStep(pick(1, steps), true, false);
+                    grids.Steps.clear();
+                    const int first = pick(1, steps);
+                    const int count = pick(0, 3);
+                    std::vector<int> chosen;
+                    for (int n = first; n < first + count && n <= steps; ++n)
+                        if (pick(0, 5) > 0 && s.T().TableTimelineHidden.Locate("ProgNo", n)) {
+                            grids.Steps.push_back(s.T().TableTimelineHidden.GetBookmark());
+                            chosen.push_back(n);
+                        }
+                    switch (pick(0, 4)) {
+                    case 0: rules.TimelineShiftProgStepsToFrontExecute(); break;
+                    case 1: rules.TimelineShiftProgStepsToRearExecute(); break;
+                    case 2:
+                        if (steps - std::max<int>(int(chosen.size()), 1) >= 2)
+                            rules.TimelineDeleteSelectedProgStepsExecute();
+                        break;
+                    default: {
+                        // Selected steps that already have the values are written again when
+                        // another step differs: a recorded step that may change nothing.
+                        writesAgain = true;
+                        TDissolveProperties p;
+                        if (pick(0, 1))
+                            p.Brightness = pick(0, 110);
+                        if (pick(0, 1)) {
+                            p.Cut = pick(0, 1) == 1;
+                            p.Dissolve = pick(1, 50) / 10.0;
+                        }
+                        if (pick(0, 1)) {
+                            p.Pause = pick(0, 1) == 1;
+                            p.Timer = *p.Pause ? 0.0 : pick(0, 100) / 10.0;
+                        }
+                        WriteDissolveProperties(rules, grids.Steps, p);
+                        break;
+                    }
+                    }
+                    grids.Steps.clear();
                 } else {
                     s.T().GotoProgStep(pick(1, steps), true, false);
                     TDefaultValues& settings = s.Show.Settings;
@@ -753,9 +800,10 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                     continue;
                 }
                 ASSERT_EQ(s.Undo.UndoCount, before + 1) << "op " << i;
-                ASSERT_FALSE(s.Snapshot() == states.back()) << "an undo step without a change, op " << i;
+                if (!(op >= 19 && writesAgain))
+                    ASSERT_FALSE(s.Snapshot() == states.back()) << "an undo step without a change, op " << i;
                 ++ruled;
-                ++(op >= 16 ? magazineRuled : slotRuled);
+                ++(op >= 19 ? stepRuled : op >= 16 ? magazineRuled : slotRuled);
             } else if (op >= 9) {
                 // An edit typed into the timeline grid, through the field rules: accepted
                 // edits are one step each; refused or unchanged ones leave no trace at all.
@@ -826,6 +874,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         EXPECT_GT(slotRuled, 20);
         EXPECT_GT(magazineRuled, 10);
         EXPECT_GT(windowOks, 5);
+        EXPECT_GT(stepRuled, 10);
 
         for (int k = int(states.size()) - 2; k >= 0; --k) {
             ASSERT_TRUE(s.Undo.Undo());

@@ -5,12 +5,15 @@
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/ui/FormAudioPlayerPro.h"
+#include "editing/ui/ProgStepActions.h"
 #include "editing/ui/RecordDialogs.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
 #include "files/ui/StepAudioActions.h"
 #include "model/ui/ActionStateRefresh.h"
 #include "files/ui/FormFileInfo.h"
+#include "app/ui/FormInfo.h"
+#include "app/ui/FormScreenCalculator.h"
 #include "model/ui/GridEditors.h"
 #include "model/ui/UndoActions.h"
 #include "projector/ScreenBrightness.h"
@@ -71,6 +74,11 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     ShowInfoActions = std::make_unique<TShowInfoActions>(*this);
     LightFunctionWindows = std::make_unique<TLightFunctionWindows>(*this);
     FormRemoteControl = std::make_unique<TFormRemoteControl>(*this);
+    ConnectAction(TActionId::Info, this, [this] { InfoExecute(); });
+    ConnectAction(TActionId::ScreenCalculator, this, [this] { ScreenCalculatorExecute(); });
+    SetActionEnabled(TActionId::Info, true);
+    SetActionEnabled(TActionId::ScreenCalculator, true);
+    ProgStepActions = std::make_unique<TProgStepActions>(*this);
 }
 
 TCarvelin::~TCarvelin()
@@ -83,9 +91,12 @@ TCarvelin::~TCarvelin()
     FormRemoteControl.reset();
     FormTimelineInfo.reset();
     ScreenBrightnessActions.reset();
+    FormInfo.reset();
+    FormScreenCalculator.reset();
     // The controllers go before the session they view; the link's wiring goes with the projector
     // actions, before the monitor it writes to.
     LightFunctionWindows.reset();
+    ProgStepActions.reset();
     ShowInfoActions.reset();
     RecordDialogs.reset();
     FormFileInfo.reset();
@@ -101,6 +112,20 @@ TCarvelin::~TCarvelin()
     ActionStates.reset();
     if (Carvelin == this)
         Carvelin = nullptr;
+}
+
+void TCarvelin::InfoExecute()
+{
+    if (!FormInfo)
+        FormInfo = std::make_unique<TFormInfo>(this);
+    FormInfo->exec();
+}
+
+void TCarvelin::ScreenCalculatorExecute()
+{
+    if (!FormScreenCalculator)
+        FormScreenCalculator = std::make_unique<TFormScreenCalculator>(this);
+    FormScreenCalculator->exec();
 }
 
 QString TCarvelin::ApplicationTitle()

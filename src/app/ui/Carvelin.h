@@ -62,6 +62,10 @@ class TFormTimelineInfo;
 class TFormFileInfo;
 class TLightFunctionWindows;
 class TFormRemoteControl;
+class TFormInfo;
+class TFormScreenCalculator;
+class TProgStepActions;
+class TUpDown;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -230,6 +234,8 @@ public:
     QToolBar *ToolBarMagazine = nullptr, *ToolBarSlide = nullptr, *ToolBarTimeline = nullptr;
     QTableView *DBGridMagazine = nullptr, *DBGridSlide = nullptr, *DBGridTimeline = nullptr;
     QCheckBox* CheckBoxShowSlidesInAllMagazines = nullptr;
+    // The timeline tool bar's up-down control that shifts the selected steps.
+    TUpDown* UpDownShiftProgSteps = nullptr;
     QLabel* StatusPanels[5] = {};
     QTimer *StartupTimer = nullptr, *StatusBarTimer = nullptr;
     QMenu *MenuFile = nullptr, *MenuEdit = nullptr, *MenuSlideShow = nullptr,
@@ -317,6 +323,17 @@ public:
     // The audio player and audio engine (audio/ui/FormAudioPlayerPro.h, the global
     // FormAudioPlayerPro), made by the shell's construction on the sound system.
     std::unique_ptr<TFormAudioPlayerPro> AudioPlayerWindow;
+    // The info window with its turning cube and the projection calculator (app/ui/FormInfo.h,
+    // app/ui/FormScreenCalculator.h): each made at its first opening and kept, so that the
+    // calculator's mode and numbers survive to the next opening.
+    std::unique_ptr<TFormInfo> FormInfo;
+    std::unique_ptr<TFormScreenCalculator> FormScreenCalculator;
+    // "In&fo ..." and "&Leinwand-Rechner": the windows, modal.
+    void InfoExecute();
+    void ScreenCalculatorExecute();
+    // Shifting and deleting program steps and their dissolve properties
+    // (editing/ui/ProgStepActions.h).
+    std::unique_ptr<TProgStepActions> ProgStepActions;
     // ---- end show and controllers ----
 
 protected:

@@ -314,6 +314,8 @@ void TCarvelin::LoadImageLists()
         {A::SlideAppendToTimeline, "SlideEditorAppendToTimeline"},
         {A::SlideHelpShortCuts, "SlideEditorHelpShortCuts"},
         {A::TimelineDeleteActualProgStep, "TimelineEditorDeleteActualProgStep"},
+        {A::TimelineDeleteSelectedProgSteps, "TimelineEditorDeleteSelectedProgSteps"},
+        {A::TimelineDeleteAllProgSteps, "TimelineEditorDeleteAllProgSteps"},
         {A::TimelineGraph, "TimelineEditorGraph"}, {A::TimelinePlayAudio, "TimelineEditorPlayAudio"},
         {A::TimelineCheck, "TimelineEditorTimelineCheck"},
         {A::TimelineHelpShortCuts, "TimelineEditorHelpShortCuts"},

@@ -49,6 +49,8 @@ const TPicture MainPictures[] = {
     // Added later, so that the earlier pictures keep their file names and indexes.
     {"MagazineEditorDeleteSelected", "M\u2212", 0xc62828},
     {"MagazineEditorDeleteAll", "M\u00D7", 0xc62828},
+    {"TimelineEditorDeleteSelectedProgSteps", "\u2212\u2212", 0xc62828},
+    {"TimelineEditorDeleteAllProgSteps", "\u00D7", 0xc62828},
 };
 
 // The pictures of the other windows' image lists (drawn the same way).
@@ -134,11 +136,11 @@ QImage DrawSyncMarker(bool waitPoint)
 
 // Draws a picture only when its file is missing: later starts only look.
 template <typename Draw>
-bool WriteIfMissing(const QString& path, Draw draw)
+bool WriteIfMissing(const QString& path, Draw draw, const char* format = "BMP")
 {
     if (QFileInfo::exists(path))
         return true;
-    return QDir().mkpath(QFileInfo(path).path()) && draw().save(path, "BMP");
+    return QDir().mkpath(QFileInfo(path).path()) && draw().save(path, format, 90);
 }
 
 QString IndexedName(int index, const char* name)
@@ -194,7 +196,43 @@ bool WriteProgramBitmaps(const QString& bitmapsDir)
                          [] { return DrawSyncMarker(false); });
     ok &= WriteLightFunctionPictures(bitmapsDir);
     ok &= WriteRemoteControlBitmaps(bitmapsDir);
+    for (int face = 0; face < CubeFaceCount; ++face)
+        ok &= WriteIfMissing(bitmapsDir + QStringLiteral("Info/Cube/") + QLatin1String(CubeFaceFileName(TCubeFace(face))),
+                             [face] { return DrawCubeFacePicture(TCubeFace(face)); }, "JPG");
     return ok;
+}
+
+QColor CubeFaceColour(TCubeFace face)
+{
+    static const QRgb colours[CubeFaceCount] = {0xc83c3c, 0x3ca03c, 0x3c5ac8, 0xdcb428, 0x9646aa, 0xe6781e};
+    return QColor(colours[int(face)]);
+}
+
+QImage DrawCubeFacePicture(TCubeFace face)
+{
+    static const char* const names[CubeFaceCount] = {"Links", "Rechts", "Unten", "Oben", "Hinten", "Vorne"};
+    const int size = 256;
+    QImage image(size, size, QImage::Format_RGB32);
+    image.fill(CubeFaceColour(face));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // A white rim, an arrow pointing up and a corner mark at the lower left: the picture's
+    // orientation shows on the turning cube, mirrored or not.
+    painter.setPen(QPen(Qt::white, 6));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(6, 6, size - 12, size - 12));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawPolygon(QPolygonF({QPointF(128, 22), QPointF(168, 76), QPointF(88, 76)}));
+    painter.drawRect(QRectF(18, size - 58, 40, 40));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(34);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(64, size - 78, size - 80, 60), Qt::AlignCenter, QString::fromLatin1(names[int(face)]));
+    painter.end();
+    return image;
 }
 
 QImage DrawSplashPicture(const QString& version)

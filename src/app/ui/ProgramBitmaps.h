@@ -4,6 +4,9 @@
 // pictures). They are drawn, not shipped: the first start writes the bitmap files into the Bitmaps
 // folder, from where the windows load them like any delivered picture.
 
+#include "app/CubeAnimation.h"
+
+#include <QColor>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -21,6 +24,12 @@ bool WriteProgramBitmaps(const QString& bitmapsDir);
 // The remote-control window's pictures below bitmapsDir (ends with '/'): "VRC/RemoteControl/",
 // "VRC/Images/" and "VRC/BitBtns/"; only missing files are written. WriteProgramBitmaps calls it.
 bool WriteRemoteControlBitmaps(const QString& bitmapsDir);
+
+// A picture of the info window's turning cube ("Info/Cube/<face>.jpg" below the Bitmaps
+// folder): 256 x 256 in the face's own colour (CubeFaceColour), plain around the centre, with the
+// face's name and marks that show which way is up.
+QImage DrawCubeFacePicture(TCubeFace face);
+QColor CubeFaceColour(TCubeFace face);
 
 // The splash picture (731 x 244).
 QImage DrawSplashPicture(const QString& version);

@@ -199,9 +199,13 @@ void TGridEditors::CloseBalloonTips()
 
 QWidget* TGridEditors::ToolButtonOf(const QString& action) const
 {
+    const std::initializer_list<QToolBar*> bars = {Window.ToolBarMagazine, Window.ToolBarSlide, Window.ToolBarTimeline,
+                                                   Window.ToolBarMain, Window.ToolBarSlideShow};
+    for (QToolBar* bar : bars)
+        if (QWidget* control = bar ? bar->findChild<QWidget*>(action, Qt::FindDirectChildrenOnly) : nullptr)
+            return control;
     QAction* a = Window.ActionNamed(action);
-    for (QToolBar* bar : {Window.ToolBarMagazine, Window.ToolBarSlide, Window.ToolBarTimeline,
-                          Window.ToolBarMain, Window.ToolBarSlideShow})
+    for (QToolBar* bar : bars)
         if (QWidget* button = bar ? bar->widgetForAction(a) : nullptr)
             return button;
     return nullptr;
@@ -489,4 +493,41 @@ void TGridEditors::FocusMagazineGrid()
     QTableView* grid = Window.DBGridMagazine;
     if (grid && grid->isEnabled() && grid->isVisible())
         grid->setFocus();
+}
+
+// ---- shifting and deleting program steps ---------------------------------------------------
+
+std::vector<TBookmark> TGridEditors::SelectedProgSteps()
+{
+    TDbAltGrid* grid = EditorGrid(egTimeline);
+    return grid ? grid->SelectedBookmarks() : std::vector<TBookmark>();
+}
+
+void TGridEditors::ClearProgStepSelection()
+{
+    if (TDbAltGrid* grid = EditorGrid(egTimeline))
+        grid->ClearRowSelection();
+}
+
+void TGridEditors::SelectProgSteps(int first, int last)
+{
+    TDbAltGrid* grid = EditorGrid(egTimeline);
+    QAbstractItemModel* model = grid ? grid->model() : nullptr;
+    if (!model || first < 1 || last > model->rowCount() || first > last)
+        return;
+    grid->selectionModel()->select(QItemSelection(model->index(first - 1, 0), model->index(last - 1, 0)),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TGridEditors::FocusTimelineGrid()
+{
+    QTableView* grid = Window.DBGridTimeline;
+    if (grid && grid->isEnabled() && grid->isVisible())
+        grid->setFocus();
+}
+
+void TGridEditors::DisableShiftControl()
+{
+    if (QWidget* upDown = Window.ActionStates->Control(TEditorControl::UpDownShiftProgSteps))
+        upDown->setEnabled(false);
 }

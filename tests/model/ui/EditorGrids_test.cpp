@@ -2,6 +2,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/VelEdits.h"
 #include "common/DialogScript.h"
+#include "editing/ui/ProgStepActions.h"
 #include "common/ShowFixture.h"
 #include "common/ui/TypeText.h"
 #include "files/ShowSession.h"
@@ -510,7 +511,9 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
         {QKeySequence("Ctrl+I"), "", "SlideSearchPicture", "TimelineSearchAudio"},
         {QKeySequence("Ctrl+K"), "MagazineAdoptSlideComments", "", ""},
         {QKeySequence("Ctrl+M"), "MagazineChangeType", "SlideUnmarkNotUsedSlides", ""},
-        {QKeySequence("Ctrl+U"), "", "SlideRotatePictureClockwise", "TimelineEditDissolveProperties"},
+        {QKeySequence("Ctrl+U"), "", "SlideRotatePictureClockwise", ""},
+        // The key right of P, by the character it carries on a German keyboard.
+        {QKeySequence(Qt::CTRL | Qt::Key_Udiaeresis), "", "", "TimelineEditDissolveProperties"},
         {QKeySequence("Ins"), "MagazineInsert", "SlideInsertToTimeline", ""},
         {QKeySequence("Ctrl+Ins"), "MagazineAppend", "SlideAppendToTimeline", ""},
         {QKeySequence("Shift+Ins"), "MagazineInsertEmpty", "", ""},
@@ -542,8 +545,11 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
         ASSERT_NE(action, nullptr) << name.toStdString();
         QObject::connect(action, &QAction::triggered, [&runs, name] { ++runs[name]; });
     }
-    // The magazine delete actions run their operations as well: their questions are answered No.
+    // The magazine and step delete actions run their operations as well: their questions are
+    // answered No. The dissolve dialog is not opened here (it is modal).
     ScriptedDialogs dialogs;
+    QObject::disconnect(window.Action(TActionId::TimelineEditDissolveProperties), nullptr,
+                        window.ProgStepActions.get(), nullptr);
     const std::pair<QWidget*, int> editors[] = {
         {window.ToolBarSlideShow, 0}, {magazines, 0}, {slides, 1}, {timeline, 2}};
     for (const auto& [target, which] : editors) {
@@ -555,7 +561,7 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
                 window.ActionNamed(name)->setEnabled(true);
             runs.clear();
             const char* expected = which == 0 ? k.magazine : which == 1 ? k.slide : k.timeline;
-            if (QByteArray(expected).startsWith("MagazineDelete"))
+            if (QByteArray(expected).startsWith("MagazineDelete") || QByteArray(expected).startsWith("TimelineDelete"))
                 dialogs.Answer(mrNo);
             QTest::keyClick(target, k.key[0].key(), k.key[0].keyboardModifiers());
             std::map<QString, int> want;
