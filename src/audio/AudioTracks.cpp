@@ -240,7 +240,14 @@ bool TAudioTracks::OpenTrackAtStep(int n, int t)
     }
     for (int i = c.SyncPoints.Low(); c.SyncPoints.IsAllocated() && i <= c.SyncPoints.High(); ++i)
         Library.SetSync(c.Stream, TSyncKind::Position, Library.SecondsToBytes(c.Stream, c.SyncPoints[i]),
-                        [this, t](const TSyncEvent&) { View->SyncPointReached(t); });
+                        [this, t, stream = c.Stream](const TSyncEvent&) {
+                            // A sync point of a stream the track no longer plays is late news.
+                            if (Channels[t].Stream != stream)
+                                return;
+                            if (OnSyncPoint)
+                                OnSyncPoint(t);
+                            View->SyncPointReached(t);
+                        });
     c.WaitingForSync = false;
     c.Looping = Tables->GetAudioLooping(fileStep, t);
     View->ShowLooping(t, c.Looping);

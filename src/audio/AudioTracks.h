@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -75,6 +76,9 @@ public:
     bool SoundAvailable = false;
     // "Audio-Version: " and the library's version text; part of the caption.
     QString BassVersionText;
+    // The run engine's work when a track reaches one of its sync points (before the view hears
+    // of it); none without the engine.
+    std::function<void(int track)> OnSyncPoint;
     // Pixel columns of a track display (one column covers BytesPerColumn of the stream).
     int DisplayWidth = 1;
 

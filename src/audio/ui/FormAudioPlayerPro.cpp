@@ -5,6 +5,7 @@
 #include "app/ui/WindowSetup.h"
 #include "audio/AudioPlayerStates.h"
 #include "audio/NullAudioDevice.h"
+#include "audio/ui/AudioRunView.h"
 #include "files/ShowSession.h"
 
 #include <QAction>
@@ -678,6 +679,7 @@ TFormAudioPlayerPro* CreateAudioPlayer(TCarvelin& window, std::unique_ptr<TAudio
     player->Tracks.Tables = &window.Session->ShowTables;
     player->Tracks.AudioRecorderDir = window.AudioRecorderDir;
     player->FormCreate(window.DefaultValues.AudioDevice);
+    ConnectAudioRunEngine(window, *player);
     // The player measures the show's audio files and writes their waveform files.
     TAudioFileInfo* waveForms = window.Session->Documents.AudioFileInfo;
     player->AudioFileInfo = MakePlayerFileInfo(*player, waveForms);

@@ -9,6 +9,7 @@
 #include "app/Vector.h"
 #include "audio/AudioBackend.h"
 #include "audio/AudioLibrary.h"
+#include "audio/AudioRunEngine.h"
 #include "audio/AudioTracks.h"
 #include "audio/TrackDisplay.h"
 #include "audio/TrackMouse.h"
@@ -85,6 +86,26 @@ public:
     // Writes a track's moved start and stop position back into the timeline when the window
     // closes (the timeline-driven engine's write-back; nothing is written without it).
     std::function<void(int track)> WritePositionsBack;
+
+    // ---- the tracks following a run (audio/AudioRunEngine.h); none until ConnectAudioRunEngine ----
+    std::unique_ptr<TAudioRunView> RunView;
+    std::unique_ptr<TProjectorLink> RunLink;
+    std::unique_ptr<TAudioRunEngine> Engine;
+    void ExecuteAudioFunction(int n, int t)
+    {
+        if (Engine)
+            Engine->ExecuteAudioFunction(n, t);
+    }
+    void StartTrackAtStep(int n, int t)
+    {
+        if (Engine)
+            Engine->StartTrackAtStep(n, t);
+    }
+    void EndTrack(int t)
+    {
+        if (Engine)
+            Engine->EndTrack(t);
+    }
 
     // ---- components; element t is the one whose name ends in "_t" ----
     std::array<QFrame*, 2> Panel{}, PaintBox{}, PanelLevel{}, PaintBoxLevel{};
