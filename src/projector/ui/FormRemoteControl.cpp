@@ -1130,6 +1130,18 @@ void TFormRemoteControl::ResetLastExecutedStep(int track)
         FormAudioPlayerPro->Channels[track].LastExecutedStep = 0;
 }
 
+void TFormRemoteControl::StartTrackAtStep(int n, int track)
+{
+    if (FormAudioPlayerPro)
+        FormAudioPlayerPro->StartTrackAtStep(n, track);
+}
+
+void TFormRemoteControl::ExecuteAudioFunction(int n, int track)
+{
+    if (FormAudioPlayerPro)
+        FormAudioPlayerPro->ExecuteAudioFunction(n, track);
+}
+
 std::optional<double> TFormRemoteControl::TrackRestartPosition(int track)
 {
     if (!FormAudioPlayerPro || track < 0 || track > 1)

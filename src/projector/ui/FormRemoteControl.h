@@ -185,6 +185,8 @@ public:
     void ClearTimelineSelection() override;
     void RepaintTimeline() override;
     void ResetLastExecutedStep(int track) override;
+    void StartTrackAtStep(int n, int track) override;
+    void ExecuteAudioFunction(int n, int track) override;
     std::optional<double> TrackRestartPosition(int track) override;
     void SetTrackRestartPosition(int track, double seconds) override;
     bool TickerVisible() override;
