@@ -66,6 +66,7 @@ class TFormInfo;
 class TFormScreenCalculator;
 class TProgStepActions;
 class TUpDown;
+class TDBNavigator;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -236,6 +237,9 @@ public:
     QCheckBox* CheckBoxShowSlidesInAllMagazines = nullptr;
     // The timeline tool bar's up-down control that shifts the selected steps.
     TUpDown* UpDownShiftProgSteps = nullptr;
+    // The editors' record navigators and the timeline's "Timeline mit Magazin synchronisieren".
+    TDBNavigator *DBNavigatorMagazine = nullptr, *DBNavigatorSlide = nullptr, *DBNavigatorTimeline = nullptr;
+    QCheckBox* CheckBoxSynchronizeTimelineWithMagazine = nullptr;
     QLabel* StatusPanels[5] = {};
     QTimer *StartupTimer = nullptr, *StatusBarTimer = nullptr;
     QMenu *MenuFile = nullptr, *MenuEdit = nullptr, *MenuSlideShow = nullptr,

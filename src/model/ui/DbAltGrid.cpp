@@ -223,6 +223,8 @@ public:
                     grid->EditButtonClick(column);
             });
         }
+        if (editor)
+            grid_->EditorOpened(editor);
         // The open cell editor stands out in yellow.
         if (editor) {
             QPalette pal = editor->palette();
@@ -231,6 +233,12 @@ public:
             editor->setAutoFillBackground(true);
         }
         return editor;
+    }
+
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
+    {
+        grid_->EditorReleased(editor);
+        QStyledItemDelegate::destroyEditor(editor, index);
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
@@ -721,10 +729,19 @@ void TDbAltGrid::mouseDoubleClickEvent(QMouseEvent* e)
         DblClick();
 }
 
+void TDbAltGrid::commitData(QWidget* editor)
+{
+    // A value whose rules rewrote the table has reset the view, which let its editors go
+    // before the delegate's own commit and close arrive: those are done already.
+    if (openEditors_.contains(editor))
+        QTableView::commitData(editor);
+}
+
 void TDbAltGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     const int column = currentIndex().column();
-    QTableView::closeEditor(editor, hint);
+    if (openEditors_.contains(editor))
+        QTableView::closeEditor(editor, hint);
     if (hint == QAbstractItemDelegate::SubmitModelCache && EditSubmitted)
         EditSubmitted(column);
 }
