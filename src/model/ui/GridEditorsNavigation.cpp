@@ -196,7 +196,7 @@ int TGridEditors::FirstUsableColumn(TEditorGrid kind, int start) const
         return -1;
     std::vector<TGridColumnSearchState> columns;
     for (int c = 0; c < g->ColumnCount(); ++c)
-        columns.push_back({g->ColumnShowing(c), g->IsExpandable(c)});
+        columns.push_back({!g->isColumnHidden(c), g->IsExpandable(c)});
     return FindUsableColumn(columns, start);
 }
 
