@@ -383,8 +383,31 @@ void TDbAltGrid::Bind()
         }
     };
     connect(model, &TDataSetModel::CurrentRowChanged, this, follow);
-    connect(model, &QAbstractItemModel::modelReset, this, [model, follow] { follow(model->CurrentRow()); });
+    // A reset (a rule that rewrote the table) keeps the current cell: the row is the cursor's,
+    // the column the one the user was in.
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        resetting_ = true;
+        resetColumn_ = currentIndex().isValid() ? currentIndex().column() : -1;
+    });
+    connect(model, &QAbstractItemModel::modelReset, this, [this, model, follow] {
+        resetting_ = false;
+        const int row = model->CurrentRow();
+        if (resetColumn_ >= 0 && row >= 0 && row < model->rowCount() && !isColumnHidden(resetColumn_))
+            selectionModel()->setCurrentIndex(model->index(row, resetColumn_), QItemSelectionModel::NoUpdate);
+        follow(row);
+    });
     follow(model->CurrentRow());
+}
+
+bool TDbAltGrid::focusNextPrevChild(bool next)
+{
+    // A reset lets the open cell editor go; Qt would hand its focus on as a Tab press does,
+    // moving the current cell. The grid takes the focus back instead.
+    if (resetting_) {
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return QTableView::focusNextPrevChild(next);
 }
 
 TSQLMemTable* TDbAltGrid::DataSet() const { return model_ ? model_->DataSet() : nullptr; }
@@ -464,10 +487,14 @@ void TDbAltGrid::ApplyShowing()
         return;
     for (int c = 0; c < ColumnCount(); ++c) {
         const bool hide = !ColumnShowing(c);
+        // A section shown again reports the size it had when it was hidden: the width set
+        // meanwhile holds.
+        const int width = widths_[size_t(c)];
         if (hide != isColumnHidden(c))
             setColumnHidden(c, hide);
-        if (!hide && horizontalHeader()->sectionSize(c) != widths_[size_t(c)])
-            horizontalHeader()->resizeSection(c, widths_[size_t(c)]);
+        widths_[size_t(c)] = width;
+        if (!hide && horizontalHeader()->sectionSize(c) != width)
+            horizontalHeader()->resizeSection(c, width);
     }
     horizontalHeader()->viewport()->update();
     footerBar_->update();

@@ -147,6 +147,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    bool focusNextPrevChild(bool next) override;
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
@@ -174,6 +175,8 @@ private:
     mutable std::map<std::pair<int, int>, TCachedPicture> pictureCache_;
     // The cell editors the view holds (a reset lets them go).
     QSet<QWidget*> openEditors_;
+    bool resetting_ = false;
+    int resetColumn_ = -1;
     friend class TGridFooterBar;
 };
 

@@ -210,6 +210,7 @@ public:
     void FocusEditor(int editor, int column);
 
 private:
+    bool editorControlsBound_ = false;
     QMenu* popupMenus_[3] = {};
     std::unique_ptr<TFormGridDisplay> displays_[3];
 };

@@ -33,6 +33,9 @@ QMenu* EditorSubmenu(QMenu* showMenu, const QString& caption)
 
 void TGridEditors::BindEditorControls()
 {
+    if (editorControlsBound_)
+        return;
+    editorControlsBound_ = true;
     TShowTables& tables = Session.ShowTables;
     if (TDBNavigator* n = Window.DBNavigatorMagazine) {
         n->DataSet = &tables.TableMagazine;
@@ -47,11 +50,9 @@ void TGridEditors::BindEditorControls()
         n->Click = [this](TNavigateBtn) { DBNavigatorTimelineClick(); };
     }
     if (QCheckBox* box = Window.CheckBoxShowSlidesInAllMagazines)
-        connect(box, &QCheckBox::clicked, this, [this] { CheckBoxShowSlidesInAllMagazinesClick(); },
-                Qt::UniqueConnection);
+        connect(box, &QCheckBox::clicked, this, [this] { CheckBoxShowSlidesInAllMagazinesClick(); });
     if (QCheckBox* box = Window.CheckBoxSynchronizeTimelineWithMagazine)
-        connect(box, &QCheckBox::clicked, this, [this] { CheckBoxSynchronizeTimelineWithMagazineClick(); },
-                Qt::UniqueConnection);
+        connect(box, &QCheckBox::clicked, this, [this] { CheckBoxSynchronizeTimelineWithMagazineClick(); });
 
     // Each grid's context menu holds its editor's submenu of "Dia-&Show".
     const char* captions[3] = {"&Magazine", "&Dias", "&Timeline"};
@@ -59,7 +60,7 @@ void TGridEditors::BindEditorControls()
     for (TEditorGrid kind : {egMagazine, egSlide, egTimeline}) {
         TDbAltGrid* grid = EditorGrid(kind);
         QMenu* submenu = EditorSubmenu(Window.MenuSlideShow, QString::fromLatin1(captions[kind]));
-        if (!grid || !submenu || popupMenus_[kind])
+        if (!grid || !submenu)
             continue;
         auto* popup = new QMenu(grid);
         popup->setObjectName(QString::fromLatin1(names[kind]));
@@ -131,19 +132,8 @@ void TGridEditors::CheckBoxShowSlidesInAllMagazinesClick()
 void TGridEditors::CheckBoxSynchronizeTimelineWithMagazineClick()
 {
     QCheckBox* box = Window.CheckBoxSynchronizeTimelineWithMagazine;
-    TShowTables& tables = Session.ShowTables;
-    TSQLMemTable& timeline = tables.TableTimeline;
-    if (!box || !box->isChecked() || !timeline.Active() || timeline.IsEmpty())
-        return;
-    TSQLMemTable& hidden = tables.TableTimelineHidden;
-    if (!hidden.Locate(QStringLiteral("MagNo"), tables.GetCurrentMagNo(true)))
-        return;
-    const int n = hidden.FieldByName(QStringLiteral("ProgNo")).AsInteger();
-    // The timeline's own scroll reaction would answer this move a second time.
-    TDataSetNotifyEvent scrolled = std::move(timeline.AfterScroll);
-    timeline.AfterScroll = nullptr;
-    tables.GotoProgStep(n, true, true);
-    timeline.AfterScroll = std::move(scrolled);
+    if (box && box->isChecked())
+        Session.TableRules.GotoFirstProgStepOfMagazine(Session.ShowTables.GetCurrentMagNo(true));
 }
 
 // ---- editor keys ----------------------------------------------------------------------------
