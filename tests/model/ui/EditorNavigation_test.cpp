@@ -181,11 +181,12 @@ TEST_F(EditorNavigation, AllMagazinesBoxFiltersKeepsTheSlotAndClearsTheSelection
 
 TEST_F(EditorNavigation, SynchronisationBoxMovesTheTimelineOnceWhenChecked)
 {
-    // More steps of magazine 1 than the grid shows.
+    // More steps of each magazine than the grid shows.
     QString steps;
-    for (int s = 1; s <= 30; ++s)
-        steps += QStringLiteral(" 1/%1").arg(s);
-    Open("mags: 0 0 0; steps:" + steps + " 2/1 2/2 3/1");
+    for (int m = 1; m <= 3; ++m)
+        for (int s = 1; s <= 30; ++s)
+            steps += QStringLiteral(" %1/%2").arg(m).arg(s);
+    Open("mags: 0 0 0; steps:" + steps);
     QCheckBox* box = window.CheckBoxSynchronizeTimelineWithMagazine;
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->parentWidget(), window.ToolBarTimeline);
@@ -213,7 +214,7 @@ TEST_F(EditorNavigation, SynchronisationBoxMovesTheTimelineOnceWhenChecked)
     tables->GotoMagazine(3, true, false);
     EXPECT_EQ(tables->GetCurrentProgNo(true), 31);
     box->click();
-    EXPECT_EQ(tables->GetCurrentProgNo(true), 33);
+    EXPECT_EQ(tables->GetCurrentProgNo(true), 61);
     tables->GotoMagazine(1, true, false);
     EXPECT_EQ(tables->GetCurrentProgNo(true), 1);
 }
