@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -647,6 +648,12 @@ bool TDbAltGrid::ApplyLayoutText(const QString& text, bool* fitColumns)
 void TDbAltGrid::FitColumnWidths(int index)
 {
     const QFontMetrics fm = horizontalHeader()->fontMetrics();
+    // The header draws its titles inside the style's margins, the footer in its own font
+    // (bold for some texts): a fitted column holds both at the current font and scale.
+    const int titleMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    QFont footerFont = footerBar_->font();
+    footerFont.setBold(true);
+    const QFontMetrics footerMetrics(footerFont);
     std::vector<TFitColumn> cols;
     for (int c = 0; c < ColumnCount(); ++c) {
         const TGridColumnDef& d = defs_[size_t(c)];
@@ -655,11 +662,13 @@ void TDbAltGrid::FitColumnWidths(int index)
         f.Parent = d.Parent;
         f.Expanded = d.Parent ? Expanded(d.Band) : true;
         f.Visible = visible_[size_t(c)];
-        QString title = d.Title;
+        // The caption the header shows.
+        QString title = model_ && !d.Parent ? model_->headerData(c, Qt::Horizontal).toString() : d.Title;
         if (title.isEmpty())
             if (TField* field = ColumnField(c))
                 title = field->DisplayName();
-        f.TitleWidth = fm.horizontalAdvance(title);
+        f.TitleWidth = fm.horizontalAdvance(title) + titleMargin;
+        f.FooterWidth = footerMetrics.horizontalAdvance(footers_[size_t(c)].Text) + 4;
         f.CollapsedWidth = fm.horizontalAdvance(QStringLiteral("|+|X") + d.Title);
         if (const TLookupList* list = LookupList(c))
             for (const auto& item : list->Items())

@@ -522,3 +522,26 @@ TEST(EditorNavigationShell, HiddenColumnsAndRowHeightLastAcrossRuns)
     }
     SetUrlOpener(previous);
 }
+
+TEST_F(EditorNavigation, FittedColumnsHoldTheirTitlesAndFooters)
+{
+    Open("mags: 0 0; steps: 1/1 1/2 2/1");
+    window.GridEditors->UpdateGridFooters(7, true);
+    for (TDbAltGrid* grid : {magazines, slides, timeline}) {
+        grid->FitColumnWidths(-1);
+        const QFontMetrics title = grid->horizontalHeader()->fontMetrics();
+        QFont bold = grid->font();
+        bold.setBold(true);
+        const QFontMetrics footer(bold);
+        for (int c = 0; c < grid->ColumnCount(); ++c) {
+            const QString field = grid->ColumnName(c);
+            if (grid->IsExpandable(c) || grid->isColumnHidden(c) || field.contains("Comment") ||
+                field == u"Picture" || field == u"PictureFileName" || field.startsWith("AudioFileName"))
+                continue;
+            SCOPED_TRACE(QString(grid->objectName() + " " + field).toStdString());
+            const QString caption = grid->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(grid->ColumnWidth(c), title.horizontalAdvance(caption));
+            EXPECT_GE(grid->ColumnWidth(c), footer.horizontalAdvance(grid->Footer(c).Text));
+        }
+    }
+}
