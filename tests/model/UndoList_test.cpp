@@ -1,5 +1,6 @@
 #include "model/UndoList.h"
 #include "model/TableRules.h"
+#include "editing/SlidePictures.h"
 #include "graph/LightFunctionParams.h"
 
 #include "common/DialogScript.h"
@@ -8,6 +9,8 @@
 #include "common/TableBytes.h"
 
 #include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -537,7 +540,8 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 s.Show.Set(n, QString("AudioTrackLength") + suffix, 60.0 / 86400.0);
             }
         std::vector<UndoShow::State> states{s.Snapshot()};
-        int noChange = 0, ruled = 0, slotRuled = 0, magazineRuled = 0, windowOks = 0, stepRuled = 0;
+        int noChange = 0, ruled = 0, slotRuled = 0, magazineRuled = 0, windowOks = 0, stepRuled = 0,
+            pictureRuled = 0;
         bool writesAgain = false;
         // The rules hang on the tables as in the main window; their messages are answered OK.
         TDocumentState state;
@@ -571,6 +575,27 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         } grids;
         std::vector<TBookmark>& selection = grids.List;
         rules.View.Set(&grids);
+        // Picture files of the three shapes (a picture 1.1 times as wide as high is square).
+        QTemporaryDir pictureDir;
+        QStringList pictureFiles;
+        for (const QSize size : {QSize(60, 40), QSize(40, 60), QSize(40, 40), QSize(66, 60)}) {
+            QImage image(size, QImage::Format_RGB888);
+            image.fill(QColor(size.width() * 3, size.height() * 3, 90));
+            pictureFiles << pictureDir.filePath(QString("p%1x%2.jpg").arg(size.width()).arg(size.height()));
+            image.save(pictureFiles.back(), "JPG");
+        }
+        QString pictureFolder;
+        TSlidePictures pictures(rules, pictureFolder);
+        // Up to three slots of magazine m in the slot grid's selection, in the order picked.
+        auto selectSlots = [&](int m, int slots) {
+            selection.clear();
+            for (int k = pick(0, 3); k > 0; --k) {
+                s.T().GotoSlide(true, false, TSlidePos(m, pick(1, slots)));
+                const TBookmark b = s.T().TableSlide.GetBookmark();
+                if (std::find(selection.begin(), selection.end(), b) == selection.end())
+                    selection.push_back(b);
+            }
+        };
         auto typeIntoTable = [](TSQLMemTable& grid, const char* field, const QVariant& value) {
             if (grid.State() == dsBrowse)
                 grid.Edit();
@@ -591,8 +616,9 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
             const int steps = s.T().TableTimelineHidden.RecordCount();
             // 0-11 step edits, 12-14 magazine, slot and add edits, 15 audio edits, 16-17
             // magazine operations, 18 the light-function windows' OK, 19-20 shifting and
-            // deleting steps and their dissolve properties.
-            const int op = pick(0, 20);
+            // deleting steps and their dissolve properties, 21-23 slide pictures loaded, removed and
+            // turned.
+            const int op = pick(0, 23);
             if (op == 0) {
                 s.EditStep(pick(1, steps), "Brightness", pick(0, 100));
             } else if (op == 1) {
@@ -691,13 +717,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                     default: typeIntoTable(grid, "Used", pick(0, 1) == 1); break;
                     }
                 } else if (op == 14) {
-                    selection.clear();
-                    for (int k = pick(0, 3); k > 0; --k) {
-                        s.T().GotoSlide(true, false, TSlidePos(m, pick(1, slots)));
-                        const TBookmark b = s.T().TableSlide.GetBookmark();
-                        if (std::find(selection.begin(), selection.end(), b) == selection.end())
-                            selection.push_back(b);
-                    }
+                    selectSlots(m, slots);
                     std::sort(selection.begin(), selection.end(), [&s](const TBookmark& a, const TBookmark& b) {
                         s.T().TableSlideHidden.GotoBookmark(a);
                         const int sa = s.T().GetCurrentSlidePos(false).SlideNo;
@@ -712,7 +732,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                     else
                         rules.SlideAppendToTimelineExecute();
                     selection.clear();
-                } else if (op >= 19) {
+                } else if (op >= 19 && op <= 20) {
                     writesAgain = false;
                     // A run of steps (or none: the current step) shifted, deleted or given
                     // dissolve properties; a delete leaves two steps at least.
@@ -753,6 +773,21 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                     }
                     }
                     grids.Steps.clear();
+                } else if (op >= 21) {
+                    s.T().GotoSlide(true, false, TSlidePos(m, pick(1, slots)));
+                    if (op == 21) {
+                        QStringList files;
+                        for (int k = pick(1, 3); k > 0; --k)
+                            files << pictureFiles[pick(0, 3)];
+                        files.removeDuplicates();
+                        pictures.LoadPictureFiles(files);
+                    } else if (op == 22) {
+                        selectSlots(m, slots);
+                        pictures.SlideRemovePictureExecute();
+                        selection.clear();
+                    } else {
+                        pictures.RotateSlidePicture(pick(0, 1) == 1);
+                    }
                 } else {
                     s.T().GotoProgStep(pick(1, steps), true, false);
                     TDefaultValues& settings = s.Show.Settings;
@@ -800,10 +835,10 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                     continue;
                 }
                 ASSERT_EQ(s.Undo.UndoCount, before + 1) << "op " << i;
-                if (!(op >= 19 && writesAgain))
+                if (!(op >= 19 && op <= 20 && writesAgain))
                     ASSERT_FALSE(s.Snapshot() == states.back()) << "an undo step without a change, op " << i;
                 ++ruled;
-                ++(op >= 19 ? stepRuled : op >= 16 ? magazineRuled : slotRuled);
+                ++(op >= 21 ? pictureRuled : op >= 19 ? stepRuled : op >= 16 ? magazineRuled : slotRuled);
             } else if (op >= 9) {
                 // An edit typed into the timeline grid, through the field rules: accepted
                 // edits are one step each; refused or unchanged ones leave no trace at all.
@@ -875,6 +910,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         EXPECT_GT(magazineRuled, 10);
         EXPECT_GT(windowOks, 5);
         EXPECT_GT(stepRuled, 10);
+        EXPECT_GT(pictureRuled, 5);
 
         for (int k = int(states.size()) - 2; k >= 0; --k) {
             ASSERT_TRUE(s.Undo.Undo());

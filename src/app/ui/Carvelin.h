@@ -60,12 +60,15 @@ class TScreenBrightness;
 class TScreenBrightnessActions;
 class TFormTimelineInfo;
 class TFormFileInfo;
+class TFormShowPicture;
+class TSlidePictureActions;
 class TLightFunctionWindows;
 class TFormRemoteControl;
 class TFormInfo;
 class TFormScreenCalculator;
 class TProgStepActions;
 class TUpDown;
+class TReportActions;
 class TDBNavigator;
 // ---- end show and controllers ----
 
@@ -318,6 +321,12 @@ public:
     // The file tool: deleting backups, archiving shows, taking them back out of an archive
     // (files/ui/FormFileInfo.h).
     std::unique_ptr<TFormFileInfo> FormFileInfo;
+    // The picture window: the picture of the current record of the editor entered last
+    // (editing/ui/FormShowPicture.h).
+    std::unique_ptr<TFormShowPicture> FormShowPicture;
+    // Loading, removing and turning slide pictures, and showing the picture window
+    // (editing/ui/SlidePictureActions.h).
+    std::unique_ptr<TSlidePictureActions> SlidePictureActions;
     // The light-function parameter windows and their picture window, opened from the timeline
     // grid's ellipsis button (graph/ui/LightFunctionWindows.h).
     std::unique_ptr<TLightFunctionWindows> LightFunctionWindows;
@@ -338,6 +347,8 @@ public:
     // Shifting and deleting program steps and their dissolve properties
     // (editing/ui/ProgStepActions.h).
     std::unique_ptr<TProgStepActions> ProgStepActions;
+    // The printed reports of the show and the show's keyboard help (reports/ui/ReportActions.h).
+    std::unique_ptr<TReportActions> ReportActions;
     // ---- end show and controllers ----
 
 protected:

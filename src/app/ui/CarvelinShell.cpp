@@ -19,6 +19,7 @@
 #include "model/ui/GridEditors.h"
 #include "projector/Serial.h"
 #include "projector/ui/ProjectorActions.h"
+#include "reports/ui/ReportActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -378,6 +379,8 @@ void TCarvelin::FormShow()
     information.SlideShowScaled = false;
     information.SlideShow.ScaleNormalDissolves = information.SlideShow.ScaleSpecialDissolves = true;
     information.SlideShow.ScaleNormalTimers = information.SlideShow.ScaleSpecialTimers = true;
+    // The report choices: no report chosen, separate reports, with preview, landscape.
+    ReportActions->Settings = TReportSettings();
 
     SplashStatus("Status: Initialisiere Datenbanktabellen ...");
     editors.ShowSlidesInAllMagazines = CheckBoxShowSlidesInAllMagazines->isChecked();

@@ -7,6 +7,7 @@
 #include "app/Numbers.h"
 #include "app/ui/Carvelin.h"
 #include "audio/ui/FormAudioPlayerPro.h"
+#include "editing/ui/FormShowPicture.h"
 #include "files/ShowSession.h"
 #include "model/DataSetModel.h"
 #include "model/ReadOnlyRules.h"
@@ -559,6 +560,11 @@ void TGridEditors::DBGridEditorCellClick(TEditorGrid kind)
     if (kind == egSlide)
         UpdateActionStates(true);
     UpdateGridActionStates(kind);
+    TShowTables& tables = Session.ShowTables;
+    if (Window.FormShowPicture)
+        Window.FormShowPicture->ShowPictureOfRecord(kind == egMagazine ? tables.TableMagazine
+                                                    : kind == egSlide  ? tables.TableSlide
+                                                                       : tables.TableTimeline);
 }
 
 void TGridEditors::DBGridTimelineColExpandedChanged()

@@ -8,6 +8,7 @@
 #include "app/ui/WindowSetup.h"
 #include "model/ui/FormGridDisplay.h"
 #include "audio/ui/FormAudioPlayerPro.h"
+#include "editing/ui/FormShowPicture.h"
 #include "files/ShowSession.h"
 #include "model/DataSetModel.h"
 #include "model/ReadOnlyRules.h"
@@ -146,7 +147,9 @@ void TGridEditors::TimelineScrolled()
     UpdateGridFooters(4, false);
     if (s.ClearSelection && grid)
         grid->clearSelection();
-    // The picture window and the timeline graph follow the step once they exist.
+    if (Window.FormShowPicture)
+        Window.FormShowPicture->ShowPictureOfRecord(t);
+    // The timeline graph follows the step once it exists.
 }
 
 void TGridEditors::PressEscapeTwice()
@@ -355,7 +358,8 @@ void TGridEditors::MagazineScrolled(bool timelineNotFound)
     UpdateNavigatorButtons();
     UpdateGridFooters(3, false);
     UpdateGridFooters(4, timelineNotFound);
-    // The picture window follows the magazine once it exists.
+    if (Window.FormShowPicture)
+        Window.FormShowPicture->ShowPictureOfRecord(Session.ShowTables.TableMagazine);
 }
 
 void TGridEditors::SlideScrolled()
@@ -396,7 +400,8 @@ void TGridEditors::SlideScrolled()
     enable({A::SlideSearchPicture}, s.SearchPicture);
     enable({A::SlideRemovePicture}, s.RemovePicture);
     UpdateGridFooters(3, false);
-    // The picture window follows the slot once it exists.
+    if (Window.FormShowPicture)
+        Window.FormShowPicture->ShowPictureOfRecord(t);
 }
 
 // ---- the show model's view --------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "common/ShowFixture.h"
 #include "common/ui/TypeText.h"
 #include "files/ShowSession.h"
+#include "editing/ui/SlidePictureActions.h"
 #include "files/ui/StepAudioActions.h"
 #include "model/DataSetModel.h"
 #include "model/ui/DbAltGrid.h"
@@ -304,8 +305,17 @@ TEST_F(EditorGrids, BrightnessDoubleClickReportsTheHighestGlobalBrightness)
 TEST_F(EditorGrids, PictureEllipsisSearchesAPicture)
 {
     Open("mags: 0; steps: 1/1");
-    int searched = 0;
-    window.ConnectAction(TActionId::SlideSearchPicture, &window, [&] { ++searched; });
+    // The search's picture dialog, answered as cancelled.
+    struct TDialog : TSlidePicturesView {
+        QStringList OpenPictureDialog(const QString&, const QString&) override
+        {
+            ++Searched;
+            return {};
+        }
+        int Searched = 0;
+    } dialog;
+    int& searched = dialog.Searched;
+    window.SlidePictureActions->Pictures.View.Set(&dialog);
     Focus(slides);
     ASSERT_TRUE(window.Action(TActionId::SlideSearchPicture)->isEnabled());
     const QModelIndex cell = slides->model()->index(0, slides->FindColumn("Picture"));
@@ -317,6 +327,7 @@ TEST_F(EditorGrids, PictureEllipsisSearchesAPicture)
     ASSERT_NE(button, nullptr);
     button->trigger();
     EXPECT_EQ(searched, 1);
+    window.SlidePictureActions->Pictures.View.Set(window.SlidePictureActions.get());
 }
 
 TEST_F(EditorGrids, PictureCellsKeepTheirPicturesUntilTheyChange)
@@ -501,6 +512,9 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
         std::optional<TAudioChannel> SelectAudioChannel(int) override { return std::nullopt; }
     };
     window.StepAudioActions.reset(new TNoTrackChosen(window));
+    // The picture search's dialog is cancelled (the neutral view chooses no file).
+    TSlidePicturesView noPictureChosen;
+    window.SlidePictureActions->Pictures.View.Set(&noPictureChosen);
     const struct {
         QKeySequence key;
         const char *magazine, *slide, *timeline;  // the action that runs; "" none
@@ -562,7 +576,8 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
                 window.ActionNamed(name)->setEnabled(true);
             runs.clear();
             const char* expected = which == 0 ? k.magazine : which == 1 ? k.slide : k.timeline;
-            if (QByteArray(expected).startsWith("MagazineDelete") || QByteArray(expected).startsWith("TimelineDelete"))
+            if (QByteArray(expected).startsWith("MagazineDelete") || QByteArray(expected).startsWith("TimelineDelete") ||
+                QByteArray(expected) == "SlideRemovePicture")
                 dialogs.Answer(mrNo);
             QTest::keyClick(target, k.key[0].key(), k.key[0].keyboardModifiers());
             // F7 opens a column display window: it goes again, so that the keys reach the main
@@ -577,6 +592,7 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
             EXPECT_EQ(Runs(runs), Runs(want));
         }
     }
+    window.SlidePictureActions->Pictures.View.Set(window.SlidePictureActions.get());
 }
 
 // With "Automatische Fokussierung" on, entering a grid keeps the other grids' selections;
