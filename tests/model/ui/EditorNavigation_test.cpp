@@ -7,6 +7,7 @@
 #include "common/DialogScript.h"
 #include "common/FakeGammaRamp.h"
 #include "common/ShowFixture.h"
+#include "common/ui/ShellHome.h"
 #include "files/ShowSession.h"
 #include "model/DataSetModel.h"
 #include "model/ui/DbAltGrid.h"
@@ -471,11 +472,7 @@ TEST_F(EditorNavigation, UndoAfterACommentEditPutsTheEditorsBackInOrder)
 TEST(EditorNavigationShell, HiddenColumnsAndRowHeightLastAcrossRuns)
 {
     QTemporaryDir home;
-    TCarvelin::TShellEnvironment env;
-    env.SettingsFileName = home.filePath(QStringLiteral("Carvelin.ini"));
-    env.DocsBase = home.filePath(QStringLiteral("docs"));
-    env.AppDataBase = home.filePath(QStringLiteral("data"));
-    env.ExeDir = home.filePath(QStringLiteral("bin"));
+    TCarvelin::TShellEnvironment env = ShellEnvironmentIn(home);
     TFakeGammaDisplay display;
     env.GammaRampSource = display.Factory();
     TUrlOpener previous = SetUrlOpener([](const QUrl&) { return true; });
