@@ -70,6 +70,7 @@ class TProgStepActions;
 class TUpDown;
 class TReportActions;
 class TFormTimelineGraph;
+class TDBNavigator;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -240,6 +241,9 @@ public:
     QCheckBox* CheckBoxShowSlidesInAllMagazines = nullptr;
     // The timeline tool bar's up-down control that shifts the selected steps.
     TUpDown* UpDownShiftProgSteps = nullptr;
+    // The editors' record navigators and the timeline's "Timeline mit Magazin synchronisieren".
+    TDBNavigator *DBNavigatorMagazine = nullptr, *DBNavigatorSlide = nullptr, *DBNavigatorTimeline = nullptr;
+    QCheckBox* CheckBoxSynchronizeTimelineWithMagazine = nullptr;
     QLabel* StatusPanels[5] = {};
     QTimer *StartupTimer = nullptr, *StatusBarTimer = nullptr;
     QMenu *MenuFile = nullptr, *MenuEdit = nullptr, *MenuSlideShow = nullptr,

@@ -53,6 +53,17 @@ void TUndoActions::BusyCursor(bool busy)
     SetBusyCursor(busy);
 }
 
+int TUndoActions::FocusedColumn(int editor)
+{
+    return Window.GridEditors ? Window.GridEditors->FocusedColumn(editor) : 0;
+}
+
+void TUndoActions::FocusEditor(int editor, int column)
+{
+    if (Window.GridEditors)
+        Window.GridEditors->FocusEditor(editor, column);
+}
+
 void TUndoActions::SaveDocument()
 {
     Window.DocumentActions->FileSaveExecute();
@@ -61,6 +72,9 @@ void TUndoActions::SaveDocument()
 void TUndoActions::EditUndoExecute(QObject*)
 {
     TUndoList& undo = Session.UndoHistory;
+    // The rows the user had selected belong to the state before the restore.
+    if (undo.UndoPosition > 0)
+        Window.GridEditors->ClearRowSelections();
     if (undo.UndoPosition > 0 && undo.Undo()) {
         Session.State.SetTimelineCheckDone(undo.TimelineCheckDoneOfData());
         UpdateUseOnlyLowSlideNosAbs(Session.ShowTables);
@@ -72,6 +86,7 @@ void TUndoActions::EditUndoExecute(QObject*)
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableSlide);
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableTimeline);
         RefreshTimelineGraph();
+        Window.GridEditors->UpdateGridFooters(7, true);
     }
     Window.UpdateActionStates(true);
     FocusLiveRemoteControl();
@@ -80,6 +95,9 @@ void TUndoActions::EditUndoExecute(QObject*)
 void TUndoActions::EditRedoExecute(QObject*)
 {
     TUndoList& undo = Session.UndoHistory;
+    // The rows the user had selected belong to the state before the restore.
+    if (undo.UndoPosition < undo.UndoCount)
+        Window.GridEditors->ClearRowSelections();
     if (undo.UndoPosition < undo.UndoCount && undo.Redo()) {
         Session.State.SetTimelineCheckDone(undo.TimelineCheckDoneOfData());
         UpdateUseOnlyLowSlideNosAbs(Session.ShowTables);
@@ -91,6 +109,7 @@ void TUndoActions::EditRedoExecute(QObject*)
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableSlide);
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableTimeline);
         RefreshTimelineGraph();
+        Window.GridEditors->UpdateGridFooters(7, true);
     }
     Window.UpdateActionStates(true);
     FocusLiveRemoteControl();
