@@ -39,6 +39,21 @@ std::unique_ptr<TAudioBackend> NullSound(int devices)
     return std::make_unique<TNullAudioDevice>(options);
 }
 
+// Runs act once the modal window is on screen (polled from the event loop that shows it).
+void WhenShown(QWidget* window, std::function<void()> act)
+{
+    auto* timer = new QTimer(window);
+    timer->setInterval(1);
+    QObject::connect(timer, &QTimer::timeout, window, [timer, window, act] {
+        if (!window->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act();
+    });
+    timer->start();
+}
+
 struct TSettingsDialog : ::testing::Test {
     TCarvelin W;
     TFormDefaultValues* D = nullptr;
@@ -234,9 +249,9 @@ TEST_F(TSettingsDialog, OKAsksOnceForTheSerialPortAndStoresOnlyWhenItCloses)
         ScriptedDialogs dialogs;
         dialogs.Answer(mrYes, QString::fromUtf8(kReconfigure));
         bool configurationShown = false;
-        QTimer::singleShot(0, [&] {
-            TFormCOMPortConfiguration* c = W.FormCOMPortConfiguration.get();
-            configurationShown = c->isVisible();
+        TFormCOMPortConfiguration* c = W.FormCOMPortConfiguration.get();
+        WhenShown(c, [&] {
+            configurationShown = true;
             c->ButtonOK->click();
         });
         D->ButtonOK->click();
@@ -286,7 +301,7 @@ TEST_F(TSettingsDialog, AdoptingTheTypesSerialDefaultsIsPendingUntilOK)
         ScriptedDialogs dialogs;
         dialogs.Answer(mrYes, QString::fromUtf8(kAdopt));
         // The configuration window closed with its own values (the former type's time-outs).
-        QTimer::singleShot(0, [&] { W.FormCOMPortConfiguration->ButtonOK->click(); });
+        WhenShown(W.FormCOMPortConfiguration.get(), [&] { W.FormCOMPortConfiguration->ButtonOK->click(); });
         D->ButtonCOMPortConfiguration->click();
         EXPECT_TRUE(D->SerialConfigured);
         EXPECT_FALSE(D->ProjectorTypeChanged);
@@ -479,9 +494,10 @@ TEST_F(TSettingsDialog, PortItemsKeepTheirNamesAndHintTheirDevice)
 
 TEST_F(TSettingsDialog, TheActionOpensTheDialog)
 {
+    W.SetActionEnabled(TActionId::SlideShowDefaultValues, true);
     bool shown = false;
-    QTimer::singleShot(0, [&] {
-        shown = D->isVisible();
+    WhenShown(D, [&] {
+        shown = true;
         D->ButtonCancel->click();
     });
     W.Action(TActionId::SlideShowDefaultValues)->trigger();
