@@ -3,6 +3,7 @@
 // cheapest whole-timeline write). Show: 16 magazines, 983 steps, every option on, so every step
 // gets new values. Prints the best of several runs and the ratios (aim: 3x).
 
+#include "RenumberingPass.h"
 #include "app/MessageDlg.h"
 #include "common/ShowFixture.h"
 #include "reports/TimelineCheck.h"
@@ -76,23 +77,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "removal went wrong\n");
             return 1;
         }
-        // Up to 2n from the last step, then back down to n from the first.
-        TSQLMemTable& hidden = show.Tables.TableTimelineHidden;
-        TField& progNo = hidden.FieldByName(QStringLiteral("ProgNo"));
-        renumber = std::min(renumber, Seconds([&] {
-                                show.Tables.TableTimeline.DisableControls();
-                                for (hidden.Last(); !hidden.Bof(); hidden.Prior()) {
-                                    hidden.Edit();
-                                    progNo.SetAsInteger(hidden.RecNo() * 2);
-                                    hidden.Post();
-                                }
-                                for (hidden.First(); !hidden.Eof(); hidden.Next()) {
-                                    hidden.Edit();
-                                    progNo.SetAsInteger(hidden.RecNo());
-                                    hidden.Post();
-                                }
-                                show.Tables.TableTimeline.EnableControls();
-                            }) / 2);
+        renumber = std::min(renumber, Seconds([&] { RenumberTwice(show.Tables); }) / 2);
     }
     std::printf("renumbering pass     %8.2f ms\n", renumber * 1e3);
     std::printf("finishing            %8.2f ms  %5.2fx\n", finish * 1e3, finish / renumber);

@@ -166,7 +166,8 @@ void TAudioTracks::CreateTrackStream(int t)
     c.StartPos = 0;
     c.StopPos = c.Length;
     SetVolumeSlider(t, c.Stream ? GetVolume(t) : 100);
-    // The waveform scan that would start here comes with the waveform display.
+    if (View->DrawWaveFormsChecked())
+        View->StartWaveFormScan(t);
 }
 
 void TAudioTracks::SetTrackFile(int t, const QString& fileName, const QString& aliasFileName)
@@ -239,7 +240,14 @@ bool TAudioTracks::OpenTrackAtStep(int n, int t)
     }
     for (int i = c.SyncPoints.Low(); c.SyncPoints.IsAllocated() && i <= c.SyncPoints.High(); ++i)
         Library.SetSync(c.Stream, TSyncKind::Position, Library.SecondsToBytes(c.Stream, c.SyncPoints[i]),
-                        [this, t](const TSyncEvent&) { View->SyncPointReached(t); });
+                        [this, t, stream = c.Stream](const TSyncEvent&) {
+                            // A sync point of a stream the track no longer plays is late news.
+                            if (Channels[t].Stream != stream)
+                                return;
+                            if (OnSyncPoint)
+                                OnSyncPoint(t);
+                            View->SyncPointReached(t);
+                        });
     c.WaitingForSync = false;
     c.Looping = Tables->GetAudioLooping(fileStep, t);
     View->ShowLooping(t, c.Looping);
@@ -308,6 +316,7 @@ void TAudioTracks::CloseAudioFile(int t)
 {
     if (!ValidTrack(t))
         return;
+    View->StopWaveFormScan(t);
     ChannelStop(t);
     StreamFree(t);
     Channels[t].Reset();

@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -50,6 +51,10 @@ public:
     virtual QString PlayListPath(int index) { return QString(); }
     // A track reached one of its sync points.
     virtual void SyncPointReached(int track) {}
+    // The track's file changed while "Audio-Kur&ven anzeigen" is checked: scan its waveform anew.
+    virtual void StartWaveFormScan(int track) {}
+    // The track's file is closed: its scan ends.
+    virtual void StopWaveFormScan(int track) {}
 };
 
 class TAudioTracks {
@@ -71,6 +76,9 @@ public:
     bool SoundAvailable = false;
     // "Audio-Version: " and the library's version text; part of the caption.
     QString BassVersionText;
+    // The run engine's work when a track reaches one of its sync points (before the view hears
+    // of it); none without the engine.
+    std::function<void(int track)> OnSyncPoint;
     // Pixel columns of a track display (one column covers BytesPerColumn of the stream).
     int DisplayWidth = 1;
 

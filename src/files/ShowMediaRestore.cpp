@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -290,47 +292,68 @@ bool TShowDocument::RestoreAudioFiles()
 
 // ---- alias pictures of the oldest shows ----------------------------------------------------------
 
+namespace {
+
+// A slot's alias picture as the passes see it.
+struct TAliasPicture {
+    TSlidePos Pos;
+    QString Path;  // inside the Pictures folder; empty for a refused name
+};
+
+} // namespace
+
+// The slots that name a picture copy, in table order, with the path `pathOf` gives the name.
+static std::vector<TAliasPicture> AliasPictures(TShowTables& tables,
+                                                const std::function<QString(const QString&)>& pathOf)
+{
+    std::vector<TAliasPicture> found;
+    TSQLMemTable& t = tables.TableSlideHidden;
+    for (t.First(); !t.Eof(); t.Next()) {
+        const QString alias = t.FieldByName(QStringLiteral("PictureAliasName")).AsString();
+        if (alias.isEmpty())
+            continue;
+        const TSlidePos pos(t.FieldByName(QStringLiteral("MagNo")).AsInteger(),
+                            t.FieldByName(QStringLiteral("SlideNo")).AsInteger());
+        found.push_back({pos, pathOf(alias)});
+    }
+    return found;
+}
+
+// The copy is there: a regular file of the Pictures folder, not a link to something outside.
+static bool CopyPresent(const QString& path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isFile() && !info.isSymLink();
+}
+
 void TShowDocument::ImportAliasPictures()
 {
     const QString dir = Files.PicturesDir;
-    if (dir.isEmpty() || !Tables.TableSlideHidden.Active())
+    if (dir.isEmpty() || !QFileInfo(dir).isDir() || !Tables.TableSlideHidden.Active())
         return;
     TTableHandlerBracket bracket(Tables, nullptr, false);
-    TSQLMemTable& t = Tables.TableSlideHidden;
-    for (t.First(); !t.Eof(); t.Next()) {
-        const QString path = MediaPath(dir, t.FieldByName(QStringLiteral("PictureAliasName")).AsString());
-        if (path.isEmpty())
+    const auto pathOf = [this, &dir](const QString& alias) { return MediaPath(dir, alias); };
+    // A missing copy, or a name that is no plain file name, keeps the slot's alias.
+    for (const TAliasPicture& alias : AliasPictures(Tables, pathOf)) {
+        if (!CopyPresent(alias.Path))
             continue;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray bytes = file.readAll();
-        file.close();
-        t.Edit();
-        t.FieldByName(QStringLiteral("Picture")).SetAsBytes(bytes);
-        t.FieldByName(QStringLiteral("PictureAliasName")).Clear();
-        t.Post();
-        QFile::remove(path);
+        Tables.LoadPictureIntoSlot(alias.Pos, alias.Path);
+        QFile::remove(alias.Path);
+        Tables.SetSlideField(QStringLiteral("PictureAliasName"), false, QVariant(), alias.Pos);
     }
 }
 
 void TShowDocument::DeleteAliasPictures()
 {
     const QString dir = Files.PicturesDir;
-    if (!Tables.TableSlideHidden.Active())
+    if (dir.isEmpty() || !QFileInfo(dir).isDir() || !Tables.TableSlideHidden.Active())
         return;
     TTableHandlerBracket bracket(Tables, nullptr, false);
-    TSQLMemTable& t = Tables.TableSlideHidden;
-    for (t.First(); !t.Eof(); t.Next()) {
-        const QString alias = t.FieldByName(QStringLiteral("PictureAliasName")).AsString();
-        if (alias.isEmpty())
+    const auto pathOf = [this, &dir](const QString& alias) { return MediaPath(dir, alias); };
+    for (const TAliasPicture& alias : AliasPictures(Tables, pathOf)) {
+        if (!CopyPresent(alias.Path))
             continue;
-        // A refused name is never deleted under, but the slot loses it like any other.
-        const QString path = MediaPath(dir, alias);
-        if (!path.isEmpty())
-            QFile::remove(path);
-        t.Edit();
-        t.FieldByName(QStringLiteral("PictureAliasName")).Clear();
-        t.Post();
+        QFile::remove(alias.Path);
+        Tables.SetSlideField(QStringLiteral("PictureAliasName"), false, QVariant(), alias.Pos);
     }
 }

@@ -659,7 +659,8 @@ const std::vector<TGridKey>& GridKeyTable()
         add(egTimeline, "TimelineDeleteSelectedProgSteps", "Strg+Entf");
         add(egTimeline, "TimelineDeleteAllProgSteps", "Umsch+Entf");
         add(egTimeline, "TimelineGotoCorrSlide", "F11");
-        add(egTimeline, "TimelineEditDissolveProperties", "Strg+U");
+        // The key right of P on a German keyboard (virtual key 0xBA).
+        add(egTimeline, "TimelineEditDissolveProperties", "Strg+Ü");
         add(egTimeline, "TimelineCheck", "Strg+T");
         add(egTimeline, "TimelineGraph", "Alt+G");
         add(egTimeline, "TimelineScaleSlideShow", "");

@@ -17,6 +17,12 @@ constexpr int PictureLongSide = 360;
 
 // The stored size of a picture of the given size.
 QSize StoredPictureBox(QSize picture);
+// The format code of a picture by the box it is stored in (1.1 rule): 0 landscape, 1 portrait,
+// 2 square.
+int PictureBoxFormat(QSize picture);
+// The format code of a stored picture by its exact sides: 0 wider than high, 1 higher than
+// wide, 2 equal sides.
+int PictureFormatCode(QSize picture);
 
 // A stored picture: the JPEG bytes that go into the show and the picture they decode to.
 struct TJPEGImage {
@@ -30,6 +36,21 @@ struct TJPEGImage {
 // or the JPEG cannot be made ("Das JPEG-Bild mit der gewünschten Qualität konnte nicht erzeugt
 // werden!"). The image holds exactly what the bytes decode to.
 std::optional<TJPEGImage> LoadPictureAsJPEG(const QString& path, int quality);
+
+// JPEG data decoded with libjpeg at the smallest of its reduced scales (n/8) whose picture
+// still covers the stored box of the picture's shape, so that a camera picture never has to be
+// decoded whole. Data libjpeg cannot take (CMYK, damaged) go through Qt's decoder at full size;
+// a null image when neither can decode them.
+QImage DecodeJPEGForBox(const QByteArray& data);
+// A picture stretched over its stored box (smooth scaling, aspect ratio not kept), 24 bits.
+QImage StretchToStoredBox(const QImage& picture);
+// The picture as JPEG data of the quality (0..100); empty when it cannot be encoded.
+QByteArray EncodeJPEG(const QImage& image, int quality);
+
+// A decoded stored picture turned by a quarter (TImageTools::Rotate90) and encoded again at
+// quality 90 (not "JPEGQuality"); nothing when it cannot be encoded.
+constexpr int RotatedPictureQuality = 90;
+std::optional<TJPEGImage> RotatePicture(QImage picture, bool clockwise);
 
 // Writes a picture file's stored form to `target` (replacing it in one step) without dialogs;
 // false when the source is no picture file of the three kinds, cannot be decoded or the target

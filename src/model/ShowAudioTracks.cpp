@@ -251,9 +251,18 @@ void TShowTables::ClearAudioFunctionFields(int n, int track)
 
 void TShowTables::ClearAudioFunctionsUntilNextFile(int n, int track)
 {
+    // By record number, as the clearing writes: a delete pass calls it before the numbers
+    // behind a deleted step are made consecutive again.
+    if (!TableTimelineHidden.Active())
+        return;
     const int count = StepCount();
-    for (int step = n; step >= 1 && step <= count && !HasAudioFile(step, track); ++step)
+    TField& file = TableTimelineHidden.FieldByName(AudioFieldName(QStringLiteral("AudioFileName"), track));
+    for (int step = n; step >= 1 && step <= count; ++step) {
+        TableTimelineHidden.SetRecNo(step);
+        if (!file.AsString().isEmpty())
+            break;
         ClearAudioFunctionFields(step, track);
+    }
 }
 
 TShowTables::TAudioRefresh TShowTables::UpdateAudioTrackLengthsAndLevels(TAudioFileInfo& audio,

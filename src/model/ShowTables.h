@@ -218,6 +218,23 @@ public:
     // The slot's picture decoded at the scale; a null image when the slide table is closed or
     // the picture cannot be decoded (then after an error message). (SlidePictures.cpp)
     QImage GetSlideJPEGImage(TJPEGScale scale, const TSlidePos& pos);
+    // The slot's PictureFileName (the file its picture came from) and PictureAliasName (the
+    // name of the picture copy older shows kept); "" when null, missing or the table is closed.
+    // (SlidePictures.cpp)
+    QString GetPictureFileName(int magNo, int slideNo);
+    QString GetPictureAliasName(int magNo, int slideNo);
+    // Converts a picture file into its stored JPEG form (LoadPictureAsJPEG with "JPEGQuality")
+    // and writes it into the slot's Picture through the Hidden twin; the format code of the
+    // stored picture (PictureFormatCode). Nothing when the file cannot be converted (its dialog
+    // was shown) or the slot cannot be written ("Die Bild-Datei konnte nicht in die Tabelle
+    // geladen werden!"); the slot then keeps its picture. The caller resets the slot grid's
+    // picture cache.
+    std::optional<int> LoadPictureIntoSlot(const TSlidePos& pos, const QString& path);
+    // Copies the JPEG bytes of the source slot's picture unchanged into the target slot (no
+    // picture: the target loses its own) through the Hidden twin and refreshes the visible slot
+    // table; the slots' other fields are the caller's. The caller resets the picture cache once
+    // its writes are done.
+    void CopySlidePicture(const TSlidePos& source, const TSlidePos& target);
 
     void GotoMagazine(int n, bool visible, bool scroll);
     void GotoSlide(bool visible, bool position, const TSlidePos& pos);

@@ -3,6 +3,7 @@
 #include "model/ShowTables.h"
 
 #include "app/MessageDlg.h"
+#include "model/PictureJPEG.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -31,4 +32,58 @@ QImage TShowTables::GetSlideJPEGImage(TJPEGScale scale, const TSlidePos& pos)
         return QImage();
     }
     return image;
+}
+
+QString TShowTables::GetPictureFileName(int magNo, int slideNo)
+{
+    return LookupSlot(TSlidePos(magNo, slideNo), QStringLiteral("PictureFileName")).toString();
+}
+
+QString TShowTables::GetPictureAliasName(int magNo, int slideNo)
+{
+    return LookupSlot(TSlidePos(magNo, slideNo), QStringLiteral("PictureAliasName")).toString();
+}
+
+std::optional<int> TShowTables::LoadPictureIntoSlot(const TSlidePos& pos, const QString& path)
+{
+    const std::optional<TJPEGImage> stored = LoadPictureAsJPEG(path, Settings.JPEGQuality);
+    if (!stored)
+        return std::nullopt;
+    TSQLMemTable& t = TableSlideHidden;
+    bool written = false;
+    if (t.Active() && t.Locate(QStringLiteral("MagNo;SlideNo"), QVariantList{pos.MagNo, pos.SlideNo})) {
+        try {
+            t.Edit();
+            t.FieldByName(QStringLiteral("Picture")).SetAsBytes(stored->Data);
+            t.Post();
+            written = true;
+        } catch (const EDatabaseError&) {
+            if (t.State() != dsBrowse)
+                t.Cancel();
+        }
+    }
+    if (!written) {
+        MessageDlgEx(QStringLiteral("Die Bild-Datei konnte nicht in die Tabelle geladen werden!"), mtError, mbOK);
+        return std::nullopt;
+    }
+    return PictureFormatCode(stored->Image.size());
+}
+
+void TShowTables::CopySlidePicture(const TSlidePos& source, const TSlidePos& target)
+{
+    TSQLMemTable& t = TableSlideHidden;
+    if (!t.Active())
+        return;
+    const QByteArray bytes = GetSlidePicture(source);
+    if (!t.Locate(QStringLiteral("MagNo;SlideNo"), QVariantList{target.MagNo, target.SlideNo}))
+        return;
+    t.Edit();
+    TField& picture = t.FieldByName(QStringLiteral("Picture"));
+    if (bytes.isEmpty())
+        picture.Clear();
+    else
+        picture.SetAsBytes(bytes);
+    t.Post();
+    if (TableSlide.Active())
+        TableSlide.Refresh();
 }

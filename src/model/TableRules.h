@@ -19,6 +19,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 // What the rules need of the windows (grids, selection, balloons, check boxes); the defaults
@@ -75,6 +76,18 @@ public:
     // the magazine's tells whether the timeline look-up ran and found no step.
     virtual void MagazineScrolled(bool timelineNotFound) {}
     virtual void SlideScrolled() {}
+
+    // ---- shifting and deleting program steps ----
+    // The timeline grid's selected rows (bookmarks of the step table, in table order; the
+    // current row alone is no selection).
+    virtual std::vector<TBookmark> SelectedProgSteps() { return {}; }
+    virtual void ClearProgStepSelection() {}
+    // Selects the steps first..last in the timeline grid (the shifted block stays selected).
+    virtual void SelectProgSteps(int first, int last) {}
+    // The timeline grid takes the focus when it is enabled.
+    virtual void FocusTimelineGrid() {}
+    // The up-down control that shifts steps, disabled until the next action-state refresh.
+    virtual void DisableShiftControl() {}
 };
 
 // The sync-point check the audio rules ask (the timeline check is the one): empty when the
@@ -150,6 +163,27 @@ QString MagazinesRemovedText(int count);
 QString DeleteSelectedMagazinesQuestion(int count);
 extern const char* const TooManyMagazinesMessage;
 // ---- end magazine and slot rules ----
+
+// ---- shifting and deleting program steps (TableRulesSteps.cpp) ----
+// How a delete pass of program steps asks and reports.
+struct TStepDeleteOptions {
+    // The light table applies its slots: no question at all, no audio function cleared and no
+    // result balloon (the undo step is recorded all the same).
+    bool Silent = false;
+    // The remote control is open: the question for the whole selection is left out.
+    bool SkipConfirmation = false;
+    // A question with Yes, No and Cancel; true only for Yes. Empty: a confirmation dialog.
+    std::function<bool(const QString&)> Ask;
+};
+// "Den selektierten Programm-Schritt entfernen?" or "Die k selektierten ... entfernen?".
+QString DeleteSelectedProgStepsQuestion(int count);
+// The question for step n that carries audio files or functions (channels as
+// GetAudioFileChannels and GetAudioFunctionChannels give them); empty when it carries neither.
+QString DeleteProgStepAudioQuestion(int n, TAudioChannel files, TAudioChannel functions);
+QString ProgStepsRemovedText(int count);
+extern const char* const ClearAudioFunctionsQuestion;
+extern const char* const ShiftProgStepsNotConsecutive;
+// ---- end shifting and deleting program steps ----
 
 class TTableRules {
 public:
@@ -261,6 +295,36 @@ public:
     void MagazineAdoptSlideCommentsExecute(bool checkFinishing = false);
     // ---- end magazines ----
 
+    // ---- shifting and deleting program steps (TableRulesSteps.cpp) ----
+    // Exchanges the numbers of steps a and b through the parking number 1000, so that every
+    // other field moves with its step. It writes the visible step table and belongs inside the
+    // caller's bracket (alone it opens its own). False, with nothing changed, unless both steps
+    // exist and differ: no step is ever left at 1000.
+    bool SwapProgSteps(int a, int b);
+    // The selected steps (or the current one) one place towards the start or the end; one undo
+    // step. A selection that is not one run is refused with an error at the up-down control.
+    void TimelineShiftProgStepsToFrontExecute();
+    void TimelineShiftProgStepsToRearExecute();
+    // The up-down control: the upper button shifts towards the start, the lower one towards the
+    // end.
+    void UpDownShiftProgStepsClick(bool upper);
+    // Deletes the current step after its questions; one undo step.
+    void TimelineDeleteActualProgStepExecute();
+    // Deletes the timeline grid's selected steps (the current one without a selection). While
+    // the light table is visible nothing is asked, cleared or reported; while the remote control
+    // is open the question for the selection is left out. Programmatic callers select the rows
+    // and call it, or call DeleteSelectedProgSteps with the step numbers.
+    void TimelineDeleteSelectedProgStepsExecute();
+    // The delete pass: the steps (ProgNo), from the highest to the lowest, each after its audio
+    // question unless silent; then the steps are numbered 1..n, the slots' Used and the
+    // magazines' UsedCount follow, the editor stands at the place of the lowest deleted step
+    // and the grid's selection is empty. One undo step when anything was deleted. Gives the
+    // number of steps deleted.
+    int DeleteSelectedProgSteps(std::vector<int> steps, const TStepDeleteOptions& options);
+    // Deletes every step after one question; every slot becomes unused. One undo step.
+    void TimelineDeleteAllProgStepsExecute();
+    // ---- end shifting and deleting program steps ----
+
     // ---- audio field rules (TableRulesAudio.cpp) ----
     // One handler serves a field of both audio tracks; the field's name tells the track
     // (no suffix: track 1, "_1": track 2).
@@ -308,7 +372,16 @@ private:
     int AddToTimeline(bool insert, const std::vector<TBookmark>& selected);
     void AppendStep(int progNo, const TSlidePos& slot);
     void ShiftStepsFrom(int from, int by);
+    // The slot rules' deletes: the delete pass without questions, audio clearing or report.
     void DeleteSteps(const Vector<int>& steps);
+    // The row work of a delete pass (see DeleteSelectedProgSteps): the number deleted and the
+    // place of the lowest one afterwards.
+    struct TStepRowsDeleted {
+        int Deleted = 0;
+        int Place = 0;
+    };
+    TStepRowsDeleted DeleteStepRows(const std::vector<int>& ascending, const TStepDeleteOptions& options);
+    void ShiftProgSteps(bool towardsStart);
     void ReportAddResult(TBalloonType kind, const QString& text);
     void MagazineRule(TField& sender, bool trimText, int footerMask);
     void ShowMixWarningIfMixed();

@@ -227,22 +227,6 @@ void TTableRules::TableMagazineMagTypeChange(TField& sender)
     View->PressEscapeTwice();
 }
 
-// Deletes the listed steps (ProgNo ascending) from the last to the first and numbers the rest
-// 1, 2, 3 ... again.
-void TTableRules::DeleteSteps(const Vector<int>& steps)
-{
-    if (steps.Count() == 0 || Tables.TableTimelineHidden.IsEmpty())
-        return;
-    {
-        THiddenRefreshPause pause(Tables, &Tables.TableTimeline);
-        TSQLMemTable& h = Tables.TableTimelineHidden;
-        for (int i = steps.High(); i >= steps.Low(); --i)
-            if (h.Locate(F("ProgNo"), steps[i]))
-                h.Delete();
-    }
-    Tables.RenumberProgNos();
-}
-
 // ==== slot rules =============================================================================
 
 namespace {

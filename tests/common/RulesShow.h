@@ -60,6 +60,16 @@ struct RulesShow {
             if (Magazine)
                 Magazine(timelineNotFound);
         }
+        std::vector<TBookmark> SelectedProgSteps() override { return Show.StepSelection; }
+        void ClearProgStepSelection() override { Show.StepSelection.clear(); }
+        void SelectProgSteps(int first, int last) override
+        {
+            Show.StepSelection.clear();
+            for (int n = first; n <= last; ++n)
+                Show.SelectStep(n);
+        }
+        void FocusTimelineGrid() override { ++Show.TimelineFocused; }
+        void DisableShiftControl() override { Show.ShiftControlEnabled = false; }
         RulesShow& Show;
         bool LightTable = false, Remote = false;
         std::function<void(bool)> Magazine;  // the magazine's scroll handler, window part
@@ -90,6 +100,22 @@ struct RulesShow {
     {
         T().GotoMagazine(m, true, false);
         T().GotoSlide(true, false, TSlidePos(m, s));
+    }
+    // Adds step n to the timeline grid's selection.
+    void SelectStep(int n)
+    {
+        if (T().TableTimelineHidden.Locate("ProgNo", n))
+            StepSelection.push_back(T().TableTimelineHidden.GetBookmark());
+    }
+    // The ProgNo of each row of the timeline grid's selection, in its order.
+    std::vector<int> SelectedSteps()
+    {
+        std::vector<int> steps;
+        for (const TBookmark& b : StepSelection) {
+            T().TableTimelineHidden.GotoBookmark(b);
+            steps.push_back(T().TableTimelineHidden.FieldByName("ProgNo").AsInteger());
+        }
+        return steps;
     }
     // Adds slot (m, s) to the slot grid's selection.
     void Select(int m, int s)
@@ -137,6 +163,10 @@ struct RulesShow {
     int FooterRecounts = 0;
     int Escapes = 0;
     std::vector<TBookmark> Selection;
+    // The timeline grid's selection, how often it took the focus, and the up-down control.
+    std::vector<TBookmark> StepSelection;
+    int TimelineFocused = 0;
+    bool ShiftControlEnabled = true;
     // The magazine grid's selection (magazine numbers).
     std::vector<int> MagazineSelection;
     // Balloon tips on (else the frame shows its dialogs), the balloons shown, and how often the

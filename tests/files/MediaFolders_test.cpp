@@ -295,3 +295,44 @@ TEST(MediaFolders, AnOpeningTakesBackTheCheckOnlyForMediaOfThisShow)
         EXPECT_EQ(f.View.MediaReports.size(), exclude ? 0 : 1) << exclude;
     }
 }
+
+// The picture copies of an older show go into the slots in their stored form; a missing copy, a
+// refused name or a link keeps its slot's alias and nothing outside the folder is read or removed.
+TEST(MediaFolders, AliasPicturesAreConvertedIntoTheirSlots)
+{
+    for (const bool import : {true, false}) {
+        SCOPED_TRACE(import ? "import" : "delete");
+        TOpenShow f;
+        const QDir pictures(f.Files.PicturesDir);
+        QImage tall(300, 600, QImage::Format_RGB888), wide(900, 300, QImage::Format_RGB888);
+        tall.fill(Qt::darkRed);
+        wide.fill(Qt::darkBlue);
+        ASSERT_TRUE(tall.save(pictures.filePath("a1.jpg"), "JPG"));
+        ASSERT_TRUE(wide.save(pictures.filePath("a2.jpg"), "JPG"));
+        const QString outside = f.Path(QStringLiteral("outside.jpg"));
+        ASSERT_TRUE(wide.save(outside, "JPG"));
+        ASSERT_TRUE(QFile::link(outside, pictures.filePath("link.jpg")));
+        const QStringList aliases{"a1.jpg", "a2.jpg", "gone.jpg", "../outside.jpg", "link.jpg"};
+        for (int i = 0; i < aliases.size(); ++i)
+            f.Show.SetSlot(1, i + 1, "PictureAliasName", aliases[i]);
+
+        ScriptedDialogs none;
+        import ? f.Doc.ImportAliasPictures() : f.Doc.DeleteAliasPictures();
+
+        TShowTables& t = f.Show.Tables;
+        const QSize sizes[] = {QSize(240, 360), QSize(360, 240)};
+        for (int slot : {1, 2}) {
+            EXPECT_EQ(t.GetPictureAliasName(1, slot), QString()) << slot;
+            EXPECT_FALSE(QFileInfo::exists(pictures.filePath(aliases[slot - 1]))) << slot;
+            const QImage stored = QImage::fromData(t.GetSlidePicture(TSlidePos(1, slot)), "jpeg");
+            EXPECT_EQ(stored.size(), import ? sizes[slot - 1] : QSize(0, 0)) << slot;
+        }
+        for (int slot : {3, 4, 5}) {
+            EXPECT_EQ(t.GetPictureAliasName(1, slot), aliases[slot - 1]) << slot;
+            EXPECT_FALSE(t.HasPicture(TSlidePos(1, slot))) << slot;
+        }
+        EXPECT_TRUE(QFileInfo(outside).isFile());
+        EXPECT_TRUE(QFileInfo(pictures.filePath("link.jpg")).isSymLink());
+        EXPECT_EQ(f.Doc.RefusedFileNames, QStringList{"../outside.jpg"});
+    }
+}

@@ -4,6 +4,8 @@
 
 #include "files/ZipArchive.h"
 
+#include <QImage>
+
 TEST(ShowDocument, OpeningAnArchiveSpreadsItAndClosingPacksItBack)
 {
     TDocumentFixture f;
@@ -404,7 +406,9 @@ TEST(ShowDocument, AnOldVersionIsConvertedAndMarkedModified)
     ASSERT_TRUE(bytes.contains("TableTimelineSave_V08"));
     bytes.replace("TableTimelineSave_V08", "TableTimelineSave_V02");
     WriteBytes(doc, bytes);
-    WriteBytes(QDir(maker.Files.PicturesDir).filePath("p.jpg"), "JPEG bytes");
+    QImage picture(480, 320, QImage::Format_RGB888);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(QDir(maker.Files.PicturesDir).filePath("p.jpg"), "JPG"));
 
     TDocumentFixture f;
     f.State.SetDocumentFileName(doc);
@@ -413,7 +417,8 @@ TEST(ShowDocument, AnOldVersionIsConvertedAndMarkedModified)
     ASSERT_TRUE(f.Doc.FileOpenExecute());
     EXPECT_EQ(f.Files.TableVersion, 2);
     EXPECT_TRUE(f.State.DocumentModified());
-    EXPECT_EQ(f.Show.Tables.GetSlidePicture(TSlidePos(1, 1)), QByteArray("JPEG bytes"));
+    // The copy is taken in its stored form.
+    EXPECT_EQ(QImage::fromData(f.Show.Tables.GetSlidePicture(TSlidePos(1, 1)), "jpeg").size(), QSize(360, 240));
     EXPECT_FALSE(QFileInfo::exists(QDir(f.Files.PicturesDir).filePath("p.jpg")));
     EXPECT_FALSE(QFileInfo::exists(doc + ".zip"));  // a bare container makes no archive on opening
 }

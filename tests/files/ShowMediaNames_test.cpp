@@ -196,7 +196,7 @@ TEST(ShowMediaNames, EveryPassLeavesHostileNamesAlone)
 
     f.Doc.DeleteAliasPictures();
     for (int i = 0; i < hostile.size(); ++i)
-        EXPECT_EQ(PictureAlias(f.Show.Tables, i + 1), QString()) << i;  // cleared, never deleted
+        EXPECT_EQ(PictureAlias(f.Show.Tables, i + 1), hostile[i]) << i;  // a missing copy: kept, never deleted
     for (int i = 0; i < hostile.size(); ++i)
         EXPECT_EQ(f.Show.Tables.GetAudioAliasName(i + 1, i % 2), hostile[i]) << i;  // audio names stay
 
@@ -289,8 +289,10 @@ const std::vector<TOpenCase>& OpenCases()
              return names;
          },
          [](TSandbox& s) {
+             // A refused name counts as a missing copy: the slot keeps it.
+             const QStringList names{"../../Other.cvl", s.Out("x"), "../../../x", "..\\..\\Other", ".", "..", "C:x"};
              for (int slot = 1; slot <= 7; ++slot)
-                 EXPECT_EQ(PictureAlias(s.Show.Tables, slot), QString()) << slot;
+                 EXPECT_EQ(PictureAlias(s.Show.Tables, slot), names[slot - 1]) << slot;
              EXPECT_EQ(s.Doc.MissingPictureCount, 0);
          },
          {}},
@@ -328,7 +330,10 @@ const std::vector<TOpenCase>& OpenCases()
          {ConvertedDialog}},
         {"ImportAliasPictures", 2,
          [](TSandbox& s, TDocumentFixture& m) {
-             WriteBytes(QDir(m.Files.PicturesDir).filePath("ok.jpg"), "old alias picture");
+             // An old alias copy is a JPEG of any size; the import stores it in its box.
+             QImage old(300, 400, QImage::Format_RGB888);
+             old.fill(Qt::darkCyan);
+             old.save(QDir(m.Files.PicturesDir).filePath("ok.jpg"), "JPG");
              const QStringList names{"../../Other.cvl", s.Out("x"), "../../../x", "ok.jpg"};
              SetSlots(m, names, Repeat(QString(), names.size()));
              return names.mid(0, 3);
@@ -336,7 +341,10 @@ const std::vector<TOpenCase>& OpenCases()
          [](TSandbox& s) {
              for (int slot = 1; slot <= 3; ++slot)
                  EXPECT_TRUE(s.Show.Tables.GetSlidePicture(TSlidePos(1, slot)).isEmpty()) << slot;
-             EXPECT_EQ(s.Show.Tables.GetSlidePicture(TSlidePos(1, 4)), QByteArray("old alias picture"));
+             EXPECT_EQ(QImage::fromData(s.Show.Tables.GetSlidePicture(TSlidePos(1, 4)), "jpeg").size(), QSize(240, 360));
+             EXPECT_EQ(PictureAlias(s.Show.Tables, 4), QString());
+             for (int slot = 1; slot <= 3; ++slot)
+                 EXPECT_FALSE(PictureAlias(s.Show.Tables, slot).isEmpty()) << slot;
              EXPECT_FALSE(QFileInfo::exists(QDir(s.Files.PicturesDir).filePath("ok.jpg")));
          },
          {ConvertedDialog}},

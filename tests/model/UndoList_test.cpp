@@ -1,12 +1,16 @@
 #include "model/UndoList.h"
 #include "model/TableRules.h"
+#include "editing/SlidePictures.h"
 #include "graph/LightFunctionParams.h"
 
 #include "common/DialogScript.h"
+#include "model/DissolveProperties.h"
 #include "common/ShowFixture.h"
 #include "common/TableBytes.h"
 
 #include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -536,7 +540,9 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 s.Show.Set(n, QString("AudioTrackLength") + suffix, 60.0 / 86400.0);
             }
         std::vector<UndoShow::State> states{s.Snapshot()};
-        int noChange = 0, ruled = 0, slotRuled = 0, magazineRuled = 0, windowOks = 0;
+        int noChange = 0, ruled = 0, slotRuled = 0, magazineRuled = 0, windowOks = 0, stepRuled = 0,
+            pictureRuled = 0;
+        bool writesAgain = false;
         // The rules hang on the tables as in the main window; their messages are answered OK.
         TDocumentState state;
         state.SetDocumentOpen(true);
@@ -561,11 +567,35 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
             void ClearSlideSelection() override { List.clear(); }
             std::vector<int> SelectedMagazines() override { return Magazines; }
             void ClearMagazineSelection() override { Magazines.clear(); }
+            std::vector<TBookmark> SelectedProgSteps() override { return Steps; }
+            void ClearProgStepSelection() override { Steps.clear(); }
             std::vector<TBookmark> List;
             std::vector<int> Magazines;
+            std::vector<TBookmark> Steps;
         } grids;
         std::vector<TBookmark>& selection = grids.List;
         rules.View.Set(&grids);
+        // Picture files of the three shapes (a picture 1.1 times as wide as high is square).
+        QTemporaryDir pictureDir;
+        QStringList pictureFiles;
+        for (const QSize size : {QSize(60, 40), QSize(40, 60), QSize(40, 40), QSize(66, 60)}) {
+            QImage image(size, QImage::Format_RGB888);
+            image.fill(QColor(size.width() * 3, size.height() * 3, 90));
+            pictureFiles << pictureDir.filePath(QString("p%1x%2.jpg").arg(size.width()).arg(size.height()));
+            image.save(pictureFiles.back(), "JPG");
+        }
+        QString pictureFolder;
+        TSlidePictures pictures(rules, pictureFolder);
+        // Up to three slots of magazine m in the slot grid's selection, in the order picked.
+        auto selectSlots = [&](int m, int slots) {
+            selection.clear();
+            for (int k = pick(0, 3); k > 0; --k) {
+                s.T().GotoSlide(true, false, TSlidePos(m, pick(1, slots)));
+                const TBookmark b = s.T().TableSlide.GetBookmark();
+                if (std::find(selection.begin(), selection.end(), b) == selection.end())
+                    selection.push_back(b);
+            }
+        };
         auto typeIntoTable = [](TSQLMemTable& grid, const char* field, const QVariant& value) {
             if (grid.State() == dsBrowse)
                 grid.Edit();
@@ -585,8 +615,10 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         for (int i = 0; i < 400; ++i) {
             const int steps = s.T().TableTimelineHidden.RecordCount();
             // 0-11 step edits, 12-14 magazine, slot and add edits, 15 audio edits, 16-17
-            // magazine operations, 18 the light-function windows' OK.
-            const int op = pick(0, 18);
+            // magazine operations, 18 the light-function windows' OK, 19-20 shifting and
+            // deleting steps and their dissolve properties, 21-23 slide pictures loaded, removed and
+            // turned.
+            const int op = pick(0, 23);
             if (op == 0) {
                 s.EditStep(pick(1, steps), "Brightness", pick(0, 100));
             } else if (op == 1) {
@@ -685,13 +717,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                     default: typeIntoTable(grid, "Used", pick(0, 1) == 1); break;
                     }
                 } else if (op == 14) {
-                    selection.clear();
-                    for (int k = pick(0, 3); k > 0; --k) {
-                        s.T().GotoSlide(true, false, TSlidePos(m, pick(1, slots)));
-                        const TBookmark b = s.T().TableSlide.GetBookmark();
-                        if (std::find(selection.begin(), selection.end(), b) == selection.end())
-                            selection.push_back(b);
-                    }
+                    selectSlots(m, slots);
                     std::sort(selection.begin(), selection.end(), [&s](const TBookmark& a, const TBookmark& b) {
                         s.T().TableSlideHidden.GotoBookmark(a);
                         const int sa = s.T().GetCurrentSlidePos(false).SlideNo;
@@ -706,6 +732,62 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                     else
                         rules.SlideAppendToTimelineExecute();
                     selection.clear();
+                } else if (op >= 19 && op <= 20) {
+                    writesAgain = false;
+                    // A run of steps (or none: the current step) shifted, deleted or given
+                    // dissolve properties; a delete leaves two steps at least.
+                    s.T().GotoProgStep(pick(1, steps), true, false);
+                    grids.Steps.clear();
+                    const int first = pick(1, steps);
+                    const int count = pick(0, 3);
+                    std::vector<int> chosen;
+                    for (int n = first; n < first + count && n <= steps; ++n)
+                        if (pick(0, 5) > 0 && s.T().TableTimelineHidden.Locate("ProgNo", n)) {
+                            grids.Steps.push_back(s.T().TableTimelineHidden.GetBookmark());
+                            chosen.push_back(n);
+                        }
+                    switch (pick(0, 4)) {
+                    case 0: rules.TimelineShiftProgStepsToFrontExecute(); break;
+                    case 1: rules.TimelineShiftProgStepsToRearExecute(); break;
+                    case 2:
+                        if (steps - std::max<int>(int(chosen.size()), 1) >= 2)
+                            rules.TimelineDeleteSelectedProgStepsExecute();
+                        break;
+                    default: {
+                        // Selected steps that already have the values are written again when
+                        // another step differs: a recorded step that may change nothing.
+                        writesAgain = true;
+                        TDissolveProperties p;
+                        if (pick(0, 1))
+                            p.Brightness = pick(0, 110);
+                        if (pick(0, 1)) {
+                            p.Cut = pick(0, 1) == 1;
+                            p.Dissolve = pick(1, 50) / 10.0;
+                        }
+                        if (pick(0, 1)) {
+                            p.Pause = pick(0, 1) == 1;
+                            p.Timer = *p.Pause ? 0.0 : pick(0, 100) / 10.0;
+                        }
+                        WriteDissolveProperties(rules, grids.Steps, p);
+                        break;
+                    }
+                    }
+                    grids.Steps.clear();
+                } else if (op >= 21) {
+                    s.T().GotoSlide(true, false, TSlidePos(m, pick(1, slots)));
+                    if (op == 21) {
+                        QStringList files;
+                        for (int k = pick(1, 3); k > 0; --k)
+                            files << pictureFiles[pick(0, 3)];
+                        files.removeDuplicates();
+                        pictures.LoadPictureFiles(files);
+                    } else if (op == 22) {
+                        selectSlots(m, slots);
+                        pictures.SlideRemovePictureExecute();
+                        selection.clear();
+                    } else {
+                        pictures.RotateSlidePicture(pick(0, 1) == 1);
+                    }
                 } else {
                     s.T().GotoProgStep(pick(1, steps), true, false);
                     TDefaultValues& settings = s.Show.Settings;
@@ -753,9 +835,10 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                     continue;
                 }
                 ASSERT_EQ(s.Undo.UndoCount, before + 1) << "op " << i;
-                ASSERT_FALSE(s.Snapshot() == states.back()) << "an undo step without a change, op " << i;
+                if (!(op >= 19 && op <= 20 && writesAgain))
+                    ASSERT_FALSE(s.Snapshot() == states.back()) << "an undo step without a change, op " << i;
                 ++ruled;
-                ++(op >= 16 ? magazineRuled : slotRuled);
+                ++(op >= 21 ? pictureRuled : op >= 19 ? stepRuled : op >= 16 ? magazineRuled : slotRuled);
             } else if (op >= 9) {
                 // An edit typed into the timeline grid, through the field rules: accepted
                 // edits are one step each; refused or unchanged ones leave no trace at all.
@@ -826,6 +909,8 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         EXPECT_GT(slotRuled, 20);
         EXPECT_GT(magazineRuled, 10);
         EXPECT_GT(windowOks, 5);
+        EXPECT_GT(stepRuled, 10);
+        EXPECT_GT(pictureRuled, 5);
 
         for (int k = int(states.size()) - 2; k >= 0; --k) {
             ASSERT_TRUE(s.Undo.Undo());

@@ -6,7 +6,10 @@
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/ui/FormAudioPlayerPro.h"
+#include "editing/ui/FormShowPicture.h"
+#include "editing/ui/ProgStepActions.h"
 #include "editing/ui/RecordDialogs.h"
+#include "editing/ui/SlidePictureActions.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
 #include "files/ui/StepAudioActions.h"
@@ -27,6 +30,7 @@
 #include "reports/ui/CheckActions.h"
 #include "reports/ui/ShowInfoActions.h"
 #include "graph/ui/LightFunctionWindows.h"
+#include "reports/ui/ReportActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,12 +78,16 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     RecordDialogs = std::make_unique<TRecordDialogs>(*this);
     FormFileInfo = std::make_unique<TFormFileInfo>(*this);
     ShowInfoActions = std::make_unique<TShowInfoActions>(*this);
+    FormShowPicture = std::make_unique<TFormShowPicture>(*this);
+    SlidePictureActions = std::make_unique<TSlidePictureActions>(*this);
     LightFunctionWindows = std::make_unique<TLightFunctionWindows>(*this);
     FormRemoteControl = std::make_unique<TFormRemoteControl>(*this);
     ConnectAction(TActionId::Info, this, [this] { InfoExecute(); });
     ConnectAction(TActionId::ScreenCalculator, this, [this] { ScreenCalculatorExecute(); });
     SetActionEnabled(TActionId::Info, true);
     SetActionEnabled(TActionId::ScreenCalculator, true);
+    ProgStepActions = std::make_unique<TProgStepActions>(*this);
+    ReportActions = std::make_unique<TReportActions>(*this);
 }
 
 int TCarvelin::MonitorCount() const
@@ -92,6 +100,9 @@ TCarvelin::~TCarvelin()
     SetFatalErrorHandler({});
     // The audio player measures for the session and reads its tables: it goes first.
     AudioPlayerWindow.reset();
+    // The picture window goes while the editors it reads on hiding are still there.
+    SlidePictureActions.reset();
+    FormShowPicture.reset();
     // The editors go first: their grids show the session's tables and call the controllers.
     delete takeCentralWidget();
     FormRemoteControl.reset();
@@ -102,7 +113,9 @@ TCarvelin::~TCarvelin()
     // The controllers go before the session they view; the link's wiring goes with the projector
     // actions, before the monitor it writes to.
     LightFunctionWindows.reset();
+    ProgStepActions.reset();
     ShowInfoActions.reset();
+    ReportActions.reset();
     RecordDialogs.reset();
     FormFileInfo.reset();
     ProjectorActions.reset();

@@ -61,10 +61,15 @@ class TScreenBrightness;
 class TScreenBrightnessActions;
 class TFormTimelineInfo;
 class TFormFileInfo;
+class TFormShowPicture;
+class TSlidePictureActions;
 class TLightFunctionWindows;
 class TFormRemoteControl;
 class TFormInfo;
 class TFormScreenCalculator;
+class TProgStepActions;
+class TUpDown;
+class TReportActions;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -242,6 +247,8 @@ public:
     QToolBar *ToolBarMagazine = nullptr, *ToolBarSlide = nullptr, *ToolBarTimeline = nullptr;
     QTableView *DBGridMagazine = nullptr, *DBGridSlide = nullptr, *DBGridTimeline = nullptr;
     QCheckBox* CheckBoxShowSlidesInAllMagazines = nullptr;
+    // The timeline tool bar's up-down control that shifts the selected steps.
+    TUpDown* UpDownShiftProgSteps = nullptr;
     QLabel* StatusPanels[5] = {};
     QTimer *StartupTimer = nullptr, *StatusBarTimer = nullptr;
     QMenu *MenuFile = nullptr, *MenuEdit = nullptr, *MenuSlideShow = nullptr,
@@ -323,6 +330,12 @@ public:
     // The file tool: deleting backups, archiving shows, taking them back out of an archive
     // (files/ui/FormFileInfo.h).
     std::unique_ptr<TFormFileInfo> FormFileInfo;
+    // The picture window: the picture of the current record of the editor entered last
+    // (editing/ui/FormShowPicture.h).
+    std::unique_ptr<TFormShowPicture> FormShowPicture;
+    // Loading, removing and turning slide pictures, and showing the picture window
+    // (editing/ui/SlidePictureActions.h).
+    std::unique_ptr<TSlidePictureActions> SlidePictureActions;
     // The light-function parameter windows and their picture window, opened from the timeline
     // grid's ellipsis button (graph/ui/LightFunctionWindows.h).
     std::unique_ptr<TLightFunctionWindows> LightFunctionWindows;
@@ -340,6 +353,11 @@ public:
     // "In&fo ..." and "&Leinwand-Rechner": the windows, modal.
     void InfoExecute();
     void ScreenCalculatorExecute();
+    // Shifting and deleting program steps and their dissolve properties
+    // (editing/ui/ProgStepActions.h).
+    std::unique_ptr<TProgStepActions> ProgStepActions;
+    // The printed reports of the show and the show's keyboard help (reports/ui/ReportActions.h).
+    std::unique_ptr<TReportActions> ReportActions;
     // ---- end show and controllers ----
 
 protected:

@@ -2,9 +2,11 @@
 // shortcuts; an action whose handler belongs to a later part of the program stays disabled
 // until that part connects it.
 
+#include "app/LayoutKey.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/ProgramBitmaps.h"
+#include "app/ui/UpDown.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -126,7 +128,7 @@ const TActionDef ActionDefs[] = {
     {A::TimelineDeleteSelectedProgSteps, "&Selektierte Programm-Schritte löschen", "Ctrl+Del"},
     {A::TimelineDeleteAllProgSteps, "Alle Programm-Schritte l&öschen", "Shift+Del"},
     {A::TimelineGotoCorrSlide, "Zum zugehörigen Dia gehen", "F11"},
-    {A::TimelineEditDissolveProperties, "&Überblend-Eigenschaften editieren", "Ctrl+U"},
+    {A::TimelineEditDissolveProperties, "&Überblend-Eigenschaften editieren", ""}, // Ctrl+Ü, below
     {A::TimelineCheck, "&Timeline-Check", "Ctrl+T"},
     {A::TimelineGraph, "Timeline &grafisch darstellen", "Alt+G"},
     {A::TimelineScaleSlideShow, "D&ia-Show skalieren", ""},
@@ -211,6 +213,8 @@ void TCarvelin::BuildMainMenu()
         action->setEnabled(false); // the action states enable it once its handler is connected
         actions_[size_t(def.id)] = action;
     }
+    // Ctrl with the key right of P ("Ü" on a German keyboard).
+    Action(A::TimelineEditDissolveProperties)->setShortcuts(LayoutKeySequences(Qt::ControlModifier, vkOem1));
     // The two actions that show a checked state.
     Action(A::ProjectorActivate)->setCheckable(true);
     Action(A::SlideShowQueryForSlideComment)->setCheckable(true);
@@ -447,7 +451,14 @@ void TCarvelin::BuildToolBars()
     GroupBoxTimeline = new QGroupBox(QStringLiteral("Timeline-Editor"), central);
     GroupBoxTimeline->setObjectName(QStringLiteral("GroupBoxTimeline"));
     ToolBarTimeline = NewToolBar(QStringLiteral("ToolBarTimeline"), GroupBoxTimeline);
-    add(ToolBarTimeline, {A::TimelineDeleteActualProgStep, Sep, A::TimelineGraph, A::TimelinePlayAudio,
+    // The up-down control that shifts the selected steps (its buttons are connected with the
+    // shift actions).
+    UpDownShiftProgSteps = new TUpDown(ToolBarTimeline);
+    UpDownShiftProgSteps->setObjectName(QStringLiteral("UpDownShiftProgSteps"));
+    UpDownShiftProgSteps->setToolTip(QStringLiteral("Markierte Programm-Schritte verschieben"));
+    ToolBarTimeline->addWidget(UpDownShiftProgSteps);
+    add(ToolBarTimeline, {Sep, A::TimelineDeleteActualProgStep, A::TimelineDeleteSelectedProgSteps,
+                          A::TimelineDeleteAllProgSteps, Sep, A::TimelineGraph, A::TimelinePlayAudio,
                           A::TimelineCheck});
     AddStretch(ToolBarTimeline, QStringLiteral("TBSTimeline_08"));
     add(ToolBarTimeline, {A::TimelineHelpShortCuts});
@@ -461,6 +472,8 @@ void TCarvelin::BuildToolBars()
         {ToolBarMagazine, {A::MagazineDeleteAll, "ToolButtonDeleteAllMagazines"}},
         {ToolBarSlide, {A::SlideInsertToTimeline, "ToolButtonInsertSlidesToTimeline"}},
         {ToolBarSlide, {A::SlideAppendToTimeline, "ToolButtonAppendSlidesToTimeline"}},
+        {ToolBarTimeline, {A::TimelineDeleteSelectedProgSteps, "ToolButtonDeleteSelectedProgSteps"}},
+        {ToolBarTimeline, {A::TimelineDeleteAllProgSteps, "ToolButtonDeleteAllProgSteps"}},
     };
     for (const auto& [bar, button] : buttons)
         if (QWidget* widget = bar->widgetForAction(Action(button.first)))

@@ -19,6 +19,7 @@
 #include "model/ui/GridEditors.h"
 #include "projector/Serial.h"
 #include "projector/ui/ProjectorActions.h"
+#include "reports/ui/ReportActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -327,6 +328,8 @@ void TCarvelin::LoadImageLists()
         {A::SlideAppendToTimeline, "SlideEditorAppendToTimeline"},
         {A::SlideHelpShortCuts, "SlideEditorHelpShortCuts"},
         {A::TimelineDeleteActualProgStep, "TimelineEditorDeleteActualProgStep"},
+        {A::TimelineDeleteSelectedProgSteps, "TimelineEditorDeleteSelectedProgSteps"},
+        {A::TimelineDeleteAllProgSteps, "TimelineEditorDeleteAllProgSteps"},
         {A::TimelineGraph, "TimelineEditorGraph"}, {A::TimelinePlayAudio, "TimelineEditorPlayAudio"},
         {A::TimelineCheck, "TimelineEditorTimelineCheck"},
         {A::TimelineHelpShortCuts, "TimelineEditorHelpShortCuts"},
@@ -385,6 +388,8 @@ void TCarvelin::FormShow()
     information.SlideShowScaled = false;
     information.SlideShow.ScaleNormalDissolves = information.SlideShow.ScaleSpecialDissolves = true;
     information.SlideShow.ScaleNormalTimers = information.SlideShow.ScaleSpecialTimers = true;
+    // The report choices: no report chosen, separate reports, with preview, landscape.
+    ReportActions->Settings = TReportSettings();
 
     SplashStatus("Status: Initialisiere Datenbanktabellen ...");
     editors.ShowSlidesInAllMagazines = CheckBoxShowSlidesInAllMagazines->isChecked();

@@ -49,6 +49,8 @@ const TPicture MainPictures[] = {
     // Added later, so that the earlier pictures keep their file names and indexes.
     {"MagazineEditorDeleteSelected", "M\u2212", 0xc62828},
     {"MagazineEditorDeleteAll", "M\u00D7", 0xc62828},
+    {"TimelineEditorDeleteSelectedProgSteps", "\u2212\u2212", 0xc62828},
+    {"TimelineEditorDeleteAllProgSteps", "\u00D7", 0xc62828},
 };
 
 // The pictures of the other windows' image lists (drawn the same way).

@@ -6,7 +6,9 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
@@ -185,4 +187,19 @@ void RefreshActionStatesWhenDeactivated(QWidget* form)
 {
     if (form && form != Carvelin)
         form->installEventFilter(new TDeactivationRefresh(form));
+}
+
+void SetLabelledNameFilters(QFileDialog& dialog, const QList<QPair<QString, QString>>& filters)
+{
+    QStringList qtFilters;
+    for (const auto& [label, patterns] : filters) {
+        QStringList list;
+        for (const QString& p : patterns.split(u';', Qt::SkipEmptyParts))
+            list << p.trimmed() << p.trimmed().toUpper();
+        qtFilters << label.left(label.indexOf(u'(')).trimmed() + QStringLiteral(" (") + list.join(u' ') + u')';
+    }
+    dialog.setNameFilters(qtFilters);
+    if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        for (int i = 0; i < types->count() && i < filters.size(); ++i)
+            types->setItemText(i, filters[i].first);
 }

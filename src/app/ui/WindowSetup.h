@@ -4,8 +4,12 @@
 // some windows make on the window thread.
 
 #include <QFont>
+#include <QList>
+#include <QPair>
+#include <QString>
 
 class QAction;
+class QFileDialog;
 class QMenuBar;
 class QWidget;
 
@@ -39,3 +43,8 @@ void WaitOnWindowThread(int ms);
 // Every window but the main one calls this once it is made: whenever the window is
 // deactivated, the main window's action states are refreshed and the pending messages run.
 void RefreshActionStatesWhenDeactivated(QWidget* form);
+
+// Gives a file dialog its filters as (label, patterns) pairs, patterns parted by ';'. Qt reads a
+// filter's patterns from its label, parted by blanks: the dialog filters with blank-parted
+// patterns (lower and upper case) and shows the labels as they stand.
+void SetLabelledNameFilters(QFileDialog& dialog, const QList<QPair<QString, QString>>& filters);

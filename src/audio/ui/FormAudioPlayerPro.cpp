@@ -5,6 +5,7 @@
 #include "app/ui/WindowSetup.h"
 #include "audio/AudioPlayerStates.h"
 #include "audio/NullAudioDevice.h"
+#include "audio/ui/AudioRunView.h"
 #include "files/ShowSession.h"
 
 #include <QAction>
@@ -99,12 +100,15 @@ TFormAudioPlayerPro::TFormAudioPlayerPro(QWidget* parent, std::unique_ptr<TAudio
     AudioFileInfo = std::make_unique<TAudioTracksFileInfo>(Tracks, nullptr);
     Tracks.View.Set(this);
     BuildWindow();
+    ConnectTrackDisplay();
     if (!FormAudioPlayerPro)
         FormAudioPlayerPro = this;
 }
 
 TFormAudioPlayerPro::~TFormAudioPlayerPro()
 {
+    Scans.StopAll();
+    Scans.View.Unset(this);
     Tracks.View.Unset(this);
     // The show's media work measures with the waveform writer again.
     if (Carvelin && Carvelin->Session && Carvelin->Session->Documents.AudioFileInfo == AudioFileInfo.get())
@@ -477,6 +481,7 @@ void TFormAudioPlayerPro::FormClose()
         return;
     Closing = true;
     TimerUpdate->stop();
+    Scans.StopAll();
     TCarvelin* main = Main();
     const bool timelineEmpty = !Tracks.Tables || !Tracks.Tables->TableTimelineHidden.Active() ||
                                Tracks.Tables->TableTimelineHidden.RecordCount() == 0;
@@ -674,10 +679,10 @@ TFormAudioPlayerPro* CreateAudioPlayer(TCarvelin& window, std::unique_ptr<TAudio
     player->Tracks.Tables = &window.Session->ShowTables;
     player->Tracks.AudioRecorderDir = window.AudioRecorderDir;
     player->FormCreate(window.DefaultValues.AudioDevice);
-    // The player measures the show's audio files; the waveform files stay with the step-audio
-    // work's writer.
+    ConnectAudioRunEngine(window, *player);
+    // The player measures the show's audio files and writes their waveform files.
     TAudioFileInfo* waveForms = window.Session->Documents.AudioFileInfo;
-    player->AudioFileInfo = std::make_unique<TAudioTracksFileInfo>(player->Tracks, waveForms);
+    player->AudioFileInfo = MakePlayerFileInfo(*player, waveForms);
     window.Session->Documents.AudioFileInfo = player->AudioFileInfo.get();
     // Shown non-modally, under the hourglass after the pending messages ran.
     auto show = [player] {

@@ -9,7 +9,13 @@
 #include "app/Vector.h"
 #include "audio/AudioBackend.h"
 #include "audio/AudioLibrary.h"
+#include "audio/AudioRunEngine.h"
 #include "audio/AudioTracks.h"
+#include "audio/TrackDisplay.h"
+#include "audio/TrackMouse.h"
+#include "audio/WaitMark.h"
+#include "audio/WaveFormScan.h"
+#include "audio/WaveFormWriter.h"
 
 #include <QImage>
 #include <QWidget>
@@ -31,7 +37,7 @@ class QTimer;
 class QToolButton;
 class TCarvelin;
 
-class TFormAudioPlayerPro : public QWidget, public TAudioPlayerView {
+class TFormAudioPlayerPro : public QWidget, public TAudioPlayerView, public TWaveFormScanView {
 public:
     using SoundCardItem = TSoundCardItem;
 
@@ -66,12 +72,40 @@ public:
     int LevelMeterHalfWidth = 0;
     std::unique_ptr<QImage> LevelBitmapLeft;
     std::unique_ptr<QImage> LevelBitmapRight;
-    bool LeftButtonDown = false;
-    bool RightButtonDown = false;
+    // ---- track display, waveforms and the graph's waiting mark ----
+    TWaveFormScans Scans{Tracks};
+    TTrackMouse Mouse{Tracks};
+    TWaitMarks WaitMarks;
+    TWaveFormWriter WaveFormWriter;
+    bool& LeftButtonDown = Mouse.LeftButtonDown;
+    bool& RightButtonDown = Mouse.RightButtonDown;
+    // The waiting marks' graph run (TWaitMarks::Graph) also decides the run view of the sync
+    // markers and blocks the mouse while the graph simulates.
+    TViewRef<TGraphRunView>& GraphRun = WaitMarks.Graph;
 
     // Writes a track's moved start and stop position back into the timeline when the window
     // closes (the timeline-driven engine's write-back; nothing is written without it).
     std::function<void(int track)> WritePositionsBack;
+
+    // ---- the tracks following a run (audio/AudioRunEngine.h); none until ConnectAudioRunEngine ----
+    std::unique_ptr<TAudioRunView> RunView;
+    std::unique_ptr<TProjectorLink> RunLink;
+    std::unique_ptr<TAudioRunEngine> Engine;
+    void ExecuteAudioFunction(int n, int t)
+    {
+        if (Engine)
+            Engine->ExecuteAudioFunction(n, t);
+    }
+    void StartTrackAtStep(int n, int t)
+    {
+        if (Engine)
+            Engine->StartTrackAtStep(n, t);
+    }
+    void EndTrack(int t)
+    {
+        if (Engine)
+            Engine->EndTrack(t);
+    }
 
     // ---- components; element t is the one whose name ends in "_t" ----
     std::array<QFrame*, 2> Panel{}, PaintBox{}, PanelLevel{}, PaintBoxLevel{};
@@ -118,6 +152,51 @@ public:
     void ChannelPlay(int t) { Tracks.ChannelPlay(t); }
     void HelpExecute();
 
+    // ---- track display ----
+    // Paints the track of the sender's paint box: the eight pieces on the work picture when the
+    // track holds data and its waveform scan began, else grey; then the picture is shown.
+    void PaintBoxPaint(QObject* sender);
+    void DrawTitleAndLength(int t);
+    void DrawLevelAndVolume(int t);
+    void DrawStartMarker(int t);
+    void DrawStopMarker(int t);
+    void DrawSyncMarkers(int t);
+    void DrawPlayPosition(int t);
+    void DrawLevelMeter(int t);
+    // The 100 ms display timer: paints the loaded tracks; the volume controls follow the stream.
+    void TimerUpdateTimer();
+    void MouseUp_0() { CurrentTrack = 0; }
+    void MouseUp_1() { CurrentTrack = 1; }
+    void Popup_0() { CurrentTrack = 0; }
+    void Popup_1() { CurrentTrack = 1; }
+    void PaintBoxMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers keys, int x, int y);
+    void PaintBoxMouseUp(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers keys, int x, int y);
+    void PaintBoxMouseMove(QObject* sender, Qt::KeyboardModifiers keys, int x, int y);
+    static QString FormatTime(double seconds) { return ::FormatTime(seconds); }
+    static QString FormatTimeShort(double seconds) { return ::FormatTimeShort(seconds); }
+    std::int64_t GetPositionBytes(int t) const;
+    double GetPosition(int t) const { return Tracks.GetPosition(t); }
+    double GetPositionPercent(int t) const;
+    double GetStreamLength(int t) const { return Tracks.GetStreamLength(t); }
+    // The display's picture of the track as last painted, and its level meter.
+    QImage LevelMeterPicture[2];
+
+    // ---- waveform cache and scan ----
+    // The cache file's name when it exists, else "".
+    static QString GetWaveFormFileName(const QString& audioPath);
+    // Writes the cache file beside the audio file under the wait window ("Erzeuge Audio-Kurve
+    // ..." with " ( batch / total )" for batch > 0) and gives the file's level in dB; 0 and no
+    // file for an audio file that cannot be opened.
+    double CreateWaveFormFile(const QString& audioPath, int batch, int total = 0);
+    // The same for the show's media work: nothing when the audio file cannot be opened or the
+    // cache not be written. A batch's total is the show's audio files when not given.
+    std::optional<double> WriteWaveFormFile(const QString& audioPath, int batch, int total);
+    // Draws track t's waveform into its work picture: the finished picture when ready, else
+    // from the cache file or the columns scanned so far.
+    void DrawWaveForm(int t);
+    // The play list's window is shown (no play list yet: never).
+    bool PlayListShown() const { return false; }
+
     // TAudioPlayerView
     bool NormalizeChecked(int track) override;
     bool ScaledChecked(int track) override;
@@ -128,18 +207,34 @@ public:
     void EnableDisplayTimer(bool on) override;
     void ProcessMessages() override;
     bool IsProgramModeRunning() override;
+    void StartWaveFormScan(int track) override;
+    void StopWaveFormScan(int track) override { Scans.StopScan(track); }
+
+    // TWaveFormScanView
+    void ClearLevelColumns(int t) override;
+    void SetLevelColumn(int t, int column, quint16 left, quint16 right) override;
+    void EnableDisplayTimerForScan() override;
+    void EnableWaveFormCheckBox(bool on) override;
+    void FinishWaveForm(int t) override;
+    void ScanEnded() override;
+    void ReportScanError(const QString& text) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildWindow();
     QWidget* BuildTrackPanel(int t);
     void BuildLevelMeter();
     void LoopingClicked(int t);
+    void ConnectTrackDisplay();
+    TTrackDisplayLayout DisplayLayout() const;
+    int ColumnOfSeconds(int t, double seconds) const;
+    bool MouseBlocked() const;
     TCarvelin* Main() const;
     QList<QAction*> actions_;
     bool loopingSilent_ = false;
@@ -152,3 +247,5 @@ extern TFormAudioPlayerPro* FormAudioPlayerPro;
 // its start-up work, the session's audio measuring, the actions that open it and the timeline
 // check's track pause. The main window owns it.
 TFormAudioPlayerPro* CreateAudioPlayer(TCarvelin& window, std::unique_ptr<TAudioBackend> backend);
+// The player's measuring for the show's media work, whose waveform files the player writes.
+std::unique_ptr<TAudioTracksFileInfo> MakePlayerFileInfo(TFormAudioPlayerPro& player, TAudioFileInfo* waveForms);

@@ -6,6 +6,7 @@
 
 #include "app/MessageDlg.h"
 #include "app/ui/Carvelin.h"
+#include "editing/ui/FormShowPicture.h"
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/FormWait.h"
 #include "app/ui/WindowSetup.h"
@@ -153,6 +154,8 @@ void TDocumentActions::CloseShowWindows()
     Window.CloseBalloonTips(true);
     if (FormMagazineChange)
         FormMagazineChange->close();
+    if (Window.FormShowPicture)
+        Window.FormShowPicture->close();
     for (QTableView* grid : {Window.DBGridMagazine, Window.DBGridSlide, Window.DBGridTimeline})
         if (grid)
             grid->horizontalScrollBar()->setValue(0);

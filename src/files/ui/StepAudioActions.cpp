@@ -2,6 +2,7 @@
 
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormWait.h"
+#include "app/ui/WindowSetup.h"
 #include "audio/ui/FormSelectAudioChannel.h"
 #include "files/ShowSession.h"
 #include "model/ui/DbAltGrid.h"
@@ -9,7 +10,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 
@@ -72,23 +72,11 @@ std::optional<TAudioChannel> TStepAudioActions::SelectAudioChannel(int choiceSet
 
 QString TStepAudioActions::OpenAudioDialog(const QString& initialDir)
 {
-    // Qt reads the patterns of a filter from its label, parted by blanks, so the dialog filters
-    // with blank-parted patterns (lower and upper case) and shows the labels as they stand.
-    QStringList filters;
-    for (const auto& [label, patterns] : OpenAudioDialogFilters) {
-        QStringList list;
-        for (const QString& p : patterns.split(u';', Qt::SkipEmptyParts))
-            list << p.trimmed() << p.trimmed().toUpper();
-        filters << label.left(label.indexOf(u'(')).trimmed() + QStringLiteral(" (") + list.join(u' ') + u')';
-    }
     QFileDialog dialog(&Window, OpenAudioDialogTitle, initialDir);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilters(filters);
-    if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
-        for (int i = 0; i < types->count() && i < OpenAudioDialogFilters.size(); ++i)
-            types->setItemText(i, OpenAudioDialogFilters[i].first);
+    SetLabelledNameFilters(dialog, OpenAudioDialogFilters);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().first();

@@ -7,6 +7,8 @@
 #include "files/ShowSession.h"
 #include "model/ui/GridEditors.h"
 
+#include "app/ui/UpDown.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QIcon>
@@ -19,6 +21,7 @@ TActionStateRefresh::TActionStateRefresh(TCarvelin& window) : Window(window)
     SetControl(TEditorControl::DBGridSlide, Window.DBGridSlide);
     SetControl(TEditorControl::DBGridTimeline, Window.DBGridTimeline);
     SetControl(TEditorControl::CheckBoxShowSlidesInAllMagazines, Window.CheckBoxShowSlidesInAllMagazines);
+    SetControl(TEditorControl::UpDownShiftProgSteps, Window.UpDownShiftProgSteps);
 }
 
 void TActionStateRefresh::AddSource(TActionStateSource* source)

@@ -7,6 +7,7 @@
 #include "app/Numbers.h"
 #include "app/ui/Carvelin.h"
 #include "audio/ui/FormAudioPlayerPro.h"
+#include "editing/ui/FormShowPicture.h"
 #include "files/ShowSession.h"
 #include "model/DataSetModel.h"
 #include "model/ReadOnlyRules.h"
@@ -29,19 +30,20 @@
 namespace {
 
 // A key of the key table ("Strg+Umsch+F9") as shortcuts: the German key names in Qt's portable
-// form; "+" and "-" as the last key are the layout keys 0xBB and 0xBD, which Qt matches by
-// their characters (Ctrl++ and Ctrl+= for "Strg++"). None for the empty text.
+// form; "+", "-" and "Ü" as the last key are the layout keys 0xBB, 0xBD and 0xBA, which Qt
+// matches by their characters (Ctrl++ and Ctrl+= for "Strg++"). None for the empty text.
 QList<QKeySequence> KeyOf(const QString& german)
 {
     if (german.isEmpty())
         return {};
-    if (german.endsWith(QStringLiteral("++")) || german.endsWith(QStringLiteral("+-"))) {
+    const qsizetype plus = german.lastIndexOf(u'+', german.size() - 2);
+    const QString last = german.mid(plus + 1);
+    if (const int virtualKey = last.size() == 1 ? LayoutVirtualKey(last[0].unicode()) : 0) {
         Qt::KeyboardModifiers modifiers;
-        const QString prefix = german.left(german.size() - 2);
-        for (const QString& name : prefix.split(u'+'))
+        for (const QString& name : german.left(plus).split(u'+'))
             modifiers |= name == u"Strg" ? Qt::ControlModifier : name == u"Umsch" ? Qt::ShiftModifier
                        : name == u"Alt"  ? Qt::AltModifier : Qt::NoModifier;
-        return LayoutKeySequences(modifiers, german.endsWith(u'+') ? vkOemPlus : vkOemMinus);
+        return LayoutKeySequences(modifiers, virtualKey);
     }
     QString key = german;
     key.replace(QStringLiteral("Strg"), QStringLiteral("Ctrl"))
@@ -557,6 +559,11 @@ void TGridEditors::DBGridEditorCellClick(TEditorGrid kind)
     if (kind == egSlide)
         UpdateActionStates(true);
     UpdateGridActionStates(kind);
+    TShowTables& tables = Session.ShowTables;
+    if (Window.FormShowPicture)
+        Window.FormShowPicture->ShowPictureOfRecord(kind == egMagazine ? tables.TableMagazine
+                                                    : kind == egSlide  ? tables.TableSlide
+                                                                       : tables.TableTimeline);
 }
 
 void TGridEditors::DBGridTimelineColExpandedChanged()

@@ -126,7 +126,8 @@ public:
     void CloseBalloonTips() override;
     void ShowBalloonAtAction(int kind, int seconds, const QString& text, const QString& action,
                              TBalloonPosition corner) override;
-    // The tool button of an action on one of the window's tool bars; null when it has none.
+    // The tool button of an action on one of the window's tool bars, or a control of a tool bar
+    // by its name (the up-down control); null when there is none.
     QWidget* ToolButtonOf(const QString& action) const;
     std::vector<int> SelectedMagazines() override;
     void ClearMagazineSelection() override;
@@ -160,4 +161,11 @@ public:
 
     // The slot grid's picture column draws every picture anew (after Picture fields changed).
     void ResetPictureCache() override;
+
+    // ---- shifting and deleting program steps ----
+    std::vector<TBookmark> SelectedProgSteps() override;
+    void ClearProgStepSelection() override;
+    void SelectProgSteps(int first, int last) override;
+    void FocusTimelineGrid() override;
+    void DisableShiftControl() override;
 };

@@ -8,6 +8,7 @@
 #include "app/ui/WindowSetup.h"
 #include "model/ui/DbAltGrid.h"
 #include "audio/ui/FormAudioPlayerPro.h"
+#include "editing/ui/FormShowPicture.h"
 #include "files/ShowSession.h"
 #include "model/DataSetModel.h"
 #include "model/ReadOnlyRules.h"
@@ -145,7 +146,9 @@ void TGridEditors::TimelineScrolled()
     UpdateGridFooters(4, false);
     if (s.ClearSelection && grid)
         grid->clearSelection();
-    // The picture window and the timeline graph follow the step once they exist.
+    if (Window.FormShowPicture)
+        Window.FormShowPicture->ShowPictureOfRecord(t);
+    // The timeline graph follows the step once it exists.
 }
 
 void TGridEditors::PressEscapeTwice()
@@ -199,9 +202,13 @@ void TGridEditors::CloseBalloonTips()
 
 QWidget* TGridEditors::ToolButtonOf(const QString& action) const
 {
+    const std::initializer_list<QToolBar*> bars = {Window.ToolBarMagazine, Window.ToolBarSlide, Window.ToolBarTimeline,
+                                                   Window.ToolBarMain, Window.ToolBarSlideShow};
+    for (QToolBar* bar : bars)
+        if (QWidget* control = bar ? bar->findChild<QWidget*>(action, Qt::FindDirectChildrenOnly) : nullptr)
+            return control;
     QAction* a = Window.ActionNamed(action);
-    for (QToolBar* bar : {Window.ToolBarMagazine, Window.ToolBarSlide, Window.ToolBarTimeline,
-                          Window.ToolBarMain, Window.ToolBarSlideShow})
+    for (QToolBar* bar : bars)
         if (QWidget* button = bar ? bar->widgetForAction(a) : nullptr)
             return button;
     return nullptr;
@@ -355,7 +362,8 @@ void TGridEditors::MagazineScrolled(bool timelineNotFound)
     MagazineNavigatorNextLast = n < count;
     UpdateGridFooters(3, false);
     UpdateGridFooters(4, timelineNotFound);
-    // The picture window follows the magazine once it exists.
+    if (Window.FormShowPicture)
+        Window.FormShowPicture->ShowPictureOfRecord(Session.ShowTables.TableMagazine);
 }
 
 void TGridEditors::SlideScrolled()
@@ -395,7 +403,8 @@ void TGridEditors::SlideScrolled()
     enable({A::SlideSearchPicture}, s.SearchPicture);
     enable({A::SlideRemovePicture}, s.RemovePicture);
     UpdateGridFooters(3, false);
-    // The picture window follows the slot once it exists.
+    if (Window.FormShowPicture)
+        Window.FormShowPicture->ShowPictureOfRecord(t);
 }
 
 // ---- the show model's view --------------------------------------------------------------------
@@ -489,4 +498,41 @@ void TGridEditors::FocusMagazineGrid()
     QTableView* grid = Window.DBGridMagazine;
     if (grid && grid->isEnabled() && grid->isVisible())
         grid->setFocus();
+}
+
+// ---- shifting and deleting program steps ---------------------------------------------------
+
+std::vector<TBookmark> TGridEditors::SelectedProgSteps()
+{
+    TDbAltGrid* grid = EditorGrid(egTimeline);
+    return grid ? grid->SelectedBookmarks() : std::vector<TBookmark>();
+}
+
+void TGridEditors::ClearProgStepSelection()
+{
+    if (TDbAltGrid* grid = EditorGrid(egTimeline))
+        grid->ClearRowSelection();
+}
+
+void TGridEditors::SelectProgSteps(int first, int last)
+{
+    TDbAltGrid* grid = EditorGrid(egTimeline);
+    QAbstractItemModel* model = grid ? grid->model() : nullptr;
+    if (!model || first < 1 || last > model->rowCount() || first > last)
+        return;
+    grid->selectionModel()->select(QItemSelection(model->index(first - 1, 0), model->index(last - 1, 0)),
+                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TGridEditors::FocusTimelineGrid()
+{
+    QTableView* grid = Window.DBGridTimeline;
+    if (grid && grid->isEnabled() && grid->isVisible())
+        grid->setFocus();
+}
+
+void TGridEditors::DisableShiftControl()
+{
+    if (QWidget* upDown = Window.ActionStates->Control(TEditorControl::UpDownShiftProgSteps))
+        upDown->setEnabled(false);
 }

@@ -5,6 +5,7 @@
 #include "app/MessageDlg.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/WindowSetup.h"
+#include "editing/ui/FormShowPicture.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
 #include "model/ReadOnlyRules.h"
@@ -64,6 +65,9 @@ void TUndoActions::EditUndoExecute(QObject*)
         UpdateUseOnlyLowSlideNosAbs(Session.ShowTables);
         Session.State.SetDocumentModified(undo.UndoPosition > 0);
         Window.GridEditors->ResetPictureCache();
+        // The picture window shows the slot as the step left it.
+        if (Window.FormShowPicture)
+            Window.FormShowPicture->ShowPictureOfRecord(Session.ShowTables.TableSlide, false);
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableSlide);
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableTimeline);
     }
@@ -79,6 +83,9 @@ void TUndoActions::EditRedoExecute(QObject*)
         UpdateUseOnlyLowSlideNosAbs(Session.ShowTables);
         Session.State.SetDocumentModified(true);
         Window.GridEditors->ResetPictureCache();
+        // The picture window shows the slot as the step left it.
+        if (Window.FormShowPicture)
+            Window.FormShowPicture->ShowPictureOfRecord(Session.ShowTables.TableSlide, false);
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableSlide);
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableTimeline);
     }

@@ -10,6 +10,7 @@
 #include "app/ui/WindowSetup.h"
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
+#include "common/ui/OpenedUrls.h"
 #include "files/ShowSession.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -61,23 +62,6 @@ private:
             return 0;
         }
     } grids;
-};
-
-// Records every address the program opens.
-class OpenedUrls {
-public:
-    OpenedUrls()
-    {
-        previous_ = SetUrlOpener([this](const QUrl& url) {
-            urls.push_back(url);
-            return true;
-        });
-    }
-    ~OpenedUrls() { SetUrlOpener(previous_); }
-    std::vector<QUrl> urls;
-
-private:
-    TUrlOpener previous_;
 };
 
 // Notes the order in which balloons hide.

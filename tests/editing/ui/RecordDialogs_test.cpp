@@ -7,6 +7,7 @@
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
 #include "common/ui/TypeText.h"
+#include "common/ui/WhileModal.h"
 #include "editing/ui/FormGoto.h"
 #include "editing/ui/FormSearchRecords.h"
 #include "editing/ui/FormSlideShowDescription.h"
@@ -55,25 +56,6 @@ protected:
         window.GridEditors->MagazineEditorActive = kind == egMagazine;
         window.GridEditors->SlideEditorActive = kind == egSlide;
         window.GridEditors->TimelineEditorActive = kind == egTimeline;
-    }
-    // Runs `look` once a modal dialog is up; the dialog must be closed by it.
-    static void WhileModal(const std::function<void()>& look)
-    {
-        auto* poll = new QTimer;
-        poll->setInterval(5);
-        QObject::connect(poll, &QTimer::timeout, [poll, look] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            look();
-            if (modal->isVisible()) {
-                ADD_FAILURE() << "the dialog stayed open";
-                modal->close();
-            }
-        });
-        poll->start();
     }
 };
 

@@ -118,7 +118,8 @@ TEST(ActionStateRefresh, ActionsWithoutHandlersStayOffAndAllGoOffWithTheShow)
     EXPECT_TRUE(r.W.Action(A::SlideShiftToFront)->isEnabled());
     // The slot grid's scroll handler cannot enable an action without its handler either.
     r.W.Session->ShowTables.TableSlide.Next();
-    EXPECT_FALSE(r.W.Action(A::SlideSearchPicture)->isEnabled());
+    EXPECT_FALSE(r.W.Action(A::SlideGotoCorrProgStep)->isEnabled());
+    EXPECT_TRUE(r.W.Action(A::SlideSearchPicture)->isEnabled());  // its operation is connected
 
     r.W.Session->State.SetDocumentOpen(false);
     r.W.UpdateActionStates(false);

@@ -2,9 +2,11 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/VelEdits.h"
 #include "common/DialogScript.h"
+#include "editing/ui/ProgStepActions.h"
 #include "common/ShowFixture.h"
 #include "common/ui/TypeText.h"
 #include "files/ShowSession.h"
+#include "editing/ui/SlidePictureActions.h"
 #include "files/ui/StepAudioActions.h"
 #include "model/DataSetModel.h"
 #include "model/ui/DbAltGrid.h"
@@ -302,8 +304,17 @@ TEST_F(EditorGrids, BrightnessDoubleClickReportsTheHighestGlobalBrightness)
 TEST_F(EditorGrids, PictureEllipsisSearchesAPicture)
 {
     Open("mags: 0; steps: 1/1");
-    int searched = 0;
-    window.ConnectAction(TActionId::SlideSearchPicture, &window, [&] { ++searched; });
+    // The search's picture dialog, answered as cancelled.
+    struct TDialog : TSlidePicturesView {
+        QStringList OpenPictureDialog(const QString&, const QString&) override
+        {
+            ++Searched;
+            return {};
+        }
+        int Searched = 0;
+    } dialog;
+    int& searched = dialog.Searched;
+    window.SlidePictureActions->Pictures.View.Set(&dialog);
     Focus(slides);
     ASSERT_TRUE(window.Action(TActionId::SlideSearchPicture)->isEnabled());
     const QModelIndex cell = slides->model()->index(0, slides->FindColumn("Picture"));
@@ -315,6 +326,7 @@ TEST_F(EditorGrids, PictureEllipsisSearchesAPicture)
     ASSERT_NE(button, nullptr);
     button->trigger();
     EXPECT_EQ(searched, 1);
+    window.SlidePictureActions->Pictures.View.Set(window.SlidePictureActions.get());
 }
 
 TEST_F(EditorGrids, PictureCellsKeepTheirPicturesUntilTheyChange)
@@ -499,6 +511,9 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
         std::optional<TAudioChannel> SelectAudioChannel(int) override { return std::nullopt; }
     };
     window.StepAudioActions.reset(new TNoTrackChosen(window));
+    // The picture search's dialog is cancelled (the neutral view chooses no file).
+    TSlidePicturesView noPictureChosen;
+    window.SlidePictureActions->Pictures.View.Set(&noPictureChosen);
     const struct {
         QKeySequence key;
         const char *magazine, *slide, *timeline;  // the action that runs; "" none
@@ -510,7 +525,9 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
         {QKeySequence("Ctrl+I"), "", "SlideSearchPicture", "TimelineSearchAudio"},
         {QKeySequence("Ctrl+K"), "MagazineAdoptSlideComments", "", ""},
         {QKeySequence("Ctrl+M"), "MagazineChangeType", "SlideUnmarkNotUsedSlides", ""},
-        {QKeySequence("Ctrl+U"), "", "SlideRotatePictureClockwise", "TimelineEditDissolveProperties"},
+        {QKeySequence("Ctrl+U"), "", "SlideRotatePictureClockwise", ""},
+        // The key right of P, by the character it carries on a German keyboard.
+        {QKeySequence(Qt::CTRL | Qt::Key_Udiaeresis), "", "", "TimelineEditDissolveProperties"},
         {QKeySequence("Ins"), "MagazineInsert", "SlideInsertToTimeline", ""},
         {QKeySequence("Ctrl+Ins"), "MagazineAppend", "SlideAppendToTimeline", ""},
         {QKeySequence("Shift+Ins"), "MagazineInsertEmpty", "", ""},
@@ -542,8 +559,11 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
         ASSERT_NE(action, nullptr) << name.toStdString();
         QObject::connect(action, &QAction::triggered, [&runs, name] { ++runs[name]; });
     }
-    // The magazine delete actions run their operations as well: their questions are answered No.
+    // The magazine and step delete actions run their operations as well: their questions are
+    // answered No. The dissolve dialog is not opened here (it is modal).
     ScriptedDialogs dialogs;
+    QObject::disconnect(window.Action(TActionId::TimelineEditDissolveProperties), nullptr,
+                        window.ProgStepActions.get(), nullptr);
     const std::pair<QWidget*, int> editors[] = {
         {window.ToolBarSlideShow, 0}, {magazines, 0}, {slides, 1}, {timeline, 2}};
     for (const auto& [target, which] : editors) {
@@ -555,7 +575,8 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
                 window.ActionNamed(name)->setEnabled(true);
             runs.clear();
             const char* expected = which == 0 ? k.magazine : which == 1 ? k.slide : k.timeline;
-            if (QByteArray(expected).startsWith("MagazineDelete"))
+            if (QByteArray(expected).startsWith("MagazineDelete") || QByteArray(expected).startsWith("TimelineDelete") ||
+                QByteArray(expected) == "SlideRemovePicture")
                 dialogs.Answer(mrNo);
             QTest::keyClick(target, k.key[0].key(), k.key[0].keyboardModifiers());
             std::map<QString, int> want;
@@ -564,6 +585,7 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
             EXPECT_EQ(Runs(runs), Runs(want));
         }
     }
+    window.SlidePictureActions->Pictures.View.Set(window.SlidePictureActions.get());
 }
 
 // With "Automatische Fokussierung" on, entering a grid keeps the other grids' selections;

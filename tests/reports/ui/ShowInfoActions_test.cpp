@@ -3,6 +3,7 @@
 #include "app/ui/VelEdits.h"
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
+#include "common/ui/WhenShown.h"
 #include "files/ShowSession.h"
 #include "reports/SlideOrderChart.h"
 #include "reports/ui/FormScaleSlideShow.h"
@@ -48,21 +49,6 @@ struct InfoWindow {
     TShowInfoActions& A() { return *W.ShowInfoActions; }
     TCarvelin W;
 };
-
-// Runs `look` once a modal window is up (polled from the event loop its exec runs), so that the
-// test closes it there; events processed before the window opens do not count.
-void WhenShown(std::function<void()> look)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, look] {
-        if (!QApplication::activeModalWidget())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        look();
-    });
-    poll->start(5);
-}
 
 QStringList EditTexts(std::initializer_list<TEditInteger*> edits)
 {

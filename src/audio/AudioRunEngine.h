@@ -1,0 +1,189 @@
+#pragma once
+// TAudioRunEngine: the player's two audio tracks following a run. The run's driver (the remote
+// control's show runner, the graph's simulation clock) calls ExecuteAudioFunction for every step
+// and track, StartTrackAtStep when a run begins at a later step and EndTrack when it ends; the
+// library's syncs come back as SyncPointProc (the projector or the simulation moves on),
+// TrackEndProc (a track ends, loops or goes on with the play list), the fade-out ends and the
+// shuffle preview. StorePositionsToTimeline writes moved start and stop positions back.
+//
+// Everything runs on the window thread: the library delivers its syncs there, in the order they
+// were heard. The waits of the callbacks (200 ms, 1000 ms) and the wait for the first slide are
+// timers of the engine's clock that go on with the same steps; nothing sleeps. The engine reaches
+// the projector through a TProjectorLink and the remote control, the graph, the screen
+// simulation and the play list through its TAudioRunView.
+
+#include "app/Clock.h"
+#include "app/CodeTypes.h"
+#include "app/ViewRef.h"
+#include "audio/AudioTracks.h"
+#include "projector/ProjectorLink.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TTimelineGraph;
+
+// The run state of the remote control and the graph, and the windows around the player, as the
+// engine reads them. The defaults are those of a program without those windows: no link, no run,
+// nothing shown.
+class TAudioRunView {
+public:
+    virtual ~TAudioRunView() = default;
+
+    // ---- remote control ----
+    virtual bool Connected() { return false; }
+    // The setting "StartAudioAfterSlideEntry".
+    virtual bool StartAudioAfterSlideEntry() { return false; }
+    virtual int PrevProgNo() { return 0; }
+    virtual bool AwaitSlideEntry() { return false; }
+    virtual bool EndInProgress() { return false; }
+    virtual bool RemoteControlShown() { return false; }
+    virtual bool IsProgramModeRunning() { return false; }
+    virtual TAudioFunction ActiveAudioFunctionAtProgNo(int /*n*/, int /*track*/) { return 0; }
+    virtual int ActiveAudioVolumeAtProgNo(int /*n*/, int /*track*/) { return 0; }
+
+    // ---- timeline graph and screen simulation ----
+    // The built graph while its window is shown; null otherwise.
+    virtual TTimelineGraph* ShownGraph() { return nullptr; }
+    virtual bool IsScreenSimulationActive() { return false; }
+    // The graph's run is ending.
+    virtual bool GraphRunEnding() { return false; }
+    // The screen simulation skips its next frame; the graph's run jumps over its wait (Next).
+    virtual void SkipNextSimulationFrame() {}
+    virtual void ScreenSimulationNext() {}
+    // Erases the track's waiting mark on the graph when one is shown.
+    virtual void EraseWaitingMark(int /*track*/) {}
+    // Writes the text on the graph's picture at the left edge of step n's curve on the track's
+    // label row; then the picture is shown anew (no highlight) and step `select` is selected.
+    virtual void DrawAudioFileLabel(int /*n*/, int /*track*/, const QString& /*text*/, int /*select*/) {}
+
+    // ---- play list ----
+    virtual bool PlayListShown() { return false; }
+    // The entry that plays (-1 none), and the first checked entry after an entry (-1 none).
+    virtual int PlayListCurrentEntry() { return -1; }
+    virtual void SetPlayListCurrentEntry(int /*index*/) {}
+    virtual int PlayListNextCheckedEntry(int /*after*/) { return -1; }
+    virtual void PlayListClearSelection() {}
+    // Selects the entry as the playing one; -1 shows none.
+    virtual void ShowPlayingEntry(int /*index*/) {}
+
+    // ---- the player's own controls ----
+    // The track's file and Play tool buttons are disabled (it holds the play list's next entry).
+    virtual void DisableFileAndPlay(int /*track*/) {}
+};
+
+class TAudioRunEngine {
+public:
+    TAudioRunEngine(TAudioTracks& tracks, TClock& clock);
+    ~TAudioRunEngine();
+    TAudioRunEngine(const TAudioRunEngine&) = delete;
+    TAudioRunEngine& operator=(const TAudioRunEngine&) = delete;
+
+    TAudioTracks& Tracks;
+    TClock& Clock;
+    TViewRef<TAudioRunView> View;
+    TViewRef<TProjectorLink> Link;
+
+    // The wait for the first slide of a run: "AB" is asked every SlideEntryPollMs until a slide
+    // has entered, the show ends, the link fails or SlideEntryWaitMs pass (a slide change takes a
+    // few seconds at most).
+    static constexpr int SlideEntryPollMs = 250;
+    static constexpr int SlideEntryWaitMs = 10000;
+    // The callbacks' pauses before they refresh the player.
+    static constexpr int FadeOutSettleMs = 200;
+    static constexpr int PlayListSettleMs = 1000;
+    // The fade-out that ends a track at the end of a run (seconds), and how far a fade-in start
+    // keeps from a sync point.
+    static constexpr double EndTrackFadeSeconds = 2.5;
+    static constexpr double SyncPointClearance = 0.1;
+    // The shuffle preview: snippets of this length.
+    static constexpr double ShuffleSnippetSeconds = 5.0;
+
+    // ---- the run's calls ----
+    // Runs step n's audio function on track t once (until LastExecutedStep is cleared).
+    void ExecuteAudioFunction(int n, int t);
+    // Prepares track t for a run beginning at step n, as if the show had run from its start.
+    void StartTrackAtStep(int n, int t);
+    void FadeInTrackAtStep(int n, int t);
+    // A run's end: a playing track fades out, a silent one is freed.
+    void EndTrack(int t);
+    // The player's start and stop positions of track t into the step that carries its file.
+    void StorePositionsToTimeline(int t);
+    // Track t waits for the projector's first slide before it starts (StartTrackAtStep).
+    bool WaitingForSlideEntry(int t) const;
+
+    // ---- the handlers of the audio functions ----
+    void AudioOn(int t, int volume);
+    void AudioOff(int t);
+    void AudioPause(int t);
+    void AudioResume(int t, int volume);
+    void AudioFadeIn(int t, int volume, double seconds, bool follow);
+    void AudioFadeOut(int t, double seconds);
+    void AudioFadeInResume(int t, int volume, double seconds);
+    void AudioFadeOutPause(int t, double seconds);
+    void AudioLouder(int t, int volume, double seconds);
+    void AudioSofter(int t, int volume, double seconds);
+
+    // ---- the library's callbacks ----
+    void SyncPointProc(int t);
+    void TrackEndProc(int t);
+    void FadeOutStopProc(int t);
+    void FadeOutPauseProc(int t);
+    void ShuffleProc(int t);
+
+    // ---- the player's controls that the callbacks use ----
+    // Arms the stop sync: at the end of the stream when StopPos >= Length, else at StopPos; a
+    // previous one is removed first.
+    void SetStopSync(int t);
+    // A shuffle sync at the position (seconds), replacing the previous one.
+    void SetShuffleSync(int t, double seconds);
+    // The Stop button: stopped at byte 0, a shuffle ended; with the play list shown both tracks
+    // close.
+    void StopExecute(int t);
+
+    // The label the write-back draws on the graph.
+    static QString AudioFileLabelText(const QString& fileName, double length, double start, double stop);
+
+private:
+    AudioChannelInfo& Channel(int t) { return Tracks.Channels[t & 1]; }
+    bool ValidTrack(int t) const { return t == 0 || t == 1; }
+    // Opens the track at step n unless it holds the file that plays there already.
+    void ReopenTrackAtStep(int n, int t);
+    // The step's function waits for the projector's first slide.
+    bool DeferForSlideEntry();
+    bool SlideWaitApplies();
+    void ContinueTrackAtStep(int n, int t);
+    void PollSlideEntry();
+    void EndSlideWait();
+    // Positions a track that is to stand still at PlayOffset from its start.
+    void PositionAtPlayOffset(int t);
+    double NudgedFromSyncPoints(int t, double position) const;
+    // A sync of the track's current stream whose callback runs `proc` for the track; stale
+    // events of an earlier stream are dropped.
+    TAudioHandle SetTrackSync(int t, TSyncKind kind, double seconds, void (TAudioRunEngine::*proc)(int));
+    void RemoveSync(int t, TAudioHandle& sync);
+    void TimerFollows() { Tracks.View->EnableDisplayTimer(Tracks.IsTrackPlaying(3)); }
+    void Refresh(int t) { Tracks.View->UpdateActionStates(t); }
+    void Repaint(int t) { Tracks.View->RepaintTrack(t); }
+    // Runs the action after the milliseconds on the clock.
+    void Later(int ms, std::function<void()> action);
+    void FinishTrackEnd(int t, bool preloaded);
+    bool WritePosition(int n, int t, bool start);
+    double T1(TTimelineGraph& graph, int k) const;
+    double TL(TTimelineGraph& graph, int k) const;
+
+    struct TLater {
+        std::unique_ptr<TClockTimer> Timer;
+        std::function<void()> Action;
+        bool Done = false;
+    };
+    std::vector<std::unique_ptr<TLater>> later_;
+
+    // The wait for the first slide: the step each track starts at (0: not waiting).
+    int slideWaitStep_[2] = {0, 0};
+    TClock::TimePoint slideWaitDeadline_{};
+    std::unique_ptr<TClockTimer> slidePoll_;
+};

@@ -1,0 +1,247 @@
+#include "audio/TrackDisplay.h"
+
+#include "app/Numbers.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPolygon>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct THms {
+    std::int64_t Hours = 0;
+    std::int64_t Minutes = 0;
+    double Seconds = 0;
+};
+
+// Hours, minutes and seconds with the seconds rounded to the tenth shown; a rounded 60,0 is
+// carried on, so that no text reads ":60,0".
+THms SplitTime(double s)
+{
+    THms t;
+    t.Hours = std::int64_t(std::trunc(s / 3600.0));
+    t.Minutes = std::int64_t(std::trunc((s - 3600.0 * double(t.Hours)) / 60.0));
+    t.Seconds = std::round((s - 3600.0 * double(t.Hours) - 60.0 * double(t.Minutes)) * 10.0) / 10.0;
+    if (t.Seconds >= 60.0) {
+        t.Seconds -= 60.0;
+        if (++t.Minutes >= 60) {
+            t.Minutes -= 60;
+            ++t.Hours;
+        }
+    }
+    return t;
+}
+
+} // namespace
+
+QString FormatTime(double seconds)
+{
+    const THms t = SplitTime(seconds);
+    return FormatFloat(QStringLiteral("00"), double(t.Hours)) + u':' + FormatFloat(QStringLiteral("00"), double(t.Minutes)) +
+           u':' + FormatFloat(QStringLiteral("00.0"), t.Seconds);
+}
+
+QString FormatTimeShort(double seconds)
+{
+    const THms t = SplitTime(seconds);
+    return FormatFloat(QStringLiteral("00"), double(t.Minutes)) + u':' + FormatFloat(QStringLiteral("00.0"), t.Seconds);
+}
+
+QString TrackTitleText(const QString& fileName)
+{
+    const qsizetype cut = std::max(fileName.lastIndexOf(u'\\'), fileName.lastIndexOf(u'/'));
+    QString text = QStringLiteral("Titel: ") + fileName.mid(cut + 1);
+    if (text.size() > 40)
+        text = text.left(40) + QStringLiteral(" ...");
+    return text;
+}
+
+QString TrackLevelText(double db, int volumePercent)
+{
+    return QStringLiteral("Pegel: ") + FormatFloat(QStringLiteral("0.0"), db) + QStringLiteral(" dB (") +
+           FormatFloat(QStringLiteral("0.0"), std::pow(10.0, db / 20.0) * 100.0) + QString::fromUtf8("%), Lautstärke: ") +
+           QString::number(volumePercent) + u'%';
+}
+
+QColor ColorOfValue(std::uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+QVector<QRgb> MakeLevelColors(int waveAreaHeight)
+{
+    const int n = std::max(1, int(std::lround(waveAreaHeight * 0.5)));
+    const double f = 255.0 / n;
+    QVector<QRgb> colors(n);
+    for (int j = 0; j < n; ++j)
+        colors[j] = qRgb(int(j * f), int((n - 1 - j) * f), 0);
+    return colors;
+}
+
+void DrawWaveFormColumns(QImage& picture, const TTrackDisplayLayout& layout, const QVector<quint16>& left,
+                         const QVector<quint16>& right, quint16 peak, bool scaled,
+                         const QVector<QRgb>& levelColors, int track)
+{
+    const int mid = layout.WaveAreaHeight / 2;
+    picture.fill(ColorOfValue(layout.TrackBackColor));
+    const int width = std::min(layout.DisplayWidth, picture.width());
+    const double ref = scaled ? double(peak) : 32767.0;
+    if (ref > 0 && picture.format() == QImage::Format_RGB32) {
+        const double factor = mid / ref;
+        const int bars = std::min<int>(mid, int(levelColors.size()));
+        auto put = [&](int x, int y, QRgb c) {
+            if (y >= 0 && y < picture.height())
+                reinterpret_cast<QRgb*>(picture.scanLine(y))[x] = c;
+        };
+        for (int s = 0; s < width; ++s) {
+            const int hl = std::min(s < left.size() ? RoundToInt(left[s] * factor) : 0, bars);
+            const int hr = std::min(s < right.size() ? RoundToInt(right[s] * factor) : 0, bars);
+            for (int j = 0; j < hl; ++j)
+                put(s, mid + 1 + j, levelColors[j]);
+            for (int j = 0; j < hr; ++j)
+                put(s, mid - 1 - j, levelColors[j]);
+        }
+    }
+    QPainter p(&picture);
+    p.setPen(ColorOfValue(DisplayCentreColor));
+    p.drawLine(0, mid, layout.DisplayWidth, mid);
+    QFont bold = layout.Font;
+    bold.setBold(true);
+    p.setFont(bold);
+    p.setPen(ColorOfValue(DisplayChannelColor));
+    const QFontMetrics metrics(bold);
+    const QString number = QString::number(track + 1);
+    const int rightR = layout.DisplayWidth - metrics.horizontalAdvance(QStringLiteral("0 R")) - 5;
+    const int rightL = layout.DisplayWidth - metrics.horizontalAdvance(QStringLiteral("0 L")) - 5;
+    const int bottom = layout.WaveAreaHeight - layout.LabelHeight;
+    auto text = [&](int x, int y, const QString& s) {
+        p.drawText(QRect(x, y, metrics.horizontalAdvance(s) + 1, metrics.height()), Qt::AlignLeft | Qt::AlignTop, s);
+    };
+    text(5, 0, number + QStringLiteral(" R"));
+    text(rightR, 0, number + QStringLiteral(" R"));
+    text(5, bottom, number + QStringLiteral(" L"));
+    text(rightL, bottom, number + QStringLiteral(" L"));
+}
+
+// ---- overlays -------------------------------------------------------------------------------
+
+TTrackDisplayPainter::TTrackDisplayPainter(QImage& picture, const TTrackDisplayLayout& layout)
+    : picture_(picture), layout_(layout)
+{
+}
+
+int TTrackDisplayPainter::TextWidth(const QString& text) const
+{
+    return QFontMetrics(layout_.Font).horizontalAdvance(text);
+}
+
+int TTrackDisplayPainter::TextBesideLine(int x, int textWidth) const
+{
+    return x < layout_.DisplayWidth / 2 ? x + 3 : x - textWidth - 3;
+}
+
+void TTrackDisplayPainter::Text(int x, int y, const QString& text, std::uint32_t colour)
+{
+    QPainter p(&picture_);
+    p.setFont(layout_.Font);
+    const QFontMetrics metrics(layout_.Font);
+    const QRect box(x, y, metrics.horizontalAdvance(text), metrics.height());
+    // The text stands on the ground colour, as an opaque text does.
+    p.fillRect(box, ColorOfValue(layout_.TrackBackColor));
+    p.setPen(ColorOfValue(colour));
+    p.drawText(box.adjusted(0, 0, 1, 0), Qt::AlignLeft | Qt::AlignTop, text);
+}
+
+void TTrackDisplayPainter::VerticalLine(int x, std::uint32_t colour)
+{
+    QPainter p(&picture_);
+    p.setPen(ColorOfValue(colour));
+    p.drawLine(x, 0, x, layout_.WaveAreaHeight);
+}
+
+void TTrackDisplayPainter::DrawTitleAndLength(const QString& fileName, double lengthSeconds)
+{
+    Text(5, layout_.WaveAreaHeight, TrackTitleText(fileName), DisplayTextColor);
+    const QString length = QString::fromUtf8("Länge: ") + FormatTime(lengthSeconds);
+    Text((layout_.DisplayWidth - TextWidth(length)) / 2, layout_.WaveAreaHeight, length, DisplayTextColor);
+}
+
+void TTrackDisplayPainter::DrawLevelAndVolume(double db, int volumePercent)
+{
+    const QString text = TrackLevelText(db, volumePercent);
+    Text(layout_.DisplayWidth - TextWidth(text) - 5, layout_.WaveAreaHeight, text, DisplayTextColor);
+}
+
+// A start (pointing right, side 1) or stop marker (pointing left, side -1).
+void TTrackDisplayPainter::PositionMarker(int x, double seconds, int side)
+{
+    VerticalLine(x, DisplayMarkerColor);
+    const int h = layout_.LabelHeight - 5;
+    const int base = x + 2 * side;
+    {
+        QPainter p(&picture_);
+        p.setPen(ColorOfValue(DisplayMarkerColor));
+        p.setBrush(ColorOfValue(DisplayMarkerColor));
+        p.drawPolygon(QPolygon({QPoint(base, 3), QPoint(RoundToInt(base + side * 0.87 * h), RoundToInt(0.5 * h + 3)),
+                                QPoint(base, h + 3)}));
+    }
+    const QString text = FormatTimeShort(seconds);
+    Text(TextBesideLine(x, TextWidth(text)), (layout_.WaveAreaHeight - layout_.LabelHeight) / 2, text,
+         DisplayMarkerColor);
+}
+
+void TTrackDisplayPainter::DrawStartMarker(int x, double seconds) { PositionMarker(x, seconds, 1); }
+
+void TTrackDisplayPainter::DrawStopMarker(int x, double seconds) { PositionMarker(x, seconds, -1); }
+
+void TTrackDisplayPainter::DrawSyncMarker(int x, double seconds)
+{
+    VerticalLine(x, DisplaySyncColor);
+    const int h = layout_.LabelHeight - 3;
+    {
+        QPainter p(&picture_);
+        p.setPen(ColorOfValue(DisplaySyncColor));
+        p.setBrush(ColorOfValue(DisplaySyncColor));
+        p.drawPolygon(QPolygon({QPoint(x, h + 3), QPoint(RoundToInt(x + 0.5 * h), RoundToInt(1.5 * h + 3)),
+                                QPoint(x, 2 * h + 4), QPoint(RoundToInt(x - 0.5 * h - 1), RoundToInt(1.5 * h + 3))}));
+    }
+    const QString text = FormatTimeShort(seconds);
+    Text(TextBesideLine(x, TextWidth(text)), (layout_.WaveAreaHeight - layout_.LabelHeight) / 2, text,
+         DisplaySyncColor);
+}
+
+void TTrackDisplayPainter::DrawPlayPosition(int x, double seconds, double percent)
+{
+    VerticalLine(x, DisplayPositionColor);
+    const QString time = FormatTimeShort(seconds);
+    const int tx = TextBesideLine(x, TextWidth(time));
+    Text(tx, 0, time, DisplayPositionColor);
+    Text(tx, layout_.WaveAreaHeight - layout_.LabelHeight, FormatFloat(QStringLiteral("##0.0"), percent) + QStringLiteral(" %"),
+         DisplayPositionColor);
+}
+
+// ---- level meter ----------------------------------------------------------------------------
+
+std::pair<int, int> LevelMeterWidths(std::uint32_t level, bool playing, bool scaled, quint16 peak, int halfWidth)
+{
+    const int most = std::max(1, halfWidth);
+    const double ref = scaled ? 32767.0 : double(peak);
+    if (!playing || ref <= 0)
+        return {1, 1};
+    auto width = [&](std::uint32_t v) { return std::clamp(RoundToInt(double(v) / ref * halfWidth), 1, most); };
+    return {width(level & 0xFFFF), width(level >> 16)};
+}
+
+void DrawLevelMeter(QImage& meter, std::uint32_t background, const QImage& leftStrip, const QImage& rightStrip,
+                    int halfWidth, std::pair<int, int> widths)
+{
+    meter.fill(ColorOfValue(background));
+    QPainter p(&meter);
+    const int wl = std::min(widths.first, leftStrip.width());
+    const int wr = std::min(widths.second, rightStrip.width());
+    const int h = meter.height();
+    if (wl > 0)
+        p.drawImage(QRect(halfWidth - wl, 0, wl, h), leftStrip, QRect(leftStrip.width() - wl, 0, wl, leftStrip.height()));
+    if (wr > 0)
+        p.drawImage(QRect(halfWidth, 0, wr, h), rightStrip, QRect(0, 0, wr, rightStrip.height()));
+}

@@ -1,0 +1,113 @@
+#include "audio/TrackMouse.h"
+
+#include "audio/AudioLibrary.h"
+
+#include <algorithm>
+
+double TTrackMouse::TimeOfColumn(int t, int x) const
+{
+    const AudioChannelInfo& c = Tracks.Channels[t];
+    return Tracks.Library.BytesToSeconds(c.Stream, std::int64_t(std::max(0, x)) * std::int64_t(c.BytesPerColumn));
+}
+
+void TTrackMouse::RearmStopSync(int t)
+{
+    AudioChannelInfo& c = Tracks.Channels[t];
+    if (c.EndSync)
+        Tracks.Library.RemoveSync(c.Stream, c.EndSync);
+    c.EndSync = 0;
+    if (!c.Stream)
+        return;
+    auto proc = [this, t](const TSyncEvent&) {
+        if (TrackEndProc)
+            TrackEndProc(t);
+    };
+    if (c.StopPos < c.Length)
+        c.EndSync = Tracks.Library.SetSync(c.Stream, TSyncKind::Position, Tracks.Library.SecondsToBytes(c.Stream, c.StopPos),
+                                           proc);
+    else
+        c.EndSync = Tracks.Library.SetSync(c.Stream, TSyncKind::End, 0, proc);
+}
+
+void TTrackMouse::SetStart(int t, double seconds, bool final)
+{
+    AudioChannelInfo& c = Tracks.Channels[t];
+    c.StartPos = seconds;
+    if (final && c.StartPos != c.SavedStartPos)
+        c.PositionsChanged = true;
+}
+
+void TTrackMouse::SetStop(int t, double seconds, bool final)
+{
+    AudioChannelInfo& c = Tracks.Channels[t];
+    c.StopPos = seconds;
+    if (!final)
+        return;
+    RearmStopSync(t);
+    if (c.StopPos != c.SavedStopPos)
+        c.PositionsChanged = true;
+}
+
+bool TTrackMouse::MouseDown(int t, Qt::MouseButton button, Qt::KeyboardModifiers keys, int x, bool blocked,
+                            bool playListShown)
+{
+    if (blocked || (t != 0 && t != 1))
+        return false;
+    const bool left = button == Qt::LeftButton;
+    const bool right = button == Qt::RightButton;
+    LeftButtonDown = LeftButtonDown || left;
+    RightButtonDown = RightButtonDown || right;
+    AudioChannelInfo& c = Tracks.Channels[t];
+    if (!playListShown && (left || right)) {
+        if (keys & Qt::ControlModifier) {
+            if (left)
+                SetStart(t, std::min(TimeOfColumn(t, x), c.StopPos), true);
+            else
+                SetStop(t, std::max(TimeOfColumn(t, x), c.StartPos), true);
+        } else if (keys & Qt::AltModifier) {
+            if (left)
+                SetStart(t, 0, true);
+            else
+                SetStop(t, c.Length, true);
+        } else if (keys & Qt::ShiftModifier) {
+            Tracks.SetPosition(t, Tracks.GetPosition(t) + (left ? -1.0 : 1.0));
+        }
+    }
+    return true;
+}
+
+bool TTrackMouse::MouseUp(int t, Qt::MouseButton, Qt::KeyboardModifiers keys, int x, bool blocked, bool playListShown)
+{
+    if (blocked || (t != 0 && t != 1))
+        return false;
+    AudioChannelInfo& c = Tracks.Channels[t];
+    if ((keys & Qt::ControlModifier) && !playListShown) {
+        if (LeftButtonDown)
+            SetStart(t, std::min(TimeOfColumn(t, x), c.StopPos), true);
+        else if (RightButtonDown)
+            SetStop(t, std::max(TimeOfColumn(t, x), c.StartPos), true);
+    }
+    LeftButtonDown = RightButtonDown = false;
+    return false;
+}
+
+bool TTrackMouse::MouseMove(int t, Qt::KeyboardModifiers keys, int x, bool blocked, bool playListShown)
+{
+    if (blocked || (t != 0 && t != 1))
+        return false;
+    if (!(LeftButtonDown || RightButtonDown) || (keys & (Qt::AltModifier | Qt::ShiftModifier)))
+        return false;
+    AudioChannelInfo& c = Tracks.Channels[t];
+    if (!(keys & Qt::ControlModifier)) {
+        if (LeftButtonDown && !playListShown)
+            Tracks.ChannelSetPosition(t, 0);
+        else if (RightButtonDown)
+            Tracks.ChannelSetPosition(t, std::int64_t(std::max(0, x)) * std::int64_t(c.BytesPerColumn));
+    } else if (!playListShown) {
+        if (LeftButtonDown)
+            SetStart(t, std::min(TimeOfColumn(t, x), c.StopPos), false);
+        else if (RightButtonDown)
+            SetStop(t, std::max(TimeOfColumn(t, x), c.StartPos), false);
+    }
+    return true;
+}

@@ -1,0 +1,52 @@
+#include "audio/ui/AudioRunView.h"
+
+#include "app/ui/Carvelin.h"
+#include "audio/ui/FormAudioPlayerPro.h"
+#include "files/ShowSession.h"
+#include "projector/RemoteControlAudio.h"
+#include "projector/ui/FormRemoteControl.h"
+
+bool TPlayerRunView::Connected() { return Window.RemoteControlState.Connected; }
+bool TPlayerRunView::StartAudioAfterSlideEntry() { return Window.DefaultValues.StartAudioAfterSlideEntry; }
+int TPlayerRunView::PrevProgNo() { return Window.RemoteControlState.PrevProgNo; }
+bool TPlayerRunView::AwaitSlideEntry() { return Window.RemoteControlState.AwaitSlideEntry; }
+bool TPlayerRunView::EndInProgress() { return Window.RemoteControlState.EndInProgress; }
+bool TPlayerRunView::RemoteControlShown()
+{
+    return Window.FormRemoteControl && Window.FormRemoteControl->isVisible();
+}
+bool TPlayerRunView::IsProgramModeRunning() { return Window.IsProgramModeRunning(); }
+TAudioFunction TPlayerRunView::ActiveAudioFunctionAtProgNo(int n, int track)
+{
+    return ::ActiveAudioFunctionAtProgNo(Window.Session->ShowTables, n, track);
+}
+int TPlayerRunView::ActiveAudioVolumeAtProgNo(int n, int track)
+{
+    return ::ActiveAudioVolumeAtProgNo(Window.Session->ShowTables, n, track);
+}
+bool TPlayerRunView::IsScreenSimulationActive() { return Window.IsScreenSimulationActive(); }
+
+int TPlayerProjectorLink::QuerySlideNoAbs(bool* failed)
+{
+    Serial = Window.RemoteControlState.Serial;
+    return TSerialProjectorLink::QuerySlideNoAbs(failed);
+}
+
+void TPlayerProjectorLink::SendCommand(const QByteArray& command)
+{
+    Serial = Window.RemoteControlState.Serial;
+    TSerialProjectorLink::SendCommand(command);
+}
+
+void ConnectAudioRunEngine(TCarvelin& window, TFormAudioPlayerPro& player)
+{
+    player.RunView = std::make_unique<TPlayerRunView>(window);
+    player.RunLink = std::make_unique<TPlayerProjectorLink>(window);
+    player.Engine = std::make_unique<TAudioRunEngine>(player.Tracks, SteadyClock());
+    player.Engine->View.Set(player.RunView.get());
+    player.Engine->Link.Set(player.RunLink.get());
+    TAudioRunEngine* engine = player.Engine.get();
+    player.WritePositionsBack = [engine](int t) { engine->StorePositionsToTimeline(t); };
+    // The stop sync that the mouse re-arms ends the track as the run's own stop sync does.
+    player.Mouse.TrackEndProc = [engine](int t) { engine->TrackEndProc(t); };
+}

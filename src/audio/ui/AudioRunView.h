@@ -1,0 +1,43 @@
+#pragma once
+// The audio run engine's view in the program: the run state of the main window's remote
+// control, the setting "StartAudioAfterSlideEntry", the remote control's audio look-ups, and the
+// projector link. The graph, the screen simulation and the play list answer as absent until their
+// windows take over their parts.
+
+#include "audio/AudioRunEngine.h"
+#include "projector/ProjectorLink.h"
+
+class TCarvelin;
+class TFormAudioPlayerPro;
+
+class TPlayerRunView : public TAudioRunView {
+public:
+    explicit TPlayerRunView(TCarvelin& window) : Window(window) {}
+    TCarvelin& Window;
+
+    bool Connected() override;
+    bool StartAudioAfterSlideEntry() override;
+    int PrevProgNo() override;
+    bool AwaitSlideEntry() override;
+    bool EndInProgress() override;
+    bool RemoteControlShown() override;
+    bool IsProgramModeRunning() override;
+    TAudioFunction ActiveAudioFunctionAtProgNo(int n, int track) override;
+    int ActiveAudioVolumeAtProgNo(int n, int track) override;
+    bool IsScreenSimulationActive() override;
+};
+
+// The link of the main window's TSerial, as it is at each call (none before the first show and
+// after the exit).
+class TPlayerProjectorLink : public TSerialProjectorLink {
+public:
+    explicit TPlayerProjectorLink(TCarvelin& window) : Window(window) {}
+    TCarvelin& Window;
+
+    int QuerySlideNoAbs(bool* failed) override;
+    void SendCommand(const QByteArray& command) override;
+};
+
+// Gives the player its run engine, on the program's clock, with the view and link above, and
+// the write-back of moved positions when the player closes.
+void ConnectAudioRunEngine(TCarvelin& window, TFormAudioPlayerPro& player);

@@ -1,0 +1,527 @@
+#include "AudioRunEngineSupport.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double Frame = 1.0 / 44100.0;
+
+TEST_F(TRunEngineTest, AStepsFunctionRunsOncePerTrackAndAgainAfterARestart)
+{
+    Attach(1, 0, QStringLiteral("a.wav"), 4.0);
+    Attach(1, 1, QStringLiteral("b.wav"), 4.0);
+
+    Engine.ExecuteAudioFunction(1, 0);
+    ASSERT_TRUE(Tracks.IsTrackPlaying(0));
+    EXPECT_FALSE(Tracks.IsTrackPlaying(1)); // each track runs its own function
+    EXPECT_TRUE(TrackView.TimerOn);
+    Play(1.0);
+    // A second call for the same step changes nothing: the track plays on where it is.
+    Engine.ExecuteAudioFunction(1, 0);
+    EXPECT_NEAR(Position(0), 1.0, 0.05);
+    Engine.ExecuteAudioFunction(1, 1);
+    EXPECT_TRUE(Tracks.IsTrackPlaying(1));
+
+    // A restart clears the last step: the function runs again from the start position.
+    Tracks.Channels[0].LastExecutedStep = 0;
+    Tracks.ChannelPause(0);
+    Engine.ExecuteAudioFunction(1, 0);
+    EXPECT_EQ(Tracks.Channels[0].LastExecutedStep, 1);
+    EXPECT_NEAR(Position(0), 0.0, 0.05);
+}
+
+TEST_F(TRunEngineTest, TonAusAmEndeActsExactlyAsTonAus)
+{
+    for (const int code : {2, 11}) {
+        SCOPED_TRACE(code);
+        Attach(1, 0, QStringLiteral("a.wav"), 4.0);
+        Function(3, 0, code);
+        Tracks.Channels[0].LastExecutedStep = 0;
+        Engine.ExecuteAudioFunction(1, 0);
+        Play(0.5);
+        TrackView.Sliders.clear();
+        Engine.ExecuteAudioFunction(3, 0);
+        const AudioChannelInfo& c = Tracks.Channels[0];
+        EXPECT_EQ(c.Stream, 0u);
+        EXPECT_EQ(c.Length, 0.0);
+        EXPECT_FALSE(Tracks.IsTrackLoaded(0));
+        EXPECT_EQ(c.LastExecutedStep, 3); // kept by the reset
+        EXPECT_EQ(TrackView.Sliders, std::vector<int>{0});
+        EXPECT_FALSE(TrackView.TimerOn);
+    }
+}
+
+TEST_F(TRunEngineTest, TheFirstFunctionWaitsForTheProjectorsFirstSlide)
+{
+    Attach(1, 0, QStringLiteral("a.wav"), 4.0);
+    // Linked, the setting on, at the run's beginning, no end, slide 0: held back.
+    const struct {
+        const char* name;
+        bool linked, setting;
+        int prev;
+        bool await, ending;
+        int slide;
+        bool fails;
+        bool defers;
+    } cases[] = {
+        {"held back", true, true, 0, false, false, 0, false, true},
+        {"taken over, waiting", true, true, 4, true, false, 0, false, true},
+        {"no answer", true, true, 0, false, false, 0, true, true},
+        {"slide entered", true, true, 0, false, false, 3, false, false},
+        {"no link", false, true, 0, false, false, 0, false, false},
+        {"setting off", true, false, 0, false, false, 0, false, false},
+        {"run under way", true, true, 4, false, false, 0, false, false},
+        {"show ending", true, true, 0, false, true, 0, false, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Tracks.CloseAudioFile(0);
+        Tracks.Channels[0].LastExecutedStep = 0;
+        RunView.Linked = k.linked;
+        RunView.SlideEntry = k.setting;
+        RunView.Prev = k.prev;
+        RunView.Await = k.await;
+        RunView.Ending = k.ending;
+        Link.Slide = k.slide;
+        Link.Fails = k.fails;
+        Engine.ExecuteAudioFunction(1, 0);
+        EXPECT_EQ(Tracks.IsTrackPlaying(0), !k.defers);
+        EXPECT_EQ(Tracks.Channels[0].LastExecutedStep, k.defers ? 0 : 1);
+    }
+    // A later call runs the step once a slide has entered.
+    Tracks.CloseAudioFile(0);
+    Tracks.Channels[0].LastExecutedStep = 0;
+    RunView.Linked = RunView.SlideEntry = true;
+    RunView.Prev = 0;
+    RunView.Await = RunView.Ending = false;
+    Link.Fails = false;
+    Link.Slide = 0;
+    Engine.ExecuteAudioFunction(1, 0);
+    EXPECT_FALSE(Tracks.IsTrackPlaying(0));
+    Link.Slide = 1;
+    Engine.ExecuteAudioFunction(1, 0);
+    EXPECT_TRUE(Tracks.IsTrackPlaying(0));
+}
+
+// The fade-in's start position of a run begun at a later step.
+TEST_F(TRunEngineTest, FadeInStartPositions)
+{
+    Attach(1, 0, QStringLiteral("a.wav"), 10.1); // Length 10.0
+    const struct {
+        const char* name;
+        double start, stop;
+        bool looping;
+        double offset;
+        double sync;     // a sync point of the track (0: none)
+        double restart;  // RestartPos
+        bool remote, follow;
+        double position; // expected; -1: the stream's last byte
+        int loops;
+    } cases[] = {
+        {"plain", 1.0, 10.0, false, 2.5, 0, 0, false, true, 3.5, 0},
+        {"looping", 1.0, 3.0, true, 5.5, 0, 0, false, true, 2.5, 2},
+        {"looping, whole loops", 1.0, 3.0, true, 6.0, 0, 0, false, true, 1.0, 3},
+        {"past the length", 1.0, 10.0, false, 9.5, 0, 0, false, true, -1, 0},
+        {"past the length, not nudged", 1.0, 10.0, false, 9.5, 10.05, 0, false, true, -1, 0},
+        {"just before a sync point", 1.0, 10.0, false, 2.0, 3.05, 0, false, true, 3.1, 0},
+        {"just after a sync point", 1.0, 10.0, false, 2.0, 2.95, 0, false, true, 3.1, 0},
+        {"0.1 s before a sync point", 1.0, 10.0, false, 2.0, 3.1, 0, false, true, 3.0, 0},
+        {"0.1 s after a sync point", 1.0, 10.0, false, 2.0, 2.9, 0, false, true, 3.0, 0},
+        {"restart point", 1.0, 10.0, false, 2.0, 0, 6.0, true, false, 6.0, 0},
+        {"restart point, nudged", 1.0, 10.0, false, 2.0, 6.02, 6.0, true, false, 6.1, 0},
+        {"restart point, remote control hidden", 1.0, 10.0, false, 2.0, 0, 6.0, false, false, 3.0, 0},
+        {"restart point, run follows the audio", 1.0, 10.0, false, 2.0, 0, 6.0, true, true, 3.0, 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Tracks.CloseAudioFile(0);
+        Tracks.OpenTrackAtStep(1, 0);
+        AudioChannelInfo& c = Tracks.Channels[0];
+        c.StartPos = k.start;
+        c.StopPos = k.stop;
+        c.Looping = k.looping;
+        c.PlayOffset = k.offset;
+        c.RestartPos = k.restart;
+        c.SyncPoints.Clear();
+        if (k.sync > 0)
+            c.SyncPoints.Append(k.sync, 1);
+        RunView.Remote = k.remote;
+        Engine.AudioFadeIn(0, 80, 1.0, k.follow);
+        ASSERT_TRUE(Tracks.IsTrackPlaying(0));
+        if (k.position < 0)
+            EXPECT_EQ(Null.Null.Library.Position(c.Stream), Null.Null.Library.Length(c.Stream) - 4);
+        else
+            EXPECT_NEAR(Position(0), k.position, 2 * Frame);
+        EXPECT_EQ(c.LoopCount, k.loops);
+        EXPECT_EQ(c.RestartPos, 0.0);
+        EXPECT_EQ(c.PlayOffset, 0.0);
+        // The volume rises from 0 to the step's volume over the fade.
+        EXPECT_EQ(Tracks.GetVolume(0), 0);
+        if (k.position >= 0) {
+            Play(1.0);
+            EXPECT_EQ(Tracks.GetVolume(0), 80);
+        }
+    }
+}
+
+// A run begun after "Ton aus vor Pause" stands at the pause's place and sounds at "Ton ein nach
+// Pause"; the offset comes from the light curves while the graph is shown.
+TEST_F(TRunEngineTest, ARunAfterAnAudioPauseWaitsAtThePausesPlace)
+{
+    Attach(1, 0, QStringLiteral("a.wav"), 30.1);
+    Function(2, 0, 4);       // pause ...
+    Function(3, 0, 3);       // ... resume
+    Function(4, 0, 8, 100, 1.5); // fade out to a pause at the dissolve's start
+    Function(6, 0, 3);       // resume
+    // No graph: the track stands at its start.
+    Engine.StartTrackAtStep(5, 0);
+    ASSERT_TRUE(Tracks.IsTrackLoaded(0));
+    EXPECT_FALSE(Tracks.IsTrackPlaying(0));
+    EXPECT_NEAR(Position(0), 0.0, 2 * Frame);
+
+    // With the graph: T1 of the steps 1, 2, 3, 4 = 0, 4, 10, 14 s.
+    TShowGraphSource source(Tables(), Show.Show.Settings);
+    TTimelineGraph graph(source);
+    graph.LightCurves.Resize(0, 6, false);
+    const double t1[] = {0, 0, 4, 10, 14, 20, 26};
+    for (int k = 1; k <= 6; ++k) {
+        LightCurve& curve = graph.LightCurves[k];
+        curve.SectionCount = 2;
+        curve.CurvePoints.Resize(1, 3, false);
+        for (int i = 1; i <= 3; ++i)
+            curve.CurvePoints[i].PointTime = t1[k] + 2.0 * (i - 1);
+    }
+    RunView.Graph = &graph;
+    Tracks.CloseAudioFile(0);
+    Engine.StartTrackAtStep(5, 0);
+    // The pause began at T1(4) + its fade 1.5, less T1(1) and the audio pause 4..10 s.
+    const double offset = 14.0 + 1.5 - 0.0 - 6.0;
+    EXPECT_FALSE(Tracks.IsTrackPlaying(0));
+    EXPECT_NEAR(Position(0), offset, 2 * Frame);
+    Engine.ExecuteAudioFunction(6, 0);
+    EXPECT_TRUE(Tracks.IsTrackPlaying(0));
+    Play(0.5);
+    EXPECT_NEAR(Position(0), offset + 0.5, 0.05);
+
+    // With the resume of step 3 the active function, the run at step 5 fades in at
+    // T1(5) - T1(1) less the audio pause.
+    Function(4, 0, 0);
+    Function(5, 0, 0);
+    Function(6, 0, 0);
+    Function(2, 0, 4);
+    Function(3, 0, 3);
+    Tracks.CloseAudioFile(0);
+    Engine.StartTrackAtStep(5, 0);
+    EXPECT_TRUE(Tracks.IsTrackPlaying(0));
+    EXPECT_NEAR(Position(0), 20.0 - 6.0, 2 * Frame);
+}
+
+TEST_F(TRunEngineTest, ARunAtAStepWithoutSoundingAudioStartsNothing)
+{
+    Attach(1, 0, QStringLiteral("a.wav"), 5.0);
+    Function(3, 0, 2);
+    Attach(1, 1, QStringLiteral("b.wav"), 5.0);
+    Function(1, 1, 0);
+    const struct {
+        const char* name;
+        int track, step;
+    } cases[] = {{"active code 0", 1, 4}, {"ending code", 0, 3}, {"no file plays", 0, 4}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Engine.StartTrackAtStep(k.step, k.track);
+        EXPECT_FALSE(Tracks.IsTrackLoaded(k.track));
+        EXPECT_FALSE(Tracks.IsTrackPlaying(3));
+    }
+    // At the file's own step the step's function runs.
+    Engine.StartTrackAtStep(1, 0);
+    EXPECT_TRUE(Tracks.IsTrackPlaying(0));
+    EXPECT_EQ(Tracks.Channels[0].LastExecutedStep, 1);
+}
+
+TEST_F(TRunEngineTest, EndTrackFadesAPlayingTrackOutOnceAndFreesASilentOne)
+{
+    Attach(1, 0, QStringLiteral("a.wav"), 10.0);
+    Attach(1, 1, QStringLiteral("b.wav"), 10.0);
+    Engine.ExecuteAudioFunction(1, 0);
+    Tracks.OpenTrackAtStep(1, 1); // loaded, silent
+
+    Engine.EndTrack(1);
+    EXPECT_FALSE(Tracks.IsTrackLoaded(1));
+
+    Play(0.5);
+    Engine.EndTrack(0);
+    const TAudioHandle slide = Tracks.Channels[0].SlideSync;
+    EXPECT_NE(slide, 0u);
+    EXPECT_TRUE(Tracks.Channels[0].FadingOutToStop);
+    Play(1.25);
+    EXPECT_NEAR(Tracks.GetVolume(0), 50, 1);
+    Engine.EndTrack(0); // during the fade: nothing
+    EXPECT_EQ(Tracks.Channels[0].SlideSync, slide);
+    Play(1.2);
+    EXPECT_TRUE(Tracks.IsTrackPlaying(0));
+    Play(0.1);
+    EXPECT_FALSE(Tracks.IsTrackLoaded(0));
+    EXPECT_EQ(Tracks.Channels[0].Stream, 0u);
+    // The display refreshes once the fade-out has settled.
+    TrackView.Refreshed.clear();
+    TrackView.TimerOn = true;
+    Clock.AdvanceMs(199);
+    EXPECT_TRUE(TrackView.Refreshed.empty());
+    Clock.AdvanceMs(1);
+    EXPECT_EQ(TrackView.Refreshed, std::vector<int>{0});
+    EXPECT_FALSE(TrackView.TimerOn);
+}
+
+TEST_F(TRunEngineTest, FadeOutToAPausePausesWhenTheFadeEnds)
+{
+    Attach(1, 0, QStringLiteral("a.wav"), 10.0);
+    Function(2, 0, 8, 100, 1.0);
+    Function(3, 0, 7, 60, 1.0);
+    Engine.ExecuteAudioFunction(1, 0);
+    Play(1.0);
+    Engine.ExecuteAudioFunction(2, 0);
+    Play(1.1);
+    EXPECT_TRUE(Tracks.IsTrackPaused(0));
+    const double standing = Position(0);
+    EXPECT_NEAR(standing, 2.05, 0.06); // the pause comes with the buffer that ends the fade
+    Engine.ExecuteAudioFunction(3, 0);
+    EXPECT_TRUE(Tracks.IsTrackPlaying(0));
+    Play(1.0);
+    EXPECT_EQ(Tracks.GetVolume(0), 60);
+    EXPECT_NEAR(Position(0), standing + 1.0, 0.05);
+}
+
+TEST_F(TRunEngineTest, ATrackEndingOutsideARunStaysLoadedAndInARunIsFreed)
+{
+    Attach(1, 0, QStringLiteral("a.wav"), 2.1);
+    Set(1, "AudioStopPos", SecondsToDateTime(1.0));
+    const struct {
+        const char* name;
+        bool program, simulation;
+        bool kept;
+    } cases[] = {{"no run", false, false, true}, {"program run", true, false, false}, {"simulation", false, true, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Tracks.Channels[0].LastExecutedStep = 0;
+        RunView.ProgramRun = k.program;
+        RunView.Simulation = k.simulation;
+        Engine.ExecuteAudioFunction(1, 0);
+        Play(0.9);
+        EXPECT_TRUE(Tracks.IsTrackPlaying(0));
+        Play(0.2);
+        EXPECT_FALSE(Tracks.IsTrackPlaying(0));
+        EXPECT_EQ(Tracks.IsTrackLoaded(0), k.kept);
+        if (k.kept) {
+            EXPECT_EQ(Null.Null.Library.Position(Tracks.Channels[0].Stream), 0);
+        }
+        EXPECT_FALSE(TrackView.TimerOn);
+    }
+}
+
+TEST_F(TRunEngineTest, ALoopingTrackStartsAgainAndCountsItsLoops)
+{
+    Attach(1, 0, QStringLiteral("a.wav"), 3.1);
+    Set(1, "AudioStartPos", SecondsToDateTime(0.5));
+    Set(1, "AudioStopPos", SecondsToDateTime(1.5));
+    Set(1, "AudioLooping", true);
+    Engine.ExecuteAudioFunction(1, 0);
+    EXPECT_NEAR(Position(0), 0.5, 2 * Frame);
+    Play(2.5);
+    EXPECT_EQ(Tracks.Channels[0].LoopCount, 2);
+    EXPECT_TRUE(Tracks.IsTrackPlaying(0));
+    EXPECT_NEAR(Position(0), 1.0, 0.05);
+}
+
+TEST_F(TRunEngineTest, WithThePlayListShownTheNextEntryStartsOnTheOtherTrack)
+{
+    QString paths[3];
+    for (int i = 0; i < 3; ++i) {
+        paths[i] = AudioDir.filePath(QStringLiteral("entry%1.wav").arg(i));
+        ASSERT_TRUE(WriteAudioFixture(paths[i], {TFixtureFormat::WavFloat, 1, 44100, 44100, Sine(440, 0.5)}));
+        TrackView.PlayListPaths[i] = paths[i];
+    }
+    RunView.PlayList = true;
+    RunView.Checked = {0, 1, 2};
+    RunView.Current = 0;
+    Tracks.OpenPlayListEntry(0, 0);
+    Tracks.OpenPlayListEntry(1, 1);
+    Engine.SetStopSync(0);
+    Tracks.ChannelPlay(0);
+
+    Play(1.05); // entry 0 ends
+    EXPECT_TRUE(Tracks.IsTrackPlaying(1));
+    EXPECT_LT(Position(1), 0.06);
+    EXPECT_EQ(RunView.Current, 1);
+    EXPECT_EQ(RunView.PlayingShown, std::vector<int>{1});
+    // The entry after it waits in the finished track; its buttons go after the settling time.
+    EXPECT_EQ(Tracks.Channels[0].AliasFileName, paths[2]);
+    EXPECT_FALSE(Tracks.IsTrackPlaying(0));
+    EXPECT_TRUE(RunView.Disabled.empty());
+    Clock.AdvanceMs(1000);
+    EXPECT_EQ(RunView.Disabled, std::vector<int>{0});
+
+    Play(1.0); // entry 1 ends at its stop position: entry 2 plays on track 0, nothing is left to preload
+    EXPECT_TRUE(Tracks.IsTrackPlaying(0));
+    EXPECT_EQ(RunView.Current, 2);
+    EXPECT_FALSE(Tracks.IsTrackLoaded(1));
+    Play(1.05); // the last entry ends: both tracks are empty
+    EXPECT_FALSE(Tracks.IsTrackLoaded(3));
+}
+
+TEST_F(TRunEngineTest, ASyncPointInASimulationRunSkipsAFrameAndMovesOnOnce)
+{
+    Attach(1, 0, QStringLiteral("a.wav"), 3.0);
+    Set(2, "AudioSyncPoint", SecondsToDateTime(1.0));
+    RunView.Simulation = true;
+    Engine.ExecuteAudioFunction(1, 0);
+    Tracks.Channels[0].WaitingForSync = true;
+    Play(0.9);
+    EXPECT_EQ(RunView.Nexts, 0);
+    Play(0.2);
+    EXPECT_EQ(RunView.Skips, 1);
+    EXPECT_EQ(RunView.Nexts, 1);
+    EXPECT_EQ(RunView.ErasedMarks, std::vector<int>{0});
+    EXPECT_FALSE(Tracks.Channels[0].WaitingForSync);
+    EXPECT_TRUE(Link.Commands.empty());
+
+    // While the graph's run ends nothing moves on.
+    Tracks.Channels[0].LastExecutedStep = 0;
+    RunView.SimulationEnding = true;
+    Engine.ExecuteAudioFunction(1, 0);
+    Play(1.1);
+    EXPECT_EQ(RunView.Nexts, 1);
+}
+
+TEST_F(TRunEngineTest, ShufflePlaysFiveSecondsAtEveryTenthAndStopsAfterTheTenth)
+{
+    Attach(1, 0, QStringLiteral("a.wav"), 60.1); // Length 60
+    Tracks.OpenTrackAtStep(1, 0);
+    AudioChannelInfo& c = Tracks.Channels[0];
+    c.ShuffleCount = 0;
+    Engine.SetShuffleSync(0, 5.0);
+    Tracks.SetPosition(0, 0);
+    Tracks.ChannelPlay(0);
+    // Where each snippet starts and how long the one before it played, a device buffer at a time.
+    std::vector<double> starts, played;
+    int frames = 0;
+    for (int buffers = 0; buffers < 60 * 44100 / 512 && Tracks.IsTrackPlaying(0); ++buffers) {
+        const int count = c.ShuffleCount;
+        Play(512.0 / 44100.0);
+        frames += 512;
+        if (c.ShuffleCount != count) {
+            played.push_back(frames / 44100.0);
+            frames = 0;
+            starts.push_back(Tracks.IsTrackPlaying(0) ? Position(0) : -1.0);
+        }
+    }
+    ASSERT_EQ(played.size(), 10u);
+    for (int k = 1; k <= 9; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(starts[k - 1], 6.0 * k, 2 * Frame);
+        EXPECT_NEAR(played[k - 1], 5.0, 512.0 / 44100.0);
+    }
+    EXPECT_NEAR(played[9], 5.0, 512.0 / 44100.0);
+    EXPECT_FALSE(Tracks.IsTrackPlaying(0));
+    EXPECT_EQ(c.ShuffleCount, 0);
+    EXPECT_EQ(c.ShuffleSync, 0u);
+    EXPECT_EQ(Null.Null.Library.Position(c.Stream), 0);
+}
+
+// The rules of the position fields see every write: both positions moved beyond the old stop go
+// stop, start, start, stop; a write the rule refuses shows the rule's message.
+TEST_F(TRunEngineTest, MovedPositionsAreWrittenBackInTheirOrder)
+{
+    Attach(2, 1, QStringLiteral("a.wav"), 8.1); // Length 8
+    Set(2, "AudioStartPos_1", SecondsToDateTime(1.0));
+    Set(2, "AudioStopPos_1", SecondsToDateTime(3.0));
+    Tables().GotoProgStep(3, true, false);
+    Tracks.OpenTrackAtStep(3, 1);
+    AudioChannelInfo& c = Tracks.Channels[1];
+    c.SavedStartPos = c.StartPos;
+    c.SavedStopPos = c.StopPos;
+
+    // The writes as they reach the rules (the rules' own stores are not counted).
+    std::vector<QString> writes;
+    int depth = 0;
+    for (const char* name : {"AudioStartPos_1", "AudioStopPos_1"}) {
+        TField& field = Tables().TableTimeline.FieldByName(QString::fromLatin1(name));
+        field.OnChange = [rule = field.OnChange, &writes, &depth](TField& f) {
+            if (depth == 0)
+                writes.push_back(f.FieldName() + QStringLiteral("=") + TimeToText(f.Value().toDouble()));
+            ++depth;
+            rule(f);
+            --depth;
+        };
+    }
+    c.StartPos = 4.0;
+    c.StopPos = 6.0;
+    TShowGraphSource source(Tables(), Show.Show.Settings);
+    TTimelineGraph graph(source);
+    RunView.Graph = &graph;
+    Engine.StorePositionsToTimeline(1);
+    EXPECT_EQ(writes, (std::vector<QString>{"AudioStopPos_1=00:00:06,000", "AudioStartPos_1=00:00:04,000",
+                                            "AudioStartPos_1=00:00:04,000", "AudioStopPos_1=00:00:06,000"}));
+    EXPECT_NEAR(DateTimeToSeconds(Tables().GetAudioStartPos(2, 1)), 4.0, 1e-6);
+    EXPECT_NEAR(DateTimeToSeconds(Tables().GetAudioStopPos(2, 1)), 6.0, 1e-6);
+    EXPECT_TRUE(Dialogs.Shown().empty());
+    EXPECT_EQ(Tables().GetCurrentProgNo(true), 3); // the editor is back where it was
+    ASSERT_EQ(RunView.Labels.size(), 1u);
+    EXPECT_EQ(RunView.Labels[0].Step, 2);
+    EXPECT_EQ(RunView.Labels[0].Track, 1);
+    EXPECT_EQ(RunView.Labels[0].Select, 3);
+    EXPECT_EQ(RunView.Labels[0].Text,
+              QString::fromUtf8("Audio-Datei: a.wav, Länge: 00:00:08,000, Start: 00:00:04,000, Stop: 00:00:06,000"));
+
+    // The stop at the track's end is stored as 0; a start beyond the length is refused by the rule
+    // with its message, and the stop is written all the same.
+    writes.clear();
+    c.SavedStartPos = c.StartPos;
+    c.SavedStopPos = c.StopPos;
+    c.StartPos = 9.0;
+    c.StopPos = 8.0;
+    for (int i = 0; i < 2; ++i)
+        Dialogs.Answer(mrOk, QString::fromUtf8("Die Audio-Start-Position darf nicht größer als die Audio-Track-Länge sein!"));
+    RunView.Graph = nullptr;
+    Engine.StorePositionsToTimeline(1);
+    EXPECT_EQ(writes.size(), 4u);
+    EXPECT_NEAR(DateTimeToSeconds(Tables().GetAudioStartPos(2, 1)), 4.0, 1e-6);
+    EXPECT_EQ(Tables().GetAudioStopPos(2, 1), 0.0);
+    EXPECT_TRUE(RunView.Labels.size() == 1);
+}
+
+TEST_F(TRunEngineTest, AWriteBackThatFailsIsReported)
+{
+    Attach(1, 0, QStringLiteral("a.wav"), 8.1);
+    Tracks.OpenTrackAtStep(1, 0);
+    AudioChannelInfo& c = Tracks.Channels[0];
+    c.SavedStopPos = c.StopPos;
+    c.StartPos = 2.0;
+    Tables().TableTimeline.FieldByName(QStringLiteral("AudioStartPos")).ReadOnly = true;
+    Dialogs.Answer(mrOk, QString::fromUtf8("Die Audio-Start-Position konnte nicht in Programm-Schritt 1 gespeichert werden!"));
+    Engine.StorePositionsToTimeline(0);
+    EXPECT_EQ(Tables().GetAudioStartPos(1, 0), 0.0);
+    EXPECT_EQ(Tables().TableTimeline.State(), dsBrowse);
+
+    // Positions of a file no step carries any more go nowhere.
+    Set(1, "AudioAliasName", QStringLiteral("other.wav"));
+    Dialogs.Answer(mrOk, QString::fromUtf8("Kein Programm-Schritt trägt die Audio-Datei!"));
+    Engine.StorePositionsToTimeline(0);
+}
+
+TEST_F(TRunEngineTest, TheRemoteControlsAudioLookUps)
+{
+    Attach(2, 0, QStringLiteral("a.wav"), 3.0);
+    Function(2, 0, 5, 70);
+    Function(3, 0, 9, 90);
+    Function(5, 0, 6, 40);
+    const struct {
+        int n;
+        int function, volume;
+    } cases[] = {{1, 0, 0}, {2, 5, 70}, {3, 9, 90}, {4, 9, 90}, {5, 0, 40}, {6, 0, 40}, {99, 0, 40}};
+    for (const auto& k : cases) {
+        EXPECT_EQ(ActiveAudioFunctionAtProgNo(Tables(), k.n, 0), k.function) << k.n;
+        EXPECT_EQ(ActiveAudioVolumeAtProgNo(Tables(), k.n, 0), k.volume) << k.n;
+    }
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+// The track display's texts, waveform bars and level meter, drawn into pictures without a window.
+
+#include "audio/TrackDisplay.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TrackDisplay, TimeTextsCarryARoundedMinute)
+{
+    struct Case {
+        double Seconds;
+        const char* Long;
+        const char* Short;
+    };
+    const Case cases[] = {
+        {3725.2, "01:02:05,2", "02:05,2"},
+        {59.96, "00:01:00,0", "01:00,0"},
+        {3599.96, "01:00:00,0", "00:00,0"},
+        {0.0, "00:00:00,0", "00:00,0"},
+        {61.04, "00:01:01,0", "01:01,0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatTime(c.Seconds).toStdString(), c.Long) << c.Seconds;
+        EXPECT_EQ(FormatTimeShort(c.Seconds).toStdString(), c.Short) << c.Seconds;
+    }
+}
+
+TEST(TrackDisplay, TitleIsCutAfterFortyCharacters)
+{
+    // "Titel: " and 33 characters: exactly 40, kept.
+    const QString name33 = QString(29, u'a') + QStringLiteral(".mp3");
+    EXPECT_EQ(TrackTitleText(QStringLiteral("C:\\Musik\\") + name33), QStringLiteral("Titel: ") + name33);
+    const QString name34 = QString(30, u'b') + QStringLiteral(".mp3");
+    EXPECT_EQ(TrackTitleText(QStringLiteral("/x/") + name34), QString(QStringLiteral("Titel: ") + name34).left(40) + QStringLiteral(" ..."));
+}
+
+TEST(TrackDisplay, LevelTextShowsDecibelsAndPercent)
+{
+    EXPECT_EQ(TrackLevelText(0.0, 100), QString::fromUtf8("Pegel: 0,0 dB (100,0%), Lautstärke: 100%"));
+    EXPECT_EQ(TrackLevelText(-6.0, 80), QString::fromUtf8("Pegel: -6,0 dB (50,1%), Lautstärke: 80%"));
+}
+
+// Pixels of column x that differ from the ground, above and below the centre row.
+std::pair<int, int> BarRows(const QImage& picture, int x, int mid, QRgb ground)
+{
+    int up = 0, down = 0;
+    for (int y = 0; y < mid; ++y)
+        up += picture.pixel(x, y) != ground;
+    for (int y = mid + 1; y < 2 * mid + 1; ++y)
+        down += picture.pixel(x, y) != ground;
+    return {up, down};
+}
+
+TEST(TrackDisplay, WaveFormBarsFollowTheReference)
+{
+    TTrackDisplayLayout layout;
+    layout.DisplayWidth = 200;
+    layout.WaveAreaHeight = 81;
+    layout.LabelHeight = 14;
+    QImage picture(200, 95, QImage::Format_RGB32);
+    const QVector<QRgb> colors = MakeLevelColors(layout.WaveAreaHeight);
+    const int mid = 40;
+    const QRgb ground = ColorOfValue(layout.TrackBackColor).rgb();
+    const QVector<quint16> half(200, 16384);
+
+    // Full scale as reference: a half-scale file fills half of each half.
+    DrawWaveFormColumns(picture, layout, half, half, 16384, false, colors, 0);
+    EXPECT_EQ(BarRows(picture, 100, mid, ground), std::make_pair(20, 20));
+    // Scaled to its own peak it fills the whole halves.
+    DrawWaveFormColumns(picture, layout, half, half, 16384, true, colors, 0);
+    EXPECT_EQ(BarRows(picture, 100, mid, ground), std::make_pair(mid, mid));
+    // A peak of 0 draws empty columns; a level above the peak stays inside its half.
+    DrawWaveFormColumns(picture, layout, half, half, 0, true, colors, 1);
+    EXPECT_EQ(BarRows(picture, 100, mid, ground), std::make_pair(0, 0));
+    DrawWaveFormColumns(picture, layout, half, half, 100, true, colors, 1);
+    EXPECT_EQ(BarRows(picture, 100, mid, ground), std::make_pair(mid, mid));
+}
+
+TEST(TrackDisplay, MarkerTextsStandTowardsTheMiddle)
+{
+    TTrackDisplayLayout layout;
+    layout.DisplayWidth = 400;
+    layout.WaveAreaHeight = 70;
+    layout.LabelHeight = 15;
+    QImage picture(400, 85, QImage::Format_RGB32);
+    picture.fill(ColorOfValue(layout.TrackBackColor));
+    TTrackDisplayPainter painter(picture, layout);
+    EXPECT_EQ(painter.TextBesideLine(100, 40), 103);
+    EXPECT_EQ(painter.TextBesideLine(199, 40), 202);
+    EXPECT_EQ(painter.TextBesideLine(200, 40), 157);
+
+    painter.DrawStartMarker(50, 2.0);
+    painter.DrawStopMarker(300, 12.0);
+    EXPECT_EQ(picture.pixel(50, 60), ColorOfValue(DisplayMarkerColor).rgb());
+    EXPECT_EQ(picture.pixel(300, 60), ColorOfValue(DisplayMarkerColor).rgb());
+    // The start's text right of its line, the stop's left of it.
+    auto inked = [&](int from, int to) {
+        int n = 0;
+        for (int x = from; x < to; ++x)
+            for (int y = 20; y < 40; ++y)
+                n += picture.pixel(x, y) != ColorOfValue(layout.TrackBackColor).rgb();
+        return n;
+    };
+    EXPECT_GT(inked(53, 100), 0);
+    EXPECT_EQ(inked(10, 48), 0);
+    EXPECT_GT(inked(240, 297), 0);
+    EXPECT_EQ(inked(302, 390), 0);
+}
+
+TEST(TrackDisplay, LevelMeterBarsStayInsideTheirHalf)
+{
+    struct Case {
+        std::uint32_t Level;
+        bool Playing;
+        bool Scaled;
+        quint16 Peak;
+        std::pair<int, int> Widths;
+    };
+    const Case cases[] = {
+        {0, true, true, 0, {1, 1}},                          // silence: 1-pixel bars
+        {16384u | (32767u << 16), false, true, 0, {1, 1}},  // not playing
+        {16384u | (16384u << 16), true, false, 0, {1, 1}},  // no reference
+        {16384u | (32767u << 16), true, true, 0, {30, 60}}, // scaled to full scale
+        {16384u | (8192u << 16), true, false, 8192, {60, 60}}, // above the peak so far: a full half
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LevelMeterWidths(c.Level, c.Playing, c.Scaled, c.Peak, 60), c.Widths) << c.Level;
+
+    QImage left(60, 10, QImage::Format_RGB32), right(60, 10, QImage::Format_RGB32), meter(120, 10, QImage::Format_RGB32);
+    left.fill(Qt::green);
+    right.fill(Qt::red);
+    DrawLevelMeter(meter, 0xFFDDDD, left, right, 60, {1, 1});
+    EXPECT_EQ(meter.pixel(59, 5), QColor(Qt::green).rgb());
+    EXPECT_EQ(meter.pixel(60, 5), QColor(Qt::red).rgb());
+    EXPECT_EQ(meter.pixel(58, 5), ColorOfValue(0xFFDDDD).rgb());
+    EXPECT_EQ(meter.pixel(61, 5), ColorOfValue(0xFFDDDD).rgb());
+}
+
+} // namespace
