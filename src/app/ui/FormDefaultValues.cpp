@@ -462,10 +462,8 @@ void TFormDefaultValues::FillFunctionLists()
     FillList(ComboBoxLightFunction, lists.LightFunctionList, 0);
 }
 
-void TFormDefaultValues::ComboBoxProjTypeChange()
+void TFormDefaultValues::ShowTypeFields(const TProjectorTypeFields& f)
 {
-    const int type = ComboBoxProjType->currentIndex();
-    const TProjectorTypeFields f = ProjectorTypeFields(type);
     EditBrightness->MaxValue = f.BrightnessMax;
     ShowNumber(EditBrightness, f.Brightness);
     EditDissolve->MinValue = f.DissolveMin;
@@ -479,6 +477,13 @@ void TFormDefaultValues::ComboBoxProjTypeChange()
     ShowNumber(EditSpecialTimer, f.SpecialTimer);
     EditCounter->MaxValue = f.CounterMax;
     ShowNumber(EditCounter, f.Counter);
+}
+
+void TFormDefaultValues::ComboBoxProjTypeChange()
+{
+    const int type = ComboBoxProjType->currentIndex();
+    const TProjectorTypeFields f = ProjectorTypeFields(type);
+    ShowTypeFields(f);
     Window.DefaultValues.DataBits = f.DataBits;
     Window.DefaultValues.StopBits = f.StopBits;
 
@@ -780,25 +785,14 @@ void TFormDefaultValues::ButtonStandardClick()
     CheckBoxUseOriginalPictureFiles->setEnabled(false);
     CheckBoxUseOnlyLowSlideNosAbs->setChecked(factory.UseOnlyLowSlideNosAbs);
 
+    // The factory type's bounds and values are the factory step values.
     const TProjectorTypeFields f = ProjectorTypeFields(factory.ProjectorType);
-    EditBrightness->MaxValue = f.BrightnessMax;
-    ShowNumber(EditBrightness, factory.Brightness);
+    ShowTypeFields(f);
     ShowNumber(EditGlobalBrightness, factory.GlobalBrightness);
     EditGlobalBrightness->SetEnabled(true);
     CheckBoxCut->setChecked(factory.Cut);
-    EditDissolve->MinValue = f.DissolveMin;
-    ShowNumber(EditDissolve, factory.Dissolve);
     ComboBoxHandlingForFormatChange->setCurrentIndex(factory.HandlingForFormatChange);
-    EditDissolveFormatChange->MinValue = f.DissolveFormatChangeMin;
-    ShowNumber(EditDissolveFormatChange, factory.DissolveFormatChange);
     CheckBoxPause->setChecked(factory.Pause);
-    EditTimer->MaxValue = f.TimerMax;
-    ShowNumber(EditTimer, factory.Timer);
-    EditSpecialTimer->MinValue = f.SpecialTimerMin;
-    EditSpecialTimer->MaxValue = f.SpecialTimerMax;
-    ShowNumber(EditSpecialTimer, factory.SpecialTimer);
-    EditCounter->MaxValue = f.CounterMax;
-    ShowNumber(EditCounter, factory.Counter);
     ComboBoxAudioFunction->setCurrentIndex(factory.AudioFunction);
     ShowNumber(EditAudioDissolve, factory.AudioDissolve);
     CheckBoxAudioLooping->setChecked(factory.AudioLooping);

@@ -83,6 +83,8 @@ protected:
 
 private:
     void BuildControls();
+    // The step fields' bounds and values of a projector type.
+    void ShowTypeFields(const TProjectorTypeFields& fields);
     int MonitorCount() const;
     // The four checks of the digital P; each sets InputValid.
     void CheckBrightness();

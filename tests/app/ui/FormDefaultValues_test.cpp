@@ -20,9 +20,12 @@
 #include "projector/ui/FormCOMPortConfiguration.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -469,6 +472,10 @@ TEST_F(TSettingsDialog, AudioDevice)
     EXPECT_EQ(D->ComboBoxAudioDevice->count(), 3);
     EXPECT_EQ(D->ComboBoxAudioDevice->currentText(), "Null-Ausgabe 2");
     D->ComboBoxAudioDevice->setCurrentIndex(2);
+    if (const char* dir = std::getenv("CARVELIN_SCREENSHOT_DIR")) {
+        const QString path = QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("settings-dialog.png"));
+        EXPECT_TRUE(D->grab().save(path));
+    }
     D->ButtonOK->click();
     EXPECT_EQ(W.DefaultValues.AudioDevice, "Null-Ausgabe 3");
     EXPECT_EQ(W.AudioPlayerWindow->SoundCard.Number, 3);
