@@ -54,6 +54,7 @@ class TProjectorActions;
 class TFormCOMPortMonitor;
 class TFormCOMPortConfiguration;
 class TFormDefaultValues;
+class TDefaultsFileActions;
 class TFormAudioPlayerPro;
 class TAudioBackend;
 class TScreenBrightness;
@@ -70,6 +71,8 @@ class TFormScreenCalculator;
 class TProgStepActions;
 class TUpDown;
 class TReportActions;
+class TFormTimelineGraph;
+class TDBNavigator;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -188,6 +191,10 @@ public:
     // Fills the link's settings from the settings record (after every change of the serial
     // settings).
     void ApplySerialSettings();
+    // The number of monitors (the settings' full-screen simulation needs a second one); tests
+    // set the source, the program asks the screens.
+    int MonitorCount() const;
+    std::function<int()> MonitorCountSource;
     TRemoteControlState RemoteControlState;
     TRemoteControlHost SerialHost{RemoteControlState};
     std::unique_ptr<TSerial> SerialLink;
@@ -201,6 +208,11 @@ public:
     // Settings: the store, and the main window's own stored values.
     std::unique_ptr<TSettingsStore> Settings;
     TMainWindowSettings WindowSettings;
+    // The stored menu items and boxes into their controls, without the items' handlers; with
+    // clickChangedBoxes a box that changes runs its click handler as a click would (an import).
+    void ApplyWindowSettings(bool clickChangedBoxes = false);
+    // The controls' states into WindowSettings (with the grid layouts while the tables are open).
+    void CollectWindowSettings();
     // The version of the program's own executable, four numbers ("5.1.7.0").
     static QString GetFileVersionText();
     // Available physical memory in megabytes.
@@ -240,6 +252,9 @@ public:
     QCheckBox* CheckBoxShowSlidesInAllMagazines = nullptr;
     // The timeline tool bar's up-down control that shifts the selected steps.
     TUpDown* UpDownShiftProgSteps = nullptr;
+    // The editors' record navigators and the timeline's "Timeline mit Magazin synchronisieren".
+    TDBNavigator *DBNavigatorMagazine = nullptr, *DBNavigatorSlide = nullptr, *DBNavigatorTimeline = nullptr;
+    QCheckBox* CheckBoxSynchronizeTimelineWithMagazine = nullptr;
     QLabel* StatusPanels[5] = {};
     QTimer *StartupTimer = nullptr, *StatusBarTimer = nullptr;
     QMenu *MenuFile = nullptr, *MenuEdit = nullptr, *MenuSlideShow = nullptr,
@@ -268,7 +283,7 @@ public:
     // The shift protocol: 0 none, 1 recording, 2 finished (set by the shift-protocol actions).
     uint8_t ShiftProtocolState = 0;
     // The screen simulation runs (its window comes with its own topic).
-    bool IsScreenSimulationActive() const { return false; }
+    bool IsScreenSimulationActive() const;
     // A program run is followed: the remote control is shown in program mode and runs or pauses
     // (projector/ui/FormRemoteControl.cpp).
     bool IsProgramModeRunning() const;
@@ -295,9 +310,12 @@ public:
     // Attaching and removing the audio files of program steps, with the audio engine's
     // measuring (files/ui/StepAudioActions.h).
     std::unique_ptr<TStepAudioActions> StepAudioActions;
-    // The settings dialog (least form: the projector type chosen in it and its flag that the
-    // serial port was configured; app/ui/FormDefaultValues.h).
+    // The settings dialog "Voreinstellungen" (app/ui/FormDefaultValues.h); the serial
+    // configuration window reads the projector type chosen in it.
     std::unique_ptr<TFormDefaultValues> FormDefaultValues;
+    // "&Voreinstellungen ..." under "&Exportieren" and "&Importieren": the defaults file
+    // (app/ui/DefaultsFileActions.h).
+    std::unique_ptr<TDefaultsFileActions> DefaultsFileActions;
     // The serial monitor window, the program's only log (projector/ui/FormCOMPortMonitor.h).
     std::unique_ptr<TFormCOMPortMonitor> FormCOMPortMonitor;
     // The serial configuration window of the settings dialog
@@ -349,6 +367,8 @@ public:
     std::unique_ptr<TProgStepActions> ProgStepActions;
     // The printed reports of the show and the show's keyboard help (reports/ui/ReportActions.h).
     std::unique_ptr<TReportActions> ReportActions;
+    // "Grafische Darstellung der Timeline" (graph/ui/FormTimelineGraph.h).
+    std::unique_ptr<TFormTimelineGraph> FormTimelineGraph;
     // ---- end show and controllers ----
 
 protected:
@@ -366,8 +386,7 @@ private:
     void BuildMainMenu();
     void BuildToolBars();
     void LayoutEditors();
-    void ApplyWindowSettings();
-    void CollectWindowSettings();
+
     void FinishStartup();
     bool formShown_ = false;
     bool firstPaintReported_ = false;

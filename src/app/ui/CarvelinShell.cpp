@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDate>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QDir>
 #include <QFile>
@@ -77,6 +78,7 @@ void TCarvelin::BuildShellWindow()
     statusBar()->setMouseTracking(true);
     for (QLabel* panel : StatusPanels)
         panel->installEventFilter(this);
+    qApp->installEventFilter(this);
 }
 
 // ---- construction ----
@@ -121,8 +123,7 @@ void TCarvelin::ConstructShell(const TShellEnvironment& environment)
     Settings = environment.SettingsFileName.isEmpty()
                    ? std::make_unique<TSettingsStore>()
                    : std::make_unique<TSettingsStore>(environment.SettingsFileName);
-    Settings->LoadAtStart(DefaultValues, WindowSettings,
-                          int(QGuiApplication::screens().size()));
+    Settings->LoadAtStart(DefaultValues, WindowSettings, MonitorCount());
     NormalProgramTermination = WindowSettings.NormalProgramTermination;
     FontSizeCVN = DefaultValues.FontSizeCVN;
     ApplyWindowSettings();
@@ -158,7 +159,7 @@ void TCarvelin::ConstructShell(const TShellEnvironment& environment)
                                                       : std::make_unique<TPortAudioBackend>());
 }
 
-void TCarvelin::ApplyWindowSettings()
+void TCarvelin::ApplyWindowSettings(bool clickChangedBoxes)
 {
     const TMainWindowSettings& w = WindowSettings;
     using A = TActionId;
@@ -175,7 +176,21 @@ void TCarvelin::ApplyWindowSettings()
     };
     for (const auto& [id, checked] : options)
         Action(id)->setChecked(checked);
-    CheckBoxShowSlidesInAllMagazines->setChecked(w.ShowSlidesInAllMagazines);
+    // The editors' boxes; one not built yet keeps its value in the stored settings alone.
+    const std::pair<const char*, bool> boxes[] = {
+        {"CheckBoxShowSlidesInAllMagazines", w.ShowSlidesInAllMagazines},
+        {"CheckBoxSynchronizeMagazineWithSlide", w.SynchronizeMagazineWithSlide},
+        {"CheckBoxSynchronizeTimelineWithMagazine", w.SynchronizeTimelineWithMagazine},
+    };
+    for (const auto& [name, checked] : boxes) {
+        auto* box = findChild<QCheckBox*>(QLatin1String(name));
+        if (!box || box->isChecked() == checked)
+            continue;
+        box->setChecked(checked);
+        // As a click, whether or not the box is enabled just now.
+        if (clickChangedBoxes)
+            Q_EMIT box->clicked(checked);
+    }
 }
 
 void TCarvelin::CollectWindowSettings()
@@ -193,6 +208,7 @@ void TCarvelin::CollectWindowSettings()
     w.UseBalloonTips = checked(A::MenuUseBalloonTips);
     w.UseWindowsXPStyle = checked(A::MenuWindowsXPStyle);
     w.ShowSlidesInAllMagazines = CheckBoxShowSlidesInAllMagazines->isChecked();
+    w.SynchronizeTimelineWithMagazine = CheckBoxSynchronizeTimelineWithMagazine->isChecked();
     if (Session->ShowTables.TableMagazine.Active()) {
         w.GridColWidthsMagazine = GridEditors->GridColWidthsToText(DBGridMagazine);
         w.GridColWidthsSlide = GridEditors->GridColWidthsToText(DBGridSlide);
@@ -535,6 +551,14 @@ bool TCarvelin::event(QEvent* event)
 
 bool TCarvelin::eventFilter(QObject* watched, QEvent* event)
 {
+    // The window previews the keys of its controls: the editor keys Ctrl+1..3.
+    if (event->type() == QEvent::KeyPress && GridEditors) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        if (widget && widget->window() == this && (widget == focus || (!focus && widget == this)) &&
+            GridEditors->FormKeyDown(static_cast<QKeyEvent*>(event)))
+            return true;
+    }
     // Mouse over the status bar: the name of the panel under it shows as the hint.
     if (event->type() == QEvent::MouseMove) {
         if (auto* widget = qobject_cast<QWidget*>(watched);
