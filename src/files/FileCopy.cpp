@@ -130,8 +130,12 @@ bool CopyFileReplacing(const QString& from, const QString& to, const TCopyProgre
     return ok;
 }
 
-bool RenameFileReplacing(const QString& from, const QString& to)
+bool RenameFileReplacing(const QString& from, const QString& to, QString* error)
 {
     // rename(2) replaces the target in one step; QFile::rename refuses an existing target.
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    if (error)
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
 }

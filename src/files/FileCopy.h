@@ -18,5 +18,6 @@ using TCopyProgress = std::function<void(qint64 copied, qint64 total)>;
 // added (a read-only source gives a writable copy). On failure `to` is as it was before.
 bool CopyFileReplacing(const QString& from, const QString& to, const TCopyProgress& progress = {});
 
-// Renames a file over another in one step (the target is replaced, never missing).
-bool RenameFileReplacing(const QString& from, const QString& to);
+// Renames a file over another in one step (the target is replaced, never missing). On failure
+// both files stay as they were and `error` (when given) says why.
+bool RenameFileReplacing(const QString& from, const QString& to, QString* error = nullptr);

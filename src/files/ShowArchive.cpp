@@ -97,7 +97,7 @@ TZipOverwrite TShowFiles::ZipBuilderExtractOverwrite(const QString&)
     return TZipOverwrite::Yes;
 }
 
-bool TShowFiles::UnpackDocument(const QString& archivePath, bool)
+bool TShowFiles::UnpackDocument(const QString& archivePath, const TZipOverwriteQuestion& overwrite)
 {
     View->BusyCursor(true);
     LastUnpack = {};
@@ -114,7 +114,7 @@ bool TShowFiles::UnpackDocument(const QString& archivePath, bool)
         RenameArchiveEntries(archivePath);
         View->ShowWait(QStringLiteral("Entpacke Dateien ..."));
         TZipExtractChoice choice;
-        choice.Overwrite = ZipBuilderExtractOverwrite;
+        choice.Overwrite = overwrite ? overwrite : TZipOverwriteQuestion(ZipBuilderExtractOverwrite);
         LastUnpack = ExtractZipBelow(archivePath, QFileInfo(archivePath).absolutePath(), ArchiveLimits,
                                      [this](int percent) { View->WaitProgress(percent); }, choice);
         View->CloseWait();

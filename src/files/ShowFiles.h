@@ -143,7 +143,8 @@ public:
     // The answer for a file the show's archive finds on disk: its own file, always overwritten.
     static TZipOverwrite ZipBuilderExtractOverwrite(const QString& fileName);
     // Extracts the archive below its own folder (never elsewhere) and makes the media folders.
-    bool UnpackDocument(const QString& archivePath, bool unused = false);
+    // An existing file is overwritten, or, with a question given, only when it says so.
+    bool UnpackDocument(const QString& archivePath, const TZipOverwriteQuestion& overwrite = {});
     // Packs the document's container and media into the document path + ".zip".
     bool PackDocument(const QString& documentPath, bool fresh);
     // Fill FSpecArgs: the stale entries to delete, and the files to pack (container first,

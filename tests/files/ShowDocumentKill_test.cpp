@@ -3,6 +3,7 @@
 // document on disk must open and hold either the old or the new state. A show killed while it
 // is open keeps every media file in its backup and its document.
 
+#include "KillInChild.h"
 #include "ShowDocumentFixture.h"
 
 #include "files/ZipArchive.h"
@@ -16,39 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Runs `before` in a child, then `after`; kills the child `delayUs` after `before` succeeded (a
-// negative delay lets it finish). Returns whether it was killed before it ended.
-bool KillInChild(const std::function<bool()>& before, const std::function<void()>& after, qint64 delayUs)
-{
-    int ready[2];
-    if (pipe(ready) != 0)
-        return false;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(ready[0]);
-        if (!before())
-            _exit(2);
-        const char go = 'g';
-        if (write(ready[1], &go, 1) != 1)
-            _exit(3);
-        after();
-        _exit(0);
-    }
-    close(ready[1]);
-    char go = 0;
-    const bool started = read(ready[0], &go, 1) == 1;
-    close(ready[0]);
-    if (started && delayUs >= 0) {
-        if (delayUs > 0)
-            usleep(useconds_t(delayUs));
-        kill(pid, SIGKILL);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(started);
-    return WIFSIGNALED(status);
-}
 
 // Opens and changes `document` in a child and saves and closes it, killed `delayUs` after it
 // starts writing.

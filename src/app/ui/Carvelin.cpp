@@ -14,6 +14,7 @@
 #include "files/ui/DocumentActions.h"
 #include "files/ui/StepAudioActions.h"
 #include "model/ui/ActionStateRefresh.h"
+#include "files/ui/FileToolActions.h"
 #include "files/ui/FormFileInfo.h"
 #include "app/ui/FormInfo.h"
 #include "app/ui/FormScreenCalculator.h"
@@ -78,6 +79,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     FormTimelineInfo = std::make_unique<TFormTimelineInfo>(*this);
     RecordDialogs = std::make_unique<TRecordDialogs>(*this);
     FormFileInfo = std::make_unique<TFormFileInfo>(*this);
+    FileToolActions = std::make_unique<TFileToolActions>(*this);
     ShowInfoActions = std::make_unique<TShowInfoActions>(*this);
     FormShowPicture = std::make_unique<TFormShowPicture>(*this);
     SlidePictureActions = std::make_unique<TSlidePictureActions>(*this);
@@ -123,6 +125,7 @@ TCarvelin::~TCarvelin()
     ShowInfoActions.reset();
     ReportActions.reset();
     RecordDialogs.reset();
+    FileToolActions.reset();
     FormFileInfo.reset();
     ProjectorActions.reset();
     StepAudioActions.reset();

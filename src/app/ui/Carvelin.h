@@ -61,6 +61,7 @@ class TScreenBrightness;
 class TScreenBrightnessActions;
 class TFormTimelineInfo;
 class TFormFileInfo;
+class TFileToolActions;
 class TFormShowPicture;
 class TSlidePictureActions;
 class TLightFunctionWindows;
@@ -335,6 +336,9 @@ public:
     // The file tool: deleting backups, archiving shows, taking them back out of an archive
     // (files/ui/FormFileInfo.h).
     std::unique_ptr<TFormFileInfo> FormFileInfo;
+    // Restore, backups, archives, pack and unpack, the copy to the hard disk
+    // (files/ui/FileToolActions.h).
+    std::unique_ptr<TFileToolActions> FileToolActions;
     // The picture window: the picture of the current record of the editor entered last
     // (editing/ui/FormShowPicture.h).
     std::unique_ptr<TFormShowPicture> FormShowPicture;

@@ -14,6 +14,7 @@
 #include "editing/ui/FormMagazineChange.h"
 #include "editing/ui/RecordDialogs.h"
 #include "files/ShowSession.h"
+#include "files/ui/FileToolActions.h"
 #include "model/ui/DbAltGrid.h"
 #include "model/ui/GridEditors.h"
 #include "projector/ui/ProjectorActions.h"
@@ -396,15 +397,5 @@ void TDocumentActions::MenuFileAboutToShow()
 
 QString TDocumentActions::FileCopyToHardDisk(const QString& document)
 {
-    const QString target = QFileDialog::getSaveFileName(
-        &Window, QStringLiteral("Datei auf die Festplatte kopieren ..."),
-        QDir(Window.SlideShowsDir).filePath(QFileInfo(document).fileName()), CvlFilter);
-    if (target.isEmpty() || QFileInfo(target).absoluteFilePath() == QFileInfo(document).absoluteFilePath())
-        return QString();
-    if (!CopyFileReplacing(document, target)) {
-        MessageDlgEx(QStringLiteral("Die Datei konnte nicht kopiert werden!"), mtError, mbOK);
-        return QString();
-    }
-    Session.ShowFiles.CopyMediaDirs(document, target, true);
-    return target;
+    return Window.FileToolActions ? Window.FileToolActions->Tools->FileCopyToHardDisk(document) : QString();
 }

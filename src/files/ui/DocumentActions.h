@@ -46,7 +46,8 @@ public:
     // TDocumentView; the drive kind stays the folder's mount.
     QString OpenDialog(const QString& initialDir) override;
     QString SaveDialog(const QString& title, const QString& initialDir, const QString& proposed) override;
-    // Copies a show from a read-only drive into the DiaShows folder; the copy's path or empty.
+    // Copies a show from a read-only drive to the hard disk (the file tools'); the copy's path
+    // or empty.
     QString FileCopyToHardDisk(const QString& document) override;
     TDocumentOptions Options() override;
     void ProcessMessages() override;

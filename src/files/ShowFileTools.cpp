@@ -1,0 +1,404 @@
+#include "files/ShowFileTools.h"
+
+#include "app/MessageDlg.h"
+#include "files/FileCopy.h"
+#include "files/ShowContainer.h"
+#include "files/ShowDocument.h"
+#include "files/ShowFiles.h"
+#include "model/DocumentState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString PictureFolder = QStringLiteral("Pictures");
+const QString AudioFolder = QStringLiteral("Audio");
+
+// A free name beside `path` for setting it aside: path + ".restore", then with a number.
+QString AsideName(const QString& path)
+{
+    QString name = path + QStringLiteral(".restore");
+    for (int i = 1; QFileInfo::exists(name); ++i)
+        name = path + QStringLiteral(".restore%1").arg(i);
+    return name;
+}
+
+// Files set aside by a restore: put back when it fails, deleted when it succeeds.
+class TSetAside {
+public:
+    explicit TSetAside(const TShowFileTools& tools) : tools_(tools) {}
+    bool Add(const QString& path)
+    {
+        if (!QFileInfo::exists(path))
+            return true;
+        const QString aside = AsideName(path);
+        if (!tools_.RenameFile(path, aside, nullptr))
+            return false;
+        moved_.append({path, aside});
+        return true;
+    }
+    void PutBack()
+    {
+        for (const auto& [path, aside] : moved_)
+            tools_.RenameFile(aside, path, nullptr);
+        moved_.clear();
+    }
+    void Drop()
+    {
+        for (const auto& [path, aside] : moved_)
+            QFile::remove(aside);
+        moved_.clear();
+    }
+
+private:
+    const TShowFileTools& tools_;
+    QList<std::pair<QString, QString>> moved_;
+};
+
+QString CopyFailedText(const QString& from, const QString& to)
+{
+    return QStringLiteral("Die Datei \"") + from + QStringLiteral("\"\nkonnte nicht nach \"") + to +
+           QStringLiteral("\"\nkopiert werden!\n\nEs wurde nichts kopiert.");
+}
+
+} // namespace
+
+TZipOverwrite TOverwriteQuestion::operator()(const QString& fileName)
+{
+    if (all_)
+        return TZipOverwrite::Yes;
+    if (none_)
+        return TZipOverwrite::No;
+    switch (MessageDlgEx(Text(fileName), mtConfirmation, mbYes | mbNo | mbYesToAll | mbNoToAll)) {
+    case mrYes: return TZipOverwrite::Yes;
+    case mrYesToAll: all_ = true; return TZipOverwrite::YesToAll;
+    case mrNoToAll: none_ = true; return TZipOverwrite::NoToAll;
+    default: return TZipOverwrite::No;
+    }
+}
+
+QString TOverwriteQuestion::Text(const QString& fileName)
+{
+    return QStringLiteral("Die Datei \"") + fileName + QStringLiteral("\" existiert bereits! Soll sie überschrieben werden?");
+}
+
+TShowFileTools::TShowFileTools(TShowFiles& files, TShowDocument& documents, TFileTool& fileTool)
+    : Files(files), Documents(documents), State(files.State), FileTool(fileTool)
+{
+    CopyFile = [](const QString& from, const QString& to) { return CopyFileReplacing(from, to); };
+    RenameFile = [](const QString& from, const QString& to, QString* error) {
+        return RenameFileReplacing(from, to, error);
+    };
+    Pack = [this](const QString& document, bool fresh) { return Files.PackDocument(document, fresh); };
+}
+
+QString TShowFileTools::InitialDir() const
+{
+    if (Documents.DefaultSlideShowDir && !Documents.DefaultSlideShowDir->isEmpty() &&
+        QFileInfo(*Documents.DefaultSlideShowDir).isDir())
+        return *Documents.DefaultSlideShowDir;
+    return Documents.SlideShowsDir;
+}
+
+// ---- copy to the hard disk ---------------------------------------------------------------------
+
+QString TShowFileTools::FileCopyToHardDisk(const QString& document)
+{
+    const QString chosen = View->RenameDialog(QStringLiteral("Datei kopieren: Neuer Datei-Name"),
+                                              Documents.SlideShowsDir, QFileInfo(document).fileName());
+    View->ProcessMessages();
+    if (chosen.isEmpty() || chosen == document ||
+        QFileInfo(chosen).absoluteFilePath() == QFileInfo(document).absoluteFilePath())
+        return QString();
+    const QString target = QFileInfo(chosen).absoluteFilePath();
+    if (QFileInfo::exists(target) &&
+        MessageDlgEx(QStringLiteral("Die angegebene Datei existiert bereits! Soll sie überschrieben werden?"),
+                     mtConfirmation, mbYesNoCancel) != mrYes)
+        return QString();
+
+    View->BusyCursor(true);
+    QString failure;
+    // The media are copied into a folder of their own beside the target first; the target's
+    // media folder and the document are replaced only when every file arrived.
+    const QString fromBase = TShowFiles::MediaBase(document);
+    const QString toBase = TShowFiles::MediaBase(target);
+    QTemporaryDir staging(QFileInfo(target).absolutePath() + QStringLiteral("/.carvelin-copy-XXXXXX"));
+    if (!staging.isValid()) {
+        failure = CopyFailedText(fromBase, toBase);
+    } else {
+        for (const QString& sub : {PictureFolder, AudioFolder}) {
+            QDir().mkpath(staging.filePath(sub));
+            const QDir from(fromBase + u'/' + sub);
+            if (!from.exists())
+                continue;
+            for (const QFileInfo& f : from.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+                if (failure.isEmpty() && !CopyFile(f.filePath(), staging.filePath(sub + u'/' + f.fileName())))
+                    failure = CopyFailedText(f.filePath(), toBase + u'/' + sub + u'/' + f.fileName());
+        }
+    }
+    QString oldMedia;  // the target's media folder, set aside until the document is in place
+    if (failure.isEmpty() && QFileInfo::exists(toBase)) {
+        oldMedia = AsideName(toBase);
+        if (!QDir().rename(toBase, oldMedia)) {
+            oldMedia.clear();
+            failure = CopyFailedText(fromBase, toBase);
+        }
+    }
+    if (failure.isEmpty()) {
+        if (!QDir().rename(staging.path(), toBase))
+            failure = CopyFailedText(fromBase, toBase);
+        else if (!CopyFile(document, target)) {
+            failure = CopyFailedText(document, target);
+            QDir(toBase).removeRecursively();
+        }
+        if (!failure.isEmpty() && !oldMedia.isEmpty())
+            QDir().rename(oldMedia, toBase);
+    }
+    if (failure.isEmpty() && !oldMedia.isEmpty())
+        QDir(oldMedia).removeRecursively();
+    if (failure.isEmpty()) {
+        // The copy is the user's to change, whatever the medium said.
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ReadUser | QFileDevice::WriteUser);
+        Files.SetMediaDirs(target);
+    }
+    View->BusyCursor(false);
+    if (!failure.isEmpty()) {
+        MessageDlgEx(failure, mtError, mbOK);
+        return QString();
+    }
+    MessageDlgEx(QStringLiteral("Die Datei \"") + document + QStringLiteral("\"\nwurde erfolgreich nach \"") + target +
+                     QStringLiteral("\"\nkopiert und wird nun geöffnet.\n\nVergessen Sie nicht die Rücksicherung auf CD-ROM."),
+                 mtInformation, mbOK);
+    return target;
+}
+
+// ---- restore -------------------------------------------------------------------------------------
+
+TShowFileTools::TRestoreKind TShowFileTools::RestoreKind(const QString& path)
+{
+    // Decided by the file's own name: a folder named "Shows.txt" makes nothing a part file.
+    const QString name = QFileInfo(path).fileName();
+    for (const char* part : {".txt", ".mg.tbl", ".sl.tbl", ".tl.tbl"})
+        if (name.endsWith(QLatin1String(part)) && name.size() > int(qstrlen(part)))
+            return TRestoreKind::Part;
+    if (name.endsWith(QLatin1String(".cvl.bak")))
+        return TRestoreKind::Backup;
+    if (name.endsWith(QLatin1String(".cvl.zip")))
+        return TRestoreKind::ArchiveCopy;
+    return TRestoreKind::None;
+}
+
+QString TShowFileTools::RestoredShow(const QString& path)
+{
+    const QFileInfo info(path);
+    QString name = info.fileName();
+    switch (RestoreKind(path)) {
+    case TRestoreKind::Part:
+        for (const char* part : {".txt", ".mg.tbl", ".sl.tbl", ".tl.tbl"})
+            if (name.endsWith(QLatin1String(part))) {
+                name.chop(int(qstrlen(part)));
+                break;
+            }
+        name += QStringLiteral(".cvl");
+        break;
+    case TRestoreKind::Backup:
+    case TRestoreKind::ArchiveCopy: name.chop(4); break;
+    case TRestoreKind::None: return QString();
+    }
+    return info.dir().filePath(name);
+}
+
+void TShowFileTools::FileRestoreExecute()
+{
+    const QString chosen = View->RestoreDialog(InitialDir());
+    if (chosen.isEmpty())
+        return;
+    State.SetDocumentFileName(chosen);
+    switch (RestoreKind(chosen)) {
+    case TRestoreKind::None:
+        MessageDlgEx(QStringLiteral("Ungültige Datei!"), mtError, mbOK);
+        break;
+    case TRestoreKind::Part: RestoreFromParts(RestoredShow(chosen)); break;
+    case TRestoreKind::Backup:
+        RestoreFromCopy(chosen, QStringLiteral("Die Backup-Datei wurde erfolgreich restauriert."));
+        break;
+    case TRestoreKind::ArchiveCopy:
+        RestoreFromCopy(chosen, QStringLiteral("Die Zip-Datei wurde erfolgreich restauriert."));
+        break;
+    }
+    ClearDocumentPaths();
+    Files.SetMediaDirs(QString());
+    View->UpdateActionStates();
+}
+
+bool TShowFileTools::RestoreFromParts(const QString& document)
+{
+    State.SetDocumentFileName(document);
+    const TPartFileNames names = PartFileNames(document);
+    const QString parts[] = {names.Description, names.Magazine, names.Slide, names.Timeline};
+    for (const QString& part : parts)
+        if (!QFileInfo(part).isFile())
+            return Files.FileJoin(false);  // says which is missing and makes nothing
+
+    // The parts stay until the packed show has the show's name; a container or an archive copy
+    // already there is set aside and put back when anything fails.
+    const QString archive = document + QStringLiteral(".zip");
+    TSetAside aside(*this);
+    if (!aside.Add(document) || !aside.Add(archive)) {
+        aside.PutBack();
+        MessageDlgEx(QStringLiteral("Die Datei \"") + document + QStringLiteral("\" konnte nicht ersetzt werden!"),
+                     mtError, mbOK);
+        return false;
+    }
+    if (!Files.FileJoin(false)) {
+        aside.PutBack();
+        return false;
+    }
+    // Packed fresh: an old archive's entries of equal size and time must not stand for new ones.
+    if (!Pack(document, true)) {
+        QFile::remove(document);
+        QFile::remove(archive);
+        aside.PutBack();
+        return false;
+    }
+    QString error;
+    if (!RenameFile(archive, document, &error)) {
+        QFile::remove(archive);
+        QFile::remove(document);
+        aside.PutBack();
+        MessageDlgEx(QStringLiteral("Die Datei \"") + archive + QStringLiteral("\" konnte nicht in \"") + document +
+                         QStringLiteral("\" umbenannt werden!\n\n") + error,
+                     mtError, mbOK);
+        return false;
+    }
+    for (const QString& part : parts)
+        QFile::remove(part);
+    Files.RemoveMediaDirs(document);
+    aside.Drop();
+    MessageDlgEx(QStringLiteral("Die Tabellen-Dateien wurden erfolgreich restauriert und gepackt."), mtInformation, mbOK);
+    return true;
+}
+
+bool TShowFileTools::RestoreFromCopy(const QString& copy, const QString& successText)
+{
+    // One rename over the show file: it is replaced or, on failure, both files stay.
+    const QString show = copy.chopped(4);
+    QString error;
+    if (!RenameFile(copy, show, &error)) {
+        MessageDlgEx(QStringLiteral("Die Datei \"") + copy + QStringLiteral("\" konnte nicht in \"") + show +
+                         QStringLiteral("\" umbenannt werden!\n\n") + error,
+                     mtError, mbOK);
+        return false;
+    }
+    MessageDlgEx(successText, mtInformation, mbOK);
+    return true;
+}
+
+void TShowFileTools::ClearDocumentPaths()
+{
+    State.SetDocumentFileName(QString());
+    Files.DescriptionFileName.clear();
+    Files.MagazineTableFileName.clear();
+    Files.SlideTableFileName.clear();
+    Files.TimelineTableFileName.clear();
+}
+
+// ---- backups and archives of the shows folder -------------------------------------------------
+
+void TShowFileTools::RunFileTool(uint8_t mode, const QString& pattern, const QString& noFilesText)
+{
+    View->BusyCursor(true);
+    FileTool.PrepareSearch(mode, Documents.SlideShowsDir, pattern);
+    View->BusyCursor(false);
+    View->ShowFileInfo();
+    if (FileTool.FindFile.Files.isEmpty())
+        MessageDlgEx(noFilesText, mtInformation, mbOK);
+}
+
+void TShowFileTools::FileDeleteBackupFilesExecute()
+{
+    RunFileTool(TFileTool::DeleteBackups, QStringLiteral("*.bak"),
+                QStringLiteral("Im gewählten Verzeichnis sind keine Backup-Dateien vorhanden!"));
+}
+
+void TShowFileTools::FileArchiveExecute()
+{
+    RunFileTool(TFileTool::ArchiveShows, QStringLiteral("*.cvl"),
+                QStringLiteral("Im gewählten Verzeichnis sind keine *.cvl-Dateien vorhanden!"));
+}
+
+void TShowFileTools::FileUnarchiveExecute()
+{
+    FileTool.Mode = TFileTool::UnarchiveShows;
+    const QStringList chosen = View->UnpackDialog(QStringLiteral("Archiv-Datei wieder einspielen ..."), ArchiveDir);
+    if (chosen.isEmpty())
+        return;
+    View->ProcessMessages();
+    const QString name = chosen.first();
+    if (name.isEmpty() || !Files.IsShowArchive(name, false))
+        return;
+    FileTool.PrepareArchive(name);
+    View->BusyCursor(false);
+    View->ShowFileInfo();
+}
+
+// ---- pack and unpack single show files -----------------------------------------------------------
+
+void TShowFileTools::FilePackExecute()
+{
+    const QStringList chosen = View->PackDialog(InitialDir());
+    if (chosen.isEmpty())
+        return;
+    View->ProcessMessages();
+    View->BusyCursor(true);
+    int packed = 0;
+    if (MessageDlgEx(QStringLiteral("Vorhandene Zip-Dateien mit gleichem Namen werden überschrieben!\n"
+                                    " Soll der Vorgang fortgesetzt werden?"),
+                     mtConfirmation, mbYesNoCancel) == mrYes)
+        for (const QString& file : chosen)
+            packed += Pack(file, true) ? 1 : 0;
+    FinishBatch(QStringLiteral("Packvorgang abgeschlossen,\nes wurden %1 von %2 Datei(en) erfolgreich gepackt!"),
+                packed, int(chosen.size()));
+}
+
+void TShowFileTools::FileUnpackExecute()
+{
+    const QStringList chosen =
+        View->UnpackDialog(QStringLiteral("Einzelne *.zip-Dateien entpacken (Mehrfachauswahl möglich) ..."), InitialDir());
+    if (chosen.isEmpty())
+        return;
+    View->ProcessMessages();
+    const int answer = MessageDlgEx(QStringLiteral("Vorhandene Dateien mit gleichem Namen werden überschrieben!\n\n"
+                                                   "Soll vor dem Überschreiben nachgefragt werden?"),
+                                    mtConfirmation, mbYesNoCancel);
+    if (answer != mrYes && answer != mrNo)
+        return;
+    // Yes asks before each file it would overwrite (Yes to all and No to all hold for the run);
+    // No overwrites, as the question says.
+    TOverwriteQuestion question;
+    TZipOverwriteQuestion overwrite;
+    if (answer == mrYes)
+        overwrite = [&question](const QString& file) { return question(file); };
+    View->BusyCursor(true);
+    int unpacked = 0;
+    for (const QString& file : chosen)
+        if (Files.IsShowArchive(file, false) && Files.UnpackDocument(file, overwrite))
+            ++unpacked;
+    FinishBatch(QStringLiteral("Entpackvorgang abgeschlossen,\nes wurden %1 von %2 Datei(en) erfolgreich entpackt!"),
+                unpacked, int(chosen.size()));
+}
+
+void TShowFileTools::FinishBatch(const QString& report, int done, int chosen)
+{
+    View->BusyCursor(false);
+    MessageDlgEx(report.arg(done).arg(chosen), mtInformation, mbOK);
+    // Both leave no document behind.
+    Documents.RozAzuvFileName.clear();
+    ClearDocumentPaths();
+    Files.SetMediaDirs(QString());
+    View->UpdateActionStates();
+}

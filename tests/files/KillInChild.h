@@ -1,0 +1,44 @@
+#pragma once
+// Test support: a piece of work run in a child process and killed at a chosen moment.
+
+#include <QtGlobal>
+
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Runs `before` in a child, then `after`; kills the child `delayUs` after `before` succeeded (a
+// negative delay lets it finish). Returns whether it was killed before it ended.
+inline bool KillInChild(const std::function<bool()>& before, const std::function<void()>& after, qint64 delayUs)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return false;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        if (!before())
+            _exit(2);
+        const char go = 'g';
+        if (write(ready[1], &go, 1) != 1)
+            _exit(3);
+        after();
+        _exit(0);
+    }
+    close(ready[1]);
+    char go = 0;
+    const bool started = read(ready[0], &go, 1) == 1;
+    close(ready[0]);
+    if (started && delayUs >= 0) {
+        if (delayUs > 0)
+            usleep(useconds_t(delayUs));
+        kill(pid, SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(started);
+    return WIFSIGNALED(status);
+}
+

@@ -1,0 +1,562 @@
+// The file tools on real show files: restoring from parts, backup and archive copy (with the
+// failures that must leave the user's files as they were, and a restore killed at any moment),
+// packing and unpacking single shows, the file tool window's modes, and the copy of a show from a
+// read-only medium.
+
+#include "KillInChild.h"
+#include "ShowDocumentFixture.h"
+#include "ZipFixtures.h"
+
+#include "files/ShowFileTools.h"
+#include "files/ZipArchive.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+
+namespace {
+
+struct TToolsFixture : TDocumentFixture {
+    // The tools' window: dialog answers as the test sets them, what was shown.
+    struct TToolsView : TShowFileToolsView {
+        QString RenameDialog(const QString& title, const QString& initialDir, const QString& fileName) override
+        {
+            Titles << title;
+            Folders << initialDir;
+            return Answer;
+        }
+        QString RestoreDialog(const QString& initialDir) override
+        {
+            Folders << initialDir;
+            return Answer;
+        }
+        QStringList PackDialog(const QString& initialDir) override
+        {
+            Folders << initialDir;
+            return Answers;
+        }
+        QStringList UnpackDialog(const QString& title, const QString& initialDir) override
+        {
+            Titles << title;
+            Folders << initialDir;
+            return Answers;
+        }
+        void ShowFileInfo() override
+        {
+            ++FileInfoShown;
+            if (WhileShown)
+                WhileShown();
+        }
+        void BusyCursor(bool on) override { Busy += on ? 1 : -1; }
+        QString Answer;
+        QStringList Answers, Titles, Folders;
+        int FileInfoShown = 0, Busy = 0;
+        std::function<void()> WhileShown;
+    };
+
+    // The document flows' window, whose copy to the hard disk is the tools'.
+    struct TOpenView : TView {
+        TOpenView(TToolsFixture& f) : TView(f), Tools(f.Tools) {}
+        QString FileCopyToHardDisk(const QString& document) override { return Tools.FileCopyToHardDisk(document); }
+        TShowFileTools& Tools;
+    };
+
+    TToolsFixture()
+    {
+        Tools.View.Set(&ToolsView);
+        Tools.ArchiveDir = Root + QStringLiteral("Archiv/");
+        QDir().mkpath(Tools.ArchiveDir);
+    }
+
+    // The four parts of a show with slot 1/1 commented "alt", written into `folder`.
+    void MakeParts(const QString& folder)
+    {
+        const QString doc = MakeArchive(QStringLiteral("Parts.cvl"));
+        State.SetDocumentFileName(doc);
+        ScriptedDialogs dialogs;
+        ASSERT_TRUE(Doc.FileOpenExecute());
+        ASSERT_EQ(SlotComment(), "alt");
+        const TPartFileNames from = PartFileNames(doc);
+        const TPartFileNames to = PartFileNames(folder + QStringLiteral("Alps.cvl"));
+        QDir().mkpath(folder);
+        for (const auto& [f, t] : {std::pair{from.Description, to.Description}, {from.Magazine, to.Magazine},
+                                    {from.Slide, to.Slide}, {from.Timeline, to.Timeline}})
+            WriteBytes(t, ReadBytes(f));
+        Doc.FileCloseExecute();
+    }
+
+    // Opens a show and gives its slot comment, closed again.
+    QString OpenedComment(const QString& doc)
+    {
+        State.SetDocumentFileName(doc);
+        ScriptedDialogs dialogs;
+        if (!Doc.FileOpenExecute())
+            return QStringLiteral("<not opened>");
+        const QString comment = SlotComment();
+        Doc.FileCloseExecute();
+        return comment;
+    }
+
+    void ExpectPathsEmpty()
+    {
+        EXPECT_TRUE(State.DocumentFileName().isEmpty());
+        EXPECT_TRUE(Files.DescriptionFileName.isEmpty() && Files.MagazineTableFileName.isEmpty() &&
+                    Files.SlideTableFileName.isEmpty() && Files.TimelineTableFileName.isEmpty());
+    }
+
+    TFileTool Tool;
+    TShowFileTools Tools{Files, Doc, Tool};
+    TToolsView ToolsView;
+};
+
+QStringList PartNames()
+{
+    return {QStringLiteral("Alps.mg.tbl"), QStringLiteral("Alps.sl.tbl"), QStringLiteral("Alps.tl.tbl"),
+            QStringLiteral("Alps.txt")};
+}
+
+} // namespace
+
+TEST(ShowFileTools, RestoreDecidesByTheFileNameAndLeavesTheRightFiles)
+{
+    const struct {
+        const char* chosen;
+        const char* message;  // part of the one message shown
+        QStringList after;    // the folder afterwards; empty: as before
+    } cases[] = {
+        {"Alps.tl.tbl", "Die Tabellen-Dateien wurden erfolgreich restauriert und gepackt.", {"Alps.cvl"}},
+        {"Alps.sl.tbl", "Eine oder mehrere der Einzel-Dateien existieren nicht", {}},
+        {"Alps.cvl.bak", "Die Backup-Datei wurde erfolgreich restauriert.", {"Alps.cvl"}},
+        {"Alps.cvl.zip", "Die Zip-Datei wurde erfolgreich restauriert.", {"Alps.cvl"}},
+        {"Alps.dat", "Ungültige Datei!", {}},
+        {"Shows.txt/Alps.cvl.bak", "Die Backup-Datei wurde erfolgreich restauriert.", {"Alps.cvl"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        TToolsFixture f;
+        const QString chosen = QString::fromUtf8(c.chosen);
+        const QString folder = f.Root + QStringLiteral("restore/") + QFileInfo(chosen).path() + u'/';
+        if (chosen.endsWith(QLatin1String(".tbl"))) {
+            f.MakeParts(folder);
+            if (chosen == QLatin1String("Alps.sl.tbl"))
+                QFile::remove(folder + QStringLiteral("Alps.mg.tbl"));
+        } else {
+            WriteBytes(folder + QStringLiteral("Alps.cvl"), "old show");
+            WriteBytes(f.Root + QStringLiteral("restore/") + chosen, "the copy's bytes");
+        }
+        const auto before = TDocumentFixture::Tree(folder);
+        f.ToolsView.Answer = f.Root + QStringLiteral("restore/") + chosen;
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, QString::fromUtf8(c.message));
+        f.Tools.FileRestoreExecute();
+        EXPECT_EQ(dialogs.Shown().size(), 1u);
+        if (c.after.isEmpty())
+            EXPECT_EQ(TDocumentFixture::Tree(folder), before);
+        else
+            EXPECT_EQ(TDocumentFixture::Listing(folder), c.after);
+        f.ExpectPathsEmpty();
+        if (chosen.endsWith(QLatin1String(".tbl"))) {
+            if (!c.after.isEmpty()) {
+                EXPECT_TRUE(IsShowArchiveFile(folder + QStringLiteral("Alps.cvl"), false));
+                EXPECT_EQ(f.OpenedComment(folder + QStringLiteral("Alps.cvl")), "alt");
+            }
+        } else if (!c.after.isEmpty()) {
+            EXPECT_EQ(ReadBytes(folder + QStringLiteral("Alps.cvl")), "the copy's bytes");
+        }
+    }
+}
+
+TEST(ShowFileTools, RestoreFromPartsOverAShowLeftOpenReplacesItsWorkingFiles)
+{
+    // A show whose program ended while it was open: document, archive copy, parts and media,
+    // taken as they lay while it was open.
+    TToolsFixture f;
+    const QString open = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    const QString folder = f.Root + QStringLiteral("left/");
+    f.State.SetDocumentFileName(open);
+    {
+        ScriptedDialogs dialogs;
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        for (const auto& [name, bytes] : TDocumentFixture::Tree(f.Path(QString())))
+            if (name.endsWith(u'/'))
+                QDir().mkpath(folder + name);
+            else
+                WriteBytes(folder + name, bytes);
+        f.Doc.FileCloseExecute();
+    }
+    const QString doc = folder + QStringLiteral("Alps.cvl");
+    ASSERT_TRUE(QFileInfo::exists(doc + QStringLiteral(".zip")));
+    ASSERT_TRUE(QFileInfo::exists(folder + QStringLiteral("Alps.sl.tbl")));
+
+    f.ToolsView.Answer = folder + QStringLiteral("Alps.sl.tbl");
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, QStringLiteral("erfolgreich restauriert und gepackt"));
+    f.Tools.FileRestoreExecute();
+    EXPECT_EQ(TDocumentFixture::Listing(folder), (QStringList{"Alps.cvl", "Alps.cvl.bak"}));
+    // The restored show holds the parts' tables and the media folder's audio copy.
+    EXPECT_EQ(f.OpenedComment(doc), "alt");
+    QStringList entries;
+    const auto listed = ListZipEntries(doc);
+    ASSERT_TRUE(listed.has_value());
+    for (const TZipEntry& e : *listed)
+        entries << e.Name;
+    EXPECT_TRUE(entries.contains(QStringLiteral("Alps/Audio/a.mp3"))) << entries.join(u' ').toStdString();
+}
+
+TEST(ShowFileTools, FailuresDuringARestoreLeaveEveryFileAsItWas)
+{
+    // The pack fails: with the parts alone, and with an old container and archive copy beside them.
+    for (const bool withOld : {false, true}) {
+        SCOPED_TRACE(withOld ? "old container and archive copy" : "parts alone");
+        TToolsFixture f;
+        const QString folder = f.Root + QStringLiteral("restore/");
+        f.MakeParts(folder);
+        if (withOld) {
+            WriteBytes(folder + QStringLiteral("Alps.cvl"), "old container");
+            WriteBytes(folder + QStringLiteral("Alps.cvl.zip"), "old archive");
+        }
+        const auto before = TDocumentFixture::Tree(folder);
+        f.Tools.Pack = [](const QString&, bool) { return false; };
+        f.ToolsView.Answer = folder + QStringLiteral("Alps.txt");
+        ScriptedDialogs dialogs;
+        f.Tools.FileRestoreExecute();
+        EXPECT_EQ(TDocumentFixture::Tree(folder), before);
+        f.ExpectPathsEmpty();
+    }
+    // The rename of the packed show fails.
+    {
+        TToolsFixture f;
+        const QString folder = f.Root + QStringLiteral("restore/");
+        f.MakeParts(folder);
+        const auto before = TDocumentFixture::Tree(folder);
+        f.Tools.RenameFile = [](const QString& from, const QString& to, QString* error) {
+            if (error) {
+                *error = QStringLiteral("Kein Platz");
+                return false;
+            }
+            return RenameFileReplacing(from, to);
+        };
+        f.ToolsView.Answer = folder + QStringLiteral("Alps.txt");
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, QStringLiteral("Kein Platz"));
+        f.Tools.FileRestoreExecute();
+        EXPECT_EQ(TDocumentFixture::Tree(folder), before);
+    }
+    // The rename of a backup fails: both files stay, the error names the file and the reason.
+    {
+        TToolsFixture f;
+        const QString folder = f.Root + QStringLiteral("restore/");
+        WriteBytes(folder + QStringLiteral("Alps.cvl"), "show");
+        WriteBytes(folder + QStringLiteral("Alps.cvl.bak"), "backup");
+        const auto before = TDocumentFixture::Tree(folder);
+        f.Tools.RenameFile = [](const QString&, const QString&, QString* error) {
+            if (error)
+                *error = QStringLiteral("Zugriff verweigert");
+            return false;
+        };
+        f.ToolsView.Answer = folder + QStringLiteral("Alps.cvl.bak");
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, QStringLiteral("Alps.cvl.bak\" konnte nicht"));
+        f.Tools.FileRestoreExecute();
+        ASSERT_EQ(dialogs.Shown().size(), 1u);
+        EXPECT_TRUE(dialogs.Shown()[0].Text.contains(QStringLiteral("Zugriff verweigert")));
+        EXPECT_EQ(dialogs.Shown()[0].Type, mtError);
+        EXPECT_EQ(TDocumentFixture::Tree(folder), before);
+    }
+}
+
+TEST(ShowFileTools, ARestoreKilledAtAnyMomentLeavesThePartsOrThePackedShow)
+{
+    TToolsFixture maker;
+    const QString source = maker.Root + QStringLiteral("source/");
+    maker.MakeParts(source);
+    std::map<QString, QByteArray> parts;
+    for (const QString& name : PartNames())
+        parts[name] = ReadBytes(source + name);
+
+    QTemporaryDir base;
+    const auto fresh = [&](int i) {
+        const QString folder = base.path() + QStringLiteral("/run%1/").arg(i);
+        for (const auto& [name, bytes] : parts)
+            WriteBytes(folder + name, bytes);
+        return folder;
+    };
+    const auto restoreInChild = [&](const QString& folder, qint64 delayUs) {
+        TToolsFixture f;
+        return KillInChild([] { return true; },
+                           [&] {
+                               ScriptedDialogs dialogs;
+                               dialogs.Answer(mrOk);
+                               f.Tools.RestoreFromParts(folder + QStringLiteral("Alps.cvl"));
+                           },
+                           delayUs);
+    };
+    qint64 spanUs = 0;
+    {
+        const QString folder = fresh(0);
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(restoreInChild(folder, -1));
+        spanUs = std::max<qint64>(timer.nsecsElapsed() / 1000, 1000);
+        ASSERT_TRUE(IsShowArchiveFile(folder + QStringLiteral("Alps.cvl"), false));
+    }
+    QRandomGenerator random(20261213);
+    for (int i = 1; i <= 30; ++i) {
+        const qint64 delay = qint64(random.bounded(quint32(spanUs)));
+        SCOPED_TRACE(QStringLiteral("run %1, kill after %2 us").arg(i).arg(delay).toStdString());
+        const QString folder = fresh(i);
+        restoreInChild(folder, delay);
+        bool partsComplete = true;
+        for (const auto& [name, bytes] : parts)
+            partsComplete = partsComplete && ReadBytes(folder + name) == bytes;
+        if (partsComplete)
+            continue;
+        ASSERT_TRUE(IsShowArchiveFile(folder + QStringLiteral("Alps.cvl"), false));
+        TToolsFixture check;
+        EXPECT_EQ(check.OpenedComment(folder + QStringLiteral("Alps.cvl")), "alt");
+    }
+}
+
+TEST(ShowFileTools, PackCountsTheSuccessesAndLeavesNoDocument)
+{
+    for (const int answer : {int(mrYes), int(mrNo)}) {
+        SCOPED_TRACE(answer);
+        TToolsFixture f;
+        QStringList shows;
+        for (const char* name : {"A.cvl", "B.cvl", "C.cvl"})
+            shows << f.MakeArchive(QString::fromUtf8(name));
+        // No archive can take the place of a folder.
+        QDir().mkpath(shows[1] + QStringLiteral(".zip/x"));
+        f.Doc.RozAzuvFileName = QStringLiteral("/x/prog.rzv");
+        f.Files.SetMediaDirs(shows[0]);
+        f.ToolsView.Answers = shows;
+        ScriptedDialogs dialogs;
+        dialogs.Answer(answer, QStringLiteral("Soll der Vorgang fortgesetzt werden?"));
+        if (answer == mrYes)
+            dialogs.Answer(mrOk, QStringLiteral("Beim Packen der Dateien ist ein Fehler aufgetreten!"));
+        dialogs.Answer(mrOk, answer == mrYes ? QStringLiteral("Packvorgang abgeschlossen,\nes wurden 2 von 3 Datei(en) erfolgreich gepackt!")
+                                             : QStringLiteral("Packvorgang abgeschlossen,\nes wurden 0 von 3 Datei(en) erfolgreich gepackt!"));
+        f.Tools.FilePackExecute();
+        EXPECT_EQ(dialogs.Pending(), 0);
+        EXPECT_EQ(IsShowArchiveFile(shows[0] + QStringLiteral(".zip"), false), answer == mrYes);
+        EXPECT_EQ(IsShowArchiveFile(shows[2] + QStringLiteral(".zip"), false), answer == mrYes);
+        f.ExpectPathsEmpty();
+        EXPECT_TRUE(f.Doc.RozAzuvFileName.isEmpty());
+        EXPECT_TRUE(f.Files.MediaDir.isEmpty() && f.Files.AudioDir.isEmpty() && f.Files.PicturesDir.isEmpty());
+        EXPECT_EQ(f.ToolsView.Busy, 0);
+    }
+}
+
+TEST(ShowFileTools, UnpackAsksBeforeEachOverwriteOnlyWhenTheUserWantsIt)
+{
+    // A show archive whose files already lie beside it, changed by the user.
+    const struct {
+        int answer;               // to "Soll vor dem Überschreiben nachgefragt werden?"
+        std::vector<int> asks;    // answers to the per-file questions
+        bool showReplaced, audioReplaced;
+        int count;                // shows unpacked
+    } cases[] = {
+        {mrYes, {mrNo, mrYes}, false, true, 1},
+        {mrYes, {mrNoToAll}, false, false, 0},
+        {mrYes, {mrYesToAll}, true, true, 1},
+        {mrNo, {}, true, true, 1},
+        {mrCancel, {}, false, false, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        TToolsFixture f;
+        const QString zip = f.Path(QStringLiteral("Pack.zip"));
+        WriteZip(zip, {{"Pack.cvl", "show"}, {"Pack/Audio/a.mp3", "audio"}});
+        const QString unpacked = f.Path(QStringLiteral("Pack.cvl"));
+        const QString audio = f.Path(QStringLiteral("Pack/Audio/a.mp3"));
+        WriteBytes(unpacked, "mine");
+        WriteBytes(audio, "mine");
+        // A ZIP without a show counts as not unpacked, without a word.
+        const QString other = f.Path(QStringLiteral("Other.zip"));
+        WriteZip(other, {{"readme.txt", "text"}});
+        f.ToolsView.Answers = {zip, other};
+
+        ScriptedDialogs dialogs;
+        dialogs.Answer(c.answer, QStringLiteral("Soll vor dem Überschreiben nachgefragt werden?"));
+        for (const int ask : c.asks)
+            dialogs.Answer(ask, QStringLiteral("existiert bereits! Soll sie überschrieben werden?"));
+        if (c.count >= 0)
+            dialogs.Answer(mrOk, QStringLiteral("es wurden %1 von 2 Datei(en) erfolgreich entpackt!").arg(c.count));
+        f.Tools.FileUnpackExecute();
+        EXPECT_EQ(dialogs.Pending(), 0);
+        EXPECT_EQ(ReadBytes(unpacked) != "mine", c.showReplaced);
+        EXPECT_EQ(ReadBytes(audio) != "mine", c.audioReplaced);
+        EXPECT_EQ(f.ToolsView.Titles.value(0), "Einzelne *.zip-Dateien entpacken (Mehrfachauswahl möglich) ...");
+        if (c.count >= 0)
+            f.ExpectPathsEmpty();
+    }
+}
+
+TEST(ShowFileTools, DeleteBackupsAndArchiveSearchTheShowsFolderAndSayWhenNothingWasFound)
+{
+    const struct {
+        void (TShowFileTools::*action)();
+        uint8_t mode;
+        const char* pattern;
+        const char* file;  // found below the shows folder
+        const char* none;
+    } cases[] = {
+        {&TShowFileTools::FileDeleteBackupFilesExecute, TFileTool::DeleteBackups, "*.bak", "sub/A.cvl.bak",
+         "Im gewählten Verzeichnis sind keine Backup-Dateien vorhanden!"},
+        {&TShowFileTools::FileArchiveExecute, TFileTool::ArchiveShows, "*.cvl", "sub/A.cvl",
+         "Im gewählten Verzeichnis sind keine *.cvl-Dateien vorhanden!"},
+    };
+    for (const auto& c : cases) {
+        for (const bool found : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.pattern).arg(found).toStdString());
+            TToolsFixture f;
+            if (found)
+                WriteBytes(f.Path(QString::fromUtf8(c.file)), "x");
+            bool messageBeforeClose = false;
+            ScriptedDialogs dialogs;
+            if (!found)
+                dialogs.Answer(mrOk, QString::fromUtf8(c.none));
+            f.ToolsView.WhileShown = [&] {
+                messageBeforeClose = !dialogs.Shown().empty();
+                EXPECT_EQ(f.Tool.Mode, c.mode);
+                EXPECT_EQ(f.Tool.FindFile.Filter, c.pattern);
+                EXPECT_TRUE(f.Tool.FindFile.Recurse);
+                EXPECT_EQ(f.Tool.FindFile.Directory, f.Doc.SlideShowsDir);
+            };
+            (f.Tools.*c.action)();
+            EXPECT_EQ(f.ToolsView.FileInfoShown, 1);
+            EXPECT_FALSE(messageBeforeClose);
+            EXPECT_EQ(dialogs.Shown().size(), found ? 0u : 1u);
+            if (found)
+                EXPECT_EQ(f.Tool.FindFile.Files, QStringList{f.Path(QString::fromUtf8(c.file))});
+        }
+    }
+}
+
+TEST(ShowFileTools, UnarchiveShowsTheWindowOnlyForAShowArchive)
+{
+    TToolsFixture f;
+    const QString notZip = f.Tools.ArchiveDir + QStringLiteral("x.zip");
+    WriteBytes(notZip, "no zip");
+    const QString noShow = f.Tools.ArchiveDir + QStringLiteral("y.zip");
+    WriteZip(noShow, {{"readme.txt", "text"}});
+    const QString archive = f.Tools.ArchiveDir + QStringLiteral("DiaShows-Archiv(1).zip");
+    WriteZip(archive, {{"A.cvl", "show"}});
+    ScriptedDialogs dialogs;
+    for (const QString& chosen : {QString(), notZip, noShow}) {
+        f.ToolsView.Answers = chosen.isEmpty() ? QStringList() : QStringList{chosen};
+        f.Tools.FileUnarchiveExecute();
+    }
+    EXPECT_EQ(f.ToolsView.FileInfoShown, 0);
+    f.ToolsView.Answers = {archive};
+    f.Tools.FileUnarchiveExecute();
+    EXPECT_EQ(f.ToolsView.FileInfoShown, 1);
+    EXPECT_EQ(f.Tool.Mode, TFileTool::UnarchiveShows);
+    EXPECT_EQ(f.Tool.ArchiveFileName, archive);
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_EQ(f.ToolsView.Titles.value(0), "Archiv-Datei wieder einspielen ...");
+    EXPECT_EQ(f.ToolsView.Folders.value(0), f.Tools.ArchiveDir);
+}
+
+TEST(ShowFileTools, TheDialogsStartInTheFolderOfTheLastOpenedShow)
+{
+    TToolsFixture f;
+    QString last;
+    f.Doc.DefaultSlideShowDir = &last;
+    EXPECT_EQ(f.Tools.InitialDir(), f.Doc.SlideShowsDir);
+    last = f.Root + QStringLiteral("gone/");
+    EXPECT_EQ(f.Tools.InitialDir(), f.Doc.SlideShowsDir);
+    last = f.Root + QStringLiteral("Journal");
+    EXPECT_EQ(f.Tools.InitialDir(), last);
+}
+
+TEST(ShowFileTools, CopyToTheHardDiskIsCompleteOrNotThere)
+{
+    // A show on a read-only medium, opened through the copy.
+    TToolsFixture f;
+    const QString original = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    const QString medium = f.Root + QStringLiteral("cdrom/");
+    QDir().mkpath(medium + QStringLiteral("Alps/Audio"));
+    QDir().mkpath(medium + QStringLiteral("Alps/Pictures"));
+    WriteBytes(medium + QStringLiteral("Alps.cvl"), ReadBytes(original));
+    WriteBytes(medium + QStringLiteral("Alps/Audio/b.mp3"), "ID3 b");
+    WriteBytes(medium + QStringLiteral("Alps/Pictures/p.jpg"), "jpeg");
+    QFile::setPermissions(medium + QStringLiteral("Alps.cvl"), QFileDevice::ReadOwner | QFileDevice::ReadUser);
+    const QString doc = medium + QStringLiteral("Alps.cvl");
+    const QString target = f.Path(QStringLiteral("Kopie.cvl"));
+
+    // Its own path, or an existing file without Yes: nothing happens.
+    const auto before = TDocumentFixture::Tree(f.Root);
+    {
+        ScriptedDialogs dialogs;
+        f.ToolsView.Answer = doc;
+        EXPECT_TRUE(f.Tools.FileCopyToHardDisk(doc).isEmpty());
+        WriteBytes(target, "mine");
+        for (const int answer : {int(mrNo), int(mrCancel)}) {
+            f.ToolsView.Answer = target;
+            dialogs.Answer(answer, QStringLiteral("Die angegebene Datei existiert bereits!"));
+            EXPECT_TRUE(f.Tools.FileCopyToHardDisk(doc).isEmpty());
+        }
+        EXPECT_EQ(ReadBytes(target), "mine");
+        QFile::remove(target);
+    }
+    EXPECT_EQ(TDocumentFixture::Tree(f.Root), before);
+    EXPECT_EQ(f.ToolsView.Titles.value(0), "Datei kopieren: Neuer Datei-Name");
+    EXPECT_EQ(f.ToolsView.Folders.value(0), f.Doc.SlideShowsDir);
+
+    // A writer failing at any of the three files leaves nothing behind.
+    for (int failAt = 1; failAt <= 3; ++failAt) {
+        SCOPED_TRACE(failAt);
+        int copies = 0;
+        f.Tools.CopyFile = [&](const QString& from, const QString& to) {
+            return ++copies != failAt && CopyFileReplacing(from, to);
+        };
+        f.ToolsView.Answer = target;
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, QStringLiteral("kopiert werden!"));
+        EXPECT_TRUE(f.Tools.FileCopyToHardDisk(doc).isEmpty());
+        EXPECT_EQ(TDocumentFixture::Tree(f.Root), before);
+    }
+    f.Tools.CopyFile = [](const QString& from, const QString& to) { return CopyFileReplacing(from, to); };
+
+    // The copy: equal to the original, the user's to change, with its media folder made current.
+    {
+        f.ToolsView.Answer = target;
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, QStringLiteral("kopiert und wird nun geöffnet.\n\nVergessen Sie nicht die Rücksicherung auf CD-ROM."));
+        EXPECT_EQ(f.Tools.FileCopyToHardDisk(doc), target);
+    }
+    EXPECT_EQ(ReadBytes(target), ReadBytes(original));
+    EXPECT_TRUE(QFile::permissions(target) & QFileDevice::WriteOwner);
+    EXPECT_EQ(f.Files.AudioDir, f.Path(QStringLiteral("Kopie/Audio")));
+    EXPECT_EQ(ReadBytes(f.Path(QStringLiteral("Kopie/Audio/b.mp3"))), "ID3 b");
+    EXPECT_EQ(ReadBytes(f.Path(QStringLiteral("Kopie/Pictures/p.jpg"))), "jpeg");
+    EXPECT_EQ(f.ToolsView.Busy, 0);
+
+    // File Open copies from the read-only drive (over the first copy, after Yes) and opens it.
+    TToolsFixture::TOpenView openView(f);
+    f.Doc.View.Set(&openView);
+    f.Drive = dkReadOnly;
+    f.State.SetDocumentFileName(doc);
+    f.ToolsView.Answer = target;
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrYes);
+        dialogs.Answer(mrYes, QStringLiteral("Die angegebene Datei existiert bereits!"));
+        dialogs.Answer(mrOk, QStringLiteral("kopiert und wird nun geöffnet."));
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        EXPECT_EQ(f.State.DocumentFileName(), target);
+        EXPECT_EQ(f.SlotComment(), "alt");
+        f.Doc.FileCloseExecute();
+    }
+
+    // Without the copy File Open stops and keeps its document path.
+    f.State.SetDocumentFileName(doc);
+    f.ToolsView.Answer.clear();
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrYes);
+        EXPECT_FALSE(f.Doc.FileOpenExecute());
+    }
+    EXPECT_EQ(f.State.DocumentFileName(), doc);
+    f.Doc.View.Set(&f.View);
+}
