@@ -15,6 +15,7 @@
 #include "model/ui/ActionStateRefresh.h"
 #include "files/ui/FormFileInfo.h"
 #include "app/ui/FormInfo.h"
+#include "app/ui/FormSearchForUpdates.h"
 #include "app/ui/FormScreenCalculator.h"
 #include "model/ui/GridEditors.h"
 #include "model/ui/UndoActions.h"
@@ -83,6 +84,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     ConnectAction(TActionId::ScreenCalculator, this, [this] { ScreenCalculatorExecute(); });
     SetActionEnabled(TActionId::Info, true);
     SetActionEnabled(TActionId::ScreenCalculator, true);
+    ConnectAction(TActionId::SearchForUpdates, this, [this] { SearchForUpdatesExecute(); });
     ProgStepActions = std::make_unique<TProgStepActions>(*this);
     ReportActions = std::make_unique<TReportActions>(*this);
 }
@@ -102,6 +104,7 @@ TCarvelin::~TCarvelin()
     ScreenBrightnessActions.reset();
     FormInfo.reset();
     FormScreenCalculator.reset();
+    FormSearchForUpdates.reset();
     // The controllers go before the session they view; the link's wiring goes with the projector
     // actions, before the monitor it writes to.
     LightFunctionWindows.reset();
@@ -129,6 +132,18 @@ void TCarvelin::InfoExecute()
     if (!FormInfo)
         FormInfo = std::make_unique<TFormInfo>(this);
     FormInfo->exec();
+}
+
+TFormSearchForUpdates& TCarvelin::UpdateWindow()
+{
+    if (!FormSearchForUpdates)
+        FormSearchForUpdates = std::make_unique<TFormSearchForUpdates>(this);
+    return *FormSearchForUpdates;
+}
+
+void TCarvelin::SearchForUpdatesExecute()
+{
+    UpdateWindow().Execute();
 }
 
 void TCarvelin::ScreenCalculatorExecute()
