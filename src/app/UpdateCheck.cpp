@@ -140,7 +140,7 @@ void TUpdateClient::FetchVersionTexts()
         return;
     texts_ = TUpdateTexts();
     if (!HasServer()) {
-        emit VersionTextsFetched(texts_);
+        Q_EMIT VersionTextsFetched(texts_);
         return;
     }
     fetchPending_ = 4;
@@ -169,7 +169,7 @@ void TUpdateClient::FetchText(bool beta, const QString& name, QString TUpdateTex
                 texts_.RegularVersion.clear();
             if (!IsVersionText(texts_.BetaVersion))
                 texts_.BetaVersion.clear();
-            emit VersionTextsFetched(texts_);
+            Q_EMIT VersionTextsFetched(texts_);
         }
     });
 }
@@ -178,7 +178,7 @@ void TUpdateClient::StartDownload(bool beta, const QString& localFile)
 {
     CancelDownload();
     if (!HasServer()) {
-        emit DownloadFinished(false, localFile);
+        Q_EMIT DownloadFinished(false, localFile);
         return;
     }
     downloading_ = true;
@@ -215,7 +215,7 @@ void TUpdateClient::OnChecksumFinished()
     reply_ = Get(PackageUrl(beta_));
     connect(reply_, &QNetworkReply::readyRead, this, &TUpdateClient::OnPackageData);
     connect(reply_, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
-        emit DownloadProgress(received, qMax<qint64>(total, 0));
+        Q_EMIT DownloadProgress(received, qMax<qint64>(total, 0));
     });
     connect(reply_, &QNetworkReply::finished, this, &TUpdateClient::OnPackageFinished);
 }
@@ -253,7 +253,7 @@ void TUpdateClient::OnPackageFinished()
     }
     const QString file = localFile_;
     ResetDownload();
-    emit DownloadFinished(true, file);
+    Q_EMIT DownloadFinished(true, file);
 }
 
 void TUpdateClient::FailDownload()
@@ -265,7 +265,7 @@ void TUpdateClient::FailDownload()
     }
     QFile::remove(file);
     ResetDownload();
-    emit DownloadFinished(false, file);
+    Q_EMIT DownloadFinished(false, file);
 }
 
 void TUpdateClient::CancelDownload()

@@ -78,7 +78,7 @@ public:
     bool Downloading() const { return downloading_; }
     QUrl PackageUrl(bool beta) const;
 
-signals:
+Q_SIGNALS:
     void VersionTextsFetched(const TUpdateTexts& texts);
     // Bytes so far and the size the server announces (0 when it announces none).
     void DownloadProgress(qint64 received, qint64 announced);

@@ -1,6 +1,7 @@
 // The update window against a small HTTP server on 127.0.0.1: offers, the enable table, the
 // download, the hand-over after the normal exit and the start-up search.
 
+#include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormSearchForUpdates.h"
 #include "common/DialogScript.h"
@@ -230,7 +231,7 @@ TEST_F(UpdateWindowTest, StartupSearch)
         QStringList texts;
         for (int i = 1; window.BalloonTips.IsAllocated() && i <= window.BalloonTips.High(); ++i)
             if (window.BalloonTips[i].Balloon)
-                texts << window.BalloonTips[i].Balloon->property("text").toString();
+                texts << window.BalloonTips[i].Balloon->Text();
         return texts;
     };
     // Not connected: silent.
