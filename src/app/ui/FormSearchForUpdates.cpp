@@ -289,7 +289,7 @@ void TFormSearchForUpdates::ApplyTexts(const TUpdateTexts& texts)
     fetched_ = true;
     ShowConnectionState();
     SetBusyCursor(false);
-    emit VersionFilesShown();
+    Q_EMIT VersionFilesShown();
     if (startupSearch_)
         StartupFetched();
     else

@@ -80,7 +80,7 @@ public:
     void ButtonDownloadCancelClick();
     void ButtonStartUpdateClick();
 
-signals:
+Q_SIGNALS:
     void VersionFilesShown();
 
 protected:

@@ -70,10 +70,11 @@ protected:
     void Open(bool expectMessage = true)
     {
         if (connected && expectMessage)
-            dialogs.Answer(mrOK, "Es sind neue Updates");
+            dialogs.Answer(mrOk, "Es sind neue Updates");
         Form().show();
-        if (connected)
+        if (connected) {
             ASSERT_TRUE(WaitFor([&] { return Form().Fetched(); }));
+        }
     }
 
     // Enabled: download start, cancel, update, close.
@@ -91,7 +92,7 @@ protected:
 
     void Download()
     {
-        dialogs.Answer(mrOK, "Der Download wurde erfolgreich abgeschlossen!");
+        dialogs.Answer(mrOk, "Der Download wurde erfolgreich abgeschlossen!");
         Form().ButtonDownloadStart->click();
         ASSERT_TRUE(WaitFor([&] { return !Form().Downloading; }));
     }
@@ -126,7 +127,7 @@ TEST_F(UpdateWindowTest, OnlyNewerVersionsAreOfferedAndTheTableFollowsTheState)
     // Nothing newer: connected without offers, and the other message.
     server.SetFile(kRegular + "Version.txt", "0.0.0.2");
     server.SetFile(kBeta + "Version.txt", "5.1.x.1");
-    dialogs.Answer(mrOK, "Es sind keine neuen Updates");
+    dialogs.Answer(mrOk, "Es sind keine neuen Updates");
     Open(false);
     EXPECT_EQ(Form().ComboBoxDownloadVersion->count(), 0);
     EXPECT_EQ(Enabled(), "0001100");
