@@ -73,15 +73,24 @@ void THttpTestServer::Serve(QTcpSocket* socket)
             auto* timer = new QTimer(socket);
             auto sent = std::make_shared<qsizetype>(0);
             QPointer<QTcpSocket> guard(socket);
-            connect(timer, &QTimer::timeout, socket, [this, guard, timer, sent, body = file.Body] {
-                if (!guard || guard->state() != QAbstractSocket::ConnectedState) {
+            ++slow_;
+            // Ends the transfer once: when the body is out or the connection is gone.
+            auto finish = [this, timer] {
+                if (timer->isActive()) {
                     timer->stop();
+                    --slow_;
+                }
+            };
+            connect(socket, &QTcpSocket::disconnected, timer, finish);
+            connect(timer, &QTimer::timeout, socket, [this, guard, sent, finish, body = file.Body] {
+                if (!guard || guard->state() != QAbstractSocket::ConnectedState) {
+                    finish();
                     return;
                 }
                 guard->write(body.mid(*sent, ChunkBytes));
                 *sent += ChunkBytes;
                 if (*sent >= body.size())
-                    timer->stop();
+                    finish();
             });
             timer->start(ChunkIntervalMs);
             return;

@@ -28,9 +28,11 @@ public:
     int ChunkBytes = 1024;
     int ChunkIntervalMs = 20;
 
-    // Paths asked for, in order; connections open now.
+    // Paths asked for, in order; connections open now (idle kept-alive ones included); slow
+    // transfers still sending on an open connection.
     const QStringList& Requests() const { return requests_; }
     int OpenConnections() const { return open_; }
+    int SlowTransfers() const { return slow_; }
 
 private:
     struct TFile {
@@ -43,4 +45,5 @@ private:
     QHash<QString, TFile> files_;
     QStringList requests_;
     int open_ = 0;
+    int slow_ = 0;
 };

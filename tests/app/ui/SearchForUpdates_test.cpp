@@ -168,11 +168,13 @@ TEST_F(UpdateWindowTest, CancelDuringASlowTransferLeavesNothing)
     Open();
     Form().ButtonDownloadStart->click();
     ASSERT_TRUE(WaitFor([&] { return Form().DownloadedBytes > 0; }));
+    EXPECT_EQ(server.SlowTransfers(), 1);
     EXPECT_EQ(Enabled(), "0100100");   // downloading: only cancel
     Form().ButtonDownloadCancel->click();
     EXPECT_TRUE(Form().CancelRequested);
     EXPECT_EQ(Enabled(), "1001100");
-    ASSERT_TRUE(WaitFor([&] { return server.OpenConnections() == 0; }));
+    // The version texts leave idle kept-alive connections; the transfer's own must close.
+    ASSERT_TRUE(WaitFor([&] { return server.SlowTransfers() == 0; }));
     QTest::qWait(200);
     EXPECT_TRUE(QDir(window.DownloadDir).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(dialogs.Shown().size() == 1u);   // only the activation message
