@@ -421,6 +421,21 @@ bool TSettingsStore::WriteString(const QString& name, const QString& text)
     return true;
 }
 
+bool TSettingsStore::WriteStrings(const QList<QPair<QString, QString>>& values)
+{
+    QSettings settings(fileName_, QSettings::IniFormat);
+    if (!OpenGroup(settings))
+        return ReportMissingKey();
+    for (const auto& [name, text] : values)
+        settings.setValue(name, text);
+    settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        MessageDlgEx(NotSet(values.isEmpty() ? QString() : values.front().first), mtError, mbOK);
+        return false;
+    }
+    return true;
+}
+
 bool TSettingsStore::WriteBool(const QString& name, bool value)
 {
     QSettings settings(fileName_, QSettings::IniFormat);

@@ -10,6 +10,8 @@
 
 #include "app/DefaultValues.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -74,6 +76,8 @@ public:
     bool ReadString(const QString& name, QString& text);
     bool WriteString(const QString& name, const QString& text);
     bool WriteBool(const QString& name, bool value);
+    // Several texts at once, with one rewrite of the file.
+    bool WriteStrings(const QList<QPair<QString, QString>>& values);
 
     // A version name is numbers joined by points ("5.1.7"). Versions compare numerically,
     // "5.1.9" before "5.1.10"; missing trailing numbers count as 0.

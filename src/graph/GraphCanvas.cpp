@@ -152,7 +152,7 @@ QImage TImageGraphCanvas::Copy(const QRect& area) const
     return image_.copy(area).convertToFormat(QImage::Format_RGB32);
 }
 
-void TImageGraphCanvas::ToggleMark(const TGraphMark& mark)
+void TMarkedGraphCanvas::ToggleMark(const TGraphMark& mark)
 {
     const auto shown = std::find(marks_.begin(), marks_.end(), mark);
     if (shown != marks_.end())
@@ -161,7 +161,7 @@ void TImageGraphCanvas::ToggleMark(const TGraphMark& mark)
         marks_.push_back(mark);
 }
 
-QImage TImageGraphCanvas::Shown(const QRect& area) const
+QImage TMarkedGraphCanvas::Shown(const QRect& area) const
 {
     QImage shown = Copy(area);
     DrawMarksOver(shown, area.topLeft(), marks_);

@@ -103,8 +103,21 @@ public:
     static QRect TextBox(const QPoint& p, const QString& text, const QFont& font);
 };
 
+// The transient marks kept in a list and laid over a copy of the picture (DrawMarksOver): the
+// part every implementation shares.
+class TMarkedGraphCanvas : public TGraphCanvas {
+public:
+    void ToggleMark(const TGraphMark& mark) override;
+    void ClearMarks() override { marks_.clear(); }
+    QImage Shown(const QRect& area) const override;
+    const std::vector<TGraphMark>& Marks() const { return marks_; }
+
+private:
+    std::vector<TGraphMark> marks_;
+};
+
 // The picture in one image in memory.
-class TImageGraphCanvas : public TGraphCanvas {
+class TImageGraphCanvas : public TMarkedGraphCanvas {
 public:
     explicit TImageGraphCanvas(const QSize& size, std::uint32_t background = 0xFFFFFF);
 
@@ -112,16 +125,11 @@ public:
     void Paint(const QRect& area, const TDraw& draw) override;
     QRgb Pixel(int x, int y) const override;
     QImage Copy(const QRect& area) const override;
-    void ToggleMark(const TGraphMark& mark) override;
-    void ClearMarks() override { marks_.clear(); }
-    QImage Shown(const QRect& area) const override;
 
     const QImage& Image() const { return image_; }
-    const std::vector<TGraphMark>& Marks() const { return marks_; }
 
 private:
     QImage image_;
-    std::vector<TGraphMark> marks_;
 };
 
 // Draws the marks over a copy of the picture's area as a not-XOR pen does: a pixel under a mark

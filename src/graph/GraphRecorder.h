@@ -15,6 +15,8 @@ public:
     virtual int StartProgNo() const { return 0; }   // 0: not chosen
     virtual int StopProgNo() const { return 0; }
     virtual TAudioFunction StopAudioFunction() const { return 11; } // 2, 6, 11 or 13
+    // The build measured the recording's length on the graph (s).
+    virtual void SetRecordingLength(double /*seconds*/) {}
 };
 
 // The track a program-controlled, ready recorder records on; -1 when it records on none.

@@ -120,6 +120,9 @@ public:
     bool IsNormalAudioFunction(int n, int track);    // 1..10: acts where the dissolve starts
     bool IsAtEndAudioFunction(int n, int track);     // 11..15: acts at the end of the step
     bool IsFadingEndAudioFunction(int n, int track); // 6, 8, 13, 14
+    // The column where step n's audio function acts: point 1 of its curve, the last regular
+    // point for the functions at the end of the step.
+    int ActionColumn(int n, int track);
 
     // ---- embedding and wait points -----------------------------------------------------------
     // Light functions 1, 3, 4 and 5 run inside the standing time of an earlier step.
@@ -213,7 +216,6 @@ private:
     int EmbeddingBase(int e);
 
     // The audio build.
-    int ActionColumn(int n, int track);
     void StartAudioRun(int n, int track);
     void ApplyAudioFunction(int n, int track);
     void OpenSection(AudioTrackSection& s) const;

@@ -70,6 +70,23 @@ QString TShowGraphSource::GetAudioAliasName(int n, int track)
     return tables_.GetAudioAliasName(n, track);
 }
 QString TShowGraphSource::AudioDir() { return tables_.AudioDir; }
+QString TShowGraphSource::GetAudioFileName(int n, int track)
+{
+    return tables_.GetAudioFileName(n, track);
+}
+int TShowGraphSource::GetMagNo(int n) { return tables_.GetMagNoOfProgNo(n); }
+int TShowGraphSource::GetSlideNoAbs(int n) { return tables_.GetSlideNoAbs(n); }
+bool TShowGraphSource::HasPositionMarker(int n) { return tables_.GetPositionMarker(n); }
+int TShowGraphSource::GetSlideFormat(int n) { return tables_.GetSlideFormatOfProgNo(n); }
+QString TShowGraphSource::GetSlideComment(int n) { return tables_.GetSlideCommentOfProgNo(n); }
+
+QImage TShowGraphSource::GetThumbnail(int n)
+{
+    const TSlidePos pos(tables_.GetMagNoOfProgNo(n), tables_.GetSlideNoOfProgNo(n));
+    if (!tables_.HasPicture(pos))
+        return {};
+    return tables_.GetSlideJPEGImage(TShowTables::jsQuarter, pos);
+}
 
 double TShowGraphSource::MinTimer() { return settings_.MinTimer; }
 int TShowGraphSource::FadingFrameCount() { return settings_.FadingFrameCount; }

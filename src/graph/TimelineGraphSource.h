@@ -5,6 +5,7 @@
 
 #include "app/CodeTypes.h"
 
+#include <QImage>
 #include <QString>
 #include <vector>
 
@@ -57,6 +58,18 @@ public:
     // where there is none.
     virtual QString GetAudioAliasName(int /*n*/, int /*track*/) { return {}; }
     virtual QString AudioDir() { return {}; }
+    // The audio file the step names on the track, as the user chose it; empty for none.
+    virtual QString GetAudioFileName(int /*n*/, int /*track*/) { return {}; }
+
+    // What the light band shows of a slide step: its magazine and absolute slide number, the
+    // position marker, the slide format (0 landscape, 1 portrait, 2 square), the comment and the
+    // slide's picture decoded at a quarter of its size (null for none).
+    virtual int GetMagNo(int /*n*/) { return 0; }
+    virtual int GetSlideNoAbs(int /*n*/) { return 0; }
+    virtual bool HasPositionMarker(int /*n*/) { return false; }
+    virtual int GetSlideFormat(int /*n*/) { return 0; }
+    virtual QString GetSlideComment(int /*n*/) { return {}; }
+    virtual QImage GetThumbnail(int /*n*/) { return {}; }
 
     // The minimum standing time (s) and the graph's pixels per second ("FadingFrameCount").
     virtual double MinTimer() = 0;
@@ -91,6 +104,13 @@ public:
     int CountAudioFiles(int track) override;
     QString GetAudioAliasName(int n, int track) override;
     QString AudioDir() override;
+    QString GetAudioFileName(int n, int track) override;
+    int GetMagNo(int n) override;
+    int GetSlideNoAbs(int n) override;
+    bool HasPositionMarker(int n) override;
+    int GetSlideFormat(int n) override;
+    QString GetSlideComment(int n) override;
+    QImage GetThumbnail(int n) override;
     double MinTimer() override;
     int FadingFrameCount() override;
     TTrackRange TrackRange() override;

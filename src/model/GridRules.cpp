@@ -565,10 +565,11 @@ void FitColumnWidths(TEditorGrid grid, std::vector<TFitColumn>& cols, int index,
         }
         if (!c.Visible)
             continue;
+        // Title and footer stay whole.
         if (IsPlainField(grid, c.FieldName)) {
-            c.Width = c.TitleWidth + 10;
+            c.Width = std::max(c.TitleWidth, c.FooterWidth) + 10;
         } else if (IsLookupField(grid, c.FieldName)) {
-            c.Width = std::max(c.TitleWidth, c.LookupWidth) + 10;
+            c.Width = std::max({c.TitleWidth, c.FooterWidth, c.LookupWidth}) + 10;
             if (g.ShowImages)
                 c.Width += grid == egSlide ? 20 : grid == egTimeline ? 36 : 0;
         } else if (grid == egSlide && c.FieldName == u"Picture") {

@@ -162,6 +162,7 @@ struct TFitColumn {
     int TitleWidth = 0;       // text width of the title caption
     int CollapsedWidth = 0;   // parent columns: text width of "|+|X" + the title
     int LookupWidth = 0;      // lookup columns: widest entry text
+    int FooterWidth = 0;      // text width of the footer shown (plain and lookup columns)
     int Width = 0;            // current width; the result
 };
 

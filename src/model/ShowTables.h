@@ -255,6 +255,7 @@ public:
     bool GetCut(int n);
     int GetSlideFormatOfProgNo(int n);
     QString GetSlideCommentOfProgNo(int n);
+    bool GetPositionMarker(int n);
     double GetAudioDissolve(int n, int track);
     int GetAudioVolume(int n, int track);
     double GetAudioStartPos(int n, int track);

@@ -241,6 +241,9 @@ public:
     void TableSlideSlideCommentChange(TField& sender);
     // The slot grid follows the magazine, the timeline on request.
     void TableMagazineAfterScroll(TSQLMemTable& sender);
+    // Moves the timeline to the first step of the magazine, scrolled to the top of its grid,
+    // without the timeline's own scroll reaction; false when no step shows the magazine.
+    bool GotoFirstProgStepOfMagazine(int magNo);
     // The magazine grid follows the slot on request (all magazines shown).
     void TableSlideAfterScroll(TSQLMemTable& sender);
     // The next steps go before InsertProgNo (insert) or after the last step (append); the next

@@ -430,20 +430,26 @@ void TTableRules::TableMagazineAfterScroll(TSQLMemTable& sender)
     }
     bool notFound = false;
     TSQLMemTable& timeline = Tables.TableTimeline;
-    if (timeline.Active() && !timeline.IsEmpty() && View->SynchronizeTimelineWithMagazine()) {
-        int first = 0;
-        const int count = Tables.TableTimelineHidden.RecordCount();
-        for (int p = 1; p <= count && first == 0; ++p)
-            if (Tables.GetMagNoOfProgNo(p) == n)
-                first = p;
-        if (first > 0) {
-            TScrollHold hold(timeline);
-            Tables.GotoProgStep(first, true, true);
-        } else {
-            notFound = true;
-        }
-    }
+    if (timeline.Active() && !timeline.IsEmpty() && View->SynchronizeTimelineWithMagazine())
+        notFound = !GotoFirstProgStepOfMagazine(n);
     View->MagazineScrolled(notFound);
+}
+
+bool TTableRules::GotoFirstProgStepOfMagazine(int magNo)
+{
+    TSQLMemTable& timeline = Tables.TableTimeline;
+    if (!timeline.Active() || timeline.IsEmpty())
+        return false;
+    int first = 0;
+    const int count = Tables.TableTimelineHidden.RecordCount();
+    for (int p = 1; p <= count && first == 0; ++p)
+        if (Tables.GetMagNoOfProgNo(p) == magNo)
+            first = p;
+    if (first == 0)
+        return false;
+    TScrollHold hold(timeline);
+    Tables.GotoProgStep(first, true, true);
+    return true;
 }
 
 void TTableRules::TableSlideAfterScroll(TSQLMemTable& sender)

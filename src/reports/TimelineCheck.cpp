@@ -701,14 +701,20 @@ bool TTimelineCheck::CheckAudioSyncPoints(int track)
     return result;
 }
 
-bool TTimelineCheck::CheckAudioTrack(int track)
+bool TTimelineCheck::CheckAudioTrack(int track) { return CheckAudioTracks(track, track); }
+
+bool TTimelineCheck::CheckAudioTracks(int first, int last)
 {
     TimelineCheckWarningCount = 0;
     TimelineCheckWarnings.clear();
     Findings.clear();
-    const bool order = CheckAudioFunctionOrder(track);
-    const bool termination = CheckAudioTrackTermination(track);
-    const bool sync = CheckAudioSyncPoints(track);
+    bool ok = true;
+    for (int track = first; track <= last; ++track) {
+        const bool order = CheckAudioFunctionOrder(track);
+        const bool termination = CheckAudioTrackTermination(track);
+        const bool sync = CheckAudioSyncPoints(track);
+        ok = ok && order && termination && sync;
+    }
     if (TimelineCheckWarningCount > 0) {
         TimelineCheckWarnings = WarningPreamble(TimelineCheckWarningCount) + TimelineCheckWarnings;
         View->ShowReport(0,
@@ -716,7 +722,7 @@ bool TTimelineCheck::CheckAudioTrack(int track)
                              N(TimelineCheckWarningCount) + T(" Warnung(en))"),
                          TimelineCheckWarnings);
     }
-    return order && termination && sync;
+    return ok;
 }
 
 // ==== sync points ============================================================================
@@ -1044,6 +1050,8 @@ int TTimelineCheck::InsertNullRows(int formerProgNo)
 
 void TTimelineCheck::UncheckTimeline()
 {
+    // The graph shows the checked timeline only.
+    View->CloseTimelineGraph();
     const int recNo = Tables.TableTimeline.Active() ? Tables.TableTimeline.RecNo() : 0;
     const int column = View->TimelineColumn();
     const int count = StepCount();

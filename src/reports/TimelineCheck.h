@@ -49,6 +49,8 @@ public:
     // The audio player: track t is paused there (the window is visible), and resumes it.
     virtual bool IsTrackPaused(int track) { return false; }
     virtual void ChannelPlay(int track) {}
+    // The timeline graph window closes (the timeline is no longer checked).
+    virtual void CloseTimelineGraph() {}
 };
 
 class TTimelineCheck : public TSyncPointValidator {
@@ -83,6 +85,9 @@ public:
     bool CheckAudioSyncPoints(int track);
     // All three on a fresh warning report, shown when there are warnings.
     bool CheckAudioTrack(int track);
+    // The three checks on tracks first..last (0 track 1, 1 track 2; none when first > last) on
+    // one fresh warning report, shown once when any track has warnings.
+    bool CheckAudioTracks(int first, int last);
     // Empty when time (a fraction of a day) is admissible as sync point of step n on the
     // track; else the message-box text of every finding, each also added as a warning.
     QString ValidateAudioSyncPoint(int n, int track, double time) override;

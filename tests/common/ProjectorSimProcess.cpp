@@ -124,6 +124,10 @@ TProjectorSimReport TProjectorSimProcess::Report()
             r.ProgNo = int(number);
         } else if (key == "mode") {
             r.Mode = int(number);
+        } else if (key == "slide") {
+            r.SlideNoAbs = int(number);
+        } else if (key == "running") {
+            r.Running = number != 0;
         }
     }
     ADD_FAILURE() << "the projector simulator's report did not end";

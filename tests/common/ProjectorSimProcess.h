@@ -34,6 +34,8 @@ struct TProjectorSimReport {
     qint64 BytesSent = 0;
     int ProgNo = 0;
     int Mode = 0;                               // digital-P mode
+    int SlideNoAbs = 0;                         // the slide in the gate
+    bool Running = false;                       // the stored program runs
     std::map<int, QString> ProgramLines;        // stored lines "SZ:002 BN:015 ..." by step
     bool Valid = false;                         // the report came whole
 };
@@ -88,6 +90,10 @@ public:
     void SetCutLineReplyTo(int bytes) { Control(QStringLiteral("--cut-line-reply %1").arg(bytes)); }
     void SetModuleDelayMs(int ms) { Control(QStringLiteral("--module-delay %1").arg(ms)); }
     void Drop() { Control(QStringLiteral("drop")); }
+    void SetSlideNoAbs(int slide) { Control(QStringLiteral("--slide %1").arg(slide)); }
+    void SetSlots(int slots) { Control(QStringLiteral("--slots %1").arg(slots)); }
+    // The program time of a simulator started with --manual-clock moves on.
+    void Advance(int ms) { Control(QStringLiteral("advance %1").arg(ms)); }
 
     // Parts of a fresh report.
     QStringList Commands() { return Report().Commands; }

@@ -37,6 +37,8 @@ struct TFakeRecorder : TGraphRecorder {
     int StartProgNo() const override { return Start; }
     int StopProgNo() const override { return Stop; }
     TAudioFunction StopAudioFunction() const override { return StopFunction; }
+    double Length = -1.0;
+    void SetRecordingLength(double seconds) override { Length = seconds; }
 };
 
 class TGraphShow {

@@ -322,6 +322,26 @@ TEST(TimelineCheck, AudioTrackCheckOnItsOwn)
     EXPECT_EQ(s.Check.TimelineCheckWarnings, ">> Überprüfung der Audio-Synchronisations-Punkte ...\n");
 }
 
+TEST(TimelineCheck, BothTracksKeepTheirWarningsInOneReport)
+{
+    ScriptedDialogs dialogs;
+    CheckShow s("mags: 1 1; steps: 1/1 1/2 1/3 - 2/1 2/2");
+    for (int track : {0, 1}) {
+        s.AudioFile(2, track, 60);
+        s.Function(2, track, 5);
+        s.AudioFile(6, track, 60);
+        s.Function(6, track, 1);
+    }
+    dialogs.Answer(mrYes, "Die Audio-Datei bei Programm-Nummer 2");
+    dialogs.Answer(mrYes, "Die Audio-Datei bei Programm-Nummer 2");
+    EXPECT_FALSE(s.Check.CheckAudioTracks(0, 1));
+    // Track 2's check does not start a new list: track 1's finding stays in the same report.
+    EXPECT_TRUE(s.Has(2, "Programm-Nr. 2 und 6, Audio-Spur 0: Die beiden Audio-Funktionen"));
+    EXPECT_TRUE(s.Has(2, "Programm-Nr. 2 und 6, Audio-Spur 1: Die beiden Audio-Funktionen"));
+    EXPECT_EQ(s.Check.TimelineCheckWarningCount, 2);
+    EXPECT_EQ(s.ReportCaption, "Die Timeline ist nicht in Ordnung! (2 Warnung(en))");
+}
+
 TEST(TimelineCheck, CheckTwiceFinishesThenTakesTheNullRowsOut)
 {
     ScriptedDialogs dialogs;

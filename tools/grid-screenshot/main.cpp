@@ -1,11 +1,14 @@
 // Shows the main window with a small fixture show in its three editors and saves a picture
-// of it: grid-screenshot <file.png>. Run it under xvfb-run for the real window system.
+// of it: grid-screenshot <file.png> [folder]. With a folder it also saves the three column
+// display windows there (grid-display-magazine.png, -slide.png, -timeline.png). Run it under
+// xvfb-run for the real window system.
 
 #include "app/Numbers.h"
 #include "app/ui/Carvelin.h"
 #include "common/ShowFixture.h"
 #include "files/ShowSession.h"
 #include "model/ui/DbAltGrid.h"
+#include "model/ui/FormGridDisplay.h"
 #include "model/ui/GridEditors.h"
 
 #include <QApplication>
@@ -53,9 +56,31 @@ int main(int argc, char** argv)
         window.Session->ShowTables.TableTimeline.SetRecNo(5);
         window.GridEditors->UpdateGridFooters(7, true);
     });
+    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     QTimer::singleShot(1500, [&] {
         window.grab().save(file);
-        app.quit();
+        if (folder.isEmpty()) {
+            app.quit();
+            return;
+        }
+        // Two timeline columns hidden: their boxes show unchecked.
+        TDbAltGrid* timeline = window.GridEditors->EditorGrid(egTimeline);
+        timeline->SetColumnVisible(timeline->FindColumn(QStringLiteral("Cut")), false);
+        timeline->SetColumnVisible(timeline->FindColumn(QStringLiteral("AudioLooping_1")), false);
+        const std::pair<TEditorGrid, const char*> windows[] = {
+            {egMagazine, "magazine"}, {egSlide, "slide"}, {egTimeline, "timeline"}};
+        int delay = 0;
+        for (const auto& [kind, name] : windows) {
+            QTimer::singleShot(delay, [&window, kind = kind] { window.GridEditors->ColumnWidthsExecute(kind); });
+            QTimer::singleShot(delay + 700, [&window, &folder, kind = kind, name = name] {
+                TFormGridDisplay* form = window.GridEditors->FormGridDisplay(kind);
+                form->grab().save(folder + QStringLiteral("/grid-display-") + QString::fromLatin1(name) +
+                                  QStringLiteral(".png"));
+                form->close();
+            });
+            delay += 1000;
+        }
+        QTimer::singleShot(delay + 200, [&app] { app.quit(); });
     });
     return app.exec();
 }

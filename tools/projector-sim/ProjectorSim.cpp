@@ -222,6 +222,15 @@ void TProjectorSim::OnByte(std::uint8_t b, Clock::time_point arrived)
         ++statusQueries_;
         if (!statusPerCommand_.empty())
             ++statusPerCommand_.back();
+        Tick();
+        if (moving_ && statuses_.size() == 1 && running_ && ProgramTime() < dissolveEnd_) {
+            // The slide is still dissolving; on the manual clock one busy answer stands for it.
+            if (opt_.ManualClock)
+                manualMs_ = dissolveEnd_;
+            SendByte('B');
+            changed_.notify_all();
+            return;
+        }
         SendByte(NextStatus());
         changed_.notify_all();
         return;
@@ -283,6 +292,8 @@ void TProjectorSim::Execute(const QByteArray& text)
         return;
     }
     const int number = text.size() > 3 ? text.mid(3).toInt() : 0;
+    Tick();
+    moving_ = false;
     if (text == "AZ" || text == "AB") {
         const QByteArray reply = QByteArray::number(text == "AZ" ? opt_.ProgNo : opt_.SlideNoAbs).rightJustified(3, '0');
         const QByteArray wire = reply + "\r\n";
@@ -316,19 +327,36 @@ void TProjectorSim::Execute(const QByteArray& text)
         program_[currentLine_].Special = digits;
     } else if (text.startsWith("GZ:")) {
         opt_.ProgNo = std::max(number, 1);
+        RunFrom(opt_.ProgNo, ProgramTime());
     } else if (text.startsWith("GB:")) {
         opt_.SlideNoAbs = number;
     } else if (text == "BV") {
-        if (opt_.ProgNo > 0)
-            ++opt_.ProgNo;
-        ++opt_.SlideNoAbs;
+        if (running_) {
+            RunFrom(opt_.ProgNo + 1, ProgramTime());
+        } else {
+            if (opt_.ProgNo > 0)
+                ++opt_.ProgNo;
+            StepSlot(1);
+        }
     } else if (text == "BR") {
-        if (opt_.ProgNo > 1)
-            --opt_.ProgNo;
-        if (opt_.SlideNoAbs > 1)
-            --opt_.SlideNoAbs;
+        if (running_ && opt_.ProgNo > 1) {
+            RunFrom(opt_.ProgNo - 1, ProgramTime());
+        } else {
+            if (opt_.ProgNo > 1)
+                --opt_.ProgNo;
+            StepSlot(-1);
+        }
     } else if (text == "EN" || text == "RS") {
         opt_.ProgNo = 0;
+        running_ = paused_ = false;
+    } else if (text == "ST" && running_ && !paused_) {
+        paused_ = true;
+        pausedAt_ = ProgramTime();
+    } else if (text == "WE" && running_ && paused_) {
+        paused_ = false;
+        const double held = ProgramTime() - pausedAt_;
+        dissolveEnd_ += held;
+        standEnd_ += held;
     }
     char final = 'R';
     if (text == "ML" || text == "MS")
@@ -375,6 +403,7 @@ void TProjectorSim::ExecuteDigitalP(const QByteArray& text)
     statusPerCommand_.push_back(0);
     changed_.notify_all();
 
+    Tick();
     const auto verdict = [&](bool accepted) { Reply((accepted ? '*' : '!') + text + '\r'); };
     const auto number = [&](int digits, int* value) {
         const QByteArray d = text.mid(3);
@@ -440,14 +469,15 @@ void TProjectorSim::ExecuteDigitalP(const QByteArray& text)
         l.Time = text.mid(3);
     } else if (text.startsWith("GO:") && number(3, &value) && value >= 1) {
         opt_.ProgNo = value;
+        Tick();
+        RunFrom(value, ProgramTime());
     } else if (text.startsWith("GB:") && number(3, &value)) {
         opt_.SlideNoAbs = value;
     } else if ((text.startsWith("SD:") || text.startsWith("SL:")) && number(3, &value)) {
     } else if (text == "BV") {
-        ++opt_.SlideNoAbs;
+        StepSlot(1);
     } else if (text == "BR") {
-        if (opt_.SlideNoAbs > 1)
-            --opt_.SlideNoAbs;
+        StepSlot(-1);
     } else if (text == "ML" || text == "MS") {
         if (opt_.ModuleDelayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(opt_.ModuleDelayMs));
@@ -460,6 +490,85 @@ void TProjectorSim::ExecuteDigitalP(const QByteArray& text)
     }
     verdict(true);
 }
+
+// ---- the stored program's run ----
+
+double TProjectorSim::ProgramTime() const
+{
+    if (opt_.ManualClock)
+        return manualMs_;
+    return std::chrono::duration<double, std::milli>(Clock::now() - origin_).count() * opt_.Speed;
+}
+
+// Step n comes up at program time 'at': its slide dissolves in, then its standing time runs. A
+// null row or a step without a line halts the projector (program number 0).
+void TProjectorSim::RunFrom(int step, double at)
+{
+    const auto it = program_.find(step);
+    moving_ = false;
+    if (it == program_.end() || it->second.Slide.toInt() == 0) {
+        const bool wasRunning = running_;
+        running_ = paused_ = false;
+        if (wasRunning || it != program_.end())
+            opt_.ProgNo = 0;
+        return;
+    }
+    running_ = true;
+    paused_ = false;
+    moving_ = true;
+    opt_.ProgNo = step;
+    incoming_ = it->second.Slide.toInt();
+    dissolveEnd_ = at + it->second.Dissolve.toInt() * 100.0;
+    standEnd_ = dissolveEnd_ + it->second.Time.toInt() * 100.0;
+}
+
+void TProjectorSim::Tick()
+{
+    const double now = ProgramTime();
+    while (running_ && !paused_) {
+        if (now >= dissolveEnd_)
+            opt_.SlideNoAbs = incoming_;
+        if (now < standEnd_)
+            break;
+        RunFrom(opt_.ProgNo + 1, standEnd_);
+        if (running_)
+            moving_ = false; // moved on by itself, not by a command
+    }
+}
+
+// Manual and live mode: one slot on or back, within the magazine in the gate.
+void TProjectorSim::StepSlot(int delta)
+{
+    int slot = opt_.SlideNoAbs + delta;
+    if (opt_.Slots > 0)
+        slot = slot > opt_.Slots ? 1 : slot < 1 ? opt_.Slots : slot;
+    opt_.SlideNoAbs = std::max(slot, 1);
+}
+
+void TProjectorSim::SetSlideNoAbs(int slide) { std::lock_guard l(mutex_); opt_.SlideNoAbs = slide; }
+void TProjectorSim::SetSlots(int slots) { std::lock_guard l(mutex_); opt_.Slots = slots; }
+void TProjectorSim::SetSpeed(double speed)
+{
+    std::lock_guard l(mutex_);
+    // The program time reached so far stays; only its pace changes.
+    const double now = ProgramTime();
+    opt_.Speed = speed;
+    origin_ = Clock::now() - std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double, std::milli>(speed > 0 ? now / speed : 0));
+}
+void TProjectorSim::Advance(int ms)
+{
+    std::lock_guard l(mutex_);
+    manualMs_ += ms;
+    Tick();
+}
+int TProjectorSim::SlideNoAbs() const
+{
+    std::lock_guard l(mutex_);
+    const_cast<TProjectorSim*>(this)->Tick();
+    return opt_.SlideNoAbs;
+}
+bool TProjectorSim::Running() const { std::lock_guard l(mutex_); return running_; }
 
 void TProjectorSim::SetMode(int mode) { std::lock_guard l(mutex_); opt_.Mode = mode; }
 void TProjectorSim::SetCutLineReplyTo(int bytes) { std::lock_guard l(mutex_); opt_.CutLineReplyTo = bytes; }
@@ -530,7 +639,12 @@ QByteArray TProjectorSim::Received() const
     return QByteArray(receivedBytes_.constData(), receivedBytes_.size());
 }
 
-int TProjectorSim::ProgNo() const { std::lock_guard l(mutex_); return opt_.ProgNo; }
+int TProjectorSim::ProgNo() const
+{
+    std::lock_guard l(mutex_);
+    const_cast<TProjectorSim*>(this)->Tick();
+    return opt_.ProgNo;
+}
 
 QString TProjectorSim::ProgramLine(int step) const
 {

@@ -10,6 +10,13 @@
 // fields. Bytes go out paced at the baud rate, digital-P replies also a pause per character.
 // Switches inject faults.
 //
+// The stored program runs once "GZ:n" (digital P "GO:n") names a stored step: the step's slide
+// ("BN:") dissolves into the gate ("DI:"), its standing time ("TI:") runs, then the next step
+// comes; a null row or a missing line halts it ("AZ" answers 0). While a slide dissolves after a
+// command the status polls answer busy; "BV"/"BR" move the run on or back, "ST"/"WE" pause and
+// resume it. Program time is real time times a speed, or a manual clock moved by Advance. In
+// manual and live mode the slot stays within the magazine's slots when they are given.
+//
 // The link opens DevicePath(); the simulator keeps its own slave end open, so the device
 // stays usable while the link closes and reopens it.
 
@@ -46,6 +53,10 @@ struct TProjectorSimOptions {
     int Mode = 1;                  // 0 after a reset, 1 direct mode, 2 memory mode
     int CharDelayMs = 0;           // the projector's pause after every character it sends
     int ModuleDelayMs = 0;         // "ML" and "MS" take this long before their verdict
+    // the stored program's run
+    double Speed = 1.0;            // program time runs this many times as fast as real time
+    bool ManualClock = false;      // program time moves only by Advance
+    int Slots = 0;                 // slots of the magazine in the gate (0: no wrap)
 };
 
 class TProjectorSim {
@@ -74,6 +85,11 @@ public:
     void SetCutLineReplyTo(int bytes);
     void SetModuleDelayMs(int ms);
     void SetCharDelayMs(int ms);             // digital-P pause after every character sent
+    void SetSlideNoAbs(int slide);
+    void SetSlots(int slots);
+    void SetSpeed(double speed);
+    // Moves the program time on (manual clock only).
+    void Advance(int ms);
 
     // What happened on the wire.
     QStringList Commands() const;            // every text command received, without CR
@@ -84,6 +100,8 @@ public:
     std::uint64_t BytesSent() const;
     QByteArray Received() const;             // every byte received, in order
     int ProgNo() const;
+    int SlideNoAbs() const;                  // the slide in the gate
+    bool Running() const;                    // the stored program runs (not halted or ended)
     int Mode() const;                        // digital-P mode
     // Digital-P characters that came sooner than half the character pause after the one
     // before (as far as the simulator can tell: a stalled simulator sees bytes together).
@@ -113,6 +131,21 @@ private:
     std::uint8_t NextStatus();
     void SetStatusSequence(char final);
     void WaitWire(std::chrono::steady_clock::time_point until);
+    // The stored program's run, on the program clock (milliseconds).
+    double ProgramTime() const;
+    void Tick();
+    void RunFrom(int step, double at);
+    void StepSlot(int delta);
+
+    // The run: the step shown, when its dissolve ends and its standing time is over, the slide
+    // that comes into the gate with the dissolve; a pause holds the program clock's remainder.
+    bool running_ = false;
+    bool paused_ = false;
+    double dissolveEnd_ = 0, standEnd_ = 0, pausedAt_ = 0;
+    int incoming_ = 0;
+    bool moving_ = false;          // the last command moved a slide: busy while it dissolves
+    double manualMs_ = 0;
+    std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();
 
     TProjectorSimOptions opt_;
     QString path_;

@@ -5,7 +5,8 @@
 // While it runs it reads control lines on standard input and answers each on standard output:
 // options as on the command line ("--silent", "--refuse AE", "--progno 5", several on one line)
 // change the projector at once and are answered "ok" (or "error <reason>", nothing changed);
-// "drop" makes the connection vanish ("ok"); "report" answers with the counters, the commands
+// "drop" makes the connection vanish ("ok"); "advance <ms>" moves the program time of
+// --manual-clock on ("ok"); "report" answers with the counters, the commands
 // received and the stored program lines, one item a line, ended by "end":
 //
 //   commands <n>
@@ -16,6 +17,8 @@
 //   bytes-received <n>
 //   bytes-sent <n>
 //   progno <n>
+//   slide <n>                the slide in the gate ("AB")
+//   running <0|1>            the stored program runs
 //   mode <n>                 digital-P mode: 0 reset, 1 direct, 2 memory
 //   line <step> <SZ:001 BN:... text>                                        (one a stored line)
 //   end
@@ -39,7 +42,7 @@ void OnSignal(int) { gStop = 1; }
 
 // Options that set up the simulator; a control line may not give them.
 const QStringList kStartOnly = {QStringLiteral("link"), QStringLiteral("baud"), QStringLiteral("no-pacing"),
-                                QStringLiteral("digital-p")};
+                                QStringLiteral("digital-p"), QStringLiteral("manual-clock")};
 
 void AddOptions(QCommandLineParser& p)
 {
@@ -68,6 +71,10 @@ void AddOptions(QCommandLineParser& p)
         {QStringLiteral("mode"), QStringLiteral("Digital-P mode: 0 reset, 1 direct, 2 memory (default 1)."), QStringLiteral("n")},
         {QStringLiteral("char-delay"), QStringLiteral("Digital-P pause after every character sent (ms, default 15)."), QStringLiteral("ms")},
         {QStringLiteral("module-delay"), QStringLiteral("Digital-P: \"ML\" and \"MS\" take this long (ms)."), QStringLiteral("ms")},
+        {QStringLiteral("slide"), QStringLiteral("Slide (slot) in the gate."), QStringLiteral("n")},
+        {QStringLiteral("slots"), QStringLiteral("Slots of the magazine: stepping stays within them (0: no wrap)."), QStringLiteral("n")},
+        {QStringLiteral("speed"), QStringLiteral("The stored program runs this many times as fast (default 1)."), QStringLiteral("factor")},
+        {QStringLiteral("manual-clock"), QStringLiteral("The program's time moves only by the control line \"advance <ms>\".")},
     });
 }
 
@@ -110,6 +117,7 @@ bool Apply(const QCommandLineParser& p, TProjectorSimOptions& o, TProjectorSim* 
         {"accepted", &n.AcceptedPolls}, {"busy", &n.BusyPolls},        {"progno", &n.ProgNo},
         {"delay", &n.ReplyDelayMs},     {"mode", &n.Mode},             {"char-delay", &n.CharDelayMs},
         {"module-delay", &n.ModuleDelayMs}, {"cut-line-reply", &n.CutLineReplyTo}, {"baud", &n.BaudRate},
+        {"slide", &n.SlideNoAbs},       {"slots", &n.Slots},
     };
     for (const auto& number : numbers) {
         const std::optional<int> value = IntValue(p, QLatin1String(number.name), error);
@@ -117,6 +125,14 @@ bool Apply(const QCommandLineParser& p, TProjectorSimOptions& o, TProjectorSim* 
             return false;
         if (value)
             *number.field = *value;
+    }
+    if (p.isSet(QStringLiteral("speed"))) {
+        bool ok = false;
+        n.Speed = p.value(QStringLiteral("speed")).toDouble(&ok);
+        if (!ok || n.Speed <= 0) {
+            *error = QStringLiteral("--speed takes a factor above 0");
+            return false;
+        }
     }
     if (p.isSet(QStringLiteral("firmware")))
         n.FirmwareVersion = p.value(QStringLiteral("firmware")).toLatin1();
@@ -143,6 +159,7 @@ bool Apply(const QCommandLineParser& p, TProjectorSimOptions& o, TProjectorSim* 
         if (!p.isSet(QStringLiteral("baud")))
             n.BaudRate = n.DigitalP ? 1200 : 9600;
         n.CharDelayMs = n.DigitalP ? (p.isSet(QStringLiteral("char-delay")) ? n.CharDelayMs : 15) : 0;
+        n.ManualClock = p.isSet(QStringLiteral("manual-clock"));
         o = n;
         return true;
     }
@@ -173,6 +190,12 @@ bool Apply(const QCommandLineParser& p, TProjectorSimOptions& o, TProjectorSim* 
         sim->SetRefusedCommand(n.RefusedCommand);
     if (memory)
         sim->SetMemory(memory->Address, memory->Bytes);
+    if (p.isSet(QStringLiteral("slide")))
+        sim->SetSlideNoAbs(n.SlideNoAbs);
+    if (n.Slots != o.Slots)
+        sim->SetSlots(n.Slots);
+    if (n.Speed != o.Speed)
+        sim->SetSpeed(n.Speed);
     o = n;
     return true;
 }
@@ -197,6 +220,8 @@ void Report(const TProjectorSim& sim)
     Print("bytes-received " + QByteArray::number(quint64(sim.BytesReceived())));
     Print("bytes-sent " + QByteArray::number(quint64(sim.BytesSent())));
     Print("progno " + QByteArray::number(sim.ProgNo()));
+    Print("slide " + QByteArray::number(sim.SlideNoAbs()));
+    Print("running " + QByteArray::number(sim.Running() ? 1 : 0));
     Print("mode " + QByteArray::number(sim.Mode()));
     for (const int step : sim.ProgramSteps())
         Print("line " + QByteArray::number(step) + ' ' + sim.ProgramLine(step).toLatin1());
@@ -214,6 +239,12 @@ void Control(const QString& line, TProjectorSim& sim, TProjectorSimOptions& o)
     } else if (command == QLatin1String("drop")) {
         sim.Drop();
         Print("ok");
+    } else if (command.startsWith(QLatin1String("advance "))) {
+        bool ok = false;
+        const int ms = command.mid(8).trimmed().toInt(&ok);
+        if (ok && ms >= 0 && o.ManualClock)
+            sim.Advance(ms);
+        Print(ok && ms >= 0 && o.ManualClock ? QByteArray("ok") : QByteArray("error advance needs --manual-clock and a time in ms"));
     } else {
         QCommandLineParser p;
         AddOptions(p);

@@ -29,6 +29,7 @@
 #include "projector/ui/ScreenBrightnessActions.h"
 #include "reports/ui/CheckActions.h"
 #include "reports/ui/ShowInfoActions.h"
+#include "graph/ui/FormTimelineGraph.h"
 #include "graph/ui/LightFunctionWindows.h"
 #include "reports/ui/ReportActions.h"
 
@@ -87,6 +88,8 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     ConnectAction(TActionId::SearchForUpdates, this, [this] { SearchForUpdatesExecute(); });
     ProgStepActions = std::make_unique<TProgStepActions>(*this);
     ReportActions = std::make_unique<TReportActions>(*this);
+    FormTimelineGraph = std::make_unique<TFormTimelineGraph>(*this);
+    FormRemoteControl->TimelineGraphWindow = FormTimelineGraph.get();
 }
 
 TCarvelin::~TCarvelin()
@@ -99,6 +102,9 @@ TCarvelin::~TCarvelin()
     FormShowPicture.reset();
     // The editors go first: their grids show the session's tables and call the controllers.
     delete takeCentralWidget();
+    if (FormRemoteControl)
+        FormRemoteControl->TimelineGraphWindow = nullptr;
+    FormTimelineGraph.reset();
     FormRemoteControl.reset();
     FormTimelineInfo.reset();
     ScreenBrightnessActions.reset();

@@ -70,6 +70,8 @@ class TFormSearchForUpdates;
 class TProgStepActions;
 class TUpDown;
 class TReportActions;
+class TFormTimelineGraph;
+class TDBNavigator;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -240,6 +242,9 @@ public:
     QCheckBox* CheckBoxShowSlidesInAllMagazines = nullptr;
     // The timeline tool bar's up-down control that shifts the selected steps.
     TUpDown* UpDownShiftProgSteps = nullptr;
+    // The editors' record navigators and the timeline's "Timeline mit Magazin synchronisieren".
+    TDBNavigator *DBNavigatorMagazine = nullptr, *DBNavigatorSlide = nullptr, *DBNavigatorTimeline = nullptr;
+    QCheckBox* CheckBoxSynchronizeTimelineWithMagazine = nullptr;
     QLabel* StatusPanels[5] = {};
     QTimer *StartupTimer = nullptr, *StatusBarTimer = nullptr;
     QMenu *MenuFile = nullptr, *MenuEdit = nullptr, *MenuSlideShow = nullptr,
@@ -268,7 +273,7 @@ public:
     // The shift protocol: 0 none, 1 recording, 2 finished (set by the shift-protocol actions).
     uint8_t ShiftProtocolState = 0;
     // The screen simulation runs (its window comes with its own topic).
-    bool IsScreenSimulationActive() const { return false; }
+    bool IsScreenSimulationActive() const;
     // A program run is followed: the remote control is shown in program mode and runs or pauses
     // (projector/ui/FormRemoteControl.cpp).
     bool IsProgramModeRunning() const;
@@ -353,6 +358,8 @@ public:
     std::unique_ptr<TProgStepActions> ProgStepActions;
     // The printed reports of the show and the show's keyboard help (reports/ui/ReportActions.h).
     std::unique_ptr<TReportActions> ReportActions;
+    // "Grafische Darstellung der Timeline" (graph/ui/FormTimelineGraph.h).
+    std::unique_ptr<TFormTimelineGraph> FormTimelineGraph;
     // ---- end show and controllers ----
 
 protected:

@@ -7,6 +7,7 @@
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/ProgramBitmaps.h"
 #include "app/ui/UpDown.h"
+#include "model/ui/DbNavigator.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -382,6 +383,14 @@ void AddStretch(QToolBar* bar, const QString& name)
     bar->addWidget(spacer);
 }
 
+TDBNavigator* NewNavigator(const QString& name, QToolBar* bar)
+{
+    auto* navigator = new TDBNavigator(bar);
+    navigator->setObjectName(name);
+    bar->addWidget(navigator);
+    return navigator;
+}
+
 QTableView* NewGrid(const QString& name, QWidget* parent)
 {
     const TEditorGrid kind = name == u"DBGridMagazine" ? egMagazine
@@ -432,6 +441,7 @@ void TCarvelin::BuildToolBars()
     ToolBarMagazine = NewToolBar(QStringLiteral("ToolBarMagazine"), GroupBoxMagazine);
     add(ToolBarMagazine, {A::MagazineInsert, A::MagazineAppend, A::MagazineDeleteSelected,
                           A::MagazineDeleteAll});
+    DBNavigatorMagazine = NewNavigator(QStringLiteral("DBNavigatorMagazine"), ToolBarMagazine);
     AddStretch(ToolBarMagazine, QStringLiteral("TBSMagazine_05"));
     add(ToolBarMagazine, {A::MagazineHelpShortCuts});
     DBGridMagazine = NewGrid(QStringLiteral("DBGridMagazine"), GroupBoxMagazine);
@@ -445,6 +455,7 @@ void TCarvelin::BuildToolBars()
     CheckBoxShowSlidesInAllMagazines->setObjectName(QStringLiteral("CheckBoxShowSlidesInAllMagazines"));
     CheckBoxShowSlidesInAllMagazines->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     ToolBarSlide->addWidget(CheckBoxShowSlidesInAllMagazines);
+    DBNavigatorSlide = NewNavigator(QStringLiteral("DBNavigatorSlide"), ToolBarSlide);
     add(ToolBarSlide, {A::SlideHelpShortCuts});
     DBGridSlide = NewGrid(QStringLiteral("DBGridSlide"), GroupBoxSlide);
 
@@ -460,7 +471,13 @@ void TCarvelin::BuildToolBars()
     add(ToolBarTimeline, {Sep, A::TimelineDeleteActualProgStep, A::TimelineDeleteSelectedProgSteps,
                           A::TimelineDeleteAllProgSteps, Sep, A::TimelineGraph, A::TimelinePlayAudio,
                           A::TimelineCheck});
+    CheckBoxSynchronizeTimelineWithMagazine =
+        new QCheckBox(QStringLiteral("Timeline mit Magazin synchronisieren"), ToolBarTimeline);
+    CheckBoxSynchronizeTimelineWithMagazine->setObjectName(QStringLiteral("CheckBoxSynchronizeTimelineWithMagazine"));
+    ToolBarTimeline->addSeparator();
+    ToolBarTimeline->addWidget(CheckBoxSynchronizeTimelineWithMagazine);
     AddStretch(ToolBarTimeline, QStringLiteral("TBSTimeline_08"));
+    DBNavigatorTimeline = NewNavigator(QStringLiteral("DBNavigatorTimeline"), ToolBarTimeline);
     add(ToolBarTimeline, {A::TimelineHelpShortCuts});
     DBGridTimeline = NewGrid(QStringLiteral("DBGridTimeline"), GroupBoxTimeline);
 

@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDate>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QDir>
 #include <QFile>
@@ -78,6 +79,7 @@ void TCarvelin::BuildShellWindow()
     statusBar()->setMouseTracking(true);
     for (QLabel* panel : StatusPanels)
         panel->installEventFilter(this);
+    qApp->installEventFilter(this);
 }
 
 // ---- construction ----
@@ -177,6 +179,7 @@ void TCarvelin::ApplyWindowSettings()
     for (const auto& [id, checked] : options)
         Action(id)->setChecked(checked);
     CheckBoxShowSlidesInAllMagazines->setChecked(w.ShowSlidesInAllMagazines);
+    CheckBoxSynchronizeTimelineWithMagazine->setChecked(w.SynchronizeTimelineWithMagazine);
 }
 
 void TCarvelin::CollectWindowSettings()
@@ -194,6 +197,7 @@ void TCarvelin::CollectWindowSettings()
     w.UseBalloonTips = checked(A::MenuUseBalloonTips);
     w.UseWindowsXPStyle = checked(A::MenuWindowsXPStyle);
     w.ShowSlidesInAllMagazines = CheckBoxShowSlidesInAllMagazines->isChecked();
+    w.SynchronizeTimelineWithMagazine = CheckBoxSynchronizeTimelineWithMagazine->isChecked();
     if (Session->ShowTables.TableMagazine.Active()) {
         w.GridColWidthsMagazine = GridEditors->GridColWidthsToText(DBGridMagazine);
         w.GridColWidthsSlide = GridEditors->GridColWidthsToText(DBGridSlide);
@@ -538,6 +542,14 @@ bool TCarvelin::event(QEvent* event)
 
 bool TCarvelin::eventFilter(QObject* watched, QEvent* event)
 {
+    // The window previews the keys of its controls: the editor keys Ctrl+1..3.
+    if (event->type() == QEvent::KeyPress && GridEditors) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        if (widget && widget->window() == this && (widget == focus || (!focus && widget == this)) &&
+            GridEditors->FormKeyDown(static_cast<QKeyEvent*>(event)))
+            return true;
+    }
     // Mouse over the status bar: the name of the panel under it shows as the hint.
     if (event->type() == QEvent::MouseMove) {
         if (auto* widget = qobject_cast<QWidget*>(watched);

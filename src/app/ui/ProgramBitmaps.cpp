@@ -134,6 +134,63 @@ QImage DrawSyncMarker(bool waitPoint)
     return image;
 }
 
+// The graph's pause marker: a black bar pair (the projector stands) on the key colour.
+QImage DrawPauseMarker()
+{
+    QImage image(11, 13, QImage::Format_RGB888);
+    image.fill(KeyColour);
+    QPainter painter(&image);
+    painter.fillRect(QRect(2, 1, 3, 11), Qt::black);
+    painter.fillRect(QRect(7, 1, 3, 11), Qt::black);
+    painter.end();
+    return image;
+}
+
+// The graph's audio-function pictures, black on the key colour: a loudspeaker, with a rising or
+// falling wedge for fades and volume changes, a cross for an end, a bar pair for a pause. The
+// lower left is left free for the volume number the graph writes there.
+QImage DrawAudioFunctionPicture(int index)
+{
+    QImage image(32, 24, QImage::Format_RGB888);
+    image.fill(KeyColour);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    // The loudspeaker.
+    painter.drawRect(QRectF(1, 4, 4, 6));
+    painter.drawPolygon(QPolygonF({{5, 4}, {10, 0.5}, {10, 13.5}, {5, 10}}));
+    QPen pen(Qt::black, 1.6);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const bool fadeIn = index == 4 || index == 6 || index == 8;
+    const bool fadeOut = index == 5 || index == 7 || index == 9;
+    const bool off = index == 1 || index == 3 || index == 5 || index == 7;
+    const bool afterPause = index == 2 || index == 6;
+    const bool beforePause = index == 3 || index == 7;
+    if (fadeIn)
+        painter.drawPolyline(QPolygonF({{13, 13}, {30, 1}, {30, 13}, {13, 13}}));
+    else if (fadeOut)
+        painter.drawPolyline(QPolygonF({{13, 1}, {30, 13}, {13, 13}, {13, 1}}));
+    else if (off) {
+        painter.drawLine(QPointF(14, 3), QPointF(22, 11));
+        painter.drawLine(QPointF(22, 3), QPointF(14, 11));
+    } else {
+        painter.drawArc(QRectF(8, 2, 8, 10), -60 * 16, 120 * 16);
+        painter.drawArc(QRectF(8, -1, 14, 16), -60 * 16, 120 * 16);
+    }
+    if (afterPause || beforePause) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        const qreal x = beforePause ? 25 : 24;
+        painter.drawRect(QRectF(x, 15, 2, 8));
+        painter.drawRect(QRectF(x + 4, 15, 2, 8));
+    }
+    painter.end();
+    image.setPixelColor(0, 0, KeyColour);
+    return image;
+}
+
 // Draws a picture only when its file is missing: later starts only look.
 template <typename Draw>
 bool WriteIfMissing(const QString& path, Draw draw, const char* format = "BMP")
@@ -200,6 +257,16 @@ bool WriteProgramBitmaps(const QString& bitmapsDir)
     ok &= WriteIfMissing(bitmapsDir + QStringLiteral("Srch4Updt/005_Network-Transmit-Receive.bmp"),
                          [] { return DrawMessageIcon(QColor(192, 192, 192),
                                                      QColor(0x90, 0xca, 0xf9), QStringLiteral("\u21C5")); });
+    ok &= WriteIfMissing(bitmapsDir + QStringLiteral("TLG/Marker/000_PauseMarker.bmp"),
+                         [] { return DrawPauseMarker(); });
+    static const char* const audioFunctions[] = {
+        "SoundOn", "SoundOff", "SoundOnAfterPause", "SoundOffBeforePause", "SoundFadeIn",
+        "SoundFadeOut", "SoundFadeInAfterPause", "SoundFadeOutBeforePause", "SoundIncreaseVolume",
+        "SoundDecreaseVolume"};
+    for (int i = 0; i < 10; ++i)
+        ok &= WriteIfMissing(bitmapsDir + QStringLiteral("TLG/AudioFunctions/") +
+                                 IndexedName(i, audioFunctions[i]),
+                             [i] { return DrawAudioFunctionPicture(i); });
     ok &= WriteIfMissing(bitmapsDir + QStringLiteral("TLG/Marker/001_SyncPauseMarker.bmp"),
                          [] { return DrawSyncMarker(true); });
     ok &= WriteIfMissing(bitmapsDir + QStringLiteral("TLG/Marker/002_SyncPoint.bmp"),

@@ -156,6 +156,9 @@ public:
     // Paints the track of the sender's paint box: the eight pieces on the work picture when the
     // track holds data and its waveform scan began, else grey; then the picture is shown.
     void PaintBoxPaint(QObject* sender);
+    // The displays' sizes settled after the window took its measures: new track pictures and
+    // measures, the waveforms drawn anew (scanned anew when the columns changed).
+    void PaintBoxResized();
     void DrawTitleAndLength(int t);
     void DrawLevelAndVolume(int t);
     void DrawStartMarker(int t);

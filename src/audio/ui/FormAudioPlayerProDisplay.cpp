@@ -104,6 +104,9 @@ bool TFormAudioPlayerPro::eventFilter(QObject* watched, QEvent* event)
                 }
                 return true;
             }
+            case QEvent::Resize:
+                PaintBoxResized();
+                return false;
             case QEvent::MouseButtonPress: {
                 auto* m = static_cast<QMouseEvent*>(event);
                 PaintBoxMouseDown(watched, m->button(), m->modifiers(), m->position().toPoint().x(), m->position().toPoint().y());
@@ -207,6 +210,38 @@ void TFormAudioPlayerPro::PaintBoxPaint(QObject* sender)
     }
     if (sender != PaintBox[t])
         PaintBox[t]->update();
+}
+
+void TFormAudioPlayerPro::PaintBoxResized()
+{
+    // Nothing before the window's first measures, nothing when the pictures fit.
+    if (!Channels[0].WaveFormWorkBitmap || !Channels[1].WaveFormWorkBitmap)
+        return;
+    if (PaintBox[0]->size().expandedTo(QSize(1, 1)) == Channels[0].WaveFormWorkBitmap->size() &&
+        PaintBox[1]->size().expandedTo(QSize(1, 1)) == Channels[1].WaveFormWorkBitmap->size())
+        return;
+    const int oldWidth = DisplayWidth;
+    DisplayWidth = std::max(1, PaintBox[0]->width());
+    WaveAreaHeight = PaintBox[0]->height() - LabelHeight;
+    Tracks.DisplayWidth = DisplayWidth;
+    CreateTrackBitmaps();
+    BuildLevelMeter();
+    for (int t = 0; t < 2; ++t) {
+        AudioChannelInfo& c = Channels[t];
+        const bool ready = c.WaveFormReady;
+        c.WaveFormReady = false;
+        if (DisplayWidth != oldWidth) {
+            // The columns belong to the old width: a track that showed its waveform is scanned
+            // anew (one with a cache file reads it at the new width).
+            ClearLevelColumns(t);
+            if (IsTrackLoaded(t) && CheckBoxDrawAudioWaveForms->isChecked() && (c.WaveFormScanStarted || Scans.HasScan(t)))
+                Scans.StartScan(t);
+        } else if (ready && IsTrackLoaded(t)) {
+            FinishWaveForm(t);
+            c.WaveFormReady = true;
+        }
+        RepaintTrack(t);
+    }
 }
 
 void TFormAudioPlayerPro::DrawTitleAndLength(int t)

@@ -7,6 +7,7 @@
 #include "app/MessageDlg.h"
 #include "app/ui/Carvelin.h"
 #include "editing/ui/FormShowPicture.h"
+#include "graph/ui/FormTimelineGraph.h"
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/FormWait.h"
 #include "app/ui/WindowSetup.h"
@@ -156,6 +157,8 @@ void TDocumentActions::CloseShowWindows()
         FormMagazineChange->close();
     if (Window.FormShowPicture)
         Window.FormShowPicture->close();
+    if (Window.FormTimelineGraph && Window.FormTimelineGraph->isVisible())
+        Window.FormTimelineGraph->close();
     for (QTableView* grid : {Window.DBGridMagazine, Window.DBGridSlide, Window.DBGridTimeline})
         if (grid)
             grid->horizontalScrollBar()->setValue(0);

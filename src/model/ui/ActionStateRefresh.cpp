@@ -8,6 +8,7 @@
 #include "model/ui/GridEditors.h"
 
 #include "app/ui/UpDown.h"
+#include "model/ui/DbNavigator.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -22,6 +23,10 @@ TActionStateRefresh::TActionStateRefresh(TCarvelin& window) : Window(window)
     SetControl(TEditorControl::DBGridTimeline, Window.DBGridTimeline);
     SetControl(TEditorControl::CheckBoxShowSlidesInAllMagazines, Window.CheckBoxShowSlidesInAllMagazines);
     SetControl(TEditorControl::UpDownShiftProgSteps, Window.UpDownShiftProgSteps);
+    SetControl(TEditorControl::CheckBoxSynchronizeTimelineWithMagazine, Window.CheckBoxSynchronizeTimelineWithMagazine);
+    SetControl(TEditorControl::DBNavigatorMagazine, Window.DBNavigatorMagazine);
+    SetControl(TEditorControl::DBNavigatorSlide, Window.DBNavigatorSlide);
+    SetControl(TEditorControl::DBNavigatorTimeline, Window.DBNavigatorTimeline);
 }
 
 void TActionStateRefresh::AddSource(TActionStateSource* source)

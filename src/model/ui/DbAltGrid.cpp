@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -223,6 +224,8 @@ public:
                     grid->EditButtonClick(column);
             });
         }
+        if (editor)
+            grid_->EditorOpened(editor);
         // The open cell editor stands out in yellow.
         if (editor) {
             QPalette pal = editor->palette();
@@ -231,6 +234,12 @@ public:
             editor->setAutoFillBackground(true);
         }
         return editor;
+    }
+
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
+    {
+        grid_->EditorReleased(editor);
+        QStyledItemDelegate::destroyEditor(editor, index);
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
@@ -375,8 +384,31 @@ void TDbAltGrid::Bind()
         }
     };
     connect(model, &TDataSetModel::CurrentRowChanged, this, follow);
-    connect(model, &QAbstractItemModel::modelReset, this, [model, follow] { follow(model->CurrentRow()); });
+    // A reset (a rule that rewrote the table) keeps the current cell: the row is the cursor's,
+    // the column the one the user was in.
+    connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        resetting_ = true;
+        resetColumn_ = currentIndex().isValid() ? currentIndex().column() : -1;
+    });
+    connect(model, &QAbstractItemModel::modelReset, this, [this, model, follow] {
+        resetting_ = false;
+        const int row = model->CurrentRow();
+        if (resetColumn_ >= 0 && row >= 0 && row < model->rowCount() && !isColumnHidden(resetColumn_))
+            selectionModel()->setCurrentIndex(model->index(row, resetColumn_), QItemSelectionModel::NoUpdate);
+        follow(row);
+    });
     follow(model->CurrentRow());
+}
+
+bool TDbAltGrid::focusNextPrevChild(bool next)
+{
+    // A reset lets the open cell editor go; Qt would hand its focus on as a Tab press does,
+    // moving the current cell. The grid takes the focus back instead.
+    if (resetting_) {
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return QTableView::focusNextPrevChild(next);
 }
 
 TSQLMemTable* TDbAltGrid::DataSet() const { return model_ ? model_->DataSet() : nullptr; }
@@ -456,10 +488,14 @@ void TDbAltGrid::ApplyShowing()
         return;
     for (int c = 0; c < ColumnCount(); ++c) {
         const bool hide = !ColumnShowing(c);
+        // A section shown again reports the size it had when it was hidden: the width set
+        // meanwhile holds.
+        const int width = widths_[size_t(c)];
         if (hide != isColumnHidden(c))
             setColumnHidden(c, hide);
-        if (!hide && horizontalHeader()->sectionSize(c) != widths_[size_t(c)])
-            horizontalHeader()->resizeSection(c, widths_[size_t(c)]);
+        widths_[size_t(c)] = width;
+        if (!hide && horizontalHeader()->sectionSize(c) != width)
+            horizontalHeader()->resizeSection(c, width);
     }
     horizontalHeader()->viewport()->update();
     footerBar_->update();
@@ -612,6 +648,12 @@ bool TDbAltGrid::ApplyLayoutText(const QString& text, bool* fitColumns)
 void TDbAltGrid::FitColumnWidths(int index)
 {
     const QFontMetrics fm = horizontalHeader()->fontMetrics();
+    // The header draws its titles inside the style's margins, the footer in its own font
+    // (bold for some texts): a fitted column holds both at the current font and scale.
+    const int titleMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
+    QFont footerFont = footerBar_->font();
+    footerFont.setBold(true);
+    const QFontMetrics footerMetrics(footerFont);
     std::vector<TFitColumn> cols;
     for (int c = 0; c < ColumnCount(); ++c) {
         const TGridColumnDef& d = defs_[size_t(c)];
@@ -620,11 +662,13 @@ void TDbAltGrid::FitColumnWidths(int index)
         f.Parent = d.Parent;
         f.Expanded = d.Parent ? Expanded(d.Band) : true;
         f.Visible = visible_[size_t(c)];
-        QString title = d.Title;
+        // The caption the header shows.
+        QString title = model_ && !d.Parent ? model_->headerData(c, Qt::Horizontal).toString() : d.Title;
         if (title.isEmpty())
             if (TField* field = ColumnField(c))
                 title = field->DisplayName();
-        f.TitleWidth = fm.horizontalAdvance(title);
+        f.TitleWidth = fm.horizontalAdvance(title) + titleMargin;
+        f.FooterWidth = footerMetrics.horizontalAdvance(footers_[size_t(c)].Text) + 4;
         f.CollapsedWidth = fm.horizontalAdvance(QStringLiteral("|+|X") + d.Title);
         if (const TLookupList* list = LookupList(c))
             for (const auto& item : list->Items())
@@ -721,10 +765,19 @@ void TDbAltGrid::mouseDoubleClickEvent(QMouseEvent* e)
         DblClick();
 }
 
+void TDbAltGrid::commitData(QWidget* editor)
+{
+    // A value whose rules rewrote the table has reset the view, which let its editors go
+    // before the delegate's own commit and close arrive: those are done already.
+    if (openEditors_.contains(editor))
+        QTableView::commitData(editor);
+}
+
 void TDbAltGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     const int column = currentIndex().column();
-    QTableView::closeEditor(editor, hint);
+    if (openEditors_.contains(editor))
+        QTableView::closeEditor(editor, hint);
     if (hint == QAbstractItemDelegate::SubmitModelCache && EditSubmitted)
         EditSubmitted(column);
 }

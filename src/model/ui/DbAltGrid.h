@@ -11,6 +11,7 @@
 
 #include <QHeaderView>
 #include <QImage>
+#include <QSet>
 #include <QTableView>
 #include <functional>
 #include <map>
@@ -131,6 +132,10 @@ public:
     void ResetPictureCache();
     int CachedPictureCount() const { return int(pictureCache_.size()); }
 
+    // The cell delegate tells which editors the view holds.
+    void EditorOpened(QWidget* editor) { openEditors_.insert(editor); }
+    void EditorReleased(QWidget* editor) { openEditors_.remove(editor); }
+
 protected:
     bool event(QEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -142,6 +147,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    bool focusNextPrevChild(bool next) override;
+    void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
@@ -166,6 +173,10 @@ private:
         QImage Picture;
     };
     mutable std::map<std::pair<int, int>, TCachedPicture> pictureCache_;
+    // The cell editors the view holds (a reset lets them go).
+    QSet<QWidget*> openEditors_;
+    bool resetting_ = false;
+    int resetColumn_ = -1;
     friend class TGridFooterBar;
 };
 

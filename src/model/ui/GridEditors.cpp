@@ -356,6 +356,7 @@ void TGridEditors::InitGridEditors()
         for (const QTableView* g : grids)
             FitColumnWidths(const_cast<QTableView*>(g), -1);
     UpdateGridFooters(7, true);
+    BindEditorControls();
 }
 
 void TGridEditors::UpdateGridFooters(int mask, bool recount)
@@ -744,9 +745,11 @@ void TGridEditors::DBGridEditorTitleClick(TEditorGrid kind)
 void TGridEditors::DBGridEditorTitleClick(TEditorGrid kind, Qt::KeyboardModifiers mods)
 {
     const bool ctrl = mods & Qt::ControlModifier, alt = mods & Qt::AltModifier;
-    // Shift opens the column display window, which comes with its own issue.
-    if (mods & Qt::ShiftModifier)
+    // Shift opens the grid's column display window instead.
+    if (mods & Qt::ShiftModifier) {
+        ColumnWidthsExecute(kind);
         return;
+    }
     if (kind == egTimeline ? !ctrl : ctrl == alt)
         return;
     QGroupBox* box = kind == egMagazine ? Window.GroupBoxMagazine : kind == egSlide ? Window.GroupBoxSlide : Window.GroupBoxTimeline;

@@ -13,10 +13,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <memory>
 #include <vector>
 
 class QKeyEvent;
+class QMenu;
 class QMouseEvent;
+class TFormGridDisplay;
 class QTableView;
 class TCarvelin;
 class TDbAltGrid;
@@ -168,4 +171,46 @@ public:
     void SelectProgSteps(int first, int last) override;
     void FocusTimelineGrid() override;
     void DisableShiftControl() override;
+
+    // ---- navigators, option boxes, editor keys, context menus (GridEditorsNavigation.cpp) ----
+    // Hangs the navigators, the two option boxes and the context menus on (InitGridEditors).
+    void BindEditorControls();
+    // A navigator moved its table: the magazine one puts the slide grid on slot 1 of the new
+    // magazine and rewrites all footers, the slide one the slide and timeline footers, the
+    // timeline one the timeline footer.
+    void DBNavigatorMagazineClick();
+    void DBNavigatorSlideClick();
+    void DBNavigatorTimelineClick();
+    // The navigators' buttons from the scroll states (the ends of each table).
+    void UpdateNavigatorButtons();
+    void CheckBoxShowSlidesInAllMagazinesClick();
+    void CheckBoxSynchronizeTimelineWithMagazineClick();
+    // Clears the slide selection, recounts the slide footer and the slide actions.
+    void SlideSelectNoneExecute();
+    // The main window's preview of a key (before the focused control): Ctrl+1, Ctrl+2, Ctrl+3
+    // move the focus, and an enlargement, to the magazine, slide or timeline editor. True when
+    // the key was used.
+    bool FormKeyDown(QKeyEvent* event);
+    // Before a grid's context menu opens the action states are refreshed.
+    void PopupMenuEditorPopup(TEditorGrid kind, const QPoint& globalPos);
+    QMenu* PopupMenu(TEditorGrid kind) const { return popupMenus_[int(kind)]; }
+    // The column search: the first showing column that is no band's parent (from the start, or
+    // from the field's column on); -1 when none. The selection stays when there is none.
+    int FirstUsableColumn(TEditorGrid kind, int start) const;
+    void SelectFirstVisibleColumn(TEditorGrid kind);
+    void SelectFirstVisibleColumn(TSQLMemTable& table) override;
+    QString GetColumnFieldName(TEditorGrid kind, int column) const;
+    // The column display windows (made at the first opening and kept); a Shift title click
+    // and the actions "Dialog für Anzeige der Spalten" open them.
+    TFormGridDisplay* FormGridDisplay(TEditorGrid kind);
+    void ColumnWidthsExecute(TEditorGrid kind);
+    // Undo and redo: the editors' part before and after a restore.
+    void ClearRowSelections();
+    int FocusedColumn(int editor);
+    void FocusEditor(int editor, int column);
+
+private:
+    bool editorControlsBound_ = false;
+    QMenu* popupMenus_[3] = {};
+    std::unique_ptr<TFormGridDisplay> displays_[3];
 };

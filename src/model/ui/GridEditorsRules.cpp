@@ -6,7 +6,7 @@
 
 #include "app/ui/Carvelin.h"
 #include "app/ui/WindowSetup.h"
-#include "model/ui/DbAltGrid.h"
+#include "model/ui/FormGridDisplay.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "editing/ui/FormShowPicture.h"
 #include "files/ShowSession.h"
@@ -140,6 +140,7 @@ void TGridEditors::TimelineScrolled()
     enable({A::TimelinePlayAudio}, s.PlayAudio);
     enable({A::TimelineRemoveAudio}, s.RemoveAudio);
     TimelineScrollStates = s; // the navigator and the shift buttons read them
+    UpdateNavigatorButtons();
     if (QWidget* upDown = Window.ActionStates->Control(TEditorControl::UpDownShiftProgSteps))
         upDown->setEnabled(s.UpDownShiftProgSteps);
 
@@ -171,21 +172,15 @@ void TGridEditors::SelectNextVisibleColumn(const QString& fieldName)
 
 void TGridEditors::SelectNextVisibleColumn(TEditorGrid kind, const QString& fieldName)
 {
-    QTableView* grid = EditorGrid(kind);
-    auto* model = grid ? qobject_cast<TDataSetModel*>(grid->model()) : nullptr;
+    TDbAltGrid* grid = EditorGrid(kind);
+    auto* model = grid ? grid->DataModel() : nullptr;
     if (!model)
         return;
-    const int start = model->FieldColumn(fieldName);
-    if (start < 0)
-        return;
-    std::vector<TGridColumnSearchState> columns;
-    for (int c = 0; c < model->columnCount(); ++c)
-        columns.push_back({!grid->isColumnHidden(c), false});
-    const int column = FindUsableColumn(columns, start);
+    // A band's parent column is never usable, also when it stands for its folded band.
+    const int column = FirstUsableColumn(kind, grid->FindColumn(fieldName));
     if (column < 0 || model->CurrentRow() < 0)
         return;
-    if (QItemSelectionModel* selection = grid->selectionModel())
-        selection->setCurrentIndex(model->index(model->CurrentRow(), column), QItemSelectionModel::NoUpdate);
+    grid->selectionModel()->setCurrentIndex(model->index(model->CurrentRow(), column), QItemSelectionModel::NoUpdate);
 }
 
 // ---- magazines and slots ----------------------------------------------------------------------
@@ -360,6 +355,7 @@ void TGridEditors::MagazineScrolled(bool timelineNotFound)
     const int count = Session.ShowTables.TableMagazine.RecordCount();
     MagazineNavigatorFirstPrior = n > 1;
     MagazineNavigatorNextLast = n < count;
+    UpdateNavigatorButtons();
     UpdateGridFooters(3, false);
     UpdateGridFooters(4, timelineNotFound);
     if (Window.FormShowPicture)
@@ -386,6 +382,7 @@ void TGridEditors::SlideScrolled()
     in.TimelineEmpty = tables.TableTimelineHidden.IsEmpty();
     const TSlideScrollStates s = ComputeSlideScrollStates(in);
     SlideScrollStates = s;
+    UpdateNavigatorButtons();
 
     using A = TActionId;
     auto enable = [this](std::initializer_list<TActionId> ids, bool on) {

@@ -8,6 +8,7 @@
 #include "editing/ui/FormShowPicture.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
+#include "graph/ui/FormTimelineGraph.h"
 #include "model/ReadOnlyRules.h"
 #include "model/ui/GridEditors.h"
 #include "projector/ui/FormRemoteControl.h"
@@ -52,6 +53,17 @@ void TUndoActions::BusyCursor(bool busy)
     SetBusyCursor(busy);
 }
 
+int TUndoActions::FocusedColumn(int editor)
+{
+    return Window.GridEditors ? Window.GridEditors->FocusedColumn(editor) : 0;
+}
+
+void TUndoActions::FocusEditor(int editor, int column)
+{
+    if (Window.GridEditors)
+        Window.GridEditors->FocusEditor(editor, column);
+}
+
 void TUndoActions::SaveDocument()
 {
     Window.DocumentActions->FileSaveExecute();
@@ -60,6 +72,9 @@ void TUndoActions::SaveDocument()
 void TUndoActions::EditUndoExecute(QObject*)
 {
     TUndoList& undo = Session.UndoHistory;
+    // The rows the user had selected belong to the state before the restore.
+    if (undo.UndoPosition > 0)
+        Window.GridEditors->ClearRowSelections();
     if (undo.UndoPosition > 0 && undo.Undo()) {
         Session.State.SetTimelineCheckDone(undo.TimelineCheckDoneOfData());
         UpdateUseOnlyLowSlideNosAbs(Session.ShowTables);
@@ -70,6 +85,8 @@ void TUndoActions::EditUndoExecute(QObject*)
             Window.FormShowPicture->ShowPictureOfRecord(Session.ShowTables.TableSlide, false);
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableSlide);
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableTimeline);
+        RefreshTimelineGraph();
+        Window.GridEditors->UpdateGridFooters(7, true);
     }
     Window.UpdateActionStates(true);
     FocusLiveRemoteControl();
@@ -78,6 +95,9 @@ void TUndoActions::EditUndoExecute(QObject*)
 void TUndoActions::EditRedoExecute(QObject*)
 {
     TUndoList& undo = Session.UndoHistory;
+    // The rows the user had selected belong to the state before the restore.
+    if (undo.UndoPosition < undo.UndoCount)
+        Window.GridEditors->ClearRowSelections();
     if (undo.UndoPosition < undo.UndoCount && undo.Redo()) {
         Session.State.SetTimelineCheckDone(undo.TimelineCheckDoneOfData());
         UpdateUseOnlyLowSlideNosAbs(Session.ShowTables);
@@ -88,9 +108,23 @@ void TUndoActions::EditRedoExecute(QObject*)
             Window.FormShowPicture->ShowPictureOfRecord(Session.ShowTables.TableSlide, false);
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableSlide);
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableTimeline);
+        RefreshTimelineGraph();
+        Window.GridEditors->UpdateGridFooters(7, true);
     }
     Window.UpdateActionStates(true);
     FocusLiveRemoteControl();
+}
+
+// A shown graph follows the timeline the step brought back; an unchecked one cannot be drawn.
+void TUndoActions::RefreshTimelineGraph()
+{
+    TFormTimelineGraph* graph = Window.FormTimelineGraph.get();
+    if (!graph || !graph->isVisible())
+        return;
+    if (Session.State.TimelineCheckDone())
+        graph->RebuildIfVisible();
+    else
+        graph->close();
 }
 
 // A show recorded live goes on at the remote control: it gets the focus back after every undo

@@ -31,8 +31,12 @@ public:
     void DiscardUndoListExecute(QObject* sender = nullptr);
     // The remote control shown in live mode takes the focus.
     void FocusLiveRemoteControl();
+    void RefreshTimelineGraph();
 
-    // TUndoView: the focus and column of a restored step stay as the grids have them.
+    // TUndoView: the selected column of an editor's grid when a step is recorded, and after a
+    // restore that column and the focus for the recorded editor (the grid editors do both).
+    int FocusedColumn(int editor) override;
+    void FocusEditor(int editor, int column) override;
     void SaveDocument() override;
     void BusyCursor(bool busy) override;
 };

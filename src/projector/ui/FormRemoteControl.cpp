@@ -8,6 +8,7 @@
 #include "app/ui/VelEdits.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/ui/FormAudioPlayerPro.h"
+#include "editing/ui/FormMagazineChange.h"
 #include "files/ShowSession.h"
 #include "model/ui/GridEditors.h"
 #include "projector/WindowArrangement.h"
@@ -183,11 +184,12 @@ TFormRemoteControl::TFormRemoteControl(TCarvelin& window)
                            Qt::MSWindowsFixedSizeDialogHint),
       Window(window), State(window.RemoteControlState),
       Control(window.RemoteControlState, window.DefaultValues, window.Session->ShowTables, window.Session->State),
-      ScreenSaver(MakeScreenSaverInhibitor())
+      RestartPoint(nullptr), Stepping(Control, RestartPoint), ScreenSaver(MakeScreenSaverInhibitor())
 {
     setObjectName(QStringLiteral("FormRemoteControl"));
     setWindowTitle(QStringLiteral("Virtuelle Fernbedienung"));
     Control.View.Set(this);
+    Stepping.View.Set(this);
     Control.Brightness = window.ScreenBrightness.get();
     Control.ScreenSaver = ScreenSaver.get();
     BuildWindow();
@@ -222,6 +224,7 @@ TFormRemoteControl::TFormRemoteControl(TCarvelin& window)
 TFormRemoteControl::~TFormRemoteControl()
 {
     Control.View.Unset(this);
+    Stepping.View.Unset(this);
     Buttons.Clear();
 }
 
@@ -346,6 +349,7 @@ void TFormRemoteControl::BuildWindow()
             if (on)
                 EnableControls();
         });
+        connect(button, &QRadioButton::clicked, this, [this] { GroupBoxSlideShowStartNumberClick(); });
     };
     radio(RadioButtonStartProgNo, "RadioButtonStartProgNo", QStringLiteral("Programm-Nummer"), 0);
     radio(RadioButtonStartMagNo, "RadioButtonStartMagNo", QStringLiteral("Magazin-Nummer"), 1);
@@ -362,11 +366,16 @@ void TFormRemoteControl::BuildWindow()
          {EditStartProgNo, EditStartMagNo, EditStartMagSlideMagNo, EditStartMagSlideSlideNo, EditStartSlideNoAbs}) {
         edit->MayBeEmpty = true;
         edit->ErrorMessage = QStringLiteral("Ungültiger Wert!");
-        connect(edit, &QLineEdit::textChanged, this, [this] { StartNumberChanged(); });
     }
+    connect(EditStartProgNo, &QLineEdit::textChanged, this, [this] { EditStartProgNoChange(); });
+    connect(EditStartMagNo, &QLineEdit::textChanged, this, [this] { EditStartMagNoChange(); });
+    connect(EditStartMagSlideMagNo, &QLineEdit::textChanged, this, [this] { EditStartMagSlideMagNoChange(); });
+    connect(EditStartMagSlideSlideNo, &QLineEdit::textChanged, this, [this] { EditStartMagSlideSlideNoChange(); });
+    connect(EditStartSlideNoAbs, &QLineEdit::textChanged, this, [this] { EditStartSlideNoAbsChange(); });
     BitBtnRestart = NewBitBtn("BitBtnRestart",
                               QStringLiteral("Programm bei der letzten korrekt ausgeführten Programm-Nummer neu starten"),
                               QRect(310, 19, 32, 28), GroupBoxSlideShowStartNumber);
+    connect(BitBtnRestart, &QToolButton::clicked, this, [this] { BitBtnRestartClick(); });
 
     // The remote control.
     PanelRemoteControl = new QWidget(this);
@@ -494,6 +503,7 @@ void TFormRemoteControl::FormShow()
 {
     ApplyFontSize(this);
     Window.RemoteControlOpen = true;
+    RestartPoint.Store = Window.Settings.get(); // made after this window, at the main window's start
     if (FormAudioPlayerPro && FormAudioPlayerPro->isVisible())
         FormAudioPlayerPro->close();
     SetBusyCursor(true);
@@ -632,6 +642,8 @@ bool TFormRemoteControl::FormClose()
 
     Window.RemoteControlOpen = false;
     State.BlinkPhase = false;
+    RestartPoint.Flush();
+    CloseMagazineChange();
     WriteOptions();
     Control.EndShowing();
     MainTimer->stop();
@@ -754,14 +766,6 @@ TStartNumberKind TFormRemoteControl::StartNumberKind() const
     if (RadioButtonStartSlideNoAbs->isChecked())
         return TStartNumberKind::SlideNoAbs;
     return TStartNumberKind::ProgNo;
-}
-
-void TFormRemoteControl::StartNumberChanged()
-{
-    // The start by program number; the other ways of giving it are the show start's.
-    State.StartProgNo = RadioButtonStartProgNo->isChecked() && !EditStartProgNo->text().isEmpty()
-                            ? EditStartProgNo->text().toInt()
-                            : 0;
 }
 
 // ---- control states and picture ----
@@ -1020,4 +1024,194 @@ bool TCarvelin::IsProgramModeRunning() const
 {
     return FormRemoteControl &&
            ::IsProgramModeRunning(FormRemoteControl->isVisible(), RemoteControlState.Mode, RemoteControlState.ShowState);
+}
+
+// ---- the show's start and steps: the window's part ----
+
+namespace {
+std::optional<int> EditValue(const TEditInteger* edit)
+{
+    bool ok = false;
+    const int value = edit->text().trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+void SetEditValue(TEditInteger* edit, std::optional<int> value)
+{
+    edit->setText(value ? QString::number(*value) : QString());
+}
+} // namespace
+
+TStartNumberEdits TFormRemoteControl::StartEdits()
+{
+    TStartNumberEdits e;
+    const bool any = RadioButtonStartProgNo->isChecked() || RadioButtonStartMagNo->isChecked()
+                     || RadioButtonStartMagSlideNo->isChecked() || RadioButtonStartSlideNoAbs->isChecked();
+    e.Kind = any ? std::optional<TStartNumberKind>(StartNumberKind()) : std::nullopt;
+    e.ProgNo = EditValue(EditStartProgNo);
+    e.MagNo = EditValue(EditStartMagNo);
+    e.MagSlideMagNo = EditValue(EditStartMagSlideMagNo);
+    e.MagSlideSlideNo = EditValue(EditStartMagSlideSlideNo);
+    e.SlideNoAbs = EditValue(EditStartSlideNoAbs);
+    return e;
+}
+
+void TFormRemoteControl::SetStartEdits(const TStartNumberEdits& e)
+{
+    if (e.Kind) {
+        QRadioButton* radio = *e.Kind == TStartNumberKind::MagNo        ? RadioButtonStartMagNo
+                              : *e.Kind == TStartNumberKind::MagSlideNo ? RadioButtonStartMagSlideNo
+                              : *e.Kind == TStartNumberKind::SlideNoAbs ? RadioButtonStartSlideNoAbs
+                                                                        : RadioButtonStartProgNo;
+        radio->setChecked(true);
+    }
+    SetEditValue(EditStartProgNo, e.ProgNo);
+    SetEditValue(EditStartMagNo, e.MagNo);
+    SetEditValue(EditStartMagSlideMagNo, e.MagSlideMagNo);
+    SetEditValue(EditStartMagSlideSlideNo, e.MagSlideSlideNo);
+    SetEditValue(EditStartSlideNoAbs, e.SlideNoAbs);
+}
+
+void TFormRemoteControl::FocusStartEdit()
+{
+    TEditInteger* edit = RadioButtonStartMagNo->isChecked()        ? EditStartMagNo
+                         : RadioButtonStartMagSlideNo->isChecked() ? EditStartMagSlideMagNo
+                         : RadioButtonStartSlideNoAbs->isChecked() ? EditStartSlideNoAbs
+                                                                   : EditStartProgNo;
+    if (edit->isEnabled()) {
+        edit->setFocus();
+        edit->selectAll();
+    }
+}
+
+void TFormRemoteControl::SetOKEnabled(bool enabled) { ButtonOK->setEnabled(enabled); }
+
+void TFormRemoteControl::TakeFocus()
+{
+    if (isVisible() && !isActiveWindow())
+        activateWindow();
+}
+
+void TFormRemoteControl::ShowStatus(std::optional<int> progNo, std::optional<int> magNo, std::optional<int> slideNo)
+{
+    SetEditValue(EditProgNo, progNo);
+    SetEditValue(EditMagNo, magNo);
+    SetEditValue(EditSlideNo, slideNo);
+}
+
+QString TFormRemoteControl::ElapsedText() { return EditSlideShowTimer->text(); }
+void TFormRemoteControl::SetElapsedText(const QString& text) { EditSlideShowTimer->setText(text); }
+void TFormRemoteControl::StopMainTimer() { MainTimer->stop(); }
+
+void TFormRemoteControl::StartMainTimer()
+{
+    if (Window.RemoteControlOpen)
+        MainTimer->start();
+}
+
+void TFormRemoteControl::StopBlinkTimer() { BlinkTimer->stop(); }
+bool TFormRemoteControl::ShowDialogMagazineChange() { return CheckBoxDispMagChangeDlg->isChecked(); }
+bool TFormRemoteControl::ShowHintMagazineChange() { return CheckBoxDispMagChangeHint->isChecked(); }
+
+void TFormRemoteControl::ClearTimelineSelection()
+{
+    if (Window.DBGridTimeline)
+        Window.DBGridTimeline->clearSelection();
+}
+
+void TFormRemoteControl::RepaintTimeline()
+{
+    if (Window.DBGridTimeline)
+        Window.DBGridTimeline->viewport()->update();
+}
+
+void TFormRemoteControl::ResetLastExecutedStep(int track)
+{
+    if (FormAudioPlayerPro && track >= 0 && track < 2)
+        FormAudioPlayerPro->Channels[track].LastExecutedStep = 0;
+}
+
+void TFormRemoteControl::StartTrackAtStep(int n, int track)
+{
+    if (FormAudioPlayerPro)
+        FormAudioPlayerPro->StartTrackAtStep(n, track);
+}
+
+void TFormRemoteControl::ExecuteAudioFunction(int n, int track)
+{
+    if (FormAudioPlayerPro)
+        FormAudioPlayerPro->ExecuteAudioFunction(n, track);
+}
+
+std::optional<double> TFormRemoteControl::TrackRestartPosition(int track)
+{
+    if (!FormAudioPlayerPro || track < 0 || track > 1)
+        return std::nullopt;
+    const TAudioTracks& t = FormAudioPlayerPro->Tracks;
+    if (!t.IsTrackPlaying(track) && !t.IsTrackPaused(track))
+        return std::nullopt;
+    const double position = t.GetPosition(track);
+    if (position >= FormAudioPlayerPro->Channels[track].StopPos)
+        return std::nullopt;
+    return position;
+}
+
+void TFormRemoteControl::SetTrackRestartPosition(int track, double seconds)
+{
+    if (FormAudioPlayerPro && track >= 0 && track < 2)
+        FormAudioPlayerPro->Channels[track].RestartPos = seconds;
+}
+
+bool TFormRemoteControl::TickerVisible() { return Window.FormTimelineInfo && Window.FormTimelineInfo->isVisible(); }
+
+void TFormRemoteControl::TickerRebuild()
+{
+    if (Window.FormTimelineInfo)
+        Window.FormTimelineInfo->ShownProgNo = -1;
+}
+
+void TFormRemoteControl::TickerSteadyColour()
+{
+    if (TickerVisible())
+        Window.FormTimelineInfo->UpdateBlinkColor(true);
+}
+
+void TFormRemoteControl::TickerUpdate(int n)
+{
+    if (Window.FormTimelineInfo)
+        Window.FormTimelineInfo->SetTimelineInfo(n, false);
+}
+
+void TFormRemoteControl::TickerStartFromPCOnly(bool on)
+{
+    if (Window.FormTimelineInfo)
+        Window.FormTimelineInfo->StartFromPCOnly = on;
+}
+
+void TFormRemoteControl::TickerMagazineMarks(bool pending, bool detach)
+{
+    if (!Window.FormTimelineInfo)
+        return;
+    TFormTimelineInfo& ticker = *Window.FormTimelineInfo;
+    if (!pending && !detach) {
+        ticker.MagazineChangePending = ticker.DetachOldMagazine = false;
+        return;
+    }
+    if (pending)
+        ticker.MagazineChangePending = true;
+    if (detach)
+        ticker.DetachOldMagazine = true;
+}
+
+void TFormRemoteControl::ShowMagazineChange(const QString& label, const QString& clip)
+{
+    // The clip is named below the Bitmaps folder.
+    FormMagazineChangeInstance()->ShowPrompt(label, Window.BitmapsDir + clip);
+    // It stays above the remote control, itself a stay-on-top window.
+    FormMagazineChange->raise();
+}
+
+void TFormRemoteControl::CloseMagazineChange()
+{
+    if (FormMagazineChange && FormMagazineChange->isVisible())
+        FormMagazineChange->close();
 }

@@ -9,6 +9,7 @@
 
 #include "app/Vector.h"
 #include "projector/RemoteControl.h"
+#include "projector/ShowStepping.h"
 
 #include <QDialog>
 #include <QImage>
@@ -45,7 +46,7 @@ public:
     void Draw(QImage& composed, bool blinkPhase) const;
 };
 
-class TFormRemoteControl : public QDialog, public TRemoteControlView {
+class TFormRemoteControl : public QDialog, public TRemoteControlView, public TShowSteppingView {
 public:
     explicit TFormRemoteControl(TCarvelin& window);
     ~TFormRemoteControl() override;
@@ -53,6 +54,9 @@ public:
     TCarvelin& Window;
     TRemoteControlState& State;
     TRemoteControl Control;
+    // The restart point in the settings store, and the show's start and steps.
+    TRestartPointStore RestartPoint;
+    TShowStepping Stepping;
     // Holds the screen saver off during a showing (the desktop's service; tests set their own).
     std::unique_ptr<TScreenSaverInhibitor> ScreenSaver;
 
@@ -117,12 +121,38 @@ public:
     void ButtonOKClick();
     void ButtonProjectorPCModeOnClick();
 
+    // ---- the show's start and steps ----
+    void GoNext() { Stepping.GoNext(); }
+    void GoPrior() { Stepping.GoPrior(); }
+    void BitBtnRestartClick() { Stepping.RestartClick(); }
+    void GroupBoxSlideShowStartNumberClick() { Stepping.StartNumberGroupClick(); }
+    void EditStartProgNoChange() { Stepping.StartNumberChange(TStartNumberKind::ProgNo); }
+    void EditStartMagNoChange() { Stepping.StartNumberChange(TStartNumberKind::MagNo); }
+    void EditStartMagSlideMagNoChange() { Stepping.StartNumberChange(TStartNumberKind::MagSlideNo); }
+    void EditStartMagSlideSlideNoChange() { Stepping.StartNumberChange(TStartNumberKind::MagSlideNo); }
+    void EditStartSlideNoAbsChange() { Stepping.StartNumberChange(TStartNumberKind::SlideNoAbs); }
+    void SendBrightness(int percent) { Stepping.SendBrightness(percent); }
+    void ShowProgramStatus(int progNo, bool focus) { Stepping.ShowProgramStatus(progNo, focus); }
+    void WriteRestartPoint(int progNo, double positionTrack1, double positionTrack2)
+    {
+        Stepping.WriteRestartPoint(progNo, positionTrack1, positionTrack2);
+    }
+    void ReadRestartPoint(int& progNo, double& positionTrack1, double& elapsed, double& positionTrack2)
+    {
+        const TRestartPoint p = Stepping.ReadRestartPoint();
+        progNo = p.ProgNo;
+        positionTrack1 = p.Positions[0];
+        positionTrack2 = p.Positions[1];
+        elapsed = p.Elapsed;
+    }
+    void UpdateMagazineChangeDialog() { Stepping.UpdateMagazineChangeDialog(); }
+
     // ---- the control states and the layout ----
-    void EnableControls();
+    void EnableControls() override;
     void LoadRemoteControlBitmaps();
     void DrawRemoteControl();
     void ArrangeWindows();
-    void ToggleCompactView();
+    void ToggleCompactView() override;
     void StopGo();
     void RepeatFocusForward();
     void RepeatFocusBackward();
@@ -138,6 +168,36 @@ public:
     bool AudioPlayerVisible() override;
     void PauseTrack(int track) override;
 
+    // TShowSteppingView
+    TStartNumberEdits StartEdits() override;
+    void SetStartEdits(const TStartNumberEdits& edits) override;
+    void FocusStartEdit() override;
+    void SetOKEnabled(bool enabled) override;
+    void TakeFocus() override;
+    void ShowStatus(std::optional<int> progNo, std::optional<int> magNo, std::optional<int> slideNo) override;
+    QString ElapsedText() override;
+    void SetElapsedText(const QString& text) override;
+    void StopMainTimer() override;
+    void StartMainTimer() override;
+    void StopBlinkTimer() override;
+    bool ShowDialogMagazineChange() override;
+    bool ShowHintMagazineChange() override;
+    void ClearTimelineSelection() override;
+    void RepaintTimeline() override;
+    void ResetLastExecutedStep(int track) override;
+    void StartTrackAtStep(int n, int track) override;
+    void ExecuteAudioFunction(int n, int track) override;
+    std::optional<double> TrackRestartPosition(int track) override;
+    void SetTrackRestartPosition(int track, double seconds) override;
+    bool TickerVisible() override;
+    void TickerRebuild() override;
+    void TickerSteadyColour() override;
+    void TickerUpdate(int n) override;
+    void TickerStartFromPCOnly(bool on) override;
+    void TickerMagazineMarks(bool pending, bool detach) override;
+    void ShowMagazineChange(const QString& label, const QString& clip) override;
+    void CloseMagazineChange() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -150,7 +210,6 @@ private:
     void ReadOptions();
     void WriteOptions();
     void ApplyControlStates(const TControlStates& c);
-    void StartNumberChanged();
     TStartNumberKind StartNumberKind() const;
     TTimelineInfoOption TimelineInfoOption() const;
     void UpdateTimelineInfoHint();

@@ -8,6 +8,7 @@
 #include "app/ui/FormLongMessage.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "files/ShowSession.h"
+#include "graph/ui/FormTimelineGraph.h"
 #include "model/ui/GridEditors.h"
 #include "reports/ui/FormTimelineCheckDissolve.h"
 
@@ -111,6 +112,12 @@ void TCheckActions::TimelineCheckExecute(QObject*)
 bool TCheckActions::IsTrackPaused(int track)
 {
     return FormAudioPlayerPro && FormAudioPlayerPro->IsTrackPaused(track);
+}
+
+void TCheckActions::CloseTimelineGraph()
+{
+    if (Window.FormTimelineGraph && Window.FormTimelineGraph->isVisible())
+        Window.FormTimelineGraph->close();
 }
 
 void TCheckActions::ChannelPlay(int track)

@@ -37,4 +37,5 @@ public:
     void SelectTimelineColumn(int column) override;
     bool IsTrackPaused(int track) override;
     void ChannelPlay(int track) override;
+    void CloseTimelineGraph() override;
 };

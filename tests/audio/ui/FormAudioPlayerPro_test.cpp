@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -51,17 +53,18 @@ struct TPlayerWindow : ::testing::Test {
     }
     void TearDown() override { P->close(); }
 
-    // A two-second tone attached to step 1 of the track.
-    void Attach(int track, const QString& alias)
+    // A tone of `seconds` (two by default) attached to a step (1 by default) of the track.
+    void Attach(int track, const QString& alias, int step = 1, int seconds = 2)
     {
-        ASSERT_TRUE(WriteAudioFixture(Audio.filePath(alias), {TFixtureFormat::WavFloat, 1, 44100, 88200, Sine(440, 0.5)}));
+        ASSERT_TRUE(WriteAudioFixture(Audio.filePath(alias),
+                                      {TFixtureFormat::WavFloat, 1, 44100, 44100 * seconds, Sine(440, 0.5)}));
         TShowTables& t = W.Session->ShowTables;
         auto field = [&](const char* name) { return TShowTables::AudioFieldName(QString::fromLatin1(name), track); };
-        t.SetProgStepField(1, field("AudioFileName"), true, QString(QStringLiteral("/musik/") + alias));
-        t.SetProgStepField(1, field("AudioAliasName"), true, alias);
-        t.SetProgStepField(1, field("AudioFunction"), true, QStringLiteral("1"));
-        t.SetProgStepField(1, field("AudioTrackLength"), true, SecondsToDateTime(1.9));
-        t.SetProgStepField(1, field("AudioTrackLevel"), true, -6.0);
+        t.SetProgStepField(step, field("AudioFileName"), true, QString(QStringLiteral("/musik/") + alias));
+        t.SetProgStepField(step, field("AudioAliasName"), true, alias);
+        t.SetProgStepField(step, field("AudioFunction"), true, QStringLiteral("1"));
+        t.SetProgStepField(step, field("AudioTrackLength"), true, SecondsToDateTime(seconds - 0.1));
+        t.SetProgStepField(step, field("AudioTrackLevel"), true, -6.0);
     }
 };
 
@@ -187,6 +190,99 @@ TEST_F(TPlayerWindow, TwoLoadedTracksStatesCaptionAndScreenshot)
     EXPECT_EQ(written, std::vector<int>{1});
     EXPECT_FALSE(P->IsTrackLoaded(3));
     EXPECT_EQ(P->Channels[0].Stream, 0u);
+}
+
+// Runs the window thread's events until the track's scan has ended (bounded).
+bool ScanEnds(TFormAudioPlayerPro* p, int t)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (p->Scans.HasScan(t) && timer.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return !p->Scans.HasScan(t);
+}
+
+// Pixels of column x of the paint box's wave area in one of the waveform's bar colours.
+int BarPixels(const QImage& box, const TFormAudioPlayerPro* p, int x)
+{
+    int n = 0;
+    for (int y = 0; y < p->WaveAreaHeight && y < box.height(); ++y)
+        n += p->LevelColors.contains(box.pixel(x, y) | 0xFF000000u) ? 1 : 0;
+    return n;
+}
+
+int GreyPixels(const QImage& box)
+{
+    int n = 0;
+    for (int y = 0; y < box.height(); ++y)
+        for (int x = 0; x < box.width(); ++x)
+            n += (box.pixel(x, y) & 0xFFFFFFu) == 0x808080u ? 1 : 0;
+    return n;
+}
+
+TEST_F(TPlayerWindow, ALoadedTrackIsScannedAndItsWaveformPainted)
+{
+    W.DefaultValues.AudioDrawWaveForms = true;
+    Attach(0, QStringLiteral("a.wav"));
+    W.Session->ShowTables.GotoProgStep(2, true, false);
+    ScriptedDialogs dialogs;
+    P->show();
+    ASSERT_TRUE(P->IsTrackLoaded(0));
+    EXPECT_TRUE(P->Channels[0].WaveFormScanStarted || P->Scans.HasScan(0));
+    ASSERT_TRUE(ScanEnds(P, 0));
+    EXPECT_TRUE(P->CheckBoxDrawAudioWaveForms->isEnabled());
+    EXPECT_TRUE(P->Channels[0].WaveFormReady);
+    EXPECT_EQ(P->Channels[0].Peak, 16384);
+    ASSERT_GT(P->WaveAreaHeight, 10);
+    // Two seconds fill the first columns (20 ms a column at most); a track 1 without a file
+    // stays grey over its whole display (the pictures follow the displays' settled sizes).
+    ASSERT_GT(P->LevelsLeft[0][10], 0);
+    const QImage box = P->PaintBox[0]->grab().toImage();
+    EXPECT_EQ(GreyPixels(box), 0);
+    EXPECT_GT(BarPixels(box, P, 10), P->WaveAreaHeight / 4);
+    const QImage empty = P->PaintBox[1]->grab().toImage();
+    EXPECT_EQ(GreyPixels(empty), empty.width() * empty.height());
+    EXPECT_TRUE(dialogs.Shown().empty());
+
+    if (const char* dir = std::getenv("CARVELIN_SCREENSHOT_DIR")) {
+        Attach(1, QStringLiteral("b.wav"), 3, 3);
+        ASSERT_TRUE(P->OpenTrackAtStep(3, 1));
+        ASSERT_TRUE(ScanEnds(P, 1));
+        const QString path = QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("audio-player-waveform.png"));
+        EXPECT_TRUE(P->grab().save(path));
+    }
+}
+
+TEST_F(TPlayerWindow, ReopeningATrackStopsItsScanAndScansTheNewFile)
+{
+    W.DefaultValues.AudioDrawWaveForms = true;
+    Attach(0, QStringLiteral("long.wav"), 1, 120);
+    Attach(0, QStringLiteral("short.wav"), 3, 2);
+    W.Session->ShowTables.GotoProgStep(2, true, false);
+    ScriptedDialogs dialogs;
+    P->show();
+    ASSERT_TRUE(P->IsTrackLoaded(0));
+    TScanWaveFormThread* old = P->Channels[0].ScanThread;
+    ASSERT_NE(old, nullptr);
+    bool oldGone = false;
+    QObject::connect(old, &QObject::destroyed, [&] { oldGone = true; });
+
+    ASSERT_TRUE(P->OpenTrackAtStep(3, 0));
+    // The old scan was asked to stop, waited for and dropped before the new file's scan began.
+    EXPECT_TRUE(oldGone);
+    EXPECT_EQ(QFileInfo(P->Channels[0].AliasFileName).fileName(), QStringLiteral("short.wav"));
+    ASSERT_TRUE(ScanEnds(P, 0));
+    EXPECT_TRUE(P->Channels[0].WaveFormReady);
+    EXPECT_TRUE(dialogs.Shown().empty()); // no error report for the ended scan
+
+    // The two-second file's columns only: the long file's scan left nothing behind.
+    const int last = P->LevelsLeft[0].High();
+    ASSERT_GT(last, 200);
+    EXPECT_GT(P->LevelsLeft[0][10], 0);
+    EXPECT_EQ(P->LevelsLeft[0][last], 0);
+    const QImage box = P->PaintBox[0]->grab().toImage();
+    EXPECT_GT(BarPixels(box, P, 10), P->WaveAreaHeight / 4);
+    EXPECT_EQ(BarPixels(box, P, last), 0);
 }
 
 TEST_F(TPlayerWindow, TheTrackOfASender)

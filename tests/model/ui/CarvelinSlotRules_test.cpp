@@ -129,7 +129,7 @@ TEST(CarvelinSlotRules, MagazineScrollMovesTheSlotGridAndEnablesTheSlotActions)
     EXPECT_TRUE(r.W.GridEditors->MagazineNavigatorFirstPrior);
     EXPECT_FALSE(r.W.GridEditors->MagazineNavigatorNextLast);
     EXPECT_EQ(r.W.Session->ShowTables.GetCurrentProgNo(true), 1); // the box is off by default
-    r.W.WindowSettings.SynchronizeTimelineWithMagazine = true;
+    r.W.CheckBoxSynchronizeTimelineWithMagazine->setChecked(true);
     r.W.Session->ShowTables.GotoMagazine(1, true, false);
     r.W.Session->ShowTables.GotoMagazine(3, true, false);
     EXPECT_EQ(r.W.Session->ShowTables.GetCurrentProgNo(true), 2);

@@ -10,6 +10,7 @@
 #include "files/ui/StepAudioActions.h"
 #include "model/DataSetModel.h"
 #include "model/ui/DbAltGrid.h"
+#include "model/ui/FormGridDisplay.h"
 #include "model/ui/GridEditors.h"
 #include "model/ui/UndoActions.h"
 
@@ -579,6 +580,12 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
                 QByteArray(expected) == "SlideRemovePicture")
                 dialogs.Answer(mrNo);
             QTest::keyClick(target, k.key[0].key(), k.key[0].keyboardModifiers());
+            // F7 opens a column display window: it goes again, so that the keys reach the main
+            // window.
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (qobject_cast<TFormGridDisplay*>(top))
+                    top->close();
+            window.activateWindow();
             std::map<QString, int> want;
             if (*expected)
                 want[QString::fromLatin1(expected)] = 1;

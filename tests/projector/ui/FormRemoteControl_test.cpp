@@ -13,6 +13,9 @@
 #include "app/ui/VelEdits.h"
 #include "files/ShowSession.h"
 #include "projector/Serial.h"
+#include "app/ui/Animate.h"
+#include "editing/MagazineChangeClips.h"
+#include "editing/ui/FormMagazineChange.h"
 #include "projector/ui/FormRemoteControl.h"
 
 #include <QAction>
@@ -317,6 +320,55 @@ TEST_F(TRemoteControlWindow, ShowWindowsLayout)
     EXPECT_FALSE(player.isVisible());
     FormAudioPlayerPro = nullptr;
     R->TimelineGraphWindow = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TRemoteControlWindow, StartFromTheStartNumberGroupWithTheMagazinePrompt)
+{
+    Show("mags: 1 1; steps: 1/1 1/2 1/3 1/4 - 2/1 2/2 -", true, true);
+    ASSERT_TRUE(WriteMagazineChangeClips(W.BitmapsDir));
+    Open();
+    ASSERT_EQ(S.Mode, rmSimulation);
+    S.ShowState = stReady;  // as after the simulated transfer
+    R->EnableControls();
+    R->CheckBoxDispMagChangeDlg->setChecked(true);
+
+    // A click on a kind fills its edits from step 1 and clears the others.
+    R->EditStartProgNo->setText(QStringLiteral("4"));
+    R->RadioButtonStartMagSlideNo->click();
+    EXPECT_EQ(R->EditStartMagSlideMagNo->text(), QStringLiteral("1"));
+    EXPECT_EQ(R->EditStartMagSlideSlideNo->text(), QStringLiteral("1"));
+    EXPECT_TRUE(R->EditStartProgNo->text().isEmpty());
+    R->RadioButtonStartProgNo->click();
+    R->EditStartProgNo->setText(QStringLiteral("3"));
+
+    R->GoNext();
+    EXPECT_EQ(S.ShowState, stRunning);
+    EXPECT_EQ(S.ProgNo, 3);
+    EXPECT_EQ(R->EditProgNo->text(), QStringLiteral("3"));
+    EXPECT_EQ(R->EditMagNo->text(), QStringLiteral("1"));
+    EXPECT_EQ(R->EditSlideNo->text(), QStringLiteral("3"));
+    EXPECT_FALSE(R->ButtonOK->isEnabled());
+    // Two steps of magazine 1 are left: the change is to be prepared.
+    ASSERT_TRUE(FormMagazineChange && FormMagazineChange->isVisible());
+    EXPECT_EQ(FormMagazineChange->LabelMagazineChange->text(), QStringLiteral("Bitte Magazinwechsel vorbereiten!"));
+    EXPECT_EQ(FormMagazineChange->AnimateMagazineChange->ClipFile(), W.BitmapsDir + QStringLiteral("VRC/AVI/AddMagazine.gif"));
+    if (const QByteArray dir = qgetenv("CARVELIN_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        R->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/remote-control-running.png"));
+        FormMagazineChange->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/magazine-change-prompt.png"));
+    }
+
+    // At the last magazine the window closes; closing the remote control ends a running show
+    // only through its end, so the state is put back first.
+    S.ProgNo = 6;
+    R->UpdateMagazineChangeDialog();
+    EXPECT_FALSE(FormMagazineChange->isVisible());
+    S.ShowState = stEnded;
+    R->close();
+    EXPECT_FALSE(W.RemoteControlOpen);
 }
 
 } // namespace
