@@ -103,6 +103,9 @@ TFormSearchForUpdates::TFormSearchForUpdates(QWidget* parent)
     addRow(QStringLiteral("Datei auf dem lokalen PC:"), EditFileClient);
     addRow(QString::fromUtf8("Dateigröße (in Bytes):"), EditFileSize);
     addRow(QStringLiteral("Download-Status:"), ProgressBarDownloadState);
+    // Wide enough for a whole version item and the usual file paths.
+    gd->setColumnMinimumWidth(1, 460);
+    gd->setColumnStretch(1, 1);
     layout->addWidget(groupDownload);
 
     ButtonStartUpdate = new QPushButton(QStringLiteral("&Update installieren"), this);
