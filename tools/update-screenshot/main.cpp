@@ -33,7 +33,8 @@ QByteArray Package(int size)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
+    // Absolute: the program changes its working folder.
+    const QDir folder(QDir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".")).absolutePath());
     QDir().mkpath(folder.path());
     SetMessageDlgPresenter([](const TMessageDlgRequest&) { return int(mrOk); });
 
@@ -41,7 +42,7 @@ int main(int argc, char** argv)
     const QString beta = regular + QStringLiteral("Beta/");
     THttpTestServer server;
     server.SetFile(regular + "Version.txt", "5.2.0.0\r\n");
-    server.SetFile(regular + "DateSize.txt", "12.03.2025, 4.194.304");
+    server.SetFile(regular + "DateSize.txt", "12.03.2025, 600.000");
     server.SetFile(beta + "Version.txt", "5.3.0.2\r\n");
     server.SetFile(beta + "DateSize.txt", "02.05.2025, 4.310.112");
     const QByteArray package = Package(600000);
