@@ -162,3 +162,14 @@ void TDefaultValues::RemoveProjectorLimitsListener(int id)
 {
     std::erase_if(limitsListeners_, [id](const auto& entry) { return entry.first == id; });
 }
+
+void TDefaultValues::AssignSettings(const TDefaultValues& other)
+{
+    if (&other == this)
+        return;
+    auto listeners = std::move(limitsListeners_);
+    const int nextId = nextListenerId_;
+    *this = other;
+    limitsListeners_ = std::move(listeners);
+    nextListenerId_ = nextId;
+}

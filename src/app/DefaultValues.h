@@ -37,6 +37,10 @@ public:
     int AddProjectorLimitsListener(TProjectorLimitsListener listener);
     void RemoveProjectorLimitsListener(int id);
 
+    // Every setting and limit of other, this record's listeners kept (a dialog's Cancel puts
+    // back the record it copied when it was shown).
+    void AssignSettings(const TDefaultValues& other);
+
     std::int32_t FontSizeCVN;
     std::int8_t COMPort;                    // 0 none, 1..16 COM1..COM16
     std::int32_t DataBits;

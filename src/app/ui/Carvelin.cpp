@@ -2,6 +2,7 @@
 
 #include "app/FatalError.h"
 #include "app/MessageDlg.h"
+#include "app/ui/DefaultsFileActions.h"
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/ui/FormAudioPlayerPro.h"
@@ -35,6 +36,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTimer>
 
 TCarvelin* Carvelin = nullptr;
@@ -60,7 +62,8 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     CheckActions = std::make_unique<TCheckActions>(*this);
     DocumentActions = std::make_unique<TDocumentActions>(*this);
     StepAudioActions = std::make_unique<TStepAudioActions>(*this);
-    FormDefaultValues = std::make_unique<TFormDefaultValues>(DefaultValues);
+    FormDefaultValues = std::make_unique<TFormDefaultValues>(*this);
+    DefaultsFileActions = std::make_unique<TDefaultsFileActions>(*this);
     FormCOMPortMonitor = std::make_unique<TFormCOMPortMonitor>(*this);
     FormCOMPortConfiguration = std::make_unique<TFormCOMPortConfiguration>(*this);
     ProjectorActions = std::make_unique<TProjectorActions>(*this);
@@ -90,6 +93,11 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     ReportActions = std::make_unique<TReportActions>(*this);
     FormTimelineGraph = std::make_unique<TFormTimelineGraph>(*this);
     FormRemoteControl->TimelineGraphWindow = FormTimelineGraph.get();
+}
+
+int TCarvelin::MonitorCount() const
+{
+    return MonitorCountSource ? MonitorCountSource() : int(QGuiApplication::screens().size());
 }
 
 TCarvelin::~TCarvelin()
@@ -123,6 +131,7 @@ TCarvelin::~TCarvelin()
     StepAudioActions.reset();
     FormCOMPortConfiguration.reset();
     FormCOMPortMonitor.reset();
+    DefaultsFileActions.reset();
     FormDefaultValues.reset();
     DocumentActions.reset();
     CheckActions.reset();

@@ -54,6 +54,7 @@ class TProjectorActions;
 class TFormCOMPortMonitor;
 class TFormCOMPortConfiguration;
 class TFormDefaultValues;
+class TDefaultsFileActions;
 class TFormAudioPlayerPro;
 class TAudioBackend;
 class TScreenBrightness;
@@ -190,6 +191,10 @@ public:
     // Fills the link's settings from the settings record (after every change of the serial
     // settings).
     void ApplySerialSettings();
+    // The number of monitors (the settings' full-screen simulation needs a second one); tests
+    // set the source, the program asks the screens.
+    int MonitorCount() const;
+    std::function<int()> MonitorCountSource;
     TRemoteControlState RemoteControlState;
     TRemoteControlHost SerialHost{RemoteControlState};
     std::unique_ptr<TSerial> SerialLink;
@@ -203,6 +208,11 @@ public:
     // Settings: the store, and the main window's own stored values.
     std::unique_ptr<TSettingsStore> Settings;
     TMainWindowSettings WindowSettings;
+    // The stored menu items and boxes into their controls, without the items' handlers; with
+    // clickChangedBoxes a box that changes runs its click handler as a click would (an import).
+    void ApplyWindowSettings(bool clickChangedBoxes = false);
+    // The controls' states into WindowSettings (with the grid layouts while the tables are open).
+    void CollectWindowSettings();
     // The version of the program's own executable, four numbers ("5.1.7.0").
     static QString GetFileVersionText();
     // Available physical memory in megabytes.
@@ -300,9 +310,12 @@ public:
     // Attaching and removing the audio files of program steps, with the audio engine's
     // measuring (files/ui/StepAudioActions.h).
     std::unique_ptr<TStepAudioActions> StepAudioActions;
-    // The settings dialog (least form: the projector type chosen in it and its flag that the
-    // serial port was configured; app/ui/FormDefaultValues.h).
+    // The settings dialog "Voreinstellungen" (app/ui/FormDefaultValues.h); the serial
+    // configuration window reads the projector type chosen in it.
     std::unique_ptr<TFormDefaultValues> FormDefaultValues;
+    // "&Voreinstellungen ..." under "&Exportieren" and "&Importieren": the defaults file
+    // (app/ui/DefaultsFileActions.h).
+    std::unique_ptr<TDefaultsFileActions> DefaultsFileActions;
     // The serial monitor window, the program's only log (projector/ui/FormCOMPortMonitor.h).
     std::unique_ptr<TFormCOMPortMonitor> FormCOMPortMonitor;
     // The serial configuration window of the settings dialog
@@ -377,8 +390,7 @@ private:
     void BuildMainMenu();
     void BuildToolBars();
     void LayoutEditors();
-    void ApplyWindowSettings();
-    void CollectWindowSettings();
+
     void FinishStartup();
     bool formShown_ = false;
     bool firstPaintReported_ = false;

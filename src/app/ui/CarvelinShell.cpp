@@ -124,8 +124,7 @@ void TCarvelin::ConstructShell(const TShellEnvironment& environment)
     Settings = environment.SettingsFileName.isEmpty()
                    ? std::make_unique<TSettingsStore>()
                    : std::make_unique<TSettingsStore>(environment.SettingsFileName);
-    Settings->LoadAtStart(DefaultValues, WindowSettings,
-                          int(QGuiApplication::screens().size()));
+    Settings->LoadAtStart(DefaultValues, WindowSettings, MonitorCount());
     NormalProgramTermination = WindowSettings.NormalProgramTermination;
     FontSizeCVN = DefaultValues.FontSizeCVN;
     ApplyWindowSettings();
@@ -161,7 +160,7 @@ void TCarvelin::ConstructShell(const TShellEnvironment& environment)
                                                       : std::make_unique<TPortAudioBackend>());
 }
 
-void TCarvelin::ApplyWindowSettings()
+void TCarvelin::ApplyWindowSettings(bool clickChangedBoxes)
 {
     const TMainWindowSettings& w = WindowSettings;
     using A = TActionId;
@@ -178,8 +177,21 @@ void TCarvelin::ApplyWindowSettings()
     };
     for (const auto& [id, checked] : options)
         Action(id)->setChecked(checked);
-    CheckBoxShowSlidesInAllMagazines->setChecked(w.ShowSlidesInAllMagazines);
-    CheckBoxSynchronizeTimelineWithMagazine->setChecked(w.SynchronizeTimelineWithMagazine);
+    // The editors' boxes; one not built yet keeps its value in the stored settings alone.
+    const std::pair<const char*, bool> boxes[] = {
+        {"CheckBoxShowSlidesInAllMagazines", w.ShowSlidesInAllMagazines},
+        {"CheckBoxSynchronizeMagazineWithSlide", w.SynchronizeMagazineWithSlide},
+        {"CheckBoxSynchronizeTimelineWithMagazine", w.SynchronizeTimelineWithMagazine},
+    };
+    for (const auto& [name, checked] : boxes) {
+        auto* box = findChild<QCheckBox*>(QLatin1String(name));
+        if (!box || box->isChecked() == checked)
+            continue;
+        box->setChecked(checked);
+        // As a click, whether or not the box is enabled just now.
+        if (clickChangedBoxes)
+            Q_EMIT box->clicked(checked);
+    }
 }
 
 void TCarvelin::CollectWindowSettings()
