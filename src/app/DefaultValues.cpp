@@ -1,4 +1,5 @@
 #include "app/DefaultValues.h"
+#include "app/UpdateCheck.h"
 
 #include <algorithm>
 
@@ -106,7 +107,8 @@ TDefaultValues::TDefaultValues()
       LightTableShowEnlargedPicture(true),
       LightTableSynchronize(true),
       RASConnection(),
-      SearchForUpdatesAtStart(true)
+      SearchForUpdatesAtStart(true),
+      UpdateServer(DefaultUpdateServer())
 {
 }
 

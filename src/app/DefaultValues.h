@@ -145,6 +145,8 @@ public:
     bool LightTableSynchronize;
     QString RASConnection;
     bool SearchForUpdatesAtStart;
+    // Base address of the update server (https, or http on loopback); empty: no server.
+    QString UpdateServer;
 
 private:
     std::vector<std::pair<int, TProjectorLimitsListener>> limitsListeners_;

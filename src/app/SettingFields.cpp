@@ -195,6 +195,7 @@ std::vector<TSettingField> BuildFields()
         RB(LightTableSynchronize),
         RT(RASConnection),
         RB(SearchForUpdatesAtStart),
+        RT(UpdateServer),
         WT(GridColWidthsMagazine),
         WT(GridColWidthsSlide),
         WT(GridColWidthsTimeline),

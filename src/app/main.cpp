@@ -6,6 +6,7 @@
 #include "app/SingleInstance.h"
 #include "app/StartupArgs.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/FormSearchForUpdates.h"
 #include "app/ui/FormSplashScreen.h"
 #include "app/ui/MessageDlgWidget.h"
 #include "app/ui/ProgramBitmaps.h"
@@ -16,14 +17,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <exception>
-
-namespace {
-
-// Starts an installer that the update window downloaded. Nothing is ever run until the
-// update check gives it a verified installer.
-void RunDownloadedInstaller() {}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -68,10 +61,11 @@ int main(int argc, char* argv[])
 
         mainWindow->show();
         app.exec();
-        const bool exitAction = mainWindow->ExitedThroughExitAction;
+        // A verified package left by the update window goes to the desktop's installer, after
+        // the normal exit too; nothing is executed by the program itself.
+        const QString pending = mainWindow->PendingInstallerFile;
         delete mainWindow;
-        if (!exitAction)
-            RunDownloadedInstaller();
+        RunDownloadedInstaller(pending);
     } catch (const std::exception& error) {
         MessageDlgEx(QString::fromLocal8Bit(error.what()), mtError, mbOK, 0);
         if (Carvelin)

@@ -17,6 +17,7 @@
 #include "files/ui/FileToolActions.h"
 #include "files/ui/FormFileInfo.h"
 #include "app/ui/FormInfo.h"
+#include "app/ui/FormSearchForUpdates.h"
 #include "app/ui/FormScreenCalculator.h"
 #include "model/ui/GridEditors.h"
 #include "model/ui/UndoActions.h"
@@ -89,6 +90,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     ConnectAction(TActionId::ScreenCalculator, this, [this] { ScreenCalculatorExecute(); });
     SetActionEnabled(TActionId::Info, true);
     SetActionEnabled(TActionId::ScreenCalculator, true);
+    ConnectAction(TActionId::SearchForUpdates, this, [this] { SearchForUpdatesExecute(); });
     ProgStepActions = std::make_unique<TProgStepActions>(*this);
     ReportActions = std::make_unique<TReportActions>(*this);
     FormTimelineGraph = std::make_unique<TFormTimelineGraph>(*this);
@@ -118,6 +120,7 @@ TCarvelin::~TCarvelin()
     ScreenBrightnessActions.reset();
     FormInfo.reset();
     FormScreenCalculator.reset();
+    FormSearchForUpdates.reset();
     // The controllers go before the session they view; the link's wiring goes with the projector
     // actions, before the monitor it writes to.
     LightFunctionWindows.reset();
@@ -147,6 +150,18 @@ void TCarvelin::InfoExecute()
     if (!FormInfo)
         FormInfo = std::make_unique<TFormInfo>(this);
     FormInfo->exec();
+}
+
+TFormSearchForUpdates& TCarvelin::UpdateWindow()
+{
+    if (!FormSearchForUpdates)
+        FormSearchForUpdates = std::make_unique<TFormSearchForUpdates>(this);
+    return *FormSearchForUpdates;
+}
+
+void TCarvelin::SearchForUpdatesExecute()
+{
+    UpdateWindow().Execute();
 }
 
 void TCarvelin::ScreenCalculatorExecute()

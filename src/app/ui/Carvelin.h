@@ -68,6 +68,7 @@ class TLightFunctionWindows;
 class TFormRemoteControl;
 class TFormInfo;
 class TFormScreenCalculator;
+class TFormSearchForUpdates;
 class TProgStepActions;
 class TUpDown;
 class TReportActions;
@@ -359,6 +360,13 @@ public:
     // calculator's mode and numbers survive to the next opening.
     std::unique_ptr<TFormInfo> FormInfo;
     std::unique_ptr<TFormScreenCalculator> FormScreenCalculator;
+    // The update window (app/ui/FormSearchForUpdates.h), made at its first use and kept; and the
+    // verified package that "&Update installieren" leaves for the hand-over after the normal exit.
+    std::unique_ptr<TFormSearchForUpdates> FormSearchForUpdates;
+    QString PendingInstallerFile;
+    // "&Updates suchen, dowloaden, installieren ..." and the start-up search.
+    void SearchForUpdatesExecute();
+    TFormSearchForUpdates& UpdateWindow();
     // "In&fo ..." and "&Leinwand-Rechner": the windows, modal.
     void InfoExecute();
     void ScreenCalculatorExecute();

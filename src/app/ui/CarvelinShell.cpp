@@ -7,6 +7,7 @@
 #include "app/SettingsStore.h"
 #include "app/ShellLayout.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/FormSearchForUpdates.h"
 #include "app/ui/FormSplashScreen.h"
 #include "app/ui/ProgramBitmaps.h"
 #include "app/ui/WindowSetup.h"
@@ -454,6 +455,8 @@ void TCarvelin::StartupTimerTimer()
         MessageDlgEx(QString::fromUtf8(
                          "Der \"eDio IR Remote Controller 501\" kann verwendet werden!"),
                      mtInformation, mbOK, 0);
+    if (DefaultValues.SearchForUpdatesAtStart)
+        UpdateWindow().SearchAtStartup();
     if (DefaultValues.ShowNews)
         ShowHelp(1, 34);
 }

@@ -247,6 +247,16 @@ bool WriteProgramBitmaps(const QString& bitmapsDir)
     ok &= WriteIfMissing(bitmapsDir + QStringLiteral("LongMsg/002_Error.bmp"),
                          [] { return DrawMessageIcon(QColor(255, 255, 0),
                                                      QColor(0xef, 0x9a, 0x9a), QStringLiteral("\u00D7")); });
+    // The update window's connection states.
+    ok &= WriteIfMissing(bitmapsDir + QStringLiteral("Srch4Updt/000_Network-Idle.bmp"),
+                         [] { return DrawMessageIcon(QColor(192, 192, 192),
+                                                     QColor(0xa5, 0xd6, 0xa7), QStringLiteral("\u2713")); });
+    ok &= WriteIfMissing(bitmapsDir + QStringLiteral("Srch4Updt/001_Network-Offline.bmp"),
+                         [] { return DrawMessageIcon(QColor(192, 192, 192),
+                                                     QColor(0xff, 0xe0, 0x82), QStringLiteral("\u00D7")); });
+    ok &= WriteIfMissing(bitmapsDir + QStringLiteral("Srch4Updt/005_Network-Transmit-Receive.bmp"),
+                         [] { return DrawMessageIcon(QColor(192, 192, 192),
+                                                     QColor(0x90, 0xca, 0xf9), QStringLiteral("\u21C5")); });
     ok &= WriteIfMissing(bitmapsDir + QStringLiteral("TLG/Marker/000_PauseMarker.bmp"),
                          [] { return DrawPauseMarker(); });
     static const char* const audioFunctions[] = {
