@@ -88,7 +88,7 @@ TEST(UpdateServerAddress, HttpsOrLoopbackOnly)
         bool allowed;
     };
     const Case cases[] = {
-        {"https://www.hollowmere.de", true}, {"http://www.hollowmere.de", false},
+        {"https://www.hollowmere.example", true}, {"http://www.hollowmere.example", false},
         {"http://127.0.0.1:8080", true},     {"http://localhost", true},
         {"http://[::1]:81", true},           {"ftp://127.0.0.1", false},
         {"", false},                         {"https://", false},
@@ -98,11 +98,11 @@ TEST(UpdateServerAddress, HttpsOrLoopbackOnly)
         EXPECT_EQ(IsAllowedUpdateServer(QUrl(QString::fromLatin1(c.address))), c.allowed)
             << c.address;
     TUpdateClient client;
-    client.SetServer(QStringLiteral("http://www.hollowmere.de"));
+    client.SetServer(QStringLiteral("http://www.hollowmere.example"));
     EXPECT_FALSE(client.HasServer());
-    client.SetServer(QStringLiteral("https://www.hollowmere.de/"));
+    client.SetServer(QStringLiteral("https://www.hollowmere.example/"));
     EXPECT_EQ(client.PackageUrl(true).toString(),
-              "https://www.hollowmere.de/Download/Carvelin/FullInstall/Beta/CarvelinInstaller.deb");
+              "https://www.hollowmere.example/Download/Carvelin/FullInstall/Beta/CarvelinInstaller.deb");
 }
 
 TEST(UpdateVerification, ChecksumTextAndPackageHeader)
