@@ -81,10 +81,12 @@ void TAudioRunEngine::SetStopSync(int t)
 {
     if (!ValidTrack(t))
         return;
-    AudioChannelInfo& c = Channel(t);
-    RemoveSync(t, c.EndSync);
-    c.EndSync = c.StopPos >= c.Length ? SetTrackSync(t, TSyncKind::End, 0, &TAudioRunEngine::TrackEndProc)
-                                      : SetTrackSync(t, TSyncKind::Position, c.StopPos, &TAudioRunEngine::TrackEndProc);
+    const TAudioHandle stream = Channel(t).Stream;
+    Tracks.ArmStopSync(t, [this, t, stream](const TSyncEvent&) {
+        // An event of a stream the track no longer plays is late news.
+        if (Channel(t).Stream == stream)
+            TrackEndProc(t);
+    });
 }
 
 void TAudioRunEngine::SetShuffleSync(int t, double seconds)

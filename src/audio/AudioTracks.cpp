@@ -369,6 +369,21 @@ void TAudioTracks::ChannelStop(int t)
         Library.Stop(Channels[t].Stream);
 }
 
+void TAudioTracks::ArmStopSync(int t, TSyncProc proc)
+{
+    if (!ValidTrack(t))
+        return;
+    AudioChannelInfo& c = Channels[t];
+    if (c.EndSync)
+        Library.RemoveSync(c.Stream, c.EndSync);
+    c.EndSync = 0;
+    if (!c.Stream)
+        return;
+    c.EndSync = c.StopPos < c.Length
+                    ? Library.SetSync(c.Stream, TSyncKind::Position, Library.SecondsToBytes(c.Stream, c.StopPos), std::move(proc))
+                    : Library.SetSync(c.Stream, TSyncKind::End, 0, std::move(proc));
+}
+
 void TAudioTracks::StreamFree(int t)
 {
     if (ValidTrack(t) && Channels[t].Stream)

@@ -123,6 +123,9 @@ public:
     // Frees the stream with its syncs and filter; Stream keeps its value until the reset.
     void StreamFree(int t);
     void ChannelSetPosition(int t, std::int64_t bytes);
+    // Removes the track's stop sync (EndSync) and sets it anew: at StopPos, or at the stream's end
+    // when StopPos is not below Length; proc runs when it is reached.
+    void ArmStopSync(int t, TSyncProc proc);
     void SetPosition(int t, double seconds);
     // The playing position in seconds.
     double GetPosition(int t) const;

@@ -12,21 +12,10 @@ double TTrackMouse::TimeOfColumn(int t, int x) const
 
 void TTrackMouse::RearmStopSync(int t)
 {
-    AudioChannelInfo& c = Tracks.Channels[t];
-    if (c.EndSync)
-        Tracks.Library.RemoveSync(c.Stream, c.EndSync);
-    c.EndSync = 0;
-    if (!c.Stream)
-        return;
-    auto proc = [this, t](const TSyncEvent&) {
+    Tracks.ArmStopSync(t, [this, t](const TSyncEvent&) {
         if (TrackEndProc)
             TrackEndProc(t);
-    };
-    if (c.StopPos < c.Length)
-        c.EndSync = Tracks.Library.SetSync(c.Stream, TSyncKind::Position, Tracks.Library.SecondsToBytes(c.Stream, c.StopPos),
-                                           proc);
-    else
-        c.EndSync = Tracks.Library.SetSync(c.Stream, TSyncKind::End, 0, proc);
+    });
 }
 
 void TTrackMouse::SetStart(int t, double seconds, bool final)

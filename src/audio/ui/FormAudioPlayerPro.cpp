@@ -346,11 +346,8 @@ void TFormAudioPlayerPro::CreateTrackBitmaps()
 
 void TFormAudioPlayerPro::BuildLevelMeter()
 {
-    const int n = std::max(1, int(std::lround(WaveAreaHeight * 0.5)));
-    const double f = 255.0 / n;
-    LevelColors.resize(n);
-    for (int j = 0; j < n; ++j)
-        LevelColors[j] = qRgb(int(j * f), int((n - 1 - j) * f), 0);
+    LevelColors = MakeLevelColors(WaveAreaHeight);
+    const int n = int(LevelColors.size());
     const int M = std::max(1, int(std::lround(PaintBoxLevel[0]->contentsRect().width() * 0.5)));
     LevelMeterHalfWidth = M;
     const int h = std::max(1, PaintBoxLevel[0]->contentsRect().height());
