@@ -4,24 +4,12 @@
 #include "graph/GraphWindowShow.h"
 
 #include "app/MessageDlg.h"
+#include "common/ui/Settle.h"
 #include "graph/ui/FormTimelineGraph.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QThread>
-
-namespace {
-
-void Settle()
-{
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(10);
-    }
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {

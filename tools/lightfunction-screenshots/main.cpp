@@ -4,6 +4,7 @@
 
 #include "app/ui/Carvelin.h"
 #include "common/ShowFixture.h"
+#include "common/ui/Settle.h"
 #include "files/ShowSession.h"
 #include "graph/LightFunctionPictures.h"
 #include "graph/ui/FormLightFunctionParams.h"
@@ -14,19 +15,6 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QThread>
-
-namespace {
-
-void Settle()
-{
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(10);
-    }
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
