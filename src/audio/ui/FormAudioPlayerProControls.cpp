@@ -40,6 +40,22 @@ int PrimaryScreenHalfWidth()
 // Arrow at the top right while the point lies in the left half of the first monitor.
 TBalloonPosition ArrowFor(int x) { return x < PrimaryScreenHalfWidth() - 10 ? blnArrowTopRight : blnArrowTopLeft; }
 
+// Writes a field of the timeline editor's current step through its rule. The grid's read-only
+// flag guards typing in the editor (a checked timeline is read-only there); the player's write is
+// its own action, checked by the rule.
+void WriteCurrentStepField(TSQLMemTable& timeline, const QString& name, const QVariant& value)
+{
+    TField& field = timeline.FieldByName(name);
+    const bool readOnly = field.ReadOnly;
+    field.ReadOnly = false;
+    if (timeline.State() == dsBrowse)
+        timeline.Edit();
+    field.SetValue(value);
+    if (timeline.State() != dsBrowse)
+        timeline.Post();
+    field.ReadOnly = readOnly;
+}
+
 } // namespace
 
 void TFormAudioPlayerPro::ConnectTrackControls()
@@ -288,14 +304,10 @@ void TFormAudioPlayerPro::AudioSyncPointExecute(QObject* sender)
     c.SyncTime = GetPosition(t);
 
     // Through the field's rule: it checks the point, records the undo step and lets the step
-    // before wait.
-    TSQLMemTable& timeline = tables.TableTimeline;
-    const QString field = TShowTables::AudioFieldName(QStringLiteral("AudioSyncPoint"), t);
-    if (timeline.State() == dsBrowse)
-        timeline.Edit();
-    timeline.FieldByName(field).SetValue(SecondsToDateTime(c.SyncTime));
-    if (timeline.State() != dsBrowse)
-        timeline.Post();
+    // before wait. A step that starts a file of the track has no sync point on it.
+    if (tables.GetAudioAliasName(n, t).isEmpty())
+        WriteCurrentStepField(tables.TableTimeline, TShowTables::AudioFieldName(QStringLiteral("AudioSyncPoint"), t),
+                              SecondsToDateTime(c.SyncTime));
 
     TFormTimelineGraph* graph = ShownGraph();
     if (graph && tables.GetAudioSyncPoint(n, t) > 0 && n > 1 && graph->Graph.Built) {
@@ -378,13 +390,10 @@ void TFormAudioPlayerPro::CheckBoxUseLoopingClick(QObject* sender)
     if (main && main->Session) {
         TShowTables& tables = main->Session->ShowTables;
         TSQLMemTable& timeline = tables.TableTimeline;
-        if (timeline.Active() && !timeline.IsEmpty()) {
-            if (timeline.State() == dsBrowse)
-                timeline.Edit();
-            timeline.FieldByName(TShowTables::AudioFieldName(QStringLiteral("AudioLooping"), t)).SetValue(checked);
-            if (timeline.State() != dsBrowse)
-                timeline.Post();
-        }
+        // The flag belongs to a step that carries a file of the track; elsewhere nothing reads it.
+        if (timeline.Active() && !timeline.IsEmpty() &&
+            !tables.GetAudioAliasName(tables.GetCurrentProgNo(true), t).isEmpty())
+            WriteCurrentStepField(timeline, TShowTables::AudioFieldName(QStringLiteral("AudioLooping"), t), checked);
         // The graph draws looping runs only when it is built: it is built anew.
         if (TFormTimelineGraph* graph = ShownGraph(); graph && checked != Channels[t].Looping) {
             const int n = tables.GetCurrentProgNo(true);
