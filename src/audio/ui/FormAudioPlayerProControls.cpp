@@ -45,11 +45,12 @@ TBalloonPosition ArrowFor(int x) { return x < PrimaryScreenHalfWidth() - 10 ? bl
 // its own action, checked by the rule.
 void WriteCurrentStepField(TSQLMemTable& timeline, const QString& name, const QVariant& value)
 {
+    if (timeline.State() == dsBrowse)
+        timeline.Edit();
+    // The edit sets the flags of the row anew: lifted after it.
     TField& field = timeline.FieldByName(name);
     const bool readOnly = field.ReadOnly;
     field.ReadOnly = false;
-    if (timeline.State() == dsBrowse)
-        timeline.Edit();
     field.SetValue(value);
     if (timeline.State() != dsBrowse)
         timeline.Post();

@@ -13,6 +13,8 @@
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
 #include "files/ShowSession.h"
+#include "graph/GraphWindowShow.h"
+#include "graph/ui/FormTimelineGraph.h"
 #include "model/TimelineSequences.h"
 #include "reports/ui/CheckActions.h"
 
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QtTest>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -666,4 +669,106 @@ TEST_F(TPlayerControls, OpeningFromDiskEmptiesTheTrackAndSavingStoresTheMeasured
     EXPECT_TRUE(P->IsTrackLoaded(0));
     EXPECT_EQ(c.FileStep, 3);
     EXPECT_EQ(c.SavedStopPos, c.StopPos);
+}
+
+// The sync point set and removed while the timeline graph is shown: the field's rule, the
+// graph's marks, the balloons and one undo step each.
+TEST(PlayerSyncPoint, SetWithTheGraphShownAndRemovedInOneUndoStep)
+{
+    ScriptedDialogs dialogs;
+    QTemporaryDir bitmaps, audio;
+    TCarvelin W;
+    W.BitmapsDir = bitmaps.path() + '/';
+    WriteProgramBitmaps(W.BitmapsDir);
+    W.DefaultValues.UseUndoRedo = true;
+    W.DefaultValues.ShowHintForTerminatingAudioFct = false;
+    W.DefaultValues.Timer = 5.0;
+    W.PrepareShowTables();
+    TFormAudioPlayerPro* P = CreateAudioPlayer(W, NullSound(2));
+    BuildGraphWindowShow(W, audio.path(), false, false);
+    TShowTables& t = W.Session->ShowTables;
+    for (int n = 1; n <= 9; ++n) {
+        t.SetProgStepField(n, QStringLiteral("LightFunction"), true, QStringLiteral("0"));
+        t.SetProgStepField(n, QStringLiteral("Pause"), true, false);
+    }
+    // Track 1 plays a minute's tone from step 1 to step 5.
+    ASSERT_TRUE(WriteAudioFixture(QDir(audio.path()).filePath(QStringLiteral("a.wav")),
+                                  {TFixtureFormat::WavFloat, 1, 8000, 8000 * 60, Sine(440, 0.5, 8000)}));
+    t.SetProgStepField(1, QStringLiteral("AudioFileName"), true, QStringLiteral("/musik/a.wav"));
+    t.SetProgStepField(1, QStringLiteral("AudioAliasName"), true, QStringLiteral("a.wav"));
+    t.SetProgStepField(1, QStringLiteral("AudioFunction"), true, QStringLiteral("1"));
+    t.SetProgStepField(1, QStringLiteral("AudioTrackLength"), true, SecondsToDateTime(59.9));
+    t.SetProgStepField(5, QStringLiteral("AudioFunction"), true, QStringLiteral("2"));
+    W.resize(1200, 800);
+    W.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
+    W.MenuUseBalloonTips->setChecked(true);
+    W.Action(TActionId::TimelineGraph)->trigger();
+    TFormTimelineGraph& G = *W.FormTimelineGraph;
+    ASSERT_TRUE(G.isVisible());
+    ASSERT_TRUE(G.Graph.Built);
+    W.CloseBalloonTips(true);
+    t.GotoProgStep(4, true, false);
+    P->show();
+    ASSERT_TRUE(P->IsTrackLoaded(0));
+    EXPECT_TRUE(P->ToolButtonAudioSyncPoint[0]->isEnabled() == false); // stopped: nothing to take
+    const auto balloonTexts = [&] {
+        QStringList texts;
+        for (int i = 1; i <= W.BalloonTips.Count(); ++i)
+            if (TBalloonWindow* b = W.BalloonTips[i].Balloon.data())
+                texts << b->Text();
+        return texts;
+    };
+    const auto timer = [&](int n) { return t.TableTimelineHidden.Lookup("ProgNo", n, "Timer").toDouble(); };
+    const auto sync = [&](int n) { return t.TableTimelineHidden.Lookup("ProgNo", n, "AudioSyncPoint"); };
+    const int undo = W.Session->UndoHistory.UndoCount;
+
+    // A point half a minute in: the step before waits for it; marks, balloons, one undo step.
+    P->Tracks.SetPosition(0, 30.0);
+    P->AudioSyncPointExecute(P->ToolButtonAudioSyncPoint[0]);
+    EXPECT_NEAR(sync(4).toDouble() * 86400, 30.0, 0.01);
+    EXPECT_DOUBLE_EQ(timer(3), 0.0);
+    EXPECT_EQ(W.Session->UndoHistory.UndoCount, undo + 1);
+    EXPECT_NEAR(P->Channels[0].SyncTime, 30.0, 0.01);
+    EXPECT_EQ(G.Graph.LightCurves[3].SyncPointNext[0], 1);
+    EXPECT_GT(G.Graph.SyncJumpTargetColumn(4), 0);
+    EXPECT_EQ(G.NewSyncPoints, 1);
+    EXPECT_TRUE(W.Session->State.DocumentModified());
+    QStringList texts = balloonTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].startsWith(QString::fromUtf8("Der Audio-Synchronisations-Punkt wurde gesetzt!\nDie Wartezeit beträgt ")))
+        << texts[0].toStdString();
+    EXPECT_FALSE(texts[0].contains(QStringLiteral("Fehler")));
+    EXPECT_TRUE(texts[1].startsWith(QString::fromUtf8("Nach dem endgültigen Setzen oder dem Entfernen eines")));
+
+    // A point the audio reaches before the step before stands: an error, but the point stays.
+    P->Tracks.SetPosition(0, 1.0);
+    P->AudioSyncPointExecute(P->ToolButtonAudioSyncPoint[0]);
+    EXPECT_NEAR(sync(4).toDouble() * 86400, 1.0, 0.01);
+    EXPECT_NEAR(P->Channels[0].SyncTime, 1.0, 0.01);
+    texts = balloonTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Der gesetzte Audio-Synchronisations-Punkt ist fehlerhaft!")))
+        << texts[0].toStdString();
+    EXPECT_EQ(W.Session->UndoHistory.UndoCount, undo + 2);
+
+    // The right button removes it: the step before stands the setting's time (step 4 has none),
+    // the graph's marks go, and one undo brings both steps back.
+    t.SetProgStepField(4, QStringLiteral("Timer"), true, 0.0);
+    dialogs.Answer(mrOk, "Die Standzeit des Dias von Programm-Schritt 3 wurde\nauf 5 sec gesetzt");
+    P->ToolButtonAudioSyncPointMouseDown(P->ToolButtonAudioSyncPoint[0], Qt::RightButton);
+    EXPECT_FALSE(sync(4).isValid());
+    EXPECT_DOUBLE_EQ(timer(3), 5.0);
+    EXPECT_EQ(P->Channels[0].SyncTime, 0.0);
+    EXPECT_EQ(G.Graph.LightCurves[3].SyncPointNext[0], 0);
+    EXPECT_EQ(G.Graph.SyncJumpTargetColumn(4), 0);
+    EXPECT_EQ(W.Session->UndoHistory.UndoCount, undo + 3);
+    EXPECT_TRUE(balloonTexts().last().startsWith(QString::fromUtf8("Nach dem endgültigen Setzen")));
+    ASSERT_TRUE(W.Session->UndoHistory.Undo());
+    EXPECT_NEAR(sync(4).toDouble() * 86400, 1.0, 0.01);
+    EXPECT_DOUBLE_EQ(timer(3), 0.0);
+    P->close();
+    G.close();
+    EXPECT_FALSE(G.isVisible());
+    EXPECT_FALSE(P->isVisible());
 }
