@@ -249,8 +249,10 @@ QWidget* TFormAudioPlayerPro::BuildTrackPanel(int t)
         auto* a = PopupMenu[t]->addAction(Text(info.Caption));
         a->setObjectName(QString::fromLatin1(name) + suffix);
         a->setStatusTip(Text(info.Hint));
+        // The key is only shown here: the window's action carries it, for the track used last
+        // (two items with one key would make it ambiguous).
         if (*info.Shortcut)
-            a->setShortcut(QKeySequence(QString::fromLatin1(info.Shortcut)));
+            a->setText(a->text() + u'\t' + QKeySequence(QString::fromLatin1(info.Shortcut)).toString(QKeySequence::NativeText));
         slot[t] = a;
     };
     item(PopupMenuOpenAudioFile, "PopupMenuOpenAudioFile", "OpenAudioFile");

@@ -96,6 +96,22 @@ void TFormAudioPlayerPro::ConnectTrackControls()
         item(PopupMenuLoadPlayList[t], &TFormAudioPlayerPro::LoadPlayListExecute);
     }
     connect(CheckBoxDrawAudioWaveForms, &QCheckBox::clicked, this, [this] { CheckBoxDrawAudioWaveFormsClick(); });
+    // The file actions' keys (Ctrl+O, Ctrl+T, Ctrl+S) act on the track used last, as its popup
+    // item would, and only while that item is enabled.
+    const std::pair<const char*, std::array<QAction*, 2>*> keyed[] = {
+        {"OpenAudioFile", &PopupMenuOpenAudioFile},
+        {"OpenAudioFileFromTimeline", &PopupMenuOpenAudioFileFromTimeline},
+        {"SaveAudioFileToTimeline", &PopupMenuSaveAudioFileToTimeline},
+    };
+    for (const auto& [name, items] : keyed) {
+        QAction* action = ActionNamed(QString::fromLatin1(name));
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, items = items] {
+            QAction* item = (*items)[CurrentTrack & 1];
+            if (item->isEnabled())
+                item->trigger();
+        });
+    }
     // Every key of the window comes to the player first.
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>())

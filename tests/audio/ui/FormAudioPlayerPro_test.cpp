@@ -7,11 +7,13 @@
 #include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/UpDown.h"
+#include "app/ui/VelEdits.h"
 #include "audio/AudioPlayerStates.h"
 #include "audio/NullAudioDevice.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
+#include "common/ui/WhenShown.h"
 #include "files/ShowSession.h"
 #include "graph/GraphWindowShow.h"
 #include "graph/ui/FormTimelineGraph.h"
@@ -664,11 +666,50 @@ TEST_F(TPlayerControls, OpeningFromDiskEmptiesTheTrackAndSavingStoresTheMeasured
     // Closing empties the track.
     P->PopupMenuCloseAudioFile[0]->trigger();
     EXPECT_FALSE(P->IsTrackLoaded(0));
-    // The current step's file comes back from the timeline.
-    P->OpenAudioFileFromTimelineExecute(P->PopupMenuOpenAudioFileFromTimeline[0]);
+    // The current step's file comes back from the timeline (Ctrl+T on the track used last).
+    P->CurrentTrack = 0;
+    P->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(P));
+    QTest::keyClick(P, Qt::Key_T, Qt::ControlModifier);
     EXPECT_TRUE(P->IsTrackLoaded(0));
     EXPECT_EQ(c.FileStep, 3);
     EXPECT_EQ(c.SavedStopPos, c.StopPos);
+}
+
+TEST_F(TPlayerControls, TheTagWindowShowsTheTracksFile)
+{
+    ScriptedDialogs none;
+    ShowAt(1, true);
+    P->Channels[1].FileSize = 1234567;
+    QStringList seen;
+    WhenShown([&] {
+        auto* info = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->windowTitle(), QStringLiteral("ID3-Tag-Informationen"));
+        for (const char* name : {"EditFileName", "EditFileType", "EditFileSize", "EditTrackLength"})
+            if (auto* edit = info->findChild<TEditString*>(QString::fromLatin1(name)))
+                seen << edit->Value();
+        if (const char* dir = std::getenv("CARVELIN_SCREENSHOT_DIR"))
+            info->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("audio-tag-info.png")));
+        info->accept();
+    });
+    P->ID3TagsExecute(P->ToolButtonID3Tags[1]);
+    EXPECT_EQ(P->TagInfoTrack, 1);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("/musik/b.wav"), QStringLiteral("WAV"),
+                                 QStringLiteral("1.234.567 Bytes"), QStringLiteral("00:00:01,9 / 1,9 sec")}));
+    if (const char* dir = std::getenv("CARVELIN_SCREENSHOT_DIR")) {
+        // The player at work: track 1 with start, stop and position, track 2 paused.
+        P->Channels[0].StartPos = 0.3;
+        P->Channels[0].StopPos = 1.6;
+        P->Tracks.SetPosition(0, 1.0);
+        P->PlayExecute(P->ToolButtonPlay[1]);
+        P->PauseExecute(P->ToolButtonPause[1]);
+        P->TrackBarVolume[1]->setValue(70);
+        P->PaintBoxPaint(P->PaintBox[0]);
+        P->PaintBoxPaint(P->PaintBox[1]);
+        QApplication::processEvents();
+        P->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("audio-player-controls.png")));
+    }
 }
 
 // The sync point set and removed while the timeline graph is shown: the field's rule, the
