@@ -808,6 +808,19 @@ TEST(PlayerSyncPoint, SetWithTheGraphShownAndRemovedInOneUndoStep)
     ASSERT_TRUE(W.Session->UndoHistory.Undo());
     EXPECT_NEAR(sync(4).toDouble() * 86400, 1.0, 0.01);
     EXPECT_DOUBLE_EQ(timer(3), 0.0);
+
+    // The looping box on the file's step writes its flag and builds the shown graph anew.
+    t.GotoProgStep(1, true, false);
+    P->UpdateActionStates(2);
+    G.NewSyncPoints = 7;
+    ASSERT_TRUE(P->CheckBoxUseLooping[0]->isEnabled());
+    P->CheckBoxUseLooping[0]->click();
+    EXPECT_TRUE(t.GetAudioLooping(1, 0));
+    EXPECT_TRUE(G.isVisible());
+    EXPECT_TRUE(G.Graph.Built);
+    EXPECT_EQ(G.NewSyncPoints, 0);
+    EXPECT_TRUE(P->isVisible());
+    EXPECT_EQ(t.GetCurrentProgNo(true), 1);
     P->close();
     G.close();
     EXPECT_FALSE(G.isVisible());
