@@ -47,7 +47,18 @@ std::optional<int> TStepAudioFiles::ChooseTrack(int choiceSet)
     return int(*track);
 }
 
-QString TStepAudioFiles::CopyForStep(int n, int track, const QString& source)
+void TStepAudioFiles::FinishStepAudio(const QString& copy, int track, TUndoStep& step)
+{
+    TouchFile(copy);
+    if (TimelineCheck)
+        TimelineCheck->CheckAudioTrack(track);
+    step.Commit();
+    View->UpdateGridFooters(4, true);
+    View->UpdateActionStates(true);
+    View->BusyCursor(false);
+}
+
+QString TStepAudioFiles::CopyForStep(int n, int track, const QString& source, TUndoStep& step, const QString& copyFrom)
 {
     // A copy of the same file on the same track is shared; a stored name that is no plain file
     // name is never shared (the step gets a copy of its own).
@@ -60,25 +71,27 @@ QString TStepAudioFiles::CopyForStep(int n, int track, const QString& source)
         alias = Document.NewAudioAliasName(source);
     const QString copy = PathInFolder(Document.Files.AudioDir, alias);
     // The copy is made before the step names it; a shared copy gone missing is made again.
-    if (copy.isEmpty() || (!QFileInfo(copy).isFile() && !CopyFileReplacing(source, copy)))
+    const QString from = copyFrom.isEmpty() ? source : copyFrom;
+    if (copy.isEmpty() || (!QFileInfo(copy).isFile() && !CopyFileReplacing(from, copy))) {
+        step.Drop();
+        View->BusyCursor(false);
+        MessageDlgEx(CopyFailedText, mtError, mbOK);
         return QString();
+    }
     return alias;
 }
 
-bool TStepAudioFiles::SaveTrackFileToStep(int n, int track, const QString& source, double lengthSeconds)
+bool TStepAudioFiles::SaveTrackFileToStep(int n, int track, const QString& source, const QString& playing,
+                                          double lengthSeconds)
 {
     if (n < 1 || n > Tables.TableTimelineHidden.RecordCount() || (track != 0 && track != 1) || source.isEmpty())
         return false;
     View->BusyCursor(true);
     TUndoStep step(Undo, State, TUndoInfo::Of(ueTimeline, TUndoScope::None, TUndoScope::None, TUndoScope::WholeTable));
     // The copy comes first: a failed copy leaves the step as it was.
-    const QString alias = CopyForStep(n, track, source);
-    if (alias.isEmpty()) {
-        step.Drop();
-        View->BusyCursor(false);
-        MessageDlgEx(CopyFailedText, mtError, mbOK);
+    const QString alias = CopyForStep(n, track, source, step, playing);
+    if (alias.isEmpty())
         return false;
-    }
     const QString copy = PathInFolder(Document.Files.AudioDir, alias);
     TAudioFileInfo* audio = Document.AudioFileInfo;
     {
@@ -96,13 +109,7 @@ bool TStepAudioFiles::SaveTrackFileToStep(int n, int track, const QString& sourc
         t.FieldByName(Field("AudioTrackLevel", track)).SetValue(level ? QVariant(*level) : QVariant());
         t.Post();
     }
-    TouchFile(copy);
-    if (TimelineCheck)
-        TimelineCheck->CheckAudioTrack(track);
-    step.Commit();
-    View->UpdateGridFooters(4, true);
-    View->UpdateActionStates(true);
-    View->BusyCursor(false);
+    FinishStepAudio(copy, track, step);
     return true;
 }
 
@@ -129,13 +136,9 @@ bool TStepAudioFiles::TimelineSearchAudioExecute()
     View->ProcessMessages();
     View->BusyCursor(true);
     TUndoStep step(Undo, State, TUndoInfo::Of(ueTimeline, TUndoScope::None, TUndoScope::None, TUndoScope::WholeTable));
-    const QString alias = CopyForStep(n, track, source);
-    if (alias.isEmpty()) {
-        step.Drop();
-        View->BusyCursor(false);
-        MessageDlgEx(CopyFailedText, mtError, mbOK);
+    const QString alias = CopyForStep(n, track, source, step);
+    if (alias.isEmpty())
         return false;
-    }
     const QString copy = PathInFolder(Document.Files.AudioDir, alias);
 
     TAudioFileInfo* audio = Document.AudioFileInfo;
@@ -159,13 +162,7 @@ bool TStepAudioFiles::TimelineSearchAudioExecute()
         t.FieldByName(Field("AudioLooping", track)).SetValue(Tables.Settings.AudioLooping);
         t.Post();
     }
-    TouchFile(copy);
-    if (TimelineCheck)
-        TimelineCheck->CheckAudioTrack(track);
-    step.Commit();
-    View->UpdateGridFooters(4, true);
-    View->UpdateActionStates(true);
-    View->BusyCursor(false);
+    FinishStepAudio(copy, track, step);
 
     if (QFileInfo(source).suffix().toLower() == u"mp3" && audio) {
         const std::optional<bool> vbr = audio->IsVBRCoded(source);

@@ -78,8 +78,9 @@ public:
     // waveform cache written and its measured level stored. Writes AudioFileName,
     // AudioAliasName, AudioFunction 1, AudioDissolve (the setting), AudioTrackLength and
     // AudioTrackLevel, nothing else, as one undo step; the track's audio is checked after. A
-    // copy that fails is reported and changes nothing.
-    bool SaveTrackFileToStep(int n, int track, const QString& source, double lengthSeconds);
+    // copy that fails is reported and changes nothing. A new copy is made of `playing`, the file
+    // the track plays (the source itself, or a step's copy of it when the source is elsewhere).
+    bool SaveTrackFileToStep(int n, int track, const QString& source, const QString& playing, double lengthSeconds);
 
     static const QString CopyFailedText, VBRWarningText, BadMp3Text, RemoveQuestionText, RemoveFunctionsQuestionText;
 
@@ -87,6 +88,10 @@ private:
     // The track from the graph or the dialog; nothing for "Keine" or a cancelled dialog.
     std::optional<int> ChooseTrack(int choiceSet);
     // The copy that step n takes of `source` on the track (shared or new, made when missing);
-    // empty when it cannot be made.
-    QString CopyForStep(int n, int track, const QString& source);
+    // empty when it cannot be made: the undo step is then dropped and the failure reported. The
+    // bytes come from `copyFrom` when given.
+    QString CopyForStep(int n, int track, const QString& source, TUndoStep& step, const QString& copyFrom = {});
+    // After the step's fields: the copy's date, the track's audio check, the undo step, the
+    // footers and the action states.
+    void FinishStepAudio(const QString& copy, int track, TUndoStep& step);
 };

@@ -74,6 +74,18 @@ struct TAttachShow : TStepAudioView {
         for (int track : {0, 1})
             SetStep(Session.ShowTables.TableTimelineHidden.RecordCount(), "AudioFunction", track, "2");
     }
+    // Step 1 starts a.mp3 on track 1 as copy 1600000000.mp3 with its waveform, step 2 ends it,
+    // the last step ends both tracks.
+    void StartAAtStep1()
+    {
+        EndTracks();
+        SetStep(1, "AudioFileName", 0, Source("a.mp3"));
+        SetStep(1, "AudioAliasName", 0, "1600000000.mp3");
+        SetStep(1, "AudioFunction", 0, "1");
+        SetStep(2, "AudioFunction", 0, "2");
+        WriteBytes(QDir(AudioDir()).filePath("1600000000.mp3"), "audio of a.mp3");
+        WriteBytes(QDir(AudioDir()).filePath("1600000000.wfd"), "old waveform");
+    }
     QString Root() const { return Dir.path() + u'/'; }
     QString Source(const QString& name) const { return Root() + "Musik/" + name; }
     QString AudioDir() const { return Session.ShowFiles.AudioDir; }
@@ -198,13 +210,7 @@ TEST(StepAudioFiles, AttachesAsATable)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
         TAttachShow s;
-        s.EndTracks();
-        s.SetStep(1, "AudioFileName", 0, s.Source("a.mp3"));
-        s.SetStep(1, "AudioAliasName", 0, "1600000000.mp3");
-        s.SetStep(1, "AudioFunction", 0, "1");
-        s.SetStep(2, "AudioFunction", 0, "2");
-        WriteBytes(QDir(s.AudioDir()).filePath("1600000000.mp3"), "audio of a.mp3");
-        WriteBytes(QDir(s.AudioDir()).filePath("1600000000.wfd"), "old waveform");
+        s.StartAAtStep1();
         const QStringList before = s.Copies();
         ScriptedDialogs dialogs;
         if (c.Dialog)
@@ -358,13 +364,7 @@ TEST(StepAudioFiles, ThePlayersFileGoesIntoTheStepAsACopy)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
         TAttachShow s;
-        s.EndTracks();
-        s.SetStep(1, "AudioFileName", 0, s.Source("a.mp3"));
-        s.SetStep(1, "AudioAliasName", 0, "1600000000.mp3");
-        s.SetStep(1, "AudioFunction", 0, "1");
-        s.SetStep(2, "AudioFunction", 0, "2");
-        WriteBytes(QDir(s.AudioDir()).filePath("1600000000.mp3"), "audio of a.mp3");
-        WriteBytes(QDir(s.AudioDir()).filePath("1600000000.wfd"), "old waveform");
+        s.StartAAtStep1();
         // What the step holds already and the save leaves alone.
         s.SetStep(c.Step, "AudioVolume", c.Track, 70);
         s.SetStep(c.Step, "AudioStartPos", c.Track, 1.0 / Day);
@@ -374,7 +374,7 @@ TEST(StepAudioFiles, ThePlayersFileGoesIntoTheStepAsACopy)
         const QStringList before = s.Copies();
         ScriptedDialogs none;
         s.Session.ShowTables.GotoProgStep(c.Step, true, false);
-        ASSERT_TRUE(s.Session.StepAudio.SaveTrackFileToStep(c.Step, c.Track, s.Source(c.File), 7.5));
+        ASSERT_TRUE(s.Session.StepAudio.SaveTrackFileToStep(c.Step, c.Track, s.Source(c.File), s.Source(c.File), 7.5));
 
         QStringList expected = before + c.NewCopies;
         expected.sort();
@@ -402,12 +402,24 @@ TEST(StepAudioFiles, ThePlayersFileGoesIntoTheStepAsACopy)
 TEST(StepAudioFiles, ThePlayersSaveWithoutUndoAndWithAFailedCopy)
 {
     {
+        SCOPED_TRACE("the source is gone from this disk: the copy the track plays is copied");
+        TAttachShow s;
+        s.StartAAtStep1();
+        QFile::remove(s.Source("a.mp3"));
+        ScriptedDialogs none;
+        ASSERT_TRUE(s.Session.StepAudio.SaveTrackFileToStep(3, 1, s.Source("a.mp3"),
+                                                            QDir(s.AudioDir()).filePath("1600000000.mp3"), 3.0));
+        EXPECT_EQ(s.Step(3, "AudioFileName", 1).toString(), s.Source("a.mp3"));
+        EXPECT_EQ(ReadBytes(QDir(s.AudioDir()).filePath(s.Step(3, "AudioAliasName", 1).toString())),
+                  QByteArray("audio of a.mp3"));
+    }
+    {
         SCOPED_TRACE("undo switched off");
         TAttachShow s;
         s.EndTracks();
         s.Session.ShowTables.Settings.UseUndoRedo = false;
         ScriptedDialogs none;
-        ASSERT_TRUE(s.Session.StepAudio.SaveTrackFileToStep(2, 0, s.Source("a.mp3"), 3.0));
+        ASSERT_TRUE(s.Session.StepAudio.SaveTrackFileToStep(2, 0, s.Source("a.mp3"), s.Source("a.mp3"), 3.0));
         EXPECT_EQ(s.Step(2, "AudioAliasName").toString(), "1700000000.mp3");
         EXPECT_EQ(s.Session.UndoHistory.UndoCount, 0);
         EXPECT_TRUE(s.Session.State.DocumentModified());
@@ -419,7 +431,7 @@ TEST(StepAudioFiles, ThePlayersSaveWithoutUndoAndWithAFailedCopy)
         ScriptedDialogs dialogs;
         dialogs.Answer(mrOk, "Die Audio-Datei konnte nicht in das Audio-Verzeichnis der Dia-Show kopiert werden!");
         const QByteArray before = TableContentBytes(s.Session.ShowTables.TableTimelineHidden);
-        EXPECT_FALSE(s.Session.StepAudio.SaveTrackFileToStep(2, 0, s.Source("a.mp3"), 3.0));
+        EXPECT_FALSE(s.Session.StepAudio.SaveTrackFileToStep(2, 0, s.Source("a.mp3"), s.Source("a.mp3"), 3.0));
         EXPECT_EQ(TableContentBytes(s.Session.ShowTables.TableTimelineHidden), before);
         EXPECT_EQ(s.Session.UndoHistory.UndoCount, 0);
         EXPECT_FALSE(s.Session.State.DocumentModified());

@@ -99,7 +99,10 @@ void TFormAudioPlayerPro::SaveAudioFileToTimelineExecute(QObject* sender)
         return;
     const AudioChannelInfo& c = Channels[t];
     TShowSession& session = *main->Session;
-    session.StepAudio.SaveTrackFileToStep(session.ShowTables.GetCurrentProgNo(true), t, c.FileName, c.Length);
+    // The copy is made of what the track plays: a file opened from the timeline plays from the
+    // show's copy, and its source may be gone from this disk.
+    session.StepAudio.SaveTrackFileToStep(session.ShowTables.GetCurrentProgNo(true), t, c.FileName, c.AliasFileName,
+                                          c.Length);
     UpdateActionStates(2);
 }
 
