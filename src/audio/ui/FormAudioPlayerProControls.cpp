@@ -486,8 +486,10 @@ void TFormAudioPlayerPro::CheckBoxNormalizedClick(QObject* sender)
     c.Normalize = CheckBoxNormalized[t]->isChecked();
     // Removes the old filter and, when checked, installs a new one.
     Tracks.InstallNormalizeDsp(t);
-    if (c.Normalize)
+    if (c.Normalize) {
         CheckBoxScaled[t]->setChecked(true);
+        c.Scaled = true;
+    }
     DrawWaveForm(t);
     RepaintTrack(t);
     UpdateActionStates(2);
