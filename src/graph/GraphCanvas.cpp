@@ -177,7 +177,16 @@ void DrawMarksOver(QImage& area, const QPoint& origin, const std::vector<TGraphM
     painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
     for (const TGraphMark& mark : marks) {
         const QColor c = Colour(mark.Colour);
-        if (mark.Filled) {
+        if (mark.Brush != Qt::NoBrush) {
+            // Pattern first, outline over it: two separate not-XOR passes, as the hatch's gaps
+            // stay untouched.
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(QBrush(Colour(mark.BrushColour), mark.Brush));
+            painter.drawPolygon(mark.Points);
+            painter.setPen(QPen(c, mark.PenWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPolygon(mark.Points);
+        } else if (mark.Filled) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(c);
             painter.drawPolygon(mark.Points);

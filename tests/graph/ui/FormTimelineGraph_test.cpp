@@ -60,7 +60,7 @@ TEST_F(TimelineGraphWindow, ActionBuildsOnceAndShowingAgainKeepsTheGraph)
     EXPECT_TRUE(Graph().Graph.Built);
     EXPECT_FALSE(Graph().RebuildNeeded);
     EXPECT_EQ(Graph().Graph.LastProgNo, 9);
-    EXPECT_EQ(Graph().SelectedStep, 1);
+    EXPECT_EQ(Graph().CurrentProgNo, 1);
     // No audio, no recorder: the picture ends 5 rows below the thumbnails.
     EXPECT_EQ(Graph().GraphBitmap.Size().height(), Graph().Picture.Rows.ThumbnailLine + 5);
     EXPECT_EQ(Graph().ImageTimeline->size(), Graph().GraphBitmap.Size());
@@ -175,10 +175,10 @@ TEST_F(TimelineGraphWindow, ScreenSimulationFollowsTheRunFlags)
     ScriptedDialogs dialogs;
     Open(false);
     EXPECT_FALSE(window.IsScreenSimulationActive());
-    Graph().SimulationRunFlags[1] = true;
+    Graph().RunPaused = true;
     EXPECT_FALSE(window.IsScreenSimulationActive()); // hidden
     Graph().show();
-    Graph().SimulationRunFlags[1] = true; // the showing cleared it
+    Graph().RunPaused = true; // the showing cleared it
     EXPECT_TRUE(window.IsScreenSimulationActive());
     Graph().close();
     EXPECT_FALSE(window.IsScreenSimulationActive());
