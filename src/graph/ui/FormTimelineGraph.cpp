@@ -107,6 +107,7 @@ TFormTimelineGraph::TFormTimelineGraph(TCarvelin& window)
     ImageTimeline = new TGraphImage(GraphBitmap, ScrollBox);
     ImageTimeline->setObjectName(QStringLiteral("ImageTimeline"));
     ImageTimeline->setMouseTracking(true);
+    ImageTimeline->setFocusPolicy(Qt::StrongFocus);
     ScrollBox->setWidget(ImageTimeline);
     row->addWidget(ScrollBox, 1);
     layout->addLayout(row, 1);
@@ -612,6 +613,7 @@ void TFormTimelineGraph::SelectStep(int n, bool modeSwitched)
         ToggleHighlight(HighlightedStep, before);
     HighlightedStep = n;
     ToggleHighlight(n, now);
+    shownForm_ = now;
     ImageTimeline->update();
 
     const bool linkActive = Window.RemoteControlState.Connected;
@@ -687,13 +689,18 @@ void TFormTimelineGraph::StatusBarDrawPanel()
     }
 }
 
+// The group has checked the item already; the highlight changes its form unless it had it.
 void TFormTimelineGraph::DrawRectangleExecute()
 {
-    // The group has checked the item already; the highlight changes its form.
-    SelectStep(CurrentProgNo, true);
+    if (shownForm_ != THighlightForm::Rectangle)
+        SelectStep(CurrentProgNo, true);
 }
 
-void TFormTimelineGraph::DrawPolygonExecute() { SelectStep(CurrentProgNo, true); }
+void TFormTimelineGraph::DrawPolygonExecute()
+{
+    if (shownForm_ != THighlightForm::Polygon)
+        SelectStep(CurrentProgNo, true);
+}
 
 void TFormTimelineGraph::RedrawStepLabel()
 {
@@ -712,11 +719,8 @@ void TFormTimelineGraph::RedrawStepLabel()
     const int width = QFontMetrics(font).horizontalAdvance(label);
     const int x = int((c.CurveExtent.Left + c.CurveExtent.Right - width) * 0.5);
     const int row = Graph.IsEmbeddedStep(n) ? Picture.Rows.LabelRowMid : Picture.Rows.LabelRow;
-    // The plain label the build drew goes first, so that the underline can also go away.
-    QFont plain = Picture.Font;
-    const QRect box = TGraphCanvas::TextBox(QPoint(x, row), label, font)
-                          .united(TGraphCanvas::TextBox(QPoint(x, row), label, plain));
-    GraphBitmap.FillRect(box.adjusted(0, 0, 0, 1), Picture.Colours.Background);
+    // The label there goes first, so that an underline can also go away.
+    GraphBitmap.FillRect(TGraphCanvas::TextBox(QPoint(x, row), label, font), Picture.Colours.Background);
     GraphBitmap.DrawText(QPoint(x, row), label, font, c.CurvePoints[1].LineColor);
 
     tables.GotoProgStep(Graph.LastProgNo, true, false);

@@ -164,5 +164,6 @@ private:
     void HandKey(QWidget* target, int key, Qt::KeyboardModifiers shift);
     bool CurvesExist() const;
     bool building_ = false;
+    THighlightForm shownForm_ = THighlightForm::Rectangle; // the form the highlight was drawn in
     bool pauseHintShown_ = false;
 };
