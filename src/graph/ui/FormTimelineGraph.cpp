@@ -453,13 +453,13 @@ void TFormTimelineGraph::BuildActions()
         mode->addAction(Action(id));
     }
     Action(A::DrawRectangle)->setChecked(true);
-    connect(Action(A::DrawRectangle), &QAction::triggered, this, [this] { DrawRectangleExecute(); });
-    connect(Action(A::DrawPolygon), &QAction::triggered, this, [this] { DrawPolygonExecute(); });
+    ConnectAction(A::DrawRectangle, [this] { DrawRectangleExecute(); });
+    ConnectAction(A::DrawPolygon, [this] { DrawPolygonExecute(); });
     for (A id : {A::SetColorBackground, A::SetColorLightcurveOne, A::SetColorLightcurveTwo,
                  A::SetColorLightcurveEmbedded})
-        connect(Action(id), &QAction::triggered, this, [this, id] { SetColorExecute(id); });
-    connect(Action(A::SetDefaultColors), &QAction::triggered, this, [this] { SetDefaultColorsExecute(); });
-    connect(Action(A::SetFontSize), &QAction::triggered, this, [this] { SetFontSizeExecute(); });
+        ConnectAction(id, [this, id] { SetColorExecute(id); });
+    ConnectAction(A::SetDefaultColors, [this] { SetDefaultColorsExecute(); });
+    ConnectAction(A::SetFontSize, [this] { SetFontSizeExecute(); });
     for (A id : {A::ScreenSimulationShowHide, A::TimelineGraphShowAudioPlayer, A::TimelineGraphShowAudioRecorder,
                  A::ScreenSimulationPause})
         Action(id)->setCheckable(true);
@@ -473,8 +473,8 @@ void TFormTimelineGraph::BuildActions()
     PopupMenuTLGOptions = new QMenu(this);
     PopupMenuTLGOptions->setObjectName(QStringLiteral("PopupMenuTLGOptions"));
     header(PopupMenuTLGOptions, OptionsMenuCaption());
-    PopupMenuTLGOptions->addAction(Action(A::DrawRectangle))->setObjectName(QStringLiteral("PopupMenuTLGOptionsDrawRectangle"));
-    PopupMenuTLGOptions->addAction(Action(A::DrawPolygon))->setObjectName(QStringLiteral("PopupMenuTLGOptionsDrawPolygon"));
+    PopupMenuTLGOptions->addAction(Action(A::DrawRectangle));
+    PopupMenuTLGOptions->addAction(Action(A::DrawPolygon));
     PopupMenuTLGOptions->addSeparator();
     for (A id : {A::SetColorBackground, A::SetColorLightcurveOne, A::SetColorLightcurveTwo,
                  A::SetColorLightcurveEmbedded})
@@ -517,6 +517,12 @@ void TFormTimelineGraph::BuildActions()
     tool(A::TimelineGraphShowLegend, "ToolButtonShowLegend");
     tool(A::TimelineGraphShowAudioPlayer, "ToolButtonShowAudioPlayer");
     tool(A::TimelineGraphShowAudioRecorder, "ToolButtonShowAudioRecorder");
+}
+
+void TFormTimelineGraph::ConnectAction(TGraphActionId id, std::function<void()> handler)
+{
+    handled_[size_t(id)] = true;
+    connect(Action(id), &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
 }
 
 bool TFormTimelineGraph::CurvesExist() const
@@ -571,8 +577,7 @@ void TFormTimelineGraph::UpdateActionStates()
     using A = TGraphActionId;
     for (size_t i = 0; i < GraphActionCount; ++i) {
         // An action whose handler is not built yet stays disabled.
-        const bool handled = QObject::receivers(Actions[i]) > 0 || i <= size_t(A::DrawPolygon);
-        Actions[i]->setEnabled(s.Enabled[i] && handled);
+        Actions[i]->setEnabled(s.Enabled[i] && handled_[i]);
     }
     Action(A::ScreenSimulationShowHide)->setChecked(s.SimulationShowHidePressed);
     Action(A::ScreenSimulationPause)->setChecked(s.PausePressed);
@@ -929,7 +934,7 @@ bool TFormTimelineGraph::eventFilter(QObject* watched, QEvent* event)
         if (watched != ImageTimeline)
             break;
         auto* mouse = static_cast<QMouseEvent*>(event);
-        const QPoint client = ScrollBox->viewport()->mapFromGlobal(mouse->globalPosition().toPoint());
+        const QPoint client = ImageTimeline->mapTo(ScrollBox->viewport(), mouse->position().toPoint());
         const int x = PictureColumn(client.x());
         const int y = int(mouse->position().y());
         if (event->type() == QEvent::MouseMove)
@@ -982,7 +987,7 @@ void TFormTimelineGraph::SetColorExecute(TGraphActionId id)
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    setting = decltype(setting)(ColorValueOfRgb(dialog.selectedColor().rgb()));
+    setting = std::remove_reference_t<decltype(setting)>(ColorValueOfRgb(dialog.selectedColor().rgb()));
     std::array<std::uint32_t, 16> chosen;
     for (int k = 0; k < 16; ++k)
         chosen[size_t(k)] = ColorValueOfRgb(QColorDialog::customColor(k).rgb());

@@ -85,6 +85,8 @@ public:
     // ---- actions, menus, status panels ----
     std::array<QAction*, GraphActionCount> Actions{};
     QAction* Action(TGraphActionId id) const { return Actions[size_t(id)]; }
+    // Connects an action's handler; only then may the action states enable it.
+    void ConnectAction(TGraphActionId id, std::function<void()> handler);
     QMenu *PopupMenuTLGOptions = nullptr, *PopupMenuTLGLight = nullptr, *PopupMenuTLGAudio = nullptr;
     QAction *CaptionLight = nullptr, *CaptionAudio = nullptr;
     QLabel* StatusPanels[6] = {};
@@ -164,6 +166,7 @@ private:
     void HandKey(QWidget* target, int key, Qt::KeyboardModifiers shift);
     bool CurvesExist() const;
     bool building_ = false;
+    std::array<bool, GraphActionCount> handled_{};
     THighlightForm shownForm_ = THighlightForm::Rectangle; // the form the highlight was drawn in
     bool pauseHintShown_ = false;
 };

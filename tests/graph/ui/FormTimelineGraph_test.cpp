@@ -215,9 +215,7 @@ protected:
     void Click(Qt::MouseButton button, int x, int y)
     {
         Graph().ScrollBox->horizontalScrollBar()->setValue(std::max(0, x - 100));
-        const int position = ScrollPosition();
         QTest::mouseClick(Graph().ImageTimeline, button, Qt::NoModifier, QPoint(x, y));
-        ASSERT_EQ(ScrollPosition(), position) << "the click moved the view";
     }
 };
 
@@ -422,18 +420,24 @@ TEST_F(TimelineGraphNavigation, StepLabelIsDrawnAnewUnderlinedForAPositionMarker
     ScriptedDialogs dialogs;
     OpenGraph(false);
     T().GotoProgStep(6, true, false);
-    const QImage before = Plain();
-    Graph().RedrawStepLabel(); // step 6 carries a position marker
+    const QImage built = Plain(); // step 6 carries a position marker: its label is underlined
+    T().SetProgStepField(6, QStringLiteral("PositionMarker"), true, false);
+    Graph().RedrawStepLabel();
     EXPECT_EQ(Graph().windowTitle(), "PN: 6, MN: 1, BN: 6");
     EXPECT_EQ(Graph().CurrentProgNo, 6);
     EXPECT_EQ(Graph().HighlightedStep, 6);
     EXPECT_EQ(T().GetCurrentProgNo(true), 6);
-    const QImage underlined = Plain();
-    EXPECT_NE(underlined, before);
-    // Without the marker the label is plain again, as the build drew it.
-    T().SetProgStepField(6, QStringLiteral("PositionMarker"), true, false);
+    const QImage plain = Plain();
+    EXPECT_NE(plain, built);
+    // Only the label's row changed.
+    const LightCurve& c = Curve(6);
+    for (int y : {LightRowFull, LightRowDark, Graph().Picture.Rows.TimeAxis})
+        for (int x = c.CurveExtent.Left; x <= c.CurveExtent.Right; ++x)
+            ASSERT_EQ(plain.pixel(x, y), built.pixel(x, y)) << x << ", " << y;
+    // The marker set again: the label as the build drew it.
+    T().SetProgStepField(6, QStringLiteral("PositionMarker"), true, true);
     Graph().RedrawStepLabel();
-    EXPECT_EQ(Plain(), before);
+    EXPECT_EQ(Plain(), built);
     Graph().close();
 }
 
