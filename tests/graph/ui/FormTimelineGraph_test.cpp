@@ -288,10 +288,15 @@ TEST_F(TimelineGraphNavigation, MouseShowsTheTimeAndPicksSteps)
     const TTimelineGraph& g = Graph().Graph;
     const int x = g.TimeOriginColumn + int(12.5 * g.PixelsPerSecond);
     Graph().ScrollBox->horizontalScrollBar()->setValue(0);
-    QTest::mouseMove(Graph().ImageTimeline, QPoint(x, 30));
+    const auto move = [&](QPoint at) {
+        QMouseEvent event(QEvent::MouseMove, at, Graph().ImageTimeline->mapToGlobal(at), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Graph().ImageTimeline, &event);
+    };
+    move(QPoint(x, 30));
     EXPECT_EQ(Panel(5), "Zeitachse: 00:00:12,5 ( 12,5 sec )");
     // Below the time readout rows the mouse leaves the readout alone.
-    QTest::mouseMove(Graph().ImageTimeline, QPoint(x + 50, Graph().Picture.Rows.TimeAxis + 16));
+    move(QPoint(x + 50, Graph().Picture.Rows.TimeAxis + 16));
     EXPECT_EQ(Panel(5), "Zeitachse: 00:00:12,5 ( 12,5 sec )");
 
     // Step 3 fades in inside step 2: the inner, then the outer step.
