@@ -907,15 +907,14 @@ void TFormTimelineGraph::FormMouseWheel(bool up, Qt::KeyboardModifiers shift)
     FormKeyDown(WheelKey(up, shift), Qt::NoModifier);
 }
 
+// The main window's refresh and the pending messages come with every window's deactivation
+// (RefreshActionStatesWhenDeactivated); a run keeps the focus here.
 void TFormTimelineGraph::FormDeactivate()
 {
-    if (!isVisible()) {
-        Window.UpdateActionStates(true);
-    } else if (Window.IsScreenSimulationActive() || Window.IsProgramModeRunning()) {
+    if (isVisible() && (Window.IsScreenSimulationActive() || Window.IsProgramModeRunning())) {
         QCoreApplication::processEvents();
         activateWindow();
     }
-    QCoreApplication::processEvents();
 }
 
 void TFormTimelineGraph::changeEvent(QEvent* event)
