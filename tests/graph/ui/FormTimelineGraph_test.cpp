@@ -10,6 +10,7 @@
 #include "files/ui/DocumentActions.h"
 #include "graph/ui/FormTimelineGraph.h"
 #include "model/ui/UndoActions.h"
+#include "projector/Serial.h"
 #include "projector/ui/FormRemoteControl.h"
 #include "reports/TimelineCheck.h"
 
@@ -544,4 +545,38 @@ TEST_F(TimelineGraphNavigation, ColoursAndFontSizeRebuildTheGraph)
     EXPECT_EQ(d.FontSizeTimelineGraph, 8);
     EXPECT_TRUE(rebuilt());
     Graph().close();
+}
+
+TEST_F(TimelineGraphNavigation, TheShownRemoteControlsStartNumberFollowsTheGraph)
+{
+    ScriptedDialogs dialogs;
+    OpenGraph(false);
+    window.DefaultValues.ShowGeneralDialogs = false;
+    window.DefaultValues.DisableScreenSaver = false;
+    ASSERT_TRUE(WriteRemoteControlBitmaps(window.BitmapsDir));
+    window.CreateSerialLink();
+    window.SerialLink->AvailablePorts = [] { return QStringList(); };
+    TFormRemoteControl& remote = *window.FormRemoteControl;
+    remote.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(remote.isVisible());
+    const auto startNumber = [&] { return remote.StartEdits().ProgNo.value_or(0); };
+
+    const int inStep4 = (Curve(4).CurvePoints[1].X + Curve(4).CurvePoints[Curve(4).SectionCount + 1].X) / 2;
+    Click(Qt::LeftButton, inStep4, 30);
+    EXPECT_EQ(T().GetCurrentProgNo(true), 4);
+    EXPECT_EQ(startNumber(), 4);
+    Graph().FormKeyDown(Qt::Key_Right, Qt::NoModifier);
+    EXPECT_EQ(T().GetCurrentProgNo(true), 5);
+    EXPECT_EQ(startNumber(), 5);
+    // With the remote control shown an embedded step is its own run start.
+    T().GotoProgStep(3, true, false);
+    EXPECT_EQ(Graph().StartProgNo, 3);
+
+    // The graph stays open while the remote control is.
+    Graph().close();
+    EXPECT_TRUE(Graph().isVisible());
+    remote.close();
+    Graph().close();
+    EXPECT_FALSE(Graph().isVisible());
 }
