@@ -924,6 +924,9 @@ void TFormTimelineGraph::changeEvent(QEvent* event)
         FormDeactivate();
 }
 
+// Keys that the window's other controls leave go the same way as those of the picture.
+void TFormTimelineGraph::keyPressEvent(QKeyEvent* event) { FormKeyDown(event->key(), event->modifiers()); }
+
 bool TFormTimelineGraph::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {

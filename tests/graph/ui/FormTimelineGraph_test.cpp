@@ -395,6 +395,11 @@ TEST_F(TimelineGraphNavigation, KeysAndWheelMoveThroughTheSteps)
     wheel(120, Qt::NoModifier);
     EXPECT_EQ(current(), 1);
     Graph().RunStarted = false;
+    // Keys the window's other controls leave go the same way; Escape does not close it.
+    QTest::keyClick(&Graph(), Qt::Key_End);
+    EXPECT_EQ(current(), 9);
+    QTest::keyClick(&Graph(), Qt::Key_Escape);
+    EXPECT_TRUE(Graph().isVisible());
     Graph().close();
 }
 
