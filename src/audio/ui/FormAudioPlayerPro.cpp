@@ -8,12 +8,14 @@
 #include "audio/NullAudioDevice.h"
 #include "audio/ui/AudioRunView.h"
 #include "files/ShowSession.h"
+#include "graph/ui/FormTimelineGraph.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -690,6 +692,11 @@ TFormAudioPlayerPro* CreateAudioPlayer(TCarvelin& window, std::unique_ptr<TAudio
     player->Tracks.AudioRecorderDir = window.AudioRecorderDir;
     player->FormCreate(window.DefaultValues.AudioDevice);
     ConnectAudioRunEngine(window, *player);
+    // Keys the player does not take go to the timeline graph (which does nothing while hidden).
+    player->GraphKeyDown = [&window](QKeyEvent* event) {
+        if (window.FormTimelineGraph)
+            window.FormTimelineGraph->FormKeyDown(event->key(), event->modifiers());
+    };
     // The player measures the show's audio files and writes their waveform files.
     TAudioFileInfo* waveForms = window.Session->Documents.AudioFileInfo;
     player->AudioFileInfo = MakePlayerFileInfo(*player, waveForms);

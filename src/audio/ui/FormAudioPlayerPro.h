@@ -182,7 +182,7 @@ public:
     void CheckBoxDrawAudioWaveFormsClick();
     // The player's keys (the window previews every key and consumes it).
     void FormKeyDown(QKeyEvent* event);
-    // Keys the player hands to the timeline graph; none until the graph takes keys.
+    // Keys the player hands to the timeline graph (CreateAudioPlayer sets the graph's handler).
     std::function<void(QKeyEvent*)> GraphKeyDown;
 
     // ---- file actions (FormAudioPlayerProFiles.cpp) ----

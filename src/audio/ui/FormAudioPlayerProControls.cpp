@@ -351,7 +351,7 @@ void TFormAudioPlayerPro::AudioSyncPointExecute(QObject* sender)
                         FormatFloat(QStringLiteral("0.##########"), main->DefaultValues.MinTimer) + Text(" sec sein!"));
         }
         g.MarkSyncPointWaits(n - 1);
-        ++graph->NewSyncPoints;
+        ++graph->NewSyncPointCount;
         ReopenGraphBalloon();
         main->Session->State.SetDocumentModified(true);
     } else {

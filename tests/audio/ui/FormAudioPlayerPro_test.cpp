@@ -773,7 +773,7 @@ TEST(PlayerSyncPoint, SetWithTheGraphShownAndRemovedInOneUndoStep)
     EXPECT_NEAR(P->Channels[0].SyncTime, 30.0, 0.01);
     EXPECT_EQ(G.Graph.LightCurves[3].SyncPointNext[0], 1);
     EXPECT_GT(G.Graph.SyncJumpTargetColumn(4), 0);
-    EXPECT_EQ(G.NewSyncPoints, 1);
+    EXPECT_EQ(G.NewSyncPointCount, 1);
     EXPECT_TRUE(W.Session->State.DocumentModified());
     QStringList texts = balloonTexts();
     ASSERT_EQ(texts.size(), 2);
@@ -809,16 +809,25 @@ TEST(PlayerSyncPoint, SetWithTheGraphShownAndRemovedInOneUndoStep)
     EXPECT_NEAR(sync(4).toDouble() * 86400, 1.0, 0.01);
     EXPECT_DOUBLE_EQ(timer(3), 0.0);
 
+    // A key the player does not take moves the graph's step; End goes to the graph too while
+    // it is shown outside simulation mode.
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    P->FormKeyDown(&right);
+    EXPECT_EQ(t.GetCurrentProgNo(true), 5);
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    P->FormKeyDown(&end);
+    EXPECT_EQ(t.GetCurrentProgNo(true), 9);
+
     // The looping box on the file's step writes its flag and builds the shown graph anew.
     t.GotoProgStep(1, true, false);
     P->UpdateActionStates(2);
-    G.NewSyncPoints = 7;
     ASSERT_TRUE(P->CheckBoxUseLooping[0]->isEnabled());
+    dialogs.Answer(mrOk, "Da neue Audio-Synchronisations-Punkte gesetzt");
     P->CheckBoxUseLooping[0]->click();
     EXPECT_TRUE(t.GetAudioLooping(1, 0));
     EXPECT_TRUE(G.isVisible());
     EXPECT_TRUE(G.Graph.Built);
-    EXPECT_EQ(G.NewSyncPoints, 0);
+    EXPECT_EQ(G.NewSyncPointCount, 0);
     EXPECT_TRUE(P->isVisible());
     EXPECT_EQ(t.GetCurrentProgNo(true), 1);
     P->close();
