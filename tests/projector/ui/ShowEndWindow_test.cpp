@@ -45,9 +45,7 @@ struct TShowEndWindow : ::testing::Test {
         ASSERT_TRUE(WriteRemoteControlBitmaps(W.BitmapsDir));
         W.DefaultValues.DisableScreenSaver = false;
         W.CreateSerialLink();
-        W.SerialLink->AvailablePorts = [] { return QStringList(); };
-        W.SerialLink->Settings.COMPortMonitoring = true;
-        W.SerialLink->MonitorSink = [this](const QString& line) { monitor << line; };
+        PrepareTestLink(*W.SerialLink, monitor);
         R = W.FormRemoteControl.get();
         W.DefaultValues.ProjectorType = TProjectorType(1);
         ASSERT_TRUE(sim.Start(SimArguments(1)));
