@@ -7,6 +7,8 @@
 #include "app/ui/ProgramBitmaps.h"
 #include "app/ui/VelComboBox.h"
 #include "app/ui/VelEdits.h"
+#include "audio/NullAudioDevice.h"
+#include "audio/ui/FormAudioPlayerPro.h"
 #include "common/DialogScript.h"
 #include "common/ProjectorSimProcess.h"
 #include "common/ShowFixture.h"
@@ -90,6 +92,16 @@ TEST_F(TShowEndWindow, EndOfAProgramRun)
     R->EditStartProgNo->setText(QStringLiteral("2"));
     W.DefaultValues.DialogPositions.fill(QPoint(-5, -5));
     R->move(R->pos() + QPoint(7, 3));
+    // The player is open beside it; both its tracks followed the run.
+    TFormAudioPlayerPro* player = CreateAudioPlayer(W, std::make_unique<TNullAudioDevice>());
+    player->show();
+    player->move(40, 50);
+    S.FirstAudioTrack = 0;
+    S.LastAudioTrack = 1;
+    for (AudioChannelInfo& c : player->Channels) {
+        c.FollowsRun = 1;
+        c.StepStartPos = 12.5;
+    }
     QApplication::processEvents();
 
     ScriptedDialogs dialogs;
@@ -103,11 +115,18 @@ TEST_F(TShowEndWindow, EndOfAProgramRun)
     EXPECT_EQ(T.GetCurrentProgNo(true), 1);
     // The remote control's corner is stored; windows that do not exist keep theirs.
     EXPECT_EQ(W.DefaultValues.DialogPositions[dpRemoteControl], R->pos());
+    EXPECT_EQ(W.DefaultValues.DialogPositions[dpAudioPlayer], player->pos());
     EXPECT_EQ(W.DefaultValues.DialogPositions[dpScreenSimulation], QPoint(-5, -5));
+    // The tracks no longer follow a run.
+    for (const AudioChannelInfo& c : player->Channels) {
+        EXPECT_EQ(c.FollowsRun, 0);
+        EXPECT_EQ(c.StepStartPos, 0.0);
+    }
     // The run has ended: the window may close.
     EXPECT_TRUE(R->ButtonOK->isEnabled());
     R->close();
     EXPECT_FALSE(W.RemoteControlOpen);
+    EXPECT_FALSE(player->isVisible());
 }
 
 TEST_F(TShowEndWindow, SlidePropertiesOfTheProjectorsSlot)
