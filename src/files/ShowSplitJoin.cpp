@@ -15,6 +15,7 @@
 #include <array>
 #include <climits>
 #include <memory>
+#include <set>
 
 const QString TShowSplitJoin::SplitDoneText = QStringLiteral("Die Dia-Show wurde erfolgreich zerlegt!");
 const QString TShowSplitJoin::JoinRequestText = QStringLiteral(
@@ -203,7 +204,7 @@ std::map<QString, QString> NewMediaStems(const QStringList& takenNames, const QS
     QSet<QString> used;
     for (const QString& n : takenNames)
         used.insert(StemOf(n));
-    QSet<QString> colliding;
+    std::set<QString> colliding;  // in name order, so the new numbers follow it
     for (const QString& n : names) {
         // A name that is no plain file name names no copy: it is left to the open's report.
         if (!IsPlainFileName(n))
