@@ -2,7 +2,6 @@
 
 #include "app/ActionIds.h"
 #include "app/ui/Carvelin.h"
-#include "app/ui/FormWait.h"
 #include "app/ui/WindowSetup.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
@@ -11,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QLabel>
 
 TSplitJoinActions::TSplitJoinActions(TCarvelin& window) : Window(window)
 {
@@ -70,25 +68,12 @@ void TSplitJoinActions::ProcessMessages() { QCoreApplication::processEvents(); }
 
 void TSplitJoinActions::BusyCursor(bool busy) { SetBusyCursor(busy); }
 
-void TSplitJoinActions::ShowWait(const QString& label)
-{
-    if (!FormWait)
-        new TFormWait(&Window);
-    FormWait->LabelWait->setText(label);
-    FormWait->show();
-}
+// The wait window as the document actions show it.
+void TSplitJoinActions::ShowWait(const QString& label) { Window.DocumentActions->ShowWait(label); }
 
-void TSplitJoinActions::WaitProgress(int percent)
-{
-    if (FormWait && FormWait->isVisible())
-        FormWait->ShowProgress(percent, 100, QString());
-}
+void TSplitJoinActions::WaitProgress(int percent) { Window.DocumentActions->WaitProgress(percent, 100, QString()); }
 
-void TSplitJoinActions::CloseWait()
-{
-    if (FormWait)
-        FormWait->close();
-}
+void TSplitJoinActions::CloseWait() { Window.DocumentActions->CloseWait(); }
 
 void TSplitJoinActions::RefreshEditors()
 {
