@@ -23,6 +23,16 @@ void TFormBlackScreen::showEvent(QShowEvent* event)
         FormShow();
 }
 
+void TFormBlackScreen::ShowOnMonitor1()
+{
+    QScreen* screen = MonitorScreen(1);
+    if (!screen)
+        return;
+    if (screen != this->screen())
+        setScreen(screen);
+    show();
+}
+
 void TFormBlackScreen::FormShow()
 {
     const std::optional<QRect> monitor = MonitorGeometry(1);
@@ -31,8 +41,6 @@ void TFormBlackScreen::FormShow()
         QTimer::singleShot(0, this, [this] { hide(); });
         return;
     }
-    if (QScreen* screen = MonitorScreen(1))
-        setScreen(screen);
     setGeometry(*monitor);
 }
 

@@ -9,6 +9,8 @@ class TFormBlackScreen : public QWidget {
 public:
     explicit TFormBlackScreen(QWidget* parent = nullptr);
 
+    // Shown on monitor 1's screen (nothing without one).
+    void ShowOnMonitor1();
     // Placed on monitor 1 (the next screen after the primary one) and filling it; hidden again
     // when there is no such screen.
     void FormShow();

@@ -14,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QShowEvent>
 
 namespace {
@@ -48,7 +49,9 @@ bool OpenGLAvailable()
 } // namespace
 
 TFormScreenSimulation::TFormScreenSimulation(TCarvelin& window)
-    : QDialog(&window, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
+    // Without a parent window: a window with a transient parent is shown on that one's screen,
+    // and monitor 1 may be an X screen of its own.
+    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint),
       Window(window),
       Simulation(window.Session->ShowTables, window.DefaultValues, window.FormTimelineGraph->Graph)
 {
@@ -94,9 +97,13 @@ bool TFormScreenSimulation::UsesOpenGL() const { return GLView && Simulation.Ble
 
 void TFormScreenSimulation::ShowSimulation()
 {
-    const bool frameless = Placement().Format == 2;
-    if (frameless != bool(windowFlags() & Qt::FramelessWindowHint))
-        setWindowFlag(Qt::FramelessWindowHint, frameless);
+    const bool fullScreen = Placement().Format == 2;
+    if (fullScreen != bool(windowFlags() & Qt::FramelessWindowHint))
+        setWindowFlag(Qt::FramelessWindowHint, fullScreen);
+    // Monitor 1 may be an X screen of its own: a window goes onto it before it is shown (moving a
+    // shown window there makes its native window anew).
+    if (QScreen* screen = MonitorScreen(fullScreen ? 1 : 0); screen && screen != this->screen())
+        setScreen(screen);
     show();
 }
 
@@ -124,7 +131,7 @@ void TFormScreenSimulation::FormShow()
                                          Window.FormTimelineGraph->height());
     move(place.TopLeft);
     if (place.Format == 2 && Window.FormBlackScreen)
-        Window.FormBlackScreen->show();
+        Window.FormBlackScreen->ShowOnMonitor1();
 
     const bool wantsGL = Window.DefaultValues.BlendMode == 2 && OpenGLAvailable();
     if (wantsGL && !GLView)

@@ -5,9 +5,13 @@
 #include "graph/GraphWindowShow.h"
 
 #include "common/DialogScript.h"
+#include "graph/ui/FormBlackScreen.h"
 #include "graph/ui/FormScreenGLView.h"
 #include "graph/ui/FormScreenSimulation.h"
 #include "graph/ui/FormTimelineGraph.h"
+#include "graph/ui/ScreenMonitors.h"
+
+#include <QScreen>
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -46,6 +50,12 @@ protected:
         window.MenuUseBalloonTips->setChecked(false);
         window.FormTimelineGraph->TimelineGraphExecute();
         ASSERT_TRUE(window.FormTimelineGraph->Graph.Built);
+    }
+    // The show windows go before the main window, whose grids their deactivation refresh reads.
+    void TearDown() override
+    {
+        Sim().close();
+        window.FormTimelineGraph->close();
     }
     void ShowIn(int blendMode)
     {
@@ -152,4 +162,33 @@ TEST_F(ScreenSimulationGL, RunFramesLookAsInSoftware)
         EXPECT_LE(far, 20) << "of " << 23 * 23 << " probes";
     }
     Sim().close();
+}
+
+// Run by its own ctest entry on an Xvfb with two screens; skipped on one screen.
+class ScreenSimulationTwoScreens : public ScreenSimulationGL {};
+
+TEST_F(ScreenSimulationTwoScreens, FullScreenOnTheSecondWithTheBlackScreen)
+{
+    ScriptedDialogs dialogs;
+    QScreen* second = MonitorScreen(1);
+    if (!second)
+        GTEST_SKIP() << "one screen";
+    const QRect monitor = second->geometry();
+    window.DefaultValues.ScreenSimulationFormat = 2;
+    ShowIn(0);
+    EXPECT_EQ(Sim().Simulation.WindowFormat, 2);
+    EXPECT_TRUE(Sim().windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(Sim().screen(), second);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Sim().isVisible());
+    EXPECT_TRUE(Sim().windowHandle() && Sim().windowHandle()->isVisible());
+    EXPECT_EQ(Sim().size(), QSize(monitor.height(), monitor.height()));
+    EXPECT_EQ(Sim().frameGeometry().topLeft(),
+              QPoint(monitor.x() + (monitor.width() - monitor.height()) / 2, monitor.y()));
+    TFormBlackScreen& black = *window.FormBlackScreen;
+    ASSERT_TRUE(black.isVisible());
+    EXPECT_EQ(black.screen(), second);
+    EXPECT_EQ(black.geometry(), monitor);
+    Sim().close();
+    EXPECT_FALSE(black.isVisible());
 }
