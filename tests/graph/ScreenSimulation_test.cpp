@@ -562,3 +562,39 @@ TEST(ScreenSimulationPlacement, FormatsSizesAndPlaces)
     EXPECT_FALSE(p.RemoteControlTopLeft);
     EXPECT_FALSE(p.AudioPlayerTopLeft);
 }
+
+TEST(ScreenSimulationPictures, OriginalFilesInTheLargerFormats)
+{
+    // the original file when the setting is on, the format is 1 or 2 and the file is there; a
+    // stored Windows path, a missing file or format 0 take the stored picture
+    QTemporaryDir dir;
+    const QString original = dir.filePath("Original.jpg");
+    ASSERT_TRUE(Uniform(900, 600, QColor(0, 200, 0)).save(original, "JPEG"));
+    QByteArray stored;
+    QBuffer buffer(&stored);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Uniform(360, 240, QColor(200, 0, 0)).save(&buffer, "JPEG"));
+
+    SimulationShow s(QStringLiteral("0"));
+    s.Show.Show.SetSlot(1, 1, "Picture", stored);
+    struct Case {
+        QString file;
+        bool useOriginal;
+        int format;
+        QSize size;
+        QColor expected;
+    };
+    for (const Case& c : {Case{original, true, 1, QSize(600, 400), QColor(0, 200, 0)},
+                          Case{"C:\\Bilder\\Original.jpg", true, 1, QSize(600, 400), QColor(200, 0, 0)},
+                          Case{original, false, 2, QSize(600, 400), QColor(200, 0, 0)},
+                          Case{original, true, 0, QSize(360, 240), QColor(200, 0, 0)}}) {
+        SCOPED_TRACE(c.file.toStdString() + " " + std::to_string(c.format));
+        s.Show.Show.SetSlot(1, 1, "PictureFileName", c.file);
+        s.Show.Show.Settings.UseOriginalPictureFiles = c.useOriginal;
+        s.Simulation.Prepare(std::uint8_t(c.format), c.format == 0 ? 360 : 600, false);
+        QImage target;
+        s.Simulation.LoadStepPicture(1, target);
+        EXPECT_EQ(target.size(), c.size);
+        EXPECT_TRUE(Near(At(target, 50, 50), c.expected, 6));
+    }
+}
