@@ -5,6 +5,7 @@
 // an upper bound). Aim: modes 0 and 1 under 10 ms at S 1080. Mode 2 needs OpenGL: without a
 // display the benchmark runs itself again under xvfb-run.
 
+#include "BenchDisplay.h"
 #include "BenchTiming.h"
 
 #include "app/ui/OpenGLTools.h"
@@ -44,11 +45,7 @@ void Report(const char* what, int side, double ms)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("CARVELIN_BENCH_UNDER_XVFB")) {
-        qputenv("CARVELIN_BENCH_UNDER_XVFB", "1");
-        std::fflush(stdout);
-        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1920x1200x24", "env", "QT_QPA_PLATFORM=xcb", argv[0],
-               static_cast<char*>(nullptr));
+    if (!RunUnderXvfbWithoutDisplay(argv)) {
         std::printf("screen_simulation_bench: no display and no xvfb-run: mode 2 skipped\n");
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

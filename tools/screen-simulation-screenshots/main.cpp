@@ -28,15 +28,10 @@ int main(int argc, char** argv)
     });
     QTemporaryDir bitmaps, audio;
     TCarvelin window;
-    window.BitmapsDir = bitmaps.path() + QLatin1Char('/');
-    WriteProgramBitmaps(window.BitmapsDir);
-    window.PrepareShowTables();
-    BuildGraphWindowShow(window, audio.path(), false, true);
     window.DefaultValues.ShowSlidesWithText = true;
     window.resize(1280, 800);
-    window.show();
+    ShowGraphWindowShow(window, bitmaps.path(), audio.path(), false, true);
     Settle();
-    window.MenuUseBalloonTips->setChecked(false);
     TFormTimelineGraph& graph = *window.FormTimelineGraph;
     graph.TimelineGraphExecute();
     Settle();

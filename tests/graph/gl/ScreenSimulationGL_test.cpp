@@ -39,15 +39,9 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-        window.BitmapsDir = bitmaps.path() + '/';
-        WriteProgramBitmaps(window.BitmapsDir);
-        window.DefaultValues.ShowHintForTerminatingAudioFct = false;
         window.DefaultValues.ShowSlidesWithText = false;
-        window.PrepareShowTables();
-        BuildGraphWindowShow(window, audio.path(), false, true);
-        window.show();
+        ShowGraphWindowShow(window, bitmaps.path(), audio.path(), false, true);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        window.MenuUseBalloonTips->setChecked(false);
         window.FormTimelineGraph->TimelineGraphExecute();
         ASSERT_TRUE(window.FormTimelineGraph->Graph.Built);
     }

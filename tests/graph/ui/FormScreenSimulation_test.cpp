@@ -30,14 +30,8 @@ protected:
 
     void SetUp() override
     {
-        window.BitmapsDir = bitmaps.path() + '/';
-        WriteProgramBitmaps(window.BitmapsDir);
-        window.DefaultValues.ShowHintForTerminatingAudioFct = false;
-        window.PrepareShowTables();
-        BuildGraphWindowShow(window, audio.path(), false, true);
-        window.show();
+        ShowGraphWindowShow(window, bitmaps.path(), audio.path(), false, true);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        window.MenuUseBalloonTips->setChecked(false);
     }
     void ShowGraph()
     {
