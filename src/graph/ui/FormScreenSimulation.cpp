@@ -62,6 +62,7 @@ TFormScreenSimulation::TFormScreenSimulation(TCarvelin& window)
     Image->setObjectName(QStringLiteral("Image"));
     Image->setGeometry(0, 0, 360, 360);
     Simulation.View.Set(this);
+    Window.FormTimelineGraph->ScreenSimulationShowStep = [this](int n) { ShowStep(n); };
     AdjustFormToScreen(this);
     RefreshActionStatesWhenDeactivated(this);
     Window.ActionStates->AddSource(this);
@@ -70,6 +71,8 @@ TFormScreenSimulation::TFormScreenSimulation(TCarvelin& window)
 TFormScreenSimulation::~TFormScreenSimulation()
 {
     Window.ActionStates->RemoveSource(this);
+    if (Window.FormTimelineGraph)
+        Window.FormTimelineGraph->ScreenSimulationShowStep = nullptr;
     Simulation.View.Unset(this);
 }
 

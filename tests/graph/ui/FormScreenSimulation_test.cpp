@@ -172,3 +172,20 @@ TEST_F(ScreenSimulationWindow, ClosingTheShowClosesIt)
     EXPECT_FALSE(Sim().isVisible());
     EXPECT_TRUE(Sim().Simulation.PictureA.isNull());
 }
+
+TEST_F(ScreenSimulationWindow, FollowsTheStepSelectedInTheGraph)
+{
+    // a step selected in the graph: its caption and its still picture (step 2 is a portrait slide)
+    ScriptedDialogs dialogs;
+    ShowGraph();
+    Sim().ShowSimulation();
+    Graph().SelectStep(2, false);
+    EXPECT_EQ(Sim().windowTitle().toStdString(), "Leinwand-Simulation inaktiv: Magazin 1 (1), Dia 2");
+    const QImage& image = Sim().Simulation.Image;
+    EXPECT_EQ(QColor(image.pixel(30, 180)), QColor(Qt::black));
+    EXPECT_NE(QColor(image.pixel(180, 180)), QColor(Qt::black));
+    Sim().close();
+    // hidden, it does not follow
+    Graph().SelectStep(3, false);
+    EXPECT_EQ(Sim().windowTitle().toStdString(), "Leinwand-Simulation inaktiv: Magazin 1 (1), Dia 2");
+}
