@@ -74,6 +74,8 @@ class TProgStepActions;
 class TUpDown;
 class TReportActions;
 class TFormTimelineGraph;
+class TFormScreenSimulation;
+class TFormBlackScreen;
 class TDBNavigator;
 // ---- end show and controllers ----
 
@@ -381,6 +383,10 @@ public:
     std::unique_ptr<TReportActions> ReportActions;
     // "Grafische Darstellung der Timeline" (graph/ui/FormTimelineGraph.h).
     std::unique_ptr<TFormTimelineGraph> FormTimelineGraph;
+    // "Leinwand-Simulation", the screen of a simulated run (graph/ui/FormScreenSimulation.h), and
+    // the black window over the second monitor in its full-screen format (graph/ui/FormBlackScreen.h).
+    std::unique_ptr<TFormScreenSimulation> FormScreenSimulation;
+    std::unique_ptr<TFormBlackScreen> FormBlackScreen;
     // ---- end show and controllers ----
 
 protected:
