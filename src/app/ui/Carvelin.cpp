@@ -10,6 +10,7 @@
 #include "editing/ui/ProgStepActions.h"
 #include "editing/ui/RecordDialogs.h"
 #include "editing/ui/SlidePictureActions.h"
+#include "editing/ui/SlideShiftActions.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
 #include "files/ui/StepAudioActions.h"
@@ -95,6 +96,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     ReportActions = std::make_unique<TReportActions>(*this);
     FormTimelineGraph = std::make_unique<TFormTimelineGraph>(*this);
     FormRemoteControl->TimelineGraphWindow = FormTimelineGraph.get();
+    SlideShiftActions = std::make_unique<TSlideShiftActions>(*this);
 }
 
 int TCarvelin::MonitorCount() const

@@ -74,6 +74,7 @@ class TUpDown;
 class TReportActions;
 class TFormTimelineGraph;
 class TDBNavigator;
+class TSlideShiftActions;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -377,6 +378,9 @@ public:
     std::unique_ptr<TReportActions> ReportActions;
     // "Grafische Darstellung der Timeline" (graph/ui/FormTimelineGraph.h).
     std::unique_ptr<TFormTimelineGraph> FormTimelineGraph;
+    // Shifting all slides, closing gaps, moving a slide group, and the shift protocol's entries
+    // (editing/ui/SlideShiftActions.h).
+    std::unique_ptr<TSlideShiftActions> SlideShiftActions;
     // ---- end show and controllers ----
 
 protected:
