@@ -1,6 +1,7 @@
 #include "model/UndoList.h"
 #include "model/TableRules.h"
 #include "editing/SlidePictures.h"
+#include "editing/SlideShifts.h"
 #include "graph/LightFunctionParams.h"
 
 #include "common/DialogScript.h"
@@ -541,7 +542,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
             }
         std::vector<UndoShow::State> states{s.Snapshot()};
         int noChange = 0, ruled = 0, slotRuled = 0, magazineRuled = 0, windowOks = 0, stepRuled = 0,
-            pictureRuled = 0;
+            pictureRuled = 0, shiftRuled = 0;
         bool writesAgain = false;
         // The rules hang on the tables as in the main window; their messages are answered OK.
         TDocumentState state;
@@ -586,6 +587,33 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         }
         QString pictureFolder;
         TSlidePictures pictures(rules, pictureFolder);
+        // The slide shifts: the count dialog, the magazine type and the group's target answered
+        // at random.
+        uint8_t protocolState = 1;
+        TShiftProtocol protocol(protocolState);
+        TSlideShifts shifts(rules, protocol);
+        struct TShiftWindow : TSlideShiftsView {
+            void ShowShiftSlides(const QString&) override { *Count = Answer(); }
+            int SelectMagType(int) override { return MagType(); }
+            int ShowMoveSlideGroup() override
+            {
+                const TSlidePos target = Target();
+                return Shifts->MoveSlideGroup(Shifts->SelectedGroup(), target.MagNo, target.SlideNo).MovedCount;
+            }
+            int32_t* Count = nullptr;
+            TSlideShifts* Shifts = nullptr;
+            std::function<int()> Answer, MagType;
+            std::function<TSlidePos()> Target;
+        } shiftWindow;
+        shiftWindow.Count = &shifts.ShiftSlotCount;
+        shiftWindow.Shifts = &shifts;
+        shiftWindow.Answer = [&pick] { return pick(0, 4) == 0 ? 0 : pick(1, 40); };
+        shiftWindow.MagType = [&pick] { return pick(0, 7); };
+        shiftWindow.Target = [&pick, &s] {
+            const int m = pick(1, s.T().TableMagazineHidden.RecordCount());
+            return TSlidePos(m, pick(1, s.T().GetSlideCount(m)));
+        };
+        shifts.View.Set(&shiftWindow);
         // Up to three slots of magazine m in the slot grid's selection, in the order picked.
         auto selectSlots = [&](int m, int slots) {
             selection.clear();
@@ -617,8 +645,8 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
             // 0-11 step edits, 12-14 magazine, slot and add edits, 15 audio edits, 16-17
             // magazine operations, 18 the light-function windows' OK, 19-20 shifting and
             // deleting steps and their dissolve properties, 21-23 slide pictures loaded, removed and
-            // turned.
-            const int op = pick(0, 23);
+            // turned, 24 slides shifted, gaps closed or a slide group moved.
+            const int op = pick(0, 24);
             if (op == 0) {
                 s.EditStep(pick(1, steps), "Brightness", pick(0, 100));
             } else if (op == 1) {
@@ -773,6 +801,30 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                     }
                     }
                     grids.Steps.clear();
+                } else if (op == 24) {
+                    s.T().GotoSlide(true, false, TSlidePos(m, pick(1, slots)));
+                    switch (pick(0, 3)) {
+                    case 0: shifts.SlideShiftToFrontExecute(); break;
+                    // A rear shift may append magazines: the show stays small.
+                    case 1:
+                        if (mags <= 4)
+                            shifts.SlideShiftToRearExecute();
+                        break;
+                    case 2: shifts.SlideCloseGapsExecute(); break;
+                    default: {
+                        // A run of one to three slots (or a gap in it) moved.
+                        selection.clear();
+                        const int first = pick(1, slots);
+                        for (int slot = first; slot < first + pick(1, 3) && slot <= slots; ++slot)
+                            if (pick(0, 5) > 0) {
+                                s.T().GotoSlide(true, false, TSlidePos(m, slot));
+                                selection.push_back(s.T().TableSlide.GetBookmark());
+                            }
+                        shifts.SlideMoveSlideGroupExecute();
+                        selection.clear();
+                        break;
+                    }
+                    }
                 } else if (op >= 21) {
                     s.T().GotoSlide(true, false, TSlidePos(m, pick(1, slots)));
                     if (op == 21) {
@@ -838,7 +890,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 if (!(op >= 19 && op <= 20 && writesAgain))
                     ASSERT_FALSE(s.Snapshot() == states.back()) << "an undo step without a change, op " << i;
                 ++ruled;
-                ++(op >= 21 ? pictureRuled : op >= 19 ? stepRuled : op >= 16 ? magazineRuled : slotRuled);
+                ++(op == 24 ? shiftRuled : op >= 21 ? pictureRuled : op >= 19 ? stepRuled : op >= 16 ? magazineRuled : slotRuled);
             } else if (op >= 9) {
                 // An edit typed into the timeline grid, through the field rules: accepted
                 // edits are one step each; refused or unchanged ones leave no trace at all.
@@ -911,6 +963,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         EXPECT_GT(windowOks, 5);
         EXPECT_GT(stepRuled, 10);
         EXPECT_GT(pictureRuled, 5);
+        EXPECT_GT(shiftRuled, 3);
 
         for (int k = int(states.size()) - 2; k >= 0; --k) {
             ASSERT_TRUE(s.Undo.Undo());
