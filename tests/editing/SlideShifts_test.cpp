@@ -17,7 +17,8 @@ struct TShiftShow : RulesShow {
         Window.Count = &Shifts.ShiftSlotCount;
         Window.Shifts = &Shifts;
         Shifts.View.Set(&Window);
-        // Every slide names its origin; pictures and alias names tell them apart too.
+        // Every slide names its origin.
+        THiddenRefreshPause pause(T(), nullptr);
         for (int row = 1; row <= Rows(); ++row) {
             const TSlidePos p = T().GetSlidePosOfRow(row);
             if (!T().GetOccupied(p))
@@ -181,8 +182,9 @@ TEST(SlideShiftToFront, RefusalsChangeNothing)
         EXPECT_EQ(s.Undo.UndoCount, 0);
         EXPECT_FALSE(s.State.DocumentModified());
         ASSERT_EQ(dialogs.Shown().size(), *c.error ? 1u : 0u);
-        if (*c.error)
+        if (*c.error) {
             EXPECT_EQ(dialogs.Shown()[0].Type, mtError);
+        }
     }
 }
 
@@ -289,7 +291,7 @@ TEST(SlideMoves, PicturesMoveAliasNamesStayAndEmptiedSlotsGetTheirFormat)
             s.Show.SetSlot(1, slot, "PictureAliasName", QString("alias%1").arg(slot));
         for (int slot = 1; slot <= 5; ++slot) {
             s.Show.SetSlot(1, slot, "PictureFileName", QString("file%1").arg(slot));
-            s.Show.SetSlot(1, slot, "Picture", QByteArray("jpeg-of-") + QByteArray::number(slot));
+            s.Show.SetSlot(1, slot, "Picture", QByteArray(QByteArray("jpeg-of-") + QByteArray::number(slot)));
         }
         ScriptedDialogs dialogs;
         if (kind == 0) {
@@ -378,7 +380,8 @@ TEST(ShiftProtocolEntries, FrontShiftCountsTheMagazinesItFreedAndOtherStatesReco
         s.ProtocolState = state;
         dialogs.Answer(mrOk, "leere Magazine entstanden");
         dialogs.Answer(mrOk, "nach hinten verschoben");
-        s.Shift(false, 1, 1, 1);
+        // The first of these shifts empties slot 1; slot 2 holds its slide.
+        s.Shift(false, 1, state == 0 ? 1 : 2, 1);
         EXPECT_EQ(s.Protocol.Count(), 1);
     }
 }

@@ -557,9 +557,16 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         } validator;
         rules.SyncPointValidator.Set(&validator);
         rules.Install();
+        // The slide shifts draw from a stream of their own.
+        std::mt19937 shiftRng(seed + 100);
+        auto shiftPick = [&shiftRng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(shiftRng); };
+        bool shifting = false;
         // Questions are answered Yes or No at random.
-        TMessageDlgPresenter previous = SetMessageDlgPresenter([&pick](const TMessageDlgRequest& r) {
-            return r.Type == mtConfirmation ? int(pick(0, 1) ? mrYes : mrNo) : int(mrOk);
+        TMessageDlgPresenter previous = SetMessageDlgPresenter([&pick, &shiftPick, &shifting](const TMessageDlgRequest& r) {
+            if (r.Type != mtConfirmation)
+                return int(mrOk);
+            const bool yes = shifting ? shiftPick(0, 1) == 1 : pick(0, 1) == 1;
+            return int(yes ? mrYes : mrNo);
         });
         // The slot grid's selection is a plain list.
         struct TSelection : TRulesView {
@@ -587,8 +594,8 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         }
         QString pictureFolder;
         TSlidePictures pictures(rules, pictureFolder);
-        // The slide shifts: the count dialog, the magazine type and the group's target answered
-        // at random.
+        // The slide shifts: the count dialog and the magazine type answered at random, the group's
+        // target chosen with the group.
         uint8_t protocolState = 1;
         TShiftProtocol protocol(protocolState);
         TSlideShifts shifts(rules, protocol);
@@ -607,12 +614,8 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         } shiftWindow;
         shiftWindow.Count = &shifts.ShiftSlotCount;
         shiftWindow.Shifts = &shifts;
-        shiftWindow.Answer = [&pick] { return pick(0, 4) == 0 ? 0 : pick(1, 40); };
-        shiftWindow.MagType = [&pick] { return pick(0, 7); };
-        shiftWindow.Target = [&pick, &s] {
-            const int m = pick(1, s.T().TableMagazineHidden.RecordCount());
-            return TSlidePos(m, pick(1, s.T().GetSlideCount(m)));
-        };
+        shiftWindow.Answer = [&shiftPick] { return shiftPick(0, 4) == 0 ? 0 : shiftPick(1, 40); };
+        shiftWindow.MagType = [&shiftPick] { return shiftPick(0, 7); };
         shifts.View.Set(&shiftWindow);
         // Up to three slots of magazine m in the slot grid's selection, in the order picked.
         auto selectSlots = [&](int m, int slots) {
@@ -640,13 +643,15 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
             if (grid.State() != dsBrowse)
                 grid.Post();
         };
-        for (int i = 0; i < 400; ++i) {
+        // 400 of the other operations, then 60 slide shifts on the show they left.
+        for (int i = 0; i < 460; ++i) {
             const int steps = s.T().TableTimelineHidden.RecordCount();
             // 0-11 step edits, 12-14 magazine, slot and add edits, 15 audio edits, 16-17
             // magazine operations, 18 the light-function windows' OK, 19-20 shifting and
             // deleting steps and their dissolve properties, 21-23 slide pictures loaded, removed and
             // turned, 24 slides shifted, gaps closed or a slide group moved.
-            const int op = pick(0, 24);
+            const int op = i >= 400 ? 24 : pick(0, 23);
+            shifting = op == 24;
             if (op == 0) {
                 s.EditStep(pick(1, steps), "Brightness", pick(0, 100));
             } else if (op == 1) {
@@ -725,7 +730,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 // after a No, a mix that does not flip or comments already adopted).
                 const int before = s.Undo.UndoCount;
                 const int mags = s.T().TableMagazineHidden.RecordCount();
-                const int m = pick(1, mags);
+                const int m = op == 24 ? shiftPick(1, mags) : pick(1, mags);
                 s.T().GotoMagazine(m, true, false);
                 const int slots = s.T().GetSlideCount(m);
                 if (op == 12) {
@@ -802,28 +807,48 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                     }
                     grids.Steps.clear();
                 } else if (op == 24) {
-                    s.T().GotoSlide(true, false, TSlidePos(m, pick(1, slots)));
-                    switch (pick(0, 3)) {
-                    case 0: shifts.SlideShiftToFrontExecute(); break;
-                    // A rear shift may append magazines: the show stays small.
-                    case 1:
-                        if (mags <= 4)
-                            shifts.SlideShiftToRearExecute();
-                        break;
-                    case 2: shifts.SlideCloseGapsExecute(); break;
-                    default: {
-                        // A run of one to three slots (or a gap in it) moved.
+                    // The slots are chosen where the shifts have work: a slide right after a gap
+                    // (front), any slide (rear), a run of one to three slides moved to an empty
+                    // slot, or the gaps closed.
+                    const int rows = s.T().GetTotalSlideCount();
+                    auto occupied = [&s](int row) { return s.T().GetOccupied(s.T().GetSlidePosOfRow(row)); };
+                    std::vector<int> afterGap, slides, empty;
+                    for (int row = 1; row <= rows; ++row) {
+                        if (!occupied(row))
+                            empty.push_back(row);
+                        else {
+                            slides.push_back(row);
+                            if (row > 1 && !occupied(row - 1))
+                                afterGap.push_back(row);
+                        }
+                    }
+                    auto any = [&shiftPick](const std::vector<int>& rows) { return rows[size_t(shiftPick(0, int(rows.size()) - 1))]; };
+                    auto gotoRow = [&s](int row) {
+                        const TSlidePos p = s.T().GetSlidePosOfRow(row);
+                        s.T().GotoMagazine(p.MagNo, true, false);
+                        s.T().GotoSlide(true, false, p);
+                    };
+                    const int kind = shiftPick(0, 3);
+                    if (kind == 0 && !afterGap.empty()) {
+                        gotoRow(any(afterGap));
+                        shifts.SlideShiftToFrontExecute();
+                    } else if (kind == 1 && !slides.empty() && mags <= 4) {
+                        gotoRow(any(slides));
+                        shifts.SlideShiftToRearExecute();
+                    } else if (kind == 2) {
+                        shifts.SlideCloseGapsExecute();
+                    } else if (!slides.empty() && !empty.empty()) {
+                        const int first = any(slides);
+                        const int count = shiftPick(1, 3);
                         selection.clear();
-                        const int first = pick(1, slots);
-                        for (int slot = first; slot < first + pick(1, 3) && slot <= slots; ++slot)
-                            if (pick(0, 5) > 0) {
-                                s.T().GotoSlide(true, false, TSlidePos(m, slot));
-                                selection.push_back(s.T().TableSlide.GetBookmark());
-                            }
+                        for (int row = first; row < first + count && row <= rows; ++row) {
+                            gotoRow(row);
+                            selection.push_back(s.T().TableSlide.GetBookmark());
+                        }
+                        const TSlidePos target = s.T().GetSlidePosOfRow(any(empty));
+                        shiftWindow.Target = [target] { return target; };
                         shifts.SlideMoveSlideGroupExecute();
                         selection.clear();
-                        break;
-                    }
                     }
                 } else if (op >= 21) {
                     s.T().GotoSlide(true, false, TSlidePos(m, pick(1, slots)));
@@ -963,7 +988,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         EXPECT_GT(windowOks, 5);
         EXPECT_GT(stepRuled, 10);
         EXPECT_GT(pictureRuled, 5);
-        EXPECT_GT(shiftRuled, 3);
+        EXPECT_GT(shiftRuled, 30);
 
         for (int k = int(states.size()) - 2; k >= 0; --k) {
             ASSERT_TRUE(s.Undo.Undo());

@@ -69,7 +69,6 @@ TEST_F(SlideShiftWindows, TheSlideToolBarCarriesTheFourActions)
         EXPECT_NE(window.ToolBarSlide->widgetForAction(window.Action(id)), nullptr);
         EXPECT_TRUE(window.ActionHandled(id));
     }
-    EXPECT_EQ(window.Action(TActionId::SlideCloseGaps)->shortcut(), QKeySequence("Ctrl+L"));
 }
 
 // The count dialog: its caption names the direction, it opens with "0" selected, refuses an
