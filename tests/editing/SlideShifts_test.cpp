@@ -17,13 +17,16 @@ struct TShiftShow : RulesShow {
         Window.Count = &Shifts.ShiftSlotCount;
         Window.Shifts = &Shifts;
         Shifts.View.Set(&Window);
-        // Every slide names its origin.
+        // Every slide names its origin (written row by row through the Hidden twin).
         THiddenRefreshPause pause(T(), nullptr);
-        for (int row = 1; row <= Rows(); ++row) {
-            const TSlidePos p = T().GetSlidePosOfRow(row);
-            if (!T().GetOccupied(p))
+        TSQLMemTable& slots = T().TableSlideHidden;
+        for (slots.First(); !slots.Eof(); slots.Next()) {
+            if (!slots.FieldByName("Occupied").AsBoolean())
                 continue;
-            Show.SetSlot(p.MagNo, p.SlideNo, "SlideComment", Name(p));
+            slots.Edit();
+            slots.FieldByName("SlideComment").SetValue(
+                Name(TSlidePos(slots.FieldByName("MagNo").AsInteger(), slots.FieldByName("SlideNo").AsInteger())));
+            slots.Post();
         }
     }
     static QString Name(const TSlidePos& p) { return QString("%1/%2").arg(p.MagNo).arg(p.SlideNo); }
