@@ -1,7 +1,6 @@
 // Shows the two dialogs of rearranging slides over a small fixture show as a user fills them and
-// saves a picture of each, and one of the main window with the slide tool bar's buttons:
-// slide-shift-screenshots <folder> writes shift-slides.png, move-slide-group.png and
-// shift-slides-window.png. Run it under xvfb-run for the real window system.
+// saves a picture of each: slide-shift-screenshots <folder> writes shift-slides.png and
+// move-slide-group.png. Run it under xvfb-run for the real window system.
 
 #include "app/ui/Carvelin.h"
 #include "app/ui/VelEdits.h"
@@ -43,7 +42,6 @@ int main(int argc, char** argv)
                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     window.UpdateActionStates(true);
     Settle();
-    window.grab().save(folder + QStringLiteral("/shift-slides-window.png"));
 
     TSlideShiftActions& actions = *window.SlideShiftActions;
     TFormShiftSlides* shift = actions.FormShiftSlides();
