@@ -203,6 +203,18 @@ void TSlideShifts::RecordShift(const TSlidePos& start, int shift, int magazineDe
         view.ShowBalloonAtAction(blnInfo, 0, ProtocolBalloonText(Protocol.Count()), action, blnArrowTopRight);
 }
 
+bool TSlideShifts::CurrentSlotOccupied()
+{
+    TSQLMemTable& grid = Tables.TableSlide;
+    if (!grid.Active() || grid.IsEmpty())
+        return false;
+    if (grid.FieldByName(F("Occupied")).AsBoolean())
+        return true;
+    MessageDlgEx(EmptyCurrentSlotError, mtError, mbOK);
+    EndRefused();
+    return false;
+}
+
 void TSlideShifts::EndRefused()
 {
     Rules.View->UpdateActionStates(true);
@@ -211,16 +223,20 @@ void TSlideShifts::EndRefused()
 
 // ==== shifting all slides from the current slot ==============================================
 
+void TSlideShifts::FinishShift(TEditingFrame& frame, const TSlidePos& target, const QString& text)
+{
+    Tables.GotoMagazine(target.MagNo, true, true);
+    Tables.GotoSlide(true, true, target);
+    frame.Commit();
+    Rules.View->UpdateGridFooters(7, true);
+    frame.Finish();
+    MessageDlgEx(text, mtInformation, mbOK);
+}
+
 bool TSlideShifts::SlideShiftToFrontExecute()
 {
-    TSQLMemTable& grid = Tables.TableSlide;
-    if (!grid.Active() || grid.IsEmpty())
+    if (!CurrentSlotOccupied())
         return false;
-    if (!grid.FieldByName(F("Occupied")).AsBoolean()) {
-        MessageDlgEx(EmptyCurrentSlotError, mtError, mbOK);
-        EndRefused();
-        return false;
-    }
     const TSlidePos p = Tables.GetCurrentSlidePos(true);
     const int r = Tables.GetSlideRowNo(p);
     const int e = Tables.CountEmptySlotsBefore(p);
@@ -273,12 +289,7 @@ bool TSlideShifts::SlideShiftToFrontExecute()
             MessageDlgEx(EmptyMagazinesNote, mtInformation, mbOK);
         target = Tables.GetSlidePosOfRow(s);
     }
-    Tables.GotoMagazine(target.MagNo, true, true);
-    Tables.GotoSlide(true, true, target);
-    frame.Commit();
-    Rules.View->UpdateGridFooters(7, true);
-    frame.Finish();
-    MessageDlgEx(ShiftedToFrontText, mtInformation, mbOK);
+    FinishShift(frame, target, ShiftedToFrontText);
 
     if (Protocol.Recording()) {
         const int last = MagazineCount();
@@ -290,14 +301,8 @@ bool TSlideShifts::SlideShiftToFrontExecute()
 
 bool TSlideShifts::SlideShiftToRearExecute()
 {
-    TSQLMemTable& grid = Tables.TableSlide;
-    if (!grid.Active() || grid.IsEmpty())
+    if (!CurrentSlotOccupied())
         return false;
-    if (!grid.FieldByName(F("Occupied")).AsBoolean()) {
-        MessageDlgEx(EmptyCurrentSlotError, mtError, mbOK);
-        EndRefused();
-        return false;
-    }
     const TSlidePos p = Tables.GetCurrentSlidePos(true);
     const int r = Tables.GetSlideRowNo(p);
     const int t = Tables.CountTrailingEmptySlots();
@@ -373,12 +378,7 @@ bool TSlideShifts::SlideShiftToRearExecute()
             }
         target = Tables.GetSlidePosOfRow(r + n);
     }
-    Tables.GotoMagazine(target.MagNo, true, true);
-    Tables.GotoSlide(true, true, target);
-    frame.Commit();
-    Rules.View->UpdateGridFooters(7, true);
-    frame.Finish();
-    MessageDlgEx(ShiftedToRearText, mtInformation, mbOK);
+    FinishShift(frame, target, ShiftedToRearText);
     RecordShift(p, n, appended, F("SlideShiftToRear"));
     return true;
 }

@@ -20,6 +20,8 @@
 
 #include <QString>
 #include <cstdint>
+
+class TEditingFrame;
 #include <map>
 #include <vector>
 
@@ -113,8 +115,13 @@ private:
     void Progress(const QString& work, int percent);
     // The entry of a successful shift and its balloon, while the protocol records.
     void RecordShift(const TSlidePos& start, int shift, int magazineDelta, const QString& action);
+    // The current slot of the slot grid holds a slide; else the refusal.
+    bool CurrentSlotOccupied();
     // The refusal's end: the action states and the slot grid's first visible column.
     void EndRefused();
+    // A shift's end: the editors on the current slide's new slot, the step recorded, footers,
+    // action states and the result.
+    void FinishShift(TEditingFrame& frame, const TSlidePos& target, const QString& text);
 
     int lastPercent_ = -1;
     QString lastWork_;

@@ -45,18 +45,9 @@ TFormMoveSlideGroup::TFormMoveSlideGroup(TCarvelin& window, TSlideShifts& shifts
     form->addRow(LabelSlideNo, EditSlideNo);
     connect(EditMagNo, &QLineEdit::editingFinished, this, &TFormMoveSlideGroup::EditMagNoExit);
 
-    ButtonOK = NewButton("ButtonOK", QStringLiteral("O&K"));
-    ButtonOK->setDefault(true);
-    ButtonCancel = NewButton("ButtonCancel", QStringLiteral("Abbrechen"));
-    ButtonHelp = NewHelpButton(62);
+    QHBoxLayout* buttons = NewOkCancelHelpRow(62, ButtonOK, ButtonCancel, ButtonHelp);
     connect(ButtonOK, &QPushButton::clicked, this, &TFormMoveSlideGroup::ButtonOKClick);
     connect(ButtonCancel, &QPushButton::clicked, this, &TFormMoveSlideGroup::ButtonCancelClick);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ButtonOK);
-    buttons->addWidget(ButtonCancel);
-    buttons->addWidget(ButtonHelp);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBoxTarget);
     layout->addLayout(buttons);

@@ -22,21 +22,9 @@ TFormShiftSlides::TFormShiftSlides(TCarvelin& window, int32_t& shiftSlotCount)
     LabelShiftCount->setObjectName(QStringLiteral("LabelShiftCount"));
     LabelShiftCount->setBuddy(EditShiftCount);
 
-    ButtonOK = NewButton("ButtonOK", QStringLiteral("O&K"));
-    ButtonOK->setDefault(true);
-    ButtonCancel = NewButton("ButtonCancel", QStringLiteral("Abbrechen"));
-    ButtonHelp = NewHelpButton(20);
+    QHBoxLayout* buttons = NewOkCancelHelpRow(20, ButtonOK, ButtonCancel, ButtonHelp);
     connect(ButtonOK, &QPushButton::clicked, this, &TFormShiftSlides::ButtonOKClick);
     connect(ButtonCancel, &QPushButton::clicked, this, &TFormShiftSlides::ButtonCancelClick);
-
-    auto* row = new QHBoxLayout;
-    row->addWidget(LabelShiftCount);
-    row->addWidget(EditShiftCount);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ButtonOK);
-    buttons->addWidget(ButtonCancel);
-    buttons->addWidget(ButtonHelp);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addLayout(buttons);
