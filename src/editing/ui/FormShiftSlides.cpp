@@ -25,6 +25,9 @@ TFormShiftSlides::TFormShiftSlides(TCarvelin& window, int32_t& shiftSlotCount)
     QHBoxLayout* buttons = NewOkCancelHelpRow(20, ButtonOK, ButtonCancel, ButtonHelp);
     connect(ButtonOK, &QPushButton::clicked, this, &TFormShiftSlides::ButtonOKClick);
     connect(ButtonCancel, &QPushButton::clicked, this, &TFormShiftSlides::ButtonCancelClick);
+    auto* row = new QHBoxLayout;
+    row->addWidget(LabelShiftCount);
+    row->addWidget(EditShiftCount);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addLayout(buttons);
