@@ -10,6 +10,7 @@
 #include "editing/ui/ProgStepActions.h"
 #include "editing/ui/RecordDialogs.h"
 #include "editing/ui/SlidePictureActions.h"
+#include "editing/ui/SlideShiftActions.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
 #include "files/ui/StepAudioActions.h"
@@ -102,6 +103,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     FormBlackScreen = std::make_unique<TFormBlackScreen>();
     FormScreenSimulation = std::make_unique<TFormScreenSimulation>(*this);
     FormRemoteControl->ScreenSimulationWindow = FormScreenSimulation.get();
+    SlideShiftActions = std::make_unique<TSlideShiftActions>(*this);
 }
 
 int TCarvelin::MonitorCount() const

@@ -77,6 +77,7 @@ class TFormTimelineGraph;
 class TFormScreenSimulation;
 class TFormBlackScreen;
 class TDBNavigator;
+class TSlideShiftActions;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -387,6 +388,9 @@ public:
     // the black window over the second monitor in its full-screen format (graph/ui/FormBlackScreen.h).
     std::unique_ptr<TFormScreenSimulation> FormScreenSimulation;
     std::unique_ptr<TFormBlackScreen> FormBlackScreen;
+    // Shifting all slides, closing gaps, moving a slide group, and the shift protocol's entries
+    // (editing/ui/SlideShiftActions.h).
+    std::unique_ptr<TSlideShiftActions> SlideShiftActions;
     // ---- end show and controllers ----
 
 protected:
