@@ -8,6 +8,7 @@
 // windows go ArrangeWindowsLayout.
 
 #include "app/Vector.h"
+#include "projector/ProgramTransfer.h"
 #include "projector/RemoteControl.h"
 #include "projector/ShowStepping.h"
 
@@ -46,7 +47,10 @@ public:
     void Draw(QImage& composed, bool blinkPhase) const;
 };
 
-class TFormRemoteControl : public QDialog, public TRemoteControlView, public TShowSteppingView {
+class TFormRemoteControl : public QDialog,
+                           public TRemoteControlView,
+                           public TShowSteppingView,
+                           public TProgramTransferView {
 public:
     explicit TFormRemoteControl(TCarvelin& window);
     ~TFormRemoteControl() override;
@@ -57,6 +61,8 @@ public:
     // The restart point in the settings store, and the show's start and steps.
     TRestartPointStore RestartPoint;
     TShowStepping Stepping;
+    // The transfers into the projector and the module.
+    TProgramTransfer Transfer;
     // Holds the screen saver off during a showing (the desktop's service; tests set their own).
     std::unique_ptr<TScreenSaverInhibitor> ScreenSaver;
 
@@ -147,6 +153,11 @@ public:
     }
     void UpdateMagazineChangeDialog() { Stepping.UpdateMagazineChangeDialog(); }
 
+    // ---- the transfers ----
+    void BitBtnTransferTimelineProjectorClick() { Transfer.TransferTimelineToProjector(); }
+    void BitBtnTransferModuleProjectorClick() { Transfer.TransferModule(tdModuleToProjector); }
+    void BitBtnTransferProjectorModuleClick() { Transfer.TransferModule(tdProjectorToModule); }
+
     // ---- the control states and the layout ----
     void EnableControls() override;
     void LoadRemoteControlBitmaps();
@@ -197,6 +208,21 @@ public:
     void TickerMagazineMarks(bool pending, bool detach) override;
     void ShowMagazineChange(const QString& label, const QString& clip) override;
     void CloseMagazineChange() override;
+
+    // TProgramTransferView (EnableControls, TakeFocus, the timer and the ticker as above)
+    void BusyCursor(bool on) override;
+    bool RemoteControlOpen() override;
+    bool MainTimerActive() override;
+    void MarkTransferTarget(TTransferTarget target) override;
+    void ShowTransferWindow() override;
+    void ShowLineProgress(int n) override;
+    void CloseTransferWindow() override;
+    void TickerToFront() override;
+    bool GraphLightCurvesAllocated() override;
+    void BuildGraphLightCurves(bool keepGraphShown) override;
+    bool NextHotSpotEnabled() override;
+    void ShowStartHint() override;
+    void CloseClosableBalloons() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
