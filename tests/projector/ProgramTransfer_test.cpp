@@ -71,13 +71,8 @@ protected:
     void SetUp() override
     {
         remote.Serial = &serial;
-        serial.Host = &host;
-        serial.AvailablePorts = [] { return QStringList(); };
-        serial.Settings.COMPortMonitoring = true;
-        serial.Settings.ReadTotalTimeoutMultiplier = 0;
-        serial.Settings.ReadTotalTimeoutConstant = 1000;
+        PrepareTestLink(serial, &host, &monitor);
         serial.Settings.JournalDir = journal.path();
-        serial.MonitorSink = [this](const QString& line) { monitor << line; };
         serial.PortLost = [this] { ++portsLost; };
         rc.View.Set(&view);
         stepping.View.Set(&view);

@@ -80,12 +80,8 @@ struct TTransferWindows : ::testing::Test {
         W.DefaultValues.DisableScreenSaver = false;
         W.DefaultValues.ShowTimelineGraph = false;
         W.CreateSerialLink();
-        W.SerialLink->AvailablePorts = [] { return QStringList(); };
+        PrepareTestLink(*W.SerialLink, nullptr, &monitor);
         W.SerialLink->Settings.JournalDir = home.path();
-        W.SerialLink->Settings.COMPortMonitoring = true;
-        W.SerialLink->Settings.ReadTotalTimeoutMultiplier = 0;
-        W.SerialLink->Settings.ReadTotalTimeoutConstant = 1000;
-        W.SerialLink->MonitorSink = [this](const QString& line) { monitor << line; };
         R = W.FormRemoteControl.get();
         T = W.FormSlideShowTransfer.get();
         R->Transfer.ProgramFileName = QStringLiteral("test_projector_ui");
