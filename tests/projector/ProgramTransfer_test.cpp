@@ -396,7 +396,7 @@ TEST_F(ProgramTransfer, AFaultEndsTheTransfer)
         bool reset;
     };
     const Case cases[] = {
-        {"silent from line 7", 1, 6, "--silent", 6, "Programm-Zeile 7", false},
+        {"silent from line 40", 1, 39, "--silent", 39, "Programm-Zeile 40", false},
         {"line 4 refused", 1, 0, "--refuse SZ:004", 3, "abgelehnt", true},
         {"digital P refuses line 4", 2, 0, "--refuse SZ:004", 3, "abgelehnt", true},
         {"simulator killed at line 5", 1, 5, "kill", 5, nullptr, false},
@@ -404,6 +404,10 @@ TEST_F(ProgramTransfer, AFaultEndsTheTransfer)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         portsLost = 0;
+        QStringList steps; // 45 steps
+        for (int n = 1; n <= 45; ++n)
+            steps << QStringLiteral("1/%1").arg(n);
+        show.Build(QStringLiteral("mags: 1; steps: ") + steps.join(u' '));
         serial.Settings.ReadTotalTimeoutConstant = 100; // a silent projector is found out fast
         serial.Settings.ExchangeDeadlineMs = 500;
         Connect(c.type);
