@@ -15,6 +15,7 @@
 #include "projector/WindowArrangement.h"
 #include "projector/ui/FormCOMPortMonitor.h"
 #include "projector/ui/FormSlideShowTransfer.h"
+#include "projector/ui/FormSlidePropertiesLiveMode.h"
 #include "projector/ui/FormTimelineInfo.h"
 
 #include <QApplication>
@@ -187,6 +188,7 @@ TFormRemoteControl::TFormRemoteControl(TCarvelin& window)
       Window(window), State(window.RemoteControlState),
       Control(window.RemoteControlState, window.DefaultValues, window.Session->ShowTables, window.Session->State),
       RestartPoint(nullptr), Stepping(Control, RestartPoint), Transfer(Stepping),
+      Ending(Stepping, window.Session->TableRules),
       ScreenSaver(MakeScreenSaverInhibitor())
 {
     setObjectName(QStringLiteral("FormRemoteControl"));
@@ -194,6 +196,7 @@ TFormRemoteControl::TFormRemoteControl(TCarvelin& window)
     Control.View.Set(this);
     Stepping.View.Set(this);
     Transfer.View.Set(this);
+    Ending.View.Set(this);
     Control.Brightness = window.ScreenBrightness.get();
     Control.ScreenSaver = ScreenSaver.get();
     BuildWindow();
@@ -230,6 +233,7 @@ TFormRemoteControl::~TFormRemoteControl()
     Control.View.Unset(this);
     Stepping.View.Unset(this);
     Transfer.View.Unset(this);
+    Ending.View.Unset(this);
     Buttons.Clear();
 }
 

@@ -10,6 +10,7 @@
 #include "app/Vector.h"
 #include "projector/ProgramTransfer.h"
 #include "projector/RemoteControl.h"
+#include "projector/ShowEnd.h"
 #include "projector/ShowStepping.h"
 
 #include <QDialog>
@@ -27,6 +28,7 @@ class QToolButton;
 class TCarvelin;
 class TEditFloat;
 class TEditInteger;
+class TFormSlidePropertiesLiveMode;
 class TScreenSaverInhibitor;
 
 // One circular hot spot of the remote-control picture.
@@ -50,7 +52,8 @@ public:
 class TFormRemoteControl : public QDialog,
                            public TRemoteControlView,
                            public TShowSteppingView,
-                           public TProgramTransferView {
+                           public TProgramTransferView,
+                           public TShowEndView {
 public:
     explicit TFormRemoteControl(TCarvelin& window);
     ~TFormRemoteControl() override;
@@ -63,6 +66,8 @@ public:
     TShowStepping Stepping;
     // The transfers into the projector and the module.
     TProgramTransfer Transfer;
+    // The End key and the live edits.
+    TShowEnd Ending;
     // Holds the screen saver off during a showing (the desktop's service; tests set their own).
     std::unique_ptr<TScreenSaverInhibitor> ScreenSaver;
 
@@ -158,6 +163,12 @@ public:
     void BitBtnTransferModuleProjectorClick() { Transfer.TransferModule(tdModuleToProjector); }
     void BitBtnTransferProjectorModuleClick() { Transfer.TransferModule(tdProjectorToModule); }
 
+    // ---- the show's end and the live edits ----
+    void EndSlideShow() { Ending.EndSlideShow(); }
+    void LiveEdit(std::uint8_t code) { Ending.LiveEdit(code); }
+    // "Dia-Eigenschaften", made at its first use.
+    TFormSlidePropertiesLiveMode* FormSlidePropertiesLiveMode();
+
     // ---- the control states and the layout ----
     void EnableControls() override;
     void LoadRemoteControlBitmaps();
@@ -224,6 +235,18 @@ public:
     void ShowStartHint() override;
     void CloseClosableBalloons() override;
 
+    // TShowEndView
+    void ShowSlotStatus(std::optional<int> magNo, std::optional<int> slideNo) override;
+    bool ShowGeneralDialogs() override;
+    void EndTrack(int track) override;
+    bool AnyTrackPlaying() override;
+    void EndWaveFormScan(int track) override;
+    void UpdatePlayerActionStates() override;
+    void WaitAMoment() override;
+    void StoreDialogPositions() override;
+    void DefaultCursor() override;
+    bool ShowSlideProperties(const QString& action) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -242,4 +265,5 @@ private:
     void PictureMousePress(QPoint at);
     void PictureMouseRelease();
     QPoint PicturePoint(QPoint labelPoint) const;
+    std::unique_ptr<TFormSlidePropertiesLiveMode> slideProperties_;
 };
