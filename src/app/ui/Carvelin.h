@@ -73,6 +73,7 @@ class TProgStepActions;
 class TUpDown;
 class TReportActions;
 class TFormTimelineGraph;
+class TEditorViewActions;
 class TDBNavigator;
 // ---- end show and controllers ----
 
@@ -256,6 +257,8 @@ public:
     // The editors' record navigators and the timeline's "Timeline mit Magazin synchronisieren".
     TDBNavigator *DBNavigatorMagazine = nullptr, *DBNavigatorSlide = nullptr, *DBNavigatorTimeline = nullptr;
     QCheckBox* CheckBoxSynchronizeTimelineWithMagazine = nullptr;
+    // The timeline tool bar's "Magazin mit Dia synchronisieren".
+    QCheckBox* CheckBoxSynchronizeMagazineWithSlide = nullptr;
     QLabel* StatusPanels[5] = {};
     QTimer *StartupTimer = nullptr, *StatusBarTimer = nullptr;
     QMenu *MenuFile = nullptr, *MenuEdit = nullptr, *MenuSlideShow = nullptr,
@@ -377,6 +380,9 @@ public:
     std::unique_ptr<TReportActions> ReportActions;
     // "Grafische Darstellung der Timeline" (graph/ui/FormTimelineGraph.h).
     std::unique_ptr<TFormTimelineGraph> FormTimelineGraph;
+    // The editors' view actions, the slide usage and comment actions and the position markers
+    // (editing/ui/EditorViewActions.h).
+    std::unique_ptr<TEditorViewActions> EditorViewActions;
     // ---- end show and controllers ----
 
 protected:
