@@ -172,9 +172,11 @@ void TFormCOMPortConfiguration::showEvent(QShowEvent* event)
 void TFormCOMPortConfiguration::FormShow()
 {
     ApplyFontSize(this);
-    Window.CloseBalloonTips(true);
+    // Filled before the balloons close: closing them runs the event loop, and the window is
+    // already visible to anything that runs there.
     SetValues(TCOMPortConfiguration::FromSettings(Window.DefaultValues));
     EditTimeDelayTwinDigitalP->SetEnabled(ChosenProjectorType() == ptTwinDigitalP);
+    Window.CloseBalloonTips(true);
 }
 
 void TFormCOMPortConfiguration::ButtonDefaultValuesClick()

@@ -42,13 +42,15 @@ std::unique_ptr<TAudioBackend> NullSound(int devices)
     return std::make_unique<TNullAudioDevice>(options);
 }
 
-// Runs act once the modal window is on screen (polled from the event loop that shows it).
+// Runs act once the modal window is on screen (polled from the event loop that shows it). The
+// window counts as shown once it is the active modal window: it is visible earlier, while its
+// show handler still runs, and an act that closes it there would leave its exec waiting forever.
 void WhenShown(QWidget* window, std::function<void()> act)
 {
     auto* timer = new QTimer(window);
     timer->setInterval(1);
     QObject::connect(timer, &QTimer::timeout, window, [timer, window, act] {
-        if (!window->isVisible())
+        if (QApplication::activeModalWidget() != window)
             return;
         timer->stop();
         timer->deleteLater();
