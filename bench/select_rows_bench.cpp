@@ -3,31 +3,20 @@
 // shown), with the grids shown, each including the scroll handler, footers and action states
 // the action runs once. Goal: under 100 ms, the limit a user takes as instant.
 
-#include "app/ui/Carvelin.h"
 #include "BenchTiming.h"
-#include "FullShow.h"
-#include "common/ShowFixture.h"
-
-#include "files/ShowSession.h"
+#include "FullShowWindow.h"
 #include "model/ui/DbAltGrid.h"
 #include "model/ui/GridEditors.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     TCarvelin window;
-    window.PrepareShowTables();
-    TShowBuilder(window.Session->ShowTables).Build(FullShow());
-    window.Session->State.SetDocumentOpen(true);
-    window.resize(1600, 1000);
-    window.show();
-    QApplication::processEvents();
+    OpenFullShow(window);
     if (!window.CheckBoxShowSlidesInAllMagazines->isChecked())
         window.CheckBoxShowSlidesInAllMagazines->click();
     QApplication::processEvents();

@@ -5,6 +5,7 @@
 #include "app/ui/Carvelin.h"
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
+#include "common/ui/ShownEditors.h"
 #include "editing/PositionMarkers.h"
 #include "editing/SlideCommentActions.h"
 #include "editing/ui/EditorViewActions.h"
@@ -25,39 +26,15 @@
 
 namespace {
 
-class EditorViewActions : public ::testing::Test {
+class EditorViewActions : public ShownEditors {
 protected:
-    TCarvelin window;
-    TDbAltGrid* magazines = nullptr;
-    TDbAltGrid* slides = nullptr;
-    TDbAltGrid* timeline = nullptr;
-    TShowTables* tables = nullptr;
     TEditorViewActions* actions = nullptr;
 
     void Open(const QString& show)
     {
-        window.PrepareShowTables();
-        tables = &window.Session->ShowTables;
-        TShowBuilder(*tables).Build(show);
-        window.Session->State.SetDocumentOpen(true);
-        magazines = window.GridEditors->EditorGrid(egMagazine);
-        slides = window.GridEditors->EditorGrid(egSlide);
-        timeline = window.GridEditors->EditorGrid(egTimeline);
+        ShownEditors::Open(show);
         actions = window.EditorViewActions.get();
-        ASSERT_TRUE(magazines && slides && timeline && actions);
-        window.resize(1600, 1000);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        window.GridEditors->KeepNormalBounds();
-        window.UpdateActionStates(true);
-    }
-
-    void Focus(TDbAltGrid* grid)
-    {
-        window.activateWindow();
-        QCoreApplication::processEvents();
-        grid->setFocus(Qt::OtherFocusReason);
-        QCoreApplication::processEvents();
+        ASSERT_NE(actions, nullptr);
     }
 
     void ShowAllMagazines(bool all)
