@@ -17,8 +17,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     TCarvelin window;
     OpenFullShow(window);
-    if (!window.CheckBoxShowSlidesInAllMagazines->isChecked())
-        window.CheckBoxShowSlidesInAllMagazines->click();
+    // "&Alle Magazine" (its click handler: the box is the slide editor's and may be disabled).
+    window.CheckBoxShowSlidesInAllMagazines->setChecked(true);
+    window.GridEditors->CheckBoxShowSlidesInAllMagazinesClick();
     QApplication::processEvents();
     
 
