@@ -168,6 +168,60 @@ QImage TMarkedGraphCanvas::Shown(const QRect& area) const
     return shown;
 }
 
+namespace {
+
+// The hatch lines of a brush pattern at a pixel of the picture: diagonal (8-pixel spacing, as
+// the system's hatch brushes), horizontal, vertical or both.
+bool OnHatch(Qt::BrushStyle pattern, int x, int y)
+{
+    const auto m8 = [](int v) { return ((v % 8) + 8) % 8 == 0; };
+    switch (pattern) {
+    case Qt::DiagCrossPattern:
+        return m8(x + y) || m8(x - y);
+    case Qt::BDiagPattern:
+        return m8(x + y);
+    case Qt::FDiagPattern:
+        return m8(x - y);
+    case Qt::HorPattern:
+        return m8(y);
+    case Qt::VerPattern:
+        return m8(x);
+    case Qt::CrossPattern:
+        return m8(x) || m8(y);
+    default:
+        return true;
+    }
+}
+
+// The mark's hatch inside its polygon, not-XORed into the area (picture coordinates from origin).
+void HatchOver(QImage& area, const QPoint& origin, const TGraphMark& mark)
+{
+    const QRect box = mark.Points.boundingRect().intersected(QRect(origin, area.size()));
+    if (box.isEmpty())
+        return;
+    QImage inside(box.size(), QImage::Format_Grayscale8);
+    inside.fill(0);
+    {
+        QPainter p(&inside);
+        p.translate(-box.topLeft());
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPolygon(mark.Points);
+    }
+    const QRgb colour = RgbOfColorValue(mark.BrushColour) & 0xFFFFFFu;
+    for (int y = 0; y < box.height(); ++y) {
+        const uchar* in = inside.constScanLine(y);
+        auto* row = reinterpret_cast<QRgb*>(area.scanLine(box.top() + y - origin.y()));
+        for (int x = 0; x < box.width(); ++x)
+            if (in[x] && OnHatch(mark.Brush, box.left() + x, box.top() + y)) {
+                QRgb& px = row[box.left() + x - origin.x()];
+                px = 0xFF000000u | (~(px ^ colour) & 0xFFFFFFu);
+            }
+    }
+}
+
+} // namespace
+
 void DrawMarksOver(QImage& area, const QPoint& origin, const std::vector<TGraphMark>& marks)
 {
     if (marks.empty() || area.isNull())
@@ -177,7 +231,14 @@ void DrawMarksOver(QImage& area, const QPoint& origin, const std::vector<TGraphM
     painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
     for (const TGraphMark& mark : marks) {
         const QColor c = Colour(mark.Colour);
-        if (mark.Filled) {
+        if (mark.Brush != Qt::NoBrush) {
+            // The hatch first, pixel by pixel (a pattern brush would not-XOR its gaps too), then
+            // the outline over it.
+            HatchOver(area, origin, mark);
+            painter.setPen(QPen(c, mark.PenWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPolygon(mark.Points);
+        } else if (mark.Filled) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(c);
             painter.drawPolygon(mark.Points);

@@ -34,12 +34,15 @@ constexpr std::uint32_t ColorValueOfRgb(QRgb rgb)
     return ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
 }
 
-// A transient mark in picture coordinates: a line or polyline with a pen, or a filled polygon.
+// A transient mark in picture coordinates: a line or polyline with a pen, a filled polygon, or a
+// closed polygon outlined with the pen and hatched with a brush pattern in BrushColour.
 struct TGraphMark {
     QPolygon Points;
     std::uint32_t Colour = 0;
     int PenWidth = 1;
     bool Filled = false;
+    Qt::BrushStyle Brush = Qt::NoBrush;
+    std::uint32_t BrushColour = 0;
 
     bool operator==(const TGraphMark&) const = default;
 };

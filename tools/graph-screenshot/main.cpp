@@ -1,5 +1,7 @@
 // Shows the timeline graph window over a fixture show with pictures and audio on both tracks and
-// saves its picture: graph-screenshot <folder> writes timeline-graph.png. Run it under xvfb-run.
+// saves its picture: graph-screenshot <folder> writes timeline-graph.png, and with step 4 selected
+// in the timeline editor (the highlight over its curve, its status panels)
+// timeline-graph-highlight.png. Run it under xvfb-run.
 
 #include "graph/GraphWindowShow.h"
 
@@ -35,5 +37,8 @@ int main(int argc, char** argv)
     graph.resize(1600, graph.height());
     Settle();
     graph.grab().save(folder + QStringLiteral("/timeline-graph.png"));
+    window.Session->ShowTables.GotoProgStep(4, true, false);
+    Settle();
+    graph.grab().save(folder + QStringLiteral("/timeline-graph-highlight.png"));
     return 0;
 }

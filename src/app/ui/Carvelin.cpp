@@ -112,11 +112,12 @@ TCarvelin::~TCarvelin()
     // The picture window goes while the editors it reads on hiding are still there.
     SlidePictureActions.reset();
     FormShowPicture.reset();
-    // The editors go first: their grids show the session's tables and call the controllers.
-    delete takeCentralWidget();
+    // So does the graph window: the last active window's hiding refreshes the action states.
     if (FormRemoteControl)
         FormRemoteControl->TimelineGraphWindow = nullptr;
     FormTimelineGraph.reset();
+    // The editors go first: their grids show the session's tables and call the controllers.
+    delete takeCentralWidget();
     FormRemoteControl.reset();
     FormTimelineInfo.reset();
     ScreenBrightnessActions.reset();

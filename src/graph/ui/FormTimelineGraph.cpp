@@ -1,19 +1,33 @@
 #include "graph/ui/FormTimelineGraph.h"
 
 #include "app/MessageDlg.h"
+#include "app/SettingFields.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/FormWait.h"
 #include "app/ui/WindowSetup.h"
+#include "audio/TrackDisplay.h"
 #include "audio/WaveFormCache.h"
+#include "audio/ui/FormAudioPlayerPro.h"
 #include "files/ShowSession.h"
 #include "graph/GraphWindowRules.h"
+#include "model/CodeTables.h"
+#include "model/ShowTables.h"
+#include "projector/MultimediaKeys.h"
 #include "projector/ui/FormCOMPortMonitor.h"
 #include "projector/ui/FormRemoteControl.h"
 #include "projector/ui/FormTimelineInfo.h"
+#include "app/ui/VelEdits.h"
 #include "reports/TimelineCheck.h"
 
+#include <QActionGroup>
+#include <QApplication>
+#include <QColorDialog>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -74,8 +88,14 @@ TFormTimelineGraph::TFormTimelineGraph(TCarvelin& window)
     layout->setSpacing(0);
     StatusBar = new QStatusBar(this);
     StatusBar->setSizeGripEnabled(false);
-    for (const char* panel : {"Progr.-Nr.:", "Mag.-Nr.:", "Dia-Nr.:", "Überblend-Effekt:", "Kommentar:"})
-        StatusBar->addWidget(new QLabel(QString::fromUtf8(panel), StatusBar));
+    const char* panels[] = {"Progr.-Nr.:", "Mag.-Nr.:", "Dia-Nr.:", "Überblend-Effekt:", "Kommentar:", "Zeitachse:"};
+    const int widths[] = {100, 100, 100, 200, 200, 50};
+    for (int i = 0; i < 6; ++i) {
+        StatusPanels[i] = new QLabel(QString::fromUtf8(panels[i]), StatusBar);
+        StatusPanels[i]->setMinimumWidth(widths[i]);
+        StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        StatusBar->addWidget(StatusPanels[i], i == 5 ? 1 : 0);
+    }
     layout->addWidget(StatusBar);
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
@@ -85,9 +105,17 @@ TFormTimelineGraph::TFormTimelineGraph(TCarvelin& window)
     ScrollBox = new QScrollArea(this);
     ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ImageTimeline = new TGraphImage(GraphBitmap, ScrollBox);
+    ImageTimeline->setObjectName(QStringLiteral("ImageTimeline"));
+    ImageTimeline->setMouseTracking(true);
+    ImageTimeline->setFocusPolicy(Qt::StrongFocus);
     ScrollBox->setWidget(ImageTimeline);
     row->addWidget(ScrollBox, 1);
     layout->addLayout(row, 1);
+    // The picture's mouse, and the keys and the wheel wherever the focus is in the window.
+    for (QObject* o : {static_cast<QObject*>(ImageTimeline), static_cast<QObject*>(ScrollBox),
+                       static_cast<QObject*>(ScrollBox->viewport())})
+        o->installEventFilter(this);
+    BuildActions();
 
     Graph.View.Set(this);
     Drawing.Canvas = &GraphBitmap;
@@ -97,6 +125,8 @@ TFormTimelineGraph::TFormTimelineGraph(TCarvelin& window)
     Window.ActionStates->AddSource(this);
     Window.ConnectAction(TActionId::TimelineGraph, this, [this] { TimelineGraphExecute(); });
 }
+
+bool TFormTimelineGraph::AlternatePick = false;
 
 TFormTimelineGraph::~TFormTimelineGraph()
 {
@@ -132,17 +162,41 @@ void TFormTimelineGraph::showEvent(QShowEvent* event)
 
 void TFormTimelineGraph::closeEvent(QCloseEvent* event)
 {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     QDialog::closeEvent(event);
 }
 
+bool TFormTimelineGraph::FormCloseQuery() { return !Window.RemoteControlOpen; }
+
 void TFormTimelineGraph::FormClose()
 {
+    TFormAudioPlayerPro* player = FormAudioPlayerPro;
+    AudioRecorderShown = AudioPlayerShown = false;
+    Rewinding = RewindAllowed = RunEnding = RunPaused = RunStarted = SimulationMode = false;
     RebuildNeeded = true;
     Graph.Built = false;
     Graph.Shown = false;
-    for (bool& flag : SimulationRunFlags)
-        flag = false;
+    QWidget* simulation = Window.FormRemoteControl ? Window.FormRemoteControl->ScreenSimulationWindow : nullptr;
+    if (simulation && simulation->isVisible())
+        simulation->close();
+    if (player && player->isVisible() && !player->Closing)
+        player->close();
+    for (Vector<AudioTrack>& runs : Graph.AudioTracks)
+        runs.Clear();
+    Graph.LightCurves.Clear();
+    Graph.FadeSteps.Clear();
+    Window.CloseBalloonTips(false);
+    GraphBitmap.Resize(QSize());
+    HighlightedStep = 0;
+    if (isVisible() && NewSyncPointCount > 0)
+        MessageDlgEx(QStringLiteral("Da neue Audio-Synchronisations-Punkte gesetzt\nwurden, sollten Sie den "
+                                    "Timeline-Check wiederholen!"),
+                     mtInformation, mbOK);
+    NewSyncPointCount = 0;
 }
 
 void TFormTimelineGraph::hideEvent(QHideEvent* event)
@@ -187,21 +241,22 @@ void TFormTimelineGraph::FormShow()
     SetBusyCursor(true);
     if (QScreen* screen = MonitorZero())
         resize(screen->geometry().width(), height());
-    for (bool& flag : SimulationRunFlags)
-        flag = false;
+    RunStarted = RunPaused = RunEnding = false;
 
     const bool built = Build();
 
     if (built) {
         Place();
         HighlightedStep = 0;
-        SelectedStep = 1;
+        CurrentProgNo = 1;
+        building_ = false;
+        UpdateActionStates();
         Window.Session->ShowTables.GotoProgStep(1, true, false);
-        SelectStep(1);
+        SelectStep(1, false);
         if (Graph.Tracks.First <= Graph.Tracks.Last)
             Window.Session->TimelineCheck.CheckAudioTracks(Graph.Tracks.First, Graph.Tracks.Last);
         RebuildNeeded = false;
-        NewSyncPoints = 0;
+        NewSyncPointCount = 0;
     }
     SetBusyCursor(false);
     if (FormWait)
@@ -233,7 +288,7 @@ bool TFormTimelineGraph::Build()
                        std::uint32_t(d.ColorLightcurveTwo), std::uint32_t(d.ColorLightcurveEmbedded)};
     GraphBitmap.SetBackground(Picture.Colours.Background);
     QFont font = this->font();
-    font.setPointSize(d.FontSizeTimelineGraph);
+    font.setPointSize(ClampGraphFontSize(d.FontSizeTimelineGraph));
     Picture.Font = font;
     Picture.BitmapsDir = Window.BitmapsDir;
     Picture.BitmapScale = Window.BitmapScale;
@@ -377,15 +432,604 @@ void TFormTimelineGraph::ReassignPicture()
     ImageTimeline->update();
 }
 
-void TFormTimelineGraph::SelectStep(int n)
+// ---- actions and menus ---------------------------------------------------------------------------
+
+void TFormTimelineGraph::BuildActions()
 {
-    if (building_ && n != 1)
-        return;
-    SelectedStep = n;
-    if (n >= 1 && n <= Graph.LastProgNo && Graph.LightCurves.IsAllocated()) {
-        const LightCurve& c = Graph.LightCurves[n];
-        ScrollBox->ensureVisible(c.CurveExtent.Left, LightRowFull, 50, 0);
+    using A = TGraphActionId;
+    for (size_t i = 0; i < GraphActionCount; ++i) {
+        const A id = A(i);
+        auto* action = new QAction(GraphActionCaption(id), this);
+        action->setObjectName(GraphActionName(id));
+        action->setToolTip(GraphActionHint(id));
+        action->setStatusTip(GraphActionHint(id));
+        action->setEnabled(false);
+        Actions[i] = action;
     }
+    // The draw mode: one of two, not stored.
+    auto* mode = new QActionGroup(this);
+    for (A id : {A::DrawRectangle, A::DrawPolygon}) {
+        Action(id)->setCheckable(true);
+        mode->addAction(Action(id));
+    }
+    Action(A::DrawRectangle)->setChecked(true);
+    ConnectAction(A::DrawRectangle, [this] { DrawRectangleExecute(); });
+    ConnectAction(A::DrawPolygon, [this] { DrawPolygonExecute(); });
+    for (A id : {A::SetColorBackground, A::SetColorLightcurveOne, A::SetColorLightcurveTwo,
+                 A::SetColorLightcurveEmbedded})
+        ConnectAction(id, [this, id] { SetColorExecute(id); });
+    ConnectAction(A::SetDefaultColors, [this] { SetDefaultColorsExecute(); });
+    ConnectAction(A::SetFontSize, [this] { SetFontSizeExecute(); });
+    for (A id : {A::ScreenSimulationShowHide, A::TimelineGraphShowAudioPlayer, A::TimelineGraphShowAudioRecorder,
+                 A::ScreenSimulationPause})
+        Action(id)->setCheckable(true);
+
+    const auto header = [](QMenu* menu, const QString& text) {
+        QAction* caption = menu->addAction(text);
+        caption->setEnabled(false);
+        menu->addSeparator();
+        return caption;
+    };
+    PopupMenuTLGOptions = new QMenu(this);
+    PopupMenuTLGOptions->setObjectName(QStringLiteral("PopupMenuTLGOptions"));
+    header(PopupMenuTLGOptions, OptionsMenuCaption());
+    PopupMenuTLGOptions->addAction(Action(A::DrawRectangle));
+    PopupMenuTLGOptions->addAction(Action(A::DrawPolygon));
+    PopupMenuTLGOptions->addSeparator();
+    for (A id : {A::SetColorBackground, A::SetColorLightcurveOne, A::SetColorLightcurveTwo,
+                 A::SetColorLightcurveEmbedded})
+        PopupMenuTLGOptions->addAction(Action(id));
+    PopupMenuTLGOptions->addAction(Action(A::SetFontSize));
+    PopupMenuTLGOptions->addSeparator();
+    PopupMenuTLGOptions->addAction(Action(A::SetDefaultColors));
+
+    PopupMenuTLGLight = new QMenu(this);
+    PopupMenuTLGLight->setObjectName(QStringLiteral("PopupMenuTLGLight"));
+    CaptionLight = header(PopupMenuTLGLight, LightMenuCaption(0));
+    PopupMenuTLGLight->addAction(Action(A::TimelineGraphEditDissolveProperties));
+    // The timeline editor's position-marker actions.
+    PopupMenuTLGLight->addSeparator();
+    for (TActionId id : {TActionId::TimelinePrevPositionMarker, TActionId::TimelineNextPositionMarker,
+                         TActionId::TimelineTogglePositionMarker, TActionId::TimelineDeleteAllPositionMarkers})
+        PopupMenuTLGLight->addAction(Window.Action(id));
+
+    PopupMenuTLGAudio = new QMenu(this);
+    PopupMenuTLGAudio->setObjectName(QStringLiteral("PopupMenuTLGAudio"));
+    CaptionAudio = header(PopupMenuTLGAudio, AudioMenuCaption(0, 0));
+    for (A id : {A::TimelineGraphPlayAudio, A::TimelineGraphSearchAudio, A::TimelineGraphRemoveAudio,
+                 A::TimelineGraphEditAudioProperties, A::TimelineGraphRemoveAudioSyncPoint})
+        PopupMenuTLGAudio->addAction(Action(id));
+
+    const auto tool = [this](A id, const char* name) {
+        ToolBar->addAction(Action(id));
+        if (QWidget* button = ToolBar->widgetForAction(Action(id)))
+            button->setObjectName(QString::fromLatin1(name));
+    };
+    tool(A::DrawRectangle, "ToolButtonDrawRectangle");
+    tool(A::DrawPolygon, "ToolButtonDrawPolygon");
+    ToolBar->addSeparator();
+    tool(A::ScreenSimulationShowHide, "ToolButtonScreenSimulationShowHide");
+    tool(A::ScreenSimulationPrev, "ToolButtonScreenSimulationPrev");
+    tool(A::ScreenSimulationNext, "ToolButtonScreenSimulationNext");
+    tool(A::ScreenSimulationPause, "ToolButtonScreenSimulationPause");
+    tool(A::ScreenSimulationEnd, "ToolButtonScreenSimulationEnd");
+    ToolBar->addSeparator();
+    tool(A::TimelineGraphShowLegend, "ToolButtonShowLegend");
+    tool(A::TimelineGraphShowAudioPlayer, "ToolButtonShowAudioPlayer");
+    tool(A::TimelineGraphShowAudioRecorder, "ToolButtonShowAudioRecorder");
+}
+
+void TFormTimelineGraph::ConnectAction(TGraphActionId id, std::function<void()> handler)
+{
+    handled_[size_t(id)] = true;
+    connect(Action(id), &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+}
+
+bool TFormTimelineGraph::CurvesExist() const
+{
+    return Graph.LightCurves.IsAllocated() && Graph.LastProgNo > 0 && !building_;
+}
+
+void TFormTimelineGraph::UpdateActionStates()
+{
+    if (!isVisible())
+        return;
+    TShowTables& tables = Window.Session->ShowTables;
+    TFormAudioPlayerPro* player = FormAudioPlayerPro;
+    TFormRemoteControl* remote = Window.FormRemoteControl.get();
+    QWidget* simulation = remote ? remote->ScreenSimulationWindow : nullptr;
+    const int n = CurrentProgNo;
+    const bool curves = CurvesExist() && n >= 1 && n <= Graph.LastProgNo;
+
+    StepHasAudioFile = curves && !tables.GetAudioAliasName(n, PopupAudioTrack).isEmpty();
+    PlayingStepHasAudioFile = false;
+    if (curves && !StepHasAudioFile) {
+        const int playing = tables.FindPlayingAudioFileStep(n, PopupAudioTrack);
+        PlayingStepHasAudioFile = playing > 0 && !tables.GetAudioAliasName(playing, PopupAudioTrack).isEmpty();
+    }
+
+    TGraphActionInput in;
+    // The recorder (and with it Busy) comes with its own window; until then it is idle.
+    in.Busy = false;
+    in.Sim = simulation && simulation->isVisible();
+    in.W = player && (player->Channels[0].WaitingForSync || player->Channels[1].WaitingForSync);
+    in.F = curves && Graph.FadeSteps.IsAllocated() && CursorColumn >= Graph.FadeSteps.Low() &&
+           CursorColumn <= Graph.FadeSteps.High() && Graph.FadeSteps[CursorColumn].PauseFrame;
+    in.RC = remote && remote->isVisible();
+    in.SimulationMode = SimulationMode;
+    in.RunStarted = RunStarted;
+    in.RunPaused = RunPaused;
+    in.RunEnding = RunEnding;
+    in.RewindAllowed = RewindAllowed;
+    in.Rewinding = Rewinding;
+    in.CurvesExist = curves;
+    in.CurrentProgNo = n;
+    in.LastProgNo = Graph.LastProgNo;
+    in.Null = curves && Graph.LightCurves[n].NullRowFlag;
+    in.PreviousNull = curves && n > 1 && Graph.LightCurves[n - 1].NullRowFlag;
+    in.StepHasAudioFile = StepHasAudioFile;
+    in.PlayingStepHasAudioFile = PlayingStepHasAudioFile;
+    in.HasSyncPoint = curves && (tables.GetAudioSyncPoint(n, 0) > 0 || tables.GetAudioSyncPoint(n, 1) > 0);
+    in.AudioPlayerShown = AudioPlayerShown;
+    in.AudioRecorderShown = AudioRecorderShown;
+    const TGraphActionStates s = DecideGraphActionStates(in);
+
+    using A = TGraphActionId;
+    for (size_t i = 0; i < GraphActionCount; ++i) {
+        // An action whose handler is not built yet stays disabled.
+        Actions[i]->setEnabled(s.Enabled[i] && handled_[i]);
+    }
+    Action(A::ScreenSimulationShowHide)->setChecked(s.SimulationShowHidePressed);
+    Action(A::ScreenSimulationPause)->setChecked(s.PausePressed);
+    Action(A::TimelineGraphShowAudioPlayer)->setChecked(s.PlayerPressed);
+    Action(A::TimelineGraphShowAudioRecorder)->setChecked(s.RecorderPressed);
+    Action(A::ScreenSimulationShowHide)->setToolTip(s.SimulationShowHideHint);
+    Action(A::TimelineGraphShowAudioPlayer)->setToolTip(s.PlayerHint);
+    Action(A::TimelineGraphShowAudioRecorder)->setToolTip(s.RecorderHint);
+    if (remote && !remote->isVisible() && player)
+        player->UpdateActionStates(2);
+}
+
+// ---- selection ------------------------------------------------------------------------------------
+
+THighlightForm TFormTimelineGraph::DrawMode() const
+{
+    return Action(TGraphActionId::DrawPolygon)->isChecked() ? THighlightForm::Polygon : THighlightForm::Rectangle;
+}
+
+void TFormTimelineGraph::ToggleHighlight(int n, THighlightForm form)
+{
+    if (n < 1 || n > Graph.LastProgNo)
+        return;
+    GraphBitmap.ToggleMark(HighlightMark(Graph.LightCurves[n], form, Window.DefaultValues.ColorBackground));
+}
+
+void TFormTimelineGraph::SelectStep(int n, bool modeSwitched)
+{
+    if (!isVisible() || !CurvesExist() || n < 1 || n > Graph.LastProgNo)
+        return;
+    if (!RunStarted)
+        CurrentProgNo = n;
+    // The old highlight was drawn in the mode checked before a switch.
+    const THighlightForm now = DrawMode();
+    const THighlightForm before =
+        modeSwitched ? (now == THighlightForm::Rectangle ? THighlightForm::Polygon : THighlightForm::Rectangle) : now;
+    if (HighlightedStep > 0)
+        ToggleHighlight(HighlightedStep, before);
+    HighlightedStep = n;
+    ToggleHighlight(n, now);
+    shownForm_ = now;
+    ImageTimeline->update();
+
+    const bool linkActive = Window.RemoteControlState.Connected;
+    if (!RunStarted || linkActive) {
+        const LightCurve& c = Graph.LightCurves[n];
+        QScrollBar* bar = ScrollBox->horizontalScrollBar();
+        TGraphScrollInput in;
+        in.Step = n;
+        in.LastProgNo = Graph.LastProgNo;
+        in.Left = c.CurveExtent.Left;
+        in.Right = c.CurveExtent.Right;
+        in.Position = bar->value();
+        in.Range = bar->maximum();
+        in.BoxWidth = ScrollBox->viewport()->width();
+        in.PictureWidth = ImageTimeline->width();
+        in.LinkActive = linkActive;
+        bar->setValue(GraphScrollPosition(in));
+        SetRunStart();
+    }
+    UpdateActionStates();
+    ShowTimeReadout(Graph.LightCurves[n].CurvePoints[1].PointTime);
+    StatusBarDrawPanel();
+    QWidget* simulation = Window.FormRemoteControl ? Window.FormRemoteControl->ScreenSimulationWindow : nullptr;
+    if (simulation && simulation->isVisible() && ScreenSimulationShowStep)
+        ScreenSimulationShowStep(n);
+    update();
+}
+
+void TFormTimelineGraph::SetRunStart()
+{
+    const bool remoteShown = Window.FormRemoteControl && Window.FormRemoteControl->isVisible();
+    const std::optional<int> start = RunStartStep(Graph, CurrentProgNo, remoteShown);
+    if (!start)
+        return;
+    StartProgNo = *start;
+    CursorColumn = Graph.LightCurves[StartProgNo].CurvePoints[1].X;
+    CursorTime = double(CursorColumn - Graph.TimeOriginColumn) / Graph.PixelsPerSecond;
+}
+
+void TFormTimelineGraph::ShowTimeReadout(double seconds)
+{
+    StatusPanels[5]->setText(TimeReadoutText(::FormatTime(seconds), seconds));
+}
+
+void TFormTimelineGraph::StatusBarDrawPanel()
+{
+    if (!CurvesExist() || CurrentProgNo < 1 || CurrentProgNo > Graph.LastProgNo)
+        return;
+    TShowTables& tables = Window.Session->ShowTables;
+    const int n = CurrentProgNo;
+    const LightCurve& c = Graph.LightCurves[n];
+    const QString texts[5] = {
+        QStringLiteral("Progr.-Nr.: ") + QString::number(n),
+        QStringLiteral("Mag.-Nr.: ") + QString::number(tables.GetMagNoOfProgNo(n)),
+        QStringLiteral("Dia-Nr.: ") + QString::number(tables.GetSlideNoOfProgNo(n)),
+        c.NullRowFlag ? QStringLiteral("Null-Zeile")
+                      : LightFunctionText(c.LightFunction, int(Window.DefaultValues.ProjectorType)),
+        tables.GetSlideCommentOfProgNo(n),
+    };
+    QFont font(this->font().family(), 8);
+    const QColor colour = QColor::fromRgb(RgbOfColorValue(c.CurvePoints[1].LineColor));
+    QPalette palette = StatusPanels[0]->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    const QFontMetrics metrics(font);
+    for (int i = 0; i < 5; ++i) {
+        QLabel* panel = StatusPanels[i];
+        panel->setFont(font);
+        panel->setPalette(palette);
+        panel->setText(texts[i]);
+        panel->setIndent(10);
+        const int width = metrics.horizontalAdvance(texts[i]) + 20;
+        panel->setFixedWidth(i == 4 ? std::max(200, width) : width);
+    }
+}
+
+// The group has checked the item already; the highlight changes its form unless it had it.
+void TFormTimelineGraph::DrawRectangleExecute()
+{
+    if (shownForm_ != THighlightForm::Rectangle)
+        SelectStep(CurrentProgNo, true);
+}
+
+void TFormTimelineGraph::DrawPolygonExecute()
+{
+    if (shownForm_ != THighlightForm::Polygon)
+        SelectStep(CurrentProgNo, true);
+}
+
+void TFormTimelineGraph::RedrawStepLabel()
+{
+    if (!CurvesExist())
+        return;
+    TShowTables& tables = Window.Session->ShowTables;
+    const int n = CurrentProgNo;
+    if (n < 1 || n > Graph.LastProgNo)
+        return;
+    const int position = ScrollBox->horizontalScrollBar()->value();
+    const QString label = StepLabelText(n, tables.GetMagNoOfProgNo(n), tables.GetSlideNoAbs(n));
+    setWindowTitle(label);
+    const LightCurve& c = Graph.LightCurves[n];
+    QFont font = Picture.Font;
+    font.setUnderline(tables.GetPositionMarker(n));
+    const int width = QFontMetrics(font).horizontalAdvance(label);
+    const int x = int((c.CurveExtent.Left + c.CurveExtent.Right - width) * 0.5);
+    const int row = Graph.IsEmbeddedStep(n) ? Picture.Rows.LabelRowMid : Picture.Rows.LabelRow;
+    // The label there goes first, so that an underline can also go away.
+    GraphBitmap.FillRect(TGraphCanvas::TextBox(QPoint(x, row), label, font), Picture.Colours.Background);
+    GraphBitmap.DrawText(QPoint(x, row), label, font, c.CurvePoints[1].LineColor);
+
+    tables.GotoProgStep(Graph.LastProgNo, true, false);
+    ReassignPicture();
+    SelectStep(n, false);
+    tables.GotoProgStep(n, true, false);
+    ScrollBox->horizontalScrollBar()->setValue(position);
+    if (isVisible() && !(Window.FormRemoteControl && Window.FormRemoteControl->isVisible()) && !isActiveWindow())
+        activateWindow();
+}
+
+// ---- mouse, keys, wheel ---------------------------------------------------------------------------
+
+int TFormTimelineGraph::PictureColumn(int clientX) const
+{
+    return PickColumn(clientX, ScrollBox->horizontalScrollBar()->value(), GraphBitmap.Size().width(),
+                      ImageTimeline->width());
+}
+
+void TFormTimelineGraph::ImageTimelineMouseMove(int x, int y)
+{
+    if (RunStarted || !CurvesExist())
+        return;
+    if (y < LightRowFull || y > Picture.Rows.TimeAxis + 15)
+        return;
+    ShowTimeReadout(double(x - Graph.TimeOriginColumn) / Graph.PixelsPerSecond);
+}
+
+void TFormTimelineGraph::ImageTimelineMouseDown(Qt::MouseButton button, int x, int y)
+{
+    if (RunStarted || !CurvesExist())
+        return;
+    if (button == Qt::LeftButton) {
+        const int n = PickStep(Graph, x, AlternatePick);
+        if (n < 1 || n > Graph.LastProgNo)
+            return;
+        CurrentProgNo = n;
+        Window.Session->ShowTables.GotoProgStep(n, true, false);
+        if (Window.FormRemoteControl && Window.FormRemoteControl->isVisible())
+            StartNumberFollows(n);
+        return;
+    }
+    if (button != Qt::RightButton)
+        return;
+    TShowTables& tables = Window.Session->ShowTables;
+    const TGraphMenu menu = GraphMenuAtRow(y, tables.CountAudioFiles(0) > 0, tables.CountAudioFiles(1) > 0,
+                                           Picture.Rows.ThumbnailLine, Picture.Rows.TrackLine);
+    QMenu* popup = PopupMenuTLGOptions;
+    if (menu == TGraphMenu::Light) {
+        CaptionLight->setText(LightMenuCaption(CurrentProgNo));
+        popup = PopupMenuTLGLight;
+    } else if (menu != TGraphMenu::Options) {
+        PopupAudioTrack = menu == TGraphMenu::AudioTrack1 ? 0 : 1;
+        UpdateActionStates();
+        CaptionAudio->setText(AudioMenuCaption(PopupAudioTrack, CurrentProgNo));
+        popup = PopupMenuTLGAudio;
+    }
+    popup->popup(QCursor::pos());
+}
+
+void TFormTimelineGraph::ImageTimelineMouseUp()
+{
+    Window.BringBalloonTipsToFront();
+    if (!ImageTimeline->hasFocus())
+        ImageTimeline->setFocus();
+}
+
+// The start number of a shown remote control follows step n, by its checked kind.
+void TFormTimelineGraph::StartNumberFollows(int n)
+{
+    TFormRemoteControl* remote = Window.FormRemoteControl.get();
+    if (!remote)
+        return;
+    TStartNumberEdits edits = remote->StartEdits();
+    const TStartNumberKind kind = edits.Kind.value_or(TStartNumberKind::ProgNo);
+    const TStartNumberEdits filled = remote->Stepping.StartEditsFromStep(kind, n);
+    switch (kind) {
+    case TStartNumberKind::ProgNo:
+        edits.ProgNo = filled.ProgNo;
+        break;
+    case TStartNumberKind::MagNo:
+        edits.MagNo = filled.MagNo;
+        Window.Session->ShowTables.TableTimeline.Locate(QStringLiteral("MagNo"), *filled.MagNo);
+        break;
+    case TStartNumberKind::MagSlideNo:
+        edits.MagSlideMagNo = filled.MagSlideMagNo;
+        edits.MagSlideSlideNo = filled.MagSlideSlideNo;
+        break;
+    case TStartNumberKind::SlideNoAbs:
+        edits.SlideNoAbs = filled.SlideNoAbs;
+        break;
+    }
+    remote->SetStartEdits(edits);
+    for (TEditInteger* edit : {remote->EditStartProgNo, remote->EditStartMagNo, remote->EditStartMagSlideMagNo,
+                               remote->EditStartMagSlideSlideNo, remote->EditStartSlideNoAbs})
+        if (edit && edit->isEnabled())
+            edit->Validate();
+}
+
+void TFormTimelineGraph::HandKey(QWidget* target, int key, Qt::KeyboardModifiers shift)
+{
+    if (!target)
+        return;
+    QKeyEvent press(QEvent::KeyPress, key, shift);
+    QCoreApplication::sendEvent(target, &press);
+}
+
+void TFormTimelineGraph::FormKeyDown(int key, Qt::KeyboardModifiers shift)
+{
+    if (!isVisible())
+        return;
+    MapMultimediaKeys(key, shift);
+    TFormRemoteControl* remote = Window.FormRemoteControl.get();
+    TFormAudioPlayerPro* player = FormAudioPlayerPro;
+    using A = TGraphActionId;
+    TGraphKeyInput in;
+    in.Key = key;
+    in.Modifiers = shift;
+    in.RunStarted = RunStarted;
+    in.RemoteControlExists = remote != nullptr;
+    in.RemoteControlShown = remote && remote->isVisible();
+    in.PlayerShown = player && player->isVisible();
+    in.NextEnabled = Action(A::ScreenSimulationNext)->isEnabled();
+    in.PrevEnabled = Action(A::ScreenSimulationPrev)->isEnabled();
+    in.PauseEnabled = Action(A::ScreenSimulationPause)->isEnabled();
+    in.EndEnabled = Action(A::ScreenSimulationEnd)->isEnabled();
+    const TGraphKeyDecision d = DecideGraphKey(in);
+
+    TShowTables& tables = Window.Session->ShowTables;
+    TSQLMemTable& timeline = tables.TableTimeline;
+    const int current = tables.GetCurrentProgNo(true);
+    using C = TGraphKeyCommand;
+    switch (d.Command) {
+    case C::None:
+        break;
+    case C::NextStep:
+        timeline.Next();
+        break;
+    case C::PriorStep:
+        timeline.Prior();
+        break;
+    case C::FirstStep:
+        timeline.First();
+        break;
+    case C::LastStep:
+        timeline.Last();
+        break;
+    case C::FiveForward:
+        tables.GotoProgStep(std::min(current + 5, Graph.LastProgNo), true, false);
+        break;
+    case C::FiveBack:
+        tables.GotoProgStep(current - 5 > 1 ? current - 5 : 1, true, false);
+        break;
+    case C::SimulationNext:
+        Action(A::ScreenSimulationNext)->trigger();
+        break;
+    case C::SimulationPrev:
+        Action(A::ScreenSimulationPrev)->trigger();
+        break;
+    case C::SimulationPause:
+        Action(A::ScreenSimulationPause)->trigger();
+        break;
+    case C::SimulationEnd:
+        Action(A::ScreenSimulationEnd)->trigger();
+        break;
+    case C::ToRemoteControl:
+        HandKey(remote, d.Key, d.Modifiers);
+        return;
+    case C::ToPlayer:
+        HandKey(player, d.Key, d.Modifiers);
+        break;
+    }
+    if (!RunStarted && remote && remote->isVisible() && !tables.IsNullRow(CurrentProgNo))
+        StartNumberFollows(CurrentProgNo);
+}
+
+void TFormTimelineGraph::FormMouseWheel(bool up, Qt::KeyboardModifiers shift)
+{
+    FormKeyDown(WheelKey(up, shift), Qt::NoModifier);
+}
+
+// The main window's refresh and the pending messages come with every window's deactivation
+// (RefreshActionStatesWhenDeactivated); a run keeps the focus here.
+void TFormTimelineGraph::FormDeactivate()
+{
+    if (isVisible() && (Window.IsScreenSimulationActive() || Window.IsProgramModeRunning())) {
+        QCoreApplication::processEvents();
+        activateWindow();
+    }
+}
+
+void TFormTimelineGraph::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        FormDeactivate();
+}
+
+// Keys that the window's other controls leave go the same way as those of the picture.
+void TFormTimelineGraph::keyPressEvent(QKeyEvent* event) { FormKeyDown(event->key(), event->modifiers()); }
+
+bool TFormTimelineGraph::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease: {
+        if (watched != ImageTimeline)
+            break;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint client = ImageTimeline->mapTo(ScrollBox->viewport(), mouse->position().toPoint());
+        const int x = PictureColumn(client.x());
+        const int y = int(mouse->position().y());
+        if (event->type() == QEvent::MouseMove)
+            ImageTimelineMouseMove(x, y);
+        else if (event->type() == QEvent::MouseButtonPress)
+            ImageTimelineMouseDown(mouse->button(), x, y);
+        else
+            ImageTimelineMouseUp();
+        return event->type() != QEvent::MouseMove;
+    }
+    case QEvent::Wheel: {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const int delta = wheel->angleDelta().y();
+        if (delta != 0)
+            FormMouseWheel(delta > 0, wheel->modifiers());
+        return true;
+    }
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        FormKeyDown(key->key(), key->modifiers());
+        return true;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- colours and font size -------------------------------------------------------------------------
+
+void TFormTimelineGraph::Rebuild()
+{
+    close();
+    TimelineGraphExecute();
+}
+
+void TFormTimelineGraph::SetColorExecute(TGraphActionId id)
+{
+    TDefaultValues& d = Window.DefaultValues;
+    using A = TGraphActionId;
+    auto& setting = id == A::SetColorBackground      ? d.ColorBackground
+                    : id == A::SetColorLightcurveOne ? d.ColorLightcurveOne
+                    : id == A::SetColorLightcurveTwo ? d.ColorLightcurveTwo
+                                                     : d.ColorLightcurveEmbedded;
+    const auto custom = CustomColorsOfText(d.CustomColors);
+    for (int k = 0; k < 16; ++k)
+        QColorDialog::setCustomColor(k, QColor::fromRgb(RgbOfColorValue(custom[size_t(k)])));
+    QColorDialog dialog(QColor::fromRgb(RgbOfColorValue(std::uint32_t(setting))), this);
+    dialog.setObjectName(QStringLiteral("ColorDialog"));
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    setting = std::remove_reference_t<decltype(setting)>(ColorValueOfRgb(dialog.selectedColor().rgb()));
+    std::array<std::uint32_t, 16> chosen;
+    for (int k = 0; k < 16; ++k)
+        chosen[size_t(k)] = ColorValueOfRgb(QColorDialog::customColor(k).rgb());
+    d.CustomColors = CustomColorsText(chosen);
+    Rebuild();
+}
+
+void TFormTimelineGraph::SetDefaultColorsExecute()
+{
+    const TDefaultValues factory;
+    TDefaultValues& d = Window.DefaultValues;
+    d.ColorBackground = factory.ColorBackground;
+    d.ColorLightcurveOne = factory.ColorLightcurveOne;
+    d.ColorLightcurveTwo = factory.ColorLightcurveTwo;
+    d.ColorLightcurveEmbedded = factory.ColorLightcurveEmbedded;
+    d.CustomColors = factory.CustomColors;
+    d.FontSizeTimelineGraph = factory.FontSizeTimelineGraph;
+    Rebuild();
+}
+
+void TFormTimelineGraph::SetFontSizeExecute()
+{
+    TDefaultValues& d = Window.DefaultValues;
+    const QString current = QString::number(d.FontSizeTimelineGraph);
+    QInputDialog box(this);
+    box.setObjectName(QStringLiteral("InputBoxFontSize"));
+    box.setWindowTitle(QStringLiteral("Schriftgröße"));
+    box.setLabelText(QStringLiteral("Bitte geben Sie die gewünschte Schriftgröße ein:"));
+    box.setTextValue(current);
+    if (box.exec() != QDialog::Accepted || box.textValue() == current)
+        return;
+    const std::optional<int> size = ParseGraphFontSize(box.textValue());
+    if (!size) {
+        MessageDlgEx(GraphFontSizeRangeMessage(), mtError, mbOK);
+        return;
+    }
+    if (*size == d.FontSizeTimelineGraph)
+        return;
+    d.FontSizeTimelineGraph = *size;
+    Rebuild();
 }
 
 QPoint TFormTimelineGraph::ScreenPointOf(const QPoint& picturePoint)
@@ -405,6 +1049,9 @@ bool TCarvelin::IsScreenSimulationActive() const
     const bool graphVisible = FormTimelineGraph && FormTimelineGraph->isVisible();
     const bool remoteVisible = FormRemoteControl && FormRemoteControl->isVisible();
     const bool none[3] = {false, false, false};
+    const bool flags[3] = {FormTimelineGraph && FormTimelineGraph->RunStarted,
+                           FormTimelineGraph && FormTimelineGraph->RunPaused,
+                           FormTimelineGraph && FormTimelineGraph->RunEnding};
     return ::IsScreenSimulationActive(graphVisible, remoteVisible, RemoteControlState.Mode,
-                                      FormTimelineGraph ? FormTimelineGraph->SimulationRunFlags : none);
+                                      FormTimelineGraph ? flags : none);
 }

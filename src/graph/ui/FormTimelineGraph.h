@@ -5,9 +5,18 @@
 // audio-only rebuild (AudioOnlyRebuild around a direct FormShow) refreshes the audio part alone.
 // The picture is a tiled TGraphBitmap; the scroll box's view paints only what is visible, with
 // the transient marks laid over that copy.
+//
+// In the built graph the user works with one current step (CurrentProgNo): its curve carries the
+// highlight (a transient mark), the view scrolls to it, the status bar describes it and the
+// timeline editor, the remote control's start number and the screen simulation follow it. The
+// mouse shows the time and picks steps, the right click opens the options, light or audio menu by
+// row, keys and wheel move through the steps, and the options menu sets the graph's colours and
+// font size. What these decide is core (graph/GraphNavigation.h, graph/GraphActionStates.h).
 
+#include "graph/GraphActionStates.h"
 #include "graph/GraphBitmap.h"
 #include "graph/GraphDrawing.h"
+#include "graph/GraphNavigation.h"
 #include "graph/GraphPicture.h"
 #include "graph/TimelineGraph.h"
 #include "graph/TimelineGraphSource.h"
@@ -16,6 +25,12 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <array>
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
 class QScrollArea;
 class QStatusBar;
 class QToolBar;
@@ -42,11 +57,39 @@ public:
     QStringList CustomColors;
     bool RebuildNeeded = true;
     bool AudioOnlyRebuild = false;
-    int NewSyncPoints = 0;
-    int SelectedStep = 1;
+    // Audio sync points set in the player while the graph is open (the build sets it to 0).
+    int NewSyncPointCount = 0;
+    // The current step, and the step whose curve carries the highlight (0: none).
+    int CurrentProgNo = 1;
     int HighlightedStep = 0;
-    // The simulated run's three flags (the run sets them).
-    bool SimulationRunFlags[3] = {false, false, false};
+    // Where the next run starts, and the run cursor's column and show time.
+    int StartProgNo = 0;
+    int CursorColumn = 0;
+    double CursorTime = 0.0;
+    // The run's flags (the simulation run sets them; until it exists the graph is idle).
+    bool SimulationMode = false, RunStarted = false, RunPaused = false, RunEnding = false;
+    bool RewindAllowed = false, Rewinding = false;
+    // The player or the recorder switched on from the graph.
+    bool AudioPlayerShown = false, AudioRecorderShown = false;
+    // The audio track (0, 1) of the last right click on an audio band; the audio actions act on
+    // it. Whether the current step, or the step whose file plays there, has a file on it.
+    std::uint8_t PopupAudioTrack = 0;
+    bool StepHasAudioFile = false, PlayingStepHasAudioFile = false;
+    // Repeated clicks where an embedded curve lies inside its embedding curve pick the inner and
+    // the outer step in turn; one flag for the whole process.
+    static bool AlternatePick;
+
+    // The screen simulation shows a step (set by the screen simulation's window while it exists).
+    std::function<void(int n)> ScreenSimulationShowStep;
+
+    // ---- actions, menus, status panels ----
+    std::array<QAction*, GraphActionCount> Actions{};
+    QAction* Action(TGraphActionId id) const { return Actions[size_t(id)]; }
+    // Connects an action's handler; only then may the action states enable it.
+    void ConnectAction(TGraphActionId id, std::function<void()> handler);
+    QMenu *PopupMenuTLGOptions = nullptr, *PopupMenuTLGLight = nullptr, *PopupMenuTLGAudio = nullptr;
+    QAction *CaptionLight = nullptr, *CaptionAudio = nullptr;
+    QLabel* StatusPanels[6] = {};
 
     // The build (and the frame around it); also called directly for an audio-only rebuild.
     void FormShow();
@@ -59,10 +102,44 @@ public:
     // The graph action: shows the window (its showing builds the graph).
     void TimelineGraphExecute();
 
+    // ---- selection and navigation ----
+    // Moves the highlight to step n, scrolls and sets the run start (unless a run follows the
+    // simulation), refreshes the actions, the time readout and the screen simulation. With
+    // modeSwitched the draw mode has just changed: the old figure is erased in the other form.
+    void SelectStep(int n, bool modeSwitched);
+    void SetRunStart();
+    // The graph's action states (nothing while the window is hidden).
+    void UpdateActionStates();
+    // The current step's label "PN: .., MN: .., BN: .." drawn anew (a position marker changed).
+    void RedrawStepLabel();
+    void DrawRectangleExecute();
+    void DrawPolygonExecute();
+    // The mouse on the picture: x as a column of the picture, y its row.
+    void ImageTimelineMouseMove(int x, int y);
+    void ImageTimelineMouseDown(Qt::MouseButton button, int x, int y);
+    void ImageTimelineMouseUp();
+    void FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    void FormMouseWheel(bool up, Qt::KeyboardModifiers shift);
+    // Status panels 0..4 of the current step.
+    void StatusBarDrawPanel();
+    // Closing is refused while the remote control is open.
+    bool FormCloseQuery();
+    void FormDeactivate();
+    // The column of the scroll box's client column x in the picture.
+    int PictureColumn(int clientX) const;
+
+    // ---- colours and font size ----
+    void SetColorExecute(TGraphActionId id);
+    void SetDefaultColorsExecute();
+    void SetFontSizeExecute();
+    // Closes the graph and shows it again, which builds it with the new settings.
+    void Rebuild();
+    static std::uint32_t ContrastColor(std::uint32_t colour) { return ::ContrastColor(colour); }
+
     // TTimelineGraphView
     void DrawSyncMarkers(int n, int track, int waitColumn, int jumpColumn) override;
     void ReassignPicture() override;
-    void SelectStep(int n) override;
+    void SelectStep(int n) override { SelectStep(n, false); }
     QPoint ScreenPointOf(const QPoint& picturePoint) override;
 
     void ReadActionStates(TActionStateSnapshot& snapshot) override;
@@ -71,6 +148,10 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // Every key goes to FormKeyDown: Escape does not close the window.
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
@@ -79,6 +160,15 @@ private:
     void AskTerminatingMoves();
     void Progress(int position, int count, const QString& text);
     bool ResourceFailure();
+    void BuildActions();
+    void ToggleHighlight(int n, THighlightForm form);
+    THighlightForm DrawMode() const;
+    void ShowTimeReadout(double seconds);
+    void StartNumberFollows(int n);
+    void HandKey(QWidget* target, int key, Qt::KeyboardModifiers shift);
+    bool CurvesExist() const;
     bool building_ = false;
+    std::array<bool, GraphActionCount> handled_{};
+    THighlightForm shownForm_ = THighlightForm::Rectangle; // the form the highlight was drawn in
     bool pauseHintShown_ = false;
 };

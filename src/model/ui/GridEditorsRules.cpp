@@ -10,6 +10,7 @@
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "editing/ui/FormShowPicture.h"
 #include "files/ShowSession.h"
+#include "graph/ui/FormTimelineGraph.h"
 #include "model/DataSetModel.h"
 #include "model/ReadOnlyRules.h"
 #include "model/ui/DbAltGrid.h"
@@ -149,7 +150,8 @@ void TGridEditors::TimelineScrolled()
         grid->clearSelection();
     if (Window.FormShowPicture)
         Window.FormShowPicture->ShowPictureOfRecord(t);
-    // The timeline graph follows the step once it exists.
+    if (Window.FormTimelineGraph && Window.FormTimelineGraph->isVisible())
+        Window.FormTimelineGraph->SelectStep(n, false);
 }
 
 void TGridEditors::PressEscapeTwice()

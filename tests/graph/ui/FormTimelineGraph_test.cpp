@@ -6,13 +6,21 @@
 
 #include "app/MessageDlg.h"
 #include "common/DialogScript.h"
+#include "common/ui/WhenShown.h"
 #include "files/ui/DocumentActions.h"
 #include "graph/ui/FormTimelineGraph.h"
 #include "model/ui/UndoActions.h"
+#include "projector/Serial.h"
 #include "projector/ui/FormRemoteControl.h"
 #include "reports/TimelineCheck.h"
 
 #include <QAction>
+#include <QColorDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <gtest/gtest.h>
@@ -60,7 +68,7 @@ TEST_F(TimelineGraphWindow, ActionBuildsOnceAndShowingAgainKeepsTheGraph)
     EXPECT_TRUE(Graph().Graph.Built);
     EXPECT_FALSE(Graph().RebuildNeeded);
     EXPECT_EQ(Graph().Graph.LastProgNo, 9);
-    EXPECT_EQ(Graph().SelectedStep, 1);
+    EXPECT_EQ(Graph().CurrentProgNo, 1);
     // No audio, no recorder: the picture ends 5 rows below the thumbnails.
     EXPECT_EQ(Graph().GraphBitmap.Size().height(), Graph().Picture.Rows.ThumbnailLine + 5);
     EXPECT_EQ(Graph().ImageTimeline->size(), Graph().GraphBitmap.Size());
@@ -175,11 +183,405 @@ TEST_F(TimelineGraphWindow, ScreenSimulationFollowsTheRunFlags)
     ScriptedDialogs dialogs;
     Open(false);
     EXPECT_FALSE(window.IsScreenSimulationActive());
-    Graph().SimulationRunFlags[1] = true;
+    Graph().RunPaused = true;
     EXPECT_FALSE(window.IsScreenSimulationActive()); // hidden
     Graph().show();
-    Graph().SimulationRunFlags[1] = true; // the showing cleared it
+    Graph().RunPaused = true; // the showing cleared it
     EXPECT_TRUE(window.IsScreenSimulationActive());
     Graph().close();
     EXPECT_FALSE(window.IsScreenSimulationActive());
+}
+
+// ---- working in the built graph ------------------------------------------------------------------
+
+namespace {
+
+class TimelineGraphNavigation : public TimelineGraphWindow {
+protected:
+    void OpenGraph(bool withAudio)
+    {
+        Open(withAudio);
+        TFormTimelineGraph::AlternatePick = false;
+        Graph().show();
+        ASSERT_TRUE(Graph().isVisible());
+        Graph().resize(700, Graph().height());
+        QCoreApplication::processEvents();
+    }
+    QImage Shown() { return Graph().GraphBitmap.Shown(QRect(QPoint(0, 0), Graph().GraphBitmap.Size())); }
+    QImage Plain() { return Graph().GraphBitmap.Copy(QRect(QPoint(0, 0), Graph().GraphBitmap.Size())); }
+    QString Panel(int i) { return Graph().StatusPanels[i]->text(); }
+    int ScrollPosition() { return Graph().ScrollBox->horizontalScrollBar()->value(); }
+    const LightCurve& Curve(int n) { return Graph().Graph.LightCurves[n]; }
+    // A click on the picture at a column and row of it.
+    void Click(Qt::MouseButton button, int x, int y)
+    {
+        Graph().ScrollBox->horizontalScrollBar()->setValue(std::max(0, x - 100));
+        QTest::mouseClick(Graph().ImageTimeline, button, Qt::NoModifier, QPoint(x, y));
+    }
+};
+
+} // namespace
+
+TEST_F(TimelineGraphNavigation, TheHighlightFollowsTheEditorAndScrolls)
+{
+    ScriptedDialogs dialogs;
+    OpenGraph(false);
+    TShowTables& t = T();
+    EXPECT_EQ(Graph().HighlightedStep, 1);
+    EXPECT_EQ(ScrollPosition(), 0);
+    const QImage plain = Plain();
+    const QRgb ground = RgbOfColorValue(window.DefaultValues.ColorBackground);
+    ASSERT_GT(Graph().GraphBitmap.Size().width(), Graph().ScrollBox->viewport()->width());
+
+    t.GotoProgStep(4, true, false);
+    EXPECT_EQ(Graph().CurrentProgNo, 4);
+    EXPECT_EQ(Graph().HighlightedStep, 4);
+    // The picture itself keeps no trace; the shown copy has exactly one highlight.
+    EXPECT_EQ(Plain(), plain);
+    QImage expected = plain;
+    DrawMarksOver(expected, QPoint(0, 0),
+                  {HighlightMark(Curve(4), THighlightForm::Rectangle, window.DefaultValues.ColorBackground)});
+    EXPECT_EQ(Shown(), expected);
+    // The curve is in view with its margin.
+    const int box = Graph().ScrollBox->viewport()->width();
+    EXPECT_LE(ScrollPosition(), Curve(4).CurveExtent.Left);
+    EXPECT_GE(ScrollPosition() + box, std::min(Curve(4).CurveExtent.Right + 25, Graph().GraphBitmap.Size().width()));
+    EXPECT_EQ(Panel(0), "Progr.-Nr.: 4");
+    EXPECT_EQ(Panel(1), "Mag.-Nr.: 1");
+    EXPECT_EQ(Panel(2), "Dia-Nr.: 4");
+    EXPECT_EQ(Panel(3), QString::fromUtf8("Normale Überblendung"));
+    EXPECT_EQ(Panel(4), QString::fromUtf8("Die Hütte im Morgenlicht über dem Tal"));
+    EXPECT_EQ(Graph().StartProgNo, 4);
+
+    // Switching the draw mode with the highlight shown: the polygon alone, both ways.
+    Graph().Action(TGraphActionId::DrawPolygon)->trigger();
+    expected = plain;
+    DrawMarksOver(expected, QPoint(0, 0),
+                  {HighlightMark(Curve(4), THighlightForm::Polygon, window.DefaultValues.ColorBackground)});
+    EXPECT_EQ(Shown(), expected);
+    Graph().Action(TGraphActionId::DrawRectangle)->trigger();
+    t.GotoProgStep(5, true, false);
+    t.GotoProgStep(4, true, false);
+    expected = plain;
+    DrawMarksOver(expected, QPoint(0, 0),
+                  {HighlightMark(Curve(4), THighlightForm::Rectangle, window.DefaultValues.ColorBackground)});
+    EXPECT_EQ(Shown(), expected);
+    EXPECT_EQ(Shown().pixel(0, 0), ground);
+
+    // The last step scrolls to the right end and is no run start; the embedded fade-in starts
+    // its run at the step it lies in.
+    t.GotoProgStep(9, true, false);
+    EXPECT_EQ(ScrollPosition(), Graph().ScrollBox->horizontalScrollBar()->maximum());
+    EXPECT_EQ(Panel(3), "Null-Zeile");
+    EXPECT_EQ(Graph().StartProgNo, 4);
+    t.GotoProgStep(3, true, false);
+    EXPECT_EQ(Graph().StartProgNo, 2);
+    EXPECT_EQ(Graph().CursorColumn, Curve(2).CurvePoints[1].X);
+    t.GotoProgStep(1, true, false);
+    EXPECT_EQ(ScrollPosition(), 0);
+    Graph().close();
+}
+
+TEST_F(TimelineGraphNavigation, MouseShowsTheTimeAndPicksSteps)
+{
+    ScriptedDialogs dialogs;
+    OpenGraph(false);
+    const TTimelineGraph& g = Graph().Graph;
+    const int x = g.TimeOriginColumn + int(12.5 * g.PixelsPerSecond);
+    Graph().ScrollBox->horizontalScrollBar()->setValue(0);
+    const auto move = [&](QPoint at) {
+        QMouseEvent event(QEvent::MouseMove, at, Graph().ImageTimeline->mapToGlobal(at), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Graph().ImageTimeline, &event);
+    };
+    move(QPoint(x, 30));
+    EXPECT_EQ(Panel(5), "Zeitachse: 00:00:12,5 ( 12,5 sec )");
+    // Below the time readout rows the mouse leaves the readout alone.
+    move(QPoint(x + 50, Graph().Picture.Rows.TimeAxis + 16));
+    EXPECT_EQ(Panel(5), "Zeitachse: 00:00:12,5 ( 12,5 sec )");
+
+    // Step 3 fades in inside step 2: the inner, then the outer step.
+    const int inFadeIn = (Curve(3).CurvePoints[1].X + Curve(3).CurvePoints[Curve(3).SectionCount + 1].X) / 2;
+    Click(Qt::LeftButton, inFadeIn, 30);
+    EXPECT_EQ(T().GetCurrentProgNo(true), 3);
+    EXPECT_EQ(Graph().HighlightedStep, 3);
+    Click(Qt::LeftButton, inFadeIn, 30);
+    EXPECT_EQ(T().GetCurrentProgNo(true), 2);
+    EXPECT_EQ(Graph().CurrentProgNo, 2);
+    // Left of the first curve: nothing.
+    Click(Qt::LeftButton, Curve(1).CurvePoints[1].X - 2, 30);
+    EXPECT_EQ(T().GetCurrentProgNo(true), 2);
+    // During a run the mouse does nothing.
+    Graph().RunStarted = true;
+    Click(Qt::LeftButton, inFadeIn, 30);
+    EXPECT_EQ(T().GetCurrentProgNo(true), 2);
+    Graph().RunStarted = false;
+    Graph().close();
+}
+
+TEST_F(TimelineGraphNavigation, RightClickOpensTheMenuOfTheRow)
+{
+    ScriptedDialogs dialogs;
+    OpenGraph(true);
+    T().GotoProgStep(7, true, false);
+    const TGraphRows& rows = Graph().Picture.Rows;
+    const int x = Curve(7).CurvePoints[1].X + 3;
+    struct Case {
+        int Y;
+        QMenu* Menu;
+        QString Header;
+        int Track;
+    };
+    const Case table[] = {
+        {10, Graph().PopupMenuTLGOptions, "===== Allgemeine Einstellungen =====", 0},
+        {40, Graph().PopupMenuTLGLight, "===== Licht-Kurven, Programm-Nummer: 7 =====", 0},
+        {rows.ThumbnailLine + 5, Graph().PopupMenuTLGAudio, "===== Audio-Spur: 1, Programm-Nummer: 7 =====", 0},
+        {rows.TrackLine + 5, Graph().PopupMenuTLGAudio, "===== Audio-Spur: 2, Programm-Nummer: 7 =====", 1},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.Header.toStdString());
+        Click(Qt::RightButton, x, c.Y);
+        ASSERT_TRUE(c.Menu->isVisible());
+        EXPECT_EQ(c.Menu->actions().first()->text(), c.Header);
+        EXPECT_EQ(Graph().PopupAudioTrack, c.Track);
+        c.Menu->close();
+    }
+    // The right click keeps the current step; the audio menu's actions follow the track: step 7
+    // ends track 2's file, which plays from step 2.
+    EXPECT_EQ(Graph().CurrentProgNo, 7);
+    EXPECT_FALSE(Graph().StepHasAudioFile);
+    EXPECT_TRUE(Graph().PlayingStepHasAudioFile);
+    Graph().close();
+}
+
+TEST_F(TimelineGraphNavigation, KeysAndWheelMoveThroughTheSteps)
+{
+    ScriptedDialogs dialogs;
+    OpenGraph(false);
+    QWidget* focus = Graph().ImageTimeline;
+    const auto current = [&] { return T().GetCurrentProgNo(true); };
+    QTest::keyClick(focus, Qt::Key_Right);
+    EXPECT_EQ(current(), 2);
+    EXPECT_EQ(Graph().HighlightedStep, 2);
+    QTest::keyClick(focus, Qt::Key_End);
+    EXPECT_EQ(current(), 9);
+    QTest::keyClick(focus, Qt::Key_Left);
+    EXPECT_EQ(current(), 8);
+    QTest::keyClick(focus, Qt::Key_PageDown);
+    EXPECT_EQ(current(), 3);
+    QTest::keyClick(focus, Qt::Key_PageDown);
+    EXPECT_EQ(current(), 1);
+    QTest::keyClick(focus, Qt::Key_PageUp);
+    EXPECT_EQ(current(), 6);
+    QTest::keyClick(focus, Qt::Key_Home);
+    EXPECT_EQ(current(), 1);
+
+    const auto wheel = [&](int delta, Qt::KeyboardModifiers mods) {
+        QWheelEvent event(QPointF(20, 20), QPointF(Graph().ScrollBox->viewport()->mapToGlobal(QPoint(20, 20))),
+                          QPoint(), QPoint(0, delta), Qt::NoButton, mods, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(Graph().ScrollBox->viewport(), &event);
+    };
+    wheel(120, Qt::NoModifier);
+    EXPECT_EQ(current(), 2);
+    wheel(120, Qt::ControlModifier);
+    EXPECT_EQ(current(), 7);
+    wheel(-120, Qt::ControlModifier);
+    EXPECT_EQ(current(), 2);
+    wheel(-120, Qt::NoModifier);
+    EXPECT_EQ(current(), 1);
+    // During a run the arrows and Home do nothing.
+    Graph().RunStarted = true;
+    QTest::keyClick(focus, Qt::Key_Right);
+    wheel(120, Qt::NoModifier);
+    EXPECT_EQ(current(), 1);
+    Graph().RunStarted = false;
+    // Keys the window's other controls leave go the same way; Escape does not close it.
+    QTest::keyClick(&Graph(), Qt::Key_End);
+    EXPECT_EQ(current(), 9);
+    QTest::keyClick(&Graph(), Qt::Key_Escape);
+    EXPECT_TRUE(Graph().isVisible());
+    Graph().close();
+}
+
+TEST_F(TimelineGraphNavigation, ClosingIsRefusedWithTheRemoteControlAndWarnsOfNewSyncPoints)
+{
+    ScriptedDialogs dialogs;
+    OpenGraph(false);
+    window.RemoteControlOpen = true;
+    Graph().close();
+    EXPECT_TRUE(Graph().isVisible());
+    window.RemoteControlOpen = false;
+
+    ++Graph().NewSyncPointCount; // the player set one
+    dialogs.Answer(mrOk, "Da neue Audio-Synchronisations-Punkte gesetzt\nwurden, sollten Sie den "
+                         "Timeline-Check wiederholen!");
+    Graph().close();
+    EXPECT_FALSE(Graph().isVisible());
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_FALSE(Graph().Graph.LightCurves.IsAllocated());
+    // Opened and closed again: no second notice.
+    Graph().show();
+    EXPECT_EQ(Graph().NewSyncPointCount, 0);
+    Graph().close();
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+}
+
+TEST_F(TimelineGraphNavigation, StepLabelIsDrawnAnewUnderlinedForAPositionMarker)
+{
+    ScriptedDialogs dialogs;
+    OpenGraph(false);
+    T().GotoProgStep(6, true, false);
+    const QImage built = Plain(); // step 6 carries a position marker: its label is underlined
+    T().SetProgStepField(6, QStringLiteral("PositionMarker"), true, false);
+    Graph().RedrawStepLabel();
+    EXPECT_EQ(Graph().windowTitle(), "PN: 6, MN: 1, BN: 6");
+    EXPECT_EQ(Graph().CurrentProgNo, 6);
+    EXPECT_EQ(Graph().HighlightedStep, 6);
+    EXPECT_EQ(T().GetCurrentProgNo(true), 6);
+    const QImage plain = Plain();
+    EXPECT_NE(plain, built);
+    // Only the label's row changed.
+    const LightCurve& c = Curve(6);
+    for (int y : {LightRowFull, LightRowDark, Graph().Picture.Rows.TimeAxis})
+        for (int x = c.CurveExtent.Left; x <= c.CurveExtent.Right; ++x)
+            ASSERT_EQ(plain.pixel(x, y), built.pixel(x, y)) << x << ", " << y;
+    // The marker set again: the label as the build drew it.
+    T().SetProgStepField(6, QStringLiteral("PositionMarker"), true, true);
+    Graph().RedrawStepLabel();
+    EXPECT_EQ(Plain(), built);
+    Graph().close();
+}
+
+TEST_F(TimelineGraphNavigation, ActionStatesFollowTheRunAndTheSelection)
+{
+    ScriptedDialogs dialogs;
+    OpenGraph(true);
+    using A = TGraphActionId;
+    const auto enabled = [&](A id) { return Graph().Action(id)->isEnabled(); };
+    EXPECT_TRUE(enabled(A::SetColorBackground));
+    EXPECT_TRUE(enabled(A::SetFontSize));
+    EXPECT_TRUE(enabled(A::DrawPolygon));
+    Graph().SimulationMode = true;
+    Graph().UpdateActionStates();
+    EXPECT_FALSE(enabled(A::SetColorBackground));
+    EXPECT_TRUE(Graph().Action(A::ScreenSimulationShowHide)->isChecked());
+    EXPECT_EQ(Graph().Action(A::ScreenSimulationShowHide)->toolTip(), "Leinwand-Simulation deaktivieren");
+    Graph().SimulationMode = false;
+    Graph().UpdateActionStates();
+    EXPECT_TRUE(enabled(A::SetColorBackground));
+    Graph().close();
+}
+
+TEST_F(TimelineGraphNavigation, ColoursAndFontSizeRebuildTheGraph)
+{
+    ScriptedDialogs dialogs;
+    OpenGraph(false);
+    TDefaultValues& d = window.DefaultValues;
+    const auto mark = [&] { Graph().GraphBitmap.FillRect(QRect(3, 3, 2, 2), 0x123456); };
+    const auto rebuilt = [&] { return Graph().GraphBitmap.Pixel(3, 3) != RgbOfColorValue(0x123456); };
+
+    // A cancelled colour dialog changes nothing.
+    mark();
+    WhenShown([] { QApplication::activeModalWidget()->close(); });
+    Graph().Action(TGraphActionId::SetColorBackground)->trigger();
+    EXPECT_EQ(d.ColorBackground, 0xE0E0E0);
+    EXPECT_FALSE(rebuilt());
+
+    // A chosen colour and a custom colour defined in the dialog.
+    WhenShown([] {
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(QColorDialog::customColor(0), QColor(0xE0, 0xE0, 0xE0));
+        EXPECT_EQ(QColorDialog::customColor(5), QColor(0x40, 0x40, 0x40));
+        QColorDialog::setCustomColor(3, QColor(0xFF, 0xA0, 0x00));
+        dialog->setCurrentColor(QColor(0xC0, 0xFF, 0xC0));
+        dialog->accept();
+    });
+    Graph().Action(TGraphActionId::SetColorBackground)->trigger();
+    EXPECT_EQ(d.ColorBackground, 0xC0FFC0);
+    EXPECT_EQ(d.CustomColors.mid(14 * 3, 13), "ColorD=00a0ff");
+    EXPECT_TRUE(Graph().isVisible());
+    EXPECT_TRUE(rebuilt());
+    EXPECT_EQ(Graph().GraphBitmap.Pixel(0, 0), RgbOfColorValue(0xC0FFC0));
+    // The custom colour comes back from the setting at the next opening.
+    QColorDialog::setCustomColor(3, Qt::white);
+    WhenShown([] {
+        EXPECT_EQ(QColorDialog::customColor(3), QColor(0xFF, 0xA0, 0x00));
+        QApplication::activeModalWidget()->close();
+    });
+    Graph().Action(TGraphActionId::SetColorLightcurveOne)->trigger();
+    EXPECT_EQ(d.ColorLightcurveOne, 0x0000FF);
+
+    // The font size: the same again, a refused value, then a new one.
+    const auto fontSize = [&](const QString& text) {
+        WhenShown([text] {
+            auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->windowTitle(), QString::fromUtf8("Schriftgröße"));
+            EXPECT_EQ(box->labelText(), QString::fromUtf8("Bitte geben Sie die gewünschte Schriftgröße ein:"));
+            EXPECT_EQ(box->textValue(), "8");
+            box->setTextValue(text);
+            box->accept();
+        });
+        Graph().Action(TGraphActionId::SetFontSize)->trigger();
+    };
+    mark();
+    fontSize("8");
+    EXPECT_FALSE(rebuilt());
+    dialogs.Answer(mrOk, QString::fromUtf8("Die Schriftgröße muss zwischen 6 und 24 liegen!"));
+    fontSize("30");
+    EXPECT_EQ(d.FontSizeTimelineGraph, 8);
+    EXPECT_FALSE(rebuilt());
+    fontSize("12");
+    EXPECT_EQ(d.FontSizeTimelineGraph, 12);
+    EXPECT_TRUE(rebuilt());
+    EXPECT_EQ(Graph().Picture.Font.pointSize(), 12);
+
+    // The factory colours and font size.
+    d.ColorLightcurveTwo = 0x123456;
+    mark();
+    Graph().Action(TGraphActionId::SetDefaultColors)->trigger();
+    const TDefaultValues factory;
+    EXPECT_EQ(d.ColorBackground, 0xE0E0E0);
+    EXPECT_EQ(d.ColorLightcurveOne, 0x0000FF);
+    EXPECT_EQ(d.ColorLightcurveTwo, 0x008000);
+    EXPECT_EQ(d.ColorLightcurveEmbedded, 0xFF0000);
+    EXPECT_EQ(d.CustomColors, factory.CustomColors);
+    EXPECT_EQ(d.FontSizeTimelineGraph, 8);
+    EXPECT_TRUE(rebuilt());
+    Graph().close();
+}
+
+TEST_F(TimelineGraphNavigation, TheShownRemoteControlsStartNumberFollowsTheGraph)
+{
+    ScriptedDialogs dialogs;
+    OpenGraph(false);
+    window.DefaultValues.ShowGeneralDialogs = false;
+    window.DefaultValues.DisableScreenSaver = false;
+    ASSERT_TRUE(WriteRemoteControlBitmaps(window.BitmapsDir));
+    window.CreateSerialLink();
+    window.SerialLink->AvailablePorts = [] { return QStringList(); };
+    TFormRemoteControl& remote = *window.FormRemoteControl;
+    remote.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(remote.isVisible());
+    const auto startNumber = [&] { return remote.StartEdits().ProgNo.value_or(0); };
+
+    const int inStep4 = (Curve(4).CurvePoints[1].X + Curve(4).CurvePoints[Curve(4).SectionCount + 1].X) / 2;
+    Click(Qt::LeftButton, inStep4, 30);
+    EXPECT_EQ(T().GetCurrentProgNo(true), 4);
+    EXPECT_EQ(startNumber(), 4);
+    Graph().FormKeyDown(Qt::Key_Right, Qt::NoModifier);
+    EXPECT_EQ(T().GetCurrentProgNo(true), 5);
+    EXPECT_EQ(startNumber(), 5);
+    // With the remote control shown an embedded step is its own run start.
+    T().GotoProgStep(3, true, false);
+    EXPECT_EQ(Graph().StartProgNo, 3);
+
+    // The graph stays open while the remote control is.
+    Graph().close();
+    EXPECT_TRUE(Graph().isVisible());
+    remote.close();
+    Graph().close();
+    EXPECT_FALSE(Graph().isVisible());
 }
