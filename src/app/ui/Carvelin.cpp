@@ -17,6 +17,7 @@
 #include "model/ui/ActionStateRefresh.h"
 #include "files/ui/FileToolActions.h"
 #include "files/ui/FormFileInfo.h"
+#include "files/ui/SplitJoinActions.h"
 #include "app/ui/FormInfo.h"
 #include "app/ui/FormSearchForUpdates.h"
 #include "app/ui/FormScreenCalculator.h"
@@ -82,6 +83,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     RecordDialogs = std::make_unique<TRecordDialogs>(*this);
     FormFileInfo = std::make_unique<TFormFileInfo>(*this);
     FileToolActions = std::make_unique<TFileToolActions>(*this);
+    SplitJoinActions = std::make_unique<TSplitJoinActions>(*this);
     ShowInfoActions = std::make_unique<TShowInfoActions>(*this);
     FormShowPicture = std::make_unique<TFormShowPicture>(*this);
     SlidePictureActions = std::make_unique<TSlidePictureActions>(*this);
@@ -132,6 +134,7 @@ TCarvelin::~TCarvelin()
     ShowInfoActions.reset();
     ReportActions.reset();
     RecordDialogs.reset();
+    SplitJoinActions.reset();
     FileToolActions.reset();
     FormFileInfo.reset();
     ProjectorActions.reset();

@@ -62,6 +62,7 @@ class TScreenBrightnessActions;
 class TFormTimelineInfo;
 class TFormFileInfo;
 class TFileToolActions;
+class TSplitJoinActions;
 class TFormShowPicture;
 class TSlidePictureActions;
 class TLightFunctionWindows;
@@ -343,6 +344,9 @@ public:
     // Restore, backups, archives, pack and unpack, the copy to the hard disk
     // (files/ui/FileToolActions.h).
     std::unique_ptr<TFileToolActions> FileToolActions;
+    // "Dia-Show zerle&gen" and "Dia-Show &zusammenfügen" with the split dialog
+    // (files/ui/SplitJoinActions.h).
+    std::unique_ptr<TSplitJoinActions> SplitJoinActions;
     // The picture window: the picture of the current record of the editor entered last
     // (editing/ui/FormShowPicture.h).
     std::unique_ptr<TFormShowPicture> FormShowPicture;
