@@ -34,6 +34,8 @@
 #include "reports/ui/CheckActions.h"
 #include "reports/ui/ShowInfoActions.h"
 #include "graph/ui/FormTimelineGraph.h"
+#include "graph/ui/FormBlackScreen.h"
+#include "graph/ui/FormScreenSimulation.h"
 #include "graph/ui/LightFunctionWindows.h"
 #include "reports/ui/ReportActions.h"
 
@@ -99,6 +101,9 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     FormTimelineGraph = std::make_unique<TFormTimelineGraph>(*this);
     EditorViewActions = std::make_unique<TEditorViewActions>(*this);
     FormRemoteControl->TimelineGraphWindow = FormTimelineGraph.get();
+    FormBlackScreen = std::make_unique<TFormBlackScreen>();
+    FormScreenSimulation = std::make_unique<TFormScreenSimulation>(*this);
+    FormRemoteControl->ScreenSimulationWindow = FormScreenSimulation.get();
 }
 
 int TCarvelin::MonitorCount() const
@@ -116,7 +121,9 @@ TCarvelin::~TCarvelin()
     FormShowPicture.reset();
     // So does the graph window: the last active window's hiding refreshes the action states.
     if (FormRemoteControl)
-        FormRemoteControl->TimelineGraphWindow = nullptr;
+        FormRemoteControl->TimelineGraphWindow = FormRemoteControl->ScreenSimulationWindow = nullptr;
+    FormScreenSimulation.reset();
+    FormBlackScreen.reset();
     FormTimelineGraph.reset();
     // The editors go first: their grids show the session's tables and call the controllers.
     delete takeCentralWidget();

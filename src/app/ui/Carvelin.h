@@ -75,6 +75,8 @@ class TUpDown;
 class TReportActions;
 class TFormTimelineGraph;
 class TEditorViewActions;
+class TFormScreenSimulation;
+class TFormBlackScreen;
 class TDBNavigator;
 // ---- end show and controllers ----
 
@@ -387,6 +389,10 @@ public:
     // The editors' view actions, the slide usage and comment actions and the position markers
     // (editing/ui/EditorViewActions.h).
     std::unique_ptr<TEditorViewActions> EditorViewActions;
+    // "Leinwand-Simulation", the screen of a simulated run (graph/ui/FormScreenSimulation.h), and
+    // the black window over the second monitor in its full-screen format (graph/ui/FormBlackScreen.h).
+    std::unique_ptr<TFormScreenSimulation> FormScreenSimulation;
+    std::unique_ptr<TFormBlackScreen> FormBlackScreen;
     // ---- end show and controllers ----
 
 protected:

@@ -10,6 +10,7 @@
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "editing/ui/FormMagazineChange.h"
 #include "files/ShowSession.h"
+#include "graph/ui/FormScreenSimulation.h"
 #include "model/ui/GridEditors.h"
 #include "projector/WindowArrangement.h"
 #include "projector/ui/FormCOMPortMonitor.h"
@@ -670,6 +671,8 @@ bool TFormRemoteControl::FormClose()
 
 void TFormRemoteControl::FormActivate()
 {
+    if (Window.FormScreenSimulation)
+        Window.FormScreenSimulation->ClearScreen();
     if (State.Mode == rmLive)
         for (TActionId id : LiveModeFreeActions)
             Window.Action(id)->setShortcut(QKeySequence());
