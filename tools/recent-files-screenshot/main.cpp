@@ -1,6 +1,7 @@
 // Two runs of the program in a home of their own, as a user would go: the first makes two shows
 // (New, Save as), opens both through the file dialog and ends the program; the second opens the
-// File menu and saves a picture of the window with it.
+// File menu and saves a picture of the window with it, then one more with the XP style on
+// (<picture>-xp-style.png).
 //
 //   recent-files-screenshot <home> <picture.png>
 //
@@ -8,13 +9,16 @@
 
 #include "app/MessageDlg.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/MessageDlgWidget.h"
 #include "app/ui/UrlOpener.h"
+#include "files/TableFileFormat.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -55,7 +59,11 @@ void AnswerDialogs(QObject* context)
         if (!modal)
             return;
         if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && !Answers.empty()) {
-            dialog->selectFile(Answers.front());
+            // Typed into the file name field, as a user would.
+            if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                edit->setText(Answers.front());
+            else
+                dialog->selectFile(Answers.front());
             Answers.pop_front();
             QMetaObject::invokeMethod(dialog, "accept");
         } else {
@@ -102,10 +110,21 @@ int SecondRun(const QString& home, const QString& picture)
     Wait(800);
     for (QAction* a : window.MenuFile->actions())
         std::printf("%s\n", a->isSeparator() ? "-" : qPrintable(a->text()));
-    const QRect frame = window.frameGeometry().united(window.MenuFile->geometry());
-    const bool saved = QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(),
-                                                                    frame.height()).save(picture);
+    const auto grab = [&window](const QString& file) {
+        const QRect frame = window.frameGeometry().united(window.MenuFile->geometry());
+        return QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+            .save(file);
+    };
+    bool saved = grab(picture);
     window.MenuFile->close();
+    // The same menu in the XP style.
+    window.Action(TActionId::MenuWindowsXPStyle)->trigger();
+    Wait(300);
+    window.menuBar()->setActiveAction(window.MenuFile->menuAction());
+    Wait(800);
+    saved = grab(QString(picture).replace(QStringLiteral(".png"), QStringLiteral("-xp-style.png"))) && saved;
+    window.MenuFile->close();
+    window.Action(TActionId::MenuWindowsXPStyle)->trigger();
     window.Action(TActionId::FileExit)->trigger();
     return saved ? 0 : 1;
 }
@@ -115,6 +134,8 @@ int SecondRun(const QString& home, const QString& picture)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    InstallGermanTranslations(app);
+    InstallTableFileFormat();
     SetUrlOpener([](const QUrl&) { return true; });
     SetMessageDlgPresenter([](const TMessageDlgRequest& r) {
         std::fprintf(stderr, "message: %s\n", qPrintable(r.Text));
