@@ -47,6 +47,72 @@ std::optional<int> TStepAudioFiles::ChooseTrack(int choiceSet)
     return int(*track);
 }
 
+void TStepAudioFiles::FinishStepAudio(const QString& copy, int track, TUndoStep& step)
+{
+    TouchFile(copy);
+    if (TimelineCheck)
+        TimelineCheck->CheckAudioTrack(track);
+    step.Commit();
+    View->UpdateGridFooters(4, true);
+    View->UpdateActionStates(true);
+    View->BusyCursor(false);
+}
+
+QString TStepAudioFiles::CopyForStep(int n, int track, const QString& source, TUndoStep& step, const QString& copyFrom)
+{
+    // A copy of the same file on the same track is shared; a stored name that is no plain file
+    // name is never shared (the step gets a copy of its own).
+    QString alias;
+    for (int i = 1, count = Tables.TableTimelineHidden.RecordCount(); i <= count && alias.isEmpty(); ++i)
+        if (i != n && Tables.HasAudioFile(i, track) && Tables.GetAudioFileName(i, track) == source &&
+            IsPlainFileName(Tables.GetAudioAliasName(i, track)))
+            alias = Tables.GetAudioAliasName(i, track);
+    if (alias.isEmpty())
+        alias = Document.NewAudioAliasName(source);
+    const QString copy = PathInFolder(Document.Files.AudioDir, alias);
+    // The copy is made before the step names it; a shared copy gone missing is made again.
+    const QString from = copyFrom.isEmpty() ? source : copyFrom;
+    if (copy.isEmpty() || (!QFileInfo(copy).isFile() && !CopyFileReplacing(from, copy))) {
+        step.Drop();
+        View->BusyCursor(false);
+        MessageDlgEx(CopyFailedText, mtError, mbOK);
+        return QString();
+    }
+    return alias;
+}
+
+bool TStepAudioFiles::SaveTrackFileToStep(int n, int track, const QString& source, const QString& playing,
+                                          double lengthSeconds)
+{
+    if (n < 1 || n > Tables.TableTimelineHidden.RecordCount() || (track != 0 && track != 1) || source.isEmpty())
+        return false;
+    View->BusyCursor(true);
+    TUndoStep step(Undo, State, TUndoInfo::Of(ueTimeline, TUndoScope::None, TUndoScope::None, TUndoScope::WholeTable));
+    // The copy comes first: a failed copy leaves the step as it was.
+    const QString alias = CopyForStep(n, track, source, step, playing);
+    if (alias.isEmpty())
+        return false;
+    const QString copy = PathInFolder(Document.Files.AudioDir, alias);
+    TAudioFileInfo* audio = Document.AudioFileInfo;
+    {
+        TTableHandlerBracket rulesOff(Tables, &Tables.TableTimeline, true);
+        // The cache is written anew also for a shared copy; the level it measured is the step's.
+        const std::optional<double> level = audio ? audio->CreateWaveFormFile(copy, 0, 0) : std::nullopt;
+        TSQLMemTable& t = Tables.TableTimelineHidden;
+        t.SetRecNo(n);
+        t.Edit();
+        t.FieldByName(Field("AudioFileName", track)).SetValue(source);
+        t.FieldByName(Field("AudioAliasName", track)).SetValue(alias);
+        t.FieldByName(Field("AudioFunction", track)).SetValue(QStringLiteral("1"));
+        t.FieldByName(Field("AudioDissolve", track)).SetValue(Tables.Settings.AudioDissolve);
+        t.FieldByName(Field("AudioTrackLength", track)).SetValue(lengthSeconds / 86400.0);
+        t.FieldByName(Field("AudioTrackLevel", track)).SetValue(level ? QVariant(*level) : QVariant());
+        t.Post();
+    }
+    FinishStepAudio(copy, track, step);
+    return true;
+}
+
 bool TStepAudioFiles::TimelineSearchAudioExecute()
 {
     const std::optional<int> chosen = ChooseTrack(0);
@@ -70,23 +136,10 @@ bool TStepAudioFiles::TimelineSearchAudioExecute()
     View->ProcessMessages();
     View->BusyCursor(true);
     TUndoStep step(Undo, State, TUndoInfo::Of(ueTimeline, TUndoScope::None, TUndoScope::None, TUndoScope::WholeTable));
-    // A copy of the same file on the same track is shared; a stored name that is no plain file
-    // name is never shared (the step gets a copy of its own).
-    QString alias;
-    for (int i = 1, count = Tables.TableTimelineHidden.RecordCount(); i <= count && alias.isEmpty(); ++i)
-        if (i != n && Tables.HasAudioFile(i, track) && Tables.GetAudioFileName(i, track) == source &&
-            IsPlainFileName(Tables.GetAudioAliasName(i, track)))
-            alias = Tables.GetAudioAliasName(i, track);
+    const QString alias = CopyForStep(n, track, source, step);
     if (alias.isEmpty())
-        alias = Document.NewAudioAliasName(source);
-    const QString copy = PathInFolder(Document.Files.AudioDir, alias);
-    // The copy is made before the step names it; a shared copy gone missing is made again.
-    if (copy.isEmpty() || (!QFileInfo(copy).isFile() && !CopyFileReplacing(source, copy))) {
-        step.Drop();
-        View->BusyCursor(false);
-        MessageDlgEx(CopyFailedText, mtError, mbOK);
         return false;
-    }
+    const QString copy = PathInFolder(Document.Files.AudioDir, alias);
 
     TAudioFileInfo* audio = Document.AudioFileInfo;
     std::optional<double> length, level;
@@ -109,13 +162,7 @@ bool TStepAudioFiles::TimelineSearchAudioExecute()
         t.FieldByName(Field("AudioLooping", track)).SetValue(Tables.Settings.AudioLooping);
         t.Post();
     }
-    TouchFile(copy);
-    if (TimelineCheck)
-        TimelineCheck->CheckAudioTrack(track);
-    step.Commit();
-    View->UpdateGridFooters(4, true);
-    View->UpdateActionStates(true);
-    View->BusyCursor(false);
+    FinishStepAudio(copy, track, step);
 
     if (QFileInfo(source).suffix().toLower() == u"mp3" && audio) {
         const std::optional<bool> vbr = audio->IsVBRCoded(source);

@@ -73,9 +73,25 @@ public:
     // the chosen track or both, after two questions; true when a step changed.
     bool TimelineRemoveAudioExecute();
 
+    // The audio player's save action: the player's file of the track into step n as a copy in
+    // the Audio folder (shared with another step of the track that names the same file), its
+    // waveform cache written and its measured level stored. Writes AudioFileName,
+    // AudioAliasName, AudioFunction 1, AudioDissolve (the setting), AudioTrackLength and
+    // AudioTrackLevel, nothing else, as one undo step; the track's audio is checked after. A
+    // copy that fails is reported and changes nothing. A new copy is made of `playing`, the file
+    // the track plays (the source itself, or a step's copy of it when the source is elsewhere).
+    bool SaveTrackFileToStep(int n, int track, const QString& source, const QString& playing, double lengthSeconds);
+
     static const QString CopyFailedText, VBRWarningText, BadMp3Text, RemoveQuestionText, RemoveFunctionsQuestionText;
 
 private:
     // The track from the graph or the dialog; nothing for "Keine" or a cancelled dialog.
     std::optional<int> ChooseTrack(int choiceSet);
+    // The copy that step n takes of `source` on the track (shared or new, made when missing);
+    // empty when it cannot be made: the undo step is then dropped and the failure reported. The
+    // bytes come from `copyFrom` when given.
+    QString CopyForStep(int n, int track, const QString& source, TUndoStep& step, const QString& copyFrom = {});
+    // After the step's fields: the copy's date, the track's audio check, the undo step, the
+    // footers and the action states.
+    void FinishStepAudio(const QString& copy, int track, TUndoStep& step);
 };

@@ -50,6 +50,16 @@ void TTimelineGraph::SetSyncPointJumpTarget(int n)
     wait->JumpTarget = StopJumpTarget(n, true);
 }
 
+void TTimelineGraph::ClearSyncPointJumpTarget(int n)
+{
+    if (!HasCurve(n))
+        return;
+    if (FadeStep* wait = Frame(WaitPointColumn(n))) {
+        wait->SyncWaitFrame = 0;
+        wait->JumpTarget = 0;
+    }
+}
+
 // The back links cover the curve's columns from point 1 up to its last point (that one only on
 // the last step), and n's own wait frame also where it is the end of an embedded curve, as the
 // frame table's build links it.

@@ -180,6 +180,9 @@ public:
     // The same when curve n has a next-step sync flag, then every sync-wait frame among n's
     // columns writes its column as the back link into the frame at its jump target.
     void MarkSyncPointWaits(int n);
+    // Step n + 1's sync point is gone: n's wait frame is a plain frame again (no sync wait, no
+    // jump target).
+    void ClearSyncPointJumpTarget(int n);
     // The jump target stored in the frame at step n - 1's wait point: where the run goes on
     // once the audio reaches step n's sync point; 0 when there is no such frame.
     int SyncJumpTargetColumn(int n);

@@ -337,6 +337,13 @@ public:
     void TableTimelineAudioStartPosChange(TField& sender);
     void TableTimelineAudioStopPosChange(TField& sender);
     void TableTimelineAudioSyncPointChange(TField& sender);
+    // Takes step n's sync point on the track out without the field rule (the player's removal):
+    // one undo step over n and n - 1, and n - 1 stands again as the rule's removal leaves it.
+    bool RemoveAudioSyncPoint(int n, int track);
+    // The step before a sync point that is gone stands again: n - 1's Timer := `timer` (the
+    // setting "Timer" when that is 0), with the notice that it may need correcting. The value
+    // set; nothing for step 1.
+    double RestoreStandingBeforeSyncPoint(int n, double timer);
     void TableTimelineAudioLoopingChange(TField& sender);
 private:
     void InstallAudioRules(TTableHandlers& timeline);

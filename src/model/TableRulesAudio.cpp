@@ -186,15 +186,8 @@ void TTableRules::TableTimelineAudioSyncPointChange(TField& sender)
         Assign(t, sender.FieldName(), stored);
         rowsChanged = stored != oldValue;
         // Step 1 has no step before it that could wait for the audio.
-        if (changed && now == 0.0 && n > 1) {
-            const double standing = timer > 0.0 ? timer : Tables.Settings.Timer;
-            Tables.SetProgStepField(n - 1, F("Timer"), false, standing);
-            MessageDlgEx(QStringLiteral("Die Standzeit des Dias von Programm-Schritt ") +
-                             QString::number(n - 1) + QStringLiteral(" wurde\nauf ") +
-                             FormatFloat(QStringLiteral("0.##########"), standing) +
-                             Text(" sec gesetzt, sie muss ggf. korrigiert werden!"),
-                         mtInformation, mbOK);
-        }
+        if (changed && now == 0.0)
+            RestoreStandingBeforeSyncPoint(n, timer);
     }
     if (changed && now > 0.0 && n > 1) {
         // The step before waits with standing time 0 until the audio reaches the sync point.
@@ -204,4 +197,39 @@ void TTableRules::TableTimelineAudioSyncPointChange(TField& sender)
         Tables.GotoProgStep(n, true, false);
     }
     frame.AcceptIf(changed || rowsChanged);
+}
+
+double TTableRules::RestoreStandingBeforeSyncPoint(int n, double timer)
+{
+    if (n <= 1)
+        return 0.0;
+    const double standing = timer > 0.0 ? timer : Tables.Settings.Timer;
+    Tables.SetProgStepField(n - 1, F("Timer"), false, standing);
+    MessageDlgEx(QStringLiteral("Die Standzeit des Dias von Programm-Schritt ") + QString::number(n - 1) +
+                     QStringLiteral(" wurde\nauf ") + FormatFloat(QStringLiteral("0.##########"), standing) +
+                     Text(" sec gesetzt, sie muss ggf. korrigiert werden!"),
+                 mtInformation, mbOK);
+    return standing;
+}
+
+bool TTableRules::RemoveAudioSyncPoint(int n, int track)
+{
+    TSQLMemTable& t = Tables.TableTimeline;
+    if (!t.Active() || n < 1 || n > Tables.TableTimelineHidden.RecordCount() || (track != 0 && track != 1))
+        return false;
+    const double timer = Tables.GetTimer(n);
+    TUndoInfo info = TUndoInfo::Of(ueTimeline, TUndoScope::None, TUndoScope::None, TUndoScope::ListedRows);
+    info.ProgStepRows.Append(n, 1);
+    if (n > 1)
+        info.ProgStepRows.Append(n - 1, 1);
+    TUndoStep step(Undo, State, info);
+    {
+        TTableHandlerBracket bracket(Tables, &t, true);
+        Tables.SetProgStepField(n, TShowTables::AudioFieldName(F("AudioSyncPoint"), track), false, QVariant());
+        RestoreStandingBeforeSyncPoint(n, timer);
+    }
+    step.Commit();
+    View->UpdateGridFooters(4, true);
+    View->UpdateActionStates(true);
+    return true;
 }

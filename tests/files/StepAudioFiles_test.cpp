@@ -74,6 +74,18 @@ struct TAttachShow : TStepAudioView {
         for (int track : {0, 1})
             SetStep(Session.ShowTables.TableTimelineHidden.RecordCount(), "AudioFunction", track, "2");
     }
+    // Step 1 starts a.mp3 on track 1 as copy 1600000000.mp3 with its waveform, step 2 ends it,
+    // the last step ends both tracks.
+    void StartAAtStep1()
+    {
+        EndTracks();
+        SetStep(1, "AudioFileName", 0, Source("a.mp3"));
+        SetStep(1, "AudioAliasName", 0, "1600000000.mp3");
+        SetStep(1, "AudioFunction", 0, "1");
+        SetStep(2, "AudioFunction", 0, "2");
+        WriteBytes(QDir(AudioDir()).filePath("1600000000.mp3"), "audio of a.mp3");
+        WriteBytes(QDir(AudioDir()).filePath("1600000000.wfd"), "old waveform");
+    }
     QString Root() const { return Dir.path() + u'/'; }
     QString Source(const QString& name) const { return Root() + "Musik/" + name; }
     QString AudioDir() const { return Session.ShowFiles.AudioDir; }
@@ -198,13 +210,7 @@ TEST(StepAudioFiles, AttachesAsATable)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
         TAttachShow s;
-        s.EndTracks();
-        s.SetStep(1, "AudioFileName", 0, s.Source("a.mp3"));
-        s.SetStep(1, "AudioAliasName", 0, "1600000000.mp3");
-        s.SetStep(1, "AudioFunction", 0, "1");
-        s.SetStep(2, "AudioFunction", 0, "2");
-        WriteBytes(QDir(s.AudioDir()).filePath("1600000000.mp3"), "audio of a.mp3");
-        WriteBytes(QDir(s.AudioDir()).filePath("1600000000.wfd"), "old waveform");
+        s.StartAAtStep1();
         const QStringList before = s.Copies();
         ScriptedDialogs dialogs;
         if (c.Dialog)
@@ -338,4 +344,98 @@ TEST(StepAudioFiles, NoTrackOrNoYesDoesNothing)
     EXPECT_TRUE(s.Session.ShowTables.HasAudioFile(3, 0));
     EXPECT_EQ(s.Session.UndoHistory.UndoCount, 0);
     EXPECT_EQ(dialogs.Shown().size(), 1u);
+}
+
+// The audio player's save action: the player's file of a track into the current step.
+TEST(StepAudioFiles, ThePlayersFileGoesIntoTheStepAsACopy)
+{
+    // Step 1 carries a.mp3 on track 1 as copy 1600000000.mp3, step 2 ends it.
+    const struct {
+        const char* Case;
+        int Step, Track;
+        const char* File;
+        const char* Alias;      // the copy the step names
+        QStringList NewCopies;  // beside the ones there before
+    } cases[] = {
+        {"another step of the track shares its copy", 3, 0, "a.mp3", "1600000000.mp3", {}},
+        {"the other track gets a second copy", 3, 1, "a.mp3", "1700000000.mp3", {"1700000000.mp3", "1700000000.wfd"}},
+        {"a new file gets a new copy", 4, 0, "c.ogg", "1700000000.ogg", {"1700000000.ogg", "1700000000.wfd"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        TAttachShow s;
+        s.StartAAtStep1();
+        // What the step holds already and the save leaves alone.
+        s.SetStep(c.Step, "AudioVolume", c.Track, 70);
+        s.SetStep(c.Step, "AudioStartPos", c.Track, 1.0 / Day);
+        s.SetStep(c.Step, "AudioStopPos", c.Track, 4.0 / Day);
+        s.SetStep(c.Step, "AudioSyncPoint", c.Track, 2.0 / Day);
+        s.SetStep(c.Step, "AudioLooping", c.Track, false);
+        const QStringList before = s.Copies();
+        ScriptedDialogs none;
+        s.Session.ShowTables.GotoProgStep(c.Step, true, false);
+        ASSERT_TRUE(s.Session.StepAudio.SaveTrackFileToStep(c.Step, c.Track, s.Source(c.File), s.Source(c.File), 7.5));
+
+        QStringList expected = before + c.NewCopies;
+        expected.sort();
+        EXPECT_EQ(s.Copies(), expected);
+        // The cache is written again also for a shared copy, and its level is the step's.
+        EXPECT_EQ(s.Audio.WaveForms, QStringList{c.Alias});
+        EXPECT_EQ(s.Step(c.Step, "AudioFileName", c.Track).toString(), s.Source(c.File));
+        EXPECT_EQ(s.Step(c.Step, "AudioAliasName", c.Track).toString(), c.Alias);
+        EXPECT_EQ(s.Step(c.Step, "AudioFunction", c.Track).toString(), "1");
+        EXPECT_DOUBLE_EQ(s.Step(c.Step, "AudioDissolve", c.Track).toDouble(), 3.5);
+        EXPECT_NEAR(s.Step(c.Step, "AudioTrackLength", c.Track).toDouble() * Day, 7.5, 1e-6);
+        EXPECT_DOUBLE_EQ(s.Step(c.Step, "AudioTrackLevel", c.Track).toDouble(), -6.0);
+        EXPECT_EQ(s.Step(c.Step, "AudioVolume", c.Track).toInt(), 70);
+        EXPECT_NEAR(s.Step(c.Step, "AudioStartPos", c.Track).toDouble() * Day, 1.0, 1e-6);
+        EXPECT_NEAR(s.Step(c.Step, "AudioStopPos", c.Track).toDouble() * Day, 4.0, 1e-6);
+        EXPECT_NEAR(s.Step(c.Step, "AudioSyncPoint", c.Track).toDouble() * Day, 2.0, 1e-6);
+        EXPECT_FALSE(s.Step(c.Step, "AudioLooping", c.Track).toBool());
+        EXPECT_TRUE(s.Audio.Read.isEmpty());  // the length is the player's
+        EXPECT_EQ(s.Session.UndoHistory.UndoCount, 1);
+        EXPECT_TRUE(s.Session.State.DocumentModified());
+        EXPECT_EQ(s.Busy, 0);
+    }
+}
+
+TEST(StepAudioFiles, ThePlayersSaveWithoutUndoAndWithAFailedCopy)
+{
+    {
+        SCOPED_TRACE("the source is gone from this disk: the copy the track plays is copied");
+        TAttachShow s;
+        s.StartAAtStep1();
+        QFile::remove(s.Source("a.mp3"));
+        ScriptedDialogs none;
+        ASSERT_TRUE(s.Session.StepAudio.SaveTrackFileToStep(3, 1, s.Source("a.mp3"),
+                                                            QDir(s.AudioDir()).filePath("1600000000.mp3"), 3.0));
+        EXPECT_EQ(s.Step(3, "AudioFileName", 1).toString(), s.Source("a.mp3"));
+        EXPECT_EQ(ReadBytes(QDir(s.AudioDir()).filePath(s.Step(3, "AudioAliasName", 1).toString())),
+                  QByteArray("audio of a.mp3"));
+    }
+    {
+        SCOPED_TRACE("undo switched off");
+        TAttachShow s;
+        s.EndTracks();
+        s.Session.ShowTables.Settings.UseUndoRedo = false;
+        ScriptedDialogs none;
+        ASSERT_TRUE(s.Session.StepAudio.SaveTrackFileToStep(2, 0, s.Source("a.mp3"), s.Source("a.mp3"), 3.0));
+        EXPECT_EQ(s.Step(2, "AudioAliasName").toString(), "1700000000.mp3");
+        EXPECT_EQ(s.Session.UndoHistory.UndoCount, 0);
+        EXPECT_TRUE(s.Session.State.DocumentModified());
+    }
+    {
+        SCOPED_TRACE("the copy fails");
+        TAttachShow s;
+        QDir(s.AudioDir()).removeRecursively();
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, "Die Audio-Datei konnte nicht in das Audio-Verzeichnis der Dia-Show kopiert werden!");
+        const QByteArray before = TableContentBytes(s.Session.ShowTables.TableTimelineHidden);
+        EXPECT_FALSE(s.Session.StepAudio.SaveTrackFileToStep(2, 0, s.Source("a.mp3"), s.Source("a.mp3"), 3.0));
+        EXPECT_EQ(TableContentBytes(s.Session.ShowTables.TableTimelineHidden), before);
+        EXPECT_EQ(s.Session.UndoHistory.UndoCount, 0);
+        EXPECT_FALSE(s.Session.State.DocumentModified());
+        EXPECT_TRUE(s.Audio.WaveForms.isEmpty());
+        EXPECT_EQ(s.Busy, 0);
+    }
 }

@@ -168,6 +168,41 @@ TEST(AudioFieldRules, RemovedSyncPointWithoutStandingTimeTakesTheDefault)
     EXPECT_DOUBLE_EQ(s.Step(2, "Timer").toDouble(), 6.0);
 }
 
+TEST(AudioFieldRules, ThePlayersRemovalStandsThePredecessorAsTheRuleDoes)
+{
+    // The player removes without the field rule; the step before stands again as after the
+    // rule's removal, the setting "Timer" standing in for a step without standing time.
+    const struct {
+        double Timer;     // the current step's standing time
+        double Standing;  // what step n - 1 gets
+    } cases[] = {{7.5, 7.5}, {0.0, 6.0}};
+    for (const auto& c : cases)
+        for (int track : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.Timer << " track " << track);
+            ScriptedDialogs dialogs;
+            RulesShow s("mags: 0; steps: 1/1 1/2 1/3");
+            s.Show.Settings.Timer = 6.0;
+            const QString sync = Name("AudioSyncPoint", track);
+            s.Show.Set(3, sync, 10 * Second);
+            s.Show.Set(3, "Timer", c.Timer);
+            s.Show.Set(2, "Timer", 0.0);
+            s.T().GotoProgStep(3, true, false);
+            dialogs.Answer(mrOk, "Die Standzeit des Dias von Programm-Schritt 2 wurde\nauf ");
+            ASSERT_TRUE(s.Rules.RemoveAudioSyncPoint(3, track));
+            EXPECT_FALSE(s.Step(3, sync).isValid());
+            EXPECT_DOUBLE_EQ(s.Step(2, "Timer").toDouble(), c.Standing);
+            EXPECT_DOUBLE_EQ(s.Step(3, "Timer").toDouble(), c.Timer);
+            EXPECT_EQ(s.Undo.UndoCount, 1);
+            EXPECT_TRUE(s.State.DocumentModified());
+            EXPECT_EQ(s.T().GetCurrentProgNo(true), 3);
+
+            // One undo brings both steps back.
+            ASSERT_TRUE(s.Undo.Undo());
+            EXPECT_DOUBLE_EQ(s.Step(3, sync).toDouble(), 10 * Second);
+            EXPECT_DOUBLE_EQ(s.Step(2, "Timer").toDouble(), 0.0);
+        }
+}
+
 TEST(AudioFieldRules, SyncPointOnTheFirstStepLeavesNoPredecessorToChange)
 {
     // Without a validator every time passes; step 1 then has no step before it.

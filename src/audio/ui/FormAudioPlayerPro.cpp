@@ -2,17 +2,20 @@
 
 #include "app/MessageDlg.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/UpDown.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/AudioPlayerStates.h"
 #include "audio/NullAudioDevice.h"
 #include "audio/ui/AudioRunView.h"
 #include "files/ShowSession.h"
+#include "graph/ui/FormTimelineGraph.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -21,7 +24,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
@@ -101,6 +103,7 @@ TFormAudioPlayerPro::TFormAudioPlayerPro(QWidget* parent, std::unique_ptr<TAudio
     Tracks.View.Set(this);
     BuildWindow();
     ConnectTrackDisplay();
+    ConnectTrackControls();
     if (!FormAudioPlayerPro)
         FormAudioPlayerPro = this;
 }
@@ -167,7 +170,7 @@ void TFormAudioPlayerPro::BuildWindow()
     ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
     ButtonClose->setToolTip(QString::fromUtf8("Audio-Player schließen"));
     ButtonClose->setDefault(true);
-    connect(ButtonClose, &QPushButton::clicked, this, [this] { close(); });
+    connect(ButtonClose, &QPushButton::clicked, this, [this] { ButtonCloseClick(); });
     ButtonHelp = new QPushButton(QStringLiteral("&Hilfe"), this);
     ButtonHelp->setObjectName(QStringLiteral("ButtonHelp"));
     connect(ButtonHelp, &QPushButton::clicked, this, [this] { HelpExecute(); });
@@ -248,8 +251,10 @@ QWidget* TFormAudioPlayerPro::BuildTrackPanel(int t)
         auto* a = PopupMenu[t]->addAction(Text(info.Caption));
         a->setObjectName(QString::fromLatin1(name) + suffix);
         a->setStatusTip(Text(info.Hint));
+        // The key is only shown here: the window's action carries it, for the track used last
+        // (two items with one key would make it ambiguous).
         if (*info.Shortcut)
-            a->setShortcut(QKeySequence(QString::fromLatin1(info.Shortcut)));
+            a->setText(a->text() + u'\t' + QKeySequence(QString::fromLatin1(info.Shortcut)).toString(QKeySequence::NativeText));
         slot[t] = a;
     };
     item(PopupMenuOpenAudioFile, "PopupMenuOpenAudioFile", "OpenAudioFile");
@@ -295,12 +300,15 @@ QWidget* TFormAudioPlayerPro::BuildTrackPanel(int t)
 
     TrackBarVolume[t] = new QSlider(Qt::Horizontal, Panel[t]);
     named(TrackBarVolume[t], "TrackBarVolume");
-    TrackBarVolume[t]->setRange(0, 200);
+    TrackBarVolume[t]->setRange(0, 100);
+    TrackBarVolume[t]->setPageStep(20);
+    TrackBarVolume[t]->setTickInterval(10);
+    TrackBarVolume[t]->setTickPosition(QSlider::TicksBelow);
     TrackBarVolume[t]->setFixedWidth(90);
+    TrackBarVolume[t]->setToolTip(QString::fromUtf8("Lautstärke"));
     controls->addWidget(TrackBarVolume[t]);
-    UpDownVolume[t] = new QSpinBox(Panel[t]);
+    UpDownVolume[t] = new TUpDown(Panel[t]);
     named(UpDownVolume[t], "UpDownVolume");
-    UpDownVolume[t]->setRange(-10, 10);
     UpDownVolume[t]->setToolTip(QStringLiteral("Lautstärke halbieren/verdoppeln"));
     UpDownVolume[t]->setStatusTip(UpDownVolume[t]->toolTip());
     controls->addWidget(UpDownVolume[t]);
@@ -419,10 +427,8 @@ void TFormAudioPlayerPro::FormShow()
     }
     CreateTrackBitmaps();
     BuildLevelMeter();
-    for (int t = 0; t < 2; ++t) {
-        TrackBarVolume[t]->setValue(0);
-        UpDownVolume[t]->setValue(0);
-    }
+    for (int t = 0; t < 2; ++t)
+        SetVolumeSlider(t, 0);
     LeftButtonDown = RightButtonDown = false;
     UpdateActionStates(2);
     if (main)
@@ -547,9 +553,10 @@ void TFormAudioPlayerPro::HelpExecute()
 
 void TFormAudioPlayerPro::LoopingClicked(int t)
 {
-    // The player's own click handler (writing the step's field) comes with the track controls.
+    // A value the engine shows is no click.
     if (loopingSilent_)
         return;
+    CheckBoxUseLoopingClick(CheckBoxUseLooping[t]);
 }
 
 // ---- states -------------------------------------------------------------------------------
@@ -583,6 +590,11 @@ void TFormAudioPlayerPro::UpdateActionStates(int track)
         s.RemoteControlShown = main->RemoteControlOpen;
         s.RemoteControlRunning = main->RemoteControlState.ShowState == stRunning;
     }
+    const TGraphRunState graph = GraphRun->RunState();
+    s.GraphShown = ShownGraph() != nullptr || graph.Shown;
+    s.GraphSimulationMode = graph.SimulationMode;
+    s.GraphRunStarted = graph.RunStarted;
+    s.PlayListInUse = PlayListShown();
     for (int t = 0; t < 2; ++t) {
         s.Loaded[t] = IsTrackLoaded(t);
         s.Playing[t] = IsTrackPlaying(t);
@@ -645,7 +657,10 @@ void TFormAudioPlayerPro::ShowLooping(int track, bool on)
 
 void TFormAudioPlayerPro::SetVolumeSlider(int track, int percent)
 {
+    // The slider follows the stream here: its change must not set the stream (or end a slide).
+    volumeFollowing_ = true;
     TrackBarVolume[track & 1]->setValue(percent);
+    volumeFollowing_ = false;
 }
 
 void TFormAudioPlayerPro::RepaintTrack(int track) { PaintBox[track & 1]->update(); }
@@ -677,6 +692,11 @@ TFormAudioPlayerPro* CreateAudioPlayer(TCarvelin& window, std::unique_ptr<TAudio
     player->Tracks.AudioRecorderDir = window.AudioRecorderDir;
     player->FormCreate(window.DefaultValues.AudioDevice);
     ConnectAudioRunEngine(window, *player);
+    // Keys the player does not take go to the timeline graph (which does nothing while hidden).
+    player->GraphKeyDown = [&window](QKeyEvent* event) {
+        if (window.FormTimelineGraph)
+            window.FormTimelineGraph->FormKeyDown(event->key(), event->modifiers());
+    };
     // The player measures the show's audio files and writes their waveform files.
     TAudioFileInfo* waveForms = window.Session->Documents.AudioFileInfo;
     player->AudioFileInfo = MakePlayerFileInfo(*player, waveForms);

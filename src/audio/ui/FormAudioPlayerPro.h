@@ -31,7 +31,8 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QSlider;
-class QSpinBox;
+class QKeyEvent;
+class TUpDown;
 class QStatusBar;
 class QTimer;
 class QToolButton;
@@ -114,7 +115,7 @@ public:
         ToolButtonAudioSyncPoint{}, ToolButtonID3Tags{}, ToolButtonSoundOnOff{};
     std::array<QCheckBox*, 2> CheckBoxQuickStart{}, CheckBoxUseLooping{}, CheckBoxNormalized{}, CheckBoxScaled{};
     std::array<QSlider*, 2> TrackBarVolume{};
-    std::array<QSpinBox*, 2> UpDownVolume{};
+    std::array<TUpDown*, 2> UpDownVolume{};
     std::array<QMenu*, 2> PopupMenu{};
     std::array<QAction*, 2> PopupMenuOpenAudioFile{}, PopupMenuOpenAudioFileFromTimeline{},
         PopupMenuSaveAudioFileToTimeline{}, PopupMenuCloseAudioFile{}, Separator{}, PopupMenuEditPlayList{},
@@ -151,6 +152,50 @@ public:
     bool IsTrackPaused(int t) const { return Tracks.IsTrackPaused(t); }
     void ChannelPlay(int t) { Tracks.ChannelPlay(t); }
     void HelpExecute();
+
+    // ---- track controls (FormAudioPlayerProControls.cpp) ----
+    // Each handler acts on the track of its sender (GetTrackOfSender) and on nothing else.
+    void PlayExecute(QObject* sender);
+    // The right button on Play: the shuffle preview (ten snippets of 5 s).
+    void ToolButtonPlayMouseDown(QObject* sender, Qt::MouseButton button);
+    void PauseExecute(QObject* sender);
+    void StopExecute(QObject* sender);
+    void AudioStartPosExecute(QObject* sender);
+    void AudioStopPosExecute(QObject* sender);
+    // The right button on the start or stop tool button removes that position.
+    void ToolButtonAudioStartPosMouseDown(QObject* sender, Qt::MouseButton button);
+    void ToolButtonAudioStopPosMouseDown(QObject* sender, Qt::MouseButton button);
+    void AudioFullTrackLengthExecute(QObject* sender);
+    // The sync point of the timeline editor's current step at the track's position (through the
+    // field's rule); the right button on its tool button removes it.
+    void AudioSyncPointExecute(QObject* sender);
+    void ToolButtonAudioSyncPointMouseDown(QObject* sender, Qt::MouseButton button);
+    void CheckBoxQuickStartClick(QObject* sender);
+    void CheckBoxUseLoopingClick(QObject* sender);
+    void ID3TagsExecute(QObject* sender);
+    void TrackBarVolumeChange(QObject* sender);
+    // The up-down control's arrows: next doubles, previous halves the stream's volume.
+    void UpDownVolumeClick(QObject* sender, bool next);
+    void SoundOnOffExecute(QObject* sender);
+    void CheckBoxNormalizedClick(QObject* sender);
+    void CheckBoxScaledClick(QObject* sender);
+    void CheckBoxDrawAudioWaveFormsClick();
+    // The player's keys (the window previews every key and consumes it).
+    void FormKeyDown(QKeyEvent* event);
+    // Keys the player hands to the timeline graph (CreateAudioPlayer sets the graph's handler).
+    std::function<void(QKeyEvent*)> GraphKeyDown;
+
+    // ---- file actions (FormAudioPlayerProFiles.cpp) ----
+    void OpenAudioFileExecute(QObject* sender);
+    void OpenAudioFileFromTimelineExecute(QObject* sender);
+    void SaveAudioFileToTimelineExecute(QObject* sender);
+    void CloseAudioFileExecute(QObject* sender);
+    void EditPlayListExecute(QObject* sender);
+    void LoadPlayListExecute(QObject* sender);
+    void ButtonCloseClick();
+    // The audio file dialog; empty: the main window's ("Audio-Datei für Programm-Schritt
+    // öffnen"). Gives the chosen file, empty when cancelled.
+    std::function<QString(const QString& initialDir)> AudioFileDialog;
 
     // ---- track display ----
     // Paints the track of the sender's paint box: the eight pieces on the work picture when the
@@ -234,6 +279,18 @@ private:
     QWidget* BuildTrackPanel(int t);
     void BuildLevelMeter();
     void LoopingClicked(int t);
+    void ConnectTrackControls();
+    // The stop sync of the track at StopPos, or at the stream's end.
+    void ArmEndSync(int t);
+    // The error balloon of the position tools at the column of position p.
+    void PositionBalloon(int t, double p, const QString& text);
+    // The notice that the graph must be opened anew after a sync point changed.
+    void ReopenGraphBalloon();
+    bool BalloonTipsOn() const;
+    // The shown timeline graph, or none.
+    class TFormTimelineGraph* ShownGraph() const;
+    void EndScan(int t) { Scans.StopScan(t); }
+    bool volumeFollowing_ = false;
     void ConnectTrackDisplay();
     TTrackDisplayLayout DisplayLayout() const;
     int ColumnOfSeconds(int t, double seconds) const;

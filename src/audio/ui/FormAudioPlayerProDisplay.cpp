@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSlider>
@@ -93,6 +94,25 @@ void TFormAudioPlayerPro::ConnectTrackDisplay()
 
 bool TFormAudioPlayerPro::eventFilter(QObject* watched, QEvent* event)
 {
+    // The window previews every key (and consumes it).
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        FormKeyDown(static_cast<QKeyEvent*>(event));
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+        for (int t = 0; t < 2; ++t) {
+            if (watched == ToolButtonPlay[t])
+                ToolButtonPlayMouseDown(watched, button);
+            else if (watched == ToolButtonAudioStartPos[t])
+                ToolButtonAudioStartPosMouseDown(watched, button);
+            else if (watched == ToolButtonAudioStopPos[t])
+                ToolButtonAudioStopPosMouseDown(watched, button);
+            else if (watched == ToolButtonAudioSyncPoint[t])
+                ToolButtonAudioSyncPointMouseDown(watched, button);
+        }
+    }
     for (int t = 0; t < 2; ++t) {
         if (watched == PaintBox[t]) {
             switch (event->type()) {
@@ -324,7 +344,7 @@ void TFormAudioPlayerPro::TimerUpdateTimer()
         PaintBox[t]->update();
         // A running fade shows in the volume control.
         if (Channels[t].SoundOn)
-            TrackBarVolume[t]->setValue(Tracks.GetVolume(t));
+            SetVolumeSlider(t, Tracks.GetVolume(t));
     }
 }
 

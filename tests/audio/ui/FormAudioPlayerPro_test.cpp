@@ -4,13 +4,19 @@
 // check's track pause.
 
 #include "AudioFixtures.h"
+#include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/UpDown.h"
+#include "app/ui/VelEdits.h"
 #include "audio/AudioPlayerStates.h"
 #include "audio/NullAudioDevice.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
+#include "common/ui/WhenShown.h"
 #include "files/ShowSession.h"
+#include "graph/GraphWindowShow.h"
+#include "graph/ui/FormTimelineGraph.h"
 #include "model/TimelineSequences.h"
 #include "reports/ui/CheckActions.h"
 
@@ -20,10 +26,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QSlider>
+#include <QTimer>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QtTest>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -306,3 +316,522 @@ TEST_F(TPlayerWindow, TheTrackOfASender)
 }
 
 } // namespace
+
+// ---- track controls and file actions ----------------------------------------------------------
+
+namespace {
+
+// The player shown on the show of the fixture with track 1's file (2 s) at step 1 and the
+// timeline editor on step `step`.
+struct TPlayerControls : TPlayerWindow {
+    void ShowAt(int step, bool twoTracks = false)
+    {
+        Attach(0, QStringLiteral("a.wav"));
+        if (twoTracks)
+            Attach(1, QStringLiteral("b.wav"));
+        W.Session->ShowTables.GotoProgStep(step, true, false);
+        P->show();
+        ASSERT_TRUE(P->IsTrackLoaded(0));
+    }
+    TBalloonWindow* LastBalloon()
+    {
+        return W.BalloonTips.Count() ? W.BalloonTips[W.BalloonTips.High()].Balloon.data() : nullptr;
+    }
+    QVariant Step(int n, const char* field, int track = 0)
+    {
+        return W.Session->ShowTables.TableTimelineHidden.Lookup(
+            "ProgNo", n, TShowTables::AudioFieldName(QString::fromLatin1(field), track));
+    }
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        P->FormKeyDown(&event);
+    }
+};
+
+} // namespace
+
+TEST_F(TPlayerControls, PlayStartsAtTheStartOrPlaysOnInQuickStart)
+{
+    ScriptedDialogs none;
+    ShowAt(1);
+    AudioChannelInfo& c = P->Channels[0];
+    c.StartPos = 0.5;
+    c.StopPos = 1.5;
+
+    // Quick-start: from the locator, no end armed (the stop position neither stops nor loops).
+    P->CheckBoxQuickStart[0]->click();
+    ASSERT_TRUE(c.QuickStart);
+    P->Tracks.SetPosition(0, 1.2);
+    const TAudioHandle before = c.EndSync;
+    P->PlayExecute(P->ToolButtonPlay[0]);
+    EXPECT_TRUE(P->IsTrackPlaying(0));
+    EXPECT_NEAR(P->GetPosition(0), 1.2, 0.01);
+    EXPECT_EQ(c.EndSync, before);
+    EXPECT_TRUE(P->TimerUpdate->isActive());
+    EXPECT_TRUE(P->ToolButtonStop[0]->isEnabled());
+    P->StopExecute(P->ToolButtonStop[0]);
+    EXPECT_FALSE(P->IsTrackPlaying(0));
+    EXPECT_NEAR(P->GetPosition(0), 0.0, 0.01);
+    EXPECT_FALSE(P->TimerUpdate->isActive());
+
+    // Without quick-start: at StartPos with the end armed.
+    P->CheckBoxQuickStart[0]->click();
+    ASSERT_FALSE(c.QuickStart);
+    P->Tracks.SetPosition(0, 1.2);
+    P->PlayExecute(P->ToolButtonPlay[0]);
+    EXPECT_NEAR(P->GetPosition(0), 0.5, 0.01);
+    EXPECT_NE(c.EndSync, 0u);
+    EXPECT_NE(c.EndSync, before);
+
+    // Pause and resume.
+    P->PauseExecute(P->ToolButtonPause[0]);
+    EXPECT_TRUE(P->IsTrackPaused(0));
+    EXPECT_TRUE(P->ToolButtonPause[0]->isChecked());
+    P->PauseExecute(P->ToolButtonPause[0]);
+    EXPECT_TRUE(P->IsTrackPlaying(0));
+
+    // The right button on Play: the shuffle preview from the start, the caption says so.
+    P->StopExecute(P->ToolButtonStop[0]);
+    P->ToolButtonPlayMouseDown(P->ToolButtonPlay[0], Qt::RightButton);
+    EXPECT_NE(c.ShuffleSync, 0u);
+    EXPECT_EQ(c.ShuffleCount, 0);
+    EXPECT_TRUE(P->windowTitle().contains(QStringLiteral("Shuffle-Modus (Spur 1, Shuffle 1/10)")));
+    P->StopExecute(P->ToolButtonStop[0]);
+    EXPECT_EQ(c.ShuffleSync, 0u);
+}
+
+TEST_F(TPlayerControls, PositionsAreRefusedAtTheOtherEndAndRemovedByTheRightButton)
+{
+    ScriptedDialogs none;
+    W.MenuUseBalloonTips->setChecked(true);
+    ShowAt(1);
+    AudioChannelInfo& c = P->Channels[0];
+    const double length = c.Length;
+    ASSERT_NEAR(length, 1.9, 1e-6);
+    c.StartPos = 0.5;
+    c.StopPos = 1.5;
+    c.SavedStartPos = 0.5;
+    c.SavedStopPos = 1.5;
+
+    const struct {
+        const char* Case;
+        bool Start;
+        double At;
+        double StartPos, StopPos;
+        const char* Balloon;
+    } cases[] = {
+        {"a start at the stop", true, 1.5, 0.5, 1.5, "Die Audio-Start-Position muss vor der Audio-Stop-Position liegen!\n"},
+        {"a stop at the start", false, 0.5, 0.5, 1.5, "Die Audio-Stop-Position muss hinter der Audio-Start-Position liegen!\n"},
+        {"a start taken", true, 0.25, 0.25, 1.5, nullptr},
+        {"a stop taken", false, 1.0, 0.25, 1.0, nullptr},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.Case);
+        W.CloseBalloonTips(true);
+        c.PositionsChanged = false;
+        P->Tracks.SetPosition(0, k.At);
+        if (k.Start)
+            P->AudioStartPosExecute(P->ToolButtonAudioStartPos[0]);
+        else
+            P->AudioStopPosExecute(P->ToolButtonAudioStopPos[0]);
+        EXPECT_NEAR(c.StartPos, k.StartPos, 1e-3);
+        EXPECT_NEAR(c.StopPos, k.StopPos, 1e-3);
+        EXPECT_EQ(c.PositionsChanged, k.Balloon == nullptr);
+        if (k.Balloon) {
+            ASSERT_NE(LastBalloon(), nullptr);
+            // The balloon drops the text's closing line break.
+            EXPECT_EQ(LastBalloon()->Text().toStdString(), QString::fromUtf8(k.Balloon).trimmed().toStdString());
+        } else {
+            EXPECT_EQ(LastBalloon(), nullptr);
+        }
+    }
+
+    // A stop at the very end arms the end of the stream.
+    P->Tracks.SetPosition(0, length);
+    P->AudioStopPosExecute(P->ToolButtonAudioStopPos[0]);
+    EXPECT_DOUBLE_EQ(c.StopPos, P->GetPosition(0));
+    EXPECT_NE(c.EndSync, 0u);
+
+    // Removing the stop sets the length; it counts as a change only against another saved stop.
+    for (const double saved : {length, 1.5}) {
+        c.StopPos = 1.0;
+        c.SavedStopPos = saved;
+        c.PositionsChanged = false;
+        P->ToolButtonAudioStopPosMouseDown(P->ToolButtonAudioStopPos[0], Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(c.StopPos, 1.0);  // the left button sets, through the click
+        P->ToolButtonAudioStopPosMouseDown(P->ToolButtonAudioStopPos[0], Qt::RightButton);
+        EXPECT_DOUBLE_EQ(c.StopPos, length);
+        EXPECT_EQ(c.PositionsChanged, saved != length) << saved;
+    }
+    P->ToolButtonAudioStartPosMouseDown(P->ToolButtonAudioStartPos[0], Qt::RightButton);
+    EXPECT_DOUBLE_EQ(c.StartPos, 0.0);
+    c.StartPos = 0.3;
+    c.StopPos = 1.0;
+    P->AudioFullTrackLengthExecute(P->ToolButtonAudioFullTrackLength[0]);
+    EXPECT_DOUBLE_EQ(c.StartPos, 0.0);
+    EXPECT_DOUBLE_EQ(c.StopPos, length);
+}
+
+TEST_F(TPlayerControls, VolumeControlsAndSoundOff)
+{
+    ScriptedDialogs none;
+    ShowAt(1);
+    QSlider* bar = P->TrackBarVolume[0];
+    EXPECT_EQ(bar->maximum(), 100);
+    const struct {
+        int Volume;
+        bool Next;
+        int Result;
+    } arrows[] = {{60, true, 100}, {1, false, 0}, {0, true, 2}};
+    for (const auto& a : arrows) {
+        bar->setValue(a.Volume);
+        ASSERT_EQ(P->Tracks.GetVolume(0), a.Volume);
+        Q_EMIT P->UpDownVolume[0]->Click(a.Next);
+        EXPECT_EQ(P->Tracks.GetVolume(0), a.Result) << a.Volume;
+        EXPECT_EQ(bar->value(), a.Result) << a.Volume;
+    }
+    const struct {
+        int Position;
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        int Result;
+    } keys[] = {{3, Qt::Key_F9, Qt::NoModifier, 0},
+                {0, Qt::Key_F10, Qt::ControlModifier, 1},
+                {98, Qt::Key_F10, Qt::NoModifier, 100}};
+    for (const auto& k : keys) {
+        bar->setValue(k.Position);
+        Key(k.Key, k.Modifiers);
+        EXPECT_EQ(bar->value(), k.Result) << k.Position;
+        EXPECT_EQ(P->Tracks.GetVolume(0), k.Result) << k.Position;
+    }
+
+    // Sound off: the stream is silent, but the track bar still sets it; F8 brings the bar's value.
+    bar->setValue(50);
+    Key(Qt::Key_F8);
+    EXPECT_FALSE(P->Channels[0].SoundOn);
+    EXPECT_EQ(P->Tracks.GetVolume(0), 0);
+    bar->setValue(70);
+    EXPECT_EQ(P->Tracks.GetVolume(0), 70);
+    bar->setValue(40);
+    Key(Qt::Key_F8);
+    EXPECT_TRUE(P->Channels[0].SoundOn);
+    EXPECT_EQ(P->Tracks.GetVolume(0), 40);
+
+    // The slider that follows a running fade does not set the stream (nor end the fade).
+    P->Tracks.SlideVolume(0, 100, 2.0);
+    P->SetVolumeSlider(0, 10);
+    float volume = 0;
+    ASSERT_TRUE(P->Library->Volume(P->Channels[0].Stream, volume));
+    EXPECT_NEAR(volume, 0.4f, 1e-3);
+}
+
+TEST_F(TPlayerControls, KeysWorkBothTracksOrGoToTheGraph)
+{
+    ScriptedDialogs none;
+    ShowAt(1, true);
+    // Space starts both stopped tracks.
+    Key(Qt::Key_Space);
+    EXPECT_TRUE(P->IsTrackPlaying(0));
+    EXPECT_TRUE(P->IsTrackPlaying(1));
+    // "8" with both playing does nothing.
+    const double start = P->Channels[0].StartPos;
+    P->Tracks.SetPosition(0, 0.7);
+    Key(Qt::Key_8);
+    EXPECT_DOUBLE_EQ(P->Channels[0].StartPos, start);
+    // One playing, one paused: Space pauses the first and resumes the second.
+    P->PauseExecute(P->ToolButtonPause[1]);
+    ASSERT_TRUE(P->IsTrackPaused(1));
+    Key(Qt::Key_Space);
+    EXPECT_TRUE(P->IsTrackPaused(0));
+    EXPECT_TRUE(P->IsTrackPlaying(1));
+    // With one playing, "8" takes its position.
+    P->Tracks.SetPosition(1, 0.6);
+    Key(Qt::Key_8);
+    EXPECT_NEAR(P->Channels[1].StartPos, 0.6, 0.01);
+    // End stops what plays.
+    Key(Qt::Key_End);
+    EXPECT_FALSE(P->IsTrackPlaying(3));
+
+    // While the remote control runs a show the keys go to the graph.
+    std::vector<int> toGraph;
+    P->GraphKeyDown = [&](QKeyEvent* e) { toGraph.push_back(e->key()); };
+    W.RemoteControlOpen = true;
+    W.RemoteControlState.ShowState = stRunning;
+    Key(Qt::Key_Space);
+    Key(Qt::Key_MediaStop);
+    Key(Qt::Key_A);
+    EXPECT_EQ(toGraph, (std::vector<int>{Qt::Key_Space, Qt::Key_End, Qt::Key_A}));
+    EXPECT_FALSE(P->IsTrackPlaying(3));
+    W.RemoteControlOpen = false;
+    W.RemoteControlState.ShowState = stIdle;
+}
+
+TEST_F(TPlayerControls, SyncPointWithTheGraphHiddenIsWrittenWithoutABalloon)
+{
+    ScriptedDialogs dialogs;
+    W.MenuUseBalloonTips->setChecked(true);
+    W.DefaultValues.UseUndoRedo = true;
+    for (int n = 1; n <= 3; ++n)
+        W.Session->ShowTables.SetProgStepField(n, QStringLiteral("Pause"), true, false);
+    ShowAt(2);
+    P->Tracks.SetPosition(0, 1.25);
+    P->AudioSyncPointExecute(P->ToolButtonAudioSyncPoint[0]);
+    EXPECT_NEAR(Step(2, "AudioSyncPoint").toDouble() * 86400, 1.25, 0.01);
+    EXPECT_DOUBLE_EQ(W.Session->ShowTables.GetTimer(1), 0.0);
+    EXPECT_EQ(W.Session->UndoHistory.UndoCount, 1);
+    EXPECT_EQ(P->Channels[0].SyncTime, 0.0);
+    EXPECT_EQ(LastBalloon(), nullptr);
+    EXPECT_TRUE(dialogs.Shown().empty());
+}
+
+TEST_F(TPlayerControls, LoopingBoxWritesTheCurrentStep)
+{
+    ScriptedDialogs none;
+    Attach(0, QStringLiteral("b.wav"), 3);
+    ShowAt(3);
+    ASSERT_TRUE(P->CheckBoxUseLooping[0]->isEnabled());
+    P->CheckBoxUseLooping[0]->click();
+    EXPECT_TRUE(Step(3, "AudioLooping").toBool());
+    EXPECT_FALSE(Step(1, "AudioLooping").toBool());
+    EXPECT_TRUE(P->Channels[0].Looping);
+    // The quick-start box gives way to looping.
+    EXPECT_FALSE(P->CheckBoxQuickStart[0]->isEnabled());
+    P->CheckBoxUseLooping[0]->click();
+    EXPECT_FALSE(Step(3, "AudioLooping").toBool());
+    // A step without a file of the track keeps no looping flag.
+    W.Session->ShowTables.GotoProgStep(2, true, false);
+    P->CheckBoxUseLooping[0]->click();
+    EXPECT_FALSE(Step(2, "AudioLooping").toBool());
+    EXPECT_TRUE(P->Channels[0].Looping);
+}
+
+TEST_F(TPlayerControls, OpeningFromDiskEmptiesTheTrackAndSavingStoresTheMeasuredLevel)
+{
+    ScriptedDialogs dialogs;
+    ShowAt(1);
+    AudioChannelInfo& c = P->Channels[0];
+    c.StartPos = 0.4;
+    QTemporaryDir music;
+    const QString tone = music.filePath(QStringLiteral("Ton.WAV"));
+    ASSERT_TRUE(WriteAudioFixture(tone, {TFixtureFormat::WavFloat, 1, 44100, 44100 * 3, Sine(440, 0.25)}));
+    const QString notes = music.filePath(QStringLiteral("notes.txt"));
+    QFile(notes).open(QIODevice::WriteOnly);
+    QString chosen;
+    QStringList dirs;
+    P->AudioFileDialog = [&](const QString& dir) {
+        dirs << dir;
+        return chosen;
+    };
+    W.WindowSettings.DefaultAudioDir = QStringLiteral("/start/");
+
+    // The same file again, and another extension: the track keeps its file.
+    const TAudioHandle stream = c.Stream;
+    for (const QString& same : {c.FileName, notes}) {
+        chosen = same;
+        P->OpenAudioFileExecute(P->PopupMenuOpenAudioFile[0]);
+        EXPECT_EQ(c.Stream, stream);
+        EXPECT_DOUBLE_EQ(c.StartPos, 0.4);
+    }
+    EXPECT_EQ(dirs.first(), QStringLiteral("/start/"));
+    EXPECT_EQ(W.WindowSettings.DefaultAudioDir, music.path() + u'/');  // the text file's folder
+
+    // A new file: the track is emptied first.
+    chosen = u' ' + tone + u' ';
+    P->OpenAudioFileExecute(P->PopupMenuOpenAudioFile[0]);
+    EXPECT_NE(c.Stream, stream);
+    EXPECT_EQ(c.FileName, tone);
+    EXPECT_EQ(c.AliasFileName, tone);
+    EXPECT_EQ(c.FileStep, 0);
+    EXPECT_EQ(c.Level, 0.0);
+    EXPECT_FALSE(c.SyncPoints.IsAllocated() && c.SyncPoints.Count() > 0);
+    EXPECT_EQ(c.StartPos, 0.0);
+    EXPECT_NEAR(c.Length, 2.9, 1e-3);
+    EXPECT_EQ(c.StopPos, c.Length);
+    EXPECT_EQ(c.FileType, 5);  // ".WAV" is a wave file
+
+    // Into step 3: a copy whose measured level the step keeps.
+    W.Session->ShowFiles.AudioDir = Audio.path();
+    dialogs.Answer(mrNo, "hat kein definiertes Ende!");
+    W.Session->ShowTables.GotoProgStep(3, true, false);
+    P->UpdateActionStates(2);
+    ASSERT_TRUE(P->PopupMenuSaveAudioFileToTimeline[0]->isEnabled());
+    P->PopupMenuSaveAudioFileToTimeline[0]->trigger();
+    EXPECT_EQ(Step(3, "AudioFileName").toString(), tone);
+    const QString alias = Step(3, "AudioAliasName").toString();
+    EXPECT_TRUE(QFileInfo(QDir(Audio.path()).filePath(alias)).isFile()) << alias.toStdString();
+    EXPECT_NEAR(Step(3, "AudioTrackLevel").toDouble(), -12.04, 0.05);
+    EXPECT_NEAR(Step(3, "AudioTrackLength").toDouble() * 86400, 2.9, 1e-3);
+
+    // Closing empties the track.
+    P->PopupMenuCloseAudioFile[0]->trigger();
+    EXPECT_FALSE(P->IsTrackLoaded(0));
+    // The current step's file comes back from the timeline (Ctrl+T on the track used last).
+    P->CurrentTrack = 0;
+    P->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(P));
+    QTest::keyClick(P, Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(P->IsTrackLoaded(0));
+    EXPECT_EQ(c.FileStep, 3);
+    EXPECT_EQ(c.SavedStopPos, c.StopPos);
+}
+
+TEST_F(TPlayerControls, TheTagWindowShowsTheTracksFile)
+{
+    ScriptedDialogs none;
+    ShowAt(1, true);
+    P->Channels[1].FileSize = 1234567;
+    QStringList seen;
+    WhenShown([&] {
+        auto* info = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->windowTitle(), QStringLiteral("ID3-Tag-Informationen"));
+        for (const char* name : {"EditFileName", "EditFileType", "EditFileSize", "EditTrackLength"})
+            if (auto* edit = info->findChild<TEditString*>(QString::fromLatin1(name)))
+                seen << edit->Value();
+        if (const char* dir = std::getenv("CARVELIN_SCREENSHOT_DIR"))
+            info->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("audio-tag-info.png")));
+        info->accept();
+    });
+    P->ID3TagsExecute(P->ToolButtonID3Tags[1]);
+    EXPECT_EQ(P->TagInfoTrack, 1);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("/musik/b.wav"), QStringLiteral("WAV"),
+                                 QStringLiteral("1.234.567 Bytes"), QStringLiteral("00:00:01,9 / 1,9 sec")}));
+    if (const char* dir = std::getenv("CARVELIN_SCREENSHOT_DIR")) {
+        // The player at work: track 1 with start, stop and position, track 2 paused.
+        P->Channels[0].StartPos = 0.3;
+        P->Channels[0].StopPos = 1.6;
+        P->Tracks.SetPosition(0, 1.0);
+        P->PlayExecute(P->ToolButtonPlay[1]);
+        P->PauseExecute(P->ToolButtonPause[1]);
+        P->TrackBarVolume[1]->setValue(70);
+        P->PaintBoxPaint(P->PaintBox[0]);
+        P->PaintBoxPaint(P->PaintBox[1]);
+        QApplication::processEvents();
+        P->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QStringLiteral("audio-player-controls.png")));
+    }
+}
+
+// The sync point set and removed while the timeline graph is shown: the field's rule, the
+// graph's marks, the balloons and one undo step each.
+TEST(PlayerSyncPoint, SetWithTheGraphShownAndRemovedInOneUndoStep)
+{
+    ScriptedDialogs dialogs;
+    QTemporaryDir bitmaps, audio;
+    TCarvelin W;
+    W.BitmapsDir = bitmaps.path() + '/';
+    WriteProgramBitmaps(W.BitmapsDir);
+    W.DefaultValues.UseUndoRedo = true;
+    W.DefaultValues.ShowHintForTerminatingAudioFct = false;
+    W.DefaultValues.Timer = 5.0;
+    W.PrepareShowTables();
+    TFormAudioPlayerPro* P = CreateAudioPlayer(W, NullSound(2));
+    BuildGraphWindowShow(W, audio.path(), false, false);
+    TShowTables& t = W.Session->ShowTables;
+    for (int n = 1; n <= 9; ++n) {
+        t.SetProgStepField(n, QStringLiteral("LightFunction"), true, QStringLiteral("0"));
+        t.SetProgStepField(n, QStringLiteral("Pause"), true, false);
+    }
+    // Track 1 plays a minute's tone from step 1 to step 5.
+    ASSERT_TRUE(WriteAudioFixture(QDir(audio.path()).filePath(QStringLiteral("a.wav")),
+                                  {TFixtureFormat::WavFloat, 1, 8000, 8000 * 60, Sine(440, 0.5, 8000)}));
+    t.SetProgStepField(1, QStringLiteral("AudioFileName"), true, QStringLiteral("/musik/a.wav"));
+    t.SetProgStepField(1, QStringLiteral("AudioAliasName"), true, QStringLiteral("a.wav"));
+    t.SetProgStepField(1, QStringLiteral("AudioFunction"), true, QStringLiteral("1"));
+    t.SetProgStepField(1, QStringLiteral("AudioTrackLength"), true, SecondsToDateTime(59.9));
+    t.SetProgStepField(5, QStringLiteral("AudioFunction"), true, QStringLiteral("2"));
+    W.resize(1200, 800);
+    W.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
+    W.MenuUseBalloonTips->setChecked(true);
+    W.Action(TActionId::TimelineGraph)->trigger();
+    TFormTimelineGraph& G = *W.FormTimelineGraph;
+    ASSERT_TRUE(G.isVisible());
+    ASSERT_TRUE(G.Graph.Built);
+    W.CloseBalloonTips(true);
+    t.GotoProgStep(4, true, false);
+    P->show();
+    ASSERT_TRUE(P->IsTrackLoaded(0));
+    EXPECT_TRUE(P->ToolButtonAudioSyncPoint[0]->isEnabled() == false); // stopped: nothing to take
+    const auto balloonTexts = [&] {
+        QStringList texts;
+        for (int i = 1; i <= W.BalloonTips.Count(); ++i)
+            if (TBalloonWindow* b = W.BalloonTips[i].Balloon.data())
+                texts << b->Text();
+        return texts;
+    };
+    const auto timer = [&](int n) { return t.TableTimelineHidden.Lookup("ProgNo", n, "Timer").toDouble(); };
+    const auto sync = [&](int n) { return t.TableTimelineHidden.Lookup("ProgNo", n, "AudioSyncPoint"); };
+    const int undo = W.Session->UndoHistory.UndoCount;
+
+    // A point half a minute in: the step before waits for it; marks, balloons, one undo step.
+    P->Tracks.SetPosition(0, 30.0);
+    P->AudioSyncPointExecute(P->ToolButtonAudioSyncPoint[0]);
+    EXPECT_NEAR(sync(4).toDouble() * 86400, 30.0, 0.01);
+    EXPECT_DOUBLE_EQ(timer(3), 0.0);
+    EXPECT_EQ(W.Session->UndoHistory.UndoCount, undo + 1);
+    EXPECT_NEAR(P->Channels[0].SyncTime, 30.0, 0.01);
+    EXPECT_EQ(G.Graph.LightCurves[3].SyncPointNext[0], 1);
+    EXPECT_GT(G.Graph.SyncJumpTargetColumn(4), 0);
+    EXPECT_EQ(G.NewSyncPointCount, 1);
+    EXPECT_TRUE(W.Session->State.DocumentModified());
+    QStringList texts = balloonTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].startsWith(QString::fromUtf8("Der Audio-Synchronisations-Punkt wurde gesetzt!\nDie Wartezeit beträgt ")))
+        << texts[0].toStdString();
+    EXPECT_FALSE(texts[0].contains(QStringLiteral("Fehler")));
+    EXPECT_TRUE(texts[1].startsWith(QString::fromUtf8("Nach dem endgültigen Setzen oder dem Entfernen eines")));
+
+    // A point the audio reaches before the step before stands: an error, but the point stays.
+    P->Tracks.SetPosition(0, 1.0);
+    P->AudioSyncPointExecute(P->ToolButtonAudioSyncPoint[0]);
+    EXPECT_NEAR(sync(4).toDouble() * 86400, 1.0, 0.01);
+    EXPECT_NEAR(P->Channels[0].SyncTime, 1.0, 0.01);
+    texts = balloonTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Der gesetzte Audio-Synchronisations-Punkt ist fehlerhaft!")))
+        << texts[0].toStdString();
+    EXPECT_EQ(W.Session->UndoHistory.UndoCount, undo + 2);
+
+    // The right button removes it: the step before stands the setting's time (step 4 has none),
+    // the graph's marks go, and one undo brings both steps back.
+    t.SetProgStepField(4, QStringLiteral("Timer"), true, 0.0);
+    dialogs.Answer(mrOk, "Die Standzeit des Dias von Programm-Schritt 3 wurde\nauf 5 sec gesetzt");
+    P->ToolButtonAudioSyncPointMouseDown(P->ToolButtonAudioSyncPoint[0], Qt::RightButton);
+    EXPECT_FALSE(sync(4).isValid());
+    EXPECT_DOUBLE_EQ(timer(3), 5.0);
+    EXPECT_EQ(P->Channels[0].SyncTime, 0.0);
+    EXPECT_EQ(G.Graph.LightCurves[3].SyncPointNext[0], 0);
+    EXPECT_EQ(G.Graph.SyncJumpTargetColumn(4), 0);
+    EXPECT_EQ(W.Session->UndoHistory.UndoCount, undo + 3);
+    EXPECT_TRUE(balloonTexts().last().startsWith(QString::fromUtf8("Nach dem endgültigen Setzen")));
+    ASSERT_TRUE(W.Session->UndoHistory.Undo());
+    EXPECT_NEAR(sync(4).toDouble() * 86400, 1.0, 0.01);
+    EXPECT_DOUBLE_EQ(timer(3), 0.0);
+
+    // A key the player does not take moves the graph's step; End goes to the graph too while
+    // it is shown outside simulation mode.
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    P->FormKeyDown(&right);
+    EXPECT_EQ(t.GetCurrentProgNo(true), 5);
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    P->FormKeyDown(&end);
+    EXPECT_EQ(t.GetCurrentProgNo(true), 9);
+
+    // The looping box on the file's step writes its flag and builds the shown graph anew.
+    t.GotoProgStep(1, true, false);
+    P->UpdateActionStates(2);
+    ASSERT_TRUE(P->CheckBoxUseLooping[0]->isEnabled());
+    dialogs.Answer(mrOk, "Da neue Audio-Synchronisations-Punkte gesetzt");
+    P->CheckBoxUseLooping[0]->click();
+    EXPECT_TRUE(t.GetAudioLooping(1, 0));
+    EXPECT_TRUE(G.isVisible());
+    EXPECT_TRUE(G.Graph.Built);
+    EXPECT_EQ(G.NewSyncPointCount, 0);
+    EXPECT_TRUE(P->isVisible());
+    EXPECT_EQ(t.GetCurrentProgNo(true), 1);
+    P->close();
+    G.close();
+    EXPECT_FALSE(G.isVisible());
+    EXPECT_FALSE(P->isVisible());
+}

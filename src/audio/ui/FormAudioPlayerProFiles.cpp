@@ -1,0 +1,148 @@
+// The audio player's file actions: a file from disk, the current step's file, the track's file
+// into the current step, closing a track, the play list's two actions and the close button.
+
+#include "audio/ui/FormAudioPlayerPro.h"
+
+#include "app/MediaFileNames.h"
+#include "app/ui/Carvelin.h"
+#include "audio/AudioRunEngine.h"
+#include "files/ShowSession.h"
+#include "files/ui/StepAudioActions.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QTimer>
+
+void TFormAudioPlayerPro::OpenAudioFileExecute(QObject* sender)
+{
+    const int t = GetTrackOfSender(sender);
+    if (t > 1 || PlayListShown())
+        return;
+    TCarvelin* main = Main();
+    AudioChannelInfo& c = Channels[t];
+    const bool quickStart = CheckBoxQuickStart[t]->isChecked();
+    const bool looping = CheckBoxUseLooping[t]->isChecked();
+    const bool normalize = CheckBoxNormalized[t]->isChecked();
+    const bool scaled = CheckBoxScaled[t]->isChecked();
+
+    const QString initial = main ? main->WindowSettings.DefaultAudioDir : QString();
+    QString chosen;
+    if (AudioFileDialog)
+        chosen = AudioFileDialog(initial);
+    else if (main && main->StepAudioActions)
+        chosen = main->StepAudioActions->OpenAudioDialog(initial);
+    const QString name = chosen.trimmed();
+    QCoreApplication::processEvents();
+    if (name.isEmpty() || !QFileInfo(name).isFile() || name == c.FileName)
+        return;
+    if (main)
+        main->WindowSettings.DefaultAudioDir = QFileInfo(name).absolutePath() + u'/';
+    if (!HasMediaExtension(name, TMediaKind::Audio))
+        return;
+
+    c.WaveFormReady = false;
+    c.WaveFormScanStarted = false;
+    RepaintTrack(t);
+    QCoreApplication::processEvents();
+    // The track is emptied first: nothing of the file it held stays.
+    EndScan(t);
+    Tracks.ChannelStop(t);
+    if (c.Stream)
+        Tracks.StreamFree(t);
+    c.Reset();
+    c.QuickStart = quickStart;
+    c.Looping = looping;
+    c.Normalize = normalize;
+    c.Scaled = scaled;
+
+    c.FileName = name;
+    c.AliasFileName = name;
+    c.FileSize = std::int32_t(std::min<qint64>(QFileInfo(name).size(), INT32_MAX));
+    c.FileType = Tracks.GetAudioFileType(name);
+    c.IsMp3 = c.FileType == 3;
+    c.IsWma = c.FileType == 7;
+    Tracks.CreateTrackStream(t);
+    if (c.Normalize)
+        Tracks.InstallNormalizeDsp(t);
+    c.Scaled = CheckBoxScaled[t]->isChecked();
+    UpdateActionStates(2);
+}
+
+void TFormAudioPlayerPro::OpenAudioFileFromTimelineExecute(QObject* sender)
+{
+    const int t = GetTrackOfSender(sender);
+    if (t > 1)
+        return;
+    TCarvelin* main = Main();
+    AudioChannelInfo& c = Channels[t];
+    EndScan(t);
+    Tracks.ChannelStop(t);
+    if (c.Stream)
+        Tracks.StreamFree(t);
+    c.Reset();
+    if (main && !main->RemoteControlOpen && Tracks.Tables)
+        OpenTrackAtStep(Tracks.Tables->GetCurrentProgNo(true), t);
+    else
+        RepaintTrack(t);
+    c.SavedStartPos = c.StartPos;
+    c.SavedStopPos = c.StopPos;
+    c.SavedSyncPoints = c.SyncPoints;
+    UpdateActionStates(2);
+}
+
+void TFormAudioPlayerPro::SaveAudioFileToTimelineExecute(QObject* sender)
+{
+    const int t = GetTrackOfSender(sender);
+    TCarvelin* main = Main();
+    if (t > 1 || !main || !main->Session)
+        return;
+    const AudioChannelInfo& c = Channels[t];
+    TShowSession& session = *main->Session;
+    // The copy is made of what the track plays: a file opened from the timeline plays from the
+    // show's copy, and its source may be gone from this disk.
+    session.StepAudio.SaveTrackFileToStep(session.ShowTables.GetCurrentProgNo(true), t, c.FileName, c.AliasFileName,
+                                          c.Length);
+    UpdateActionStates(2);
+}
+
+void TFormAudioPlayerPro::CloseAudioFileExecute(QObject* sender)
+{
+    const int t = GetTrackOfSender(sender);
+    if (t > 1)
+        return;
+    Tracks.CloseAudioFile(t);
+    EnableDisplayTimer(IsTrackPlaying(3));
+    RepaintTrack(t);
+    UpdateActionStates(t);
+}
+
+void TFormAudioPlayerPro::EditPlayListExecute(QObject* sender)
+{
+    // The play-list window is not part of the program yet: the list counts as hidden.
+    UpdateActionStates(2);
+}
+
+void TFormAudioPlayerPro::LoadPlayListExecute(QObject* sender)
+{
+    const int t = GetTrackOfSender(sender);
+    if (t > 1 || !RunView)
+        return;
+    TAudioRunView& list = *RunView;
+    const int current = list.PlayListNextCheckedEntry(-1);
+    list.SetPlayListCurrentEntry(current);
+    if (current != -1)
+        Tracks.OpenPlayListEntry(current, t);
+    const int next = current == -1 ? -1 : list.PlayListNextCheckedEntry(current);
+    if (next != -1) {
+        // The other track takes the next entry: whatever it held goes first.
+        const int other = OtherTrack(std::uint8_t(t));
+        CloseAudioFileExecute(PopupMenuCloseAudioFile[other]);
+        Tracks.OpenPlayListEntry(next, other);
+    }
+    if (PlayListShown())
+        list.DisableFileAndPlay(OtherTrack(std::uint8_t(t)));
+    UpdateActionStates(2);
+}
+
+void TFormAudioPlayerPro::ButtonCloseClick() { close(); }
