@@ -503,7 +503,8 @@ void TCarvelin::BuildToolBars()
     GroupBoxSlide = new QGroupBox(QStringLiteral("Dia-Editor"), central);
     GroupBoxSlide->setObjectName(QStringLiteral("GroupBoxSlide"));
     ToolBarSlide = NewToolBar(QStringLiteral("ToolBarSlide"), GroupBoxSlide);
-    add(ToolBarSlide, {A::SlideShiftToFront, A::SlideShiftToRear, Sep, A::SlideInsertToTimeline,
+    add(ToolBarSlide, {A::SlideShiftToFront, A::SlideShiftToRear, A::SlideCloseGaps,
+                       A::SlideMoveSlideGroup, Sep, A::SlideInsertToTimeline,
                        A::SlideAppendToTimeline});
     CheckBoxShowSlidesInAllMagazines = new QCheckBox(QStringLiteral("&Alle Magazine"), ToolBarSlide);
     CheckBoxShowSlidesInAllMagazines->setObjectName(QStringLiteral("CheckBoxShowSlidesInAllMagazines"));
@@ -530,6 +531,12 @@ void TCarvelin::BuildToolBars()
     CheckBoxSynchronizeTimelineWithMagazine->setObjectName(QStringLiteral("CheckBoxSynchronizeTimelineWithMagazine"));
     ToolBarTimeline->addSeparator();
     ToolBarTimeline->addWidget(CheckBoxSynchronizeTimelineWithMagazine);
+    CheckBoxSynchronizeMagazineWithSlide = new QCheckBox(QStringLiteral("Magazin mit Dia synchronisieren"), ToolBarTimeline);
+    CheckBoxSynchronizeMagazineWithSlide->setObjectName(QStringLiteral("CheckBoxSynchronizeMagazineWithSlide"));
+    CheckBoxSynchronizeMagazineWithSlide->setToolTip(
+        QStringLiteral("Beim Scrollen im Dia-Editor den Magazin-Editor mitscrollen"));
+    CheckBoxSynchronizeMagazineWithSlide->setChecked(true);
+    ToolBarTimeline->addWidget(CheckBoxSynchronizeMagazineWithSlide);
     AddStretch(ToolBarTimeline, QStringLiteral("TBSTimeline_08"));
     DBNavigatorTimeline = NewNavigator(QStringLiteral("DBNavigatorTimeline"), ToolBarTimeline);
     add(ToolBarTimeline, {A::TimelineHelpShortCuts});

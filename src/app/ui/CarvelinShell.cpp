@@ -211,6 +211,7 @@ void TCarvelin::CollectWindowSettings()
     w.UseWindowsXPStyle = checked(A::MenuWindowsXPStyle);
     w.ShowSlidesInAllMagazines = CheckBoxShowSlidesInAllMagazines->isChecked();
     w.SynchronizeTimelineWithMagazine = CheckBoxSynchronizeTimelineWithMagazine->isChecked();
+    w.SynchronizeMagazineWithSlide = CheckBoxSynchronizeMagazineWithSlide->isChecked();
     if (Session->ShowTables.TableMagazine.Active()) {
         w.GridColWidthsMagazine = GridEditors->GridColWidthsToText(DBGridMagazine);
         w.GridColWidthsSlide = GridEditors->GridColWidthsToText(DBGridSlide);
@@ -338,6 +339,8 @@ void TCarvelin::LoadImageLists()
         {A::TimelineGraph, "TimelineEditorGraph"}, {A::TimelinePlayAudio, "TimelineEditorPlayAudio"},
         {A::TimelineCheck, "TimelineEditorTimelineCheck"},
         {A::TimelineHelpShortCuts, "TimelineEditorHelpShortCuts"},
+        {A::SlideCloseGaps, "SlideEditorCloseGaps"},
+        {A::SlideMoveSlideGroup, "SlideEditorMoveSlideGroup"},
     };
     // Pictures are named "<index>_<name>.bmp"; a skipped file moves the later ones up.
     QHash<QString, int> indexByName;
