@@ -5,6 +5,7 @@
 #include "AudioTestSupport.h"
 #include "audio/AudioChannelInfo.h"
 #include "audio/AudioFileInformation.h"
+#include "audio/Mp3Header.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -296,7 +296,7 @@ void TFormAudioPlayList::FormShow()
     if (PlayListDialogDir.isEmpty())
         PlayListDialogDir = Window.PlayListsDir;
     if (AudioFileDialogDir.isEmpty())
-        AudioFileDialogDir = Window.DefaultValues.DefaultAudioDir;
+        AudioFileDialogDir = Window.WindowSettings.DefaultAudioDir;
     Closing = false;
     List.Clear();
     CurrentIndex = PlayingIndex = NextIndex = -1;

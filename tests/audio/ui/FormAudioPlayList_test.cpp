@@ -413,7 +413,7 @@ TEST_F(TPlayListWindow, TheInformationWindowShowsAnMp3FileOrReportsItDamaged)
     QString coding, header;
     bool mp3Enabled = false;
     WhenShown([&] {
-        auto* info = qobject_cast<TFormID3TagInfo*>(QApplication::activeModalWidget());
+        auto* info = dynamic_cast<TFormID3TagInfo*>(QApplication::activeModalWidget());
         ASSERT_NE(info, nullptr);
         coding = info->EditCoding->Value();
         header = info->EditVBRHeader->Value();
