@@ -160,6 +160,8 @@ TFormAudioPlayList::TFormAudioPlayList(TFormAudioPlayerPro& player, TCarvelin& w
     };
 
     AdjustFormToScreen(this);
+    // Wide enough for every tool button's caption.
+    setMinimumWidth(ToolBar->sizeHint().width() + layout->contentsMargins().left() + layout->contentsMargins().right());
     RefreshActionStatesWhenDeactivated(this);
     Window.ActionStates->AddSource(this);
     FormAudioPlayList = this;
