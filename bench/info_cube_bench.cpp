@@ -4,6 +4,7 @@
 // can get would. Aim: under 10 % of one core for the window as built. Needs OpenGL: without a
 // display it runs itself again under xvfb-run.
 
+#include "BenchDisplay.h"
 #include "BenchTiming.h"
 
 #include "app/ui/CubeView.h"
@@ -52,11 +53,7 @@ void Print(const char* name, const TRun& run)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("CARVELIN_BENCH_UNDER_XVFB")) {
-        qputenv("CARVELIN_BENCH_UNDER_XVFB", "1");
-        std::fflush(stdout);
-        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1920x1200x24", "env", "QT_QPA_PLATFORM=xcb", argv[0],
-               static_cast<char*>(nullptr));
+    if (!RunUnderXvfbWithoutDisplay(argv)) {
         std::printf("info_cube_bench: no display and no xvfb-run: skipped\n");
         return 0;
     }

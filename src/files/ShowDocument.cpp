@@ -725,7 +725,7 @@ bool TShowDocument::FileSaveAsExecute()
 
 // ---- close ----------------------------------------------------------------------------------
 
-void TShowDocument::FileCloseExecute()
+void TShowDocument::FileCloseExecute(bool discardChanges)
 {
     State.SetMayClose(true);
     View->CloseShowWindows();
@@ -737,8 +737,10 @@ void TShowDocument::FileCloseExecute()
     const bool untitled = !UntitledPath().isEmpty() && State.DocumentFileName() == UntitledPath();
     bool stateKnown = true;  // the tables hold the state that goes to disk
     if (State.DocumentModified()) {
-        answer = MessageDlgEx(SaveQuestionText, mtConfirmation, mbYesNoCancel);
-        View->ProcessMessages();
+        if (!discardChanges) {
+            answer = MessageDlgEx(SaveQuestionText, mtConfirmation, mbYesNoCancel);
+            View->ProcessMessages();
+        }
         if (answer == mrCancel) {
             State.SetMayClose(false);
             return;

@@ -155,7 +155,9 @@ public:
     void FileNewExecute();
     bool FileSaveExecute();
     bool FileSaveAsExecute();
-    void FileCloseExecute();
+    // With discardChanges a changed show is closed as its last saved state without the save
+    // question (the split has asked it already).
+    void FileCloseExecute(bool discardChanges = false);
     // A recent-files entry: opens it when no document is open.
     void HistoryListClick(const QString& selectedFile);
 

@@ -97,8 +97,11 @@ public:
     static QString NotExecutedText();
     static QString NoConnectionText();
 
+    // With a link to a projector of type 0 or 1: the projector refused the last command (the
+    // error was shown).
+    bool Refused();
+
 private:
     bool Send(const char* command);
-    bool Refused();
     void RepeatFocus(const char* command);
 };

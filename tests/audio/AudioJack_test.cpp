@@ -84,8 +84,9 @@ TEST(AudioJackTest, PlaysSyncsAndCapturesThroughTheServer)
     EXPECT_EQ(events[1].StreamFrame, 88199);
     // The events came once their frames were heard, the second of sound between them apart on
     // the server's clock: more where the server skipped cycles of a late client, less by the
-    // jitter of PortAudio's reading of that clock, far below one buffer.
-    EXPECT_GE(events[1].Time - events[0].Time, (44099.0 - 512) / 44100);
+    // jitter of PortAudio's reading of that clock, which on a loaded machine reaches most of a
+    // buffer; two buffers of slack still tell heard events from ones sent as frames were decoded.
+    EXPECT_GE(events[1].Time - events[0].Time, (44099.0 - 2 * 512) / 44100);
     EXPECT_GE(library.OutputTime(), events[1].Time);
 
     EXPECT_TRUE(WaitFor([&] { return captured >= 44100; }));

@@ -6,6 +6,7 @@
 //   UseSimulatedProjector(serial.Settings, type, sim.DevicePath());   // the simulator is COM1
 //   EXPECT_EQ(SentCommands(monitor), (QStringList{"PE", "MOT"}));
 
+#include "projector/Serial.h"
 #include "projector/SerialSettings.h"
 
 #include <QString>
@@ -31,6 +32,17 @@ inline void UseSimulatedProjector(TSerialSettings& settings, int projectorType, 
         settings.TimeDelayTwinDigitalP = 0;
     }
     settings.COMPortDevices = QStringList{device};
+}
+
+// The link as the tests use it: never a port of the machine, read time-outs generous enough that a
+// loaded machine does not turn a late answer into none, every monitor line kept.
+inline void PrepareTestLink(TSerial& serial, QStringList& monitor)
+{
+    serial.AvailablePorts = [] { return QStringList(); };
+    serial.Settings.COMPortMonitoring = true;
+    serial.Settings.ReadTotalTimeoutMultiplier = 0;
+    serial.Settings.ReadTotalTimeoutConstant = 1000;
+    serial.MonitorSink = [&monitor](const QString& line) { monitor << line; };
 }
 
 // The commands of the monitor lines (" >> "), with or without the status queries that the MSC

@@ -87,3 +87,18 @@ inline void BuildGraphWindowShow(TCarvelin& window, const QString& audioDir, boo
     window.Session->State.SetDocumentOpen(true);
     window.Session->State.SetTimelineCheckDone(true);
 }
+
+// The main window with that show, as the graph's windows meet it: the program's pictures written
+// into the Bitmaps folder, the tables prepared, the show built, no question about terminating
+// audio functions, the window shown (the caller waits until it is exposed) and no balloon tips.
+inline void ShowGraphWindowShow(TCarvelin& window, const QString& bitmapsDir, const QString& audioDir,
+                                bool withAudio, bool withPictures)
+{
+    window.BitmapsDir = bitmapsDir + QLatin1Char('/');
+    WriteProgramBitmaps(window.BitmapsDir);
+    window.DefaultValues.ShowHintForTerminatingAudioFct = false;
+    window.PrepareShowTables();
+    BuildGraphWindowShow(window, audioDir, withAudio, withPictures);
+    window.show();
+    window.MenuUseBalloonTips->setChecked(false);
+}

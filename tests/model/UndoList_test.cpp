@@ -5,6 +5,7 @@
 
 #include "common/DialogScript.h"
 #include "model/DissolveProperties.h"
+#include "model/LiveSlideEdits.h"
 #include "common/ShowFixture.h"
 #include "common/TableBytes.h"
 
@@ -541,7 +542,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
             }
         std::vector<UndoShow::State> states{s.Snapshot()};
         int noChange = 0, ruled = 0, slotRuled = 0, magazineRuled = 0, windowOks = 0, stepRuled = 0,
-            pictureRuled = 0;
+            pictureRuled = 0, liveRuled = 0;
         bool writesAgain = false;
         // The rules hang on the tables as in the main window; their messages are answered OK.
         TDocumentState state;
@@ -581,6 +582,11 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         for (const QSize size : {QSize(60, 40), QSize(40, 60), QSize(40, 40), QSize(66, 60)}) {
             QImage image(size, QImage::Format_RGB888);
             image.fill(QColor(size.width() * 3, size.height() * 3, 90));
+            // A light corner, so that a turned picture is never the same picture (a plain
+            // square would turn into itself and its turn would change nothing).
+            for (int y = 0; y < 12; ++y)
+                for (int x = 0; x < 12; ++x)
+                    image.setPixelColor(x, y, Qt::white);
             pictureFiles << pictureDir.filePath(QString("p%1x%2.jpg").arg(size.width()).arg(size.height()));
             image.save(pictureFiles.back(), "JPG");
         }
@@ -612,13 +618,17 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
             if (grid.State() != dsBrowse)
                 grid.Post();
         };
-        for (int i = 0; i < 400; ++i) {
+        // Every twelfth operation is a live edit, drawn from its own generator so that the
+        // others follow the same draws as without them.
+        std::mt19937 liveRng(seed + 1000);
+        auto livePick = [&liveRng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(liveRng); };
+        for (int i = 0; i < 480; ++i) {
             const int steps = s.T().TableTimelineHidden.RecordCount();
             // 0-11 step edits, 12-14 magazine, slot and add edits, 15 audio edits, 16-17
             // magazine operations, 18 the light-function windows' OK, 19-20 shifting and
             // deleting steps and their dissolve properties, 21-23 slide pictures loaded, removed and
-            // turned.
-            const int op = pick(0, 23);
+            // turned; 24, every twelfth, a live edit of the remote control.
+            const int op = i % 12 == 11 ? 24 : pick(0, 23);
             if (op == 0) {
                 s.EditStep(pick(1, steps), "Brightness", pick(0, 100));
             } else if (op == 1) {
@@ -690,6 +700,44 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 ASSERT_EQ(s.Undo.UndoCount, before + 1) << "op " << i;
                 ASSERT_FALSE(s.Snapshot() == states.back()) << "an undo step without a change, op " << i;
                 ++windowOks;
+            } else if (op == 24) {
+                // A live edit at a slot of magazine 1 or 2: each adding, deleting and field write
+                // is a step of its own, so one edit may record several. Each is looked at by
+                // undoing and redoing them; deletes leave two steps at least.
+                const int before = s.Undo.UndoCount;
+                TLiveSlideEdit e;
+                e.Code = std::uint8_t(livePick(1, 7));
+                e.Slot = TSlidePos(livePick(1, 2), livePick(1, 20));
+                e.SlideFormat = std::uint8_t(livePick(0, 1));
+                e.SlideComment = livePick(0, 2) == 0 ? QString() : QString("L%1").arg(livePick(0, 2));
+                const int showing = s.T().GetProgStepsOfSlide(e.Slot.MagNo, e.Slot.SlideNo).Count();
+                if ((e.Code == lcRemoveStep && steps < 3) || (e.Code == lcRemoveSlide && steps - std::max(showing, 1) < 2))
+                    continue;
+                s.T().GotoProgStep(livePick(1, steps), true, false);
+                ApplyLiveEdit(rules, e);
+                EXPECT_FALSE(s.T().RuleRunning);
+                EXPECT_TRUE(s.T().RulesActive);
+                const int k = s.Undo.UndoCount - before;
+                if (k == 0) {
+                    ASSERT_TRUE(s.Snapshot() == states.back()) << "a live edit without a step changed the show, op " << i;
+                    ++noChange;
+                    continue;
+                }
+                const UndoShow::State last = s.Snapshot();
+                std::vector<UndoShow::State> inner;  // the states before each of the k steps, last first
+                for (int j = 0; j < k; ++j) {
+                    ASSERT_TRUE(s.Undo.Undo());
+                    inner.push_back(s.Snapshot());
+                    ASSERT_FALSE(inner.back() == (j == 0 ? last : inner[size_t(j) - 1]))
+                        << "an undo step without a change, op " << i;
+                }
+                ASSERT_TRUE(inner.back() == states.back()) << "op " << i;
+                for (int j = 0; j < k; ++j)
+                    ASSERT_TRUE(s.Undo.Redo());
+                ASSERT_TRUE(s.Snapshot() == last) << "op " << i;
+                for (int j = k - 2; j >= 0; --j)
+                    states.push_back(inner[size_t(j)]);
+                ++liveRuled;
             } else if ((op >= 12 && op <= 14) || op >= 16) {
                 // Magazine and slot edits typed into their grids, slots added to the timeline,
                 // and magazines added (empty or with their steps), deleted, flipped in type and
@@ -911,6 +959,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         EXPECT_GT(windowOks, 5);
         EXPECT_GT(stepRuled, 10);
         EXPECT_GT(pictureRuled, 5);
+        EXPECT_GT(liveRuled, 5);
 
         for (int k = int(states.size()) - 2; k >= 0; --k) {
             ASSERT_TRUE(s.Undo.Undo());

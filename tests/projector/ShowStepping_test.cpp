@@ -99,11 +99,7 @@ protected:
         ASSERT_TRUE(store.CreateKey(TDefaultValues(), TMainWindowSettings()));
         remote.Serial = &serial;
         serial.Host = &host;
-        serial.AvailablePorts = [] { return QStringList(); };
-        serial.Settings.COMPortMonitoring = true;
-        serial.Settings.ReadTotalTimeoutMultiplier = 0;
-        serial.Settings.ReadTotalTimeoutConstant = 1000;
-        serial.MonitorSink = [this](const QString& line) { monitor << line; };
+        PrepareTestLink(serial, monitor);
         rc.View.Set(&view);
         stepping.View.Set(&view);
         stepping.Clock = &clock;

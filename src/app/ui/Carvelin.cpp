@@ -16,6 +16,7 @@
 #include "model/ui/ActionStateRefresh.h"
 #include "files/ui/FileToolActions.h"
 #include "files/ui/FormFileInfo.h"
+#include "files/ui/SplitJoinActions.h"
 #include "app/ui/FormInfo.h"
 #include "app/ui/FormSearchForUpdates.h"
 #include "app/ui/FormScreenCalculator.h"
@@ -32,6 +33,8 @@
 #include "reports/ui/CheckActions.h"
 #include "reports/ui/ShowInfoActions.h"
 #include "graph/ui/FormTimelineGraph.h"
+#include "graph/ui/FormBlackScreen.h"
+#include "graph/ui/FormScreenSimulation.h"
 #include "graph/ui/LightFunctionWindows.h"
 #include "reports/ui/ReportActions.h"
 
@@ -81,6 +84,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     RecordDialogs = std::make_unique<TRecordDialogs>(*this);
     FormFileInfo = std::make_unique<TFormFileInfo>(*this);
     FileToolActions = std::make_unique<TFileToolActions>(*this);
+    SplitJoinActions = std::make_unique<TSplitJoinActions>(*this);
     ShowInfoActions = std::make_unique<TShowInfoActions>(*this);
     FormShowPicture = std::make_unique<TFormShowPicture>(*this);
     SlidePictureActions = std::make_unique<TSlidePictureActions>(*this);
@@ -95,6 +99,9 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     ReportActions = std::make_unique<TReportActions>(*this);
     FormTimelineGraph = std::make_unique<TFormTimelineGraph>(*this);
     FormRemoteControl->TimelineGraphWindow = FormTimelineGraph.get();
+    FormBlackScreen = std::make_unique<TFormBlackScreen>();
+    FormScreenSimulation = std::make_unique<TFormScreenSimulation>(*this);
+    FormRemoteControl->ScreenSimulationWindow = FormScreenSimulation.get();
 }
 
 int TCarvelin::MonitorCount() const
@@ -112,7 +119,9 @@ TCarvelin::~TCarvelin()
     FormShowPicture.reset();
     // So does the graph window: the last active window's hiding refreshes the action states.
     if (FormRemoteControl)
-        FormRemoteControl->TimelineGraphWindow = nullptr;
+        FormRemoteControl->TimelineGraphWindow = FormRemoteControl->ScreenSimulationWindow = nullptr;
+    FormScreenSimulation.reset();
+    FormBlackScreen.reset();
     FormTimelineGraph.reset();
     // The editors go first: their grids show the session's tables and call the controllers.
     delete takeCentralWidget();
@@ -129,6 +138,7 @@ TCarvelin::~TCarvelin()
     ShowInfoActions.reset();
     ReportActions.reset();
     RecordDialogs.reset();
+    SplitJoinActions.reset();
     FileToolActions.reset();
     FormFileInfo.reset();
     ProjectorActions.reset();

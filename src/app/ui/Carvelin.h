@@ -62,6 +62,7 @@ class TScreenBrightnessActions;
 class TFormTimelineInfo;
 class TFormFileInfo;
 class TFileToolActions;
+class TSplitJoinActions;
 class TFormShowPicture;
 class TSlidePictureActions;
 class TLightFunctionWindows;
@@ -73,6 +74,8 @@ class TProgStepActions;
 class TUpDown;
 class TReportActions;
 class TFormTimelineGraph;
+class TFormScreenSimulation;
+class TFormBlackScreen;
 class TDBNavigator;
 // ---- end show and controllers ----
 
@@ -340,6 +343,9 @@ public:
     // Restore, backups, archives, pack and unpack, the copy to the hard disk
     // (files/ui/FileToolActions.h).
     std::unique_ptr<TFileToolActions> FileToolActions;
+    // "Dia-Show zerle&gen" and "Dia-Show &zusammenfügen" with the split dialog
+    // (files/ui/SplitJoinActions.h).
+    std::unique_ptr<TSplitJoinActions> SplitJoinActions;
     // The picture window: the picture of the current record of the editor entered last
     // (editing/ui/FormShowPicture.h).
     std::unique_ptr<TFormShowPicture> FormShowPicture;
@@ -377,6 +383,10 @@ public:
     std::unique_ptr<TReportActions> ReportActions;
     // "Grafische Darstellung der Timeline" (graph/ui/FormTimelineGraph.h).
     std::unique_ptr<TFormTimelineGraph> FormTimelineGraph;
+    // "Leinwand-Simulation", the screen of a simulated run (graph/ui/FormScreenSimulation.h), and
+    // the black window over the second monitor in its full-screen format (graph/ui/FormBlackScreen.h).
+    std::unique_ptr<TFormScreenSimulation> FormScreenSimulation;
+    std::unique_ptr<TFormBlackScreen> FormBlackScreen;
     // ---- end show and controllers ----
 
 protected:

@@ -7,6 +7,7 @@
 #include "app/MessageDlg.h"
 #include "app/ui/Carvelin.h"
 #include "editing/ui/FormShowPicture.h"
+#include "graph/ui/FormScreenSimulation.h"
 #include "graph/ui/FormTimelineGraph.h"
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/FormWait.h"
@@ -154,6 +155,8 @@ void TDocumentActions::SwitchProjectorOff()
 void TDocumentActions::CloseShowWindows()
 {
     Window.CloseBalloonTips(true);
+    if (Window.FormScreenSimulation && Window.FormScreenSimulation->isVisible())
+        Window.FormScreenSimulation->close();
     if (FormMagazineChange)
         FormMagazineChange->close();
     if (Window.FormShowPicture)

@@ -10,9 +10,11 @@
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "editing/ui/FormMagazineChange.h"
 #include "files/ShowSession.h"
+#include "graph/ui/FormScreenSimulation.h"
 #include "model/ui/GridEditors.h"
 #include "projector/WindowArrangement.h"
 #include "projector/ui/FormCOMPortMonitor.h"
+#include "projector/ui/FormSlidePropertiesLiveMode.h"
 #include "projector/ui/FormTimelineInfo.h"
 
 #include <QApplication>
@@ -184,12 +186,14 @@ TFormRemoteControl::TFormRemoteControl(TCarvelin& window)
                            Qt::MSWindowsFixedSizeDialogHint),
       Window(window), State(window.RemoteControlState),
       Control(window.RemoteControlState, window.DefaultValues, window.Session->ShowTables, window.Session->State),
-      RestartPoint(nullptr), Stepping(Control, RestartPoint), ScreenSaver(MakeScreenSaverInhibitor())
+      RestartPoint(nullptr), Stepping(Control, RestartPoint), Ending(Stepping, window.Session->TableRules),
+      ScreenSaver(MakeScreenSaverInhibitor())
 {
     setObjectName(QStringLiteral("FormRemoteControl"));
     setWindowTitle(QStringLiteral("Virtuelle Fernbedienung"));
     Control.View.Set(this);
     Stepping.View.Set(this);
+    Ending.View.Set(this);
     Control.Brightness = window.ScreenBrightness.get();
     Control.ScreenSaver = ScreenSaver.get();
     BuildWindow();
@@ -225,6 +229,7 @@ TFormRemoteControl::~TFormRemoteControl()
 {
     Control.View.Unset(this);
     Stepping.View.Unset(this);
+    Ending.View.Unset(this);
     Buttons.Clear();
 }
 
@@ -666,6 +671,8 @@ bool TFormRemoteControl::FormClose()
 
 void TFormRemoteControl::FormActivate()
 {
+    if (Window.FormScreenSimulation)
+        Window.FormScreenSimulation->ClearScreen();
     if (State.Mode == rmLive)
         for (TActionId id : LiveModeFreeActions)
             Window.Action(id)->setShortcut(QKeySequence());

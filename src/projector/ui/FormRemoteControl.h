@@ -9,6 +9,7 @@
 
 #include "app/Vector.h"
 #include "projector/RemoteControl.h"
+#include "projector/ShowEnd.h"
 #include "projector/ShowStepping.h"
 
 #include <QDialog>
@@ -26,6 +27,7 @@ class QToolButton;
 class TCarvelin;
 class TEditFloat;
 class TEditInteger;
+class TFormSlidePropertiesLiveMode;
 class TScreenSaverInhibitor;
 
 // One circular hot spot of the remote-control picture.
@@ -46,7 +48,10 @@ public:
     void Draw(QImage& composed, bool blinkPhase) const;
 };
 
-class TFormRemoteControl : public QDialog, public TRemoteControlView, public TShowSteppingView {
+class TFormRemoteControl : public QDialog,
+                           public TRemoteControlView,
+                           public TShowSteppingView,
+                           public TShowEndView {
 public:
     explicit TFormRemoteControl(TCarvelin& window);
     ~TFormRemoteControl() override;
@@ -57,6 +62,8 @@ public:
     // The restart point in the settings store, and the show's start and steps.
     TRestartPointStore RestartPoint;
     TShowStepping Stepping;
+    // The End key and the live edits.
+    TShowEnd Ending;
     // Holds the screen saver off during a showing (the desktop's service; tests set their own).
     std::unique_ptr<TScreenSaverInhibitor> ScreenSaver;
 
@@ -147,6 +154,12 @@ public:
     }
     void UpdateMagazineChangeDialog() { Stepping.UpdateMagazineChangeDialog(); }
 
+    // ---- the show's end and the live edits ----
+    void EndSlideShow() { Ending.EndSlideShow(); }
+    void LiveEdit(std::uint8_t code) { Ending.LiveEdit(code); }
+    // "Dia-Eigenschaften", made at its first use.
+    TFormSlidePropertiesLiveMode* FormSlidePropertiesLiveMode();
+
     // ---- the control states and the layout ----
     void EnableControls() override;
     void LoadRemoteControlBitmaps();
@@ -198,6 +211,18 @@ public:
     void ShowMagazineChange(const QString& label, const QString& clip) override;
     void CloseMagazineChange() override;
 
+    // TShowEndView
+    void ShowSlotStatus(std::optional<int> magNo, std::optional<int> slideNo) override;
+    bool ShowGeneralDialogs() override;
+    void EndTrack(int track) override;
+    bool AnyTrackPlaying() override;
+    void EndWaveFormScan(int track) override;
+    void UpdatePlayerActionStates() override;
+    void WaitAMoment() override;
+    void StoreDialogPositions() override;
+    void DefaultCursor() override;
+    bool ShowSlideProperties(const QString& action) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -216,4 +241,5 @@ private:
     void PictureMousePress(QPoint at);
     void PictureMouseRelease();
     QPoint PicturePoint(QPoint labelPoint) const;
+    std::unique_ptr<TFormSlidePropertiesLiveMode> slideProperties_;
 };

@@ -50,11 +50,7 @@ struct TRemoteControlWindow : ::testing::Test {
         W.DefaultValues.ShowGeneralDialogs = false;
         W.DefaultValues.DisableScreenSaver = false;
         W.CreateSerialLink();
-        W.SerialLink->AvailablePorts = [] { return QStringList(); };
-        W.SerialLink->Settings.COMPortMonitoring = true;
-        W.SerialLink->Settings.ReadTotalTimeoutMultiplier = 0;
-        W.SerialLink->Settings.ReadTotalTimeoutConstant = 1000;
-        W.SerialLink->MonitorSink = [this](const QString& line) { monitor << line; };
+        PrepareTestLink(*W.SerialLink, monitor);
         R = W.FormRemoteControl.get();
     }
 

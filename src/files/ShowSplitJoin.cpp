@@ -1,0 +1,513 @@
+#include "files/ShowSplitJoin.h"
+
+#include "app/MediaFileNames.h"
+#include "app/MessageDlg.h"
+#include "files/FileCopy.h"
+#include "files/ShowSession.h"
+#include "model/EditingFrame.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <array>
+#include <climits>
+#include <memory>
+#include <set>
+
+const QString TShowSplitJoin::SplitDoneText = QStringLiteral("Die Dia-Show wurde erfolgreich zerlegt!");
+const QString TShowSplitJoin::JoinRequestText = QStringLiteral(
+    "Bitte die zwei zusammenzufügenden Dia-Shows in der\ngewünschten Reihenfolge nacheinander auswählen!");
+const QString TShowSplitJoin::NoShowFileText = QStringLiteral("Es handelt sich um keine gültige *.cvl-Datei!");
+const QString TShowSplitJoin::PartsFailedText = QStringLiteral(
+    "Die erforderlichen Dateien\n(*.txt, *.mg.tbl, *.sl.tbl, *.tl.tbl)\nkonnten nicht erzeugt werden!");
+const QString TShowSplitJoin::JoinDoneText = QStringLiteral("Die beiden Dia-Shows wurden erfolgreich zusammengefügt!");
+
+QString TShowSplitJoin::TooManyStepsText(int maxProgSteps)
+{
+    return QStringLiteral("Es sind maximal ") + QString::number(maxProgSteps) +
+           QStringLiteral(" Programm-Schritte möglich!");
+}
+
+namespace {
+
+const QStringList AudioAliasFields{QStringLiteral("AudioAliasName"), QStringLiteral("AudioAliasName_1")};
+const QStringList PictureAliasFields{QStringLiteral("PictureAliasName")};
+
+QString AbsolutePath(const QString& path)
+{
+    return path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+}
+
+QString StemOf(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? name : name.left(dot);
+}
+
+// The non-empty values of fields over all rows of a table.
+QStringList FieldValues(TSQLMemTable& table, const QStringList& fields)
+{
+    QStringList values;
+    for (table.First(); !table.Eof(); table.Next())
+        for (const QString& f : fields)
+            if (const QString v = table.FieldByName(f).AsString(); !v.isEmpty())
+                values << v;
+    return values;
+}
+
+// The names in a media folder, files of every kind (a waveform cache too).
+QStringList FolderNames(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// The steps that show slots from..to of a magazine (null rows have slot 0).
+std::vector<int> StepsShowing(TShowTables& tables, int magNo, int fromSlideNo, int toSlideNo)
+{
+    std::vector<int> steps;
+    TSQLMemTable& h = tables.TableTimelineHidden;
+    TField& mag = h.FieldByName(QStringLiteral("MagNo"));
+    TField& slide = h.FieldByName(QStringLiteral("SlideNo"));
+    TField& prog = h.FieldByName(QStringLiteral("ProgNo"));
+    for (h.First(); !h.Eof(); h.Next())
+        if (mag.AsInteger() == magNo && slide.AsInteger() >= fromSlideNo && slide.AsInteger() <= toSlideNo)
+            steps.push_back(prog.AsInteger());
+    return steps;
+}
+
+void DeleteSteps(TShowSession& session, std::vector<int> steps)
+{
+    // The split's own work: no question, no audio function cleared, no balloon.
+    TStepDeleteOptions quiet;
+    quiet.Silent = true;
+    session.TableRules.DeleteSelectedProgSteps(std::move(steps), quiet);
+}
+
+void DeleteMagazine(TShowSession& session, int magNo)
+{
+    session.TableRules.DeleteMagRecNo = magNo;
+    session.TableRules.DeleteMagazine();
+}
+
+// The document flows of the split's second part: the open show's options and drives, nothing
+// shown besides messages.
+class TPartDocumentView : public TDocumentView {
+public:
+    explicit TPartDocumentView(TDocumentView& main) : main_(main) {}
+    TDriveKind DriveKind(const QString& folder) override { return main_.DriveKind(folder); }
+    TDocumentOptions Options() override
+    {
+        TDocumentOptions options = main_.Options();
+        options.ShowSlideShowDescrAtOpen = false;
+        options.ShowSchedule = false;
+        return options;
+    }
+    void ProcessMessages() override { main_.ProcessMessages(); }
+
+private:
+    TDocumentView& main_;
+};
+
+class TPartFilesView : public TShowFilesView {
+public:
+    explicit TPartFilesView(TShowFilesView& main) : main_(main) {}
+    bool HideMediaDirs() override { return main_.HideMediaDirs(); }
+    bool ExcludeMediaFiles() override { return main_.ExcludeMediaFiles(); }
+
+private:
+    TShowFilesView& main_;
+};
+
+// The three tables of one show of a join, loaded from its table files into a database of the
+// join's own.
+struct TJoinShow {
+    QString Container;
+    TPartFileNames Parts;
+    std::array<std::unique_ptr<TSQLMemTable>, 3> Rows;  // magazines, slots, steps
+    TSQLMemTable& Magazines() { return *Rows[0]; }
+    TSQLMemTable& Slots() { return *Rows[1]; }
+    TSQLMemTable& Steps() { return *Rows[2]; }
+    QString MediaFolder(const char* kind) const
+    {
+        return TShowFiles::MediaBase(Container) + u'/' + QLatin1String(kind);
+    }
+};
+
+int StepsWithoutNullRows(TSQLMemTable& steps)
+{
+    int count = 0;
+    TField& slide = steps.FieldByName(QStringLiteral("SlideNo"));
+    for (steps.First(); !steps.Eof(); steps.Next())
+        if (slide.AsInteger() != 0)
+            ++count;
+    return count;
+}
+
+// Adds to integer fields of every row, from the last row back: the index order stays the same
+// at every step, so no row is met twice.
+void AddToFields(TSQLMemTable& table, const std::vector<std::pair<QString, int>>& additions)
+{
+    if (table.IsEmpty())
+        return;
+    for (table.Last();; table.Prior()) {
+        table.Edit();
+        for (const auto& [field, add] : additions) {
+            TField& f = table.FieldByName(field);
+            f.SetValue(f.AsInteger() + add);
+        }
+        table.Post();
+        if (table.RecNo() <= 1)
+            break;
+    }
+}
+
+// Gives the copies in the second show's media folder whose stem the first show uses new names,
+// and the second show's records the new names.
+void RenameCollidingMedia(TJoinShow& first, TJoinShow& second, const char* kind, int table,
+                          const QStringList& fields, qint64 next)
+{
+    const QString folder = second.MediaFolder(kind);
+    const QStringList taken = FolderNames(first.MediaFolder(kind)) + FieldValues(*first.Rows[size_t(table)], fields);
+    const QStringList names = FolderNames(folder) + FieldValues(*second.Rows[size_t(table)], fields);
+    const std::map<QString, QString> stems = NewMediaStems(taken, names, next);
+    if (stems.empty())
+        return;
+    for (const QString& name : FolderNames(folder))
+        if (const QString renamed = RenamedMediaName(name, stems); renamed != name)
+            QFile::rename(folder + u'/' + name, folder + u'/' + renamed);
+    TSQLMemTable& rows = *second.Rows[size_t(table)];
+    for (rows.First(); !rows.Eof(); rows.Next())
+        for (const QString& f : fields) {
+            const QString name = rows.FieldByName(f).AsString();
+            if (const QString renamed = RenamedMediaName(name, stems); renamed != name) {
+                rows.Edit();
+                rows.FieldByName(f).SetValue(renamed);
+                rows.Post();
+            }
+        }
+}
+
+} // namespace
+
+bool SplitChoiceComplete(const TSplitChoice& c)
+{
+    return !c.FirstPartFileName.isEmpty() && !c.SecondPartFileName.isEmpty() &&
+           AbsolutePath(c.FirstPartFileName) != AbsolutePath(c.SecondPartFileName) &&
+           !(c.SplitMagNo <= 1 && c.SplitSlideNo <= 1);
+}
+
+std::map<QString, QString> NewMediaStems(const QStringList& takenNames, const QStringList& names, qint64 next)
+{
+    QSet<QString> used;
+    for (const QString& n : takenNames)
+        used.insert(StemOf(n));
+    std::set<QString> colliding;  // in name order, so the new numbers follow it
+    for (const QString& n : names) {
+        // A name that is no plain file name names no copy: it is left to the open's report.
+        if (!IsPlainFileName(n))
+            continue;
+        if (used.contains(StemOf(n)))
+            colliding.insert(StemOf(n));
+    }
+    for (const QString& n : names)
+        used.insert(StemOf(n));
+    std::map<QString, QString> stems;
+    for (const QString& stem : colliding) {
+        while (used.contains(QString::number(next)))
+            ++next;
+        stems[stem] = QString::number(next);
+        used.insert(QString::number(next));
+    }
+    return stems;
+}
+
+QString RenamedMediaName(const QString& name, const std::map<QString, QString>& stems)
+{
+    if (!IsPlainFileName(name))
+        return name;
+    const auto it = stems.find(StemOf(name));
+    if (it == stems.end())
+        return name;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return it->second + (dot < 0 ? QString() : name.mid(dot));
+}
+
+TShowSplitJoin::TShowSplitJoin(TShowSession& session) : Session(session) {}
+
+QString TShowSplitJoin::InitialDir() const
+{
+    const TShowDocument& d = Session.Documents;
+    const QString last = d.DefaultSlideShowDir ? *d.DefaultSlideShowDir : QString();
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : d.SlideShowsDir;
+}
+
+// ---- split ------------------------------------------------------------------------------------
+
+void TShowSplitJoin::ReduceToFirstPart(TShowSession& session, int magNo, int slideNo)
+{
+    TShowTables& t = session.ShowTables;
+    TInnerOperation noUndoSteps(session.TableRules);
+    TTableHandlerBracket rulesOff(t, nullptr, true);
+    if (slideNo > 1)
+        DeleteSteps(session, StepsShowing(t, magNo, slideNo, INT_MAX));
+    for (int m = t.TableMagazineHidden.RecordCount(); m >= (slideNo > 1 ? magNo + 1 : magNo); --m)
+        DeleteMagazine(session, m);
+    session.State.SetDocumentModified(true);
+}
+
+void TShowSplitJoin::ReduceToSecondPart(TShowSession& session, int magNo, int slideNo)
+{
+    TShowTables& t = session.ShowTables;
+    TInnerOperation noUndoSteps(session.TableRules);
+    TTableHandlerBracket rulesOff(t, nullptr, true);
+    // The split magazine's null rows end it and stay with it.
+    if (slideNo > 1)
+        DeleteSteps(session, StepsShowing(t, magNo, 1, slideNo - 1));
+    for (int m = 1; m < magNo; ++m)
+        DeleteMagazine(session, 1);
+    session.State.SetDocumentModified(true);
+}
+
+bool TShowSplitJoin::MakeSecondPart(const QString& path, int magNo, int slideNo)
+{
+    TSQLMemDatabase database(QStringLiteral("SPLIT"));
+    TShowSession part(Session.ShowTables.Settings, &database);
+    part.ShowTables.StartTables();
+    TPartDocumentView documentView(*Session.Documents.View);
+    TPartFilesView filesView(*Session.ShowFiles.View);
+    part.Documents.View.Set(&documentView);
+    part.ShowFiles.View.Set(&filesView);
+    part.Documents.AudioFileInfo = Session.Documents.AudioFileInfo;
+    part.State.SetDocumentFileName(path);
+    if (!part.Documents.FileOpenExecute())
+        return false;
+    ReduceToSecondPart(part, magNo, slideNo);
+    const bool saved = part.Documents.FileSaveExecute();
+    part.Documents.FileCloseExecute();
+    return saved && !part.State.DocumentOpen();
+}
+
+bool TShowSplitJoin::FileSlideShowSplitExecute()
+{
+    TDocumentState& state = Session.State;
+    TShowTables& t = Session.ShowTables;
+    TShowDocument& documents = Session.Documents;
+    if (!state.DocumentOpen())
+        return false;
+    TSplitChoice choice;
+    if (!View->SplitDialog(choice) || !SplitChoiceComplete(choice))
+        return false;
+    const int mag = choice.SplitMagNo;
+    const int slot = choice.SplitSlideNo;
+    if (mag < 1 || mag > t.TableMagazineHidden.RecordCount() || slot < 1 || slot > t.GetSlideCount(mag))
+        return false;
+    const QString first = AbsolutePath(choice.FirstPartFileName);
+    const QString second = AbsolutePath(choice.SecondPartFileName);
+
+    // The parts are made from the document on disk: changes are saved first or left out.
+    if (state.DocumentModified()) {
+        const int answer = MessageDlgEx(TShowDocument::SaveQuestionText, mtConfirmation, mbYesNoCancel);
+        View->ProcessMessages();
+        if (answer != mrYes && answer != mrNo)
+            return false;
+        if (answer == mrYes && !documents.FileSaveExecute())
+            return false;
+    }
+    const QString document = state.DocumentFileName();
+
+    // Both copies are complete before anything else happens; a failure leaves the open show as
+    // it was and no first copy that was not there before.
+    View->BusyCursor(true);
+    const bool firstExisted = QFileInfo::exists(first);
+    for (const QString& part : {first, second})
+        if (!CopyFileReplacing(document, part)) {
+            if (part == second && !firstExisted && first != document)
+                QFile::remove(first);
+            View->BusyCursor(false);
+            MessageDlgEx(QStringLiteral("Die Datei \"") + part + QStringLiteral("\" konnte nicht weggeschrieben werden!"),
+                         mtError, mbOK);
+            return false;
+        }
+    // The audio copies travel with the parts: their sources may no longer be on this disk. The
+    // opening of a part drops the copies it no longer names.
+    Session.ShowFiles.CopyMediaDirs(document, first, true);
+    Session.ShowFiles.CopyMediaDirs(document, second, true);
+
+    documents.FileCloseExecute(true);
+    if (state.DocumentOpen() || !MakeSecondPart(second, mag, slot)) {
+        View->BusyCursor(false);
+        return false;
+    }
+    state.SetDocumentFileName(first);
+    if (!documents.FileOpenExecute()) {
+        View->BusyCursor(false);
+        return false;
+    }
+    ReduceToFirstPart(Session, mag, slot);
+    const bool saved = documents.FileSaveExecute();
+    state.SetDocumentModified(true);
+    View->RefreshEditors();
+    View->BusyCursor(false);
+    if (saved)
+        MessageDlgEx(SplitDoneText, mtInformation, mbOK);
+    return saved;
+}
+
+// ---- join -------------------------------------------------------------------------------------
+
+bool TShowSplitJoin::FileSlideShowJoinExecute()
+{
+    MessageDlgEx(JoinRequestText, mtInformation, mbOK);
+    TShowDocument& documents = Session.Documents;
+    QString shows[2];
+    for (int i = 0; i < 2; ++i) {
+        const QString title = QStringLiteral("Datei öffnen: ") + (i == 0 ? QStringLiteral("erste") : QStringLiteral("zweite")) +
+                              QStringLiteral(" Dia-Show");
+        const QString chosen = View->OpenDialog(title, InitialDir());
+        if (chosen.isEmpty())
+            return false;
+        if (!QFileInfo(chosen).isFile() || !Session.ShowFiles.IsShowArchive(chosen, false)) {
+            MessageDlgEx(NoShowFileText, mtError, mbOK);
+            return false;
+        }
+        shows[i] = AbsolutePath(chosen);
+        if (documents.DefaultSlideShowDir)
+            *documents.DefaultSlideShowDir = QFileInfo(shows[i]).absolutePath() + u'/';
+    }
+    View->ProcessMessages();
+    View->BusyCursor(true);
+    QString refusal;
+    const bool joined = Join(shows[0], shows[1], refusal);
+    View->CloseWait();
+    View->BusyCursor(false);
+    if (!refusal.isEmpty())
+        MessageDlgEx(refusal, mtError, mbOK);
+    if (joined)
+        MessageDlgEx(JoinDoneText, mtInformation, mbOK);
+    return joined;
+}
+
+bool TShowSplitJoin::Join(const QString& first, const QString& second, QString& refusal)
+{
+    TShowFiles& files = Session.ShowFiles;
+    TShowTables& t = Session.ShowTables;
+    TDocumentState& state = Session.State;
+    const QString untitled = files.UntitledPath;
+    auto refuse = [&refusal](const QString& text) {
+        refusal = text;
+        return false;
+    };
+
+    // Copies of both shows in a folder of the join's own, beside the untitled show's media; the
+    // same file chosen twice gives two copies.
+    if (untitled.isEmpty())
+        return refuse(PartsFailedText);
+    QTemporaryDir work(QFileInfo(untitled).absolutePath() + QStringLiteral("/Join-XXXXXX"));
+    if (!work.isValid())
+        return refuse(PartsFailedText);
+    TSQLMemDatabase scratch(QStringLiteral("JOIN"));  // outlives the tables in it
+    TJoinShow shows[2];
+    const QString sources[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        const QString folder = work.path() + u'/' + QString::number(i + 1);
+        const QString name = QFileInfo(sources[i]).fileName();
+        const QString archive = folder + u'/' + name + QStringLiteral(".zip");
+        if (!QDir().mkpath(folder) || !CopyFileReplacing(sources[i], archive))
+            return refuse(PartsFailedText);
+        if (!files.UnpackDocument(archive))
+            return false;  // it said why
+        shows[i].Container = folder + u'/' + name;
+    }
+
+    View->ShowWait(QStringLiteral("Bereite Dateien auf ..."));
+    View->WaitProgress(0);
+    for (TJoinShow& show : shows) {
+        View->WaitProgress(50);
+        TDocumentState cutState;
+        TShowFiles cutter(t, cutState);
+        cutState.SetDocumentFileName(show.Container);
+        QString failure;
+        if (!cutter.FileSplit(&failure))
+            return refuse(PartsFailedText);
+        show.Parts = PartFileNames(show.Container);
+        View->WaitProgress(100);
+    }
+    View->CloseWait();
+
+    // Both shows' tables are read before anything is written: a join beyond the limits of a
+    // show is refused while nothing has changed.
+    for (int i = 0; i < 2; ++i) {
+        const QString parts[3] = {shows[i].Parts.Magazine, shows[i].Parts.Slide, shows[i].Parts.Timeline};
+        for (int kind = 0; kind < 3; ++kind) {
+            auto table = std::make_unique<TSQLMemTable>(&scratch);
+            table->SetTableName(QStringLiteral("JoinTable%1%2").arg(i).arg(kind));
+            if (!files.LoadTableFile(kind, table.get(), parts[kind]))
+                return false;  // it said why
+            table->Open();
+            shows[i].Rows[size_t(kind)] = std::move(table);
+        }
+    }
+    const int magazines = shows[0].Magazines().RecordCount();
+    if (magazines + shows[1].Magazines().RecordCount() > TTableRules::MaxMagazines)
+        return refuse(QString::fromUtf8(TooManyMagazinesMessage));
+    const int maxSteps = t.Settings.MaxProgSteps;
+    if (StepsWithoutNullRows(shows[0].Steps()) + StepsWithoutNullRows(shows[1].Steps()) > maxSteps)
+        return refuse(TooManyStepsText(maxSteps));
+
+    // The second show's copies whose names the first one uses get names of their own.
+    const qint64 now = Session.Documents.EpochSeconds();
+    RenameCollidingMedia(shows[0], shows[1], "Audio", 2, AudioAliasFields, now);
+    RenameCollidingMedia(shows[0], shows[1], "Pictures", 1, PictureAliasFields, now);
+
+    Session.Documents.FileNewExecute();
+    if (!state.DocumentOpen() || state.DocumentFileName() != untitled)
+        return false;
+    Session.Documents.ReadDescription(TShowDocument::ReadDescriptionFile(shows[0].Parts.Description));
+    {
+        TTableHandlerBracket rulesOff(t, nullptr, true);
+        const int steps = shows[0].Steps().RecordCount();
+        TSQLMemTable* working[3] = {&t.TableMagazine, &t.TableSlide, &t.TableTimeline};
+        // The first show's rows become the show's, the second show's follow them renumbered.
+        AddToFields(shows[1].Magazines(), {{QStringLiteral("MagNo"), magazines}});
+        AddToFields(shows[1].Slots(), {{QStringLiteral("MagNo"), magazines}});
+        AddToFields(shows[1].Steps(), {{QStringLiteral("ProgNo"), steps}, {QStringLiteral("MagNo"), magazines}});
+        for (int kind = 0; kind < 3; ++kind) {
+            TSQLMemTable& target = *working[kind];
+            target.DisableControls();
+            target.Close();
+            t.BatchMove.Mode = batCopy;
+            t.BatchMove.Source = shows[0].Rows[size_t(kind)].get();
+            t.BatchMove.Destination = &target;
+            t.BatchMove.Execute();
+            target.Open();
+            t.BatchMove.Mode = batAppend;
+            t.BatchMove.Source = shows[1].Rows[size_t(kind)].get();
+            t.BatchMove.Execute();
+            target.EnableControls();
+        }
+        files.CopyMediaDirs(shows[0].Container, untitled, true);
+        files.CopyMediaDirs(shows[1].Container, untitled, false);
+
+        // The null rows of both shows go through the check action on a checked timeline.
+        state.SetTimelineCheckDone(true);
+        Session.TimelineCheck.TimelineCheckExecute();
+        state.SetTimelineCheckDone(false);
+        t.CalcMagTypeMix();
+        t.RecalcSlideNosAbs();
+
+        const TPartFileNames parts = PartFileNames(untitled);
+        files.DescriptionFileName = parts.Description;
+        files.MagazineTableFileName = parts.Magazine;
+        files.SlideTableFileName = parts.Slide;
+        files.TimelineTableFileName = parts.Timeline;
+        t.OpenTables();
+    }
+    // The joined show starts its history here, as an opened one does.
+    Session.UndoHistory.ClearUndoList();
+    state.SetDocumentModified(true);
+    View->RefreshEditors();
+    return true;
+}

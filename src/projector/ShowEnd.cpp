@@ -1,0 +1,168 @@
+#include "projector/ShowEnd.h"
+
+#include "app/DefaultValues.h"
+#include "app/MessageDlg.h"
+#include "model/LiveSlideEdits.h"
+#include "model/ShowTables.h"
+#include "model/TableRules.h"
+#include "projector/RemoteControl.h"
+#include "projector/Serial.h"
+#include "projector/ShowStepping.h"
+
+TShowEnd::TShowEnd(TShowStepping& stepping, TTableRules& rules) : Stepping(stepping), Rules(rules) {}
+
+void TShowEnd::SendEnd()
+{
+    if (TSerial* serial = Stepping.Control.State.Serial)
+        serial->SendCommand(QByteArrayLiteral("EN"));
+}
+
+bool TShowEnd::EndRefused() { return Stepping.Control.Refused(); }
+
+void TShowEnd::EndSlideShow()
+{
+    const TRemoteControlMode mode = Stepping.Control.State.Mode;
+    if (mode == rmManual || mode == rmLive)
+        EndManualOrLive();
+    else
+        EndRun();
+    View->DefaultCursor();
+}
+
+void TShowEnd::EndManualOrLive()
+{
+    TRemoteControl& rc = Stepping.Control;
+    TRemoteControlState& s = rc.State;
+    TShowSteppingView& w = *Stepping.View;
+    SendEnd();
+    View->ShowSlotStatus(std::nullopt, std::nullopt);
+    if (s.Mode == rmLive) {
+        TStartNumberEdits e = w.StartEdits();
+        e.MagSlideMagNo = 1;
+        e.MagSlideSlideNo = 1;
+        w.SetStartEdits(e);
+        s.LiveSlideNo = 0;
+        s.PrevLiveSlideNo = 0;
+        s.LiveMagNo = 0;
+        s.PrevLiveMagNo = 0;
+        rc.Tables.GotoMagazine(1, true, true);
+        rc.Tables.GotoFirstSlideOfMagazine(1);
+        w.EnableControls();
+    }
+    if (EndRefused())
+        return;
+    rc.View->ProcessMessages();
+    w.SetOKEnabled(true);
+}
+
+void TShowEnd::EndRun()
+{
+    TRemoteControl& rc = Stepping.Control;
+    TRemoteControlState& s = rc.State;
+    TShowSteppingView& w = *Stepping.View;
+    if (s.EndInProgress)
+        return;
+    s.EndInProgress = true;
+    w.TickerRebuild();
+    w.TickerMagazineMarks(false, false);
+    SendEnd();
+    if (s.Connected) {
+        // A refused end leaves the run as it is; the End key may try again.
+        if (EndRefused()) {
+            s.EndInProgress = false;
+            return;
+        }
+        s.AwaitSlideEntry = false;
+    }
+    const bool player = rc.View->AudioPlayerVisible();
+    if (player)
+        for (int track = s.FirstAudioTrack; track <= s.LastAudioTrack; ++track)
+            View->EndTrack(track);
+    w.StopBlinkTimer();
+    w.TickerSteadyColour();
+    if (s.Mode == rmSimulation && w.SimulationRunActive()) {
+        View->EndSimulationRun();
+        while (w.SimulationRunActive())
+            View->WaitAMoment();
+    }
+    // The fade-out runs to its end before the show is declared ended.
+    if (player)
+        while (View->AnyTrackPlaying())
+            View->WaitAMoment();
+    for (int track = 0; track < 2; ++track)
+        View->EndWaveFormScan(track);
+
+    s.ShowState = stEnded;
+    s.PrevProgNo = 0;
+    s.ProgNo = 0;
+    Stepping.ShowProgramStatus(0, false);
+    s.PriorEnabled = false;
+    w.TickerUpdate(0);
+
+    // The checked start number back to the first step.
+    TStartNumberEdits e;
+    e.Kind = w.StartEdits().Kind;
+    switch (e.Kind.value_or(TStartNumberKind::ProgNo)) {
+    case TStartNumberKind::ProgNo: e.ProgNo = 1; break;
+    case TStartNumberKind::MagNo: e.MagNo = 1; break;
+    case TStartNumberKind::MagSlideNo: e.MagSlideMagNo = e.MagSlideSlideNo = 1; break;
+    case TStartNumberKind::SlideNoAbs: e.SlideNoAbs = 1; break;
+    }
+    w.SetStartEdits(e);
+    if (s.FullView)
+        w.FocusStartEdit();
+
+    w.ClearTimelineSelection();
+    if (rc.Tables.TableTimeline.Active())
+        rc.Tables.TableTimeline.First();
+    if (View->ShowGeneralDialogs())
+        MessageDlgEx(QStringLiteral("Ende der Dia-Show!"), mtInformation, mbOK);
+    View->StoreDialogPositions();
+    w.TickerRebuild();
+    if (!s.FullView)
+        w.ToggleCompactView();
+    w.EnableControls();
+    if (player)
+        View->UpdatePlayerActionStates();
+    w.CloseMagazineChange();
+    rc.PCModeOn();
+}
+
+void TShowEnd::LiveEdit(std::uint8_t code)
+{
+    TRemoteControl& rc = Stepping.Control;
+    TRemoteControlState& s = rc.State;
+    TShowSteppingView& w = *Stepping.View;
+    if (s.Mode != rmLive) {
+        if (s.Serial)
+            s.Serial->SendCommand(QByteArrayLiteral("MO"));
+        rc.View->ProcessMessages();
+        return;
+    }
+    // The live runner must not move the slide editor while the window is open.
+    w.StopMainTimer();
+    s.LiveSlideNo = s.Serial ? s.Serial->QuerySlideNoAbs() : 0;
+    bool edit = s.LiveSlideNo > 0;
+    if (edit && code <= lcProperties) {
+        edit = View->ShowSlideProperties(LiveEditActionText(code));
+        if (!edit) {
+            w.StartMainTimer();
+            w.TakeFocus();
+            return;
+        }
+        View->ShowSlotStatus(s.LiveMagNo, int(s.LiveSlideNo));
+    }
+    if (edit) {
+        TLiveSlideEdit e;
+        e.Code = code;
+        e.Slot = TSlidePos(s.LiveMagNo, s.LiveSlideNo);
+        e.SlideFormat = s.LiveSlideFormat;
+        e.SlideComment = s.LiveSlideComment;
+        ApplyLiveEdit(Rules, e);
+    }
+    w.RepaintTimeline();
+    Rules.View->UpdateGridFooters(4, true);
+    w.EnableControls();
+    w.StartMainTimer();
+    w.TakeFocus();
+}
