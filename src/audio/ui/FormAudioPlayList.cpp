@@ -416,8 +416,13 @@ void TFormAudioPlayList::SavePlayListExecute()
         SaveAsPlayListExecute();
         return;
     }
+    WritePlayList(PlayListFileName);
+}
+
+void TFormAudioPlayList::WritePlayList(const QString& path)
+{
     QString error;
-    if (!List.Save(PlayListFileName, &error))
+    if (!List.Save(path, &error))
         MessageDlgEx(QStringLiteral("Die Play-Liste kann nicht gespeichert werden!\n") + error, mtError, mbOK);
     Refresh();
 }
@@ -425,12 +430,8 @@ void TFormAudioPlayList::SavePlayListExecute()
 void TFormAudioPlayList::SaveAsPlayListExecute()
 {
     const QString path = SavePlayListDialog ? SavePlayListDialog(PlayListDialogDir) : QString();
-    if (path.isEmpty())
-        return;
-    QString error;
-    if (!List.Save(path, &error))
-        MessageDlgEx(QStringLiteral("Die Play-Liste kann nicht gespeichert werden!\n") + error, mtError, mbOK);
-    Refresh();
+    if (!path.isEmpty())
+        WritePlayList(path);
 }
 
 void TFormAudioPlayList::AddAudioFilesExecute()

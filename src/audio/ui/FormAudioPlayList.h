@@ -118,6 +118,8 @@ private:
     // UpdateControls, then the player's states of both tracks.
     void Refresh();
     void ReportMissingFiles();
+    // Saves the list to the file (a failure is reported) and refreshes.
+    void WritePlayList(const QString& path);
     bool filling_ = false;
 };
 
