@@ -10,6 +10,7 @@
 #include "editing/ui/ProgStepActions.h"
 #include "editing/ui/RecordDialogs.h"
 #include "editing/ui/SlidePictureActions.h"
+#include "editing/ui/SlideShiftActions.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
 #include "files/ui/StepAudioActions.h"
@@ -28,6 +29,7 @@
 #include "projector/ui/FormCOMPortMonitor.h"
 #include "projector/ui/FormTimelineInfo.h"
 #include "projector/ui/FormRemoteControl.h"
+#include "projector/ui/FormSlideShowTransfer.h"
 #include "projector/ui/ProjectorActions.h"
 #include "projector/ui/ScreenBrightnessActions.h"
 #include "reports/ui/CheckActions.h"
@@ -90,6 +92,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     SlidePictureActions = std::make_unique<TSlidePictureActions>(*this);
     LightFunctionWindows = std::make_unique<TLightFunctionWindows>(*this);
     FormRemoteControl = std::make_unique<TFormRemoteControl>(*this);
+    FormSlideShowTransfer = std::make_unique<TFormSlideShowTransfer>(*this);
     ConnectAction(TActionId::Info, this, [this] { InfoExecute(); });
     ConnectAction(TActionId::ScreenCalculator, this, [this] { ScreenCalculatorExecute(); });
     SetActionEnabled(TActionId::Info, true);
@@ -102,6 +105,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     FormBlackScreen = std::make_unique<TFormBlackScreen>();
     FormScreenSimulation = std::make_unique<TFormScreenSimulation>(*this);
     FormRemoteControl->ScreenSimulationWindow = FormScreenSimulation.get();
+    SlideShiftActions = std::make_unique<TSlideShiftActions>(*this);
 }
 
 int TCarvelin::MonitorCount() const

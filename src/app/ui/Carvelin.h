@@ -67,6 +67,7 @@ class TFormShowPicture;
 class TSlidePictureActions;
 class TLightFunctionWindows;
 class TFormRemoteControl;
+class TFormSlideShowTransfer;
 class TFormInfo;
 class TFormScreenCalculator;
 class TFormSearchForUpdates;
@@ -77,6 +78,7 @@ class TFormTimelineGraph;
 class TFormScreenSimulation;
 class TFormBlackScreen;
 class TDBNavigator;
+class TSlideShiftActions;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -358,6 +360,9 @@ public:
     // The remote control: run modes, control states, the hand-held remote control's picture and
     // the show windows' layout (projector/ui/FormRemoteControl.h).
     std::unique_ptr<TFormRemoteControl> FormRemoteControl;
+    // The window the transfers into and out of the projector show while they run
+    // (projector/ui/FormSlideShowTransfer.h).
+    std::unique_ptr<TFormSlideShowTransfer> FormSlideShowTransfer;
     // The audio player and audio engine (audio/ui/FormAudioPlayerPro.h, the global
     // FormAudioPlayerPro), made by the shell's construction on the sound system.
     std::unique_ptr<TFormAudioPlayerPro> AudioPlayerWindow;
@@ -387,6 +392,9 @@ public:
     // the black window over the second monitor in its full-screen format (graph/ui/FormBlackScreen.h).
     std::unique_ptr<TFormScreenSimulation> FormScreenSimulation;
     std::unique_ptr<TFormBlackScreen> FormBlackScreen;
+    // Shifting all slides, closing gaps, moving a slide group, and the shift protocol's entries
+    // (editing/ui/SlideShiftActions.h).
+    std::unique_ptr<TSlideShiftActions> SlideShiftActions;
     // ---- end show and controllers ----
 
 protected:

@@ -449,7 +449,8 @@ void TCarvelin::BuildToolBars()
     GroupBoxSlide = new QGroupBox(QStringLiteral("Dia-Editor"), central);
     GroupBoxSlide->setObjectName(QStringLiteral("GroupBoxSlide"));
     ToolBarSlide = NewToolBar(QStringLiteral("ToolBarSlide"), GroupBoxSlide);
-    add(ToolBarSlide, {A::SlideShiftToFront, A::SlideShiftToRear, Sep, A::SlideInsertToTimeline,
+    add(ToolBarSlide, {A::SlideShiftToFront, A::SlideShiftToRear, A::SlideCloseGaps,
+                       A::SlideMoveSlideGroup, Sep, A::SlideInsertToTimeline,
                        A::SlideAppendToTimeline});
     CheckBoxShowSlidesInAllMagazines = new QCheckBox(QStringLiteral("&Alle Magazine"), ToolBarSlide);
     CheckBoxShowSlidesInAllMagazines->setObjectName(QStringLiteral("CheckBoxShowSlidesInAllMagazines"));

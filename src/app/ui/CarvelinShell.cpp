@@ -337,6 +337,8 @@ void TCarvelin::LoadImageLists()
         {A::TimelineGraph, "TimelineEditorGraph"}, {A::TimelinePlayAudio, "TimelineEditorPlayAudio"},
         {A::TimelineCheck, "TimelineEditorTimelineCheck"},
         {A::TimelineHelpShortCuts, "TimelineEditorHelpShortCuts"},
+        {A::SlideCloseGaps, "SlideEditorCloseGaps"},
+        {A::SlideMoveSlideGroup, "SlideEditorMoveSlideGroup"},
     };
     // Pictures are named "<index>_<name>.bmp"; a skipped file moves the later ones up.
     QHash<QString, int> indexByName;

@@ -7,6 +7,7 @@
 #include "common/ui/TypeText.h"
 #include "files/ShowSession.h"
 #include "editing/ui/SlidePictureActions.h"
+#include "editing/ui/SlideShiftActions.h"
 #include "files/ui/StepAudioActions.h"
 #include "model/DataSetModel.h"
 #include "model/ui/DbAltGrid.h"
@@ -328,6 +329,7 @@ TEST_F(EditorGrids, PictureEllipsisSearchesAPicture)
     button->trigger();
     EXPECT_EQ(searched, 1);
     window.SlidePictureActions->Pictures.View.Set(window.SlidePictureActions.get());
+    window.SlideShiftActions->Shifts.View.Set(window.SlideShiftActions.get());
 }
 
 TEST_F(EditorGrids, PictureCellsKeepTheirPicturesUntilTheyChange)
@@ -515,6 +517,9 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
     // The picture search's dialog is cancelled (the neutral view chooses no file).
     TSlidePicturesView noPictureChosen;
     window.SlidePictureActions->Pictures.View.Set(&noPictureChosen);
+    // The slide shifts' dialogs are cancelled too.
+    TSlideShiftsView noShiftDialogs;
+    window.SlideShiftActions->Shifts.View.Set(&noShiftDialogs);
     const struct {
         QKeySequence key;
         const char *magazine, *slide, *timeline;  // the action that runs; "" none
@@ -579,6 +584,11 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
             if (QByteArray(expected).startsWith("MagazineDelete") || QByteArray(expected).startsWith("TimelineDelete") ||
                 QByteArray(expected) == "SlideRemovePicture")
                 dialogs.Answer(mrNo);
+            // The slide shifts refuse an empty current slot, the group move a missing selection.
+            if (QByteArray(expected).startsWith("SlideShiftTo"))
+                dialogs.Answer(mrOk, "leeren Dia-Fach");
+            if (QByteArray(expected) == "SlideMoveSlideGroup")
+                dialogs.Answer(mrOk, QString::fromUtf8("zusammenhängend"));
             QTest::keyClick(target, k.key[0].key(), k.key[0].keyboardModifiers());
             // F7 opens a column display window: it goes again, so that the keys reach the main
             // window.
@@ -593,6 +603,7 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
         }
     }
     window.SlidePictureActions->Pictures.View.Set(window.SlidePictureActions.get());
+    window.SlideShiftActions->Shifts.View.Set(window.SlideShiftActions.get());
 }
 
 // With "Automatische Fokussierung" on, entering a grid keeps the other grids' selections;
