@@ -550,6 +550,7 @@ void TProjectorSim::RemoteStep()
 }
 
 void TProjectorSim::SetAzError(bool on) { std::lock_guard l(mutex_); opt_.AzError = on; }
+void TProjectorSim::SetPacing(bool on) { std::lock_guard l(mutex_); opt_.PaceBytes = on; }
 
 void TProjectorSim::Tick()
 {

@@ -93,6 +93,7 @@ public:
     // Moves the program time on (manual clock only).
     void Advance(int ms);
     void SetAzError(bool on);
+    void SetPacing(bool on);                 // bytes paced at the baud rate, or answered at once
     // The projector's own remote control: the stored program started at a step, one step on (a
     // running program goes on to its next step, also from a step that waits; otherwise one slot).
     void RemoteStart(int step);
