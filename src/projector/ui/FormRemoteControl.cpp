@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -232,8 +233,6 @@ TFormRemoteControl::~TFormRemoteControl()
     Transfer.View.Unset(this);
     Ending.View.Unset(this);
     Runner.View.Unset(this);
-    if (State.Serial)
-        State.Serial->ModeSwitchRefused = nullptr;
     Buttons.Clear();
 }
 
@@ -527,8 +526,10 @@ void TFormRemoteControl::FormShow()
     // The link tells when it kept a command from the digital P's running program; the message
     // comes after the exchange, from the event loop.
     if (State.Serial)
-        State.Serial->ModeSwitchRefused = [this] {
-            QMetaObject::invokeMethod(this, [this] { Runner.ModeSwitchRefused(); }, Qt::QueuedConnection);
+        State.Serial->ModeSwitchRefused = [self = QPointer<TFormRemoteControl>(this)] {
+            if (self)
+                QMetaObject::invokeMethod(
+                    self, [self] { if (self) self->Runner.ModeSwitchRefused(); }, Qt::QueuedConnection);
         };
     Title = Control.BeginShowing();
     setWindowTitle(Title);
