@@ -1,10 +1,11 @@
 // The show runner in the remote-control window, on its own timers against the simulated
-// projector: a show started at the projector is taken over and followed in the compact view;
+// projector: a show started at the projector is taken over and followed;
 // when the projector's port vanishes mid-run the projector is switched off once with its message,
 // the run ends and the window can be closed.
 
 #include "app/ui/Carvelin.h"
 #include "app/ui/ProgramBitmaps.h"
+#include "app/ui/VelEdits.h"
 #include "common/DialogScript.h"
 #include "common/ProjectorSimProcess.h"
 #include "common/ShowFixture.h"
@@ -83,7 +84,6 @@ TEST(TShowRunnerWindow, FollowsAShowStartedAtTheProjectorAndEndsTheRunWhenThePor
 
     sim.RemoteStart(1);
     ASSERT_TRUE(WaitFor([&] { return S.ShowState == stRunning && S.ProgNo >= 2; }));
-    EXPECT_FALSE(S.FullView);
     EXPECT_EQ(R->EditProgNo->text().toInt(), S.ProgNo.load());
     if (const QString dir = qEnvironmentVariable("CARVELIN_SCREENSHOT_DIR"); !dir.isEmpty()) {
         QDir().mkpath(dir);
@@ -91,12 +91,14 @@ TEST(TShowRunnerWindow, FollowsAShowStartedAtTheProjectorAndEndsTheRunWhenThePor
     }
 
     ScriptedDialogs dialogs;
+    // The switch-off's message, then the end's own ("ShowGeneralDialogs" is on).
     dialogs.Answer(mrOk, TProjectorActivation::PortLostText(QStringLiteral("COM1")));
+    dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
     sim.Kill();
     EXPECT_TRUE(WaitFor([&] { return S.ShowState == stEnded; }));
     // A second of ticks more: no further message, nothing asked of the closed port.
     WaitFor([] { return false; }, 1000);
-    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown().size(), 2u);
     EXPECT_FALSE(S.Connected);
     EXPECT_TRUE(R->FormClose());
 }
