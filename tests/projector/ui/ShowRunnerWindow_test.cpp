@@ -100,7 +100,8 @@ TEST(TShowRunnerWindow, FollowsAShowStartedAtTheProjectorAndEndsTheRunWhenThePor
     WaitFor([] { return false; }, 1000);
     EXPECT_EQ(dialogs.Shown().size(), 2u);
     EXPECT_FALSE(S.Connected);
-    EXPECT_TRUE(R->FormClose());
+    EXPECT_TRUE(R->close());
+    EXPECT_FALSE(R->isVisible());
 }
 
 } // namespace
