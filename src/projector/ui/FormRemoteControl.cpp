@@ -9,6 +9,9 @@
 #include "app/ui/WindowSetup.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "editing/ui/FormMagazineChange.h"
+#include "editing/ui/FormSelectMagType.h"
+#include "files/ui/DocumentActions.h"
+#include "model/CodeTables.h"
 #include "graph/ui/FormTimelineGraph.h"
 #include "files/ShowSession.h"
 #include "graph/ui/FormScreenSimulation.h"
@@ -189,7 +192,7 @@ TFormRemoteControl::TFormRemoteControl(TCarvelin& window)
       Window(window), State(window.RemoteControlState),
       Control(window.RemoteControlState, window.DefaultValues, window.Session->ShowTables, window.Session->State),
       RestartPoint(nullptr), Stepping(Control, RestartPoint), Transfer(Stepping),
-      Ending(Stepping, window.Session->TableRules),
+      Ending(Stepping, window.Session->TableRules), ReadBack(Transfer, window.Session->TableRules),
       ScreenSaver(MakeScreenSaverInhibitor())
 {
     setObjectName(QStringLiteral("FormRemoteControl"));
@@ -198,6 +201,7 @@ TFormRemoteControl::TFormRemoteControl(TCarvelin& window)
     Stepping.View.Set(this);
     Transfer.View.Set(this);
     Ending.View.Set(this);
+    ReadBack.View.Set(this);
     Control.Brightness = window.ScreenBrightness.get();
     Control.ScreenSaver = ScreenSaver.get();
     BuildWindow();
@@ -235,6 +239,7 @@ TFormRemoteControl::~TFormRemoteControl()
     Stepping.View.Unset(this);
     Transfer.View.Unset(this);
     Ending.View.Unset(this);
+    ReadBack.View.Unset(this);
     Buttons.Clear();
 }
 
@@ -281,6 +286,7 @@ void TFormRemoteControl::BuildWindow()
     connect(BitBtnTransferTimelineProjector, &QToolButton::clicked, this, [this] { BitBtnTransferTimelineProjectorClick(); });
     connect(BitBtnTransferModuleProjector, &QToolButton::clicked, this, [this] { BitBtnTransferModuleProjectorClick(); });
     connect(BitBtnTransferProjectorModule, &QToolButton::clicked, this, [this] { BitBtnTransferProjectorModuleClick(); });
+    connect(BitBtnTransferProjectorTimeline, &QToolButton::clicked, this, [this] { BitBtnTransferProjectorTimelineClick(); });
 
     // The options, in a scroll box.
     ScrollBoxOptions = new QScrollArea(this);
@@ -1309,3 +1315,42 @@ void TFormRemoteControl::ShowStartHint()
 }
 
 void TFormRemoteControl::CloseClosableBalloons() { Window.CloseBalloonTips(false); }
+
+// ---- the read-back: the window's part ----
+
+bool TFormRemoteControl::NewReadBackDocument() { return Window.DocumentActions->NewReadBackDocument(); }
+
+void TFormRemoteControl::FinishTables() { Window.Session->ShowFiles.FinishTables(); }
+
+TMagType TFormRemoteControl::ChooseMagType(const TMagTypeOffer& offer)
+{
+    Window.MagTypeNames.clear();
+    for (TMagType type : offer.Types)
+        Window.MagTypeNames << MagTypeText(type);
+    TFormSelectMagType* form = FormSelectMagTypeInstance();
+    form->SelectMagTypeMode = 0;
+    form->SelectMagTypeDefault = offer.Proposed;
+    form->exec();
+    return form->SelectedMagType;
+}
+
+void TFormRemoteControl::ClearGridSelections()
+{
+    for (QTableView* grid : {Window.DBGridTimeline, Window.DBGridSlide, Window.DBGridMagazine})
+        if (grid)
+            grid->clearSelection();
+}
+
+void TFormRemoteControl::UpdateGridFooters(int mask)
+{
+    if (Window.GridEditors && Window.DBGridMagazine)
+        Window.GridEditors->UpdateGridFooters(mask, true);
+}
+
+void TFormRemoteControl::ShowScreenSimulation()
+{
+    if (Window.FormScreenSimulation && !Window.FormScreenSimulation->isVisible())
+        Window.FormScreenSimulation->show();
+}
+
+void TFormRemoteControl::UpdateActionStates() { Window.UpdateActionStates(true); }

@@ -8,6 +8,7 @@
 // windows go ArrangeWindowsLayout.
 
 #include "app/Vector.h"
+#include "projector/ProgramReadBack.h"
 #include "projector/ProgramTransfer.h"
 #include "projector/RemoteControl.h"
 #include "projector/ShowEnd.h"
@@ -53,7 +54,8 @@ class TFormRemoteControl : public QDialog,
                            public TRemoteControlView,
                            public TShowSteppingView,
                            public TProgramTransferView,
-                           public TShowEndView {
+                           public TShowEndView,
+                           public TProgramReadBackView {
 public:
     explicit TFormRemoteControl(TCarvelin& window);
     ~TFormRemoteControl() override;
@@ -66,6 +68,8 @@ public:
     TShowStepping Stepping;
     // The transfers into the projector and the module.
     TProgramTransfer Transfer;
+    // The projector's program read back into a new show.
+    TProgramReadBack ReadBack;
     // The End key and the live edits.
     TShowEnd Ending;
     // Holds the screen saver off during a showing (the desktop's service; tests set their own).
@@ -162,6 +166,7 @@ public:
     void BitBtnTransferTimelineProjectorClick() { Transfer.TransferTimelineToProjector(); }
     void BitBtnTransferModuleProjectorClick() { Transfer.TransferModule(tdModuleToProjector); }
     void BitBtnTransferProjectorModuleClick() { Transfer.TransferModule(tdProjectorToModule); }
+    void BitBtnTransferProjectorTimelineClick() { ReadBack.ReadProjectorProgram(); }
 
     // ---- the show's end and the live edits ----
     void EndSlideShow() { Ending.EndSlideShow(); }
@@ -246,6 +251,15 @@ public:
     void StoreDialogPositions() override;
     void DefaultCursor() override;
     bool ShowSlideProperties(const QString& action) override;
+
+    // TProgramReadBackView
+    bool NewReadBackDocument() override;
+    void FinishTables() override;
+    TMagType ChooseMagType(const TMagTypeOffer& offer) override;
+    void ClearGridSelections() override;
+    void UpdateGridFooters(int mask) override;
+    void ShowScreenSimulation() override;
+    void UpdateActionStates() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
