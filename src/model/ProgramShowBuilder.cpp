@@ -161,7 +161,6 @@ void TProgramShowBuilder::BeginPlacing(TMagType type)
     type_ = type;
     unit_ = SlotUnitOfMagType(type);
     magazine_ = 1;
-    Tables.TableTimelineHidden.First();
 }
 
 TProgramShowBuilder::TPlace TProgramShowBuilder::PlaceOfSlide(int slideNoAbs)
@@ -176,7 +175,8 @@ void TProgramShowBuilder::PlaceStep(int k, const TProgramStepValues& line)
 {
     const TDefaultValues& d = Tables.Settings;
     TSQLMemTable& t = Tables.TableTimelineHidden;
-    if (t.Eof())
+    // By its number: lookups between the calls may move the cursor.
+    if (!t.Locate(F("ProgNo"), k))
         return;
     const int slide = k < StepCount() ? line.SlideNoAbs : 0;
     const auto set = [&t](const QString& name, const QVariant& v) { t.FieldByName(name).SetValue(v); };
@@ -222,5 +222,4 @@ void TProgramShowBuilder::PlaceStep(int k, const TProgramStepValues& line)
         set(name("AudioVolume"), 100);
     }
     t.Post();
-    t.Next();
 }

@@ -76,7 +76,7 @@ public:
     // Starts at step 1 with magazine 1, for magazines of the type.
     void BeginPlacing(TMagType type);
     // Step k with the values its line carries; a null row (slide 0, or the last step) closes the
-    // current magazine. The next call places step k + 1.
+    // current magazine. Steps are placed in order from 1.
     void PlaceStep(int k, const TProgramStepValues& line);
 
     // The magazine and slot of a slide number in the second pass (moves on the magazine counter

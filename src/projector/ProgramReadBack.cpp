@@ -78,12 +78,13 @@ TProgramReadBack::TOutcome TProgramReadBack::ReadFirstPass(TProgramShowBuilder& 
             break;
         TProgramLineFields line;
         ParseProgramLineReply(type, reply, &line);
-        if (line.Step == 0 || line.Dissolve == 0) {
-            MessageDlgEx(BadLineText(i), mtError, mbOK);
-            break;
-        }
-        if (line.SlideNoAbs > values.MaxSlideNoAbs) {
-            MessageDlgEx(SlideNoTooLargeText(i, values.MaxSlideNoAbs), mtError, mbOK);
+        // In this order: the projector's mark of a bad line, a slide beyond the limit, no dissolve.
+        const QString bad = line.Step == 0 ? BadLineText(i)
+                            : line.SlideNoAbs > values.MaxSlideNoAbs ? SlideNoTooLargeText(i, values.MaxSlideNoAbs)
+                            : line.Dissolve == 0 ? BadLineText(i)
+                                                 : QString();
+        if (!bad.isEmpty()) {
+            MessageDlgEx(bad, mtError, mbOK);
             break;
         }
         if (!builder.AddLine(i, line.SlideNoAbs))
