@@ -86,8 +86,6 @@ bool ParseProgramLine(std::uint8_t projectorType, const QByteArray& line, TProgr
         SetError(error, bad);
         return false;
     }
-    if (badLineMark)
-        f.Step = 0;
     if (fields)
         *fields = f;
     return true;

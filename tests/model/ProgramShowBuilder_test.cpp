@@ -212,7 +212,7 @@ TEST(ProgramShowBuilder, ValuesOfStepsAndNullRows)
             EXPECT_EQ(s.Field(n, "Brightness").toInt(), 87);
             EXPECT_FALSE(s.Field(n, "PositionMarker").toBool());
             for (const char* suffix : {"", "_1"}) {
-                const auto audio = [&](const char* name) { return s.Field(n, (QByteArray(name) + suffix).constData()); };
+                const auto audio = [&](const char* name) { return s.Field(n, QByteArray(QByteArray(name) + suffix).constData()); };
                 EXPECT_EQ(audio("AudioFunction").toInt(), 0);
                 EXPECT_EQ(audio("AudioVolume").toInt(), 100);
                 EXPECT_DOUBLE_EQ(audio("AudioDissolve").toDouble(), 0.0);

@@ -388,6 +388,9 @@ TEST_F(ProgramReadBack, RoundTripThroughTheProjector)
             set(8, "Dissolve", 3.5);
             set(8, "Pause", false);
             set(8, "Timer", 12.5);
+            // A pause is a standing time of 0 on the projector.
+            for (int n = 1; n <= Tables().TableTimelineHidden.RecordCount(); ++n)
+                set(n, "Pause", Tables().GetTimer(n) == 0.0);
             const std::vector<TStepSummary> before = Summary();
             // Over the link the file is gone: what comes back is the projector's memory.
             if (wire)

@@ -68,10 +68,10 @@ public:
     TShowStepping Stepping;
     // The transfers into the projector and the module.
     TProgramTransfer Transfer;
-    // The projector's program read back into a new show.
-    TProgramReadBack ReadBack;
     // The End key and the live edits.
     TShowEnd Ending;
+    // The projector's program read back into a new show.
+    TProgramReadBack ReadBack;
     // Holds the screen saver off during a showing (the desktop's service; tests set their own).
     std::unique_ptr<TScreenSaverInhibitor> ScreenSaver;
 

@@ -268,9 +268,13 @@ TEST_F(TTransferWindows, ReadBackFromTheSimulatedProjector)
     // window offers the types for several magazines whose first holds up to 45 slides, the
     // proposed one selected; the remote control stays open, the link active, the timeline's
     // label red and the steps as they were.
-    Connect(1);
+    // The button wants "VirtualProjector.dat" with content, link or not: a transfer without the
+    // link writes it first.
     W.DefaultValues.SlideShowTransferWithEndMarker = true;
     Open(QStringLiteral("1/1 1/2 1/45 - 2/1 2/2 2/3 -"));
+    R->BitBtnTransferTimelineProjectorClick();
+    ASSERT_GT(VirtualFileSize(), 0);
+    Connect(1);
     R->BitBtnTransferTimelineProjectorClick();
     ASSERT_EQ(S.ShowState, stReady);
     TShowTables& t = W.Session->ShowTables;
