@@ -310,6 +310,8 @@ TEST_F(TTransferWindows, ReadBackFromTheSimulatedProjector)
     EXPECT_TRUE(Red(R->LabelTimeline));
     EXPECT_FALSE(Red(R->LabelProjector));
     EXPECT_FALSE(T->isVisible());
+    if (const QByteArray dir = qgetenv("CARVELIN_SCREENSHOT_DIR"); !dir.isEmpty())
+        R->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/readback-remote-control.png"));
     EXPECT_TRUE(W.Session->State.TimelineCheckDone());
     EXPECT_TRUE(W.Session->State.DocumentModified());
     std::vector<std::pair<int, int>> after;
