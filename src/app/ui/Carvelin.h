@@ -75,6 +75,7 @@ class TProgStepActions;
 class TUpDown;
 class TReportActions;
 class TFormTimelineGraph;
+class TEditorViewActions;
 class TFormScreenSimulation;
 class TFormBlackScreen;
 class TDBNavigator;
@@ -261,6 +262,8 @@ public:
     // The editors' record navigators and the timeline's "Timeline mit Magazin synchronisieren".
     TDBNavigator *DBNavigatorMagazine = nullptr, *DBNavigatorSlide = nullptr, *DBNavigatorTimeline = nullptr;
     QCheckBox* CheckBoxSynchronizeTimelineWithMagazine = nullptr;
+    // The timeline tool bar's "Magazin mit Dia synchronisieren".
+    QCheckBox* CheckBoxSynchronizeMagazineWithSlide = nullptr;
     QLabel* StatusPanels[5] = {};
     QTimer *StartupTimer = nullptr, *StatusBarTimer = nullptr;
     QMenu *MenuFile = nullptr, *MenuEdit = nullptr, *MenuSlideShow = nullptr,
@@ -388,6 +391,9 @@ public:
     std::unique_ptr<TReportActions> ReportActions;
     // "Grafische Darstellung der Timeline" (graph/ui/FormTimelineGraph.h).
     std::unique_ptr<TFormTimelineGraph> FormTimelineGraph;
+    // The editors' view actions, the slide usage and comment actions and the position markers
+    // (editing/ui/EditorViewActions.h).
+    std::unique_ptr<TEditorViewActions> EditorViewActions;
     // "Leinwand-Simulation", the screen of a simulated run (graph/ui/FormScreenSimulation.h), and
     // the black window over the second monitor in its full-screen format (graph/ui/FormBlackScreen.h).
     std::unique_ptr<TFormScreenSimulation> FormScreenSimulation;

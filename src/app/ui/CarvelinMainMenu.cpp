@@ -477,6 +477,12 @@ void TCarvelin::BuildToolBars()
     CheckBoxSynchronizeTimelineWithMagazine->setObjectName(QStringLiteral("CheckBoxSynchronizeTimelineWithMagazine"));
     ToolBarTimeline->addSeparator();
     ToolBarTimeline->addWidget(CheckBoxSynchronizeTimelineWithMagazine);
+    CheckBoxSynchronizeMagazineWithSlide = new QCheckBox(QStringLiteral("Magazin mit Dia synchronisieren"), ToolBarTimeline);
+    CheckBoxSynchronizeMagazineWithSlide->setObjectName(QStringLiteral("CheckBoxSynchronizeMagazineWithSlide"));
+    CheckBoxSynchronizeMagazineWithSlide->setToolTip(
+        QStringLiteral("Beim Scrollen im Dia-Editor den Magazin-Editor mitscrollen"));
+    CheckBoxSynchronizeMagazineWithSlide->setChecked(true);
+    ToolBarTimeline->addWidget(CheckBoxSynchronizeMagazineWithSlide);
     AddStretch(ToolBarTimeline, QStringLiteral("TBSTimeline_08"));
     DBNavigatorTimeline = NewNavigator(QStringLiteral("DBNavigatorTimeline"), ToolBarTimeline);
     add(ToolBarTimeline, {A::TimelineHelpShortCuts});

@@ -210,6 +210,7 @@ void TCarvelin::CollectWindowSettings()
     w.UseWindowsXPStyle = checked(A::MenuWindowsXPStyle);
     w.ShowSlidesInAllMagazines = CheckBoxShowSlidesInAllMagazines->isChecked();
     w.SynchronizeTimelineWithMagazine = CheckBoxSynchronizeTimelineWithMagazine->isChecked();
+    w.SynchronizeMagazineWithSlide = CheckBoxSynchronizeMagazineWithSlide->isChecked();
     if (Session->ShowTables.TableMagazine.Active()) {
         w.GridColWidthsMagazine = GridEditors->GridColWidthsToText(DBGridMagazine);
         w.GridColWidthsSlide = GridEditors->GridColWidthsToText(DBGridSlide);

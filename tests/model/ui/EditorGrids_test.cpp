@@ -577,6 +577,9 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
             Focus(grid);
         for (const auto& k : keys) {
             SCOPED_TRACE(target->objectName().toStdString() + " " + k.key.toString().toStdString());
+            // The jumps move the focus to the other editor: each key starts in this one.
+            if (auto* grid = qobject_cast<TDbAltGrid*>(target))
+                Focus(grid);
             for (const QString& name : names)
                 window.ActionNamed(name)->setEnabled(true);
             runs.clear();
@@ -589,6 +592,11 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
                 dialogs.Answer(mrOk, "leeren Dia-Fach");
             if (QByteArray(expected) == "SlideMoveSlideGroup")
                 dialogs.Answer(mrOk, QString::fromUtf8("zusammenhängend"));
+            // The jump from a slot without a step says so.
+            TShowTables& tables = window.Session->ShowTables;
+            const TSlidePos slot = tables.GetCurrentSlidePos(true);
+            if (QByteArray(expected) == "SlideGotoCorrProgStep" && !tables.IsSlideInTimeline(slot.MagNo, slot.SlideNo))
+                dialogs.Answer(mrOk);
             QTest::keyClick(target, k.key[0].key(), k.key[0].keyboardModifiers());
             // F7 opens a column display window: it goes again, so that the keys reach the main
             // window.
