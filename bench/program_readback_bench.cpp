@@ -46,14 +46,24 @@ struct TRun {
 
 double WireSeconds(std::uint64_t received, std::uint64_t sent) { return double(received + sent) * 10.0 / Baud; }
 
-// A program of lines - 1 slides in one 50-slot magazine and its null row.
-void StoreProgram(TProjectorSim& sim, int lines)
+TProjectorSimOptions PacedAtBaud()
 {
+    TProjectorSimOptions options;
+    options.BaudRate = Baud;
+    return options;
+}
+
+// The simulator started with a program of lines - 1 slides in one 50-slot magazine and its null row.
+bool StartWithProgram(TProjectorSim& sim, int lines)
+{
+    if (!sim.Start())
+        return false;
     for (int n = 1; n <= lines; ++n) {
         QByteArray line;
         FormatProgramLine(1, {n, n < lines ? (n - 1) % 50 + 1 : 0, 25, 55, 0}, &line);
         sim.StoreProgramLine(line);
     }
+    return true;
 }
 
 class TView : public TProgramTransferView, public TShowSteppingView, public TRemoteControlView, public TProgramReadBackView {
@@ -68,12 +78,9 @@ public:
 TRun ReadBack(int lines)
 {
     TRun run;
-    TProjectorSimOptions options;
-    options.BaudRate = Baud;
-    TProjectorSim sim(options);
-    if (!sim.Start())
+    TProjectorSim sim(PacedAtBaud());
+    if (!StartWithProgram(sim, lines))
         return run;
-    StoreProgram(sim, lines);
 
     QTemporaryDir dir;
     InstallTableFileFormat();
@@ -135,12 +142,9 @@ bool ReadByte(int fd, char* c)
 TRun Bare(int lines, const TRun& readBack)
 {
     TRun run;
-    TProjectorSimOptions options;
-    options.BaudRate = Baud;
-    TProjectorSim sim(options);
-    if (!sim.Start())
+    TProjectorSim sim(PacedAtBaud());
+    if (!StartWithProgram(sim, lines))
         return run;
-    StoreProgram(sim, lines);
     const int fd = ::open(sim.DevicePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return run;

@@ -55,36 +55,53 @@ int TProgramShowBuilder::StepCount() const
     return t.Active() ? t.RecordCount() : 0;
 }
 
+namespace {
+
+void SetField(TSQLMemTable& t, const QString& name, const QVariant& value) { t.FieldByName(name).SetValue(value); }
+
+// The values a program line does not carry, from the step defaults of the settings: a null row's,
+// and a step's until the second pass places it.
+void WriteDefaultValues(TSQLMemTable& t, const TDefaultValues& d)
+{
+    SetField(t, F("SlideFormat"), QString::number(d.SlideFormat));
+    SetField(t, F("Brightness"), d.Brightness);
+    SetField(t, F("MechFunction"), QString::number(d.MechFunction));
+    SetField(t, F("LightFunction"), QString::number(d.LightFunction));
+    SetField(t, F("Cut"), d.Cut);
+    SetField(t, F("Dissolve"), d.Dissolve);
+    SetField(t, F("Pause"), d.Pause);
+    SetField(t, F("Timer"), d.Pause ? 0.0 : d.Timer);
+    SetField(t, F("SpecialTimer"), d.SpecialTimer);
+    SetField(t, F("Counter"), d.Counter);
+}
+
+// No audio function on either track, at full volume.
+void WriteNoAudioFunction(TSQLMemTable& t)
+{
+    for (int track : {0, 1}) {
+        SetField(t, TShowTables::AudioFieldName(F("AudioFunction"), track), QStringLiteral("0"));
+        SetField(t, TShowTables::AudioFieldName(F("AudioDissolve"), track), 0.0);
+        SetField(t, TShowTables::AudioFieldName(F("AudioVolume"), track), 100);
+    }
+}
+
+} // namespace
+
 void TProgramShowBuilder::AppendRow(int progNo, int slideNoAbs)
 {
-    const TDefaultValues& d = Tables.Settings;
     TSQLMemTable& t = Tables.TableTimelineHidden;
-    const QVariant null;
     t.Append();
-    const auto set = [&t](const QString& name, const QVariant& v) { t.FieldByName(name).SetValue(v); };
-    set(F("ProgNo"), progNo);
-    set(F("PositionMarker"), false);
-    set(F("MagNo"), 1);
-    set(F("SlideNo"), slideNoAbs > 0 ? 1 : 0);
-    set(F("SlideNoAbs"), slideNoAbs);
-    set(F("SlideFormat"), QString::number(d.SlideFormat));
-    set(F("Brightness"), d.Brightness);
-    set(F("MechFunction"), QString::number(d.MechFunction));
-    set(F("LightFunction"), QString::number(d.LightFunction));
-    set(F("Cut"), d.Cut);
-    set(F("Dissolve"), d.Dissolve);
-    set(F("Pause"), d.Pause);
-    set(F("Timer"), d.Pause ? 0.0 : d.Timer);
-    set(F("SpecialTimer"), d.SpecialTimer);
-    set(F("Counter"), d.Counter);
+    SetField(t, F("ProgNo"), progNo);
+    SetField(t, F("PositionMarker"), false);
+    SetField(t, F("MagNo"), 1);
+    SetField(t, F("SlideNo"), slideNoAbs > 0 ? 1 : 0);
+    SetField(t, F("SlideNoAbs"), slideNoAbs);
+    WriteDefaultValues(t, Tables.Settings);
+    WriteNoAudioFunction(t);
     for (int track : {0, 1}) {
-        const auto name = [track](const char* field) { return TShowTables::AudioFieldName(F(field), track); };
-        set(name("AudioFunction"), QStringLiteral("0"));
-        set(name("AudioDissolve"), 0.0);
-        set(name("AudioVolume"), 100);
         for (const char* cleared : {"AudioStartPos", "AudioStopPos", "AudioTrackLength", "AudioTrackLevel", "AudioSyncPoint"})
-            set(name(cleared), null);
-        set(name("AudioLooping"), false);
+            SetField(t, TShowTables::AudioFieldName(F(cleared), track), QVariant());
+        SetField(t, TShowTables::AudioFieldName(F("AudioLooping"), track), false);
     }
     t.Post();
 }
@@ -179,7 +196,7 @@ void TProgramShowBuilder::PlaceStep(int k, const TProgramStepValues& line)
     if (!t.Locate(F("ProgNo"), k))
         return;
     const int slide = k < StepCount() ? line.SlideNoAbs : 0;
-    const auto set = [&t](const QString& name, const QVariant& v) { t.FieldByName(name).SetValue(v); };
+    const auto set = [&t](const QString& name, const QVariant& v) { SetField(t, name, v); };
     t.Edit();
     set(F("SlideNoAbs"), slide);
     if (slide > 0) {
@@ -204,22 +221,8 @@ void TProgramShowBuilder::PlaceStep(int k, const TProgramStepValues& line)
         set(F("MagNo"), magazine_);
         ++magazine_;
         set(F("SlideNo"), 0);
-        set(F("SlideFormat"), QString::number(d.SlideFormat));
-        set(F("Brightness"), d.Brightness);
-        set(F("MechFunction"), QString::number(d.MechFunction));
-        set(F("LightFunction"), QString::number(d.LightFunction));
-        set(F("Cut"), d.Cut);
-        set(F("Dissolve"), d.Dissolve);
-        set(F("Pause"), d.Pause);
-        set(F("Timer"), d.Pause ? 0.0 : d.Timer);
-        set(F("SpecialTimer"), d.SpecialTimer);
-        set(F("Counter"), d.Counter);
+        WriteDefaultValues(t, d);
     }
-    for (int track : {0, 1}) {
-        const auto name = [track](const char* field) { return TShowTables::AudioFieldName(F(field), track); };
-        set(name("AudioFunction"), QStringLiteral("0"));
-        set(name("AudioDissolve"), 0.0);
-        set(name("AudioVolume"), 100);
-    }
+    WriteNoAudioFunction(t);
     t.Post();
 }
