@@ -527,18 +527,19 @@ void TShowDocument::FileReOpenExecute()
 
 // ---- new ------------------------------------------------------------------------------------
 
-void TShowDocument::FileNewExecute()
+bool TShowDocument::FileNewExecute(bool keepRemoteControl)
 {
     // A show still open is closed first (with its save question), so the new show never
     // inherits its file name or archive.
     if (State.DocumentOpen()) {
-        FileCloseExecute();
+        FileCloseExecute(false, keepRemoteControl);
         if (!State.MayClose())
-            return;
+            return false;
     }
     if (UntitledPath().isEmpty())
-        return;
-    View->SwitchProjectorOff();
+        return false;
+    if (!keepRemoteControl)
+        View->SwitchProjectorOff();
     SlideShowDescr = QStringList(DescriptionCount, QString());
     Tables.CloseTables();
     Tables.EmptyTables();
@@ -576,6 +577,7 @@ void TShowDocument::FileNewExecute()
         View->ShowDescriptionWindow();
     if (options.ShowSchedule)
         View->ShowSchedule();
+    return true;
 }
 
 // ---- save -----------------------------------------------------------------------------------
@@ -725,10 +727,10 @@ bool TShowDocument::FileSaveAsExecute()
 
 // ---- close ----------------------------------------------------------------------------------
 
-void TShowDocument::FileCloseExecute(bool discardChanges)
+void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl)
 {
     State.SetMayClose(true);
-    View->CloseShowWindows();
+    View->CloseShowWindows(keepRemoteControl);
     const TDocumentOptions options = View->Options();
     if (options.ExcludeMediaFiles)
         MessageDlgEx(ExcludeMediaText, mtInformation, mbOK);
@@ -813,7 +815,8 @@ void TShowDocument::FileCloseExecute(bool discardChanges)
     if (!options.CreateBackupFile && !State.DocumentFileName().isEmpty())
         QFile::remove(State.DocumentFileName() + QStringLiteral(".bak"));
     ClearWorkingState();
-    View->SwitchProjectorOff();
+    if (!keepRemoteControl)
+        View->SwitchProjectorOff();
     View->AfterClose();
 }
 

@@ -59,8 +59,10 @@ public:
     virtual void SetCaption(const QString& fileName) {}
     // Switches an active projector link off.
     virtual void SwitchProjectorOff() {}
-    // Balloons and the windows showing the show closed, grids back at their left edge.
-    virtual void CloseShowWindows() {}
+    // Balloons and the windows showing the show closed, grids back at their left edge; with
+    // keepRemoteControl the remote control and its transfer window stay (the read-back of the
+    // projector's program makes its new show from there).
+    virtual void CloseShowWindows(bool keepRemoteControl) {}
     // Expands all columns of the magazine and timeline grids.
     virtual void ShowAllColumns() {}
     // Footers with recount, shift protocol off, action states, picture cache.
@@ -152,12 +154,15 @@ public:
     // ---- the actions ----
     bool FileOpenExecute();
     void FileReOpenExecute();
-    void FileNewExecute();
+    // keepRemoteControl: the remote control stays open and the projector link active throughout
+    // (the read-back of the projector's program into a new show); otherwise the link goes off.
+    // True when the new show was made (false: the user kept the open show, or no Journal folder).
+    bool FileNewExecute(bool keepRemoteControl = false);
     bool FileSaveExecute();
     bool FileSaveAsExecute();
     // With discardChanges a changed show is closed as its last saved state without the save
     // question (the split has asked it already).
-    void FileCloseExecute(bool discardChanges = false);
+    void FileCloseExecute(bool discardChanges = false, bool keepRemoteControl = false);
     // A recent-files entry: opens it when no document is open.
     void HistoryListClick(const QString& selectedFile);
 

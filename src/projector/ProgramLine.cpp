@@ -108,7 +108,9 @@ bool ParseProgramLineReply(std::uint8_t projectorType, const QByteArray& reply, 
                            QString* error)
 {
     TProgramLineFields f;
-    QByteArray line = "SZ:" + reply.left(3) + " BN:" + reply.mid(4, 3) + " DI:" + reply.mid(8, 3) + " TI:";
+    // The projector marks a bad line with program number 0: still a line, whose reader decides.
+    const bool badLineMark = reply.left(3) == "000";
+    QByteArray line = "SZ:" + (badLineMark ? QByteArray("001") : reply.left(3)) + " BN:" + reply.mid(4, 3) + " DI:" + reply.mid(8, 3) + " TI:";
     const int t = TimerDigits(projectorType);
     line += reply.mid(12, t) + " SF:" + reply.mid(13 + t, 3);
     const QByteArray rest = reply.mid(16 + t);
@@ -119,6 +121,8 @@ bool ParseProgramLineReply(std::uint8_t projectorType, const QByteArray& reply, 
                             .arg(QString::fromLatin1(reply.trimmed().left(40))));
         return false;
     }
+    if (badLineMark)
+        f.Step = 0;
     if (fields)
         *fields = f;
     return true;

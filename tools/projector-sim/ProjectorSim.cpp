@@ -676,6 +676,21 @@ int TProjectorSim::ProgNo() const
     return opt_.ProgNo;
 }
 
+bool TProjectorSim::StoreProgramLine(const QByteArray& line)
+{
+    const QList<QByteArray> parts = line.split(' ');
+    if (parts.size() != 5 || !parts[0].startsWith("SZ:") || !parts[1].startsWith("BN:") || !parts[2].startsWith("DI:")
+        || !parts[3].startsWith("TI:") || !parts[4].startsWith("SF:"))
+        return false;
+    bool ok = false;
+    const int step = parts[0].mid(3).toInt(&ok);
+    if (!ok || step < 1)
+        return false;
+    std::lock_guard l(mutex_);
+    program_[step] = TLine{parts[0].mid(3), parts[1].mid(3), parts[2].mid(3), parts[3].mid(3), parts[4].mid(3)};
+    return true;
+}
+
 QString TProjectorSim::ProgramLine(int step) const
 {
     std::lock_guard l(mutex_);

@@ -89,6 +89,9 @@ public:
     void SetCharDelayMs(int ms);             // digital-P pause after every character sent
     void SetSlideNoAbs(int slide);
     void SetSlots(int slots);
+    // Stores a program line ("SZ:001 BN:015 DI:025 TI:0055 SF:000") as if it had been sent;
+    // false for a text not laid out so.
+    bool StoreProgramLine(const QByteArray& line);
     void SetSpeed(double speed);
     // Moves the program time on (manual clock only).
     void Advance(int ms);

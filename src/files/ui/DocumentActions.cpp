@@ -171,8 +171,10 @@ void TDocumentActions::SwitchProjectorOff()
     Window.ProjectorActions->Activation.SwitchProjectorOff();
 }
 
-void TDocumentActions::CloseShowWindows()
+void TDocumentActions::CloseShowWindows(bool keepRemoteControl)
 {
+    // The remote control and the transfer window are not among the windows closed here.
+    (void)keepRemoteControl;
     Window.CloseBalloonTips(true);
     if (Window.FormScreenSimulation && Window.FormScreenSimulation->isVisible())
         Window.FormScreenSimulation->close();
@@ -330,6 +332,14 @@ void TDocumentActions::FileNewExecute(QObject*)
     EnsureUntitledPath();
     Session.Documents.FileNewExecute();
     Window.UpdateActionStates(true);
+}
+
+bool TDocumentActions::NewReadBackDocument()
+{
+    EnsureUntitledPath();
+    const bool made = Session.Documents.FileNewExecute(true);
+    Window.UpdateActionStates(true);
+    return made;
 }
 
 void TDocumentActions::FileOpenExecute(QObject*)

@@ -25,6 +25,10 @@ public:
     TShowSession& Session;
 
     void FileNewExecute(QObject* sender = nullptr);
+    // The new untitled show of the projector's program read back: the open show closed first
+    // with its question, the remote control kept open and the link active. False when the user
+    // kept the open show.
+    bool NewReadBackDocument();
     void FileOpenExecute(QObject* sender = nullptr);
     void FileReOpenExecute(QObject* sender = nullptr);
     void FileSaveExecute(QObject* sender = nullptr);
@@ -59,7 +63,7 @@ public:
     void CloseWait() override;
     void SetCaption(const QString& fileName) override;
     void SwitchProjectorOff() override;
-    void CloseShowWindows() override;
+    void CloseShowWindows(bool keepRemoteControl = false) override;
     void ShowAllColumns() override;
     void RefreshEditors() override;
     void FocusEditor(bool checked) override;

@@ -9,6 +9,9 @@
 #include "app/ui/WindowSetup.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "editing/ui/FormMagazineChange.h"
+#include "editing/ui/FormSelectMagType.h"
+#include "files/ui/DocumentActions.h"
+#include "model/CodeTables.h"
 #include "graph/ui/FormTimelineGraph.h"
 #include "files/ShowSession.h"
 #include "graph/ui/FormScreenSimulation.h"
@@ -191,6 +194,7 @@ TFormRemoteControl::TFormRemoteControl(TCarvelin& window)
       Control(window.RemoteControlState, window.DefaultValues, window.Session->ShowTables, window.Session->State),
       RestartPoint(nullptr), Stepping(Control, RestartPoint), Transfer(Stepping),
       Ending(Stepping, window.Session->TableRules), Runner(Stepping, Ending),
+      ReadBack(Transfer, window.Session->TableRules),
       ScreenSaver(MakeScreenSaverInhibitor())
 {
     setObjectName(QStringLiteral("FormRemoteControl"));
@@ -200,6 +204,7 @@ TFormRemoteControl::TFormRemoteControl(TCarvelin& window)
     Transfer.View.Set(this);
     Ending.View.Set(this);
     Runner.View.Set(this);
+    ReadBack.View.Set(this);
     Control.Brightness = window.ScreenBrightness.get();
     Control.ScreenSaver = ScreenSaver.get();
     BuildWindow();
@@ -233,6 +238,7 @@ TFormRemoteControl::~TFormRemoteControl()
     Transfer.View.Unset(this);
     Ending.View.Unset(this);
     Runner.View.Unset(this);
+    ReadBack.View.Unset(this);
     Buttons.Clear();
 }
 
@@ -279,6 +285,7 @@ void TFormRemoteControl::BuildWindow()
     connect(BitBtnTransferTimelineProjector, &QToolButton::clicked, this, [this] { BitBtnTransferTimelineProjectorClick(); });
     connect(BitBtnTransferModuleProjector, &QToolButton::clicked, this, [this] { BitBtnTransferModuleProjectorClick(); });
     connect(BitBtnTransferProjectorModule, &QToolButton::clicked, this, [this] { BitBtnTransferProjectorModuleClick(); });
+    connect(BitBtnTransferProjectorTimeline, &QToolButton::clicked, this, [this] { BitBtnTransferProjectorTimelineClick(); });
 
     // The options, in a scroll box.
     ScrollBoxOptions = new QScrollArea(this);
@@ -1361,3 +1368,42 @@ void TFormRemoteControl::ShowStartHint()
 }
 
 void TFormRemoteControl::CloseClosableBalloons() { Window.CloseBalloonTips(false); }
+
+// ---- the read-back: the window's part ----
+
+bool TFormRemoteControl::NewReadBackDocument() { return Window.DocumentActions->NewReadBackDocument(); }
+
+void TFormRemoteControl::FinishTables() { Window.Session->ShowFiles.FinishTables(); }
+
+TMagType TFormRemoteControl::ChooseMagType(const TMagTypeOffer& offer)
+{
+    Window.MagTypeNames.clear();
+    for (TMagType type : offer.Types)
+        Window.MagTypeNames << MagTypeText(type);
+    TFormSelectMagType* form = FormSelectMagTypeInstance();
+    form->SelectMagTypeMode = 0;
+    form->SelectMagTypeDefault = offer.Proposed;
+    form->exec();
+    return form->SelectedMagType;
+}
+
+void TFormRemoteControl::ClearGridSelections()
+{
+    for (QTableView* grid : {Window.DBGridTimeline, Window.DBGridSlide, Window.DBGridMagazine})
+        if (grid)
+            grid->clearSelection();
+}
+
+void TFormRemoteControl::UpdateGridFooters(int mask)
+{
+    if (Window.GridEditors && Window.DBGridMagazine)
+        Window.GridEditors->UpdateGridFooters(mask, true);
+}
+
+void TFormRemoteControl::ShowScreenSimulation()
+{
+    if (Window.FormScreenSimulation && !Window.FormScreenSimulation->isVisible())
+        Window.FormScreenSimulation->show();
+}
+
+void TFormRemoteControl::UpdateActionStates() { Window.UpdateActionStates(true); }

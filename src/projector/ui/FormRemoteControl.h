@@ -8,6 +8,7 @@
 // windows go ArrangeWindowsLayout.
 
 #include "app/Vector.h"
+#include "projector/ProgramReadBack.h"
 #include "projector/ProgramTransfer.h"
 #include "projector/RemoteControl.h"
 #include "projector/ShowEnd.h"
@@ -55,7 +56,8 @@ class TFormRemoteControl : public QDialog,
                            public TShowSteppingView,
                            public TProgramTransferView,
                            public TShowEndView,
-                           public TShowRunnerView {
+                           public TShowRunnerView,
+                           public TProgramReadBackView {
 public:
     explicit TFormRemoteControl(TCarvelin& window);
     ~TFormRemoteControl() override;
@@ -72,6 +74,8 @@ public:
     TShowEnd Ending;
     // The main timer's show runner, the fade-out-in and blink timers' events.
     TShowRunner Runner;
+    // The projector's program read back into a new show.
+    TProgramReadBack ReadBack;
     // Holds the screen saver off during a showing (the desktop's service; tests set their own).
     std::unique_ptr<TScreenSaverInhibitor> ScreenSaver;
 
@@ -166,6 +170,7 @@ public:
     void BitBtnTransferTimelineProjectorClick() { Transfer.TransferTimelineToProjector(); }
     void BitBtnTransferModuleProjectorClick() { Transfer.TransferModule(tdModuleToProjector); }
     void BitBtnTransferProjectorModuleClick() { Transfer.TransferModule(tdProjectorToModule); }
+    void BitBtnTransferProjectorTimelineClick() { ReadBack.ReadProjectorProgram(); }
 
     // ---- the show's end and the live edits ----
     void EndSlideShow() { Ending.EndSlideShow(); }
@@ -265,6 +270,15 @@ public:
     bool CurveSyncPointNext(int n, int track) override;
     bool IsTrackLoaded(int track) override;
     void SetWaitingForSync(int track) override;
+
+    // TProgramReadBackView
+    bool NewReadBackDocument() override;
+    void FinishTables() override;
+    TMagType ChooseMagType(const TMagTypeOffer& offer) override;
+    void ClearGridSelections() override;
+    void UpdateGridFooters(int mask) override;
+    void ShowScreenSimulation() override;
+    void UpdateActionStates() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

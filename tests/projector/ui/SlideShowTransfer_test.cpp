@@ -9,7 +9,11 @@
 #include "common/ProjectorSimProcess.h"
 #include "common/ShowFixture.h"
 #include "common/SimCommands.h"
+#include "common/ui/WhenShown.h"
+#include "editing/ui/FormSelectMagType.h"
+#include "app/ui/VelComboBox.h"
 #include "files/ShowSession.h"
+#include "model/CodeTables.h"
 #include "graph/ui/FormTimelineGraph.h"
 #include "projector/Serial.h"
 #include "projector/VirtualProjector.h"
@@ -254,6 +258,66 @@ TEST_F(TTransferWindows, ModuleAndTimelineIntoTheSimulatedProjector)
     EXPECT_TRUE(SentCommands(monitor, false).last().startsWith(QLatin1String("SL:")));
     EXPECT_EQ(sim.Report().ProgramLines.size(), 12u);
     EXPECT_TRUE(W.FormTimelineGraph->isVisible());
+    EXPECT_EQ(dialogs.Pending(), 0);
+    R->MainTimer->stop();
+}
+
+TEST_F(TTransferWindows, ReadBackFromTheSimulatedProjector)
+{
+    // The show goes into the projector and comes back through the button: the magazine-type
+    // window offers the types for several magazines whose first holds up to 45 slides, the
+    // proposed one selected; the remote control stays open, the link active, the timeline's
+    // label red and the steps as they were.
+    // The button wants "VirtualProjector.dat" with content, link or not: a transfer without the
+    // link writes it first.
+    W.DefaultValues.SlideShowTransferWithEndMarker = true;
+    Open(QStringLiteral("1/1 1/2 1/45 - 2/1 2/2 2/3 -"));
+    R->BitBtnTransferTimelineProjectorClick();
+    ASSERT_GT(VirtualFileSize(), 0);
+    Connect(1);
+    R->BitBtnTransferTimelineProjectorClick();
+    ASSERT_EQ(S.ShowState, stReady);
+    TShowTables& t = W.Session->ShowTables;
+    std::vector<std::pair<int, int>> before;
+    for (int n = 1; n <= t.TableTimelineHidden.RecordCount(); ++n)
+        before.emplace_back(t.GetMagNoOfProgNo(n), t.GetSlideNoOfProgNo(n));
+
+    QStringList offered;
+    QString selected;
+    WhenShown([&] {
+        TFormSelectMagType* form = FormSelectMagTypeInstance();
+        ASSERT_TRUE(form->isVisible());
+        for (int i = 0; i < form->ComboBoxSelectMagType->count(); ++i)
+            offered << form->ComboBoxSelectMagType->itemText(i);
+        selected = form->ComboBoxSelectMagType->currentText();
+        if (const QByteArray dir = qgetenv("CARVELIN_SCREENSHOT_DIR"); !dir.isEmpty())
+            form->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/readback-magazine-type.png"));
+        form->ComboBoxSelectMagType->setCurrentIndex(form->ComboBoxSelectMagType->findText(MagTypeText(1)));
+        QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
+    });
+    monitor.clear();
+    QTest::mouseClick(R->BitBtnTransferProjectorTimeline, Qt::LeftButton);
+    QStringList expected;
+    for (int type : {1, 3, 4, 6})
+        expected << MagTypeText(type);
+    EXPECT_EQ(offered, expected);
+    EXPECT_EQ(selected, MagTypeText(1));
+    EXPECT_EQ(S.ShowState, stReady);
+    EXPECT_TRUE(R->isVisible());
+    EXPECT_TRUE(S.Connected);
+    EXPECT_TRUE(W.SerialLink->IsOpen());
+    EXPECT_FALSE(SentCommands(monitor).filter(QStringLiteral("LZ:")).isEmpty());
+    EXPECT_TRUE(Red(R->LabelTimeline));
+    EXPECT_FALSE(Red(R->LabelProjector));
+    EXPECT_FALSE(T->isVisible());
+    if (const QByteArray dir = qgetenv("CARVELIN_SCREENSHOT_DIR"); !dir.isEmpty())
+        R->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/readback-remote-control.png"));
+    EXPECT_TRUE(W.Session->State.TimelineCheckDone());
+    EXPECT_TRUE(W.Session->State.DocumentModified());
+    std::vector<std::pair<int, int>> after;
+    for (int n = 1; n <= t.TableTimelineHidden.RecordCount(); ++n)
+        after.emplace_back(t.GetMagNoOfProgNo(n), t.GetSlideNoOfProgNo(n));
+    EXPECT_EQ(after, before);
     EXPECT_EQ(dialogs.Pending(), 0);
     R->MainTimer->stop();
 }

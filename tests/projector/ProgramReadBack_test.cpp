@@ -1,0 +1,500 @@
+// The projector's program read back into a new show, without the windows: from
+// "VirtualProjector.dat" and from the simulated projector of each type, the end of a program, the
+// bad lines, the open show closed first, the link kept, Cancel and the link's faults in either
+// pass, and the round trip of a show through the projector.
+
+#include "common/DialogScript.h"
+#include "common/ProjectorSimProcess.h"
+#include "common/ShowFixture.h"
+#include "common/SimCommands.h"
+#include "files/ShowSession.h"
+#include "files/TableFileFormat.h"
+#include "projector/ProgramReadBack.h"
+#include "projector/ProgramTransfer.h"
+#include "projector/RemoteControl.h"
+#include "projector/ShowStepping.h"
+#include "projector/VirtualProjector.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TReadBackView : public TProgramTransferView,
+                      public TShowSteppingView,
+                      public TRemoteControlView,
+                      public TProgramReadBackView {
+public:
+    bool RemoteControlOpen() override { return true; }
+    bool MainTimerActive() override { return MainTimer; }
+    void StopMainTimer() override { MainTimer = false; }
+    void StartMainTimer() override { MainTimer = true; }
+    void MarkTransferTarget(TTransferTarget target) override { Marked = target; }
+    void ShowLineProgress(int n) override
+    {
+        Progress.push_back(n);
+        if (OnProgress)
+            OnProgress(n);
+    }
+    void ProcessMessages() override
+    {
+        ++Processed;
+        if (OnProcess)
+            OnProcess(Processed);
+    }
+    bool NewReadBackDocument() override { return NewDocument(); }
+    void FinishTables() override { Finish(); }
+    TMagType ChooseMagType(const TMagTypeOffer& offer) override
+    {
+        Offers.push_back(offer);
+        return Chosen.value_or(offer.Proposed);
+    }
+
+    bool MainTimer = true;
+    std::optional<TTransferTarget> Marked;
+    std::vector<int> Progress;
+    int Processed = 0;
+    std::function<void(int)> OnProgress, OnProcess;
+    std::function<bool()> NewDocument;
+    std::function<void()> Finish;
+    std::optional<TMagType> Chosen;
+    std::vector<TMagTypeOffer> Offers;
+};
+
+// The document's windows: a save dialog that answers from a list, the link switched off counted.
+struct TDocView : TDocumentView {
+    TDriveKind DriveKind(const QString&) override { return dkFixed; }
+    QString SaveDialog(const QString&, const QString&, const QString&) override
+    {
+        ++SaveDialogs;
+        return QString();
+    }
+    void SwitchProjectorOff() override { ++SwitchedOff; }
+    int SaveDialogs = 0, SwitchedOff = 0;
+};
+
+// What a step carries through the projector.
+struct TStepSummary {
+    int MagNo, SlideNo, Light, Mech, SpecialTimer, Counter;
+    double Dissolve, Timer;
+    bool Cut, Pause;
+    bool operator==(const TStepSummary&) const = default;
+};
+void PrintTo(const TStepSummary& s, std::ostream* os)
+{
+    *os << s.MagNo << "/" << s.SlideNo << " light " << s.Light << " mech " << s.Mech << " timer " << s.SpecialTimer
+        << " counter " << s.Counter << " dissolve " << s.Dissolve << " standing " << s.Timer << " cut " << s.Cut
+        << " pause " << s.Pause;
+}
+
+class ProgramReadBack : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    TDefaultValues settings;
+    TSQLMemDatabase database{QStringLiteral("READBACK")};
+    TShowSession session{settings, &database};
+    TDocView documentView;
+    TRemoteControlState remote;
+    TRemoteControlHost host{remote};
+    TSerial serial;
+    TProjectorSimProcess sim;
+    QStringList monitor;
+    TRestartPointStore restart{nullptr};
+    TReadBackView view;
+    TRemoteControl rc{remote, settings, session.ShowTables, session.State};
+    TShowStepping stepping{rc, restart};
+    TProgramTransfer transfer{stepping};
+    TProgramReadBack readBack{transfer, session.TableRules};
+    ScriptedDialogs dialogs;
+    int portsLost = 0;
+
+    void SetUp() override
+    {
+        InstallTableFileFormat();
+        const QString journal = dir.filePath(QStringLiteral("Journal"));
+        QDir().mkpath(journal);
+        session.ShowFiles.UntitledPath = TShowFiles::UntitledPathIn(journal + u'/');
+        session.Documents.SlideShowsDir = dir.path() + u'/';
+        session.Documents.View.Set(&documentView);
+        SetType(1);
+        session.ShowTables.StartTables();
+        remote.Serial = &serial;
+        PrepareTestLink(serial, &host, &monitor);
+        serial.Settings.JournalDir = journal;
+        serial.PortLost = [this] { ++portsLost; };
+        rc.View.Set(&view);
+        stepping.View.Set(&view);
+        transfer.View.Set(&view);
+        readBack.View.Set(&view);
+        transfer.ProgramFileName = QStringLiteral("/usr/bin/test_projector");
+        view.NewDocument = [this] { return session.Documents.FileNewExecute(true); };
+        view.Finish = [this] { session.ShowFiles.FinishTables(); };
+    }
+
+    void SetType(int type)
+    {
+        settings.ProjectorType = TProjectorType(type);
+        settings.SetProjectorLimits(settings.ProjectorType);
+        serial.Settings.ProjectorType = std::uint8_t(type);
+    }
+    void Connect(int type, const QStringList& more = {})
+    {
+        SetType(type);
+        ASSERT_TRUE(sim.Start(SimArguments(type) + more));
+        UseSimulatedProjector(serial.Settings, type, sim.DevicePath());
+        ASSERT_TRUE(serial.OpenProjectorPort(QStringLiteral("COM1")));
+        remote.Connected = true;
+        monitor.clear();
+    }
+    void Disconnect()
+    {
+        sim.Stop();
+        serial.ClosePort();
+        remote.Connected = false;
+    }
+
+    // A program into the projector (or the file): lines 1.. with these slide numbers.
+    void WriteProgram(const std::vector<int>& slides, int dissolve = 25, int timer = 50)
+    {
+        for (size_t i = 0; i < slides.size(); ++i) {
+            QByteArray line;
+            ASSERT_TRUE(FormatProgramLine(std::uint8_t(settings.ProjectorType), {int(i) + 1, slides[i], dissolve, timer, 0}, &line));
+            QString error;
+            ASSERT_TRUE(serial.WriteProgramLine(line, &error)) << error.toStdString();
+        }
+    }
+    // The read-back from a show state; the open show counts as saved unless it is to be asked about.
+    void ReadBack(TShowState from = stIdle, bool keepModified = false)
+    {
+        if (!keepModified)
+            session.State.SetDocumentModified(false);
+        remote.ShowState = from;
+        view.Progress.clear();
+        view.Marked.reset();
+        readBack.ReadProjectorProgram();
+    }
+
+    TShowTables& Tables() { return session.ShowTables; }
+    std::vector<int> Slides()
+    {
+        std::vector<int> slides;
+        for (int n = 1; n <= Tables().TableTimelineHidden.RecordCount(); ++n)
+            slides.push_back(Tables().GetSlideNoAbs(n));
+        return slides;
+    }
+    std::vector<TStepSummary> Summary()
+    {
+        std::vector<TStepSummary> steps;
+        TShowTables& t = Tables();
+        for (int n = 1; n <= t.TableTimelineHidden.RecordCount(); ++n) {
+            // A special timer belongs to light functions 1 and 2, a counter to 3 to 5.
+            const bool nullRow = t.IsNullRow(n);
+            const int light = nullRow ? 0 : t.GetLightFunction(n);
+            steps.push_back({t.GetMagNoOfProgNo(n), t.GetSlideNoOfProgNo(n), light, nullRow ? 0 : t.GetMechFunction(n),
+                             light == 1 || light == 2 ? t.GetSpecialTimer(n) : 0,
+                             light >= 3 && light <= 5 ? t.GetCounter(n) : 0, nullRow ? 0.0 : t.GetDissolve(n),
+                             nullRow ? 0.0 : t.GetTimer(n), !nullRow && t.GetCut(n), !nullRow && t.GetPause(n)});
+        }
+        return steps;
+    }
+    // The result of Cancel or a fault: an empty untitled show, idle, no label marked.
+    void ExpectEmptyUntitledShow()
+    {
+        EXPECT_EQ(remote.ShowState, stIdle);
+        EXPECT_EQ(Tables().TableTimelineHidden.RecordCount(), 0);
+        EXPECT_EQ(Tables().TableMagazineHidden.RecordCount(), 0);
+        EXPECT_FALSE(view.Marked.has_value());
+        EXPECT_TRUE(session.State.DocumentOpen());
+        EXPECT_EQ(session.State.DocumentFileName(), session.ShowFiles.UntitledPath);
+        EXPECT_FALSE(session.State.DocumentModified());
+        EXPECT_FALSE(session.State.TimelineCheckDone());
+        EXPECT_EQ(session.UndoHistory.UndoCount, 0);
+    }
+};
+
+TEST_F(ProgramReadBack, TheEndOfAProgramFromTheFile)
+{
+    // Without a link the file stands in for the projector. A program ends at an empty reply, a
+    // bad line, five lines with slide 0 or the last line of the memory; a last slide gets a closing
+    // null row and the timeline is checked.
+    struct Case {
+        const char* name;
+        int type;
+        std::vector<int> program;
+        int dissolveZeroAt;         // a line with dissolve 0 (0: none)
+        std::vector<int> slides;
+        const char* message;
+        bool checked;
+    };
+    const Case cases[] = {
+        {"empty reply", 1, {3, 4, 5}, 0, {3, 4, 5, 0}, nullptr, true},
+        {"five lines with slide 0", 0, {3, 0, 0, 0, 0, 0, 9}, 0, {3, 0}, nullptr, true},
+        {"dissolve 0 in line 4", 1, {3, 4, 5, 6, 7}, 4, {3, 4, 5, 0},
+         "Beim Transfer Projektor >> Timeline ist in Zeile 4 ein Fehler aufgetreten!\nDiese und alle folgenden "
+         "Programmzeilen werden ignoriert!",
+         true},
+        {"slide 251 on the digital P", 2, {3, 251, 5}, 0, {3, 0}, "ist größer als 250!", true},
+        {"the first two lines with slide 0", 1, {0, 0, 0, 0}, 0, {}, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetType(c.type);
+        QFile::remove(serial.Settings.JournalDir + u'/' + QLatin1String(TVirtualProjector::FileName));
+        for (size_t i = 0; i < c.program.size(); ++i) {
+            QByteArray line;
+            const int dissolve = int(i) + 1 == c.dissolveZeroAt ? 0 : 25;
+            ASSERT_TRUE(FormatProgramLine(std::uint8_t(c.type), {int(i) + 1, c.program[i], dissolve, 50, 0}, &line));
+            ASSERT_TRUE(serial.WriteProgramLine(line));
+        }
+        if (c.message)
+            dialogs.Answer(mrOk, QString::fromUtf8(c.message));
+        ReadBack();
+        EXPECT_EQ(dialogs.Pending(), 0);
+        EXPECT_EQ(Slides(), c.slides);
+        EXPECT_EQ(session.State.TimelineCheckDone(), c.checked);
+        EXPECT_EQ(remote.ShowState, stReady);
+        EXPECT_EQ(view.Marked, TTransferTarget::Timeline);
+        EXPECT_EQ(remote.ProgStepCount, c.checked ? int(c.slides.size()) : 0);
+    }
+    EXPECT_EQ(dialogs.Shown().size(), 2u);
+}
+
+TEST_F(ProgramReadBack, FullProgramsAndEndMarkersCutShort)
+{
+    // A full program memory reads to its last line; end markers cut short by the memory's end
+    // leave one closing null row, so they count no magazines.
+    struct Case {
+        int type, slides, lines;
+    };
+    for (const Case& c : {Case{1, 998, 999}, Case{2, 299, 300}, Case{0, 995, 999}, Case{2, 296, 300}}) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << ", " << c.slides << " slides in " << c.lines << " lines");
+        SetType(c.type);
+        std::vector<int> program;
+        for (int i = 0; i < c.slides; ++i)
+            program.push_back(i % 50 + 1);
+        program.resize(size_t(c.lines), 0);
+        WriteProgram(program);
+        view.Offers.clear();
+        ReadBack();
+        EXPECT_EQ(Tables().TableTimelineHidden.RecordCount(), c.slides + 1);
+        EXPECT_EQ(Tables().GetSlideNoAbs(c.slides), (c.slides - 1) % 50 + 1);
+        EXPECT_TRUE(Tables().IsNullRow(c.slides + 1));
+        ASSERT_EQ(view.Offers.size(), 1u);
+        EXPECT_EQ(view.Offers[0].Proposed, 1); // one magazine of up to 50 slides
+        EXPECT_EQ(Tables().TableMagazineHidden.RecordCount(), 1);
+        EXPECT_EQ(view.Progress.size(), size_t(c.slides + 1));
+    }
+}
+
+TEST_F(ProgramReadBack, BadLinesTheLinkHandsOn)
+{
+    // The projector's mark of a bad line (program number 0) and dissolve 0 end the program there;
+    // a reply that is no line ends the read-back.
+    struct Case {
+        const char* name;
+        QByteArray line4;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"program number 0", "000 007 025 0050 000\r\n", false},
+        {"dissolve 0", "004 007 000 0050 000\r\n", false},
+        {"no line", "004 0x7 025 0050 000\r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        readBack.ReadProgramLine = [&c](int n, QByteArray* reply, QString*) {
+            *reply = n == 4 ? c.line4 : n < 7 ? ProgramLineReply(1, {n, n, 25, 50, 0}) : QByteArray();
+            return true;
+        };
+        dialogs.Answer(mrOk, c.failed ? QStringLiteral("Zeile 4 nicht gelesen") : QStringLiteral("in Zeile 4 ein Fehler"));
+        ReadBack();
+        EXPECT_EQ(dialogs.Pending(), 0);
+        if (c.failed)
+            ExpectEmptyUntitledShow();
+        else
+            EXPECT_EQ(Slides(), (std::vector<int>{1, 2, 3, 0}));
+    }
+    readBack.ReadProgramLine = nullptr;
+}
+
+TEST_F(ProgramReadBack, AnOpenShowIsClosedFirstAndTheResultIsANewShow)
+{
+    // An open, changed show: Cancel at the save question keeps it open and unchanged, nothing is
+    // read. No closes it; the read-back's show is new, untitled and changed, with nothing to undo,
+    // and Save asks for a name.
+    WriteProgram({3, 4, 0, 5});
+    ASSERT_TRUE(session.Documents.FileNewExecute());
+    TShowBuilder(Tables()).Build(QStringLiteral("mags: 1; steps: 1/1 1/2"));
+    session.TableRules.InsertMagNo = 2;
+    ASSERT_TRUE(session.TableRules.AddMagazine(1, true, false));
+    ASSERT_GT(session.UndoHistory.UndoCount, 0);
+    ASSERT_TRUE(session.State.DocumentModified());
+
+    documentView.SwitchedOff = 0;
+    dialogs.Answer(mrCancel, QStringLiteral("Daten wurden geändert! Speichern?"));
+    ReadBack(stEnded, true);
+    EXPECT_EQ(remote.ShowState, stEnded);
+    EXPECT_EQ(Tables().TableMagazineHidden.RecordCount(), 2);
+    EXPECT_EQ(Slides(), (std::vector<int>{1, 2}));
+    EXPECT_TRUE(session.State.DocumentModified());
+    EXPECT_GT(session.UndoHistory.UndoCount, 0);
+
+    dialogs.Answer(mrNo, QStringLiteral("Daten wurden geändert! Speichern?"));
+    ReadBack(stEnded, true);
+    EXPECT_EQ(dialogs.Pending(), 0);
+    EXPECT_EQ(Slides(), (std::vector<int>{3, 4, 0, 5, 0}));
+    EXPECT_EQ(session.State.DocumentFileName(), session.ShowFiles.UntitledPath);
+    EXPECT_TRUE(session.State.DocumentModified());
+    EXPECT_TRUE(session.State.TimelineCheckDone());
+    EXPECT_EQ(session.UndoHistory.UndoCount, 0);
+    EXPECT_EQ(remote.ShowState, stReady);
+    EXPECT_EQ(documentView.SwitchedOff, 0);
+    EXPECT_FALSE(session.Documents.FileSaveExecute());
+    EXPECT_EQ(documentView.SaveDialogs, 1);
+}
+
+TEST_F(ProgramReadBack, RoundTripThroughTheProjector)
+{
+    // A show goes into the projector (the simulator of each type, and the file) and comes back as
+    // the same steps: null rows in place, slots, times, cut, pause, light and mechanical functions,
+    // special timers and counters, as far as the projector type carries them. The link stays active
+    // and its memory is read, not the file; the timer runs again.
+    for (int type : {0, 1, 2}) {
+        for (bool wire : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "type " << type << (wire ? " simulator" : " file"));
+            if (wire)
+                Connect(type);
+            else
+                SetType(type);
+            session.State.SetDocumentOpen(false);
+            TShowBuilder(Tables()).Build(QStringLiteral("mags: 1 1; steps: 1/1 1/2 1/3 1/4 1/50 - 2/1 2/7 2/9 -"));
+            const auto set = [this](int n, const char* field, const QVariant& v) { Tables().SetProgStepField(n, QLatin1String(field), true, v); };
+            set(1, "Cut", true);
+            set(1, "Dissolve", settings.MinDissolve);
+            set(2, "LightFunction", QStringLiteral("1"));
+            set(2, "SpecialTimer", 4);
+            set(3, "LightFunction", type == 2 ? QStringLiteral("4") : QStringLiteral("3"));
+            set(3, "Counter", 3);
+            set(4, "MechFunction", QStringLiteral("1"));
+            set(4, "LightFunction", QStringLiteral("0"));
+            set(5, "Pause", true);
+            set(5, "Timer", 0.0);
+            set(7, "LightFunction", QStringLiteral("2"));
+            set(7, "SpecialTimer", 2);
+            set(8, "Dissolve", 3.5);
+            set(8, "Pause", false);
+            set(8, "Timer", 12.5);
+            // A pause is a standing time of 0 on the projector.
+            for (int n = 1; n <= Tables().TableTimelineHidden.RecordCount(); ++n)
+                set(n, "Pause", Tables().GetTimer(n) == 0.0);
+            const std::vector<TStepSummary> before = Summary();
+            // Over the link the file is gone: what comes back is the projector's memory.
+            if (wire)
+                QFile::remove(serial.Settings.JournalDir + u'/' + QLatin1String(TVirtualProjector::FileName));
+            transfer.TransferTimelineToProjector();
+            ASSERT_EQ(remote.ShowState, stReady);
+            view.Chosen = TMagType(1);
+            view.MainTimer = true;
+            monitor.clear();
+            ReadBack(stReady);
+            EXPECT_EQ(Summary(), before);
+            EXPECT_EQ(remote.ShowState, stReady);
+            EXPECT_TRUE(session.State.TimelineCheckDone());
+            EXPECT_EQ(Tables().TableMagazineHidden.RecordCount(), 2);
+            EXPECT_EQ(remote.Connected, wire);
+            EXPECT_EQ(documentView.SwitchedOff, 0);
+            EXPECT_EQ(!SentCommands(monitor).filter(QStringLiteral("LZ:")).isEmpty(), wire);
+            EXPECT_FALSE(QFile::exists(serial.Settings.JournalDir + u'/' + QLatin1String(TVirtualProjector::FileName)) && wire);
+            EXPECT_TRUE(view.MainTimer);
+            view.Chosen.reset();
+            if (wire)
+                Disconnect();
+        }
+    }
+}
+
+TEST_F(ProgramReadBack, CancelInEitherPass)
+{
+    WriteProgram({3, 4, 5, 0, 6, 7, 0});
+    for (bool secondPass : {false, true}) {
+        SCOPED_TRACE(secondPass ? "second pass" : "first pass");
+        view.Processed = 0;
+        view.OnProcess = [&](int calls) {
+            if (!secondPass && calls == 3)
+                remote.ShowState = stCancelTransfer;
+        };
+        view.OnProgress = [&](int n) {
+            if (secondPass && n == 2)
+                remote.ShowState = stCancelTransfer;
+        };
+        ReadBack(stReady);
+        ExpectEmptyUntitledShow();
+        EXPECT_EQ(view.Progress.empty(), !secondPass);
+    }
+}
+
+TEST_F(ProgramReadBack, TheLinksFaultsEndTheReadBack)
+{
+    // Silence from line 40, a reply that is no line and the simulator killed, in either pass: one
+    // message naming the line (none for the vanished port, which the link reports), and the
+    // result of Cancel.
+    struct Case {
+        const char* name;
+        const char* control;    // a control line for the simulator, or "kill"
+        bool secondPass;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"silent from line 40", "--silent", false, "Zeile 40"},
+        {"silent from line 40, second pass", "--silent", true, "Zeile 40"},
+        {"a reply that is no line", "--cut-line-reply 10", false, "Zeile 40"},
+        {"a reply that is no line, second pass", "--cut-line-reply 10", true, "Zeile 40"},
+        {"simulator killed", "kill", false, nullptr},
+        {"simulator killed, second pass", "kill", true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        portsLost = 0;
+        serial.Settings.ReadTotalTimeoutConstant = 100;
+        serial.Settings.ExchangeDeadlineMs = 500;
+        Connect(1);
+        std::vector<int> program;
+        for (int i = 1; i <= 45; ++i)
+            program.push_back(i);
+        WriteProgram(program);
+        const auto inject = [&] {
+            if (QLatin1String(c.control) == QLatin1String("kill"))
+                sim.Kill();
+            else
+                sim.Control(QLatin1String(c.control));
+        };
+        // The first pass processes messages before each line, the second reports after each.
+        view.Processed = 0;
+        view.OnProcess = [&](int calls) {
+            if (!c.secondPass && calls == 40)
+                inject();
+        };
+        view.OnProgress = [&](int n) {
+            if (c.secondPass && n == 39)
+                inject();
+        };
+        if (c.message)
+            dialogs.Answer(mrOk, QLatin1String(c.message));
+        ReadBack(stReady);
+        EXPECT_EQ(dialogs.Pending(), 0);
+        ExpectEmptyUntitledShow();
+        EXPECT_EQ(portsLost, c.message ? 0 : 1);
+        sim.Stop();
+        serial.ClosePort();
+        remote.Connected = false;
+        view.OnProcess = nullptr;
+        view.OnProgress = nullptr;
+    }
+    EXPECT_EQ(dialogs.Shown().size(), 4u);
+}
+
+} // namespace
