@@ -179,7 +179,7 @@ QList<TShiftProtocol::TReportLine> TShiftProtocol::BuildReport(TShowTables& tabl
     add(MovesHeading);
     if (MagazineBalance > 0)
         add(QStringLiteral("Bitte ") + N(MagazineBalance) + QStringLiteral(" leere(s) Magazin(e) bereitstellen!\r\n"));
-    auto blockLine = [&](int number, const BlockItem& b) {
+    auto blockLine = [&](int number, const BlockItem& b) -> QString {
         return N(number) + QStringLiteral(": ") + SlotText(tables, PosOfRow(tables, b.First - b.Shift)) +
                QStringLiteral(" ... ") + SlotText(tables, PosOfRow(tables, b.Last - b.Shift)) + QStringLiteral(" (") +
                N(b.Last - b.First + 1) + QString::fromUtf8(" Dia-Fächer) ");

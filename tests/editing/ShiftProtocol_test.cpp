@@ -97,6 +97,9 @@ TEST(ShiftProtocolReport, MatchesTheGoldenReports)
         SCOPED_TRACE(c.file);
         TShiftShow s(c.show);
         s.Window.MagType = c.magType;
+        // Archive numbers unlike the magazine numbers, so the report shows which it wrote.
+        for (int m = 1; m <= s.T().TableMagazineHidden.RecordCount(); ++m)
+            s.Show.SetMagazine(m, "MagNoArch", 40 + m);
         Record(s, c.steps);
         ASSERT_EQ(s.Protocol.Count(), int(c.steps.size()));
         EXPECT_EQ(Blocks(s.Protocol), c.blocks);

@@ -126,6 +126,7 @@ void TFormShiftProtocol::SetLines(const QList<TColouredLine>& lines)
     for (qsizetype i = 0; i < lines.size(); ++i)
         if (lines[i].Colour != qRgb(0, 0, 0))
             ColorLine(int(i), lines[i].Colour);
+    UpdateButtons();
 }
 
 void TFormShiftProtocol::ColorLine(int line, QRgb colour)

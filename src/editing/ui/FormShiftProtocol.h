@@ -46,7 +46,7 @@ public:
     // Clears the text (the protocol's entries are freed by the protocol).
     void ClearText();
 
-    // The text as lines with their colours, and replaced by such lines.
+    // The text as lines with their colours, and replaced by such lines (the buttons follow).
     QList<TColouredLine> Lines() const;
     void SetLines(const QList<TColouredLine>& lines);
 

@@ -275,7 +275,7 @@ TEST_F(SlideShiftWindows, TheProtocolIsSavedOpenedAndPrinted)
         EXPECT_EQ(QDir(d->directory()).absolutePath(), QDir(dir.path()).absolutePath());
         EXPECT_EQ(d->nameFilters(), QStringList{"Textdatei (*.txt)"});
         EXPECT_EQ(d->selectedFiles().value(0), saved);
-        d->accept();
+        static_cast<QDialog*>(d)->accept();
     });
     form->ButtonSave->click();
     ASSERT_TRUE(QFileInfo::exists(saved));
@@ -287,7 +287,7 @@ TEST_F(SlideShiftWindows, TheProtocolIsSavedOpenedAndPrinted)
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->windowTitle(), QString::fromUtf8("Verschiebe-Protokoll öffnen ..."));
         d->selectFile(saved);
-        d->accept();
+        static_cast<QDialog*>(d)->accept();
     });
     form->ButtonOpen->click();
     EXPECT_EQ(form->Lines(), report);
@@ -336,7 +336,7 @@ TEST_F(SlideShiftWindows, ProtocolWindowScreenshot)
     EnterSlides(1);
     TShiftProtocol& p = Actions().Protocol;
     window.Action(TActionId::SlideShiftProtocolBeg)->trigger();
-    for (const TShiftProtocol::ShiftAction& a : {TShiftProtocol::ShiftAction{1, 13, -3, 0}, {1, 1, 2, 0}, {1, 16, 4, 0}})
+    for (const TShiftProtocol::ShiftAction& a : std::vector<TShiftProtocol::ShiftAction>{{1, 13, -3, 0}, {1, 1, 2, 0}, {1, 16, 4, 0}})
         p.Append(a);
     window.Action(TActionId::SlideShiftProtocolEnd)->trigger();
     TFormShiftProtocol* form = Actions().FormShiftProtocol();
