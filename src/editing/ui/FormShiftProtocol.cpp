@@ -216,39 +216,37 @@ void TFormShiftProtocol::PrintTo(QPrinter& printer)
     RichEdit->print(&printer);
 }
 
-void TFormShiftProtocol::ButtonOpenClick()
+// The open or save dialog in the show's folder; the chosen file is handed to `act`, and a file
+// that cannot be read or written is reported.
+void TFormShiftProtocol::RunFileDialog(bool save, const std::function<bool(const QString&)>& act)
 {
-    QFileDialog dialog(this, OpenDialogTitle, DocumentFolder());
+    QFileDialog dialog(this, save ? SaveDialogTitle : OpenDialogTitle, DocumentFolder());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setNameFilter(FileFilter);
     dialog.setDefaultSuffix(QStringLiteral("txt"));
+    if (save)
+        dialog.selectFile(ProposedSaveName());
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         const QString file = dialog.selectedFiles().first();
-        if (!LoadFile(file))
-            MessageDlgEx(QStringLiteral("Die Datei kann nicht gelesen werden!\n\n") + QDir::toNativeSeparators(file),
+        if (!act(file))
+            MessageDlgEx((save ? QStringLiteral("Die Datei kann nicht geschrieben werden!\n\n")
+                               : QStringLiteral("Die Datei kann nicht gelesen werden!\n\n")) +
+                             QDir::toNativeSeparators(file),
                          mtError, mbOK);
     }
     UpdateButtons();
 }
 
+void TFormShiftProtocol::ButtonOpenClick()
+{
+    RunFileDialog(false, [this](const QString& file) { return LoadFile(file); });
+}
+
 void TFormShiftProtocol::ButtonSaveClick()
 {
-    QFileDialog dialog(this, SaveDialogTitle, DocumentFolder());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilter(FileFilter);
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    dialog.selectFile(ProposedSaveName());
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-        const QString file = dialog.selectedFiles().first();
-        if (!SaveFile(file))
-            MessageDlgEx(QStringLiteral("Die Datei kann nicht geschrieben werden!\n\n") + QDir::toNativeSeparators(file),
-                         mtError, mbOK);
-    }
-    UpdateButtons();
+    RunFileDialog(true, [this](const QString& file) { return SaveFile(file); });
 }
 
 void TFormShiftProtocol::ButtonPrintClick()

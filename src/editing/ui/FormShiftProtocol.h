@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QList>
 #include <QRgb>
+#include <functional>
 
 #include "app/RichTextFile.h"
 
@@ -68,4 +69,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    void RunFileDialog(bool save, const std::function<bool(const QString&)>& act);
 };

@@ -304,6 +304,10 @@ TEST_F(SlideShiftWindows, TheProtocolIsSavedOpenedAndPrinted)
         blue << QString("%1=%2").arg(l.Text).arg(l.Colour == qRgb(0, 0, 255));
     EXPECT_EQ(blue, (QStringList{"Kopf: eins=0", "1: a=1", "123: b=1", "1234: c=0", ":d=0"}));
 
+    // A file that cannot be read leaves the text as it was.
+    EXPECT_FALSE(form->LoadFile(dir.filePath("fehlt.txt")));
+    EXPECT_EQ(form->Lines().size(), 5);
+
     // Cancel in the open dialog changes nothing.
     WhileModal([] { QApplication::activeModalWidget()->close(); });
     form->ButtonOpen->click();
