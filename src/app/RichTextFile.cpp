@@ -173,6 +173,9 @@ private:
         }
         if (Top().Hidden)
             return;
+        // Control characters (line breaks from \'0d or \'0a among them) are no text of a line.
+        if (s.size() == 1 && s[0].unicode() < 0x20 && s[0] != u'\t')
+            return;
         if (!lineColoured_) {
             line_.Colour = ColourOf(Top().Colour);
             lineColoured_ = true;

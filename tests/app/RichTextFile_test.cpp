@@ -4,6 +4,8 @@
 
 #include "app/RichTextFile.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,6 +103,8 @@ TEST(RichTextFile, HostileFilesReadWithoutHarm)
         {"absurd colour values", "{\\rtf1{\\colortbl;\\red999\\green-5\\blue255;}\\cf1 a}", "a"},
         {"huge \\uc", "{\\rtf1\\uc999999999 \\u8364 abc\\par d}", QString::fromUtf8("€|d")},
         {"NUL bytes", QByteArray("{\\rtf1 a\0b}", 11), "ab"},
+        // The "c" after the unit 10 is its fallback character.
+        {"escaped line breaks and controls", "{\\rtf1 a\\'0d\\'0ab\\'00\\u10 c\\'09d}", "ab\td"},
         {"hidden group never closed", "{\\rtf1 a{\\*\\x b\\par c", "a"},
     };
     for (const Case& c : cases) {
@@ -116,4 +120,25 @@ TEST(RichTextFile, HostileFilesReadWithoutHarm)
     const QList<TColouredLine> cut = ReadRichTextLines("{\\rtf1{\\colortbl;\\red0\\green0\\blue255;}\\cf1 a\\par b");
     ASSERT_EQ(cut.size(), 2);
     EXPECT_EQ(cut[0].Colour, Blue);
+}
+
+// Inputs the fuzzer found (tests/data/richtext): read, no line holds a line break, and what is
+// written reads back the same.
+TEST(RichTextFile, FuzzFindingsReadSoundly)
+{
+    const QDir dir(QStringLiteral(CARVELIN_TEST_DATA_DIR "/richtext"));
+    const QStringList files = dir.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        SCOPED_TRACE(name.toStdString());
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QList<TColouredLine> lines = ReadRichTextLines(f.readAll());
+        for (const TColouredLine& l : lines)
+            EXPECT_FALSE(l.Text.contains(u'\n') || l.Text.contains(u'\r'));
+        QList<TColouredLine> kept = lines;
+        if (!kept.isEmpty() && kept.last().Text.isEmpty())
+            kept.removeLast();
+        EXPECT_EQ(ReadRichTextLines(WriteRichTextLines(kept)), kept);
+    }
 }
