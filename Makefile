@@ -110,7 +110,7 @@ define fuzz_richtext
 endef
 
 # Crashes land in $(FUZZ_DIR)/crashes, named after their target; each one becomes a fixture
-# in tests/data/<format> (tbl, defaults, projector, paradox) with a test that reads it.
+# in tests/data/<format> (tbl, defaults, projector, paradox, richtext) with a test that reads it.
 fuzz: deps
 	@command -v clang++ >/dev/null && dpkg-query -W libclang-rt-14-dev >/dev/null 2>&1 || { SUDO=""; \
 	  [ "$$(id -u)" -ne 0 ] && SUDO=sudo; \
