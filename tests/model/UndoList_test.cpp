@@ -1,5 +1,7 @@
 #include "model/UndoList.h"
 #include "model/TableRules.h"
+#include "editing/PositionMarkers.h"
+#include "editing/SlideCommentActions.h"
 #include "editing/SlidePictures.h"
 #include "editing/SlideShifts.h"
 #include "graph/LightFunctionParams.h"
@@ -543,7 +545,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
             }
         std::vector<UndoShow::State> states{s.Snapshot()};
         int noChange = 0, ruled = 0, slotRuled = 0, magazineRuled = 0, windowOks = 0, stepRuled = 0,
-            pictureRuled = 0, liveRuled = 0, shiftRuled = 0;
+            pictureRuled = 0, liveRuled = 0, shiftRuled = 0, commentRuled = 0;
         bool writesAgain = false;
         // The rules hang on the tables as in the main window; their messages are answered OK.
         TDocumentState state;
@@ -653,6 +655,8 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         // others follow the same draws as without them.
         std::mt19937 liveRng(seed + 1000);
         auto livePick = [&liveRng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(liveRng); };
+        std::mt19937 extraRng(seed + 2000);
+        auto extraPick = [&extraRng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(extraRng); };
         // 480 of those operations, then 60 slide shifts on the show they left.
         for (int i = 0; i < 540; ++i) {
             const int steps = s.T().TableTimelineHidden.RecordCount();
@@ -660,8 +664,9 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
             // magazine operations, 18 the light-function windows' OK, 19-20 shifting and
             // deleting steps and their dissolve properties, 21-23 slide pictures loaded, removed and
             // turned; 24, every twelfth, a live edit of the remote control; 25 slides shifted, gaps
-            // closed or a slide group moved.
-            const int op = i >= 480 ? 25 : i % 12 == 11 ? 24 : pick(0, 23);
+            // closed or a slide group moved; 26-28, every twelfth too and drawn apart as well, unused
+            // slots unmarked, the last slide comment filled in, position markers toggled or all removed.
+            const int op = i >= 480 ? 25 : i % 12 == 11 ? 24 : i % 12 == 5 ? extraPick(26, 28) : pick(0, 23);
             shifting = op == 25;
             if (op == 0) {
                 s.EditStep(pick(1, steps), "Brightness", pick(0, 100));
@@ -772,6 +777,46 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 for (int j = k - 2; j >= 0; --j)
                     states.push_back(inner[size_t(j)]);
                 ++liveRuled;
+            } else if (op >= 26) {
+                // One step each, or no trace when nothing changed (a No to the removal, no
+                // comment before the slot).
+                const int before = s.Undo.UndoCount;
+                const int m = extraPick(1, s.T().TableMagazineHidden.RecordCount());
+                if (op == 26) {
+                    // Unmarking empties many slots at once: only late in the run, so that the
+                    // slot and picture edits still find occupied slots.
+                    if (i < 440)
+                        continue;
+                    SlideUnmarkNotUsedSlides(rules);
+                } else if (op == 27) {
+                    s.T().GotoMagazine(m, true, false);
+                    s.T().GotoSlide(true, false, TSlidePos(m, extraPick(1, s.T().GetSlideCount(m))));
+                    s.Show.Settings.ShowQueryForSlideComment = extraPick(0, 1) == 1;
+                    SlideFillWithLastSlideComment(rules, [&extraPick] { return extraPick(0, 1) == 1; });
+                } else {
+                    s.T().GotoProgStep(extraPick(1, steps), true, false);
+                    if (extraPick(0, 2))
+                        TogglePositionMarker(rules);
+                    else {
+                        // Its question is answered from the same draw.
+                        TMessageDlgPresenter main = SetMessageDlgPresenter([&extraPick](const TMessageDlgRequest&) {
+                            return int(extraPick(0, 1) ? mrYes : mrNo);
+                        });
+                        DeleteAllPositionMarkers(rules);
+                        SetMessageDlgPresenter(main);
+                    }
+                }
+                EXPECT_FALSE(s.T().RuleRunning);
+                EXPECT_TRUE(s.T().RulesActive);
+                if (s.Undo.UndoCount == before) {
+                    ASSERT_TRUE(s.Snapshot() == states.back()) << "an unrecorded change, op " << i;
+                    ++noChange;
+                    continue;
+                }
+                ASSERT_EQ(s.Undo.UndoCount, before + 1) << "op " << i;
+                ASSERT_FALSE(s.Snapshot() == states.back()) << "an undo step without a change, op " << i;
+                ++ruled;
+                ++commentRuled;
             } else if ((op >= 12 && op <= 14) || op >= 16) {
                 // Magazine and slot edits typed into their grids, slots added to the timeline,
                 // and magazines added (empty or with their steps), deleted, flipped in type and
@@ -1039,6 +1084,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         EXPECT_GT(pictureRuled, 5);
         EXPECT_GT(liveRuled, 5);
         EXPECT_GT(shiftRuled, 30);
+        EXPECT_GT(commentRuled, 5);
 
         for (int k = int(states.size()) - 2; k >= 0; --k) {
             ASSERT_TRUE(s.Undo.Undo());

@@ -6,6 +6,7 @@
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/ui/FormAudioPlayerPro.h"
+#include "editing/ui/EditorViewActions.h"
 #include "editing/ui/FormShowPicture.h"
 #include "editing/ui/ProgStepActions.h"
 #include "editing/ui/RecordDialogs.h"
@@ -101,6 +102,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     ProgStepActions = std::make_unique<TProgStepActions>(*this);
     ReportActions = std::make_unique<TReportActions>(*this);
     FormTimelineGraph = std::make_unique<TFormTimelineGraph>(*this);
+    EditorViewActions = std::make_unique<TEditorViewActions>(*this);
     FormRemoteControl->TimelineGraphWindow = FormTimelineGraph.get();
     FormBlackScreen = std::make_unique<TFormBlackScreen>();
     FormScreenSimulation = std::make_unique<TFormScreenSimulation>(*this);
@@ -137,6 +139,7 @@ TCarvelin::~TCarvelin()
     FormSearchForUpdates.reset();
     // The controllers go before the session they view; the link's wiring goes with the projector
     // actions, before the monitor it writes to.
+    EditorViewActions.reset();
     LightFunctionWindows.reset();
     ProgStepActions.reset();
     ShowInfoActions.reset();

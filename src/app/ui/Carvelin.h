@@ -6,6 +6,7 @@
 // the subsystem's ui/ folder, which owns that topic's window state and wiring and gives the
 // session's core its view. A new window adds one member here.
 
+#include <QDateTime>
 #include <QMainWindow>
 
 #include "app/DefaultValues.h"
@@ -75,6 +76,7 @@ class TProgStepActions;
 class TUpDown;
 class TReportActions;
 class TFormTimelineGraph;
+class TEditorViewActions;
 class TFormScreenSimulation;
 class TFormBlackScreen;
 class TDBNavigator;
@@ -261,6 +263,8 @@ public:
     // The editors' record navigators and the timeline's "Timeline mit Magazin synchronisieren".
     TDBNavigator *DBNavigatorMagazine = nullptr, *DBNavigatorSlide = nullptr, *DBNavigatorTimeline = nullptr;
     QCheckBox* CheckBoxSynchronizeTimelineWithMagazine = nullptr;
+    // The timeline tool bar's "Magazin mit Dia synchronisieren".
+    QCheckBox* CheckBoxSynchronizeMagazineWithSlide = nullptr;
     QLabel* StatusPanels[5] = {};
     QTimer *StartupTimer = nullptr, *StatusBarTimer = nullptr;
     QMenu *MenuFile = nullptr, *MenuEdit = nullptr, *MenuSlideShow = nullptr,
@@ -293,6 +297,15 @@ public:
     // A program run is followed: the remote control is shown in program mode and runs or pauses
     // (projector/ui/FormRemoteControl.cpp).
     bool IsProgramModeRunning() const;
+    // The date and time the status bar shows (empty: the system's; tests set a fixed one).
+    std::function<QDateTime()> StatusBarClock;
+    // "Windows &XP Stil" (F12): the flat look of the menu bars and menus of all windows, one
+    // application-wide style sheet while the item is checked (a click has checked or unchecked
+    // it already; the first show applies the stored state).
+    void MenuWindowsXPStyleClick();
+    // "Ver&deckte Fenster nach vorn bringen": raises the visible stay-on-top windows.
+    void RestoreTopMostForms();
+    static QList<QWidget*> VisibleStayOnTopWindows();
     // ---- end application shell ----
 
     // ---- The show and one controller per topic ----
@@ -388,6 +401,9 @@ public:
     std::unique_ptr<TReportActions> ReportActions;
     // "Grafische Darstellung der Timeline" (graph/ui/FormTimelineGraph.h).
     std::unique_ptr<TFormTimelineGraph> FormTimelineGraph;
+    // The editors' view actions, the slide usage and comment actions and the position markers
+    // (editing/ui/EditorViewActions.h).
+    std::unique_ptr<TEditorViewActions> EditorViewActions;
     // "Leinwand-Simulation", the screen of a simulated run (graph/ui/FormScreenSimulation.h), and
     // the black window over the second monitor in its full-screen format (graph/ui/FormBlackScreen.h).
     std::unique_ptr<TFormScreenSimulation> FormScreenSimulation;
