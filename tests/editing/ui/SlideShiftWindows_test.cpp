@@ -196,6 +196,7 @@ TEST_F(SlideShiftWindows, TheProtocolActionsFollowTheState)
     EnterSlides(3);
     window.MenuUseBalloonTips->setChecked(true);
     EXPECT_EQ(ProtocolActions(window), "1010");
+    EXPECT_EQ(window.Action(TActionId::SlideShiftProtocolDelete)->statusTip(), QString::fromUtf8("Verschiebe-Protokoll löschen"));
     window.Action(TActionId::SlideShiftProtocolBeg)->trigger();
     EXPECT_EQ(window.ShiftProtocolState, 1);
     EXPECT_EQ(ProtocolActions(window), "0110");
