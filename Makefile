@@ -4,15 +4,15 @@
 # make fuzz  - build the fuzz targets with clang and sanitizers; fuzz every reader of outside
 #              input FUZZ_TIME s each: the table reader, the show container, the show archive,
 #              the defaults file, "VirtualProjector.dat", the projector's answers and the
-#              Paradox import, the waveform cache, the audio decoder and the MP3 header reader;
-#              FUZZ_TARGETS="audio" (names: tbl container archive defaults virtualprojector
-#              replies paradox wfd audio mp3) runs only those
+#              Paradox import, the waveform cache, the audio decoder, the MP3 header reader and
+#              the Rich Text reader; FUZZ_TARGETS="audio" (names: tbl container archive defaults
+#              virtualprojector replies paradox wfd audio mp3 richtext) runs only those
 
 BUILD_DIR  ?= build
 BENCH_DIR  ?= build-bench
 FUZZ_DIR   ?= build-fuzz
 FUZZ_TIME  ?= 600
-FUZZ_TARGETS ?= tbl container archive defaults virtualprojector replies paradox wfd audio mp3
+FUZZ_TARGETS ?= tbl container archive defaults virtualprojector replies paradox wfd audio mp3 richtext
 BUILD_TYPE ?= Debug
 JOBS       ?= $(shell nproc)
 
@@ -103,8 +103,14 @@ define fuzz_mp3
 	  -artifact_prefix=$(FUZZ_DIR)/crashes/mp3- -print_final_stats=1 $(FUZZ_DIR)/mp3-corpus
 endef
 
+define fuzz_richtext
+	$(FUZZ_DIR)/fuzz/richtext/richtext_fuzz_seeds $(FUZZ_DIR)/richtext-corpus
+	$(FUZZ_DIR)/fuzz/richtext/richtext_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
+	  -artifact_prefix=$(FUZZ_DIR)/crashes/richtext- -print_final_stats=1 $(FUZZ_DIR)/richtext-corpus
+endef
+
 # Crashes land in $(FUZZ_DIR)/crashes, named after their target; each one becomes a fixture
-# in tests/data/<format> (tbl, defaults, projector, paradox) with a test that reads it.
+# in tests/data/<format> (tbl, defaults, projector, paradox, richtext) with a test that reads it.
 fuzz: deps
 	@command -v clang++ >/dev/null && dpkg-query -W libclang-rt-14-dev >/dev/null 2>&1 || { SUDO=""; \
 	  [ "$$(id -u)" -ne 0 ] && SUDO=sudo; \
@@ -125,6 +131,7 @@ fuzz: deps
 	$(if $(filter wfd,$(FUZZ_TARGETS)),$(fuzz_wfd))
 	$(if $(filter audio,$(FUZZ_TARGETS)),$(fuzz_audio))
 	$(if $(filter mp3,$(FUZZ_TARGETS)),$(fuzz_mp3))
+	$(if $(filter richtext,$(FUZZ_TARGETS)),$(fuzz_richtext))
 
 clean:
 	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(FUZZ_DIR)

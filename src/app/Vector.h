@@ -122,6 +122,22 @@ public:
         return true;
     }
 
+    // Grows the range by one at the top, moves the elements k+1 .. high up by one and stores a
+    // copy of item at k+1; k runs from low - 1 (insert at the front) to high. An unallocated or
+    // empty vector or any other k is left unchanged (false).
+    bool InsertAfter(const T& item, int k)
+    {
+        if (!block_ || k < low_ - 1 || k > high_)
+            return false;
+        const T copy = item;  // item may be an element of this vector
+        if (!Resize(low_, high_ + 1, true))
+            return false;
+        for (int i = high_; i > k + 1; --i)
+            block_[i - low_] = std::move(block_[i - 1 - low_]);
+        block_[k + 1 - low_] = copy;
+        return true;
+    }
+
     // Removes element index; the elements above move down by one. No fault on a bad index.
     bool Remove(int index)
     {

@@ -449,6 +449,7 @@ bool TShowDocument::FileOpenExecute()
     }
     rulesOff.reset();
     UpdateUseOnlyLowSlideNosAbs(Tables);
+    View->ShiftProtocolOff();
     View->RefreshEditors();
 
     if (Tables.TableTimelineHidden.RecordCount() > 0) {
@@ -843,6 +844,7 @@ void TShowDocument::ClearWorkingState()
     Files.HasTableFiles = false;
     Files.HasLegacyTables = false;
     View->SetEditorsActive(false, false, false);
+    View->ShiftProtocolOff();
     State.SetTimelineCheckDone(false);
     SlideShowDescr = QStringList(DescriptionCount, QString());
     ShownDescription.clear();

@@ -65,8 +65,10 @@ public:
     virtual void CloseShowWindows(bool keepRemoteControl) {}
     // Expands all columns of the magazine and timeline grids.
     virtual void ShowAllColumns() {}
-    // Footers with recount, shift protocol off, action states, picture cache.
+    // Footers with recount, action states, picture cache.
     virtual void RefreshEditors() {}
+    // Opening, reopening or closing a show ends the shift protocol (saving does not).
+    virtual void ShiftProtocolOff() {}
     // Which editor gets the focus after opening (checked: the timeline).
     virtual void FocusEditor(bool checked) {}
     virtual void SetEditorsActive(bool magazine, bool slide, bool timeline) {}

@@ -115,6 +115,54 @@ TEST(Vector, Remove)
     EXPECT_FALSE(empty.Remove(1));
 }
 
+// InsertAfter(item, k): k from low - 1 to high; anything else, and a vector without elements,
+// leaves the vector as it was.
+TEST(Vector, InsertAfter)
+{
+    struct Case {
+        const char* name;
+        int low;
+        std::vector<int> values;  // empty: an unallocated vector
+        bool emptied;             // made empty by removing its only element
+        int k;
+        bool inserted;
+        std::vector<int> after;
+        int high;
+    } cases[] = {
+        {"front (k = low - 1)", 1, {10, 20, 30}, false, 0, true, {7, 10, 20, 30}, 4},
+        {"top (k = high)", 1, {10, 20, 30}, false, 3, true, {10, 20, 30, 7}, 4},
+        {"inside", 1, {10, 20, 30}, false, 1, true, {10, 7, 20, 30}, 4},
+        {"inside, other low", -2, {10, 20, 30}, false, -1, true, {10, 20, 7, 30}, 1},
+        {"below low - 1", 1, {10, 20, 30}, false, -1, false, {10, 20, 30}, 3},
+        {"above high", 1, {10, 20, 30}, false, 4, false, {10, 20, 30}, 3},
+        {"single element, front", 5, {1}, false, 4, true, {7, 1}, 6},
+        {"unallocated", 1, {}, false, 0, false, {}, 0},
+        {"unallocated, k = 1", 1, {}, false, 1, false, {}, 0},
+        {"emptied by Remove", 1, {1}, true, 0, false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vector<int> v;
+        if (!c.values.empty()) {
+            v.Resize(c.low, c.low + int(c.values.size()) - 1, false);
+            for (size_t i = 0; i < c.values.size(); ++i)
+                v[c.low + int(i)] = c.values[i];
+        }
+        if (c.emptied)
+            v.Remove(v.Low());
+        EXPECT_EQ(v.InsertAfter(7, c.k), c.inserted);
+        EXPECT_EQ(Values(v), c.after);
+        EXPECT_EQ(v.High(), c.high);
+        if (!c.after.empty())
+            EXPECT_EQ(v.Low(), c.low);
+    }
+
+    // The item may be an element of the vector itself.
+    Vector<int> v = Make(1, {1, 2, 3});
+    EXPECT_TRUE(v.InsertAfter(v[3], 0));
+    EXPECT_EQ(Values(v), (std::vector<int>{3, 1, 2, 3}));
+}
+
 TEST(Vector, CopyAssignAndSelfAssign)
 {
     Vector<int> source = Make(3, {1, 2, 3, 4, 5});

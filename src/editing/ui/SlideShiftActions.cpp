@@ -3,9 +3,12 @@
 #include "app/ui/Carvelin.h"
 #include "editing/ui/FormMoveSlideGroup.h"
 #include "editing/ui/FormSelectMagType.h"
+#include "editing/ui/FormShiftProtocol.h"
 #include "editing/ui/FormShiftSlides.h"
 #include "files/ShowSession.h"
+#include "model/ui/GridEditors.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
 
@@ -18,7 +21,23 @@ TSlideShiftActions::TSlideShiftActions(TCarvelin& window)
     Window.ConnectAction(TActionId::SlideShiftToRear, this, [s] { s->SlideShiftToRearExecute(); });
     Window.ConnectAction(TActionId::SlideCloseGaps, this, [s] { s->SlideCloseGapsExecute(); });
     Window.ConnectAction(TActionId::SlideMoveSlideGroup, this, [s] { s->SlideMoveSlideGroupExecute(); });
+    Window.ConnectAction(TActionId::SlideShiftProtocolBeg, this, [this] { SlideShiftProtocolBegExecute(); });
+    Window.ConnectAction(TActionId::SlideShiftProtocolEnd, this, [this] { SlideShiftProtocolEndExecute(); });
+    Window.ConnectAction(TActionId::SlideShiftProtocolShow, this, [this] { SlideShiftProtocolShowExecute(); });
+    Window.ConnectAction(TActionId::SlideShiftProtocolDelete, this, [this] { SlideShiftProtocolDeleteExecute(); });
+    const std::pair<TActionId, const char*> hints[] = {
+        {TActionId::SlideShiftProtocolBeg, "Neues Verschiebe-Protokoll anlegen"},
+        {TActionId::SlideShiftProtocolEnd, "Verschiebe-Protokoll abschließen"},
+        {TActionId::SlideShiftProtocolShow, "Verschiebe-Protokoll anzeigen"},
+        {TActionId::SlideShiftProtocolDelete, "Verschiebe-Protokoll löschen"},
+    };
+    for (const auto& [id, hint] : hints) {
+        Window.Action(id)->setStatusTip(QString::fromUtf8(hint));
+        Window.Action(id)->setToolTip(QString::fromUtf8(hint));
+    }
 }
+
+const QString TSlideShiftActions::ProtocolStartedText = QStringLiteral("Es wurde ein neues Verschiebe-Protokoll angelegt!");
 
 TSlideShiftActions::~TSlideShiftActions()
 {
@@ -72,4 +91,62 @@ void TSlideShiftActions::Progress(const QString& text)
 void TSlideShiftActions::ProcessMessages()
 {
     QCoreApplication::processEvents();
+}
+
+TFormShiftProtocol* TSlideShiftActions::FormShiftProtocol()
+{
+    if (!formShiftProtocol_)
+        formShiftProtocol_ = new TFormShiftProtocol(Window, Protocol);
+    return formShiftProtocol_;
+}
+
+void TSlideShiftActions::SlideShiftProtocolBegExecute()
+{
+    if (Window.ShiftProtocolState != 0)
+        return;
+    Protocol.BeginProtocol(Window.Session->ShowTables);
+    Window.ShiftProtocolState = 1;
+    Window.UpdateActionStates(true);
+    Window.CloseBalloonTips(false);
+    TGridEditors& editors = *Window.GridEditors;
+    if (editors.BalloonTipsOn())
+        editors.ShowBalloonAtAction(blnInfo, 0, ProtocolStartedText, QStringLiteral("SlideShiftToRear"), blnArrowTopRight);
+}
+
+void TSlideShiftActions::SlideShiftProtocolEndExecute()
+{
+    if (Window.ShiftProtocolState != 1)
+        return;
+    Protocol.EndProtocol(Window.Session->ShowTables);
+    Window.ShiftProtocolState = 2;
+    TFormShiftProtocol* form = FormShiftProtocol();
+    if (form->isVisible())
+        form->BuildReport();  // a visible window is not shown anew
+    SlideShiftProtocolShowExecute();
+}
+
+void TSlideShiftActions::SlideShiftProtocolShowExecute()
+{
+    TFormShiftProtocol* form = FormShiftProtocol();
+    form->show();
+    form->raise();
+    form->activateWindow();
+    Window.UpdateActionStates(true);
+    Window.CloseBalloonTips(false);
+}
+
+void TSlideShiftActions::SlideShiftProtocolDeleteExecute()
+{
+    if (Window.ShiftProtocolState != 2)
+        return;
+    Protocol.DeleteProtocol();
+    if (formShiftProtocol_)
+        formShiftProtocol_->ClearText();
+    Window.ShiftProtocolState = 0;
+    Window.UpdateActionStates(true);
+}
+
+void TSlideShiftActions::ShiftProtocolOff()
+{
+    Window.ShiftProtocolState = 0;
 }

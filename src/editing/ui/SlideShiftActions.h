@@ -3,7 +3,8 @@
 // front or the rear, closing gaps, moving a slide group). It owns the operations' core
 // (editing/SlideShifts.h) and the shift protocol's entries (editing/ShiftProtocol.h, reading the
 // main window's ShiftProtocolState), and is their view: the two dialogs, the magazine-type
-// window and the status bar's first panel.
+// window and the status bar's first panel. It runs the shift protocol's four actions and owns
+// its window.
 
 #include "editing/ShiftProtocol.h"
 #include "editing/SlideShifts.h"
@@ -12,6 +13,7 @@
 
 class TCarvelin;
 class TFormMoveSlideGroup;
+class TFormShiftProtocol;
 class TFormShiftSlides;
 
 class TSlideShiftActions : public QObject, public TSlideShiftsView {
@@ -26,6 +28,18 @@ public:
     // The two dialogs, made on first use and kept.
     TFormShiftSlides* FormShiftSlides();
     TFormMoveSlideGroup* FormMoveSlideGroup();
+    // The shift protocol's window, made on first use and kept.
+    TFormShiftProtocol* FormShiftProtocol();
+
+    // The shift protocol: start, finish (the window shows the report), show, delete.
+    void SlideShiftProtocolBegExecute();
+    void SlideShiftProtocolEndExecute();
+    void SlideShiftProtocolShowExecute();
+    void SlideShiftProtocolDeleteExecute();
+    // Opening, reopening or closing a show ends any protocol (state 0); entries and window text
+    // stay until the next start.
+    void ShiftProtocolOff();
+    static const QString ProtocolStartedText;
 
     void ShowShiftSlides(const QString& caption) override;
     int SelectMagType(int preset) override;
@@ -36,4 +50,5 @@ public:
 private:
     TFormShiftSlides* formShiftSlides_ = nullptr;
     TFormMoveSlideGroup* formMoveSlideGroup_ = nullptr;
+    TFormShiftProtocol* formShiftProtocol_ = nullptr;
 };

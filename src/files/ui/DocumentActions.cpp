@@ -6,6 +6,7 @@
 
 #include "app/MessageDlg.h"
 #include "app/ui/Carvelin.h"
+#include "editing/ui/SlideShiftActions.h"
 #include "editing/ui/FormShowPicture.h"
 #include "graph/ui/FormScreenSimulation.h"
 #include "graph/ui/FormTimelineGraph.h"
@@ -202,6 +203,12 @@ void TDocumentActions::RefreshEditors()
         Window.GridEditors->UpdateGridFooters(7, true);
     Window.GridEditors->ResetPictureCache();
     Window.UpdateActionStates(true);
+}
+
+void TDocumentActions::ShiftProtocolOff()
+{
+    if (Window.SlideShiftActions)
+        Window.SlideShiftActions->ShiftProtocolOff();
 }
 
 void TDocumentActions::FocusEditor(bool checked)

@@ -66,6 +66,7 @@ public:
     void CloseShowWindows(bool keepRemoteControl = false) override;
     void ShowAllColumns() override;
     void RefreshEditors() override;
+    void ShiftProtocolOff() override;
     void FocusEditor(bool checked) override;
     void SetEditorsActive(bool magazine, bool slide, bool timeline) override;
     // The description window (the record dialogs'), modally.

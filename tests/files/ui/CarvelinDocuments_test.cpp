@@ -10,6 +10,8 @@
 #include "common/ui/WhenShown.h"
 #include "files/ShowDocumentFixture.h"
 #include "files/ShowSession.h"
+#include "editing/ui/FormShiftProtocol.h"
+#include "editing/ui/SlideShiftActions.h"
 #include "files/ui/DocumentActions.h"
 #include "model/ui/DbAltGrid.h"
 #include "model/ui/GridEditors.h"
@@ -182,6 +184,41 @@ TEST(CarvelinDocuments, ARefusedFileLeavesTheWindowAsItWas)
             EXPECT_EQ(window.windowTitle(), title);
             EXPECT_TRUE(TDocumentFixture::Tree(maker.Root) == before);
         }
+}
+
+// Opening, reopening and closing a show end the shift protocol (saving does not); the
+// protocol's window keeps its text.
+TEST(CarvelinDocuments, OpeningReopeningAndClosingEndTheShiftProtocol)
+{
+    TDocumentFixture maker;
+    const QString alps = maker.MakeArchive(QStringLiteral("Alps.cvl"));
+    TCarvelin window;
+    PrepareWindow(window, maker);
+    ScriptedDialogs dialogs;
+    TFormShiftProtocol* form = window.SlideShiftActions->FormShiftProtocol();
+    form->SetLines({{QStringLiteral("1: [1{1}/1] >> um 2 nach hinten"), qRgb(0, 0, 255)}});
+
+    window.ShiftProtocolState = 1;
+    window.Session->State.SetDocumentFileName(alps);
+    window.DocumentActions->FileOpenExecute();
+    ASSERT_TRUE(window.Session->State.DocumentOpen());
+    EXPECT_EQ(window.ShiftProtocolState, 0);
+
+    window.ShiftProtocolState = 2;
+    window.Session->State.SetDocumentModified(true);
+    window.DocumentActions->FileSaveExecute();
+    EXPECT_EQ(window.ShiftProtocolState, 2);
+
+    dialogs.Answer(mrYes, TShowDocument::ReOpenText);
+    window.DocumentActions->FileReOpenExecute();
+    ASSERT_TRUE(window.Session->State.DocumentOpen());
+    EXPECT_EQ(window.ShiftProtocolState, 0);
+
+    window.ShiftProtocolState = 1;
+    window.DocumentActions->FileCloseExecute();
+    EXPECT_FALSE(window.Session->State.DocumentOpen());
+    EXPECT_EQ(window.ShiftProtocolState, 0);
+    EXPECT_EQ(form->RichEdit->toPlainText(), "1: [1{1}/1] >> um 2 nach hinten");
 }
 
 // The show-file dialog is Qt's own: the media folders of the shows in its first folder and in
