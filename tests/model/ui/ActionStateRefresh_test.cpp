@@ -106,12 +106,12 @@ TEST(ActionStateRefresh, ActionsWithoutHandlersStayOffAndAllGoOffWithTheShow)
     r.Focus(egMagazine);
     ASSERT_TRUE(r.W.GridEditors->MagazineEditorActive);
     EXPECT_TRUE(r.W.Action(A::MagazineInsert)->isEnabled());  // its operation is connected
-    EXPECT_FALSE(r.W.Action(A::LightTable)->isEnabled());
-    const auto buttons = {A::MagazineInsert, A::MagazineAppend, A::MagazineDeleteActual, A::LightTable,
+    EXPECT_FALSE(r.W.Action(A::AudioRecorder)->isEnabled());
+    const auto buttons = {A::MagazineInsert, A::MagazineAppend, A::MagazineDeleteActual, A::AudioRecorder,
                           A::SlideShiftToFront, A::TimelineDeleteActualProgStep};
     GiveHandlers(r.W, buttons);
     r.W.UpdateActionStates(true);
-    EXPECT_TRUE(r.W.Action(A::LightTable)->isEnabled());
+    EXPECT_TRUE(r.W.Action(A::AudioRecorder)->isEnabled());
     EXPECT_TRUE(r.W.Action(A::MagazineInsert)->isEnabled());
     EXPECT_TRUE(r.W.Action(A::MagazineDeleteActual)->isEnabled());
     r.Focus(egSlide);
