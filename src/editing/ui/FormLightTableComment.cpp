@@ -2,6 +2,7 @@
 
 #include "app/ui/Carvelin.h"
 #include "app/ui/VelEdits.h"
+#include "app/ui/WindowSetup.h"
 #include "editing/LightTable.h"
 #include "editing/ui/FormLightTable.h"
 #include "files/ShowSession.h"
