@@ -131,23 +131,11 @@ TEST(LightTableStrip, InsertRemoveAddAllAndRepeatedSlots)
     EXPECT_EQ(s.Entries, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
-TEST(LightTableThumbnail, BoxByFormatAndGreyWithoutPicture)
+TEST(LightTableThumbnail, PictureBoxByFormat)
 {
     EXPECT_EQ(LightTablePictureBox(0), QRect(12, 25, 75, 50));
     EXPECT_EQ(LightTablePictureBox(1), QRect(25, 12, 50, 75));
     EXPECT_EQ(LightTablePictureBox(2), QRect(25, 25, 50, 50));
-    const QImage mount = DefaultLightTableMount();
-    const QImage empty = BuildLightTableThumbnail(mount, 3, false, 0, QImage());
-    EXPECT_EQ(empty.size(), QSize(100, 100));
-    EXPECT_EQ(empty.pixelColor(50, 50), mount.pixelColor(50, 50)) << "an unoccupied slot keeps the bare mount";
-    const QImage grey = BuildLightTableThumbnail(mount, 3, true, 1, QImage());
-    EXPECT_EQ(grey.pixelColor(50, 80), QColor(128, 128, 128));
-    EXPECT_EQ(grey.pixelColor(22, 50), LightTableMarkColour(false)) << "the 5-pixel frame";
-    QImage red(360, 240, QImage::Format_RGB888);
-    red.fill(Qt::red);
-    const QImage pictured = BuildLightTableThumbnail(mount, 3, true, 0, red);
-    EXPECT_EQ(pictured.pixelColor(50, 50), QColor(Qt::red));
-    EXPECT_EQ(pictured.pixelColor(0, 0), mount.pixelColor(0, 0));
 }
 
 namespace {
@@ -155,7 +143,8 @@ namespace {
 // A show of four magazines of 36 slots with steps given per magazine.
 struct TApplyShow : RulesShow {
     explicit TApplyShow(const QString& steps, const QString& empty = QString())
-        : RulesShow("mags: 0 0 0 0; " + (empty.isEmpty() ? QString() : "empty: " + empty + "; ") + "steps: " + steps)
+        : RulesShow("mags: 0 0 0 0" + (empty.isEmpty() ? QString() : "; empty: " + empty) +
+                    (steps.isEmpty() ? QString() : "; steps: " + steps))
     {
         View.LightTable = true;
         BalloonTips = true;

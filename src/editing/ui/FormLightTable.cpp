@@ -27,7 +27,9 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -127,7 +129,11 @@ protected:
         Form.PopupMenu->exec(event->globalPos());
     }
     // Over the pages only a page's slot is taken, over itself (dropping there changes nothing).
-    void dragEnterEvent(QDragEnterEvent* event) override { dragMoveEvent(event); }
+    // The enter takes every drag of a page, so that the moves decide place by place.
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        event->setAccepted(OwnDrag(event->mimeData()) && Form.DragSource == TFormLightTable::dsPage);
+    }
     void dragMoveEvent(QDragMoveEvent* event) override
     {
         const bool same = OwnDrag(event->mimeData()) && Form.DragSource == TFormLightTable::dsPage &&
@@ -194,7 +200,16 @@ protected:
         Form.PointerArea = TFormLightTable::paStrip;
         Form.PaintBoxTimelineMouseMove(at);
     }
-    void dragEnterEvent(QDragEnterEvent* event) override { dragMoveEvent(event); }
+    // The enter takes every drag of a page or of the strip (a strip entry starts on its own
+    // gap, where it may not be dropped); the moves decide place by place.
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        const bool own = OwnDrag(event->mimeData()) &&
+                         (Form.DragSource == TFormLightTable::dsPage || Form.DragSource == TFormLightTable::dsStrip);
+        if (own)
+            dragMoveEvent(event);
+        event->setAccepted(own);
+    }
     void dragMoveEvent(QDragMoveEvent* event) override
     {
         if (!OwnDrag(event->mimeData())) {
@@ -249,7 +264,10 @@ public:
     TFormLightTable& Form;
 
 protected:
-    void dragEnterEvent(QDragEnterEvent* event) override { dragMoveEvent(event); }
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        event->setAccepted(OwnDrag(event->mimeData()) && Form.DragSource == TFormLightTable::dsStrip);
+    }
     void dragMoveEvent(QDragMoveEvent* event) override
     {
         event->setAccepted(OwnDrag(event->mimeData()) && Form.AcceptWasteDrop());
@@ -744,7 +762,7 @@ void TFormLightTable::HighlightSlot()
         if (page < Pages.PageCount())
             SetActivePage(page);
     }
-    for (TLightTablePage* page : PaintBoxSlideSet)
+    for (QWidget* page : PaintBoxSlideSet)
         page->update();
 }
 
@@ -1060,7 +1078,9 @@ bool TFormLightTable::eventFilter(QObject* watched, QEvent* event)
         wheelEvent(static_cast<QWheelEvent*>(event));
         return true;
     }
-    if (event->type() == QEvent::Leave && (watched == ScrollBoxTimeline || watched == PageControlSlideSets))
+    if (event->type() == QEvent::Leave &&
+        (watched == PaintBoxTimeline || std::find(std::begin(PaintBoxSlideSet), std::end(PaintBoxSlideSet), watched) !=
+                                            std::end(PaintBoxSlideSet)))
         PointerArea = paNone;
     return QWidget::eventFilter(watched, event);
 }

@@ -66,11 +66,11 @@ public:
     TUpDown *UpDownRowCount, *UpDownColCount;
     QTabWidget* PageControlSlideSets;
     QScrollArea* ScrollBoxSlideSet[LightTableMaxPages];
-    TLightTablePage* PaintBoxSlideSet[LightTableMaxPages];
+    QWidget* PaintBoxSlideSet[LightTableMaxPages];   // the pages' paint areas
     QLabel* LabelTimeline;
     QScrollArea* ScrollBoxTimeline;
-    TLightTableStripView* PaintBoxTimeline;
-    TLightTableWaste* ImageRemoveImage;
+    QWidget* PaintBoxTimeline;
+    QLabel* ImageRemoveImage;
     QWidget* PanelPicture;
     QLabel *ImageEnlarged, *LabelPicture_1, *LabelPicture_2;
     QCheckBox *CheckBoxShowEnlargedPicture, *CheckBoxSynchronize;

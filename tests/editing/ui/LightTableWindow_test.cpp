@@ -3,6 +3,7 @@
 // and discarding the strip and the question when it closes.
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/VelEdits.h"
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
 #include "common/ui/WhileModal.h"
@@ -81,9 +82,13 @@ struct LightTableWindow : ::testing::Test {
         Form().DragSource = kind;
         QMimeData mime;
         mime.setData(QStringLiteral("application/x-carvelin-lighttable"), QByteArray::number(int(kind)));
+        // The enter makes the target the drag's current one; the move decides the place.
+        QDragEnterEvent enter(p, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
         QDragMoveEvent move(p, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(target, &move);
-        bool taken = move.isAccepted();
+        if (enter.isAccepted())
+            QApplication::sendEvent(target, &move);
+        const bool taken = enter.isAccepted() && move.isAccepted();
         if (taken) {
             QDropEvent drop(p, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
             QApplication::sendEvent(target, &drop);
@@ -125,6 +130,23 @@ struct LightTableWindow : ::testing::Test {
 };
 
 } // namespace
+
+// The thumbnail writes the slot number, so it needs the window system's fonts.
+TEST(LightTableThumbnail, GreyWithoutPictureAndTheBareMountWhenUnoccupied)
+{
+    const QImage mount = DefaultLightTableMount();
+    const QImage empty = BuildLightTableThumbnail(mount, 3, false, 0, QImage());
+    EXPECT_EQ(empty.size(), QSize(100, 100));
+    EXPECT_EQ(empty.pixelColor(50, 50), mount.pixelColor(50, 50)) << "an unoccupied slot keeps the bare mount";
+    const QImage grey = BuildLightTableThumbnail(mount, 3, true, 1, QImage());
+    EXPECT_EQ(grey.pixelColor(50, 80), QColor(128, 128, 128));
+    EXPECT_EQ(grey.pixelColor(22, 50), LightTableMarkColour(false)) << "the 5-pixel frame";
+    QImage red(360, 240, QImage::Format_RGB888);
+    red.fill(Qt::red);
+    const QImage pictured = BuildLightTableThumbnail(mount, 3, true, 0, red);
+    EXPECT_EQ(pictured.pixelColor(50, 50), QColor(Qt::red));
+    EXPECT_EQ(pictured.pixelColor(0, 0), mount.pixelColor(0, 0));
+}
 
 TEST_F(LightTableWindow, PagesCaptionAndSettings)
 {
