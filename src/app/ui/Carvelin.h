@@ -6,6 +6,7 @@
 // the subsystem's ui/ folder, which owns that topic's window state and wiring and gives the
 // session's core its view. A new window adds one member here.
 
+#include <QDateTime>
 #include <QMainWindow>
 
 #include "app/DefaultValues.h"
@@ -297,6 +298,15 @@ public:
     // A program run is followed: the remote control is shown in program mode and runs or pauses
     // (projector/ui/FormRemoteControl.cpp).
     bool IsProgramModeRunning() const;
+    // The date and time the status bar shows (empty: the system's; tests set a fixed one).
+    std::function<QDateTime()> StatusBarClock;
+    // "Windows &XP Stil" (F12): the flat look of the menu bars and menus of all windows, one
+    // application-wide style sheet while the item is checked (a click has checked or unchecked
+    // it already; the first show applies the stored state).
+    void MenuWindowsXPStyleClick();
+    // "Ver&deckte Fenster nach vorn bringen": raises the visible stay-on-top windows.
+    void RestoreTopMostForms();
+    static QList<QWidget*> VisibleStayOnTopWindows();
     // ---- end application shell ----
 
     // ---- The show and one controller per topic ----

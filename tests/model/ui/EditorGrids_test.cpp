@@ -1,3 +1,4 @@
+#include "editing/ui/RecordDialogs.h"
 #include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/VelEdits.h"
@@ -566,10 +567,11 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
         QObject::connect(action, &QAction::triggered, [&runs, name] { ++runs[name]; });
     }
     // The magazine and step delete actions run their operations as well: their questions are
-    // answered No. The dissolve dialog is not opened here (it is modal).
+    // answered No. The dissolve and go-to dialogs are not opened here (they are modal).
     ScriptedDialogs dialogs;
     QObject::disconnect(window.Action(TActionId::TimelineEditDissolveProperties), nullptr,
                         window.ProgStepActions.get(), nullptr);
+    QObject::disconnect(window.Action(TActionId::EditGoto), nullptr, window.RecordDialogs.get(), nullptr);
     const std::pair<QWidget*, int> editors[] = {
         {window.ToolBarSlideShow, 0}, {magazines, 0}, {slides, 1}, {timeline, 2}};
     for (const auto& [target, which] : editors) {
