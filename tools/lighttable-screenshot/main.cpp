@@ -5,50 +5,24 @@
 #include "app/MessageDlg.h"
 #include "app/ui/Carvelin.h"
 #include "common/ShowFixture.h"
+#include "common/TestPictures.h"
 #include "editing/ui/FormLightTable.h"
 #include "files/ShowSession.h"
 #include "model/ui/GridEditors.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <QTimer>
 
 namespace {
 
-// A landscape, portrait or square scene: sky, sun, hills, at the stored picture's size.
-QByteArray Scene(TSlideFormat format, int seed)
+// A stored picture of the slot's format.
+QByteArray StoredScene(TSlideFormat format, int seed)
 {
-    const int w = format == 1 ? 240 : format == 2 ? 240 : 360, h = format == 1 ? 360 : 240;
-    QImage image(w, h, QImage::Format_RGB888);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, h);
-    sky.setColorAt(0, QColor::fromHsv((200 + seed * 25) % 360, 160, 230));
-    sky.setColorAt(1, QColor::fromHsv((30 + seed * 40) % 360, 90, 250));
-    p.fillRect(image.rect(), sky);
-    p.setBrush(QColor(255, 220, 80));
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QPointF(w * (0.2 + 0.05 * (seed % 10)), h * 0.25), w * 0.08, w * 0.08);
-    for (int k = 0; k < 3; ++k) {
-        QPainterPath hill;
-        hill.moveTo(0, h);
-        hill.lineTo(0, h * (0.65 + 0.1 * k));
-        hill.quadTo(w * (0.3 + 0.2 * k), h * (0.35 + 0.12 * k + 0.02 * (seed % 5)), w, h * (0.6 + 0.08 * k));
-        hill.lineTo(w, h);
-        p.setBrush(QColor::fromHsv((100 + 20 * k + 15 * seed) % 360, 150, 160 - 35 * k));
-        p.drawPath(hill);
-    }
-    p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 85);
-    return bytes;
+    const QSize size = format == 1 ? QSize(240, 360) : format == 2 ? QSize(240, 240) : QSize(360, 240);
+    return JpegBytes(ScenePicture(size.width(), size.height(), seed % 6), 85);
 }
 
 } // namespace
@@ -69,7 +43,7 @@ int main(int argc, char** argv)
         const TSlidePos pos(1, s);
         if (s == 7 || !t.GetOccupied(pos))
             continue;
-        t.SetSlideField(QStringLiteral("Picture"), false, Scene(t.GetSlideFormat(pos), s), pos);
+        t.SetSlideField(QStringLiteral("Picture"), false, StoredScene(t.GetSlideFormat(pos), s), pos);
     }
     t.SetSlideField(QStringLiteral("SlideComment"), false, QStringLiteral("Hafen am Morgen"), TSlidePos(1, 3));
     t.SetMagazineField(1, QStringLiteral("MagComment"), false, QStringLiteral("Sommerreise"));

@@ -64,15 +64,48 @@ QPixmap WastePicture()
 
 // ==== the page, the strip and the waste image ================================================
 
-class TLightTablePage : public QWidget {
+// A paint area of the light table that starts a drag once the pointer, pressed, has moved the
+// start-drag distance; other moves are the pointer's moves over it.
+class TLightTableDragArea : public QWidget {
 public:
-    TLightTablePage(TFormLightTable& form, int page, QWidget* parent) : QWidget(parent), Form(form), Page(page)
+    TLightTableDragArea(TFormLightTable& form, QWidget* parent) : QWidget(parent), Form(form)
     {
         setMouseTracking(true);
         setAcceptDrops(true);
-        setToolTip(U("Dias im Magazin (Set ") + QString::number(page + 1) + U(")"));
     }
     TFormLightTable& Form;
+
+protected:
+    // Starts the drag of what lies at the pressed point, if anything.
+    virtual void StartDragAt(QPoint press) = 0;
+    virtual void PointerMoved(QPoint at) = 0;
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        press_ = event->button() == Qt::LeftButton ? event->position().toPoint() : QPoint(-1, -1);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        const QPoint at = event->position().toPoint();
+        if ((event->buttons() & Qt::LeftButton) && press_.x() >= 0 &&
+            (at - press_).manhattanLength() >= QApplication::startDragDistance()) {
+            const QPoint press = press_;
+            press_ = QPoint(-1, -1);
+            StartDragAt(press);
+            return;
+        }
+        PointerMoved(at);
+    }
+
+private:
+    QPoint press_{-1, -1};
+};
+
+class TLightTablePage : public TLightTableDragArea {
+public:
+    TLightTablePage(TFormLightTable& form, int page, QWidget* parent) : TLightTableDragArea(form, parent), Page(page)
+    {
+        setToolTip(U("Dias im Magazin (Set ") + QString::number(page + 1) + U(")"));
+    }
     const int Page;
 
 protected:
@@ -101,23 +134,16 @@ protected:
             p.drawRect(f.adjusted(0, 0, -1, -1));
         }
     }
-    void mousePressEvent(QMouseEvent* event) override
+    void StartDragAt(QPoint press) override
     {
-        press_ = event->button() == Qt::LeftButton ? event->position().toPoint() : QPoint(-1, -1);
-    }
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        const QPoint at = event->position().toPoint();
-        if ((event->buttons() & Qt::LeftButton) && press_.x() >= 0 &&
-            (at - press_).manhattanLength() >= QApplication::startDragDistance()) {
-            const int slot = Form.SlotIndexAt(press_);
-            press_ = QPoint(-1, -1);
-            if (slot >= 0) {
-                Form.CurrentSlot = slot;
-                Form.StartDrag(this, TFormLightTable::dsPage);
-            }
-            return;
+        const int slot = Form.SlotIndexAt(press);
+        if (slot >= 0) {
+            Form.CurrentSlot = slot;
+            Form.StartDrag(this, TFormLightTable::dsPage);
         }
+    }
+    void PointerMoved(QPoint at) override
+    {
         Form.PointerArea = TFormLightTable::paPage;
         Form.ScrollBoxSlideSetMouseMove(at);
     }
@@ -141,20 +167,14 @@ protected:
         event->setAccepted(same);
     }
     void dropEvent(QDropEvent* event) override { event->acceptProposedAction(); }
-
-private:
-    QPoint press_{-1, -1};
 };
 
-class TLightTableStripView : public QWidget {
+class TLightTableStripView : public TLightTableDragArea {
 public:
-    TLightTableStripView(TFormLightTable& form, QWidget* parent) : QWidget(parent), Form(form)
+    TLightTableStripView(TFormLightTable& form, QWidget* parent) : TLightTableDragArea(form, parent)
     {
-        setMouseTracking(true);
-        setAcceptDrops(true);
         setToolTip(U("Dias in der Timeline"));
     }
-    TFormLightTable& Form;
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -180,23 +200,16 @@ protected:
             p.drawPolygon(corners, 3);
         }
     }
-    void mousePressEvent(QMouseEvent* event) override
+    void StartDragAt(QPoint press) override
     {
-        press_ = event->button() == Qt::LeftButton ? event->position().toPoint() : QPoint(-1, -1);
-    }
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        const QPoint at = event->position().toPoint();
-        if ((event->buttons() & Qt::LeftButton) && press_.x() >= 0 &&
-            (at - press_).manhattanLength() >= QApplication::startDragDistance()) {
-            const int pos = StripIndexAt(press_.x());
-            press_ = QPoint(-1, -1);
-            if (pos < Form.Strip.Count()) {
-                Form.StripSourcePos = pos;
-                Form.StartDrag(this, TFormLightTable::dsStrip);
-            }
-            return;
+        const int pos = StripIndexAt(press.x());
+        if (pos < Form.Strip.Count()) {
+            Form.StripSourcePos = pos;
+            Form.StartDrag(this, TFormLightTable::dsStrip);
         }
+    }
+    void PointerMoved(QPoint at) override
+    {
         Form.PointerArea = TFormLightTable::paStrip;
         Form.PaintBoxTimelineMouseMove(at);
     }
@@ -247,9 +260,6 @@ protected:
         event->acceptProposedAction();
         Form.DropOnStrip(gap);
     }
-
-private:
-    QPoint press_{-1, -1};
 };
 
 class TLightTableWaste : public QLabel {

@@ -6,6 +6,7 @@
 #include "app/ui/VelEdits.h"
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
+#include "common/TestPictures.h"
 #include "common/ui/WhileModal.h"
 #include "editing/ui/FormLightTable.h"
 #include "editing/ui/FormLightTableComment.h"
@@ -27,17 +28,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray Jpeg(int w, int h, Qt::GlobalColor colour)
-{
-    QImage image(w, h, QImage::Format_RGB888);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
 
 struct LightTableWindow : ::testing::Test {
     TCarvelin window;
@@ -238,7 +228,7 @@ TEST_F(LightTableWindow, FormatKeysAndBackspace)
 {
     ScriptedDialogs none;
     Open("mags: 0; empty: 1/3; steps: 1/1 1/2");
-    SetSlot(1, 2, "Picture", Jpeg(360, 240, Qt::red));
+    SetSlot(1, 2, "Picture", JpegBytes(360, 240, Qt::red));
     Form().close();
     Form().LightTableExecute();
 
