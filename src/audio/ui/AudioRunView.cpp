@@ -1,6 +1,7 @@
 #include "audio/ui/AudioRunView.h"
 
 #include "app/ui/Carvelin.h"
+#include "audio/ui/FormAudioPlayList.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "files/ShowSession.h"
 #include "projector/RemoteControlAudio.h"
@@ -25,6 +26,42 @@ int TPlayerRunView::ActiveAudioVolumeAtProgNo(int n, int track)
     return ::ActiveAudioVolumeAtProgNo(Window.Session->ShowTables, n, track);
 }
 bool TPlayerRunView::IsScreenSimulationActive() { return Window.IsScreenSimulationActive(); }
+
+TFormAudioPlayList* TPlayerRunView::PlayList()
+{
+    return Window.AudioPlayerWindow ? Window.AudioPlayerWindow->PlayListWindow.get() : nullptr;
+}
+bool TPlayerRunView::PlayListShown() { return Window.AudioPlayerWindow && Window.AudioPlayerWindow->PlayListShown(); }
+// The entry the continuation goes on from is the one playing.
+int TPlayerRunView::PlayListCurrentEntry() { return PlayList() ? PlayList()->PlayingIndex : -1; }
+void TPlayerRunView::SetPlayListCurrentEntry(int index)
+{
+    if (TFormAudioPlayList* list = PlayList())
+        list->CurrentIndex = list->PlayingIndex = index;
+}
+void TPlayerRunView::SetPlayListNextEntry(int index)
+{
+    if (TFormAudioPlayList* list = PlayList())
+        list->NextIndex = index;
+}
+int TPlayerRunView::PlayListNextCheckedEntry(int after) { return PlayList() ? PlayList()->NextCheckedEntry(after) : -1; }
+void TPlayerRunView::PlayListClearSelection()
+{
+    if (TFormAudioPlayList* list = PlayList())
+        list->ShowPlayingEntry(-1);
+}
+void TPlayerRunView::ShowPlayingEntry(int index)
+{
+    if (TFormAudioPlayList* list = PlayList())
+        list->ShowPlayingEntry(index);
+}
+void TPlayerRunView::DisableFileAndPlay(int track)
+{
+    if (TFormAudioPlayerPro* player = Window.AudioPlayerWindow.get()) {
+        player->ToolButtonFile[track & 1]->setEnabled(false);
+        player->ToolButtonPlay[track & 1]->setEnabled(false);
+    }
+}
 
 int TPlayerProjectorLink::QuerySlideNoAbs(bool* failed)
 {
