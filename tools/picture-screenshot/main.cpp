@@ -5,6 +5,7 @@
 #include "app/MessageDlg.h"
 #include "app/ui/Carvelin.h"
 #include "common/ShowFixture.h"
+#include "common/TestPictures.h"
 #include "editing/ui/FormShowPicture.h"
 #include "editing/ui/SlidePictureActions.h"
 #include "files/ShowSession.h"
@@ -18,34 +19,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-namespace {
-
-// A landscape or portrait scene: sky, sun, hills.
-QImage Scene(int w, int h, int seed)
-{
-    QImage image(w, h, QImage::Format_RGB888);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient sky(0, 0, 0, h);
-    sky.setColorAt(0, QColor::fromHsv((200 + seed * 25) % 360, 160, 230));
-    sky.setColorAt(1, QColor::fromHsv((30 + seed * 40) % 360, 90, 250));
-    p.fillRect(image.rect(), sky);
-    p.setBrush(QColor(255, 220, 80));
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QPointF(w * (0.2 + 0.15 * seed), h * 0.25), w * 0.08, w * 0.08);
-    for (int k = 0; k < 3; ++k) {
-        QPainterPath hill;
-        hill.moveTo(0, h);
-        hill.lineTo(0, h * (0.65 + 0.1 * k));
-        hill.quadTo(w * (0.3 + 0.2 * k), h * (0.35 + 0.12 * k + 0.05 * seed), w, h * (0.6 + 0.08 * k));
-        hill.lineTo(w, h);
-        p.setBrush(QColor::fromHsv((100 + 20 * k + 15 * seed) % 360, 150, 160 - 35 * k));
-        p.drawPath(hill);
-    }
-    return image;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -71,7 +44,7 @@ int main(int argc, char** argv)
     const QSize sizes[] = {{1800, 1200}, {1200, 1800}, {1800, 1200}, {1500, 1500}, {1800, 1200}, {1200, 1800}};
     for (int i = 0; i < 6; ++i) {
         files << dir.filePath(QString("Bild%1.jpg").arg(i + 1));
-        Scene(sizes[i].width(), sizes[i].height(), i).save(files.back(), "JPG", 90);
+        ScenePicture(sizes[i].width(), sizes[i].height(), i).save(files.back(), "JPG", 90);
     }
     window.GridEditors->DBGridSlideEnter();
     t.GotoMagazine(1, true, false);

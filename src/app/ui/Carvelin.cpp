@@ -7,6 +7,7 @@
 #include "app/ui/WindowSetup.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "editing/ui/EditorViewActions.h"
+#include "editing/ui/FormLightTable.h"
 #include "editing/ui/FormShowPicture.h"
 #include "editing/ui/ProgStepActions.h"
 #include "editing/ui/RecordDialogs.h"
@@ -108,6 +109,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     FormScreenSimulation = std::make_unique<TFormScreenSimulation>(*this);
     FormRemoteControl->ScreenSimulationWindow = FormScreenSimulation.get();
     SlideShiftActions = std::make_unique<TSlideShiftActions>(*this);
+    FormLightTable = std::make_unique<TFormLightTable>(*this);
 }
 
 int TCarvelin::MonitorCount() const
@@ -120,6 +122,8 @@ TCarvelin::~TCarvelin()
     SetFatalErrorHandler({});
     // The audio player measures for the session and reads its tables: it goes first.
     AudioPlayerWindow.reset();
+    // The light table reads the tables and the editors while it closes.
+    FormLightTable.reset();
     // The picture window goes while the editors it reads on hiding are still there.
     SlidePictureActions.reset();
     FormShowPicture.reset();

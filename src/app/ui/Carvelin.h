@@ -81,6 +81,7 @@ class TFormScreenSimulation;
 class TFormBlackScreen;
 class TDBNavigator;
 class TSlideShiftActions;
+class TFormLightTable;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -411,6 +412,8 @@ public:
     // Shifting all slides, closing gaps, moving a slide group, and the shift protocol's entries
     // (editing/ui/SlideShiftActions.h).
     std::unique_ptr<TSlideShiftActions> SlideShiftActions;
+    // The light table "Leuchtpult" and its action (editing/ui/FormLightTable.h).
+    std::unique_ptr<TFormLightTable> FormLightTable;
     // ---- end show and controllers ----
 
 protected:

@@ -1,4 +1,5 @@
 #include "app/ui/ProgramBitmaps.h"
+#include "editing/LightTable.h"
 
 #include "graph/LightFunctionPictures.h"
 
@@ -259,6 +260,9 @@ bool WriteProgramBitmaps(const QString& bitmapsDir)
     ok &= WriteIfMissing(bitmapsDir + QStringLiteral("Srch4Updt/005_Network-Transmit-Receive.bmp"),
                          [] { return DrawMessageIcon(QColor(192, 192, 192),
                                                      QColor(0x90, 0xca, 0xf9), QStringLiteral("\u21C5")); });
+    // The light table's slide mount (its pixel (0, 0) is the background of pages and strip).
+    ok &= WriteIfMissing(bitmapsDir + QStringLiteral("Ltbl/Images/LTBL_000_Slide.bmp"),
+                         [] { return DefaultLightTableMount(); });
     ok &= WriteIfMissing(bitmapsDir + QStringLiteral("TLG/Marker/000_PauseMarker.bmp"),
                          [] { return DrawPauseMarker(); });
     static const char* const audioFunctions[] = {

@@ -7,6 +7,7 @@
 #include "app/MessageDlg.h"
 #include "app/ui/Carvelin.h"
 #include "editing/ui/SlideShiftActions.h"
+#include "editing/ui/FormLightTable.h"
 #include "editing/ui/FormShowPicture.h"
 #include "graph/ui/FormScreenSimulation.h"
 #include "graph/ui/FormTimelineGraph.h"
@@ -185,6 +186,8 @@ void TDocumentActions::CloseShowWindows(bool keepRemoteControl)
         Window.FormShowPicture->close();
     if (Window.FormTimelineGraph && Window.FormTimelineGraph->isVisible())
         Window.FormTimelineGraph->close();
+    if (Window.FormLightTable)
+        Window.FormLightTable->CloseWithShow();
     for (QTableView* grid : {Window.DBGridMagazine, Window.DBGridSlide, Window.DBGridTimeline})
         if (grid)
             grid->horizontalScrollBar()->setValue(0);

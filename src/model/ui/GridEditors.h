@@ -155,6 +155,7 @@ public:
     void CloseSlideEditor() override;
     void FocusSlideGrid() override;
     bool RemoteControlOpen() override;
+    bool LightTableVisible() override;
     bool SynchronizeTimelineWithMagazine() override;
     bool SynchronizeMagazineWithSlide() override;
 

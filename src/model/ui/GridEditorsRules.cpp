@@ -8,6 +8,7 @@
 #include "app/ui/WindowSetup.h"
 #include "model/ui/FormGridDisplay.h"
 #include "audio/ui/FormAudioPlayerPro.h"
+#include "editing/ui/FormLightTable.h"
 #include "editing/ui/FormShowPicture.h"
 #include "files/ShowSession.h"
 #include "graph/ui/FormTimelineGraph.h"
@@ -304,6 +305,11 @@ void TGridEditors::FocusSlideGrid()
 bool TGridEditors::RemoteControlOpen()
 {
     return Window.RemoteControlOpen;
+}
+
+bool TGridEditors::LightTableVisible()
+{
+    return Window.FormLightTable && Window.FormLightTable->isVisible();
 }
 
 bool TGridEditors::SynchronizeTimelineWithMagazine()

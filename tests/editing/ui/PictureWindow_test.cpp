@@ -5,6 +5,7 @@
 #include "app/ui/Carvelin.h"
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
+#include "common/TestPictures.h"
 #include "editing/ui/FormShowPicture.h"
 #include "editing/ui/SlidePictureActions.h"
 #include "files/ShowSession.h"
@@ -21,17 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray Jpeg(int w, int h, Qt::GlobalColor colour)
-{
-    QImage image(w, h, QImage::Format_RGB888);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    return bytes;
-}
 
 struct PictureWindow : ::testing::Test {
     TCarvelin window;
@@ -71,9 +61,9 @@ TEST_F(PictureWindow, FollowsTheEditorsAndCorrectsFromTheSlideEditorOnly)
     Open("mags: 0 0; formats: 1/4=2; steps: 1/2 1/3 - 2/1");
     T().SetMagazineField(1, "MagNoArch", false, 0);
     T().SetMagazineField(2, "MagNoArch", false, 17);
-    SetSlot(1, 2, "Picture", Jpeg(240, 360, Qt::red));    // portrait on a "Querformat" slot
-    SetSlot(1, 3, "Picture", Jpeg(360, 240, Qt::blue));
-    SetSlot(2, 1, "Picture", Jpeg(240, 360, Qt::green));  // portrait, reached from the timeline only
+    SetSlot(1, 2, "Picture", JpegBytes(240, 360, Qt::red));    // portrait on a "Querformat" slot
+    SetSlot(1, 3, "Picture", JpegBytes(360, 240, Qt::blue));
+    SetSlot(2, 1, "Picture", JpegBytes(240, 360, Qt::green));  // portrait, reached from the timeline only
 
     // Reached from the timeline editor: shown as it is, nothing corrected.
     window.GridEditors->DBGridTimelineEnter();
@@ -126,7 +116,7 @@ TEST_F(PictureWindow, ShowsTheRestoredPictureAfterAnUndo)
 {
     ScriptedDialogs none;
     Open("mags: 0; steps: 1/1");
-    SetSlot(1, 1, "Picture", Jpeg(360, 240, Qt::blue));
+    SetSlot(1, 1, "Picture", JpegBytes(360, 240, Qt::blue));
     window.GridEditors->DBGridSlideEnter();
     T().GotoSlide(true, false, TSlidePos(1, 1));
     window.FormShowPicture->SlideShowPictureExecute();
@@ -160,7 +150,7 @@ TEST_F(PictureWindow, AnUndoneCorrectionStaysUndone)
 {
     ScriptedDialogs none;
     Open("mags: 0; steps: 1/1");
-    SetSlot(1, 1, "Picture", Jpeg(240, 360, Qt::red));
+    SetSlot(1, 1, "Picture", JpegBytes(240, 360, Qt::red));
     window.GridEditors->DBGridSlideEnter();
     T().GotoSlide(true, false, TSlidePos(1, 2));
     window.FormShowPicture->SlideShowPictureExecute();
