@@ -405,6 +405,9 @@ void TSimulationRun::TimerOnTimer()
         StopClock();
         return;
     }
+    // A late tick of a clock that a stop or Pause has stopped.
+    if (Halt != TRunHalt::None || RunPaused)
+        return;
     EraseCursor();
     const double step = IntervalMs() / 1000.0;
     double time = CursorTime + (Rewinding ? -step : step);
@@ -453,6 +456,9 @@ void TSimulationRun::TimerOnTimer()
     }
     if (!RunStarted && resetInTick_)
         return;
+    // A stop enables Next and Prev as the stop allows (the graph's one rule decides).
+    if (Halt != TRunHalt::None)
+        View->UpdateGraphActionStates();
     PreviousCursorTime = CursorTime;
     View->ShowCursorTime(QStringLiteral("Momentane Zeit: ") + FormatFloat(QStringLiteral("0.0"), CursorTime) +
                          QStringLiteral(" sec"));

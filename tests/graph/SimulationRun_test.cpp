@@ -23,6 +23,8 @@ struct TFakeView : TSimulationRunView {
     bool WithCanvas = true;
     int StartHints = 0;
     int AudioFiles = 2;
+    int GraphRefreshes = 0;
+    void UpdateGraphActionStates() override { ++GraphRefreshes; }
     void StartClock(int intervalMs) override { Clock = true, Interval = intervalMs; }
     void StopClock() override { Clock = false; }
     TGraphCanvas* Canvas() override { return WithCanvas ? &Picture : nullptr; }
@@ -263,9 +265,17 @@ TEST(SimulationRun, PauseFrameStopsAndNextJumps)
 {
     TRunFixture f(TwoPauses);
     f.Start();
-    f.Ticks();
+    int refreshes = 0;
+    while (f.View.Clock) {
+        refreshes = f.View.GraphRefreshes;
+        f.Run.TimerOnTimer();
+    }
+    EXPECT_EQ(f.View.GraphRefreshes, refreshes + 1) << "the stop refreshes the graph's actions";
     const int pause = f.Run.CursorColumn;
     ASSERT_EQ(f.Run.Halt, TRunHalt::PauseFrame);
+    f.Run.TimerOnTimer(); // a late tick of the stopped clock
+    EXPECT_EQ(f.Run.CursorColumn, pause);
+    EXPECT_EQ(f.Run.Halt, TRunHalt::PauseFrame);
     ASSERT_TRUE(f.Show.Frame(pause).PauseFrame);
     EXPECT_FALSE(f.View.Clock);
     EXPECT_EQ(f.Run.CurrentProgNo, 2);
@@ -462,22 +472,26 @@ TEST(SimulationRun, PauseHoldsRunAndAudio)
 
 TEST(SimulationRun, CursorFollowsTheAudioInsideASegment)
 {
-    TRunFixture f(QStringLiteral("0 af=1 T=20 | 0 | -"));
+    TRunFixture f(QStringLiteral("0 af=1 file=a.mp3 len=60 T=20 | 0 af=9 | 0 af=2 | -"));
     ASSERT_TRUE(f.Show.Graph.LightCurves[1].AudioFollows[0]);
     f.Audio.Playing[0] = true;
     f.Audio.Run.FileStep = 1;
     f.Start();
     const TTimelineGraph& g = f.Show.Graph;
     // inside the standing segment, far from its points: the audio is 10 columns ahead
-    while (f.Run.CursorColumn < f.X(1, 2) + 40)
+    for (int i = 0; i < 1000 && f.Run.CursorColumn < f.X(1, 2) + 40; ++i)
         f.Run.TimerOnTimer();
+    ASSERT_EQ(f.Run.CursorColumn, f.X(1, 2) + 40) << f.X(1, 1) << " " << f.X(1, 2) << " " << f.X(1, 3);
     f.Audio.Position = g.TimeOfColumn(f.Run.CursorColumn + 11) - g.TimeOfColumn(f.X(1, 1));
     const int before = f.Run.CursorColumn;
     f.Run.TimerOnTimer();
     EXPECT_EQ(f.Run.CursorColumn, before + 11);
-    // near a point the clock's column holds
-    while (f.Run.CursorColumn < f.X(1, 3) - 4)
+    // near a point the clock's column holds (the audio stands still on the way there)
+    f.Audio.Playing[0] = false;
+    for (int i = 0; i < 1000 && f.Run.CursorColumn < f.X(1, 3) - 4; ++i)
         f.Run.TimerOnTimer();
+    ASSERT_EQ(f.Run.CursorColumn, f.X(1, 3) - 4);
+    f.Audio.Playing[0] = true;
     f.Audio.Position = g.TimeOfColumn(f.Run.CursorColumn + 11) - g.TimeOfColumn(f.X(1, 1));
     const int near = f.Run.CursorColumn;
     f.Run.TimerOnTimer();

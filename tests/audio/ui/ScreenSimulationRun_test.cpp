@@ -57,7 +57,7 @@ TEST(ScreenSimulationRunInTheProgram, TwoTrackShowRunsToItsEnd)
         ASSERT_TRUE(WriteAudioFixture(audio.filePath(name),
                                       {TFixtureFormat::Wav16, 1, 22050, 22050 * 80, Sine(330 + 110 * track, 0.3, 22050)}));
         const auto field = [&](const char* f) { return TShowTables::AudioFieldName(QString::fromLatin1(f), track); };
-        t.SetProgStepField(n, field("AudioFileName"), true, QStringLiteral("/musik/") + name);
+        t.SetProgStepField(n, field("AudioFileName"), true, QString(QStringLiteral("/musik/") + name));
         t.SetProgStepField(n, field("AudioAliasName"), true, name);
         t.SetProgStepField(n, field("AudioTrackLength"), true, SecondsToTime(79.9));
         t.SetProgStepField(n, field("AudioFunction"), true, QString::number(function));
@@ -101,6 +101,7 @@ TEST(ScreenSimulationRunInTheProgram, TwoTrackShowRunsToItsEnd)
             EXPECT_EQ(graph.CurrentProgNo, 5);
             EXPECT_TRUE(graph.Action(A::ScreenSimulationNext)->isEnabled());
             EXPECT_FALSE(graph.Action(A::ScreenSimulationPause)->isEnabled());
+            ASSERT_FALSE(stoppedAtPause) << "one pause in the show";
             stoppedAtPause = true;
             graph.Action(A::ScreenSimulationNext)->trigger();
             continue;
