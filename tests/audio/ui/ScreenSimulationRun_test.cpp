@@ -112,7 +112,7 @@ TEST(ScreenSimulationRunInTheProgram, TwoTrackShowRunsToItsEnd)
         ++ticks;
         trackTwoPlayed = trackTwoPlayed || player->IsTrackPlaying(1);
         const FadeStep* f = graph.Run.FrameAt(graph.CursorColumn);
-        if (!tookPicture && !shots.isEmpty() && f && f->StepA == 3 && f->StepB == 4 &&
+        if (!tookPicture && !shots.isEmpty() && f && f->StepA == 4 && f->StepB == 5 &&
             std::abs(int(f->BrightnessA) - int(f->BrightnessB)) < 30) {
             SaveRunPicture(graph, screen, *player, QString::fromLocal8Bit(shots) + "/screen-simulation-run.png");
             tookPicture = true;
