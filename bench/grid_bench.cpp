@@ -5,7 +5,7 @@
 // Goals: a repaint after an edit under 16 ms, filling under 200 ms.
 
 #include "app/ui/Carvelin.h"
-#include "FullShow.h"
+#include "FullShowWindow.h"
 #include "common/ShowFixture.h"
 #include "files/ShowSession.h"
 #include "model/DataSetModel.h"
@@ -49,16 +49,10 @@ void Paint(QAbstractItemView* view)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenPlatformByDefault();
     QApplication app(argc, argv);
     TCarvelin window;
-    window.PrepareShowTables();
-    TShowBuilder(window.Session->ShowTables).Build(FullShow());
-    window.Session->State.SetDocumentOpen(true);
-    window.resize(1600, 1000);
-    window.show();
-    QApplication::processEvents();
+    OpenFullShow(window);
     TDbAltGrid* grid = window.GridEditors->EditorGrid(egTimeline);
     TSQLMemTable& steps = window.Session->ShowTables.TableTimeline;
 

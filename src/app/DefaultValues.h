@@ -163,7 +163,7 @@ struct TMainWindowSettings {
     bool CreateBackupFile = true;
     bool ExcludeMediaFiles = false;
     bool HideMediaDirs = true;
-    bool AutomaticScrolling = false;
+    bool AutomaticScrolling = true;
     bool AutomaticFocusing = true;
     bool UseBalloonTips = true;
     bool UseWindowsXPStyle = false;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -181,6 +182,16 @@ QString TimeToText(double time)
            FormatFloat(QStringLiteral("00"), double(minutes)) + u':' +
            FormatFloat(QStringLiteral("00"), double(seconds)) + DecimalSeparator +
            FormatFloat(QStringLiteral("000"), double(ms % 1000));
+}
+
+QString ShortDateText(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
+
+QString LongTimeText(const QTime& time) { return time.toString(QStringLiteral("HH:mm:ss")); }
+
+QString ElapsedTimeText(qint64 milliseconds)
+{
+    const qint64 seconds = std::max<qint64>(0, milliseconds) / 1000 % 86400;
+    return LongTimeText(QTime(int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60)));
 }
 
 QString FileChangeText(const QString& fileName)

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+class QDate;
+class QTime;
+
 // floor(x + 0.5): halves round upward, also for negative values (-0.5 -> 0, 2.5 -> 3).
 int RoundToInt(double x);
 
@@ -30,6 +33,13 @@ double MillisecondsToTime(qint64 ms);
 
 // "hh:mm:ss,zzz", e.g. 12:05:07,250 for 12 h 5 min 7.25 s.
 QString TimeToText(double time);
+
+// A German system's short date and long time: "24.12.2025", "09:05:07".
+QString ShortDateText(const QDate& date);
+QString LongTimeText(const QTime& time);
+// A span of time as a time of day in the long time format: whole seconds, days left out
+// ("01:02:03" for 3723.9 s); a negative span reads as 0.
+QString ElapsedTimeText(qint64 milliseconds);
 
 // The last change of a file: its date and time in the system locale's long formats, joined by
 // ", "; empty when the name is empty or no file lies there.

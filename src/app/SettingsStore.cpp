@@ -449,3 +449,25 @@ bool TSettingsStore::WriteBool(const QString& name, bool value)
     }
     return true;
 }
+
+QList<QPair<QString, QString>> TSettingsStore::ReadGroupValues(const QString& group) const
+{
+    QSettings settings(fileName_, QSettings::IniFormat);
+    settings.beginGroup(group);
+    QList<QPair<QString, QString>> values;
+    for (const QString& name : settings.childKeys())
+        if (const auto text = ToText(settings.value(name)))
+            values.append({name, *text});
+    return values;
+}
+
+bool TSettingsStore::WriteGroupValues(const QString& group, const QList<QPair<QString, QString>>& values)
+{
+    QSettings settings(fileName_, QSettings::IniFormat);
+    settings.beginGroup(group);
+    for (const auto& [name, text] : values)
+        settings.setValue(name, text);
+    settings.endGroup();
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}

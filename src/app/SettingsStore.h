@@ -79,6 +79,14 @@ public:
     // Several texts at once, with one rewrite of the file.
     bool WriteStrings(const QList<QPair<QString, QString>>& values);
 
+    // Another group of the file than the settings' own (the recent-files list keeps
+    // "OpenSaveMRU/cvl"): every value of the group as a text, name=value, sorted by name; a
+    // missing group reads as none. A value that is no text is left out.
+    QList<QPair<QString, QString>> ReadGroupValues(const QString& group) const;
+    // Writes texts into such a group, which is made when missing; false (nothing reported)
+    // when the file could not be written.
+    bool WriteGroupValues(const QString& group, const QList<QPair<QString, QString>>& values);
+
     // A version name is numbers joined by points ("5.1.7"). Versions compare numerically,
     // "5.1.9" before "5.1.10"; missing trailing numbers count as 0.
     static bool IsVersionName(const QString& name);

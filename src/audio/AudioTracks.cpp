@@ -151,15 +151,28 @@ std::optional<double> TAudioTracks::MeasureAudioFileLevel(const QString& path)
 
 // ---- opening --------------------------------------------------------------------------------
 
+std::uint64_t TAudioTracks::ColumnBytes(TAudioHandle stream) const
+{
+    const std::int64_t bytes = stream ? Library.Length(stream) : 0;
+    const std::int64_t minimum = stream ? Library.SecondsToBytes(stream, 0.02) : 1;
+    return std::uint64_t(std::max<std::int64_t>({bytes / std::max(DisplayWidth, 1), minimum, 1}));
+}
+
+void TAudioTracks::SetDisplayWidth(int width)
+{
+    DisplayWidth = std::max(1, width);
+    for (AudioChannelInfo& c : Channels)
+        if (c.Stream)
+            c.BytesPerColumn = ColumnBytes(c.Stream);
+}
+
 void TAudioTracks::CreateTrackStream(int t)
 {
     if (!ValidTrack(t))
         return;
     AudioChannelInfo& c = Channels[t];
     c.Stream = Library.CreateFileStream(c.AliasFileName, TStreamKind::Playback);
-    const std::int64_t bytes = c.Stream ? Library.Length(c.Stream) : 0;
-    const std::int64_t minimum = c.Stream ? Library.SecondsToBytes(c.Stream, 0.02) : 1;
-    c.BytesPerColumn = std::uint64_t(std::max<std::int64_t>({bytes / std::max(DisplayWidth, 1), minimum, 1}));
+    c.BytesPerColumn = ColumnBytes(c.Stream);
     c.Length = c.Stream ? GetStreamLength(t) : 0.0;
     if (c.FileStep == 0)
         c.Level = 0;

@@ -81,6 +81,8 @@ public:
     std::function<void(int track)> OnSyncPoint;
     // Pixel columns of a track display (one column covers BytesPerColumn of the stream).
     int DisplayWidth = 1;
+    // A new width of the display: the open tracks' columns cover their streams anew.
+    void SetDisplayWidth(int width);
 
     static std::uint8_t OtherTrack(std::uint8_t t) { return t == 0 ? 1 : 0; }
 
@@ -109,6 +111,8 @@ public:
     // ---- opening ----
     // Creates the track's playback stream from AliasFileName; positions from 0 to its length.
     void CreateTrackStream(int t);
+    // Stream bytes per display column: the whole stream across the display, at least 20 ms.
+    std::uint64_t ColumnBytes(TAudioHandle stream) const;
     // Opens the file that plays on track t at step n; true when a playable file was opened.
     bool OpenTrackAtStep(int n, int t);
     void OpenPlayListEntry(int index, int t);

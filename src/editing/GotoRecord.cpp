@@ -1,8 +1,11 @@
 #include "editing/GotoRecord.h"
 
+#include "app/MessageDlg.h"
 #include "model/ShowTables.h"
 
 #include <QVariantList>
+#include <algorithm>
+#include <iterator>
 
 namespace GotoTexts {
 const QString InvalidMagNo = QString::fromUtf8("Ungültige Magazin-Nummer!");
@@ -235,4 +238,19 @@ TGotoResult ExecuteGoto(TShowTables& t, TGotoPage page, const TGotoFields& f)
     }
     }
     return {};
+}
+
+bool PostPendingEdits(TShowTables& tables)
+{
+    TSQLMemTable* const visible[] = {&tables.TableMagazine, &tables.TableSlide, &tables.TableTimeline};
+    for (TSQLMemTable* t : visible)
+        if (t->State() == dsEdit) {
+            try {
+                t->Post();
+            } catch (const EDatabaseError& e) {
+                MessageDlgEx(e.Message, mtError, mbOK);
+            }
+        }
+    return std::all_of(std::begin(visible), std::end(visible),
+                       [](const TSQLMemTable* t) { return t->State() == dsBrowse; });
 }

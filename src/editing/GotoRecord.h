@@ -99,3 +99,8 @@ namespace GotoTexts {
 extern const QString InvalidMagNo, BothEmpty, InvalidMagNoArch, NoMagazineWithMagNoArch, NeitherEmpty,
     InvalidSlideNo, InvalidProgNo, NoStepWithSlide, AllEmpty, InvalidSlideNoAbs, NoStepWithSlideNoAbs;
 }
+
+// Before the go-to window opens: each visible table in edit state posts its pending change (a
+// refused post shows its message); true when all three tables are then in browse state, so a
+// table left in edit or insert state keeps the window closed.
+bool PostPendingEdits(TShowTables& tables);

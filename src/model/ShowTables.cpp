@@ -1087,7 +1087,10 @@ int TShowTables::GetCounter(int n) { return ToInt(LookupStep(n, QStringLiteral("
 bool TShowTables::GetCut(int n) { return ToBool(LookupStep(n, QStringLiteral("Cut")), Settings.Cut); }
 int TShowTables::GetSlideFormatOfProgNo(int n) { return ToInt(LookupStep(n, QStringLiteral("SlideFormat")), Settings.SlideFormat); }
 QString TShowTables::GetSlideCommentOfProgNo(int n) { return ToText(LookupStep(n, QStringLiteral("SlideComment"))); }
-bool TShowTables::GetPositionMarker(int n) { return ToBool(LookupStep(n, QStringLiteral("PositionMarker")), false); }
+bool TShowTables::GetPositionMarker(int n)
+{
+    return ToBool(LookupStep(n, QStringLiteral("PositionMarker")), Settings.PositionMarker);
+}
 
 double TShowTables::GetAudioDissolve(int n, int track)
 {

@@ -50,6 +50,7 @@ protected:
     void Log(const QString& text) { link_.Log(text); }
     void SetError(TLinkError error) { link_.SetError(error); }        // the first cause counts
     void ReplaceError(TLinkError error) { link_.ReplaceError(error); } // this cause, whatever came before
+    void SetModuleStatus(TProjectorStatus status) { link_.SetModuleStatus(status); }
     TProjectorStatus QueryStatusLocked() { return link_.QueryStatusLocked(); }
     void Defer(std::function<void()> action) { link_.Defer(std::move(action)); }
     TSerialDevice& Device() { return *link_.device_; }

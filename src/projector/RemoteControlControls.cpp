@@ -15,9 +15,11 @@ TControlStates DecideControlStates(const TControlStateInput& in)
     const bool liveNoSlot = live && in.LiveMagNo == 0 && in.LiveSlideNo == 0;
     const bool ready = s >= stReady;
 
-    c.TransferTimelineProjector = c.TransferProjectorModule = checked && !runningOrTransfer;
-    c.TransferProjectorTimeline = !runningOrTransfer && !live && in.VirtualFileHasContent;
-    c.TransferModuleProjector = !runningOrTransfer && !live;
+    // A cancelled transfer runs until it sees the cancel: no second transfer meanwhile.
+    const bool transferAllowed = !runningOrTransfer && s != stCancelTransfer;
+    c.TransferTimelineProjector = c.TransferProjectorModule = checked && transferAllowed;
+    c.TransferProjectorTimeline = transferAllowed && !live && in.VirtualFileHasContent;
+    c.TransferModuleProjector = transferAllowed && !live;
 
     c.RadioStartProgNo = c.RadioStartMagNo = startAllowed;
     c.RadioStartMagSlideNo = startAllowed || liveNoSlot;

@@ -15,6 +15,7 @@ using SteadyTime = std::chrono::steady_clock;
 // Each thread keeps its own last error, so a "BV" of the audio thread cannot hide or fake
 // the outcome of an exchange of the window thread.
 thread_local TLinkError tLastError = leNone;
+thread_local TProjectorStatus tModuleStatus = psNotAvailable;
 
 QStringList SystemSerialPorts()
 {
@@ -71,6 +72,10 @@ void TSerial::SetError(TLinkError error)
 }
 
 void TSerial::ReplaceError(TLinkError error) { tLastError = error; }
+
+TProjectorStatus TSerial::LastModuleStatus() const { return tModuleStatus; }
+
+void TSerial::SetModuleStatus(TProjectorStatus status) { tModuleStatus = status; }
 
 TProtocolDialect& TSerial::Dialect()
 {
@@ -364,6 +369,8 @@ std::uint8_t TSerial::SendCommand(const QByteArray& text)
 
 std::uint8_t TSerial::SendCommand(QByteArray* text)
 {
+    if (*text == "ML" || *text == "MS")
+        tModuleStatus = psNotAvailable;
     if (!Host->Connected())
         return 1;
     return Dialect().SendCommand(*text);

@@ -117,6 +117,12 @@ public:
 
     // The error of the calling thread's last operation on the link.
     TLinkError LastError() const;
+    // The outcome the projector gave the calling thread's last module command ("ML", "MS"):
+    // types 0 and 1 the status after it (psModuleOK, psNoModule, psModuleTooSmall, or any other
+    // status the projector ended on), type 2 psModuleOK when it was accepted and psNotExecutable
+    // when it was refused; psNotAvailable when no answer came or nothing went out. The link
+    // shows the module's messages itself; this tells the caller whether the program moved.
+    TProjectorStatus LastModuleStatus() const;
     QString DevicePath(const QString& portName) const;
 
 private:
@@ -130,6 +136,7 @@ private:
     void Log(const QString& text);
     void SetError(TLinkError error);
     void ReplaceError(TLinkError error);
+    void SetModuleStatus(TProjectorStatus status);
     bool CheckLost();
     void Defer(std::function<void()> action);
     TProjectorStatus QueryStatusLocked();

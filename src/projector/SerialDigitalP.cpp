@@ -213,6 +213,8 @@ bool TDigitalPDialect::SendDigitalPLocked(QByteArray& text, bool noReply, int de
         SetError(leBadAnswer);
     }
 
+    if (module && depth == 0)
+        SetModuleStatus(lastVerdict_ == '*' ? psModuleOK : lastVerdict_ == '!' ? psNotExecutable : psNotAvailable);
     // A module command reports its final outcome once, after the link is free again.
     if (module && depth == 0 && OnWindowThread()) {
         if (lastVerdict_ == '*')

@@ -90,8 +90,13 @@ void TMscDialect::SendCommandLocked(const QByteArray& text, int depth)
         }
     }
 
-    // Module results are reported after the link is free again, on the window thread only.
+    // Module results are reported after the link is free again, on the window thread only, and
+    // once: a resend's own end is not reported.
     const TProjectorStatus final = QueryStatusLocked();
+    if (depth > 0)
+        return;
+    if (text == "ML" || text == "MS")
+        SetModuleStatus(final);
     if (!OnWindowThread())
         return;
     if (final == psModuleOK)

@@ -77,7 +77,7 @@ TEST(DefaultsFile, ImportRestoresEveryCarriedSetting)
     EXPECT_EQ(values.ColorBackground, 4210752);
     EXPECT_FALSE(values.ShowNews);
     EXPECT_FALSE(window.CreateBackupFile);
-    EXPECT_TRUE(window.AutomaticScrolling);
+    EXPECT_FALSE(window.AutomaticScrolling);
     EXPECT_TRUE(window.SynchronizeTimelineWithMagazine);
     // The limits follow the type only when applied, not on import.
     EXPECT_EQ(values.MaxProgSteps, 999);

@@ -1,5 +1,6 @@
 #include "app/Numbers.h"
 
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 TEST(Numbers, RoundToIntRoundsHalvesUp)
@@ -65,4 +66,16 @@ TEST(Numbers, TimesOfDay)
     EXPECT_EQ(TimeToMilliseconds(SecondsToTime(1.0005)), 1001); // rounded to whole ms
     EXPECT_EQ(TimeToText(MillisecondsToTime(59999)), "00:00:59,999");
     EXPECT_EQ(TimeToText(MillisecondsToTime(3600000 + 999)), "01:00:00,999");
+}
+
+TEST(Numbers, DateTimeAndElapsedTexts)
+{
+    EXPECT_EQ(ShortDateText(QDate(2025, 12, 24)), "24.12.2025");
+    EXPECT_EQ(ShortDateText(QDate(2026, 1, 5)), "05.01.2026");
+    EXPECT_EQ(LongTimeText(QTime(9, 5, 7, 999)), "09:05:07");
+    EXPECT_EQ(LongTimeText(QTime(23, 59, 0)), "23:59:00");
+    const std::pair<qint64, const char*> elapsed[] = {
+        {0, "00:00:00"}, {999, "00:00:00"}, {3723900, "01:02:03"}, {86400000 + 61000, "00:01:01"}, {-5000, "00:00:00"}};
+    for (const auto& [ms, text] : elapsed)
+        EXPECT_EQ(ElapsedTimeText(ms), text) << ms;
 }

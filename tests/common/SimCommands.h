@@ -57,3 +57,17 @@ inline QStringList SentCommands(const QStringList& monitor, bool withStatusQueri
         sent.removeAll(QStringLiteral("Projektor-Status?"));
     return sent;
 }
+
+// A link as the tests use it: the host given, none of the machine's serial ports, every monitor
+// line into the list, and generous read time-outs (a loaded machine must not turn a late answer
+// into none).
+inline void PrepareTestLink(TSerial& serial, TSerialHost* host, QStringList* monitor)
+{
+    if (host)
+        serial.Host = host;
+    serial.AvailablePorts = [] { return QStringList(); };
+    serial.Settings.COMPortMonitoring = true;
+    serial.Settings.ReadTotalTimeoutMultiplier = 0;
+    serial.Settings.ReadTotalTimeoutConstant = 1000;
+    serial.MonitorSink = [monitor](const QString& line) { *monitor << line; };
+}

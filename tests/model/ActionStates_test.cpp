@@ -1,6 +1,7 @@
 // The action states decided from fixture shows: golden states of four typical situations, the
 // cases that are easy to get wrong, and which costly reads a run makes.
 
+#include "common/GoldenFile.h"
 #include "model/ActionStates.h"
 
 #include "common/ShowFixture.h"
@@ -59,16 +60,7 @@ QString Golden(const QString& name)
 // Compares a decision with its golden file; CARVELIN_UPDATE_GOLDEN=1 writes the file instead.
 void ExpectGolden(const QString& name, const TActionStateDecision& decision)
 {
-    const QString text = ActionStateDecisionText(decision);
-    QFile file(Golden(name));
-    if (qEnvironmentVariableIsSet("CARVELIN_UPDATE_GOLDEN")) {
-        QDir().mkpath(QFileInfo(file).path());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text.toUtf8());
-        return;
-    }
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
-    EXPECT_EQ(text.toStdString(), QString::fromUtf8(file.readAll()).toStdString()) << name.toStdString();
+    ExpectGoldenText(Golden(name), ActionStateDecisionText(decision));
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "model/UndoList.h"
 #include "model/TableRules.h"
+#include "editing/PositionMarkers.h"
+#include "editing/SlideCommentActions.h"
 #include "editing/SlidePictures.h"
+#include "editing/SlideShifts.h"
 #include "graph/LightFunctionParams.h"
 
 #include "common/DialogScript.h"
@@ -542,7 +545,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
             }
         std::vector<UndoShow::State> states{s.Snapshot()};
         int noChange = 0, ruled = 0, slotRuled = 0, magazineRuled = 0, windowOks = 0, stepRuled = 0,
-            pictureRuled = 0, liveRuled = 0;
+            pictureRuled = 0, liveRuled = 0, shiftRuled = 0, commentRuled = 0;
         bool writesAgain = false;
         // The rules hang on the tables as in the main window; their messages are answered OK.
         TDocumentState state;
@@ -557,9 +560,16 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         } validator;
         rules.SyncPointValidator.Set(&validator);
         rules.Install();
+        // The slide shifts draw from a stream of their own.
+        std::mt19937 shiftRng(seed + 100);
+        auto shiftPick = [&shiftRng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(shiftRng); };
+        bool shifting = false;
         // Questions are answered Yes or No at random.
-        TMessageDlgPresenter previous = SetMessageDlgPresenter([&pick](const TMessageDlgRequest& r) {
-            return r.Type == mtConfirmation ? int(pick(0, 1) ? mrYes : mrNo) : int(mrOk);
+        TMessageDlgPresenter previous = SetMessageDlgPresenter([&pick, &shiftPick, &shifting](const TMessageDlgRequest& r) {
+            if (r.Type != mtConfirmation)
+                return int(mrOk);
+            const bool yes = shifting ? shiftPick(0, 1) == 1 : pick(0, 1) == 1;
+            return int(yes ? mrYes : mrNo);
         });
         // The slot grid's selection is a plain list.
         struct TSelection : TRulesView {
@@ -592,6 +602,29 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         }
         QString pictureFolder;
         TSlidePictures pictures(rules, pictureFolder);
+        // The slide shifts: the count dialog and the magazine type answered at random, the group's
+        // target chosen with the group.
+        uint8_t protocolState = 1;
+        TShiftProtocol protocol(protocolState);
+        TSlideShifts shifts(rules, protocol);
+        struct TShiftWindow : TSlideShiftsView {
+            void ShowShiftSlides(const QString&) override { *Count = Answer(); }
+            int SelectMagType(int) override { return MagType(); }
+            int ShowMoveSlideGroup() override
+            {
+                const TSlidePos target = Target();
+                return Shifts->MoveSlideGroup(Shifts->SelectedGroup(), target.MagNo, target.SlideNo).MovedCount;
+            }
+            int32_t* Count = nullptr;
+            TSlideShifts* Shifts = nullptr;
+            std::function<int()> Answer, MagType;
+            std::function<TSlidePos()> Target;
+        } shiftWindow;
+        shiftWindow.Count = &shifts.ShiftSlotCount;
+        shiftWindow.Shifts = &shifts;
+        shiftWindow.Answer = [&shiftPick] { return shiftPick(0, 4) == 0 ? 0 : shiftPick(1, 40); };
+        shiftWindow.MagType = [&shiftPick] { return shiftPick(0, 7); };
+        shifts.View.Set(&shiftWindow);
         // Up to three slots of magazine m in the slot grid's selection, in the order picked.
         auto selectSlots = [&](int m, int slots) {
             selection.clear();
@@ -622,13 +655,19 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         // others follow the same draws as without them.
         std::mt19937 liveRng(seed + 1000);
         auto livePick = [&liveRng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(liveRng); };
-        for (int i = 0; i < 480; ++i) {
+        std::mt19937 extraRng(seed + 2000);
+        auto extraPick = [&extraRng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(extraRng); };
+        // 480 of those operations, then 60 slide shifts on the show they left.
+        for (int i = 0; i < 540; ++i) {
             const int steps = s.T().TableTimelineHidden.RecordCount();
             // 0-11 step edits, 12-14 magazine, slot and add edits, 15 audio edits, 16-17
             // magazine operations, 18 the light-function windows' OK, 19-20 shifting and
             // deleting steps and their dissolve properties, 21-23 slide pictures loaded, removed and
-            // turned; 24, every twelfth, a live edit of the remote control.
-            const int op = i % 12 == 11 ? 24 : pick(0, 23);
+            // turned; 24, every twelfth, a live edit of the remote control; 25 slides shifted, gaps
+            // closed or a slide group moved; 26-28, every twelfth too and drawn apart as well, unused
+            // slots unmarked, the last slide comment filled in, position markers toggled or all removed.
+            const int op = i >= 480 ? 25 : i % 12 == 11 ? 24 : i % 12 == 5 ? extraPick(26, 28) : pick(0, 23);
+            shifting = op == 25;
             if (op == 0) {
                 s.EditStep(pick(1, steps), "Brightness", pick(0, 100));
             } else if (op == 1) {
@@ -738,6 +777,46 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 for (int j = k - 2; j >= 0; --j)
                     states.push_back(inner[size_t(j)]);
                 ++liveRuled;
+            } else if (op >= 26) {
+                // One step each, or no trace when nothing changed (a No to the removal, no
+                // comment before the slot).
+                const int before = s.Undo.UndoCount;
+                const int m = extraPick(1, s.T().TableMagazineHidden.RecordCount());
+                if (op == 26) {
+                    // Unmarking empties many slots at once: only late in the run, so that the
+                    // slot and picture edits still find occupied slots.
+                    if (i < 440)
+                        continue;
+                    SlideUnmarkNotUsedSlides(rules);
+                } else if (op == 27) {
+                    s.T().GotoMagazine(m, true, false);
+                    s.T().GotoSlide(true, false, TSlidePos(m, extraPick(1, s.T().GetSlideCount(m))));
+                    s.Show.Settings.ShowQueryForSlideComment = extraPick(0, 1) == 1;
+                    SlideFillWithLastSlideComment(rules, [&extraPick] { return extraPick(0, 1) == 1; });
+                } else {
+                    s.T().GotoProgStep(extraPick(1, steps), true, false);
+                    if (extraPick(0, 2))
+                        TogglePositionMarker(rules);
+                    else {
+                        // Its question is answered from the same draw.
+                        TMessageDlgPresenter main = SetMessageDlgPresenter([&extraPick](const TMessageDlgRequest&) {
+                            return int(extraPick(0, 1) ? mrYes : mrNo);
+                        });
+                        DeleteAllPositionMarkers(rules);
+                        SetMessageDlgPresenter(main);
+                    }
+                }
+                EXPECT_FALSE(s.T().RuleRunning);
+                EXPECT_TRUE(s.T().RulesActive);
+                if (s.Undo.UndoCount == before) {
+                    ASSERT_TRUE(s.Snapshot() == states.back()) << "an unrecorded change, op " << i;
+                    ++noChange;
+                    continue;
+                }
+                ASSERT_EQ(s.Undo.UndoCount, before + 1) << "op " << i;
+                ASSERT_FALSE(s.Snapshot() == states.back()) << "an undo step without a change, op " << i;
+                ++ruled;
+                ++commentRuled;
             } else if ((op >= 12 && op <= 14) || op >= 16) {
                 // Magazine and slot edits typed into their grids, slots added to the timeline,
                 // and magazines added (empty or with their steps), deleted, flipped in type and
@@ -745,7 +824,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 // after a No, a mix that does not flip or comments already adopted).
                 const int before = s.Undo.UndoCount;
                 const int mags = s.T().TableMagazineHidden.RecordCount();
-                const int m = pick(1, mags);
+                const int m = op == 25 ? shiftPick(1, mags) : pick(1, mags);
                 s.T().GotoMagazine(m, true, false);
                 const int slots = s.T().GetSlideCount(m);
                 if (op == 12) {
@@ -821,6 +900,50 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                     }
                     }
                     grids.Steps.clear();
+                } else if (op == 25) {
+                    // The slots are chosen where the shifts have work: a slide right after a gap
+                    // (front), any slide (rear), a run of one to three slides moved to an empty
+                    // slot, or the gaps closed.
+                    const int rows = s.T().GetTotalSlideCount();
+                    auto occupied = [&s](int row) { return s.T().GetOccupied(s.T().GetSlidePosOfRow(row)); };
+                    std::vector<int> afterGap, slides, empty;
+                    for (int row = 1; row <= rows; ++row) {
+                        if (!occupied(row))
+                            empty.push_back(row);
+                        else {
+                            slides.push_back(row);
+                            if (row > 1 && !occupied(row - 1))
+                                afterGap.push_back(row);
+                        }
+                    }
+                    auto any = [&shiftPick](const std::vector<int>& rows) { return rows[size_t(shiftPick(0, int(rows.size()) - 1))]; };
+                    auto gotoRow = [&s](int row) {
+                        const TSlidePos p = s.T().GetSlidePosOfRow(row);
+                        s.T().GotoMagazine(p.MagNo, true, false);
+                        s.T().GotoSlide(true, false, p);
+                    };
+                    const int kind = shiftPick(0, 3);
+                    if (kind == 0 && !afterGap.empty()) {
+                        gotoRow(any(afterGap));
+                        shifts.SlideShiftToFrontExecute();
+                    } else if (kind == 1 && !slides.empty() && mags <= 4) {
+                        gotoRow(any(slides));
+                        shifts.SlideShiftToRearExecute();
+                    } else if (kind == 2) {
+                        shifts.SlideCloseGapsExecute();
+                    } else if (!slides.empty() && !empty.empty()) {
+                        const int first = any(slides);
+                        const int count = shiftPick(1, 3);
+                        selection.clear();
+                        for (int row = first; row < first + count && row <= rows; ++row) {
+                            gotoRow(row);
+                            selection.push_back(s.T().TableSlide.GetBookmark());
+                        }
+                        const TSlidePos target = s.T().GetSlidePosOfRow(any(empty));
+                        shiftWindow.Target = [target] { return target; };
+                        shifts.SlideMoveSlideGroupExecute();
+                        selection.clear();
+                    }
                 } else if (op >= 21) {
                     s.T().GotoSlide(true, false, TSlidePos(m, pick(1, slots)));
                     if (op == 21) {
@@ -886,7 +1009,7 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                 if (!(op >= 19 && op <= 20 && writesAgain))
                     ASSERT_FALSE(s.Snapshot() == states.back()) << "an undo step without a change, op " << i;
                 ++ruled;
-                ++(op >= 21 ? pictureRuled : op >= 19 ? stepRuled : op >= 16 ? magazineRuled : slotRuled);
+                ++(op == 25 ? shiftRuled : op >= 21 ? pictureRuled : op >= 19 ? stepRuled : op >= 16 ? magazineRuled : slotRuled);
             } else if (op >= 9) {
                 // An edit typed into the timeline grid, through the field rules: accepted
                 // edits are one step each; refused or unchanged ones leave no trace at all.
@@ -960,6 +1083,8 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
         EXPECT_GT(stepRuled, 10);
         EXPECT_GT(pictureRuled, 5);
         EXPECT_GT(liveRuled, 5);
+        EXPECT_GT(shiftRuled, 30);
+        EXPECT_GT(commentRuled, 5);
 
         for (int k = int(states.size()) - 2; k >= 0; --k) {
             ASSERT_TRUE(s.Undo.Undo());

@@ -69,7 +69,7 @@ TEST(RemoteControlControls, RunsAndTransfersLockTheWindow)
     };
     const Case cases[] = {
         {stIdle, true, true, true},          {stTransfer, false, false, false},
-        {stCancelTransfer, false, true, true}, {stReady, true, true, true},
+        {stCancelTransfer, false, false, false}, {stReady, true, true, true},
         {stRunning, false, false, false},    {stPaused, false, false, false},
         {stEnded, true, true, true},
     };

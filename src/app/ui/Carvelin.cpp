@@ -6,10 +6,12 @@
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/ui/FormAudioPlayerPro.h"
+#include "editing/ui/EditorViewActions.h"
 #include "editing/ui/FormShowPicture.h"
 #include "editing/ui/ProgStepActions.h"
 #include "editing/ui/RecordDialogs.h"
 #include "editing/ui/SlidePictureActions.h"
+#include "editing/ui/SlideShiftActions.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
 #include "files/ui/StepAudioActions.h"
@@ -28,6 +30,7 @@
 #include "projector/ui/FormCOMPortMonitor.h"
 #include "projector/ui/FormTimelineInfo.h"
 #include "projector/ui/FormRemoteControl.h"
+#include "projector/ui/FormSlideShowTransfer.h"
 #include "projector/ui/ProjectorActions.h"
 #include "projector/ui/ScreenBrightnessActions.h"
 #include "reports/ui/CheckActions.h"
@@ -90,6 +93,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     SlidePictureActions = std::make_unique<TSlidePictureActions>(*this);
     LightFunctionWindows = std::make_unique<TLightFunctionWindows>(*this);
     FormRemoteControl = std::make_unique<TFormRemoteControl>(*this);
+    FormSlideShowTransfer = std::make_unique<TFormSlideShowTransfer>(*this);
     ConnectAction(TActionId::Info, this, [this] { InfoExecute(); });
     ConnectAction(TActionId::ScreenCalculator, this, [this] { ScreenCalculatorExecute(); });
     SetActionEnabled(TActionId::Info, true);
@@ -98,10 +102,12 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     ProgStepActions = std::make_unique<TProgStepActions>(*this);
     ReportActions = std::make_unique<TReportActions>(*this);
     FormTimelineGraph = std::make_unique<TFormTimelineGraph>(*this);
+    EditorViewActions = std::make_unique<TEditorViewActions>(*this);
     FormRemoteControl->TimelineGraphWindow = FormTimelineGraph.get();
     FormBlackScreen = std::make_unique<TFormBlackScreen>();
     FormScreenSimulation = std::make_unique<TFormScreenSimulation>(*this);
     FormRemoteControl->ScreenSimulationWindow = FormScreenSimulation.get();
+    SlideShiftActions = std::make_unique<TSlideShiftActions>(*this);
 }
 
 int TCarvelin::MonitorCount() const
@@ -133,6 +139,7 @@ TCarvelin::~TCarvelin()
     FormSearchForUpdates.reset();
     // The controllers go before the session they view; the link's wiring goes with the projector
     // actions, before the monitor it writes to.
+    EditorViewActions.reset();
     LightFunctionWindows.reset();
     ProgStepActions.reset();
     ShowInfoActions.reset();

@@ -6,6 +6,7 @@
 // the subsystem's ui/ folder, which owns that topic's window state and wiring and gives the
 // session's core its view. A new window adds one member here.
 
+#include <QDateTime>
 #include <QMainWindow>
 
 #include "app/DefaultValues.h"
@@ -67,6 +68,7 @@ class TFormShowPicture;
 class TSlidePictureActions;
 class TLightFunctionWindows;
 class TFormRemoteControl;
+class TFormSlideShowTransfer;
 class TFormInfo;
 class TFormScreenCalculator;
 class TFormSearchForUpdates;
@@ -74,9 +76,11 @@ class TProgStepActions;
 class TUpDown;
 class TReportActions;
 class TFormTimelineGraph;
+class TEditorViewActions;
 class TFormScreenSimulation;
 class TFormBlackScreen;
 class TDBNavigator;
+class TSlideShiftActions;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -259,6 +263,8 @@ public:
     // The editors' record navigators and the timeline's "Timeline mit Magazin synchronisieren".
     TDBNavigator *DBNavigatorMagazine = nullptr, *DBNavigatorSlide = nullptr, *DBNavigatorTimeline = nullptr;
     QCheckBox* CheckBoxSynchronizeTimelineWithMagazine = nullptr;
+    // The timeline tool bar's "Magazin mit Dia synchronisieren".
+    QCheckBox* CheckBoxSynchronizeMagazineWithSlide = nullptr;
     QLabel* StatusPanels[5] = {};
     QTimer *StartupTimer = nullptr, *StatusBarTimer = nullptr;
     QMenu *MenuFile = nullptr, *MenuEdit = nullptr, *MenuSlideShow = nullptr,
@@ -291,6 +297,15 @@ public:
     // A program run is followed: the remote control is shown in program mode and runs or pauses
     // (projector/ui/FormRemoteControl.cpp).
     bool IsProgramModeRunning() const;
+    // The date and time the status bar shows (empty: the system's; tests set a fixed one).
+    std::function<QDateTime()> StatusBarClock;
+    // "Windows &XP Stil" (F12): the flat look of the menu bars and menus of all windows, one
+    // application-wide style sheet while the item is checked (a click has checked or unchecked
+    // it already; the first show applies the stored state).
+    void MenuWindowsXPStyleClick();
+    // "Ver&deckte Fenster nach vorn bringen": raises the visible stay-on-top windows.
+    void RestoreTopMostForms();
+    static QList<QWidget*> VisibleStayOnTopWindows();
     // ---- end application shell ----
 
     // ---- The show and one controller per topic ----
@@ -358,6 +373,9 @@ public:
     // The remote control: run modes, control states, the hand-held remote control's picture and
     // the show windows' layout (projector/ui/FormRemoteControl.h).
     std::unique_ptr<TFormRemoteControl> FormRemoteControl;
+    // The window the transfers into and out of the projector show while they run
+    // (projector/ui/FormSlideShowTransfer.h).
+    std::unique_ptr<TFormSlideShowTransfer> FormSlideShowTransfer;
     // The audio player and audio engine (audio/ui/FormAudioPlayerPro.h, the global
     // FormAudioPlayerPro), made by the shell's construction on the sound system.
     std::unique_ptr<TFormAudioPlayerPro> AudioPlayerWindow;
@@ -383,10 +401,16 @@ public:
     std::unique_ptr<TReportActions> ReportActions;
     // "Grafische Darstellung der Timeline" (graph/ui/FormTimelineGraph.h).
     std::unique_ptr<TFormTimelineGraph> FormTimelineGraph;
+    // The editors' view actions, the slide usage and comment actions and the position markers
+    // (editing/ui/EditorViewActions.h).
+    std::unique_ptr<TEditorViewActions> EditorViewActions;
     // "Leinwand-Simulation", the screen of a simulated run (graph/ui/FormScreenSimulation.h), and
     // the black window over the second monitor in its full-screen format (graph/ui/FormBlackScreen.h).
     std::unique_ptr<TFormScreenSimulation> FormScreenSimulation;
     std::unique_ptr<TFormBlackScreen> FormBlackScreen;
+    // Shifting all slides, closing gaps, moving a slide group, and the shift protocol's entries
+    // (editing/ui/SlideShiftActions.h).
+    std::unique_ptr<TSlideShiftActions> SlideShiftActions;
     // ---- end show and controllers ----
 
 protected:

@@ -10,11 +10,13 @@
 #include "model/ui/DbNavigator.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTableView>
@@ -232,8 +234,8 @@ void TCarvelin::BuildMainMenu()
     actions_[size_t(A::MenuUseBalloonTips)] = MenuUseBalloonTips;
     for (size_t i = size_t(FirstOptionItem); i < handled_.size(); ++i)
         handled_[i] = true;
-    // The XP menu style has no meaning here: the item keeps its stored state only.
-    Action(A::MenuWindowsXPStyle)->setEnabled(false);
+    connect(Action(A::MenuWindowsXPStyle), &QAction::triggered, this, [this] { MenuWindowsXPStyleClick(); });
+    ConnectAction(A::RestoreTopMostForms, this, [this] { RestoreTopMostForms(); });
 
     // The handlers this window owns.
     ConnectAction(A::FileExit, this, [this] { FileExitExecute(); });
@@ -293,8 +295,9 @@ void TCarvelin::BuildMainMenu()
     MenuSlideShow->setObjectName(QStringLiteral("MenuSlideShow"));
     add(MenuSlideShow, {A::SlideShowDescription, A::SlideShowDefaultValues, A::SlideShowInfo,
                         A::SlideShowReport, A::SlideShowPicture, Sep, A::SlideShowHelpShortCuts, Sep,
-                        A::SlideShowWizard, Sep});
+                        A::SlideShowWizard});
     QMenu* magazines = MenuSlideShow->addMenu(QStringLiteral("&Magazine"));
+    magazines->setObjectName(QStringLiteral("MenuMagazine"));
     add(magazines, {A::MagazineSelectAll, A::MagazineSelectNone, Sep, A::MagazineInsert,
                     A::MagazineAppend, A::MagazineInsertEmpty, A::MagazineAppendEmpty, Sep,
                     A::MagazineDeleteActual, A::MagazineDeleteSelected, A::MagazineDeleteAll, Sep,
@@ -303,9 +306,11 @@ void TCarvelin::BuildMainMenu()
                     A::MagazineToggleEditorWidth, Sep, A::MagazineColumnWidths, Sep,
                     A::MagazineHelpShortCuts});
     QMenu* slides = MenuSlideShow->addMenu(QStringLiteral("&Dias"));
+    slides->setObjectName(QStringLiteral("MenuSlide"));
     add(slides, {A::SlideShiftToFront, A::SlideShiftToRear, A::SlideUnmarkNotUsedSlides,
                  A::SlideCloseGaps, A::SlideMoveSlideGroup});
     QMenu* protocol = slides->addMenu(QStringLiteral("Verschiebe-&Protokoll ..."));
+    protocol->setObjectName(QStringLiteral("MenuSlideShiftProtocol"));
     add(protocol, {A::SlideShiftProtocolBeg, A::SlideShiftProtocolEnd, A::SlideShiftProtocolShow,
                    A::SlideShiftProtocolDelete});
     add(slides, {Sep, A::SlideSelectAll, A::SlideSelectOccupied, A::SlideSelectOccupiedAndNotUsed,
@@ -317,6 +322,7 @@ void TCarvelin::BuildMainMenu()
                  A::SlideTitleClick, A::SlideToggleEditorWidth, Sep, A::SlideColumnWidths, Sep,
                  A::SlideHelpShortCuts});
     QMenu* timeline = MenuSlideShow->addMenu(QStringLiteral("&Timeline"));
+    timeline->setObjectName(QStringLiteral("MenuTimeline"));
     add(timeline, {A::TimelineSelectAll, A::TimelineSelectNone, Sep, A::TimelineShiftProgStepsToFront,
                    A::TimelineShiftProgStepsToRear, Sep, A::TimelineDeleteActualProgStep,
                    A::TimelineDeleteSelectedProgSteps, A::TimelineDeleteAllProgSteps, Sep,
@@ -341,6 +347,54 @@ void TCarvelin::BuildMainMenu()
     add(MenuHelp, {A::HelpContents, A::HelpSearch, A::HelpNews, A::HelpTipsAndTricks, A::HelpSchedule,
                    Sep, A::Info, Sep, A::ShowFilePaths, A::SearchForUpdates, A::MenuShowSchedule,
                    A::RestoreTopMostForms, Sep, A::MenuWindowsXPStyle});
+
+    // Every top menu shows current states when it opens (the File menu also lists the recent
+    // files first: TDocumentActions::MenuFileAboutToShow).
+    for (QMenu* menu : {MenuEdit, MenuSlideShow, MenuProjectorControl, MenuTools, MenuHelp})
+        connect(menu, &QMenu::aboutToShow, this, [this] { UpdateActionStates(true); });
+}
+
+namespace {
+
+// The flat menus of the XP style: light menus with a thin frame, the chosen item in a framed
+// light blue box.
+const char* const FlatMenuStyleSheet =
+    "QMenuBar { border: none; }"
+    "QMenuBar::item { padding: 3px 8px; background: transparent; border: 1px solid transparent; }"
+    "QMenuBar::item:selected, QMenuBar::item:pressed { background: #c1d2ee; border: 1px solid #316ac5; }"
+    "QMenu { background: #fcfcf9; border: 1px solid #8a867a; padding: 2px; }"
+    "QMenu::item { padding: 3px 24px 3px 26px; border: 1px solid transparent; }"
+    "QMenu::item:selected { background: #c1d2ee; border: 1px solid #316ac5; color: black; }"
+    "QMenu::item:disabled { color: #a0a0a0; }"
+    "QMenu::separator { height: 1px; background: #c5c2b8; margin: 3px 2px 3px 26px; }";
+
+} // namespace
+
+void TCarvelin::MenuWindowsXPStyleClick()
+{
+    // One sheet for the application reaches the menus of every window, the ones made later too.
+    qApp->setStyleSheet(Action(A::MenuWindowsXPStyle)->isChecked() ? QString::fromLatin1(FlatMenuStyleSheet)
+                                                                    : QString());
+    update();
+    for (QWidget* navigator : {static_cast<QWidget*>(DBNavigatorMagazine), static_cast<QWidget*>(DBNavigatorSlide),
+                               static_cast<QWidget*>(DBNavigatorTimeline)})
+        if (navigator)
+            navigator->update();
+}
+
+QList<QWidget*> TCarvelin::VisibleStayOnTopWindows()
+{
+    QList<QWidget*> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            windows << w;
+    return windows;
+}
+
+void TCarvelin::RestoreTopMostForms()
+{
+    for (QWidget* w : VisibleStayOnTopWindows())
+        w->raise();
 }
 
 void TCarvelin::ShowFilePathsExecute()
@@ -449,7 +503,8 @@ void TCarvelin::BuildToolBars()
     GroupBoxSlide = new QGroupBox(QStringLiteral("Dia-Editor"), central);
     GroupBoxSlide->setObjectName(QStringLiteral("GroupBoxSlide"));
     ToolBarSlide = NewToolBar(QStringLiteral("ToolBarSlide"), GroupBoxSlide);
-    add(ToolBarSlide, {A::SlideShiftToFront, A::SlideShiftToRear, Sep, A::SlideInsertToTimeline,
+    add(ToolBarSlide, {A::SlideShiftToFront, A::SlideShiftToRear, A::SlideCloseGaps,
+                       A::SlideMoveSlideGroup, Sep, A::SlideInsertToTimeline,
                        A::SlideAppendToTimeline});
     CheckBoxShowSlidesInAllMagazines = new QCheckBox(QStringLiteral("&Alle Magazine"), ToolBarSlide);
     CheckBoxShowSlidesInAllMagazines->setObjectName(QStringLiteral("CheckBoxShowSlidesInAllMagazines"));
@@ -476,6 +531,12 @@ void TCarvelin::BuildToolBars()
     CheckBoxSynchronizeTimelineWithMagazine->setObjectName(QStringLiteral("CheckBoxSynchronizeTimelineWithMagazine"));
     ToolBarTimeline->addSeparator();
     ToolBarTimeline->addWidget(CheckBoxSynchronizeTimelineWithMagazine);
+    CheckBoxSynchronizeMagazineWithSlide = new QCheckBox(QStringLiteral("Magazin mit Dia synchronisieren"), ToolBarTimeline);
+    CheckBoxSynchronizeMagazineWithSlide->setObjectName(QStringLiteral("CheckBoxSynchronizeMagazineWithSlide"));
+    CheckBoxSynchronizeMagazineWithSlide->setToolTip(
+        QStringLiteral("Beim Scrollen im Dia-Editor den Magazin-Editor mitscrollen"));
+    CheckBoxSynchronizeMagazineWithSlide->setChecked(true);
+    ToolBarTimeline->addWidget(CheckBoxSynchronizeMagazineWithSlide);
     AddStretch(ToolBarTimeline, QStringLiteral("TBSTimeline_08"));
     DBNavigatorTimeline = NewNavigator(QStringLiteral("DBNavigatorTimeline"), ToolBarTimeline);
     add(ToolBarTimeline, {A::TimelineHelpShortCuts});

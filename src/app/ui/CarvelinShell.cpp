@@ -19,6 +19,7 @@
 #include "model/CodeTables.h"
 #include "model/ui/GridEditors.h"
 #include "projector/Serial.h"
+#include "projector/ui/FormRemoteControl.h"
 #include "projector/ui/ProjectorActions.h"
 #include "reports/ui/ReportActions.h"
 
@@ -210,6 +211,7 @@ void TCarvelin::CollectWindowSettings()
     w.UseWindowsXPStyle = checked(A::MenuWindowsXPStyle);
     w.ShowSlidesInAllMagazines = CheckBoxShowSlidesInAllMagazines->isChecked();
     w.SynchronizeTimelineWithMagazine = CheckBoxSynchronizeTimelineWithMagazine->isChecked();
+    w.SynchronizeMagazineWithSlide = CheckBoxSynchronizeMagazineWithSlide->isChecked();
     if (Session->ShowTables.TableMagazine.Active()) {
         w.GridColWidthsMagazine = GridEditors->GridColWidthsToText(DBGridMagazine);
         w.GridColWidthsSlide = GridEditors->GridColWidthsToText(DBGridSlide);
@@ -337,6 +339,8 @@ void TCarvelin::LoadImageLists()
         {A::TimelineGraph, "TimelineEditorGraph"}, {A::TimelinePlayAudio, "TimelineEditorPlayAudio"},
         {A::TimelineCheck, "TimelineEditorTimelineCheck"},
         {A::TimelineHelpShortCuts, "TimelineEditorHelpShortCuts"},
+        {A::SlideCloseGaps, "SlideEditorCloseGaps"},
+        {A::SlideMoveSlideGroup, "SlideEditorMoveSlideGroup"},
     };
     // Pictures are named "<index>_<name>.bmp"; a skipped file moves the later ones up.
     QHash<QString, int> indexByName;
@@ -418,6 +422,7 @@ void TCarvelin::FormShow()
     else
         DocumentActions->FileOpenExecute();
     Action(TActionId::MenuShowSchedule)->setChecked(DefaultValues.ShowSchedule);
+    MenuWindowsXPStyleClick();
 
     SplashStatus("Status: Initialisiere Audio-Support ...");
     SplashStatus("Status: Fertig ...");
@@ -524,11 +529,17 @@ void TCarvelin::StatusBarTimerTimer()
     const TDocumentState& state = Session->State;
     StatusPanels[1]->setText(QString::fromUtf8("Geöffnete Datei: ") +
                              (state.DocumentOpen() ? QFileInfo(state.DocumentFileName()).fileName() : QString()));
-    const QLocale locale;
-    StatusPanels[2]->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
-    StatusPanels[3]->setText(locale.toString(QTime::currentTime(), QLocale::LongFormat));
+    const QDateTime now = StatusBarClock ? StatusBarClock() : QDateTime::currentDateTime();
+    StatusPanels[2]->setText(ShortDateText(now.date()));
+    StatusPanels[3]->setText(LongTimeText(now.time()));
     StatusPanels[4]->setText(FormatFloat(QStringLiteral("0.0"), GetFreeMemoryMB()) +
                              QStringLiteral(" MB"));
+    // The elapsed time of a show followed in program mode or in the simulation.
+    if (FormRemoteControl && FormRemoteControl->isVisible() && (IsScreenSimulationActive() || IsProgramModeRunning())) {
+        const auto elapsed = FormRemoteControl->Stepping.Clock->Now() - RemoteControlState.StartTime;
+        FormRemoteControl->EditSlideShowTimer->setText(
+            ElapsedTimeText(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()));
+    }
 }
 
 void TCarvelin::StatusBarMouseMove(int x)

@@ -51,6 +51,8 @@ const TPicture MainPictures[] = {
     {"MagazineEditorDeleteAll", "M\u00D7", 0xc62828},
     {"TimelineEditorDeleteSelectedProgSteps", "\u2212\u2212", 0xc62828},
     {"TimelineEditorDeleteAllProgSteps", "\u00D7", 0xc62828},
+    {"SlideEditorCloseGaps", "\u21E4", 0x1565c0},
+    {"SlideEditorMoveSlideGroup", "\u21C5", 0x1565c0},
 };
 
 // The pictures of the other windows' image lists (drawn the same way).

@@ -23,7 +23,9 @@ void ArrangeWindowsAtRememberedPositions(const TShowWindows& windows,
 
 void StoreWindowPositions(const TShowWindows& windows, TDialogPositions& positions)
 {
+    // A window never shown nor placed has no place of its own yet: it keeps the remembered one.
     for (int i = 0; i < DialogPositionCount; ++i)
-        if (windows[i])
+        if (windows[i] && (windows[i]->isVisible() || windows[i]->testAttribute(Qt::WA_WState_Created) ||
+                           windows[i]->testAttribute(Qt::WA_Moved)))
             positions[i] = windows[i]->frameGeometry().topLeft();
 }

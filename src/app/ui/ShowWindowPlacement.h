@@ -15,5 +15,6 @@ using TShowWindows = std::array<QWidget*, DialogPositionCount>;
 // window system places windows itself (Wayland) the move is a request only.
 void ArrangeWindowsAtRememberedPositions(const TShowWindows& windows,
                                          const TDialogPositions& positions, bool remember);
-// The current top-left corners of the windows that exist; the other positions keep their values.
+// The current top-left corners of the windows that exist and have been shown or placed; the other
+// positions keep their values.
 void StoreWindowPositions(const TShowWindows& windows, TDialogPositions& positions);

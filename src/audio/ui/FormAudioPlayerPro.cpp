@@ -339,6 +339,24 @@ void TFormAudioPlayerPro::FormCreate(QString& audioDeviceSetting)
         MessageDlgEx(Tracks.InitFailureText(), mtError, mbOK);
 }
 
+void TFormAudioPlayerPro::LayoutDisplays()
+{
+    LabelHeight = QFontMetrics(PaintBox[0]->font()).height();
+    const int oldWidth = DisplayWidth;
+    DisplayWidth = std::max(1, PaintBox[0]->width());
+    WaveAreaHeight = PaintBox[0]->height() - LabelHeight;
+    Tracks.SetDisplayWidth(DisplayWidth);
+    for (int t = 0; t < 2; ++t) {
+        LevelsLeft[t].Resize(0, DisplayWidth - 1, false);
+        LevelsRight[t].Resize(0, DisplayWidth - 1, false);
+        // Tracks opened while the window was hidden were laid out for its width then.
+        if (DisplayWidth != oldWidth && IsTrackLoaded(t))
+            ColumnsChanged(t);
+    }
+    CreateTrackBitmaps();
+    BuildLevelMeter();
+}
+
 void TFormAudioPlayerPro::CreateTrackBitmaps()
 {
     for (int t = 0; t < 2; ++t) {
@@ -382,8 +400,16 @@ void TFormAudioPlayerPro::showEvent(QShowEvent* event)
 void TFormAudioPlayerPro::FormShow()
 {
     ApplyFontSize(this);
-    if (Channels[0].Stream || Channels[1].Stream)
+    if (Channels[0].Stream || Channels[1].Stream) {
+        // Tracks opened while the window was never shown (a run with the player closed) still
+        // need their displays.
+        if (!Channels[0].WaveFormWorkBitmap) {
+            LayoutDisplays();
+            for (int t = 0; t < 2; ++t)
+                RepaintTrack(t);
+        }
         return;
+    }
     raise();
     TCarvelin* main = Main();
 
@@ -417,16 +443,7 @@ void TFormAudioPlayerPro::FormShow()
     if (settings)
         CheckBoxDrawAudioWaveForms->setChecked(settings->AudioDrawWaveForms);
 
-    LabelHeight = QFontMetrics(PaintBox[0]->font()).height();
-    DisplayWidth = std::max(1, PaintBox[0]->width());
-    WaveAreaHeight = PaintBox[0]->height() - LabelHeight;
-    Tracks.DisplayWidth = DisplayWidth;
-    for (int t = 0; t < 2; ++t) {
-        LevelsLeft[t].Resize(0, DisplayWidth - 1, false);
-        LevelsRight[t].Resize(0, DisplayWidth - 1, false);
-    }
-    CreateTrackBitmaps();
-    BuildLevelMeter();
+    LayoutDisplays();
     for (int t = 0; t < 2; ++t)
         SetVolumeSlider(t, 0);
     LeftButtonDown = RightButtonDown = false;

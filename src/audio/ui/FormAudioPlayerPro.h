@@ -204,6 +204,10 @@ public:
     // The displays' sizes settled after the window took its measures: new track pictures and
     // measures, the waveforms drawn anew (scanned anew when the columns changed).
     void PaintBoxResized();
+    // The displays' measures, pictures and level meter from the paint boxes' sizes.
+    void LayoutDisplays();
+    // A track's display after a change of its width.
+    void ColumnsChanged(int t);
     void DrawTitleAndLength(int t);
     void DrawLevelAndVolume(int t);
     void DrawStartMarker(int t);

@@ -243,7 +243,7 @@ void TFormAudioPlayerPro::PaintBoxResized()
     const int oldWidth = DisplayWidth;
     DisplayWidth = std::max(1, PaintBox[0]->width());
     WaveAreaHeight = PaintBox[0]->height() - LabelHeight;
-    Tracks.DisplayWidth = DisplayWidth;
+    Tracks.SetDisplayWidth(DisplayWidth);
     CreateTrackBitmaps();
     BuildLevelMeter();
     for (int t = 0; t < 2; ++t) {
@@ -251,17 +251,24 @@ void TFormAudioPlayerPro::PaintBoxResized()
         const bool ready = c.WaveFormReady;
         c.WaveFormReady = false;
         if (DisplayWidth != oldWidth) {
-            // The columns belong to the old width: a track that showed its waveform is scanned
-            // anew (one with a cache file reads it at the new width).
-            ClearLevelColumns(t);
-            if (IsTrackLoaded(t) && CheckBoxDrawAudioWaveForms->isChecked() && (c.WaveFormScanStarted || Scans.HasScan(t)))
-                Scans.StartScan(t);
+            ColumnsChanged(t);
         } else if (ready && IsTrackLoaded(t)) {
             FinishWaveForm(t);
             c.WaveFormReady = true;
         }
         RepaintTrack(t);
     }
+}
+
+void TFormAudioPlayerPro::ColumnsChanged(int t)
+{
+    // The columns belong to the old width: a track that showed its waveform is scanned anew (one
+    // with a cache file reads it at the new width).
+    AudioChannelInfo& c = Channels[t];
+    c.WaveFormReady = false;
+    ClearLevelColumns(t);
+    if (IsTrackLoaded(t) && CheckBoxDrawAudioWaveForms->isChecked() && (c.WaveFormScanStarted || Scans.HasScan(t)))
+        Scans.StartScan(t);
 }
 
 void TFormAudioPlayerPro::DrawTitleAndLength(int t)

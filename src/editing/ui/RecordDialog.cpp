@@ -3,6 +3,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/WindowSetup.h"
 
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QShowEvent>
 
@@ -33,6 +34,20 @@ QPushButton* TRecordDialog::NewHelpButton(int topic)
     connect(button, &QPushButton::clicked, this, [this, topic] { Window.ShowHelp(1, topic); });
     SetHelpTopic(this, topic);
     return button;
+}
+
+QHBoxLayout* TRecordDialog::NewOkCancelHelpRow(int topic, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help)
+{
+    ok = NewButton("ButtonOK", QStringLiteral("O&K"));
+    ok->setDefault(true);
+    cancel = NewButton("ButtonCancel", QStringLiteral("Abbrechen"));
+    help = NewHelpButton(topic);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    row->addWidget(help);
+    return row;
 }
 
 void TRecordDialog::showEvent(QShowEvent* event)

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class QHBoxLayout;
 class QPushButton;
 class TCarvelin;
 
@@ -21,6 +22,8 @@ protected:
     QPushButton* NewButton(const char* name, const QString& caption, const QString& hint = QString());
     // "&Hilfe" and F1, both opening the dialog's help topic.
     QPushButton* NewHelpButton(int topic);
+    // The row "O&K" (the default button), "Abbrechen" and "&Hilfe" at the right.
+    QHBoxLayout* NewOkCancelHelpRow(int topic, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help);
 
     void showEvent(QShowEvent* event) override;
 };

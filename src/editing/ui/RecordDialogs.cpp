@@ -1,6 +1,8 @@
 #include "editing/ui/RecordDialogs.h"
 
 #include "app/ui/Carvelin.h"
+#include "editing/GotoRecord.h"
+#include "files/ShowSession.h"
 #include "editing/ui/FormGoto.h"
 #include "editing/ui/FormSearchRecords.h"
 #include "editing/ui/FormSlideShowDescription.h"
@@ -27,6 +29,7 @@ TRecordDialogs::TRecordDialogs(TCarvelin& window) : Window(window)
     search->setStatusTip(searchHint);
     search->setToolTip(searchHint);
     Window.ConnectAction(TActionId::EditSearch, this, [this] { EditSearchExecute(); });
+    Window.ConnectAction(TActionId::EditGoto, this, [this] { EditGotoExecute(); });
 }
 
 TRecordDialogs::~TRecordDialogs()
@@ -63,6 +66,12 @@ int TRecordDialogs::SlideShowDescriptionExecute() { return FormSlideShowDescript
 int TRecordDialogs::EditSearchExecute() { return FormSearchRecords()->exec(); }
 
 int TRecordDialogs::ShowGoto() { return FormGoto()->exec(); }
+
+void TRecordDialogs::EditGotoExecute()
+{
+    if (PostPendingEdits(Window.Session->ShowTables))
+        ShowGoto();
+}
 
 void TRecordDialogs::ClearGotoInputs()
 {

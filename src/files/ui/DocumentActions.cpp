@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
@@ -38,8 +39,13 @@ const QString CvlFilter = QStringLiteral("Carvelin (*.cvl)");
 
 } // namespace
 
-TDocumentActions::TDocumentActions(TCarvelin& window) : Window(window), Session(*window.Session)
+TDocumentActions::TDocumentActions(TCarvelin& window)
+    : Window(window), Session(*window.Session), HistoryList([&window] { return window.Settings.get(); })
 {
+    HistoryList.SetFileExt(QStringLiteral("cvl"));
+    HistoryList.SetMaxFiles(10);
+    HistoryList.SetMinmizeItemsAt(240);
+    HistoryList.OnClick = [this] { HistoryListClick(HistoryList.GetSelectedFile()); };
     TShowDocument& documents = Session.Documents;
     documents.View.Set(this);
     documents.DefaultSlideShowDir = &Window.WindowSettings.DefaultSlideShowDir;
@@ -78,12 +84,25 @@ QString TDocumentActions::OpenDialog(const QString& initialDir)
 {
     // The media folders of the shows the dialog lists follow the option "Medien-Verzeichnisse
     // &verstecken", in its first folder and in every folder it moves to.
-    Session.ShowFiles.SetMediaDirsHidden(initialDir);
+    // Qt's own dialog: a desktop's dialog tells no folder change.
     QFileDialog dialog(&Window, QStringLiteral("Datei öffnen ..."), initialDir, CvlFilter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    connect(&dialog, &QFileDialog::directoryEntered, this,
-            [this](const QString& folder) { Session.ShowFiles.SetMediaDirsHidden(folder); });
+    QString shown = QDir::cleanPath(dialog.directory().absolutePath());
+    Session.ShowFiles.SetMediaDirsHidden(shown);
+    const auto folderChange = [this, &shown](const QString& folder) {
+        const QString path = QDir::cleanPath(folder);
+        if (path.isEmpty() || path == shown)
+            return;
+        shown = path;
+        Session.ShowFiles.SetMediaDirsHidden(path);
+    };
+    // The dialog's model follows every way of changing folder (a typed path too, which enters
+    // no folder the signal would tell).
+    connect(&dialog, &QFileDialog::directoryEntered, this, folderChange);
+    if (auto* model = dialog.findChild<QFileSystemModel*>())
+        connect(model, &QFileSystemModel::rootPathChanged, this, folderChange);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().first();
@@ -361,40 +380,24 @@ void TDocumentActions::FileCloseExecute()
 
 void TDocumentActions::HistoryListClick(const QString& file)
 {
-    if (Session.State.DocumentOpen())
+    if (Session.State.DocumentOpen() || file.isEmpty())
         return;
-    HistorySelectedFile = file;
     Session.State.SetDocumentFileName(file);
     FileOpenExecute();
 }
 
 void TDocumentActions::AddToHistoryList(const QString& file)
 {
-    if (file.isEmpty() || file == Session.ShowFiles.UntitledPath)
+    if (file == Session.ShowFiles.UntitledPath)
         return;
-    HistoryList.removeAll(file);
-    HistoryList.prepend(file);
-    while (HistoryList.size() > 10)
-        HistoryList.removeLast();
+    HistoryList.RecordFile(file);
 }
 
 void TDocumentActions::MenuFileAboutToShow()
 {
     QMenu* menu = Window.MenuFile;
-    // The entries of the last opening are replaced by the current list.
-    for (QAction* a : menu->actions())
-        if (a->property("HistoryEntry").toBool()) {
-            menu->removeAction(a);
-            a->deleteLater();
-        }
-    for (int i = 0; i < HistoryList.size(); ++i) {
-        const QString file = HistoryList[i];
-        QAction* entry = new QAction(QStringLiteral("&%1 %2").arg(i + 1).arg(file), menu);
-        entry->setProperty("HistoryEntry", true);
-        entry->setEnabled(!Session.State.DocumentOpen());
-        connect(entry, &QAction::triggered, this, [this, file] { HistoryListClick(file); });
-        menu->addAction(entry);
-    }
+    HistoryList.ReadMRUList();
+    HistoryList.InsertItemsAt(menu, int(menu->actions().size()));
     Window.UpdateActionStates(true);
 }
 

@@ -5,6 +5,7 @@
 // window with progress, media options). The flows are the session's TShowDocument
 // (files/ShowDocument.h), the disk work its TShowFiles.
 
+#include "app/ui/HistoryList.h"
 #include "files/ShowDocument.h"
 #include "files/ShowFiles.h"
 
@@ -35,12 +36,13 @@ public:
     // folder is known; every action makes sure of it first.
     void EnsureUntitledPath();
 
-    // The recent-files list (least form: the shows opened or saved in this session, newest
-    // first, listed at the end of the File menu) and its click.
-    QStringList HistoryList;
-    QString HistorySelectedFile;
+    // The recent files ("cvl", ten, 240 pixels) of the settings file, listed at the end of the
+    // File menu each time it opens; a click on one opens it while no show is open.
+    THistoryList HistoryList;
     void HistoryListClick(const QString& file);
+    // A show opened or saved goes to the front of the list (what the file dialogs recorded).
     void AddToHistoryList(const QString& file);
+    // The File menu opens: the list read again and inserted at its end, the action states.
     void MenuFileAboutToShow();
 
     // TDocumentView; the drive kind stays the folder's mount.

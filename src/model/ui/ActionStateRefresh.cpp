@@ -24,6 +24,7 @@ TActionStateRefresh::TActionStateRefresh(TCarvelin& window) : Window(window)
     SetControl(TEditorControl::CheckBoxShowSlidesInAllMagazines, Window.CheckBoxShowSlidesInAllMagazines);
     SetControl(TEditorControl::UpDownShiftProgSteps, Window.UpDownShiftProgSteps);
     SetControl(TEditorControl::CheckBoxSynchronizeTimelineWithMagazine, Window.CheckBoxSynchronizeTimelineWithMagazine);
+    SetControl(TEditorControl::CheckBoxSynchronizeMagazineWithSlide, Window.CheckBoxSynchronizeMagazineWithSlide);
     SetControl(TEditorControl::DBNavigatorMagazine, Window.DBNavigatorMagazine);
     SetControl(TEditorControl::DBNavigatorSlide, Window.DBNavigatorSlide);
     SetControl(TEditorControl::DBNavigatorTimeline, Window.DBNavigatorTimeline);

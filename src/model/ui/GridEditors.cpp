@@ -9,6 +9,7 @@
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "editing/ui/FormShowPicture.h"
 #include "files/ShowSession.h"
+#include "graph/ui/FormTimelineGraph.h"
 #include "model/DataSetModel.h"
 #include "model/ReadOnlyRules.h"
 #include "model/ui/DbAltGrid.h"
@@ -227,8 +228,7 @@ void TGridEditors::InitGridEditors()
         q.Selected = focused;
         q.RowSelected = slide->selectionModel()->isRowSelected(row, QModelIndex());
         q.AllMagazines = ShowSlidesInAllMagazines;
-        // The stored state of "Magazin mit Dia synchronisieren" (its box is not built yet).
-        q.SynchronizeMagazine = Window.WindowSettings.SynchronizeMagazineWithSlide;
+        q.SynchronizeMagazine = SynchronizeMagazineWithSlide();
         q.CurrentMagNo = Session.ShowTables.GetCurrentMagNo(true);
         return SlideCellPaint(r, q, RemoteView());
     };
@@ -752,6 +752,11 @@ void TGridEditors::DBGridEditorTitleClick(TEditorGrid kind, Qt::KeyboardModifier
     }
     if (kind == egTimeline ? !ctrl : ctrl == alt)
         return;
+    ToggleEditorSize(kind, kind == egTimeline || ctrl);
+}
+
+void TGridEditors::ToggleEditorSize(TEditorGrid kind, bool fullSize)
+{
     QGroupBox* box = kind == egMagazine ? Window.GroupBoxMagazine : kind == egSlide ? Window.GroupBoxSlide : Window.GroupBoxTimeline;
     TDbAltGrid* grid = EditorGrid(kind);
     bool& normal = kind == egMagazine ? MagazineEditorNormalSize
@@ -767,14 +772,14 @@ void TGridEditors::DBGridEditorTitleClick(TEditorGrid kind, Qt::KeyboardModifier
         return;
     QWidget* client = box->parentWidget();
     if (normal) {
-        const int m = Window.GroupBoxMagazine->x();
+        // The margin is the magazine editor's normal left; the timeline has only the full size.
+        const int m = MagazineBoxNormalBounds.left();
         const int statusTop = client->mapFromGlobal(Window.statusBar()->mapToGlobal(QPoint(0, 0))).y();
-        const int left = MagazineBoxNormalBounds.left();
-        const bool full = kind == egTimeline || ctrl;
-        const int top = kind == egTimeline ? MagazineBoxNormalBounds.top() : boxNormal.top();
+        const bool full = kind == egTimeline || fullSize;
+        const int top = kind == egSlide ? boxNormal.top() : MagazineBoxNormalBounds.top();
         const int width = client->width() - 2 * m;
         const int height = full ? statusTop - top - m : boxNormal.height();
-        box->setGeometry(left, top, width, height);
+        box->setGeometry(m, top, width, height);
         const int gridHeight = full ? height - 2 * m - gridNormal.top() : gridNormal.height();
         grid->setGeometry(gridNormal.left(), gridNormal.top(), width - 4 * m, gridHeight);
         box->raise();
@@ -784,6 +789,14 @@ void TGridEditors::DBGridEditorTitleClick(TEditorGrid kind, Qt::KeyboardModifier
     }
     FitColumnWidths(grid, -1);
     normal = !normal;
+}
+
+bool TGridEditors::MayFocusOnHover(TEditorGrid kind)
+{
+    TDbAltGrid* g = EditorGrid(kind);
+    const bool graphShown = Window.FormTimelineGraph && Window.FormTimelineGraph->isVisible();
+    return g && Window.Action(TActionId::MenuAutomaticFocusing)->isChecked() && g->isVisible() &&
+           g->isEnabled() && !g->hasFocus() && !graphShown && !RemoteView().Shown;
 }
 
 void TGridEditors::DBGridEditorMouseMove(TEditorGrid kind, QMouseEvent* e)
@@ -800,8 +813,7 @@ void TGridEditors::DBGridEditorMouseMove(TEditorGrid kind, QMouseEvent* e)
         else if (y > g->viewport()->height())
             t->MoveBy(1);
     }
-    if (Window.Action(TActionId::MenuAutomaticFocusing)->isChecked() && g->isVisible() && g->isEnabled() && !g->hasFocus() &&
-        !RemoteView().Shown)
+    if (MayFocusOnHover(kind))
         g->setFocus(Qt::MouseFocusReason);
 }
 

@@ -70,6 +70,12 @@ public:
     // as with the given keys (the action states and the long-message window give Ctrl).
     void DBGridEditorTitleClick(TEditorGrid kind);
     void DBGridEditorTitleClick(TEditorGrid kind, Qt::KeyboardModifiers keys);
+    // Enlarges the editor (full size, or for the magazine and slide editors the width only) or
+    // gives it back its normal bounds; the title clicks and the enlarge actions run it.
+    void ToggleEditorSize(TEditorGrid kind, bool fullSize);
+    // The pointer over the editor focuses its grid: automatic focusing is on, the grid is shown,
+    // enabled and unfocused, and neither the timeline graph nor the remote control is shown.
+    bool MayFocusOnHover(TEditorGrid kind);
     // Automatic scrolling of a Ctrl selection past the data rows and automatic focusing.
     void DBGridEditorMouseMove(TEditorGrid kind, QMouseEvent* event);
     // After a click near the upper or lower edge of a grid with a selection: three rows on.
@@ -185,7 +191,17 @@ public:
     void UpdateNavigatorButtons();
     void CheckBoxShowSlidesInAllMagazinesClick();
     void CheckBoxSynchronizeTimelineWithMagazineClick();
-    // Clears the slide selection, recounts the slide footer and the slide actions.
+    // "Magazin mit Dia synchronisieren": checking it moves the magazine editor to the current
+    // slot's magazine (all magazines shown); the slide grid then takes the focus.
+    void CheckBoxSynchronizeMagazineWithSlideClick();
+    // The select actions: the editor's rows chosen (or none) marked at once; the current record
+    // stays and the grid does not scroll. Then the table's scroll handler runs once, the first
+    // column is selected, the footer recounted and the action states refreshed. The slide
+    // editor's choices run a second time, at most, when fewer rows were marked than the stored
+    // counts expect. The number of passes run.
+    enum TRowChoice { rcAll, rcOccupied, rcOccupiedAndNotUsed, rcNone };
+    int SelectRows(TEditorGrid kind, TRowChoice choice);
+    // "Alle Dia-Fächer &deselektieren" (also run by "&Alle Magazine").
     void SlideSelectNoneExecute();
     // The main window's preview of a key (before the focused control): Ctrl+1, Ctrl+2, Ctrl+3
     // move the focus, and an enlargement, to the magazine, slide or timeline editor. True when

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QMenu>
 
@@ -53,6 +54,8 @@ void TGridEditors::BindEditorControls()
         connect(box, &QCheckBox::clicked, this, [this] { CheckBoxShowSlidesInAllMagazinesClick(); });
     if (QCheckBox* box = Window.CheckBoxSynchronizeTimelineWithMagazine)
         connect(box, &QCheckBox::clicked, this, [this] { CheckBoxSynchronizeTimelineWithMagazineClick(); });
+    if (QCheckBox* box = Window.CheckBoxSynchronizeMagazineWithSlide)
+        connect(box, &QCheckBox::clicked, this, [this] { CheckBoxSynchronizeMagazineWithSlideClick(); });
 
     // Each grid's context menu holds its editor's submenu of "Dia-&Show".
     const char* captions[3] = {"&Magazine", "&Dias", "&Timeline"};
@@ -106,13 +109,74 @@ void TGridEditors::UpdateNavigatorButtons()
         n->SetButtonStates(TimelineScrollStates.FirstPrior, TimelineScrollStates.NextLast);
 }
 
+// ---- selections -----------------------------------------------------------------------------
+
+
+int TGridEditors::SelectRows(TEditorGrid kind, TRowChoice choice)
+{
+    TShowTables& tables = Session.ShowTables;
+    TDbAltGrid* grid = EditorGrid(kind);
+    TSQLMemTable* table = grid ? grid->DataSet() : nullptr;
+    if (!table || !table->Active())
+        return 0;
+    const TSlidePos slot = tables.GetCurrentSlidePos(true);
+    // What the slide editor's choices expect, from the stored counts.
+    auto expected = [&]() {
+        const bool filtered = table->Filtered();
+        const int occupied = filtered ? tables.GetOccupiedCount(slot.MagNo) : tables.GetTotalOccupiedCount();
+        const int used = filtered ? tables.GetUsedCount(slot.MagNo) : tables.GetTotalUsedCount();
+        return choice == rcAll ? table->RecordCount() : choice == rcOccupied ? occupied
+               : choice == rcOccupiedAndNotUsed ? occupied - used : 0;
+    };
+    int passes = 0;
+    // The bound: a count that disagrees with the rows must not make the action run forever.
+    for (const int maxPasses = kind == egSlide ? 2 : 1; passes < maxPasses;) {
+        ++passes;
+        // The rows are read in place and marked at once: the table cursor never moves, so the
+        // current record stays and the grid neither jumps nor runs a handler per row.
+        QItemSelection marks;
+        if (choice != rcNone) {
+            const int occupiedField = kind == egSlide ? table->FieldByName(QStringLiteral("Occupied")).Index() : -1;
+            const int usedField = kind == egSlide ? table->FieldByName(QStringLiteral("Used")).Index() : -1;
+            QAbstractItemModel* model = grid->model();
+            const int rows = model->rowCount();
+            int runStart = -1;
+            for (int row = 0; row <= rows; ++row) {
+                bool take = row < rows;
+                if (take && choice != rcAll)
+                    take = table->ValueAt(row, occupiedField).toBool() &&
+                           (choice == rcOccupied || !table->ValueAt(row, usedField).toBool());
+                if (take && runStart < 0)
+                    runStart = row;
+                if (!take && runStart >= 0) {
+                    marks.select(model->index(runStart, 0), model->index(row - 1, 0));
+                    runStart = -1;
+                }
+            }
+        }
+        grid->selectionModel()->select(marks, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        // The table's scroll handler once, the first column, the footers and the actions.
+        TTableRules& rules = Session.TableRules;
+        if (kind == egMagazine)
+            rules.TableMagazineAfterScroll(*table);
+        else if (kind == egSlide)
+            rules.TableSlideAfterScroll(*table);
+        else
+            rules.TableTimelineAfterScroll(*table);
+        SelectFirstVisibleColumn(kind);
+        UpdateGridFooters(kind == egMagazine ? 1 : kind == egSlide ? 2 : 4, true);
+        Window.UpdateActionStates(true);
+        if (kind != egSlide || grid->SelectedCount() >= expected())
+            break;
+    }
+    return passes;
+}
+
 // ---- option boxes ---------------------------------------------------------------------------
 
 void TGridEditors::SlideSelectNoneExecute()
 {
-    ClearSlideSelection();
-    UpdateGridFooters(2, false);
-    UpdateGridActionStates(egSlide);
+    SelectRows(egSlide, rcNone);
 }
 
 void TGridEditors::CheckBoxShowSlidesInAllMagazinesClick()
@@ -134,6 +198,18 @@ void TGridEditors::CheckBoxSynchronizeTimelineWithMagazineClick()
     QCheckBox* box = Window.CheckBoxSynchronizeTimelineWithMagazine;
     if (box && box->isChecked())
         Session.TableRules.GotoFirstProgStepOfMagazine(Session.ShowTables.GetCurrentMagNo(true));
+}
+
+void TGridEditors::CheckBoxSynchronizeMagazineWithSlideClick()
+{
+    TSQLMemTable& slots = Session.ShowTables.TableSlide;
+    QCheckBox* box = Window.CheckBoxSynchronizeMagazineWithSlide;
+    if (!slots.Active())
+        return;
+    if (box && box->isChecked())
+        Session.TableRules.TableSlideAfterScroll(slots);
+    if (TDbAltGrid* grid = EditorGrid(egSlide); grid && grid->isEnabled())
+        grid->setFocus(Qt::OtherFocusReason);
 }
 
 // ---- editor keys ----------------------------------------------------------------------------

@@ -9,11 +9,13 @@
 #include "app/ui/WindowSetup.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "editing/ui/FormMagazineChange.h"
+#include "graph/ui/FormTimelineGraph.h"
 #include "files/ShowSession.h"
 #include "graph/ui/FormScreenSimulation.h"
 #include "model/ui/GridEditors.h"
 #include "projector/WindowArrangement.h"
 #include "projector/ui/FormCOMPortMonitor.h"
+#include "projector/ui/FormSlideShowTransfer.h"
 #include "projector/ui/FormSlidePropertiesLiveMode.h"
 #include "projector/ui/FormTimelineInfo.h"
 
@@ -186,13 +188,15 @@ TFormRemoteControl::TFormRemoteControl(TCarvelin& window)
                            Qt::MSWindowsFixedSizeDialogHint),
       Window(window), State(window.RemoteControlState),
       Control(window.RemoteControlState, window.DefaultValues, window.Session->ShowTables, window.Session->State),
-      RestartPoint(nullptr), Stepping(Control, RestartPoint), Ending(Stepping, window.Session->TableRules),
+      RestartPoint(nullptr), Stepping(Control, RestartPoint), Transfer(Stepping),
+      Ending(Stepping, window.Session->TableRules),
       ScreenSaver(MakeScreenSaverInhibitor())
 {
     setObjectName(QStringLiteral("FormRemoteControl"));
     setWindowTitle(QStringLiteral("Virtuelle Fernbedienung"));
     Control.View.Set(this);
     Stepping.View.Set(this);
+    Transfer.View.Set(this);
     Ending.View.Set(this);
     Control.Brightness = window.ScreenBrightness.get();
     Control.ScreenSaver = ScreenSaver.get();
@@ -229,6 +233,7 @@ TFormRemoteControl::~TFormRemoteControl()
 {
     Control.View.Unset(this);
     Stepping.View.Unset(this);
+    Transfer.View.Unset(this);
     Ending.View.Unset(this);
     Buttons.Clear();
 }
@@ -273,6 +278,9 @@ void TFormRemoteControl::BuildWindow()
     BitBtnTransferModuleProjector = NewBitBtn(
         "BitBtnTransferModuleProjector", QStringLiteral("Modul in den Projektor-Speicher übertragen (Modul lesen)"),
         QRect(218, 56, 44, 24), GroupBoxSlideShowTransfer);
+    connect(BitBtnTransferTimelineProjector, &QToolButton::clicked, this, [this] { BitBtnTransferTimelineProjectorClick(); });
+    connect(BitBtnTransferModuleProjector, &QToolButton::clicked, this, [this] { BitBtnTransferModuleProjectorClick(); });
+    connect(BitBtnTransferProjectorModule, &QToolButton::clicked, this, [this] { BitBtnTransferProjectorModuleClick(); });
 
     // The options, in a scroll box.
     ScrollBoxOptions = new QScrollArea(this);
@@ -1222,3 +1230,82 @@ void TFormRemoteControl::CloseMagazineChange()
     if (FormMagazineChange && FormMagazineChange->isVisible())
         FormMagazineChange->close();
 }
+
+// ---- the transfers: the window's part ----
+
+void TFormRemoteControl::BusyCursor(bool on) { SetBusyCursor(on); }
+bool TFormRemoteControl::RemoteControlOpen() { return Window.RemoteControlOpen; }
+bool TFormRemoteControl::MainTimerActive() { return MainTimer->isActive(); }
+
+void TFormRemoteControl::MarkTransferTarget(TTransferTarget target)
+{
+    const std::pair<QLabel*, TTransferTarget> labels[] = {
+        {LabelTimeline, TTransferTarget::Timeline},
+        {LabelProjector, TTransferTarget::Projector},
+        {LabelModule, TTransferTarget::Module},
+    };
+    for (const auto& [label, which] : labels) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, which == target ? QColor(Qt::red) : palette().color(QPalette::WindowText));
+        label->setPalette(p);
+    }
+}
+
+void TFormRemoteControl::ShowTransferWindow()
+{
+    if (Window.FormSlideShowTransfer)
+        Window.FormSlideShowTransfer->ShowTransfer();
+}
+
+void TFormRemoteControl::ShowLineProgress(int n)
+{
+    if (Window.FormSlideShowTransfer)
+        Window.FormSlideShowTransfer->ShowLineProgress(n);
+}
+
+void TFormRemoteControl::CloseTransferWindow()
+{
+    if (Window.FormSlideShowTransfer)
+        Window.FormSlideShowTransfer->close();
+}
+
+void TFormRemoteControl::TickerToFront()
+{
+    if (TickerVisible())
+        Window.FormTimelineInfo->raise();
+}
+
+bool TFormRemoteControl::GraphLightCurvesAllocated()
+{
+    return Window.FormTimelineGraph && Window.FormTimelineGraph->Graph.LightCurves.IsAllocated();
+}
+
+void TFormRemoteControl::BuildGraphLightCurves(bool keepGraphShown)
+{
+    TFormTimelineGraph* graph = Window.FormTimelineGraph.get();
+    if (!graph)
+        return;
+    graph->show();
+    if (!keepGraphShown && graph->isVisible())
+        graph->hide();
+}
+
+bool TFormRemoteControl::NextHotSpotEnabled() { return Buttons[rcNext].Enabled; }
+
+// At the Next hot spot's rim: above its left edge in the full view, above its right edge in the
+// compact view.
+void TFormRemoteControl::ShowStartHint()
+{
+    const TRCButton& next = Buttons[rcNext];
+    const int s = State.FullView ? -1 : 1;
+    QPoint at(next.CentreX + next.Radius * s, next.CentreY - next.Radius);
+    if (!ComposedBitmap.isNull() && ComposedBitmap.width() > 0 && ComposedBitmap.height() > 0)
+        at = QPoint(at.x() * ImageRemoteControl->width() / ComposedBitmap.width(),
+                    at.y() * ImageRemoteControl->height() / ComposedBitmap.height());
+    const QPoint screen = ImageRemoteControl->mapToGlobal(at);
+    Window.ShowBalloonTipAtPixel(blnInfo, true, 0, State.FullView ? blnArrowTopLeft : blnArrowTopRight, screen.y(),
+                                 screen.x(), TProgramTransfer::StartHintText());
+    Window.BringBalloonTipsToFront();
+}
+
+void TFormRemoteControl::CloseClosableBalloons() { Window.CloseBalloonTips(false); }

@@ -8,6 +8,7 @@
 // windows go ArrangeWindowsLayout.
 
 #include "app/Vector.h"
+#include "projector/ProgramTransfer.h"
 #include "projector/RemoteControl.h"
 #include "projector/ShowEnd.h"
 #include "projector/ShowStepping.h"
@@ -51,6 +52,7 @@ public:
 class TFormRemoteControl : public QDialog,
                            public TRemoteControlView,
                            public TShowSteppingView,
+                           public TProgramTransferView,
                            public TShowEndView {
 public:
     explicit TFormRemoteControl(TCarvelin& window);
@@ -62,6 +64,8 @@ public:
     // The restart point in the settings store, and the show's start and steps.
     TRestartPointStore RestartPoint;
     TShowStepping Stepping;
+    // The transfers into the projector and the module.
+    TProgramTransfer Transfer;
     // The End key and the live edits.
     TShowEnd Ending;
     // Holds the screen saver off during a showing (the desktop's service; tests set their own).
@@ -154,6 +158,11 @@ public:
     }
     void UpdateMagazineChangeDialog() { Stepping.UpdateMagazineChangeDialog(); }
 
+    // ---- the transfers ----
+    void BitBtnTransferTimelineProjectorClick() { Transfer.TransferTimelineToProjector(); }
+    void BitBtnTransferModuleProjectorClick() { Transfer.TransferModule(tdModuleToProjector); }
+    void BitBtnTransferProjectorModuleClick() { Transfer.TransferModule(tdProjectorToModule); }
+
     // ---- the show's end and the live edits ----
     void EndSlideShow() { Ending.EndSlideShow(); }
     void LiveEdit(std::uint8_t code) { Ending.LiveEdit(code); }
@@ -210,6 +219,21 @@ public:
     void TickerMagazineMarks(bool pending, bool detach) override;
     void ShowMagazineChange(const QString& label, const QString& clip) override;
     void CloseMagazineChange() override;
+
+    // TProgramTransferView (EnableControls, TakeFocus, the timer and the ticker as above)
+    void BusyCursor(bool on) override;
+    bool RemoteControlOpen() override;
+    bool MainTimerActive() override;
+    void MarkTransferTarget(TTransferTarget target) override;
+    void ShowTransferWindow() override;
+    void ShowLineProgress(int n) override;
+    void CloseTransferWindow() override;
+    void TickerToFront() override;
+    bool GraphLightCurvesAllocated() override;
+    void BuildGraphLightCurves(bool keepGraphShown) override;
+    bool NextHotSpotEnabled() override;
+    void ShowStartHint() override;
+    void CloseClosableBalloons() override;
 
     // TShowEndView
     void ShowSlotStatus(std::optional<int> magNo, std::optional<int> slideNo) override;

@@ -114,7 +114,7 @@ TEST_F(TDefaultsFileFixture, ImportSetsItemsWithoutHandlersAndRunsTheBoxes)
 
     QByteArray bytes = Factory();
     bytes = WithValue(bytes, 73, "0");    // CreateBackupFile
-    bytes = WithValue(bytes, 76, "1");    // AutomaticScrolling
+    bytes = WithValue(bytes, 76, "0");    // AutomaticScrolling
     bytes = WithValue(bytes, 79, "0");    // ShowSlidesInAllMagazines
     bytes = WithValue(bytes, 80, "0");    // SynchronizeMagazineWithSlide
     bytes = WithValue(bytes, 82, "0");    // UseUndoRedo
@@ -130,7 +130,7 @@ TEST_F(TDefaultsFileFixture, ImportSetsItemsWithoutHandlersAndRunsTheBoxes)
     EXPECT_EQ(Runs[0].InitialDir, W->JournalDir);
     EXPECT_EQ(W->DefaultValues.Brightness, 70);
     EXPECT_FALSE(Checked(TActionId::MenuCreateBackupFile));
-    EXPECT_TRUE(Checked(TActionId::MenuAutomaticScrolling));
+    EXPECT_FALSE(Checked(TActionId::MenuAutomaticScrolling));
     EXPECT_EQ(itemTriggers, 0);
     EXPECT_FALSE(W->CheckBoxShowSlidesInAllMagazines->isChecked());
     EXPECT_EQ(boxClicks, 1);

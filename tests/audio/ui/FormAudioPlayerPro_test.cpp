@@ -263,6 +263,26 @@ TEST_F(TPlayerWindow, ALoadedTrackIsScannedAndItsWaveformPainted)
     }
 }
 
+// A track opened while the window was hidden (a run with the player closed) is laid out anew for
+// the display's width once the window shows: the whole file across the display, its waveform too.
+TEST_F(TPlayerWindow, ATrackOpenedWhileHiddenSpansTheShownDisplay)
+{
+    W.DefaultValues.AudioDrawWaveForms = true;
+    Attach(0, QStringLiteral("long.wav"), 1, 120);
+    W.Session->ShowTables.GotoProgStep(1, true, false);
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(P->OpenTrackAtStep(1, 0));
+    P->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(P->IsTrackLoaded(0));
+    ASSERT_GT(P->DisplayWidth, 200);
+    const std::int64_t bytes = P->Tracks.Library.Length(P->Channels[0].Stream);
+    EXPECT_EQ(P->Channels[0].BytesPerColumn, std::uint64_t(bytes / P->DisplayWidth));
+    ASSERT_TRUE(ScanEnds(P, 0));
+    EXPECT_GT(P->LevelsLeft[0][P->DisplayWidth - 2], 0);
+    EXPECT_TRUE(dialogs.Shown().empty());
+}
+
 TEST_F(TPlayerWindow, ReopeningATrackStopsItsScanAndScansTheNewFile)
 {
     W.DefaultValues.AudioDrawWaveForms = true;

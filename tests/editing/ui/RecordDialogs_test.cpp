@@ -18,6 +18,7 @@
 #include "model/ui/GridEditors.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
@@ -277,6 +278,63 @@ TEST_F(RecordDialogs, GotoWithoutStepsOrCoupledMagazines)
     g->EditTimelineTableProgNo->clear();
     EXPECT_FALSE(g->EditTimelineTableSlideNoAbs->isEnabled());
     g->ButtonOK->click();
+}
+
+// "&Gehe zu ..." posts what the editors left pending; a table that stays in edit or insert
+// state keeps the window closed.
+TEST_F(RecordDialogs, GotoPostsPendingEditsFirstAndStaysClosedWhileATableCannot)
+{
+    Open("mags: 2; steps: 1/1 1/2");
+    QAction* action = window.Action(TActionId::EditGoto);
+    ASSERT_TRUE(action->isEnabled());
+    // Runs the action; a go-to window that opens is closed again and counts.
+    const auto gotoOpens = [&] {
+        bool opened = false;
+        QTimer guard;
+        guard.setInterval(5);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            if (auto* g = qobject_cast<TFormGoto*>(QApplication::activeModalWidget())) {
+                opened = true;
+                g->close();
+            }
+        });
+        guard.start();
+        action->trigger();
+        return opened;
+    };
+    // A change the editors left unposted (made without the rules, which would post it).
+    const auto pending = [&](TSQLMemTable& t, const char* field, const QVariant& value) {
+        T().RulesActive = false;
+        t.Edit();
+        t.FieldByName(QString::fromLatin1(field)).SetValue(value);
+        T().RulesActive = true;
+    };
+
+    // A pending comment is posted, then the window opens.
+    pending(T().TableSlide, "SlideComment", QStringLiteral("Brücke"));
+    EXPECT_TRUE(gotoOpens());
+    EXPECT_EQ(T().TableSlide.State(), dsBrowse);
+    EXPECT_EQ(T().GetSlideComment(1, 1), QString::fromUtf8("Brücke"));
+
+    // A post the table refuses shows its message and keeps the window closed.
+    pending(T().TableTimeline, "Brightness", QVariant());
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, "muss einen Wert haben");
+        EXPECT_FALSE(gotoOpens());
+        EXPECT_EQ(dialogs.Shown().size(), 1u);
+    }
+    EXPECT_EQ(T().TableTimeline.State(), dsEdit);
+    T().TableTimeline.Cancel();
+
+    // An insert not yet posted is left alone and keeps the window closed as well.
+    T().RulesActive = false;
+    T().TableMagazine.Append();
+    T().RulesActive = true;
+    EXPECT_FALSE(gotoOpens());
+    EXPECT_EQ(T().TableMagazine.State(), dsInsert);
+    T().TableMagazine.Cancel();
+    EXPECT_TRUE(gotoOpens());
 }
 
 TEST_F(RecordDialogs, GotoInputsAreClearedWhenAShowIsClosedOrCreated)

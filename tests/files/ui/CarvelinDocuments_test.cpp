@@ -1,10 +1,13 @@
 // The main window's document actions: a show opened from the command line's path, changed,
 // saved, closed and opened again from the recent files; the file actions follow the state.
 
+#include "app/SettingsStore.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/FormWait.h"
 #include "common/DialogScript.h"
+#include "common/ui/ShellHome.h"
+#include "common/ui/WhenShown.h"
 #include "files/ShowDocumentFixture.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
@@ -13,6 +16,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QTextEdit>
 
@@ -36,6 +43,7 @@ TTestDocumentActions& PrepareWindow(TCarvelin& window, const TDocumentFixture& f
     window.Action(TActionId::MenuShowSlideShowDescrAtOpen)->setChecked(false);
     window.Action(TActionId::MenuCreateBackupFile)->setChecked(true);
     window.DefaultValues.ShowSchedule = false;
+    window.Settings = std::make_unique<TSettingsStore>(folders.Root + "Carvelin.ini");
     auto* actions = new TTestDocumentActions(window);
     window.DocumentActions.reset(actions);
     return *actions;
@@ -79,7 +87,8 @@ TEST(CarvelinDocuments, OpenChangeSaveCloseAndReopenThroughTheWindow)
     EXPECT_EQ(TDocumentFixture::Listing(maker.Path(QString())), (QStringList{"Alps.cvl", "Alps.cvl.bak"}));
 
     // The recent files hold the show; a click opens it again with the change.
-    ASSERT_EQ(window.DocumentActions->HistoryList, QStringList{alps});
+    window.DocumentActions->HistoryList.ReadMRUList();
+    ASSERT_EQ(window.DocumentActions->HistoryList.Files(), QStringList{alps});
     window.DocumentActions->HistoryListClick(alps);
     ASSERT_TRUE(window.Session->State.DocumentOpen());
     window.Session->ShowTables.TableSlideHidden.First();
@@ -173,4 +182,81 @@ TEST(CarvelinDocuments, ARefusedFileLeavesTheWindowAsItWas)
             EXPECT_EQ(window.windowTitle(), title);
             EXPECT_TRUE(TDocumentFixture::Tree(maker.Root) == before);
         }
+}
+
+// The show-file dialog is Qt's own: the media folders of the shows in its first folder and in
+// every folder it moves to follow "Medien-Verzeichnisse &verstecken".
+TEST(CarvelinDocuments, TheOpenDialogHidesTheMediaFoldersOfEachFolderItShows)
+{
+    QTemporaryDir dir;
+    for (const char* folder : {"first", "second"}) {
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("%1/Alps/Pictures").arg(folder)));
+        WriteBytes(dir.filePath(QStringLiteral("%1/Alps.cvl").arg(folder)), "show");
+    }
+    const auto hidden = [&](const char* folder) {
+        return ReadBytes(dir.filePath(QStringLiteral("%1/.hidden").arg(folder)));
+    };
+    TCarvelin window;
+    window.Action(TActionId::MenuHideMediaDirs)->setChecked(true);
+    QString inFirst, inSecond = "not looked at";
+    WhenShown([&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        inFirst = QString::fromUtf8(hidden("first"));
+        inSecond = QString::fromUtf8(hidden("second"));
+        dialog->setDirectory(dir.filePath("second"));
+        QApplication::processEvents();
+        dialog->reject();
+    });
+    EXPECT_EQ(window.DocumentActions->TDocumentActions::OpenDialog(dir.filePath("first")), QString());
+    EXPECT_EQ(inFirst, "Alps\n");
+    EXPECT_EQ(inSecond, "");
+    EXPECT_EQ(hidden("second"), "Alps\n");
+}
+
+// Two shows opened through the dialog are the File menu's recent files at the next start,
+// the latest first.
+TEST(CarvelinDocuments, TheRecentFilesOutlastTheProgram)
+{
+    TDocumentFixture maker;
+    const QString alps = maker.MakeArchive(QStringLiteral("Alps.cvl"));
+    const QString berge = maker.MakeArchive(QStringLiteral("Berge.cvl"));
+    QTemporaryDir home;
+    {
+        TCarvelin window;
+        window.ConstructShell(ShellEnvironmentIn(home));
+        TTestDocumentActions& actions = PrepareWindow(window, maker);
+        window.Settings = std::make_unique<TSettingsStore>(ShellEnvironmentIn(home).SettingsFileName);
+        ScriptedDialogs dialogs;
+        for (const QString& show : {alps, berge}) {
+            actions.Chosen = show;
+            window.Action(TActionId::FileOpen)->trigger();
+            ASSERT_TRUE(window.Session->State.DocumentOpen());
+            window.DocumentActions->FileCloseExecute();
+        }
+    }
+    TCarvelin window;
+    window.ConstructShell(ShellEnvironmentIn(home));
+    PrepareWindow(window, maker);
+    window.Settings = std::make_unique<TSettingsStore>(ShellEnvironmentIn(home).SettingsFileName);
+    QMenu* menu = window.MenuFile;
+    Q_EMIT menu->aboutToShow();
+    QStringList recent;
+    for (QAction* a : menu->actions())
+        if (a->property(THistoryList::TagProperty).toInt() >= THistoryList::FirstTag && !a->isSeparator())
+            recent << a->text();
+    ASSERT_EQ(recent.size(), 2);
+    EXPECT_TRUE(recent[0].startsWith("&1 ") && recent[0].endsWith("/Berge.cvl")) << recent[0].toStdString();
+    EXPECT_TRUE(recent[1].startsWith("&2 ") && recent[1].endsWith("/Alps.cvl")) << recent[1].toStdString();
+    EXPECT_TRUE(menu->actions()[menu->actions().size() - 3]->isSeparator());
+
+    // A click opens the show while none is open, and does nothing while one is.
+    for (QAction* a : menu->actions())
+        if (a->text() == recent[1])
+            a->trigger();
+    ASSERT_TRUE(window.Session->State.DocumentOpen());
+    EXPECT_EQ(window.Session->State.DocumentFileName(), alps);
+    window.DocumentActions->HistoryListClick(berge);
+    EXPECT_EQ(window.Session->State.DocumentFileName(), alps);
+    window.DocumentActions->FileCloseExecute();
 }

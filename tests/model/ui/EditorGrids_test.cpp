@@ -1,3 +1,4 @@
+#include "editing/ui/RecordDialogs.h"
 #include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/VelEdits.h"
@@ -7,6 +8,7 @@
 #include "common/ui/TypeText.h"
 #include "files/ShowSession.h"
 #include "editing/ui/SlidePictureActions.h"
+#include "editing/ui/SlideShiftActions.h"
 #include "files/ui/StepAudioActions.h"
 #include "model/DataSetModel.h"
 #include "model/ui/DbAltGrid.h"
@@ -328,6 +330,7 @@ TEST_F(EditorGrids, PictureEllipsisSearchesAPicture)
     button->trigger();
     EXPECT_EQ(searched, 1);
     window.SlidePictureActions->Pictures.View.Set(window.SlidePictureActions.get());
+    window.SlideShiftActions->Shifts.View.Set(window.SlideShiftActions.get());
 }
 
 TEST_F(EditorGrids, PictureCellsKeepTheirPicturesUntilTheyChange)
@@ -515,6 +518,9 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
     // The picture search's dialog is cancelled (the neutral view chooses no file).
     TSlidePicturesView noPictureChosen;
     window.SlidePictureActions->Pictures.View.Set(&noPictureChosen);
+    // The slide shifts' dialogs are cancelled too.
+    TSlideShiftsView noShiftDialogs;
+    window.SlideShiftActions->Shifts.View.Set(&noShiftDialogs);
     const struct {
         QKeySequence key;
         const char *magazine, *slide, *timeline;  // the action that runs; "" none
@@ -561,10 +567,11 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
         QObject::connect(action, &QAction::triggered, [&runs, name] { ++runs[name]; });
     }
     // The magazine and step delete actions run their operations as well: their questions are
-    // answered No. The dissolve dialog is not opened here (it is modal).
+    // answered No. The dissolve and go-to dialogs are not opened here (they are modal).
     ScriptedDialogs dialogs;
     QObject::disconnect(window.Action(TActionId::TimelineEditDissolveProperties), nullptr,
                         window.ProgStepActions.get(), nullptr);
+    QObject::disconnect(window.Action(TActionId::EditGoto), nullptr, window.RecordDialogs.get(), nullptr);
     const std::pair<QWidget*, int> editors[] = {
         {window.ToolBarSlideShow, 0}, {magazines, 0}, {slides, 1}, {timeline, 2}};
     for (const auto& [target, which] : editors) {
@@ -572,6 +579,9 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
             Focus(grid);
         for (const auto& k : keys) {
             SCOPED_TRACE(target->objectName().toStdString() + " " + k.key.toString().toStdString());
+            // The jumps move the focus to the other editor: each key starts in this one.
+            if (auto* grid = qobject_cast<TDbAltGrid*>(target))
+                Focus(grid);
             for (const QString& name : names)
                 window.ActionNamed(name)->setEnabled(true);
             runs.clear();
@@ -579,6 +589,16 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
             if (QByteArray(expected).startsWith("MagazineDelete") || QByteArray(expected).startsWith("TimelineDelete") ||
                 QByteArray(expected) == "SlideRemovePicture")
                 dialogs.Answer(mrNo);
+            // The slide shifts refuse an empty current slot, the group move a missing selection.
+            if (QByteArray(expected).startsWith("SlideShiftTo"))
+                dialogs.Answer(mrOk, "leeren Dia-Fach");
+            if (QByteArray(expected) == "SlideMoveSlideGroup")
+                dialogs.Answer(mrOk, QString::fromUtf8("zusammenhängend"));
+            // The jump from a slot without a step says so.
+            TShowTables& tables = window.Session->ShowTables;
+            const TSlidePos slot = tables.GetCurrentSlidePos(true);
+            if (QByteArray(expected) == "SlideGotoCorrProgStep" && !tables.IsSlideInTimeline(slot.MagNo, slot.SlideNo))
+                dialogs.Answer(mrOk);
             QTest::keyClick(target, k.key[0].key(), k.key[0].keyboardModifiers());
             // F7 opens a column display window: it goes again, so that the keys reach the main
             // window.
@@ -593,6 +613,7 @@ TEST_F(EditorGrids, SharedKeysRunTheFocusedEditorsAction)
         }
     }
     window.SlidePictureActions->Pictures.View.Set(window.SlidePictureActions.get());
+    window.SlideShiftActions->Shifts.View.Set(window.SlideShiftActions.get());
 }
 
 // With "Automatische Fokussierung" on, entering a grid keeps the other grids' selections;

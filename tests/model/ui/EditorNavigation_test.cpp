@@ -7,6 +7,7 @@
 #include "common/DialogScript.h"
 #include "common/FakeGammaRamp.h"
 #include "common/ShowFixture.h"
+#include "common/ui/ShownEditors.h"
 #include "common/ui/ShellHome.h"
 #include "files/ShowSession.h"
 #include "model/DataSetModel.h"
@@ -30,39 +31,8 @@
 
 namespace {
 
-class EditorNavigation : public ::testing::Test {
+class EditorNavigation : public ShownEditors {
 protected:
-    TCarvelin window;
-    TDbAltGrid* magazines = nullptr;
-    TDbAltGrid* slides = nullptr;
-    TDbAltGrid* timeline = nullptr;
-    TShowTables* tables = nullptr;
-
-    void Open(const QString& show)
-    {
-        window.PrepareShowTables();
-        tables = &window.Session->ShowTables;
-        TShowBuilder(*tables).Build(show);
-        window.Session->State.SetDocumentOpen(true);
-        magazines = window.GridEditors->EditorGrid(egMagazine);
-        slides = window.GridEditors->EditorGrid(egSlide);
-        timeline = window.GridEditors->EditorGrid(egTimeline);
-        ASSERT_TRUE(magazines && slides && timeline);
-        window.resize(1600, 1000);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        window.GridEditors->KeepNormalBounds();
-        window.UpdateActionStates(true);
-    }
-
-    void Focus(TDbAltGrid* grid)
-    {
-        window.activateWindow();
-        QCoreApplication::processEvents();
-        grid->setFocus(Qt::OtherFocusReason);
-        QCoreApplication::processEvents();
-    }
-
     TFormGridDisplay* Display(TEditorGrid kind)
     {
         TFormGridDisplay* form = window.GridEditors->FormGridDisplay(kind);

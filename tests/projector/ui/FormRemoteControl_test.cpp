@@ -2,6 +2,7 @@
 // what closes it and what its closing writes back, Escape, the hot spots under the mouse, the
 // show windows' layout, and the main window's questions about it.
 
+#include "app/Clock.h"
 #include "app/WindowPlacement.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/ProgramBitmaps.h"
@@ -17,6 +18,7 @@
 #include "editing/MagazineChangeClips.h"
 #include "editing/ui/FormMagazineChange.h"
 #include "projector/ui/FormRemoteControl.h"
+#include "graph/ui/FormTimelineGraph.h"
 
 #include <QAction>
 #include <QApplication>
@@ -252,6 +254,61 @@ TEST_F(TRemoteControlWindow, ProgramModeRunningAndUndo)
     W.UpdateActionStates(true);
     EXPECT_FALSE(W.Action(TActionId::EditUndo)->isEnabled());
     R->close();
+}
+
+// The main window's status-bar timer writes the elapsed show time while a show is followed in
+// program mode or in the simulation.
+TEST_F(TRemoteControlWindow, TheStatusBarTimerWritesTheElapsedTimeInProgramModeAndSimulation)
+{
+    Show("mags: 0; steps: 1/1 1/2 -", true, true);
+    Open();
+    ASSERT_EQ(S.Mode, rmSimulation);
+    TManualClock clock;
+    R->Stepping.Clock = &clock;
+    struct Case {
+        const char* what;
+        TRemoteControlMode mode;
+        TShowState state;
+        bool simulationRuns;
+        bool written;
+    };
+    const Case cases[] = {
+        {"program mode, running", rmProgram, stRunning, false, true},
+        {"program mode, paused", rmProgram, stPaused, false, true},
+        {"program mode, not started", rmProgram, stReady, false, false},
+        {"simulation running", rmSimulation, stRunning, true, true},
+        {"simulation not started", rmSimulation, stIdle, false, false},
+        {"manual mode", rmManual, stRunning, false, false},
+        {"live mode", rmLive, stRunning, false, false},
+    };
+    for (const Case& c : cases) {
+        S.Mode = c.mode;
+        S.ShowState = c.state;
+        W.FormTimelineGraph->RunStarted = c.simulationRuns;
+        S.StartTime = clock.Now() - std::chrono::milliseconds(3723900);
+        R->EditSlideShowTimer->setText(QStringLiteral("-"));
+        W.StatusBarTimerTimer();
+        EXPECT_EQ(R->EditSlideShowTimer->text(), c.written ? "01:02:03" : "-") << c.what;
+    }
+    // A second later the next second.
+    S.Mode = rmProgram;
+    S.ShowState = stRunning;
+    clock.Advance(std::chrono::seconds(1));
+    W.StatusBarTimerTimer();
+    EXPECT_EQ(R->EditSlideShowTimer->text(), "01:02:04");
+
+    // Not while the remote control is hidden.
+    S.Mode = rmSimulation;
+    S.ShowState = stIdle;
+    R->close();
+    ASSERT_FALSE(R->isVisible());
+    S.Mode = rmProgram;
+    S.ShowState = stRunning;
+    R->EditSlideShowTimer->setText(QStringLiteral("-"));
+    W.StatusBarTimerTimer();
+    EXPECT_EQ(R->EditSlideShowTimer->text(), "-");
+    W.FormTimelineGraph->RunStarted = false;
+    R->Stepping.Clock = &SteadyClock();
 }
 
 TEST_F(TRemoteControlWindow, HoldingTheFocusKeyRepeatsIt)

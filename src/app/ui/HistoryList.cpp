@@ -1,0 +1,104 @@
+#include "app/ui/HistoryList.h"
+
+#include "app/MRUList.h"
+#include "app/SettingsStore.h"
+
+#include <QAction>
+#include <QFontMetrics>
+#include <QMenu>
+
+#include <algorithm>
+
+THistoryList::THistoryList(std::function<TSettingsStore*()> store, QObject* parent)
+    : QObject(parent), store_(std::move(store))
+{
+}
+
+void THistoryList::ReadMRUList()
+{
+    rawValues_.clear();
+    files_.clear();
+    order_.clear();
+    if (TSettingsStore* store = store_ ? store_() : nullptr)
+        rawValues_ = store->ReadGroupValues(MRUGroup(fileExt_));
+    files_ = OrderedMRUFiles(rawValues_, &order_);
+    CheckFilesCount();
+}
+
+void THistoryList::CheckFilesCount()
+{
+    while (files_.size() > maxFiles_)
+        files_.removeLast();
+}
+
+void THistoryList::SetMaxFiles(int value)
+{
+    value = std::clamp(value, 1, 20);
+    if (value == maxFiles_)
+        return;
+    maxFiles_ = value;
+    CheckFilesCount();
+}
+
+void THistoryList::SetMinmizeItemsAt(int value) { minimizeItemsAt_ = std::clamp(value, 100, 500); }
+
+void THistoryList::InsertItemsAt(QMenu* menu, int index)
+{
+    const QList<QAction*> items = menu->actions();
+    for (qsizetype i = items.size() - 1; i >= 0; --i)
+        if (items[i]->property(TagProperty).toInt() >= FirstTag) {
+            menu->removeAction(items[i]);
+            items[i]->deleteLater();
+            --index;
+        }
+    if (index > menu->actions().size())
+        index = 1;
+    if (files_.isEmpty())
+        return;
+    QAction* before = menu->actions().value(index, nullptr);
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    separator->setProperty(TagProperty, FirstTag);
+    menu->insertAction(before, separator);
+    const QFontMetrics metrics(menu->font());
+    const auto width = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
+    for (int i = 0; i < files_.size(); ++i) {
+        const QString caption = QStringLiteral("&%1 %2").arg(i + 1).arg(MinimizeName(files_[i], minimizeItemsAt_, width));
+        auto* item = new QAction(caption, this);
+        item->setProperty(TagProperty, FirstTag + i);
+        connect(item, &QAction::triggered, this, [this, item] { HistoryClick(item); });
+        menu->insertAction(before, item);
+    }
+}
+
+void THistoryList::HistoryClick(QAction* sender)
+{
+    const int i = sender->property(TagProperty).toInt() - FirstTag;
+    if (i < 0 || i >= files_.size())
+        return;
+    selectedFile_ = files_[i];
+    ReOrderMRUList(selectedFile_);
+    if (OnClick)
+        OnClick();
+}
+
+void THistoryList::ReOrderMRUList(const QString& file)
+{
+    const QString letter = MRULetterOf(rawValues_, file);
+    const QString order = MovedToFront(order_, letter);
+    if (order == order_)
+        return;
+    order_ = order;
+    if (TSettingsStore* store = store_ ? store_() : nullptr)
+        store->WriteGroupValues(MRUGroup(fileExt_), {{MRUOrderName(), order_}});
+}
+
+void THistoryList::RecordFile(const QString& file)
+{
+    TSettingsStore* store = store_ ? store_() : nullptr;
+    if (!store || file.isEmpty())
+        return;
+    const QString group = MRUGroup(fileExt_);
+    const TMRURecord record = RecordMRUFile(store->ReadGroupValues(group), file);
+    store->WriteGroupValues(group, {{record.Letter, file}, {MRUOrderName(), record.Order}});
+}

@@ -1,0 +1,261 @@
+// The transfers through the remote-control window: the transfer window's texts per direction and
+// its line progress, Cancel pressed in it during a transfer (the window that cannot close
+// meanwhile, no second transfer), the start hint at Next, and the labels, timer and graph after
+// transfers to the simulated projector.
+
+#include "app/ui/Carvelin.h"
+#include "app/ui/ProgramBitmaps.h"
+#include "common/DialogScript.h"
+#include "common/ProjectorSimProcess.h"
+#include "common/ShowFixture.h"
+#include "common/SimCommands.h"
+#include "files/ShowSession.h"
+#include "graph/ui/FormTimelineGraph.h"
+#include "projector/Serial.h"
+#include "projector/VirtualProjector.h"
+#include "projector/ui/FormRemoteControl.h"
+#include "projector/ui/FormSlideShowTransfer.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Acts once a condition holds, looked at once per round of pending messages: the transfer
+// processes them after every line.
+class TWhenProgress : public QObject {
+public:
+    TWhenProgress(std::function<bool()> when, std::function<void()> act) : when_(std::move(when)), act_(std::move(act))
+    {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    }
+    bool Done = false;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        if (when_()) {
+            Done = true;
+            act_();
+        } else {
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        }
+        return true;
+    }
+
+private:
+    std::function<bool()> when_;
+    std::function<void()> act_;
+};
+
+struct TTransferWindows : ::testing::Test {
+    QTemporaryDir home;
+    TCarvelin W;
+    TFormRemoteControl* R = nullptr;
+    TFormSlideShowTransfer* T = nullptr;
+    TRemoteControlState& S = W.RemoteControlState;
+    TProjectorSimProcess sim;
+    QStringList monitor;
+    ScriptedDialogs dialogs;
+
+    void SetUp() override
+    {
+        W.PrepareShowTables();
+        W.JournalDir = home.path() + u'/';
+        W.BitmapsDir = home.path() + QStringLiteral("/Bitmaps/");
+        ASSERT_TRUE(WriteRemoteControlBitmaps(W.BitmapsDir));
+        W.DefaultValues.ShowGeneralDialogs = false;
+        W.DefaultValues.DisableScreenSaver = false;
+        W.DefaultValues.ShowTimelineGraph = false;
+        W.CreateSerialLink();
+        PrepareTestLink(*W.SerialLink, nullptr, &monitor);
+        W.SerialLink->Settings.JournalDir = home.path();
+        R = W.FormRemoteControl.get();
+        T = W.FormSlideShowTransfer.get();
+        R->Transfer.ProgramFileName = QStringLiteral("test_projector_ui");
+    }
+
+    void TearDown() override
+    {
+        S.ShowState = stIdle;
+        if (T->isVisible())
+            T->close();
+        if (R->isVisible())
+            R->close();
+        if (W.FormTimelineGraph->isVisible())
+            W.FormTimelineGraph->close();
+        W.CloseBalloonTips(true);
+    }
+
+    // A checked show of eight steps, the remote control open.
+    void Open(const QString& steps = QStringLiteral("1/1 1/2 1/3 - 2/1 2/2 2/3 -"))
+    {
+        TShowBuilder(W.Session->ShowTables).Build(QStringLiteral("mags: 1 1; steps: ") + steps);
+        W.Session->State.SetDocumentOpen(true);
+        W.Session->State.SetTimelineCheckDone(true);
+        R->show();
+        QApplication::processEvents();
+    }
+
+    void Connect(int type)
+    {
+        W.DefaultValues.ProjectorType = TProjectorType(type);
+        W.DefaultValues.SetProjectorLimits(W.DefaultValues.ProjectorType);
+        ASSERT_TRUE(sim.Start(SimArguments(type)));
+        UseSimulatedProjector(W.SerialLink->Settings, type, sim.DevicePath());
+        ASSERT_TRUE(W.SerialLink->OpenProjectorPort(QStringLiteral("COM1")));
+        S.Connected = true;
+        monitor.clear();
+    }
+
+    bool Red(QLabel* label) const { return label->palette().color(QPalette::WindowText) == QColor(Qt::red); }
+    qint64 VirtualFileSize() const
+    {
+        return QFile(home.filePath(QString::fromLatin1(TVirtualProjector::FileName))).size();
+    }
+};
+
+TEST_F(TTransferWindows, TheTransferWindowPerDirection)
+{
+    Open();
+    struct Case {
+        TTransferDirection direction;
+        const char* caption;
+        bool cancel;
+        int bar;
+    };
+    const Case cases[] = {
+        {tdTimelineToProjector, "Dia-Show von der Timeline in den Projektor-Speicher übertragen", true, 0},
+        {tdProjectorToTimeline, "Dia-Show vom Projektor-Speicher in die Timeline übertragen", true, 0},
+        {tdModuleToProjector, "Dia-Show vom Modul in den Projektor-Speicher übertragen", false, 100},
+        {tdProjectorToModule, "Dia-Show vom Projektor-Speicher in den Modul übertragen", false, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.direction));
+        S.TransferDirection = c.direction;
+        T->ShowTransfer();
+        EXPECT_TRUE(T->isVisible());
+        EXPECT_EQ(T->GroupBoxTransferMode->title(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(T->ButtonCancel->isEnabled(), c.cancel);
+        EXPECT_EQ(T->ProgressBar->value(), c.bar);
+        EXPECT_TRUE(T->LabelHint->text().isEmpty());
+        EXPECT_EQ(T->LabelPleaseWait->text(), QStringLiteral("Bitte warten ..."));
+        T->close();
+    }
+    // Line 3 of the eight steps.
+    S.TransferDirection = tdTimelineToProjector;
+    T->ShowTransfer();
+    T->ShowLineProgress(3);
+    EXPECT_EQ(T->LabelHint->text(), QString::fromUtf8("Übertrage Programm-Zeile 3 von 8 (38 %) ..."));
+    EXPECT_EQ(T->ProgressBar->value(), 38);
+    // Escape and the window system's close leave it to the transfer.
+    QTest::keyClick(T, Qt::Key_Escape);
+    EXPECT_TRUE(T->isVisible());
+    T->close();
+    EXPECT_FALSE(T->isVisible());
+}
+
+TEST_F(TTransferWindows, CancelInTheTransferWindow)
+{
+    Open();
+    W.DefaultValues.SlideShowTransferWithEndMarker = true;
+    bool closedMeanwhile = false, transferEnabled = true, okEnabled = true;
+    // While line 4 is written the hint still names line 3: Cancel is pressed then; the remote
+    // control can neither close nor start a second transfer until the transfer sees it.
+    TWhenProgress cancel(
+        [this] { return T->LabelHint->text().contains(QStringLiteral("Programm-Zeile 3 von 8")); },
+        [&] {
+            if (const QByteArray dir = qgetenv("CARVELIN_SCREENSHOT_DIR"); !dir.isEmpty())
+                T->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/transfer-window.png"));
+            QTest::mouseClick(T->ButtonCancel, Qt::LeftButton);
+            EXPECT_EQ(S.ShowState, stCancelTransfer);
+            R->EnableControls();
+            transferEnabled = R->BitBtnTransferTimelineProjector->isEnabled() || R->BitBtnTransferModuleProjector->isEnabled();
+            okEnabled = R->ButtonOK->isEnabled();
+            R->BitBtnTransferTimelineProjectorClick();
+            QTest::keyClick(R, Qt::Key_Escape);
+            R->close();
+            closedMeanwhile = !R->isVisible();
+        });
+    QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
+    EXPECT_TRUE(cancel.Done);
+    EXPECT_FALSE(closedMeanwhile);
+    EXPECT_FALSE(transferEnabled);
+    EXPECT_FALSE(okEnabled);
+    // Lines 1..4 and the marker 9 (one transfer only).
+    EXPECT_EQ(VirtualFileSize(), 5 * 37);
+    QByteArray last;
+    ASSERT_TRUE(W.SerialLink->ReadProgramLine(5, &last));
+    EXPECT_TRUE(last.startsWith("009 000 001 0000 000"));
+    EXPECT_EQ(S.ShowState, stIdle);
+    EXPECT_TRUE(Red(R->LabelProjector));
+    EXPECT_FALSE(Red(R->LabelModule));
+    EXPECT_FALSE(T->isVisible());
+    EXPECT_TRUE(R->isVisible());
+    EXPECT_TRUE(R->ButtonOK->isEnabled());
+    EXPECT_FALSE(R->MainTimer->isActive());
+}
+
+TEST_F(TTransferWindows, StartHintAtNext)
+{
+    // Without a link and under the program's own name the hint stands at Next; the graph's light
+    // curves were built on the way, and its window is not kept open.
+    Open();
+    R->Transfer.ProgramFileName = QStringLiteral("/usr/local/bin/carvelin");
+    R->BitBtnTransferTimelineProjectorClick();
+    EXPECT_EQ(S.ShowState, stReady);
+    EXPECT_TRUE(R->Buttons[rcNext].Enabled);
+    ASSERT_TRUE(W.BalloonTips.IsAllocated());
+    EXPECT_EQ(W.BalloonTips.High(), 1);
+    EXPECT_TRUE(W.BalloonTips[1].MouseCanClose);
+    EXPECT_TRUE(W.FormTimelineGraph->Graph.LightCurves.IsAllocated());
+    EXPECT_FALSE(W.FormTimelineGraph->isVisible());
+    W.CloseBalloonTips(true);
+
+    // Under another name: none.
+    R->Transfer.ProgramFileName = QStringLiteral("/usr/local/bin/cvn");
+    R->BitBtnTransferTimelineProjectorClick();
+    EXPECT_FALSE(W.BalloonTips.IsAllocated() && W.BalloonTips.High() >= 1);
+}
+
+TEST_F(TTransferWindows, ModuleAndTimelineIntoTheSimulatedProjector)
+{
+    Connect(1);
+    W.DefaultValues.ShowTimelineGraph = true;
+    Open();
+    // The module first: its label turns red.
+    dialogs.Answer(mrOk, QStringLiteral("erfolgreich"));
+    R->BitBtnTransferProjectorModuleClick();
+    EXPECT_EQ(S.ShowState, stReady);
+    EXPECT_TRUE(Red(R->LabelModule));
+    EXPECT_FALSE(Red(R->LabelProjector));
+    EXPECT_FALSE(T->isVisible());
+
+    // Then the timeline: the projector's label, the runner's timer, step 1's brightness.
+    monitor.clear();
+    R->BitBtnTransferTimelineProjectorClick();
+    EXPECT_EQ(S.ShowState, stReady);
+    EXPECT_TRUE(Red(R->LabelProjector));
+    EXPECT_FALSE(Red(R->LabelModule));
+    EXPECT_FALSE(Red(R->LabelTimeline));
+    EXPECT_TRUE(R->MainTimer->isActive());
+    EXPECT_TRUE(SentCommands(monitor, false).last().startsWith(QLatin1String("SL:")));
+    EXPECT_EQ(sim.Report().ProgramLines.size(), 12u);
+    EXPECT_TRUE(W.FormTimelineGraph->isVisible());
+    EXPECT_EQ(dialogs.Pending(), 0);
+    R->MainTimer->stop();
+}
+
+} // namespace
