@@ -835,8 +835,22 @@ void TFormTimelineGraph::StartNumberFollows(int n)
     TFormRemoteControl* remote = Window.FormRemoteControl.get();
     if (!remote)
         return;
+    const TStartNumberKind kind = remote->StartEdits().Kind.value_or(TStartNumberKind::ProgNo);
+    const TStartNumberEdits filled = FillStartEdit(kind, n);
+    if (kind == TStartNumberKind::MagNo)
+        Window.Session->ShowTables.TableTimeline.Locate(QStringLiteral("MagNo"), *filled.MagNo);
+    for (TEditInteger* edit : {remote->EditStartProgNo, remote->EditStartMagNo, remote->EditStartMagSlideMagNo,
+                               remote->EditStartMagSlideSlideNo, remote->EditStartSlideNoAbs})
+        if (edit && edit->isEnabled())
+            edit->Validate();
+}
+
+TStartNumberEdits TFormTimelineGraph::FillStartEdit(TStartNumberKind kind, int n)
+{
+    TFormRemoteControl* remote = Window.FormRemoteControl.get();
+    if (!remote)
+        return {};
     TStartNumberEdits edits = remote->StartEdits();
-    const TStartNumberKind kind = edits.Kind.value_or(TStartNumberKind::ProgNo);
     const TStartNumberEdits filled = remote->Stepping.StartEditsFromStep(kind, n);
     switch (kind) {
     case TStartNumberKind::ProgNo:
@@ -844,7 +858,6 @@ void TFormTimelineGraph::StartNumberFollows(int n)
         break;
     case TStartNumberKind::MagNo:
         edits.MagNo = filled.MagNo;
-        Window.Session->ShowTables.TableTimeline.Locate(QStringLiteral("MagNo"), *filled.MagNo);
         break;
     case TStartNumberKind::MagSlideNo:
         edits.MagSlideMagNo = filled.MagSlideMagNo;
@@ -855,10 +868,7 @@ void TFormTimelineGraph::StartNumberFollows(int n)
         break;
     }
     remote->SetStartEdits(edits);
-    for (TEditInteger* edit : {remote->EditStartProgNo, remote->EditStartMagNo, remote->EditStartMagSlideMagNo,
-                               remote->EditStartMagSlideSlideNo, remote->EditStartSlideNoAbs})
-        if (edit && edit->isEnabled())
-            edit->Validate();
+    return filled;
 }
 
 void TFormTimelineGraph::HandKey(QWidget* target, int key, Qt::KeyboardModifiers shift)

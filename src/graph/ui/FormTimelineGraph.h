@@ -22,6 +22,7 @@
 #include "graph/TimelineGraph.h"
 #include "graph/TimelineGraphSource.h"
 #include "model/ui/ActionStateRefresh.h"
+#include "projector/ShowStepping.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -131,6 +132,8 @@ public:
     void FormMouseWheel(bool up, Qt::KeyboardModifiers shift);
     // Status panels 0..4 of the current step.
     void StatusBarDrawPanel();
+    // The shown remote control's start edit of the kind takes step n's number(s); the numbers.
+    TStartNumberEdits FillStartEdit(TStartNumberKind kind, int n);
     // Closing is refused while the remote control is open.
     bool FormCloseQuery();
     void FormDeactivate();

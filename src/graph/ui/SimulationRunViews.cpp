@@ -247,26 +247,8 @@ void TSimulationRunWindows::FillStartNumber(int n)
     TFormRemoteControl* remote = RemoteControl();
     if (!remote)
         return;
-    TStartNumberEdits edits = remote->StartEdits();
-    if (!edits.Kind)
-        return;
-    const TStartNumberEdits filled = remote->Stepping.StartEditsFromStep(*edits.Kind, n);
-    switch (*edits.Kind) {
-    case TStartNumberKind::ProgNo:
-        edits.ProgNo = filled.ProgNo;
-        break;
-    case TStartNumberKind::MagNo:
-        edits.MagNo = filled.MagNo;
-        break;
-    case TStartNumberKind::MagSlideNo:
-        edits.MagSlideMagNo = filled.MagSlideMagNo;
-        edits.MagSlideSlideNo = filled.MagSlideSlideNo;
-        break;
-    case TStartNumberKind::SlideNoAbs:
-        edits.SlideNoAbs = filled.SlideNoAbs;
-        break;
-    }
-    remote->SetStartEdits(edits);
+    if (const std::optional<TStartNumberKind> kind = remote->StartEdits().Kind)
+        GraphWindow.FillStartEdit(*kind, n);
 }
 
 bool TSimulationRunWindows::ShowRunning() { return GraphWindow.Window.RemoteControlState.ShowState == stRunning; }
