@@ -55,9 +55,6 @@ int main(int argc, char** argv)
     TShowTables& t = show.Tables;
     SetGraphBenchAudio(show, audioFolder.path());
     const int steps = t.TableTimelineHidden.RecordCount();
-    for (int n = 1; n <= steps; ++n)
-        if (!t.IsNullRow(n))
-            show.Set(n, QStringLiteral("Timer"), 2.5);
     show.Settings.FadingFrameCount = 50;
 
     TShowGraphSource source(t, show.Settings);
