@@ -493,6 +493,7 @@ void TAudioRunEngine::TrackEndProc(int t)
             Tracks.ChannelPlay(u);
             View->ShowPlayingEntry(next);
             next = View->PlayListNextCheckedEntry(next);
+            View->SetPlayListNextEntry(next);
             if (next >= 0) {
                 Tracks.OpenPlayListEntry(next, t);
                 Later(PlayListSettleMs, [this, t] {
@@ -504,6 +505,7 @@ void TAudioRunEngine::TrackEndProc(int t)
         } else {
             Tracks.CloseAudioFile(t);
             View->PlayListClearSelection();
+            View->SetPlayListNextEntry(-1);
         }
         Repaint(t);
         FinishTrackEnd(t, false);

@@ -65,6 +65,8 @@ public:
     // The entry that plays (-1 none), and the first checked entry after an entry (-1 none).
     virtual int PlayListCurrentEntry() { return -1; }
     virtual void SetPlayListCurrentEntry(int /*index*/) {}
+    // The checked entry preloaded in the other track (-1: none).
+    virtual void SetPlayListNextEntry(int /*index*/) {}
     virtual int PlayListNextCheckedEntry(int /*after*/) { return -1; }
     virtual void PlayListClearSelection() {}
     // Selects the entry as the playing one; -1 shows none.

@@ -68,8 +68,8 @@ public:
     TSerial* Serial = nullptr;
     // The projector link is active (set and cleared by the projector activation).
     std::atomic<bool> Connected{false};
-    TRemoteControlMode Mode = rmNone;
-    TShowState ShowState = stIdle;
+    std::atomic<TRemoteControlMode> Mode{rmNone};
+    std::atomic<TShowState> ShowState{stIdle};
     // Direction of the running or last transfer.
     TTransferDirection TransferDirection = tdTimelineToProjector;
 
@@ -96,6 +96,9 @@ public:
     bool HaltedAtNullRow = false;   // the projector halted on a null row; the runner moved on
     std::atomic<bool> EndInProgress{false};  // a show end has begun; a second end does nothing
     bool AwaitSlideEntry = false;   // a run started and its first slides have not entered yet
+    // The user was told in this show that the digital P's running program cannot be stepped
+    // from here (the link refused a mode switch).
+    bool ModeSwitchRefusalShown = false;
     bool FocusKeyHeld = false;      // the mouse holds a focus key down: the focus command repeats
     bool FullView = true;           // the whole window, not the compact view
     bool SimulateScreen = false;    // simulation with the screen simulation window
@@ -142,6 +145,11 @@ public:
     int ProgNo() const override { return state_.ProgNo; }
     int LiveSlideNo() const override { return state_.LiveSlideNo; }
     int TimelineSlideNoAbs() const override { return CurrentTimelineSlideNoAbs; }
+    bool ProgramRunning() const override
+    {
+        const TShowState state = state_.ShowState;
+        return state_.Mode == rmProgram && (state == stRunning || state == stPaused) && !state_.EndInProgress;
+    }
 
 private:
     const TRemoteControlState& state_;

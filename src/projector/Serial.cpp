@@ -46,6 +46,8 @@ QString LinkErrorText(TLinkError error)
     case leRefused: return QStringLiteral("Der Projektor hat den Befehl abgelehnt.");
     case lePortLost:
         return QStringLiteral("Die Verbindung zum seriellen Port ist abgebrochen; der Port wurde geschlossen.");
+    case leProgramRunning:
+        return QStringLiteral("Der Befehl hätte das laufende Programm des Projektors abgebrochen.");
     }
     return QString();
 }

@@ -38,6 +38,7 @@ enum TLinkError : std::uint8_t {
     leDeadline,     // the projector answered but never finished within its deadline
     leRefused,      // the projector refused the command after every resend
     lePortLost,     // the port went away; it has been closed
+    leProgramRunning, // not sent: the digital P's mode switch would reset its running program
 };
 
 QString LinkErrorText(TLinkError error);
@@ -114,6 +115,9 @@ public:
     std::function<void(const QString&)> MonitorSink;
     std::function<QStringList()> AvailablePorts;          // serial devices in name order
     std::function<void()> PortLost;                       // the port vanished: called after the exchange, on its thread
+    // A command was not sent because the digital P would have had to leave the memory mode of its
+    // running program (through "RS"); called on the sender's thread, the link not held.
+    std::function<void()> ModeSwitchRefused;
 
     // The error of the calling thread's last operation on the link.
     TLinkError LastError() const;

@@ -40,6 +40,14 @@ std::uint8_t TDigitalPDialect::SendCommand(QByteArray& t)
         return SendTwinDigitalPCommand(&t, false) ? 1 : 0;
     }
     QByteArray sent = t == "EN" ? "RS" : t == "PE" ? "DM" : t == "PA" ? "RS" : t == "WE" ? "ST" : t;
+    // A running program holds the projector in memory mode; the switch to direct mode goes through
+    // a reset, which would end the show. Such a command is not sent while a program runs.
+    if (Host().ProgramRunning() && ModeNeeded(sent) == TModeNeed::Direct) {
+        ReplaceError(leProgramRunning);
+        if (const auto& refused = link_.ModeSwitchRefused)
+            Defer(refused);
+        return 0;
+    }
     return SendTwinDigitalPCommand(&sent, false) ? 1 : 0;
 }
 

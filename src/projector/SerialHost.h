@@ -12,4 +12,6 @@ public:
     virtual int ProgNo() const { return 0; }                // the remote control's program number
     virtual int LiveSlideNo() const { return 0; }           // the remote control's live slide number
     virtual int TimelineSlideNoAbs() const { return 0; }    // SlideNoAbs of the timeline's current row
+    // A program started from the remote control runs in the projector (until its end begins).
+    virtual bool ProgramRunning() const { return false; }
 };

@@ -388,8 +388,10 @@ void TShowStepping::StartShow()
     }
     if (s.Connected && View->ShowHintMagazineChange() && s.StartProgNo > 0)
         MagazinePrompt(s.StartProgNo);
-    if (s.ShowState != stRunning)
+    if (s.ShowState != stRunning) {
         s.StartTime = Clock->Now();
+        s.ModeSwitchRefusalShown = false;
+    }
     if (s.StartProgNo == 0 && s.ShowState == stRunning) {
         const int current = t.GetCurrentProgNo(true);
         if (current < s.ProgStepCount) {
@@ -452,20 +454,7 @@ void TShowStepping::StepOn()
         s.ProgNo = s.Serial->QueryProgNo();
         const int after = s.PrevProgNo + 1;
         if (s.ProgNo == 0 && after < s.ProgStepCount && t.IsNullRow(after)) {
-            // The projector halted on a null row: the show stands there until Next starts it
-            // again at the step after it.
-            View->StopMainTimer();
-            if (!s.FullView)
-                View->ToggleCompactView();
-            s.ProgNo = after;
-            t.GotoProgStep(s.ProgNo, true, true);
-            ShowProgramStatus(s.ProgNo, false);
-            s.HaltedAtNullRow = true;
-            const TStartNumberEdits e = View->StartEdits();
-            View->SetStartEdits(StartEditsFromStep(e.Kind.value_or(TStartNumberKind::ProgNo), s.ProgNo + 1));
-            if (Control.View->AudioPlayerVisible() && s.ProgNo > 1)
-                ExecuteEndOfStepAudio(s.ProgNo - 1);
-            View->StartMainTimer();
+            HaltAtNullRow();
         } else if (s.ProgNo == 0 && after == s.ProgStepCount && t.IsNullRow(after)) {
             if (Control.View->AudioPlayerVisible())
                 ExecuteEndOfStepAudio(s.PrevProgNo);
@@ -479,6 +468,26 @@ void TShowStepping::StepOn()
     if (s.Mode == rmSimulation && View->SimulationRunActive())
         View->SimulationNext();
     View->EnableControls();
+}
+
+void TShowStepping::HaltAtNullRow()
+{
+    TRemoteControlState& s = Control.State;
+    TShowTables& t = Control.Tables;
+    // The projector halted on a null row: the show stands there until Next starts it again at
+    // the step after it.
+    View->StopMainTimer();
+    if (!s.FullView)
+        View->ToggleCompactView();
+    s.ProgNo = s.PrevProgNo + 1;
+    t.GotoProgStep(s.ProgNo, true, true);
+    ShowProgramStatus(s.ProgNo, false);
+    s.HaltedAtNullRow = true;
+    const TStartNumberEdits e = View->StartEdits();
+    View->SetStartEdits(StartEditsFromStep(e.Kind.value_or(TStartNumberKind::ProgNo), s.ProgNo + 1));
+    if (Control.View->AudioPlayerVisible() && s.ProgNo > 1)
+        ExecuteEndOfStepAudio(s.ProgNo - 1);
+    View->StartMainTimer();
 }
 
 void TShowStepping::GoPrior()

@@ -178,6 +178,13 @@ public:
     // The start edits of a kind filled from step n.
     TStartNumberEdits StartEditsFromStep(TStartNumberKind kind, int n);
 
+    // The projector reported 0 after step PrevProgNo, before a null row: the run moves to the
+    // null row and stands there, halted, with the start edits on the step after it; the
+    // end-of-step audio of the step before it runs.
+    void HaltAtNullRow();
+    // Step n's audio functions that act at the end of the step, on every track that has one.
+    void ExecuteEndOfStepAudio(int n);
+
     static QString StartErrorText(TStartNumberKind kind);
     static QString EmbeddedStartText();
 
@@ -192,6 +199,5 @@ private:
     void WaitForProjector();
     void Send(const QByteArray& command);
     void MagazinePrompt(int n);
-    void ExecuteEndOfStepAudio(int n);
     int FindEmbeddingStep(int n);
 };

@@ -100,3 +100,80 @@ TEST(Mp3Header, VariableBitRatesAreFoundAsATable)
         EXPECT_EQ(IsVBRCoded(c.Data), c.Vbr) << c.Case;
     EXPECT_FALSE(IsVBRCoded(QStringLiteral("/no/such/file.mp3")));
 }
+
+namespace {
+
+// A "Xing" header whose frame count says `frames`, with a LAME tag of the encoder and method.
+QByteArray XingCounting(quint32 frames, const char* encoder, int method)
+{
+    QByteArray frame = XingWithLameTag(encoder, method);
+    for (int i = 0; i < 4; ++i)
+        frame[44 + i] = char(frames >> (24 - 8 * i));
+    return frame;
+}
+
+} // namespace
+
+TEST(Mp3Header, HeaderDataAreReadAsATable)
+{
+    const struct {
+        const char* Case;
+        QByteArray Data;
+        const char* Mode;
+        bool Vbr, Xing, Vbri, Lame;
+        const char* LameText;
+        const char* Encoder;
+        const char* BitRate;
+        quint32 Frames;
+        quint32 Seconds;
+    } cases[] = {
+        {"constant rate, no header", Frames(100, 9), "Stereo", false, false, false, false, "", "Unbekannt", "128 kbps", 100, 3},
+        {"after an ID3v2 tag, mono", Id3(300) + Frame(10, true).repeated(4), "Mono", false, false, false, false, "",
+         "Unbekannt", "160 kbps", 4, 0},
+        {"rates that differ", Frames(5, 9) + Frames(5, 10), "Stereo", true, false, false, false, "", "Unbekannt",
+         "min. 128 kbps, mittel 144 kbps", 10, 0},
+        {"a Xing header with a LAME tag of variable rate", XingCounting(1000, "LAME3.100", 4) + Frames(10, 9), "Stereo",
+         true, true, false, true, "LAME3.100 (VBR)", "LAME3.100", "min. 128 kbps, mittel 1 kbps", 1000, 26},
+        {"a Xing header with a LAME tag of constant rate", XingCounting(0, "Lavc59.37", 1) + Frames(10, 9), "Stereo",
+         false, true, false, true, "Lavc59.37 (CBR)", "Lavc59.37", "128 kbps", 10, 0},
+        {"a VBRI header", Frame(9, false, "VBRI", 36) + Frames(10, 9), "Stereo", true, false, true, false, "", "Fraunhofer",
+         "min. 128 kbps, mittel 128 kbps", 10, 0},
+    };
+    for (const auto& c : cases) {
+        const std::optional<TMpaInfo> info = ReadMpaInfo(c.Data);
+        ASSERT_TRUE(info) << c.Case;
+        EXPECT_EQ(info->Version, QStringLiteral("MPEG 1")) << c.Case;
+        EXPECT_EQ(info->Layer, QStringLiteral("Layer III")) << c.Case;
+        EXPECT_EQ(info->ChannelMode, QString::fromLatin1(c.Mode)) << c.Case;
+        EXPECT_EQ(info->SampleRate, 44100) << c.Case;
+        EXPECT_EQ(info->Vbr, c.Vbr) << c.Case;
+        EXPECT_EQ(IsVBRCoded(c.Data), c.Vbr) << c.Case;
+        EXPECT_EQ(info->Xing, c.Xing) << c.Case;
+        EXPECT_EQ(info->Vbri, c.Vbri) << c.Case;
+        EXPECT_EQ(info->Lame, c.Lame) << c.Case;
+        EXPECT_EQ(info->LameText, QString::fromLatin1(c.LameText)) << c.Case;
+        EXPECT_EQ(info->Encoder, QString::fromLatin1(c.Encoder)) << c.Case;
+        EXPECT_EQ(info->BitRate, QString::fromLatin1(c.BitRate)) << c.Case;
+        EXPECT_EQ(info->Frames, c.Frames) << c.Case;
+        EXPECT_EQ(info->LengthSeconds, c.Seconds) << c.Case;
+    }
+}
+
+TEST(Mp3Header, DamagedDataGiveNoHeaderData)
+{
+    const QByteArray whole = Frames(3, 9);
+    const struct {
+        const char* Case;
+        QByteArray Data;
+    } cases[] = {
+        {"nothing", QByteArray()},
+        {"a frame cut short", whole.left(whole.size() / 3 + 10)},
+        {"text", QByteArray("not an mp3 file at all").repeated(50)},
+        {"an ID3v2 tag larger than the file", Id3(100).left(60) + Frame(9)},
+        // A Xing header whose fields run past the end of the data.
+        {"a header frame cut in its LAME tag", XingWithLameTag("LAME3.100", 4).left(150)},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(ReadMpaInfo(c.Data)) << c.Case;
+    EXPECT_FALSE(ReadMpaInfo(QStringLiteral("/no/such/file.mp3")));
+}

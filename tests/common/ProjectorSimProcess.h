@@ -94,6 +94,10 @@ public:
     void SetSlots(int slots) { Control(QStringLiteral("--slots %1").arg(slots)); }
     // The program time of a simulator started with --manual-clock moves on.
     void Advance(int ms) { Control(QStringLiteral("advance %1").arg(ms)); }
+    void SetAzError(bool on) { Control(on ? "--az-error" : "--no-az-error"); }
+    // The projector's own remote control: the stored program started at a step; one step on.
+    void RemoteStart(int step) { Control(QStringLiteral("remote-start %1").arg(step)); }
+    void RemoteStep() { Control(QStringLiteral("remote-step")); }
 
     // Parts of a fresh report.
     QStringList Commands() { return Report().Commands; }

@@ -141,6 +141,10 @@ bool WriteAudioFixture(const QString& path, const TFixtureRecipe& recipe, QStrin
     if (w.Codec->sample_fmt == AV_SAMPLE_FMT_NONE)
         return fail("no usable sample format");
     w.Codec->bit_rate = info.BitRate;
+    if (recipe.Format == TFixtureFormat::Mp3 && recipe.VariableRate) {
+        w.Codec->flags |= AV_CODEC_FLAG_QSCALE;
+        w.Codec->global_quality = FF_QP2LAMBDA * 4;
+    }
     w.Codec->time_base = AVRational{1, recipe.Rate};
     if (w.Out->oformat->flags & AVFMT_GLOBALHEADER)
         w.Codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -151,7 +155,12 @@ bool WriteAudioFixture(const QString& path, const TFixtureRecipe& recipe, QStrin
     w.Stream->time_base = AVRational{1, recipe.Rate};
     if (avio_open(&w.Out->pb, file.constData(), AVIO_FLAG_WRITE) < 0)
         return fail("cannot create the file");
-    if (avformat_write_header(w.Out, nullptr) < 0)
+    AVDictionary* muxerOptions = nullptr;
+    if (recipe.Format == TFixtureFormat::Mp3 && !recipe.EncoderHeader)
+        av_dict_set(&muxerOptions, "write_xing", "0", 0);
+    const int header = avformat_write_header(w.Out, &muxerOptions);
+    av_dict_free(&muxerOptions);
+    if (header < 0)
         return fail("cannot write the header");
 
     const bool variable = (codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE) || w.Codec->frame_size <= 0;

@@ -25,6 +25,10 @@ struct TFixtureRecipe {
     int Rate = 44100;
     std::int64_t Frames = 44100;
     TSignal Signal;
+    // MP3 only: a variable bit rate (LAME's quality mode) instead of the constant 128 kbit/s,
+    // and whether the file starts with the muxer's "Xing"/"Info" frame and its LAME tag.
+    bool VariableRate = false;
+    bool EncoderHeader = true;
 };
 
 // A sine of the frequency and peak amplitude at the rate, the same on every channel.

@@ -1,6 +1,7 @@
 #include "ProjectorSim.h"
 
 #include <algorithm>
+#include <limits>
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
@@ -299,7 +300,7 @@ void TProjectorSim::Execute(const QByteArray& text)
         const QByteArray wire = reply + "\r\n";
         for (const char c : wire)
             SendByte(std::uint8_t(c));
-        statuses_ = {'R'};
+        statuses_ = {text == "AZ" && opt_.AzError ? 'e' : 'R'};
         return;
     }
     if (text.startsWith("LZ:")) {
@@ -331,13 +332,7 @@ void TProjectorSim::Execute(const QByteArray& text)
     } else if (text.startsWith("GB:")) {
         opt_.SlideNoAbs = number;
     } else if (text == "BV") {
-        if (running_) {
-            RunFrom(opt_.ProgNo + 1, ProgramTime());
-        } else {
-            if (opt_.ProgNo > 0)
-                ++opt_.ProgNo;
-            StepSlot(1);
-        }
+        StepOn();
     } else if (text == "BR") {
         if (running_ && opt_.ProgNo > 1) {
             RunFrom(opt_.ProgNo - 1, ProgramTime());
@@ -424,6 +419,7 @@ void TProjectorSim::ExecuteDigitalP(const QByteArray& text)
     if (text == "RS") {
         opt_.Mode = 0;
         opt_.ProgNo = 0;
+        running_ = paused_ = false;
         verdict(true);
         return;
     }
@@ -519,8 +515,42 @@ void TProjectorSim::RunFrom(int step, double at)
     opt_.ProgNo = step;
     incoming_ = it->second.Slide.toInt();
     dissolveEnd_ = at + it->second.Dissolve.toInt() * 100.0;
-    standEnd_ = dissolveEnd_ + it->second.Time.toInt() * 100.0;
+    // Standing time 0: the step waits for "BV" or a step at the projector's own remote control.
+    const int standing = it->second.Time.toInt();
+    standEnd_ = standing > 0 ? dissolveEnd_ + standing * 100.0 : std::numeric_limits<double>::infinity();
 }
+
+// "BV", or a step at the projector's own remote control: a running program goes on to its next
+// step; otherwise the projector moves one slot.
+void TProjectorSim::StepOn()
+{
+    if (running_) {
+        RunFrom(opt_.ProgNo + 1, ProgramTime());
+    } else {
+        if (opt_.ProgNo > 0)
+            ++opt_.ProgNo;
+        StepSlot(1);
+    }
+}
+
+void TProjectorSim::RemoteStart(int step)
+{
+    std::lock_guard l(mutex_);
+    Tick();
+    opt_.ProgNo = std::max(step, 1);
+    RunFrom(opt_.ProgNo, ProgramTime());
+}
+
+void TProjectorSim::RemoteStep()
+{
+    std::lock_guard l(mutex_);
+    Tick();
+    StepOn();
+    moving_ = false;
+}
+
+void TProjectorSim::SetAzError(bool on) { std::lock_guard l(mutex_); opt_.AzError = on; }
+void TProjectorSim::SetPacing(bool on) { std::lock_guard l(mutex_); opt_.PaceBytes = on; }
 
 void TProjectorSim::Tick()
 {

@@ -12,7 +12,8 @@
 //
 // The stored program runs once "GZ:n" (digital P "GO:n") names a stored step: the step's slide
 // ("BN:") dissolves into the gate ("DI:"), its standing time ("TI:") runs, then the next step
-// comes; a null row or a missing line halts it ("AZ" answers 0). While a slide dissolves after a
+// comes; a step with standing time 0 waits for "BV" or a step at the projector's own remote
+// control; a null row or a missing line halts it ("AZ" answers 0). While a slide dissolves after a
 // command the status polls answer busy; "BV"/"BR" move the run on or back, "ST"/"WE" pause and
 // resume it. Program time is real time times a speed, or a manual clock moved by Advance. In
 // manual and live mode the slot stays within the magazine's slots when they are given.
@@ -46,6 +47,7 @@ struct TProjectorSimOptions {
     bool Silent = false;           // answers nothing at all
     bool Garbage = false;          // every answer byte is replaced by garbage
     QByteArray RefusedCommand;     // this command is answered 'j' (not executable), every time
+    bool AzError = false;          // the status after "AZ" is 'e' (error)
     int ReplyDelayMs = 0;          // extra delay before every answer byte
     int CutLineReplyTo = -1;       // program-line replies cut to this many bytes (-1: whole)
     // digital-P
@@ -90,6 +92,12 @@ public:
     void SetSpeed(double speed);
     // Moves the program time on (manual clock only).
     void Advance(int ms);
+    void SetAzError(bool on);
+    void SetPacing(bool on);                 // bytes paced at the baud rate, or answered at once
+    // The projector's own remote control: the stored program started at a step, one step on (a
+    // running program goes on to its next step, also from a step that waits; otherwise one slot).
+    void RemoteStart(int step);
+    void RemoteStep();
 
     // What happened on the wire.
     QStringList Commands() const;            // every text command received, without CR
@@ -136,6 +144,7 @@ private:
     void Tick();
     void RunFrom(int step, double at);
     void StepSlot(int delta);
+    void StepOn();
 
     // The run: the step shown, when its dissolve ends and its standing time is over, the slide
     // that comes into the gate with the dissolve; a pause holds the program clock's remainder.

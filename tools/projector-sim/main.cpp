@@ -6,7 +6,9 @@
 // options as on the command line ("--silent", "--refuse AE", "--progno 5", several on one line)
 // change the projector at once and are answered "ok" (or "error <reason>", nothing changed);
 // "drop" makes the connection vanish ("ok"); "advance <ms>" moves the program time of
-// --manual-clock on ("ok"); "report" answers with the counters, the commands
+// --manual-clock on ("ok"); "remote-start <step>" and "remote-step" are the projector's own
+// remote control starting the stored program at a step and stepping on ("ok"); "report" answers
+// with the counters, the commands
 // received and the stored program lines, one item a line, ended by "end":
 //
 //   commands <n>
@@ -66,6 +68,8 @@ void AddOptions(QCommandLineParser& p)
         {QStringLiteral("no-garbage"), QStringLiteral("Answer proper bytes again.")},
         {QStringLiteral("refuse"), QStringLiteral("Fault: refuse this command, every time."), QStringLiteral("command")},
         {QStringLiteral("no-refuse"), QStringLiteral("Refuse no command.")},
+        {QStringLiteral("az-error"), QStringLiteral("Fault: the status after \"AZ\" is an error ('e').")},
+        {QStringLiteral("no-az-error"), QStringLiteral("The status after \"AZ\" is ready again.")},
         {QStringLiteral("delay"), QStringLiteral("Fault: delay every answer byte (ms)."), QStringLiteral("ms")},
         {QStringLiteral("cut-line-reply"), QStringLiteral("Cut program-line replies to this many bytes (-1 whole)."), QStringLiteral("n")},
         {QStringLiteral("mode"), QStringLiteral("Digital-P mode: 0 reset, 1 direct, 2 memory (default 1)."), QStringLiteral("n")},
@@ -152,6 +156,8 @@ bool Apply(const QCommandLineParser& p, TProjectorSimOptions& o, TProjectorSim* 
         n.RefusedCommand = p.value(QStringLiteral("refuse")).toLatin1();
     if (p.isSet(QStringLiteral("no-refuse")))
         n.RefusedCommand.clear();
+    if (p.isSet(QStringLiteral("az-error")) || p.isSet(QStringLiteral("no-az-error")))
+        n.AzError = p.isSet(QStringLiteral("az-error"));
 
     if (!sim) {
         n.DigitalP = p.isSet(QStringLiteral("digital-p"));
@@ -188,6 +194,8 @@ bool Apply(const QCommandLineParser& p, TProjectorSimOptions& o, TProjectorSim* 
         sim->SetGarbage(n.Garbage);
     if (n.RefusedCommand != o.RefusedCommand)
         sim->SetRefusedCommand(n.RefusedCommand);
+    if (n.AzError != o.AzError)
+        sim->SetAzError(n.AzError);
     if (memory)
         sim->SetMemory(memory->Address, memory->Bytes);
     if (p.isSet(QStringLiteral("slide")))
@@ -239,6 +247,15 @@ void Control(const QString& line, TProjectorSim& sim, TProjectorSimOptions& o)
     } else if (command == QLatin1String("drop")) {
         sim.Drop();
         Print("ok");
+    } else if (command == QLatin1String("remote-step")) {
+        sim.RemoteStep();
+        Print("ok");
+    } else if (command.startsWith(QLatin1String("remote-start "))) {
+        bool ok = false;
+        const int step = command.mid(13).trimmed().toInt(&ok);
+        if (ok && step >= 1)
+            sim.RemoteStart(step);
+        Print(ok && step >= 1 ? QByteArray("ok") : QByteArray("error remote-start needs a step from 1 on"));
     } else if (command.startsWith(QLatin1String("advance "))) {
         bool ok = false;
         const int ms = command.mid(8).trimmed().toInt(&ok);

@@ -1,6 +1,7 @@
 #include "audio/ui/AudioRunView.h"
 
 #include "app/ui/Carvelin.h"
+#include "audio/ui/FormAudioPlayList.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "files/ShowSession.h"
 #include "graph/ui/FormScreenSimulation.h"
@@ -55,6 +56,42 @@ void TPlayerRunView::EraseWaitingMark(int track)
         FormAudioPlayerPro->WaitMarks.Erase(track);
         if (Window.FormTimelineGraph)
             Window.FormTimelineGraph->ImageTimeline->update();
+    }
+}
+
+TFormAudioPlayList* TPlayerRunView::PlayList()
+{
+    return Window.AudioPlayerWindow ? Window.AudioPlayerWindow->PlayListWindow.get() : nullptr;
+}
+bool TPlayerRunView::PlayListShown() { return Window.AudioPlayerWindow && Window.AudioPlayerWindow->PlayListShown(); }
+// The entry the continuation goes on from is the one playing.
+int TPlayerRunView::PlayListCurrentEntry() { return PlayList() ? PlayList()->PlayingIndex : -1; }
+void TPlayerRunView::SetPlayListCurrentEntry(int index)
+{
+    if (TFormAudioPlayList* list = PlayList())
+        list->CurrentIndex = list->PlayingIndex = index;
+}
+void TPlayerRunView::SetPlayListNextEntry(int index)
+{
+    if (TFormAudioPlayList* list = PlayList())
+        list->NextIndex = index;
+}
+int TPlayerRunView::PlayListNextCheckedEntry(int after) { return PlayList() ? PlayList()->NextCheckedEntry(after) : -1; }
+void TPlayerRunView::PlayListClearSelection()
+{
+    if (TFormAudioPlayList* list = PlayList())
+        list->ShowPlayingEntry(-1);
+}
+void TPlayerRunView::ShowPlayingEntry(int index)
+{
+    if (TFormAudioPlayList* list = PlayList())
+        list->ShowPlayingEntry(index);
+}
+void TPlayerRunView::DisableFileAndPlay(int track)
+{
+    if (TFormAudioPlayerPro* player = Window.AudioPlayerWindow.get()) {
+        player->ToolButtonFile[track & 1]->setEnabled(false);
+        player->ToolButtonPlay[track & 1]->setEnabled(false);
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The audio run engine's view in the program: the run state of the main window's remote
 // control, the setting "StartAudioAfterSlideEntry", the remote control's audio look-ups, and the
-// projector link. The graph, the screen simulation and the play list answer as absent until their
-// windows take over their parts.
+// projector link, and the player's play list. The graph and the screen simulation answer as absent
+// until their windows take over their parts.
 
 #include "audio/AudioRunEngine.h"
 #include "projector/ProjectorLink.h"
@@ -31,6 +31,19 @@ public:
     void SkipNextSimulationFrame() override;
     void ScreenSimulationNext() override;
     void EraseWaitingMark(int track) override;
+
+    // The play list: the player's play-list window.
+    bool PlayListShown() override;
+    int PlayListCurrentEntry() override;
+    void SetPlayListCurrentEntry(int index) override;
+    void SetPlayListNextEntry(int index) override;
+    int PlayListNextCheckedEntry(int after) override;
+    void PlayListClearSelection() override;
+    void ShowPlayingEntry(int index) override;
+    void DisableFileAndPlay(int track) override;
+
+private:
+    class TFormAudioPlayList* PlayList();
 };
 
 // The link of the main window's TSerial, as it is at each call (none before the first show and

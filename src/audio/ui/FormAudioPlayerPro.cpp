@@ -7,6 +7,7 @@
 #include "audio/AudioPlayerStates.h"
 #include "audio/NullAudioDevice.h"
 #include "audio/ui/AudioRunView.h"
+#include "audio/ui/FormAudioPlayList.h"
 #include "files/ShowSession.h"
 #include "graph/ui/FormTimelineGraph.h"
 
@@ -110,6 +111,8 @@ TFormAudioPlayerPro::TFormAudioPlayerPro(QWidget* parent, std::unique_ptr<TAudio
 
 TFormAudioPlayerPro::~TFormAudioPlayerPro()
 {
+    // The play list reads the player while it goes.
+    PlayListWindow.reset();
     Scans.StopAll();
     Scans.View.Unset(this);
     Tracks.View.Unset(this);
@@ -543,8 +546,11 @@ void TFormAudioPlayerPro::FormClose()
         main->Action(TActionId::SlideGotoCorrProgStep)->setShortcut(QKeySequence(Qt::Key_F11));
         main->Action(TActionId::TimelineGotoCorrSlide)->setShortcut(QKeySequence(Qt::Key_F11));
         main->Action(TActionId::MenuWindowsXPStyle)->setShortcut(QKeySequence(Qt::Key_F12));
-        main->CloseBalloonTips(false);
     }
+    if (PlayListWindow && PlayListWindow->isVisible())
+        PlayListWindow->close();
+    if (main)
+        main->CloseBalloonTips(false);
     Closing = false;
 }
 
@@ -612,6 +618,7 @@ void TFormAudioPlayerPro::UpdateActionStates(int track)
     s.GraphSimulationMode = graph.SimulationMode;
     s.GraphRunStarted = graph.RunStarted;
     s.PlayListInUse = PlayListShown();
+    s.PlayListHasCheckedEntry = s.PlayListInUse && PlayListWindow->FirstCheckedEntry() >= 0;
     for (int t = 0; t < 2; ++t) {
         s.Loaded[t] = IsTrackLoaded(t);
         s.Playing[t] = IsTrackPlaying(t);
@@ -656,7 +663,18 @@ void TFormAudioPlayerPro::UpdateActionStates(int track)
     ButtonClose->setEnabled(d.CloseButton);
     ButtonClose->setDefault(true);
     setWindowTitle(d.Caption);
+    if (s.PlayListInUse)
+        PlayListWindow->UpdateControls();
     StatusBar->update();
+}
+
+bool TFormAudioPlayerPro::PlayListShown() const { return PlayListWindow && PlayListWindow->InUse(); }
+
+QString TFormAudioPlayerPro::PlayListPath(int index)
+{
+    if (!PlayListWindow || index < 0 || index >= PlayListWindow->PlayListFiles().size())
+        return QString();
+    return PlayListWindow->PlayListFiles()[index];
 }
 
 // ---- TAudioPlayerView ---------------------------------------------------------------------
@@ -708,6 +726,7 @@ TFormAudioPlayerPro* CreateAudioPlayer(TCarvelin& window, std::unique_ptr<TAudio
     player->Tracks.Tables = &window.Session->ShowTables;
     player->Tracks.AudioRecorderDir = window.AudioRecorderDir;
     player->FormCreate(window.DefaultValues.AudioDevice);
+    player->PlayListWindow = std::make_unique<TFormAudioPlayList>(*player, window);
     ConnectAudioRunEngine(window, *player);
     // Keys the player does not take go to the timeline graph (which does nothing while hidden).
     player->GraphKeyDown = [&window](QKeyEvent* event) {

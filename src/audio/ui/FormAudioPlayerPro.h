@@ -246,8 +246,10 @@ public:
     // Draws track t's waveform into its work picture: the finished picture when ready, else
     // from the cache file or the columns scanned so far.
     void DrawWaveForm(int t);
-    // The play list's window is shown (no play list yet: never).
-    bool PlayListShown() const { return false; }
+    // The play-list window (made by CreateAudioPlayer); the list is in use while it is shown and
+    // not closing.
+    std::unique_ptr<class TFormAudioPlayList> PlayListWindow;
+    bool PlayListShown() const;
 
     // TAudioPlayerView
     bool NormalizeChecked(int track) override;
@@ -259,6 +261,7 @@ public:
     void EnableDisplayTimer(bool on) override;
     void ProcessMessages() override;
     bool IsProgramModeRunning() override;
+    QString PlayListPath(int index) override;
     void StartWaveFormScan(int track) override;
     void StopWaveFormScan(int track) override { Scans.StopScan(track); }
 

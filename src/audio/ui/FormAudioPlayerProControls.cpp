@@ -8,6 +8,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/UpDown.h"
 #include "audio/PlayerControlRules.h"
+#include "audio/ui/FormAudioPlayList.h"
 #include "audio/ui/FormID3TagInfo.h"
 #include "files/ShowSession.h"
 #include "graph/ui/FormTimelineGraph.h"
@@ -178,9 +179,16 @@ void TFormAudioPlayerPro::PlayExecute(QObject* sender)
         Tracks.SetPosition(t, c.StartPos);
         ArmEndSync(t);
     }
+    // The play list starts with its first checked entry, highlighted as the playing one.
+    if (PlayListShown() && RunView) {
+        RunView->SetPlayListCurrentEntry(PlayListWindow->FirstCheckedEntry());
+        RunView->ShowPlayingEntry(PlayListWindow->PlayingIndex);
+    }
     ChannelPlay(t);
     TimerUpdate->start();
     UpdateActionStates(t);
+    if (PlayListShown() && RunView)
+        RunView->DisableFileAndPlay(OtherTrack(std::uint8_t(t)));
 }
 
 void TFormAudioPlayerPro::ToolButtonPlayMouseDown(QObject* sender, Qt::MouseButton button)

@@ -6,6 +6,7 @@
 #include "app/MediaFileNames.h"
 #include "app/ui/Carvelin.h"
 #include "audio/AudioRunEngine.h"
+#include "audio/ui/FormAudioPlayList.h"
 #include "files/ShowSession.h"
 #include "files/ui/StepAudioActions.h"
 
@@ -119,7 +120,12 @@ void TFormAudioPlayerPro::CloseAudioFileExecute(QObject* sender)
 
 void TFormAudioPlayerPro::EditPlayListExecute(QObject* sender)
 {
-    // The play-list window is not part of the program yet: the list counts as hidden.
+    if (PlayListWindow) {
+        PlayListWindow->show();
+        if (PlayListWindow->isMinimized())
+            PlayListWindow->showNormal();
+        PlayListWindow->raise();
+    }
     UpdateActionStates(2);
 }
 
@@ -134,15 +140,19 @@ void TFormAudioPlayerPro::LoadPlayListExecute(QObject* sender)
     if (current != -1)
         Tracks.OpenPlayListEntry(current, t);
     const int next = current == -1 ? -1 : list.PlayListNextCheckedEntry(current);
+    list.SetPlayListNextEntry(next);
     if (next != -1) {
         // The other track takes the next entry: whatever it held goes first.
         const int other = OtherTrack(std::uint8_t(t));
         CloseAudioFileExecute(PopupMenuCloseAudioFile[other]);
         Tracks.OpenPlayListEntry(next, other);
     }
+    if (PlayListWindow)
+        PlayListWindow->UpdateControls();
+    UpdateActionStates(2);
+    // The other track holds the next entry, which the continuation at the track's end starts.
     if (PlayListShown())
         list.DisableFileAndPlay(OtherTrack(std::uint8_t(t)));
-    UpdateActionStates(2);
 }
 
 void TFormAudioPlayerPro::ButtonCloseClick() { close(); }

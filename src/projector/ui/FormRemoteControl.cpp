@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -189,7 +190,7 @@ TFormRemoteControl::TFormRemoteControl(TCarvelin& window)
       Window(window), State(window.RemoteControlState),
       Control(window.RemoteControlState, window.DefaultValues, window.Session->ShowTables, window.Session->State),
       RestartPoint(nullptr), Stepping(Control, RestartPoint), Transfer(Stepping),
-      Ending(Stepping, window.Session->TableRules),
+      Ending(Stepping, window.Session->TableRules), Runner(Stepping, Ending),
       ScreenSaver(MakeScreenSaverInhibitor())
 {
     setObjectName(QStringLiteral("FormRemoteControl"));
@@ -198,6 +199,7 @@ TFormRemoteControl::TFormRemoteControl(TCarvelin& window)
     Stepping.View.Set(this);
     Transfer.View.Set(this);
     Ending.View.Set(this);
+    Runner.View.Set(this);
     Control.Brightness = window.ScreenBrightness.get();
     Control.ScreenSaver = ScreenSaver.get();
     BuildWindow();
@@ -215,14 +217,9 @@ TFormRemoteControl::TFormRemoteControl(TCarvelin& window)
     BlinkTimer->setInterval(500);
     FadeOutInTimer = new QTimer(this);
     FadeOutInTimer->setSingleShot(true);
-    connect(BlinkTimer, &QTimer::timeout, this, [this] {
-        if (Window.FatalError) {
-            BlinkTimer->stop();
-            return;
-        }
-        State.BlinkPhase = !State.BlinkPhase;
-        DrawRemoteControl();
-    });
+    connect(MainTimer, &QTimer::timeout, this, [this] { Runner.MainTimerOnTimer(); });
+    connect(FadeOutInTimer, &QTimer::timeout, this, [this] { Runner.FadeOutInTimerTimer(); });
+    connect(BlinkTimer, &QTimer::timeout, this, [this] { Runner.BlinkTimerTimer(); });
     State.BlinkPhase = false;
     Buttons.Resize(1, RCButtonCount, false);
     for (int i = 1; i <= RCButtonCount; ++i)
@@ -235,6 +232,7 @@ TFormRemoteControl::~TFormRemoteControl()
     Stepping.View.Unset(this);
     Transfer.View.Unset(this);
     Ending.View.Unset(this);
+    Runner.View.Unset(this);
     Buttons.Clear();
 }
 
@@ -525,6 +523,14 @@ void TFormRemoteControl::FormShow()
     Window.SetActionEnabled(TActionId::TimelineScaleSlideShow, false);
     Window.SetActionEnabled(TActionId::RestoreTopMostForms, true);
 
+    // The link tells when it kept a command from the digital P's running program; the message
+    // comes after the exchange, from the event loop.
+    if (State.Serial)
+        State.Serial->ModeSwitchRefused = [self = QPointer<TFormRemoteControl>(this)] {
+            if (self)
+                QMetaObject::invokeMethod(
+                    self, [self] { if (self) self->Runner.ModeSwitchRefused(); }, Qt::QueuedConnection);
+        };
     Title = Control.BeginShowing();
     setWindowTitle(Title);
     if (State.Mode == rmLive) {
@@ -1273,6 +1279,52 @@ void TFormRemoteControl::TickerToFront()
 {
     if (TickerVisible())
         Window.FormTimelineInfo->raise();
+}
+
+bool TFormRemoteControl::GraphHasLightCurves() { return GraphLightCurvesAllocated(); }
+
+// ---- the show runner: the window's part ----
+
+bool TFormRemoteControl::FatalError() { return Window.FatalError; }
+bool TFormRemoteControl::ShowBlink() { return CheckBoxShowBlink->isChecked(); }
+bool TFormRemoteControl::DeactivateEndButton() { return CheckBoxDeactivateEndButton->isChecked(); }
+void TFormRemoteControl::StartFadeOutInTimer(int ms) { FadeOutInTimer->start(std::max(ms, 0)); }
+void TFormRemoteControl::StopFadeOutInTimer() { FadeOutInTimer->stop(); }
+
+void TFormRemoteControl::TickerBlinkColour()
+{
+    if (TickerVisible())
+        Window.FormTimelineInfo->UpdateBlinkColor(false);
+}
+
+bool TFormRemoteControl::IsNormalAudioFunction(int n, int track, TAudioFunction timelineCode)
+{
+    if (!Window.FormTimelineGraph)
+        return TShowRunnerView::IsNormalAudioFunction(n, track, timelineCode);
+    return Window.FormTimelineGraph->Graph.IsNormalAudioFunction(n, track);
+}
+
+bool TFormRemoteControl::IsAtEndAudioFunction(int n, int track, TAudioFunction timelineCode)
+{
+    if (!Window.FormTimelineGraph)
+        return TShowRunnerView::IsAtEndAudioFunction(n, track, timelineCode);
+    return Window.FormTimelineGraph->Graph.IsAtEndAudioFunction(n, track);
+}
+
+bool TFormRemoteControl::CurveSyncPointNext(int n, int track)
+{
+    if (!Window.FormTimelineGraph || track < 0 || track > 1)
+        return false;
+    const Vector<LightCurve>& curves = Window.FormTimelineGraph->Graph.LightCurves;
+    return curves.IsAllocated() && n >= curves.Low() && n <= curves.High() && curves[n].SyncPointNext[track] != 0;
+}
+
+bool TFormRemoteControl::IsTrackLoaded(int track) { return FormAudioPlayerPro && FormAudioPlayerPro->IsTrackLoaded(track); }
+
+void TFormRemoteControl::SetWaitingForSync(int track)
+{
+    if (FormAudioPlayerPro && track >= 0 && track < 2)
+        FormAudioPlayerPro->Channels[track].WaitingForSync = true;
 }
 
 bool TFormRemoteControl::GraphLightCurvesAllocated()

@@ -11,6 +11,7 @@
 #include "projector/ProgramTransfer.h"
 #include "projector/RemoteControl.h"
 #include "projector/ShowEnd.h"
+#include "projector/ShowRunner.h"
 #include "projector/ShowStepping.h"
 
 #include <QDialog>
@@ -53,7 +54,8 @@ class TFormRemoteControl : public QDialog,
                            public TRemoteControlView,
                            public TShowSteppingView,
                            public TProgramTransferView,
-                           public TShowEndView {
+                           public TShowEndView,
+                           public TShowRunnerView {
 public:
     explicit TFormRemoteControl(TCarvelin& window);
     ~TFormRemoteControl() override;
@@ -68,6 +70,8 @@ public:
     TProgramTransfer Transfer;
     // The End key and the live edits.
     TShowEnd Ending;
+    // The main timer's show runner, the fade-out-in and blink timers' events.
+    TShowRunner Runner;
     // Holds the screen saver off during a showing (the desktop's service; tests set their own).
     std::unique_ptr<TScreenSaverInhibitor> ScreenSaver;
 
@@ -246,6 +250,21 @@ public:
     void StoreDialogPositions() override;
     void DefaultCursor() override;
     bool ShowSlideProperties(const QString& action) override;
+    bool GraphHasLightCurves() override;
+
+    // TShowRunnerView
+    bool FatalError() override;
+    bool ShowBlink() override;
+    bool DeactivateEndButton() override;
+    void StartFadeOutInTimer(int ms) override;
+    void StopFadeOutInTimer() override;
+    void RedrawRemoteControl() override { DrawRemoteControl(); }
+    void TickerBlinkColour() override;
+    bool IsNormalAudioFunction(int n, int track, TAudioFunction timelineCode) override;
+    bool IsAtEndAudioFunction(int n, int track, TAudioFunction timelineCode) override;
+    bool CurveSyncPointNext(int n, int track) override;
+    bool IsTrackLoaded(int track) override;
+    void SetWaitingForSync(int track) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

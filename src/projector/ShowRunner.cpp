@@ -1,0 +1,306 @@
+#include "projector/ShowRunner.h"
+
+#include "app/DefaultValues.h"
+#include "app/MessageDlg.h"
+#include "app/Numbers.h"
+#include "model/CodeTables.h"
+#include "model/ShowTables.h"
+#include "projector/RemoteControl.h"
+#include "projector/Serial.h"
+#include "projector/ShowEnd.h"
+#include "projector/ShowStepping.h"
+
+#include <chrono>
+
+bool TShowRunnerView::IsNormalAudioFunction(int n, int, TAudioFunction timelineCode)
+{
+    return n > 0 && IsAudioNormalFunction(timelineCode);
+}
+
+bool TShowRunnerView::IsAtEndAudioFunction(int n, int, TAudioFunction timelineCode)
+{
+    return n > 0 && IsAudioAtEndFunction(timelineCode);
+}
+
+TShowRunner::TShowRunner(TShowStepping& stepping, TShowEnd& ending) : Stepping(stepping), Ending(ending) {}
+
+QString TShowRunner::ModeSwitchRefusedText()
+{
+    return QString::fromUtf8("Beim Projektor-Typ 2 kann die laufende Dia-Show nicht vom PC weitergeschaltet werden!\n"
+                             "Pausen und Synchronisations-Punkte bitte mit der Fernbedienung des Projektors "
+                             "weiterschalten.");
+}
+
+void TShowRunner::ModeSwitchRefused()
+{
+    TRemoteControlState& s = Stepping.Control.State;
+    if (s.ModeSwitchRefusalShown)
+        return;
+    s.ModeSwitchRefusalShown = true;
+    MessageDlgEx(ModeSwitchRefusedText(), mtInformation, mbOK);
+}
+
+bool TShowRunner::NormalAudio(int n, int track)
+{
+    return n > 0 && View->IsNormalAudioFunction(n, track, Stepping.Control.Tables.GetAudioFunction(n, track));
+}
+
+bool TShowRunner::AtEndAudio(int n, int track)
+{
+    return n > 0 && View->IsAtEndAudioFunction(n, track, Stepping.Control.Tables.GetAudioFunction(n, track));
+}
+
+int TShowRunner::QueryProgNo()
+{
+    TRemoteControlState& s = Stepping.Control.State;
+    return s.Serial ? s.Serial->QueryProgNo() : s.ProgNo.load();
+}
+
+// Program mode needs the link; once it is gone (switched off, or the port vanished and was
+// closed) the projector is asked nothing more.
+bool TShowRunner::LinkLost() const
+{
+    const TRemoteControlState& s = Stepping.Control.State;
+    return !s.Connected || !s.Serial || !s.Serial->IsOpen();
+}
+
+void TShowRunner::MainTimerOnTimer()
+{
+    TShowSteppingView& w = *Stepping.View;
+    if (View->FatalError()) {
+        w.StopMainTimer();
+        return;
+    }
+    switch (Stepping.Control.State.Mode.load()) {
+    case rmProgram:
+        ProgramTick();
+        break;
+    case rmLive:
+        LiveTick();
+        break;
+    default:
+        break;
+    }
+}
+
+void TShowRunner::ProgramTick()
+{
+    TRemoteControlState& s = Stepping.Control.State;
+    TShowTables& t = Stepping.Control.Tables;
+    TShowSteppingView& w = *Stepping.View;
+    w.StopMainTimer();
+    if (LinkLost()) {
+        // The run cannot be followed any more: it ends as through the End key, so the window can
+        // be closed.
+        if (s.ShowState == stRunning || s.ShowState == stPaused)
+            Ending.EndSlideShow();
+        w.StartMainTimer();
+        return;
+    }
+    s.PrevProgNo = s.ProgNo;
+    s.ProgNo = QueryProgNo();
+    if (s.HaltedAtNullRow && s.ProgNo != 0)
+        s.HaltedAtNullRow = false;
+
+    // A show started at the projector itself. A paused show is not: its ticks only follow the
+    // reported step, so its elapsed time and audio stay as they are.
+    if (s.ShowState != stRunning && s.ShowState != stPaused && s.ProgNo > 0) {
+        TakeOver();
+        w.StartMainTimer();
+        return;
+    }
+
+    if (s.ShowState == stRunning) {
+        s.ProgNo = QueryProgNo();
+        if (s.ProgNo == 0) {
+            const int after = s.PrevProgNo + 1;
+            if (after < s.ProgStepCount && t.IsNullRow(after)) {
+                Stepping.HaltAtNullRow();
+                return;
+            }
+            if (after == s.ProgStepCount && t.IsNullRow(after) && Stepping.Control.View->AudioPlayerVisible())
+                for (int track = s.FirstAudioTrack; track <= s.LastAudioTrack; ++track)
+                    if (AtEndAudio(s.PrevProgNo, track))
+                        w.ExecuteAudioFunction(s.PrevProgNo, track);
+            if (!View->DeactivateEndButton() && !s.EndInProgress && s.ShowState != stEnded && !s.HaltedAtNullRow) {
+                s.ProgNo = QueryProgNo();
+                if (s.ProgNo == 0) {
+                    Ending.EndSlideShow();
+                    w.StartMainTimer();
+                    return;
+                }
+            }
+        }
+    }
+    FollowUp(s.ShowState == stRunning);
+}
+
+void TShowRunner::TakeOver()
+{
+    TRemoteControlState& s = Stepping.Control.State;
+    TShowSteppingView& w = *Stepping.View;
+    if (s.FullView)
+        w.ToggleCompactView();
+    s.AwaitSlideEntry = true;
+    s.EndInProgress = false;
+    s.StartProgNo = 1;
+    s.ShowState = stRunning;
+    s.ModeSwitchRefusalShown = false;
+    for (int track = s.FirstAudioTrack; track <= s.LastAudioTrack; ++track)
+        w.ResetLastExecutedStep(track);
+    Stepping.Control.Tables.GotoProgStep(s.ProgNo, true, true);
+    Stepping.ShowProgramStatus(s.ProgNo, false);
+    s.StartTime = Stepping.Clock->Now();
+    fadeOutInStep_ = 0;
+    ShowElapsedTime();
+}
+
+void TShowRunner::FollowUp(bool running)
+{
+    TRemoteControlState& s = Stepping.Control.State;
+    TShowTables& t = Stepping.Control.Tables;
+    TShowSteppingView& w = *Stepping.View;
+    const int n = s.ProgNo;
+    if (n > 1)
+        s.AwaitSlideEntry = false;
+    w.EnableControls();
+    // Back in the compact view after a magazine change.
+    if (n > 1 && t.IsNullRow(n - 1) && s.FullView)
+        w.ToggleCompactView();
+    if (n > 0)
+        t.GotoProgStep(n, true, true);
+    Stepping.ShowProgramStatus(n, false);
+    if (!View->ShowBlink() && (n != s.PrevProgNo || n == 0))
+        w.TickerUpdate(n);
+    SendBrightnessAhead();
+    s.PriorEnabled = n > 1;
+    Stepping.UpdateMagazineChangeDialog();
+    if (running) {
+        ShowElapsedTime();
+        if (Stepping.Control.View->AudioPlayerVisible())
+            RunAudio();
+        ArmSyncWaits();
+    }
+    w.StartMainTimer();
+    Stepping.Control.View->ProcessMessages();
+}
+
+void TShowRunner::SendBrightnessAhead()
+{
+    TRemoteControlState& s = Stepping.Control.State;
+    TShowTables& t = Stepping.Control.Tables;
+    const int n = s.ProgNo;
+    if ((n == s.PrevProgNo && n != s.StartProgNo) || n + 1 >= s.ProgStepCount)
+        return;
+    s.NextBrightnessProgNo = t.IsNullRow(n + 1) ? n + 2 : n + 1;
+    const int next = t.GetBrightness(s.NextBrightnessProgNo);
+    const int current = n > 0 ? t.GetBrightness(n) : Stepping.Control.Values.Brightness;
+    if (next != current)
+        Stepping.SendBrightness(next);
+}
+
+void TShowRunner::RunAudio()
+{
+    TRemoteControlState& s = Stepping.Control.State;
+    TShowTables& t = Stepping.Control.Tables;
+    TShowSteppingView& w = *Stepping.View;
+    const int n = s.ProgNo;
+    const TLightFunction lf = n > 0 ? t.GetLightFunction(n) : 0;
+    std::uint8_t fade = 4;
+    for (int track = s.FirstAudioTrack; track <= s.LastAudioTrack; ++track) {
+        if (lf != 7 && NormalAudio(n, track)) {
+            if (lf != 6)
+                w.ExecuteAudioFunction(n, track);
+            else
+                fade = fade == 4 ? std::uint8_t(track) : fade < 2 ? std::uint8_t(2) : fade;
+        }
+        if (n > 1 && AtEndAudio(n - 1, track))
+            w.ExecuteAudioFunction(n - 1, track);
+    }
+    // "Aus-/Einblenden": the audio starts once the dissolve is over. The timer is started once per
+    // step; started again at every tick it would run out only after the step.
+    if (fade != 4 && fadeOutInStep_ != n) {
+        fadeOutInStep_ = n;
+        s.FadeOutInTrack = fade;
+        View->StartFadeOutInTimer(RoundToInt(t.GetDissolve(n) * 1000.0));
+    }
+}
+
+void TShowRunner::ArmSyncWaits()
+{
+    TRemoteControlState& s = Stepping.Control.State;
+    if (!Stepping.View->GraphHasLightCurves())
+        return;
+    for (int track = s.FirstAudioTrack; track <= s.LastAudioTrack; ++track)
+        if (View->CurveSyncPointNext(s.ProgNo, track) && View->IsTrackLoaded(track))
+            View->SetWaitingForSync(track);
+}
+
+// The elapsed time of the run from its start on the clock: "hh:mm:ss".
+void TShowRunner::ShowElapsedTime()
+{
+    const TRemoteControlState& s = Stepping.Control.State;
+    const auto elapsed = Stepping.Clock->Now() - s.StartTime;
+    const long long seconds = std::max<long long>(0, std::chrono::duration_cast<std::chrono::seconds>(elapsed).count());
+    Stepping.View->SetElapsedText(QStringLiteral("%1:%2:%3")
+                                      .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                                      .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                                      .arg(seconds % 60, 2, 10, QLatin1Char('0')));
+}
+
+void TShowRunner::FadeOutInTimerTimer()
+{
+    View->StopFadeOutInTimer();
+    if (View->FatalError())
+        return;
+    const int n = fadeOutInStep_;
+    const std::uint8_t track = Stepping.Control.State.FadeOutInTrack;
+    TShowSteppingView& w = *Stepping.View;
+    if (n <= 0 || track == 4)
+        return;
+    if (track < 2) {
+        w.ExecuteAudioFunction(n, track);
+    } else {
+        w.ExecuteAudioFunction(n, 0);
+        w.ExecuteAudioFunction(n, 1);
+    }
+}
+
+void TShowRunner::BlinkTimerTimer()
+{
+    TShowSteppingView& w = *Stepping.View;
+    if (View->FatalError()) {
+        w.StopBlinkTimer();
+        return;
+    }
+    TRemoteControlState& s = Stepping.Control.State;
+    s.BlinkPhase = !s.BlinkPhase;
+    View->RedrawRemoteControl();
+    View->TickerBlinkColour();
+    Stepping.Control.View->ProcessMessages();
+}
+
+void TShowRunner::LiveTick()
+{
+    TRemoteControlState& s = Stepping.Control.State;
+    TShowTables& t = Stepping.Control.Tables;
+    s.PrevLiveMagNo = s.LiveMagNo;
+    s.PrevLiveSlideNo = s.LiveSlideNo;
+    if (s.Serial)
+        s.LiveSlideNo = s.Serial->QuerySlideNoAbs();
+    const int magazines = t.TableMagazineHidden.RecordCount();
+    // On from the last slot into the next magazine, back from the first into the one before.
+    if (s.PrevLiveSlideNo == t.GetSlideCount(s.LiveMagNo) && s.LiveSlideNo < s.PrevLiveSlideNo && s.LiveMagNo < magazines)
+        s.LiveMagNo += 1;
+    if (s.PrevLiveSlideNo == 1 && s.LiveSlideNo > s.PrevLiveSlideNo && s.LiveMagNo > 1)
+        s.LiveMagNo -= 1;
+    const int mag = s.LiveMagNo, slot = s.LiveSlideNo;
+    Ending.View->ShowSlotStatus(mag >= 1 ? std::optional<int>(mag) : std::nullopt,
+                                slot >= 1 ? std::optional<int>(slot) : std::nullopt);
+    if (t.GetCurrentMagNo(true) != mag)
+        t.GotoMagazine(mag, true, true);
+    if (t.GetCurrentSlidePos(true).SlideNo != slot)
+        t.GotoSlide(true, true, TSlidePos(mag, slot));
+    Stepping.View->RepaintTimeline();
+    Stepping.Control.View->ProcessMessages();
+}

@@ -1,0 +1,90 @@
+#pragma once
+// TShowRunner: the remote control's main timer without the window. In program mode each tick asks
+// the projector where its stored program stands ("AZ"): a show started at the projector is taken
+// over, a running one is followed (editor, status, ticker, the next step's brightness sent ahead,
+// the steps' audio functions, the audio sync waits), a halt on a null row waits for the magazine
+// change and the projector's end ends the show. In live mode each tick follows the projector's
+// slot ("AB") with the magazine and slide editors. It also holds the handlers of the one-shot
+// timer that starts the audio of a step with light function 6 after its dissolve and of the blink
+// timer.
+//
+// A tick is one plain call over the run state, the link and the views; the window's timers call
+// it. Program-mode ticks stop the main timer while they run, so ticks never overlap however long
+// the projector takes to answer.
+
+#include "app/CodeTypes.h"
+#include "app/ViewRef.h"
+
+#include <QString>
+
+class TShowEnd;
+class TShowStepping;
+
+// What the runner needs besides the show start's and the end's views; the defaults are those of a
+// program without the neighbouring windows.
+class TShowRunnerView {
+public:
+    virtual ~TShowRunnerView() = default;
+    // The main window's fatal-error flag: every timer stops at its next event.
+    virtual bool FatalError() { return false; }
+    // The window's options "ShowBlink" and "DeactivateEndButton".
+    virtual bool ShowBlink() { return false; }
+    virtual bool DeactivateEndButton() { return false; }
+    // The one-shot timer of a step with light function 6; its event calls FadeOutInTimerTimer.
+    virtual void StartFadeOutInTimer(int ms) {}
+    virtual void StopFadeOutInTimer() {}
+    // The blink timer's event: the remote control redrawn, the ticker coloured by the phase.
+    virtual void RedrawRemoteControl() {}
+    virtual void TickerBlinkColour() {}
+    // The timeline graph's audio-function classes of step n on the track (the timeline's code is
+    // given for a program without the graph) and its light curves' sync-point flag: the next step
+    // after n has a sync point on the track.
+    virtual bool IsNormalAudioFunction(int n, int track, TAudioFunction timelineCode);
+    virtual bool IsAtEndAudioFunction(int n, int track, TAudioFunction timelineCode);
+    virtual bool CurveSyncPointNext(int n, int track) { return false; }
+    // The audio player: the track holds a file; the track waits for its next sync point.
+    virtual bool IsTrackLoaded(int track) { return false; }
+    virtual void SetWaitingForSync(int track) {}
+};
+
+class TShowRunner {
+public:
+    TShowRunner(TShowStepping& stepping, TShowEnd& ending);
+    TShowRunner(const TShowRunner&) = delete;
+    TShowRunner& operator=(const TShowRunner&) = delete;
+
+    TShowStepping& Stepping;
+    TShowEnd& Ending;
+    TViewRef<TShowRunnerView> View;
+
+    // The three timers' events.
+    void MainTimerOnTimer();
+    void FadeOutInTimerTimer();
+    void BlinkTimerTimer();
+
+    // The link refused a command that needs the digital P's direct mode while its program runs;
+    // the user is told once per show.
+    void ModeSwitchRefused();
+    static QString ModeSwitchRefusedText();
+
+    // The step whose audio waits for the fade-out-in timer (0: none).
+    int FadeOutInStep() const { return fadeOutInStep_; }
+
+private:
+    void ProgramTick();
+    void LiveTick();
+    void TakeOver();
+    // The part of a tick that follows the reported step; `running` adds the audio and sync waits.
+    void FollowUp(bool running);
+    void SendBrightnessAhead();
+    void RunAudio();
+    void ArmSyncWaits();
+    void ShowElapsedTime();
+    int QueryProgNo();
+    bool LinkLost() const;
+    bool NormalAudio(int n, int track);
+    bool AtEndAudio(int n, int track);
+
+    // The step the fade-out-in timer was started for: it runs once per step, not at every tick.
+    int fadeOutInStep_ = 0;
+};

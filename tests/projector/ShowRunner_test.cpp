@@ -1,0 +1,610 @@
+// The show runner without the window, against the simulated projector running the stored program
+// on a manual clock: a show started at the projector is taken over, the run is followed step by
+// step with the brightness sent ahead, halts on a null row, ends with the projector, a paused show
+// is only followed; the digital P's running program is never reset by a step from the PC; a lost
+// link ends the run; the steps' audio functions and sync waits go to a fake player with their
+// times; live mode follows the projector's slot across magazines.
+
+#include "common/DialogScript.h"
+#include "common/ProjectorSimProcess.h"
+#include "common/RulesShow.h"
+#include "common/SimCommands.h"
+#include "app/SettingsStore.h"
+#include "projector/ProgramLine.h"
+#include "projector/ProjectorLink.h"
+#include "projector/RemoteControl.h"
+#include "projector/RemoteControlAudio.h"
+#include "projector/Serial.h"
+#include "projector/ShowEnd.h"
+#include "projector/ShowRunner.h"
+#include "projector/ShowStepping.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+// The window and the player around the runner: records what it is asked, the player's calls
+// with the clock's time.
+class TRunnerView : public TShowSteppingView, public TRemoteControlView, public TShowEndView, public TShowRunnerView {
+public:
+    TRunnerView(TRemoteControlState& state, TManualClock& clock) : State(state), Clock(clock) {}
+
+    TRemoteControlState& State;
+    TManualClock& Clock;
+
+    int Ms() const { return int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock.Elapsed()).count()); }
+
+    // TShowSteppingView
+    TStartNumberEdits StartEdits() override { return Edits; }
+    void SetStartEdits(const TStartNumberEdits& edits) override { Edits = edits; }
+    void ToggleCompactView() override
+    {
+        State.FullView = !State.FullView;
+        ++CompactToggles;
+    }
+    void ShowStatus(std::optional<int> p, std::optional<int> m, std::optional<int> s) override
+    {
+        Status = {p.value_or(-1), m.value_or(-1), s.value_or(-1)};
+    }
+    QString ElapsedText() override { return Elapsed; }
+    void SetElapsedText(const QString& text) override { Elapsed = text; }
+    void StopMainTimer() override { MainTimer = false; }
+    void StartMainTimer() override { MainTimer = true; }
+    void StopBlinkTimer() override { BlinkTimer = false; }
+    bool GraphHasLightCurves() override { return Curves; }
+    void ResetLastExecutedStep(int track) override { Player << QStringLiteral("reset %1").arg(track); }
+    void StartTrackAtStep(int n, int track) override { Player << QStringLiteral("start %1 %2").arg(n).arg(track); }
+    void ExecuteAudioFunction(int n, int track) override
+    {
+        Player << QStringLiteral("execute %1 %2").arg(n).arg(track);
+        Executed.push_back({n, track, Ms()});
+    }
+    void TickerUpdate(int n) override { Ticker.push_back(n); }
+    // TRemoteControlView
+    void ProcessMessages() override {}
+    bool AudioPlayerVisible() override { return PlayerVisible; }
+    // TShowEndView
+    void ShowSlotStatus(std::optional<int> m, std::optional<int> s) override
+    {
+        Status[1] = m.value_or(-1);
+        Status[2] = s.value_or(-1);
+    }
+    void EndTrack(int track) override { Player << QStringLiteral("end track %1").arg(track); }
+    // TShowRunnerView
+    bool FatalError() override { return Fatal; }
+    bool ShowBlink() override { return Blink; }
+    bool DeactivateEndButton() override { return EndButtonOff; }
+    void StartFadeOutInTimer(int ms) override
+    {
+        FadeIntervals.push_back(ms);
+        FadeTimer->Start(std::chrono::milliseconds(ms));
+    }
+    void StopFadeOutInTimer() override { FadeTimer->Stop(); }
+    void RedrawRemoteControl() override { ++Redraws; }
+    bool CurveSyncPointNext(int n, int track) override { return SyncNext.count({n, track}) > 0; }
+    bool IsTrackLoaded(int track) override { return Loaded[track & 1]; }
+    void SetWaitingForSync(int track) override { Waiting.push_back({int(State.ProgNo), track}); }
+
+    struct TCall {
+        int Step, Track, Ms;
+        bool operator==(const TCall&) const = default;
+    };
+    TStartNumberEdits Edits;
+    int CompactToggles = 0, Redraws = 0;
+    std::array<int, 3> Status{-2, -2, -2};
+    QString Elapsed = QStringLiteral("00:00:00");
+    bool MainTimer = true, BlinkTimer = true, Curves = false, PlayerVisible = false;
+    bool Fatal = false, Blink = false, EndButtonOff = false;
+    bool Loaded[2] = {false, false};
+    std::set<std::pair<int, int>> SyncNext;
+    QStringList Player;
+    std::vector<TCall> Executed;
+    std::vector<int> Ticker, FadeIntervals;
+    std::vector<std::pair<int, int>> Waiting;
+    std::unique_ptr<TClockTimer> FadeTimer;
+};
+
+// The elapsed time as the runner shows it.
+QString ElapsedText(TClock::Duration d)
+{
+    const long long s = std::chrono::duration_cast<std::chrono::seconds>(d).count();
+    return QStringLiteral("%1:%2:%3")
+        .arg(s / 3600, 2, 10, QLatin1Char('0'))
+        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+// A field of an audio track ("AudioFunction", "AudioFunction_1").
+QString Audio(const char* field, int track) { return TShowTables::AudioFieldName(QLatin1String(field), track); }
+
+// A checked show of ten steps over the first two of three magazines; steps 5 and 10 are null rows.
+// Each step of the stored program dissolves 2.5 s and stands 5.5 s unless a test gives other times.
+class ShowRunner : public ::testing::Test {
+protected:
+    RulesShow show{QStringLiteral("mags: 1 1 1; steps: 1/1 1/2 1/3 1/4 - 2/1 2/2 2/3 2/4 -"), 1};
+    TRemoteControlState remote;
+    TRemoteControlHost host{remote};
+    TSerial serial;
+    TProjectorSimProcess sim;
+    QStringList monitor;
+    QTemporaryDir folder;
+    TManualClock clock;
+    TSettingsStore store{folder.path() + QStringLiteral("/Carvelin.ini")};
+    TRestartPointStore restart{&store, &clock};
+    TRunnerView view{remote, clock};
+    TRemoteControl rc{remote, show.Show.Settings, show.T(), show.State};
+    TShowStepping stepping{rc, restart};
+    TShowEnd end{stepping, show.Rules};
+    TShowRunner runner{stepping, end};
+    ScriptedDialogs dialogs;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(store.CreateKey(TDefaultValues(), TMainWindowSettings()));
+        remote.Serial = &serial;
+        serial.Host = &host;
+        PrepareTestLink(serial, monitor);
+        rc.View.Set(&view);
+        stepping.View.Set(&view);
+        stepping.Clock = &clock;
+        end.View.Set(&view);
+        runner.View.Set(&view);
+        view.FadeTimer = clock.CreateTimer([this] { runner.FadeOutInTimerTimer(); });
+        show.State.SetTimelineCheckDone(true);
+        remote.Mode = rmProgram;
+        remote.ShowState = stReady;
+        remote.ProgStepCount = 10;
+        remote.FirstAudioTrack = 0;
+        remote.LastAudioTrack = 1;
+    }
+
+    // The simulator as a projector of this type on a manual clock, the show's program stored in
+    // it; standing times in tenths of a second by step (others 55).
+    void Connect(int type, std::map<int, int> standing = {}, int dissolve = 25)
+    {
+        show.Show.Settings.ProjectorType = TProjectorType(type);
+        ASSERT_TRUE(sim.Start(SimArguments(type) + QStringList{QStringLiteral("--manual-clock")}));
+        UseSimulatedProjector(serial.Settings, type, sim.DevicePath());
+        ASSERT_TRUE(serial.OpenProjectorPort(QStringLiteral("COM1")));
+        remote.Connected = true;
+        const int steps = show.T().TableTimelineHidden.RecordCount();
+        for (int n = 1; n <= steps; ++n) {
+            TProgramLineFields f;
+            f.Step = n;
+            f.SlideNoAbs = show.T().GetSlideNoAbs(n);
+            f.Dissolve = dissolve;
+            f.Timer = standing.count(n) ? standing[n] : 55;
+            QByteArray line;
+            ASSERT_TRUE(FormatProgramLine(std::uint8_t(type), f, &line));
+            ASSERT_TRUE(serial.WriteProgramLine(line));
+        }
+        monitor.clear();
+    }
+
+    // One tick of the main timer after ms of program time.
+    void Tick(int ms = 250)
+    {
+        if (simAlive)
+            sim.Advance(ms);
+        clock.AdvanceMs(ms);
+        runner.MainTimerOnTimer();
+    }
+    // Ticks until the runner stands at step n (at most the ticks given); false when it did not.
+    bool TickUntil(int n, int ticks = 80)
+    {
+        for (int i = 0; i < ticks; ++i) {
+            Tick();
+            if (remote.ProgNo == n)
+                return true;
+        }
+        return false;
+    }
+    QStringList Brightness() const
+    {
+        return SentCommands(monitor, false).filter(QRegularExpression(QStringLiteral("^SL:")));
+    }
+    int EditorStep() { return show.T().GetCurrentProgNo(true); }
+    // The "SL:" command of a brightness in percent.
+    QString SL(int percent) const
+    {
+        return QStringLiteral("SL:%1").arg(BrightnessCommandValue(std::uint8_t(show.Show.Settings.ProjectorType), percent,
+                                                                  show.Show.Settings.GlobalBrightness),
+                                           3, 10, QLatin1Char('0'));
+    }
+    bool simAlive = true;
+};
+
+TEST_F(ShowRunner, TakesOverAShowStartedAtTheProjectorButNeverAPausedOne)
+{
+    Connect(1);
+    const struct {
+        TShowState state;
+        int startAt;
+        bool takenOver;
+    } cases[] = {{stReady, 1, true}, {stReady, 3, true}, {stEnded, 2, true}, {stPaused, 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << int(c.state) << " start at " << c.startAt);
+        remote.ShowState = c.state;
+        remote.ProgNo = 0;
+        remote.StartProgNo = 7;
+        remote.FullView = true;
+        remote.AwaitSlideEntry = false;
+        view.Player.clear();
+        view.CompactToggles = 0;
+        const TClock::TimePoint before = clock.Now() - std::chrono::seconds(30);
+        remote.StartTime = before;
+        sim.RemoteStart(c.startAt);
+        Tick();
+        EXPECT_TRUE(view.MainTimer);
+        EXPECT_EQ(remote.ProgNo, c.startAt);
+        EXPECT_EQ(EditorStep(), c.startAt);
+        if (c.takenOver) {
+            EXPECT_EQ(remote.ShowState, stRunning);
+            EXPECT_EQ(remote.StartProgNo, 1);
+            EXPECT_TRUE(remote.AwaitSlideEntry);
+            EXPECT_FALSE(remote.FullView);
+            EXPECT_EQ(remote.StartTime, clock.Now());
+            EXPECT_EQ(view.Player, (QStringList{"reset 0", "reset 1"}));
+            EXPECT_EQ(view.Status[0], c.startAt);
+        } else {
+            // A paused show runs many ticks with its elapsed time and audio untouched.
+            view.PlayerVisible = true;
+            show.Show.Set(c.startAt + 1, Audio("AudioFunction", 0), QStringLiteral("1"));
+            for (int i = 0; i < 40; ++i)
+                Tick();
+            EXPECT_EQ(remote.ShowState, stPaused);
+            EXPECT_EQ(remote.StartTime, before);
+            EXPECT_EQ(remote.StartProgNo, 7);
+            EXPECT_TRUE(view.Player.isEmpty()) << view.Player.join(u',').toStdString();
+            EXPECT_EQ(view.CompactToggles, 0);
+            // The editor follows the projector all the same.
+            EXPECT_GT(remote.ProgNo, c.startAt);
+            EXPECT_EQ(EditorStep(), remote.ProgNo);
+        }
+        // The projector stops before the next case.
+        serial.SendCommand(QByteArrayLiteral("RS"));
+    }
+}
+
+TEST_F(ShowRunner, FollowsTheRunHaltsAtANullRowAndEndsWithTheProjector)
+{
+    // Step 3 is darker, step 6 darker still: the brightness goes ahead one step, and two across
+    // the null row 5.
+    for (int n = 1; n <= 9; ++n)
+        show.Show.Set(n, QStringLiteral("Brightness"), n == 3 ? 80 : n == 6 ? 60 : 100);
+    show.Show.Set(9, Audio("AudioFunction", 0), QStringLiteral("11"));
+    Connect(1);
+    view.PlayerVisible = true;
+    sim.RemoteStart(1);
+    Tick();
+    ASSERT_EQ(remote.ShowState, stRunning);
+    std::vector<int> followed{remote.ProgNo};
+    std::vector<int> editor{EditorStep()};
+    while (remote.ProgNo != 5 && followed.size() < 100) {
+        Tick();
+        if (remote.ProgNo != followed.back()) {
+            followed.push_back(remote.ProgNo);
+            editor.push_back(EditorStep());
+        }
+    }
+    EXPECT_EQ(followed, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(editor, followed);
+    // 80 % at step 2 for step 3, 100 % at step 3 for step 4, 60 % at step 4 for step 6.
+    EXPECT_EQ(Brightness(), (QStringList{SL(80), SL(100), SL(60)}));
+
+    // The halt: at the null row with the start edits on the step after it.
+    EXPECT_TRUE(remote.HaltedAtNullRow);
+    EXPECT_EQ(remote.ShowState, stRunning);
+    EXPECT_EQ(view.Status[0], 5);
+    ASSERT_TRUE(view.Edits.ProgNo.has_value());
+    EXPECT_EQ(*view.Edits.ProgNo, 6);
+    for (int i = 0; i < 20; ++i)
+        Tick();
+    EXPECT_EQ(remote.ShowState, stRunning) << "a halt is no end";
+    EXPECT_TRUE(remote.HaltedAtNullRow);
+
+    // Next starts the projector again after the magazine change; the flag clears once it reports a step.
+    stepping.GoNext();
+    Tick();
+    EXPECT_FALSE(remote.HaltedAtNullRow);
+    EXPECT_EQ(remote.ProgNo, 6);
+    EXPECT_EQ(EditorStep(), 6);
+
+    // The projector's end: step 9's end-of-step audio runs before the show ends.
+    ASSERT_TRUE(TickUntil(9, 150));
+    view.Player.clear();
+    for (int i = 0; i < 60 && remote.ShowState == stRunning; ++i)
+        Tick();
+    EXPECT_EQ(remote.ShowState, stEnded);
+    ASSERT_FALSE(view.Player.isEmpty());
+    EXPECT_EQ(view.Player.first(), QStringLiteral("execute 9 0"));
+    EXPECT_TRUE(view.Player.contains(QStringLiteral("end track 0")));
+    EXPECT_TRUE(view.MainTimer);
+}
+
+TEST_F(ShowRunner, AZeroReportEndsTheShowOnlyAfterThreeQueriesAndNeverWithTheEndKeyOff)
+{
+    Connect(1);
+    const struct {
+        bool endButtonOff, azError;
+        TShowState after;
+    } cases[] = {{false, false, stEnded}, {true, false, stRunning}, {false, true, stEnded}, {true, true, stRunning}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "end button off " << c.endButtonOff << " error status " << c.azError);
+        view.EndButtonOff = c.endButtonOff;
+        remote.ShowState = stReady;
+        remote.EndInProgress = false;
+        sim.RemoteStart(2);
+        Tick();
+        ASSERT_EQ(remote.ShowState, stRunning);
+        // Outside a null row the projector reports 0: stopped from its own remote control, or an
+        // error status to "AZ".
+        if (c.azError)
+            sim.SetAzError(true);
+        else
+            serial.SendCommand(QByteArrayLiteral("EN"));
+        monitor.clear();
+        Tick();
+        EXPECT_EQ(remote.ShowState, c.after);
+        if (!c.endButtonOff) {
+            EXPECT_EQ(SentCommands(monitor, false).mid(0, 3), (QStringList{"AZ", "AZ", "AZ"}));
+        }
+        for (int i = 0; i < 10; ++i)
+            Tick();
+        EXPECT_EQ(remote.ShowState, c.after);
+        sim.SetAzError(false);
+        serial.SendCommand(QByteArrayLiteral("EN"));
+        remote.ShowState = stEnded;
+        remote.EndInProgress = false;
+        Tick();
+    }
+}
+
+TEST_F(ShowRunner, TheDigitalPsRunningProgramIsNeverResetByAStepFromThePC)
+{
+    // The run from step 6 to the end; step 7 is a pause (standing time 0): the projector waits
+    // for a step. Dissolves and standing times of 1 s.
+    Connect(2, {{6, 10}, {7, 0}, {8, 10}, {9, 10}}, 10);
+    // The projector's own character pause, on both sides.
+    serial.Settings.TimeDelayTwinDigitalP = 15;
+    sim.Control(QStringLiteral("--char-delay 15"));
+    int refusals = 0;
+    serial.ModeSwitchRefused = [&] {
+        ++refusals;
+        runner.ModeSwitchRefused();
+    };
+    dialogs.Answer(mrOk, QStringLiteral("Beim Projektor-Typ 2 kann die laufende Dia-Show nicht vom PC weitergeschaltet werden!"));
+
+    view.Edits.Kind = TStartNumberKind::ProgNo;
+    view.Edits.ProgNo = 6;
+    stepping.GoNext();
+    ASSERT_EQ(remote.ShowState, stRunning);
+    const TClock::TimePoint started = remote.StartTime;
+    const int runStart = int(sim.Commands().size());
+    Tick();
+    EXPECT_EQ(remote.ProgNo, 6);
+
+    // Next and a sync point reached while the program runs: nothing goes out, one message.
+    stepping.GoNext();
+    TSerialProjectorLink(&serial).SendCommand(QByteArrayLiteral("BV"));
+    EXPECT_EQ(refusals, 2);
+    EXPECT_EQ(serial.LastError(), leProgramRunning);
+    EXPECT_EQ(remote.ShowState, stRunning);
+
+    // The pause step waits until the projector's own remote control steps it.
+    ASSERT_TRUE(TickUntil(7, 20));
+    for (int i = 0; i < 6; ++i)
+        Tick(1000);
+    EXPECT_EQ(remote.ProgNo, 7);
+    sim.RemoteStep();
+    ASSERT_TRUE(TickUntil(8, 4));
+    // On to the projector's end.
+    for (int i = 0; i < 40 && remote.ShowState == stRunning; ++i) {
+        Tick();
+        if (remote.ShowState == stRunning) {
+            EXPECT_EQ(view.Elapsed, ElapsedText(clock.Now() - started));
+        }
+    }
+    EXPECT_EQ(remote.ShowState, stEnded);
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+
+    QStringList during = sim.Commands().mid(runStart);
+    // The end resets the projector ("EN" is "RS" for this type); nothing before it did.
+    const int endAt = int(during.indexOf(QStringLiteral("RS")));
+    ASSERT_GE(endAt, 0);
+    during = during.mid(0, endAt);
+    for (const char* command : {"RS", "DM", "BV", "MM"})
+        EXPECT_FALSE(during.contains(QLatin1String(command))) << command << ": " << during.join(u' ').toStdString();
+    EXPECT_TRUE(during.contains(QStringLiteral("AZ")));
+}
+
+TEST_F(ShowRunner, ALostLinkEndsTheRunOnceAndIsAskedNothingMore)
+{
+    Connect(1);
+    int lost = 0;
+    serial.PortLost = [&] {
+        // The projector activation's deactivation.
+        ++lost;
+        remote.Connected = false;
+    };
+    sim.RemoteStart(2);
+    Tick();
+    ASSERT_EQ(remote.ShowState, stRunning);
+    sim.Kill();
+    simAlive = false;
+    for (int i = 0; i < 20; ++i)
+        Tick();
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(remote.ShowState, stEnded);
+    EXPECT_FALSE(serial.IsOpen());
+    monitor.clear();
+    for (int i = 0; i < 10; ++i)
+        Tick();
+    EXPECT_TRUE(monitor.isEmpty()) << monitor.join(u'|').toStdString();
+    EXPECT_TRUE(view.MainTimer);
+    EXPECT_FALSE(rc.CloseRefused());
+}
+
+TEST_F(ShowRunner, AudioFunctionsRunAtTheirTimes)
+{
+    Connect(1);
+    view.PlayerVisible = true;
+    // Step 2 "Aus-/Einblenden": its audio waits for the dissolve of 2.5 s.
+    show.Show.Set(2, QStringLiteral("LightFunction"), 6);
+    for (int n : {1, 3})
+        for (int track : {0, 1})
+            show.Show.Set(n, Audio("AudioFunction", track), QStringLiteral("0"));
+    const struct {
+        int code0, code1;
+        std::uint8_t fadeTrack;
+    } cases[] = {{1, 0, 0}, {0, 5, 1}, {1, 5, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "codes " << c.code0 << " " << c.code1);
+        show.Show.Set(2, Audio("AudioFunction", 0), QString::number(c.code0));
+        show.Show.Set(2, Audio("AudioFunction", 1), QString::number(c.code1));
+        remote.ShowState = stReady;
+        view.Executed.clear();
+        view.FadeIntervals.clear();
+        sim.RemoteStart(1);
+        Tick();
+        ASSERT_TRUE(TickUntil(2, 40));
+        const int began = view.Ms();
+        for (int i = 0; i < 16; ++i)
+            Tick();
+        EXPECT_EQ(remote.FadeOutInTrack, c.fadeTrack);
+        EXPECT_EQ(view.FadeIntervals, std::vector<int>{2500}) << "started once for the step";
+        std::vector<TRunnerView::TCall> expected;
+        if (c.code0)
+            expected.push_back({2, 0, began + 2500});
+        if (c.code1)
+            expected.push_back({2, 1, began + 2500});
+        EXPECT_EQ(view.Executed, expected);
+        serial.SendCommand(QByteArrayLiteral("EN"));
+        remote.ShowState = stEnded;
+        Tick();
+    }
+
+    // "Aus-/Einblenden mit Pause" starts no normal audio function at the tick; an end-of-step
+    // function of the step before runs at the next step.
+    show.Show.Set(2, QStringLiteral("LightFunction"), 7);
+    show.Show.Set(2, Audio("AudioFunction", 0), QStringLiteral("1"));
+    show.Show.Set(1, Audio("AudioFunction", 1), QStringLiteral("12"));
+    view.Executed.clear();
+    remote.ShowState = stReady;
+    sim.RemoteStart(1);
+    Tick();
+    ASSERT_TRUE(TickUntil(2, 40));
+    for (int i = 0; i < 8; ++i)
+        Tick();
+    std::set<std::pair<int, int>> executed;
+    for (const TRunnerView::TCall& call : view.Executed)
+        executed.insert({call.Step, call.Track});
+    EXPECT_EQ(executed, (std::set<std::pair<int, int>>{{1, 1}}));
+}
+
+TEST_F(ShowRunner, ASyncWaitIsArmedOnlyWithCurvesFlagAndLoadedTrack)
+{
+    Connect(1);
+    sim.RemoteStart(3);
+    Tick();
+    for (int mask = 0; mask < 8; ++mask) {
+        SCOPED_TRACE(testing::Message() << "curves " << (mask & 1) << " flag " << (mask & 2) << " loaded " << (mask & 4));
+        view.Curves = mask & 1;
+        view.SyncNext.clear();
+        if (mask & 2)
+            view.SyncNext.insert({remote.ProgNo, 1});
+        view.Loaded[1] = mask & 4;
+        view.Waiting.clear();
+        runner.MainTimerOnTimer();
+        if (mask == 7)
+            EXPECT_EQ(view.Waiting, (std::vector<std::pair<int, int>>{{int(remote.ProgNo), 1}}));
+        else
+            EXPECT_TRUE(view.Waiting.empty());
+    }
+}
+
+TEST_F(ShowRunner, TheFatalErrorFlagStopsAllThreeTimers)
+{
+    Connect(1);
+    view.Fatal = true;
+    view.MainTimer = view.BlinkTimer = true;
+    remote.FadeOutInTrack = 2;
+    view.FadeTimer->Start(std::chrono::seconds(1));
+    monitor.clear();
+    runner.MainTimerOnTimer();
+    runner.BlinkTimerTimer();
+    runner.FadeOutInTimerTimer();
+    EXPECT_FALSE(view.MainTimer);
+    EXPECT_FALSE(view.BlinkTimer);
+    EXPECT_FALSE(view.FadeTimer->IsActive());
+    EXPECT_TRUE(monitor.isEmpty());
+    EXPECT_TRUE(view.Executed.empty());
+    EXPECT_EQ(view.Redraws, 0);
+
+    view.Fatal = false;
+    const bool phase = remote.BlinkPhase;
+    runner.BlinkTimerTimer();
+    EXPECT_NE(remote.BlinkPhase, phase);
+    EXPECT_EQ(view.Redraws, 1);
+}
+
+TEST(ShowRunnerAudioLookUps, TheFunctionAndVolumeInForceAtAStep)
+{
+    TShowFixture show(QStringLiteral("mags: 1; steps: 1/1 1/2 1/3 1/4 1/5 1/6 1/7 1/8 1/9 1/10"), 1);
+    // code, volume by step on track 1; step 2 has none.
+    const std::pair<int, int> steps[] = {{1, 50}, {0, 0}, {2, 60}, {3, 70}, {6, 75}, {5, 80}, {11, 85}, {7, 90}, {13, 95}, {0, 0}};
+    for (int n = 1; n <= 10; ++n) {
+        show.Set(n, Audio("AudioFunction", 1), QString::number(steps[n - 1].first));
+        show.Set(n, Audio("AudioVolume", 1), steps[n - 1].second);
+    }
+    const struct {
+        int n, function, volume;
+    } cases[] = {{1, 1, 50}, {2, 1, 50}, {3, 0, 60}, {4, 3, 70}, {5, 0, 75}, {6, 5, 80},
+                 {7, 0, 85}, {8, 7, 90}, {9, 0, 95}, {10, 0, 95}, {0, 0, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ActiveAudioFunctionAtProgNo(show.Tables, c.n, 1), c.function) << c.n;
+        EXPECT_EQ(ActiveAudioVolumeAtProgNo(show.Tables, c.n, 1), c.volume) << c.n;
+        EXPECT_EQ(ActiveAudioFunctionAtProgNo(show.Tables, c.n, 0), 0) << c.n;
+    }
+}
+
+TEST_F(ShowRunner, LiveTicksFollowTheProjectorsSlotAcrossMagazines)
+{
+    Connect(1);
+    remote.Mode = rmLive;
+    const int slots = show.T().GetSlideCount(2);
+    const struct {
+        int mag, slot, projector;
+        int mag_after;
+        std::optional<int> shownSlot;
+    } cases[] = {
+        {2, slots, 1, 3, 1},           // on from the last slot into magazine 3
+        {2, 1, 20, 1, 20},             // back from slot 1 into magazine 1
+        {2, 7, 8, 2, 8},               // within the magazine
+        {2, 7, 0, 2, std::nullopt},    // no slide: empty status
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "magazine " << c.mag << " slot " << c.slot << " to " << c.projector);
+        remote.LiveMagNo = c.mag;
+        remote.LiveSlideNo = c.slot;
+        sim.SetSlideNoAbs(c.projector);
+        runner.MainTimerOnTimer();
+        EXPECT_EQ(remote.LiveMagNo, c.mag_after);
+        EXPECT_EQ(remote.PrevLiveSlideNo, c.slot);
+        EXPECT_EQ(view.Status[1], c.mag_after);
+        EXPECT_EQ(view.Status[2], c.shownSlot.value_or(-1));
+        EXPECT_EQ(show.T().GetCurrentMagNo(true), c.mag_after);
+        if (c.shownSlot) {
+            EXPECT_EQ(show.T().GetCurrentSlidePos(true), TSlidePos(c.mag_after, *c.shownSlot));
+        }
+    }
+    remote.LiveMagNo = 0;
+    sim.SetSlideNoAbs(0);
+    runner.MainTimerOnTimer();
+    EXPECT_EQ(view.Status[1], -1);
+    EXPECT_EQ(view.Status[2], -1);
+}
+
+} // namespace
