@@ -39,6 +39,9 @@ struct TGraphActionInput {
     bool Sim = false;  // the screen simulation window is shown
     bool W = false;    // a player track waits for its sync point
     bool F = false;    // the frame at the run cursor is a pause frame
+    // The run's clock stands at a pause frame, a sync wait or where a rewind stopped (Pause would
+    // let it run past the stop); RewindStop: it stands where a rewind stopped, Next goes on.
+    bool Halted = false, RewindStop = false;
     bool RC = false;   // the remote-control window is shown
     bool SimulationMode = false, RunStarted = false, RunPaused = false, RunEnding = false;
     bool RewindAllowed = false, Rewinding = false;

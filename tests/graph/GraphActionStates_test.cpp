@@ -33,6 +33,8 @@ TGraphActionInput Input(const char* flags, int current = 5, int last = 10)
         else if (w == "Audio") in.StepHasAudioFile = true;
         else if (w == "Playing") in.PlayingStepHasAudioFile = true;
         else if (w == "Sync") in.HasSyncPoint = true;
+        else if (w == "Halted") in.Halted = true;
+        else if (w == "RewindStop") in.RewindStop = in.Halted = true;
         else ADD_FAILURE() << "unknown flag " << w.toStdString();
     }
     return in;
@@ -90,6 +92,13 @@ TEST(GraphActionStates, RunActions)
         // a run without the screen simulation window
         {"Mode Started F Rewind", 5, "ScreenSimulationShowHide"},
         {"RC", 5, "ScreenSimulationShowHide TimelineGraphShowLegend TimelineGraphShowAudioPlayer"},
+        // the clock stands: at a pause frame no Pause (it would run past the stop); at a sync
+        // wait whose track holds no file only the end; where a rewind stopped Next goes on
+        {"Sim Mode Started F Rewind Halted", 5,
+         "ScreenSimulationShowHide ScreenSimulationPrev ScreenSimulationNext ScreenSimulationEnd"},
+        {"Sim Mode Started Halted", 5, "ScreenSimulationShowHide ScreenSimulationEnd"},
+        {"Sim Mode Started RewindStop", 5, "ScreenSimulationShowHide ScreenSimulationNext ScreenSimulationEnd"},
+        {"Sim Mode Started RewindStop", 10, "ScreenSimulationShowHide ScreenSimulationEnd"},
     };
     for (const Row& r : table) {
         SCOPED_TRACE(testing::Message() << "[" << r.Flags << "] at " << r.Current);

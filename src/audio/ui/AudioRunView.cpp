@@ -4,6 +4,8 @@
 #include "audio/ui/FormAudioPlayList.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "files/ShowSession.h"
+#include "graph/ui/FormScreenSimulation.h"
+#include "graph/ui/FormTimelineGraph.h"
 #include "projector/RemoteControlAudio.h"
 #include "projector/ui/FormRemoteControl.h"
 
@@ -26,6 +28,36 @@ int TPlayerRunView::ActiveAudioVolumeAtProgNo(int n, int track)
     return ::ActiveAudioVolumeAtProgNo(Window.Session->ShowTables, n, track);
 }
 bool TPlayerRunView::IsScreenSimulationActive() { return Window.IsScreenSimulationActive(); }
+
+TTimelineGraph* TPlayerRunView::ShownGraph()
+{
+    TFormTimelineGraph* graph = Window.FormTimelineGraph.get();
+    return graph && graph->isVisible() && graph->Graph.Built ? &graph->Graph : nullptr;
+}
+
+bool TPlayerRunView::GraphRunEnding() { return Window.FormTimelineGraph && Window.FormTimelineGraph->RunEnding; }
+
+// Set on the window thread just before the Next it belongs to.
+void TPlayerRunView::SkipNextSimulationFrame()
+{
+    if (Window.FormScreenSimulation && Window.FormScreenSimulation->isVisible())
+        Window.FormScreenSimulation->Simulation.SkipNextFrame = true;
+}
+
+void TPlayerRunView::ScreenSimulationNext()
+{
+    if (Window.FormTimelineGraph)
+        Window.FormTimelineGraph->ScreenSimulationNextExecute();
+}
+
+void TPlayerRunView::EraseWaitingMark(int track)
+{
+    if (FormAudioPlayerPro && FormAudioPlayerPro->WaitMarks.WaitMarkColumn[track & 1] > 0) {
+        FormAudioPlayerPro->WaitMarks.Erase(track);
+        if (Window.FormTimelineGraph)
+            Window.FormTimelineGraph->ImageTimeline->update();
+    }
+}
 
 TFormAudioPlayList* TPlayerRunView::PlayList()
 {

@@ -25,6 +25,12 @@ public:
     TAudioFunction ActiveAudioFunctionAtProgNo(int n, int track) override;
     int ActiveAudioVolumeAtProgNo(int n, int track) override;
     bool IsScreenSimulationActive() override;
+    // The shown graph and its run, the screen simulation and the waiting mark.
+    TTimelineGraph* ShownGraph() override;
+    bool GraphRunEnding() override;
+    void SkipNextSimulationFrame() override;
+    void ScreenSimulationNext() override;
+    void EraseWaitingMark(int track) override;
 
     // The play list: the player's play-list window.
     bool PlayListShown() override;

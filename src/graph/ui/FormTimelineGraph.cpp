@@ -11,6 +11,7 @@
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "files/ShowSession.h"
 #include "graph/GraphWindowRules.h"
+#include "graph/ui/SimulationRunViews.h"
 #include "model/CodeTables.h"
 #include "model/ShowTables.h"
 #include "projector/MultimediaKeys.h"
@@ -35,6 +36,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -119,6 +121,20 @@ TFormTimelineGraph::TFormTimelineGraph(TCarvelin& window)
 
     Graph.View.Set(this);
     Drawing.Canvas = &GraphBitmap;
+    // The run's clock: disabled until a run starts it.
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(100);
+    connect(Timer, &QTimer::timeout, this, [this] {
+        if (Run.ClockRunning)
+            TimerOnTimer();
+    });
+    RunWindows = std::make_unique<TSimulationRunWindows>(*this);
+    RunScreen = std::make_unique<TSimulationScreenWindow>(*this);
+    Run.View.Set(RunWindows.get());
+    Run.Audio.Set(RunWindows.get());
+    Run.Remote.Set(RunWindows.get());
+    Run.Screen.Set(RunScreen.get());
     Drawing.WaveFormReader = [](const QString& path) { return ReadWaveFormCache(path); };
     FormCreate();
     RefreshActionStatesWhenDeactivated(this);
@@ -132,6 +148,8 @@ TFormTimelineGraph::~TFormTimelineGraph()
 {
     Window.ActionStates->RemoveSource(this);
     Graph.View.Unset(this);
+    if (FormAudioPlayerPro)
+        FormAudioPlayerPro->GraphRun.Unset(RunWindows.get());
 }
 
 void TFormTimelineGraph::FormCreate()
@@ -175,8 +193,7 @@ bool TFormTimelineGraph::FormCloseQuery() { return !Window.RemoteControlOpen; }
 void TFormTimelineGraph::FormClose()
 {
     TFormAudioPlayerPro* player = FormAudioPlayerPro;
-    AudioRecorderShown = AudioPlayerShown = false;
-    Rewinding = RewindAllowed = RunEnding = RunPaused = RunStarted = SimulationMode = false;
+    Run.Forget();
     RebuildNeeded = true;
     Graph.Built = false;
     Graph.Shown = false;
@@ -242,10 +259,21 @@ void TFormTimelineGraph::FormShow()
     if (QScreen* screen = MonitorZero())
         resize(screen->geometry().width(), height());
     RunStarted = RunPaused = RunEnding = false;
+    Run.Halt = TRunHalt::None;
+    Run.ClockRunning = false;
+    Timer->stop();
 
     const bool built = Build();
 
     if (built) {
+        // The run drives the tracks a program-controlled recording leaves free.
+        const int recording = ProgramRecordingTrack(*Graph.Recorder);
+        Run.FirstRunTrack = recording == 0 ? 1 : 0;
+        Run.LastRunTrack = recording == 1 ? 0 : 1;
+        // Red: not-XORed it stands out on light and dark grounds alike.
+        Run.CursorColor = 0x0000FF;
+        if (FormAudioPlayerPro)
+            FormAudioPlayerPro->GraphRun.Set(RunWindows.get());
         Place();
         HighlightedStep = 0;
         CurrentProgNo = 1;
@@ -428,6 +456,7 @@ void TFormTimelineGraph::DrawSyncMarkers(int n, int track, int /*waitColumn*/, i
 void TFormTimelineGraph::ReassignPicture()
 {
     GraphBitmap.ClearMarks();
+    Run.MarksCleared();
     HighlightedStep = 0;
     ImageTimeline->update();
 }
@@ -460,6 +489,11 @@ void TFormTimelineGraph::BuildActions()
         ConnectAction(id, [this, id] { SetColorExecute(id); });
     ConnectAction(A::SetDefaultColors, [this] { SetDefaultColorsExecute(); });
     ConnectAction(A::SetFontSize, [this] { SetFontSizeExecute(); });
+    ConnectAction(A::ScreenSimulationShowHide, [this] { ScreenSimulationShowHideExecute(TShowHideSender::Toggle); });
+    ConnectAction(A::ScreenSimulationNext, [this] { ScreenSimulationNextExecute(); });
+    ConnectAction(A::ScreenSimulationPrev, [this] { ScreenSimulationPrevExecute(); });
+    ConnectAction(A::ScreenSimulationPause, [this] { ScreenSimulationPauseExecute(); });
+    ConnectAction(A::ScreenSimulationEnd, [this] { ScreenSimulationEndExecute(); });
     for (A id : {A::ScreenSimulationShowHide, A::TimelineGraphShowAudioPlayer, A::TimelineGraphShowAudioRecorder,
                  A::ScreenSimulationPause})
         Action(id)->setCheckable(true);
@@ -562,6 +596,8 @@ void TFormTimelineGraph::UpdateActionStates()
     in.RunEnding = RunEnding;
     in.RewindAllowed = RewindAllowed;
     in.Rewinding = Rewinding;
+    in.Halted = RunStarted && Run.Halt != TRunHalt::None;
+    in.RewindStop = RunStarted && Run.Halt == TRunHalt::Rewound;
     in.CurvesExist = curves;
     in.CurrentProgNo = n;
     in.LastProgNo = Graph.LastProgNo;
@@ -799,8 +835,22 @@ void TFormTimelineGraph::StartNumberFollows(int n)
     TFormRemoteControl* remote = Window.FormRemoteControl.get();
     if (!remote)
         return;
+    const TStartNumberKind kind = remote->StartEdits().Kind.value_or(TStartNumberKind::ProgNo);
+    const TStartNumberEdits filled = FillStartEdit(kind, n);
+    if (kind == TStartNumberKind::MagNo)
+        Window.Session->ShowTables.TableTimeline.Locate(QStringLiteral("MagNo"), *filled.MagNo);
+    for (TEditInteger* edit : {remote->EditStartProgNo, remote->EditStartMagNo, remote->EditStartMagSlideMagNo,
+                               remote->EditStartMagSlideSlideNo, remote->EditStartSlideNoAbs})
+        if (edit && edit->isEnabled())
+            edit->Validate();
+}
+
+TStartNumberEdits TFormTimelineGraph::FillStartEdit(TStartNumberKind kind, int n)
+{
+    TFormRemoteControl* remote = Window.FormRemoteControl.get();
+    if (!remote)
+        return {};
     TStartNumberEdits edits = remote->StartEdits();
-    const TStartNumberKind kind = edits.Kind.value_or(TStartNumberKind::ProgNo);
     const TStartNumberEdits filled = remote->Stepping.StartEditsFromStep(kind, n);
     switch (kind) {
     case TStartNumberKind::ProgNo:
@@ -808,7 +858,6 @@ void TFormTimelineGraph::StartNumberFollows(int n)
         break;
     case TStartNumberKind::MagNo:
         edits.MagNo = filled.MagNo;
-        Window.Session->ShowTables.TableTimeline.Locate(QStringLiteral("MagNo"), *filled.MagNo);
         break;
     case TStartNumberKind::MagSlideNo:
         edits.MagSlideMagNo = filled.MagSlideMagNo;
@@ -819,10 +868,7 @@ void TFormTimelineGraph::StartNumberFollows(int n)
         break;
     }
     remote->SetStartEdits(edits);
-    for (TEditInteger* edit : {remote->EditStartProgNo, remote->EditStartMagNo, remote->EditStartMagSlideMagNo,
-                               remote->EditStartMagSlideSlideNo, remote->EditStartSlideNoAbs})
-        if (edit && edit->isEnabled())
-            edit->Validate();
+    return filled;
 }
 
 void TFormTimelineGraph::HandKey(QWidget* target, int key, Qt::KeyboardModifiers shift)
@@ -963,6 +1009,47 @@ bool TFormTimelineGraph::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// ---- the screen simulation run ----------------------------------------------------------------------
+// The run works on its own (graph/SimulationRun.h); the picture shows its cursor afterwards.
+
+void TFormTimelineGraph::ScreenSimulationShowHideExecute(TShowHideSender sender)
+{
+    Run.ScreenSimulationShowHideExecute(sender);
+    ImageTimeline->update();
+}
+
+void TFormTimelineGraph::ScreenSimulationNextExecute()
+{
+    Run.ScreenSimulationNextExecute();
+    ImageTimeline->update();
+}
+
+void TFormTimelineGraph::ScreenSimulationPrevExecute()
+{
+    Run.ScreenSimulationPrevExecute();
+    ImageTimeline->update();
+}
+
+void TFormTimelineGraph::ScreenSimulationPauseExecute() { Run.ScreenSimulationPauseExecute(); }
+
+void TFormTimelineGraph::ScreenSimulationEndExecute()
+{
+    Run.ScreenSimulationEndExecute();
+    ImageTimeline->update();
+}
+
+void TFormTimelineGraph::TimerOnTimer()
+{
+    Run.TimerOnTimer();
+    ImageTimeline->update();
+}
+
+void TFormTimelineGraph::ResetSimulationRun()
+{
+    Run.ResetSimulationRun();
+    ImageTimeline->update();
 }
 
 // ---- colours and font size -------------------------------------------------------------------------

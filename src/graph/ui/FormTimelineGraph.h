@@ -18,23 +18,29 @@
 #include "graph/GraphDrawing.h"
 #include "graph/GraphNavigation.h"
 #include "graph/GraphPicture.h"
+#include "graph/SimulationRun.h"
 #include "graph/TimelineGraph.h"
 #include "graph/TimelineGraphSource.h"
 #include "model/ui/ActionStateRefresh.h"
+#include "projector/ShowStepping.h"
 
 #include <QDialog>
 #include <QStringList>
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QLabel;
 class QMenu;
 class QScrollArea;
 class QStatusBar;
+class QTimer;
 class QToolBar;
 class TCarvelin;
+class TSimulationRunWindows;
+class TSimulationScreenWindow;
 
 class TFormTimelineGraph : public QDialog, public TTimelineGraphView, public TActionStateSource {
 public:
@@ -47,6 +53,9 @@ public:
     TGraphDrawing Drawing;
     TGraphBitmap GraphBitmap;
     TGraphPicture Picture;
+    // The screen simulation run (its state is the window's run state below) and its clock.
+    TSimulationRun Run{Graph};
+    QTimer* Timer = nullptr;
 
     QScrollArea* ScrollBox = nullptr;
     QWidget* ImageTimeline = nullptr;
@@ -60,17 +69,18 @@ public:
     // Audio sync points set in the player while the graph is open (the build sets it to 0).
     int NewSyncPointCount = 0;
     // The current step, and the step whose curve carries the highlight (0: none).
-    int CurrentProgNo = 1;
+    int& CurrentProgNo = Run.CurrentProgNo;
     int HighlightedStep = 0;
     // Where the next run starts, and the run cursor's column and show time.
-    int StartProgNo = 0;
-    int CursorColumn = 0;
-    double CursorTime = 0.0;
-    // The run's flags (the simulation run sets them; until it exists the graph is idle).
-    bool SimulationMode = false, RunStarted = false, RunPaused = false, RunEnding = false;
-    bool RewindAllowed = false, Rewinding = false;
+    int& StartProgNo = Run.StartProgNo;
+    int& CursorColumn = Run.CursorColumn;
+    double& CursorTime = Run.CursorTime;
+    // The run's flags.
+    bool &SimulationMode = Run.SimulationMode, &RunStarted = Run.RunStarted, &RunPaused = Run.RunPaused,
+         &RunEnding = Run.RunEnding;
+    bool &RewindAllowed = Run.RewindAllowed, &Rewinding = Run.Rewinding;
     // The player or the recorder switched on from the graph.
-    bool AudioPlayerShown = false, AudioRecorderShown = false;
+    bool &AudioPlayerShown = Run.AudioPlayerShown, &AudioRecorderShown = Run.AudioRecorderShown;
     // The audio track (0, 1) of the last right click on an audio band; the audio actions act on
     // it. Whether the current step, or the step whose file plays there, has a file on it.
     std::uint8_t PopupAudioTrack = 0;
@@ -122,11 +132,27 @@ public:
     void FormMouseWheel(bool up, Qt::KeyboardModifiers shift);
     // Status panels 0..4 of the current step.
     void StatusBarDrawPanel();
+    // The shown remote control's start edit of the kind takes step n's number(s); the numbers.
+    TStartNumberEdits FillStartEdit(TStartNumberKind kind, int n);
     // Closing is refused while the remote control is open.
     bool FormCloseQuery();
     void FormDeactivate();
     // The column of the scroll box's client column x in the picture.
     int PictureColumn(int clientX) const;
+
+    // ---- the screen simulation run ----
+    // The action and its button toggle; sender 1 (the remote control, the player, the recorder,
+    // the wizard) switches on, a null sender off.
+    void ScreenSimulationShowHideExecute(TShowHideSender sender);
+    void ScreenSimulationNextExecute();
+    void ScreenSimulationPrevExecute();
+    void ScreenSimulationPauseExecute();
+    void ScreenSimulationEndExecute();
+    void TimerOnTimer();
+    void ResetSimulationRun();
+    // The run's neighbours in the program (the player's waiting mark reads the run through them).
+    std::unique_ptr<TSimulationRunWindows> RunWindows;
+    std::unique_ptr<TSimulationScreenWindow> RunScreen;
 
     // ---- colours and font size ----
     void SetColorExecute(TGraphActionId id);

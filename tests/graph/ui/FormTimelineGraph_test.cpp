@@ -9,6 +9,7 @@
 #include "common/ui/WhenShown.h"
 #include "files/ui/DocumentActions.h"
 #include "graph/ui/FormTimelineGraph.h"
+#include "graph/ui/SimulationRunViews.h"
 #include "model/ui/UndoActions.h"
 #include "projector/Serial.h"
 #include "projector/ui/FormRemoteControl.h"
@@ -19,6 +20,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -584,4 +586,42 @@ TEST_F(TimelineGraphNavigation, TheShownRemoteControlsStartNumberFollowsTheGraph
     remote.close();
     Graph().close();
     EXPECT_FALSE(Graph().isVisible());
+}
+
+// At a null row's pause the run fills the start edit of the checked radio button with the next
+// step's numbers; with none checked nothing changes.
+TEST_F(TimelineGraphNavigation, TheRunFillsTheCheckedStartNumberWithTheNextStep)
+{
+    ScriptedDialogs dialogs;
+    OpenGraph(false);
+    window.DefaultValues.ShowGeneralDialogs = false;
+    window.DefaultValues.DisableScreenSaver = false;
+    ASSERT_TRUE(WriteRemoteControlBitmaps(window.BitmapsDir));
+    window.CreateSerialLink();
+    window.SerialLink->AvailablePorts = [] { return QStringList(); };
+    TFormRemoteControl& remote = *window.FormRemoteControl;
+    remote.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(remote.isVisible());
+    const int slideNoAbs = T().GetSlideNoAbs(6);
+    struct Row {
+        QRadioButton* Button;
+        TStartNumberEdits Expected;
+    };
+    const Row rows[] = {
+        {remote.RadioButtonStartProgNo, {TStartNumberKind::ProgNo, 6, {}, {}, {}, {}}},
+        {remote.RadioButtonStartMagNo, {TStartNumberKind::MagNo, {}, 1, {}, {}, {}}},
+        {remote.RadioButtonStartMagSlideNo, {TStartNumberKind::MagSlideNo, {}, {}, 1, 6, {}}},
+        {remote.RadioButtonStartSlideNoAbs, {TStartNumberKind::SlideNoAbs, {}, {}, {}, {}, slideNoAbs}},
+    };
+    for (const Row& r : rows) {
+        r.Button->setChecked(true);
+        TStartNumberEdits empty;
+        empty.Kind = r.Expected.Kind;
+        remote.SetStartEdits(empty);
+        Graph().RunWindows->FillStartNumber(6);
+        EXPECT_EQ(remote.StartEdits(), r.Expected) << r.Button->objectName().toStdString();
+    }
+    remote.close();
+    Graph().close();
 }

@@ -1,0 +1,137 @@
+// The screen simulation run in the program: a checked two-track show with pictures runs from
+// step 1 to its end in the real screen simulation window, with the player on the null device,
+// the graph's actions and the main window's IsScreenSimulationActive following the run.
+// With CARVELIN_SCREENSHOT_DIR set it takes docs/screenshots/screen-simulation-run.png in the
+// middle of a dissolve.
+
+#include "AudioFixtures.h"
+#include "app/ui/Carvelin.h"
+#include "audio/NullAudioDevice.h"
+#include "audio/ui/FormAudioPlayerPro.h"
+#include "common/DialogScript.h"
+#include "graph/GraphWindowShow.h"
+#include "graph/ui/FormScreenSimulation.h"
+#include "graph/ui/FormTimelineGraph.h"
+
+#include <QAction>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The graph above, the screen simulation and the player beside each other.
+void SaveRunPicture(TFormTimelineGraph& graph, QWidget& screen, QWidget& player, const QString& path)
+{
+    const QPixmap g = graph.grab(), s = screen.grab(), p = player.grab();
+    QImage picture(std::max(g.width(), s.width() + p.width()), g.height() + std::max(s.height(), p.height()),
+                   QImage::Format_RGB32);
+    picture.fill(Qt::lightGray);
+    QPainter painter(&picture);
+    painter.drawPixmap(0, 0, g);
+    painter.drawPixmap(0, g.height(), s);
+    painter.drawPixmap(s.width(), g.height(), p);
+    painter.end();
+    picture.save(path);
+}
+
+TEST(ScreenSimulationRunInTheProgram, TwoTrackShowRunsToItsEnd)
+{
+    ScriptedDialogs dialogs;
+    QTemporaryDir bitmaps, audio;
+    TCarvelin w;
+    w.BitmapsDir = bitmaps.path() + '/';
+    WriteProgramBitmaps(w.BitmapsDir);
+    w.DefaultValues.ShowHintForTerminatingAudioFct = false;
+    w.DefaultValues.FadingFrameCount = 25;
+    w.PrepareShowTables();
+    auto backend = std::make_unique<TNullAudioDevice>();
+    TNullAudioDevice* device = backend.get();
+    TFormAudioPlayerPro* player = CreateAudioPlayer(w, std::move(backend));
+    BuildGraphWindowShow(w, audio.path(), false, true);
+    // Track 1 from step 1, fading out at the end of step 8; track 2 from step 3 to step 7.
+    TShowTables& t = w.Session->ShowTables;
+    const auto file = [&](int n, int track, const QString& name, int function) {
+        ASSERT_TRUE(WriteAudioFixture(audio.filePath(name),
+                                      {TFixtureFormat::Wav16, 1, 22050, 22050 * 80, Sine(330 + 110 * track, 0.3, 22050)}));
+        const auto field = [&](const char* f) { return TShowTables::AudioFieldName(QString::fromLatin1(f), track); };
+        t.SetProgStepField(n, field("AudioFileName"), true, QString(QStringLiteral("/musik/") + name));
+        t.SetProgStepField(n, field("AudioAliasName"), true, name);
+        t.SetProgStepField(n, field("AudioTrackLength"), true, SecondsToTime(79.9));
+        t.SetProgStepField(n, field("AudioFunction"), true, QString::number(function));
+    };
+    file(1, 0, QStringLiteral("eins.wav"), 1);
+    file(3, 1, QStringLiteral("zwei.wav"), 1);
+    t.SetProgStepField(8, QStringLiteral("AudioFunction"), true, QStringLiteral("13"));
+    t.SetProgStepField(7, QStringLiteral("AudioFunction_1"), true, QStringLiteral("2"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.MenuUseBalloonTips->setChecked(false);
+
+    TFormTimelineGraph& graph = *w.FormTimelineGraph;
+    TFormScreenSimulation& screen = *w.FormScreenSimulation;
+    graph.TimelineGraphExecute();
+    ASSERT_TRUE(graph.isVisible());
+    using A = TGraphActionId;
+    QAction* showHide = graph.Action(A::ScreenSimulationShowHide);
+    ASSERT_TRUE(showHide->isEnabled());
+    showHide->trigger();
+    EXPECT_TRUE(graph.SimulationMode);
+    EXPECT_TRUE(screen.isVisible());
+    EXPECT_TRUE(player->isVisible()) << "the show has audio files";
+    EXPECT_FALSE(w.IsScreenSimulationActive());
+    ASSERT_TRUE(graph.Action(A::ScreenSimulationNext)->isEnabled());
+    EXPECT_FALSE(graph.Action(A::ScreenSimulationPause)->isEnabled());
+
+    graph.Action(A::ScreenSimulationNext)->trigger();
+    EXPECT_TRUE(w.IsScreenSimulationActive());
+    EXPECT_TRUE(graph.Timer->isActive());
+    EXPECT_EQ(graph.Timer->interval(), 40);
+    EXPECT_TRUE(graph.Action(A::ScreenSimulationPause)->isEnabled());
+
+    const QByteArray shots = qgetenv("CARVELIN_SCREENSHOT_DIR");
+    bool stoppedAtPause = false, tookPicture = false, trackTwoPlayed = false;
+    int ticks = 0;
+    while (graph.RunStarted && ticks < 20000) {
+        if (!graph.Run.ClockRunning) {
+            // the pause at step 5: Next goes on, Pause would run past it
+            ASSERT_EQ(graph.Run.Halt, TRunHalt::PauseFrame);
+            EXPECT_EQ(graph.CurrentProgNo, 5);
+            EXPECT_TRUE(graph.Action(A::ScreenSimulationNext)->isEnabled());
+            EXPECT_FALSE(graph.Action(A::ScreenSimulationPause)->isEnabled());
+            ASSERT_FALSE(stoppedAtPause) << "one pause in the show";
+            stoppedAtPause = true;
+            graph.Action(A::ScreenSimulationNext)->trigger();
+            continue;
+        }
+        graph.TimerOnTimer();
+        device->AdvanceSeconds(0.04);
+        QCoreApplication::processEvents();
+        ++ticks;
+        trackTwoPlayed = trackTwoPlayed || player->IsTrackPlaying(1);
+        const FadeStep* f = graph.Run.FrameAt(graph.CursorColumn);
+        if (!tookPicture && !shots.isEmpty() && f && f->StepA == 4 && f->StepB == 5 &&
+            std::abs(int(f->BrightnessA) - int(f->BrightnessB)) < 30) {
+            SaveRunPicture(graph, screen, *player, QString::fromLocal8Bit(shots) + "/screen-simulation-run.png");
+            tookPicture = true;
+        }
+    }
+    EXPECT_TRUE(stoppedAtPause);
+    EXPECT_FALSE(graph.RunStarted) << "the run reached the show's end";
+    EXPECT_FALSE(w.IsScreenSimulationActive());
+    EXPECT_GT(ticks, 1000);
+    EXPECT_TRUE(trackTwoPlayed);
+    EXPECT_EQ(graph.CursorColumn, graph.Graph.TimeOriginColumn);
+    EXPECT_EQ(graph.Run.CursorDrawnAt(), 0);
+    EXPECT_TRUE(graph.SimulationMode) << "the mode stays on after the reset";
+
+    showHide->trigger();
+    EXPECT_FALSE(graph.SimulationMode);
+    EXPECT_FALSE(screen.isVisible());
+    EXPECT_FALSE(player->isVisible());
+    graph.close();
+}
+
+} // namespace
