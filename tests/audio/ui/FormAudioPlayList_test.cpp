@@ -387,8 +387,9 @@ TEST_F(TPlayListWindow, TheSaveQuestionAsATable)
             EXPECT_EQ(!L->isVisible(), c.GoesOn);
             break;
         }
-        if (!c.GoesOn)
+        if (!c.GoesOn) {
             EXPECT_TRUE(L->Modified);
+        }
         // Start the next case from an unchanged list.
         L->Modified = false;
     }

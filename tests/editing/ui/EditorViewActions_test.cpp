@@ -106,8 +106,9 @@ TEST_F(EditorViewActions, SelectActionsMarkExactlyTheirRowsWithoutMovingTheGrid)
         slides->SelectAllRows();  // a selection before is replaced
         EXPECT_EQ(window.GridEditors->SelectRows(egSlide, c.Choice), 1);
         EXPECT_EQ(slides->SelectedCount(), c.Count);
-        if (!c.Expected.empty())
+        if (!c.Expected.empty()) {
             EXPECT_EQ(SelectedSlots(), c.Expected);
+        }
         EXPECT_EQ(tables->GetCurrentSlidePos(true), TSlidePos(2, 20));
         EXPECT_EQ(slides->verticalScrollBar()->value(), top);
     }

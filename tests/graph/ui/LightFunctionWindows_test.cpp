@@ -317,8 +317,9 @@ TEST(LightFunctionPictures, DrawnFromTheLightCurvesAndWrittenOnce)
     // The picture window's pictures are among them.
     for (int code = 0; code <= 7; ++code)
         for (bool nullRow : {false, true})
-            if (const auto p = ShowImageOf(code, nullRow))
+            if (const auto p = ShowImageOf(code, nullRow)) {
                 EXPECT_TRUE(LightFunctionPictureFiles().contains(p->Picture)) << code;
+            }
 
     QTemporaryDir dir;
     const QString bitmaps = dir.path() + '/';

@@ -186,14 +186,17 @@ TEST(ReportFonts, EveryReportFitsBothOrientationsWithTheReportFont)
             for (size_t i = 0; i < l.Columns.size(); ++i) {
                 EXPECT_GE(l.Columns[i].Width, 1) << d.FormName.toStdString() << i;
                 EXPECT_LE(l.Columns[i].Right(), band) << d.FormName.toStdString() << i;
-                if (i > 0)
+                if (i > 0) {
                     EXPECT_GT(l.Columns[i].Left, l.Columns[i - 1].Right()) << d.FormName.toStdString() << i;
-                if (d.Columns[i].Caption == "Kommentar" || d.Columns[i].Caption == "Audio-Datei")
+                }
+                if (d.Columns[i].Caption == "Kommentar" || d.Columns[i].Caption == "Audio-Datei") {
                     EXPECT_GE(l.Columns[i].Width, metrics.TextWidth(d.Columns[i].Caption, true, l.FontSize));
+                }
             }
             // Only the timeline in portrait needs a smaller font.
-            if (landscape || d.Kind != TReportKind::Timeline)
+            if (landscape || d.Kind != TReportKind::Timeline) {
                 EXPECT_EQ(l.FontSize, ReportFontSize) << d.FormName.toStdString();
+            }
         }
     }
 }
