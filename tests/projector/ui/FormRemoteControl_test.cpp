@@ -7,6 +7,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/ProgramBitmaps.h"
 #include "audio/ui/FormAudioPlayerPro.h"
+#include "common/ui/RemoteControlWindowSetup.h"
 #include "common/DialogScript.h"
 #include "common/ProjectorSimProcess.h"
 #include "common/ShowFixture.h"
@@ -45,12 +46,8 @@ struct TRemoteControlWindow : ::testing::Test {
 
     void SetUp() override
     {
-        W.PrepareShowTables();
-        W.JournalDir = home.path() + u'/';
-        W.BitmapsDir = home.path() + QStringLiteral("/Bitmaps/");
-        ASSERT_TRUE(WriteRemoteControlBitmaps(W.BitmapsDir));
+        ASSERT_TRUE(PrepareRemoteControlWindow(W, home.path()));
         W.DefaultValues.ShowGeneralDialogs = false;
-        W.DefaultValues.DisableScreenSaver = false;
         W.CreateSerialLink();
         PrepareTestLink(*W.SerialLink, monitor);
         R = W.FormRemoteControl.get();

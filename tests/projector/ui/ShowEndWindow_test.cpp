@@ -9,6 +9,7 @@
 #include "app/ui/VelEdits.h"
 #include "audio/NullAudioDevice.h"
 #include "audio/ui/FormAudioPlayerPro.h"
+#include "common/ui/RemoteControlWindowSetup.h"
 #include "common/DialogScript.h"
 #include "common/ProjectorSimProcess.h"
 #include "common/ShowFixture.h"
@@ -41,11 +42,7 @@ struct TShowEndWindow : ::testing::Test {
 
     void SetUp() override
     {
-        W.PrepareShowTables();
-        W.JournalDir = home.path() + u'/';
-        W.BitmapsDir = home.path() + QStringLiteral("/Bitmaps/");
-        ASSERT_TRUE(WriteRemoteControlBitmaps(W.BitmapsDir));
-        W.DefaultValues.DisableScreenSaver = false;
+        ASSERT_TRUE(PrepareRemoteControlWindow(W, home.path()));
         W.CreateSerialLink();
         PrepareTestLink(*W.SerialLink, monitor);
         R = W.FormRemoteControl.get();

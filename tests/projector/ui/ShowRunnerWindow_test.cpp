@@ -6,6 +6,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/ProgramBitmaps.h"
 #include "app/ui/VelEdits.h"
+#include "common/ui/RemoteControlWindowSetup.h"
 #include "common/DialogScript.h"
 #include "common/ProjectorSimProcess.h"
 #include "common/ShowFixture.h"
@@ -46,11 +47,7 @@ TEST(TShowRunnerWindow, FollowsAShowStartedAtTheProjectorAndEndsTheRunWhenThePor
     TProjectorSimProcess sim;
     QStringList monitor;
 
-    W.PrepareShowTables();
-    W.JournalDir = home.path() + u'/';
-    W.BitmapsDir = home.path() + QStringLiteral("/Bitmaps/");
-    ASSERT_TRUE(WriteRemoteControlBitmaps(W.BitmapsDir));
-    W.DefaultValues.DisableScreenSaver = false;
+    ASSERT_TRUE(PrepareRemoteControlWindow(W, home.path()));
     W.DefaultValues.COMPort = 1;
     W.CreateSerialLink();
     PrepareTestLink(*W.SerialLink, monitor);

@@ -5,6 +5,7 @@
 
 #include "app/ui/Carvelin.h"
 #include "app/ui/ProgramBitmaps.h"
+#include "common/ui/RemoteControlWindowSetup.h"
 #include "common/DialogScript.h"
 #include "common/ProjectorSimProcess.h"
 #include "common/ShowFixture.h"
@@ -76,12 +77,8 @@ struct TTransferWindows : ::testing::Test {
 
     void SetUp() override
     {
-        W.PrepareShowTables();
-        W.JournalDir = home.path() + u'/';
-        W.BitmapsDir = home.path() + QStringLiteral("/Bitmaps/");
-        ASSERT_TRUE(WriteRemoteControlBitmaps(W.BitmapsDir));
+        ASSERT_TRUE(PrepareRemoteControlWindow(W, home.path()));
         W.DefaultValues.ShowGeneralDialogs = false;
-        W.DefaultValues.DisableScreenSaver = false;
         W.DefaultValues.ShowTimelineGraph = false;
         W.CreateSerialLink();
         PrepareTestLink(*W.SerialLink, nullptr, &monitor);
