@@ -66,18 +66,9 @@ TFormSplitSlideShow::TFormSplitSlideShow(TCarvelin& window)
     connect(ComboBoxMagNo, &QComboBox::currentIndexChanged, this, [this] { ComboBoxMagNoChange(); });
     connect(ComboBoxSlideNo, &QComboBox::currentIndexChanged, this, [this] { ComboBoxSlideNoChange(); });
 
-    ButtonOK = NewButton("ButtonOK", QStringLiteral("O&K"));
-    ButtonOK->setDefault(true);
-    ButtonCancel = NewButton("ButtonCancel", QStringLiteral("Abbrechen"));
-    ButtonHelp = NewHelpButton(HelpTopic);
+    QHBoxLayout* buttons = NewOkCancelHelpRow(HelpTopic, ButtonOK, ButtonCancel, ButtonHelp);
     connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ButtonOK);
-    buttons->addWidget(ButtonCancel);
-    buttons->addWidget(ButtonHelp);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(names);
     layout->addWidget(group);

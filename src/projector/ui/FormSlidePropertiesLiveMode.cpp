@@ -65,10 +65,7 @@ TFormSlidePropertiesLiveMode::TFormSlidePropertiesLiveMode(TCarvelin& window)
     LabelSlideFormat = NewLabel(this, "LabelSlideFormat", QStringLiteral("Dia-&Format:"), ComboBoxSlideFormat);
     LabelSlideComment = NewLabel(this, "LabelSlideComment", QStringLiteral("Dia-K&ommentar:"), EditSlideComment);
 
-    ButtonOK = NewButton("ButtonOK", QStringLiteral("O&K"));
-    ButtonOK->setDefault(true);
-    ButtonCancel = NewButton("ButtonCancel", QStringLiteral("Abbrechen"));
-    ButtonHelp = NewHelpButton(HelpTopicSlidePropertiesLiveMode);
+    QHBoxLayout* buttons = NewOkCancelHelpRow(HelpTopicSlidePropertiesLiveMode, ButtonOK, ButtonCancel, ButtonHelp);
     connect(ButtonOK, &QPushButton::clicked, this, &TFormSlidePropertiesLiveMode::ButtonOKClick);
     connect(ButtonCancel, &QPushButton::clicked, this, &TFormSlidePropertiesLiveMode::ButtonCancelClick);
 
@@ -81,11 +78,6 @@ TFormSlidePropertiesLiveMode::TFormSlidePropertiesLiveMode(TCarvelin& window)
         fields->addWidget(rows[r].first, r, 0);
         fields->addWidget(rows[r].second, r, 1, Qt::AlignLeft);
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ButtonOK);
-    buttons->addWidget(ButtonCancel);
-    buttons->addWidget(ButtonHelp);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(LabelAction);
     layout->addLayout(fields);
