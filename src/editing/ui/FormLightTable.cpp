@@ -629,8 +629,10 @@ void TFormLightTable::RebuildSlideThumbnail(int slot)
     const TSlideFormat format = t.GetSlideFormat(pos);
     slotFormats_[size_t(slot)] = format;
     QImage picture;
+    // A quarter of a stored picture (90 x 60 of 360 x 240) still covers the 75 x 50 box, at a
+    // fraction of a full decode.
     if (occupied && t.HasPicture(pos))
-        picture = t.GetSlideJPEGImage(TShowTables::jsFullSize, pos);
+        picture = t.GetSlideJPEGImage(TShowTables::jsQuarter, pos);
     SlotThumbnails[size_t(slot)] = BuildLightTableThumbnail(Mount, slot + 1, occupied, format, picture);
     if (!loading_)
         PaintBoxSlideSet[std::clamp(ActivePage(), 0, LightTableMaxPages - 1)]->update();
