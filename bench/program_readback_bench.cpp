@@ -8,6 +8,7 @@
 //
 // Argument: the line count ("program_readback_bench 200" for a short run).
 
+#include "BenchSerial.h"
 #include "ProjectorSim.h"
 #include "files/ShowSession.h"
 #include "files/TableFileFormat.h"
@@ -23,9 +24,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -132,12 +130,6 @@ TRun ReadBack(int lines)
     return run;
 }
 
-bool ReadByte(int fd, char* c)
-{
-    pollfd p{fd, POLLIN, 0};
-    return poll(&p, 1, 2000) == 1 && ::read(fd, c, 1) == 1;
-}
-
 // The read-back's commands straight on a fresh simulator with the same program.
 TRun Bare(int lines, const TRun& readBack)
 {
@@ -145,13 +137,9 @@ TRun Bare(int lines, const TRun& readBack)
     TProjectorSim sim(PacedAtBaud());
     if (!StartWithProgram(sim, lines))
         return run;
-    const int fd = ::open(sim.DevicePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int fd = OpenRawTerminal(sim.DevicePath());
     if (fd < 0)
         return run;
-    termios t{};
-    tcgetattr(fd, &t);
-    cfmakeraw(&t);
-    tcsetattr(fd, TCSANOW, &t);
     const std::uint64_t received = sim.BytesReceived(), sent = sim.BytesSent();
     const auto start = Clock::now();
     for (int i = 0; i < readBack.Commands.size(); ++i) {

@@ -11,6 +11,7 @@
 //
 // Arguments: the line counts of both runs ("program_transfer_bench 200 60" for a short run).
 
+#include "BenchSerial.h"
 #include "ProjectorSim.h"
 #include "common/ShowFixture.h"
 #include "model/DocumentState.h"
@@ -24,9 +25,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -123,12 +121,6 @@ TRun Transfer(const TSetup& s)
     return run;
 }
 
-bool ReadByte(int fd, char* c)
-{
-    pollfd p{fd, POLLIN, 0};
-    return poll(&p, 1, 2000) == 1 && ::read(fd, c, 1) == 1;
-}
-
 // The transfer's commands straight on a fresh simulator's pseudo-terminal; its time against its
 // own wire time is returned in seconds.
 TRun Bare(const TSetup& s, const TRun& transfer)
@@ -137,13 +129,9 @@ TRun Bare(const TSetup& s, const TRun& transfer)
     TProjectorSim sim(SimOptions(s));
     if (!sim.Start())
         return run;
-    const int fd = ::open(sim.DevicePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int fd = OpenRawTerminal(sim.DevicePath());
     if (fd < 0)
         return run;
-    termios t{};
-    tcgetattr(fd, &t);
-    cfmakeraw(&t);
-    tcsetattr(fd, TCSANOW, &t);
     const std::uint64_t received = sim.BytesReceived(), sent = sim.BytesSent();
     const auto start = Clock::now();
     for (int i = 0; i < transfer.Commands.size(); ++i) {
