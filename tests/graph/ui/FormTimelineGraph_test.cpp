@@ -209,6 +209,18 @@ protected:
         Graph().resize(700, Graph().height());
         QCoreApplication::processEvents();
     }
+    // The remote control shown beside the graph, without a projector.
+    void ShowRemoteControl()
+    {
+        window.DefaultValues.ShowGeneralDialogs = false;
+        window.DefaultValues.DisableScreenSaver = false;
+        ASSERT_TRUE(WriteRemoteControlBitmaps(window.BitmapsDir));
+        window.CreateSerialLink();
+        window.SerialLink->AvailablePorts = [] { return QStringList(); };
+        window.FormRemoteControl->show();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(window.FormRemoteControl->isVisible());
+    }
     QImage Shown() { return Graph().GraphBitmap.Shown(QRect(QPoint(0, 0), Graph().GraphBitmap.Size())); }
     QImage Plain() { return Graph().GraphBitmap.Copy(QRect(QPoint(0, 0), Graph().GraphBitmap.Size())); }
     QString Panel(int i) { return Graph().StatusPanels[i]->text(); }
@@ -558,15 +570,9 @@ TEST_F(TimelineGraphNavigation, TheShownRemoteControlsStartNumberFollowsTheGraph
 {
     ScriptedDialogs dialogs;
     OpenGraph(false);
-    window.DefaultValues.ShowGeneralDialogs = false;
-    window.DefaultValues.DisableScreenSaver = false;
-    ASSERT_TRUE(WriteRemoteControlBitmaps(window.BitmapsDir));
-    window.CreateSerialLink();
-    window.SerialLink->AvailablePorts = [] { return QStringList(); };
+    ShowRemoteControl();
+    ASSERT_FALSE(HasFatalFailure());
     TFormRemoteControl& remote = *window.FormRemoteControl;
-    remote.show();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(remote.isVisible());
     const auto startNumber = [&] { return remote.StartEdits().ProgNo.value_or(0); };
 
     const int inStep4 = (Curve(4).CurvePoints[1].X + Curve(4).CurvePoints[Curve(4).SectionCount + 1].X) / 2;
@@ -594,15 +600,9 @@ TEST_F(TimelineGraphNavigation, TheRunFillsTheCheckedStartNumberWithTheNextStep)
 {
     ScriptedDialogs dialogs;
     OpenGraph(false);
-    window.DefaultValues.ShowGeneralDialogs = false;
-    window.DefaultValues.DisableScreenSaver = false;
-    ASSERT_TRUE(WriteRemoteControlBitmaps(window.BitmapsDir));
-    window.CreateSerialLink();
-    window.SerialLink->AvailablePorts = [] { return QStringList(); };
+    ShowRemoteControl();
+    ASSERT_FALSE(HasFatalFailure());
     TFormRemoteControl& remote = *window.FormRemoteControl;
-    remote.show();
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(remote.isVisible());
     const int slideNoAbs = T().GetSlideNoAbs(6);
     struct Row {
         QRadioButton* Button;

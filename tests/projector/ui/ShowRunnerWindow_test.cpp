@@ -19,7 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QTest>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -28,15 +28,6 @@
 namespace {
 
 // Processes events until the condition holds or the time is up.
-bool WaitFor(const std::function<bool()>& condition, int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition() && t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
-
 TEST(TShowRunnerWindow, FollowsAShowStartedAtTheProjectorAndEndsTheRunWhenThePortVanishes)
 {
     QTemporaryDir home;
@@ -80,7 +71,7 @@ TEST(TShowRunnerWindow, FollowsAShowStartedAtTheProjectorAndEndsTheRunWhenThePor
     R->StartMainTimer();
 
     sim.RemoteStart(1);
-    ASSERT_TRUE(WaitFor([&] { return S.ShowState == stRunning && S.ProgNo >= 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return S.ShowState == stRunning && S.ProgNo >= 2; }, 10000));
     EXPECT_EQ(R->EditProgNo->text().toInt(), S.ProgNo.load());
     if (const QString dir = qEnvironmentVariable("CARVELIN_SCREENSHOT_DIR"); !dir.isEmpty()) {
         QDir().mkpath(dir);
@@ -92,9 +83,9 @@ TEST(TShowRunnerWindow, FollowsAShowStartedAtTheProjectorAndEndsTheRunWhenThePor
     dialogs.Answer(mrOk, TProjectorActivation::PortLostText(QStringLiteral("COM1")));
     dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
     sim.Kill();
-    EXPECT_TRUE(WaitFor([&] { return S.ShowState == stEnded; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return S.ShowState == stEnded; }, 10000));
     // A second of ticks more: no further message, nothing asked of the closed port.
-    WaitFor([] { return false; }, 1000);
+    QTest::qWait(1000);
     EXPECT_EQ(dialogs.Shown().size(), 2u);
     EXPECT_FALSE(S.Connected);
     EXPECT_TRUE(R->close());
