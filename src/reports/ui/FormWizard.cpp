@@ -121,7 +121,10 @@ QLabel* NewExplanation(const char* text, QWidget* parent)
 {
     auto* label = new QLabel(Text(text), parent);
     label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: #0000ff;"));
+    // Through the palette, not a style sheet, so that the label follows the window's font.
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xff));
+    label->setPalette(palette);
     return label;
 }
 
@@ -274,7 +277,7 @@ void TFormWizard::BuildPages()
     auto* countLabel = new QLabel(Text("&Zahl der Magazine:"), g);
     countLabel->setBuddy(ComboBoxMagazineCount);
     columns[wpMagazineCount]->addWidget(typeLabel);
-    columns[wpMagazineCount]->addWidget(ComboBoxMagazineType);
+    columns[wpMagazineCount]->addWidget(ComboBoxMagazineType, 0, Qt::AlignLeft);
     columns[wpMagazineCount]->addSpacing(8);
     columns[wpMagazineCount]->addWidget(countLabel);
     columns[wpMagazineCount]->addWidget(ComboBoxMagazineCount, 0, Qt::AlignLeft);
