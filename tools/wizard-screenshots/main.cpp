@@ -11,6 +11,8 @@
 #include "app/ui/VelComboBox.h"
 #include "common/ui/ShellHome.h"
 #include "files/ShowSession.h"
+#include "graph/ui/FormTimelineGraph.h"
+#include "projector/ui/FormRemoteControl.h"
 #include "reports/ui/FormTimelineCheckDissolve.h"
 #include "reports/ui/FormWizard.h"
 
@@ -47,6 +49,7 @@ int main(int argc, char** argv)
     window.ConstructShell(ShellEnvironmentIn(home));
     window.DefaultValues.ShowGeneralDialogs = false;
     window.Action(TActionId::MenuShowSlideShowDescrAtOpen)->setChecked(false);
+    window.DefaultValues.ShowSchedule = window.DefaultValues.ShowNews = false;
     window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
     window.show();
 
@@ -128,8 +131,38 @@ int main(int argc, char** argv)
         // The check's finishing options, as offered.
         {[&] { return FormTimelineCheckDissolve && FormTimelineCheckDissolve->isVisible(); },
          [&] { FormTimelineCheckDissolve->ButtonOK->click(); }},
-        {[&] { return !wizard.isVisible() && window.Session->State.TimelineCheckDone(); },
-         [&] { QTimer::singleShot(2500, [&] { saveScreen("wizard-presented.png"); app.quit(); }); }},
+        {[&] { return !running && window.Session->State.TimelineCheckDone(); },
+         [&] {
+             QTimer::singleShot(2500, [&] {
+                 saveScreen("wizard-presented.png");
+                 // The wizard's action waits until the graph is closed again.
+                 window.FormTimelineGraph->close();
+                 QApplication::processEvents();
+                 window.UpdateActionStates(true);
+                 runWizard();
+             });
+         }},
+        // The checked show once more, now to the remote control, without a projector link: the
+        // transfer goes into the simulated projector memory.
+        {page(wpAction),
+         [&] {
+             save(&wizard, "wizard-1-action-checked.png");
+             wizard.RadioButtonPresentSlideShow->click();
+             wizard.ButtonNext->click();
+         }},
+        {page(wpSendSlideShow),
+         [&] {
+             wizard.RadioButtonSendSlideShowToRemoteControl->click();
+             wizard.ButtonFinish->click();
+         }},
+        {[&] { return !running; },
+         [&] {
+             QTimer::singleShot(2500, [&] {
+                 saveScreen("wizard-remote-control.png");
+                 window.FormRemoteControl->close();
+                 QTimer::singleShot(500, &app, &QApplication::quit);
+             });
+         }},
     };
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
