@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -68,6 +69,10 @@ TEST_F(FormWizard, TheActionShowsTheWizardModallyWithTabsTheUserCannotSwitch)
         EXPECT_EQ(QApplication::activeModalWidget(), &F());
         EXPECT_EQ(F().windowTitle(), "Carvelin Wizard");
         EXPECT_FALSE(F().windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_TRUE(F().windowFlags() & Qt::WindowStaysOnTopHint);
+        // At the top right corner of the first monitor.
+        const QRect monitor = QGuiApplication::screens().first()->geometry();
+        EXPECT_EQ(F().frameGeometry().topRight(), QPoint(monitor.right(), monitor.top()));
         QTabWidget* tabs = F().PageControlWizardState;
         ASSERT_EQ(tabs->count(), 6);
         EXPECT_EQ(tabs->tabText(5), "Dia-Show übergeben");
