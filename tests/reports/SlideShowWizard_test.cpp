@@ -118,6 +118,14 @@ struct Wizard {
     FakeShow Show;
     TSlideShowWizard W;
 
+    // An open show of that many magazines and steps with that many undo steps applied.
+    void OpenShow(int magazines, int steps, int undo = 0)
+    {
+        Show.Open = true;
+        Show.Magazines = magazines;
+        Show.Steps = steps;
+        Show.Undo = undo;
+    }
     void Choose(TWizardAction action)
     {
         W.ActionClick(action);
@@ -261,10 +269,7 @@ TEST(SlideShowWizard, BackAndCancelOnAnOpenDocumentLeaveTheUsersEditsAlone)
 
     // The same on the check page of a timeline that was filled already.
     Wizard f;
-    f.Show.Open = true;
-    f.Show.Magazines = 1;
-    f.Show.Steps = 5;
-    f.Show.Undo = 2;
+    f.OpenShow(1, 5, 2);
     f.W.FormShow();
     f.Choose(TWizardAction::FinishExisting);
     EXPECT_EQ(f.W.Page, wpTimelineCheck);
@@ -367,10 +372,8 @@ TEST(SlideShowWizard, AnEmptyTimelineIsFilledOnRequestAndCancelTakesItBack)
         SCOPED_TRACE(int(action));
         ScriptedDialogs dialogs;
         Wizard w;
-        w.Show.Open = true;
-        w.Show.Magazines = 2;
+        w.OpenShow(2, 0, 2);
         w.Show.OccupiedSlots = 40;
-        w.Show.Undo = 2;
         w.W.FormShow();
         EXPECT_TRUE(w.W.NoTimelineSteps);
         dialogs.Answer(mrYes, TSlideShowWizard::TakeOverQuestionText());
@@ -403,8 +406,7 @@ TEST(SlideShowWizard, AnEmptyTimelineLeftEmptyEndsTheWizard)
         SCOPED_TRACE(c.name);
         ScriptedDialogs dialogs;
         Wizard w;
-        w.Show.Open = true;
-        w.Show.Magazines = 2;
+        w.OpenShow(2, 0);
         w.Show.OccupiedSlots = c.occupied;
         w.W.FormShow();
         dialogs.Answer(c.answer, "In der Timeline sind noch keine Dias vorhanden.");
@@ -420,8 +422,7 @@ TEST(SlideShowWizard, CancelEndsAtAnUndoThatFails)
 {
     ScriptedDialogs dialogs;
     Wizard w;
-    w.Show.Open = true;
-    w.Show.Magazines = 1;
+    w.OpenShow(1, 0);
     w.Show.OccupiedSlots = 10;
     w.W.FormShow();
     dialogs.Answer(mrYes, "Sollen die Dias aller Magazine");
@@ -437,8 +438,7 @@ TEST(SlideShowWizard, WithUndoOffCancelKeepsTheChangesAndTheModifiedMark)
     ScriptedDialogs dialogs;
     Wizard w;
     w.Show.UndoPerChange = 0;
-    w.Show.Open = true;
-    w.Show.Magazines = 1;
+    w.OpenShow(1, 0);
     w.Show.OccupiedSlots = 10;
     w.W.FormShow();
     dialogs.Answer(mrYes, "Sollen die Dias aller Magazine");
@@ -470,9 +470,8 @@ TEST(SlideShowWizard, PresentOnACheckedTimelineGoesStraightToTheHandOver)
 {
     ScriptedDialogs dialogs;
     Wizard w;
-    w.Show.Open = w.Show.Checked = true;
-    w.Show.Magazines = 1;
-    w.Show.Steps = 8;
+    w.OpenShow(1, 8);
+    w.Show.Checked = true;
     w.W.FormShow();
     w.Choose(TWizardAction::Present);
     EXPECT_EQ(w.W.Page, wpSendSlideShow);
@@ -493,9 +492,7 @@ TEST(SlideShowWizard, BackFromTheHandOverTakesTheNullRowsOutWhenTheCheckPassedMe
     for (bool passed : {false, true}) {
         SCOPED_TRACE(passed);
         Wizard w;
-        w.Show.Open = true;
-        w.Show.Magazines = 1;
-        w.Show.Steps = 8;
+        w.OpenShow(1, 8);
         w.W.FormShow();
         w.Choose(TWizardAction::Present);
         EXPECT_EQ(w.W.Page, wpTimelineCheck);
@@ -549,9 +546,7 @@ TEST(SlideShowWizard, FinishOnTheHandOverPage)
         SCOPED_TRACE(c.name);
         ScriptedDialogs dialogs;
         Wizard w;
-        w.Show.Open = true;
-        w.Show.Magazines = 1;
-        w.Show.Steps = 8;
+        w.OpenShow(1, 8);
         w.Show.Checked = c.checked;
         w.Show.CheckFails = c.checkFails;
         w.Show.Connected = c.connected;
