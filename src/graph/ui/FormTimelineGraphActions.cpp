@@ -149,10 +149,15 @@ void TFormTimelineGraph::TimelineGraphRemoveAudioSyncPointExecute()
     // Track 1's sync point goes first when both tracks have one.
     const int t = tables.GetAudioSyncPoint(n, 0) != 0.0 ? 0 : 1;
     if (CurvesExist() && n > 1 && n <= Graph.LastProgNo) {
-        Graph.LightCurves[n - 1].SyncPointNext[t] = 0;
-        // The markers are found through the frame table: erased before its marks go.
-        Drawing.EraseSyncPointMarkers(n - 1, t);
-        Graph.ClearSyncPointJumpTarget(n - 1);
+        LightCurve& before = Graph.LightCurves[n - 1];
+        before.SyncPointNext[t] = 0;
+        // While the other track's sync point stays, step n - 1 still waits at the same frame
+        // behind the same markers. Else the markers go first: they are found through the frame
+        // table.
+        if (!before.SyncPointNext[1 - t]) {
+            Drawing.EraseSyncPointMarkers(n - 1, t);
+            Graph.ClearSyncPointJumpTarget(n - 1);
+        }
     }
     session.TableRules.RemoveAudioSyncPoint(n, t);
     const QPoint at = mapToGlobal(QPoint(width() - 30, 0));
