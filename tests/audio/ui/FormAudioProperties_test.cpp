@@ -10,6 +10,7 @@
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "audio/ui/FormAudioProperties.h"
 #include "common/DialogScript.h"
+#include "common/ui/HideCounter.h"
 #include "common/ui/WhenShown.h"
 #include "files/ShowSession.h"
 #include "graph/GraphWindowShow.h"
@@ -29,17 +30,6 @@
 #include <cstdlib>
 
 namespace {
-
-// Counts the times a window is hidden (closed).
-struct HideCounter : QObject {
-    int Hides = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Hide)
-            ++Hides;
-        return false;
-    }
-};
 
 class AudioPropertiesWindow : public ::testing::Test {
 protected:

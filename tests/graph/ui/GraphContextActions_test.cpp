@@ -9,6 +9,7 @@
 #include "app/MessageDlg.h"
 #include "app/ui/VelEdits.h"
 #include "common/DialogScript.h"
+#include "common/ui/HideCounter.h"
 #include "common/ui/WhenShown.h"
 #include "files/ui/StepAudioActions.h"
 #include "graph/ui/FormLightFunctionParams.h"
@@ -16,6 +17,7 @@
 #include "reports/TimelineCheck.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -24,17 +26,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Counts the times a window is hidden (closed).
-struct HideCounter : QObject {
-    int Hides = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Hide)
-            ++Hides;
-        return false;
-    }
-};
 
 // The step audio controller with the file dialog answered by the test.
 struct TAnsweredStepAudio : TStepAudioActions {
@@ -370,5 +361,20 @@ TEST_F(GraphContextActions, KeysOfTheContextActions)
         EXPECT_TRUE(Graph().actions().contains(Action(id))) << GraphActionName(id).toStdString();
     }
     EXPECT_TRUE(Action(A::TimelineGraphShowLegend)->shortcut().isEmpty());
+
+    // Ctrl+H in the picture opens the audio properties of the current step.
+    Select(1);
+    Graph().PopupAudioTrack = 0;
+    Graph().UpdateActionStates();
+    Graph().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Graph()));
+    QString caption;
+    WhenShown([&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        caption = modal->windowTitle();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    QTest::keyClick(Graph().ImageTimeline, Qt::Key_H, Qt::ControlModifier);
+    EXPECT_EQ(caption, "Audio-Eigenschaften");
     Graph().close();
 }
