@@ -82,6 +82,7 @@ class TFormBlackScreen;
 class TDBNavigator;
 class TSlideShiftActions;
 class TFormLightTable;
+class TFormWizard;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -414,6 +415,8 @@ public:
     std::unique_ptr<TSlideShiftActions> SlideShiftActions;
     // The light table "Leuchtpult" and its action (editing/ui/FormLightTable.h).
     std::unique_ptr<TFormLightTable> FormLightTable;
+    // "Carvelin Wizard", the slide show wizard, and its action (reports/ui/FormWizard.h).
+    std::unique_ptr<TFormWizard> FormWizard;
     // ---- end show and controllers ----
 
 protected:
