@@ -12,7 +12,7 @@ BUILD_DIR  ?= build
 BENCH_DIR  ?= build-bench
 FUZZ_DIR   ?= build-fuzz
 FUZZ_TIME  ?= 600
-FUZZ_TARGETS ?= tbl container archive defaults virtualprojector replies paradox wfd audio mp3 richtext
+FUZZ_TARGETS ?= tbl container archive defaults virtualprojector replies paradox wfd audio mp3 richtext dpd
 BUILD_TYPE ?= Debug
 JOBS       ?= $(shell nproc)
 
@@ -109,6 +109,12 @@ define fuzz_richtext
 	  -artifact_prefix=$(FUZZ_DIR)/crashes/richtext- -print_final_stats=1 $(FUZZ_DIR)/richtext-corpus
 endef
 
+define fuzz_dpd
+	$(FUZZ_DIR)/fuzz/rozazuv/dpd_fuzz_seeds $(FUZZ_DIR)/dpd-corpus
+	$(FUZZ_DIR)/fuzz/rozazuv/dpd_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
+	  -artifact_prefix=$(FUZZ_DIR)/crashes/dpd- -print_final_stats=1 $(FUZZ_DIR)/dpd-corpus
+endef
+
 # Crashes land in $(FUZZ_DIR)/crashes, named after their target; each one becomes a fixture
 # in tests/data/<format> (tbl, defaults, projector, paradox, richtext) with a test that reads it.
 fuzz: deps
@@ -132,6 +138,7 @@ fuzz: deps
 	$(if $(filter audio,$(FUZZ_TARGETS)),$(fuzz_audio))
 	$(if $(filter mp3,$(FUZZ_TARGETS)),$(fuzz_mp3))
 	$(if $(filter richtext,$(FUZZ_TARGETS)),$(fuzz_richtext))
+	$(if $(filter dpd,$(FUZZ_TARGETS)),$(fuzz_dpd))
 
 clean:
 	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(FUZZ_DIR)
