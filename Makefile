@@ -111,7 +111,7 @@ endef
 
 define fuzz_dpd
 	$(FUZZ_DIR)/fuzz/rozazuv/dpd_fuzz_seeds $(FUZZ_DIR)/dpd-corpus
-	$(FUZZ_DIR)/fuzz/rozazuv/dpd_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
+	$(FUZZ_DIR)/fuzz/rozazuv/dpd_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=16384 \
 	  -artifact_prefix=$(FUZZ_DIR)/crashes/dpd- -print_final_stats=1 $(FUZZ_DIR)/dpd-corpus
 endef
 

@@ -1,11 +1,21 @@
 // Fuzzes the RozAzuv program file reader: the header and every step line of any input are read
 // under both projector types; each line kept is at most the reader's length and holds no NUL,
 // every field lies within what its columns can hold, the counts of the first pass agree with the
-// lines, and a step line written from the fields read reads back to the same fields.
+// lines, and a step line written from the fields read reads back to the same fields. Then the
+// input is imported as a show in a session without windows (every message answered, the save
+// cancelled): the import ends with its setting "UseUndoRedo" back and a timeline whose steps
+// are numbered upwards and lie in existing magazines.
 
+#include "app/MessageDlg.h"
+#include "files/RozAzuvExchange.h"
 #include "files/RozAzuvFile.h"
+#include "files/ShowSession.h"
+#include "files/TableFileFormat.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdio>
@@ -77,6 +87,66 @@ void CheckStep(const QByteArray& bytes, int n, int type)
         Fail("format letter lost", n, written);
 }
 
+// One session for all inputs, in a folder of its own; projector type 0 and 2 in turn.
+struct TImportRig {
+    TImportRig() : Database(QStringLiteral("DPDFUZZ")), Session(Settings, &Database)
+    {
+        InstallTableFileFormat();
+        SetMessageDlgPresenter([](const TMessageDlgRequest& r) { return MessageDlgEscapeResult(r.Buttons); });
+        QDir().mkpath(Dir.path() + "/Journal");
+        QDir().mkpath(Dir.path() + "/DiaShows/RozAzuv");
+        Session.ShowFiles.UntitledPath = TShowFiles::UntitledPathIn(Dir.path() + "/Journal/");
+        Session.Documents.SlideShowsDir = Dir.path() + "/DiaShows/";
+        Session.ShowTables.StartTables();
+        Exchange.View.Set(&View);
+    }
+    struct TView : TRozAzuvView {
+        QString ImportDialog(const QString&) override { return Path; }
+        QString Path;
+    };
+    QTemporaryDir Dir;
+    TDefaultValues Settings;
+    TSQLMemDatabase Database;
+    TShowSession Session;
+    TRozAzuvExchange Exchange{Session};
+    TView View;
+};
+
+void Import(const QByteArray& bytes, int projectorType)
+{
+    static TImportRig rig;
+    rig.Settings.ProjectorType = TProjectorType(projectorType);
+    rig.Settings.SetProjectorLimits(rig.Settings.ProjectorType);
+    rig.View.Path = rig.Dir.path() + "/DiaShows/RozAzuv/input.dpd";
+    QFile file(rig.View.Path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        Fail("input not written", 0);
+    file.close();
+    rig.Settings.UseUndoRedo = true;
+    rig.Exchange.FileImportRozAzuvFileExecute();
+    if (!rig.Settings.UseUndoRedo)
+        Fail("undo left off", 0);
+    TShowTables& t = rig.Session.ShowTables;
+    const int magazines = t.TableMagazineHidden.Active() ? t.TableMagazineHidden.RecordCount() : 0;
+    if (t.TableTimelineHidden.Active()) {
+        int last = 0;
+        TSQLMemTable& h = t.TableTimelineHidden;
+        for (h.First(); !h.Eof(); h.Next()) {
+            const int progNo = h.FieldByName("ProgNo").AsInteger();
+            const int magNo = h.FieldByName("MagNo").AsInteger();
+            if (progNo <= last)
+                Fail("program numbers not upwards", progNo);
+            if (magNo < 1 || (magNo > magazines && magazines > 0))
+                Fail("step in a magazine that does not exist", progNo);
+            last = progNo;
+        }
+    }
+    // The show goes without a question: its changes are dropped.
+    rig.Session.State.SetDocumentModified(false);
+    if (rig.Session.State.DocumentOpen())
+        rig.Session.Documents.FileCloseExecute(true);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -109,5 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Fail("counts beyond the lines", stepLines);
     if (counts.ClosingNullRow && (counts.StepCount < 2 || counts.MagazineEnds < 1))
         Fail("closing null row without steps", stepLines);
+
+    Import(bytes, bytes.isEmpty() ? 0 : (static_cast<unsigned char>(bytes[0]) % 2) * 2);
     return 0;
 }

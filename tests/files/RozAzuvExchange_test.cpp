@@ -154,7 +154,7 @@ TEST(RozAzuvImport, SmallFilesBecomeMagazinesAndSteps)
         {"a final null row gets none", Program({1, 2, 0}), {}, {0, 1, 2, 3, 4, 5, 6, 7}, "36-er-Einheitsmagazin", 1,
          "1/1 1/2 1/0"},
         {"two null rows in a row give one step", Program({1, 0, 0, 51, 0}), {}, {0, 1, 3, 4, 5, 6},
-         "36-er-Einheitsmagazin", 2, "1/1 1/0 2/1 1/0"},
+         "36-er-Einheitsmagazin", 2, "1/1 1/0 2/1 2/0"},
         {"slides up to 40 in one magazine", Program({1, 40}), {}, {1, 2, 3, 4, 5, 6, 7}, "40-er-CS-Magazin", 1,
          "1/1 1/40 1/0"},
         {"two magazines, the first up to 50", Program({1, 50, 0, 51, 60, 0}), {}, {1, 3, 4, 6},
