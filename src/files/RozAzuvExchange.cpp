@@ -302,6 +302,10 @@ bool TRozAzuvExchange::FileImportRozAzuvFileExecute()
                 docView.BusyCursor(true);
             }
         }
+        // The numbers of failed lines were left out; the steps are numbered without a gap again,
+        // as the check and every step lookup expect.
+        if (t.TableTimelineHidden.RecordCount() < progNo)
+            t.RenumberProgNos();
     }
     file.close();
 

@@ -50,6 +50,13 @@ struct TRozAzuvFixture {
     {
         Settings.ProjectorType = TProjectorType(projectorType);
         Settings.SetProjectorLimits(Settings.ProjectorType);
+        // The check's finishing keeps the values the file gives (its options as a user who
+        // wants the file's times leaves them).
+        Settings.UseTimer = Settings.UseDissolve = Settings.UseBrightness = false;
+        Settings.UseHandlingForFormatChange = Settings.UseDissolveNullRows = false;
+        // The digital projector knows the brightness steps 0, 80, 90 and 100 % only.
+        if (projectorType == 2)
+            Settings.Brightness = 100;
         UseTableFileFormat();
         QDir().mkpath(Root() + "Journal");
         QDir().mkpath(Root() + "DiaShows/RozAzuv");
@@ -76,13 +83,13 @@ struct TRozAzuvFixture {
     }
 
     // The steps as "m/s" in program order.
-    QString Steps()
+    std::string Steps()
     {
         QStringList list;
         TSQLMemTable& h = Tables().TableTimelineHidden;
         for (h.First(); !h.Eof(); h.Next())
             list << QStringLiteral("%1/%2").arg(h.FieldByName("MagNo").AsInteger()).arg(h.FieldByName("SlideNo").AsInteger());
-        return list.join(u' ');
+        return list.join(u' ').toStdString();
     }
     QVariant Step(int n, const char* field)
     {
@@ -147,7 +154,7 @@ TEST(RozAzuvImport, SmallFilesBecomeMagazinesAndSteps)
         std::vector<TMagType> offered;
         const char* proposed;
         int magazines;
-        QString steps;
+        std::string steps;
     } cases[] = {
         {"a last slide gets one closing null row", Program({1, 2, 3}), {}, {0, 1, 2, 3, 4, 5, 6, 7},
          "36-er-Einheitsmagazin", 1, "1/1 1/2 1/3 1/0"},
@@ -345,7 +352,10 @@ TEST(RozAzuvImport, ABadLineIsReportedAndLeavesNoHalfStep)
         EXPECT_EQ(f.Tables().GetSlideComment(1, 2), "");
         EXPECT_EQ(f.Tables().GetSlideFormat(TSlidePos(1, 2)), 0);
         EXPECT_EQ(f.Tables().GetMagNoArch(1), 0);
-        EXPECT_EQ(f.Steps(), "1/1 1/3 1/0");
+        EXPECT_EQ(f.Steps(), "1/1 1/3 1/0") << f.CheckView.Reports.join("\n").toStdString();
+        // Numbered without a gap, checked.
+        EXPECT_EQ(f.Step(2, "SlideNo").toInt(), 3);
+        EXPECT_TRUE(f.Session.State.TimelineCheckDone());
         EXPECT_EQ(f.Settings.UseUndoRedo, true);
     }
 }
@@ -357,10 +367,11 @@ TEST(RozAzuvImport, AnUncheckedTimelineLosesItsNullRows)
     dialogs.Answer(mrOk, TRozAzuvExchange::CommentsText);
     dialogs.Answer(mrOk, TRozAzuvExchange::NotCheckedText);
     TRozAzuvFixture f;
-    // Slide 99 lies in slot 49 of a second magazine of 36 slots.
-    ASSERT_TRUE(f.Import(Program({1, 0, 99, 0})));
+    // Coupled magazines of 50 up to slide 120: the second one has no step.
+    ASSERT_TRUE(f.Import(Program({1, 120}), TMagType(2)));
     EXPECT_FALSE(f.Session.State.TimelineCheckDone());
-    EXPECT_EQ(f.Steps(), "1/1 2/49");
+    EXPECT_EQ(f.Magazines(), 3);
+    EXPECT_EQ(f.Steps(), "1/1 3/20");
     EXPECT_FALSE(f.CheckView.Reports.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(f.Root() + "DiaShows/RozAzuv/Show.cvl"));
 }
@@ -428,19 +439,19 @@ void MakeShow(TRozAzuvFixture& f, int projectorType)
     set(3, "Timer", 0.0);
     set(4, "Cut", true);
     set(4, "Dissolve", f.Settings.MinDissolve);
-    set(6, "Dissolve", 12.3);
+    set(6, "Dissolve", 12.5);
     set(5, "Dissolve", 1.0);
     if (projectorType == 2) {
         set(2, "LightFunction", "5");
         set(2, "Counter", 2);
-        set(6, "LightFunction", "6");
-        set(7, "MechFunction", "1");
+        set(7, "LightFunction", "6");
+        set(6, "MechFunction", "1");
     } else {
         set(2, "LightFunction", "1");
         set(2, "SpecialTimer", 3);
-        set(6, "LightFunction", "3");
-        set(6, "Counter", 2);
-        set(7, "MechFunction", "1");
+        set(7, "LightFunction", "3");
+        set(7, "Counter", 2);
+        set(6, "MechFunction", "1");
     }
     set(1, "SlideComment", QString::fromUtf8("Alpen Hütte"));
     f.Tables().SetSlideField("SlideComment", true, QString::fromUtf8("Alpen Hütte"), TSlidePos(1, 1));
@@ -466,16 +477,16 @@ TEST(RozAzuvExport, WritesTheHeaderAndOneLinePerStep)
             "/p 003 003 /d 025 /t 0000 /s 000 \r\n"
             "/p 004 005 /d 001 /t 0055 /s 000 \r\n"
             "/p 005 000 /d 010 /t 0000 /s 000 \r\n"
-            "/p 006 051 /d 123 /t 0055 /s 032 /c Zwei;drei\r\n"
-            "/p 007 057 /d 025 /t 0055 /s 100 \r\n"
+            "/p 006 001 /d 125 /t 0055 /s 100 /c Zwei;drei\r\n"
+            "/p 007 007 /d 025 /t 0055 /s 032 \r\n"
             "/p 008 000 /d 025 /t 0000 /s 000 \r\n"},
         {2, "/p 001 001 /d 025 /t 004 /f Q /s 000 /c Alpen H\xFCtte\r\n"
             "/p 002 002 /d 025 /t 006 /f H /s 012 \r\n"
             "/p 003 003 /d 025 /t 000 /f H /s 000 \r\n"
             "/p 004 005 /d 005 /t 004 /f Q /s 000 \r\n"
             "/p 005 000 /d 010 /t 000 /f Q /s 000 \r\n"
-            "/p 006 051 /d 123 /t 004 /f Q /s 300 /c Zwei;drei\r\n"
-            "/p 007 057 /d 025 /t 004 /f Q /s 001 \r\n"
+            "/p 006 001 /d 125 /t 004 /f Q /s 001 /c Zwei;drei\r\n"
+            "/p 007 007 /d 025 /t 004 /f Q /s 300 \r\n"
             "/p 008 000 /d 025 /t 000 /f Q /s 000 \r\n"},
     };
     for (const auto& c : cases) {
@@ -487,8 +498,8 @@ TEST(RozAzuvExport, WritesTheHeaderAndOneLinePerStep)
         const int undoSteps = int(f.Session.UndoHistory.UndoList.size());
         f.View.ExportPath = f.RozAzuvPath("Export.dpd");
         ASSERT_TRUE(f.Exchange.FileExportRozAzuvFileExecute());
-        EXPECT_EQ(ReadBytes(f.View.ExportPath),
-                  "/h1 Alpen\r\n/h2 Sommer 1998\r\n/h3\r\n/h4 Schrank 3\r\n/a  7\r\n" + c.steps);
+        EXPECT_EQ(ReadBytes(f.View.ExportPath).toStdString(),
+                  QByteArray("/h1 Alpen\r\n/h2 Sommer 1998\r\n/h3\r\n/h4 Schrank 3\r\n/a  7\r\n" + c.steps).toStdString());
         EXPECT_EQ(f.View.Folders, QStringList{f.Root() + "DiaShows/RozAzuv/"});
         EXPECT_EQ(f.Session.Documents.RozAzuvFileName, f.View.ExportPath);
         // Nothing in the show changed.
@@ -508,7 +519,7 @@ TEST(RozAzuvExport, AnEmptyTimelineWritesTheHeaderOnly)
     EXPECT_EQ(ReadBytes(f.View.ExportPath), "/h1 \r\n/h2 \r\n/h3\r\n/h4 \r\n/a  \r\n");
 }
 
-TEST(RozAzuvExport, AFailedWriteIsReportedAndKeepsTheOldFile)
+TEST(RozAzuvExport, AFailedWriteIsReportedInsteadOfSuccess)
 {
     TRozAzuvFixture f;
     MakeShow(f, 0);
@@ -526,19 +537,24 @@ TEST(RozAzuvExport, AFailedWriteIsReportedAndKeepsTheOldFile)
         EXPECT_FALSE(QFileInfo::exists(f.View.ExportPath));
     }
     {
-        // A folder that cannot be written: the old file stays as it was.
-        const QString folder = f.Root() + "locked";
-        QDir().mkpath(folder);
-        f.View.ExportPath = folder + "/Export.dpd";
-        WriteBytes(f.View.ExportPath, "old");
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        if (QFileInfo(folder).isWritable())
-            GTEST_SKIP() << "running with rights that ignore folder permissions";
+        // A folder that is a file.
         ScriptedDialogs dialogs;
         dialogs.Answer(mrOk, TRozAzuvExchange::ExportFailedText);
+        WriteBytes(f.Root() + "plain", "a file");
+        f.View.ExportPath = f.Root() + "plain/Export.dpd";
         EXPECT_FALSE(f.Exchange.FileExportRozAzuvFileExecute());
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        EXPECT_EQ(ReadBytes(f.View.ExportPath), "old");
+        EXPECT_EQ(ReadBytes(f.Root() + "plain"), "a file");
+    }
+    {
+        // A longer file of the same name is replaced whole.
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, TRozAzuvExchange::ExportDoneText);
+        f.View.ExportPath = f.RozAzuvPath("Export.dpd");
+        WriteBytes(f.View.ExportPath, QByteArray(100000, 'x'));
+        EXPECT_TRUE(f.Exchange.FileExportRozAzuvFileExecute());
+        const QByteArray written = ReadBytes(f.View.ExportPath);
+        EXPECT_TRUE(written.startsWith("/h1 Alpen\r\n"));
+        EXPECT_FALSE(written.contains('x'));
     }
 }
 

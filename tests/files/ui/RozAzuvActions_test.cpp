@@ -17,6 +17,7 @@
 #include "reports/ui/FormTimelineCheckDissolve.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
@@ -122,6 +123,8 @@ TEST(RozAzuvActions, ImportChooseTheProposedTypeSaveReopenAndExportAgain)
         SaveScreenshot(form, "rozazuv-magazine-type.png");
         WhenModal<TFormTimelineCheckDissolve>([&](TFormTimelineCheckDissolve* options) {
             optionsShown = true;
+            // The standing times stay as the file gives them.
+            options->CheckBoxUseTimerNormal->setChecked(false);
             QTest::mouseClick(options->ButtonOK, Qt::LeftButton);
         });
         QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
@@ -182,8 +185,9 @@ TEST(RozAzuvActions, ImportChooseTheProposedTypeSaveReopenAndExportAgain)
     expected.replace("/c Dia-Magazin 12; Gipfel", "/c Gipfel").replace("/c Alpen /fHF", "/c Alpen");
     const QByteArray written = ReadBytes(exported);
     // The notes, the import note among them, on one line.
-    EXPECT_TRUE(written.startsWith("/h1 Alpen\r\n/h2 Sommer  Diese *.cvl-Datei wurde aus der RozAzuv-Datei \"" +
-                                   source.toUtf8() + "\" mit dem Zeitstempel "));
+    const QByteArray head =
+        "/h1 Alpen\r\n/h2 Sommer  Diese *.cvl-Datei wurde aus der RozAzuv-Datei \"" + source.toUtf8() + "\" mit dem Zeitstempel ";
+    EXPECT_TRUE(written.startsWith(head)) << written.toStdString();
     EXPECT_TRUE(written.endsWith(expected)) << written.toStdString();
     EXPECT_FALSE(session.State.DocumentModified());
     session.Documents.FileCloseExecute();
