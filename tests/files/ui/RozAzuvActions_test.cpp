@@ -67,7 +67,7 @@ QByteArray StepLines()
         double timer;
         const char* comment;
     } steps[] = {{1, 5.5, "Dia-Magazin 12; Gipfel"}, {2, 8.0, "Alpen /fHF"}, {40, 0, ""}, {0, 0, ""},
-                 {51, 4.5, "Tal"},                   {52, 6.0, ""},           {0, 0, ""}};
+                 {1, 4.5, "Tal"},                    {2, 6.0, ""},            {0, 0, ""}};
     QByteArray bytes;
     int n = 0;
     for (const auto& s : steps) {
@@ -123,21 +123,25 @@ TEST(RozAzuvActions, ImportChooseTheProposedTypeSaveReopenAndExportAgain)
         SaveScreenshot(form, "rozazuv-magazine-type.png");
         WhenModal<TFormTimelineCheckDissolve>([&](TFormTimelineCheckDissolve* options) {
             optionsShown = true;
-            // The standing times stay as the file gives them.
+            // The standing times and dissolves stay as the file gives them.
             options->CheckBoxUseTimerNormal->setChecked(false);
+            options->CheckBoxUseHandlingForFormatChange->setChecked(false);
             QTest::mouseClick(options->ButtonOK, Qt::LeftButton);
         });
         QTest::mouseClick(form->ButtonOK, Qt::LeftButton);
     });
     {
         ScriptedDialogs dialogs;
+        // The first check run takes the null rows out, the second checks (with balloon tips off
+        // both notices are dialogs).
+        dialogs.Answer(mrOk, "Die Null-Zeilen wurden aus der Timeline entfernt!");
         dialogs.Answer(mrOk, "Die Timeline ist in Ordnung!");
         dialogs.Answer(mrOk, TRozAzuvExchange::CommentsText);
         import->trigger();
     }
     EXPECT_EQ(importFolder, root + "DiaShows/RozAzuv/");
-    EXPECT_EQ(offered, (QStringList{"40-er-CS-Magazin", "50-er-Einheitsmagazin", "60-er-CS-Magazin",
-                                    "80-er-CS-Magazin", "100-er-CS-Magazin"}));
+    EXPECT_EQ(offered, (QStringList{"50-er-Einheitsmagazin", "60-er-LKM-Magazin", "80-er-LKM-Magazin",
+                                    "40-er-CS-Magazin", "100-er-CS-Magazin"}));
     EXPECT_EQ(proposed, "40-er-CS-Magazin");
     EXPECT_TRUE(optionsShown);
 
