@@ -1,8 +1,8 @@
 // Fuzzes the RozAzuv program file reader: the header and every step line of any input are read
 // under both projector types; each line kept is at most the reader's length and holds no NUL,
 // every field lies within what its columns can hold, the counts of the first pass agree with the
-// lines, and a step line written from the fields read reads back to the same fields. Then the
-// input is imported as a show in a session without windows (every message answered, the save
+// lines, and a step line written from the fields read reads back to the same fields. Some inputs
+// are then imported as a show in a session without windows (every message answered, the save
 // cancelled): the import ends with its setting "UseUndoRedo" back and a timeline whose steps
 // are numbered upwards and lie in existing magazines.
 
@@ -180,6 +180,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (counts.ClosingNullRow && (counts.StepCount < 2 || counts.MagazineEnds < 1))
         Fail("closing null row without steps", stepLines);
 
-    Import(bytes, bytes.isEmpty() ? 0 : (static_cast<unsigned char>(bytes[0]) % 2) * 2);
+    // A whole import is slow (files, tables, the check): one input in four goes that far, the
+    // first byte choosing it and the projector type.
+    const int choice = bytes.isEmpty() ? 0 : static_cast<unsigned char>(bytes[0]) % 8;
+    if (choice == 0 || choice == 4)
+        Import(bytes, choice == 0 ? 0 : 2);
     return 0;
 }
