@@ -4,9 +4,10 @@
 # make fuzz  - build the fuzz targets with clang and sanitizers; fuzz every reader of outside
 #              input FUZZ_TIME s each: the table reader, the show container, the show archive,
 #              the defaults file, "VirtualProjector.dat", the projector's answers and the
-#              Paradox import, the waveform cache, the audio decoder, the MP3 header reader and
-#              the Rich Text reader; FUZZ_TARGETS="audio" (names: tbl container archive defaults
-#              virtualprojector replies paradox wfd audio mp3 richtext) runs only those
+#              Paradox import, the waveform cache, the audio decoder, the MP3 header reader,
+#              the Rich Text reader and the RozAzuv program file; FUZZ_TARGETS="audio" (names:
+#              tbl container archive defaults virtualprojector replies paradox wfd audio mp3
+#              richtext dpd) runs only those
 
 BUILD_DIR  ?= build
 BENCH_DIR  ?= build-bench
