@@ -20,6 +20,7 @@
 #include "files/ui/FileToolActions.h"
 #include "files/ui/FormFileInfo.h"
 #include "files/ui/SplitJoinActions.h"
+#include "files/ui/RozAzuvActions.h"
 #include "app/ui/FormInfo.h"
 #include "app/ui/FormSearchForUpdates.h"
 #include "app/ui/FormScreenCalculator.h"
@@ -90,6 +91,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     FormFileInfo = std::make_unique<TFormFileInfo>(*this);
     FileToolActions = std::make_unique<TFileToolActions>(*this);
     SplitJoinActions = std::make_unique<TSplitJoinActions>(*this);
+    RozAzuvActions = std::make_unique<TRozAzuvActions>(*this);
     ShowInfoActions = std::make_unique<TShowInfoActions>(*this);
     FormShowPicture = std::make_unique<TFormShowPicture>(*this);
     SlidePictureActions = std::make_unique<TSlidePictureActions>(*this);
@@ -153,6 +155,7 @@ TCarvelin::~TCarvelin()
     ShowInfoActions.reset();
     ReportActions.reset();
     RecordDialogs.reset();
+    RozAzuvActions.reset();
     SplitJoinActions.reset();
     FileToolActions.reset();
     FormFileInfo.reset();

@@ -64,6 +64,7 @@ class TFormTimelineInfo;
 class TFormFileInfo;
 class TFileToolActions;
 class TSplitJoinActions;
+class TRozAzuvActions;
 class TFormShowPicture;
 class TSlidePictureActions;
 class TLightFunctionWindows;
@@ -363,6 +364,9 @@ public:
     // "Dia-Show zerle&gen" and "Dia-Show &zusammenfügen" with the split dialog
     // (files/ui/SplitJoinActions.h).
     std::unique_ptr<TSplitJoinActions> SplitJoinActions;
+    // The RozAzuv program files: "&RozAzuv-Datei ..." of Import and Export
+    // (files/ui/RozAzuvActions.h).
+    std::unique_ptr<TRozAzuvActions> RozAzuvActions;
     // The picture window: the picture of the current record of the editor entered last
     // (editing/ui/FormShowPicture.h).
     std::unique_ptr<TFormShowPicture> FormShowPicture;
