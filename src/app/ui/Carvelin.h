@@ -82,6 +82,7 @@ class TFormBlackScreen;
 class TDBNavigator;
 class TSlideShiftActions;
 class TFormLightTable;
+class TFormAudioRecorder;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -414,6 +415,9 @@ public:
     std::unique_ptr<TSlideShiftActions> SlideShiftActions;
     // The light table "Leuchtpult" and its action (editing/ui/FormLightTable.h).
     std::unique_ptr<TFormLightTable> FormLightTable;
+    // The audio recorder "Audio-Recorder" (audio/ui/FormAudioRecorder.h, the global
+    // FormAudioRecorder), made after the audio player on the player's audio library.
+    std::unique_ptr<TFormAudioRecorder> AudioRecorderWindow;
     // ---- end show and controllers ----
 
 protected:

@@ -197,6 +197,10 @@ void TFormTimelineGraph::FormClose()
     RebuildNeeded = true;
     Graph.Built = false;
     Graph.Shown = false;
+    // A shown recorder goes with the graph (which it no longer rebuilds), unless its preview
+    // reopens the graph.
+    if (Run.Recorder->Shown() && !Run.Recorder->GraphReopening())
+        Run.Recorder->Close();
     QWidget* simulation = Window.FormRemoteControl ? Window.FormRemoteControl->ScreenSimulationWindow : nullptr;
     if (simulation && simulation->isVisible())
         simulation->close();
@@ -583,8 +587,9 @@ void TFormTimelineGraph::UpdateActionStates()
     }
 
     TGraphActionInput in;
-    // The recorder (and with it Busy) comes with its own window; until then it is idle.
-    in.Busy = false;
+    // The recorder is shown and records, pauses or previews.
+    const int recorderState = Graph.Recorder->RecorderState();
+    in.Busy = Run.Recorder->Shown() && (recorderState == 2 || recorderState == 3 || recorderState == 5);
     in.Sim = simulation && simulation->isVisible();
     in.W = player && (player->Channels[0].WaitingForSync || player->Channels[1].WaitingForSync);
     in.F = curves && Graph.FadeSteps.IsAllocated() && CursorColumn >= Graph.FadeSteps.Low() &&
