@@ -137,7 +137,7 @@ void TAudioRecorder::StartTimers(bool on)
         blinkTimer_->Stop();
         if (BlinkOff) {
             BlinkOff = false;
-            View->SetRecordButtonEnabled(true);
+            View->SetRecordButtonEnabled(Controls().Record);
         }
     }
 }
@@ -549,8 +549,9 @@ void TAudioRecorder::UpdateTimerTimer()
 
 void TAudioRecorder::BlinkTimerTimer()
 {
+    // Inverts the record button's state shown by the rule.
     BlinkOff = !BlinkOff;
-    View->SetRecordButtonEnabled(!BlinkOff && Controls().Record);
+    View->SetRecordButtonEnabled(Controls().Record != BlinkOff);
 }
 
 void TAudioRecorder::KeyDown(int key)

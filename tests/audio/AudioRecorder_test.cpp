@@ -80,6 +80,8 @@ struct TRecorderLog : TAudioRecorderView {
 
     void ShowBalloon(int kind, TRecorderControl at, const QString& text) override { Balloons.push_back({kind, at, text}); }
     void SetStatusText(const QString& text) override { Status = text; }
+    void SetRecordButtonEnabled(bool enabled) override { RecordButton.push_back(enabled); }
+    std::vector<bool> RecordButton;
     QString SaveDialog(const QString&) override
     {
         Calls << "SaveDialog";
@@ -376,6 +378,9 @@ TEST_F(TRecorderFixture, KeysFollowTheToolButtonsRules)
     EXPECT_TRUE(Log.Calls.isEmpty());
     Recorder.KeyDown(Qt::Key_Space);
     EXPECT_EQ(Recorder.RecorderState, rsRecording);
+    // The record button blinks: its state by the rule (off while recording) inverted every 250 ms.
+    Clock.AdvanceMs(500);
+    EXPECT_EQ(Log.RecordButton, (std::vector<bool>{true, false}));
     Record(1.0);
     Recorder.KeyDown(Qt::Key_Space);
     EXPECT_EQ(Recorder.RecorderState, rsPaused);
@@ -383,6 +388,7 @@ TEST_F(TRecorderFixture, KeysFollowTheToolButtonsRules)
     EXPECT_EQ(Recorder.RecorderState, rsRecording);
     Recorder.KeyDown(Qt::Key_End);
     EXPECT_EQ(Recorder.RecorderState, rsStopped);
+    EXPECT_FALSE(Recorder.BlinkOff);
 }
 
 TEST_F(TRecorderFixture, TimerModeWithoutALengthAsksForIt)

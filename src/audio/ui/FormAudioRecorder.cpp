@@ -391,6 +391,14 @@ void TFormAudioRecorder::keyPressEvent(QKeyEvent* event)
 
 void TFormAudioRecorder::FormKeyDown(int key) { Recorder.KeyDown(key); }
 
+void TFormAudioRecorder::mouseMoveEvent(QMouseEvent* event)
+{
+    // The pointer over the window focuses it.
+    if (isVisible() && !isActiveWindow())
+        activateWindow();
+    QDialog::mouseMoveEvent(event);
+}
+
 void TFormAudioRecorder::closeEvent(QCloseEvent* event)
 {
     if (closing_) {
@@ -491,7 +499,7 @@ void TFormAudioRecorder::UpdateControls()
     EditAudioDissolveStart->setEnabled(c.AudioDissolveStart);
     EditAudioDissolveStop->setEnabled(c.AudioDissolveStop);
     EditRecordLength->setEnabled(c.RecordLength);
-    Record->setEnabled(c.Record);
+    Record->setEnabled(c.Record != Recorder.BlinkOff);
     Pause->setEnabled(c.Pause);
     Pause->setChecked(c.PausePressed);
     Stop->setEnabled(c.Stop);

@@ -629,6 +629,8 @@ void TFormTimelineGraph::UpdateActionStates()
     Action(A::TimelineGraphShowAudioRecorder)->setToolTip(s.RecorderHint);
     if (remote && !remote->isVisible() && player)
         player->UpdateActionStates(2);
+    if (Run.Recorder->Shown())
+        Run.Recorder->UpdateControls();
 }
 
 // ---- selection ------------------------------------------------------------------------------------

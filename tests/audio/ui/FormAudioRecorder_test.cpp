@@ -79,7 +79,7 @@ struct TRecorderWindow : ::testing::Test {
     void ChooseTrackAndRange(int track, const QString& start, const QString& stop)
     {
         R->ComboBoxAudioChannel->setCurrentIndex(track);
-        emit R->ComboBoxAudioChannel->activated(track);
+        Q_EMIT R->ComboBoxAudioChannel->activated(track);
         R->ComboBoxProgNoStart->setCurrentText(start);
         R->ComboBoxProgNoStop->setCurrentText(stop);
     }
@@ -101,7 +101,8 @@ TEST_F(TRecorderWindow, TheMenuOpensItAloneInTimerModeAndBesideTheGraphInProgram
     EXPECT_TRUE(R->RadioButtonManuallyControlled->isEnabled());
     EXPECT_FALSE(R->RadioButtonProgramControlled->isEnabled());
     EXPECT_EQ(R->ComboBoxAudioSource->currentText(), QStringLiteral("Testsignal"));
-    EXPECT_FALSE(action->isEnabled()) << "the action stays disabled while the recorder is shown";
+    W.UpdateActionStates(true);
+    EXPECT_FALSE(action->isEnabled()) << "disabled while the recorder is shown";
     // A length makes it ready.
     R->EditRecordLength->setText(QStringLiteral("30"));
     EXPECT_TRUE(R->Record->isEnabled());
