@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -50,27 +51,37 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const std::int64_t frames = std::int64_t(Minutes) * 60 * Rate;
+    // The samples are made once: the device's capture and the WAVE file read the same ones.
+    std::vector<float> samples(std::size_t(frames) * 2);
+    for (std::int64_t f = 0; f < frames; ++f)
+        for (int c = 0; c < 2; ++c)
+            samples[std::size_t(f) * 2 + std::size_t(c)] = Signal(f, c);
+    const auto captured = [&samples](std::int64_t frame, int channel) {
+        return frame * 2 + channel < std::int64_t(samples.size()) ? samples[std::size_t(frame * 2 + channel)] : 0.0f;
+    };
 
     // In process: the capture of the null device with an encoder into a file, as the recorder
-    // records (the device's buffers on its own thread, the encoder on the recording thread).
-    double ownWall = 1e100, ownCpu = 1e100;
+    // records (the device's buffers on its own thread, the encoder on the recording thread);
+    // once without the encoder, for what the null device's capture costs by itself.
+    double ownWall = 1e100, ownCpu = 1e100, deviceWall = 1e100;
     qint64 ownBytes = 0;
-    for (int run = 0; run < 2; ++run) {
+    for (int run = 0; run < 3; ++run) {
+        const bool encode = run > 0;
         TNullAudioDevice::TOptions options;
         options.Rate = Rate;
         options.BufferFrames = 4096;
-        options.CaptureSignal = Signal;
+        options.CaptureSignal = captured;
         TNullAudioDevice device(options);
         TAudioLibrary library(device);
         if (!library.RecordInit()) {
             std::printf("capture could not be opened\n");
             return 1;
         }
-        const TAudioHandle record = library.RecordStart(Rate, 2, [&library](TAudioHandle channel, const float*, std::size_t) {
-            return library.EncoderIsActive(channel);
+        const TAudioHandle record = library.RecordStart(Rate, 2, [&library, encode](TAudioHandle channel, const float*, std::size_t) {
+            return !encode || library.EncoderIsActive(channel);
         });
         const QString path = dir.filePath(QStringLiteral("Recording.ogg"));
-        if (record == 0 || library.EncodeStart(record, path) == 0) {
+        if (record == 0 || (encode && library.EncodeStart(record, path) == 0)) {
             std::printf("capture or encoder could not be started\n");
             return 1;
         }
@@ -79,6 +90,10 @@ int main(int argc, char** argv)
         library.Play(record);
         device.Advance(frames);
         library.Stop(record); // the encoder finishes the file
+        if (!encode) {
+            deviceWall = MsSince(start);
+            continue;
+        }
         ownWall = std::min(ownWall, MsSince(start));
         ownCpu = std::min(ownCpu, CpuMsNow() - cpu);
         ownBytes = QFileInfo(path).size();
@@ -86,14 +101,15 @@ int main(int argc, char** argv)
 
     const QString oggenc = QStandardPaths::findExecutable(QStringLiteral("oggenc"));
     std::printf("%d minutes of captured stereo, %d Hz\n", Minutes, Rate);
-    std::printf("in process:   %8.0f ms wall, %8.0f ms CPU, %lld bytes\n", ownWall, ownCpu, (long long)ownBytes);
+    std::printf("in process:   %8.0f ms wall, %8.0f ms CPU, %lld bytes (the null device's capture alone: %.0f ms)\n",
+                ownWall, ownCpu, (long long)ownBytes, deviceWall);
     if (oggenc.isEmpty()) {
         std::printf("oggenc not found (Debian package vorbis-tools, scripts/install-deps --bench): no comparison\n");
         return 0;
     }
     const QString wave = dir.filePath(QStringLiteral("capture.wav"));
     QString error;
-    if (!WriteAudioFixture(wave, TFixtureRecipe{TFixtureFormat::WavFloat, 2, Rate, frames, Signal}, &error)) {
+    if (!WriteAudioFixture(wave, TFixtureRecipe{TFixtureFormat::WavFloat, 2, Rate, frames, captured}, &error)) {
         std::printf("the WAVE file could not be written: %s\n", qPrintable(error));
         return 1;
     }
@@ -114,7 +130,8 @@ int main(int argc, char** argv)
         toolBytes = QFileInfo(out).size();
     }
     std::printf("oggenc -Q:    %8.0f ms wall, %8.0f ms CPU, %lld bytes\n", toolWall, toolCpu, (long long)toolBytes);
-    std::printf("ratio in process / oggenc: %.2fx wall, %.2fx CPU (aim: at most 1.0x)\n", ownWall / toolWall,
-                ownCpu / toolCpu);
+    std::printf("ratio in process / oggenc: %.2fx wall, %.2fx CPU; without the device's own work %.2fx wall "
+                "(aim: at most 1.0x)\n",
+                ownWall / toolWall, ownCpu / toolCpu, (ownWall - deviceWall) / toolWall);
     return 0;
 }

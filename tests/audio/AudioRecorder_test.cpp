@@ -421,6 +421,58 @@ TEST_F(TRecorderFixture, AnEncoderThatCannotWriteEndsTheRecordingAndSaysSo)
     EXPECT_EQ(dialogs.Pending(), 0);
 }
 
+TEST_F(TRecorderFixture, ClosingDuringARecordingStopsItAndOffersTheSave)
+{
+    ScriptedDialogs dialogs;
+    OpenAlone(rcmManual);
+    Log.Player = true; // track 1 of a shown player gives way to the recording
+    Recorder.RecordExecute();
+    EXPECT_TRUE(Log.Calls.contains("CloseTrack 0"));
+    Record(1.0);
+    dialogs.Answer(mrCancel, QStringLiteral("noch nicht gesichert"));
+    EXPECT_FALSE(Recorder.CloseQuery());
+    EXPECT_EQ(Recorder.RecorderState, rsStopped);
+    EXPECT_TRUE(Recorder.Unsaved);
+    dialogs.Answer(mrNo, QStringLiteral("noch nicht gesichert"));
+    EXPECT_TRUE(Recorder.CloseQuery());
+    Recorder.Closed();
+    EXPECT_EQ(Recorder.ControlMode, rcmNone);
+    EXPECT_FALSE(Recorder.InputAvailable);
+    EXPECT_TRUE(QFileInfo::exists(Recorder.RecordingFileName)) << "nothing deletes the recording";
+}
+
+struct TRecorderWithTwoInputs : TRecorderFixture {
+    static TNullAudioDevice::TOptions Two()
+    {
+        TNullAudioDevice::TOptions options;
+        options.Inputs = {QStringLiteral("Mikrofon"), QStringLiteral("Line-In")};
+        return options;
+    }
+    TRecorderWithTwoInputs() : TRecorderFixture(Two()) {}
+};
+
+TEST_F(TRecorderWithTwoInputs, TheChosenInputBecomesTheSourceWithItsLevel)
+{
+    Recorder.Opening(true);
+    EXPECT_EQ(Recorder.InputIndex, 0);
+    Recorder.AudioSourceChange(1);
+    bool on = false;
+    float level = 0.0f;
+    ASSERT_TRUE(Null.Library.RecordGetInput(1, on, level));
+    EXPECT_TRUE(on);
+    ASSERT_TRUE(Null.Library.RecordGetInput(0, on, level));
+    EXPECT_FALSE(on);
+    EXPECT_EQ(Recorder.RecorderState, rsNotReady);
+    Recorder.AudioLevelChange(40);
+    ASSERT_TRUE(Null.Library.RecordGetInput(1, on, level));
+    EXPECT_FLOAT_EQ(level, 0.4f);
+    EXPECT_FLOAT_EQ(Recorder.InputLevel, 0.4f);
+    // The next showing finds the input that is on.
+    Recorder.Opening(true);
+    EXPECT_EQ(Recorder.InputIndex, 1);
+    EXPECT_FLOAT_EQ(Recorder.InputLevel, 0.4f);
+}
+
 struct TRecorderWithoutInput : TRecorderFixture {
     TRecorderWithoutInput() : TRecorderFixture() { Null.Library.RecordSetInput(0, false, -1.0f); }
 };
