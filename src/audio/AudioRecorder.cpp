@@ -524,6 +524,10 @@ void TAudioRecorder::StopExecute()
 
 void TAudioRecorder::UpdateTimerTimer()
 {
+    if (View->FatalErrorOccurred()) {
+        StartTimers(false);
+        return;
+    }
     if (!Recording())
         return;
     // An encoder that could not write ended the capture: stop as Stop does and say so.
@@ -549,6 +553,10 @@ void TAudioRecorder::UpdateTimerTimer()
 
 void TAudioRecorder::BlinkTimerTimer()
 {
+    if (View->FatalErrorOccurred()) {
+        StartTimers(false);
+        return;
+    }
     // Inverts the record button's state shown by the rule.
     BlinkOff = !BlinkOff;
     View->SetRecordButtonEnabled(Controls().Record != BlinkOff);

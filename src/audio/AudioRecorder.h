@@ -146,6 +146,8 @@ public:
     // Step n lies within an audio track already placed on track t.
     virtual bool IsStepInAudioTrack(int /*n*/, int /*t*/) { return false; }
     // ---- the main window ----
+    // Its fatal-error flag: the repeating timers stop themselves.
+    virtual bool FatalErrorOccurred() { return false; }
     virtual bool ScreenSimulationActive() { return false; }
     virtual void UpdateGridFooters() {}
     virtual void UpdateActionStates() {}

@@ -71,7 +71,8 @@ struct TRecorderLog : TAudioRecorderView {
     QString Status;
     std::deque<QString> SaveAnswers;
     std::set<int> InAudioTrack;
-    bool Player = false, Graph = true;
+    bool Player = false, Graph = true, Fatal = false;
+    bool FatalErrorOccurred() override { return Fatal; }
     bool Sound[2] = {true, true};
     TAudioRecorder* Recorder = nullptr;
     // The recorder's state and range when the graph was rebuilt or reopened.
@@ -389,6 +390,20 @@ TEST_F(TRecorderFixture, KeysFollowTheToolButtonsRules)
     Recorder.KeyDown(Qt::Key_End);
     EXPECT_EQ(Recorder.RecorderState, rsStopped);
     EXPECT_FALSE(Recorder.BlinkOff);
+}
+
+TEST_F(TRecorderFixture, AFatalErrorStopsTheRepeatingTimers)
+{
+    OpenAlone(rcmTimer, QStringLiteral("30"));
+    Recorder.RecordExecute();
+    Record(1.0);
+    Log.Fatal = true;
+    const QString status = Log.Status;
+    Clock.AdvanceMs(250);
+    EXPECT_FALSE(Recorder.TimersActive());
+    Clock.Advance(std::chrono::minutes(1));
+    EXPECT_EQ(Log.Status, status);
+    EXPECT_EQ(Recorder.RecorderState, rsRecording);
 }
 
 TEST_F(TRecorderFixture, TimerModeWithoutALengthAsksForIt)

@@ -710,6 +710,8 @@ bool TFormAudioRecorder::IsStepInAudioTrack(int n, int t)
     return GraphBuilt() && Window.FormTimelineGraph->Graph.IsStepInAudioTrack(n, t);
 }
 
+bool TFormAudioRecorder::FatalErrorOccurred() { return Window.FatalError; }
+
 bool TFormAudioRecorder::ScreenSimulationActive() { return Window.IsScreenSimulationActive(); }
 
 void TFormAudioRecorder::UpdateGridFooters()

@@ -106,6 +106,7 @@ public:
     void StartSimulationRun() override;
     void SetGraphRecorderFlags() override;
     bool IsStepInAudioTrack(int n, int t) override;
+    bool FatalErrorOccurred() override;
     bool ScreenSimulationActive() override;
     void UpdateGridFooters() override;
     void UpdateActionStates() override;
