@@ -140,6 +140,9 @@ public:
     virtual ~TSimulationRecorder() = default;
     virtual bool Shown() { return false; }
     virtual void Close() {}
+    // Shows the recorder with program-controlled recording selected (the graph's recorder
+    // switch); false when there is no recorder to show.
+    virtual bool ShowProgramControlled() { return false; }
     // Its preview reopens the graph and switches the simulation on itself.
     virtual bool GraphReopening() { return false; }
     virtual void RecordExecute() {}

@@ -42,6 +42,7 @@
 #include "graph/ui/FormScreenSimulation.h"
 #include "graph/ui/LightFunctionWindows.h"
 #include "reports/ui/ReportActions.h"
+#include "reports/ui/FormWizard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -111,6 +112,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     FormRemoteControl->ScreenSimulationWindow = FormScreenSimulation.get();
     SlideShiftActions = std::make_unique<TSlideShiftActions>(*this);
     FormLightTable = std::make_unique<TFormLightTable>(*this);
+    FormWizard = std::make_unique<TFormWizard>(*this);
 }
 
 int TCarvelin::MonitorCount() const
@@ -125,6 +127,8 @@ TCarvelin::~TCarvelin()
     AudioRecorderWindow.reset();
     // The audio player measures for the session and reads its tables: it goes first.
     AudioPlayerWindow.reset();
+    // The wizard runs the other controllers' actions.
+    FormWizard.reset();
     // The light table reads the tables and the editors while it closes.
     FormLightTable.reset();
     // The picture window goes while the editors it reads on hiding are still there.

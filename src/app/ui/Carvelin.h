@@ -83,6 +83,7 @@ class TDBNavigator;
 class TSlideShiftActions;
 class TFormLightTable;
 class TFormAudioRecorder;
+class TFormWizard;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -418,6 +419,8 @@ public:
     // The audio recorder "Audio-Recorder" (audio/ui/FormAudioRecorder.h, the global
     // FormAudioRecorder), made after the audio player on the player's audio library.
     std::unique_ptr<TFormAudioRecorder> AudioRecorderWindow;
+    // "Carvelin Wizard", the slide show wizard, and its action (reports/ui/FormWizard.h).
+    std::unique_ptr<TFormWizard> FormWizard;
     // ---- end show and controllers ----
 
 protected:

@@ -329,7 +329,7 @@ void TFormAudioRecorder::AudioRecorderExecute()
     activateWindow();
 }
 
-void TFormAudioRecorder::ShowProgramControlled()
+bool TFormAudioRecorder::ShowProgramControlled()
 {
     if (!isVisible())
         AudioRecorderExecute();
@@ -337,6 +337,7 @@ void TFormAudioRecorder::ShowProgramControlled()
         RadioButtonProgramControlled->setChecked(true);
         Recorder.ControlModeClick(rcmProgram);
     }
+    return isVisible();
 }
 
 void TFormAudioRecorder::showEvent(QShowEvent* event)

@@ -69,9 +69,9 @@ public:
 
     // The main menu's action: shows the window (its showing decides the mode).
     void AudioRecorderExecute();
-    // Shows the window in program mode, as the timeline graph's recorder action does: shown
-    // (when hidden) and the program-controlled mode chosen.
-    void ShowProgramControlled();
+    // Shows the window in program mode (the timeline graph's recorder switch): shown when hidden,
+    // and the program-controlled mode chosen; true when it is shown.
+    bool ShowProgramControlled() override;
     void HelpExecute();
     void FormKeyDown(int key);
 

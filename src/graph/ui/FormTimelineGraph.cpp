@@ -8,6 +8,7 @@
 #include "app/ui/WindowSetup.h"
 #include "audio/TrackDisplay.h"
 #include "audio/WaveFormCache.h"
+#include "audio/ui/FormAudioProperties.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "files/ShowSession.h"
 #include "graph/GraphWindowRules.h"
@@ -285,7 +286,7 @@ void TFormTimelineGraph::FormShow()
         UpdateActionStates();
         Window.Session->ShowTables.GotoProgStep(1, true, false);
         SelectStep(1, false);
-        if (Graph.Tracks.First <= Graph.Tracks.Last)
+        if (Graph.Tracks.First <= Graph.Tracks.Last && !AudioOnlyRebuild)
             Window.Session->TimelineCheck.CheckAudioTracks(Graph.Tracks.First, Graph.Tracks.Last);
         RebuildNeeded = false;
         NewSyncPointCount = 0;
@@ -555,6 +556,7 @@ void TFormTimelineGraph::BuildActions()
     tool(A::TimelineGraphShowLegend, "ToolButtonShowLegend");
     tool(A::TimelineGraphShowAudioPlayer, "ToolButtonShowAudioPlayer");
     tool(A::TimelineGraphShowAudioRecorder, "ToolButtonShowAudioRecorder");
+    ConnectContextActions();
 }
 
 void TFormTimelineGraph::ConnectAction(TGraphActionId id, std::function<void()> handler)

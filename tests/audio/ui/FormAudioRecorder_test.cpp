@@ -130,7 +130,13 @@ TEST_F(TRecorderWindow, AProgramControlledRecordingRunsFromPreviewToAcceptance)
     ScriptedDialogs dialogs;
     TFormTimelineGraph& graph = *W.FormTimelineGraph;
     graph.TimelineGraphExecute();
-    R->ShowProgramControlled();
+    // The graph's recorder switch shows it in program mode.
+    QAction* recorderSwitch = graph.Action(TGraphActionId::TimelineGraphShowAudioRecorder);
+    ASSERT_TRUE(recorderSwitch->isEnabled());
+    recorderSwitch->trigger();
+    ASSERT_TRUE(R->isVisible());
+    EXPECT_TRUE(graph.AudioRecorderShown);
+    EXPECT_EQ(R->Recorder.ControlMode, rcmProgram);
     ChooseTrackAndRange(1, QStringLiteral("4"), QStringLiteral("7"));
     EXPECT_EQ(R->CheckBoxMuteAudioChannel->text(), QStringLiteral("Audio-Spur 1 st&ummschalten"));
     ASSERT_EQ(R->Recorder.RecorderState, rsReady);
