@@ -130,7 +130,9 @@ TEST_F(TRecorderWindow, AProgramControlledRecordingRunsFromPreviewToAcceptance)
     ScriptedDialogs dialogs;
     TFormTimelineGraph& graph = *W.FormTimelineGraph;
     graph.TimelineGraphExecute();
-    // The graph's recorder switch shows it in program mode.
+    // With the simulation on, the graph's recorder switch shows it in program mode.
+    graph.Action(TGraphActionId::ScreenSimulationShowHide)->trigger();
+    ASSERT_TRUE(graph.SimulationMode);
     QAction* recorderSwitch = graph.Action(TGraphActionId::TimelineGraphShowAudioRecorder);
     ASSERT_TRUE(recorderSwitch->isEnabled());
     recorderSwitch->trigger();
