@@ -42,6 +42,7 @@ test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps
+	@./scripts/install-deps --bench
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCARVELIN_BUILD_TESTS=OFF -DCARVELIN_BUILD_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target benches
 	@set -e; for b in $(BENCH_DIR)/bench/*_bench; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done

@@ -149,6 +149,8 @@ public:
     virtual void StopExecute() {}
     // A mouse-closable information balloon with the text at its save button.
     virtual void ShowSaveBalloon(const QString& /*text*/) {}
+    // Its controls' enabled states (they depend on whether the simulation runs).
+    virtual void UpdateControls() {}
 };
 
 // Who switches the simulation: a null sender off, sender 1 on, the action or its button toggles.

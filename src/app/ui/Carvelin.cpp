@@ -38,6 +38,7 @@
 #include "reports/ui/CheckActions.h"
 #include "reports/ui/ShowInfoActions.h"
 #include "graph/ui/FormTimelineGraph.h"
+#include "audio/ui/FormAudioRecorder.h"
 #include "graph/ui/FormBlackScreen.h"
 #include "graph/ui/FormScreenSimulation.h"
 #include "graph/ui/LightFunctionWindows.h"
@@ -124,6 +125,8 @@ int TCarvelin::MonitorCount() const
 TCarvelin::~TCarvelin()
 {
     SetFatalErrorHandler({});
+    // The recorder records with the player's audio library: it goes before the player.
+    AudioRecorderWindow.reset();
     // The audio player measures for the session and reads its tables: it goes first.
     AudioPlayerWindow.reset();
     // The wizard runs the other controllers' actions.

@@ -83,6 +83,7 @@ class TFormBlackScreen;
 class TDBNavigator;
 class TSlideShiftActions;
 class TFormLightTable;
+class TFormAudioRecorder;
 class TFormWizard;
 // ---- end show and controllers ----
 
@@ -419,6 +420,9 @@ public:
     std::unique_ptr<TSlideShiftActions> SlideShiftActions;
     // The light table "Leuchtpult" and its action (editing/ui/FormLightTable.h).
     std::unique_ptr<TFormLightTable> FormLightTable;
+    // The audio recorder "Audio-Recorder" (audio/ui/FormAudioRecorder.h, the global
+    // FormAudioRecorder), made after the audio player on the player's audio library.
+    std::unique_ptr<TFormAudioRecorder> AudioRecorderWindow;
     // "Carvelin Wizard", the slide show wizard, and its action (reports/ui/FormWizard.h).
     std::unique_ptr<TFormWizard> FormWizard;
     // ---- end show and controllers ----
