@@ -389,9 +389,12 @@ void TFormTimelineGraph::Place()
         return;
     // The scroll box's frame and its horizontal scroll bar (the picture is wider than the screen
     // or 50 wider than the client), taken from the controls: the layout has not run yet.
-    const int clientHeight = GraphBitmap.Size().height() + 2 * ScrollBox->frameWidth() +
-                             ScrollBox->horizontalScrollBar()->sizeHint().height() +
-                             StatusBar->sizeHint().height();
+    // A short picture (a show without audio) leaves the window lower than the tool bar of
+    // pictures: the window keeps every tool button reachable.
+    const int pictureHeight = GraphBitmap.Size().height() + 2 * ScrollBox->frameWidth() +
+                              ScrollBox->horizontalScrollBar()->sizeHint().height();
+    const int toolBarHeight = ToolBar->isVisibleTo(this) ? ToolBar->sizeHint().height() : 0;
+    const int clientHeight = std::max(pictureHeight, toolBarHeight) + StatusBar->sizeHint().height();
     resize(width(), clientHeight);
     const QSize frameExtra = frameGeometry().size() - size();
     TGraphPlacementInput in;

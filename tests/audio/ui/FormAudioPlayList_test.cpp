@@ -62,6 +62,8 @@ struct TPlayListWindow : ::testing::Test {
         Device = device.get();
         P = CreateAudioPlayer(W, std::move(device));
         L = P->PlayListWindow.get();
+        // The pictures at the size of the reference screen (the test screen is smaller).
+        W.BitmapScale = 1.0;
         W.LoadImageLists();
         P->show();
         P->EditPlayListExecute(P->PopupMenuEditPlayList[0]);

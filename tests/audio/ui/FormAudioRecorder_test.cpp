@@ -51,7 +51,10 @@ struct TRecorderWindow : ::testing::Test {
         Player = CreateAudioPlayer(W, std::move(device));
         R = CreateAudioRecorder(W);
         ASSERT_TRUE(R);
-        W.LoadImageLists(); // the tool-bar pictures, as the first show of the shell loads them
+        // The tool-bar pictures, as the first show of the shell loads them, at the size of the
+        // reference screen (the test screen is smaller).
+        W.BitmapScale = 1.0;
+        W.LoadImageLists();
         BuildGraphWindowShow(W, Audio.path(), false, true);
         // The show is a document with its media folder.
         const QString document = Home.filePath(QStringLiteral("Alps.cvl"));

@@ -40,7 +40,6 @@ protected:
     {
         window.BitmapsDir = bitmaps.path() + '/';
         WriteProgramBitmaps(window.BitmapsDir);
-        window.LoadImageLists(); // the first show's part that concerns the graph
         window.DefaultValues.UseUndoRedo = true;
         window.DefaultValues.ShowHintForTerminatingAudioFct = false;
         window.PrepareShowTables();
@@ -49,6 +48,10 @@ protected:
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         window.MenuUseBalloonTips->setChecked(false);
+        // The first show's part that concerns the graph, with the pictures at the size of the
+        // reference screen (the test screen is smaller).
+        window.BitmapScale = 1.0;
+        window.LoadImageLists();
     }
     QString Function(int n, int track)
     {
@@ -489,7 +492,7 @@ TEST_F(TimelineGraphNavigation, ActionStatesFollowTheRunAndTheSelection)
 
 // The player's and the recorder's switches show their off picture (images 8 and 10) and, while
 // the window they switch is on, their on picture (9 and 11); a tool bar of pictures only is no
-// wider than a picture and its frame.
+// wider than a picture and its frame, and the window is high enough for all its buttons.
 TEST_F(TimelineGraphNavigation, SwitchButtonsShowThePictureOfTheirState)
 {
     ScriptedDialogs dialogs;
@@ -516,6 +519,11 @@ TEST_F(TimelineGraphNavigation, SwitchButtonsShowThePictureOfTheirState)
         EXPECT_TRUE(shows(A::TimelineGraphShowLegend, 7));
     }
     EXPECT_LT(g.ToolBar->width(), 3 * size.width());
+    // The picture of a show without audio is lower than the tool bar: every button still shows.
+    QApplication::processEvents();
+    for (QAction* action : g.ToolBar->actions())
+        if (!action->isSeparator())
+            EXPECT_TRUE(g.ToolBar->widgetForAction(action)->isVisible()) << action->objectName().toStdString();
     g.close();
 }
 
