@@ -26,6 +26,7 @@ int main(int argc, char** argv)
     TCarvelin window;
     window.BitmapsDir = bitmaps.path() + QLatin1Char('/');
     WriteProgramBitmaps(window.BitmapsDir);
+    window.LoadImageLists();
     window.PrepareShowTables();
     BuildGraphWindowShow(window, audio.path(), true, true);
     window.resize(1280, 800);

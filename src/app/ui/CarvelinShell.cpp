@@ -12,11 +12,13 @@
 #include "app/ui/ProgramBitmaps.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/PortAudioDevice.h"
+#include "audio/ui/FormAudioPlayList.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "audio/ui/FormAudioRecorder.h"
 #include "editing/MagazineChangeClips.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
+#include "graph/ui/FormTimelineGraph.h"
 #include "model/CodeTables.h"
 #include "model/ui/GridEditors.h"
 #include "projector/Serial.h"
@@ -299,16 +301,9 @@ void TCarvelin::resizeEvent(QResizeEvent* event)
 
 void TCarvelin::LoadImageLists()
 {
-    const TBitmapFileList files = ListBitmapFiles(BitmapsDir + QStringLiteral("CVN/ImageListMain"));
-    ImageListMain.Clear();
-    ImageListMainDisabled.Clear();
-    ImageListMainMenu.Clear();
-    // A file that is no readable picture is skipped: the pictures after it move up one index.
-    QStringList loaded;
-    for (const QString& path : files.Paths)
-        if (LoadImageListBitmap(ImageListMain, ImageListMainDisabled, true, path, &ImageListMainMenu))
-            loaded.append(path);
-    TimelineCheckImageIndex = FindTimelineCheckImageIndex(loaded);
+    const TLoadedImages loaded = LoadImageListFolder(BitmapsDir + QStringLiteral("CVN/ImageListMain"), ImageListMain,
+                                                     ImageListMainDisabled, &ImageListMainMenu);
+    TimelineCheckImageIndex = FindTimelineCheckImageIndex(loaded.Paths);
 
     // The actions show their pictures by image index (the file's place in the folder).
     using A = TActionId;
@@ -345,26 +340,24 @@ void TCarvelin::LoadImageLists()
         {A::SlideCloseGaps, "SlideEditorCloseGaps"},
         {A::SlideMoveSlideGroup, "SlideEditorMoveSlideGroup"},
     };
-    // Pictures are named "<index>_<name>.bmp"; a skipped file moves the later ones up.
-    QHash<QString, int> indexByName;
-    for (int i = 0; i < loaded.size(); ++i) {
-        const QString base = QFileInfo(loaded[i]).completeBaseName();
-        indexByName.insert(base.mid(base.indexOf(QLatin1Char('_')) + 1), i);
-    }
-    for (const auto& p : pictures) {
-        const int index = indexByName.value(QString::fromLatin1(p.image), -1);
-        QAction* action = Action(p.action);
-        if (index < 0 || index >= ImageListMain.Count())
-            continue;
-        QIcon icon(ImageListMain.Pixmap(index));
-        icon.addPixmap(ImageListMainDisabled.Pixmap(index), QIcon::Disabled);
-        action->setIcon(icon);
-    }
+    for (const auto& p : pictures)
+        if (QIcon icon = ImageListIcon(ImageListMain, ImageListMainDisabled,
+                                       loaded.Index(QString::fromLatin1(p.image)));
+            !icon.isNull())
+            Action(p.action)->setIcon(icon);
     // The buttons take the size of the scaled pictures.
     const QSize size(ImageListMain.Width(), ImageListMain.Height());
     for (QToolBar* bar : {ToolBarMain, ToolBarSlideShow, ToolBarMagazine, ToolBarSlide,
                           ToolBarTimeline})
         bar->setIconSize(size);
+
+    // The other windows' tool bars.
+    if (FormTimelineGraph)
+        FormTimelineGraph->LoadImageLists(BitmapsDir);
+    if (AudioPlayerWindow && AudioPlayerWindow->PlayListWindow)
+        AudioPlayerWindow->PlayListWindow->LoadImageLists(BitmapsDir);
+    if (AudioRecorderWindow)
+        AudioRecorderWindow->LoadImageLists(BitmapsDir);
 }
 
 void TCarvelin::FormShow()

@@ -56,20 +56,32 @@ const TPicture MainPictures[] = {
     {"SlideEditorMoveSlideGroup", "\u21C5", 0x1565c0},
 };
 
-// The pictures of the other windows' image lists (drawn the same way).
+// The pictures of the other windows' image lists (drawn the same way), each named after the
+// action whose tool button shows it. The graph's player and recorder buttons switch between
+// two pictures: places 8 and 9 (player off, on), 10 and 11 (recorder off, on).
 struct TFolder {
     const char* folder;
     std::initializer_list<TPicture> pictures;
 };
 const TFolder OtherFolders[] = {
-    {"TLG/ImageList", {{"Zoom", "+", 0x00838f}, {"Unzoom", "\u2212", 0x00838f},
-                       {"Print", "D", 0x455a64}, {"Close", "\u00D7", 0x6d4c41}}},
+    {"TLG/ImageList", {{"DrawRectangle", "\u25AD", 0x00838f}, {"DrawPolygon", "\u25B3", 0x00838f},
+                       {"ScreenSimulationShowHide", "LS", 0xef6c00}, {"ScreenSimulationPrev", "\u25C0", 0xef6c00},
+                       {"ScreenSimulationNext", "\u25B6", 0xef6c00}, {"ScreenSimulationPause", "\u2016", 0xef6c00},
+                       {"ScreenSimulationEnd", "\u25A0", 0xef6c00}, {"TimelineGraphShowLegend", "\u2261", 0x455a64},
+                       {"TimelineGraphShowAudioPlayer", "\u266A", 0x6a1b9a},
+                       {"TimelineGraphHideAudioPlayer", "\u266A", 0x2e7d32},
+                       {"TimelineGraphShowAudioRecorder", "\u25CF", 0x6a1b9a},
+                       {"TimelineGraphHideAudioRecorder", "\u25CF", 0xc62828}}},
     {"APP/ImageList", {{"Play", "\u25B6", 0x6a1b9a}, {"Pause", "\u2016", 0x6a1b9a},
                        {"Stop", "\u25A0", 0x6a1b9a}, {"Open", "\u25B8", 0x1565c0}}},
-    {"APL/ImageList", {{"Add", "+", 0x2e7d32}, {"Remove", "\u2212", 0xc62828},
-                       {"Up", "\u2191", 0x1565c0}, {"Down", "\u2193", 0x1565c0}}},
-    {"ARC/ImageList", {{"Record", "\u25CF", 0xc62828}, {"Stop", "\u25A0", 0x6a1b9a},
-                       {"Save", "S", 0x1565c0}}},
+    {"APL/ImageList", {{"NewPlayList", "+", 0x2e7d32}, {"OpenPlayList", "\u25B8", 0x1565c0},
+                       {"SavePlayList", "S", 0x1565c0}, {"SaveAsPlayList", "S\u2026", 0x1565c0},
+                       {"AddAudioFiles", "\u266A+", 0x2e7d32}, {"RemoveAudioFiles", "\u266A\u2212", 0xc62828},
+                       {"ShiftUp", "\u2191", 0x1565c0}, {"ShiftDown", "\u2193", 0x1565c0},
+                       {"PlayListLoad", "\u21E9", 0x6a1b9a}, {"PlayListPlay", "\u25B6", 0x6a1b9a},
+                       {"PlayListEnd", "\u25A0", 0x6a1b9a}, {"Help", "H", 0x455a64}}},
+    {"ARC/ImageList", {{"Record", "\u25CF", 0xc62828}, {"Pause", "\u2016", 0x6a1b9a},
+                       {"Stop", "\u25A0", 0x6a1b9a}, {"Help", "H", 0x455a64}}},
 };
 
 QImage DrawToolPicture(const TPicture& p, int size = 24)
@@ -224,6 +236,16 @@ const QStringList& MainImageNames()
 int MainImageIndex(const QString& name)
 {
     return int(MainImageNames().indexOf(name));
+}
+
+QStringList FolderImageNames(const QString& folder)
+{
+    QStringList names;
+    for (const TFolder& f : OtherFolders)
+        if (folder == QLatin1String(f.folder))
+            for (const TPicture& p : f.pictures)
+                names.append(QString::fromLatin1(p.name));
+    return names;
 }
 
 bool WriteProgramBitmaps(const QString& bitmapsDir)

@@ -16,6 +16,9 @@
 const QStringList& MainImageNames();
 // The image index of a main tool-bar picture by its name ("FileNew"); -1 when there is none.
 int MainImageIndex(const QString& name);
+// The pictures of another window's image-list folder ("TLG/ImageList", "APP/ImageList",
+// "APL/ImageList", "ARC/ImageList") in image-index order, as MainImageNames; empty for any other.
+QStringList FolderImageNames(const QString& folder);
 
 // Writes every picture file that is missing below bitmapsDir (ends with '/'); false when a
 // folder or file could not be written.

@@ -43,10 +43,10 @@ TFormAudioPlayList::TFormAudioPlayList(TFormAudioPlayerPro& player, TCarvelin& w
     setMouseTracking(true);
     auto* layout = new QVBoxLayout(this);
 
+    // The tool bar shows only the pictures; the captions are the menu texts and hints.
     ToolBar = new QToolBar(this);
     ToolBar->setObjectName(QStringLiteral("ToolBar"));
-    ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    layout->addWidget(ToolBar);
+    ToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     const auto action = [this](QAction*& target, const char* name, const char* caption, const char* hint,
                                QKeySequence key, void (TFormAudioPlayList::*handler)()) {
         target = new QAction(QString::fromUtf8(caption), this);
@@ -107,21 +107,26 @@ TFormAudioPlayList::TFormAudioPlayList(TFormAudioPlayerPro& player, TCarvelin& w
             Refresh();
     });
 
-    auto* row = new QHBoxLayout;
-    CheckBoxShowFullFileNames = new QCheckBox(QStringLiteral("&Vollständige Datei-Namen anzeigen"), this);
-    CheckBoxShowFullFileNames->setObjectName(QStringLiteral("CheckBoxShowFullFileNames"));
-    connect(CheckBoxShowFullFileNames, &QCheckBox::clicked, this, [this] { CheckBoxShowFullFileNamesClick(); });
-    row->addWidget(CheckBoxShowFullFileNames);
-    row->addStretch(1);
-    row->addWidget(new QLabel(QStringLiteral("Zahl der Audio-Dateien:"), this));
+    // Below the list: the tool bar, left-aligned with the list and centred on the file count.
+    auto* tools = new QHBoxLayout;
+    tools->addWidget(ToolBar, 0, Qt::AlignVCenter);
+    tools->addStretch(1);
+    tools->addWidget(new QLabel(QStringLiteral("Zahl der Audio-Dateien:"), this));
     EditFileCount = new TEditInteger(this);
     EditFileCount->setObjectName(QStringLiteral("EditFileCount"));
     EditFileCount->setReadOnly(true);
     EditFileCount->DisplayMask = QStringLiteral("0");
     EditFileCount->setMaximumWidth(70);
     EditFileCount->SetValue(0);
-    row->addWidget(EditFileCount);
-    row->addSpacing(20);
+    tools->addWidget(EditFileCount, 0, Qt::AlignVCenter);
+    layout->addLayout(tools);
+
+    auto* row = new QHBoxLayout;
+    CheckBoxShowFullFileNames = new QCheckBox(QStringLiteral("&Vollständige Datei-Namen anzeigen"), this);
+    CheckBoxShowFullFileNames->setObjectName(QStringLiteral("CheckBoxShowFullFileNames"));
+    connect(CheckBoxShowFullFileNames, &QCheckBox::clicked, this, [this] { CheckBoxShowFullFileNamesClick(); });
+    row->addWidget(CheckBoxShowFullFileNames);
+    row->addStretch(1);
     ButtonClose = new QPushButton(QStringLiteral("&Schließen"), this);
     ButtonClose->setObjectName(QStringLiteral("ButtonClose"));
     ButtonClose->setDefault(true);
@@ -160,8 +165,6 @@ TFormAudioPlayList::TFormAudioPlayList(TFormAudioPlayerPro& player, TCarvelin& w
     };
 
     AdjustFormToScreen(this);
-    // Wide enough for every tool button's caption.
-    setMinimumWidth(ToolBar->sizeHint().width() + layout->contentsMargins().left() + layout->contentsMargins().right());
     RefreshActionStatesWhenDeactivated(this);
     Window.ActionStates->AddSource(this);
     FormAudioPlayList = this;
@@ -172,6 +175,13 @@ TFormAudioPlayList::~TFormAudioPlayList()
     Window.ActionStates->RemoveSource(this);
     if (FormAudioPlayList == this)
         FormAudioPlayList = nullptr;
+}
+
+void TFormAudioPlayList::LoadImageLists(const QString& bitmapsDir)
+{
+    SetToolBarImages(*ToolBar, ImageList, ImageListDisabled,
+                     LoadImageListFolder(bitmapsDir + QStringLiteral("APL/ImageList"), ImageList,
+                                         ImageListDisabled, nullptr));
 }
 
 bool TFormAudioPlayList::InUse() const { return isVisible() && !Closing; }

@@ -6,6 +6,7 @@
 // tracks. The list itself is TAudioPlayList (audio/AudioPlayList.h); every showing starts a new
 // empty list. The player owns the window (TFormAudioPlayerPro::PlayListWindow).
 
+#include "app/ui/ImageList.h"
 #include "audio/AudioPlayList.h"
 #include "model/ui/ActionStateRefresh.h"
 
@@ -54,6 +55,9 @@ public:
     QAction *NewPlayList = nullptr, *OpenPlayList = nullptr, *SavePlayList = nullptr, *SaveAsPlayList = nullptr,
             *AddAudioFiles = nullptr, *RemoveAudioFiles = nullptr, *ShiftUp = nullptr, *ShiftDown = nullptr,
             *PlayListLoad = nullptr, *PlayListPlay = nullptr, *PlayListEnd = nullptr, *Help = nullptr;
+    // The tool buttons' pictures ("APL/ImageList" below the Bitmaps folder), one per action,
+    // named after it.
+    TImageList ImageList, ImageListDisabled;
     // The list box's horizontal extent: the widest entry text + the frame width + 25 pixels.
     int HorizontalExtent = 0;
 
@@ -75,6 +79,9 @@ public:
     bool InUse() const;
     void UpdateControls();
     void UpdateHorizontalExtent();
+    // Fills the image lists from the folder below bitmapsDir (ends with '/') and gives the tool
+    // buttons their pictures, sized to them.
+    void LoadImageLists(const QString& bitmapsDir);
 
     // ---- handlers ----
     void FormShow();

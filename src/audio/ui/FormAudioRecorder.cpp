@@ -191,22 +191,22 @@ void TFormAudioRecorder::Build()
     EditRecordLength->MaxValue = 9999.0;
     EditRecordLength->DisplayMask = QStringLiteral("###0.0");
     EditRecordLength->setMaximumWidth(90);
-    ProgressBarTimer = new QProgressBar(mode);
+    ProgressBarTimer = new QProgressBar(this);
     name(ProgressBarTimer, "ProgressBarTimer");
     ProgressBarTimer->setRange(0, 100);
     ProgressBarTimer->setValue(0);
     grid->addWidget(new QLabel(QStringLiteral("Aufnahmedauer (sec):"), mode), 6, 1);
     grid->addWidget(EditRecordLength, 6, 2);
-    grid->addWidget(ProgressBarTimer, 6, 3, 1, 2);
     grid->addWidget(RadioButtonManuallyControlled, 7, 0, 1, 4);
     grid->setColumnMinimumWidth(0, 20);
     layout->addWidget(mode);
 
-    // The tool bar and the buttons.
-    auto* row = new QHBoxLayout;
+    // The tool bar (pictures only) at the left edge, centred on the progress of the recording;
+    // the buttons below.
+    auto* tools = new QHBoxLayout;
     ToolBar = new QToolBar(this);
     name(ToolBar, "ToolBar");
-    ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     auto action = [this](QAction*& target, const char* n, const char* caption, const QKeySequence& key) {
         target = new QAction(QString::fromUtf8(caption), this);
         target->setObjectName(QString::fromLatin1(n));
@@ -232,7 +232,10 @@ void TFormAudioRecorder::Build()
     name(ToolButtonPause, "ToolButtonPause");
     name(ToolButtonStop, "ToolButtonStop");
     name(ToolButtonHelp, "ToolButtonHelp");
-    row->addWidget(ToolBar);
+    tools->addWidget(ToolBar, 0, Qt::AlignVCenter);
+    tools->addWidget(ProgressBarTimer, 1, Qt::AlignVCenter);
+    layout->addLayout(tools);
+    auto* row = new QHBoxLayout;
     row->addStretch(1);
     auto button = [&](QPushButton*& b, const char* n, const char* caption) {
         b = new QPushButton(QString::fromUtf8(caption), this);
@@ -425,6 +428,13 @@ void TFormAudioRecorder::changeEvent(QEvent* event)
     if (event->type() == QEvent::ActivationChange && !isActiveWindow() && !isVisible() && Window.FormTimelineGraph &&
         Window.FormTimelineGraph->isVisible())
         Window.FormTimelineGraph->UpdateActionStates();
+}
+
+void TFormAudioRecorder::LoadImageLists(const QString& bitmapsDir)
+{
+    SetToolBarImages(*ToolBar, ImageList, ImageListDisabled,
+                     LoadImageListFolder(bitmapsDir + QStringLiteral("ARC/ImageList"), ImageList,
+                                         ImageListDisabled, nullptr));
 }
 
 void TFormAudioRecorder::HelpExecute() { Window.ShowHelp(1, 79); }

@@ -10,6 +10,7 @@
 // its length) and the simulation run's (TSimulationRecorder: the clock starts and stops the
 // recording at the marked frames).
 
+#include "app/ui/ImageList.h"
 #include "audio/AudioRecorder.h"
 #include "graph/GraphRecorder.h"
 #include "graph/SimulationRun.h"
@@ -63,6 +64,12 @@ public:
     QPushButton *ButtonPreview = nullptr, *ButtonStartRecord = nullptr, *ButtonSaveRecord = nullptr,
                 *ButtonAccept = nullptr, *ButtonDiscard = nullptr, *ButtonClose = nullptr;
     QStatusBar* StatusBar = nullptr;
+    // The tool buttons' pictures ("ARC/ImageList" below the Bitmaps folder), named after their
+    // actions.
+    TImageList ImageList, ImageListDisabled;
+    // Fills the image lists from the folder below bitmapsDir (ends with '/') and gives the tool
+    // buttons their pictures, sized to them.
+    void LoadImageLists(const QString& bitmapsDir);
     // The save dialog "Aufnahme speichern"; empty: Qt's own. Gives the chosen path, empty when
     // cancelled.
     std::function<QString(const QString& folder)> SaveFileDialog;

@@ -5,6 +5,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/FormWait.h"
+#include "app/ui/ProgramBitmaps.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/TrackDisplay.h"
 #include "audio/WaveFormCache.h"
@@ -102,8 +103,11 @@ TFormTimelineGraph::TFormTimelineGraph(TCarvelin& window)
     layout->addWidget(StatusBar);
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
+    // The tool bar shows only the pictures; the captions are the menu texts and hints.
     ToolBar = new QToolBar(this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
     ToolBar->setOrientation(Qt::Vertical);
+    ToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     row->addWidget(ToolBar);
     ScrollBox = new QScrollArea(this);
     ScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -385,9 +389,12 @@ void TFormTimelineGraph::Place()
         return;
     // The scroll box's frame and its horizontal scroll bar (the picture is wider than the screen
     // or 50 wider than the client), taken from the controls: the layout has not run yet.
-    const int clientHeight = GraphBitmap.Size().height() + 2 * ScrollBox->frameWidth() +
-                             ScrollBox->horizontalScrollBar()->sizeHint().height() +
-                             StatusBar->sizeHint().height();
+    // A short picture (a show without audio) leaves the window lower than the tool bar of
+    // pictures: the window keeps every tool button reachable.
+    const int pictureHeight = GraphBitmap.Size().height() + 2 * ScrollBox->frameWidth() +
+                              ScrollBox->horizontalScrollBar()->sizeHint().height();
+    const int toolBarHeight = ToolBar->isVisibleTo(this) ? ToolBar->sizeHint().height() : 0;
+    const int clientHeight = std::max(pictureHeight, toolBarHeight) + StatusBar->sizeHint().height();
     resize(width(), clientHeight);
     const QSize frameExtra = frameGeometry().size() - size();
     TGraphPlacementInput in;
@@ -559,6 +566,26 @@ void TFormTimelineGraph::BuildActions()
     ConnectContextActions();
 }
 
+void TFormTimelineGraph::LoadImageLists(const QString& bitmapsDir)
+{
+    loadedImages_ = LoadImageListFolder(bitmapsDir + QStringLiteral("TLG/ImageList"), ImageList, ImageListDisabled,
+                                        &ImageListMenu);
+    SetToolBarImages(*ToolBar, ImageList, ImageListDisabled, loadedImages_);
+    // The switches now show their pictures of the off state.
+    const QStringList names = FolderImageNames(QStringLiteral("TLG/ImageList"));
+    playerImageShown_ = int(names.indexOf(GraphActionName(TGraphActionId::TimelineGraphShowAudioPlayer)));
+    recorderImageShown_ = int(names.indexOf(GraphActionName(TGraphActionId::TimelineGraphShowAudioRecorder)));
+}
+
+void TFormTimelineGraph::ShowSwitchImage(TGraphActionId id, int image, int& shown)
+{
+    if (image == shown)
+        return;
+    const QString name = FolderImageNames(QStringLiteral("TLG/ImageList")).value(image);
+    Action(id)->setIcon(ImageListIcon(ImageList, ImageListDisabled, loadedImages_.Index(name)));
+    shown = image;
+}
+
 void TFormTimelineGraph::ConnectAction(TGraphActionId id, std::function<void()> handler)
 {
     handled_[size_t(id)] = true;
@@ -626,6 +653,8 @@ void TFormTimelineGraph::UpdateActionStates()
     Action(A::ScreenSimulationPause)->setChecked(s.PausePressed);
     Action(A::TimelineGraphShowAudioPlayer)->setChecked(s.PlayerPressed);
     Action(A::TimelineGraphShowAudioRecorder)->setChecked(s.RecorderPressed);
+    ShowSwitchImage(A::TimelineGraphShowAudioPlayer, s.PlayerImage, playerImageShown_);
+    ShowSwitchImage(A::TimelineGraphShowAudioRecorder, s.RecorderImage, recorderImageShown_);
     Action(A::ScreenSimulationShowHide)->setToolTip(s.SimulationShowHideHint);
     Action(A::TimelineGraphShowAudioPlayer)->setToolTip(s.PlayerHint);
     Action(A::TimelineGraphShowAudioRecorder)->setToolTip(s.RecorderHint);

@@ -13,6 +13,7 @@
 // row, keys and wheel move through the steps, and the options menu sets the graph's colours and
 // font size. What these decide is core (graph/GraphNavigation.h, graph/GraphActionStates.h).
 
+#include "app/ui/ImageList.h"
 #include "graph/GraphActionStates.h"
 #include "graph/GraphBitmap.h"
 #include "graph/GraphDrawing.h"
@@ -62,6 +63,12 @@ public:
     QWidget* ImageTimeline = nullptr;
     QToolBar* ToolBar = nullptr;
     QStatusBar* StatusBar = nullptr;
+    // The tool buttons' pictures ("TLG/ImageList" below the Bitmaps folder), named after their
+    // actions; the player and recorder switches show one of two (see TGraphActionStates).
+    TImageList ImageList, ImageListDisabled, ImageListMenu;
+    // Fills the image lists from the folder below bitmapsDir (ends with '/') and gives the tool
+    // buttons their pictures, sized to them.
+    void LoadImageLists(const QString& bitmapsDir);
 
     // The colour dialog's custom colours ("ColorA=e0e0e0", "ColorB=404040" .. "ColorP=404040").
     QStringList CustomColors;
@@ -216,5 +223,9 @@ private:
     std::array<bool, GraphActionCount> handled_{};
     THighlightForm shownForm_ = THighlightForm::Rectangle; // the form the highlight was drawn in
     bool pauseHintShown_ = false;
+    // Shows picture `image` (an image index of the folder) on the action, when not shown already.
+    void ShowSwitchImage(TGraphActionId id, int image, int& shown);
+    TLoadedImages loadedImages_;
+    int playerImageShown_ = -1, recorderImageShown_ = -1;
     std::unique_ptr<TFormAudioProperties> audioProperties_;
 };

@@ -207,9 +207,7 @@ void TActionStateRefresh::ApplyCheckPicture(int index)
     // A new icon on every run would repaint the button: only a change is applied.
     if (index == pictureIndex_ && action->icon().cacheKey() == pictureKey_)
         return;
-    QIcon icon(images.Pixmap(index));
-    icon.addPixmap(Window.ImageListMainDisabled.Pixmap(index), QIcon::Disabled);
-    action->setIcon(icon);
+    action->setIcon(ImageListIcon(images, Window.ImageListMainDisabled, index));
     pictureIndex_ = index;
     pictureKey_ = action->icon().cacheKey();
 }

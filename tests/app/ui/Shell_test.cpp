@@ -9,9 +9,14 @@
 #include "app/ui/FormSplashScreen.h"
 #include "app/ui/ProgramBitmaps.h"
 #include "app/ui/UrlOpener.h"
+#include "audio/NullAudioDevice.h"
+#include "audio/ui/FormAudioPlayList.h"
+#include "audio/ui/FormAudioPlayerPro.h"
+#include "audio/ui/FormAudioRecorder.h"
 #include "common/DialogScript.h"
 #include "common/FakeGammaRamp.h"
 #include "files/ShowSession.h"
+#include "graph/ui/FormTimelineGraph.h"
 
 #include <QAction>
 #include <QFile>
@@ -22,6 +27,8 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -194,6 +201,81 @@ TEST_F(ShellFixture, UnreadablePictureIsSkipped)
     const QImage file = window.ImageListMain.Pixmap(MainImageIndex("FileNew")).toImage();
     EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
               file.convertToFormat(QImage::Format_ARGB32));
+}
+
+namespace {
+
+QImage Pixels(const QPixmap& pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32); }
+
+} // namespace
+
+// The first show fills the graph's, the play list's and the recorder's image lists from their
+// folders; every tool button shows, picture only, the picture named after its action, and its
+// dimmed copy while disabled. An older picture that sorts first moves every index up by one: the
+// buttons still find theirs by name.
+TEST_F(ShellFixture, TheOtherWindowsToolButtonsShowTheirPictures)
+{
+    env.AudioBackend = [] { return std::make_unique<TNullAudioDevice>(); };
+    for (const bool olderPictureFirst : {false, true}) {
+        SCOPED_TRACE(olderPictureFirst ? "with an older picture first" : "fresh folders");
+        TCarvelin window;
+        window.ConstructShell(env);
+        const char* folders[] = {"TLG/ImageList", "APL/ImageList", "ARC/ImageList"};
+        if (olderPictureFirst)
+            for (const char* folder : folders) {
+                const QString dir = window.BitmapsDir + folder + '/';
+                QFile::remove(dir + "000_Aaa_Older.bmp");
+                ASSERT_TRUE(QFile::copy(dir + QDir(dir).entryList({"*.bmp"}, QDir::Files, QDir::Name).last(),
+                                        dir + "000_Aaa_Older.bmp"));
+            }
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        TFormTimelineGraph* graph = window.FormTimelineGraph.get();
+        TFormAudioPlayList* list = window.AudioPlayerWindow->PlayListWindow.get();
+        TFormAudioRecorder* recorder = window.AudioRecorderWindow.get();
+        const struct {
+            const char* folder;
+            QToolBar* bar;
+            const TImageList &images, &disabled;
+            int buttons;
+        } windows[] = {
+            {folders[0], graph->ToolBar, graph->ImageList, graph->ImageListDisabled, 10},
+            {folders[1], list->ToolBar, list->ImageList, list->ImageListDisabled, 12},
+            {folders[2], recorder->ToolBar, recorder->ImageList, recorder->ImageListDisabled, 4},
+        };
+        const int shift = olderPictureFirst ? 1 : 0;
+        for (const auto& w : windows) {
+            SCOPED_TRACE(w.folder);
+            const QStringList names = FolderImageNames(QString::fromLatin1(w.folder));
+            ASSERT_EQ(w.images.Count(), names.size() + shift);
+            ASSERT_EQ(w.disabled.Count(), w.images.Count());
+            const QSize size(w.images.Width(), w.images.Height());
+            EXPECT_EQ(w.bar->iconSize(), size);
+            EXPECT_EQ(w.bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+            int buttons = 0;
+            for (QAction* action : w.bar->actions()) {
+                if (action->isSeparator())
+                    continue;
+                ++buttons;
+                SCOPED_TRACE(action->objectName().toStdString());
+                const int index = int(names.indexOf(action->objectName())) + shift;
+                ASSERT_GE(index, shift);
+                ASSERT_FALSE(action->icon().isNull());
+                const QImage shown = Pixels(action->icon().pixmap(size));
+                EXPECT_EQ(shown, Pixels(w.images.Pixmap(index)));
+                EXPECT_EQ(Pixels(action->icon().pixmap(size, QIcon::Disabled)), Pixels(w.disabled.Pixmap(index)));
+                EXPECT_NE(shown, Pixels(w.disabled.Pixmap(index)));
+                // The picture is the button's face; the caption stays the action's text.
+                EXPECT_FALSE(action->text().isEmpty());
+            }
+            EXPECT_EQ(buttons, w.buttons);
+            // No two pictures of a folder look alike.
+            for (int i = 0; i < w.images.Count(); ++i)
+                for (int j = i + 1; j < w.images.Count(); ++j)
+                    if (!(olderPictureFirst && i == 0))
+                        EXPECT_NE(Pixels(w.images.Pixmap(i)), Pixels(w.images.Pixmap(j))) << i << " " << j;
+        }
+    }
 }
 
 TEST_F(ShellFixture, RangeErrorKeepsTheOpenShowBeforeTheFatalEnd)

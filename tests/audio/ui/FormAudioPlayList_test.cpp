@@ -4,6 +4,7 @@
 
 #include "AudioFixtures.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/ProgramBitmaps.h"
 #include "app/ui/VelEdits.h"
 #include "audio/NullAudioDevice.h"
 #include "audio/ui/FormAudioPlayList.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -53,11 +55,16 @@ struct TPlayListWindow : ::testing::Test {
         W.PrepareShowTables();
         TShowBuilder(W.Session->ShowTables).Build("mags: 0; steps: 1/1 1/2");
         W.PlayListsDir = Dir.path();
+        W.BitmapsDir = Dir.filePath(QStringLiteral("Bitmaps")) + '/';
+        ASSERT_TRUE(WriteProgramBitmaps(W.BitmapsDir));
         W.DefaultValues.AudioDevice = QStringLiteral("Null-Ausgabe 1");
         auto device = std::make_unique<TNullAudioDevice>(TNullAudioDevice::TOptions{});
         Device = device.get();
         P = CreateAudioPlayer(W, std::move(device));
         L = P->PlayListWindow.get();
+        // The pictures at the size of the reference screen (the test screen is smaller).
+        W.BitmapScale = 1.0;
+        W.LoadImageLists();
         P->show();
         P->EditPlayListExecute(P->PopupMenuEditPlayList[0]);
         ASSERT_TRUE(P->PlayListShown());
@@ -121,6 +128,25 @@ struct TPlayListWindow : ::testing::Test {
 };
 
 } // namespace
+
+// The tool bar of pictures stands below the list at its left edge, centred on the file count,
+// and the window is no longer as wide as twelve captions.
+TEST_F(TPlayListWindow, TheToolBarOfPicturesSitsBesideTheFileCount)
+{
+    QApplication::processEvents();
+    const auto in = [this](QWidget* w) { return QRect(w->mapTo(L, QPoint(0, 0)), w->size()); };
+    const QRect bar = in(L->ToolBar), list = in(L->PlayListBox), count = in(L->EditFileCount);
+    EXPECT_EQ(bar.left(), list.left());
+    EXPECT_GT(bar.top(), list.bottom());
+    EXPECT_LE(std::abs(bar.center().y() - count.center().y()), 1);
+    EXPECT_LT(bar.right(), count.left());
+    for (QAction* action : L->ToolBar->actions())
+        if (!action->isSeparator())
+            EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
+    EXPECT_EQ(L->ToolBar->iconSize(), QSize(L->ImageList.Width(), L->ImageList.Height()));
+    EXPECT_LT(L->width(), 900);
+    EXPECT_LT(L->minimumSizeHint().width(), 900);
+}
 
 TEST_F(TPlayListWindow, PlaysTheCheckedEntriesOnAlternatingTracksThenStops)
 {

@@ -18,9 +18,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 #include <gtest/gtest.h>
 
@@ -48,6 +51,10 @@ struct TRecorderWindow : ::testing::Test {
         Player = CreateAudioPlayer(W, std::move(device));
         R = CreateAudioRecorder(W);
         ASSERT_TRUE(R);
+        // The tool-bar pictures, as the first show of the shell loads them, at the size of the
+        // reference screen (the test screen is smaller).
+        W.BitmapScale = 1.0;
+        W.LoadImageLists();
         BuildGraphWindowShow(W, Audio.path(), false, true);
         // The show is a document with its media folder.
         const QString document = Home.filePath(QStringLiteral("Alps.cvl"));
@@ -123,6 +130,32 @@ TEST_F(TRecorderWindow, TheMenuOpensItAloneInTimerModeAndBesideTheGraphInProgram
     // The graph's close takes the recorder with it.
     W.FormTimelineGraph->close();
     EXPECT_FALSE(R->isVisible());
+}
+
+// The tool buttons show their pictures; the tool bar stands at the
+// left edge, centred on the progress bar, and the blinking record button shows its dimmed copy.
+TEST_F(TRecorderWindow, TheToolBarOfPicturesSitsBesideTheProgress)
+{
+    W.Action(TActionId::AudioRecorder)->trigger();
+    ASSERT_TRUE(R->isVisible());
+    QApplication::processEvents();
+    ASSERT_EQ(R->ImageList.Count(), 4);
+    for (QToolButton* button : {R->ToolButtonRecord, R->ToolButtonPause, R->ToolButtonStop, R->ToolButtonHelp}) {
+        EXPECT_FALSE(button->icon().isNull()) << button->objectName().toStdString();
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    }
+    const auto in = [this](QWidget* w) { return QRect(w->mapTo(R, QPoint(0, 0)), w->size()); };
+    const QRect bar = in(R->ToolBar), progress = in(R->ProgressBarTimer), mode = in(R->RadioButtonProgramControlled);
+    EXPECT_LE(std::abs(bar.center().y() - progress.center().y()), 1);
+    EXPECT_LT(bar.right(), progress.left());
+    EXPECT_LT(bar.left(), mode.left());
+    const QSize size(R->ImageList.Width(), R->ImageList.Height());
+    const auto face = [&](QIcon::Mode mode) {
+        return R->ToolButtonRecord->icon().pixmap(size, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    EXPECT_EQ(face(QIcon::Normal), R->ImageList.Pixmap(0).toImage().convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(face(QIcon::Disabled), R->ImageListDisabled.Pixmap(0).toImage().convertToFormat(QImage::Format_ARGB32));
+    R->close();
 }
 
 TEST_F(TRecorderWindow, AProgramControlledRecordingRunsFromPreviewToAcceptance)

@@ -48,6 +48,10 @@ protected:
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         window.MenuUseBalloonTips->setChecked(false);
+        // The first show's part that concerns the graph, with the pictures at the size of the
+        // reference screen (the test screen is smaller).
+        window.BitmapScale = 1.0;
+        window.LoadImageLists();
     }
     QString Function(int n, int track)
     {
@@ -484,6 +488,43 @@ TEST_F(TimelineGraphNavigation, ActionStatesFollowTheRunAndTheSelection)
     Graph().UpdateActionStates();
     EXPECT_TRUE(enabled(A::SetColorBackground));
     Graph().close();
+}
+
+// The player's and the recorder's switches show their off picture (images 8 and 10) and, while
+// the window they switch is on, their on picture (9 and 11); a tool bar of pictures only is no
+// wider than a picture and its frame, and the window is high enough for all its buttons.
+TEST_F(TimelineGraphNavigation, SwitchButtonsShowThePictureOfTheirState)
+{
+    ScriptedDialogs dialogs;
+    OpenGraph(false);
+    using A = TGraphActionId;
+    TFormTimelineGraph& g = Graph();
+    const QSize size(g.ImageList.Width(), g.ImageList.Height());
+    const auto shows = [&](A id, int image) {
+        const QImage shown = g.Action(id)->icon().pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        return shown == g.ImageList.Pixmap(image).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    ASSERT_EQ(g.ImageList.Count(), 12);
+    const struct {
+        bool player, recorder;
+        int playerImage, recorderImage;
+    } cases[] = {{false, false, 8, 10}, {true, false, 9, 10}, {true, true, 9, 11}, {false, false, 8, 10}};
+    for (const auto& c : cases) {
+        g.AudioPlayerShown = c.player;
+        g.AudioRecorderShown = c.recorder;
+        g.UpdateActionStates();
+        EXPECT_TRUE(shows(A::TimelineGraphShowAudioPlayer, c.playerImage)) << c.player;
+        EXPECT_TRUE(shows(A::TimelineGraphShowAudioRecorder, c.recorderImage)) << c.recorder;
+        EXPECT_FALSE(shows(A::TimelineGraphShowAudioPlayer, c.playerImage ^ 1));
+        EXPECT_TRUE(shows(A::TimelineGraphShowLegend, 7));
+    }
+    EXPECT_LT(g.ToolBar->width(), 3 * size.width());
+    // The picture of a show without audio is lower than the tool bar: every button still shows.
+    QApplication::processEvents();
+    for (QAction* action : g.ToolBar->actions())
+        if (!action->isSeparator())
+            EXPECT_TRUE(g.ToolBar->widgetForAction(action)->isVisible()) << action->objectName().toStdString();
+    g.close();
 }
 
 TEST_F(TimelineGraphNavigation, ColoursAndFontSizeRebuildTheGraph)
