@@ -98,10 +98,10 @@ struct TRemoteControlInput : ::testing::Test {
         W.Session->State.SetTimelineCheckDone(checked);
     }
 
-    void Connect(int projectorType = 1)
+    void Connect(int projectorType = 1, const QStringList& more = {})
     {
         V.ProjectorType = TProjectorType(projectorType);
-        ASSERT_TRUE(sim.Start(SimArguments(projectorType)));
+        ASSERT_TRUE(sim.Start(SimArguments(projectorType) + more));
         UseSimulatedProjector(W.SerialLink->Settings, projectorType, sim.DevicePath());
         ASSERT_TRUE(W.SerialLink->OpenProjectorPort(QStringLiteral("COM1")));
         S.Connected = true;
@@ -496,10 +496,10 @@ TEST_F(TRemoteControlInput, PlayersKeysAndTheCompactView)
 TEST_F(TRemoteControlInput, LiveModeKeysAskForTheProjectorsSlot)
 {
     Show("mags: 1; steps: 1/1 1/2", false);
-    Connect();
+    Connect(1, {QStringLiteral("--slide"), QStringLiteral("0")});
     Open();
     ASSERT_EQ(S.Mode, rmLive);
-    // Each live edit first asks for the slot in the projector (the simulator's gate is empty).
+    // Each live edit first asks for the slot in the projector (the gate is empty: no edit follows).
     struct Case {
         int key;
         Qt::KeyboardModifiers modifiers;
