@@ -4,15 +4,16 @@
 # make fuzz  - build the fuzz targets with clang and sanitizers; fuzz every reader of outside
 #              input FUZZ_TIME s each: the table reader, the show container, the show archive,
 #              the defaults file, "VirtualProjector.dat", the projector's answers and the
-#              Paradox import, the waveform cache, the audio decoder, the MP3 header reader and
-#              the Rich Text reader; FUZZ_TARGETS="audio" (names: tbl container archive defaults
-#              virtualprojector replies paradox wfd audio mp3 richtext) runs only those
+#              Paradox import, the waveform cache, the audio decoder, the MP3 header reader,
+#              the Rich Text reader and the RozAzuv program file; FUZZ_TARGETS="audio" (names:
+#              tbl container archive defaults virtualprojector replies paradox wfd audio mp3
+#              richtext dpd) runs only those
 
 BUILD_DIR  ?= build
 BENCH_DIR  ?= build-bench
 FUZZ_DIR   ?= build-fuzz
 FUZZ_TIME  ?= 600
-FUZZ_TARGETS ?= tbl container archive defaults virtualprojector replies paradox wfd audio mp3 richtext
+FUZZ_TARGETS ?= tbl container archive defaults virtualprojector replies paradox wfd audio mp3 richtext dpd
 BUILD_TYPE ?= Debug
 JOBS       ?= $(shell nproc)
 
@@ -41,6 +42,7 @@ test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps
+	@./scripts/install-deps --bench
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCARVELIN_BUILD_TESTS=OFF -DCARVELIN_BUILD_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target benches
 	@set -e; for b in $(BENCH_DIR)/bench/*_bench; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
@@ -109,6 +111,12 @@ define fuzz_richtext
 	  -artifact_prefix=$(FUZZ_DIR)/crashes/richtext- -print_final_stats=1 $(FUZZ_DIR)/richtext-corpus
 endef
 
+define fuzz_dpd
+	$(FUZZ_DIR)/fuzz/rozazuv/dpd_fuzz_seeds $(FUZZ_DIR)/dpd-corpus
+	$(FUZZ_DIR)/fuzz/rozazuv/dpd_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=16384 \
+	  -artifact_prefix=$(FUZZ_DIR)/crashes/dpd- -print_final_stats=1 $(FUZZ_DIR)/dpd-corpus
+endef
+
 # Crashes land in $(FUZZ_DIR)/crashes, named after their target; each one becomes a fixture
 # in tests/data/<format> (tbl, defaults, projector, paradox, richtext) with a test that reads it.
 fuzz: deps
@@ -132,6 +140,7 @@ fuzz: deps
 	$(if $(filter audio,$(FUZZ_TARGETS)),$(fuzz_audio))
 	$(if $(filter mp3,$(FUZZ_TARGETS)),$(fuzz_mp3))
 	$(if $(filter richtext,$(FUZZ_TARGETS)),$(fuzz_richtext))
+	$(if $(filter dpd,$(FUZZ_TARGETS)),$(fuzz_dpd))
 
 clean:
 	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(FUZZ_DIR)

@@ -140,12 +140,17 @@ public:
     virtual ~TSimulationRecorder() = default;
     virtual bool Shown() { return false; }
     virtual void Close() {}
+    // Shows the recorder with program-controlled recording selected (the graph's recorder
+    // switch); false when there is no recorder to show.
+    virtual bool ShowProgramControlled() { return false; }
     // Its preview reopens the graph and switches the simulation on itself.
     virtual bool GraphReopening() { return false; }
     virtual void RecordExecute() {}
     virtual void StopExecute() {}
     // A mouse-closable information balloon with the text at its save button.
     virtual void ShowSaveBalloon(const QString& /*text*/) {}
+    // Its controls' enabled states (they depend on whether the simulation runs).
+    virtual void UpdateControls() {}
 };
 
 // Who switches the simulation: a null sender off, sender 1 on, the action or its button toggles.

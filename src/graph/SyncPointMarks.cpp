@@ -50,11 +50,16 @@ void TTimelineGraph::SetSyncPointJumpTarget(int n)
     wait->JumpTarget = StopJumpTarget(n, true);
 }
 
+// The target frame's back link to this wait goes too: a rewind would otherwise stop at a frame
+// that no longer waits.
 void TTimelineGraph::ClearSyncPointJumpTarget(int n)
 {
     if (!HasCurve(n))
         return;
-    if (FadeStep* wait = Frame(WaitPointColumn(n))) {
+    const int column = WaitPointColumn(n);
+    if (FadeStep* wait = Frame(column)) {
+        if (FadeStep* target = Frame(wait->JumpTarget); target && target->JumpSource == column)
+            target->JumpSource = 0;
         wait->SyncWaitFrame = 0;
         wait->JumpTarget = 0;
     }

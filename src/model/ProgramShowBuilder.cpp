@@ -47,7 +47,10 @@ bool IsCoupledMagType(TMagType type) { return type == 2 || type == 7; }
 
 // ---- the builder ----
 
-TProgramShowBuilder::TProgramShowBuilder(TShowTables& tables) : Tables(tables) {}
+TProgramShowBuilder::TProgramShowBuilder(TShowTables& tables)
+    : Tables(tables), CutDissolve(RoundToInt(tables.Settings.MinDissolve * 10))
+{
+}
 
 int TProgramShowBuilder::StepCount() const
 {
@@ -190,14 +193,32 @@ TProgramShowBuilder::TPlace TProgramShowBuilder::PlaceOfSlide(int slideNoAbs)
 
 void TProgramShowBuilder::PlaceStep(int k, const TProgramStepValues& line)
 {
-    const TDefaultValues& d = Tables.Settings;
     TSQLMemTable& t = Tables.TableTimelineHidden;
     // By its number: lookups between the calls may move the cursor.
     if (!t.Locate(F("ProgNo"), k))
         return;
     const int slide = k < StepCount() ? line.SlideNoAbs : 0;
-    const auto set = [&t](const QString& name, const QVariant& v) { SetField(t, name, v); };
     t.Edit();
+    WriteStep(slide, line);
+    t.Post();
+}
+
+void TProgramShowBuilder::AppendStep(int progNo, const TProgramStepValues& line)
+{
+    AppendRow(progNo, line.SlideNoAbs);
+    TSQLMemTable& t = Tables.TableTimelineHidden;
+    if (!t.Locate(F("ProgNo"), progNo))
+        return;
+    t.Edit();
+    WriteStep(line.SlideNoAbs, line);
+    t.Post();
+}
+
+void TProgramShowBuilder::WriteStep(int slide, const TProgramStepValues& line)
+{
+    const TDefaultValues& d = Tables.Settings;
+    TSQLMemTable& t = Tables.TableTimelineHidden;
+    const auto set = [&t](const QString& name, const QVariant& v) { SetField(t, name, v); };
     set(F("SlideNoAbs"), slide);
     if (slide > 0) {
         const TPlace place = PlaceOfSlide(slide);
@@ -207,16 +228,20 @@ void TProgramShowBuilder::PlaceStep(int k, const TProgramStepValues& line)
         Tables.DecodeSpecialFunction(line.SpecialFunctionCode, light, mech, specialTimer, counter);
         set(F("MagNo"), place.MagNo);
         set(F("SlideNo"), place.SlideNo);
-        set(F("SlideFormat"), QStringLiteral("0"));
+        set(F("SlideFormat"), QString::number(line.SlideFormat));
         set(F("Brightness"), d.Brightness);
         set(F("MechFunction"), QString::number(mech));
         set(F("LightFunction"), QString::number(light));
-        set(F("Cut"), line.Dissolve == RoundToInt(d.MinDissolve * 10));
+        set(F("Cut"), line.Dissolve == CutDissolve);
         set(F("Dissolve"), line.Dissolve * 0.1);
         set(F("Pause"), line.Timer == 0);
         set(F("Timer"), line.Timer / GetTimerFactor());
-        set(F("SpecialTimer"), specialTimer);
-        set(F("Counter"), counter);
+        if (specialTimer > 0 || !ZeroParametersKeepDefaults)
+            set(F("SpecialTimer"), specialTimer);
+        if (counter > 0 || !ZeroParametersKeepDefaults)
+            set(F("Counter"), counter);
+        if (!line.SlideComment.isEmpty())
+            set(F("SlideComment"), line.SlideComment);
     } else {
         set(F("MagNo"), magazine_);
         ++magazine_;
@@ -224,5 +249,4 @@ void TProgramShowBuilder::PlaceStep(int k, const TProgramStepValues& line)
         WriteDefaultValues(t, d);
     }
     WriteNoAudioFunction(t);
-    t.Post();
 }

@@ -12,6 +12,7 @@
 
 #include "app/CodeTypes.h"
 
+#include <QString>
 #include <vector>
 
 class TShowTables;
@@ -39,6 +40,9 @@ struct TProgramStepValues {
     int Dissolve = 0;    // tenths of a second
     int Timer = 0;       // standing time, tenths of a second; 0 pauses
     int SpecialFunctionCode = 0;
+    // Only an exchange file carries these: the slide's format and the step's comment.
+    TSlideFormat SlideFormat = 0;
+    QString SlideComment;
 };
 
 class TProgramShowBuilder {
@@ -52,6 +56,13 @@ public:
     int NullRowCount = 0;
     int LargestSlideNo = 0;
     int LargestFirstMagazineSlideNo = 0;
+
+    // The dissolve (tenths) that marks a cut: the projector type's shortest in the program memory;
+    // an exchange file marks it by 1 whatever the type.
+    int CutDissolve;
+    // An exchange file leaves a special timer or counter of 0 to the step defaults; the program
+    // memory's values are taken as read.
+    bool ZeroParametersKeepDefaults = false;
 
     // ---- first pass (table rules off) ----
     // A provisional step for program line progNo (the lines come in order from 1). False when
@@ -79,15 +90,24 @@ public:
     // current magazine. Steps are placed in order from 1.
     void PlaceStep(int k, const TProgramStepValues& line);
 
+    // The same for a program read once (an exchange file): step progNo is appended with the
+    // values of its line instead of taking up a provisional step. A null row closes the current
+    // magazine.
+    void AppendStep(int progNo, const TProgramStepValues& line);
+
     // The magazine and slot of a slide number in the second pass (moves on the magazine counter
     // for coupled types).
     struct TPlace {
         int MagNo = 0, SlideNo = 0;
     };
     TPlace PlaceOfSlide(int slideNoAbs);
+    // The magazine a null row placed now closes (the counter before PlaceStep moves it on).
+    int CurrentMagazine() const { return magazine_; }
 
 private:
     void AppendRow(int progNo, int slideNoAbs);
+    // The fields of the step at the cursor (in edit or insert state) for its line.
+    void WriteStep(int slideNoAbs, const TProgramStepValues& line);
     void DeleteLastRow();
     TMagType type_ = 0;
     int unit_ = 50;

@@ -20,6 +20,7 @@
 #include "files/ui/FileToolActions.h"
 #include "files/ui/FormFileInfo.h"
 #include "files/ui/SplitJoinActions.h"
+#include "files/ui/RozAzuvActions.h"
 #include "app/ui/FormInfo.h"
 #include "app/ui/FormSearchForUpdates.h"
 #include "app/ui/FormScreenCalculator.h"
@@ -37,10 +38,12 @@
 #include "reports/ui/CheckActions.h"
 #include "reports/ui/ShowInfoActions.h"
 #include "graph/ui/FormTimelineGraph.h"
+#include "audio/ui/FormAudioRecorder.h"
 #include "graph/ui/FormBlackScreen.h"
 #include "graph/ui/FormScreenSimulation.h"
 #include "graph/ui/LightFunctionWindows.h"
 #include "reports/ui/ReportActions.h"
+#include "reports/ui/FormWizard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,6 +92,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     FormFileInfo = std::make_unique<TFormFileInfo>(*this);
     FileToolActions = std::make_unique<TFileToolActions>(*this);
     SplitJoinActions = std::make_unique<TSplitJoinActions>(*this);
+    RozAzuvActions = std::make_unique<TRozAzuvActions>(*this);
     ShowInfoActions = std::make_unique<TShowInfoActions>(*this);
     FormShowPicture = std::make_unique<TFormShowPicture>(*this);
     SlidePictureActions = std::make_unique<TSlidePictureActions>(*this);
@@ -110,6 +114,7 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     FormRemoteControl->ScreenSimulationWindow = FormScreenSimulation.get();
     SlideShiftActions = std::make_unique<TSlideShiftActions>(*this);
     FormLightTable = std::make_unique<TFormLightTable>(*this);
+    FormWizard = std::make_unique<TFormWizard>(*this);
 }
 
 int TCarvelin::MonitorCount() const
@@ -120,8 +125,12 @@ int TCarvelin::MonitorCount() const
 TCarvelin::~TCarvelin()
 {
     SetFatalErrorHandler({});
+    // The recorder records with the player's audio library: it goes before the player.
+    AudioRecorderWindow.reset();
     // The audio player measures for the session and reads its tables: it goes first.
     AudioPlayerWindow.reset();
+    // The wizard runs the other controllers' actions.
+    FormWizard.reset();
     // The light table reads the tables and the editors while it closes.
     FormLightTable.reset();
     // The picture window goes while the editors it reads on hiding are still there.
@@ -149,6 +158,7 @@ TCarvelin::~TCarvelin()
     ShowInfoActions.reset();
     ReportActions.reset();
     RecordDialogs.reset();
+    RozAzuvActions.reset();
     SplitJoinActions.reset();
     FileToolActions.reset();
     FormFileInfo.reset();

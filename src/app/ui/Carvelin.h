@@ -64,6 +64,7 @@ class TFormTimelineInfo;
 class TFormFileInfo;
 class TFileToolActions;
 class TSplitJoinActions;
+class TRozAzuvActions;
 class TFormShowPicture;
 class TSlidePictureActions;
 class TLightFunctionWindows;
@@ -82,6 +83,8 @@ class TFormBlackScreen;
 class TDBNavigator;
 class TSlideShiftActions;
 class TFormLightTable;
+class TFormAudioRecorder;
+class TFormWizard;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -362,6 +365,9 @@ public:
     // "Dia-Show zerle&gen" and "Dia-Show &zusammenfügen" with the split dialog
     // (files/ui/SplitJoinActions.h).
     std::unique_ptr<TSplitJoinActions> SplitJoinActions;
+    // The RozAzuv program files: "&RozAzuv-Datei ..." of Import and Export
+    // (files/ui/RozAzuvActions.h).
+    std::unique_ptr<TRozAzuvActions> RozAzuvActions;
     // The picture window: the picture of the current record of the editor entered last
     // (editing/ui/FormShowPicture.h).
     std::unique_ptr<TFormShowPicture> FormShowPicture;
@@ -414,6 +420,11 @@ public:
     std::unique_ptr<TSlideShiftActions> SlideShiftActions;
     // The light table "Leuchtpult" and its action (editing/ui/FormLightTable.h).
     std::unique_ptr<TFormLightTable> FormLightTable;
+    // The audio recorder "Audio-Recorder" (audio/ui/FormAudioRecorder.h, the global
+    // FormAudioRecorder), made after the audio player on the player's audio library.
+    std::unique_ptr<TFormAudioRecorder> AudioRecorderWindow;
+    // "Carvelin Wizard", the slide show wizard, and its action (reports/ui/FormWizard.h).
+    std::unique_ptr<TFormWizard> FormWizard;
     // ---- end show and controllers ----
 
 protected:

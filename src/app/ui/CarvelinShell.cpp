@@ -13,6 +13,7 @@
 #include "app/ui/WindowSetup.h"
 #include "audio/PortAudioDevice.h"
 #include "audio/ui/FormAudioPlayerPro.h"
+#include "audio/ui/FormAudioRecorder.h"
 #include "editing/MagazineChangeClips.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
@@ -160,6 +161,8 @@ void TCarvelin::ConstructShell(const TShellEnvironment& environment)
     // The audio player opens the stored output device.
     CreateAudioPlayer(*this, environment.AudioBackend ? environment.AudioBackend()
                                                       : std::make_unique<TPortAudioBackend>());
+    // The recorder records with the player's audio library.
+    CreateAudioRecorder(*this);
 }
 
 void TCarvelin::ApplyWindowSettings(bool clickChangedBoxes)

@@ -41,3 +41,9 @@ QString SplashPictureFile(const QString& bitmapsDir, const QString& version);
 // only the first start of a version draws; the file is a plain PPM, which reads faster than a
 // bitmap file. An empty file name draws and writes nothing.
 QImage LoadSplashPicture(const QString& fileName, const QString& version);
+
+// The slide show wizard's pictures by page (0 action, 1 defaults, 2 magazine type and count,
+// 3 inserting magazines, 4 timeline check, 5 hand-over): the tab image (24 x 24, transparent
+// around its plate) and the decorative picture at the top right of the page (96 x 96).
+QImage DrawWizardTabImage(int page);
+QImage DrawWizardPagePicture(int page);

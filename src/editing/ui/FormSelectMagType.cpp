@@ -4,6 +4,7 @@
 #include "app/ui/VelComboBox.h"
 #include "app/ui/WindowSetup.h"
 #include "editing/MagTypeChoice.h"
+#include "model/CodeTables.h"
 
 #include <QAction>
 #include <QLabel>
@@ -110,4 +111,18 @@ void TFormSelectMagType::reject()
 {
     // Escape and closing the window choose as OK does: there is no cancel.
     ButtonOKClick();
+}
+
+TMagType ChooseOfferedMagType(const TMagTypeOffer& offer)
+{
+    if (Carvelin) {
+        Carvelin->MagTypeNames.clear();
+        for (TMagType type : offer.Types)
+            Carvelin->MagTypeNames << MagTypeText(type);
+    }
+    TFormSelectMagType* form = FormSelectMagTypeInstance();
+    form->SelectMagTypeMode = 0;
+    form->SelectMagTypeDefault = offer.Proposed;
+    form->exec();
+    return form->SelectedMagType;
 }

@@ -5,6 +5,8 @@
 // modally and reads SelectedMagType. There is no cancel: Escape and the window's close button
 // act as OK, so every caller reads a chosen type.
 
+#include "model/ProgramShowBuilder.h"
+
 #include <QDialog>
 
 class QAction;
@@ -45,3 +47,6 @@ private:
 // The one magazine-type window; made on first use (FormSelectMagTypeInstance).
 extern TFormSelectMagType* FormSelectMagType;
 TFormSelectMagType* FormSelectMagTypeInstance();
+// The window in mode 0 with the offered types of a program read in (the texts put into
+// TCarvelin::MagTypeNames), the proposed one preselected; the type chosen.
+TMagType ChooseOfferedMagType(const TMagTypeOffer& offer);

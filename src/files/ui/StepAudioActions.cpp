@@ -5,6 +5,7 @@
 #include "app/ui/WindowSetup.h"
 #include "audio/ui/FormSelectAudioChannel.h"
 #include "files/ShowSession.h"
+#include "graph/ui/FormTimelineGraph.h"
 #include "model/ui/DbAltGrid.h"
 #include "model/ui/GridEditors.h"
 
@@ -54,6 +55,15 @@ void TStepAudioActions::TimelineSearchAudioExecute()
 void TStepAudioActions::TimelineRemoveAudioExecute()
 {
     Session.StepAudio.TimelineRemoveAudioExecute();
+}
+
+// While the graph is shown its audio band right-clicked last gives the track.
+std::optional<TAudioChannel> TStepAudioActions::GraphAudioTrack()
+{
+    TFormTimelineGraph* graph = Window.FormTimelineGraph.get();
+    if (!graph || !graph->isVisible())
+        return std::nullopt;
+    return TAudioChannel(graph->PopupAudioTrack);
 }
 
 std::optional<TAudioChannel> TStepAudioActions::SelectAudioChannel(int choiceSet)

@@ -35,6 +35,7 @@ public:
     static const QList<QPair<QString, QString>> OpenAudioDialogFilters;
 
     // TStepAudioView
+    std::optional<TAudioChannel> GraphAudioTrack() override;
     std::optional<TAudioChannel> SelectAudioChannel(int choiceSet) override;
     QString OpenAudioDialog(const QString& initialDir) override;
     void ProcessMessages() override;

@@ -8,6 +8,7 @@
 #include "app/ui/WindowSetup.h"
 #include "audio/TrackDisplay.h"
 #include "audio/WaveFormCache.h"
+#include "audio/ui/FormAudioProperties.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "files/ShowSession.h"
 #include "graph/GraphWindowRules.h"
@@ -197,6 +198,10 @@ void TFormTimelineGraph::FormClose()
     RebuildNeeded = true;
     Graph.Built = false;
     Graph.Shown = false;
+    // A shown recorder goes with the graph (which it no longer rebuilds), unless its preview
+    // reopens the graph.
+    if (Run.Recorder->Shown() && !Run.Recorder->GraphReopening())
+        Run.Recorder->Close();
     QWidget* simulation = Window.FormRemoteControl ? Window.FormRemoteControl->ScreenSimulationWindow : nullptr;
     if (simulation && simulation->isVisible())
         simulation->close();
@@ -281,7 +286,7 @@ void TFormTimelineGraph::FormShow()
         UpdateActionStates();
         Window.Session->ShowTables.GotoProgStep(1, true, false);
         SelectStep(1, false);
-        if (Graph.Tracks.First <= Graph.Tracks.Last)
+        if (Graph.Tracks.First <= Graph.Tracks.Last && !AudioOnlyRebuild)
             Window.Session->TimelineCheck.CheckAudioTracks(Graph.Tracks.First, Graph.Tracks.Last);
         RebuildNeeded = false;
         NewSyncPointCount = 0;
@@ -551,6 +556,7 @@ void TFormTimelineGraph::BuildActions()
     tool(A::TimelineGraphShowLegend, "ToolButtonShowLegend");
     tool(A::TimelineGraphShowAudioPlayer, "ToolButtonShowAudioPlayer");
     tool(A::TimelineGraphShowAudioRecorder, "ToolButtonShowAudioRecorder");
+    ConnectContextActions();
 }
 
 void TFormTimelineGraph::ConnectAction(TGraphActionId id, std::function<void()> handler)
@@ -583,8 +589,9 @@ void TFormTimelineGraph::UpdateActionStates()
     }
 
     TGraphActionInput in;
-    // The recorder (and with it Busy) comes with its own window; until then it is idle.
-    in.Busy = false;
+    // The recorder is shown and records, pauses or previews.
+    const int recorderState = Graph.Recorder->RecorderState();
+    in.Busy = Run.Recorder->Shown() && (recorderState == 2 || recorderState == 3 || recorderState == 5);
     in.Sim = simulation && simulation->isVisible();
     in.W = player && (player->Channels[0].WaitingForSync || player->Channels[1].WaitingForSync);
     in.F = curves && Graph.FadeSteps.IsAllocated() && CursorColumn >= Graph.FadeSteps.Low() &&
@@ -624,6 +631,8 @@ void TFormTimelineGraph::UpdateActionStates()
     Action(A::TimelineGraphShowAudioRecorder)->setToolTip(s.RecorderHint);
     if (remote && !remote->isVisible() && player)
         player->UpdateActionStates(2);
+    if (Run.Recorder->Shown())
+        Run.Recorder->UpdateControls();
 }
 
 // ---- selection ------------------------------------------------------------------------------------

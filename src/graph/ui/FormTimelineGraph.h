@@ -39,6 +39,7 @@ class QStatusBar;
 class QTimer;
 class QToolBar;
 class TCarvelin;
+class TFormAudioProperties;
 class TSimulationRunWindows;
 class TSimulationScreenWindow;
 
@@ -103,6 +104,9 @@ public:
 
     // The build (and the frame around it); also called directly for an audio-only rebuild.
     void FormShow();
+    // The audio-only rebuild after an audio change of the shown graph (the caller has checked
+    // the tracks, so this build does not check them again).
+    void RebuildAudioPart();
     // The warning balloon for warnings the check left, else the timeline-pause hint once.
     void FormPaint();
     // Closed: the next showing builds anew.
@@ -154,6 +158,20 @@ public:
     std::unique_ptr<TSimulationRunWindows> RunWindows;
     std::unique_ptr<TSimulationScreenWindow> RunScreen;
 
+    // ---- the current step's context actions (FormTimelineGraphActions.cpp) ----
+    void TimelineGraphPlayAudioExecute();
+    void TimelineGraphSearchAudioExecute();
+    void TimelineGraphRemoveAudioExecute();
+    void TimelineGraphEditDissolvePropertiesExecute();
+    void TimelineGraphEditAudioPropertiesExecute();
+    void TimelineGraphRemoveAudioSyncPointExecute();
+    void TimelineGraphShowAudioPlayerExecute();
+    void TimelineGraphShowAudioRecorderExecute();
+    void TimelineGraphShowLegendExecute();
+    static QString LegendText();
+    // "Audio-Eigenschaften", made on first use.
+    TFormAudioProperties* FormAudioProperties();
+
     // ---- colours and font size ----
     void SetColorExecute(TGraphActionId id);
     void SetDefaultColorsExecute();
@@ -187,6 +205,7 @@ private:
     void Progress(int position, int count, const QString& text);
     bool ResourceFailure();
     void BuildActions();
+    void ConnectContextActions();
     void ToggleHighlight(int n, THighlightForm form);
     THighlightForm DrawMode() const;
     void ShowTimeReadout(double seconds);
@@ -197,4 +216,5 @@ private:
     std::array<bool, GraphActionCount> handled_{};
     THighlightForm shownForm_ = THighlightForm::Rectangle; // the form the highlight was drawn in
     bool pauseHintShown_ = false;
+    std::unique_ptr<TFormAudioProperties> audioProperties_;
 };

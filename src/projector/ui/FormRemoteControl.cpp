@@ -1324,17 +1324,7 @@ bool TFormRemoteControl::NewReadBackDocument() { return Window.DocumentActions->
 
 void TFormRemoteControl::FinishTables() { Window.Session->ShowFiles.FinishTables(); }
 
-TMagType TFormRemoteControl::ChooseMagType(const TMagTypeOffer& offer)
-{
-    Window.MagTypeNames.clear();
-    for (TMagType type : offer.Types)
-        Window.MagTypeNames << MagTypeText(type);
-    TFormSelectMagType* form = FormSelectMagTypeInstance();
-    form->SelectMagTypeMode = 0;
-    form->SelectMagTypeDefault = offer.Proposed;
-    form->exec();
-    return form->SelectedMagType;
-}
+TMagType TFormRemoteControl::ChooseMagType(const TMagTypeOffer& offer) { return ChooseOfferedMagType(offer); }
 
 void TFormRemoteControl::ClearGridSelections()
 {

@@ -106,13 +106,13 @@ TEST(ActionStateRefresh, ActionsWithoutHandlersStayOffAndAllGoOffWithTheShow)
     r.Focus(egMagazine);
     ASSERT_TRUE(r.W.GridEditors->MagazineEditorActive);
     EXPECT_TRUE(r.W.Action(A::MagazineInsert)->isEnabled());  // its operation is connected
-    EXPECT_FALSE(r.W.Action(A::AudioRecorder)->isEnabled());
+    EXPECT_FALSE(r.W.Action(A::FilePrintSetup)->isEnabled());
     const auto buttons = {A::MagazineInsert, A::MagazineAppend, A::MagazineDeleteActual, A::LightTable,
                           A::SlideShiftToFront, A::TimelineDeleteActualProgStep};
     GiveHandlers(r.W, buttons);
-    GiveHandlers(r.W, {A::AudioRecorder});  // on without a show too
+    GiveHandlers(r.W, {A::FilePrintSetup});  // on without a show too
     r.W.UpdateActionStates(true);
-    EXPECT_TRUE(r.W.Action(A::AudioRecorder)->isEnabled());
+    EXPECT_TRUE(r.W.Action(A::FilePrintSetup)->isEnabled());
     EXPECT_TRUE(r.W.Action(A::MagazineInsert)->isEnabled());
     EXPECT_TRUE(r.W.Action(A::MagazineDeleteActual)->isEnabled());
     r.Focus(egSlide);

@@ -1,0 +1,215 @@
+// The audio recorder window in the program, with the player on the null device: opened from
+// the main menu alone or beside the timeline graph, and a program-controlled recording over a
+// range of steps from the preview through the graph's run to its acceptance into the timeline.
+// With CARVELIN_SCREENSHOT_DIR set it takes docs/screenshots/audio-recorder.png in program mode.
+
+#include "app/ui/Carvelin.h"
+#include "app/ui/VelComboBox.h"
+#include "app/ui/VelEdits.h"
+#include "audio/NullAudioDevice.h"
+#include "audio/ui/FormAudioPlayerPro.h"
+#include "audio/ui/FormAudioRecorder.h"
+#include "common/DialogScript.h"
+#include "common/ShowFixture.h"
+#include "graph/GraphWindowShow.h"
+#include "graph/ui/FormTimelineGraph.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TRecorderWindow : ::testing::Test {
+    QTemporaryDir Home, Bitmaps, Audio;
+    TCarvelin W;
+    TNullAudioDevice* Device = nullptr;
+    TFormAudioPlayerPro* Player = nullptr;
+    TFormAudioRecorder* R = nullptr;
+
+    void SetUp() override
+    {
+        W.BitmapsDir = Bitmaps.path() + '/';
+        WriteProgramBitmaps(W.BitmapsDir);
+        W.AudioRecorderDir = Home.filePath(QStringLiteral("AudioRecorder")) + '/';
+        W.DefaultValues.ShowHintForTerminatingAudioFct = false;
+        W.DefaultValues.FadingFrameCount = 25;
+        W.DefaultValues.Timer = 6.0;
+        W.DefaultValues.AudioDevice = QStringLiteral("Null-Ausgabe 1");
+        W.PrepareShowTables();
+        auto device = std::make_unique<TNullAudioDevice>();
+        Device = device.get();
+        Player = CreateAudioPlayer(W, std::move(device));
+        R = CreateAudioRecorder(W);
+        ASSERT_TRUE(R);
+        BuildGraphWindowShow(W, Audio.path(), false, true);
+        // The show is a document with its media folder.
+        const QString document = Home.filePath(QStringLiteral("Alps.cvl"));
+        W.Session->State.SetDocumentFileName(document);
+        W.Session->ShowFiles.SetMediaDirs(document);
+        W.Session->ShowTables.AudioDir = W.Session->ShowFiles.AudioDir;
+        W.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
+        W.MenuUseBalloonTips->setChecked(false);
+    }
+    void TearDown() override
+    {
+        R->Recorder.Unsaved = false;
+        R->close();
+        if (W.FormTimelineGraph->isVisible())
+            W.FormTimelineGraph->close();
+        Player->close();
+    }
+    // Frames of the graph that carry a recording flag.
+    int RecordingFrames() const
+    {
+        const TTimelineGraph& g = W.FormTimelineGraph->Graph;
+        int count = 0;
+        if (g.FadeSteps.IsAllocated())
+            for (int x = g.FadeSteps.Low(); x <= g.FadeSteps.High(); ++x)
+                count += int(g.FadeSteps[x].StartRecording) + int(g.FadeSteps[x].StopRecording);
+        return count;
+    }
+    void ChooseTrackAndRange(int track, const QString& start, const QString& stop)
+    {
+        R->ComboBoxAudioChannel->setCurrentIndex(track);
+        Q_EMIT R->ComboBoxAudioChannel->activated(track);
+        R->ComboBoxProgNoStart->setCurrentText(start);
+        R->ComboBoxProgNoStop->setCurrentText(stop);
+    }
+};
+
+} // namespace
+
+TEST_F(TRecorderWindow, TheMenuOpensItAloneInTimerModeAndBesideTheGraphInProgramMode)
+{
+    QAction* action = W.Action(TActionId::AudioRecorder);
+    ASSERT_TRUE(action->isEnabled());
+    action->trigger();
+    ASSERT_TRUE(R->isVisible());
+    EXPECT_FALSE(R->isModal());
+    EXPECT_EQ(R->windowTitle(), QStringLiteral("Audio-Recorder"));
+    EXPECT_EQ(R->Recorder.ControlMode, rcmTimer);
+    EXPECT_TRUE(R->RadioButtonTimerControlled->isChecked());
+    EXPECT_TRUE(R->RadioButtonTimerControlled->isEnabled());
+    EXPECT_TRUE(R->RadioButtonManuallyControlled->isEnabled());
+    EXPECT_FALSE(R->RadioButtonProgramControlled->isEnabled());
+    EXPECT_EQ(R->ComboBoxAudioSource->currentText(), QStringLiteral("Testsignal"));
+    W.UpdateActionStates(true);
+    EXPECT_FALSE(action->isEnabled()) << "disabled while the recorder is shown";
+    // A length makes it ready.
+    R->EditRecordLength->setText(QStringLiteral("30"));
+    EXPECT_TRUE(R->Record->isEnabled());
+    R->close();
+    W.UpdateActionStates(true);
+    EXPECT_TRUE(action->isEnabled());
+
+    W.FormTimelineGraph->TimelineGraphExecute();
+    ASSERT_TRUE(W.FormTimelineGraph->isVisible());
+    R->ShowProgramControlled();
+    ASSERT_TRUE(R->isVisible());
+    EXPECT_EQ(R->Recorder.ControlMode, rcmProgram);
+    EXPECT_TRUE(R->RadioButtonProgramControlled->isEnabled());
+    EXPECT_FALSE(R->RadioButtonTimerControlled->isEnabled());
+    EXPECT_FALSE(R->RadioButtonManuallyControlled->isEnabled());
+    EXPECT_TRUE(R->ComboBoxAudioChannel->isEnabled());
+    EXPECT_FALSE(R->ComboBoxProgNoStart->isEnabled()) << "no track chosen yet";
+    // The graph's close takes the recorder with it.
+    W.FormTimelineGraph->close();
+    EXPECT_FALSE(R->isVisible());
+}
+
+TEST_F(TRecorderWindow, AProgramControlledRecordingRunsFromPreviewToAcceptance)
+{
+    ScriptedDialogs dialogs;
+    TFormTimelineGraph& graph = *W.FormTimelineGraph;
+    graph.TimelineGraphExecute();
+    // With the simulation on, the graph's recorder switch shows it in program mode.
+    graph.Action(TGraphActionId::ScreenSimulationShowHide)->trigger();
+    ASSERT_TRUE(graph.SimulationMode);
+    QAction* recorderSwitch = graph.Action(TGraphActionId::TimelineGraphShowAudioRecorder);
+    ASSERT_TRUE(recorderSwitch->isEnabled());
+    recorderSwitch->trigger();
+    ASSERT_TRUE(R->isVisible());
+    EXPECT_TRUE(graph.AudioRecorderShown);
+    EXPECT_EQ(R->Recorder.ControlMode, rcmProgram);
+    ChooseTrackAndRange(1, QStringLiteral("4"), QStringLiteral("7"));
+    EXPECT_EQ(R->CheckBoxMuteAudioChannel->text(), QStringLiteral("Audio-Spur 1 st&ummschalten"));
+    ASSERT_EQ(R->Recorder.RecorderState, rsReady);
+    ASSERT_TRUE(R->ButtonPreview->isEnabled());
+
+    // Discard in state 1 leaves no recording marks, even after a build that drew the range.
+    graph.RebuildIfVisible();
+    EXPECT_EQ(RecordingFrames(), 2);
+    R->ButtonDiscard->click();
+    EXPECT_EQ(RecordingFrames(), 0);
+    EXPECT_EQ(R->Recorder.RecorderState, rsNotReady);
+    EXPECT_EQ(graph.Graph.RecordingRange().Track, -1);
+
+    ChooseTrackAndRange(1, QStringLiteral("4"), QStringLiteral("7"));
+    ASSERT_EQ(R->Recorder.RecorderState, rsReady);
+    // Step 5 pauses: the preview offers to take the pause away.
+    dialogs.Answer(mrYes, QStringLiteral("Licht-Pausen"));
+    R->ButtonPreview->click();
+    EXPECT_FALSE(W.Session->ShowTables.GetPause(5));
+    EXPECT_TRUE(W.Session->State.DocumentModified());
+    EXPECT_TRUE(graph.isVisible());
+    EXPECT_TRUE(R->isVisible()) << "the preview's reopening keeps the recorder";
+    EXPECT_EQ(R->Recorder.RecorderState, rsPreviewed);
+    EXPECT_EQ(RecordingFrames(), 2);
+    ASSERT_GT(R->Recorder.RecordLength, 0.0);
+    EXPECT_EQ(R->EditRecordLength->text(), FormatFloat(QStringLiteral("##0.0"), R->Recorder.RecordLength));
+    EXPECT_TRUE(R->ButtonStartRecord->isEnabled());
+    if (const QByteArray dir = qgetenv("CARVELIN_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        QCoreApplication::processEvents();
+        R->grab().save(QString::fromLocal8Bit(dir) + "/audio-recorder.png");
+    }
+
+    // The run starts the recording at the range's first frame and stops it at its last.
+    R->ButtonStartRecord->click();
+    ASSERT_TRUE(graph.RunStarted);
+    bool recorded = false;
+    int ticks = 0;
+    while (graph.RunStarted && ticks < 5000) {
+        if (!graph.Run.ClockRunning)
+            break;
+        graph.TimerOnTimer();
+        Device->AdvanceSeconds(0.04);
+        QCoreApplication::processEvents();
+        recorded = recorded || R->Recorder.RecorderState == rsRecording;
+        ++ticks;
+    }
+    EXPECT_TRUE(recorded);
+    ASSERT_EQ(R->Recorder.RecorderState, rsStopped);
+    EXPECT_TRUE(R->Recorder.Unsaved);
+    EXPECT_GT(QFileInfo(R->Recorder.RecordingFileName).size(), 0);
+    EXPECT_TRUE(Player->isVisible());
+    EXPECT_TRUE(Player->IsTrackLoaded(1)) << "the recording in the chosen track";
+    EXPECT_FALSE(R->ButtonAccept->isEnabled()) << "not before it is saved";
+
+    const QString saved = Home.filePath(QStringLiteral("Kommentar.ogg"));
+    R->SaveFileDialog = [&](const QString&) { return saved; };
+    R->ButtonSaveRecord->click();
+    ASSERT_FALSE(R->Recorder.Unsaved);
+    ASSERT_TRUE(R->ButtonAccept->isEnabled());
+    const int undoBefore = W.Session->UndoHistory.UndoCount;
+    R->ButtonAccept->click();
+    TShowTables& t = W.Session->ShowTables;
+    EXPECT_EQ(t.GetAudioFileName(4, 1), saved);
+    EXPECT_EQ(t.GetAudioFunction(4, 1), 1);
+    EXPECT_EQ(t.GetAudioFunction(7, 1), 11);
+    EXPECT_TRUE(QFileInfo::exists(QDir(W.Session->ShowFiles.AudioDir).filePath(t.GetAudioAliasName(4, 1))));
+    EXPECT_GT(t.GetAudioTrackLength(4, 1), 0.0);
+    EXPECT_EQ(W.Session->UndoHistory.UndoCount, undoBefore + 1);
+    EXPECT_EQ(R->Recorder.RecorderState, rsNotReady);
+    EXPECT_EQ(R->ComboBoxAudioChannel->currentIndex(), -1);
+    EXPECT_EQ(RecordingFrames(), 0);
+    ASSERT_EQ(graph.Graph.AudioTracks[1].Count(), 1) << "the graph shows the new track";
+    EXPECT_EQ(graph.Graph.AudioTracks[1][1].FirstStep, 4);
+}
