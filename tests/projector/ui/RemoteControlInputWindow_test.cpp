@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -112,6 +113,19 @@ struct TRemoteControlInput : ::testing::Test {
         R->show();
         QApplication::processEvents();
         monitor.clear();
+    }
+
+    // The main window on screen, the remote control opened in the mode and the timeline
+    // transferred.
+    void OpenAndTransfer(TRemoteControlMode mode)
+    {
+        W.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
+        W.MenuUseBalloonTips->setChecked(false);
+        Open();
+        ASSERT_EQ(S.Mode, mode);
+        R->BitBtnTransferTimelineProjectorClick();
+        ASSERT_EQ(S.ShowState, stReady);
     }
 
     QStringList Sent() const { return SentCommands(monitor, false); }
@@ -617,13 +631,7 @@ TEST_F(TRemoteControlInput, SpaceStopsAndResumesTheSimulationRun)
     BuildGraphWindowShow(W, audio.path(), false, true);
     W.Session->State.SetDocumentOpen(true);
     W.Session->State.SetTimelineCheckDone(true);
-    W.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
-    W.MenuUseBalloonTips->setChecked(false);
-    Open();
-    ASSERT_EQ(S.Mode, rmSimulation);
-    R->BitBtnTransferTimelineProjectorClick();
-    ASSERT_EQ(S.ShowState, stReady);
+    ASSERT_NO_FATAL_FAILURE(OpenAndTransfer(rmSimulation));
     TFormTimelineGraph& g = *W.FormTimelineGraph;
     ASSERT_TRUE(g.isVisible());
 
@@ -665,6 +673,78 @@ TEST_F(TRemoteControlInput, SpaceStopsAndResumesTheSimulationRun)
     S.ShowState = stEnded;
     R->close();
     g.hide();
+}
+
+} // namespace
+
+namespace {
+
+// The main window and the remote control beside each other.
+void SaveShowPicture(QWidget& main, QWidget& remote, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("CARVELIN_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    const QPixmap m = main.grab(), r = remote.grab();
+    QImage picture(m.width() + r.width(), std::max(m.height(), r.height()), QImage::Format_RGB32);
+    picture.fill(Qt::lightGray);
+    QPainter painter(&picture);
+    painter.drawPixmap(0, 0, m);
+    painter.drawPixmap(m.width(), 0, r);
+    painter.end();
+    picture.save(dir + u'/' + name);
+}
+
+// As a user runs a show: a checked show with a magazine change, the projector connected, the
+// remote control opened, the timeline transferred, Space pressed; the timeline editor follows, the
+// null row halts the run until Next (with the magazine prompt), the end says so.
+TEST_F(TRemoteControlInput, AProgramRunFromSpaceToItsEnd)
+{
+    ScriptedDialogs dialogs;
+    Show("mags: 1 1; steps: 1/1 1/2 1/3 - 2/1 2/2 -", true);
+    TShowTables& t = W.Session->ShowTables;
+    for (int n = 1; n <= 7; ++n) {
+        t.SetProgStepField(n, QStringLiteral("Dissolve"), true, 0.5);
+        t.SetProgStepField(n, QStringLiteral("Timer"), true, 2.0);
+        t.SetProgStepField(n, QStringLiteral("Pause"), true, false);
+    }
+    V.ShowDialogMagazineChange = false;
+    V.ShowHintMagazineChange = true;
+    V.ShowTimelineInfo = false;
+    V.ShowTimelineGraph = false;
+    Connect(1, {QStringLiteral("--speed"), QStringLiteral("4")});
+    W.resize(1000, 700);
+    ASSERT_NO_FATAL_FAILURE(OpenAndTransfer(rmProgram));
+
+    dialogs.Answer(mrOk, QStringLiteral("Bitte Magazin-Nr. 1 ansetzen!"));
+    Press(R, Qt::Key_Space);
+    ASSERT_EQ(S.ShowState, stRunning);
+    EXPECT_TRUE(R->MainTimer->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return S.ProgNo >= 2; }, 20000));
+    EXPECT_EQ(t.GetCurrentProgNo(true), S.ProgNo.load()) << "the timeline editor follows";
+    SaveShowPicture(W, *R, QStringLiteral("remote-control-program-run.png"));
+
+    // The null row halts the run; Next asks for the magazine change and goes on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return S.HaltedAtNullRow; }, 20000));
+    EXPECT_EQ(S.ProgNo, 4);
+    EXPECT_EQ(S.ShowState, stRunning);
+    EXPECT_TRUE(R->Buttons[rcNext].Enabled);
+    SaveShowPicture(W, *R, QStringLiteral("remote-control-null-row.png"));
+    // The next tick hears the projector report no step and keeps the run halted.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return S.ProgNo == 0; }, 20000));
+    EXPECT_EQ(S.ShowState, stRunning);
+    EXPECT_TRUE(S.HaltedAtNullRow);
+    dialogs.Answer(mrOk, QStringLiteral("Bitte das alte Magazin (Nr. 1) abnehmen und das"));
+    Press(R, Qt::Key_Space);
+    EXPECT_EQ(dialogs.Shown().size(), 2u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return S.ProgNo >= 5; }, 20000));
+
+    // The end.
+    R->CheckBoxShowGeneralDialogs->setChecked(true);
+    dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return S.ShowState == stEnded; }, 30000));
+    EXPECT_EQ(dialogs.Shown().size(), 3u);
+    EXPECT_TRUE(R->close());
 }
 
 } // namespace
