@@ -137,10 +137,14 @@ void TFormRemoteControl::CheckBoxDispScreenSimulationClick()
     State.SimulateScreen = SimulateScreenOf(State.Connected, Window.Session->State.TimelineCheckDone(), checked);
     ProcessMessages();
     if (QWidget* simulation = ScreenSimulationWindow) {
-        if (State.SimulateScreen && !simulation->isVisible())
+        // Beside the remote control the simulation has its dialog border.
+        if (State.SimulateScreen && !simulation->isVisible()) {
+            if (simulation->windowFlags() & Qt::FramelessWindowHint)
+                simulation->setWindowFlag(Qt::FramelessWindowHint, false);
             simulation->show();
-        else if (!State.SimulateScreen && simulation->isVisible())
+        } else if (!State.SimulateScreen && simulation->isVisible()) {
             simulation->close();
+        }
     }
     EnableControls();
     FocusBack();
