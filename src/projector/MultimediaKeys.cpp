@@ -31,3 +31,33 @@ void MapMultimediaKeys(int& key, Qt::KeyboardModifiers& shift)
         break;
     }
 }
+
+bool IsMultimediaKey(int key)
+{
+    switch (key) {
+    case Qt::Key_VolumeMute:
+    case Qt::Key_VolumeDown:
+    case Qt::Key_VolumeUp:
+    case Qt::Key_MediaNext:
+    case Qt::Key_MediaPrevious:
+    case Qt::Key_MediaStop:
+    case Qt::Key_MediaPlay:
+    case Qt::Key_MediaTogglePlayPause:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TMultimediaKeyTarget RouteMultimediaKey(TShowWindowFocus remoteControl, TShowWindowFocus timelineGraph,
+                                        TShowWindowFocus audioPlayer)
+{
+    const auto takes = [](TShowWindowFocus w) { return w.Visible && !w.Focused; };
+    if (takes(remoteControl))
+        return TMultimediaKeyTarget::RemoteControl;
+    if (takes(timelineGraph))
+        return TMultimediaKeyTarget::TimelineGraph;
+    if (takes(audioPlayer))
+        return TMultimediaKeyTarget::AudioPlayer;
+    return TMultimediaKeyTarget::None;
+}

@@ -76,6 +76,19 @@ void TRemoteControl::PCModeOn()
     Send(State.Mode == rmProgram ? "MOT" : "MOM");
 }
 
+void TRemoteControl::ProjectorReset() { Send("RS"); }
+void TRemoteControl::PCModeOff() { Send("PA"); }
+
+void TRemoteControl::ShowProjectorStatus()
+{
+    const QString name = State.Serial ? State.Serial->QueryStatusText() : ProjectorStatusName(psNotAvailable);
+    MessageDlgEx(QStringLiteral("Projektor-Status: ") + name, mtInformation, mbOK);
+}
+
+void TRemoteControl::SetAutofocus(bool on) { Send(on ? "AE" : "AA"); }
+void TRemoteControl::SetOperationMode(bool test) { Send(test ? "MOT" : "MOM"); }
+void TRemoteControl::SendKeyCommand(const QByteArray& command) { Send(command.constData()); }
+
 TGlobalBrightnessRange TRemoteControl::GlobalBrightnessRange()
 {
     TGlobalBrightnessRange range;
@@ -104,12 +117,25 @@ bool TRemoteControl::CloseRefused() const
     return State.CloseRefused();
 }
 
+void TRemoteControl::DisableScreenSaverChanged(bool on)
+{
+    if (on)
+        DimForShowing(true);
+    else
+        Undim();
+}
+
 void TRemoteControl::EndShowing()
 {
     // Manual operation, PC mode off.
     Send("MOM");
     Send("PA");
     // Whatever became of the link meanwhile, what this showing changed at the display goes back.
+    Undim();
+}
+
+void TRemoteControl::Undim()
+{
     if (ScreenSaverActive && ScreenSaver)
         ScreenSaver->UnInhibit();
     ScreenSaverActive = false;

@@ -68,12 +68,25 @@ public:
     QString BeginShowing();
     // PC mode on: "PE", then "MOT" in program mode or "MOM" (nothing without a link).
     void PCModeOn();
+    // The projector buttons: reset ("RS"), PC mode off ("PA"), the status shown in a dialog
+    // ("Projektor-Status: " + its name), autofocus on ("AE") and off ("AA"), the operation mode
+    // test ("MOT") or manual ("MOM"). Nothing goes out without a link.
+    void ProjectorReset();
+    void PCModeOff();
+    void ShowProjectorStatus();
+    void SetAutofocus(bool on);
+    void SetOperationMode(bool test);
+    // A projector command of a key (nothing without a link).
+    void SendKeyCommand(const QByteArray& command);
     // The global brightness of program mode: the highest factor no step exceeds the projector's
     // limit with (1.00 when every step is dark), and the stored factor within it.
     TGlobalBrightnessRange GlobalBrightnessRange();
     // With a link and the option: the screen saver held off and the display dimmed to level 0;
     // the digital P switches its own dimmer on ("SL:004").
     void DimForShowing(bool disableScreenSaver);
+    // The option "Bildschirmschoner aus-, Dimmer einschalten" switched during the showing: on
+    // holds the screen saver off and dims as at the start; off gives back what was taken.
+    void DisableScreenSaverChanged(bool on);
     // Closing is refused while a transfer (cancelled or not) or a run is under way, and in live
     // mode while a slide is in the projector.
     bool CloseRefused() const;
@@ -103,5 +116,8 @@ public:
 
 private:
     bool Send(const char* command);
+    // Gives back the screen saver and the display's ramp this showing took, and switches the
+    // digital P's dimmer off.
+    void Undim();
     void RepeatFocus(const char* command);
 };

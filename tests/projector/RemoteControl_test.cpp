@@ -411,3 +411,74 @@ TEST_F(RemoteControlShowing, ReadBackNeedsAProgramInTheFile)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RemoteControlShowing, ProjectorButtonsSendTheirCommandsOnlyWithALink)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TRemoteControl&)> press;
+        QStringList sent;
+    };
+    const Case cases[] = {
+        {"reset", [](TRemoteControl& c) { c.ProjectorReset(); }, {"RS"}},
+        {"PC mode off", [](TRemoteControl& c) { c.PCModeOff(); }, {"PA"}},
+        {"autofocus on", [](TRemoteControl& c) { c.SetAutofocus(true); }, {"AE"}},
+        {"autofocus off", [](TRemoteControl& c) { c.SetAutofocus(false); }, {"AA"}},
+        {"operation mode manual", [](TRemoteControl& c) { c.SetOperationMode(false); }, {"MOM"}},
+        {"operation mode test", [](TRemoteControl& c) { c.SetOperationMode(true); }, {"MOT"}},
+        {"a key's command", [](TRemoteControl& c) { c.SendKeyCommand("FV"); }, {"FV"}},
+    };
+    for (const Case& c : cases) {
+        c.press(rc);
+        EXPECT_TRUE(monitor.isEmpty()) << c.what;
+    }
+    Connect(1);
+    for (const Case& c : cases) {
+        monitor.clear();
+        c.press(rc);
+        EXPECT_EQ(Commands(), c.sent) << c.what;
+    }
+    // The status in an information dialog, by its name.
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, QStringLiteral("Projektor-Status: psReady"));
+    rc.ShowProjectorStatus();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].Text, QStringLiteral("Projektor-Status: psReady"));
+    EXPECT_EQ(dialogs.Shown()[0].Type, mtInformation);
+}
+
+TEST_F(RemoteControlShowing, TheDimmerOptionDimsAndRestoresDuringTheShowing)
+{
+    for (int type : {1, 2}) {
+        SCOPED_TRACE(type);
+        Connect(type);
+        rc.BeginShowing();
+        rc.DimForShowing(false);
+        monitor.clear();
+        display.Written.clear();
+        rc.DisableScreenSaverChanged(true);
+        EXPECT_TRUE(rc.ScreenSaverActive);
+        EXPECT_TRUE(remote.ScreenDimmed);
+        ASSERT_EQ(display.Written.size(), 1u);
+        EXPECT_EQ(display.Written.back(), GammaRampForLevel(0));
+        EXPECT_EQ(Sent(), type == 2 ? QStringList{"SL:004"} : QStringList{});
+        monitor.clear();
+        rc.DisableScreenSaverChanged(false);
+        EXPECT_FALSE(rc.ScreenSaverActive);
+        EXPECT_FALSE(remote.ScreenDimmed);
+        ASSERT_EQ(display.Written.size(), 2u);
+        EXPECT_EQ(display.Written.back(), GammaRampForLevel(128));
+        EXPECT_EQ(Sent(), type == 2 ? QStringList{"SL:005"} : QStringList{});
+        // The close gives back nothing more.
+        rc.EndShowing();
+        EXPECT_EQ(inhibitor.Taken, inhibitor.Released);
+        EXPECT_EQ(display.Written.size(), 2u);
+        sim.Stop();
+        serial.ClosePort();
+        remote.Connected = false;
+    }
+}
+
+} // namespace

@@ -24,6 +24,7 @@
 #include "projector/Serial.h"
 #include "projector/ui/FormRemoteControl.h"
 #include "projector/ui/ProjectorActions.h"
+#include "projector/ui/ShowWindowKeys.h"
 #include "reports/ui/ReportActions.h"
 
 #include <QAction>
@@ -561,12 +562,15 @@ bool TCarvelin::event(QEvent* event)
 
 bool TCarvelin::eventFilter(QObject* watched, QEvent* event)
 {
-    // The window previews the keys of its controls: the editor keys Ctrl+1..3.
-    if (event->type() == QEvent::KeyPress && GridEditors) {
+    // The window previews the keys of its controls: the multimedia keys for the show windows,
+    // the editor keys Ctrl+1..3.
+    if (event->type() == QEvent::KeyPress) {
         auto* widget = qobject_cast<QWidget*>(watched);
         QWidget* focus = QApplication::focusWidget();
+        auto* key = static_cast<QKeyEvent*>(event);
         if (widget && widget->window() == this && (widget == focus || (!focus && widget == this)) &&
-            GridEditors->FormKeyDown(static_cast<QKeyEvent*>(event)))
+            (HandMultimediaKeyToShowWindow(*this, key->key(), key->modifiers()) ||
+             (GridEditors && GridEditors->FormKeyDown(key))))
             return true;
     }
     // Mouse over the status bar: the name of the panel under it shows as the hint.

@@ -42,7 +42,7 @@
 
 namespace {
 
-constexpr int HelpTopicRemoteControl = 50;
+constexpr int HelpTopicRemoteControl = 30;
 constexpr int HelpTopicShortCuts = 55;
 
 // The picture files of the hot spots that have images, in the order of their numbers in the
@@ -69,18 +69,6 @@ const TActionId LiveModeFreeActions[] = {
     TActionId::SlideAppendToTimeline,   TActionId::TimelineDeleteActualProgStep,
     TActionId::TimelineDeleteSelectedProgSteps, TActionId::TimelineDeleteAllProgSteps,
 };
-
-QString TimelineInfoHint(TTimelineInfoOption option)
-{
-    const QString base = QStringLiteral(
-        "Timeline-Info (die wichtigsten Informationen zum aktuellen Programm-Schritt) anzeigen");
-    switch (option) {
-    case TTimelineInfoOption::WithPreview: return base + QStringLiteral("; mit Vorschau auf den nächsten Programm-Schritt");
-    case TTimelineInfoOption::WithoutPreview: return base + QStringLiteral("; ohne Vorschau auf den nächsten Programm-Schritt");
-    case TTimelineInfoOption::Off: break;
-    }
-    return base;
-}
 
 QGroupBox* NewGroup(const QString& title, const char* name, const QRect& r, QWidget* parent)
 {
@@ -208,6 +196,7 @@ TFormRemoteControl::TFormRemoteControl(TCarvelin& window)
     Control.Brightness = window.ScreenBrightness.get();
     Control.ScreenSaver = ScreenSaver.get();
     BuildWindow();
+    ConnectInput();
     SetHelpTopic(this, HelpTopicRemoteControl);
     RefreshActionStatesWhenDeactivated(this);
 
@@ -461,9 +450,9 @@ void TFormRemoteControl::BuildWindow()
     ButtonOK->setDefault(true);
     connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
     ButtonHelp = NewButton(QStringLiteral("&Hilfe"), "ButtonHelp", QRect(464, 572, 90, 25), this);
-    connect(ButtonHelp, &QPushButton::clicked, this, [this] { Window.ShowHelp(1, HelpTopicRemoteControl); });
+    connect(ButtonHelp, &QPushButton::clicked, this, [this] { HelpExecute(); });
     ButtonHelpShortCuts = NewButton(QStringLiteral("Strg-?"), "ButtonHelpShortCuts", QRect(560, 572, 90, 25), this);
-    connect(ButtonHelpShortCuts, &QPushButton::clicked, this, [this] { Window.ShowHelp(1, HelpTopicShortCuts); });
+    connect(ButtonHelpShortCuts, &QPushButton::clicked, this, [this] { ButtonHelpShortCutsClick(); });
     ButtonStandard = NewButton(QStringLiteral("Standard-Werte"), "ButtonStandard", QRect(656, 572, 136, 25), this);
 }
 
@@ -478,7 +467,6 @@ void TFormRemoteControl::ShowFirmwareBalloon(const QString& text)
 
 bool TFormRemoteControl::AudioPlayerVisible() { return FormAudioPlayerPro && FormAudioPlayerPro->isVisible(); }
 
-void TFormRemoteControl::PauseTrack(int) {}
 
 // ---- events ----
 
@@ -505,6 +493,8 @@ void TFormRemoteControl::reject()
 }
 
 void TFormRemoteControl::ButtonOKClick() { close(); }
+void TFormRemoteControl::HelpExecute() { Window.ShowHelp(1, HelpTopicRemoteControl); }
+void TFormRemoteControl::ButtonHelpShortCutsClick() { Window.ShowHelp(1, HelpTopicShortCuts); }
 
 void TFormRemoteControl::changeEvent(QEvent* event)
 {
@@ -920,47 +910,6 @@ QPoint TFormRemoteControl::PicturePoint(QPoint labelPoint) const
         return labelPoint;
     return {labelPoint.x() * ComposedBitmap.width() / ImageRemoteControl->width(),
             labelPoint.y() * ComposedBitmap.height() / ImageRemoteControl->height()};
-}
-
-bool TFormRemoteControl::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == ImageRemoteControl) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton)
-                PictureMousePress(PicturePoint(mouse->position().toPoint()));
-            return true;
-        }
-        if (event->type() == QEvent::MouseButtonRelease) {
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-                PictureMouseRelease();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TFormRemoteControl::PictureMousePress(QPoint at)
-{
-    const int number = ButtonAt(at.x(), at.y());
-    if (!number)
-        return;
-    Buttons[number].Pressed = true;
-    DrawRemoteControl();
-    if (number == rcStopGo) {
-        StopGo();
-    } else if (number == rcFocusForward || number == rcFocusBackward) {
-        State.FocusKeyHeld = true;
-        number == rcFocusForward ? RepeatFocusForward() : RepeatFocusBackward();
-    }
-}
-
-void TFormRemoteControl::PictureMouseRelease()
-{
-    State.FocusKeyHeld = false;
-    for (int i = 1; i <= RCButtonCount; ++i)
-        Buttons[i].Pressed = false;
-    DrawRemoteControl();
 }
 
 void TFormRemoteControl::StopGo()

@@ -11,6 +11,7 @@
 #include "projector/ProgramReadBack.h"
 #include "projector/ProgramTransfer.h"
 #include "projector/RemoteControl.h"
+#include "projector/RemoteControlInput.h"
 #include "projector/ShowEnd.h"
 #include "projector/ShowRunner.h"
 #include "projector/ShowStepping.h"
@@ -31,6 +32,7 @@ class TCarvelin;
 class TEditFloat;
 class TEditInteger;
 class TFormSlidePropertiesLiveMode;
+class TFormTimelineGraph;
 class TScreenSaverInhibitor;
 
 // One circular hot spot of the remote-control picture.
@@ -140,6 +142,54 @@ public:
     void ButtonOKClick();
     void ButtonProjectorPCModeOnClick();
 
+    // ---- the projector buttons ----
+    void ButtonProjectorResetClick();
+    void ButtonProjectorPCModeOffClick();
+    void ButtonProjectorStatusClick();
+    void ButtonActivateAutofocusClick();
+    void ButtonDeactivateAutofocusClick();
+    // A click on the group "Betriebsart": the mode of the checked radio button.
+    void GroupBoxOperationModeClick();
+
+    // ---- the options: each box writes its setting at once ----
+    void CheckBoxDispMagChangeDlgClick();
+    void CheckBoxDispMagChangeHintClick();
+    void CheckBoxDispScreenSimulationClick();
+    void CheckBoxShowSlidesWithTextClick();
+    void CheckBoxShowTimelineGraphClick();
+    void CheckBoxShowTimelineInfoClick();
+    void CheckBoxTimelineInfoBoldFontClick();
+    void CheckBoxTimelineInfoSoftScrollingClick();
+    void EditTimelineInfoFontSizeExit();
+    void CheckBoxHideMainFormClick();
+    void CheckBoxShowBlinkClick();
+    void CheckBoxDisableScreenSaverClick();
+    void CheckBoxStartAudioAfterSlideEntryClick();
+    void CheckBoxCOMPortMonitoringClick();
+    void CheckBoxDeactivateEndButtonClick();
+    void CheckBoxShowGeneralDialogsClick();
+    void CheckBoxRememberDialogPositionsClick();
+    // Every change marks the graph for a rebuild; leaving the edit stores the count.
+    void EditFadingFrameCountChange();
+    void EditFadingFrameCountExit();
+    void EditGlobalBrightnessExit();
+    // "Standard-Werte": the boxes to their standard values (each box that changes runs its
+    // handler); the frame count is stored only when its edit is left.
+    void ButtonStandardClick();
+
+    // ---- keys, pointer, help ----
+    // The key handler (the window sees every key of its controls first, and those the ticker,
+    // the graph and the main window hand on). True when the key acted or is consumed.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers shift);
+    static void MapMultimediaKeys(int& key, Qt::KeyboardModifiers& shift);
+    // The mouse on the remote-control picture, in the picture's own pixels.
+    void ImageRemoteControlMouseMove(int x, int y);
+    void ImageRemoteControlMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ImageRemoteControlMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ImageRemoteControlClick();
+    void HelpExecute();
+    void ButtonHelpShortCutsClick();
+
     // ---- the show's start and steps ----
     void GoNext() { Stepping.GoNext(); }
     void GoPrior() { Stepping.GoPrior(); }
@@ -198,6 +248,10 @@ public:
     void ShowFirmwareBalloon(const QString& text) override;
     bool AudioPlayerVisible() override;
     void PauseTrack(int track) override;
+    bool TrackFollowsRun(int track) override;
+    void ResetRunPosition(int track) override;
+    void SimulationPause() override;
+    bool SimulationFramePauses() override;
 
     // TShowSteppingView
     TStartNumberEdits StartEdits() override;
@@ -215,6 +269,11 @@ public:
     bool ShowHintMagazineChange() override;
     void ClearTimelineSelection() override;
     void RepaintTimeline() override;
+    void GraphSelectStep(int n) override;
+    bool SimulationRunActive() override;
+    void StartSimulationRun(int n) override;
+    void SimulationNext() override;
+    void SimulationPrev() override;
     void ResetLastExecutedStep(int track) override;
     void StartTrackAtStep(int n, int track) override;
     void ExecuteAudioFunction(int n, int track) override;
@@ -256,6 +315,7 @@ public:
     void DefaultCursor() override;
     bool ShowSlideProperties(const QString& action) override;
     bool GraphHasLightCurves() override;
+    void EndSimulationRun() override;
 
     // TShowRunnerView
     bool FatalError() override;
@@ -283,6 +343,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -295,8 +356,15 @@ private:
     TStartNumberKind StartNumberKind() const;
     TTimelineInfoOption TimelineInfoOption() const;
     void UpdateTimelineInfoHint();
-    void PictureMousePress(QPoint at);
-    void PictureMouseRelease();
+    // The handlers of the projector buttons, the options, the keys and the picture connected.
+    void ConnectInput();
+    bool PictureEvent(QEvent* event);
+    void RunKeyCommand(TRemoteKeyCommand command, int liveEditCode);
+    // The remote control takes the focus when it is visible and does not hold it.
+    void FocusBack();
+    // A box set by "Standard-Werte": its handler runs when its state changed.
+    void SetStandardOption(QCheckBox* box, bool checked, void (TFormRemoteControl::*handler)());
+    TFormTimelineGraph* TimelineGraph() const;
     QPoint PicturePoint(QPoint labelPoint) const;
     std::unique_ptr<TFormSlidePropertiesLiveMode> slideProperties_;
 };
