@@ -275,6 +275,8 @@ QWidget* TFormAudioPlayerPro::BuildTrackPanel(int t)
     named(ToolBar[t], "ToolBar");
     ToolBar[t]->setToolButtonStyle(Qt::ToolButtonIconOnly);
     ToolBar[t]->setIconSize(QSize(24, 24));
+    // Every button stays reachable: the bar never folds buttons into its extension menu.
+    ToolBar[t]->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     int separators = 0;
     auto separator = [&] {
         QAction* s = ToolBar[t]->addSeparator();

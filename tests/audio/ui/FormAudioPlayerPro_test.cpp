@@ -870,13 +870,17 @@ TEST_F(TPlayerControls, TheTagWindowShowsTheTracksFile)
     EXPECT_EQ(seen, (QStringList{QStringLiteral("/musik/b.wav"), QStringLiteral("WAV"),
                                  QStringLiteral("1.234.567 Bytes"), QStringLiteral("00:00:01,9 / 1,9 sec")}));
     if (const char* dir = std::getenv("CARVELIN_SCREENSHOT_DIR")) {
-        // The player at work: track 1 with start, stop and position, track 2 paused.
+        // The player at work: track 1 with start, stop and position, track 2 paused with its
+        // sound off; the hint of the pointed-at button in the status bar.
         P->Channels[0].StartPos = 0.3;
         P->Channels[0].StopPos = 1.6;
         P->Tracks.SetPosition(0, 1.0);
         P->PlayExecute(P->ToolButtonPlay[1]);
         P->PauseExecute(P->ToolButtonPause[1]);
         P->TrackBarVolume[1]->setValue(70);
+        P->SoundOnOffExecute(P->ToolButtonSoundOnOff[1]);
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(P->ToolButtonAudioStopPos[0], &enter);
         P->PaintBoxPaint(P->PaintBox[0]);
         P->PaintBoxPaint(P->PaintBox[1]);
         QApplication::processEvents();
