@@ -180,8 +180,11 @@ void TFormAudioPlayerPro::LoadImageLists(const QString& bitmapsDir)
         for (const auto& [item, name] : items)
             item->setIcon(ImageListIcon(ImageListMenu, ImageListDisabled,
                                         loadedImages_.Index(QString::fromLatin1(name))));
-        // The buttons take the size of the scaled pictures, the separators the bitmap scale.
+        // The buttons take the size of the scaled pictures, the separators the bitmap scale; the
+        // bar keeps every button in sight (none folded into its extension menu), the window
+        // grows to fit it.
         ToolBar[t]->setIconSize(QSize(ImageList.Width(), ImageList.Height()));
+        ToolBar[t]->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         for (QAction* a : ToolBar[t]->actions())
             if (a->isSeparator())
                 ToolBar[t]->widgetForAction(a)->setFixedWidth(int(ToolBarSeparatorWidth * scale));
@@ -275,8 +278,6 @@ QWidget* TFormAudioPlayerPro::BuildTrackPanel(int t)
     named(ToolBar[t], "ToolBar");
     ToolBar[t]->setToolButtonStyle(Qt::ToolButtonIconOnly);
     ToolBar[t]->setIconSize(QSize(24, 24));
-    // Every button stays reachable: the bar never folds buttons into its extension menu.
-    ToolBar[t]->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     int separators = 0;
     auto separator = [&] {
         QAction* s = ToolBar[t]->addSeparator();

@@ -256,8 +256,11 @@ TEST_F(TPlayerWindow, ToolBarsShowTheirPicturesBesideTheVolume)
             EXPECT_LE(std::abs(tools.center().y() - upDown.center().y()), 1);
             EXPECT_LT(tools.right(), in(P->PanelLevel[t]).left());
             EXPECT_GT(tools.top(), display.bottom());
-            for (const auto& [button, name] : buttons)
+            // Every button in sight, none folded into the bar's extension menu.
+            for (const auto& [button, name] : buttons) {
+                EXPECT_TRUE(button->isVisible()) << name;
                 EXPECT_TRUE(tools.contains(in(button))) << name;
+            }
         }
 
         // Sound off and on again on track 2: pictures 9 and 8; track 1 keeps 8.
