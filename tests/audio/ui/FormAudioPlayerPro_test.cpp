@@ -13,6 +13,7 @@
 #include "audio/NullAudioDevice.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "common/DialogScript.h"
+#include "common/ui/PointerHint.h"
 #include "common/ShowFixture.h"
 #include "common/ui/WhenShown.h"
 #include "files/ShowSession.h"
@@ -295,11 +296,9 @@ TEST_F(TPlayerWindow, HintsReachTheStatusBar)
         {P->UpDownVolume[0], "Lautstärke halbieren/verdoppeln"},
     };
     for (const auto& c : controls) {
-        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-        QApplication::sendEvent(c.Control, &enter);
+        PointerEnters(c.Control);
         EXPECT_EQ(P->StatusBar->currentMessage(), QString::fromUtf8(c.Hint));
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(c.Control, &leave);
+        PointerLeaves(c.Control);
         EXPECT_TRUE(P->StatusBar->currentMessage().isEmpty()) << c.Hint;
     }
     // A popup item's hint, as its menu shows it when hovered.
@@ -882,8 +881,7 @@ TEST_F(TPlayerControls, TheTagWindowShowsTheTracksFile)
         P->PauseExecute(P->ToolButtonPause[1]);
         P->TrackBarVolume[1]->setValue(70);
         P->SoundOnOffExecute(P->ToolButtonSoundOnOff[1]);
-        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-        QApplication::sendEvent(P->ToolButtonAudioStopPos[0], &enter);
+        PointerEnters(P->ToolButtonAudioStopPos[0]);
         P->PaintBoxPaint(P->PaintBox[0]);
         P->PaintBoxPaint(P->PaintBox[1]);
         QApplication::processEvents();

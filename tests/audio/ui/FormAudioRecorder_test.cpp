@@ -10,6 +10,7 @@
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "audio/ui/FormAudioRecorder.h"
 #include "common/DialogScript.h"
+#include "common/ui/PointerHint.h"
 #include "common/ShowFixture.h"
 #include "graph/GraphWindowShow.h"
 #include "graph/ui/FormTimelineGraph.h"
@@ -177,11 +178,9 @@ TEST_F(TRecorderWindow, HintsReachTheStatusBar)
         {R->ToolButtonRecord, "Aufnahme starten"},
     };
     for (const auto& c : controls) {
-        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-        QApplication::sendEvent(c.Control, &enter);
+        PointerEnters(c.Control);
         EXPECT_EQ(R->StatusBar->currentMessage(), QString::fromUtf8(c.Hint));
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(c.Control, &leave);
+        PointerLeaves(c.Control);
         EXPECT_TRUE(R->StatusBar->currentMessage().isEmpty()) << c.Hint;
     }
     R->close();
