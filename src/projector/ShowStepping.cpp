@@ -273,7 +273,11 @@ void TShowStepping::GoNext()
         GoNextManualLive();
         return;
     }
-    if (s.ShowState == stReady || s.ShowState == stEnded || (s.ShowState == stRunning && s.ProgNo == 0))
+    // After a halt the run stands on the null row until the next tick reads the projector's 0;
+    // Next restarts it at once, as it would after that tick.
+    const bool halted = s.ShowState == stRunning &&
+                        (s.ProgNo == 0 || (s.HaltedAtNullRow && Control.Tables.IsNullRow(s.ProgNo)));
+    if (s.ShowState == stReady || s.ShowState == stEnded || halted)
         StartShow();
     else if (Control.Document.TimelineCheckDone() && s.ShowState == stRunning && s.ProgNo < s.ProgStepCount)
         StepOn();

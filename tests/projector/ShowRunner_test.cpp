@@ -76,6 +76,7 @@ public:
     bool FatalError() override { return Fatal; }
     bool ShowBlink() override { return Blink; }
     bool DeactivateEndButton() override { return EndButtonOff; }
+    bool ShowHintMagazineChange() override { return Hint; }
     void StartFadeOutInTimer(int ms) override
     {
         FadeIntervals.push_back(ms);
@@ -96,7 +97,7 @@ public:
     std::array<int, 3> Status{-2, -2, -2};
     QString Elapsed = QStringLiteral("00:00:00");
     bool MainTimer = true, BlinkTimer = true, Curves = false, PlayerVisible = false;
-    bool Fatal = false, Blink = false, EndButtonOff = false;
+    bool Fatal = false, Blink = false, EndButtonOff = false, Hint = false;
     bool Loaded[2] = {false, false};
     std::set<std::pair<int, int>> SyncNext;
     QStringList Player;
@@ -322,6 +323,56 @@ TEST_F(ShowRunner, FollowsTheRunHaltsAtANullRowAndEndsWithTheProjector)
     EXPECT_EQ(view.Player.first(), QStringLiteral("execute 9 0"));
     EXPECT_TRUE(view.Player.contains(QStringLiteral("end track 0")));
     EXPECT_TRUE(view.MainTimer);
+}
+
+TEST_F(ShowRunner, NextRightAfterAHaltRestartsWithTheMagazinePromptBeforeTheNextTick)
+{
+    // The halt on the null row 5 reached by the runner's tick while the projector runs on its own,
+    // and by Next's own step from step 4; either way Next comes before another tick.
+    for (const bool byTick : {true, false}) {
+        SCOPED_TRACE(byTick ? "halted by a tick" : "halted by Next");
+        if (sim.DevicePath().size()) {
+            serial.ClosePort();
+            sim.Stop();
+        }
+        Connect(1);
+        remote.ShowState = stReady;
+        remote.HaltedAtNullRow = false;
+        view.Hint = false;
+        view.Edits.Kind = TStartNumberKind::ProgNo;
+        view.Edits.ProgNo = byTick ? 3 : 4;
+        stepping.GoNext();
+        ASSERT_EQ(remote.ShowState, stRunning);
+        if (byTick) {
+            for (int i = 0; i < 120 && !remote.HaltedAtNullRow; ++i)
+                Tick();
+        } else {
+            stepping.GoNext();
+        }
+        ASSERT_TRUE(remote.HaltedAtNullRow);
+        ASSERT_EQ(remote.ProgNo, 5);
+
+        view.Hint = true;
+        monitor.clear();
+        ScriptedDialogs prompt;
+        prompt.Answer(mrOk, QString::fromUtf8("Bitte das alte Magazin (Nr. 1) abnehmen und das nächste Magazin (Nr. 2) ansetzen!"));
+        stepping.GoNext();
+        EXPECT_EQ(prompt.Shown().size(), 1u);
+        const QStringList sent = SentCommands(monitor, false);
+        EXPECT_TRUE(sent.contains(QStringLiteral("GZ:006"))) << sent.join(u' ').toStdString();
+        EXPECT_FALSE(sent.contains(QStringLiteral("BV"))) << sent.join(u' ').toStdString();
+        EXPECT_EQ(remote.ProgNo, 6);
+        EXPECT_EQ(remote.ShowState, stRunning);
+
+        // The run goes on from there: the next tick clears the halt, a further Next is a step.
+        Tick();
+        EXPECT_FALSE(remote.HaltedAtNullRow);
+        EXPECT_EQ(EditorStep(), 6);
+        monitor.clear();
+        stepping.GoNext();
+        EXPECT_TRUE(SentCommands(monitor, false).contains(QStringLiteral("BV")));
+        EXPECT_EQ(remote.ProgNo, 7);
+    }
 }
 
 TEST_F(ShowRunner, AZeroReportEndsTheShowOnlyAfterThreeQueriesAndNeverWithTheEndKeyOff)

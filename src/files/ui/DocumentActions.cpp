@@ -20,6 +20,8 @@
 #include "files/ui/FileToolActions.h"
 #include "model/ui/DbAltGrid.h"
 #include "model/ui/GridEditors.h"
+#include "projector/ui/FormRemoteControl.h"
+#include "projector/ui/FormSlideShowTransfer.h"
 #include "projector/ui/ProjectorActions.h"
 #include "reports/ui/CheckActions.h"
 
@@ -175,13 +177,17 @@ void TDocumentActions::SwitchProjectorOff()
 
 void TDocumentActions::CloseShowWindows(bool keepRemoteControl)
 {
-    // The remote control and the transfer window are not among the windows closed here.
-    (void)keepRemoteControl;
+    // The remote control closes by its own rules: a run, a transfer or a slide in the live
+    // projector keeps it open. The read-back keeps it and its transfer window.
     Window.CloseBalloonTips(true);
+    if (!keepRemoteControl && Window.FormRemoteControl && Window.FormRemoteControl->isVisible())
+        Window.FormRemoteControl->close();
     if (Window.FormScreenSimulation && Window.FormScreenSimulation->isVisible())
         Window.FormScreenSimulation->close();
     if (FormMagazineChange)
         FormMagazineChange->close();
+    if (!keepRemoteControl && Window.FormSlideShowTransfer && Window.FormSlideShowTransfer->isVisible())
+        Window.FormSlideShowTransfer->close();
     if (Window.FormShowPicture)
         Window.FormShowPicture->close();
     if (Window.FormTimelineGraph && Window.FormTimelineGraph->isVisible())

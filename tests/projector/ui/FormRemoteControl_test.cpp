@@ -18,7 +18,9 @@
 #include "app/ui/Animate.h"
 #include "editing/MagazineChangeClips.h"
 #include "editing/ui/FormMagazineChange.h"
+#include "files/ui/DocumentActions.h"
 #include "projector/ui/FormRemoteControl.h"
+#include "projector/ui/FormSlideShowTransfer.h"
 #include "graph/ui/FormTimelineGraph.h"
 
 #include <QAction>
@@ -184,6 +186,41 @@ TEST_F(TRemoteControlWindow, ClosingIsRefusedWhileBusy)
     ASSERT_TRUE(R->ButtonOK->isEnabled());
     QTest::keyClick(R, Qt::Key_Escape);
     EXPECT_FALSE(R->isVisible());
+}
+
+TEST_F(TRemoteControlWindow, ClosingTheShowClosesItAndTheTransferWindowUnlessKept)
+{
+    struct Case {
+        const char* name;
+        bool keep;          // the read-back's close, which goes on from the remote control
+        TShowState state;
+        bool remoteStays;
+    };
+    for (const Case& c : {Case{"closing the show", false, stIdle, false},
+                          Case{"the read-back's close", true, stIdle, true},
+                          Case{"a running show", false, stRunning, true}}) {
+        SCOPED_TRACE(c.name);
+        Show("mags: 0; steps: 1/1 1/2 -", true, true);
+        Open();
+        W.FormSlideShowTransfer->show();
+        QApplication::processEvents();
+        S.ShowState = c.state;
+        R->EnableControls();
+        ScriptedDialogs dialogs;
+        if (c.keep)
+            W.Session->Documents.FileCloseExecute(false, true);
+        else
+            W.DocumentActions->FileCloseExecute();
+        EXPECT_FALSE(W.Session->State.DocumentOpen());
+        EXPECT_EQ(R->isVisible(), c.remoteStays);
+        EXPECT_EQ(W.RemoteControlOpen, c.remoteStays);
+        EXPECT_EQ(W.FormSlideShowTransfer->isVisible(), c.keep);
+
+        S.ShowState = stIdle;
+        R->close();
+        W.FormSlideShowTransfer->close();
+        ASSERT_FALSE(R->isVisible());
+    }
 }
 
 TEST_F(TRemoteControlWindow, ClosingValidatesAndWritesTheOptions)
