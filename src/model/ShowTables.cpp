@@ -1409,6 +1409,22 @@ Vector<int> TShowTables::GetSlidePositionsOfSteps()
     return SlidePositionsOfSteps(StepSlots(), SlotCountsOfMagazines());
 }
 
+std::vector<int> TShowTables::StepsOutsideTheirMagazines()
+{
+    std::vector<int> outside;
+    const std::vector<TSlidePos> slots = StepSlots();
+    const std::vector<int> slotCounts = SlotCountsOfMagazines();
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const TSlidePos& s = slots[i];
+        if (s.SlideNo == 0)
+            continue; // a null row
+        if (s.MagNo < 1 || size_t(s.MagNo) > slotCounts.size() || s.SlideNo < 1 ||
+            s.SlideNo > slotCounts[size_t(s.MagNo) - 1])
+            outside.push_back(int(i) + 1);
+    }
+    return outside;
+}
+
 Vector<int> TShowTables::GetSlideOrderGaps() { return SlideOrderGaps(GetSlidePositionsOfSteps()); }
 
 Vector<TSlidePos> TShowTables::GetSelectedSlides(const std::vector<TBookmark>& selected)

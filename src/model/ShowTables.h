@@ -292,6 +292,9 @@ public:
     int HighestBrightness();
 
     Vector<int> GetProgStepsOfSlide(int magNo, int slideNo);
+    // The steps (not null rows) whose magazine the show lacks or whose slot lies beyond their
+    // magazine's slot count, in program order: a program read into too small a magazine type.
+    std::vector<int> StepsOutsideTheirMagazines();
     bool IsFirstProgStepOfMagazine(int n);
     Vector<int> GetSlidePositionsOfSteps();
     Vector<int> GetSlideOrderGaps();

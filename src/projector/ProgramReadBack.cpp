@@ -22,6 +22,15 @@ QString TProgramReadBack::BadLineText(int n)
         .arg(n);
 }
 
+QString TProgramReadBack::SlotOutsideText(int n)
+{
+    return QString::fromUtf8("Die Timeline ist nicht in Ordnung!\n\nProgramm-Schritt %1 liegt in einem Dia-Fach, das "
+                             "sein Magazin nicht hat.\n\nDie Null-Zeilen wurden entfernt, der Timeline-Check muss "
+                             "wiederholt werden.\n\nDie Wahl eines anderen Magazin-Typs beim Übertragen behebt das "
+                             "möglicherweise.")
+        .arg(n);
+}
+
 QString TProgramReadBack::SlideNoTooLargeText(int n, int maxSlideNoAbs)
 {
     return QString::fromUtf8("Die gelesene Bild-Nummer in Zeile %1 ist größer als %2!\nAlle folgenden Programmzeilen "
@@ -201,7 +210,14 @@ void TProgramReadBack::Finish(const TProgramShowBuilder& builder, bool timerWasO
     TShowTables& tables = Transfer.Tables;
     TProgramTransferView& view = *Transfer.View;
     View->FinishTables();
-    const bool checked = builder.NullRowCount > 0;
+    // A step in a slot its magazine lacks cannot be run: such a timeline does not count as
+    // checked, and without its null rows it is not taken for checked when it is opened again.
+    std::vector<int> outside = tables.StepsOutsideTheirMagazines();
+    const bool checked = builder.NullRowCount > 0 && outside.empty();
+    if (!outside.empty()) {
+        tables.RemoveNullRows();
+        outside = tables.StepsOutsideTheirMagazines(); // the steps as numbered now
+    }
     Rules.State.SetTimelineCheckDone(checked);
     state.ShowState = stReady;
     state.SimulateScreen = !state.Connected && checked && Transfer.Values.ShowDialogScreenSimulation;
@@ -223,5 +239,7 @@ void TProgramReadBack::Finish(const TProgramShowBuilder& builder, bool timerWasO
     View->UpdateActionStates();
     if (timerWasOn && view.RemoteControlOpen())
         view.StartMainTimer();
+    if (!outside.empty())
+        MessageDlgEx(SlotOutsideText(outside.front()), mtError, mbOK);
     view.TakeFocus();
 }

@@ -5,7 +5,9 @@
 // lines into provisional steps until the program ends, the user picks a magazine type among those
 // the slide numbers allow, the magazines are made, and the second pass reads every line again and
 // gives each step its slot and values (TProgramShowBuilder). The result is a new untitled,
-// modified show with a checked timeline, ready to run, and an empty undo list.
+// modified show with a checked timeline, ready to run, and an empty undo list. A step whose slot
+// its magazine lacks (the program read into too small a magazine type) leaves the timeline
+// unchecked instead, without its null rows, with a message naming the step.
 //
 // A bad line (program number 0, dissolve 0, a slide number beyond the projector's) ends the
 // program there with a message; the lines before it make the show. Cancel in the transfer window,
@@ -65,6 +67,8 @@ public:
     static QString BadLineText(int n);
     static QString SlideNoTooLargeText(int n, int maxSlideNoAbs);
     static QString ReadFailedText(int n, const QString& reason);
+    // Step n lies in a slot its magazine lacks (a magazine type too small for the program).
+    static QString SlotOutsideText(int n);
 
 private:
     enum class TOutcome { Done, Cancelled, Failed };

@@ -297,6 +297,25 @@ void TTimelineCheck::RunRuleGroups()
         AddError(StepAt(p), text, p, 0);
     }
 
+    // Steps in slots their magazine lacks (a program read into too small a magazine type): the
+    // projector cannot show them. Its header only stands in a report that has such a step, so
+    // the reports of every other show stay as they were.
+    {
+        const std::vector<int> outside = Tables.StepsOutsideTheirMagazines();
+        if (!outside.empty())
+            TimelineCheckErrors += T(">> Überprüfung auf Dia-Fächer außerhalb der Magazine ...\n");
+        for (int p : outside) {
+            const int m = Tables.GetMagNoOfProgNo(p);
+            QString text;
+            if (m >= 1 && m <= magazines)
+                text = T("Das Dia-Fach ") + N(Tables.GetSlideNoOfProgNo(p)) + T(" gibt es im Magazin ") + N(m) +
+                       T(" nicht! Das Magazin hat ") + N(Tables.GetSlideCount(m)) + T(" Dia-Fächer.\n");
+            else
+                text = T("Das Magazin ") + N(m) + T(" gibt es in der Dia-Show nicht!\n");
+            AddError(StepAt(p), text, p, 0);
+        }
+    }
+
     // 5 highest program number, with the null rows the finishing adds
     TimelineCheckErrors += T(">> Überprüfung auf maximale Programm-Nummer ...\n");
     if (n + (coupled ? 1 : magazines) > s.MaxProgSteps) {

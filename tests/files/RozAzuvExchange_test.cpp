@@ -376,6 +376,40 @@ TEST(RozAzuvImport, AnUncheckedTimelineLosesItsNullRows)
     EXPECT_TRUE(QFileInfo::exists(f.Root() + "DiaShows/RozAzuv/Show.cvl"));
 }
 
+// Slide 99 behind a null row, read as 36-slot magazines (the type the first magazine allows and
+// the one proposed): its slot 49 is one the second magazine lacks, so the timeline is not checked.
+TEST(RozAzuvImport, ASlotBeyondTheMagazineLeavesTheTimelineUnchecked)
+{
+    const struct {
+        const char* what;
+        TMagType type;
+        bool checked;
+        std::string steps;
+    } cases[] = {
+        {"36 slots", 0, false, "1/1 2/49"},
+        {"50 slots", 1, true, "1/1 1/0 2/49 2/0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, TRozAzuvExchange::CommentsText);
+        if (!c.checked)
+            dialogs.Answer(mrOk, TRozAzuvExchange::NotCheckedText);
+        TRozAzuvFixture f;
+        ASSERT_TRUE(f.Import(Program({1, 0, 99, 0}), c.type));
+        EXPECT_EQ(f.View.Offer->Proposed, 0);
+        EXPECT_EQ(f.Magazines(), 2);
+        EXPECT_EQ(f.Session.State.TimelineCheckDone(), c.checked);
+        EXPECT_EQ(f.Steps(), c.steps);
+        const QString report = f.CheckView.Reports.join("\n");
+        EXPECT_EQ(report.contains(QString::fromUtf8("Programm-Nr. 2: Das Dia-Fach 49 gibt es im Magazin 2 nicht!")),
+                  !c.checked)
+            << report.toStdString();
+        // Saved either way; reopened, the unchecked one has no null row to pass for checked.
+        EXPECT_TRUE(QFileInfo::exists(f.Root() + "DiaShows/RozAzuv/Show.cvl"));
+    }
+}
+
 TEST(RozAzuvImport, HostileFilesAreImportedOrRefusedWithoutACrash)
 {
     QByteArray binary(65536, '\0');

@@ -263,6 +263,40 @@ TEST_F(ProgramReadBack, TheEndOfAProgramFromTheFile)
     EXPECT_EQ(dialogs.Shown().size(), 2u);
 }
 
+TEST_F(ProgramReadBack, ASlotTheMagazineLacksLeavesTheTimelineUnchecked)
+{
+    // Slide 99 behind a null row is slot 49 of the second magazine: a 36-slot magazine (the type
+    // the first magazine allows and the one proposed) lacks it, a 50-slot one has it.
+    struct Case {
+        const char* name;
+        TMagType type;
+        bool checked;
+        std::vector<std::pair<int, int>> slots;
+    };
+    const Case cases[] = {
+        {"36 slots", 0, false, {{1, 1}, {2, 49}}},
+        {"50 slots", 1, true, {{1, 1}, {1, 0}, {2, 49}, {2, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(serial.Settings.JournalDir + u'/' + QLatin1String(TVirtualProjector::FileName));
+        WriteProgram({1, 0, 99, 0});
+        view.Chosen = c.type;
+        if (!c.checked)
+            dialogs.Answer(mrOk, TProgramReadBack::SlotOutsideText(2));
+        ReadBack();
+        EXPECT_EQ(dialogs.Pending(), 0);
+        EXPECT_EQ(view.Offers.back().Proposed, 0);
+        std::vector<std::pair<int, int>> slots;
+        for (int n = 1; n <= Tables().TableTimelineHidden.RecordCount(); ++n)
+            slots.push_back({Tables().GetMagNoOfProgNo(n), Tables().GetSlideNoOfProgNo(n)});
+        EXPECT_EQ(slots, c.slots);
+        EXPECT_EQ(session.State.TimelineCheckDone(), c.checked);
+        EXPECT_EQ(remote.ProgStepCount, c.checked ? 4 : 0);
+        EXPECT_EQ(remote.ShowState, stReady);
+    }
+}
+
 TEST_F(ProgramReadBack, FullProgramsAndEndMarkersCutShort)
 {
     // A full program memory reads to its last line; end markers cut short by the memory's end
