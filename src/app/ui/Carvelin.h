@@ -253,8 +253,8 @@ public:
     // Tool-bar pictures of the main window ("CVN/ImageListMain" below the Bitmaps folder).
     TImageList ImageListMain, ImageListMainDisabled, ImageListMainMenu;
     int TimelineCheckImageIndex = -1;
-    // Loads the image lists, the main window's and then those of the timeline graph, the play
-    // list and the recorder (each window loads its own folder).
+    // Loads the image lists, the main window's and then those of the timeline graph, the audio
+    // player, the play list and the recorder (each window loads its own folder).
     void LoadImageLists();
 
     // Window parts.

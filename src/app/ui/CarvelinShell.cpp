@@ -355,6 +355,8 @@ void TCarvelin::LoadImageLists()
     // The other windows' tool bars.
     if (FormTimelineGraph)
         FormTimelineGraph->LoadImageLists(BitmapsDir);
+    if (AudioPlayerWindow)
+        AudioPlayerWindow->LoadImageLists(BitmapsDir);
     if (AudioPlayerWindow && AudioPlayerWindow->PlayListWindow)
         AudioPlayerWindow->PlayListWindow->LoadImageLists(BitmapsDir);
     if (AudioRecorderWindow)

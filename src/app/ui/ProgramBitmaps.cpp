@@ -58,7 +58,8 @@ const TPicture MainPictures[] = {
 
 // The pictures of the other windows' image lists (drawn the same way), each named after the
 // action whose tool button shows it. The graph's player and recorder buttons switch between
-// two pictures: places 8 and 9 (player off, on), 10 and 11 (recorder off, on).
+// two pictures: places 8 and 9 (player off, on), 10 and 11 (recorder off, on); so does the
+// player's sound button: places 8 and 9 (sound on, off).
 struct TFolder {
     const char* folder;
     std::initializer_list<TPicture> pictures;
@@ -72,8 +73,14 @@ const TFolder OtherFolders[] = {
                        {"TimelineGraphHideAudioPlayer", "\u266A", 0x2e7d32},
                        {"TimelineGraphShowAudioRecorder", "\u25CF", 0x6a1b9a},
                        {"TimelineGraphHideAudioRecorder", "\u25CF", 0xc62828}}},
-    {"APP/ImageList", {{"Play", "\u25B6", 0x6a1b9a}, {"Pause", "\u2016", 0x6a1b9a},
-                       {"Stop", "\u25A0", 0x6a1b9a}, {"Open", "\u25B8", 0x1565c0}}},
+    {"APP/ImageList", {{"OpenAudioFile", "\u25B8", 0x1565c0}, {"Play", "\u25B6", 0x6a1b9a},
+                       {"Pause", "\u2016", 0x6a1b9a}, {"Stop", "\u25A0", 0x6a1b9a},
+                       {"AudioStartPos", "[", 0x00838f}, {"AudioStopPos", "]", 0x00838f},
+                       {"AudioFullTrackLength", "[\u2194]", 0x00838f}, {"AudioSyncPoint", "\u2691", 0xef6c00},
+                       {"SoundOn", "\u266A", 0x2e7d32}, {"SoundOff", "\u266A", 0xc62828},
+                       {"ID3Tags", "ID3", 0x455a64}, {"OpenAudioFileFromTimeline", "T\u25B8", 0x1565c0},
+                       {"SaveAudioFileToTimeline", "\u2192T", 0x2e7d32}, {"CloseAudioFile", "\u00D7", 0x6d4c41},
+                       {"EditPlayList", "\u2261", 0x1565c0}, {"LoadPlayList", "\u21E9", 0x6a1b9a}}},
     {"APL/ImageList", {{"NewPlayList", "+", 0x2e7d32}, {"OpenPlayList", "\u25B8", 0x1565c0},
                        {"SavePlayList", "S", 0x1565c0}, {"SaveAsPlayList", "S\u2026", 0x1565c0},
                        {"AddAudioFiles", "\u266A+", 0x2e7d32}, {"RemoveAudioFiles", "\u266A\u2212", 0xc62828},

@@ -14,6 +14,9 @@
 #include <QScreen>
 #include <QShortcutEvent>
 #include <QShortcut>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QPointer>
 #include <QThread>
 #include <QWidget>
 
@@ -181,12 +184,37 @@ private:
     QWidget* form_;
 };
 
+// Shows the hints that reach the window in its status bar.
+class TStatusTipShow : public QObject {
+public:
+    TStatusTipShow(QWidget* form, QStatusBar* bar) : QObject(form), form_(form), bar_(bar) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != form_ || event->type() != QEvent::StatusTip || !bar_)
+            return false;
+        bar_->showMessage(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+
+private:
+    QWidget* form_;
+    QPointer<QStatusBar> bar_;
+};
+
 } // namespace
 
 void RefreshActionStatesWhenDeactivated(QWidget* form)
 {
     if (form && form != Carvelin)
         form->installEventFilter(new TDeactivationRefresh(form));
+}
+
+void ShowStatusTipsIn(QWidget* form, QStatusBar* bar)
+{
+    if (form && bar)
+        form->installEventFilter(new TStatusTipShow(form, bar));
 }
 
 void SetLabelledNameFilters(QFileDialog& dialog, const QList<QPair<QString, QString>>& filters)

@@ -11,6 +11,7 @@
 class QAction;
 class QFileDialog;
 class QMenuBar;
+class QStatusBar;
 class QWidget;
 
 // The windows' font: the given one in "Arial" (a sans-serif face where Arial is missing).
@@ -43,6 +44,10 @@ void WaitOnWindowThread(int ms);
 // Every window but the main one calls this once it is made: whenever the window is
 // deactivated, the main window's action states are refreshed and the pending messages run.
 void RefreshActionStatesWhenDeactivated(QWidget* form);
+// The hints of the window's controls and menu items (their status tips) show in the window's
+// status bar while the pointer is over them, as in a main window; a dialog's status bar gets none
+// by itself. A control's hint that is left clears the bar's text.
+void ShowStatusTipsIn(QWidget* form, QStatusBar* bar);
 
 // Gives a file dialog its filters as (label, patterns) pairs, patterns parted by ';'. Qt reads a
 // filter's patterns from its label, parted by blanks: the dialog filters with blank-parted

@@ -2,6 +2,7 @@
 
 #include "app/MessageDlg.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/ProgramBitmaps.h"
 #include "app/ui/UpDown.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/AudioPlayerStates.h"
@@ -27,6 +28,7 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -142,6 +144,61 @@ QAction* TFormAudioPlayerPro::ActionNamed(const QString& name) const
     return nullptr;
 }
 
+void TFormAudioPlayerPro::LoadImageLists(const QString& bitmapsDir)
+{
+    loadedImages_ = LoadImageListFolder(bitmapsDir + QStringLiteral("APP/ImageList"), ImageList, ImageListDisabled,
+                                        &ImageListMenu);
+    const auto picture = [this](const char* name) {
+        return ImageListIcon(ImageList, ImageListDisabled, loadedImages_.Index(QString::fromLatin1(name)));
+    };
+    const double scale = Carvelin ? Carvelin->BitmapScale : 1.0;
+    for (int t = 0; t < 2; ++t) {
+        const std::pair<QToolButton*, const char*> buttons[] = {
+            {ToolButtonFile[t], "OpenAudioFile"},
+            {ToolButtonPlay[t], "Play"},
+            {ToolButtonPause[t], "Pause"},
+            {ToolButtonStop[t], "Stop"},
+            {ToolButtonAudioStartPos[t], "AudioStartPos"},
+            {ToolButtonAudioStopPos[t], "AudioStopPos"},
+            {ToolButtonAudioFullTrackLength[t], "AudioFullTrackLength"},
+            {ToolButtonAudioSyncPoint[t], "AudioSyncPoint"},
+            {ToolButtonID3Tags[t], "ID3Tags"},
+        };
+        for (const auto& [button, name] : buttons)
+            button->setIcon(picture(name));
+        ShowSoundImage(t);
+        // The popup items show the menu list's pictures (the same pictures, their dimmed copies
+        // while disabled).
+        const std::pair<QAction*, const char*> items[] = {
+            {PopupMenuOpenAudioFile[t], "OpenAudioFile"},
+            {PopupMenuOpenAudioFileFromTimeline[t], "OpenAudioFileFromTimeline"},
+            {PopupMenuSaveAudioFileToTimeline[t], "SaveAudioFileToTimeline"},
+            {PopupMenuCloseAudioFile[t], "CloseAudioFile"},
+            {PopupMenuEditPlayList[t], "EditPlayList"},
+            {PopupMenuLoadPlayList[t], "LoadPlayList"},
+        };
+        for (const auto& [item, name] : items)
+            item->setIcon(ImageListIcon(ImageListMenu, ImageListDisabled,
+                                        loadedImages_.Index(QString::fromLatin1(name))));
+        // The buttons take the size of the scaled pictures, the separators the bitmap scale; the
+        // bar keeps every button in sight (none folded into its extension menu), the window
+        // grows to fit it.
+        ToolBar[t]->setIconSize(QSize(ImageList.Width(), ImageList.Height()));
+        ToolBar[t]->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        for (QAction* a : ToolBar[t]->actions())
+            if (a->isSeparator())
+                ToolBar[t]->widgetForAction(a)->setFixedWidth(int(ToolBarSeparatorWidth * scale));
+    }
+}
+
+void TFormAudioPlayerPro::ShowSoundImage(int t)
+{
+    const QString name = FolderImageNames(QStringLiteral("APP/ImageList"))
+                             .value(Channels[t].SoundOn ? SoundOnImage : SoundOffImage);
+    ToolButtonSoundOnOff[t]->setIcon(ImageListIcon(ImageList, ImageListDisabled, loadedImages_.Index(name)));
+    ToolButtonSoundOnOff[t]->setText(Channels[t].SoundOn ? QStringLiteral("Ton") : QStringLiteral("Stumm"));
+}
+
 void TFormAudioPlayerPro::BuildWindow()
 {
     setFont(QFont(QStringLiteral("Arial")));
@@ -185,6 +242,7 @@ void TFormAudioPlayerPro::BuildWindow()
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(false);
     layout->addWidget(StatusBar);
+    ShowStatusTipsIn(this, StatusBar);
 
     TimerUpdate = new QTimer(this);
     TimerUpdate->setObjectName(QStringLiteral("TimerUpdate"));
@@ -214,18 +272,31 @@ QWidget* TFormAudioPlayerPro::BuildTrackPanel(int t)
     PaintBox[t]->setMinimumHeight(60);
     box->addWidget(PaintBox[t], 1);
 
-    auto* row = new QHBoxLayout;
-    row->setSpacing(1);
+    // The tool bar shows only the pictures, at its picture size; the captions stay the buttons'
+    // texts and the hints.
+    ToolBar[t] = new QToolBar(Panel[t]);
+    named(ToolBar[t], "ToolBar");
+    ToolBar[t]->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ToolBar[t]->setIconSize(QSize(24, 24));
+    int separators = 0;
+    auto separator = [&] {
+        QAction* s = ToolBar[t]->addSeparator();
+        s->setObjectName(QStringLiteral("TBS_%1%2").arg(t).arg(separators++));
+        ToolBar[t]->widgetForAction(s)->setObjectName(s->objectName());
+    };
     auto button = [&](std::array<QToolButton*, 2>& slot, const char* name, const char* action) {
-        auto* b = new QToolButton(Panel[t]);
+        auto* b = new QToolButton(ToolBar[t]);
         b->setObjectName(QString::fromLatin1(name) + suffix);
         const TPlayerAction& info = ActionInfo(action);
         b->setText(Text(info.Caption));
         b->setToolTip(Text(info.Hint));
         b->setStatusTip(Text(info.Hint));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        // A button placed on the tool bar as a widget does not follow the bar by itself.
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         b->setAutoRaise(true);
-        row->addWidget(b);
+        b->setIconSize(ToolBar[t]->iconSize());
+        connect(ToolBar[t], &QToolBar::iconSizeChanged, b, &QToolButton::setIconSize);
+        ToolBar[t]->addWidget(b);
         slot[t] = b;
         return b;
     };
@@ -234,18 +305,20 @@ QWidget* TFormAudioPlayerPro::BuildTrackPanel(int t)
     file->setToolTip(QString::fromUtf8("Audio-Datei / Play-Liste öffnen / schließen"));
     file->setStatusTip(file->toolTip());
     file->setPopupMode(QToolButton::MenuButtonPopup);
+    separator();
     button(ToolButtonPlay, "ToolButtonPlay", "Play");
     button(ToolButtonPause, "ToolButtonPause", "Pause")->setCheckable(true);
     button(ToolButtonStop, "ToolButtonStop", "Stop");
+    separator();
     button(ToolButtonAudioStartPos, "ToolButtonAudioStartPos", "AudioStartPos")->setText(QStringLiteral("Start"));
     button(ToolButtonAudioStopPos, "ToolButtonAudioStopPos", "AudioStopPos")->setText(QStringLiteral("Ende"));
     button(ToolButtonAudioFullTrackLength, "ToolButtonAudioFullTrackLength", "AudioFullTrackLength")
         ->setText(QStringLiteral("Voll"));
+    separator();
     button(ToolButtonAudioSyncPoint, "ToolButtonAudioSyncPoint", "AudioSyncPoint")->setText(QStringLiteral("Sync"));
+    separator();
     button(ToolButtonID3Tags, "ToolButtonID3Tags", "ID3Tags")->setText(QStringLiteral("Tags"));
     button(ToolButtonSoundOnOff, "ToolButtonSoundOnOff", "SoundOnOff")->setText(QStringLiteral("Ton"));
-    row->addStretch(1);
-    box->addLayout(row);
 
     PopupMenu[t] = new QMenu(Panel[t]);
     named(PopupMenu[t], "PopupMenu");
@@ -270,11 +343,17 @@ QWidget* TFormAudioPlayerPro::BuildTrackPanel(int t)
     item(PopupMenuLoadPlayList, "PopupMenuLoadPlayList", "LoadPlayList");
     file->setMenu(PopupMenu[t]);
 
+    // Below the display: the tool bar at the panel's left edge, centred on the volume's up-down
+    // control at the right end of the row; the mode check boxes below.
     auto* controls = new QHBoxLayout;
+    controls->setSpacing(4);
+    controls->addWidget(ToolBar[t], 0, Qt::AlignVCenter);
+    controls->addStretch(1);
+    auto* checks = new QHBoxLayout;
     auto check = [&](std::array<QCheckBox*, 2>& slot, const char* name, const char* caption) {
         auto* c = new QCheckBox(Text(caption), Panel[t]);
         c->setObjectName(QString::fromLatin1(name) + suffix);
-        controls->addWidget(c);
+        checks->addWidget(c);
         slot[t] = c;
         return c;
     };
@@ -283,7 +362,7 @@ QWidget* TFormAudioPlayerPro::BuildTrackPanel(int t)
     connect(looping, &QCheckBox::toggled, this, [this, t] { LoopingClicked(t); });
     check(CheckBoxNormalized, "CheckBoxNormalized", "&Normalisieren");
     check(CheckBoxScaled, "CheckBoxScaled", "S&kalieren");
-    controls->addStretch(1);
+    checks->addStretch(1);
 
     PanelLevel[t] = new QFrame(Panel[t]);
     named(PanelLevel[t], "PanelLevel");
@@ -299,7 +378,7 @@ QWidget* TFormAudioPlayerPro::BuildTrackPanel(int t)
     black.setColor(QPalette::Window, Qt::black);
     PaintBoxLevel[t]->setPalette(black);
     levelBox->addWidget(PaintBoxLevel[t]);
-    controls->addWidget(PanelLevel[t]);
+    controls->addWidget(PanelLevel[t], 0, Qt::AlignVCenter);
 
     TrackBarVolume[t] = new QSlider(Qt::Horizontal, Panel[t]);
     named(TrackBarVolume[t], "TrackBarVolume");
@@ -309,13 +388,14 @@ QWidget* TFormAudioPlayerPro::BuildTrackPanel(int t)
     TrackBarVolume[t]->setTickPosition(QSlider::TicksBelow);
     TrackBarVolume[t]->setFixedWidth(90);
     TrackBarVolume[t]->setToolTip(QString::fromUtf8("Lautstärke"));
-    controls->addWidget(TrackBarVolume[t]);
+    controls->addWidget(TrackBarVolume[t], 0, Qt::AlignVCenter);
     UpDownVolume[t] = new TUpDown(Panel[t]);
     named(UpDownVolume[t], "UpDownVolume");
     UpDownVolume[t]->setToolTip(QStringLiteral("Lautstärke halbieren/verdoppeln"));
     UpDownVolume[t]->setStatusTip(UpDownVolume[t]->toolTip());
-    controls->addWidget(UpDownVolume[t]);
+    controls->addWidget(UpDownVolume[t], 0, Qt::AlignVCenter);
     box->addLayout(controls);
+    box->addLayout(checks);
 
     // Hints go to the status bar.
     for (QWidget* w : Panel[t]->findChildren<QWidget*>())
@@ -447,8 +527,10 @@ void TFormAudioPlayerPro::FormShow()
         CheckBoxDrawAudioWaveForms->setChecked(settings->AudioDrawWaveForms);
 
     LayoutDisplays();
-    for (int t = 0; t < 2; ++t)
+    for (int t = 0; t < 2; ++t) {
         SetVolumeSlider(t, 0);
+        ShowSoundImage(t); // the reset turned the sound on
+    }
     LeftButtonDown = RightButtonDown = false;
     UpdateActionStates(2);
     if (main)

@@ -7,6 +7,7 @@
 // start to the end of the program (created by CreateAudioPlayer).
 
 #include "app/Vector.h"
+#include "app/ui/ImageList.h"
 #include "audio/AudioBackend.h"
 #include "audio/AudioLibrary.h"
 #include "audio/AudioRunEngine.h"
@@ -35,6 +36,7 @@ class QKeyEvent;
 class TUpDown;
 class QStatusBar;
 class QTimer;
+class QToolBar;
 class QToolButton;
 class TCarvelin;
 
@@ -110,6 +112,9 @@ public:
 
     // ---- components; element t is the one whose name ends in "_t" ----
     std::array<QFrame*, 2> Panel{}, PaintBox{}, PanelLevel{}, PaintBoxLevel{};
+    // A track's tool bar ("ToolBar_0"): the file button, transport, positions, sync point, tags
+    // and sound, in groups parted by the separators "TBS_t0" .. "TBS_t3" (t the track).
+    std::array<QToolBar*, 2> ToolBar{};
     std::array<QToolButton*, 2> ToolButtonFile{}, ToolButtonPlay{}, ToolButtonPause{}, ToolButtonStop{},
         ToolButtonAudioStartPos{}, ToolButtonAudioStopPos{}, ToolButtonAudioFullTrackLength{},
         ToolButtonAudioSyncPoint{}, ToolButtonID3Tags{}, ToolButtonSoundOnOff{};
@@ -127,6 +132,18 @@ public:
     QTimer* TimerUpdate = nullptr;
     // The shared actions, by name ("Play", "OpenAudioFile", ...).
     QAction* ActionNamed(const QString& name) const;
+
+    // ---- tool-button pictures ("APP/ImageList" below the Bitmaps folder) ----
+    // Named after the actions (the file button shows "OpenAudioFile"); the menu list gives the
+    // popup items theirs. The sound button shows image 8 while the sound is on, 9 while it is off.
+    TImageList ImageList, ImageListDisabled, ImageListMenu;
+    static constexpr int SoundOnImage = 8, SoundOffImage = 9;
+    // Separator width of the tool bars before scaling by the bitmap scale.
+    static constexpr int ToolBarSeparatorWidth = 8;
+    // Fills the image lists from the folder below bitmapsDir (ends with '/'), gives the tool
+    // buttons and popup items their pictures and sizes the tool bars and separators to the
+    // bitmap scale.
+    void LoadImageLists(const QString& bitmapsDir);
 
     // ---- life ----
     // Start-up: the output devices, the stored device ("AudioDevice", which then holds the
@@ -303,6 +320,9 @@ private:
     int ColumnOfSeconds(int t, double seconds) const;
     bool MouseBlocked() const;
     TCarvelin* Main() const;
+    // Shows the sound button's picture and caption of the track's sound state (image 8 on, 9 off).
+    void ShowSoundImage(int t);
+    TLoadedImages loadedImages_;
     QList<QAction*> actions_;
     bool loopingSilent_ = false;
 };

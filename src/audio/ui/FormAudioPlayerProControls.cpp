@@ -478,7 +478,7 @@ void TFormAudioPlayerPro::SoundOnOffExecute(QObject* sender)
         return;
     AudioChannelInfo& c = Channels[t];
     c.SoundOn = !c.SoundOn;
-    ToolButtonSoundOnOff[t]->setText(c.SoundOn ? QStringLiteral("Ton") : QStringLiteral("Stumm"));
+    ShowSoundImage(t);
     Tracks.SetVolume(t, c.SoundOn ? TrackBarVolume[t]->value() : 0);
     RepaintTrack(t);
 }

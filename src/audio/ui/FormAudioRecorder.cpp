@@ -255,6 +255,8 @@ void TFormAudioRecorder::Build()
     name(StatusBar, "StatusBar");
     StatusBar->setSizeGripEnabled(false);
     layout->addWidget(StatusBar);
+    // The status bar shows the controls' hints, and the progress texts of each step.
+    ShowStatusTipsIn(this, StatusBar);
 
     // ---- handlers ----
     connect(ComboBoxAudioSource, &QComboBox::activated, this, [this](int index) {

@@ -220,7 +220,7 @@ TEST_F(ShellFixture, TheOtherWindowsToolButtonsShowTheirPictures)
         SCOPED_TRACE(olderPictureFirst ? "with an older picture first" : "fresh folders");
         TCarvelin window;
         window.ConstructShell(env);
-        const char* folders[] = {"TLG/ImageList", "APL/ImageList", "ARC/ImageList"};
+        const char* folders[] = {"TLG/ImageList", "APL/ImageList", "ARC/ImageList", "APP/ImageList"};
         if (olderPictureFirst)
             for (const char* folder : folders) {
                 const QString dir = window.BitmapsDir + folder + '/';
@@ -275,6 +275,23 @@ TEST_F(ShellFixture, TheOtherWindowsToolButtonsShowTheirPictures)
                     if (!(olderPictureFirst && i == 0))
                         EXPECT_NE(Pixels(w.images.Pixmap(i)), Pixels(w.images.Pixmap(j))) << i << " " << j;
         }
+        // The player's buttons stand on its tool bars as widgets: each shows the picture named
+        // after its action, the sound button its "on" picture.
+        TFormAudioPlayerPro* player = window.AudioPlayerWindow.get();
+        const QStringList names = FolderImageNames(QStringLiteral("APP/ImageList"));
+        ASSERT_EQ(player->ImageList.Count(), names.size() + shift);
+        ASSERT_EQ(player->ImageListMenu.Count(), player->ImageList.Count());
+        const QSize size(player->ImageList.Width(), player->ImageList.Height());
+        for (int t = 0; t < 2; ++t)
+            for (const auto& [button, name] : {std::pair{player->ToolButtonFile[t], "OpenAudioFile"},
+                                               std::pair{player->ToolButtonStop[t], "Stop"},
+                                               std::pair{player->ToolButtonSoundOnOff[t], "SoundOn"}}) {
+                const int index = int(names.indexOf(QString::fromLatin1(name))) + shift;
+                EXPECT_EQ(Pixels(button->icon().pixmap(size)), Pixels(player->ImageList.Pixmap(index))) << name;
+            }
+        for (int i = shift; i < player->ImageList.Count(); ++i)
+            for (int j = i + 1; j < player->ImageList.Count(); ++j)
+                EXPECT_NE(Pixels(player->ImageList.Pixmap(i)), Pixels(player->ImageList.Pixmap(j))) << i << " " << j;
     }
 }
 

@@ -6,12 +6,14 @@
 #include "AudioFixtures.h"
 #include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/ProgramBitmaps.h"
 #include "app/ui/UpDown.h"
 #include "app/ui/VelEdits.h"
 #include "audio/AudioPlayerStates.h"
 #include "audio/NullAudioDevice.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "common/DialogScript.h"
+#include "common/ui/PointerHint.h"
 #include "common/ShowFixture.h"
 #include "common/ui/WhenShown.h"
 #include "files/ShowSession.h"
@@ -28,6 +30,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QSlider>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QTimer>
 #include <QMenu>
 #include <QPushButton>
@@ -62,6 +66,16 @@ struct TPlayerWindow : ::testing::Test {
         W.Session->State.SetDocumentOpen(true);
     }
     void TearDown() override { P->close(); }
+
+    // The program's pictures as the shell's first show loads them, at the given bitmap scale.
+    QTemporaryDir Bitmaps;
+    void LoadPictures(double scale = 1.0)
+    {
+        W.BitmapsDir = Bitmaps.path() + '/';
+        ASSERT_TRUE(WriteProgramBitmaps(W.BitmapsDir));
+        W.BitmapScale = scale;
+        W.LoadImageLists();
+    }
 
     // A tone of `seconds` (two by default) attached to a step (1 by default) of the track.
     void Attach(int track, const QString& alias, int step = 1, int seconds = 2)
@@ -156,8 +170,146 @@ TEST_F(TPlayerWindow, ShowingTakesTheSettingsAndClosingStoresThem)
     EXPECT_EQ(W.Action(TActionId::MenuWindowsXPStyle)->shortcut(), QKeySequence(Qt::Key_F12));
 }
 
+namespace {
+
+QImage Pixels(const QPixmap& pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32); }
+
+} // namespace
+
+// Each track's tool bar shows, pictures only, the picture named after each button's action and
+// its dimmed copy while disabled; the popup items show the menu list's. The bar stands at the
+// panel's left edge, centred on the volume's up-down control, its separators scaled with the
+// pictures. The sound button changes between image 8 (on) and 9 (off), and a new showing turns
+// it back on.
+TEST_F(TPlayerWindow, ToolBarsShowTheirPicturesBesideTheVolume)
+{
+    const QStringList names = FolderImageNames(QStringLiteral("APP/ImageList"));
+    ASSERT_EQ(names.value(TFormAudioPlayerPro::SoundOnImage), QStringLiteral("SoundOn"));
+    ASSERT_EQ(names.value(TFormAudioPlayerPro::SoundOffImage), QStringLiteral("SoundOff"));
+    const struct {
+        double Scale;
+        int Picture, Separator; // trunc(24 x scale), trunc(8 x scale)
+    } scales[] = {{1.0, 24, 8}, {0.8, 19, 6}, {1.5, 36, 12}};
+    for (const auto& sc : scales) {
+        SCOPED_TRACE(sc.Scale);
+        LoadPictures(sc.Scale);
+        ASSERT_EQ(P->ImageList.Count(), names.size());
+        ASSERT_EQ(P->ImageListDisabled.Count(), names.size());
+        ASSERT_EQ(P->ImageListMenu.Count(), names.size());
+        const QSize size(P->ImageList.Width(), P->ImageList.Height());
+        EXPECT_EQ(size, QSize(sc.Picture, sc.Picture));
+        const auto shows = [&](const QIcon& icon, const char* name, const TImageList& list) {
+            const int index = int(names.indexOf(QString::fromLatin1(name)));
+            ASSERT_GE(index, 0) << name;
+            ASSERT_FALSE(icon.isNull()) << name;
+            EXPECT_EQ(Pixels(icon.pixmap(size)), Pixels(list.Pixmap(index))) << name;
+            EXPECT_EQ(Pixels(icon.pixmap(size, QIcon::Disabled)), Pixels(P->ImageListDisabled.Pixmap(index))) << name;
+        };
+        P->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(P));
+        for (int t = 0; t < 2; ++t) {
+            SCOPED_TRACE(t);
+            QToolBar* bar = P->ToolBar[t];
+            EXPECT_EQ(bar->objectName(), QStringLiteral("ToolBar_%1").arg(t));
+            EXPECT_EQ(bar->iconSize(), size);
+            const std::pair<QToolButton*, const char*> buttons[] = {
+                {P->ToolButtonFile[t], "OpenAudioFile"},
+                {P->ToolButtonPlay[t], "Play"},
+                {P->ToolButtonPause[t], "Pause"},
+                {P->ToolButtonStop[t], "Stop"},
+                {P->ToolButtonAudioStartPos[t], "AudioStartPos"},
+                {P->ToolButtonAudioStopPos[t], "AudioStopPos"},
+                {P->ToolButtonAudioFullTrackLength[t], "AudioFullTrackLength"},
+                {P->ToolButtonAudioSyncPoint[t], "AudioSyncPoint"},
+                {P->ToolButtonID3Tags[t], "ID3Tags"},
+                {P->ToolButtonSoundOnOff[t], "SoundOn"},
+            };
+            for (const auto& [button, name] : buttons) {
+                EXPECT_EQ(button->parentWidget(), bar) << name;
+                EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << name;
+                EXPECT_EQ(button->iconSize(), size) << name;
+                shows(button->icon(), name, P->ImageList);
+            }
+            // Nothing is loaded: the buttons are disabled and show their dimmed faces.
+            EXPECT_FALSE(P->ToolButtonPlay[t]->isEnabled());
+            const std::pair<QAction*, const char*> items[] = {
+                {P->PopupMenuOpenAudioFile[t], "OpenAudioFile"},
+                {P->PopupMenuOpenAudioFileFromTimeline[t], "OpenAudioFileFromTimeline"},
+                {P->PopupMenuSaveAudioFileToTimeline[t], "SaveAudioFileToTimeline"},
+                {P->PopupMenuCloseAudioFile[t], "CloseAudioFile"},
+                {P->PopupMenuEditPlayList[t], "EditPlayList"},
+                {P->PopupMenuLoadPlayList[t], "LoadPlayList"},
+            };
+            for (const auto& [item, name] : items)
+                shows(item->icon(), name, P->ImageListMenu);
+            // Four separators parting the groups, as wide as the scale makes them.
+            int separators = 0;
+            for (QAction* a : bar->actions())
+                if (a->isSeparator()) {
+                    EXPECT_EQ(a->objectName(), QStringLiteral("TBS_%1%2").arg(t).arg(separators++));
+                    EXPECT_EQ(bar->widgetForAction(a)->width(), sc.Separator);
+                }
+            EXPECT_EQ(separators, 4);
+            // Left edge with the display, centred on the up-down control.
+            const auto in = [&](QWidget* w) { return QRect(w->mapTo(P->Panel[t], QPoint(0, 0)), w->size()); };
+            const QRect tools = in(bar), upDown = in(P->UpDownVolume[t]), display = in(P->PaintBox[t]);
+            EXPECT_EQ(tools.left(), display.left());
+            EXPECT_LE(std::abs(tools.center().y() - upDown.center().y()), 1);
+            EXPECT_LT(tools.right(), in(P->PanelLevel[t]).left());
+            EXPECT_GT(tools.top(), display.bottom());
+            // Every button in sight, none folded into the bar's extension menu.
+            for (const auto& [button, name] : buttons) {
+                EXPECT_TRUE(button->isVisible()) << name;
+                EXPECT_TRUE(tools.contains(in(button))) << name;
+            }
+        }
+
+        // Sound off and on again on track 2: pictures 9 and 8; track 1 keeps 8.
+        QToolButton* sound = P->ToolButtonSoundOnOff[1];
+        P->SoundOnOffExecute(sound);
+        shows(sound->icon(), "SoundOff", P->ImageList);
+        shows(P->ToolButtonSoundOnOff[0]->icon(), "SoundOn", P->ImageList);
+        P->SoundOnOffExecute(sound);
+        shows(sound->icon(), "SoundOn", P->ImageList);
+        P->SoundOnOffExecute(sound);
+        P->close();
+        P->show();
+        EXPECT_TRUE(P->Channels[1].SoundOn);
+        shows(sound->icon(), "SoundOn", P->ImageList);
+        P->close();
+    }
+}
+
+// The hints of the tool buttons, the other controls and the popup items show in the status bar
+// while the pointer is over them; leaving a control clears it.
+TEST_F(TPlayerWindow, HintsReachTheStatusBar)
+{
+    P->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(P));
+    const struct {
+        QWidget* Control;
+        const char* Hint;
+    } controls[] = {
+        {P->ToolButtonPlay[0], "Play (Rechte Maustaste: Shuffle)"},
+        {P->ToolButtonFile[1], "Audio-Datei / Play-Liste öffnen / schließen"},
+        {P->ToolButtonSoundOnOff[1], "Ton ein-/ausschalten"},
+        {P->UpDownVolume[0], "Lautstärke halbieren/verdoppeln"},
+    };
+    for (const auto& c : controls) {
+        PointerEnters(c.Control);
+        EXPECT_EQ(P->StatusBar->currentMessage(), QString::fromUtf8(c.Hint));
+        PointerLeaves(c.Control);
+        EXPECT_TRUE(P->StatusBar->currentMessage().isEmpty()) << c.Hint;
+    }
+    // A popup item's hint, as its menu shows it when hovered.
+    P->PopupMenuLoadPlayList[1]->showStatusText(P->ToolButtonFile[1]);
+    EXPECT_EQ(P->StatusBar->currentMessage(),
+              QStringLiteral("Audio-Track(s) aus der Play-Liste in den Audio-Player laden"));
+}
+
 TEST_F(TPlayerWindow, TwoLoadedTracksStatesCaptionAndScreenshot)
 {
+    LoadPictures();
     Attach(0, QStringLiteral("a.wav"));
     Attach(1, QStringLiteral("b.wav"));
     W.Session->ShowTables.GotoProgStep(2, true, false);
@@ -232,6 +384,7 @@ int GreyPixels(const QImage& box)
 
 TEST_F(TPlayerWindow, ALoadedTrackIsScannedAndItsWaveformPainted)
 {
+    LoadPictures();
     W.DefaultValues.AudioDrawWaveForms = true;
     Attach(0, QStringLiteral("a.wav"));
     W.Session->ShowTables.GotoProgStep(2, true, false);
@@ -698,6 +851,7 @@ TEST_F(TPlayerControls, OpeningFromDiskEmptiesTheTrackAndSavingStoresTheMeasured
 
 TEST_F(TPlayerControls, TheTagWindowShowsTheTracksFile)
 {
+    LoadPictures();
     ScriptedDialogs none;
     ShowAt(1, true);
     P->Channels[1].FileSize = 1234567;
@@ -718,13 +872,16 @@ TEST_F(TPlayerControls, TheTagWindowShowsTheTracksFile)
     EXPECT_EQ(seen, (QStringList{QStringLiteral("/musik/b.wav"), QStringLiteral("WAV"),
                                  QStringLiteral("1.234.567 Bytes"), QStringLiteral("00:00:01,9 / 1,9 sec")}));
     if (const char* dir = std::getenv("CARVELIN_SCREENSHOT_DIR")) {
-        // The player at work: track 1 with start, stop and position, track 2 paused.
+        // The player at work: track 1 with start, stop and position, track 2 paused with its
+        // sound off; the hint of the pointed-at button in the status bar.
         P->Channels[0].StartPos = 0.3;
         P->Channels[0].StopPos = 1.6;
         P->Tracks.SetPosition(0, 1.0);
         P->PlayExecute(P->ToolButtonPlay[1]);
         P->PauseExecute(P->ToolButtonPause[1]);
         P->TrackBarVolume[1]->setValue(70);
+        P->SoundOnOffExecute(P->ToolButtonSoundOnOff[1]);
+        PointerEnters(P->ToolButtonAudioStopPos[0]);
         P->PaintBoxPaint(P->PaintBox[0]);
         P->PaintBoxPaint(P->PaintBox[1]);
         QApplication::processEvents();

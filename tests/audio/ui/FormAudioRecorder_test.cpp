@@ -10,6 +10,7 @@
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "audio/ui/FormAudioRecorder.h"
 #include "common/DialogScript.h"
+#include "common/ui/PointerHint.h"
 #include "common/ShowFixture.h"
 #include "graph/GraphWindowShow.h"
 #include "graph/ui/FormTimelineGraph.h"
@@ -21,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -155,6 +157,32 @@ TEST_F(TRecorderWindow, TheToolBarOfPicturesSitsBesideTheProgress)
     };
     EXPECT_EQ(face(QIcon::Normal), R->ImageList.Pixmap(0).toImage().convertToFormat(QImage::Format_ARGB32));
     EXPECT_EQ(face(QIcon::Disabled), R->ImageListDisabled.Pixmap(0).toImage().convertToFormat(QImage::Format_ARGB32));
+    R->close();
+}
+
+// The controls' hints show in the status bar while the pointer is over them and go when it
+// leaves; a progress text of the recording stands until a hint replaces it.
+TEST_F(TRecorderWindow, HintsReachTheStatusBar)
+{
+    W.Action(TActionId::AudioRecorder)->trigger();
+    ASSERT_TRUE(R->isVisible());
+    R->SetStatusText(QStringLiteral("Die Aufnahme pausiert ..."));
+    EXPECT_EQ(R->StatusBar->currentMessage(), QStringLiteral("Die Aufnahme pausiert ..."));
+    const struct {
+        QWidget* Control;
+        const char* Hint;
+    } controls[] = {
+        {R->ComboBoxAudioSource, "Audio-Quelle für die Aufnahme"},
+        {R->TrackBarAudioLevel, "Pegel der Audio-Quelle"},
+        {R->EditRecordLength, "Aufnahmedauer in Sekunden"},
+        {R->ToolButtonRecord, "Aufnahme starten"},
+    };
+    for (const auto& c : controls) {
+        PointerEnters(c.Control);
+        EXPECT_EQ(R->StatusBar->currentMessage(), QString::fromUtf8(c.Hint));
+        PointerLeaves(c.Control);
+        EXPECT_TRUE(R->StatusBar->currentMessage().isEmpty()) << c.Hint;
+    }
     R->close();
 }
 
