@@ -142,6 +142,7 @@ TFormAudioPlayList::TFormAudioPlayList(TFormAudioPlayerPro& player, TCarvelin& w
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(false);
     layout->addWidget(StatusBar);
+    ShowStatusTipsIn(this, StatusBar);
 
     OpenPlayListDialog = [this](const QString& dir) {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Play-Liste öffnen"), dir,

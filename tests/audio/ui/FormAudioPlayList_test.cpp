@@ -10,6 +10,7 @@
 #include "audio/ui/FormAudioPlayList.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "audio/ui/FormID3TagInfo.h"
+#include "common/ui/PointerHint.h"
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
 #include "common/ui/WhenShown.h"
@@ -146,6 +147,25 @@ TEST_F(TPlayListWindow, TheToolBarOfPicturesSitsBesideTheFileCount)
     EXPECT_EQ(L->ToolBar->iconSize(), QSize(L->ImageList.Width(), L->ImageList.Height()));
     EXPECT_LT(L->width(), 900);
     EXPECT_LT(L->minimumSizeHint().width(), 900);
+}
+
+TEST_F(TPlayListWindow, AToolButtonsHintStandsInTheStatusBarWhileThePointerIsOverIt)
+{
+    L->show();
+    QApplication::processEvents();
+    int seen = 0;
+    for (QAction* action : L->ToolBar->actions()) {
+        QWidget* button = L->ToolBar->widgetForAction(action);
+        if (action->isSeparator() || !button)
+            continue;
+        PointerEnters(button);
+        EXPECT_EQ(L->StatusBar->currentMessage(), action->statusTip()) << action->objectName().toStdString();
+        PointerLeaves(button);
+        EXPECT_TRUE(L->StatusBar->currentMessage().isEmpty()) << action->objectName().toStdString();
+        ++seen;
+    }
+    EXPECT_GT(seen, 0);
+    L->close();
 }
 
 TEST_F(TPlayListWindow, PlaysTheCheckedEntriesOnAlternatingTracksThenStops)
