@@ -144,17 +144,7 @@ TRun Bare(int lines, const TRun& readBack)
     const auto start = Clock::now();
     for (int i = 0; i < readBack.Commands.size(); ++i) {
         const QByteArray text = readBack.Commands[i].toLatin1() + '\r';
-        char c = 0;
-        for (const char b : text)
-            if (::write(fd, &b, 1) != 1 || !ReadByte(fd, &c))
-                break;
-        if (text.startsWith("LZ:"))
-            for (int k = 0; k < 22 && ReadByte(fd, &c); ++k) {
-            }
-        const char query = char(0xE1);
-        for (int k = 0; k < readBack.Polls[std::size_t(i)]; ++k)
-            if (::write(fd, &query, 1) != 1 || !ReadByte(fd, &c))
-                break;
+        ReplayMscCommand(fd, text, text.startsWith("LZ:") ? 22 : 0, readBack.Polls[std::size_t(i)]);
     }
     run.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
     run.Bytes = sim.BytesReceived() - received + sim.BytesSent() - sent;

@@ -147,13 +147,7 @@ TRun Bare(const TSetup& s, const TRun& transfer)
             for (int k = 0; k < text.size() + 1 && ReadByte(fd, &c); ++k) {
             }
         } else {
-            for (const char b : text)
-                if (::write(fd, &b, 1) != 1 || !ReadByte(fd, &c))
-                    break;
-            const char query = char(0xE1);
-            for (int k = 0; k < transfer.Polls[std::size_t(i)]; ++k)
-                if (::write(fd, &query, 1) != 1 || !ReadByte(fd, &c))
-                    break;
+            ReplayMscCommand(fd, text, 0, transfer.Polls[std::size_t(i)]);
         }
     }
     run.Seconds = std::chrono::duration<double>(Clock::now() - start).count();

@@ -34,19 +34,11 @@ void MapMultimediaKeys(int& key, Qt::KeyboardModifiers& shift)
 
 bool IsMultimediaKey(int key)
 {
-    switch (key) {
-    case Qt::Key_VolumeMute:
-    case Qt::Key_VolumeDown:
-    case Qt::Key_VolumeUp:
-    case Qt::Key_MediaNext:
-    case Qt::Key_MediaPrevious:
-    case Qt::Key_MediaStop:
-    case Qt::Key_MediaPlay:
-    case Qt::Key_MediaTogglePlayPause:
-        return true;
-    default:
-        return false;
-    }
+    // Exactly the keys the mapping turns into others.
+    int mapped = key;
+    Qt::KeyboardModifiers shift;
+    MapMultimediaKeys(mapped, shift);
+    return mapped != key;
 }
 
 TMultimediaKeyTarget RouteMultimediaKey(TShowWindowFocus remoteControl, TShowWindowFocus timelineGraph,

@@ -18,6 +18,7 @@
 #include "projector/ShowEnd.h"
 #include "projector/ShowRunner.h"
 #include "projector/ShowStepping.h"
+#include "projector/SteppingLink.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -122,18 +123,9 @@ QString Audio(const char* field, int track) { return TShowTables::AudioFieldName
 
 // A checked show of ten steps over the first two of three magazines; steps 5 and 10 are null rows.
 // Each step of the stored program dissolves 2.5 s and stands 5.5 s unless a test gives other times.
-class ShowRunner : public ::testing::Test {
+class ShowRunner : public ::testing::Test, protected TSteppingLink {
 protected:
     RulesShow show{QStringLiteral("mags: 1 1 1; steps: 1/1 1/2 1/3 1/4 - 2/1 2/2 2/3 2/4 -"), 1};
-    TRemoteControlState remote;
-    TRemoteControlHost host{remote};
-    TSerial serial;
-    TProjectorSimProcess sim;
-    QStringList monitor;
-    QTemporaryDir folder;
-    TManualClock clock;
-    TSettingsStore store{folder.path() + QStringLiteral("/Carvelin.ini")};
-    TRestartPointStore restart{&store, &clock};
     TRunnerView view{remote, clock};
     TRemoteControl rc{remote, show.Show.Settings, show.T(), show.State};
     TShowStepping stepping{rc, restart};
@@ -143,10 +135,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(store.CreateKey(TDefaultValues(), TMainWindowSettings()));
-        remote.Serial = &serial;
-        serial.Host = &host;
-        PrepareTestLink(serial, monitor);
+        SetUpLink();
         rc.View.Set(&view);
         stepping.View.Set(&view);
         stepping.Clock = &clock;
@@ -166,22 +155,14 @@ protected:
     void Connect(int type, std::map<int, int> standing = {}, int dissolve = 25)
     {
         show.Show.Settings.ProjectorType = TProjectorType(type);
-        ASSERT_TRUE(sim.Start(SimArguments(type) + QStringList{QStringLiteral("--manual-clock")}));
-        UseSimulatedProjector(serial.Settings, type, sim.DevicePath());
-        ASSERT_TRUE(serial.OpenProjectorPort(QStringLiteral("COM1")));
-        remote.Connected = true;
-        const int steps = show.T().TableTimelineHidden.RecordCount();
-        for (int n = 1; n <= steps; ++n) {
+        ConnectWithProgram(type, show.T().TableTimelineHidden.RecordCount(), [&](int n) {
             TProgramLineFields f;
             f.Step = n;
             f.SlideNoAbs = show.T().GetSlideNoAbs(n);
             f.Dissolve = dissolve;
             f.Timer = standing.count(n) ? standing[n] : 55;
-            QByteArray line;
-            ASSERT_TRUE(FormatProgramLine(std::uint8_t(type), f, &line));
-            ASSERT_TRUE(serial.WriteProgramLine(line));
-        }
-        monitor.clear();
+            return f;
+        });
     }
 
     // One tick of the main timer after ms of program time.

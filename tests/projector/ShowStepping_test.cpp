@@ -14,6 +14,7 @@
 #include "projector/RemoteControl.h"
 #include "projector/Serial.h"
 #include "projector/ShowStepping.h"
+#include "projector/SteppingLink.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -77,29 +78,17 @@ TStartNumberEdits Edits(TStartNumberKind kind, std::optional<int> a, std::option
 }
 
 // A checked show of ten steps over two 50-slot magazines; steps 5 and 10 are null rows.
-class ShowStepping : public ::testing::Test {
+class ShowStepping : public ::testing::Test, protected TSteppingLink {
 protected:
     TShowFixture show{QStringLiteral("mags: 1 1; steps: 1/1 1/2 1/3 1/4 - 2/1 2/2 2/3 2/4 -"), 0};
     TDocumentState document;
-    TRemoteControlState remote;
-    TRemoteControlHost host{remote};
-    TSerial serial;
-    TProjectorSimProcess sim;
-    QStringList monitor;
-    QTemporaryDir folder;
-    TManualClock clock;
-    TSettingsStore store{folder.path() + QStringLiteral("/Carvelin.ini")};
-    TRestartPointStore restart{&store, &clock};
     TSteppingView view;
     TRemoteControl rc{remote, show.Settings, show.Tables, document};
     TShowStepping stepping{rc, restart};
 
     void SetUp() override
     {
-        ASSERT_TRUE(store.CreateKey(TDefaultValues(), TMainWindowSettings()));
-        remote.Serial = &serial;
-        serial.Host = &host;
-        PrepareTestLink(serial, monitor);
+        SetUpLink();
         rc.View.Set(&view);
         stepping.View.Set(&view);
         stepping.Clock = &clock;
@@ -115,21 +104,17 @@ protected:
     void Connect(int type, const QStringList& more = {})
     {
         show.Settings.ProjectorType = TProjectorType(type);
-        ASSERT_TRUE(sim.Start(SimArguments(type) + QStringList{QStringLiteral("--manual-clock")} + more));
-        UseSimulatedProjector(serial.Settings, type, sim.DevicePath());
-        ASSERT_TRUE(serial.OpenProjectorPort(QStringLiteral("COM1")));
-        remote.Connected = true;
-        for (int n = 1; n <= 10; ++n) {
-            TProgramLineFields f;
-            f.Step = n;
-            f.SlideNoAbs = show.Tables.GetSlideNoAbs(n);
-            f.Dissolve = 25;
-            f.Timer = 55;
-            QByteArray line;
-            ASSERT_TRUE(FormatProgramLine(std::uint8_t(type), f, &line));
-            ASSERT_TRUE(serial.WriteProgramLine(line));
-        }
-        monitor.clear();
+        ConnectWithProgram(
+            type, 10,
+            [this](int n) {
+                TProgramLineFields f;
+                f.Step = n;
+                f.SlideNoAbs = show.Tables.GetSlideNoAbs(n);
+                f.Dissolve = 25;
+                f.Timer = 55;
+                return f;
+            },
+            more);
     }
     QStringList Sent() const { return SentCommands(monitor); }
     QStringList Commands() const { return SentCommands(monitor, false); }
