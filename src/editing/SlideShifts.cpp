@@ -11,6 +11,14 @@ namespace {
 QString F(const char* name) { return QString::fromLatin1(name); }
 QString N(int n) { return QString::number(n); }
 
+// The first paragraph of both messages on a shift count above the free slots.
+QString CountAboveFree(int n, int free)
+{
+    return QString::fromUtf8("Die Zahl der Dia-Fächer, um die verschoben werden soll (") + N(n) +
+           QString::fromUtf8("),\nist größer, als die Zahl der freien Dia-Fächer (") + N(free) +
+           QStringLiteral(").\n\n");
+}
+
 const QString MagNoSlideNo = QStringLiteral("MagNo;SlideNo");
 
 // The frames recount the footers themselves after a change, none after a refusal.
@@ -46,18 +54,16 @@ const QString TSlideShifts::NotEnoughFreeSlotsError =
 
 QString TSlideShifts::CountAboveFreeFrontError(int n, int free)
 {
-    return QString::fromUtf8("Die Zahl der Dia-Fächer, um die verschoben werden soll (") + N(n) +
-           QString::fromUtf8("),\nist größer, als die Zahl der freien Dia-Fächer (") + N(free) +
-           QString::fromUtf8(").\n\nEs müssen genügend freie Dia-Fächer vor den zu verschiebenden\nDias geschaffen "
+    return CountAboveFree(n, free) +
+           QString::fromUtf8("Es müssen genügend freie Dia-Fächer vor den zu verschiebenden\nDias geschaffen "
                              "werden, ggf. durch Einfügen von leeren Magazinen.\n\nLeeres Magazin am Ende anfügen: "
                              "Umsch+Strg+Einfg\nLeeres Magazin vor dem Cursor einfügen: Umsch+Einfg");
 }
 
 QString TSlideShifts::CountAboveFreeRearQuestion(int n, int free)
 {
-    return QString::fromUtf8("Die Zahl der Dia-Fächer, um die verschoben werden soll (") + N(n) +
-           QString::fromUtf8("),\nist größer, als die Zahl der freien Dia-Fächer (") + N(free) +
-           QString::fromUtf8(").\n\nEs müssen entweder genügend freie Dia-Fächer am Ende des\nletzten Magazins "
+    return CountAboveFree(n, free) +
+           QString::fromUtf8("Es müssen entweder genügend freie Dia-Fächer am Ende des\nletzten Magazins "
                              "geschaffen oder leere Magazine hinten\nangefügt werden.\n\nSollen ein oder mehrere "
                              "leere Magazine hinten angefügt werden?");
 }

@@ -8,6 +8,7 @@
 #include "app/ui/WindowSetup.h"
 #include "editing/ui/FormLightTableComment.h"
 #include "files/ShowSession.h"
+#include "graph/ui/ScreenMonitors.h"
 
 #include <QAction>
 #include <QApplication>
@@ -575,10 +576,10 @@ void TFormLightTable::CloseWithShow()
 
 void TFormLightTable::CentreOnMonitor()
 {
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.isEmpty())
+    QScreen* screen = MonitorScreen(0);
+    if (!screen)
         return;
-    const QRect area = screens.first()->availableGeometry();
+    const QRect area = screen->availableGeometry();
     const QSize frame = frameGeometry().size();
     move(area.left() + (area.width() - frame.width()) / 2, area.top() + (area.height() - frame.height()) / 2);
 }

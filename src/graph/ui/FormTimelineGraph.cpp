@@ -13,6 +13,7 @@
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "files/ShowSession.h"
 #include "graph/GraphWindowRules.h"
+#include "graph/ui/ScreenMonitors.h"
 #include "graph/ui/SimulationRunViews.h"
 #include "model/CodeTables.h"
 #include "model/ShowTables.h"
@@ -64,12 +65,6 @@ protected:
 private:
     TGraphCanvas& canvas_;
 };
-
-QScreen* MonitorZero()
-{
-    const auto screens = QGuiApplication::screens();
-    return screens.isEmpty() ? QGuiApplication::primaryScreen() : screens.first();
-}
 
 const QString ResourceMessage = QStringLiteral(
     "Der Computer verfügt nicht über ausreichend System-Ressourcen,\num die grafische Darstellung "
@@ -265,7 +260,7 @@ void TFormTimelineGraph::FormShow()
         FormWait->show();
     ToolBar->setVisible(!remoteVisible);
     SetBusyCursor(true);
-    if (QScreen* screen = MonitorZero())
+    if (QScreen* screen = MonitorScreen(0))
         resize(screen->geometry().width(), height());
     RunStarted = RunPaused = RunEnding = false;
     Run.Halt = TRunHalt::None;
@@ -384,7 +379,7 @@ void TFormTimelineGraph::AskTerminatingMoves()
 
 void TFormTimelineGraph::Place()
 {
-    QScreen* screen = MonitorZero();
+    QScreen* screen = MonitorScreen(0);
     if (!screen)
         return;
     // The scroll box's frame and its horizontal scroll bar (the picture is wider than the screen

@@ -277,8 +277,8 @@ TGraphRunState TSimulationRunWindows::RunState()
     }
     s.CurveBottomRow = LightRowDark;
     s.TimeReadoutBottomRow = g.Picture.Rows.TimeAxis;
-    s.ScrollWidth = g.ScrollBox->viewport()->width();
-    s.ScrollPosition = g.ScrollBox->horizontalScrollBar()->value();
+    s.ScrollWidth = ScrollWidth();
+    s.ScrollPosition = ScrollPosition();
     return s;
 }
 
