@@ -258,7 +258,8 @@ public:
     bool TimersActive() const;
 
 private:
-    void SetState(TRecorderState state) { RecorderState = state; }
+    // Track 1 or 2 is chosen in the track list.
+    bool TrackChosen() const { return RecordChannel == 0 || RecordChannel == 1; }
     void ResetSetup();
     void DiscardReset();
     void FocusByMode();
