@@ -162,7 +162,7 @@ TRecorderControlInput TAudioRecorder::ControlInput()
     in.InputAvailable = InputAvailable;
     in.OpenedAlone = OpenedAlone;
     in.Simulation = View->ScreenSimulationActive();
-    in.TrackChosen = RecordChannel == 0 || RecordChannel == 1;
+    in.TrackChosen = TrackChosen();
     in.StartFunctionIndex = startFunctionIndex_;
     in.StopFunctionIndex = stopFunctionIndex_;
     in.Unsaved = Unsaved;
@@ -349,7 +349,7 @@ void TAudioRecorder::FillProgNoLists()
     ProgNoList.clear();
     // A new list clears the chosen range.
     StartProgNo = StopProgNo = 0;
-    const bool trackChosen = RecordChannel == 0 || RecordChannel == 1;
+    const bool trackChosen = TrackChosen();
     if (ControlMode == rcmProgram && trackChosen) {
         TShowTables& tables = Session.ShowTables;
         const int count = tables.TableTimelineHidden.Active() ? tables.TableTimelineHidden.RecordCount() : 0;
@@ -433,7 +433,7 @@ void TAudioRecorder::RecordExecute()
     if (!program && View->PlayerShown() && View->IsTrackLoaded(0))
         View->CloseTrack(0); // the recording will be loaded there
     const int other = RecordChannel == 0 ? 1 : 0;
-    if (program && MuteOtherTrack && (RecordChannel == 0 || RecordChannel == 1) && View->SoundOn(other))
+    if (program && MuteOtherTrack && TrackChosen() && View->SoundOn(other))
         View->ToggleSound(other);
 
     TAudioLibrary& library = Library;
@@ -509,7 +509,7 @@ void TAudioRecorder::StopExecute()
         View->ShowPlayer();
         View->KeepBesidePlayer();
     }
-    const bool trackChosen = RecordChannel == 0 || RecordChannel == 1;
+    const bool trackChosen = TrackChosen();
     const int other = RecordChannel == 0 ? 1 : 0;
     if (program && MuteOtherTrack && trackChosen && !View->SoundOn(other))
         View->ToggleSound(other);
@@ -720,7 +720,7 @@ bool TAudioRecorder::AcceptClick()
     const int track = RecordChannel;
     TShowTables& tables = Session.ShowTables;
     const int count = tables.TableTimelineHidden.Active() ? tables.TableTimelineHidden.RecordCount() : 0;
-    if (RecorderState != rsStopped || Unsaved || (track != 0 && track != 1) || StartProgNo < 1 ||
+    if (RecorderState != rsStopped || Unsaved || !TrackChosen() || StartProgNo < 1 ||
         StopProgNo <= StartProgNo || StopProgNo > count || SavedFileName.isEmpty())
         return false;
     View->BusyCursor(true);

@@ -255,10 +255,11 @@ public:
     bool AcceptClick();
 
     bool Recording() const { return RecorderState == rsRecording || RecorderState == rsPaused; }
+    // Track 1 or 2 is chosen in the track list.
+    bool TrackChosen() const { return RecordChannel == 0 || RecordChannel == 1; }
     bool TimersActive() const;
 
 private:
-    void SetState(TRecorderState state) { RecorderState = state; }
     void ResetSetup();
     void DiscardReset();
     void FocusByMode();

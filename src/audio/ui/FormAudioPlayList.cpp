@@ -396,20 +396,16 @@ void TFormAudioPlayList::OpenPlayListExecute()
     const QString path = OpenPlayListDialog ? OpenPlayListDialog(PlayListDialogDir) : QString();
     if (path.isEmpty())
         return;
-    const QString previous = PlayListFileName;
-    PlayListFileName = path;
-    if (!LoadPlayList())
-        PlayListFileName = previous; // the list shown is still the one of the previous file
-    else
-        Modified = false;
+    // A file that cannot be read leaves the list and its name as they were.
+    LoadPlayList(path);
     Refresh();
 }
 
-bool TFormAudioPlayList::LoadPlayList()
+bool TFormAudioPlayList::LoadPlayList(const QString& path)
 {
     int missing = 0;
     QString error;
-    if (!List.Load(PlayListFileName, &missing, &error)) {
+    if (!List.Load(path, &missing, &error)) {
         MessageDlgEx(QStringLiteral("Die Play-Liste kann nicht gelesen werden!\n") + error, mtError, mbOK);
         return false;
     }

@@ -102,9 +102,10 @@ public:
     void PlayListPlayExecute();
     void PlayListEndExecute();
     void HelpExecute();
-    // Reads the file PlayListFileName into the list; missing files are dropped and reported. False
-    // (reported, the list unchanged) when the file cannot be read.
-    bool LoadPlayList();
+    // Reads the file into the list, which then bears its name and counts as unchanged; missing
+    // files are dropped and reported. False (reported, the list and its name unchanged) when the
+    // file cannot be read.
+    bool LoadPlayList(const QString& path);
 
     // TActionStateSource: the list's unsaved changes.
     void ReadActionStates(TActionStateSnapshot& snapshot) override;

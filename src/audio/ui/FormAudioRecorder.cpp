@@ -56,8 +56,6 @@ TFormAudioRecorder::TFormAudioRecorder(TCarvelin& window, TAudioLibrary& library
     Recorder.AudioRecorderDir = Window.AudioRecorderDir;
     // FormCreate: the capture side of the library.
     AdjustFormToScreen(this);
-    Recorder.GraphReopening = false;
-    Recorder.RecordChannel = AudioChannelNone;
     Recorder.Init();
     RefreshActionStatesWhenDeactivated(this);
     Window.ActionStates->AddSource(this);
@@ -602,7 +600,7 @@ void TFormAudioRecorder::ShowProgNoLists()
         ComboBoxProgNoStart->setCurrentText(QString::number(Recorder.StartProgNo));
     if (Recorder.StopProgNo > 0)
         ComboBoxProgNoStop->setCurrentText(QString::number(Recorder.StopProgNo));
-    if (Recorder.RecordChannel != 0 && Recorder.RecordChannel != 1)
+    if (!Recorder.TrackChosen())
         ComboBoxAudioChannel->setCurrentIndex(-1);
     filling_ = false;
 }
