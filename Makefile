@@ -48,26 +48,27 @@ bench: deps
 	@set -e; for b in $(BENCH_DIR)/bench/*_bench; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
 
 # The fuzz runs of make fuzz, one a reader; FUZZ_TARGETS chooses which run (all by default).
+# $(call run_fuzzer,binary,crash prefix,max input length,corpus): one libFuzzer run of FUZZ_TIME s.
+run_fuzzer = $(1) -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=$(3) \
+  -artifact_prefix=$(FUZZ_DIR)/crashes/$(2) -print_final_stats=1 $(4)
+
 define fuzz_tbl
 	$(FUZZ_DIR)/fuzz/tbl_fuzz_seeds $(FUZZ_DIR)/corpus
 	cp tests/data/tbl/*.tbl $(FUZZ_DIR)/corpus/ 2>/dev/null || true
-	$(FUZZ_DIR)/fuzz/tbl_reader_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
-	  -artifact_prefix=$(FUZZ_DIR)/crashes/ -print_final_stats=1 $(FUZZ_DIR)/corpus
+	$(call run_fuzzer,$(FUZZ_DIR)/fuzz/tbl_reader_fuzz,,65536,$(FUZZ_DIR)/corpus)
 endef
 
 define fuzz_showfiles
 	$(FUZZ_DIR)/fuzz/showfiles/showfiles_fuzz_seeds $(FUZZ_DIR)/showfiles-corpus
 	@set -e; for t in $(filter container archive,$(FUZZ_TARGETS)); do \
-	  $(FUZZ_DIR)/fuzz/showfiles/$${t}_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
-	    -artifact_prefix=$(FUZZ_DIR)/crashes/$${t}- -print_final_stats=1 $(FUZZ_DIR)/showfiles-corpus/$$t; \
+	  $(call run_fuzzer,$(FUZZ_DIR)/fuzz/showfiles/$${t}_fuzz,$${t}-,65536,$(FUZZ_DIR)/showfiles-corpus/$$t); \
 	done
 endef
 
 define fuzz_defaults
 	$(FUZZ_DIR)/fuzz/defaults/defaults_fuzz_seeds $(FUZZ_DIR)/defaults-corpus
 	cp tests/data/defaults/*.def $(FUZZ_DIR)/defaults-corpus/
-	$(FUZZ_DIR)/fuzz/defaults/defaults_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=16384 \
-	  -artifact_prefix=$(FUZZ_DIR)/crashes/defaults- -print_final_stats=1 $(FUZZ_DIR)/defaults-corpus
+	$(call run_fuzzer,$(FUZZ_DIR)/fuzz/defaults/defaults_fuzz,defaults-,16384,$(FUZZ_DIR)/defaults-corpus)
 endef
 
 define fuzz_projector
@@ -75,46 +76,39 @@ define fuzz_projector
 	cp tests/data/projector/*.dat $(FUZZ_DIR)/projector-corpus/virtualprojector/ 2>/dev/null || true
 	cp tests/data/projector/*.replies $(FUZZ_DIR)/projector-corpus/replies/ 2>/dev/null || true
 	@set -e; for t in $(filter virtualprojector replies,$(FUZZ_TARGETS)); do \
-	  $(FUZZ_DIR)/fuzz/projector/$${t}_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=4096 \
-	    -artifact_prefix=$(FUZZ_DIR)/crashes/$${t}- -print_final_stats=1 $(FUZZ_DIR)/projector-corpus/$$t; \
+	  $(call run_fuzzer,$(FUZZ_DIR)/fuzz/projector/$${t}_fuzz,$${t}-,4096,$(FUZZ_DIR)/projector-corpus/$$t); \
 	done
 endef
 
 define fuzz_paradox
 	$(FUZZ_DIR)/fuzz/paradox/paradox_fuzz_seeds $(FUZZ_DIR)/paradox-corpus
 	cp tests/data/paradox/*.db $(FUZZ_DIR)/paradox-corpus/ 2>/dev/null || true
-	$(FUZZ_DIR)/fuzz/paradox/paradox_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
-	  -artifact_prefix=$(FUZZ_DIR)/crashes/paradox- -print_final_stats=1 $(FUZZ_DIR)/paradox-corpus
+	$(call run_fuzzer,$(FUZZ_DIR)/fuzz/paradox/paradox_fuzz,paradox-,65536,$(FUZZ_DIR)/paradox-corpus)
 endef
 
 define fuzz_wfd
 	mkdir -p $(FUZZ_DIR)/wfd-corpus && cp tests/data/wfd/*.wfd $(FUZZ_DIR)/wfd-corpus/
-	$(FUZZ_DIR)/fuzz/audio/wfd_reader_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
-	  -artifact_prefix=$(FUZZ_DIR)/crashes/wfd- -print_final_stats=1 $(FUZZ_DIR)/wfd-corpus
+	$(call run_fuzzer,$(FUZZ_DIR)/fuzz/audio/wfd_reader_fuzz,wfd-,65536,$(FUZZ_DIR)/wfd-corpus)
 endef
 
 define fuzz_audio
 	$(FUZZ_DIR)/fuzz/audio/audio_fuzz_seeds $(FUZZ_DIR)/audio-corpus
-	$(FUZZ_DIR)/fuzz/audio/audio_decode_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
-	  -artifact_prefix=$(FUZZ_DIR)/crashes/audio- -print_final_stats=1 $(FUZZ_DIR)/audio-corpus
+	$(call run_fuzzer,$(FUZZ_DIR)/fuzz/audio/audio_decode_fuzz,audio-,65536,$(FUZZ_DIR)/audio-corpus)
 endef
 
 define fuzz_mp3
 	$(FUZZ_DIR)/fuzz/audio/audio_fuzz_seeds $(FUZZ_DIR)/mp3-corpus
-	$(FUZZ_DIR)/fuzz/audio/mp3_header_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
-	  -artifact_prefix=$(FUZZ_DIR)/crashes/mp3- -print_final_stats=1 $(FUZZ_DIR)/mp3-corpus
+	$(call run_fuzzer,$(FUZZ_DIR)/fuzz/audio/mp3_header_fuzz,mp3-,65536,$(FUZZ_DIR)/mp3-corpus)
 endef
 
 define fuzz_richtext
 	$(FUZZ_DIR)/fuzz/richtext/richtext_fuzz_seeds $(FUZZ_DIR)/richtext-corpus
-	$(FUZZ_DIR)/fuzz/richtext/richtext_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=65536 \
-	  -artifact_prefix=$(FUZZ_DIR)/crashes/richtext- -print_final_stats=1 $(FUZZ_DIR)/richtext-corpus
+	$(call run_fuzzer,$(FUZZ_DIR)/fuzz/richtext/richtext_fuzz,richtext-,65536,$(FUZZ_DIR)/richtext-corpus)
 endef
 
 define fuzz_dpd
 	$(FUZZ_DIR)/fuzz/rozazuv/dpd_fuzz_seeds $(FUZZ_DIR)/dpd-corpus
-	$(FUZZ_DIR)/fuzz/rozazuv/dpd_fuzz -max_total_time=$(FUZZ_TIME) -rss_limit_mb=2048 -max_len=16384 \
-	  -artifact_prefix=$(FUZZ_DIR)/crashes/dpd- -print_final_stats=1 $(FUZZ_DIR)/dpd-corpus
+	$(call run_fuzzer,$(FUZZ_DIR)/fuzz/rozazuv/dpd_fuzz,dpd-,16384,$(FUZZ_DIR)/dpd-corpus)
 endef
 
 # Crashes land in $(FUZZ_DIR)/crashes, named after their target; each one becomes a fixture

@@ -1,6 +1,7 @@
 #include "files/RozAzuvExchange.h"
 
 #include "app/MessageDlg.h"
+#include "app/Numbers.h"
 #include "files/ShowSession.h"
 #include "model/SQLMemTable.h"
 
@@ -104,10 +105,7 @@ bool TRozAzuvExchange::FileExportRozAzuvFileExecute()
 
 QString TRozAzuvExchange::ImportNote(const QString& path, const QDateTime& modified)
 {
-    const QDate date = modified.date();
-    const QTime time = modified.time();
-    const QString stamp = QString::asprintf("%02d.%02d.%d, %02d:%02d:%02d", date.day(), date.month(), date.year(),
-                                            time.hour(), time.minute(), time.second());
+    const QString stamp = ShortDateText(modified.date()) + QStringLiteral(", ") + LongTimeText(modified.time());
     return QStringLiteral("Diese *.cvl-Datei wurde aus der RozAzuv-Datei\r\n\"") + path +
            QStringLiteral("\"\r\nmit dem Zeitstempel ") + stamp + QStringLiteral(" importiert.");
 }

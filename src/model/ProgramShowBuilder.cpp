@@ -43,8 +43,6 @@ TMagTypeOffer OfferedMagTypes(int nullRowCount, int largestSlideNo, int largestF
 
 int SlotUnitOfMagType(TMagType type) { return GetSlideCountOfMagType(type) > 50 ? 100 : 50; }
 
-bool IsCoupledMagType(TMagType type) { return type == 2 || type == 7; }
-
 // ---- the builder ----
 
 TProgramShowBuilder::TProgramShowBuilder(TShowTables& tables)

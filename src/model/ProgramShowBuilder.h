@@ -31,8 +31,6 @@ TMagTypeOffer OfferedMagTypes(int nullRowCount, int largestSlideNo, int largestF
 
 // 100 for magazine types of more than 50 slots, else 50: the numbering unit of the slots.
 int SlotUnitOfMagType(TMagType type);
-// The coupled magazine types number their slots without a gap across the magazines.
-bool IsCoupledMagType(TMagType type);
 
 // What a program line carries of a step, in the projector's units.
 struct TProgramStepValues {

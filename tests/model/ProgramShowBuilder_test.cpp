@@ -4,6 +4,7 @@
 #include "model/ProgramShowBuilder.h"
 
 #include "common/RulesShow.h"
+#include "model/CodeTables.h"
 #include "model/ShowNumbering.h"
 
 #include <gtest/gtest.h>

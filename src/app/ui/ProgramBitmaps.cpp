@@ -96,17 +96,7 @@ QImage DrawToolPicture(const TPicture& p, int size = 24)
     QImage image(size, size, QImage::Format_RGB888);
     image.fill(KeyColour);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(p.colour));
-    painter.drawRoundedRect(QRectF(2, 2, size - 4, size - 4), 4, 4);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    const QString glyph = QString::fromUtf8(p.glyph);
-    font.setPixelSize(glyph.size() > 1 ? 10 : 15);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, glyph);
+    PaintGlyphPlate(painter, size, QColor(p.colour), QString::fromUtf8(p.glyph), 15);
     painter.end();
     // the corner stays the key colour even where antialiasing touched it
     image.setPixelColor(0, 0, KeyColour);
@@ -408,4 +398,18 @@ QImage LoadSplashPicture(const QString& fileName, const QString& version)
     if (!fileName.isEmpty() && QDir().mkpath(QFileInfo(fileName).path()))
         picture.save(fileName, "PPM");
     return picture;
+}
+
+void PaintGlyphPlate(QPainter& painter, int size, QColor colour, const QString& glyph, int glyphPixels)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRoundedRect(QRectF(2, 2, size - 4, size - 4), 4, 4);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(glyph.size() > 1 ? 10 : glyphPixels);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, glyph);
 }

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+class QPainter;
+
 // The main window's tool-bar pictures in image-index order: entry i is the file that sorts at
 // place i of "CVN/ImageListMain", named "<3-digit index>_<name>.bmp".
 const QStringList& MainImageNames();
@@ -50,3 +52,8 @@ QImage LoadSplashPicture(const QString& fileName, const QString& version);
 // around its plate) and the decorative picture at the top right of the page (96 x 96).
 QImage DrawWizardTabImage(int page);
 QImage DrawWizardPagePicture(int page);
+
+// A tool picture's plate on a size x size picture: a rounded square in the colour, 2 pixels in from
+// the edge, with the glyph centred in bold white DejaVu Sans, 10 pixels high for several
+// characters and glyphPixels for one.
+void PaintGlyphPlate(QPainter& painter, int size, QColor colour, const QString& glyph, int glyphPixels);

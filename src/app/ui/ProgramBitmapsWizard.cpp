@@ -38,17 +38,7 @@ QImage DrawWizardTabImage(int page)
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(PageColours[page % 6]));
-    painter.drawRoundedRect(QRectF(2, 2, size - 4, size - 4), 4, 4);
-    const QString glyph = QString::fromUtf8(glyphs[page % 6]);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(glyph.size() > 1 ? 10 : 14);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, glyph);
+    PaintGlyphPlate(painter, size, QColor(PageColours[page % 6]), QString::fromUtf8(glyphs[page % 6]), 14);
     return image;
 }
 
