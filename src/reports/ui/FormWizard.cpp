@@ -9,6 +9,7 @@
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
 #include "graph/ui/FormTimelineGraph.h"
+#include "graph/ui/ScreenMonitors.h"
 #include "model/CodeTables.h"
 #include "model/ui/GridEditors.h"
 #include "model/ui/UndoActions.h"
@@ -24,7 +25,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTableView>
@@ -457,12 +457,11 @@ void TFormWizard::showEvent(QShowEvent* event)
 
 void TFormWizard::PlaceAtTopRight()
 {
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.isEmpty())
+    const std::optional<QRect> monitor = MonitorGeometry(0);
+    if (!monitor)
         return;
-    const QRect monitor = screens.first()->geometry();
     const QRect frame = frameGeometry();
-    move(monitor.x() + monitor.width() - frame.width(), monitor.y());
+    move(monitor->x() + monitor->width() - frame.width(), monitor->y());
 }
 
 void TFormWizard::reject()
