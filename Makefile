@@ -1,6 +1,8 @@
 # make run   - install what is missing, build, start the program
 # make test  - install what is missing, build, run every test
-# make bench - build the benchmarks optimised and run them
+# make bench - build the benchmarks optimised and run them: each prints its figures and aims,
+#              a table of every aim (met or missed) ends the run; it fails only when a
+#              benchmark could not run. BENCHES="grid_bench undo_bench" runs only those
 # make fuzz  - build the fuzz targets with clang and sanitizers; fuzz every reader of outside
 #              input FUZZ_TIME s each: the table reader, the show container, the show archive,
 #              the defaults file, "VirtualProjector.dat", the projector's answers and the
@@ -13,6 +15,7 @@ BUILD_DIR  ?= build
 BENCH_DIR  ?= build-bench
 FUZZ_DIR   ?= build-fuzz
 FUZZ_TIME  ?= 600
+BENCHES    ?=
 FUZZ_TARGETS ?= tbl container archive defaults virtualprojector replies paradox wfd audio mp3 richtext dpd
 BUILD_TYPE ?= Debug
 JOBS       ?= $(shell nproc)
@@ -45,7 +48,7 @@ bench: deps
 	@./scripts/install-deps --bench
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCARVELIN_BUILD_TESTS=OFF -DCARVELIN_BUILD_BENCH=ON
 	cmake --build $(BENCH_DIR) -j $(JOBS) --target benches
-	@set -e; for b in $(BENCH_DIR)/bench/*_bench; do [ -x "$$b" ] || continue; echo "== $$b"; "$$b"; done
+	@./scripts/run-benches $(BENCH_DIR) $(BENCHES)
 
 # The fuzz runs of make fuzz, one a reader; FUZZ_TARGETS chooses which run (all by default).
 # $(call run_fuzzer,binary,crash prefix,max input length,corpus): one libFuzzer run of FUZZ_TIME s.

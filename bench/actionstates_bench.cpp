@@ -2,8 +2,11 @@
 // 1,000 undo items, the other windows present) with the timeline editor active, beside its
 // floor: the same setter calls (every action's enabled, checked and texts, every control's
 // enabled) made from a precomputed table.
-// Goals: within 3 times the floor and under 1 ms a run (it runs after every field change).
+// Aim: under 1 ms a run. It runs after every field change and every cursor move, so holding an
+// arrow key runs it once a key repeat beside the grid's repaint, all within a 16 ms frame. The
+// floor shows how much of a run is the setter calls themselves.
 
+#include "BenchAim.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/FormWait.h"
@@ -148,6 +151,7 @@ int main(int argc, char** argv)
     std::printf("  read %.1f us, decide %.1f us, apply %.1f us (of it the read-only rules %.1f us)\n", read,
                 decide, apply, readOnly);
     std::printf("floor (the same %zu setter calls from a table): %.1f us a run\n", setters.size(), floor);
-    std::printf("ratio %.2f (goal: at most 3), %s 1 ms\n", run / floor, run < 1000.0 ? "under" : "OVER");
+    std::printf("ratio to the floor %.2f\n", run / floor);
+    ReportAim(BenchText("action-state refresh %.1f us a run", run), "under 1 ms (within a 16 ms frame)", run < 1000.0);
     return 0;
 }

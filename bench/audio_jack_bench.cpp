@@ -7,8 +7,9 @@
 //   machine's (the dummy driver's own pace besides). Aim: within 0.5 %.
 // A loaded machine delays the threads that deliver and the server's cycles; read the results
 // with the load beside them.
-// Skipped where jackd is not installed.
+// Cannot run where jackd is not installed.
 
+#include "BenchAim.h"
 #include "AudioFixtures.h"
 #include "JackServer.h"
 #include "audio/AudioLibrary.h"
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -34,8 +36,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (TJackServer::Program().isEmpty()) {
-        std::printf("audio through JACK: skipped, jackd is not installed\n");
-        return 0;
+        std::fprintf(stderr, "audio through JACK: jackd is not installed\n");
+        return 1;
     }
     TJackServer server;
     QString error;
@@ -96,21 +98,27 @@ int main(int argc, char** argv)
     std::sort(delays.begin(), delays.end());
     const double buffer = double(Period) / 44100;
     std::printf("audio through JACK dummy, %d s, buffers of %d frames (%.1f ms):\n", Seconds, Period, buffer * 1000);
-    if (!delays.empty())
-        std::printf("  sync delivery delay after its sample is heard: median %.2f ms, 90 %% %.2f ms, max %.2f ms "
-                    "of %zu syncs (aim: at most one buffer, %.1f ms)\n",
-                    delays[delays.size() / 2] * 1000, delays[delays.size() * 9 / 10] * 1000, delays.back() * 1000,
-                    delays.size(), buffer * 1000);
-    if (endNs > startNs && endServer > startServer) {
-        const double byServer = double(endFrames - startFrames) / (endServer - startServer);
-        const double byMachine = double(endFrames - startFrames) / (double(endNs - startNs) * 1e-9);
-        std::printf("  position advances at %.1f frames/s of the server's clock, %+.3f %% against 44100, and at "
-                    "%.1f frames/s of the machine's, %+.3f %% (aim: within 0.5 %%)\n",
-                    byServer, (byServer / 44100 - 1) * 100, byMachine, (byMachine / 44100 - 1) * 100);
+    if (delays.empty() || endNs <= startNs || endServer <= startServer) {
+        std::fprintf(stderr, "the stream did not play: %zu syncs delivered\n", delays.size());
+        library.Free();
+        return 1;
     }
+    std::printf("  sync delivery delay after its sample is heard: median %.2f ms, 90 %% %.2f ms, max %.2f ms "
+                "of %zu syncs (aim: at most one buffer, %.1f ms)\n",
+                delays[delays.size() / 2] * 1000, delays[delays.size() * 9 / 10] * 1000, delays.back() * 1000,
+                delays.size(), buffer * 1000);
+    const double byServer = double(endFrames - startFrames) / (endServer - startServer);
+    const double byMachine = double(endFrames - startFrames) / (double(endNs - startNs) * 1e-9);
+    std::printf("  position advances at %.1f frames/s of the server's clock, %+.3f %% against 44100, and at "
+                "%.1f frames/s of the machine's, %+.3f %% (aim: within 0.5 %% by the server's clock)\n",
+                byServer, (byServer / 44100 - 1) * 100, byMachine, (byMachine / 44100 - 1) * 100);
     double load[3] = {};
     if (getloadavg(load, 3) > 0)
         std::printf("  machine load meanwhile: %.1f\n", load[0]);
+    ReportAim(BenchText("sync delivery delay, max %.2f ms", delays.back() * 1000),
+              BenchText("at most one buffer, %.1f ms", buffer * 1000), delays.back() <= buffer);
+    const double off = (byServer / 44100 - 1) * 100;
+    ReportAim(BenchText("playing position's rate %+.3f %%", off), "within 0.5 % of 44100 frames/s", std::abs(off) <= 0.5);
     library.Free();
     return 0;
 }

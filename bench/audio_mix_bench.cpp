@@ -4,6 +4,7 @@
 // runs as fast as the machine allows. Printed against the real-time limit of 1 s of CPU per
 // second of audio. Aim: under 0.02 s.
 
+#include "BenchAim.h"
 #include "AudioFixtures.h"
 #include "audio/AudioLibrary.h"
 #include "audio/NullAudioDevice.h"
@@ -40,15 +41,19 @@ int main(int argc, char** argv)
 
     TNullAudioDevice device;
     TAudioLibrary library(device);
-    if (!library.Init(1))
+    if (!library.Init(1)) {
+        std::fprintf(stderr, "the null device could not be opened\n");
         return 1;
+    }
     int syncs = 0;
     int slides = 0;
     const double cpuStart = CpuSeconds();
     for (const QString& path : {mp3, ogg}) {
         const TAudioHandle stream = library.CreateFileStream(path, TStreamKind::Playback);
-        if (!stream)
+        if (!stream) {
+            std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
             return 1;
+        }
         library.SetFilter(stream, [](TAudioHandle, float* samples, std::size_t count) {
             for (std::size_t i = 0; i < count; ++i)
                 samples[i] *= 1.4125f; // +3 dB, as a normalising filter would
@@ -75,5 +80,6 @@ int main(int argc, char** argv)
     std::printf("audio mix, 2 tracks with filters, slides and syncs, %d s of audio:\n", Seconds);
     std::printf("  CPU per second of audio: %.4f s (real-time limit 1 s, aim under 0.02 s)\n", cpu / Seconds);
     std::printf("  syncs delivered: %d of %d, slides ended: %d\n", syncs, 2 * (2 * Seconds - 1), slides);
+    ReportAim(BenchText("mix CPU %.4f s per second of audio", cpu / Seconds), "under 0.02 s", cpu / Seconds < 0.02);
     return 0;
 }

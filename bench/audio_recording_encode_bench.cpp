@@ -4,6 +4,7 @@
 // quality 3, which is the library's quality 0.3. Best of two runs each, wall and CPU time (the
 // child's for oggenc), and the ratio in process / oggenc. Aim: at most 1.0x.
 
+#include "BenchAim.h"
 #include "AudioFixtures.h"
 #include "BenchTiming.h"
 #include "audio/AudioLibrary.h"
@@ -74,7 +75,7 @@ int main(int argc, char** argv)
         TNullAudioDevice device(options);
         TAudioLibrary library(device);
         if (!library.RecordInit()) {
-            std::printf("capture could not be opened\n");
+            std::fprintf(stderr, "capture could not be opened\n");
             return 1;
         }
         const TAudioHandle record = library.RecordStart(Rate, 2, [&library, encode](TAudioHandle channel, const float*, std::size_t) {
@@ -82,7 +83,7 @@ int main(int argc, char** argv)
         });
         const QString path = dir.filePath(QStringLiteral("Recording.ogg"));
         if (record == 0 || (encode && library.EncodeStart(record, path) == 0)) {
-            std::printf("capture or encoder could not be started\n");
+            std::fprintf(stderr, "capture or encoder could not be started\n");
             return 1;
         }
         const auto start = BenchClock::now();
@@ -104,13 +105,13 @@ int main(int argc, char** argv)
     std::printf("in process:   %8.0f ms wall, %8.0f ms CPU, %lld bytes (the null device's capture alone: %.0f ms)\n",
                 ownWall, ownCpu, (long long)ownBytes, deviceWall);
     if (oggenc.isEmpty()) {
-        std::printf("oggenc not found (Debian package vorbis-tools, scripts/install-deps --bench): no comparison\n");
-        return 0;
+        std::fprintf(stderr, "oggenc not found (Debian package vorbis-tools, scripts/install-deps --bench): no comparison\n");
+        return 1;
     }
     const QString wave = dir.filePath(QStringLiteral("capture.wav"));
     QString error;
     if (!WriteAudioFixture(wave, TFixtureRecipe{TFixtureFormat::WavFloat, 2, Rate, frames, captured}, &error)) {
-        std::printf("the WAVE file could not be written: %s\n", qPrintable(error));
+        std::fprintf(stderr, "the WAVE file could not be written: %s\n", qPrintable(error));
         return 1;
     }
     double toolWall = 1e100, toolCpu = 1e100;
@@ -122,7 +123,7 @@ int main(int argc, char** argv)
         const auto start = BenchClock::now();
         process.start(oggenc, {QStringLiteral("-Q"), QStringLiteral("-o"), out, wave});
         if (!process.waitForFinished(-1) || process.exitCode() != 0) {
-            std::printf("oggenc failed: %s\n", process.readAllStandardError().constData());
+            std::fprintf(stderr, "oggenc failed: %s\n", process.readAllStandardError().constData());
             return 1;
         }
         toolWall = std::min(toolWall, MsSince(start));
@@ -133,5 +134,7 @@ int main(int argc, char** argv)
     std::printf("ratio in process / oggenc: %.2fx wall, %.2fx CPU; without the device's own work %.2fx wall "
                 "(aim: at most 1.0x)\n",
                 ownWall / toolWall, ownCpu / toolCpu, (ownWall - deviceWall) / toolWall);
+    ReportAim(BenchText("recording's encoding %.2fx oggenc's wall time", ownWall / toolWall), "at most 1.0x",
+              ownWall <= toolWall);
     return 0;
 }

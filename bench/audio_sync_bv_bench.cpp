@@ -4,8 +4,9 @@
 // sync point: the time from its sample being heard to the simulator having received the "BV"
 // the run engine sent, next to one device buffer. Aim: the maximum within one buffer.
 // A loaded machine delays the threads that deliver and the server's cycles; read the results
-// with the load beside them. Skipped where jackd is not installed.
+// with the load beside them. Cannot run where jackd is not installed.
 
+#include "BenchAim.h"
 #include "AudioFixtures.h"
 #include "JackServer.h"
 #include "ProjectorSim.h"
@@ -48,8 +49,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (TJackServer::Program().isEmpty()) {
-        std::printf("sync points to \"BV\": skipped, jackd is not installed\n");
-        return 0;
+        std::fprintf(stderr, "sync points to \"BV\": jackd is not installed\n");
+        return 1;
     }
     TJackServer server;
     QString error;
@@ -162,5 +163,13 @@ int main(int argc, char** argv)
     if (getloadavg(load, 3) > 0)
         std::printf("  machine load meanwhile: %.1f\n", load[0]);
     library.Free();
+    if (delays.empty()) {
+        std::fprintf(stderr, "no sync point reached the simulator\n");
+        return 1;
+    }
+    // A "BV" lost counts as missing the aim.
+    const bool all = int(delays.size()) == SyncPoints && commands.count(QStringLiteral("BV")) == SyncPoints;
+    ReportAim(BenchText("sync sample heard to \"BV\" received, max %.2f ms%s", delays.back(), all ? "" : " (some lost)"),
+              BenchText("within one buffer, %.1f ms", buffer), all && delays.back() <= buffer);
     return 0;
 }

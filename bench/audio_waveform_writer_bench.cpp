@@ -3,6 +3,7 @@
 // does, here straight through the FFmpeg libraries, so no command-line program is needed).
 // Best of three runs each, wall and CPU time, and the ratio writer / decode. Aim: at most 1.0x.
 
+#include "BenchAim.h"
 #include "AudioFixtures.h"
 #include "BenchTiming.h"
 #include "app/MediaFileNames.h"
@@ -131,5 +132,7 @@ int main(int argc, char** argv)
                 writeCpu, QFile(WaveFormCacheName(mp3)).size());
     std::printf("  ratio writer / decode: %.2fx wall, %.2fx CPU (aim: at most 1.0x)\n", writeWall / decodeWall,
                 writeCpu / decodeCpu);
+    ReportAim(BenchText("waveform cache writer %.2fx the decode's wall time", writeWall / decodeWall), "at most 1.0x",
+              writeWall <= decodeWall);
     return 0;
 }

@@ -1,8 +1,10 @@
 // The show tables' engine against SQLite in memory on the work the program does most:
 // key lookups, a renumbering pass over the program steps with the views asleep, and a batch
 // copy of whole tables into their undo twins. Show: 16 magazines x 100 slots, 999 steps.
-// Each line prints the best of several runs of both, and the ratio engine / SQLite.
+// Each line prints the best of several runs of both, and the ratio engine / SQLite. Aim: the
+// engine no slower than SQLite, a peer doing the same work.
 
+#include "BenchAim.h"
 #include "model/DataSetModel.h"
 #include "model/SQLMemTable.h"
 
@@ -65,6 +67,8 @@ void Report(const char* what, double engine, double sqlite)
 {
     std::printf("%-44s engine %8.3f ms   sqlite %8.3f ms   ratio %5.2f %s\n", what, engine, sqlite,
                 engine / sqlite, engine <= sqlite ? "" : "  << slower than SQLite");
+    ReportAim(BenchText("%s: %.2fx SQLite's time", what, engine / sqlite), "at most 1.0x SQLite's time",
+              engine <= sqlite);
 }
 
 // ---- engine -------------------------------------------------------------------------------

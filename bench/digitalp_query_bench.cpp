@@ -2,8 +2,10 @@
 // (seven data bits, parity, two stop bits: eleven bit times a byte), the program pausing
 // "TimeDelayTwinDigitalP" (15 ms) after every character. Prints the time of a program-number
 // query, of "BV" in direct and in memory mode, and of one program line written and read.
-// The show runner asks for the program number every 250 ms; a query must fit into that.
+// The show runner asks for the program number every 250 ms; aim: a query fits into that, with
+// no byte that breaks an exchange.
 
+#include "BenchAim.h"
 #include "ProjectorSim.h"
 #include "projector/ProgramLine.h"
 #include "projector/RemoteControlState.h"
@@ -35,8 +37,10 @@ int main(int argc, char** argv)
     options.PaceBytes = true;
     options.Mode = 1;
     TProjectorSim sim(options);
-    if (!sim.Start())
+    if (!sim.Start()) {
+        std::fprintf(stderr, "the projector simulator did not start\n");
         return 1;
+    }
     TRemoteControlState remote;
     TRemoteControlHost host(remote);
     TSerial serial;
@@ -47,8 +51,10 @@ int main(int argc, char** argv)
     serial.Settings.StopBits = 2;
     serial.Settings.TimeDelayTwinDigitalP = 15;
     serial.Settings.COMPortDevices = QStringList{sim.DevicePath()};
-    if (!serial.OpenProjectorPort(QStringLiteral("COM1")))
+    if (!serial.OpenProjectorPort(QStringLiteral("COM1"))) {
+        std::fprintf(stderr, "the link to the simulator did not open\n");
         return 1;
+    }
     remote.Connected = true;
 
     const int runs = 10;
@@ -73,5 +79,7 @@ int main(int argc, char** argv)
     std::printf("  program line written        %7.1f ms\n", write);
     std::printf("  program line read           %7.1f ms\n", read);
     std::printf("  simulator: %d violations, %d pacing violations\n", sim.Violations(), sim.PacingViolations());
-    return sim.Violations() == 0 ? 0 : 1;
+    ReportAim(BenchText("digital-P \"AZ\" query %.1f ms", query), "within the runner's 250 ms tick", query < 250);
+    ReportAim(BenchText("digital-P wire violations: %d", sim.Violations()), "none", sim.Violations() == 0);
+    return 0;
 }

@@ -2,6 +2,7 @@
 // takes them back out of the archive, side by side with zip -9 -r and unzip on the same files,
 // and prints the times and their ratios (goal: at most 1.2 times the commands' time).
 
+#include "BenchAim.h"
 #include "MediaFiles.h"
 
 #include "app/MessageDlg.h"
@@ -62,5 +63,13 @@ int main(int argc, char** argv)
     std::printf("  archive    %7.2f s   zip -9 -r %7.2f s   ratio %.2f\n", packMine, packTheirs, packMine / packTheirs);
     std::printf("  unarchive  %7.2f s   unzip     %7.2f s   ratio %.2f\n", unpackMine, unpackTheirs,
                 unpackMine / unpackTheirs);
-    return ok ? 0 : 1;
+    if (!ok) {
+        std::fprintf(stderr, "the file tool or zip/unzip failed: no comparison\n");
+        return 1;
+    }
+    ReportAim(BenchText("file tool's archive %.2fx zip -9 -r", packMine / packTheirs), "at most 1.2x",
+              packMine <= 1.2 * packTheirs);
+    ReportAim(BenchText("file tool's unarchive %.2fx unzip", unpackMine / unpackTheirs), "at most 1.2x",
+              unpackMine <= 1.2 * unpackTheirs);
+    return 0;
 }

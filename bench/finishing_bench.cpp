@@ -1,8 +1,11 @@
 // Finishing a checked timeline and taking its null rows out again, each beside a plain
 // renumbering pass over the same timeline through the hidden cursor (the dataset layer's
 // cheapest whole-timeline write). Show: 16 magazines, 983 steps, every option on, so every step
-// gets new values. Prints the best of several runs and the ratios (aim: 3x).
+// gets new values. Prints the best of several runs and the ratios to the renumbering pass.
+// Aim: each under 100 ms, the limit at which a change still feels instant (finishing is the
+// last step of the timeline check, taking the null rows out its undoing).
 
+#include "BenchAim.h"
 #include "RenumberingPass.h"
 #include "app/MessageDlg.h"
 #include "common/ShowFixture.h"
@@ -82,5 +85,7 @@ int main(int argc, char** argv)
     std::printf("renumbering pass     %8.2f ms\n", renumber * 1e3);
     std::printf("finishing            %8.2f ms  %5.2fx\n", finish * 1e3, finish / renumber);
     std::printf("taking null rows out %8.2f ms  %5.2fx\n", uncheck * 1e3, uncheck / renumber);
+    ReportAim(BenchText("finishing 983 steps %.2f ms", finish * 1e3), "under 100 ms", finish < 0.1);
+    ReportAim(BenchText("taking the null rows out %.2f ms", uncheck * 1e3), "under 100 ms", uncheck < 0.1);
     return 0;
 }

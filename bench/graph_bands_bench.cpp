@@ -3,6 +3,7 @@
 // graph's drawing interface at 25 pixels per second; beside it, the peer: QPainter::fillRect of
 // the same sections' rectangles on one plain image. Goal: at most 3x the peer.
 
+#include "BenchAim.h"
 #include "GraphBenchShow.h"
 #include "app/MediaFileNames.h"
 #include "audio/WaveFormCache.h"
@@ -107,9 +108,10 @@ int main(int argc, char** argv)
                 graph.LastProgNo, last.CurvePoints[last.SectionCount + 1].PointTime / 60, width,
                 sections);
     std::printf("  bands through the drawing interface %.2f ms, fillRect of the same area %.2f ms: "
-                "ratio %.2f (goal: at most 3x)\n",
+                "ratio %.2f (aim: at most 3x)\n",
                 bands, peer, bands / peer);
     std::printf("  with the volume lines %.2f ms: ratio %.2f\n", lines, lines / peer);
     std::printf("  (checksum %u)\n", canvas.Pixel(width / 2, 30) ^ plain.pixel(width / 2, 30));
+    ReportAim(BenchText("audio bands %.2fx fillRect of their area", bands / peer), "at most 3x", bands <= 3 * peer);
     return 0;
 }

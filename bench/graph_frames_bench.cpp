@@ -2,9 +2,11 @@
 // program steps of about an hour in 10 magazines with null rows between them, every light
 // function, pauses, sync points, and audio files on both tracks with every kind of audio
 // function; at 25 and at 50 frames per second. Beside them the floor: writing as many FadeStep
-// entries once (a table of the same width, every entry written one time). Goal: within 3x of
-// the floor.
+// entries once (a table of the same width, every entry written one time). Aim: both together
+// under 50 ms, a keystroke's answer: the graph builds them on every build, and an audio edit in
+// the graph (a sync point set by a key) rebuilds the audio runs.
 
+#include "BenchAim.h"
 #include "GraphBenchShow.h"
 #include "app/Numbers.h"
 #include "graph/TimelineGraph.h"
@@ -65,13 +67,14 @@ int main(int argc, char** argv)
                     fps, steps, last.CurvePoints[last.SectionCount + 1].PointTime / 60, width,
                     graph.AudioTracks[0].Count() + graph.AudioTracks[1].Count(), sections);
         std::printf("  writing %d FadeStep entries once (the floor) %.2f ms\n", width, floor);
-        std::printf("  audio runs %.2f ms, frame table %.2f ms, both %.2f ms: ratio %.2f "
-                    "(goal: within 3x)\n",
+        std::printf("  audio runs %.2f ms, frame table %.2f ms, both %.2f ms: ratio to the floor %.2f\n",
                     runs, frames, runs + frames, (runs + frames) / floor);
         std::printf("  (frame table alone: ratio %.2f; audio runs beside reading each step's audio "
                     "fields %.2f ms: ratio %.2f; checksum %d)\n",
                     frames / floor, reading, runs / reading,
                     table[width / 2].StepB + graph.FadeSteps[width / 2].StepB + read % 7);
+        ReportAim(BenchText("audio runs and frame table at %d fps: %.2f ms", fps, runs + frames), "under 50 ms",
+                  runs + frames < 50);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 // QPainter into one plain QImage of the full width. Prints times and peak memory; aims: under 1 s
 // and under 200 MB.
 
+#include "BenchAim.h"
 #include "BenchTiming.h"
 #include "GraphBenchShow.h"
 #include "app/ui/ProgramBitmaps.h"
@@ -61,7 +62,7 @@ int main(int argc, char** argv)
     picture.ApplyLooks();
     const QSize size(picture.PictureWidth(1920), picture.PictureHeight());
     if (!bitmap.Resize(size)) {
-        std::printf("the picture of %d x %d cannot be made\n", size.width(), size.height());
+        std::fprintf(stderr, "the picture of %d x %d cannot be made\n", size.width(), size.height());
         return 1;
     }
     picture.DrawLightBand();
@@ -105,5 +106,8 @@ int main(int argc, char** argv)
     std::printf("  peer: polylines and labels into one QImage %.0f ms; peak memory then %.0f MB\n", peer,
                 peerPeak);
     std::printf("  (checksum %u)\n", shown.pixel(10, 10) ^ plain.pixel(size.width() / 2, 30));
+    ReportAim(BenchText("graph window's build and first paint %.0f ms", build), "under 1000 ms", build < 1000);
+    ReportAim(BenchText("graph window's memory %.0f MB above the show", graphPeak - before), "under 200 MB",
+              graphPeak - before < 200);
     return 0;
 }

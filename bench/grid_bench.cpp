@@ -4,6 +4,7 @@
 // QStandardItemModel holding the same texts.
 // Goals: a repaint after an edit under 16 ms, filling under 200 ms.
 
+#include "BenchAim.h"
 #include "app/ui/Carvelin.h"
 #include "FullShowWindow.h"
 #include "common/ShowFixture.h"
@@ -107,5 +108,7 @@ int main(int argc, char** argv)
     std::printf("  repaint after edit:  TDbAltGrid %7.2f   QStandardItemModel %7.2f   (goal < 16)\n",
                 edit, plainEdit);
     delete model;
+    ReportAim(BenchText("timeline grid's fill %.2f ms", fill), "under 200 ms", fill < 200);
+    ReportAim(BenchText("timeline grid's repaint after an edit %.2f ms", edit), "under 16 ms, a frame", edit < 16);
     return 0;
 }

@@ -1,8 +1,9 @@
 // Scaling a 3000 x 2000 slide picture to a 320 x 213 thumbnail with each of TImageTools' seven
 // filters, beside QImage::scaled with smooth transformation on the same picture. After the
 // Google Benchmark table, the time of each filter relative to Qt's is printed.
-// Goal: the default filter (Mitchell, support 2) no slower than 3 x Qt's smooth scaling.
+// Aim: the default filter (Mitchell, support 2) no slower than 3 x Qt's smooth scaling.
 
+#include "BenchAim.h"
 #include "app/ImageTools.h"
 
 #include <QImage>
@@ -100,7 +101,10 @@ int main(int argc, char** argv)
     for (const FilterCase& f : Filters) {
         const double ms = BestMs([&] { Resample(f); });
         std::printf("%-12s %10.2f ms   %5.2f x Qt%s\n", f.name, ms, ms / qt,
-                    f.filter == TImageTools::fMitchell ? "   (default; goal <= 3 x)" : "");
+                    f.filter == TImageTools::fMitchell ? "   (default; aim <= 3 x)" : "");
+        if (f.filter == TImageTools::fMitchell)
+            ReportAim(BenchText("thumbnail by the default filter %.2fx Qt's smooth scaling", ms / qt), "at most 3x",
+                      ms <= 3 * qt);
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 // can get would. Aim: under 10 % of one core for the window as built. Needs OpenGL: without a
 // display it runs itself again under xvfb-run.
 
+#include "BenchAim.h"
 #include "BenchDisplay.h"
 #include "BenchTiming.h"
 
@@ -54,20 +55,23 @@ void Print(const char* name, const TRun& run)
 int main(int argc, char** argv)
 {
     if (!RunUnderXvfbWithoutDisplay(argv)) {
-        std::printf("info_cube_bench: no display and no xvfb-run: skipped\n");
-        return 0;
+        std::fprintf(stderr, "info_cube_bench: no display and no xvfb-run\n");
+        return 1;
     }
     QApplication app(argc, argv);
     if (!ProbeOpenGL()) {
-        std::printf("info_cube_bench: no OpenGL on platform %s: skipped\n", qPrintable(QGuiApplication::platformName()));
-        return 0;
+        std::fprintf(stderr, "info_cube_bench: no OpenGL on platform %s\n", qPrintable(QGuiApplication::platformName()));
+        return 1;
     }
     const int ms = 5000;
     {
         TFormInfo form;
         form.show();
-        Print("open info window (frame clock, 16 ms)", RunOpenWindow(form, ms));
+        const TRun run = RunOpenWindow(form, ms);
+        Print("open info window (frame clock, 16 ms)", run);
         form.close();
+        const double share = 100.0 * run.cpuMs / run.wallMs;
+        ReportAim(BenchText("open info window's turning cube %.1f %% of one core", share), "under 10 %", share < 10);
     }
     {
         // The next frame as soon as the last one was shown: the idle loop's way.

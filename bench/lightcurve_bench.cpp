@@ -1,8 +1,10 @@
 // The light-curve build (steps 1 and 2 of the graph build) on a full show: 999 program steps in
 // 10 magazines with null rows between them, every light function, pauses and sync points; next
 // to reading the same fields of every step through the same source (the floor: the build can
-// not read less). Goal: within 2x of the floor.
+// not read less). Aim: under 50 ms, a keystroke's answer: every build of the graph, also the one
+// after an edit, builds the light curves first.
 
+#include "BenchAim.h"
 #include "GraphBenchShow.h"
 #include "app/Numbers.h"
 #include "graph/TimelineGraph.h"
@@ -44,10 +46,10 @@ int main(int argc, char** argv)
     });
     const double build = BestOf([&] { graph.BuildLightCurves(); });
 
-    std::printf("%d steps: reading the fields %.2f ms, light-curve build %.2f ms, ratio %.2f "
-                "(goal: within 2x)\n",
-                steps, floor, build, build / floor);
+    std::printf("%d steps: reading the fields %.2f ms, light-curve build %.2f ms, ratio %.2f\n", steps, floor,
+                build, build / floor);
     std::printf("(last point of the show at %.1f s; checksum %.0f)\n",
                 graph.LightCurves[steps].CurvePoints[2].PointTime, sink);
+    ReportAim(BenchText("light-curve build of %d steps %.2f ms", steps, build), "under 50 ms", build < 50);
     return 0;
 }

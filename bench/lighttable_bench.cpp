@@ -1,7 +1,8 @@
 // Opening the light table on a 100-slot magazine whose slots all hold stored pictures: the
 // thumbnail build, beside decoding the same 100 JPEGs with libjpeg alone (the floor). Prints
-// both and their ratio. Goal: within 1.5 x of the floor and under 0.5 s.
+// both and their ratio. Aims: within 1.5 x of the floor and under 0.5 s.
 
+#include "BenchAim.h"
 #include "app/ui/Carvelin.h"
 #include "editing/ui/FormLightTable.h"
 #include "files/ShowSession.h"
@@ -92,8 +93,9 @@ int main(int argc, char** argv)
     std::printf("libjpeg alone, 100 pictures (floor): %.1f ms\n", floorMs);
     std::printf("thumbnail build, 100 slots:          %.1f ms (%.2f x the floor)\n", buildMs, buildMs / floorMs);
     std::printf("whole show of the window:            %.1f ms\n", showMs);
-    std::printf("goal: within 1.5 x of the floor and under 500 ms: %s\n",
-                buildMs <= 1.5 * floorMs && showMs < 500.0 ? "met" : "NOT met");
+    ReportAim(BenchText("light table's thumbnails %.2fx libjpeg alone", buildMs / floorMs), "at most 1.5x",
+              buildMs <= 1.5 * floorMs);
+    ReportAim(BenchText("light table's opening %.1f ms", showMs), "under 500 ms", showMs < 500.0);
     form.close();
     return 0;
 }

@@ -5,6 +5,7 @@
 // still feels instant, with the CPU time it took (the wall time of a busy machine also holds
 // the other processes' turns).
 
+#include "BenchAim.h"
 #include "../tests/common/RulesShow.h"
 #include "FullShow.h"
 #include "app/MessageDlg.h"
@@ -34,16 +35,20 @@ int main(int argc, char** argv)
         show.Rules.MagazineInsertEmptyExecute();
         const double insert = MsSince(start);
         insertCpu += CpuMsNow() - cpu;
-        if (show.T().TableMagazineHidden.RecordCount() != 17 || show.Step(1, "MagNo").toInt() != 2)
+        if (show.T().TableMagazineHidden.RecordCount() != 17 || show.Step(1, "MagNo").toInt() != 2) {
+            std::fprintf(stderr, "the insert went wrong\n");
             return 1;
+        }
         show.T().GotoMagazine(1, true, false);
         start = BenchClock::now();
         cpu = CpuMsNow();
         show.Rules.MagazineDeleteActualExecute();
         const double remove = MsSince(start);
         deleteCpu += CpuMsNow() - cpu;
-        if (show.T().TableMagazineHidden.RecordCount() != 16 || show.Step(1, "MagNo").toInt() != 1)
+        if (show.T().TableMagazineHidden.RecordCount() != 16 || show.Step(1, "MagNo").toInt() != 1) {
+            std::fprintf(stderr, "the delete went wrong\n");
             return 1;
+        }
         insertSum += insert;
         deleteSum += remove;
         insertWorst = std::max(insertWorst, insert);
@@ -55,5 +60,8 @@ int main(int argc, char** argv)
                 deleteSum / Rounds, deleteWorst, deleteCpu / Rounds, Instant);
     std::printf("undo list: %d steps, %lld bytes\n", show.Undo.UndoCount,
                 static_cast<long long>(show.Undo.UndoMemorySize));
+    ReportAim(BenchText("magazine inserted before magazine 1 %.1f ms", insertSum / Rounds), "under 100 ms",
+              insertSum / Rounds < Instant);
+    ReportAim(BenchText("magazine 1 deleted %.1f ms", deleteSum / Rounds), "under 100 ms", deleteSum / Rounds < Instant);
     return 0;
 }

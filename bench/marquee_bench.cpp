@@ -3,8 +3,9 @@
 // QPainter, at line widths of 1920 and 3840 pixels (font 16 pt bold, 96 ppi, a line 27 pixels
 // high as with the preview). Both paint into an RGB32 image of the line, as the window's
 // backing store does. After the Google Benchmark table, both times per tick are printed.
-// Goal: a tick well under 1 ms.
+// Aim: a tick under 1 ms, a small share of the 16 ms frame the ticker moves in.
 
+#include "BenchAim.h"
 #include "projector/TimelineInfo.h"
 
 #include <QFont>
@@ -124,13 +125,14 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\nMarquee tick, median of 2001 ticks (goal: well under 1 ms)\n");
+    std::printf("\nMarquee tick, median of 2001 ticks (aim: under 1 ms)\n");
     std::printf("%-8s %16s %16s\n", "width", "copy ranges", "draw text anew");
     for (int width : {1920, 3840}) {
         TLineCase& c = Case(width);
         const double copy = MedianUs([&] { c.CopyTick(); });
         const double draw = MedianUs([&] { c.DrawTick(); });
         std::printf("%-8d %13.1f us %13.1f us\n", width, copy, draw);
+        ReportAim(BenchText("ticker's marquee tick at %d pixels %.1f us", width, copy), "under 1 ms", copy < 1000);
     }
     return 0;
 }

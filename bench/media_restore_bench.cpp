@@ -3,6 +3,7 @@
 // times and their ratio (goal: at most 1.2 times cp's time). The waveform writer is a stand-in
 // that writes a small cache file, so the copies are what is measured.
 
+#include "BenchAim.h"
 #include "MediaFiles.h"
 #include "app/MediaFileNames.h"
 #include "common/ShowFixture.h"
@@ -96,5 +97,10 @@ int main(int argc, char** argv)
     std::printf("media restore: %d audio copies, 60 min at 192 kbit/s (%lld MB in all), median of 7\n", Files,
                 (Files * Size) >> 20);
     std::printf("  restore %7.3f s   cp %7.3f s   ratio %.2f\n", a, b, a / b);
-    return ok ? 0 : 1;
+    if (!ok) {
+        std::fprintf(stderr, "the restore or cp failed: no comparison\n");
+        return 1;
+    }
+    ReportAim(BenchText("media restore %.2fx cp's time", a / b), "at most 1.2x", a <= 1.2 * b);
+    return 0;
 }

@@ -1,8 +1,9 @@
 // Loading 100 camera pictures (6000 x 4000 JPEGs) into the 100 slots of a magazine through the
 // slide editor's picture action, beside the plain way for each file: Qt's full decode, smooth
 // scaling to the stored box and encoding at the same quality. Prints the seconds per picture of
-// both and their ratio. Goal: the action at least 2 x faster than the plain way.
+// both and their ratio. Aim: the action at least 2 x faster than the plain way.
 
+#include "BenchAim.h"
 #include "editing/SlidePictures.h"
 #include "model/PictureJPEG.h"
 
@@ -80,6 +81,12 @@ int main(int argc, char** argv)
                 plainMs / 1000.0 / count);
     std::printf("picture action (scaled decoding, into the slots):  %.4f s per picture\n",
                 actionMs / 1000.0 / count);
-    std::printf("ratio plain / action: %.2f (goal: at least 2)\n", plainMs / actionMs);
-    return loaded == count ? 0 : 1;
+    std::printf("ratio plain / action: %.2f (aim: at least 2)\n", plainMs / actionMs);
+    if (loaded != count) {
+        std::fprintf(stderr, "the action filled %d slots of %d\n", loaded, count);
+        return 1;
+    }
+    ReportAim(BenchText("picture import %.2fx as fast as the plain way", plainMs / actionMs), "at least 2x",
+              plainMs >= 2 * actionMs);
+    return 0;
 }

@@ -8,6 +8,7 @@
 //
 // Argument: the line count ("program_readback_bench 200" for a short run).
 
+#include "BenchAim.h"
 #include "BenchSerial.h"
 #include "ProjectorSim.h"
 #include "files/ShowSession.h"
@@ -161,15 +162,20 @@ int main(int argc, char** argv)
     const int lines = argc > 1 ? std::clamp(QByteArray(argv[1]).toInt(), 2, 999) : 999;
     const TRun r = ReadBack(lines);
     if (r.Bytes == 0) {
-        std::printf("projector simulator not available\n");
-        return 0;
+        std::fprintf(stderr, "projector simulator not available\n");
+        return 1;
     }
     std::printf("read-back of %d lines at %d baud: %d steps, %d commands, %llu bytes both ways, %d violations\n", lines,
                 Baud, r.Steps, int(r.Commands.size()), (unsigned long long)r.Bytes, r.Violations);
     std::printf("  read-back %.3f s, wire time %.3f s, ratio %.3f\n", r.Seconds, r.WireSeconds, r.Seconds / r.WireSeconds);
     const TRun b = Bare(lines, r);
-    if (b.Seconds > 0)
-        std::printf("  bare reads %.3f s (%llu bytes), wire time %.3f s, ratio %.3f; read-back / bare %.3f (aim <= 1.10)\n",
-                    b.Seconds, (unsigned long long)b.Bytes, b.WireSeconds, b.Seconds / b.WireSeconds, r.Seconds / b.Seconds);
+    if (b.Seconds <= 0) {
+        std::fprintf(stderr, "the bare replay did not run: no comparison\n");
+        return 1;
+    }
+    std::printf("  bare reads %.3f s (%llu bytes), wire time %.3f s, ratio %.3f; read-back / bare %.3f (aim <= 1.10)\n",
+                b.Seconds, (unsigned long long)b.Bytes, b.WireSeconds, b.Seconds / b.WireSeconds, r.Seconds / b.Seconds);
+    ReportAim(BenchText("program read-back of %d lines %.3fx the bare replay", lines, r.Seconds / b.Seconds),
+              "at most 1.10x", r.Seconds <= 1.10 * b.Seconds);
     return 0;
 }

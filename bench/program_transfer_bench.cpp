@@ -11,6 +11,7 @@
 //
 // Arguments: the line counts of both runs ("program_transfer_bench 200 60" for a short run).
 
+#include "BenchAim.h"
 #include "BenchSerial.h"
 #include "ProjectorSim.h"
 #include "common/ShowFixture.h"
@@ -157,22 +158,29 @@ TRun Bare(const TSetup& s, const TRun& transfer)
     return run;
 }
 
-void Report(const char* name, const TSetup& s)
+// False when the transfer or its bare replay could not run.
+bool Report(const char* name, const TSetup& s)
 {
     const TRun t = Transfer(s);
     if (t.Bytes == 0) {
-        std::printf("%s: projector simulator not available\n", name);
-        return;
+        std::fprintf(stderr, "%s: projector simulator not available\n", name);
+        return false;
     }
     std::printf("%s: %d lines at %d baud (%d ms pause): %d stored, %d commands, %llu bytes both ways, %d violations\n",
                 name, s.Lines, s.Baud, s.PauseMs, t.StoredLines, int(t.Commands.size()), (unsigned long long)t.Bytes,
                 t.Violations);
     std::printf("  transfer %.3f s, wire time %.3f s, ratio %.3f\n", t.Seconds, t.WireSeconds, t.Seconds / t.WireSeconds);
     const TRun b = Bare(s, t);
-    if (b.Seconds > 0)
-        std::printf("  bare replay %.3f s (%llu bytes), wire time %.3f s, ratio %.3f; transfer / bare %.3f (aim <= 1.05)\n",
-                    b.Seconds, (unsigned long long)b.Bytes, b.WireSeconds, b.Seconds / b.WireSeconds,
-                    t.Seconds / b.Seconds);
+    if (b.Seconds <= 0) {
+        std::fprintf(stderr, "%s: the bare replay did not run\n", name);
+        return false;
+    }
+    std::printf("  bare replay %.3f s (%llu bytes), wire time %.3f s, ratio %.3f; transfer / bare %.3f (aim <= 1.05)\n",
+                b.Seconds, (unsigned long long)b.Bytes, b.WireSeconds, b.Seconds / b.WireSeconds,
+                t.Seconds / b.Seconds);
+    ReportAim(BenchText("%s transfer of %d lines %.3fx the bare replay", name, s.Lines, t.Seconds / b.Seconds),
+              "at most 1.05x", t.Seconds <= 1.05 * b.Seconds);
+    return true;
 }
 
 } // namespace
@@ -186,7 +194,6 @@ int main(int argc, char** argv)
         msc.Lines = std::clamp(QByteArray(argv[1]).toInt(), 1, 999);
     if (argc > 2)
         digitalP.Lines = std::clamp(QByteArray(argv[2]).toInt(), 1, 300);
-    Report("MSC (type 1)", msc);
-    Report("digital P (type 2)", digitalP);
-    return 0;
+    const bool ran = Report("MSC (type 1)", msc);
+    return Report("digital P (type 2)", digitalP) && ran ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 // layer's plain renumbering pass over the same 999 steps (every ProgNo written twice through
 // the Hidden cursor, halved), with the CPU time it took.
 
+#include "BenchAim.h"
 #include "../tests/common/RulesShow.h"
 #include "FullShow.h"
 #include "app/MessageDlg.h"
@@ -71,5 +72,7 @@ int main(int argc, char** argv)
                 shift / renumber, shiftCpu / Rounds, Instant);
     std::printf("delete 500 selected of 999 steps:     %7.2f ms  %5.2fx  (CPU %.2f), limit %.0f ms\n", remove,
                 remove / renumber, removeCpu / Rounds, Instant);
+    ReportAim(BenchText("block of 100 steps shifted %.2f ms", shift), "under 100 ms", shift < Instant);
+    ReportAim(BenchText("500 of 999 steps deleted %.2f ms", remove), "under 100 ms", remove < Instant);
     return 0;
 }

@@ -3,7 +3,9 @@
 // in memory running the search's LIKE statement with a bound parameter over the same rows.
 // The queries also compute their calculated columns (archive number, steps per slot), which
 // the SQLite statements leave out. Each line prints the best of several runs and the ratio.
+// Aim: no slower than SQLite.
 
+#include "BenchAim.h"
 #include "common/ShowFixture.h"
 #include "editing/RecordSearch.h"
 
@@ -146,6 +148,8 @@ int main(int argc, char** argv)
                 t.TableSlideHidden.RecordCount(), t.TableTimelineHidden.RecordCount(), found, sqlFound);
     std::printf("%-44s search %8.3f ms   sqlite %8.3f ms   ratio %5.2f %s\n", "slots and steps", ours, sqlite,
                 ours / sqlite, ours <= sqlite ? "" : "  << slower than SQLite");
+    ReportAim(BenchText("record search %.2fx SQLite's time", ours / sqlite), "at most 1.0x SQLite's time",
+              ours <= sqlite);
 
     sqlite3_finalize(slotSql);
     sqlite3_finalize(stepSql);

@@ -3,6 +3,7 @@
 // a comment and the first steps an audio file, so rows wrap. Prints the best of several runs and
 // the ratio (aim: not slower than the HTML table).
 
+#include "BenchAim.h"
 #include "common/ShowFixture.h"
 #include "FullShow.h"
 #include "BenchTiming.h"
@@ -73,5 +74,7 @@ int main(int argc, char** argv)
     std::printf("  report engine:           %8.1f ms  %d pages\n", engine, pages);
     std::printf("  QTextDocument HTML table:%8.1f ms\n", text);
     std::printf("  ratio engine / HTML:     %8.2f (aim: at most 1)\n", engine / text);
+    ReportAim(BenchText("timeline report to PDF %.2fx the HTML table's time", engine / text), "at most 1.0x",
+              engine <= text);
     return 0;
 }

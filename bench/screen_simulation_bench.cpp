@@ -5,6 +5,7 @@
 // an upper bound). Aim: modes 0 and 1 under 10 ms at S 1080. Mode 2 needs OpenGL: without a
 // display the benchmark runs itself again under xvfb-run.
 
+#include "BenchAim.h"
 #include "BenchDisplay.h"
 #include "BenchTiming.h"
 
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -35,10 +37,11 @@ QImage Photo(int width, int height, int seed)
     return image;
 }
 
-void Report(const char* what, int side, double ms)
+double Report(const char* what, int side, double ms)
 {
     std::printf("%-40s S %4d  %7.3f ms  headroom %5.1f ms at 25/s, %5.1f ms at 50/s\n", what, side, ms, 40.0 - ms,
                 20.0 - ms);
+    return ms;
 }
 
 } // namespace
@@ -58,19 +61,24 @@ int main(int argc, char** argv)
 
         QImage scratch(side, side, QImage::Format_RGB888);
         scratch.fill(Qt::black);
-        Report("mode 0, landscape into portrait", side,
-               BestOfRuns(runs, [&] { ComposeSoftware(scratch, g, a, 140, b, 115); }));
-        Report("mode 0, landscape into landscape", side,
-               BestOfRuns(runs, [&] { ComposeSoftware(scratch, g, a, 140, b2, 115); }));
+        // The slowest frame of modes 0 and 1.
+        double slowest = Report("mode 0, landscape into portrait", side,
+                                BestOfRuns(runs, [&] { ComposeSoftware(scratch, g, a, 140, b, 115); }));
+        slowest = std::max(slowest, Report("mode 0, landscape into landscape", side, BestOfRuns(runs, [&] {
+                                               ComposeSoftware(scratch, g, a, 140, b2, 115);
+                                           })));
 
         TBlendLayers layers;
         layers.Make(side);
-        Report("mode 1, landscape into portrait", side, BestOfRuns(runs, [&] {
-                   ComposeLayers(layers, g, a, 140, b, 115, false, PainterAlphaBlend);
-               }));
-        Report("mode 1, additive", side, BestOfRuns(runs, [&] {
-                   ComposeLayers(layers, g, a, 255, b2, 115, true, PainterAlphaBlend);
-               }));
+        slowest = std::max(slowest, Report("mode 1, landscape into portrait", side, BestOfRuns(runs, [&] {
+                                               ComposeLayers(layers, g, a, 140, b, 115, false, PainterAlphaBlend);
+                                           })));
+        slowest = std::max(slowest, Report("mode 1, additive", side, BestOfRuns(runs, [&] {
+                                               ComposeLayers(layers, g, a, 255, b2, 115, true, PainterAlphaBlend);
+                                           })));
+        if (side == 1080)
+            ReportAim(BenchText("screen simulation's slowest frame of modes 0 and 1 at S 1080: %.3f ms", slowest),
+                      "under 10 ms", slowest < 10);
 
         if (!ProbeOpenGL()) {
             std::printf("mode 2: no OpenGL context here, skipped\n");

@@ -3,6 +3,7 @@
 // shown), with the grids shown, each including the scroll handler, footers and action states
 // the action runs once. Goal: under 100 ms, the limit a user takes as instant.
 
+#include "BenchAim.h"
 #include "BenchTiming.h"
 #include "FullShowWindow.h"
 #include "model/ui/DbAltGrid.h"
@@ -21,7 +22,6 @@ int main(int argc, char** argv)
     window.CheckBoxShowSlidesInAllMagazines->setChecked(true);
     window.GridEditors->CheckBoxShowSlidesInAllMagazinesClick();
     QApplication::processEvents();
-    
 
     const struct {
         const char* Name;
@@ -35,6 +35,7 @@ int main(int argc, char** argv)
             QApplication::processEvents();
         });
         std::printf("%-24s %8.2f ms (%d rows selected; limit 100 ms)\n", r.Name, ms, grid->SelectedCount());
+        ReportAim(BenchText("%s %.2f ms", r.Name, ms), "under 100 ms", ms < 100);
     }
     return 0;
 }

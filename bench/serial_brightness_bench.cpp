@@ -11,6 +11,7 @@
 // on the pseudo-terminal without the link: what this machine's pseudo-terminals and scheduler
 // allow at that pacing. Without pacing: what a byte and its answer cost the link.
 
+#include "BenchAim.h"
 #include "ProjectorSim.h"
 #include "projector/RemoteControlState.h"
 #include "projector/Serial.h"
@@ -185,5 +186,9 @@ int main(int argc, char** argv)
     const TRun unpaced = SendBrightness(kCommands, false, kBaud);
     std::printf("unpaced: %.3f s, %.1f us per byte and answer\n", unpaced.Seconds,
                 unpaced.Seconds * 2e6 / double(std::max<std::uint64_t>(unpaced.Bytes, 1)));
+    // A command that failed counts as missing the aim.
+    ReportAim(BenchText("999 brightness commands %.3fx their wire time%s", paced.Seconds / paced.WireSeconds,
+                        failed > 0 ? ", some failed" : ""),
+              "at most 1.10x", failed == 0 && paced.Seconds <= 1.10 * paced.WireSeconds);
     return 0;
 }

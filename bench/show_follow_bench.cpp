@@ -7,6 +7,7 @@
 //
 // Arguments: the step count ("show_follow_bench 50" for a short run).
 
+#include "BenchAim.h"
 #include "ProjectorSim.h"
 #include "common/RulesShow.h"
 #include "model/DocumentState.h"
@@ -177,14 +178,22 @@ int main(int argc, char** argv)
     const int steps = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
     std::printf("show runner: step change at the projector to the editor's move, %d steps\n", steps);
     std::printf("%-34s %9s %9s %9s %9s %9s\n", "", "median", "maximum", "AZ", "AZ wire", "limit");
-    bool within = true;
+    bool ran = true;
     for (int type : {1, 2}) {
+        const char* name = type == 2 ? "digital P, 1200 baud, 15 ms pause" : "MSC, 9600 baud";
         const TResult r = Measure(type, steps);
+        if (r.Followed == 0) {
+            std::fprintf(stderr, "%s: the simulator, the link or the run did not start\n", name);
+            ran = false;
+            continue;
+        }
         const double limit = 250.0 + r.WireAzMs;
-        within = within && r.Followed == steps && r.MaxMs <= limit;
-        std::printf("%-34s %7.1f ms %7.1f ms %7.1f ms %7.1f ms %7.1f ms%s\n",
-                    type == 2 ? "digital P, 1200 baud, 15 ms pause" : "MSC, 9600 baud", r.MedianMs, r.MaxMs, r.AzMs,
+        std::printf("%-34s %7.1f ms %7.1f ms %7.1f ms %7.1f ms %7.1f ms%s\n", name, r.MedianMs, r.MaxMs, r.AzMs,
                     r.WireAzMs, limit, r.Followed == steps ? "" : "  (steps lost)");
+        // A step the runner lost counts as missing the aim.
+        ReportAim(BenchText("show runner following, %s: max %.1f ms%s", type == 2 ? "digital P" : "MSC", r.MaxMs,
+                            r.Followed == steps ? "" : ", steps lost"),
+                  BenchText("within a tick and an \"AZ\", %.1f ms", limit), r.Followed == steps && r.MaxMs <= limit);
     }
-    return within ? 0 : 1;
+    return ran ? 0 : 1;
 }

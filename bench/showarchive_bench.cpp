@@ -2,6 +2,7 @@
 // side by side with the zip and unzip commands on the same folder (both at level 9), and prints
 // the times and their ratios (goal: at most 1.2 times the commands' time).
 
+#include "BenchAim.h"
 #include "MediaFiles.h"
 #include "files/ShowFiles.h"
 
@@ -65,5 +66,13 @@ int main(int argc, char** argv)
     std::printf("  pack    %7.2f s   zip    %7.2f s   ratio %.2f\n", packMine, packTheirs, packMine / packTheirs);
     std::printf("  unpack  %7.2f s   unzip  %7.2f s   ratio %.2f\n", unpackMine, unpackTheirs, unpackMine / unpackTheirs);
     std::printf("  pack again unchanged %.2f s\n", repack);
-    return ok ? 0 : 1;
+    if (!ok) {
+        std::fprintf(stderr, "the show files or zip/unzip failed: no comparison\n");
+        return 1;
+    }
+    ReportAim(BenchText("show archive's pack %.2fx zip -9", packMine / packTheirs), "at most 1.2x",
+              packMine <= 1.2 * packTheirs);
+    ReportAim(BenchText("show archive's unpack %.2fx unzip", unpackMine / unpackTheirs), "at most 1.2x",
+              unpackMine <= 1.2 * unpackTheirs);
+    return 0;
 }

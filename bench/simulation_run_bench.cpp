@@ -6,6 +6,7 @@
 // screen_simulation_bench. Printed: the mean and the worst tick beside the 20 ms interval that is
 // the run's physical limit, and their share of it (aim: under 5 %).
 
+#include "BenchAim.h"
 #include "GraphBenchShow.h"
 #include "graph/GraphBitmap.h"
 #include "graph/SimulationRun.h"
@@ -106,5 +107,13 @@ int main(int argc, char** argv)
     std::printf("  one tick: mean %.4f ms CPU (%.3f %% of the %.0f ms interval), worst %.3f ms wall (%.2f %%); "
                 "aim: under 5 %%\n",
                 mean, 100.0 * mean / interval, interval, worst, 100.0 * worst / interval);
+    if (ticks == 0) {
+        std::fprintf(stderr, "the run made no tick\n");
+        return 1;
+    }
+    ReportAim(BenchText("simulation run's tick, mean %.3f %% of its interval", 100.0 * mean / interval), "under 5 %",
+              mean < 0.05 * interval);
+    ReportAim(BenchText("simulation run's tick, worst %.2f %% of its interval", 100.0 * worst / interval), "under 5 %",
+              worst < 0.05 * interval);
     return 0;
 }

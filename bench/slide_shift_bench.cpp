@@ -6,6 +6,7 @@
 // status bar (the window stays responsive while it is short); the aim is under 2 s with an
 // update at least every 100 ms.
 
+#include "BenchAim.h"
 #include "../tests/common/RulesShow.h"
 #include "FullShow.h"
 #include "app/MessageDlg.h"
@@ -78,14 +79,18 @@ int main(int argc, char** argv)
         const double cpu = CpuMsNow();
         const auto start = BenchClock::now();
         clock.Last = start;
-        if (!shifts.SlideShiftToFrontExecute())
+        if (!shifts.SlideShiftToFrontExecute()) {
+            std::fprintf(stderr, "the shift refused\n");
             return 1;
+        }
         shiftBest = std::min(shiftBest, MsSince(start));
         shiftCpu += CpuMsNow() - cpu;
         longest = std::max(longest, clock.Longest);
         updates = clock.Updates;
-        if (show.Slot(1, 1, "Picture").toByteArray().size() != picture.size() || show.Step(1, "SlideNo").toInt() != 1)
+        if (show.Slot(1, 1, "Picture").toByteArray().size() != picture.size() || show.Step(1, "SlideNo").toInt() != 1) {
+            std::fprintf(stderr, "the shift went wrong\n");
             return 1;
+        }
         // Back to the start: slot (1, 1) free again, every slide one slot further.
         TTableHandlerBracket bracket(show.T(), nullptr, true);
         THiddenRefreshPause pause(show.T(), nullptr);
@@ -122,5 +127,8 @@ int main(int argc, char** argv)
     std::printf("batch copy of the whole slot table:                                       %.1f ms\n", copy);
     std::printf("ratio: %.1f; aim under 2000 ms\n", shiftBest / std::max(copy, 0.001));
     std::printf("progress updates: %d, longest time between two: %.1f ms (aim at most 100 ms)\n", updates, longest);
+    ReportAim(BenchText("front shift of 1599 slides %.1f ms", shiftBest), "under 2000 ms", shiftBest < 2000);
+    ReportAim(BenchText("front shift's longest time between progress updates %.1f ms", longest), "at most 100 ms",
+              longest <= 100);
     return 0;
 }

@@ -2,7 +2,9 @@
 // and for a minimal Qt widgets program built in the same tree; prints both and their ratio.
 // Both run on the platform named by QT_QPA_PLATFORM (offscreen when unset), the program in a
 // fresh home of its own (settings, data folders and pictures made by a first, uncounted run).
+// Aim: below 1.5 times the minimal program's time.
 
+#include "BenchAim.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -72,5 +74,10 @@ int main(int argc, char* argv[])
     std::printf("start to first paint (median of %d): carvelin %.1f ms, minimal Qt window %.1f ms, "
                 "ratio %.2f (aim: below 1.5)\n",
                 runs, p, m, m > 0 ? p / m : 0.0);
+    if (p <= 0 || m <= 0) {
+        std::fprintf(stderr, "a start reported no first paint\n");
+        return 1;
+    }
+    ReportAim(BenchText("start to first paint %.2fx a minimal Qt window's", p / m), "below 1.5x", p < 1.5 * m);
     return 0;
 }

@@ -5,6 +5,7 @@
 // core not slower than libbz2 in one piece; the reader not slower than "bzip2 -d". A load in a
 // fresh process reports its peak memory.
 
+#include "BenchAim.h"
 #include "files/BodyCompression.h"
 #include "files/Bzip2Writer.h"
 #include "files/ShowTableImages.h"
@@ -270,20 +271,27 @@ int main(int argc, char** argv)
         pictureBytes += r.Values[7].toByteArray().size();
     std::printf("full show: 16 magazines x 100 slots with JPEGs of %.1f KB on average, 999 steps; bodies %.1f MB, files %.1f MB\n",
                 pictureBytes / 1600.0 / 1024.0, bodyBytes / 1048576.0, fileBytes / 1048576.0);
-    std::printf("writer (bzip2 level 9, into memory): %.3f s   bzip2 -9: %.3f s   ratio %.3f (goal <= 0.30 on 8 cores)\n",
+    std::printf("writer (bzip2 level 9, into memory): %.3f s   bzip2 -9: %.3f s   ratio %.3f (aim <= 0.30 on 8 cores)\n",
                 saveMemory, cliCompress, saveMemory / cliCompress);
     std::printf("bodies alone on %d cores: writer %.3f s (ratio %.3f)   lbzip2 -9: %s\n", Bzip2WriterThreads(), compressAllCores,
                 compressAllCores / cliCompress,
                 haveLbzip2 ? qPrintable(QStringLiteral("%1 s (ratio %2)").arg(lbzip2, 0, 'f', 3).arg(lbzip2 / cliCompress, 0, 'f', 3)) : "not installed");
-    std::printf("bodies alone on 1 core:  writer %.3f s   libbz2 in one piece %.3f s   ratio %.3f (goal <= 1.00)\n"
+    std::printf("bodies alone on 1 core:  writer %.3f s   libbz2 in one piece %.3f s   ratio %.3f (aim <= 1.00)\n"
                 "                         cut and spliced on 1 thread %.3f s   bzip2 -9 %.3f s   lbzip2 -9: %s\n",
                 compressOneCore, oneThreadOneCore, compressOneCore / oneThreadOneCore, splitOneCore, cliCompress,
                 haveLbzip2 ? qPrintable(QStringLiteral("%1 s").arg(lbzip2OneCore, 0, 'f', 3)) : "not installed");
     std::printf("writer's bytes the same as libbz2's and bzip2 -9's: %s\n", sameBytes ? "yes" : "NO");
     std::printf("save to files, synced to disk:       %.3f s   ratio %.3f\n", save, save / cliCompress);
-    std::printf("load from files:                     %.3f s   bzip2 -d: %.3f s   ratio %.3f (goal <= 1.00)\n", load, cliDecompress,
+    std::printf("load from files:                     %.3f s   bzip2 -d: %.3f s   ratio %.3f (aim <= 1.00)\n", load, cliDecompress,
                 load / cliDecompress);
     std::printf("  libbz2 expanding the bodies in one piece, in memory: %.3f s\n", expandOnly);
+    ReportAim(BenchText("table writer %.3fx bzip2 -9 on %d cores", saveMemory / cliCompress, Bzip2WriterThreads()),
+              "at most 0.30x on 8 cores", saveMemory <= 0.30 * cliCompress);
+    ReportAim(BenchText("table writer on 1 core %.3fx libbz2 in one piece", compressOneCore / oneThreadOneCore),
+              "at most 1.00x", compressOneCore <= oneThreadOneCore);
+    ReportAim(BenchText("table load %.3fx bzip2 -d", load / cliDecompress), "at most 1.00x", load <= cliDecompress);
+    ReportAim(std::string("writer's bytes the same as bzip2 -9's: ") + (sameBytes ? "yes" : "no"), "the same",
+              sameBytes);
     std::fflush(stdout);
     QProcess::execute(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--load")} + files);
     return 0;

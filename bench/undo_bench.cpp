@@ -1,7 +1,10 @@
 // Undo and redo on a full show (16 magazines x 100 slots, 999 program steps): 1,000 single
 // field edits pushed, undone and redone one by one, then one whole-timeline change. Prints
-// the time per step and the bytes the undo list holds.
+// the time per step and the bytes the undo list holds. Aims: a field edit's step pushed,
+// undone or redone within a keystroke's 50 ms; the whole timeline's undo and redo under 100 ms,
+// the limit at which a change still feels instant.
 
+#include "BenchAim.h"
 #include "../tests/common/ShowFixture.h"
 #include "FullShow.h"
 #include "model/UndoList.h"
@@ -10,6 +13,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -50,16 +54,24 @@ int main(int argc, char** argv)
     start = BenchClock::now();
     for (int i = 0; i < Edits; ++i) {
         const auto one = BenchClock::now();
-        if (!undo.Undo())
+        if (!undo.Undo()) {
+            std::fprintf(stderr, "an undo step refused\n");
             return 1;
+        }
         worstUndo = std::max(worstUndo, MsSince(one));
     }
     std::printf("field edit: undo %.3f ms/step (worst %.3f)\n", MsSince(start) / Edits, worstUndo);
+    double worstRedo = 0;
     start = BenchClock::now();
-    for (int i = 0; i < Edits; ++i)
-        if (!undo.Redo())
+    for (int i = 0; i < Edits; ++i) {
+        const auto one = BenchClock::now();
+        if (!undo.Redo()) {
+            std::fprintf(stderr, "a redo step refused\n");
             return 1;
-    std::printf("field edit: redo %.3f ms/step\n", MsSince(start) / Edits);
+        }
+        worstRedo = std::max(worstRedo, MsSince(one));
+    }
+    std::printf("field edit: redo %.3f ms/step (worst %.3f)\n", MsSince(start) / Edits, worstRedo);
 
     undo.ClearUndoList();
     start = BenchClock::now();
@@ -77,12 +89,23 @@ int main(int argc, char** argv)
     std::printf("whole timeline: push %.3f ms (change included), list holds %lld bytes\n",
                 MsSince(start), static_cast<long long>(undo.UndoMemorySize));
     start = BenchClock::now();
-    if (!undo.Undo())
+    if (!undo.Undo()) {
+        std::fprintf(stderr, "the whole timeline's undo refused\n");
         return 1;
-    std::printf("whole timeline: undo %.3f ms\n", MsSince(start));
+    }
+    const double wholeUndo = MsSince(start);
+    std::printf("whole timeline: undo %.3f ms\n", wholeUndo);
     start = BenchClock::now();
-    if (!undo.Redo())
+    if (!undo.Redo()) {
+        std::fprintf(stderr, "the whole timeline's redo refused\n");
         return 1;
-    std::printf("whole timeline: redo %.3f ms\n", MsSince(start));
+    }
+    const double wholeRedo = MsSince(start);
+    std::printf("whole timeline: redo %.3f ms\n", wholeRedo);
+    const double worstField = std::max({worstPush, worstUndo, worstRedo});
+    ReportAim(BenchText("field edit's undo step, worst push, undo or redo %.3f ms", worstField),
+              "under 50 ms, a keystroke", worstField < 50);
+    ReportAim(BenchText("whole timeline's undo and redo %.3f ms and %.3f ms", wholeUndo, wholeRedo), "under 100 ms",
+              std::max(wholeUndo, wholeRedo) < 100);
     return 0;
 }

@@ -39,6 +39,7 @@ TContainerHeader ReadContainerHeader(const QByteArray& bytes)
             break;
         }
         header.Lengths[found] = negative ? 0 : value;
+        header.Negative = header.Negative || (negative && value > 0);
     }
     header.Complete = found == ContainerPartCount;
     return header;

@@ -16,10 +16,12 @@ using TContainerLengths = std::array<qint64, ContainerPartCount>;
 QByteArray FormatContainerHeader(const TContainerLengths& lengths);
 
 // Reads four decimal numbers separated by white space from the first 44 bytes. Missing,
-// negative or unreadable numbers read as 0; Complete tells whether all four were there.
+// negative or unreadable numbers read as 0; Complete tells whether all four were there,
+// Negative whether one of them had a minus sign.
 struct TContainerHeader {
     TContainerLengths Lengths{};
     bool Complete = false;
+    bool Negative = false;
 };
 TContainerHeader ReadContainerHeader(const QByteArray& bytes);
 

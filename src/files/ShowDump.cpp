@@ -73,6 +73,9 @@ bool TShowCopy::Open(TShowFiles& files, TDocumentState& state)
             Messages << QStringLiteral("Die Datei \"%1\" konnte nicht geöffnet werden!").arg(Path);
     }
     ok = ok && files.FileSplit() && !failed;
+    // Every refusal says why: one that came without a message refuses the file as no show.
+    if (!ok && Messages.isEmpty())
+        Messages << TShowFiles::NotAShowText(Document);
     files.View.Unset(&view);
     SetMessageDlgPresenter(previous);
     return ok;

@@ -125,9 +125,13 @@ bool TShowFiles::FileSplit(QString* failure)
         } else {
             const QByteArray head = container.read(ContainerHeaderSize);
             const TContainerHeader header = ReadContainerHeader(head);
-            result = head.size() == ContainerHeaderSize;
+            result = head.size() == ContainerHeaderSize && header.Complete && !header.Negative;
             for (int i = 0; i < ContainerPartCount; ++i)
                 result = CopyBytes(container, files[i], header.Lengths[i]) == header.Lengths[i] && result;
+            // A header that is not four lengths, or parts the file does not hold in full: the
+            // container is damaged, and the user learns it here rather than from a table later.
+            if (!result)
+                Report(NotAShowText(State.DocumentFileName()), failure);
         }
         const QDateTime time = QFileInfo(container).lastModified();
         container.close();

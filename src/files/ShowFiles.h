@@ -86,6 +86,8 @@ public:
     // With a failure text given, the first message goes there instead of to the user.
     bool FileCheck(QString* failure = nullptr);
     // Writes the document's four parts as files beside it; converts a legacy container.
+    // A header that is not four lengths (none negative) or parts the file does not hold in full
+    // are reported as no valid show file; the parts stay as far as they were copied.
     // With a failure text given, the first message goes there instead of to the user.
     bool FileSplit(QString* failure = nullptr);
     // "Die Datei "<path>" ist keine gültige *.cvl-Datei!" and "... konnte nicht geöffnet werden!"

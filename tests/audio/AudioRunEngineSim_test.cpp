@@ -11,9 +11,10 @@ namespace {
 
 class TRunEngineSimTest : public TRunEngineTest {
 protected:
+    // The projector has shown no slide yet: "AB" answers 0 until one enters the gate.
     void Connect(std::uint8_t projectorType = 1)
     {
-        ASSERT_TRUE(Sim.Start({QStringLiteral("--no-pacing")}));
+        ASSERT_TRUE(Sim.Start({QStringLiteral("--no-pacing"), QStringLiteral("--slide"), QStringLiteral("0")}));
         Serial.Host = &Host;
         Serial.AvailablePorts = [] { return QStringList(); };
         Serial.Settings.ProjectorType = projectorType;
@@ -27,14 +28,10 @@ protected:
         RunView.Linked = true;
         RunView.SlideEntry = true;
     }
-    void SetSlide(int slide) { Serial.SendCommand(QStringLiteral("GB:%1").arg(slide, 3, 10, QLatin1Char('0')).toLatin1()); }
-    // The commands the simulator received since the link was made, without the set-up ones.
-    QStringList Wire()
-    {
-        QStringList commands = Sim.Commands();
-        commands.removeIf([](const QString& c) { return c.startsWith(QStringLiteral("GB:")); });
-        return commands;
-    }
+    // A slide enters the gate at the projector itself.
+    void SetSlide(int slide) { Sim.SetSlideNoAbs(slide); }
+    // The commands the simulator received since the link was made.
+    QStringList Wire() { return Sim.Commands(); }
 
     TProjectorSimProcess Sim;
     TRemoteControlState Remote;
@@ -47,7 +44,6 @@ TEST_F(TRunEngineSimTest, TheFirstFunctionSoundsOnceTheProjectorReportsASlide)
 {
     Connect();
     Attach(1, 0, QStringLiteral("a.wav"), 4.0);
-    SetSlide(0);
     Engine.ExecuteAudioFunction(1, 0);
     EXPECT_FALSE(Tracks.IsTrackLoaded(0));
     EXPECT_EQ(Tracks.Channels[0].LastExecutedStep, 0);
@@ -61,7 +57,6 @@ TEST_F(TRunEngineSimTest, TheWaitForTheFirstSlideEndsWithTheSlideOrAfterTenSecon
 {
     Connect();
     Attach(1, 0, QStringLiteral("a.wav"), 20.0);
-    SetSlide(0);
     Engine.StartTrackAtStep(3, 0);
     EXPECT_TRUE(Engine.WaitingForSlideEntry(0));
     Clock.AdvanceMs(9750);
@@ -86,7 +81,6 @@ TEST_F(TRunEngineSimTest, TheWaitForTheFirstSlideEndsWhenTheLinkFails)
 {
     Connect();
     Attach(1, 0, QStringLiteral("a.wav"), 20.0);
-    SetSlide(0);
     Engine.StartTrackAtStep(3, 0);
     ASSERT_TRUE(Engine.WaitingForSlideEntry(0));
     Sim.SetSilent(true);

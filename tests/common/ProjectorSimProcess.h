@@ -3,8 +3,15 @@
 // environment variable CARVELIN_PROJECTOR_SIM names a command, that command with the same
 // arguments. The device path is the first line the program prints; none within 10 s fails the
 // test. Changes during the test go to the same program as control lines on its standard input
-// (its option syntax: "--silent", "--refuse AE", "--progno 5"; "drop"); "report" gives its
-// counters and the commands it received. The program is ended (SIGTERM) with the object.
+// (its option syntax: "--silent", "--refuse AE", "--progno 5"; "drop", "advance <ms>",
+// "remote-start <step>", "remote-step"); "report" gives its counters, the commands it received,
+// the slide in the gate and whether the stored program runs. The program is ended (SIGTERM)
+// with the object. The README lists this contract with the options' defaults.
+//
+// A stand-in may start with other defaults (a wrapper that puts "--slide 0 --busy 2" before the
+// test's own arguments): a test gives every option whose answer it relies on where the protocol
+// leaves it open, such as the slide in the gate before one was shown, the busy polls or the
+// program number, and sends only what the projector type takes.
 //
 //   TProjectorSimProcess sim;
 //   ASSERT_TRUE(sim.Start({"--no-pacing"}));
@@ -13,7 +20,8 @@
 //   EXPECT_EQ(sim.Report().Violations, 0);
 //
 // Wire checks prefer the link's monitor lines, which every simulator produces alike. A test that
-// needs more than projector-sim's present options names what it needs with SkipUnlessOwnSimulator.
+// needs an answer the protocol leaves open, which only projector-sim is known to give, names it
+// with SkipUnlessOwnSimulator.
 
 #include <QByteArray>
 #include <QProcess>

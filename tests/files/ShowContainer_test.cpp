@@ -33,6 +33,9 @@ TEST(ShowContainer, HeaderIsTenPlacesAndALineFeedPerPart)
     EXPECT_EQ(ReadContainerHeader("12 x").Lengths[0], 12);
     EXPECT_EQ(ReadContainerHeader("99999999999 1 1 1").Lengths[0], 0);  // more than ten digits
     EXPECT_EQ(ReadContainerHeader("-5 1 1 1").Lengths[0], 0);
+    EXPECT_TRUE(ReadContainerHeader("-5 1 1 1").Negative);
+    EXPECT_FALSE(ReadContainerHeader("-0 1 1 1").Negative);
+    EXPECT_FALSE(h.Negative);
 }
 
 TEST(ShowContainer, ProbeFindsTheTableVersionOrZero)
@@ -118,8 +121,27 @@ TEST(ShowContainer, AHeaderPromisingTooMuchGivesShortPartsAndFalse)
     TContainerDoc d;
     const QByteArray parts = TableBytes("TableMagazineSave_V08") + "SL" + "TL";
     WriteBytes(d.Document(), FormatContainerHeader({0, parts.size() - 4, 2, 500}) + parts);
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "ist keine gültige *.cvl-Datei!");
     EXPECT_FALSE(d.files.FileSplit());
     EXPECT_EQ(ReadBytes(d.files.TimelineTableFileName), "TL");
+}
+
+TEST(ShowContainer, ADamagedContainerIsReportedAsNoShow)
+{
+    for (const TDamagedContainer& c : DamagedContainers()) {
+        SCOPED_TRACE(c.Name);
+        TContainerDoc d;
+        WriteBytes(d.Document(), c.Bytes);
+        QString failure;
+        EXPECT_FALSE(d.files.FileSplit(&failure));
+        EXPECT_EQ(failure, TShowFiles::NotAShowText(d.Document()));
+        // Without a failure text the user is told, once.
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, "ist keine gültige *.cvl-Datei!");
+        EXPECT_FALSE(d.files.FileSplit());
+        EXPECT_EQ(dialogs.Shown().size(), 1u);
+    }
 }
 
 TEST(ShowContainer, SplitRefusesAFileWithoutTables)

@@ -26,17 +26,20 @@ TEST(ShowDocumentRefusal, ARefusedFileGetsOneMessageAndLeavesNothingBehind)
         cutArchive = ReadBytes(maker.MakeArchive(QStringLiteral("Alps.cvl")));
         cutArchive.truncate(cutArchive.size() / 2);
     }
-    const struct {
+    struct TFile {
         const char* Name;
         QByteArray Bytes;  // empty with Exists false: no file at all
         bool Exists;
         const char* Message;
-    } files[] = {
+    };
+    std::vector<TFile> files = {
         {"a text renamed", "Dies ist kein Dia-Show, nur ein Text.\r\n", true, "ist keine gültige *.cvl-Datei"},
         {"an empty file", QByteArray(), true, "ist keine gültige *.cvl-Datei"},
         {"a cut archive", cutArchive, true, "ist keine gültige *.cvl-Datei"},
         {"a missing file", QByteArray(), false, "existiert nicht (mehr)"},
     };
+    for (const TDamagedContainer& c : DamagedContainers())
+        files.push_back({c.Name, c.Bytes, true, "ist keine gültige *.cvl-Datei"});
     for (const auto& file : files)
         for (const bool fromDialog : {false, true})
             for (const bool oldBackup : {false, true}) {

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <vector>
 
 // Every entry below a folder, sorted: compared before and after to see that nothing changed.
 inline QStringList FolderTree(const QString& folder)
@@ -44,6 +45,27 @@ inline QByteArray MakeContainer(const QByteArray& description, const QByteArray&
 {
     return FormatContainerHeader({description.size(), magazines.size(), slides.size(), timeline.size()}) +
            description + magazines + slides + timeline;
+}
+
+// Containers whose header or parts cannot be read in full. Each passes the probe (its magazine
+// part holds a table file's signature), so only the split can tell.
+struct TDamagedContainer {
+    const char* Name;
+    QByteArray Bytes;
+};
+inline std::vector<TDamagedContainer> DamagedContainers()
+{
+    const QByteArray magazines = "ACS1....TableMagazineSave_V08", slides = "ACS1....TableSlideSave_V08",
+                     timeline = "ACS1....TableTimelineSave_V08";
+    const qint64 m = magazines.size(), s = slides.size(), t = timeline.size();
+    const QByteArray parts = magazines + slides + timeline;
+    return {
+        // A length with a minus sign; the parts behind the header are whole.
+        {"a negative length", QByteArray(FormatContainerHeader({-5, m, s, t}) + parts)},
+        {"a length past the end", QByteArray(FormatContainerHeader({0, m, s, t + 500}) + parts)},
+        {"missing parts", QByteArray(FormatContainerHeader({0, m, s, t}) + magazines)},
+        {"a header of two lengths", QByteArray("0 " + QByteArray::number(m)).leftJustified(ContainerHeaderSize) + parts},
+    };
 }
 
 // A document state naming a document, as the show files read it.

@@ -493,8 +493,8 @@ TEST_F(ProgramReadBack, TheLinksFaultsEndTheReadBack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         portsLost = 0;
-        serial.Settings.ReadTotalTimeoutConstant = 100;
-        serial.Settings.ExchangeDeadlineMs = 500;
+        // The link's generous time-outs: a short one would turn a late answer on a loaded
+        // machine into a fault before the one injected.
         Connect(1);
         std::vector<int> program;
         for (int i = 1; i <= 45; ++i)

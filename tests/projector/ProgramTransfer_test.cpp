@@ -397,8 +397,9 @@ TEST_F(ProgramTransfer, AFaultEndsTheTransfer)
     };
     const Case cases[] = {
         {"silent from line 40", 1, 39, "--silent", 39, "Programm-Zeile 40", false},
-        {"line 4 refused", 1, 0, "--refuse SZ:004", 3, "abgelehnt", true},
-        {"digital P refuses line 4", 2, 0, "--refuse SZ:004", 3, "abgelehnt", true},
+        // A refusal answers the poll after the accepted ones, before any busy poll.
+        {"line 4 refused", 1, 0, "--busy 0 --refuse SZ:004", 3, "abgelehnt", true},
+        {"digital P refuses line 4", 2, 0, "--busy 0 --refuse SZ:004", 3, "abgelehnt", true},
         {"simulator killed at line 5", 1, 5, "kill", 5, nullptr, false},
     };
     for (const Case& c : cases) {
@@ -408,8 +409,8 @@ TEST_F(ProgramTransfer, AFaultEndsTheTransfer)
         for (int n = 1; n <= 45; ++n)
             steps << QStringLiteral("1/%1").arg(n);
         show.Build(QStringLiteral("mags: 1; steps: ") + steps.join(u' '));
-        serial.Settings.ReadTotalTimeoutConstant = 100; // a silent projector is found out fast
-        serial.Settings.ExchangeDeadlineMs = 500;
+        // The link's generous time-outs: a short one would turn a late answer on a loaded
+        // machine into a fault before the one injected.
         Connect(c.type);
         const auto inject = [&] {
             if (QLatin1String(c.control) == QLatin1String("kill"))

@@ -76,7 +76,7 @@ TEST_F(TDigitalPLink, CommandsAreTranslatedAndSentInTheModeTheyNeed)
         {2, "BV", {"SD:025", "SZ:001", "SD:025", "SZ:001", "RS", "DM", "BV"}, 1, 1},
         {1, "GZ:000", {"SD:025", "SD:025", "RS", "MM", "GO:001"}, 1, 2},
         {2, "GZ:012", {"SD:025", "SZ:001", "GO:012"}, 1, 2},
-        {1, "SL:050", {"SL:050"}, 1, 1},
+        {1, "SL:003", {"SL:003"}, 1, 1},
     };
     Connect();
     for (const Case& c : cases) {
@@ -186,7 +186,7 @@ TEST_F(TDigitalPLink, ModuleCommandsWaitLongerAndReportTheirOutcomeOnce)
 TEST_F(TDigitalPLink, NumberQueries)
 {
     Connect();
-    serial.SendCommand("GZ:042");
+    sim.SetProgNo(42);
     EXPECT_EQ(serial.QueryProgNo(), 42);
     EXPECT_EQ(monitor.mid(monitor.size() - 2), (QStringList{" >> AZ", " << 42"}));
     serial.SendCommand("GB:107");
@@ -250,11 +250,16 @@ TEST(DigitalPPacing, EveryCharacterIsFollowedByThePause)
 
 // ---- program lines ----
 
+// A line of values that differ from step to step, within the projector type's ranges (the
+// digital P: slides 1 to 250, dissolves from 0.5 s).
 QByteArray StepLine(std::uint8_t type, int step)
 {
     QByteArray line;
-    const int timer = type == ptTwinDigitalP ? (step * 7) % 1000 : (step * 37) % 10000;
-    FormatProgramLine(type, {step, step % 1000, (step * 3) % 1000, timer, step % 256}, &line);
+    const bool digitalP = type == ptTwinDigitalP;
+    const int slide = digitalP ? (step - 1) % 250 + 1 : step % 1000;
+    const int dissolve = digitalP ? 5 + (step * 3) % 995 : (step * 3) % 1000;
+    const int timer = digitalP ? (step * 7) % 1000 : (step * 37) % 10000;
+    FormatProgramLine(type, {step, slide, dissolve, timer, step % 256}, &line);
     return line;
 }
 
@@ -272,11 +277,12 @@ TEST_F(TDigitalPLink, ProgramLinesRoundTrip)
 {
     Connect();
     sim.SetMode(1);
-    for (int step = 1; step <= 999; ++step)
+    // The digital P holds 300 steps.
+    for (int step = 1; step <= 300; ++step)
         ASSERT_TRUE(serial.WriteProgramLine(StepLine(ptTwinDigitalP, step))) << step;
     // The mode is checked once per line, before its fields: no probe moves the line pointer.
     EXPECT_EQ(sim.ProgramLine(2), QString::fromLatin1(StepLine(ptTwinDigitalP, 2)));
-    for (int step = 1; step <= 999; ++step) {
+    for (int step = 1; step <= 300; ++step) {
         QByteArray out;
         ASSERT_TRUE(serial.ReadProgramLine(step, &out)) << step;
         ASSERT_EQ(out, StepReply(ptTwinDigitalP, step)) << step;

@@ -61,6 +61,7 @@ TEST_F(TSimLink, FindProjectorWithoutProjectorClearsTheName)
 TEST_F(TSimLink, CommandBytesAreEchoedThenTheStatusIsPolled)
 {
     Connect();
+    sim.SetStatusPolls(1, 0); // accepted once, then ready: never busy
     Mark();
     EXPECT_EQ(serial.SendCommand("SL:123"), 1);
     EXPECT_EQ(WireBytes(), 7 + 5); // the text and CR, five status polls
@@ -87,6 +88,9 @@ TEST_F(TSimLink, StatusPollsPerCommand)
         {"GZ:001", 1, 3, 4}, {"GB:017", 0, 2, 3}, {"WE", 0, 3, 5}, {"SL:100", 3, 0, 7},
     };
     Connect();
+    // "GZ:001" starts step 1, so the step is stored first: a projector's answer to starting a step
+    // never written is its own. No dissolve, so the running step never answers busy itself.
+    ASSERT_TRUE(serial.WriteProgramLine("SZ:001 BN:001 DI:000 TI:9999 SF:000"));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " accepted " + std::to_string(c.accepted) + " busy " + std::to_string(c.busy));
         sim.SetStatusPolls(c.accepted, c.busy);
@@ -102,6 +106,7 @@ TEST_F(TSimLink, RefusedCommandsAreResentABoundedNumberOfTimes)
 {
     Connect();
     serial.Settings.MaxResends = 3;
+    sim.SetStatusPolls(1, 0); // the refusal comes right after the accepted poll
     sim.SetRefusedCommand("ST");
     serial.SendCommand("ST");
     EXPECT_EQ(sim.Commands(), (QStringList{"ST", "ST", "ST", "ST"}));

@@ -238,6 +238,8 @@ TEST_F(ShowStepping, StartSendsBrightnessAndStepAndShowsTheStatus)
     EXPECT_TRUE(monitor.isEmpty());
     remote.Connected = true;
     EXPECT_EQ(view.CompactToggles, 1);
+    // Step 3's slide stands in the gate once its dissolve (2.5 s) is over.
+    sim.Advance(2500);
     EXPECT_EQ(sim.Report().SlideNoAbs, 3);
 
     // The other kinds find their steps: magazine 2 is step 6, slot 2/3 step 8, step 2's slide step 2.

@@ -1,23 +1,39 @@
 // showdump FILE.cvl: opens a show archive or a bare container the way the program does (in a
 // temporary folder removed afterwards) and prints its description, its three tables and its
 // media files with their sizes. A file the program refuses ends the tool with exit code 1 and
-// the program's message.
+// the program's message; a wrong command line with exit code 2.
 
+#include "common/ToolCommandLine.h"
 #include "files/ShowDump.h"
 #include "files/TableFileFormat.h"
 
 #include <QCoreApplication>
 #include <cstdio>
 
+namespace {
+
+const char* const Usage =
+    "usage: showdump FILE.cvl\n"
+    "\n"
+    "Opens a show file (archive or bare container) as the program does, on a copy, and prints\n"
+    "its description, its three tables and its media files with their sizes.\n"
+    "\n"
+    "  -h, --help  this text\n"
+    "\n"
+    "Exit code: 0 printed, 1 the program refuses the file (its message on standard error),\n"
+    "2 the command line is wrong.\n";
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: showdump FILE.cvl\n");
-        return 2;
-    }
+    QCommandLineParser parser;
+    if (const std::optional<int> end = ParseToolCommandLine(parser, app.arguments(), 1, Usage))
+        return *end;
+
     InstallTableFileFormat();
-    const TShowDump dump = DumpShowFile(QString::fromLocal8Bit(argv[1]));
+    const TShowDump dump = DumpShowFile(parser.positionalArguments().constFirst());
     std::fputs(dump.Text.toUtf8().constData(), stdout);
     if (!dump.Ok) {
         std::fprintf(stderr, "%s\n", dump.Errors.toUtf8().constData());

@@ -153,12 +153,13 @@ TEST_F(SlideShiftWindows, TheGroupDialogMovesTheSelectedSlides)
         EXPECT_EQ(d->EditSlideNo->text(), "10");
         EXPECT_EQ(d->EditMagNo->MaxValue, 2);
         EXPECT_EQ(d->EditSlideNo->MaxValue, 36);
-        EXPECT_TRUE(d->EditMagNo->hasFocus());
+        // The edit the dialog gives the focus (it has it once the dialog is the active window).
+        EXPECT_EQ(d->focusWidget(), d->EditMagNo);
         // Slot 13 of magazine 1 would need 15 and 16 free.
         d->EditSlideNo->setText("13");
         d->ButtonOK->click();
         EXPECT_TRUE(d->isVisible());
-        EXPECT_TRUE(d->EditSlideNo->hasFocus());
+        EXPECT_EQ(d->focusWidget(), d->EditSlideNo);
         EXPECT_EQ(d->MovedCount, 0);
         d->EditSlideNo->setText("12");
         d->ButtonOK->click();
