@@ -218,7 +218,9 @@ TEST_F(TLinkLoss, InLiveModeWithASlideInTheProjector)
     Show(QStringLiteral("mags: 1; steps: 1/1 1/2"), false);
     ASSERT_NO_FATAL_FAILURE(Connect({QStringLiteral("--slide"), QStringLiteral("3")}));
     ASSERT_NO_FATAL_FAILURE(Open(rmLive));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return S.LiveMagNo != 0 && S.LiveSlideNo != 0; }, 10000));
+    // Magazine 1 chosen; the ticks read the slot the projector holds.
+    S.LiveMagNo = 1;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return S.LiveSlideNo == 3; }, 10000));
     // A slide in the projector keeps the window open ...
     EXPECT_FALSE(R->close());
     // ... until the projector is gone: nothing can take the slide out from here any more.
