@@ -59,6 +59,12 @@ bool TProgramReadBack::ReadLine(int n, QByteArray* reply, QString* failure)
         *failure = ReadFailedText(n, LinkErrorText(leNotOpen));
         return false;
     }
+    // The link went (or came) since the reading began: the rest would come from elsewhere.
+    // Whoever switched it told the user.
+    if (state.Connected != connectedAtStart_) {
+        failure->clear();
+        return false;
+    }
     const bool read = ReadProgramLine ? ReadProgramLine(n, reply, &reason) : state.Serial->ReadProgramLine(n, reply, &reason);
     // An empty reply ends the program; anything else must be a line.
     if (read && (reply->isEmpty() || ParseProgramLineReply(LineType(), *reply, nullptr, &reason)))
@@ -132,6 +138,7 @@ void TProgramReadBack::ReadProjectorProgram()
     if (!View->NewReadBackDocument())
         return;
 
+    connectedAtStart_ = state.Connected;
     view.TickerRebuild();
     Rules.State.SetTimelineCheckDone(false);
     state.TransferDirection = tdProjectorToTimeline;

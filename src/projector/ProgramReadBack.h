@@ -86,4 +86,5 @@ private:
     // The end of a read-back that built its show.
     void Finish(const TProgramShowBuilder& builder, bool timerWasOn);
     QString failure_; // the message of a line the link could not read
+    bool connectedAtStart_ = false;
 };

@@ -3,6 +3,7 @@
 #include "app/DefaultValues.h"
 #include "app/MessageDlg.h"
 #include "app/Numbers.h"
+#include "model/CodeTables.h"
 #include "model/ShowNumbering.h"
 #include "model/ShowTables.h"
 #include "projector/RemoteControl.h"
@@ -46,6 +47,67 @@ TProgramLineFields EndMarkerLineFields(int stepCount, int j, double minDissolve)
 
 int EndMarkerLineCount(int stepCount, int maxProgSteps) { return std::clamp(maxProgSteps - stepCount, 0, 4); }
 
+// ---- the projector type's limits ----
+
+namespace {
+
+QString Tenths(int tenths) { return FormatFloat(QStringLiteral("0.0"), tenths / 10.0); }
+QString Seconds(int tenths) { return Tenths(tenths) + QStringLiteral(" sec"); }
+QString Range(int low, int high, const QString& unit = QString())
+{
+    return QStringLiteral("%1 bis %2").arg(low).arg(high) + unit;
+}
+
+} // namespace
+
+std::optional<TStepOutsideLimits> FindStepOutsideProjectorLimits(TShowTables& tables, const TDefaultValues& values)
+{
+    const int count = tables.TableTimelineHidden.RecordCount();
+    if (count > values.MaxProgSteps)
+        return TStepOutsideLimits{values.MaxProgSteps + 1, QStringLiteral("Programm-Nummer"),
+                                  QString::number(values.MaxProgSteps + 1), Range(1, values.MaxProgSteps)};
+    // Times are compared as they go out: tenths of a second.
+    const int minTimer = RoundToInt(values.MinTimer * GetTimerFactor());
+    const int maxTimer = RoundToInt(values.MaxTimer * GetTimerFactor());
+    const int minDissolve = RoundToInt(values.MinDissolve * 10);
+    for (int n = 1; n <= count; ++n) {
+        const int slide = tables.GetSlideNoAbs(n);
+        if (slide < 0 || slide > values.MaxSlideNoAbs)
+            return TStepOutsideLimits{n, QStringLiteral("Dia-Nummer absolut"), QString::number(slide),
+                                      Range(0, values.MaxSlideNoAbs)};
+        const TLightFunction light = tables.GetLightFunction(n);
+        const int timer = RoundToInt(tables.GetTimer(n) * GetTimerFactor());
+        const bool fadeIn = light == 1 || (n < count && tables.GetLightFunction(n + 1) == 1);
+        if (timer < 0 || timer > maxTimer || (timer > 0 && timer < minTimer && !fadeIn)) {
+            const QString allowed = fadeIn ? QString(Tenths(0) + QStringLiteral(" bis ") + Seconds(maxTimer))
+                                           : QString(Seconds(0) + QStringLiteral(" oder ") + Tenths(minTimer)
+                                                     + QStringLiteral(" bis ") + Seconds(maxTimer));
+            return TStepOutsideLimits{n, QStringLiteral("Standzeit"), Seconds(timer), allowed};
+        }
+        const int dissolve = RoundToInt(tables.GetDissolve(n) * 10);
+        if (dissolve < minDissolve)
+            return TStepOutsideLimits{n, QString::fromUtf8("Überblendzeit"), Seconds(dissolve),
+                                      QString(QStringLiteral("ab ") + Seconds(minDissolve))};
+        const int brightness = tables.GetBrightness(n);
+        if (brightness < 0 || brightness > values.MaxBrightness)
+            return TStepOutsideLimits{n, QStringLiteral("Helligkeit"), QStringLiteral("%1 %").arg(brightness),
+                                      Range(0, values.MaxBrightness, QStringLiteral(" %"))};
+        if (LightFunctionUsesSpecialTimer(light)) {
+            const int special = tables.GetSpecialTimer(n);
+            if (special < values.MinSpecialTimer || special > values.MaxSpecialTimer)
+                return TStepOutsideLimits{n, QStringLiteral("Effekt-Standzeit"), QStringLiteral("%1 sec").arg(special),
+                                          Range(values.MinSpecialTimer, values.MaxSpecialTimer, QStringLiteral(" sec"))};
+        }
+        if (LightFunctionUsesCounter(light)) {
+            const int counter = tables.GetCounter(n);
+            if (counter < 1 || counter > values.MaxCounter)
+                return TStepOutsideLimits{n, QString::fromUtf8("Effekt-Zähler"), QString::number(counter),
+                                          Range(1, values.MaxCounter)};
+        }
+    }
+    return std::nullopt;
+}
+
 // ---- the transfer window's texts ----
 
 QString TransferDirectionCaption(TTransferDirection direction)
@@ -86,6 +148,15 @@ QString TProgramTransfer::StartHintText()
     return QString::fromUtf8("Zum Starten der Dia-Show oder Beenden der Pause\ndieses Button oder die Leertaste drücken!");
 }
 
+QString TProgramTransfer::OutsideLimitsText(const TStepOutsideLimits& outside, const QString& projectorType)
+{
+    return QString::fromUtf8("Programm-Schritt %1: %2 %3\n\n"
+                             "Der Projektor-Typ \"%4\" erlaubt: %5.\n\n"
+                             "Die Übertragung wurde abgebrochen, es wurde nichts übertragen.")
+        .arg(outside.Step)
+        .arg(outside.Field, outside.Value, projectorType, outside.Allowed);
+}
+
 QString TProgramTransfer::LineFailedText(int n, const QString& reason)
 {
     return QString::fromUtf8("Die Programm-Zeile %1 konnte nicht übertragen werden,\ndie Übertragung wurde abgebrochen!\n\n%2")
@@ -110,6 +181,14 @@ bool TProgramTransfer::WriteLine(const TProgramLineFields& fields, TFailure* fai
     if (ok && !State.Serial) {
         ok = false;
         reason = LinkErrorText(leNotOpen);
+    }
+    // The link went (or came) since the transfer began: the rest would go elsewhere. Whoever
+    // switched it told the user.
+    if (ok && State.Connected != connectedAtStart_) {
+        failure->Failed = true;
+        failure->Error = lePortLost;
+        failure->Reported = true;
+        return false;
     }
     // The line goes on the wire (else into the file, or the link refuses a line of another type).
     const bool wire = ok && State.Connected && State.Serial->Settings.ProjectorType == type;
@@ -138,6 +217,14 @@ void TProgramTransfer::TransferTimelineToProjector()
 {
     if (TransferRefused())
         return;
+    // Only what the projector type takes is sent: a step outside its limits stops the transfer
+    // before anything goes out.
+    if (const std::optional<TStepOutsideLimits> outside = FindStepOutsideProjectorLimits(Tables, Values)) {
+        MessageDlgEx(OutsideLimitsText(*outside, ProjectorTypeText(Values.ProjectorType)), mtError, mbOK);
+        View->TakeFocus();
+        return;
+    }
+    connectedAtStart_ = State.Connected;
     View->TickerRebuild();
     State.TransferDirection = tdTimelineToProjector;
     State.ShowState = stTransfer;

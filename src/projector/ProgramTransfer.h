@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class TDefaultValues;
 class TShowStepping;
@@ -30,6 +31,21 @@ TProgramLineFields EndMarkerLineFields(int stepCount, int j, double minDissolve)
 // How many of the four end-marker lines fit behind stepCount steps in a program memory of
 // maxProgSteps lines.
 int EndMarkerLineCount(int stepCount, int maxProgSteps);
+
+// A value of a program step that the configured projector type does not take: the step, the
+// field as the timeline names it, the value and what the type allows, as shown to the user.
+struct TStepOutsideLimits {
+    int Step = 0;
+    QString Field;
+    QString Value;
+    QString Allowed;
+};
+// The first step that lies outside the limits of the settings' projector type: the number of
+// steps, the absolute slide number, the standing time, the dissolve, the brightness and, where
+// its light function uses them, the effect standing time and counter. A standing time of 0 is a
+// pause and always fits; below the shortest standing time a fade-in and the step it fades into
+// may go (the fastest sequence of fade-ins). None when every step fits.
+std::optional<TStepOutsideLimits> FindStepOutsideProjectorLimits(TShowTables& tables, const TDefaultValues& values);
 
 // The transfer window's texts: the group box's caption for a direction (empty for a value
 // outside the four), whether Cancel can be pressed, and the line progress after line n of N.
@@ -102,6 +118,7 @@ public:
     bool TransferRefused() const;
 
     static QString StartHintText();
+    static QString OutsideLimitsText(const TStepOutsideLimits& outside, const QString& projectorType);
     static QString LineFailedText(int n, const QString& reason);
     static QString ModuleFailedText(const QByteArray& command, const QString& reason);
 
@@ -114,6 +131,8 @@ private:
         bool Reported = false;
     };
     bool WriteLine(const TProgramLineFields& fields, TFailure* failure);
+    // A transfer goes where it began: a link switched off or on meanwhile ends it.
+    bool connectedAtStart_ = false;
     // The projector is reset after a failure while the link still answers.
     void ResetAfterFailure(const TFailure& failure);
     void StartHint();

@@ -8,6 +8,8 @@
 #include "projector/RemoteControlState.h"
 #include "projector/Serial.h"
 
+#include <cstring>
+
 bool FirmwareVersionWarns(const QString& version)
 {
     return version.isEmpty() || IsFirmwareVersionOutdated(version);
@@ -93,6 +95,64 @@ QString TProjectorActivation::PortLostText(const QString& portName)
            + QStringLiteral("' ist abgebrochen!\n\nDer Projektor wurde deaktiviert.");
 }
 
+QString TProjectorActivation::OpenFailureReason(const TPortOpenFailure& failure)
+{
+    switch (failure.Failure) {
+    case TOpenFailure::AccessDenied: {
+        const QString group = failure.Group.isEmpty() ? QStringLiteral("dialout") : failure.Group;
+        const QString user = qEnvironmentVariable("USER", QStringLiteral("<Benutzer>"));
+        return QString::fromUtf8("Keine Berechtigung für das Gerät.\n"
+                                 "Der Benutzer muss Mitglied der Gruppe '%1' sein, der das Gerät gehört,\n"
+                                 "z. B. mit \"sudo usermod -aG %1 %2\";\n"
+                                 "danach bitte ab- und wieder anmelden.")
+            .arg(group, user);
+    }
+    case TOpenFailure::Busy:
+        return QString::fromUtf8("Möglicherweise blockiert ein anderes Programm den Zugriff\nauf den seriellen Port.");
+    case TOpenFailure::NotAPort: return QString::fromUtf8("Das Gerät ist keine serielle Schnittstelle.");
+    case TOpenFailure::None:
+    case TOpenFailure::NoDevice:
+    case TOpenFailure::Other: break;
+    }
+    return QString::fromUtf8("Das System meldet: %1.").arg(QString::fromLocal8Bit(std::strerror(failure.Error)));
+}
+
+QString TProjectorActivation::OpenFailureLine(const TPortOpenFailure& failure)
+{
+    QString why;
+    switch (failure.Failure) {
+    case TOpenFailure::AccessDenied:
+        why = QString::fromUtf8("keine Berechtigung (Mitgliedschaft in der Gruppe '%1' nötig)")
+                  .arg(failure.Group.isEmpty() ? QStringLiteral("dialout") : failure.Group);
+        break;
+    case TOpenFailure::Busy: why = QString::fromUtf8("von einem anderen Programm blockiert"); break;
+    case TOpenFailure::NotAPort: why = QString::fromUtf8("keine serielle Schnittstelle"); break;
+    case TOpenFailure::None:
+    case TOpenFailure::NoDevice:
+    case TOpenFailure::Other: why = QString::fromLocal8Bit(std::strerror(failure.Error)); break;
+    }
+    return QStringLiteral("- %1 (%2): %3").arg(failure.PortName, failure.Device, why);
+}
+
+QString TProjectorActivation::OpenFailedText(const TPortOpenFailure& failure)
+{
+    return QString::fromUtf8("Beim Öffnen des seriellen Ports '%1' (Gerät '%2') ist ein Fehler aufgetreten!\n\n")
+               .arg(failure.PortName, failure.Device)
+           + OpenFailureReason(failure)
+           + QString::fromUtf8("\n\nSoll die Suche an weiteren seriellen Schnittstellen\nfortgesetzt werden?");
+}
+
+QString TProjectorActivation::NoConnectionText(const QList<TPortOpenFailure>& failures)
+{
+    QString text = NoConnectionText();
+    if (failures.isEmpty())
+        return text;
+    text += QString::fromUtf8("\n\nDiese seriellen Schnittstellen konnten nicht geöffnet werden:");
+    for (const TPortOpenFailure& failure : failures)
+        text += u'\n' + OpenFailureLine(failure);
+    return text;
+}
+
 // ---- the actions ----
 
 void TProjectorActivation::Deactivate()
@@ -115,14 +175,17 @@ bool TProjectorActivation::FindPort(TSerial& link)
             MessageDlgEx(ConnectedText(link.GetPortName()), mtInformation, mbOK);
             return true;
         }
-        if (MessageDlgEx(ContinueSearchText(name), mtConfirmation, mbYesNo) != mrYes)
+        // A port that is there but cannot be opened says why.
+        const QList<TPortOpenFailure> failures = link.OpenFailures();
+        const QString question = failures.isEmpty() ? ContinueSearchText(name) : OpenFailedText(failures.first());
+        if (MessageDlgEx(question, mtConfirmation, mbYesNo) != mrYes)
             return false;
     }
     if (link.FindProjector()) {
         MessageDlgEx(ConnectedText(link.GetPortName()), mtInformation, mbOK);
         return true;
     }
-    MessageDlgEx(NoConnectionText(), mtError, mbOK);
+    MessageDlgEx(NoConnectionText(link.OpenFailures()), mtError, mbOK);
     return false;
 }
 
@@ -159,10 +222,16 @@ void TProjectorActivation::SwitchProjectorOff()
 
 void TProjectorActivation::PortLost()
 {
-    if (!State.Connected)
+    if (!State.Connected || reportingLoss_)
         return;
-    ProjectorActivateExecute();
+    reportingLoss_ = true;
+    View->HoldShowForLostLink();
     MessageDlgEx(PortLostText(QStringLiteral("COM%1").arg(Values.COMPort)), mtError, mbOK);
+    // The user may have switched the link off while the message was open.
+    if (State.Connected)
+        ProjectorActivateExecute();
+    reportingLoss_ = false;
+    View->EndShowForLostLink();
 }
 
 void TProjectorActivation::ProjectorFirmwareVersionExecute()

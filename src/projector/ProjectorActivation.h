@@ -5,12 +5,13 @@
 // The link flag is the run state's Connected; the windows come through TProjectorActivationView.
 
 #include "app/ViewRef.h"
+#include "projector/Serial.h"
 
+#include <QList>
 #include <QString>
 
 class TDefaultValues;
 class TRemoteControlState;
-class TSerial;
 class TShowTables;
 
 // What the activation needs of the windows; the defaults are those of a program without them.
@@ -35,6 +36,13 @@ public:
     virtual bool SoundAvailable() { return false; }
     virtual void ShowAudioPlayer() {}
     virtual void FocusRemoteControl() {}
+
+    // The link lost its port. First the show windows stop asking the projector (their timers
+    // halt while the user reads the message); once the link is off, the remote control ends
+    // what it ran on the projector (a run as through End, a transfer as a failed one, the live
+    // slot forgotten) and closes, so that it opens again without a link.
+    virtual void HoldShowForLostLink() {}
+    virtual void EndShowForLostLink() {}
 };
 
 // True when the activation warns about the firmware: a version older than 6.0 (compared as
@@ -57,8 +65,9 @@ public:
     void ProjectorActivateExecute();
     // Switches an active link off (the document flows before they open, create or close a show).
     void SwitchProjectorOff();
-    // The link lost its port (on the window thread, after the exchange): an active link is
-    // switched off and the user is told which port went.
+    // The link lost its port (on the window thread, after the exchange): the user is told which
+    // port went before anything else is asked (the serial monitor's save question comes with
+    // the switch-off), the link is switched off and the remote control closes.
     void PortLost();
     void ProjectorFirmwareVersionExecute();
     void ProjectorRemoteControlExecute();
@@ -72,8 +81,17 @@ public:
     static QString GripperReminderText();
     static QString ActivatedText();
     static QString PortLostText(const QString& portName);
+    // The configured port could not be opened: the device, the reason and the question whether
+    // to search further, in one message.
+    static QString OpenFailedText(const TPortOpenFailure& failure);
+    // The search found no projector: the causes, and the ports that could not be opened and why.
+    static QString NoConnectionText(const QList<TPortOpenFailure>& failures);
+    // Why a port could not be opened, in full and as one line of a list.
+    static QString OpenFailureReason(const TPortOpenFailure& failure);
+    static QString OpenFailureLine(const TPortOpenFailure& failure);
 
 private:
+    bool reportingLoss_ = false; // the message of a lost port is open
     void Deactivate();
     bool FindPort(TSerial& link);
     void BalloonAfterActivation();

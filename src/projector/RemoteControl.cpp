@@ -82,6 +82,9 @@ void TRemoteControl::PCModeOff() { Send("PA"); }
 void TRemoteControl::ShowProjectorStatus()
 {
     const QString name = State.Serial ? State.Serial->QueryStatusText() : ProjectorStatusName(psNotAvailable);
+    // A port that went away is reported by its own message once the link is off.
+    if (State.Serial && State.Serial->LastError() == lePortLost)
+        return;
     MessageDlgEx(QStringLiteral("Projektor-Status: ") + name, mtInformation, mbOK);
 }
 
@@ -228,9 +231,9 @@ TControlStateInput TRemoteControl::ControlInput(TStartNumberKind startNumber, TT
     in.MagTypeMix = Tables.MagTypeMix;
     in.UseOnlyLowSlideNosAbs = Values.UseOnlyLowSlideNosAbs;
     in.ShowBlink = Values.ShowBlink;
-    // Only where the read-back button could be enabled is the file looked at.
+    // Only where the read-back button could be enabled by it is the file looked at.
     const bool busy = State.Busy() || State.Mode == rmLive;
-    in.VirtualFileHasContent = !busy && VirtualFileHasContent();
+    in.VirtualFileHasContent = !busy && !State.Connected && VirtualFileHasContent();
     in.StartNumber = startNumber;
     in.TimelineInfo = timelineInfo;
     in.DispScreenSimulationChecked = dispScreenSimulationChecked;

@@ -18,7 +18,8 @@ TControlStates DecideControlStates(const TControlStateInput& in)
     // A cancelled transfer runs until it sees the cancel: no second transfer meanwhile.
     const bool transferAllowed = !runningOrTransfer && s != stCancelTransfer;
     c.TransferTimelineProjector = c.TransferProjectorModule = checked && transferAllowed;
-    c.TransferProjectorTimeline = transferAllowed && !live && in.VirtualFileHasContent;
+    // A connected projector's memory is read whether or not "VirtualProjector.dat" exists.
+    c.TransferProjectorTimeline = transferAllowed && !live && (k || in.VirtualFileHasContent);
     c.TransferModuleProjector = transferAllowed && !live;
 
     c.RadioStartProgNo = c.RadioStartMagNo = startAllowed;

@@ -242,8 +242,14 @@ int TSerial::OpenPort(std::uint32_t baud, std::uint8_t parity)
         line.DataBits = Settings.DataBits;
         line.StopBits = Settings.StopBits;
         Dialect().SetFlowControl(line);
-        if (!device_->Open(DevicePath(GetPortName()))) {
+        const QString path = DevicePath(GetPortName());
+        if (!device_->Open(path)) {
             result = 64;
+            // A port that is there but cannot be opened says why.
+            const TOpenFailure failure = path.isEmpty() ? TOpenFailure::NoDevice : OpenFailureOfErrno(device_->OpenError());
+            if (failure != TOpenFailure::None && failure != TOpenFailure::NoDevice)
+                openFailures_.append({GetPortName(), path, failure, device_->OpenError(),
+                                      failure == TOpenFailure::AccessDenied ? FileGroupName(path) : QString()});
         } else {
             // Every step runs; the last failing one names the result.
             if (!device_->PurgeOutput())
@@ -319,6 +325,7 @@ bool TSerial::IsValidPortName(const QString& name)
 
 bool TSerial::FindProjector()
 {
+    openFailures_.clear();
     if (IsValidPortName())
         return true;
     for (int n = 1; n <= 16; ++n) {
@@ -334,6 +341,7 @@ bool TSerial::FindProjector()
 
 bool TSerial::OpenProjectorPort(const QString& name)
 {
+    openFailures_.clear();
     SetPortName(name);
     OpenPort(Dialect().SearchBaudRate(), Dialect().SearchParity());
     if (device_->IsOpen() && QueryStatus() != psNotAvailable)

@@ -20,6 +20,7 @@
 #include "projector/SerialSettings.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -43,6 +44,16 @@ enum TLinkError : std::uint8_t {
 
 QString LinkErrorText(TLinkError error);
 
+// A port that could not be opened: its name, its device, why, the system's error number and
+// the group that owns the device.
+struct TPortOpenFailure {
+    QString PortName;
+    QString Device;
+    TOpenFailure Failure = TOpenFailure::None;
+    int Error = 0;
+    QString Group;
+};
+
 class TProtocolDialect;
 class TMscDialect;
 class TDigitalPDialect;
@@ -65,6 +76,9 @@ public:
     static bool IsValidPortName(const QString& name);
     bool FindProjector();
     bool OpenProjectorPort(const QString& name);
+    // The ports that the last FindProjector or OpenProjectorPort found but could not open, in
+    // the order tried (ports without a device are not listed).
+    QList<TPortOpenFailure> OpenFailures() const { return openFailures_; }
     void SetPortName(const QString& name); // a candidate, before OpenPort
 
     // ---- commands and queries, in the dialect of the projector type ----
@@ -155,6 +169,7 @@ private:
     TSerialHost ownHost_;
     mutable std::mutex nameMutex_; // the port name is read from any thread
     QString portName_;
+    QList<TPortOpenFailure> openFailures_;
     TLinkLock link_;
     std::mutex monitorMutex_; // one monitor line at a time, whichever thread writes it
     int depth_ = 0;                       // claims held by the owning thread

@@ -3,12 +3,14 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -58,22 +60,55 @@ bool IsPseudoTerminal(int fd)
 
 } // namespace
 
+TOpenFailure OpenFailureOfErrno(int error)
+{
+    switch (error) {
+    case 0: return TOpenFailure::None;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO: return TOpenFailure::NoDevice;
+    case EACCES:
+    case EPERM: return TOpenFailure::AccessDenied;
+    case EBUSY: return TOpenFailure::Busy;
+    case ENOTTY: return TOpenFailure::NotAPort;
+    default: return TOpenFailure::Other;
+    }
+}
+
+QString FileGroupName(const QString& path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(path.toLocal8Bit().constData(), &st) != 0)
+        return QString();
+    group entry {};
+    group* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (getgrgid_r(st.st_gid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return QString::number(st.st_gid);
+    return QString::fromLocal8Bit(found->gr_name);
+}
+
 TPosixSerialDevice::~TPosixSerialDevice() { Close(); }
 
 bool TPosixSerialDevice::Open(const QString& path)
 {
     Close();
+    openError_ = ENOENT;
     if (path.isEmpty())
         return false;
     fd_ = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0)
+    if (fd_ < 0) {
+        openError_ = errno;
         return false;
+    }
     if (!isatty(fd_)) { // a plain file is no port
         Close();
+        openError_ = ENOTTY;
         return false;
     }
     ioctl(fd_, TIOCEXCL); // no sharing; not every device supports it
     lost_ = false;
+    openError_ = 0;
     return true;
 }
 

@@ -30,12 +30,28 @@ struct TLineSettings {
     char XoffChar = 0x19;
 };
 
+// Why a device could not be opened.
+enum class TOpenFailure : std::uint8_t {
+    None,
+    NoDevice,      // there is no such device
+    AccessDenied,  // the user may not read and write it (not in the group that owns it)
+    Busy,          // another program holds it exclusively
+    NotAPort,      // it is no terminal device
+    Other,
+};
+// The failure an error number of open() stands for.
+TOpenFailure OpenFailureOfErrno(int error);
+// The name of the group that owns the file (empty when it cannot be told).
+QString FileGroupName(const QString& path);
+
 class TSerialDevice {
 public:
     virtual ~TSerialDevice() = default;
 
     // Opens the device exclusively for reading and writing; false when no handle results.
     virtual bool Open(const QString& path) = 0;
+    // The error number of the last Open that failed (0 after one that succeeded).
+    virtual int OpenError() const { return 0; }
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
 
@@ -66,6 +82,7 @@ public:
     ~TPosixSerialDevice() override;
 
     bool Open(const QString& path) override;
+    int OpenError() const override { return openError_; }
     void Close() override;
     bool IsOpen() const override { return fd_ >= 0; }
     bool PurgeOutput() override;
@@ -79,6 +96,7 @@ public:
 
 private:
     int fd_ = -1;
+    int openError_ = 0;
     bool lost_ = false;
     TCommTimeouts timeouts_;
 };

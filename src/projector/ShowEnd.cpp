@@ -29,6 +29,19 @@ void TShowEnd::EndSlideShow()
     View->DefaultCursor();
 }
 
+void TShowEnd::EndForLostLink()
+{
+    TRemoteControlState& s = Stepping.Control.State;
+    if (s.Mode == rmProgram && (s.ShowState == stRunning || s.ShowState == stPaused)) {
+        EndRun();
+        View->DefaultCursor();
+    }
+    s.LiveMagNo = 0;
+    s.PrevLiveMagNo = 0;
+    s.LiveSlideNo = 0;
+    s.PrevLiveSlideNo = 0;
+}
+
 void TShowEnd::EndManualOrLive()
 {
     TRemoteControl& rc = Stepping.Control;

@@ -60,6 +60,10 @@ public:
     void EndSlideShow();
     // The Memo key with a live-edit code (TLiveEditCode).
     void LiveEdit(std::uint8_t code);
+    // The projector link is gone: a running or paused program run ends as through End (nothing
+    // goes out any more), and live mode forgets the slot the projector held, so the window may
+    // close.
+    void EndForLostLink();
 
 private:
     void EndManualOrLive();

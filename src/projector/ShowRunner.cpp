@@ -98,7 +98,14 @@ void TShowRunner::ProgramTick()
         return;
     }
     s.PrevProgNo = s.ProgNo;
-    s.ProgNo = QueryProgNo();
+    const int progNo = QueryProgNo();
+    // The port may have gone while the projector was asked: the loss ends the run (it may have
+    // done so already, in the events the query let through), the reply counts for nothing.
+    if (LinkLost()) {
+        w.StartMainTimer();
+        return;
+    }
+    s.ProgNo = progNo;
     if (s.HaltedAtNullRow && s.ProgNo != 0)
         s.HaltedAtNullRow = false;
 
@@ -286,8 +293,13 @@ void TShowRunner::LiveTick()
     TShowTables& t = Stepping.Control.Tables;
     s.PrevLiveMagNo = s.LiveMagNo;
     s.PrevLiveSlideNo = s.LiveSlideNo;
-    if (s.Serial)
-        s.LiveSlideNo = s.Serial->QuerySlideNoAbs();
+    if (s.Serial) {
+        const int slide = s.Serial->QuerySlideNoAbs();
+        // A port that went while asked: its loss forgets the slot; the reply counts for nothing.
+        if (LinkLost())
+            return;
+        s.LiveSlideNo = slide;
+    }
     const int magazines = t.TableMagazineHidden.RecordCount();
     // On from the last slot into the next magazine, back from the first into the one before.
     if (s.PrevLiveSlideNo == t.GetSlideCount(s.LiveMagNo) && s.LiveSlideNo < s.PrevLiveSlideNo && s.LiveMagNo < magazines)

@@ -1,7 +1,8 @@
 #pragma once
 // Test support for permission failures. Tests may run as root, whom a read-only folder does not
 // stop: while a TFilePermissionsApply lives, the calling thread gives up the capabilities that
-// override file permissions, so a read-only folder refuses it as it refuses any user.
+// override file permissions (and the one that opens a terminal another program holds
+// exclusively), so a read-only folder or a busy port refuses it as it refuses any user.
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -16,7 +17,7 @@ public:
         if (syscall(SYS_capget, &header_, saved_) != 0)
             return;
         __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER, CAP_SYS_ADMIN})
             reduced[cap / 32].effective &= ~(1u << (cap % 32));
         active_ = syscall(SYS_capset, &header_, reduced) == 0;
     }

@@ -316,6 +316,126 @@ TEST_F(ProgramTransfer, NoTransferWhileATransferOrARunIsUnderWay)
     }
 }
 
+TEST_F(ProgramTransfer, ProjectorTypeLimitsOfTheSteps)
+{
+    // Each case changes one value of a fitting show and names the first step that then lies
+    // outside the type's limits (0: every step fits).
+    struct Case {
+        int type;
+        int step;
+        const char* field;
+        QVariant value;
+        int outside;
+        const char* text;  // field, value and what the type allows
+    };
+    const Case cases[] = {
+        {1, 3, "Timer", 5.5, 0, ""},
+        {1, 3, "Timer", 600.0, 0, ""},
+        {1, 3, "Timer", 0.0, 0, ""},
+        {1, 3, "Timer", 5.4, 3, "Standzeit 5,4 sec / 0,0 sec oder 5,5 bis 600,0 sec"},
+        {0, 3, "Timer", 4.0, 0, ""},
+        {0, 3, "Timer", 3.9, 3, "Standzeit 3,9 sec / 0,0 sec oder 4,0 bis 600,0 sec"},
+        {2, 3, "Timer", 4.0, 0, ""},
+        {2, 3, "Timer", 3.0, 3, "Standzeit 3,0 sec / 0,0 sec oder 4,0 bis 99,9 sec"},
+        {2, 3, "Timer", 100.0, 3, "Standzeit 100,0 sec / 0,0 sec oder 4,0 bis 99,9 sec"},
+        {2, 7, "Dissolve", 0.5, 0, ""},
+        {2, 7, "Dissolve", 0.4, 7, "Überblendzeit 0,4 sec / ab 0,5 sec"},
+        {1, 7, "Dissolve", 0.1, 0, ""},
+        {1, 2, "Brightness", 110, 0, ""},
+        {2, 2, "Brightness", 110, 2, "Helligkeit 110 % / 0 bis 100 %"},
+        {0, 2, "Brightness", 101, 2, "Helligkeit 101 % / 0 bis 100 %"},
+        {2, 5, "SlideNoAbs", 251, 5, "Dia-Nummer absolut 251 / 0 bis 250"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("type %1 step %2 %3 %4").arg(c.type).arg(c.step).arg(QLatin1String(c.field),
+                                                                                         c.value.toString()).toStdString());
+        // Made under type 1, then the type changes.
+        show.Build(QStringLiteral("mags: 1 1; steps: 1/1 1/2 1/3 1/4 - 2/1 2/2 2/3 2/4 -"));
+        SetType(1);
+        show.Set(c.step, QLatin1String(c.field), c.value);
+        SetType(c.type);
+        const std::optional<TStepOutsideLimits> outside = FindStepOutsideProjectorLimits(show.Tables, show.Settings);
+        ASSERT_EQ(outside.has_value(), c.outside != 0);
+        if (outside) {
+            EXPECT_EQ(outside->Step, c.outside);
+            EXPECT_EQ(outside->Field + u' ' + outside->Value + QStringLiteral(" / ") + outside->Allowed,
+                      QString::fromUtf8(c.text));
+        }
+    }
+
+    // The effect values count only where the light function uses them: a freeze its standing
+    // time, a blink its counter.
+    show.Build(QStringLiteral("mags: 1; steps: 1/1 1/2 1/3 1/4"));
+    SetType(1);
+    show.Set(2, QStringLiteral("LightFunction"), 0);
+    show.Set(2, QStringLiteral("SpecialTimer"), 9);
+    show.Set(2, QStringLiteral("Counter"), 9);
+    SetType(2);
+    EXPECT_FALSE(FindStepOutsideProjectorLimits(show.Tables, show.Settings));
+    show.Set(2, QStringLiteral("LightFunction"), 2);
+    std::optional<TStepOutsideLimits> outside = FindStepOutsideProjectorLimits(show.Tables, show.Settings);
+    ASSERT_TRUE(outside);
+    EXPECT_EQ(outside->Field + u' ' + outside->Value + u' ' + outside->Allowed, QStringLiteral("Effekt-Standzeit 9 sec 2 bis 8 sec"));
+    show.Set(2, QStringLiteral("LightFunction"), 3);
+    outside = FindStepOutsideProjectorLimits(show.Tables, show.Settings);
+    ASSERT_TRUE(outside);
+    EXPECT_EQ(outside->Field + u' ' + outside->Value + u' ' + outside->Allowed, QString::fromUtf8("Effekt-Zähler 9 1 bis 4"));
+
+    // A run of fade-ins goes as fast as the projector can: its standing times, and that of the
+    // step it fades into, may lie below the shortest one.
+    show.Build(QStringLiteral("mags: 1; steps: 1/1 1/2 1/3 1/4 1/5"));
+    SetType(1);
+    show.SetSteps(QStringLiteral("LightFunction"), {0, 0, 1, 1, 0});
+    show.SetSteps(QStringLiteral("Timer"), {5.5, 1.0, 1.0, 1.0, 5.5});
+    EXPECT_FALSE(FindStepOutsideProjectorLimits(show.Tables, show.Settings));
+    show.Set(1, QStringLiteral("Timer"), 1.0);
+    outside = FindStepOutsideProjectorLimits(show.Tables, show.Settings);
+    ASSERT_TRUE(outside);
+    EXPECT_EQ(outside->Step, 1);
+
+    // More steps than the program memory holds.
+    QStringList steps;
+    for (int n = 0; n < 301; ++n)
+        steps << QStringLiteral("1/%1").arg(n % 50 + 1);
+    show.Build(QStringLiteral("mags: 1; steps: ") + steps.join(u' '));
+    SetType(2);
+    outside = FindStepOutsideProjectorLimits(show.Tables, show.Settings);
+    ASSERT_TRUE(outside);
+    EXPECT_EQ(outside->Field + u' ' + outside->Value + u' ' + outside->Allowed, QStringLiteral("Programm-Nummer 301 1 bis 300"));
+}
+
+TEST_F(ProgramTransfer, AStepOutsideTheProjectorTypeStopsTheTransferBeforeTheFirstCommand)
+{
+    // Checked under type 1 with a standing time of 3,0 sec at step 3; the type then becomes the
+    // digital P, whose shortest standing time is 4,0 sec.
+    show.Set(3, QStringLiteral("Timer"), 3.0);
+    Connect(2);
+    const qint64 bytes = sim.BytesReceived();
+    remote.ShowState = stReady;
+    dialogs.Answer(mrOk, QStringLiteral("Programm-Schritt 3: Standzeit 3,0 sec"));
+    transfer.TransferTimelineToProjector();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].Text,
+              QString::fromUtf8("Programm-Schritt 3: Standzeit 3,0 sec\n\n"
+                                "Der Projektor-Typ \"Rolleivision 35 twin digital P\" erlaubt: "
+                                "0,0 sec oder 4,0 bis 99,9 sec.\n\n"
+                                "Die Übertragung wurde abgebrochen, es wurde nichts übertragen."));
+    EXPECT_EQ(dialogs.Shown()[0].Type, mtError);
+    // Nothing on the wire, nothing shown, nothing changed.
+    EXPECT_TRUE(monitor.isEmpty()) << monitor.join(u'|').toStdString();
+    EXPECT_EQ(sim.BytesReceived(), bytes);
+    EXPECT_TRUE(view.Calls.isEmpty());
+    EXPECT_EQ(remote.ShowState, stReady);
+    EXPECT_TRUE(view.MainTimer);
+
+    // Without a link the virtual projector takes no line either.
+    remote.Connected = false;
+    dialogs.Answer(mrOk, QStringLiteral("Programm-Schritt 3: Standzeit 3,0 sec"));
+    transfer.TransferTimelineToProjector();
+    EXPECT_EQ(dialogs.Shown().size(), 2u);
+    EXPECT_FALSE(QFile::exists(VirtualFile()));
+}
+
 TEST_F(ProgramTransfer, IntoTheSimulatedProjector)
 {
     // Both dialects store every line; step 1's brightness goes out ahead, the runner's timer runs

@@ -4,6 +4,8 @@
 // to COM3 and COM5, the dialogs answered by script, the windows a recording view.
 
 #include "common/DialogScript.h"
+#include "common/FilePermissions.h"
+#include "common/PseudoTerminal.h"
 #include "common/ProjectorSimProcess.h"
 #include "common/ShowFixture.h"
 #include "projector/ProjectorActivation.h"
@@ -13,7 +15,9 @@
 #include "projector/RemoteControlState.h"
 #include "projector/Serial.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -36,6 +40,8 @@ public:
     bool SoundAvailable() override { return Sound; }
     void ShowAudioPlayer() override { Calls << "show audio player"; }
     void FocusRemoteControl() override { Calls << "focus remote control"; }
+    void HoldShowForLostLink() override { Calls << "hold show"; }
+    void EndShowForLostLink() override { Calls << "end show"; }
 };
 
 struct TActivationTest : ::testing::Test {
@@ -263,14 +269,104 @@ TEST_F(TActivationTest, ALostPortSwitchesTheLinkOffAndSaysSo)
 
     view.Calls.clear();
     ScriptedDialogs dialogs;
+    dialogs.OnShown([this](const TMessageDlgRequest&) { view.Calls << "message"; });
     dialogs.Answer(mrOk, "Die Verbindung zum Projektor an der seriellen Schnittstelle 'COM5' ist abgebrochen!");
     activation.PortLost();
     EXPECT_FALSE(remote.Connected);
     EXPECT_EQ(dialogs.Shown().size(), 1u);
-    EXPECT_TRUE(view.Calls.contains("close monitor"));
+    // The show stops asking first; the message comes before the serial monitor's question (its
+    // window closes with the switch-off); the remote control ends its showing last.
+    EXPECT_EQ(view.Calls, (QStringList{"hold show", "message", "busy", "close monitor", "close balloons",
+                                       "action states", "normal", "end show"}));
     // Once off, a late report changes nothing.
     activation.PortLost();
     EXPECT_EQ(dialogs.Shown().size(), 1u);
+}
+
+// Two ports that exist but cannot be opened: COM2 unreadable for the user, COM4 held exclusively
+// by another program. The rights that override both are given up for the test.
+struct TUnopenablePortsTest : TActivationTest {
+    TPseudoTerminal unreadable, held;
+    std::unique_ptr<TFilePermissionsApply> asAnyUser;
+    QString group;
+
+    void SetUp() override
+    {
+        TActivationTest::SetUp();
+        ASSERT_TRUE(unreadable.MakeUnreadable());
+        ASSERT_TRUE(held.HoldExclusively());
+        asAnyUser = std::make_unique<TFilePermissionsApply>();
+        const int probe = ::open(unreadable.Path().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+        if (probe >= 0) {
+            ::close(probe);
+            GTEST_SKIP() << "the rights to override file permissions could not be given up";
+        }
+        group = FileGroupName(unreadable.Path());
+    }
+    void MapPorts(const QString& com5)
+    {
+        TActivationTest::MapPorts(com5);
+        serial.Settings.COMPortDevices[1] = unreadable.Path();
+        serial.Settings.COMPortDevices[3] = held.Path();
+    }
+};
+
+TEST_F(TUnopenablePortsTest, TheConfiguredPortNamesItsDeviceAndWhyInOneMessage)
+{
+    PlugIn();
+    MapPorts(projector.DevicePath());
+    values.COMPort = 2;
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrNo, "Soll die Suche an weiteren seriellen Schnittstellen");
+        activation.ProjectorActivateExecute();
+        ASSERT_EQ(dialogs.Shown().size(), 1u);
+        EXPECT_EQ(dialogs.Shown()[0].Text,
+                  QString::fromUtf8("Beim Öffnen des seriellen Ports 'COM2' (Gerät '%1') ist ein Fehler aufgetreten!\n\n"
+                                    "Keine Berechtigung für das Gerät.\n"
+                                    "Der Benutzer muss Mitglied der Gruppe '%2' sein, der das Gerät gehört,\n"
+                                    "z. B. mit \"sudo usermod -aG %2 %3\";\n"
+                                    "danach bitte ab- und wieder anmelden.\n\n"
+                                    "Soll die Suche an weiteren seriellen Schnittstellen\nfortgesetzt werden?")
+                      .arg(unreadable.Path(), group, qEnvironmentVariable("USER", QStringLiteral("<Benutzer>"))));
+        EXPECT_EQ(dialogs.Shown()[0].Buttons, mbYesNo);
+    }
+    EXPECT_FALSE(remote.Connected);
+
+    // A port another program holds: the reason of an open that was blocked, without any code.
+    // The search then passes both ports silently and finds the projector.
+    values.COMPort = 4;
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrYes, QString::fromUtf8("Beim Öffnen des seriellen Ports 'COM4' (Gerät '%1') ist ein Fehler aufgetreten!\n\n"
+                                            "Möglicherweise blockiert ein anderes Programm den Zugriff\n"
+                                            "auf den seriellen Port.\n\n"
+                                            "Soll die Suche")
+                              .arg(held.Path()));
+    dialogs.Answer(mrOk, "'COM5' angeschlossen und betriebsbereit!");
+    activation.ProjectorActivateExecute();
+    EXPECT_EQ(dialogs.Shown().size(), 2u);
+    EXPECT_FALSE(dialogs.Shown()[0].Text.contains(QStringLiteral("Exception")));
+    EXPECT_TRUE(remote.Connected);
+    EXPECT_EQ(values.COMPort, 5);
+}
+
+TEST_F(TUnopenablePortsTest, TheSearchListsThePortsItCouldNotOpen)
+{
+    // No projector anywhere: the causes, then the ports that could not be opened and why.
+    MapPorts(QStringLiteral("/nonexistent/ttyS5"));
+    values.COMPort = 0;
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "Es konnte keine Verbindung zum Projektor hergestellt werden!");
+    activation.ProjectorActivateExecute();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].Text,
+              TProjectorActivation::NoConnectionText()
+                  + QString::fromUtf8("\n\nDiese seriellen Schnittstellen konnten nicht geöffnet werden:\n"
+                                      "- COM2 (%1): keine Berechtigung (Mitgliedschaft in der Gruppe '%2' nötig)\n"
+                                      "- COM4 (%3): von einem anderen Programm blockiert")
+                        .arg(unreadable.Path(), group, held.Path()));
+    EXPECT_EQ(dialogs.Shown()[0].Type, mtError);
+    EXPECT_FALSE(remote.Connected);
 }
 
 TEST_F(TActivationTest, FirmwareActionShowsAndStoresTheVersion)

@@ -31,17 +31,15 @@ TControlStateInput ProgramMode(TShowState state)
 TEST(RemoteControlControls, ProgramModeBeforeAndAfterTheTransfer)
 {
     // Right after the window opened: only the focus keys, no start control; the transfers, the
-    // module read and the projector buttons work; the read-back needs a program in the file.
+    // module read, the read-back of the connected projector and the projector buttons work.
     TControlStateInput in = ProgramMode(stIdle);
     TControlStates c = DecideControlStates(in);
     EXPECT_EQ(Spots(c), (std::vector<int>{rcFocusForward, rcFocusBackward}));
     EXPECT_FALSE(c.RadioStartProgNo || c.RadioStartMagNo || c.RadioStartMagSlideNo || c.RadioStartSlideNoAbs);
     EXPECT_FALSE(c.EditStartProgNo || c.Restart || c.Blink);
     EXPECT_TRUE(c.TransferTimelineProjector && c.TransferProjectorModule && c.TransferModuleProjector);
-    EXPECT_FALSE(c.TransferProjectorTimeline);
+    EXPECT_TRUE(c.TransferProjectorTimeline);
     EXPECT_TRUE(c.ProjectorButtons && c.LinkOptions && c.GlobalBrightness && c.OK && c.FadingFrameCount == false);
-    in.VirtualFileHasContent = true;
-    EXPECT_TRUE(DecideControlStates(in).TransferProjectorTimeline);
 
     // After the transfer: start radios, Next, restart and blinking.
     in = ProgramMode(stReady);
@@ -59,6 +57,40 @@ TEST(RemoteControlControls, ProgramModeBeforeAndAfterTheTransfer)
     EXPECT_FALSE(DecideControlStates(in).RadioStartSlideNoAbs);
     in.MagTypeMix = 15;
     EXPECT_TRUE(DecideControlStates(in).RadioStartSlideNoAbs);
+}
+
+TEST(RemoteControlControls, ReadBackNeedsALinkOrAProgramInTheFile)
+{
+    // "Projektor-Speicher in die Timeline übertragen": with a link the projector's memory is read,
+    // without one "VirtualProjector.dat"; never in live mode or while a transfer or a run is under
+    // way.
+    struct Case {
+        TRemoteControlMode mode;
+        bool connected, file;
+        TShowState state;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {rmProgram, true, false, stIdle, true},        {rmProgram, true, true, stIdle, true},
+        {rmProgram, true, false, stReady, true},       {rmProgram, true, false, stEnded, true},
+        {rmProgram, true, false, stTransfer, false},   {rmProgram, true, false, stCancelTransfer, false},
+        {rmProgram, true, false, stRunning, false},    {rmProgram, true, false, stPaused, false},
+        {rmManual, true, false, stIdle, true},         {rmLive, true, false, stIdle, false},
+        {rmLive, true, true, stIdle, false},           {rmSimulation, false, false, stIdle, false},
+        {rmSimulation, false, true, stIdle, true},     {rmSimulation, false, true, stReady, true},
+        {rmSimulation, false, true, stRunning, false}, {rmSimulation, false, true, stTransfer, false},
+        {rmNone, false, false, stIdle, false},         {rmNone, false, true, stIdle, true},
+    };
+    for (const Case& k : cases) {
+        TControlStateInput in;
+        in.Mode = k.mode;
+        in.Connected = k.connected;
+        in.VirtualFileHasContent = k.file;
+        in.ShowState = k.state;
+        in.Checked = k.mode == rmProgram || k.mode == rmSimulation;
+        EXPECT_EQ(DecideControlStates(in).TransferProjectorTimeline, k.enabled)
+            << int(k.mode) << " link " << k.connected << " file " << k.file << " state " << int(k.state);
+    }
 }
 
 TEST(RemoteControlControls, RunsAndTransfersLockTheWindow)

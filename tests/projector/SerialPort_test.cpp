@@ -1,10 +1,14 @@
 // The port layer of TSerial: port names, the open sequence and its error codes, device
 // paths. A recording fake stands in for the device.
 
+#include "common/FilePermissions.h"
+#include "common/PseudoTerminal.h"
 #include "common/RecordingSerialDevice.h"
 #include "projector/RemoteControlState.h"
 #include "projector/Serial.h"
 
+#include <cerrno>
+#include <grp.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,6 +124,73 @@ TEST_F(TPortFixture, DevicePathsComeFromTheSettingOrTheSystemList)
     EXPECT_EQ(serial->DevicePath(QStringLiteral("COM3")), QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(serial->DevicePath(QStringLiteral("COM4")), QString());
     EXPECT_EQ(serial->DevicePath(QStringLiteral("COM17")), QString());
+}
+
+TEST(SerialOpenFailure, ErrorNumbersName)
+{
+    const struct {
+        int error;
+        TOpenFailure failure;
+    } cases[] = {
+        {0, TOpenFailure::None},          {EACCES, TOpenFailure::AccessDenied}, {EPERM, TOpenFailure::AccessDenied},
+        {EBUSY, TOpenFailure::Busy},      {ENOENT, TOpenFailure::NoDevice},     {ENODEV, TOpenFailure::NoDevice},
+        {ENXIO, TOpenFailure::NoDevice},  {ENOTTY, TOpenFailure::NotAPort},     {EIO, TOpenFailure::Other},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OpenFailureOfErrno(c.error), c.failure) << c.error;
+}
+
+// Real pseudo-terminals: one made unreadable, one held exclusively by another opener. Both refuse
+// the device's open with their reason; the link lists the port with its device, and with the
+// group that owns the device where the user lacks the rights.
+TEST(SerialOpenFailure, AnUnreadableAndAnExclusivelyHeldTerminal)
+{
+    TPseudoTerminal unreadable, held, free;
+    ASSERT_TRUE(unreadable.Valid() && held.Valid() && free.Valid());
+    ASSERT_TRUE(unreadable.MakeUnreadable());
+    ASSERT_TRUE(held.HoldExclusively());
+    TFilePermissionsApply asAnyUser;
+    const int probe = ::open(unreadable.Path().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    if (probe >= 0) {
+        ::close(probe);
+        GTEST_SKIP() << "the rights to override file permissions could not be given up";
+    }
+
+    TPosixSerialDevice device;
+    EXPECT_FALSE(device.Open(unreadable.Path()));
+    EXPECT_EQ(device.OpenError(), EACCES);
+    EXPECT_FALSE(device.Open(held.Path()));
+    EXPECT_EQ(device.OpenError(), EBUSY);
+    EXPECT_FALSE(device.Open(QStringLiteral("/nonexistent/ttyS1")));
+    EXPECT_EQ(OpenFailureOfErrno(device.OpenError()), TOpenFailure::NoDevice);
+    EXPECT_TRUE(device.Open(free.Path()));
+    EXPECT_EQ(device.OpenError(), 0);
+    device.Close();
+
+    struct stat st {};
+    ASSERT_EQ(::stat(unreadable.Path().toLocal8Bit().constData(), &st), 0);
+    const group* owner = getgrgid(st.st_gid);
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(FileGroupName(unreadable.Path()), QString::fromLocal8Bit(owner->gr_name));
+
+    TSerial serial;
+    serial.AvailablePorts = [] { return QStringList(); };
+    serial.Settings.COMPortDevices = {unreadable.Path(), QStringLiteral("/nonexistent/ttyS2"), held.Path()};
+    EXPECT_FALSE(serial.OpenProjectorPort(QStringLiteral("COM1")));
+    ASSERT_EQ(serial.OpenFailures().size(), 1);
+    const TPortOpenFailure f = serial.OpenFailures().first();
+    EXPECT_EQ(f.PortName, QStringLiteral("COM1"));
+    EXPECT_EQ(f.Device, unreadable.Path());
+    EXPECT_EQ(f.Failure, TOpenFailure::AccessDenied);
+    EXPECT_EQ(f.Error, EACCES);
+    EXPECT_EQ(f.Group, QString::fromLocal8Bit(owner->gr_name));
+    // The search tries every port: the missing ones are not listed.
+    EXPECT_FALSE(serial.FindProjector());
+    ASSERT_EQ(serial.OpenFailures().size(), 2);
+    EXPECT_EQ(serial.OpenFailures()[0].PortName, QStringLiteral("COM1"));
+    EXPECT_EQ(serial.OpenFailures()[1].PortName, QStringLiteral("COM3"));
+    EXPECT_EQ(serial.OpenFailures()[1].Failure, TOpenFailure::Busy);
+    EXPECT_TRUE(serial.OpenFailures()[1].Group.isEmpty());
 }
 
 TEST(FirmwareVersion, ComparedAsNumbers)

@@ -72,6 +72,7 @@ void TBalloonWindow::AnchorAtPixel(int x, int y, TBalloonPosition position)
 {
     atControl_ = false;
     control_ = nullptr;
+    pointsInto_ = nullptr;
     anchor_ = QPoint(x, y);
     corner_ = position;
 }
@@ -123,6 +124,7 @@ void TBalloonWindow::ShowBalloon()
     arrowX_ = place.ArrowX;
     setMask(QRegion(Outline().toFillPolygon().toPolygon()));
     move(place.TopLeft); // best effort: some window systems place windows themselves
+    Watch(atControl_ ? control_->window() : pointsInto_.data());
     show();
     raise();
     if (duration_ > 0)
@@ -141,6 +143,24 @@ void TBalloonWindow::CloseBalloon()
         OnClosed(this);
     if (ReleaseOnClose)
         deleteLater();
+}
+
+void TBalloonWindow::Watch(QWidget* window)
+{
+    if (window == watched_)
+        return;
+    if (watched_)
+        watched_->removeEventFilter(this);
+    watched_ = window;
+    if (window)
+        window->installEventFilter(this);
+}
+
+bool TBalloonWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == watched_ && event->type() == QEvent::Hide)
+        CloseBalloon();
+    return QWidget::eventFilter(watched, event);
 }
 
 QPainterPath TBalloonWindow::Outline() const

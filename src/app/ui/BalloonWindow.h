@@ -28,6 +28,9 @@ public:
     void SetText(const QString& text) { text_ = text.trimmed(); }
     void AnchorAtControl(QWidget* control, TBalloonHorz horizontal, TBalloonVert vertical);
     void AnchorAtPixel(int x, int y, TBalloonPosition position);
+    // The window a pixel anchor lies in. A shown balloon closes when the window it points into
+    // hides (a control anchor's window, or this one), so that it never outlives it.
+    void PointInto(QWidget* window) { pointsInto_ = window; }
 
     // Shows the balloon with its arrow on the anchor.
     void ShowBalloon();
@@ -52,18 +55,22 @@ public:
     QToolButton* CloseButton() const { return closeButton_; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     QPainterPath Outline() const;
     void ChooseCorner(); // for a control anchor: above the point when there is room, else below
+    void Watch(QWidget* window);
 
     int kind_ = blnInfo;
     bool mouseCanClose_ = true;
     QString title_, text_;
     int duration_ = 0;
     QPointer<QWidget> control_;
+    QPointer<QWidget> pointsInto_; // the window of a pixel anchor
+    QPointer<QWidget> watched_;    // the window whose hiding closes the balloon
     TBalloonHorz horizontal_ = blnMiddle;
     TBalloonVert vertical_ = blnCenter;
     bool atControl_ = false;

@@ -139,8 +139,10 @@ public:
     void ShowBalloonTipAtControl(int kind, bool mouseCanClose, int duration, QWidget* control,
                                  TBalloonHorz horizontal, TBalloonVert vertical,
                                  const QString& text);
+    // pointsInto: the window the pixel lies in; the balloon closes when that window hides.
     void ShowBalloonTipAtPixel(int kind, bool mouseCanClose, int duration,
-                               TBalloonPosition position, int y, int x, const QString& text);
+                               TBalloonPosition position, int y, int x, const QString& text,
+                               QWidget* pointsInto = nullptr);
     void CloseBalloonTips(bool all);
     void BringBalloonTipsToFront();
     // A balloon closed: its entry leaves the list.

@@ -91,11 +91,13 @@ void TCarvelin::ShowBalloonTipAtControl(int kind, bool mouseCanClose, int durati
 }
 
 void TCarvelin::ShowBalloonTipAtPixel(int kind, bool mouseCanClose, int duration,
-                                      TBalloonPosition position, int y, int x, const QString& text)
+                                      TBalloonPosition position, int y, int x, const QString& text,
+                                      QWidget* pointsInto)
 {
     if (MenuUseBalloonTips->isChecked()) {
         TBalloonWindow* balloon = NewBalloon(this, kind, mouseCanClose, duration, text);
         balloon->AnchorAtPixel(x, y, position);
+        balloon->PointInto(pointsInto ? pointsInto->window() : nullptr);
         balloon->ShowBalloon();
         BalloonTips.Append({balloon, mouseCanClose}, 1);
     }

@@ -150,7 +150,7 @@ void TFormAudioPlayerPro::PositionBalloon(int t, double p, const QString& text)
     const int column =
         int(std::floor(double(std::uint64_t(bytes)) / double(std::max<std::uint64_t>(1, Channels[t].BytesPerColumn)) + 0.5));
     const QPoint at = PaintBox[t]->mapToGlobal(QPoint(column, int(std::lround(WaveAreaHeight * 0.5))));
-    main->ShowBalloonTipAtPixel(1, true, 3, ArrowFor(column), at.y(), at.x(), text);
+    main->ShowBalloonTipAtPixel(1, true, 3, ArrowFor(column), at.y(), at.x(), text, this);
 }
 
 void TFormAudioPlayerPro::ReopenGraphBalloon()
@@ -163,7 +163,8 @@ void TFormAudioPlayerPro::ReopenGraphBalloon()
     main->ShowBalloonTipAtPixel(0, true, 0, blnArrowBottomLeft, at.y(), at.x(),
                                 Text("Nach dem endgültigen Setzen oder dem Entfernen eines\n"
                                      "Audio-Synchronisations-Punktes müssen Sie die grafische\n"
-                                     "Darstellung der Timeline erneuern.\nSchließen und öffnen Sie diese wieder!"));
+                                     "Darstellung der Timeline erneuern.\nSchließen und öffnen Sie diese wieder!"),
+                                graph);
 }
 
 // ---- transport ------------------------------------------------------------------------------
@@ -351,12 +352,14 @@ void TFormAudioPlayerPro::AudioSyncPointExecute(QObject* sender)
             if (ok)
                 main->ShowBalloonTipAtPixel(0, true, 3, ArrowFor(point.x()), point.y(), point.x(),
                                             Text("Der Audio-Synchronisations-Punkt wurde gesetzt!\nDie Wartezeit beträgt ") +
-                                                g.FormatSyncPointWaitTime(n, t) + u'.');
+                                                g.FormatSyncPointWaitTime(n, t) + u'.',
+                                            graph);
             else
                 main->ShowBalloonTipAtPixel(
                     1, true, 3, ArrowFor(point.x()), point.y(), point.x(),
                     Text("Der gesetzte Audio-Synchronisations-Punkt ist fehlerhaft!\nDie Wartezeit darf nicht kleiner als ") +
-                        FormatFloat(QStringLiteral("0.##########"), main->DefaultValues.MinTimer) + Text(" sec sein!"));
+                        FormatFloat(QStringLiteral("0.##########"), main->DefaultValues.MinTimer) + Text(" sec sein!"),
+                    graph);
         }
         g.MarkSyncPointWaits(n - 1);
         ++graph->NewSyncPointCount;

@@ -480,7 +480,7 @@ void TFormAudioPlayerPro::ReportScanError(const QString& text)
     TCarvelin* main = Carvelin;
     if (main && main->MenuUseBalloonTips && main->MenuUseBalloonTips->isChecked()) {
         const QPoint at = PaintBox[0]->mapToGlobal(QPoint(25, 0));
-        main->ShowBalloonTipAtPixel(blnError, true, 5, TBalloonPosition(3), at.y(), at.x(), text);
+        main->ShowBalloonTipAtPixel(blnError, true, 5, TBalloonPosition(3), at.y(), at.x(), text, this);
         main->BringBalloonTipsToFront();
         return;
     }

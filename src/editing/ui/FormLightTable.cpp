@@ -1003,7 +1003,7 @@ void TFormLightTable::ButtonAcceptClick()
     const TLightTableApplied applied = ApplyLightTableStrip(Window.Session->TableRules, MagNo, Strip.Entries);
     const QRect box = ScrollBoxTimeline->geometry();
     const QPoint at = mapToGlobal(QPoint(int((box.left() + box.width()) * 0.5), box.top()));
-    Window.ShowBalloonTipAtPixel(blnInfo, true, 5, blnArrowTopLeft, at.y(), at.x(), LightTableAppliedText(applied));
+    Window.ShowBalloonTipAtPixel(blnInfo, true, 5, blnArrowTopLeft, at.y(), at.x(), LightTableAppliedText(applied), this);
     Modified = false;
     UpdateButtons();
 }

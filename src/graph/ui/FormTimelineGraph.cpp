@@ -427,7 +427,7 @@ void TFormTimelineGraph::FormPaint()
                            "insbesondere alles\nin Zusammenhang mit Audio-Tracks und "
                            "Audio-Synchronisations-Punkten!");
         if (Window.MenuUseBalloonTips->isChecked())
-            Window.ShowBalloonTipAtPixel(blnWarning, true, 0, blnArrowTopLeft, at.y(), at.x(), text);
+            Window.ShowBalloonTipAtPixel(blnWarning, true, 0, blnArrowTopLeft, at.y(), at.x(), text, this);
         else
             MessageDlgEx(text, mtWarning, mbOK);
         return;
@@ -447,7 +447,8 @@ void TFormTimelineGraph::FormPaint()
                         blnInfo, true, 0, blnArrowTopLeft, at.y(), at.x(),
                         QStringLiteral("In der Timeline gibt es Audio-Tracks oder Abschnitte davon,\n"
                                        "die Timeline-Pausen enthalten. Solche Audio-Tracks können\n"
-                                       "nicht in ihrer wahren zeitlichen Länge dargestellt werden!"));
+                                       "nicht in ihrer wahren zeitlichen Länge dargestellt werden!"),
+                        this);
                     return;
                 }
     }

@@ -162,7 +162,7 @@ void TFormTimelineGraph::TimelineGraphRemoveAudioSyncPointExecute()
     session.TableRules.RemoveAudioSyncPoint(n, t);
     const QPoint at = mapToGlobal(QPoint(width() - 30, 0));
     Window.ShowBalloonTipAtPixel(blnInfo, true, 0, blnArrowBottomLeft, at.y(), at.x(),
-                                 QString::fromUtf8(ReopenGraphHint));
+                                 QString::fromUtf8(ReopenGraphHint), this);
 }
 
 void TFormTimelineGraph::TimelineGraphShowAudioPlayerExecute()
@@ -193,5 +193,5 @@ void TFormTimelineGraph::TimelineGraphShowLegendExecute()
     Window.CloseBalloonTips(false);
     QWidget* client = ScrollBox->viewport();
     const QPoint at = client->mapToGlobal(QPoint(0, client->height()));
-    Window.ShowBalloonTipAtPixel(blnInfo, true, 0, blnArrowTopRight, at.y(), at.x(), LegendText());
+    Window.ShowBalloonTipAtPixel(blnInfo, true, 0, blnArrowTopRight, at.y(), at.x(), LegendText(), this);
 }

@@ -65,7 +65,8 @@ void TSimulationRunWindows::ShowStartHint()
         return;
     }
     const QPoint corner = button->mapToGlobal(QPoint(button->width(), button->height()));
-    main.ShowBalloonTipAtPixel(blnInfo, true, 0, blnArrowTopLeft, corner.y(), corner.x(), TSimulationRun::StartHint());
+    main.ShowBalloonTipAtPixel(blnInfo, true, 0, blnArrowTopLeft, corner.y(), corner.x(), TSimulationRun::StartHint(),
+                               button);
     main.BringBalloonTipsToFront();
 }
 

@@ -468,7 +468,7 @@ void TGridEditors::ShowNullRowNotice()
             anchor = button;
         const QPoint corner = anchor ? anchor->mapToGlobal(QPoint(anchor->width(), anchor->height()))
                                      : QCursor::pos();
-        Window.ShowBalloonTipAtPixel(blnInfo, true, 3, TBalloonPosition(3), corner.y(), corner.x(), text);
+        Window.ShowBalloonTipAtPixel(blnInfo, true, 3, TBalloonPosition(3), corner.y(), corner.x(), text, &Window);
     } else {
         MessageDlgEx(text, mtInformation, mbOK);
     }
@@ -609,7 +609,7 @@ void TGridEditors::DBGridTimelineDblClick()
         const QString text = head + QString::fromUtf8("\nDer Wert der \"Globalen Helligkeit\" (Voreinstellungen)\n"
                                                       "muss verringert werden!");
         if (useBalloons)
-            Window.ShowBalloonTipAtPixel(blnError, true, 0, TBalloonPosition(1), at.y(), at.x(), text);
+            Window.ShowBalloonTipAtPixel(blnError, true, 0, TBalloonPosition(1), at.y(), at.x(), text, &Window);
         else
             MessageDlgEx(text, mtError, mbOK);
     } else {
@@ -618,7 +618,7 @@ void TGridEditors::DBGridTimelineDblClick()
                              FormatFloat(QStringLiteral("##0"), b) + QStringLiteral("% = ") +
                              FormatFloat(QStringLiteral("##0"), gb * b) + u'%';
         if (useBalloons)
-            Window.ShowBalloonTipAtPixel(blnInfo, true, 0, TBalloonPosition(1), at.y(), at.x(), text);
+            Window.ShowBalloonTipAtPixel(blnInfo, true, 0, TBalloonPosition(1), at.y(), at.x(), text, &Window);
         else
             MessageDlgEx(text, mtInformation, mbOK);
     }

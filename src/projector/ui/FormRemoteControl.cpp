@@ -706,6 +706,28 @@ void TFormRemoteControl::FormDeactivate()
 
 void TFormRemoteControl::ButtonProjectorPCModeOnClick() { Control.PCModeOn(); }
 
+// ---- a lost link ----
+
+void TFormRemoteControl::HoldForLostLink()
+{
+    if (!isVisible())
+        return;
+    MainTimer->stop();
+    FadeOutInTimer->stop();
+}
+
+void TFormRemoteControl::CloseForLostLink()
+{
+    if (!isVisible() || State.Mode == rmSimulation || State.Mode == rmNone)
+        return;
+    Ending.EndForLostLink();
+    if (Control.CloseRefused()) {
+        QTimer::singleShot(100, this, [this] { CloseForLostLink(); });
+        return;
+    }
+    close();
+}
+
 // ---- options ----
 
 void TFormRemoteControl::ReadOptions()
@@ -1312,7 +1334,7 @@ void TFormRemoteControl::ShowStartHint()
                     at.y() * ImageRemoteControl->height() / ComposedBitmap.height());
     const QPoint screen = ImageRemoteControl->mapToGlobal(at);
     Window.ShowBalloonTipAtPixel(blnInfo, true, 0, State.FullView ? blnArrowTopLeft : blnArrowTopRight, screen.y(),
-                                 screen.x(), TProgramTransfer::StartHintText());
+                                 screen.x(), TProgramTransfer::StartHintText(), this);
     Window.BringBalloonTipsToFront();
 }
 

@@ -222,6 +222,13 @@ public:
     void BitBtnTransferProjectorModuleClick() { Transfer.TransferModule(tdProjectorToModule); }
     void BitBtnTransferProjectorTimelineClick() { ReadBack.ReadProjectorProgram(); }
 
+    // ---- a lost projector link ----
+    // While the user reads of the loss: the timers stop, nothing asks the projector.
+    void HoldForLostLink();
+    // A showing that needs the link (manual, live, program mode) ends what it ran and closes;
+    // a transfer or an end still under way finishes first.
+    void CloseForLostLink();
+
     // ---- the show's end and the live edits ----
     void EndSlideShow() { Ending.EndSlideShow(); }
     void LiveEdit(std::uint8_t code) { Ending.LiveEdit(code); }

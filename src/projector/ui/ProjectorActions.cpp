@@ -90,7 +90,7 @@ void TProjectorActions::ShowActivationBalloon(int kind, int duration, const QStr
     if (Window.ToolBarSlideShow)
         if (QWidget* button = Window.ToolBarSlideShow->widgetForAction(Window.Action(TActionId::ProjectorActivate)))
             corner = button->mapToGlobal(QPoint(button->width(), button->height()));
-    Window.ShowBalloonTipAtPixel(kind, true, duration, blnArrowBottomRight, corner.y(), corner.x(), text);
+    Window.ShowBalloonTipAtPixel(kind, true, duration, blnArrowBottomRight, corner.y(), corner.x(), text, &Window);
 }
 
 bool TProjectorActions::SoundAvailable() { return FormAudioPlayerPro && FormAudioPlayerPro->SoundAvailable; }
@@ -114,4 +114,16 @@ void TProjectorActions::FocusRemoteControl()
         remote->raise();
         remote->activateWindow();
     }
+}
+
+void TProjectorActions::HoldShowForLostLink()
+{
+    if (Window.FormRemoteControl)
+        Window.FormRemoteControl->HoldForLostLink();
+}
+
+void TProjectorActions::EndShowForLostLink()
+{
+    if (Window.FormRemoteControl)
+        Window.FormRemoteControl->CloseForLostLink();
 }

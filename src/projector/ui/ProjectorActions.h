@@ -42,6 +42,8 @@ public:
     void ShowAudioPlayer() override;
     void ShowRemoteControl() override;
     void FocusRemoteControl() override;
+    void HoldShowForLostLink() override;
+    void EndShowForLostLink() override;
 
 private:
     bool busy_ = false;

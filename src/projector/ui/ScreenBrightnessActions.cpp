@@ -36,7 +36,7 @@ void TScreenBrightnessActions::ShowMessage(TMsgDlgType type, const QString& text
     if (FormSplashScreen && FormSplashScreen->isVisible() && Window.MenuUseBalloonTips->isChecked()) {
         const QPoint top = FormSplashScreen->mapToGlobal(QPoint(FormSplashScreen->width() / 2, 0));
         Window.ShowBalloonTipAtPixel(type == mtInformation ? blnInfo : blnWarning, true, 0,
-                                     blnArrowBottomLeft, top.y(), top.x(), text);
+                                     blnArrowBottomLeft, top.y(), top.x(), text, FormSplashScreen);
         return;
     }
     TScreenBrightnessView::ShowMessage(type, text);

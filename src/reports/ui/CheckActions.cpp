@@ -60,7 +60,7 @@ void TCheckActions::Notice(int kind, int duration, const QString& text)
     if (Window.ToolBarTimeline)
         if (QWidget* button = Window.ToolBarTimeline->widgetForAction(Window.Action(TActionId::TimelineCheck)))
             corner = button->mapToGlobal(QPoint(button->width(), button->height()));
-    Window.ShowBalloonTipAtPixel(kind, true, duration, blnArrowBottomRight, corner.y(), corner.x(), text);
+    Window.ShowBalloonTipAtPixel(kind, true, duration, blnArrowBottomRight, corner.y(), corner.x(), text, &Window);
 }
 
 void TCheckActions::UpdateActionStates(bool all)

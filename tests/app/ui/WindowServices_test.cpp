@@ -214,6 +214,38 @@ TEST(BalloonTips, ClosedByTheMouseLeavesTheList)
     EXPECT_EQ(closed, 0);
 }
 
+TEST(BalloonTips, NoBalloonOutlivesTheWindowItPointsAt)
+{
+    // One balloon at a control of a window, one at a pixel in it, one at a pixel of no window.
+    TCarvelin main;
+    QWidget other;
+    other.setGeometry(100, 100, 300, 200);
+    QLabel control("Feld", &other);
+    control.setGeometry(10, 10, 100, 20);
+    other.show();
+    main.ShowBalloonTipAtControl(blnInfo, true, 0, &control, blnRight, blnBottom, "am Feld");
+    main.ShowBalloonTipAtPixel(blnInfo, true, 0, blnArrowTopLeft, 150, 150, "im Fenster", &control);
+    main.ShowBalloonTipAtPixel(blnInfo, true, 0, blnArrowTopLeft, 150, 150, "frei");
+    const std::vector<TBalloonWindow*> balloons = OpenBalloons(main);
+    ASSERT_EQ(balloons.size(), 3u);
+    other.hide();
+    EXPECT_FALSE(balloons[0]->isVisible());
+    EXPECT_FALSE(balloons[1]->isVisible());
+    EXPECT_TRUE(balloons[2]->isVisible());
+    ASSERT_EQ(OpenBalloons(main), (std::vector<TBalloonWindow*>{balloons[2]}));
+
+    // An edit's own balloon goes with the edit's window too; shown again, it follows the window.
+    other.show();
+    TBalloonWindow own(&control);
+    own.AnchorAtControl(&control, blnRight, blnTop);
+    own.ShowBalloon();
+    EXPECT_TRUE(own.isVisible());
+    other.close();
+    EXPECT_FALSE(own.isVisible());
+    main.CloseBalloonTips(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST(BalloonTips, SwitchedOffShowNothingButCallersGoOn)
 {
     TCarvelin main;

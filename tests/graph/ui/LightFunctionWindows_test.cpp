@@ -4,6 +4,7 @@
 
 #include "app/Numbers.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/BalloonWindow.h"
 #include "app/ui/VelEdits.h"
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QFileInfo>
@@ -171,6 +173,28 @@ TEST_F(LightFunctionWindows, CutAndPauseBoxesFillTheirFieldsAndOkWritesTheStep)
     });
     EXPECT_EQ(Step(2, "Dissolve").toDouble(), d.Dissolve);
     EXPECT_EQ(window.Session->UndoHistory.UndoCount, 1);
+}
+
+TEST_F(LightFunctionWindows, AnInputErrorBalloonClosesWithTheWindow)
+{
+    // A dissolve beyond its range is refused on leaving the field with the field's balloon;
+    // "Abbrechen" then closes the window, and the balloon goes with it.
+    ScriptedDialogs none;
+    Open("mags: 1; steps: 1/1 1/2 1/3");
+    QPointer<TBalloonWindow> balloon;
+    OpenOn(2, [&](TFormLightFunctionParams* f) {
+        QApplication::setActiveWindow(f);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+        f->EditDissolve->setFocus();
+        f->EditDissolve->setText("99,9");
+        f->EditAfter->setFocus();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return f->EditDissolve->BalloonOpen(); }));
+        balloon = f->EditDissolve->Balloon();
+        EXPECT_EQ(balloon->Title(), "Eingabe-Fehler!");
+        QTest::mouseClick(f->ButtonCancel, Qt::LeftButton);
+    });
+    ASSERT_TRUE(balloon);
+    EXPECT_FALSE(balloon->isVisible());
 }
 
 TEST_F(LightFunctionWindows, BlinkColoursItsFieldsAndTheWindowSitsOverTheGraph)

@@ -705,14 +705,14 @@ TEST_F(TRemoteControlInput, AProgramRunFromSpaceToItsEnd)
     TShowTables& t = W.Session->ShowTables;
     for (int n = 1; n <= 7; ++n) {
         t.SetProgStepField(n, QStringLiteral("Dissolve"), true, 0.5);
-        t.SetProgStepField(n, QStringLiteral("Timer"), true, 2.0);
+        t.SetProgStepField(n, QStringLiteral("Timer"), true, 5.5);
         t.SetProgStepField(n, QStringLiteral("Pause"), true, false);
     }
     V.ShowDialogMagazineChange = false;
     V.ShowHintMagazineChange = true;
     V.ShowTimelineInfo = false;
     V.ShowTimelineGraph = false;
-    Connect(1, {QStringLiteral("--speed"), QStringLiteral("4")});
+    Connect(1, {QStringLiteral("--speed"), QStringLiteral("11")});
     W.resize(1000, 700);
     ASSERT_NO_FATAL_FAILURE(OpenAndTransfer(rmProgram));
 

@@ -4,6 +4,7 @@
 // transfers to the simulated projector.
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/BalloonWindow.h"
 #include "app/ui/ProgramBitmaps.h"
 #include "common/ui/RemoteControlWindowSetup.h"
 #include "common/DialogScript.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -229,6 +231,16 @@ TEST_F(TTransferWindows, StartHintAtNext)
     R->Transfer.ProgramFileName = QStringLiteral("/usr/local/bin/cvn");
     R->BitBtnTransferTimelineProjectorClick();
     EXPECT_FALSE(W.BalloonTips.IsAllocated() && W.BalloonTips.High() >= 1);
+
+    // The hint does not outlive the remote control.
+    R->Transfer.ProgramFileName = QStringLiteral("/usr/local/bin/carvelin");
+    R->BitBtnTransferTimelineProjectorClick();
+    ASSERT_TRUE(W.BalloonTips.IsAllocated());
+    const QPointer<TBalloonWindow> hint = W.BalloonTips[1].Balloon;
+    ASSERT_TRUE(hint && hint->isVisible());
+    EXPECT_TRUE(R->close());
+    EXPECT_FALSE(hint && hint->isVisible());
+    EXPECT_FALSE(W.BalloonTips.IsAllocated() && W.BalloonTips.High() >= 1);
 }
 
 TEST_F(TTransferWindows, ModuleAndTimelineIntoTheSimulatedProjector)
@@ -265,15 +277,14 @@ TEST_F(TTransferWindows, ReadBackFromTheSimulatedProjector)
     // window offers the types for several magazines whose first holds up to 45 slides, the
     // proposed one selected; the remote control stays open, the link active, the timeline's
     // label red and the steps as they were.
-    // The button wants "VirtualProjector.dat" with content, link or not: a transfer without the
-    // link writes it first.
+    // With a link the button reads the projector: no "VirtualProjector.dat" is needed.
     W.DefaultValues.SlideShowTransferWithEndMarker = true;
+    Connect(1);
     Open(QStringLiteral("1/1 1/2 1/45 - 2/1 2/2 2/3 -"));
     R->BitBtnTransferTimelineProjectorClick();
-    ASSERT_GT(VirtualFileSize(), 0);
-    Connect(1);
-    R->BitBtnTransferTimelineProjectorClick();
     ASSERT_EQ(S.ShowState, stReady);
+    ASSERT_FALSE(QFile::exists(home.filePath(QString::fromLatin1(TVirtualProjector::FileName))));
+    EXPECT_TRUE(R->BitBtnTransferProjectorTimeline->isEnabled());
     TShowTables& t = W.Session->ShowTables;
     std::vector<std::pair<int, int>> before;
     for (int n = 1; n <= t.TableTimelineHidden.RecordCount(); ++n)

@@ -1,0 +1,259 @@
+// The projector's link dropping under the remote-control window (the simulator's "drop"): during a
+// transfer, a run, a pause, in live mode with a slide in the projector and while the window is
+// idle. Each time the user is told first, then asked what else there is (the serial monitor);
+// what ran on the projector ends, the window closes itself, nothing more goes out, and opened
+// again it is the window of a program without a link.
+
+#include "app/ui/Carvelin.h"
+#include "common/DialogScript.h"
+#include "common/ProjectorSimProcess.h"
+#include "common/ShowFixture.h"
+#include "common/SimCommands.h"
+#include "common/ui/RemoteControlWindowSetup.h"
+#include "files/ShowSession.h"
+#include "projector/ProjectorActivation.h"
+#include "projector/Serial.h"
+#include "projector/VirtualProjector.h"
+#include "projector/ui/FormCOMPortMonitor.h"
+#include "projector/ui/FormRemoteControl.h"
+#include "projector/ui/FormSlideShowTransfer.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Acts once a condition holds, looked at once per round of pending messages (the transfer
+// processes them after every line).
+class TWhenProgress : public QObject {
+public:
+    TWhenProgress(std::function<bool()> when, std::function<void()> act) : when_(std::move(when)), act_(std::move(act))
+    {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    }
+    bool Done = false;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::User)
+            return QObject::event(e);
+        if (when_()) {
+            Done = true;
+            act_();
+        } else {
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        }
+        return true;
+    }
+
+private:
+    std::function<bool()> when_;
+    std::function<void()> act_;
+};
+
+struct TLinkLoss : ::testing::Test {
+    QTemporaryDir home;
+    TCarvelin W;
+    TFormRemoteControl* R = nullptr;
+    TFormSlideShowTransfer* T = nullptr;
+    TRemoteControlState& S = W.RemoteControlState;
+    TDefaultValues& V = W.DefaultValues;
+    TProjectorSimProcess sim;
+    QStringList monitor;
+    ScriptedDialogs dialogs;
+    qsizetype linesAtLoss = -1;  // the monitor lines when the loss was reported
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(PrepareRemoteControlWindow(W, home.path()));
+        V.ShowGeneralDialogs = false;
+        V.ShowTimelineGraph = false;
+        V.ShowTimelineInfo = false;
+        V.ShowDialogScreenSimulation = false;
+        V.ShowHintMagazineChange = false;
+        V.ShowDialogMagazineChange = false;
+        V.COMPort = 1;
+        W.CreateSerialLink();
+        PrepareTestLink(*W.SerialLink, nullptr, &monitor);
+        W.SerialLink->Settings.JournalDir = home.path();
+        R = W.FormRemoteControl.get();
+        T = W.FormSlideShowTransfer.get();
+        dialogs.OnShown([this](const TMessageDlgRequest& r) {
+            if (r.Text == TProjectorActivation::PortLostText(QStringLiteral("COM1")))
+                linesAtLoss = monitor.size();
+        });
+    }
+
+    void TearDown() override
+    {
+        S.ShowState = stIdle;
+        S.LiveMagNo = S.LiveSlideNo = 0;
+        if (T->isVisible())
+            T->close();
+        if (R->isVisible())
+            R->close();
+    }
+
+    void Show(const QString& description, bool checked)
+    {
+        TShowBuilder(W.Session->ShowTables).Build(description);
+        W.Session->State.SetDocumentOpen(true);
+        W.Session->State.SetTimelineCheckDone(checked);
+    }
+
+    void Connect(const QStringList& more = {})
+    {
+        ASSERT_TRUE(sim.Start(SimArguments(1) + more));
+        UseSimulatedProjector(W.SerialLink->Settings, 1, sim.DevicePath());
+        ASSERT_TRUE(W.SerialLink->OpenProjectorPort(QStringLiteral("COM1")));
+        S.Connected = true;
+    }
+
+    void Open(TRemoteControlMode mode)
+    {
+        R->show();
+        QApplication::processEvents();
+        ASSERT_EQ(S.Mode, mode);
+    }
+
+    // The loss is told and the link is off; the remote control closes itself; nothing goes out
+    // any more; opened again, it shows the mode without a link.
+    void ExpectClosedAndOpensWithoutLink(TRemoteControlMode reopened)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !R->isVisible(); }, 10000));
+        EXPECT_GE(linesAtLoss, 0) << "the loss was not reported";
+        EXPECT_FALSE(S.Connected);
+        EXPECT_FALSE(W.SerialLink->IsOpen());
+        EXPECT_FALSE(T->isVisible());
+        EXPECT_FALSE(W.RemoteControlOpen);
+        QTest::qWait(600); // the runner's ticks, had they gone on
+        EXPECT_EQ(monitor.size(), linesAtLoss) << monitor.mid(linesAtLoss).join(u'|').toStdString();
+        R->show();
+        QApplication::processEvents();
+        EXPECT_EQ(S.Mode, reopened);
+        EXPECT_EQ(R->windowTitle(), QString::fromUtf8("Virtuelle Fernbedienung, Firmware-Version: Nicht verfügbar, ")
+                                        + RemoteControlModeTitle(reopened));
+        EXPECT_FALSE(R->ButtonProjectorStatus->isEnabled());
+        EXPECT_TRUE(R->close());
+        EXPECT_EQ(monitor.size(), linesAtLoss);
+    }
+
+    // A checked show whose steps stand 5,5 s; the simulator runs them at eleven times the speed.
+    void ProgramModeReadyToStart()
+    {
+        Show(QStringLiteral("mags: 1 1; steps: 1/1 1/2 1/3 1/4 - 2/1 2/2 2/3 -"), true);
+        TShowTables& t = W.Session->ShowTables;
+        for (int n = 1; n <= t.TableTimelineHidden.RecordCount(); ++n)
+            t.SetProgStepField(n, QStringLiteral("Pause"), true, false);
+        ASSERT_NO_FATAL_FAILURE(Connect({QStringLiteral("--speed"), QStringLiteral("11")}));
+        ASSERT_NO_FATAL_FAILURE(Open(rmProgram));
+        R->BitBtnTransferTimelineProjectorClick();
+        ASSERT_EQ(S.ShowState, stReady);
+    }
+};
+
+TEST_F(TLinkLoss, DuringATransfer)
+{
+    Show(QStringLiteral("mags: 1 1; steps: 1/1 1/2 1/3 1/4 - 2/1 2/2 2/3 -"), true);
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Open(rmProgram));
+    // The connection goes while the second line's progress is shown.
+    TWhenProgress drop([this] { return T->LabelHint->text().contains(QStringLiteral("Programm-Zeile 2 von")); },
+                       [this] { sim.Drop(); });
+    dialogs.Answer(mrOk, TProjectorActivation::PortLostText(QStringLiteral("COM1")));
+    QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
+    EXPECT_TRUE(drop.Done);
+    // It ends as a failed transfer ends: no more lines, its window closed, the state it began in;
+    // the rest of the program went nowhere else.
+    EXPECT_EQ(S.ShowState, stIdle);
+    EXPECT_FALSE(T->isVisible());
+    EXPECT_FALSE(QFile::exists(home.filePath(QString::fromLatin1(TVirtualProjector::FileName))));
+    ExpectClosedAndOpensWithoutLink(rmSimulation);
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+}
+
+TEST_F(TLinkLoss, DuringARunAndFirstOfAllMessages)
+{
+    ASSERT_NO_FATAL_FAILURE(ProgramModeReadyToStart());
+    R->GoNext();
+    ASSERT_EQ(S.ShowState, stRunning);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return S.ProgNo >= 2; }, 10000));
+    // The loss first, then the end of the run as the End key ends it, with its own message; and
+    // when the window opens again, the note that there is no link.
+    R->CheckBoxShowGeneralDialogs->setChecked(true);
+    dialogs.Answer(mrOk, TProjectorActivation::PortLostText(QStringLiteral("COM1")));
+    dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
+    dialogs.Answer(mrOk, QStringLiteral("Es besteht keine Verbindung zum Projektor!"));
+    sim.Drop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !R->isVisible(); }, 10000));
+    EXPECT_EQ(S.ShowState, stEnded);
+    EXPECT_EQ(S.ProgNo, 0);
+    ExpectClosedAndOpensWithoutLink(rmSimulation);
+    EXPECT_EQ(dialogs.Shown().size(), 3u);
+}
+
+TEST_F(TLinkLoss, DuringAPause)
+{
+    ASSERT_NO_FATAL_FAILURE(ProgramModeReadyToStart());
+    R->GoNext();
+    ASSERT_EQ(S.ShowState, stRunning);
+    R->StopGo();
+    ASSERT_EQ(S.ShowState, stPaused);
+    dialogs.Answer(mrOk, TProjectorActivation::PortLostText(QStringLiteral("COM1")));
+    sim.Drop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !R->isVisible(); }, 10000));
+    EXPECT_EQ(S.ShowState, stEnded);
+    ExpectClosedAndOpensWithoutLink(rmSimulation);
+}
+
+TEST_F(TLinkLoss, InLiveModeWithASlideInTheProjector)
+{
+    Show(QStringLiteral("mags: 1; steps: 1/1 1/2"), false);
+    ASSERT_NO_FATAL_FAILURE(Connect({QStringLiteral("--slide"), QStringLiteral("3")}));
+    ASSERT_NO_FATAL_FAILURE(Open(rmLive));
+    // Magazine 1 chosen; the ticks read the slot the projector holds.
+    S.LiveMagNo = 1;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return S.LiveSlideNo == 3; }, 10000));
+    // A slide in the projector keeps the window open ...
+    EXPECT_FALSE(R->close());
+    // ... until the projector is gone: nothing can take the slide out from here any more.
+    dialogs.Answer(mrOk, TProjectorActivation::PortLostText(QStringLiteral("COM1")));
+    sim.Drop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !R->isVisible(); }, 10000));
+    EXPECT_EQ(S.LiveMagNo, 0);
+    EXPECT_EQ(S.LiveSlideNo, 0);
+    ExpectClosedAndOpensWithoutLink(rmNone);
+}
+
+TEST_F(TLinkLoss, WhileIdleTheNextExchangeFindsItBeforeTheMonitorAsks)
+{
+    // The serial monitor is open with lines to save.
+    V.COMPortMonitoring = true;
+    Show(QStringLiteral("mags: 1 1; steps: 1/1 1/2 - 2/1 -"), true);
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Open(rmProgram));
+    TFormCOMPortMonitor* M = W.FormCOMPortMonitor.get();
+    ASSERT_TRUE(M->isVisible());
+    M->WriteStringToCOMPortMonitorWindow(QStringLiteral(" >> PE"));
+    QApplication::processEvents();
+
+    // Nothing watches an idle port: the next exchange ("Projektor-Status") finds it gone. The user
+    // is told that first, and only then asked about the monitor's lines; the status itself is
+    // not shown.
+    sim.Drop();
+    dialogs.Answer(mrOk, TProjectorActivation::PortLostText(QStringLiteral("COM1")));
+    dialogs.Answer(mrNo, QStringLiteral("Wollen Sie den Inhalt des Monitor-Fensters sichern?"));
+    QTest::mouseClick(R->ButtonProjectorStatus, Qt::LeftButton);
+    ExpectClosedAndOpensWithoutLink(rmSimulation);
+    EXPECT_EQ(dialogs.Shown().size(), 2u);
+    EXPECT_FALSE(M->isVisible());
+}
+
+} // namespace
