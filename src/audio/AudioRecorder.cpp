@@ -657,6 +657,8 @@ void TAudioRecorder::PreviewClick()
     if (RecorderState != rsReady && RecorderState != rsPreviewed)
         return;
     RecorderState = rsReady;
+    // The audio checks of the graph's rebuild add to the step that took the pauses away.
+    const TUndoAction action(Session.UndoHistory);
     TShowTables& tables = Session.ShowTables;
     std::vector<int> paused;
     for (int n = StartProgNo; n >= 1 && n <= StopProgNo; ++n)
@@ -724,6 +726,8 @@ bool TAudioRecorder::AcceptClick()
         StopProgNo <= StartProgNo || StopProgNo > count || SavedFileName.isEmpty())
         return false;
     View->BusyCursor(true);
+    // The audio checks of the graph's rebuild afterwards add to the acceptance's step.
+    const TUndoAction action(Session.UndoHistory);
     TShowDocument& document = Session.Documents;
     TUndoStep step(Session.UndoHistory, Session.State,
                    TUndoInfo::Of(ueTimeline, TUndoScope::None, TUndoScope::None, TUndoScope::WholeTable),

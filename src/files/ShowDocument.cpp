@@ -399,6 +399,9 @@ bool TShowDocument::FileOpenExecute()
         Undo.Undoing = Undo.Redoing = false;
         Undo.ClearUndoList();
         State.SetDocumentModified(false);
+        // What the opening's checks change (the check taken back, endings added on the
+        // questions of the audio checks) is one undo step.
+        const TUndoAction action(Undo);
 
         const int steps = Tables.TableTimelineHidden.RecordCount();
         State.SetTimelineCheckDone(steps > 0 && Tables.IsNullRow(steps));

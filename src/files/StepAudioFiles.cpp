@@ -175,6 +175,17 @@ bool TStepAudioFiles::TimelineSearchAudioExecute()
     return true;
 }
 
+bool TStepAudioFiles::RemoveAudioInGraph(int n, int first, int last)
+{
+    const TUndoAction action(Undo);
+    TimelineRemoveAudioExecute();
+    if (Tables.GetAudioFileChannels(n) == 2)
+        return false;
+    if (TimelineCheck && first <= last)
+        TimelineCheck->CheckAudioTracks(first, last);
+    return true;
+}
+
 bool TStepAudioFiles::TimelineRemoveAudioExecute()
 {
     const std::optional<int> track = ChooseTrack(1);

@@ -72,6 +72,11 @@ public:
     // Removes the audio files of the selected steps (the current one when none is selected) on
     // the chosen track or both, after two questions; true when a step changed.
     bool TimelineRemoveAudioExecute();
+    // The timeline graph's removal at its step n: the removal above; then, unless step n still
+    // holds files on both tracks, the audio checks of tracks first..last (0 track 1, 1 track 2)
+    // on one report, whose additions join the removal's undo step. True when the graph is to
+    // draw its audio anew.
+    bool RemoveAudioInGraph(int n, int first, int last);
 
     // The audio player's save action: the player's file of the track into step n as a copy in
     // the Audio folder (shared with another step of the track that names the same file), its

@@ -310,6 +310,14 @@ void TTimelineGraph::MarkRecordingFrames()
             f->StopRecording = 1;
 }
 
+int TTimelineGraph::RecordingStartAfter(int column) const
+{
+    for (int x = std::max(column + 1, 1); x <= FadeSteps.High(); ++x)
+        if (FadeSteps.Data()[x - 1].StartRecording)
+            return x;
+    return 0;
+}
+
 void TTimelineGraph::ClearRecordingFrames()
 {
     for (int x = 1; x <= FadeSteps.High(); ++x) {

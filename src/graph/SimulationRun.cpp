@@ -515,6 +515,13 @@ bool TSimulationRun::HandleColumn(int x)
     bool walkOn = true;
 
     if (f.PauseFrame && !Rewinding) {
+        // The run a program-controlled recording armed halts at no pause before the recording
+        // starts: the recorder holds every control of the graph then, so nothing could go on.
+        // It goes on as Next would, never past the recording's first frame.
+        if (const int start = Graph.RecordingStartAfter(x); start > 0 && f.JumpTarget > 0) {
+            SetColumn(std::min(f.JumpTarget, start - 1));
+            return false;
+        }
         StopClock();
         Halt = TRunHalt::PauseFrame;
         walkOn = false;

@@ -111,6 +111,9 @@ public:
     void MarkRecordingFrames();
     // Removes every recording flag (the recorder does, before it asks for a rebuild).
     void ClearRecordingFrames();
+    // The first column after `column` whose frame starts a recording; 0 when none lies ahead
+    // (nothing armed, or the recording has started).
+    int RecordingStartAfter(int column) const;
 
     // ---- audio-function classes (false for n <= 0) ----------------------------------------
     bool IsStartAudioFunction(int n, int track);     // 1, 5

@@ -137,7 +137,101 @@ bool TUndoList::BeginUndoStep(const TUndoInfo& record)
     return true;
 }
 
-void TUndoList::DropUndoSnapshot() { ResetUndoInfo(UndoInfo); }
+void TUndoList::DropUndoSnapshot()
+{
+    // A reopened item still holds its action's change: it goes back into the list.
+    if (reopened_) {
+        PushUndoItem();
+        return;
+    }
+    ResetUndoInfo(UndoInfo);
+}
+
+void TUndoList::ListRowsOfCurrentRowScope(int table)
+{
+    const TTableParts p = PartsOf(table);
+    if (!(UndoInfo.*p.Changed) || UndoInfo.*p.Scope != TUndoScope::CurrentRow)
+        return;
+    UndoInfo.*p.Scope = TUndoScope::ListedRows;
+    if (table == 0)
+        UndoInfo.MagazineRows = Vector<int>();
+    else if (table == 1)
+        UndoInfo.SlideRows = Vector<TSlidePos>();
+    else
+        UndoInfo.ProgStepRows = Vector<int>();
+    TSQLMemTable& undo = *p.Undo;
+    if (!undo.Active())
+        return;
+    for (undo.First(); !undo.Eof(); undo.Next()) {
+        if (table == 0)
+            UndoInfo.MagazineRows.Append(undo.FieldByName(QStringLiteral("MagNo")).AsInteger(), 1);
+        else if (table == 1)
+            UndoInfo.SlideRows.Append(TSlidePos(undo.FieldByName(QStringLiteral("MagNo")).AsInteger(),
+                                                undo.FieldByName(QStringLiteral("SlideNo")).AsInteger()),
+                                      1);
+        else
+            UndoInfo.ProgStepRows.Append(undo.FieldByName(QStringLiteral("ProgNo")).AsInteger(), 1);
+    }
+}
+
+void TUndoList::AddProgStepToUndoStep(int n)
+{
+    TSQLMemTable& hidden = Tables.TableTimelineHidden;
+    if (!Tables.Settings.UseUndoRedo || !hidden.Active() || n < 1)
+        return;
+    TUndoInfo& info = UndoInfo;
+    if (!info.ProgStepsChanged) {
+        info.ProgStepsChanged = true;
+        info.ProgStepScope = TUndoScope::ListedRows;
+        info.ProgStepRows = Vector<int>();
+        info.ProgStepRows.Append(n, 1);
+        SnapshotTable(2, info);
+        return;
+    }
+    if (info.ProgStepScope == TUndoScope::WholeTable)
+        return;
+    ListRowsOfCurrentRowScope(2);
+    const Vector<int>& rows = info.ProgStepRows;
+    for (int i = rows.Low(); i <= rows.High() && rows.Count(); ++i)
+        if (rows[i] == n)
+            return;
+    TSQLMemBatchMove move;
+    move.Source = &hidden;
+    move.Destination = &Tables.TableTimelineUndo;
+    move.Mode = batAppend;
+    move.Execute(std::vector<QVariant>{n});
+    info.ProgStepRows.Append(n, 1);
+}
+
+bool TUndoList::ReopenNewestItem()
+{
+    if (!Tables.Settings.UseUndoRedo || UndoCount < 1 || UndoPosition != UndoCount ||
+        int(UndoList.size()) != UndoCount)
+        return false;
+    const TUndoItem& item = *UndoList.back();
+    if (item.Info.DescriptionChanged)
+        return false;
+    // The before images go back where the push takes them from.
+    for (int t = 0; t < 3; ++t) {
+        const TTableParts p = PartsOf(t);
+        if (!(item.Info.*p.Changed) || !(item.*p.Before))
+            continue;
+        try {
+            LoadTableFromUndoStream(*p.Undo, *(item.*p.Before));
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    UndoInfo = item.Info;
+    reopened_ = item.Info;
+    // The editors may have moved since: the rows of the images are listed instead.
+    for (int t = 0; t < 3; ++t)
+        ListRowsOfCurrentRowScope(t);
+    DeleteUndoItem(UndoCount - 1);
+    --UndoCount;
+    --UndoPosition;
+    return true;
+}
 
 // ==== the scoped step ========================================================================
 
@@ -145,17 +239,28 @@ TUndoStep::TUndoStep(TUndoList& undo, TDocumentState& state, const TUndoInfo& re
     : undo_(undo), state_(state), records_(records)
 {
     begun_ = records_ && undo_.BeginUndoStep(record);
+    if (begun_)
+        ++undo_.OpenStepCount;
 }
 
 TUndoStep::~TUndoStep()
 {
-    if (begun_ && !closed_)
+    if (begun_ && !closed_) {
+        Close();
         undo_.DropUndoSnapshot();
+    }
+}
+
+void TUndoStep::Close()
+{
+    if (begun_ && !closed_)
+        --undo_.OpenStepCount;
+    closed_ = true;
 }
 
 void TUndoStep::Commit()
 {
-    closed_ = true;
+    Close();
     state_.SetDocumentModified(true);
     if (records_)
         undo_.PushUndoItem();
@@ -163,7 +268,7 @@ void TUndoStep::Commit()
 
 void TUndoStep::Drop()
 {
-    closed_ = true;
+    Close();
     undo_.DropUndoSnapshot();
 }
 
@@ -308,12 +413,21 @@ void TUndoList::PushUndoItem()
         }
     }
     TUndoInfo& info = item->Info;
-    info.MagazineRecNo = Tables.GetCurrentMagNo(true);
-    info.SlidePos = Tables.GetCurrentSlidePos(true);
-    info.ProgStepRecNo = Tables.GetCurrentProgNo(true);
-    info.FocusedColumn = info.FocusedEditor >= ueMagazines && info.FocusedEditor <= ueTimeline
-                             ? View->FocusedColumn(info.FocusedEditor)
-                             : 0;
+    if (reopened_) {
+        // An item taken back keeps the positions it was recorded at.
+        info.MagazineRecNo = reopened_->MagazineRecNo;
+        info.SlidePos = reopened_->SlidePos;
+        info.ProgStepRecNo = reopened_->ProgStepRecNo;
+        info.FocusedColumn = reopened_->FocusedColumn;
+        reopened_.reset();
+    } else {
+        info.MagazineRecNo = Tables.GetCurrentMagNo(true);
+        info.SlidePos = Tables.GetCurrentSlidePos(true);
+        info.ProgStepRecNo = Tables.GetCurrentProgNo(true);
+        info.FocusedColumn = info.FocusedEditor >= ueMagazines && info.FocusedEditor <= ueTimeline
+                                 ? View->FocusedColumn(info.FocusedEditor)
+                                 : 0;
+    }
 
     UndoMemorySize += item->Charge();
     UndoList.push_back(std::move(item));
@@ -457,6 +571,7 @@ void TUndoList::DeleteUndoItem(int index)
 
 void TUndoList::ClearUndoList()
 {
+    reopened_.reset();
     UndoList.clear();
     UndoPosition = 0;
     UndoCount = 0;

@@ -157,6 +157,25 @@ public:
     // Ends a step that changed nothing: the pending record is reset, no item is recorded.
     void DropUndoSnapshot();
 
+    // ---- changes that join the step of the action that made them ----
+    // Undo steps (TUndoStep) begun and not yet closed.
+    int OpenStepCount = 0;
+    bool StepOpen() const { return OpenStepCount > 0; }
+    // Nesting depth of the user action now running (TUndoAction) and the undo position it began
+    // at; true while such an action runs and has recorded a step.
+    int ActionDepth = 0;
+    qint32 ActionPosition = 0;
+    bool ActionRecorded() const { return ActionDepth > 0 && UndoPosition > ActionPosition; }
+    // Widens the pending record by timeline step n as it stands now (call it before the step
+    // changes): its row joins the before image. Nothing while undo is off or when the record
+    // covers the whole timeline or holds the step already.
+    void AddProgStepToUndoStep(int n);
+    // Takes the newest item back as the pending record, with its before images in the Undo
+    // twins, so that later changes of the same action join it; PushUndoItem records it again at
+    // the positions it had. False (nothing done) while undo is off, when the newest item is
+    // undone or holds the description.
+    bool ReopenNewestItem();
+
     // Applies the item at UndoPosition: its before images while Undoing, its after images
     // while Redoing. False (after an error message) when an image could not be read; then
     // nothing was changed.
@@ -197,8 +216,12 @@ private:
     TSQLMemTableImage ReadImage(const QByteArray& stream, TSQLMemTable& like);
     void ReplaceTable(TSQLMemTable& table, TSQLMemTableImage image);
     void SnapshotTable(int table, const TUndoInfo& info);
+    // A scope of the current row becomes the listed rows its Undo twin holds.
+    void ListRowsOfCurrentRowScope(int table);
 
     TSQLMemDatabase scratch_;
+    // The positions of a reopened item, given back to it when it is pushed again.
+    std::optional<TUndoInfo> reopened_;
 };
 
 // One undo step as a scoped object. Construction starts its record and takes the snapshot
@@ -217,9 +240,29 @@ public:
     void Drop();
 
 private:
+    void Close();
+
     TUndoList& undo_;
     TDocumentState& state_;
     bool records_;
     bool begun_ = false;
     bool closed_ = false;
+};
+
+// One user action whose later changes may join the step it recorded (the audio track checks'
+// additions after the audio properties, a removal in the graph, a rebuild of the graph): while
+// the outermost one lives, the list knows where the action began (TUndoList::ActionRecorded).
+class TUndoAction {
+public:
+    explicit TUndoAction(TUndoList& undo) : undo_(undo)
+    {
+        if (undo_.ActionDepth++ == 0)
+            undo_.ActionPosition = undo_.UndoPosition;
+    }
+    ~TUndoAction() { --undo_.ActionDepth; }
+    TUndoAction(const TUndoAction&) = delete;
+    TUndoAction& operator=(const TUndoAction&) = delete;
+
+private:
+    TUndoList& undo_;
 };

@@ -621,6 +621,7 @@ bool TTimelineCheck::CheckAudioTrackTermination(int track)
 {
     if (Tables.CountAudioFunctions(track) == 0)
         return true;
+    const TOwnChanges changes(*this);
     TimelineCheckWarnings +=
         T(">> Überprüfung der ordnungsgemäßen Beendigung von Audio-Tracks ...\n");
     const int count = StepCount();
@@ -655,20 +656,11 @@ bool TTimelineCheck::CheckAudioTrackTermination(int track)
         }
         if (target < 1)
             return;
-        // Outside the timeline check the added ending is an undo step of its own; inside it
-        // belongs to the check's step.
-        TUndoInfo ending =
-            TUndoInfo::Of(ueTimeline, TUndoScope::None, TUndoScope::None, TUndoScope::ListedRows);
-        ending.ProgStepRows.Append(target, 1);
-        TUndoStep step(Undo, State, ending, !insideCheck_);
+        BeforeOwnChange(target);
         Tables.SetProgStepField(target, TShowTables::AudioFieldName(F("AudioFunction"), track),
                                 true, QString::number(endOfTimeline ? 13 : 6));
         Tables.SetProgStepField(target, TShowTables::AudioFieldName(F("AudioDissolve"), track),
                                 true, Tables.Settings.AudioDissolve);
-        if (insideCheck_)
-            MarkChanged();
-        else
-            step.Commit();
         --TimelineCheckWarningCount;
         if (TimelineCheckWarningCount > 0)
             TimelineCheckWarnings +=
@@ -709,6 +701,7 @@ bool TTimelineCheck::CheckAudioTrackTermination(int track)
 
 bool TTimelineCheck::CheckAudioSyncPoints(int track)
 {
+    const TOwnChanges changes(*this);
     Tables.View->BusyCursor(true);
     TimelineCheckWarnings += T(">> Überprüfung der Audio-Synchronisations-Punkte ...\n");
     bool result = true;
@@ -724,6 +717,7 @@ bool TTimelineCheck::CheckAudioTrack(int track) { return CheckAudioTracks(track,
 
 bool TTimelineCheck::CheckAudioTracks(int first, int last)
 {
+    const TOwnChanges changes(*this);
     TimelineCheckWarningCount = 0;
     TimelineCheckWarnings.clear();
     Findings.clear();
@@ -744,6 +738,46 @@ bool TTimelineCheck::CheckAudioTracks(int first, int last)
     return ok;
 }
 
+// ==== the audio checks' own changes ==========================================================
+
+TTimelineCheck::TOwnChanges::TOwnChanges(TTimelineCheck& check) : check_(check) { ++check_.ownScopes_; }
+
+TTimelineCheck::TOwnChanges::~TOwnChanges()
+{
+    if (--check_.ownScopes_ > 0)
+        return;
+    const TOwnRecord record = check_.ownRecord_;
+    check_.ownRecord_ = TOwnRecord::Undecided;
+    if (record == TOwnRecord::Reopened)
+        check_.Undo.PushUndoItem();
+    else if (record == TOwnRecord::OwnStep && check_.ownStep_)
+        check_.ownStep_->Commit();
+    check_.ownStep_.reset();
+}
+
+void TTimelineCheck::BeforeOwnChange(int n)
+{
+    if (insideCheck_) {
+        MarkChanged();
+        return;
+    }
+    // A single sync-point edit: the field rule's step covers it.
+    if (ownScopes_ == 0)
+        return;
+    if (ownRecord_ == TOwnRecord::Undecided) {
+        if (Undo.StepOpen()) {
+            ownRecord_ = TOwnRecord::OpenStep;
+        } else if (Undo.ActionRecorded() && Undo.ReopenNewestItem()) {
+            ownRecord_ = TOwnRecord::Reopened;
+        } else {
+            ownRecord_ = TOwnRecord::OwnStep;
+            ownStep_.emplace(Undo, State,
+                             TUndoInfo::Of(ueTimeline, TUndoScope::None, TUndoScope::None, TUndoScope::None));
+        }
+    }
+    Undo.AddProgStepToUndoStep(n);
+}
+
 // ==== sync points ============================================================================
 
 void TTimelineCheck::ClearSyncPointField(int n, int track)
@@ -753,6 +787,7 @@ void TTimelineCheck::ClearSyncPointField(int n, int track)
     if (!Tables.TableTimelineHidden.Active() ||
         !Tables.TableTimelineHidden.Lookup(F("ProgNo"), n, field).isValid())
         return;
+    BeforeOwnChange(n);
     TTableHandlerBracket bracket(Tables, &visible, true);
     if (visible.State() != dsBrowse && Tables.GetCurrentProgNo(true) == n)
         visible.FieldByName(field).SetValue(QVariant()); // the pending edit carries it

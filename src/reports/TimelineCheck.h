@@ -13,6 +13,7 @@
 #include "model/UndoList.h"
 
 #include <QString>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -122,6 +123,28 @@ private:
     bool HoldsAudioFile(int n, int track);
     void ClearSyncPointField(int n, int track);
     void MarkChanged() { changedByCheck_ = true; }
+    // Before the audio checks change step n themselves (an ending added on Yes, a stored zero
+    // sync point cleared): inside the timeline check the check's step covers it; otherwise it
+    // goes into the undo step of the action that ran the audio checks: that action's step
+    // while it is open (the attach, the recorder's acceptance), else the step that action
+    // recorded (TUndoAction: the audio properties, a removal in the graph, a rebuild of the
+    // graph), else one step of its own for all of the run.
+    void BeforeOwnChange(int n);
+    // One public audio check; the outermost closes the record of its own changes.
+    class TOwnChanges {
+    public:
+        explicit TOwnChanges(TTimelineCheck& check);
+        ~TOwnChanges();
+        TOwnChanges(const TOwnChanges&) = delete;
+        TOwnChanges& operator=(const TOwnChanges&) = delete;
+
+    private:
+        TTimelineCheck& check_;
+    };
+    enum class TOwnRecord : std::uint8_t { Undecided, OpenStep, Reopened, OwnStep };
+    int ownScopes_ = 0;
+    TOwnRecord ownRecord_ = TOwnRecord::Undecided;
+    std::optional<TUndoStep> ownStep_;
     // Ends the check's undo step on a path that does not finish the timeline: recorded when the
     // check changed the show itself, else dropped.
     void CloseWithoutFinishing(TUndoStep& step);

@@ -183,6 +183,53 @@ TEST(StepAudioFiles, AnAttachCopiesMeasuresAndFillsTheStep)
     EXPECT_EQ(s.Step(2, "AudioFunction").toString(), "0");
 }
 
+// The audio checks after an attach ask for a closing function: whatever the answer, the attach
+// with the function it brought is one undo step, undone and redone whole.
+TEST(StepAudioFiles, AnAttachWithItsClosingFunctionIsOneUndoStep)
+{
+    TAttachShow s(QStringLiteral("mags: 6; steps: 1/1 1/2 1/3 1/4 1/5 1/6"));
+    TUndoList& undo = s.Session.UndoHistory;
+    ScriptedDialogs dialogs;
+    // Step 1 on track 1: no end before the timeline's; Yes adds "Ton ausblenden, am Ende" at 6.
+    dialogs.Answer(mrYes, "Programm-Nummer 1, Audio-Spur 0 hat kein definiertes Ende!");
+    ASSERT_TRUE(s.Attach(1, 0, s.Source("a.mp3")));
+    EXPECT_EQ(s.Step(6, "AudioFunction").toString(), "13");
+    ASSERT_EQ(undo.UndoCount, 1);
+    // Step 5: step 1's file now ends before it; Yes adds "Ton ausblenden" at step 4.
+    dialogs.Answer(mrYes, "Programm-Nummer 1 hat kein definiertes Ende!");
+    ASSERT_TRUE(s.Attach(5, 0, s.Source("c.ogg")));
+    EXPECT_EQ(s.Step(4, "AudioFunction").toString(), "6");
+    ASSERT_EQ(undo.UndoCount, 2);
+    // Track 2, answered No: nothing more than the attach.
+    dialogs.Answer(mrNo, "Programm-Nummer 2, Audio-Spur 1 hat kein definiertes Ende!");
+    ASSERT_TRUE(s.Attach(2, 1, s.Source("B.MP3")));
+    ASSERT_EQ(undo.UndoCount, 3);
+    EXPECT_EQ(dialogs.Pending(), 0);
+
+    const auto state = [&] {
+        QStringList fields;
+        for (int n = 1; n <= 6; ++n)
+            for (int track : {0, 1})
+                fields << s.Step(n, "AudioAliasName", track).toString() + "/" + s.Step(n, "AudioFunction", track).toString();
+        return fields.join(' ');
+    };
+    const QString attached = state();
+    ASSERT_TRUE(undo.Undo());
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(s.Step(5, "AudioAliasName").toString(), "");
+    EXPECT_EQ(s.Step(4, "AudioFunction").toString(), "0");
+    EXPECT_FALSE(s.Step(1, "AudioAliasName").toString().isEmpty());
+    EXPECT_EQ(s.Step(6, "AudioFunction").toString(), "13");
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(s.Step(1, "AudioAliasName").toString(), "");
+    EXPECT_EQ(s.Step(1, "AudioFunction").toString(), "0");
+    EXPECT_EQ(s.Step(6, "AudioFunction").toString(), "0");
+    EXPECT_FALSE(undo.Undo());
+    for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(state(), attached);
+}
+
 TEST(StepAudioFiles, AttachesAsATable)
 {
     // Step 1 starts a.mp3 on track 1 as copy 1600000000.mp3, step 2 stops it, step 5 stops

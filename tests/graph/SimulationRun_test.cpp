@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -440,6 +441,32 @@ TEST(SimulationRun, RecordingFramesStartAndStop)
     EXPECT_FALSE(f.Show.Frame(stop).StopRecording);
     EXPECT_FALSE(f.Run.RunStarted) << "the stop ended the run";
     EXPECT_LT(f.Screen.Frames.back().first, f.X(4, 1)) << "it ended before the show's end";
+}
+
+// A run on its way to a recording's first frame goes past the pauses before it as Next would;
+// once the recording has started, a pause stops the run again.
+TEST(SimulationRun, PausesBeforeAnArmedRecordingAreGonePast)
+{
+    TRunFixture f(TwoPauses);
+    const int firstPause = f.X(2, 2), start = f.X(3, 1) + 1, stop = f.X(4, 1);
+    ASSERT_TRUE(f.Show.Frame(firstPause).PauseFrame);
+    f.Show.Graph.FadeSteps[start].StartRecording = 1;
+    f.Show.Graph.FadeSteps[stop].StopRecording = 1;
+    f.Start(2);
+    const std::vector<int> cursor = f.Ticks();
+    EXPECT_EQ(f.Recorder.Calls, (std::vector<std::string>{"record"}));
+    EXPECT_FALSE(f.Show.Frame(start).StartRecording);
+    EXPECT_EQ(std::count(cursor.begin(), cursor.end(), firstPause), 0) << "no stop at step 2's pause";
+    EXPECT_NE(std::find(cursor.begin(), cursor.end(), f.Show.Frame(firstPause).JumpTarget), cursor.end());
+    EXPECT_EQ(f.Run.Halt, TRunHalt::PauseFrame) << "step 3's pause lies after the start: the run stops";
+    EXPECT_EQ(f.Run.CurrentProgNo, 3);
+
+    // Without an armed recording the same run stops at step 2.
+    TRunFixture plain(TwoPauses);
+    plain.Start(2);
+    plain.Ticks();
+    EXPECT_EQ(plain.Run.Halt, TRunHalt::PauseFrame);
+    EXPECT_EQ(plain.Run.CursorColumn, firstPause);
 }
 
 TEST(SimulationRun, PauseHoldsRunAndAudio)

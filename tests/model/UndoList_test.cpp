@@ -340,6 +340,51 @@ TEST(UndoListOps, DroppedSnapshotRecordsNothing)
     EXPECT_EQ(s.Undo.UndoMemorySize, 0);
 }
 
+// Later changes of an action join its newest item: only a done item without the description is
+// taken back, and one taken back and then dropped goes back into the list as it was.
+TEST(UndoListOps, TheNewestItemReopensForChangesThatJoinIt)
+{
+    UndoShow s;
+    const UndoShow::State start = s.Snapshot();
+    s.EditStep(2, "Brightness", 10);
+    const UndoShow::State edited = s.Snapshot();
+    ASSERT_TRUE(s.Undo.Undo());
+    EXPECT_FALSE(s.Undo.ReopenNewestItem()) << "undone";
+    ASSERT_TRUE(s.Undo.Redo());
+
+    ASSERT_TRUE(s.Undo.ReopenNewestItem());
+    EXPECT_EQ(s.Undo.UndoCount, 0);
+    s.Undo.DropUndoSnapshot();
+    ASSERT_EQ(s.Undo.UndoCount, 1);
+    ASSERT_TRUE(s.Undo.Undo());
+    EXPECT_TRUE(s.Snapshot() == start);
+    ASSERT_TRUE(s.Undo.Redo());
+    EXPECT_TRUE(s.Snapshot() == edited);
+
+    // Widened by two more steps, one of them its own again.
+    ASSERT_TRUE(s.Undo.ReopenNewestItem());
+    for (int n : {2, 5}) {
+        s.Undo.AddProgStepToUndoStep(n);
+        s.Show.Set(n, "SlideComment", QString("K%1").arg(n));
+    }
+    s.Undo.PushUndoItem();
+    const UndoShow::State widened = s.Snapshot();
+    ASSERT_EQ(s.Undo.UndoCount, 1);
+    ASSERT_TRUE(s.Undo.Undo());
+    EXPECT_TRUE(s.Snapshot() == start);
+    ASSERT_TRUE(s.Undo.Redo());
+    EXPECT_TRUE(s.Snapshot() == widened);
+
+    TUndoList::ResetUndoInfo(s.Undo.UndoInfo);
+    s.Undo.UndoInfo.DescriptionChanged = true;
+    s.Undo.PushUndoItem();
+    EXPECT_FALSE(s.Undo.ReopenNewestItem()) << "a description item";
+    s.EditStep(1, "Brightness", 20);
+    s.Show.Settings.UseUndoRedo = false;
+    EXPECT_FALSE(s.Undo.ReopenNewestItem()) << "undo off";
+    EXPECT_EQ(s.Undo.UndoCount, 3);
+}
+
 TEST(UndoListOps, SwitchedOffRecordsNothing)
 {
     UndoShow s;

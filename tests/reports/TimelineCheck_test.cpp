@@ -301,6 +301,77 @@ TEST(TimelineCheck, TerminationQuestionAddsAnUndoableEnding)
     EXPECT_EQ(s.Step(5, "AudioFunction").toString(), "0");
 }
 
+// What the audio checks change themselves belongs to the undo step of the action that ran them:
+// one step of their own when the action recorded none, the action's step when it recorded one
+// (TUndoAction) or while its step is open; never a step beside it.
+TEST(TimelineCheck, AudioChecksAddToTheStepOfTheActionThatRanThem)
+{
+    ScriptedDialogs dialogs;
+    CheckShow s("mags: 1; steps: 1/1 1/2 1/3 1/4 1/5 1/6");
+    s.AudioFile(2, 0, 60);
+    s.Function(2, 0, 1);
+    s.AudioFile(3, 1, 60);
+    s.Function(3, 1, 1);
+    s.Show.Set(5, "AudioSyncPoint", 0.0); // a stored zero time, which the checks empty
+    ASSERT_TRUE(s.Step(5, "AudioSyncPoint").isValid());
+    const auto ending = [&](int track) { return s.Step(6, TShowTables::AudioFieldName("AudioFunction", track)).toString(); };
+
+    // No action: both tracks' endings and the emptied time are one step.
+    dialogs.Answer(mrYes, "Programm-Nummer 2, Audio-Spur 0");
+    dialogs.Answer(mrYes, "Programm-Nummer 3, Audio-Spur 1");
+    s.Check.CheckAudioTracks(0, 1);
+    EXPECT_EQ(ending(0), "13");
+    EXPECT_EQ(ending(1), "13");
+    EXPECT_FALSE(s.Step(5, "AudioSyncPoint").isValid());
+    ASSERT_EQ(s.Undo.UndoCount, 1);
+    ASSERT_TRUE(s.Undo.Undo());
+    EXPECT_EQ(ending(0), "0");
+    EXPECT_EQ(ending(1), "0");
+    EXPECT_TRUE(s.Step(5, "AudioSyncPoint").isValid());
+
+    // An action that recorded a step of step 1 alone: the ending at step 6 joins it.
+    {
+        const TUndoAction action(s.Undo);
+        TUndoInfo info = TUndoInfo::Of(ueTimeline, TUndoScope::None, TUndoScope::None, TUndoScope::CurrentRow);
+        s.T().GotoProgStep(1, true, false);
+        TUndoStep step(s.Undo, s.State, info);
+        s.Show.Set(1, "SlideComment", QStringLiteral("Anfang"));
+        step.Commit();
+        ASSERT_EQ(s.Undo.UndoCount, 1);
+        s.T().GotoProgStep(4, true, false); // the editor moved on meanwhile
+        dialogs.Answer(mrYes, "Programm-Nummer 2, Audio-Spur 0");
+        dialogs.Answer(mrNo, "Programm-Nummer 3, Audio-Spur 1");
+        s.Check.CheckAudioTracks(0, 1);
+    }
+    EXPECT_EQ(ending(0), "13");
+    EXPECT_EQ(ending(1), "0");
+    ASSERT_EQ(s.Undo.UndoCount, 1);
+    ASSERT_TRUE(s.Undo.Undo());
+    EXPECT_EQ(ending(0), "0");
+    EXPECT_TRUE(s.Step(1, "SlideComment").toString().isEmpty());
+    EXPECT_TRUE(s.Step(5, "AudioSyncPoint").isValid());
+    EXPECT_EQ(s.T().GetCurrentProgNo(true), 1) << "the step keeps where it was recorded";
+    ASSERT_TRUE(s.Undo.Redo());
+    EXPECT_EQ(ending(0), "13");
+    EXPECT_EQ(s.Step(1, "SlideComment").toString(), "Anfang");
+    EXPECT_FALSE(s.Step(5, "AudioSyncPoint").isValid());
+
+    // An open step covers them.
+    {
+        TUndoStep step(s.Undo, s.State,
+                       TUndoInfo::Of(ueTimeline, TUndoScope::None, TUndoScope::None, TUndoScope::ListedRows));
+        dialogs.Answer(mrYes, "Programm-Nummer 3, Audio-Spur 1");
+        s.Check.CheckAudioTrack(1);
+        step.Commit();
+    }
+    EXPECT_EQ(ending(1), "13");
+    ASSERT_EQ(s.Undo.UndoCount, 2);
+    ASSERT_TRUE(s.Undo.Undo());
+    EXPECT_EQ(ending(1), "0");
+    EXPECT_EQ(ending(0), "13");
+    EXPECT_EQ(dialogs.Pending(), 0);
+}
+
 TEST(TimelineCheck, AudioTrackCheckOnItsOwn)
 {
     ScriptedDialogs dialogs;

@@ -265,6 +265,8 @@ void TFormAudioProperties::ButtonOKClick()
             return;
     TShowSession& session = *Window.Session;
     TShowTables& tables = session.ShowTables;
+    // The audio checks after the window's steps add to the last of them.
+    const TUndoAction action(session.UndoHistory);
     ProgNo = Graph.CurrentProgNo;
     NewProgNo = NumberOf(EditNewProgNo);
     OtherTrack = std::uint8_t(1 - Track);

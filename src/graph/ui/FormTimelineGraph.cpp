@@ -253,6 +253,8 @@ void TFormTimelineGraph::FormShow()
     if (building_)
         return;
     building_ = true;
+    // The build's moved terminating functions and the audio checks' additions are one action.
+    const TUndoAction action(Window.Session->UndoHistory);
     const bool remoteVisible = Window.FormRemoteControl && Window.FormRemoteControl->isVisible();
     if (Window.DefaultValues.ShowTimelineInfo && remoteVisible && Window.FormTimelineInfo)
         Window.FormTimelineInfo->show();
@@ -285,7 +287,7 @@ void TFormTimelineGraph::FormShow()
         UpdateActionStates();
         Window.Session->ShowTables.GotoProgStep(1, true, false);
         SelectStep(1, false);
-        if (Graph.Tracks.First <= Graph.Tracks.Last && !AudioOnlyRebuild)
+        if (Graph.Tracks.First <= Graph.Tracks.Last && !AudioOnlyRebuild && !QuietRebuild)
             Window.Session->TimelineCheck.CheckAudioTracks(Graph.Tracks.First, Graph.Tracks.Last);
         RebuildNeeded = false;
         NewSyncPointCount = 0;
@@ -364,7 +366,7 @@ bool TFormTimelineGraph::Build()
 // the functions the user lets move go in one undo step, then the audio part is built again.
 void TFormTimelineGraph::AskTerminatingMoves()
 {
-    if (!Window.DefaultValues.ShowHintForTerminatingAudioFct)
+    if (!Window.DefaultValues.ShowHintForTerminatingAudioFct || QuietRebuild)
         return;
     std::vector<TTerminatingMove> accepted;
     for (const TTerminatingMove& m : Picture.TerminatingMoves())

@@ -74,6 +74,9 @@ public:
     QStringList CustomColors;
     bool RebuildNeeded = true;
     bool AudioOnlyRebuild = false;
+    // Set while an undo or redo draws the graph anew: the build asks nothing (no terminating
+    // audio function moved, no audio check), so that undo and redo record no step of their own.
+    bool QuietRebuild = false;
     // Audio sync points set in the player while the graph is open (the build sets it to 0).
     int NewSyncPointCount = 0;
     // The current step, and the step whose curve carries the highlight (0: none).

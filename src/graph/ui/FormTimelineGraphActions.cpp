@@ -101,13 +101,8 @@ void TFormTimelineGraph::TimelineGraphRemoveAudioExecute()
     Window.CloseBalloonTips(false);
     const int n = CurrentProgNo;
     TShowSession& session = *Window.Session;
-    if (Window.StepAudioActions)
-        Window.StepAudioActions->TimelineRemoveAudioExecute();
-    if (session.ShowTables.GetAudioFileChannels(n) == 2)
+    if (!session.StepAudio.RemoveAudioInGraph(n, Run.FirstRunTrack, Run.LastRunTrack))
         return;
-    // The run tracks on one report.
-    if (Run.FirstRunTrack <= Run.LastRunTrack)
-        session.TimelineCheck.CheckAudioTracks(Run.FirstRunTrack, Run.LastRunTrack);
     RebuildAudioPart();
     SelectStep(n, false);
     session.ShowTables.GotoProgStep(n, true, false);
@@ -118,6 +113,7 @@ void TFormTimelineGraph::TimelineGraphEditDissolvePropertiesExecute()
     const int n = CurrentProgNo;
     const int position = ScrollBox->horizontalScrollBar()->value();
     TShowSession& session = *Window.Session;
+    const TUndoAction action(session.UndoHistory);
     const qint32 undoPosition = session.UndoHistory.UndoPosition;
     if (Window.LightFunctionWindows)
         Window.LightFunctionWindows->DBGridTimelineEditButtonClick();

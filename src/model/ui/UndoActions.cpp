@@ -121,9 +121,11 @@ void TUndoActions::RefreshTimelineGraph()
     TFormTimelineGraph* graph = Window.FormTimelineGraph.get();
     if (!graph || !graph->isVisible())
         return;
-    if (Session.State.TimelineCheckDone())
+    if (Session.State.TimelineCheckDone()) {
+        graph->QuietRebuild = true;
         graph->RebuildIfVisible();
-    else
+        graph->QuietRebuild = false;
+    } else
         graph->close();
 }
 

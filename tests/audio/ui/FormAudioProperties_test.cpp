@@ -15,6 +15,7 @@
 #include "files/ShowSession.h"
 #include "graph/GraphWindowShow.h"
 #include "graph/ui/FormTimelineGraph.h"
+#include "model/ui/UndoActions.h"
 #include "reports/TimelineCheck.h"
 
 #include <QAction>
@@ -223,6 +224,58 @@ TEST_F(AudioPropertiesWindow, SwitchIsRefusedIntoATakenRangeAndElseChecksBothTra
     EXPECT_TRUE(report.contains("Programm-Nr. 1, Audio-Spur 0")) << report.toStdString();
     EXPECT_TRUE(report.contains("Programm-Nr. 2, Audio-Spur 1")) << report.toStdString();
     EXPECT_EQ(G().CurrentProgNo, 5);
+    G().close();
+}
+
+// A change that leaves the file without its end: the closing function the checks add on Yes, two
+// steps further on, belongs to the change's undo step.
+TEST_F(AudioPropertiesWindow, TheClosingFunctionAddedAfterAChangeIsPartOfItsUndoStep)
+{
+    ScriptedDialogs dialogs;
+    OpenGraph([&] { Run(0, 4, 6); });
+    Select(6, 0);
+    F().show();
+    Choose(0);
+    dialogs.Answer(mrYes, "kein definiertes Ende");
+    QTest::mouseClick(F().ButtonOK, Qt::LeftButton);
+    EXPECT_FALSE(F().isVisible());
+    EXPECT_EQ(dialogs.Pending(), 0);
+    EXPECT_EQ(Function(6, 0), 0);
+    EXPECT_EQ(Function(8, 0), 13) << "the ending before the closing null row";
+    TUndoList& undo = W.Session->UndoHistory;
+    ASSERT_EQ(undo.UndoCount, 1);
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(Function(6, 0), 2);
+    EXPECT_EQ(Function(8, 0), 0);
+    ASSERT_TRUE(undo.Redo());
+    EXPECT_EQ(Function(6, 0), 0);
+    EXPECT_EQ(Function(8, 0), 13);
+    G().close();
+}
+
+// The graph shown while undo and redo bring a file without its end back: the graph is drawn anew
+// without asking, so neither records a step and the redo stays.
+TEST_F(AudioPropertiesWindow, UndoAndRedoRedrawTheGraphWithoutQuestions)
+{
+    ScriptedDialogs dialogs;
+    OpenGraph([&] { Run(0, 4, 6); });
+    Select(6, 0);
+    F().show();
+    Choose(0);
+    dialogs.Answer(mrNo, "kein definiertes Ende");
+    QTest::mouseClick(F().ButtonOK, Qt::LeftButton);
+    EXPECT_EQ(dialogs.Pending(), 0);
+    TUndoList& undo = W.Session->UndoHistory;
+    ASSERT_EQ(undo.UndoCount, 1);
+    ASSERT_TRUE(G().isVisible());
+    W.UndoActions->EditUndoExecute(nullptr);
+    EXPECT_EQ(Function(6, 0), 2);
+    W.UndoActions->EditRedoExecute(nullptr);
+    EXPECT_EQ(Function(6, 0), 0);
+    EXPECT_EQ(Function(8, 0), 0);
+    EXPECT_EQ(undo.UndoCount, 1);
+    EXPECT_EQ(undo.UndoPosition, 1);
+    EXPECT_TRUE(dialogs.Shown().size() == 1) << "the redo asked again";
     G().close();
 }
 

@@ -12,6 +12,7 @@
 #include "common/DialogScript.h"
 #include "common/ui/PointerHint.h"
 #include "common/ShowFixture.h"
+#include "common/TableBytes.h"
 #include "graph/GraphWindowShow.h"
 #include "graph/ui/FormTimelineGraph.h"
 
@@ -273,4 +274,75 @@ TEST_F(TRecorderWindow, AProgramControlledRecordingRunsFromPreviewToAcceptance)
     EXPECT_EQ(RecordingFrames(), 0);
     ASSERT_EQ(graph.Graph.AudioTracks[1].Count(), 1) << "the graph shows the new track";
     EXPECT_EQ(graph.Graph.AudioTracks[1][1].FirstStep, 4);
+}
+
+// A digital P show whose every step pauses, as its defaults have it: the preview takes the range's
+// pauses away, and the run the recorder starts at the step before the range goes past that step's
+// own pause (the recorder holds the graph's controls, nothing could go on there), records from
+// the range's first frame to its last and is taken into the timeline as one undo step.
+TEST_F(TRecorderWindow, TheRunPassesThePauseOfTheStepBeforeTheRange)
+{
+    ScriptedDialogs dialogs;
+    W.DefaultValues.ProjectorType = 2;
+    W.DefaultValues.SetProjectorLimits(2);
+    TShowTables& t = W.Session->ShowTables;
+    for (int n = 1; n <= 8; ++n)
+        t.SetProgStepField(n, QStringLiteral("Pause"), true, true);
+    TFormTimelineGraph& graph = *W.FormTimelineGraph;
+    graph.TimelineGraphExecute();
+    graph.Action(TGraphActionId::ScreenSimulationShowHide)->trigger();
+    ASSERT_TRUE(graph.SimulationMode);
+    graph.Action(TGraphActionId::TimelineGraphShowAudioRecorder)->trigger();
+    ASSERT_TRUE(R->isVisible());
+    ChooseTrackAndRange(1, QStringLiteral("2"), QStringLiteral("4"));
+    ASSERT_EQ(R->Recorder.RecorderState, rsReady);
+    dialogs.Answer(mrYes, QStringLiteral("Licht-Pausen"));
+    R->ButtonPreview->click();
+    ASSERT_EQ(R->Recorder.RecorderState, rsPreviewed);
+    for (int n = 2; n <= 4; ++n)
+        EXPECT_FALSE(t.GetPause(n)) << n;
+    EXPECT_TRUE(t.GetPause(1)) << "the step before the range keeps its pause";
+    const TRecordingRange range = graph.Graph.RecordingRange();
+    ASSERT_EQ(range.Track, 1);
+    ASSERT_GT(range.StopColumn, range.StartColumn);
+    ASSERT_EQ(RecordingFrames(), 2);
+
+    R->ButtonStartRecord->click();
+    ASSERT_TRUE(graph.RunStarted);
+    EXPECT_EQ(graph.CurrentProgNo, 1) << "the run starts at the step before the range";
+    int startColumn = 0, ticks = 0, recordingTicks = 0;
+    while (graph.RunStarted && graph.Run.ClockRunning && ticks < 5000) {
+        graph.TimerOnTimer();
+        Device->AdvanceSeconds(0.04);
+        QCoreApplication::processEvents();
+        if (R->Recorder.RecorderState == rsRecording) {
+            if (startColumn == 0)
+                startColumn = graph.Run.CursorColumn;
+            ++recordingTicks;
+        }
+        ++ticks;
+    }
+    EXPECT_EQ(startColumn, range.StartColumn + 1) << "the recording starts at the range's first frame";
+    ASSERT_EQ(R->Recorder.RecorderState, rsStopped) << "the run reached the range and its end";
+    EXPECT_EQ(RecordingFrames(), 0) << "both recording frames were reached";
+    // 25 frames a second: one column, and 40 ms of captured sound, per tick.
+    EXPECT_NEAR(recordingTicks * 0.04, range.Length, 0.1);
+    EXPECT_NEAR(R->Recorder.RecordLength, range.Length, 0.05);
+    EXPECT_GT(QFileInfo(R->Recorder.RecordingFileName).size(), 0);
+
+    const QString saved = Home.filePath(QStringLiteral("Kommentar.ogg"));
+    R->SaveFileDialog = [&](const QString&) { return saved; };
+    R->ButtonSaveRecord->click();
+    ASSERT_TRUE(R->ButtonAccept->isEnabled());
+    TUndoList& undo = W.Session->UndoHistory;
+    const int undoBefore = undo.UndoCount;
+    const QByteArray before = SavedBytes(undo, t.TableTimeline);
+    R->ButtonAccept->click();
+    EXPECT_EQ(t.GetAudioFileName(2, 1), saved);
+    EXPECT_EQ(t.GetAudioFunction(2, 1), 1);
+    EXPECT_EQ(t.GetAudioFunction(4, 1), 11);
+    ASSERT_EQ(undo.UndoCount, undoBefore + 1) << "the acceptance is one undo step";
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(SavedBytes(undo, t.TableTimeline), before);
+    EXPECT_TRUE(t.GetAudioFileName(2, 1).isEmpty());
 }
