@@ -284,6 +284,29 @@ std::optional<double> MaxGlobalBrightness(int highestBrightness, int maxBrightne
     return std::floor(double(maxBrightness) * 100.0 / highestBrightness) * 0.01;
 }
 
+int EditorWheelRows(int notches, bool ctrl)
+{
+    return -notches * (ctrl ? 10 : 3);
+}
+
+int TakeWheelNotches(int& rest, int angleDelta)
+{
+    rest += angleDelta;
+    const int notches = rest / 120;
+    rest -= notches * 120;
+    return notches;
+}
+
+TTitleCursor TitleRowCursor(TEditorGrid grid, bool inTitleRow, bool ctrl, bool alt)
+{
+    if (!inTitleRow || ctrl == alt)
+        return TTitleCursor::Hand;
+    if (ctrl)
+        return TTitleCursor::UpArrow;
+    // Alt plays no part in the timeline editor.
+    return grid == egTimeline ? TTitleCursor::Hand : TTitleCursor::SizeHorizontal;
+}
+
 namespace {
 
 QString N(int n) { return QString::number(n); }

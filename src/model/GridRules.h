@@ -151,6 +151,22 @@ QString AudioLevelText(double dB);
 // floor(Bmax * 100 / H) * 0.01; nothing when every step has brightness 0 (no limit then).
 std::optional<double> MaxGlobalBrightness(int highestBrightness, int maxBrightness);
 
+// ---- wheel and pointer ----------------------------------------------------------------------
+
+// Rows the active editor's table moves for a wheel turn of `notches` (positive: turned up, away
+// from the user): 3 per notch, 10 with Ctrl; a turn up moves backwards.
+int EditorWheelRows(int notches, bool ctrl);
+// The whole notches of a wheel turn (120 eighths of a degree each); what falls short of a notch
+// stays in `rest` for the next turn (fine-grained wheels send parts of a notch).
+int TakeWheelNotches(int& rest, int angleDelta);
+
+// The pointer over a grid's column titles shows what a title click does with the keys held:
+// the up arrow where Ctrl enlarges the editor, the sizing cursor where Alt widens it (magazine
+// and slide editors); the hand pointer elsewhere. The title row is the row of column titles
+// (below the band row of the magazine and timeline grids).
+enum class TTitleCursor { Hand, UpArrow, SizeHorizontal };
+TTitleCursor TitleRowCursor(TEditorGrid grid, bool inTitleRow, bool ctrl, bool alt);
+
 // ---- column widths ------------------------------------------------------------------------
 
 // One column as the fitting sees it.

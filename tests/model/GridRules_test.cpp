@@ -459,6 +459,43 @@ TEST(GridKeys, AKeySharedWithTheMainWindowGoesToTheEnteredEditor)
     }
 }
 
+TEST(EditorWheel, RowsPerNotchAndTheRestOfFineWheels)
+{
+    EXPECT_EQ(EditorWheelRows(1, false), -3);   // up: backwards
+    EXPECT_EQ(EditorWheelRows(-1, false), 3);
+    EXPECT_EQ(EditorWheelRows(1, true), -10);
+    EXPECT_EQ(EditorWheelRows(-2, true), 20);
+    // A fine wheel's parts add up to notches; the rest waits, a turn back uses it up first.
+    int rest = 0;
+    EXPECT_EQ(TakeWheelNotches(rest, 60), 0);
+    EXPECT_EQ(TakeWheelNotches(rest, 60), 1);
+    EXPECT_EQ(rest, 0);
+    EXPECT_EQ(TakeWheelNotches(rest, -300), -2);
+    EXPECT_EQ(rest, -60);
+    EXPECT_EQ(TakeWheelNotches(rest, 60), 0);
+    EXPECT_EQ(TakeWheelNotches(rest, 240), 2);
+}
+
+TEST(TitleRowCursor, UpArrowWithCtrlSizingWithAltOutsideTheTimeline)
+{
+    using C = TTitleCursor;
+    const struct {
+        TEditorGrid grid;
+        bool inTitleRow, ctrl, alt;
+        C expected;
+    } cases[] = {
+        {egTimeline, true, true, false, C::UpArrow},   {egTimeline, true, false, true, C::Hand},
+        {egTimeline, true, true, true, C::Hand},       {egTimeline, false, true, false, C::Hand},
+        {egTimeline, true, false, false, C::Hand},     {egMagazine, true, true, false, C::UpArrow},
+        {egMagazine, true, false, true, C::SizeHorizontal}, {egMagazine, true, true, true, C::Hand},
+        {egMagazine, false, false, true, C::Hand},     {egSlide, true, true, false, C::UpArrow},
+        {egSlide, true, false, true, C::SizeHorizontal}, {egSlide, false, true, false, C::Hand},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TitleRowCursor(c.grid, c.inTitleRow, c.ctrl, c.alt), c.expected)
+            << "grid " << c.grid << " in " << c.inTitleRow << " ctrl " << c.ctrl << " alt " << c.alt;
+}
+
 TEST(CommentDrop, OnlyCommentToAnotherCommentAndShiftFillsDownward)
 {
     const QString c = "SlideComment";

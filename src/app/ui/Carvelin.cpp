@@ -1,4 +1,5 @@
 #include "app/ui/Carvelin.h"
+#include <chrono>
 
 #include "app/FatalError.h"
 #include "app/MessageDlg.h"
@@ -60,6 +61,11 @@ TCarvelin::TCarvelin(QWidget* parent) : QMainWindow(parent), Session(std::make_u
     resize(1280, 800);
     SetFatalErrorHandler([this](const QString& report) { HandleFatalError(report); });
     unknownAction_ = new QAction(this);
+    KeyClock = [] {
+        return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch())
+                          .count());
+    };
     InitWindowServices();
     // The font that fitting the window to the screen gives it at the first show, set before
     // the controls exist: a font change then would go through every one of them.
@@ -253,6 +259,8 @@ void TCarvelin::UpdateActionStates(bool navigatorsEnabled)
 
 void TCarvelin::StopThreadsAndTimers()
 {
+    if (FormAudioPlayerPro)
+        FormAudioPlayerPro->Scans.StopAll();
     for (QWidget* window : QApplication::topLevelWidgets())
         for (QTimer* timer : window->findChildren<QTimer*>())
             timer->stop();

@@ -14,6 +14,7 @@
 // ---- Window services (scaling, balloon tips, help) ----
 #include "app/Balloons.h"
 #include "app/ImageTools.h"
+#include "app/KeyBacklog.h"
 #include "app/Vector.h"
 #include "app/ui/BalloonWindow.h"
 #include <QPointer>
@@ -98,8 +99,9 @@ public:
     // The program version the settings key is named after.
     static QString ProgramVersion();
 
-    // Stops every timer of the program's windows (and later its worker threads) so that
-    // nothing runs on after a fatal error.
+    // Ends the audio player's waveform scans (asks each to stop and waits for it, track 1
+    // first), then stops every timer of the program's windows, so that nothing runs on after
+    // a fatal error.
     void StopThreadsAndTimers();
 
     // Set by a Vector range error and never cleared; repeating timers stop when they see it.
@@ -193,6 +195,14 @@ public:
     void StatusBarMouseMove(int x);
     // The data folders in the long-message window, each line opening its folder.
     void ShowFilePathsExecute();
+    // The wheel, wherever it turns in the window: the active editor's table moves 3 rows per
+    // notch, 10 with Ctrl, backwards for a turn up; with no active editor nothing moves.
+    void FormMouseWheelUp(Qt::KeyboardModifiers shift, int notches = 1);
+    void FormMouseWheelDown(Qt::KeyboardModifiers shift, int notches = 1);
+    // Drops the key presses still on their way (the editors call it when a moving key is let
+    // go, so a held key stops at once). KeyClock is the program's clock in ms (tests set one).
+    void FlushKeyMessages();
+    std::function<qint64()> KeyClock;
 
     // Starts the show tables (CreateTables, EmptyTables, OpenTables) and binds the editor
     // grids to them; until then no table exists.
@@ -449,6 +459,11 @@ private:
     void FinishStartup();
     bool formShown_ = false;
     bool firstPaintReported_ = false;
+    // Key presses made before the last flush; eighths of a degree the wheel turned short of a
+    // notch.
+    TKeyBacklog keyBacklog_;
+    int wheelRest_ = 0;
+    void MoveActiveEditorBy(int rows);
     // ---- end application shell ----
 
     void HandleFatalError(const QString& report);

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +36,7 @@ struct TActionDef {
     TActionId id;
     const char* caption;
     const char* shortcut; // "" for none
+    const char* hint;     // the status tip and tool tip; "" for none
 };
 
 // The shortcuts are written in Qt's portable (English) form: reading them that way skips the
@@ -44,133 +46,191 @@ QKeySequence ShortcutOf(const char* text)
     return QKeySequence(QString::fromLatin1(text), QKeySequence::PortableText);
 }
 
-// Captions and shortcuts as the menus show them.
+// The actions' captions, shortcuts and hints. (The editors' actions take their shortcuts from
+// the editor entered, model/GridRules.h; a few actions change caption and hint with the show's
+// state, model/ActionStates.h.)
 const TActionDef ActionDefs[] = {
-    {A::FileNew, "&Neu", ""},
-    {A::FileOpen, "Ö&ffnen ...", ""},
-    {A::FileReOpen, "&Wieder öffnen", ""},
-    {A::FileSave, "&Speichern", ""},
-    {A::FileSaveAs, "Speichern &unter ...", ""},
-    {A::FileClose, "S&chließen", ""},
-    {A::FileRestore, "&Restaurieren ...", ""},
-    {A::FileDeleteBackupFiles, "Backup-Dateien l&öschen ...", ""},
-    {A::FileSlideShowSplit, "Dia-Show zerle&gen", ""},
-    {A::FileSlideShowJoin, "Dia-Show &zusammenfügen", ""},
-    {A::FileArchive, "*.cvl-Dateien arc&hivieren ...", ""},
-    {A::FileUnarchive, "Archiv-Da&tei wieder einspielen ...", ""},
-    {A::FileImportRozAzuvFile, "&RozAzuv-Datei ...", ""},
-    {A::FileImportDefaults, "&Voreinstellungen ...", ""},
-    {A::FileExportRozAzuvFile, "&RozAzuv-Datei ...", ""},
-    {A::FileExportDefaults, "&Voreinstellungen ...", ""},
-    {A::FileExit, "&Beenden", ""},
-    {A::EditUndo, "&Rückgängig (Undo)", ""},
-    {A::EditRedo, "&Widerrufen (Redo)", ""},
-    {A::DiscardUndoList, "Undo-&Liste verwerfen", ""},
-    {A::EditSearch, "&Suchen", "Ctrl+F"},
-    {A::EditGoto, "&Gehe zu ...", "Ctrl+G"},
-    {A::SlideShowDescription, "&Beschreibung der Dia-Show", ""},
-    {A::SlideShowDefaultValues, "&Voreinstellungen der Dia-Show", "Alt+V"},
-    {A::SlideShowInfo, "Dia-Show-&Info", ""},
-    {A::SlideShowReport, "Be&richt zur Dia-Show", ""},
-    {A::SlideShowPicture, "Bi&lder anzeigen", "Alt+L"},
-    {A::SlideShowHelpShortCuts, "T&astaturkürzel", ""},
-    {A::SlideShowWizard, "Dia-Show-&Wizard", "Alt+W"},
-    {A::MagazineSelectAll, "Alle Magazine &selektieren", ""},
-    {A::MagazineSelectNone, "Alle Magazine &deselektieren", ""},
-    {A::MagazineInsert, "Magazin &einfügen", ""},
-    {A::MagazineAppend, "Magazin &anfügen", ""},
-    {A::MagazineInsertEmpty, "Leeres Magazin e&infügen", ""},
-    {A::MagazineAppendEmpty, "Leeres Magazin a&nfügen", ""},
-    {A::MagazineDeleteActual, "Aktuelles Magazin &löschen", ""},
-    {A::MagazineDeleteSelected, "Selektierte Magazine l&öschen", ""},
-    {A::MagazineDeleteAll, "Alle Magazine lös&chen", ""},
-    {A::MagazineChangeType, ">> &Rollei-Koppelmagazine", ""},
-    {A::MagazineAdoptSlideComments, "Dia-Kommentare &übernehmen", ""},
-    {A::MagazineShowAllColumns, "Alle Spalten an&zeigen", ""},
-    {A::MagazineHideAllColumns, "Alle Spalten verstec&ken", ""},
-    {A::MagazineTitleClick, "&Fenster vergrößern/verkleinern", ""},
-    {A::MagazineToggleEditorWidth, "Fenster&breite vergrößern/verkleinern", ""},
-    {A::MagazineColumnWidths, "Dialog für Anzeige der Spalten", ""},
-    {A::MagazineHelpShortCuts, "&Tastaturkürzel", ""},
-    {A::SlideShiftToFront, "Alle Dias nach vorn &verschieben", "Shift+PgUp"},
-    {A::SlideShiftToRear, "Alle Dias nach &hinten verschieben", "Shift+PgDown"},
-    {A::SlideUnmarkNotUsedSlides, "Nicht benutzte Dias de&markieren", "Ctrl+M"},
-    {A::SlideCloseGaps, "&Lücken schließen", "Ctrl+L"},
-    {A::SlideMoveSlideGroup, "&Gruppe von Dias verschieben", "Ctrl+G"},
-    {A::SlideShiftProtocolBeg, "... &starten", ""},
-    {A::SlideShiftProtocolEnd, "... &abschließen", ""},
-    {A::SlideShiftProtocolShow, "... an&zeigen", ""},
-    {A::SlideShiftProtocolDelete, "... &löschen", ""},
-    {A::SlideSelectAll, "&Alle Dia-Fächer selektieren", "Ctrl+A"},
-    {A::SlideSelectOccupied, "&Belegte Dia-Fächer selektieren", "Ctrl+B"},
+    {A::FileNew, "&Neu", "", ""},
+    {A::FileOpen, "Ö&ffnen ...", "", ""},
+    {A::FileReOpen, "&Wieder öffnen", "", ""},
+    {A::FileSave, "&Speichern", "", ""},
+    {A::FileSaveAs, "Speichern &unter ...", "", ""},
+    {A::FileClose, "S&chließen", "", ""},
+    {A::FileRestore, "&Restaurieren ...", "", "Carvelin-Dateien restaurieren"},
+    {A::FileDeleteBackupFiles, "Backup-Dateien l&öschen ...", "", "Backup-Dateien (*.bak) löschen"},
+    {A::FileSlideShowSplit, "Dia-Show zerle&gen", "", ""},
+    {A::FileSlideShowJoin, "Dia-Show &zusammenfügen", "", ""},
+    {A::FileArchive, "*.cvl-Dateien arc&hivieren ...", "",
+     "Ganze Verzeichnisse von *.cvl-Dateien archivieren (packen)"},
+    {A::FileUnarchive, "Archiv-Da&tei wieder einspielen ...", "",
+     "Die in einer Archiv-Datei enthaltenen *.cvl-Dateien entpacken und wieder einspielen"},
+    {A::FileImportRozAzuvFile, "&RozAzuv-Datei ...", "", "RozAzuv-Datei importieren"},
+    {A::FileImportDefaults, "&Voreinstellungen ...", "", "Voreinstellungen aus Datei importieren"},
+    {A::FileExportRozAzuvFile, "&RozAzuv-Datei ...", "", "RozAzuv-Datei exportieren"},
+    {A::FileExportDefaults, "&Voreinstellungen ...", "", "Voreinstellungen in Datei exportieren"},
+    {A::FileExit, "&Beenden", "", ""},
+    {A::EditUndo, "&Rückgängig (Undo)", "", ""},
+    {A::EditRedo, "&Widerrufen (Redo)", "", ""},
+    {A::DiscardUndoList, "Undo-&Liste verwerfen", "", ""},
+    {A::EditSearch, "&Suchen", "Ctrl+F",
+     "Datensätze suchen, die einen bestimmten Text im Feld \"Kommentar\" enthalten"},
+    {A::EditGoto, "&Gehe zu ...", "Ctrl+G", "Zu einem bestimmten Datensatz gehen"},
+    {A::SlideShowDescription, "&Beschreibung der Dia-Show", "",
+     "Allgemeine Beschreibung der Dia-Show"},
+    {A::SlideShowDefaultValues, "&Voreinstellungen der Dia-Show", "Alt+V",
+     "Voreinstellungen der Dia-Show"},
+    {A::SlideShowInfo, "Dia-Show-&Info", "", "Allgemeine Informationen zur Dia-Show"},
+    {A::SlideShowReport, "Be&richt zur Dia-Show", "",
+     "Ausführlichen Bericht zur Dia-Show erzeugen"},
+    {A::SlideShowPicture, "Bi&lder anzeigen", "Alt+L", "Bilder zu den Dias anzeigen"},
+    {A::SlideShowHelpShortCuts, "Strg-?", "", "Tastaturkürzel für die Dia-Show"},
+    {A::SlideShowWizard, "Dia-Show-&Wizard", "Alt+W",
+     "Dia-Show-Wizard: Dia-Shows erstellen, fertigstellen oder präsentieren"},
+    {A::MagazineSelectAll, "Alle Magazine &selektieren", "", "Alle Magazine selektieren"},
+    {A::MagazineSelectNone, "Alle Magazine &deselektieren", "", "Alle Magazine deselektieren"},
+    {A::MagazineInsert, "Magazin &einfügen", "", "Magazin vor Cursor einfügen"},
+    {A::MagazineAppend, "Magazin &anfügen", "", "Magazin am Ende anfügen"},
+    {A::MagazineInsertEmpty, "Leeres Magazin e&infügen", "", "Leeres Magazin vor Cursor einfügen"},
+    {A::MagazineAppendEmpty, "Leeres Magazin a&nfügen", "", "Leeres Magazin am Ende anfügen"},
+    {A::MagazineDeleteActual, "Aktuelles Magazin &löschen", "", "Aktuelles Magazin löschen"},
+    {A::MagazineDeleteSelected, "Selektierte Magazine l&öschen", "",
+     "Selektierte Magazine löschen"},
+    {A::MagazineDeleteAll, "Alle Magazine lös&chen", "", "Alle Magazine löschen"},
+    {A::MagazineChangeType, ">> &Rollei-Koppelmagazine", "", ""},
+    {A::MagazineAdoptSlideComments, "Dia-Kommentare &übernehmen", "",
+     "Die Kommentare des ersten und letzten Dias eines Magazins als Magazin-Kommentar übernehmen"},
+    {A::MagazineShowAllColumns, "Alle Spalten an&zeigen", "",
+     "Alle Spalten im Magazin-Editor anzeigen"},
+    {A::MagazineHideAllColumns, "Alle Spalten verstec&ken", "",
+     "Alle Spalten im Magazin-Editor verstecken"},
+    {A::MagazineTitleClick, "&Fenster vergrößern/verkleinern", "",
+     "Fenster des Magazin-Editors vergrößern/verkleinern"},
+    {A::MagazineToggleEditorWidth, "Fenster&breite vergrößern/verkleinern", "",
+     "Fensterbreite des Magazin-Editors vergrößern/verkleinern"},
+    {A::MagazineColumnWidths, "Dialog für Anzeige der Spalten", "",
+     "Dialog für die Anzeige der Spalten im Magazin-Editor aufrufen"},
+    {A::MagazineHelpShortCuts, "&Tastaturkürzel", "", "Tastaturkürzel im Magazin-Editor"},
+    {A::SlideShiftToFront, "Alle Dias nach vorn &verschieben", "Shift+PgUp",
+     "Alle Dias ab der momentanen Position nach vorn verschieben"},
+    {A::SlideShiftToRear, "Alle Dias nach &hinten verschieben", "Shift+PgDown",
+     "Alle Dias ab der momentanen Position nach hinten verschieben"},
+    {A::SlideUnmarkNotUsedSlides, "Nicht benutzte Dias de&markieren", "Ctrl+M",
+     "Alle in der Timeline nicht benutzten Dias als \"Nicht belegt\" markieren"},
+    {A::SlideCloseGaps, "&Lücken schließen", "Ctrl+L",
+     "Lücken (nicht belegte Dia-Fächer) schließen"},
+    {A::SlideMoveSlideGroup, "&Gruppe von Dias verschieben", "Ctrl+G",
+     "Ein einzelnes Dia oder eine Gruppe von mehreren zusammenhängenden Dias verschieben"},
+    {A::SlideShiftProtocolBeg, "... &starten", "", "Neues Verschiebe-Protokoll anlegen"},
+    {A::SlideShiftProtocolEnd, "... &abschließen", "", "Verschiebe-Protokoll abschließen"},
+    {A::SlideShiftProtocolShow, "... an&zeigen", "", "Verschiebe-Protokoll anzeigen"},
+    {A::SlideShiftProtocolDelete, "... &löschen", "", "Verschiebe-Protokoll löschen"},
+    {A::SlideSelectAll, "&Alle Dia-Fächer selektieren", "Ctrl+A", "Alle Dia-Fächer selektieren"},
+    {A::SlideSelectOccupied, "&Belegte Dia-Fächer selektieren", "Ctrl+B",
+     "Belegte Dia-Fächer selektieren"},
     {A::SlideSelectOccupiedAndNotUsed, "Belegte und &nicht benutzte Dia-Fächer selektieren",
-     "Ctrl+N"},
-    {A::SlideSelectNone, "Alle Dia-Fächer &deselektieren", "Ctrl+D"},
-    {A::SlideAdoptLastSlideComment, "Letzten Dia-&Kommentar übernehmen", "Alt+K"},
-    {A::SlideFillWithLastSlideComment, "Mit letztem Dia-K&ommentar auffüllen", "Ctrl+Alt+K"},
-    {A::SlideShowQueryForSlideComment, "\"Dia-Kommentar übernehmen?\" anzeigen?", ""},
-    {A::SlideSearchPicture, "B&ild-Datei(en) zum Dia suchen", "Ctrl+I"},
-    {A::SlideRemovePicture, "Bild-Datei(en) zum Dia &entfernen", "Ctrl+E"},
-    {A::SlideRotatePictureClockwise, "Bild um 90° im Uhrzeigersinn drehen", "Ctrl+U"},
+     "Ctrl+N", "Belegte und nicht benutzte Dia-Fächer selektieren"},
+    {A::SlideSelectNone, "Alle Dia-Fächer &deselektieren", "Ctrl+D",
+     "Alle Dia-Fächer deselektieren"},
+    {A::SlideAdoptLastSlideComment, "Letzten Dia-&Kommentar übernehmen", "Alt+K",
+     "Den letzten nicht-leeren Dia-Kommentar in die aktuelle Zeile übernehmen"},
+    {A::SlideFillWithLastSlideComment, "Mit letztem Dia-K&ommentar auffüllen", "Ctrl+Alt+K",
+     "Den letzten nicht-leeren Dia-Kommentar in die aktuelle und alle dazwischenliegenden Zeilen "
+     "übernehmen"},
+    {A::SlideShowQueryForSlideComment, "\"Dia-Kommentar übernehmen?\" anzeigen?", "",
+     "Den Dialog \"Geänderten Dia-Kommentar in die Timeline übernehmen?\" anzeigen?"},
+    {A::SlideSearchPicture, "B&ild-Datei(en) zum Dia suchen", "Ctrl+I",
+     "Bild-Datei(en) zum Dia suchen"},
+    {A::SlideRemovePicture, "Bild-Datei(en) zum Dia &entfernen", "Ctrl+E",
+     "Bild-Datei(en) zum Dia entfernen"},
+    {A::SlideRotatePictureClockwise, "Bild um 90° im Uhrzeigersinn drehen", "Ctrl+U",
+     "Bild um 90° im Uhrzeigersinn drehen"},
     {A::SlideRotatePictureCounterClockwise, "Bild um 90° entgegen dem Uhrzeigersinn drehen",
-     "Ctrl+Alt+U"},
-    {A::SlideInsertToTimeline, "Dias vor dem &Cursor in die Timeline einfügen", "Ins"},
-    {A::SlideAppendToTimeline, "Dias am Ende der Timeline anf&ügen", "Ctrl+Ins"},
-    {A::SlideGotoCorrProgStep, "Zum zugehörigen Programm-Schritt gehen", "F11"},
-    {A::SlideTitleClick, "&Fenster vergrößern/verkleinern", "F5"},
-    {A::SlideToggleEditorWidth, "Fensterbreite vergr&ößern/verkleinern", "F6"},
-    {A::SlideColumnWidths, "Dialog für Anzeige der Spalten", "F7"},
-    {A::SlideHelpShortCuts, "&Tastaturkürzel", "Shift+F1"},
-    {A::TimelineSelectAll, "&Alle Programm-Schritte selektieren", "Ctrl+A"},
-    {A::TimelineSelectNone, "Alle Programm-Schritte &deselektieren", "Ctrl+D"},
-    {A::TimelineShiftProgStepsToFront, "Selektierte Programm-Schritte nach &vorn verschieben",
-     "Shift+PgUp"},
+     "Ctrl+Alt+U", "Bild um 90° entgegen dem Uhrzeigersinn drehen"},
+    {A::SlideInsertToTimeline, "Dias vor dem &Cursor in die Timeline einfügen", "Ins",
+     "Selektierte Dias vor dem Cursor in die Timeline einfügen"},
+    {A::SlideAppendToTimeline, "Dias am Ende der Timeline anf&ügen", "Ctrl+Ins",
+     "Selektierte Dias am Ende der Timeline anfügen"},
+    {A::SlideGotoCorrProgStep, "Zum zugehörigen Programm-Schritt gehen", "F11",
+     "Zum zugehörigen Programm-Schritt im Timeline-Editor gehen (sofern sich das Dia in der "
+     "Timeline befindet)"},
+    {A::SlideTitleClick, "&Fenster vergrößern/verkleinern", "F5",
+     "Fenster des Dia-Editors vergrößern/verkleinern"},
+    {A::SlideToggleEditorWidth, "Fensterbreite vergr&ößern/verkleinern", "F6",
+     "Fensterbreite des Dia-Editors vergrößern/verkleinern"},
+    {A::SlideColumnWidths, "Dialog für Anzeige der Spalten", "F7",
+     "Dialog für die Anzeige der Spalten im Dia-Editor aufrufen"},
+    {A::SlideHelpShortCuts, "&Tastaturkürzel", "Shift+F1", "Tastaturkürzel im Dia-Editor"},
+    {A::TimelineSelectAll, "&Alle Programm-Schritte selektieren", "Ctrl+A",
+     "Alle Programm-Schritte selektieren"},
+    {A::TimelineSelectNone, "Alle Programm-Schritte &deselektieren", "Ctrl+D",
+     "Alle Programm-Schritte deselektieren"},
+    {A::TimelineShiftProgStepsToFront, "Selektierte Programm-Schritte nach vorn &verschieben",
+     "Shift+PgUp",
+     "Selektierte Programm-Schritte nach vorn (zu kleineren Programm-Nummern) verschieben"},
     {A::TimelineShiftProgStepsToRear, "Selektierte Programm-Schritte nach &hinten verschieben",
-     "Shift+PgDown"},
-    {A::TimelineDeleteActualProgStep, "A&ktuellen Programm-Schritt löschen", "Alt+Del"},
-    {A::TimelineDeleteSelectedProgSteps, "&Selektierte Programm-Schritte löschen", "Ctrl+Del"},
-    {A::TimelineDeleteAllProgSteps, "Alle Programm-Schritte l&öschen", "Shift+Del"},
-    {A::TimelineGotoCorrSlide, "Zum zugehörigen Dia gehen", "F11"},
-    {A::TimelineEditDissolveProperties, "&Überblend-Eigenschaften editieren", ""}, // Ctrl+Ü, below
-    {A::TimelineCheck, "&Timeline-Check", "Ctrl+T"},
-    {A::TimelineGraph, "Timeline &grafisch darstellen", "Alt+G"},
-    {A::TimelineScaleSlideShow, "D&ia-Show skalieren", ""},
-    {A::TimelineShowSlideOrder, "Dia-&Reihenfolge anzeigen", ""},
-    {A::TimelinePlayAudio, "Audio-Datei zum Programm-Schritt abspielen", "Ctrl+P"},
-    {A::TimelineSearchAudio, "Audio-Datei zum Programm-Schritt suchen", "Ctrl+I"},
-    {A::TimelineRemoveAudio, "Audio-Datei zum Programm-Schritt entfernen", "Ctrl+E"},
-    {A::TimelineShowAllColumns, "Alle Spalten an&zeigen", ""},
-    {A::TimelineHideAllColumns, "Alle Spalten verste&cken", ""},
-    {A::TimelinePrevPositionMarker, "Zum vorhergehenden Positions-Marker gehen", "Shift+F9"},
-    {A::TimelineNextPositionMarker, "Zum nachfolgenden Positions-Marker gehen", "Shift+F10"},
+     "Shift+PgDown",
+     "Selektierte Programm-Schritte nach hinten (zu größeren Programm-Nummern) verschieben"},
+    {A::TimelineDeleteActualProgStep, "A&ktuellen Programm-Schritt löschen", "Alt+Del",
+     "Aktuellen Programm-Schritt löschen"},
+    {A::TimelineDeleteSelectedProgSteps, "&Selektierte Programm-Schritte löschen", "Ctrl+Del",
+     "Selektierte Programm-Schritte löschen"},
+    {A::TimelineDeleteAllProgSteps, "Alle Programm-Schritte l&öschen", "Shift+Del",
+     "Alle Programm-Schritte löschen"},
+    {A::TimelineGotoCorrSlide, "Zum zugehörigen Dia gehen", "F11",
+     "Zum zugehörigen Dia im Dia-Editor gehen"},
+    {A::TimelineEditDissolveProperties, "&Überblend-Eigenschaften editieren", "",
+     "Die Überblend-Eigenschaften der selektierten Programm-Schritte editieren"}, // Ctrl+Ü, below
+    {A::TimelineCheck, "&Timeline-Check", "Ctrl+T",
+     "Timeline auf Plausibilität und Korrektheit prüfen"},
+    {A::TimelineGraph, "Timeline &grafisch darstellen", "Alt+G",
+     "Die Timeline grafisch darstellen"},
+    {A::TimelineScaleSlideShow, "D&ia-Show skalieren", "", "Dia-Show skalieren"},
+    {A::TimelineShowSlideOrder, "Dia-&Reihenfolge anzeigen", "", "Dia-Reihenfolge anzeigen"},
+    {A::TimelinePlayAudio, "Audio-Datei zum Programm-Schritt abspielen", "Ctrl+P",
+     "Audio-Datei zum momentanen oder einem vorhergehenden Programm-Schritt abspielen"},
+    {A::TimelineSearchAudio, "Audio-Datei zum Programm-Schritt suchen", "Ctrl+I",
+     "Audio-Datei zum momentanen Programm-Schritt suchen"},
+    {A::TimelineRemoveAudio, "Audio-Datei zum Programm-Schritt entfernen", "Ctrl+E",
+     "Audio-Datei zum momentanen Programm-Schritt entfernen"},
+    {A::TimelineShowAllColumns, "Alle Spalten an&zeigen", "",
+     "Alle Spalten im Timeline-Editor anzeigen"},
+    {A::TimelineHideAllColumns, "Alle Spalten verste&cken", "",
+     "Alle Spalten im Timeline-Editor verstecken"},
+    {A::TimelinePrevPositionMarker, "Zum vorhergehenden Positions-Marker gehen", "Shift+F9",
+     "Zum vorhergehenden Positions-Marker gehen"},
+    {A::TimelineNextPositionMarker, "Zum nachfolgenden Positions-Marker gehen", "Shift+F10",
+     "Zum nachfolgenden Positions-Marker gehen"},
     {A::TimelineTogglePositionMarker, "Positions-Marker toggeln (setzen/entfernen)",
-     "Ctrl+Shift+F9"},
-    {A::TimelineDeleteAllPositionMarkers, "Alle Positions-Marker entfernen", "Ctrl+Shift+F10"},
-    {A::TimelineTitleClick, "&Fenster vergrößern/verkleinern", "F5"},
-    {A::TimelineColumnWidths, "Dialog für Anzeige der Spalten", "F7"},
-    {A::TimelineHelpShortCuts, "Tastat&urkürzel", "Shift+F1"},
-    {A::ProjectorActivate, "&Projektor aktivieren", ""},
-    {A::ProjectorFirmwareVersion, "Firmware-&Version", ""},
-    {A::ProjectorRemoteControl, "&Fernbedienung / Dia-Show ...", ""},
-    {A::LightTable, "Leuchtp&ult", ""},
-    {A::AudioPlayer, "Audio-&Player", ""},
-    {A::AudioRecorder, "Audio-&Recorder", ""},
-    {A::ScreenCalculator, "&Leinwand-Rechner", ""},
-    {A::SetScreenBrightness, "Display-&Helligkeit setzen", ""},
-    {A::HelpContents, "&Inhalt ...", "F1"},
-    {A::HelpSearch, "&Suchen ...", ""},
-    {A::HelpNews, "Was ist &neu?", ""},
-    {A::HelpTipsAndTricks, "&Tips und Tricks", ""},
-    {A::HelpSchedule, "Fahr&plan zu fertigen Dia-Show", ""},
-    {A::Info, "In&fo ...", ""},
-    {A::ShowFilePaths, "Datei-Pfade an&zeigen", ""},
-    {A::SearchForUpdates, "&Updates suchen, dowloaden, installieren ...", ""},
-    {A::RestoreTopMostForms, "Ver&deckte Fenster nach vorn bringen", ""},
+     "Ctrl+Shift+F9", "Einen Positions-Marker toggeln (setzen/entfernen)"},
+    {A::TimelineDeleteAllPositionMarkers, "Alle Positions-Marker entfernen", "Ctrl+Shift+F10",
+     "Alle Positions-Marker entfernen"},
+    {A::TimelineTitleClick, "&Fenster vergrößern/verkleinern", "F5",
+     "Fenster des Timeline-Editors vergrößern/verkleinern"},
+    {A::TimelineColumnWidths, "Dialog für Anzeige der Spalten", "F7",
+     "Dialog für die Anzeige der Spalten im Timeline-Editor aufrufen"},
+    {A::TimelineHelpShortCuts, "&Tastaturkürzel", "Shift+F1", "Tastaturkürzel im Timeline-Editor"},
+    {A::ProjectorActivate, "&Projektor aktivieren", "", "Projektor aktivieren"},
+    {A::ProjectorFirmwareVersion, "Firmware-&Version", "", ""},
+    {A::ProjectorRemoteControl, "&Fernbedienung / Dia-Show ...", "", ""},
+    {A::LightTable, "Leuchtp&ult", "", ""},
+    {A::AudioPlayer, "Audio-&Player", "", ""},
+    {A::AudioRecorder, "Audio-&Recorder", "", ""},
+    {A::ScreenCalculator, "&Leinwand-Rechner", "", ""},
+    {A::SetScreenBrightness, "Display-&Helligkeit setzen", "", ""},
+    {A::HelpContents, "&Inhalt ...", "F1", ""},
+    {A::HelpSearch, "&Suchen ...", "", ""},
+    {A::HelpNews, "Was ist &neu?", "", ""},
+    {A::HelpTipsAndTricks, "&Tips und Tricks", "", ""},
+    {A::HelpSchedule, "Fahr&plan zu fertigen Dia-Show", "", ""},
+    {A::Info, "In&fo ...", "", ""},
+    {A::ShowFilePaths, "Datei-Pfade an&zeigen", "", ""},
+    {A::SearchForUpdates, "&Updates suchen, dowloaden, installieren ...", "", ""},
+    {A::RestoreTopMostForms, "Ver&deckte Fenster nach vorn bringen", "", ""},
     // In no menu and on no tool bar.
-    {A::FilePack, "&Packen ...", ""},
-    {A::FileUnpack, "Entpac&ken ...", ""},
-    {A::FilePrint, "&Drucken ...", ""},
-    {A::FilePrintSetup, "Drucker&einrichtung ...", ""},
+    {A::FilePack, "&Packen ...", "", "Einzelne *.cvl-Dateien packen (Mehrfachauswahl möglich)"},
+    {A::FileUnpack, "Entpac&ken ...", "", "Einzelne *.cvl-Dateien entpacken"},
+    {A::FilePrint, "&Drucken ...", "", ""},
+    {A::FilePrintSetup, "Drucker&einrichtung ...", "", ""},
 };
 
 struct TOptionDef {
@@ -203,6 +263,30 @@ const TOptionDef OptionDefs[] = {
      "F12"},
 };
 
+// A menu item with a caption of its own for an action: it shows the action's picture, key,
+// hints and states and runs the action. (Its key works only while the menu has the focus, so
+// the key is never carried twice.) The action itself joins the window, whose shortcuts reach
+// only actions shown in it.
+void AddOwnCaptionItem(QWidget* window, QMenu* menu, QAction* action, const QString& caption)
+{
+    window->addAction(action);
+    auto* item = new QAction(caption, menu);
+    item->setObjectName(action->objectName());
+    item->setShortcutContext(Qt::WidgetShortcut);
+    const auto follow = [item, action] {
+        item->setIcon(action->icon());
+        item->setShortcuts(action->shortcuts());
+        item->setStatusTip(action->statusTip());
+        item->setToolTip(action->toolTip());
+        item->setEnabled(action->isEnabled());
+        item->setVisible(action->isVisible());
+    };
+    follow();
+    QObject::connect(action, &QAction::changed, item, follow);
+    QObject::connect(item, &QAction::triggered, action, [action] { action->trigger(); });
+    menu->addAction(item);
+}
+
 } // namespace
 
 void TCarvelin::BuildMainMenu()
@@ -212,6 +296,10 @@ void TCarvelin::BuildMainMenu()
         action->setObjectName(QString::fromLatin1(ActionName(def.id)));
         if (*def.shortcut)
             action->setShortcut(ShortcutOf(def.shortcut));
+        if (*def.hint) {
+            action->setStatusTip(QString::fromUtf8(def.hint));
+            action->setToolTip(action->statusTip());
+        }
         action->setProperty("Category", QString::fromLatin1(ActionCategory(def.id)));
         action->setEnabled(false); // the action states enable it once its handler is connected
         actions_[size_t(def.id)] = action;
@@ -226,6 +314,7 @@ void TCarvelin::BuildMainMenu()
         action->setObjectName(QString::fromLatin1(ActionName(def.id)));
         action->setCheckable(true);
         action->setStatusTip(QString::fromUtf8(def.hint));
+        action->setToolTip(action->statusTip());
         if (*def.shortcut)
             action->setShortcut(ShortcutOf(def.shortcut));
         actions_[size_t(def.id)] = action;
@@ -261,10 +350,20 @@ void TCarvelin::BuildMainMenu()
             CloseBalloonTips(false);
     });
 
-    auto add = [this](QMenu* menu, std::initializer_list<TActionId> ids) {
+    // Three menu items have captions of their own.
+    const std::pair<TActionId, const char*> ownCaptions[] = {
+        {A::SlideShowHelpShortCuts, "T&astaturkürzel"},
+        {A::TimelineShiftProgStepsToFront, "Selektierte Programm-Schritte nach &vorn verschieben"},
+        {A::TimelineHelpShortCuts, "Tastat&urkürzel"},
+    };
+    auto add = [this, &ownCaptions](QMenu* menu, std::initializer_list<TActionId> ids) {
         for (TActionId id : ids) {
+            const auto own = std::find_if(std::begin(ownCaptions), std::end(ownCaptions),
+                                          [id](const auto& o) { return o.first == id; });
             if (id == Sep)
                 menu->addSeparator();
+            else if (own != std::end(ownCaptions))
+                AddOwnCaptionItem(this, menu, Action(id), QString::fromUtf8(own->second));
             else
                 menu->addAction(Action(id));
         }

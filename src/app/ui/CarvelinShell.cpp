@@ -9,6 +9,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormSearchForUpdates.h"
 #include "app/ui/FormSplashScreen.h"
+#include "app/ui/HintTiming.h"
 #include "app/ui/ProgramBitmaps.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/PortAudioDevice.h"
@@ -48,6 +49,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <cstdio>
 
 namespace {
@@ -92,8 +94,9 @@ void TCarvelin::BuildShellWindow()
 void TCarvelin::ConstructShell(const TShellEnvironment& environment)
 {
     ShellConstructed = true;
-    // Application options: title and hint timing (the tooltip's own delays are Qt's).
+    // Application options: title and hint timing.
     setWindowTitle(ApplicationTitle());
+    ApplyHintPauses();
 
     if (FormSplashScreen) {
         FormSplashScreen->SetVersionText(QStringLiteral("Version:"));
@@ -564,6 +567,31 @@ bool TCarvelin::event(QEvent* event)
 
 bool TCarvelin::eventFilter(QObject* watched, QEvent* event)
 {
+    // Key presses made before the last flush are dropped (shortcuts included); every key event
+    // of the window system tells the backlog its clock.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) {
+        const std::uint64_t stamp = static_cast<QKeyEvent*>(event)->timestamp();
+        keyBacklog_.Seen(stamp, KeyClock());
+        if (type != QEvent::KeyRelease && keyBacklog_.IsStale(stamp)) {
+            event->accept();
+            return true;
+        }
+    }
+    // The wheel anywhere in the window moves the active editor (FormMouseWheelUp/Down).
+    if (type == QEvent::Wheel) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (widget && widget->window() == this && wheel->angleDelta().y() != 0) {
+            const int notches = TakeWheelNotches(wheelRest_, wheel->angleDelta().y());
+            if (notches > 0)
+                FormMouseWheelUp(wheel->modifiers(), notches);
+            else if (notches < 0)
+                FormMouseWheelDown(wheel->modifiers(), -notches);
+            wheel->accept();
+            return true;
+        }
+    }
     // The window previews the keys of its controls: the multimedia keys for the show windows,
     // the editor keys Ctrl+1..3.
     if (event->type() == QEvent::KeyPress) {
@@ -587,6 +615,44 @@ bool TCarvelin::eventFilter(QObject* watched, QEvent* event)
         statusBar()->clearMessage();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- wheel and keys ----
+
+void TCarvelin::FormMouseWheelUp(Qt::KeyboardModifiers shift, int notches)
+{
+    MoveActiveEditorBy(EditorWheelRows(notches, shift & Qt::ControlModifier));
+}
+
+void TCarvelin::FormMouseWheelDown(Qt::KeyboardModifiers shift, int notches)
+{
+    MoveActiveEditorBy(EditorWheelRows(-notches, shift & Qt::ControlModifier));
+}
+
+void TCarvelin::MoveActiveEditorBy(int rows)
+{
+    if (!GridEditors || !Session)
+        return;
+    TShowTables& tables = Session->ShowTables;
+    TSQLMemTable* table = GridEditors->MagazineEditorActive ? &tables.TableMagazine
+                          : GridEditors->SlideEditorActive  ? &tables.TableSlide
+                          : GridEditors->TimelineEditorActive ? &tables.TableTimeline
+                                                              : nullptr;
+    if (!table || !table->Active())
+        return;
+    // The move posts a pending edit first; a rule that refuses it keeps the row.
+    try {
+        table->MoveBy(rows);
+    } catch (const EDatabaseError& e) {
+        MessageDlgEx(e.Message, mtError, mbOK);
+    }
+}
+
+void TCarvelin::FlushKeyMessages()
+{
+    QCoreApplication::removePostedEvents(nullptr, QEvent::KeyPress);
+    QCoreApplication::removePostedEvents(nullptr, QEvent::ShortcutOverride);
+    keyBacklog_.Flush(KeyClock());
 }
 
 // ---- exit ----

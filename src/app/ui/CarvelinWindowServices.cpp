@@ -40,6 +40,8 @@ void TCarvelin::InitWindowServices()
     MenuUseBalloonTips->setObjectName(QStringLiteral("MenuUseBalloonTips"));
     MenuUseBalloonTips->setCheckable(true);
     MenuUseBalloonTips->setChecked(true);
+    MenuUseBalloonTips->setStatusTip(QStringLiteral("Ballon-Tips verwenden"));
+    MenuUseBalloonTips->setToolTip(MenuUseBalloonTips->statusTip());
     HelpDir = FindHelpDir();
 }
 

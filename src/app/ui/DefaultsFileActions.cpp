@@ -36,8 +36,6 @@ TDefaultsFileActions::TDefaultsFileActions(TCarvelin& window) : Window(window)
 {
     RunFileDialog = [this](const TDefaultsFileDialog& d) { return RunQFileDialog(&Window, d); };
     using A = TActionId;
-    Window.Action(A::FileImportDefaults)->setStatusTip(QStringLiteral("Voreinstellungen aus Datei importieren"));
-    Window.Action(A::FileExportDefaults)->setStatusTip(QStringLiteral("Voreinstellungen in Datei exportieren"));
     Window.ConnectAction(A::FileExportDefaults, this, [this] { FileExportDefaultsExecute(); });
     Window.ConnectAction(A::FileImportDefaults, this, [this] { FileImportDefaultsExecute(); });
 }

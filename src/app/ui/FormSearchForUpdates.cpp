@@ -35,7 +35,8 @@ std::function<bool()>& ConnectionCheck()
 const QString kNewUpdates = QString::fromUtf8("Es sind neue Updates verfügbar!");
 const QString kNoUpdates = QString::fromUtf8("Es sind keine neuen Updates verfügbar!");
 const QString kRegularItem = QString::fromUtf8("Reguläre Version");
-constexpr int kStartupBalloonMs = 5000;
+// The start-up search's balloons stand five seconds.
+constexpr int kStartupBalloonSeconds = 5;
 
 QLineEdit* ReadOnlyEdit(QWidget* parent)
 {
@@ -426,13 +427,13 @@ void TFormSearchForUpdates::SearchAtStartup()
     startupSearch_ = true;
     QWidget* button = Carvelin->findChild<QWidget*>(QStringLiteral("BitBtnProgramVersion"));
     const int before = Carvelin->BalloonTips.High();
-    Carvelin->ShowBalloonTipAtControl(blnInfo, true, kStartupBalloonMs, button, blnLeft, blnBottom,
+    Carvelin->ShowBalloonTipAtControl(blnInfo, true, kStartupBalloonSeconds, button, blnLeft, blnBottom,
                                       QString::fromUtf8("Suche nach Updates für Carvelin..."));
     startupBalloon_ = Carvelin->BalloonTips.High() > before
                           ? Carvelin->BalloonTips[Carvelin->BalloonTips.High()].Balloon
                           : QPointer<TBalloonWindow>();
     // Waits for its own balloon to close or its time to pass, without blocking the window.
-    startupWait_->start(kStartupBalloonMs);
+    startupWait_->start(kStartupBalloonSeconds * 1000);
     FetchVersionFiles();
 }
 
@@ -468,7 +469,7 @@ void TFormSearchForUpdates::StartupBalloonDone()
     }
     Carvelin->CloseBalloonTips(true);
     QWidget* button = Carvelin->findChild<QWidget*>(QStringLiteral("BitBtnProgramVersion"));
-    Carvelin->ShowBalloonTipAtControl(blnInfo, true, kStartupBalloonMs, button, blnLeft, blnBottom,
+    Carvelin->ShowBalloonTipAtControl(blnInfo, true, kStartupBalloonSeconds, button, blnLeft, blnBottom,
                                       kNoUpdates);
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/WindowScaling.h"
 #include "app/ui/Carvelin.h"
+#include "model/ui/DbAltGrid.h"
+#include "model/ui/GridEditors.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -86,6 +88,11 @@ void ApplyFontSize(QWidget* form)
         font.setPointSize(size);
         form->setFont(font);
     }
+    // The main window's magazine grid opens all its bands again; the band and column titles
+    // of the grids take the grid's font by themselves.
+    if (form == Carvelin && Carvelin->GridEditors)
+        if (TDbAltGrid* magazines = Carvelin->GridEditors->EditorGrid(egMagazine))
+            magazines->SetAllExpanded(true);
 }
 
 void SetBusyCursor(bool busy)

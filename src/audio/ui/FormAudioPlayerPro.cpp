@@ -377,6 +377,8 @@ QWidget* TFormAudioPlayerPro::BuildTrackPanel(int t)
     QPalette black = PaintBoxLevel[t]->palette();
     black.setColor(QPalette::Window, Qt::black);
     PaintBoxLevel[t]->setPalette(black);
+    PaintBoxLevel[t]->setToolTip(QStringLiteral("Pegel-Anzeige (linker und rechter Kanal)"));
+    PaintBoxLevel[t]->setStatusTip(PaintBoxLevel[t]->toolTip());
     levelBox->addWidget(PaintBoxLevel[t]);
     controls->addWidget(PanelLevel[t], 0, Qt::AlignVCenter);
 

@@ -38,79 +38,44 @@ TEditorViewActions::TEditorViewActions(TCarvelin& window)
     TGridEditors& editors = *Window.GridEditors;
     const struct {
         TActionId id;
-        const char* hint;
         std::function<void()> handler;
     } actions[] = {
-        {A::MagazineShowAllColumns, "Alle Spalten im Magazin-Editor anzeigen", [this] { ShowAllColumns(egMagazine, true); }},
-        {A::MagazineHideAllColumns, "Alle Spalten im Magazin-Editor verstecken", [this] { ShowAllColumns(egMagazine, false); }},
-        {A::TimelineShowAllColumns, "Alle Spalten im Timeline-Editor anzeigen", [this] { ShowAllColumns(egTimeline, true); }},
-        {A::TimelineHideAllColumns, "Alle Spalten im Timeline-Editor verstecken", [this] { ShowAllColumns(egTimeline, false); }},
-        {A::MagazineSelectAll, "Alle Magazine selektieren", [&editors] { editors.SelectRows(egMagazine, TGridEditors::rcAll); }},
-        {A::MagazineSelectNone, "Alle Magazine deselektieren", [&editors] { editors.SelectRows(egMagazine, TGridEditors::rcNone); }},
-        {A::SlideSelectAll, "Alle Dia-Fächer selektieren", [&editors] { editors.SelectRows(egSlide, TGridEditors::rcAll); }},
-        {A::SlideSelectOccupied, "Belegte Dia-Fächer selektieren", [&editors] { editors.SelectRows(egSlide, TGridEditors::rcOccupied); }},
-        {A::SlideSelectOccupiedAndNotUsed, "Belegte und nicht benutzte Dia-Fächer selektieren",
-         [&editors] { editors.SelectRows(egSlide, TGridEditors::rcOccupiedAndNotUsed); }},
-        {A::SlideSelectNone, "Alle Dia-Fächer deselektieren", [&editors] { editors.SlideSelectNoneExecute(); }},
-        {A::TimelineSelectAll, "Alle Programm-Schritte selektieren", [&editors] { editors.SelectRows(egTimeline, TGridEditors::rcAll); }},
-        {A::TimelineSelectNone, "Alle Programm-Schritte deselektieren", [&editors] { editors.SelectRows(egTimeline, TGridEditors::rcNone); }},
-        {A::MagazineHelpShortCuts, "Tastaturkürzel im Magazin-Editor", [this] { Window.ShowHelp(1, 41); }},
-        {A::SlideHelpShortCuts, "Tastaturkürzel im Dia-Editor", [this] { Window.ShowHelp(1, 42); }},
-        {A::TimelineHelpShortCuts, "Tastaturkürzel im Timeline-Editor", [this] { Window.ShowHelp(1, 43); }},
-        {A::MagazineTitleClick, "Fenster des Magazin-Editors vergrößern/verkleinern",
-         [&editors] { editors.ToggleEditorSize(egMagazine, true); }},
-        {A::SlideTitleClick, "Fenster des Dia-Editors vergrößern/verkleinern",
-         [&editors] { editors.ToggleEditorSize(egSlide, true); }},
-        {A::TimelineTitleClick, "Fenster des Timeline-Editors vergrößern/verkleinern",
-         [&editors] { editors.ToggleEditorSize(egTimeline, true); }},
-        {A::MagazineToggleEditorWidth, "Fensterbreite des Magazin-Editors vergrößern/verkleinern",
-         [&editors] { editors.ToggleEditorSize(egMagazine, false); }},
-        {A::SlideToggleEditorWidth, "Fensterbreite des Dia-Editors vergrößern/verkleinern",
-         [&editors] { editors.ToggleEditorSize(egSlide, false); }},
-        {A::SlideGotoCorrProgStep,
-         "Zum zugehörigen Programm-Schritt im Timeline-Editor gehen (sofern sich das Dia in der Timeline befindet)",
-         [this] { SlideGotoCorrProgStepExecute(); }},
-        {A::TimelineGotoCorrSlide, "Zum zugehörigen Dia im Dia-Editor gehen", [this] { TimelineGotoCorrSlideExecute(); }},
-        {A::SlideUnmarkNotUsedSlides, "Alle in der Timeline nicht benutzten Dias als \"Nicht belegt\" markieren",
-         [this] { SlideUnmarkNotUsedSlidesExecute(); }},
-        {A::SlideAdoptLastSlideComment, "Den letzten nicht-leeren Dia-Kommentar in die aktuelle Zeile übernehmen",
-         [&rules] { SlideAdoptLastSlideComment(rules); }},
+        {A::MagazineShowAllColumns, [this] { ShowAllColumns(egMagazine, true); }},
+        {A::MagazineHideAllColumns, [this] { ShowAllColumns(egMagazine, false); }},
+        {A::TimelineShowAllColumns, [this] { ShowAllColumns(egTimeline, true); }},
+        {A::TimelineHideAllColumns, [this] { ShowAllColumns(egTimeline, false); }},
+        {A::MagazineSelectAll, [&editors] { editors.SelectRows(egMagazine, TGridEditors::rcAll); }},
+        {A::MagazineSelectNone, [&editors] { editors.SelectRows(egMagazine, TGridEditors::rcNone); }},
+        {A::SlideSelectAll, [&editors] { editors.SelectRows(egSlide, TGridEditors::rcAll); }},
+        {A::SlideSelectOccupied, [&editors] { editors.SelectRows(egSlide, TGridEditors::rcOccupied); }},
+        {A::SlideSelectOccupiedAndNotUsed, [&editors] { editors.SelectRows(egSlide, TGridEditors::rcOccupiedAndNotUsed); }},
+        {A::SlideSelectNone, [&editors] { editors.SlideSelectNoneExecute(); }},
+        {A::TimelineSelectAll, [&editors] { editors.SelectRows(egTimeline, TGridEditors::rcAll); }},
+        {A::TimelineSelectNone, [&editors] { editors.SelectRows(egTimeline, TGridEditors::rcNone); }},
+        {A::MagazineHelpShortCuts, [this] { Window.ShowHelp(1, 41); }},
+        {A::SlideHelpShortCuts, [this] { Window.ShowHelp(1, 42); }},
+        {A::TimelineHelpShortCuts, [this] { Window.ShowHelp(1, 43); }},
+        {A::MagazineTitleClick, [&editors] { editors.ToggleEditorSize(egMagazine, true); }},
+        {A::SlideTitleClick, [&editors] { editors.ToggleEditorSize(egSlide, true); }},
+        {A::TimelineTitleClick, [&editors] { editors.ToggleEditorSize(egTimeline, true); }},
+        {A::MagazineToggleEditorWidth, [&editors] { editors.ToggleEditorSize(egMagazine, false); }},
+        {A::SlideToggleEditorWidth, [&editors] { editors.ToggleEditorSize(egSlide, false); }},
+        {A::SlideGotoCorrProgStep, [this] { SlideGotoCorrProgStepExecute(); }},
+        {A::TimelineGotoCorrSlide, [this] { TimelineGotoCorrSlideExecute(); }},
+        {A::SlideUnmarkNotUsedSlides, [this] { SlideUnmarkNotUsedSlidesExecute(); }},
+        {A::SlideAdoptLastSlideComment, [&rules] { SlideAdoptLastSlideComment(rules); }},
         {A::SlideFillWithLastSlideComment,
-         "Den letzten nicht-leeren Dia-Kommentar in die aktuelle und alle dazwischenliegenden Zeilen übernehmen",
          [&rules] {
              SlideFillWithLastSlideComment(rules, [] { return TEditingFrame::Confirm(QString::fromUtf8(FillCommentsQuestion)); });
          }},
-        {A::SlideShowQueryForSlideComment,
-         "Den Dialog \"Geänderten Dia-Kommentar in die Timeline übernehmen?\" anzeigen?",
-         [this] { SlideShowQueryForSlideCommentExecute(); }},
-        {A::TimelinePrevPositionMarker, "Zum vorhergehenden Positions-Marker gehen",
-         [&rules] { GotoPositionMarker(rules, -1); }},
-        {A::TimelineNextPositionMarker, "Zum nachfolgenden Positions-Marker gehen",
-         [&rules] { GotoPositionMarker(rules, 1); }},
-        {A::TimelineTogglePositionMarker, "Einen Positions-Marker toggeln (setzen/entfernen)",
-         [this] { TimelineTogglePositionMarkerExecute(); }},
-        {A::TimelineDeleteAllPositionMarkers, "Alle Positions-Marker entfernen",
-         [this] { TimelineDeleteAllPositionMarkersExecute(); }},
+        {A::SlideShowQueryForSlideComment, [this] { SlideShowQueryForSlideCommentExecute(); }},
+        {A::TimelinePrevPositionMarker, [&rules] { GotoPositionMarker(rules, -1); }},
+        {A::TimelineNextPositionMarker, [&rules] { GotoPositionMarker(rules, 1); }},
+        {A::TimelineTogglePositionMarker, [this] { TimelineTogglePositionMarkerExecute(); }},
+        {A::TimelineDeleteAllPositionMarkers, [this] { TimelineDeleteAllPositionMarkersExecute(); }},
     };
-    for (const auto& a : actions) {
-        QAction* action = Window.Action(a.id);
-        action->setStatusTip(QString::fromUtf8(a.hint));
-        action->setToolTip(QString::fromUtf8(a.hint));
+    for (const auto& a : actions)
         Window.ConnectAction(a.id, this, a.handler);
-    }
-    // The hints of the actions whose windows connect them.
-    const std::pair<TActionId, const char*> hints[] = {
-        {A::MagazineColumnWidths, "Dialog für die Anzeige der Spalten im Magazin-Editor aufrufen"},
-        {A::SlideColumnWidths, "Dialog für die Anzeige der Spalten im Dia-Editor aufrufen"},
-        {A::TimelineColumnWidths, "Dialog für die Anzeige der Spalten im Timeline-Editor aufrufen"},
-        {A::TimelineGraph, "Die Timeline grafisch darstellen"},
-        {A::TimelineShowSlideOrder, "Dia-Reihenfolge anzeigen"},
-        {A::TimelinePlayAudio, "Audio-Datei zum momentanen oder einem vorhergehenden Programm-Schritt abspielen"},
-    };
-    for (const auto& [id, hint] : hints) {
-        Window.Action(id)->setStatusTip(QString::fromUtf8(hint));
-        Window.Action(id)->setToolTip(QString::fromUtf8(hint));
-    }
     for (TEditorGrid kind : {egMagazine, egSlide, egTimeline})
         if (QGroupBox* box = GroupBoxOf(Window, kind)) {
             box->setMouseTracking(true);

@@ -13,30 +13,17 @@ TProgStepActions::TProgStepActions(TCarvelin& window) : Window(window)
     TTableRules& rules = Window.Session->TableRules;
     const struct {
         TActionId id;
-        const char* hint;
         std::function<void()> handler;
     } actions[] = {
-        {A::TimelineShiftProgStepsToFront,
-         "Selektierte Programm-Schritte nach vorn (zu kleineren Programm-Nummern) verschieben",
-         [&rules] { rules.TimelineShiftProgStepsToFrontExecute(); }},
-        {A::TimelineShiftProgStepsToRear,
-         "Selektierte Programm-Schritte nach hinten (zu größeren Programm-Nummern) verschieben",
-         [&rules] { rules.TimelineShiftProgStepsToRearExecute(); }},
-        {A::TimelineDeleteActualProgStep, "Aktuellen Programm-Schritt löschen",
-         [&rules] { rules.TimelineDeleteActualProgStepExecute(); }},
-        {A::TimelineDeleteSelectedProgSteps, "Selektierte Programm-Schritte löschen",
-         [&rules] { rules.TimelineDeleteSelectedProgStepsExecute(); }},
-        {A::TimelineDeleteAllProgSteps, "Alle Programm-Schritte löschen",
-         [&rules] { rules.TimelineDeleteAllProgStepsExecute(); }},
-        {A::TimelineEditDissolveProperties, "Die Überblend-Eigenschaften der selektierten Programm-Schritte editieren",
-         [this] { TimelineEditDissolvePropertiesExecute(); }},
+        {A::TimelineShiftProgStepsToFront, [&rules] { rules.TimelineShiftProgStepsToFrontExecute(); }},
+        {A::TimelineShiftProgStepsToRear, [&rules] { rules.TimelineShiftProgStepsToRearExecute(); }},
+        {A::TimelineDeleteActualProgStep, [&rules] { rules.TimelineDeleteActualProgStepExecute(); }},
+        {A::TimelineDeleteSelectedProgSteps, [&rules] { rules.TimelineDeleteSelectedProgStepsExecute(); }},
+        {A::TimelineDeleteAllProgSteps, [&rules] { rules.TimelineDeleteAllProgStepsExecute(); }},
+        {A::TimelineEditDissolveProperties, [this] { TimelineEditDissolvePropertiesExecute(); }},
     };
-    for (const auto& a : actions) {
-        QAction* action = Window.Action(a.id);
-        action->setStatusTip(QString::fromUtf8(a.hint));
-        action->setToolTip(QString::fromUtf8(a.hint));
+    for (const auto& a : actions)
         Window.ConnectAction(a.id, this, a.handler);
-    }
     if (Window.UpDownShiftProgSteps)
         connect(Window.UpDownShiftProgSteps, &TUpDown::Click, this,
                 [&rules](bool upper) { rules.UpDownShiftProgStepsClick(upper); });

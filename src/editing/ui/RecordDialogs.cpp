@@ -16,18 +16,10 @@ TRecordDialogs::TRecordDialogs(TCarvelin& window) : Window(window)
 {
     // The enabled states of both actions are the window's action states'.
     QAction* description = Window.Action(TActionId::SlideShowDescription);
-    const QString descriptionHint = QStringLiteral("Allgemeine Beschreibung der Dia-Show");
-    description->setStatusTip(descriptionHint);
-    description->setToolTip(descriptionHint);
     description->setShortcut(QKeySequence(Qt::ALT | Qt::Key_B));
     PreferShortcutToMenuLetter(description, Window.menuBar());
     Window.ConnectAction(TActionId::SlideShowDescription, this, [this] { SlideShowDescriptionExecute(); });
 
-    QAction* search = Window.Action(TActionId::EditSearch);
-    const QString searchHint =
-        QString::fromUtf8("Datensätze suchen, die einen bestimmten Text im Feld \"Kommentar\" enthalten");
-    search->setStatusTip(searchHint);
-    search->setToolTip(searchHint);
     Window.ConnectAction(TActionId::EditSearch, this, [this] { EditSearchExecute(); });
     Window.ConnectAction(TActionId::EditGoto, this, [this] { EditGotoExecute(); });
 }

@@ -25,16 +25,6 @@ TSlideShiftActions::TSlideShiftActions(TCarvelin& window)
     Window.ConnectAction(TActionId::SlideShiftProtocolEnd, this, [this] { SlideShiftProtocolEndExecute(); });
     Window.ConnectAction(TActionId::SlideShiftProtocolShow, this, [this] { SlideShiftProtocolShowExecute(); });
     Window.ConnectAction(TActionId::SlideShiftProtocolDelete, this, [this] { SlideShiftProtocolDeleteExecute(); });
-    const std::pair<TActionId, const char*> hints[] = {
-        {TActionId::SlideShiftProtocolBeg, "Neues Verschiebe-Protokoll anlegen"},
-        {TActionId::SlideShiftProtocolEnd, "Verschiebe-Protokoll abschließen"},
-        {TActionId::SlideShiftProtocolShow, "Verschiebe-Protokoll anzeigen"},
-        {TActionId::SlideShiftProtocolDelete, "Verschiebe-Protokoll löschen"},
-    };
-    for (const auto& [id, hint] : hints) {
-        Window.Action(id)->setStatusTip(QString::fromUtf8(hint));
-        Window.Action(id)->setToolTip(QString::fromUtf8(hint));
-    }
 }
 
 const QString TSlideShiftActions::ProtocolStartedText = QStringLiteral("Es wurde ein neues Verschiebe-Protokoll angelegt!");

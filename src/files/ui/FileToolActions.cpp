@@ -19,21 +19,16 @@ TFileToolActions::TFileToolActions(TCarvelin& window) : Window(window)
     using A = TActionId;
     const struct {
         TActionId id;
-        const char* hint;
         void (TShowFileTools::*execute)();
     } actions[] = {
-        {A::FileRestore, "Carvelin-Dateien restaurieren", &TShowFileTools::FileRestoreExecute},
-        {A::FileDeleteBackupFiles, "Backup-Dateien (*.bak) löschen", &TShowFileTools::FileDeleteBackupFilesExecute},
-        {A::FileArchive, "Ganze Verzeichnisse von *.cvl-Dateien archivieren (packen)",
-         &TShowFileTools::FileArchiveExecute},
-        {A::FileUnarchive, "Die in einer Archiv-Datei enthaltenen *.cvl-Dateien entpacken und wieder einspielen",
-         &TShowFileTools::FileUnarchiveExecute},
-        {A::FilePack, "Einzelne *.cvl-Dateien packen (Mehrfachauswahl möglich)", &TShowFileTools::FilePackExecute},
-        {A::FileUnpack, "Einzelne *.cvl-Dateien entpacken", &TShowFileTools::FileUnpackExecute},
+        {A::FileRestore, &TShowFileTools::FileRestoreExecute},
+        {A::FileDeleteBackupFiles, &TShowFileTools::FileDeleteBackupFilesExecute},
+        {A::FileArchive, &TShowFileTools::FileArchiveExecute},
+        {A::FileUnarchive, &TShowFileTools::FileUnarchiveExecute},
+        {A::FilePack, &TShowFileTools::FilePackExecute},
+        {A::FileUnpack, &TShowFileTools::FileUnpackExecute},
     };
     for (const auto& a : actions) {
-        if (QAction* action = Window.Action(a.id))
-            action->setStatusTip(QString::fromUtf8(a.hint));
         const auto execute = a.execute;
         Window.ConnectAction(a.id, this, [this, execute] {
             Tools->ArchiveDir = Window.ArchiveDir;

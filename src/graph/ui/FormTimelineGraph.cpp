@@ -653,9 +653,14 @@ void TFormTimelineGraph::UpdateActionStates()
     Action(A::TimelineGraphShowAudioRecorder)->setChecked(s.RecorderPressed);
     ShowSwitchImage(A::TimelineGraphShowAudioPlayer, s.PlayerImage, playerImageShown_);
     ShowSwitchImage(A::TimelineGraphShowAudioRecorder, s.RecorderImage, recorderImageShown_);
-    Action(A::ScreenSimulationShowHide)->setToolTip(s.SimulationShowHideHint);
-    Action(A::TimelineGraphShowAudioPlayer)->setToolTip(s.PlayerHint);
-    Action(A::TimelineGraphShowAudioRecorder)->setToolTip(s.RecorderHint);
+    // The three switches' hints tell what a click does, in the tool tip and the status bar.
+    const std::pair<A, QString> hints[] = {{A::ScreenSimulationShowHide, s.SimulationShowHideHint},
+                                           {A::TimelineGraphShowAudioPlayer, s.PlayerHint},
+                                           {A::TimelineGraphShowAudioRecorder, s.RecorderHint}};
+    for (const auto& [id, hint] : hints) {
+        Action(id)->setToolTip(hint);
+        Action(id)->setStatusTip(hint);
+    }
     if (remote && !remote->isVisible() && player)
         player->UpdateActionStates(2);
     if (Run.Recorder->Shown())

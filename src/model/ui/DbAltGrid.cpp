@@ -760,6 +760,10 @@ void TDbAltGrid::mouseReleaseEvent(QMouseEvent* e)
 
 void TDbAltGrid::mouseDoubleClickEvent(QMouseEvent* e)
 {
+    if (DblClickTaken && DblClickTaken()) {
+        e->accept();
+        return;
+    }
     QTableView::mouseDoubleClickEvent(e);
     if (DblClick)
         DblClick();
@@ -823,6 +827,9 @@ TBandHeader::TBandHeader(TDbAltGrid* grid) : QHeaderView(Qt::Horizontal, grid), 
 {
     setSectionsClickable(true);
     setDefaultAlignment(Qt::AlignCenter);
+    // The title cursor follows the pointer without a button held.
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
 }
 
 QSize TBandHeader::sizeHint() const
@@ -872,6 +879,24 @@ void TBandHeader::paintSection(QPainter* painter, const QRect& rect, int logical
     painter->restore();
     QHeaderView::paintSection(painter, QRect(rect.left(), rect.top() + half, rect.width(), rect.height() - half),
                               logical);
+}
+
+void TBandHeader::mouseMoveEvent(QMouseEvent* e)
+{
+    // The header shows the sizing cursor near a column edge and takes its cursor away
+    // elsewhere; the owner's title cursor stands where the header shows none.
+    const auto resizing = [this] { return testAttribute(Qt::WA_SetCursor) && cursor().shape() == Qt::SplitHCursor; };
+    if (testAttribute(Qt::WA_SetCursor) && !resizing())
+        unsetCursor();
+    QHeaderView::mouseMoveEvent(e);
+    if (!grid_->TitleCursor || resizing() || e->buttons() != Qt::NoButton)
+        return;
+    const int y = e->position().toPoint().y();
+    // Below the band row of a banded grid, anywhere on a plain grid's titles.
+    const bool inTitleRow = y > (grid_->Banded() ? height() / 2 : 0) && y < height();
+    const Qt::CursorShape shape = grid_->TitleCursor(inTitleRow, e->modifiers());
+    if (shape != grid_->cursor().shape())
+        setCursor(shape);
 }
 
 void TBandHeader::mousePressEvent(QMouseEvent* e)

@@ -108,6 +108,11 @@ public:
     std::function<void()> DblClick;
     // Mouse handlers before the grid's own; true swallows the event.
     std::function<bool(QMouseEvent* event)> MousePress, MouseMove, MouseRelease;
+    // A double click that goes elsewhere (true): the grid does nothing else with it.
+    std::function<bool()> DblClickTaken;
+    // The pointer over the column titles: the cursor for the keys held, in the row of column
+    // titles (below a band row) or elsewhere on the titles.
+    std::function<Qt::CursorShape(bool inTitleRow, Qt::KeyboardModifiers keys)> TitleCursor;
     // Columns whose cell editor has an ellipsis button, and its click.
     QStringList EditButtonFields;
     std::function<void(int column)> EditButtonClick;
@@ -190,6 +195,7 @@ public:
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     TDbAltGrid* grid_;

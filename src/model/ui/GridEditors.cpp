@@ -132,6 +132,13 @@ void TGridEditors::InitGridEditors()
     slide->Enter = [this] { DBGridSlideEnter(); };
     timeline->Enter = [this] { DBGridTimelineEnter(); };
     timeline->DblClick = [this] { DBGridTimelineDblClick(); };
+    // With the timeline graph shown a double click only hands it the focus.
+    timeline->DblClickTaken = [this] {
+        if (!TimelineGraphShown())
+            return false;
+        DBGridTimelineDblClick();
+        return true;
+    };
     timeline->ColExpandedChanged = [this](int) { DBGridTimelineColExpandedChanged(); };
     mag->ColExpandedChanged = [this](int column) { DBGridMagazineColExpandedChanged(column); };
     // The ellipsis buttons: the slot's picture file, and the step's light-function parameters
@@ -147,6 +154,18 @@ void TGridEditors::InitGridEditors()
         g->KeyUp = [this, kind](QKeyEvent* e) { DBGridEditorKeyUp(kind, e); };
         g->CellClick = [this, kind](int) { DBGridEditorCellClick(kind); };
         g->TitleClick = [this, kind](int) { DBGridEditorTitleClick(kind); };
+        // The cursor over the column titles tells what a title click with the keys held does.
+        g->TitleCursor = [kind](bool inTitleRow, Qt::KeyboardModifiers keys) {
+            switch (TitleRowCursor(kind, inTitleRow, keys & Qt::ControlModifier, keys & Qt::AltModifier)) {
+            case TTitleCursor::UpArrow:
+                return Qt::UpArrowCursor;
+            case TTitleCursor::SizeHorizontal:
+                return Qt::SizeHorCursor;
+            case TTitleCursor::Hand:
+                break;
+            }
+            return Qt::PointingHandCursor;
+        };
         g->MouseMove = [this, kind](QMouseEvent* e) {
             DBGridEditorMouseMove(kind, e);
             return false;
@@ -544,8 +563,14 @@ bool TGridEditors::DBGridEditorKeyDown(TEditorGrid kind, QKeyEvent* e)
 void TGridEditors::DBGridEditorKeyUp(TEditorGrid, QKeyEvent* e)
 {
     CtrlPressed = ShiftPressed = AltPressed = false;
-    if (e->key() == Qt::Key_Escape)
+    const int key = e->key();
+    if (key == Qt::Key_Escape)
         UpdateGridFooters(7, false);
+    // A moving key stops once it is let go: the presses still on their way are dropped. (The
+    // window system repeats a held key as press and release pairs, so each repeat drops the
+    // presses that queued up while the grid redrew.)
+    if (key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up || key == Qt::Key_Down)
+        Window.FlushKeyMessages();
 }
 
 void TGridEditors::DBGridEditorCellClick(TEditorGrid kind)
@@ -576,11 +601,24 @@ void TGridEditors::DBGridTimelineColExpandedChanged()
     Window.SetActionEnabled(TActionId::TimelineHideAllColumns, live && g->ExpandedCount() > 0);
 }
 
+bool TGridEditors::TimelineGraphShown() const
+{
+    return Window.FormTimelineGraph && Window.FormTimelineGraph->isVisible();
+}
+
 void TGridEditors::DBGridTimelineDblClick()
 {
     TDbAltGrid* g = EditorGrid(egTimeline);
     if (!g)
         return;
+    // With the graph shown the graph takes the focus, nothing else.
+    if (TimelineGraphShown()) {
+        QWidget* graph = Window.FormTimelineGraph.get();
+        graph->raise();
+        graph->activateWindow();
+        graph->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     Window.CloseBalloonTips(false);
     const QString field = g->ColumnName(g->currentIndex().column());
     const int n = Session.ShowTables.GetCurrentProgNo(true);
@@ -794,9 +832,8 @@ void TGridEditors::ToggleEditorSize(TEditorGrid kind, bool fullSize)
 bool TGridEditors::MayFocusOnHover(TEditorGrid kind)
 {
     TDbAltGrid* g = EditorGrid(kind);
-    const bool graphShown = Window.FormTimelineGraph && Window.FormTimelineGraph->isVisible();
     return g && Window.Action(TActionId::MenuAutomaticFocusing)->isChecked() && g->isVisible() &&
-           g->isEnabled() && !g->hasFocus() && !graphShown && !RemoteView().Shown;
+           g->isEnabled() && !g->hasFocus() && !TimelineGraphShown() && !RemoteView().Shown;
 }
 
 void TGridEditors::DBGridEditorMouseMove(TEditorGrid kind, QMouseEvent* e)

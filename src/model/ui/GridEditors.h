@@ -62,7 +62,10 @@ public:
     bool DBGridEditorKeyDown(TEditorGrid kind, QKeyEvent* event);
     void DBGridEditorKeyUp(TEditorGrid kind, QKeyEvent* event);
     void DBGridEditorCellClick(TEditorGrid kind);
+    // A double click in the timeline grid: with the timeline graph shown the graph takes the
+    // focus; else the brightness report, the null-row notice or the light-function notice.
     void DBGridTimelineDblClick();
+    bool TimelineGraphShown() const;
     void DBGridTimelineColExpandedChanged();
     void DBGridMagazineColExpandedChanged(int column);
     // Ctrl (and in the magazine and slide editors Alt) with a title click enlarges the editor

@@ -5,6 +5,7 @@
 #include "model/ui/GridEditors.h"
 
 #include "app/ui/Carvelin.h"
+#include "editing/ui/FormShowPicture.h"
 #include "files/ShowSession.h"
 #include "model/DataSetModel.h"
 #include "model/ReadOnlyRules.h"
@@ -236,9 +237,11 @@ bool TGridEditors::FormKeyDown(QKeyEvent* e)
             DBGridEditorTitleClick(kind, Qt::ControlModifier);
             break;
         }
-    // The picture window follows the chosen editor once it exists.
-    if (grid->isEnabled())
-        grid->setFocus(Qt::ShortcutFocusReason);
+    // The grid's entry makes the chosen editor the active one; the picture window then shows
+    // its record.
+    grid->setFocus(Qt::ShortcutFocusReason);
+    if (Window.FormShowPicture)
+        Window.FormShowPicture->ShowPictureOfRecord(*table);
     return true;
 }
 

@@ -22,6 +22,7 @@ TUndoActions::TUndoActions(TCarvelin& window) : Window(window), Session(*window.
         QAction* action = Window.Action(id);
         action->setText(caption);
         action->setStatusTip(hint);
+        action->setToolTip(hint);
         action->setShortcut(keys);
         action->setProperty("Category", QStringLiteral("100_Edit"));
         action->setEnabled(false);

@@ -13,16 +13,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
-namespace {
-
-void SetHint(QAction* action, const QString& hint)
-{
-    action->setStatusTip(hint);
-    action->setToolTip(hint);
-}
-
-} // namespace
-
 void TReportPrinterOutput::Preview(const TReportData& report)
 {
     QPrinter printer(QPrinter::HighResolution);
@@ -62,12 +52,10 @@ TReportActions::TReportActions(TCarvelin& window)
     : Window(window), Session(*window.Session), Output(std::make_unique<TReportPrinterOutput>(window))
 {
     QAction* report = Window.Action(TActionId::SlideShowReport);
-    SetHint(report, QStringLiteral("Ausführlichen Bericht zur Dia-Show erzeugen"));
     report->setShortcut(QKeySequence(Qt::ALT | Qt::Key_R));
     Window.ConnectAction(TActionId::SlideShowReport, this, [this] { SlideShowReportExecute(); });
 
     QAction* keys = Window.Action(TActionId::SlideShowHelpShortCuts);
-    SetHint(keys, QString::fromUtf8("Tastaturkürzel für die Dia-Show"));
     keys->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
     Window.ConnectAction(TActionId::SlideShowHelpShortCuts, this, [this] { SlideShowHelpShortCutsExecute(); });
 }

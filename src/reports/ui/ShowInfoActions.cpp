@@ -11,27 +11,14 @@
 #include <QApplication>
 #include <QTableView>
 
-namespace {
-
-void SetHint(QAction* action, const QString& hint)
-{
-    action->setStatusTip(hint);
-    action->setToolTip(hint);
-}
-
-} // namespace
-
 TShowInfoActions::TShowInfoActions(TCarvelin& window) : Window(window), Session(*window.Session)
 {
     Session.ShowInformation.View.Set(this);
 
     QAction* info = Window.Action(TActionId::SlideShowInfo);
-    SetHint(info, QStringLiteral("Allgemeine Informationen zur Dia-Show"));
     info->setShortcut(QKeySequence(Qt::ALT | Qt::Key_I));
     Window.ConnectAction(TActionId::SlideShowInfo, this, [this] { SlideShowInfoExecute(); });
 
-    QAction* scale = Window.Action(TActionId::TimelineScaleSlideShow);
-    SetHint(scale, QStringLiteral("Dia-Show skalieren"));
     Window.ConnectAction(TActionId::TimelineScaleSlideShow, this, [this] { TimelineScaleSlideShowExecute(); });
 
     Window.ConnectAction(TActionId::TimelineShowSlideOrder, this, [this] { TimelineShowSlideOrderExecute(); });

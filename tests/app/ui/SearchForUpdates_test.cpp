@@ -249,9 +249,15 @@ TEST_F(UpdateWindowTest, StartupSearch)
     server.SetFile(kRegular + "Version.txt", "0.0.0.2");
     Form().SearchAtStartup();
     EXPECT_EQ(window.BalloonTips.High(), 1);
+    // Each balloon stands five seconds.
+    ASSERT_TRUE(window.BalloonTips[1].Balloon);
+    EXPECT_EQ(window.BalloonTips[1].Balloon->Duration(), 5);
     ASSERT_TRUE(WaitFor([&] { return Form().Fetched(); }));
     window.CloseBalloonTips(true);   // the user closes the first balloon
     ASSERT_TRUE(WaitFor([&] { return window.BalloonTips.IsAllocated() && window.BalloonTips.High() == 1; }));
+    ASSERT_TRUE(window.BalloonTips[1].Balloon);
+    EXPECT_EQ(window.BalloonTips[1].Balloon->Text(), QString::fromUtf8("Es sind keine neuen Updates verfügbar!"));
+    EXPECT_EQ(window.BalloonTips[1].Balloon->Duration(), 5);
     EXPECT_TRUE(dialogs.Shown().empty());
     EXPECT_FALSE(Form().isVisible());
     window.CloseBalloonTips(true);

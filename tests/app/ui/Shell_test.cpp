@@ -29,6 +29,9 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
+#include <QStyle>
+#include <QHelpEvent>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -178,6 +181,26 @@ TEST_F(ShellFixture, AfterAnAbnormalEndTheStoredGammaReferenceStays)
     EXPECT_EQ(Stored("DeviceGammaRamp").toString(), reference);
     EXPECT_EQ(second.GammaRampText, reference);
     EXPECT_EQ(second.DeviceGammaRamp.Red[255], 65535);
+}
+
+// The constructed window's hints show 200 ms after the pointer came to rest and stay 3 s.
+TEST_F(ShellFixture, HintsWaitTheirPauseAndStayThreeSeconds)
+{
+    TCarvelin window;
+    window.ConstructShell(env);
+    EXPECT_EQ(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 200);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QAction* action = window.Action(TActionId::EditSearch);
+    QWidget* button = window.ToolBarMain->widgetForAction(action);
+    ASSERT_NE(button, nullptr);
+    const QPoint at = button->rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, button->mapToGlobal(at));
+    QApplication::sendEvent(button, &help);
+    EXPECT_EQ(button->toolTipDuration(), 3000);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), action->statusTip());
+    QToolTip::hideText();
 }
 
 TEST_F(ShellFixture, UnreadablePictureIsSkipped)

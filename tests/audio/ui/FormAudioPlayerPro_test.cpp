@@ -294,6 +294,8 @@ TEST_F(TPlayerWindow, HintsReachTheStatusBar)
         {P->ToolButtonFile[1], "Audio-Datei / Play-Liste öffnen / schließen"},
         {P->ToolButtonSoundOnOff[1], "Ton ein-/ausschalten"},
         {P->UpDownVolume[0], "Lautstärke halbieren/verdoppeln"},
+        {P->PaintBoxLevel[0], "Pegel-Anzeige (linker und rechter Kanal)"},
+        {P->PaintBoxLevel[1], "Pegel-Anzeige (linker und rechter Kanal)"},
     };
     for (const auto& c : controls) {
         PointerEnters(c.Control);
@@ -433,6 +435,32 @@ TEST_F(TPlayerWindow, ATrackOpenedWhileHiddenSpansTheShownDisplay)
     EXPECT_EQ(P->Channels[0].BytesPerColumn, std::uint64_t(bytes / P->DisplayWidth));
     ASSERT_TRUE(ScanEnds(P, 0));
     EXPECT_GT(P->LevelsLeft[0][P->DisplayWidth - 2], 0);
+    EXPECT_TRUE(dialogs.Shown().empty());
+}
+
+// After a fatal error nothing runs on: the waveform scans are asked to stop and waited for
+// (the running one and the one waiting for it) before the timers stop.
+TEST_F(TPlayerWindow, StoppingThreadsAndTimersEndsTheWaveformScans)
+{
+    W.DefaultValues.AudioDrawWaveForms = true;
+    Attach(0, QStringLiteral("long.wav"), 1, 120);
+    Attach(1, QStringLiteral("long1.wav"), 1, 120);
+    W.Session->ShowTables.GotoProgStep(1, true, false);
+    ScriptedDialogs dialogs;
+    P->show();
+    ASSERT_TRUE(P->IsTrackLoaded(0));
+    ASSERT_TRUE(P->Scans.HasScan(0));
+    bool scanGone = false;
+    QObject::connect(P->Channels[0].ScanThread, &QObject::destroyed, [&] { scanGone = true; });
+
+    W.StopThreadsAndTimers();
+    EXPECT_TRUE(scanGone);
+    EXPECT_FALSE(P->Scans.HasScan(0));
+    EXPECT_FALSE(P->Scans.HasScan(1));
+    EXPECT_FALSE(P->Channels[0].Scanning);
+    EXPECT_FALSE(P->Channels[1].Scanning);
+    for (QTimer* timer : P->findChildren<QTimer*>())
+        EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
     EXPECT_TRUE(dialogs.Shown().empty());
 }
 

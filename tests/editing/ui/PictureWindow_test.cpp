@@ -15,6 +15,7 @@
 #include "model/ui/UndoActions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QLabel>
 #include <QScreen>
@@ -110,6 +111,47 @@ TEST_F(PictureWindow, FollowsTheEditorsAndCorrectsFromTheSlideEditorOnly)
     // Closing the show closes it; the action is there again.
     window.DocumentActions->CloseShowWindows();
     EXPECT_FALSE(Form().isVisible());
+}
+
+// Ctrl+1, Ctrl+2 and Ctrl+3 move the focus to another editor, and the picture window follows.
+TEST_F(PictureWindow, FollowsTheEditorChosenWithCtrlAndADigit)
+{
+    ScriptedDialogs none;
+    Open("mags: 0; steps: 1/2 1/3");
+    T().SetMagazineField(1, "MagNoArch", false, 0);
+    SetSlot(1, 2, "Picture", JpegBytes(360, 240, Qt::blue));
+    TDbAltGrid* slides = window.GridEditors->EditorGrid(egSlide);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    slides->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.GridEditors->SlideEditorActive; }));
+    window.FormShowPicture->SlideShowPictureExecute();
+    ASSERT_TRUE(Form().isVisible());
+    EXPECT_EQ(Form().windowTitle(), "Dia-Editor: Magazin 1, Dia 1");
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == slides; }));
+
+    const struct {
+        Qt::Key key;
+        TEditorGrid editor;
+        const char* caption;
+    } steps[] = {
+        {Qt::Key_3, egTimeline, "Timeline-Editor: Magazin 1, Dia 2"},
+        {Qt::Key_1, egMagazine, "Magazin-Editor"},
+        {Qt::Key_2, egSlide, "Dia-Editor: Magazin 1, Dia 1"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.caption);
+        QTest::keyClick(QApplication::focusWidget(), step.key, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == window.GridEditors->EditorGrid(step.editor); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Form().windowTitle() == QString::fromUtf8(step.caption); }))
+            << Form().windowTitle().toStdString();
+        if (step.editor == egTimeline) {
+            EXPECT_GT(Centre().blue(), 200); // the step's slide has a blue picture
+        }
+    }
+    Form().close();
 }
 
 TEST_F(PictureWindow, ShowsTheRestoredPictureAfterAnUndo)

@@ -10,6 +10,8 @@
 #include "files/ui/DocumentActions.h"
 #include "graph/ui/FormTimelineGraph.h"
 #include "graph/ui/SimulationRunViews.h"
+#include "model/ui/DbAltGrid.h"
+#include "model/ui/GridEditors.h"
 #include "model/ui/UndoActions.h"
 #include "projector/Serial.h"
 #include "projector/ui/FormRemoteControl.h"
@@ -93,6 +95,27 @@ TEST_F(TimelineGraphWindow, ActionBuildsOnceAndShowingAgainKeepsTheGraph)
     EXPECT_NE(Graph().GraphBitmap.Pixel(3, 3), RgbOfColorValue(0x123456));
     // The remote control lays the graph out with its windows.
     EXPECT_EQ(window.FormRemoteControl->TimelineGraphWindow, &Graph());
+    Graph().close();
+}
+
+// While the graph is shown a double click in the timeline grid hands the graph the focus and
+// does nothing else: no brightness report, no cell editor.
+TEST_F(TimelineGraphWindow, DoubleClickInTheTimelineGridFocusesTheShownGraph)
+{
+    ScriptedDialogs dialogs;
+    Open(false);
+    window.UpdateActionStates(true);
+    window.Action(TActionId::TimelineGraph)->trigger();
+    ASSERT_TRUE(Graph().isVisible());
+    TDbAltGrid* grid = window.GridEditors->EditorGrid(egTimeline);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QModelIndex cell = grid->model()->index(1, grid->FindColumn("Brightness"));
+    grid->setCurrentIndex(cell);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Graph().isActiveWindow(); }));
+    EXPECT_FALSE(grid->Editing());
+    EXPECT_TRUE(dialogs.Shown().empty());
     Graph().close();
 }
 
@@ -484,6 +507,7 @@ TEST_F(TimelineGraphNavigation, ActionStatesFollowTheRunAndTheSelection)
     EXPECT_FALSE(enabled(A::SetColorBackground));
     EXPECT_TRUE(Graph().Action(A::ScreenSimulationShowHide)->isChecked());
     EXPECT_EQ(Graph().Action(A::ScreenSimulationShowHide)->toolTip(), "Leinwand-Simulation deaktivieren");
+    EXPECT_EQ(Graph().Action(A::ScreenSimulationShowHide)->statusTip(), "Leinwand-Simulation deaktivieren");
     Graph().SimulationMode = false;
     Graph().UpdateActionStates();
     EXPECT_TRUE(enabled(A::SetColorBackground));

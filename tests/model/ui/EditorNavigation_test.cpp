@@ -4,6 +4,7 @@
 
 #include "app/ui/Carvelin.h"
 #include "app/ui/UrlOpener.h"
+#include "app/ui/WindowSetup.h"
 #include "common/DialogScript.h"
 #include "common/FakeGammaRamp.h"
 #include "common/ShowFixture.h"
@@ -20,12 +21,17 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QtTest>
 #include <gtest/gtest.h>
 
@@ -245,6 +251,165 @@ TEST_F(EditorNavigation, CtrlDigitsMoveTheFocusAndTheEnlargement)
         for (int g = 0; g < 3; ++g)
             EXPECT_EQ(normal[g], g != c.enlargedAfter) << "editor " << g;
     }
+}
+
+// A show of two magazines of 36 slots and a timeline of 36 steps: more rows than the grids show.
+QString LongShow()
+{
+    QStringList steps;
+    for (int s = 1; s <= 36; ++s)
+        steps << QStringLiteral("1/%1").arg(s);
+    return QStringLiteral("mags: 0 0; steps: ") + steps.join(u' ');
+}
+
+// A turn of the wheel over a widget: delta in eighths of a degree, 120 a notch (positive: up).
+void TurnWheel(QWidget* w, int delta, Qt::KeyboardModifiers keys = Qt::NoModifier)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, keys, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &e);
+}
+
+// The wheel moves the active editor's table 3 rows a notch, 10 with Ctrl, backwards when turned
+// up, whichever grid lies under the pointer; the grid under the pointer does not scroll. With no
+// active editor nothing moves.
+TEST_F(EditorNavigation, TheWheelMovesTheActiveEditorWhereverItTurns)
+{
+    Open(LongShow());
+    Focus(slides);
+    ASSERT_TRUE(window.GridEditors->SlideEditorActive);
+    tables->TableSlide.First();
+    tables->TableTimeline.First();
+    QScrollBar* timelineBar = timeline->verticalScrollBar();
+    ASSERT_GT(timelineBar->maximum(), 0);
+    const int timelineTop = timelineBar->value();
+
+    TurnWheel(timeline->viewport(), -120);                    // down, over the timeline grid
+    EXPECT_EQ(tables->TableSlide.RecNo(), 4);
+    TurnWheel(timeline->viewport(), -120, Qt::ControlModifier);
+    EXPECT_EQ(tables->TableSlide.RecNo(), 14);
+    TurnWheel(magazines->viewport(), 120, Qt::ControlModifier); // up, over the magazine grid
+    EXPECT_EQ(tables->TableSlide.RecNo(), 4);
+    TurnWheel(window.statusBar(), -240);                       // two notches at once
+    EXPECT_EQ(tables->TableSlide.RecNo(), 10);
+    TurnWheel(timeline->viewport(), -60);                      // half a notch waits for the rest
+    EXPECT_EQ(tables->TableSlide.RecNo(), 10);
+    TurnWheel(timeline->viewport(), -60);
+    EXPECT_EQ(tables->TableSlide.RecNo(), 13);
+    TurnWheel(slides->viewport(), 1200, Qt::ControlModifier);  // stops at the first row
+    EXPECT_EQ(tables->TableSlide.RecNo(), 1);
+    // The slot grid follows its cursor; the grids under the pointer stayed.
+    EXPECT_EQ(slides->currentIndex().row(), 0);
+    EXPECT_EQ(tables->TableTimeline.RecNo(), 1);
+    EXPECT_EQ(timelineBar->value(), timelineTop);
+    EXPECT_EQ(tables->TableMagazine.RecNo(), 1);
+
+    // The timeline editor active: the timeline moves, its scroll handler with it.
+    Focus(timeline);
+    TurnWheel(slides->viewport(), -120, Qt::ControlModifier);
+    EXPECT_EQ(tables->TableTimeline.RecNo(), 11);
+    EXPECT_EQ(timeline->FooterText("ProgNo"), "11 / 36");
+    EXPECT_EQ(tables->TableSlide.RecNo(), 1);
+
+    // No active editor: nothing moves, nothing scrolls.
+    window.GridEditors->MagazineEditorActive = window.GridEditors->SlideEditorActive =
+        window.GridEditors->TimelineEditorActive = false;
+    QScrollBar* slideBar = slides->verticalScrollBar();
+    const int slideTop = slideBar->value();
+    TurnWheel(slides->viewport(), -120);
+    TurnWheel(timeline->viewport(), -120, Qt::ControlModifier);
+    EXPECT_EQ(tables->TableSlide.RecNo(), 1);
+    EXPECT_EQ(tables->TableTimeline.RecNo(), 11);
+    EXPECT_EQ(slideBar->value(), slideTop);
+}
+
+// A key held down repeats as release and press pairs. While a slow redraw holds the grid, the
+// repeats queue up; the release of a moving key drops the presses still on their way, so the
+// cursor stops with the key instead of running on.
+TEST_F(EditorNavigation, AHeldKeyStopsWhenLetGo)
+{
+    Open(LongShow());
+    Focus(slides);
+    tables->TableSlide.First();
+    qint64 now = 0;
+    window.KeyClock = [&now] { return now; };
+    auto key = [&](QEvent::Type type, quint64 stamp, bool repeat, qint64 at) {
+        now = at;
+        QKeyEvent e(type, Qt::Key_Down, Qt::NoModifier, QString(), repeat);
+        e.setTimestamp(stamp);
+        QApplication::sendEvent(slides, &e);
+    };
+    key(QEvent::KeyPress, 1000, false, 1000);   // handled at once; its redraw takes 300 ms
+    key(QEvent::KeyRelease, 1040, true, 1300);  // the first repeat, handled after the redraw
+    key(QEvent::KeyPress, 1040, true, 1300);    // its press moves; its redraw takes 300 ms too
+    for (quint64 t = 1080; t <= 1240; t += 40) { // the repeats made meanwhile
+        key(QEvent::KeyRelease, t, true, 1600);
+        key(QEvent::KeyPress, t, true, 1600);
+    }
+    key(QEvent::KeyRelease, 1290, false, 1600);  // let go
+    EXPECT_EQ(tables->TableSlide.RecNo(), 3);
+    // A press made after the flush counts.
+    key(QEvent::KeyPress, 1650, false, 1651);
+    key(QEvent::KeyRelease, 1700, false, 1701);
+    EXPECT_EQ(tables->TableSlide.RecNo(), 4);
+    // Keys the program sends itself carry no time and are never dropped.
+    QTest::keyClick(slides, Qt::Key_Down);
+    EXPECT_EQ(tables->TableSlide.RecNo(), 5);
+}
+
+// The pointer over the column titles shows what a title click with the keys held does: the up
+// arrow with Ctrl, in the magazine and slide editors the sizing cursor with Alt, else the hand.
+TEST_F(EditorNavigation, TitleRowCursorsCueTheEnlargement)
+{
+    Open("mags: 0; steps: 1/1 1/2");
+    const struct {
+        TDbAltGrid** grid;
+        bool titleRow;
+        Qt::KeyboardModifiers keys;
+        Qt::CursorShape expected;
+    } cases[] = {
+        {&timeline, true, Qt::ControlModifier, Qt::UpArrowCursor},
+        {&timeline, true, Qt::AltModifier, Qt::PointingHandCursor},
+        {&timeline, false, Qt::ControlModifier, Qt::PointingHandCursor}, // the band row
+        {&magazines, true, Qt::ControlModifier, Qt::UpArrowCursor},
+        {&magazines, true, Qt::AltModifier, Qt::SizeHorCursor},
+        {&magazines, true, Qt::ControlModifier | Qt::AltModifier, Qt::PointingHandCursor},
+        {&magazines, false, Qt::AltModifier, Qt::PointingHandCursor},
+        {&slides, true, Qt::ControlModifier, Qt::UpArrowCursor},
+        {&slides, true, Qt::AltModifier, Qt::SizeHorCursor},
+        {&slides, true, Qt::NoModifier, Qt::PointingHandCursor},
+    };
+    for (const auto& c : cases) {
+        TDbAltGrid* grid = *c.grid;
+        SCOPED_TRACE(grid->objectName().toStdString() + (c.titleRow ? " titles " : " bands ") +
+                     std::to_string(int(c.keys)));
+        QHeaderView* header = grid->horizontalHeader();
+        // The middle of the second showing column, in the title row or in the band row above it.
+        int column = 0;
+        for (int shown = 0; column < grid->ColumnCount(); ++column)
+            if (!grid->isColumnHidden(column) && ++shown == 2)
+                break;
+        const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+        const int y = c.titleRow ? header->height() * 3 / 4 : header->height() / 4;
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), header->viewport()->mapToGlobal(QPointF(x, y)),
+                         Qt::NoButton, Qt::NoButton, c.keys);
+        QApplication::sendEvent(header->viewport(), &move);
+        EXPECT_EQ(header->cursor().shape(), c.expected);
+    }
+}
+
+// The settings dialog's font for the main window opens the magazine grid's bands again; the
+// timeline's stay as they are.
+TEST_F(EditorNavigation, TheMainWindowsFontSizeOpensTheMagazineBands)
+{
+    Open("mags: 0; steps: 1/1");
+    magazines->SetExpanded("ParentInfo", false);
+    magazines->SetExpanded("ParentData", false);
+    timeline->SetExpanded("ParentAudio", false);
+    ApplyFontSize(&window);
+    EXPECT_TRUE(magazines->Expanded("ParentInfo"));
+    EXPECT_TRUE(magazines->Expanded("ParentData"));
+    EXPECT_FALSE(timeline->Expanded("ParentAudio"));
 }
 
 TEST_F(EditorNavigation, DisplayWindowBoxesFollowTheGridAndShowAll)
