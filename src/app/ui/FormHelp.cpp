@@ -316,9 +316,13 @@ void TFormHelp::MarkCurrentPage(const QString& page)
     for (QTreeWidgetItemIterator it(TreeContents); *it && !found; ++it)
         if ((*it)->data(0, PageRole).toString() == page)
             found = *it;
-    if (!found)
-        return;
     const QSignalBlocker block(TreeContents);
+    if (!found) {
+        // A page outside the contents (the start page): no entry stays marked from before.
+        TreeContents->setCurrentItem(nullptr);
+        TreeContents->clearSelection();
+        return;
+    }
     for (QTreeWidgetItem* p = found->parent(); p; p = p->parent())
         p->setExpanded(true);
     TreeContents->setCurrentItem(found);

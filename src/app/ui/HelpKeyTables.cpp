@@ -6,6 +6,7 @@
 #include "projector/RemoteControlKeyOverview.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QMenu>
 
 namespace {
@@ -84,6 +85,19 @@ std::vector<THelpKeyRow> MainRows(const TCarvelin& window)
     return rows;
 }
 
+// Ctrl with 1, 2 and 3 moves to the magazine, slide and timeline editor, in the order of the
+// grids (the main window's key handler, TGridEditors::FormKeyDown); each named by its panel.
+std::vector<THelpKeyRow> EditorSwitchRows(const TCarvelin& window)
+{
+    std::vector<THelpKeyRow> rows;
+    const QGroupBox* boxes[] = {window.GroupBoxMagazine, window.GroupBoxSlide, window.GroupBoxTimeline};
+    for (TEditorGrid grid : {egMagazine, egSlide, egTimeline})
+        if (const QGroupBox* box = boxes[grid])
+            rows.push_back({GermanKeyText(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + int(grid)))),
+                            QStringLiteral("zum ") + box->title()});
+    return rows;
+}
+
 std::vector<THelpKeyRow> OverviewRows(const std::vector<TRemoteKeyOverviewRow>& overview)
 {
     std::vector<THelpKeyRow> rows;
@@ -104,6 +118,8 @@ std::vector<THelpKeyRow> HelpKeyRows(const TCarvelin& window, const QString& nam
         return EditorRows(window, egTimeline);
     if (name == u"main")
         return MainRows(window);
+    if (name == u"switch")
+        return EditorSwitchRows(window);
     if (name == u"remote")
         return OverviewRows(RemoteControlKeyOverview());
     if (name == u"media")

@@ -11,8 +11,8 @@
 
 class TCarvelin;
 
-// The rows of a table: "magazine", "slide", "timeline", "main", "remote" or "media"; none for
-// another name.
+// The rows of a table: "magazine", "slide", "timeline", "main", "switch" (the editor switch),
+// "remote" or "media"; none for another name.
 std::vector<THelpKeyRow> HelpKeyRows(const TCarvelin& window, const QString& name);
 // The table as the page shows it; empty for a name without rows.
 QString HelpKeyTable(const TCarvelin& window, const QString& name);

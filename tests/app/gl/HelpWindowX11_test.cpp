@@ -112,7 +112,7 @@ TEST(HelpWindowX11, F1SearchLinksAndPicturesInTheProgramsOwnWindow)
     main.ShowHelp(HelpKeywordSearch, 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return help->EditSearch->hasFocus(); }));
     help->EditSearch->clear();
-    QTest::keyClicks(help->EditSearch, QStringLiteral("Pfeiltasten"));
+    QTest::keyClicks(help->EditSearch, QStringLiteral("Mausklicks"));
     QTest::keyClick(help->EditSearch, Qt::Key_Return);
     QStringList found;
     for (int i = 0; i < help->ListFound->count(); ++i)

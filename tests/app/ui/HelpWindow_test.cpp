@@ -81,6 +81,8 @@ TEST(HelpWindow, OneWindowForEveryTopicPlacedOnTheRightHalfOfMonitorZero)
     EXPECT_EQ(help->CurrentPage(), "topic12.html");
     main.ShowHelp(HelpContext, 999); // no such topic: the contents
     EXPECT_EQ(help->CurrentPage(), "index.html");
+    EXPECT_EQ(help->TreeContents->currentItem(), nullptr); // the start page is no entry
+    EXPECT_TRUE(help->TreeContents->selectedItems().isEmpty());
     main.ShowHelp(HelpContext, 63);
     main.ShowHelp(HelpContents, 12345);
     EXPECT_EQ(help->CurrentPage(), "index.html");
@@ -157,7 +159,7 @@ TEST(HelpWindow, SearchListsThePagesOfAWordAndMarksItOnThePage)
     TCarvelin main;
     main.ShowHelp(HelpKeywordSearch, 0);
     TFormHelp* help = main.FormHelp;
-    help->EditSearch->setText("pfeiltasten");
+    help->EditSearch->setText("mausklicks");
     help->ButtonSearch->click();
     QStringList pages;
     for (int i = 0; i < help->ListFound->count(); ++i)
@@ -166,7 +168,7 @@ TEST(HelpWindow, SearchListsThePagesOfAWordAndMarksItOnThePage)
     EXPECT_EQ(help->LabelFound->text(), "3 Seiten gefunden:");
     Q_EMIT help->ListFound->itemActivated(help->ListFound->item(1));
     EXPECT_EQ(help->CurrentPage(), pages[1]);
-    EXPECT_EQ(help->Browser->textCursor().selectedText().toLower(), "pfeiltasten");
+    EXPECT_EQ(help->Browser->textCursor().selectedText().toLower(), "mausklicks");
 
     // Words of the generated key tables are found too.
     help->Search(QString::fromUtf8("Überblend-Eigenschaften editieren"));
@@ -225,6 +227,7 @@ TEST(HelpWindow, KeyPagesListTheProgramsKeys)
                                        [](const THelpKeyRow& r) { return r.Keys == QString::fromUtf8("Strg+Ü"); });
     ASSERT_NE(dissolve, timeline.end());
     EXPECT_EQ(dissolve->Text, QString::fromUtf8("Überblend-Eigenschaften editieren"));
+    EXPECT_EQ(HelpKeyRows(main, "switch")[1], (THelpKeyRow{"Strg+2", "zum Dia-Editor"}));
     for (const THelpKeyRow& r : HelpKeyRows(main, "main"))
         EXPECT_TRUE(r.Text.contains(": ")) << r.Keys.toStdString(); // with its menu
     EXPECT_TRUE(HelpKeyRows(main, "nothing").empty());
