@@ -86,6 +86,7 @@ class TSlideShiftActions;
 class TFormLightTable;
 class TFormAudioRecorder;
 class TFormWizard;
+class TFormHelp;
 // ---- end show and controllers ----
 
 class TCarvelin : public QMainWindow {
@@ -150,10 +151,18 @@ public:
     // A balloon closed: its entry leaves the list.
     void RemoveBalloonTip(QWidget* balloon);
 
-    // Opens help command 1 (topic), 3 (contents) or 257 (keyword search) in the browser.
-    void ShowHelp(int command, int topic);
+    // Opens the help window "Carvelin - Hilfesystem" with command 1 (the topic's page), 3 (the
+    // contents) or 257 (the search), and places it top-most on the right half of monitor 0;
+    // any other command only places a help window that exists. Without activate the window
+    // comes up without taking the keyboard (the pages that open by themselves).
+    void ShowHelp(int command, int topic, bool activate = true);
     // The folder of the help pages (index.html, topic<N>.html).
     QString HelpDir;
+    // The help window, made by the first ShowHelp that opens a page.
+    TFormHelp* FormHelp = nullptr;
+    // Puts the help window top-most on the right half of monitor 0, as high as the main
+    // window's client area (HelpWindowGeometry).
+    void PlaceHelpWindow();
     // The first monitor's area not covered by panels and docks.
     QRect GetWorkArea() const;
 

@@ -465,7 +465,7 @@ void TCarvelin::StartupTimerTimer()
     if (DefaultValues.SearchForUpdatesAtStart)
         UpdateWindow().SearchAtStartup();
     if (DefaultValues.ShowNews)
-        ShowHelp(1, 34);
+        ShowHelp(1, 34, false);
 }
 
 void TCarvelin::PrepareShowTables()

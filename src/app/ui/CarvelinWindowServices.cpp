@@ -4,13 +4,17 @@
 #include "app/WindowScaling.h"
 #include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
-#include "app/ui/UrlOpener.h"
+#include "app/ui/FormHelp.h"
+#include "app/ui/HelpKeyTables.h"
+#include "graph/ui/ScreenMonitors.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -146,17 +150,60 @@ void TCarvelin::RemoveBalloonTip(QWidget* balloon)
         }
 }
 
-void TCarvelin::ShowHelp(int command, int topic)
+void TCarvelin::ShowHelp(int command, int topic, bool activate)
 {
-    const QString page = HelpPageName(command, topic);
-    if (page.isEmpty())
+    const bool opens = command == HelpContext || command == HelpContents || command == HelpKeywordSearch;
+    if (opens && !FormHelp) {
+        FormHelp = new TFormHelp(HelpDir, this);
+        FormHelp->SetGeneratedPart([this](const QString& name) { return HelpKeyTable(*this, name); });
+    }
+    if (!FormHelp)
+        return; // nothing to place
+    if (opens) {
+        // A help window opened from a modal dialog stays usable: it belongs to that dialog then
+        // (before showing, for the window system; after, in case showing took it back).
+        QWidget* owner = QApplication::activeModalWidget();
+        if (!owner)
+            owner = this;
+        const auto own = [this, owner] {
+            FormHelp->winId();
+            owner->winId();
+            if (QWindow* handle = FormHelp->windowHandle())
+                handle->setTransientParent(owner->windowHandle());
+        };
+        own();
+        if (!FormHelp->isVisible())
+            PlaceHelpWindow(); // where it will stand, before it is first seen
+        FormHelp->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+        FormHelp->show();
+        own();
+        FormHelp->raise();
+        if (activate)
+            FormHelp->activateWindow();
+    }
+    // The page once the window is up, so that the search field can take the focus.
+    if (command == HelpContext)
+        FormHelp->ShowTopic(topic);
+    else if (command == HelpContents)
+        FormHelp->ShowContents();
+    else if (command == HelpKeywordSearch)
+        FormHelp->ShowSearch();
+    PlaceHelpWindow();
+}
+
+void TCarvelin::PlaceHelpWindow()
+{
+    const std::optional<QRect> monitor = MonitorGeometry(0);
+    if (!FormHelp || !monitor)
         return;
-    const int hash = page.indexOf(u'#');
-    QString file = HelpDir + u'/' + (hash < 0 ? page : page.left(hash));
-    if (!QFileInfo::exists(file))
-        file = HelpDir + QStringLiteral("/index.html");
-    QUrl url = QUrl::fromLocalFile(file);
-    if (hash >= 0)
-        url.setFragment(page.mid(hash + 1));
-    OpenUrl(url);
+    // The main window's client area, as high as it is without its menu bar.
+    const int client = height() - (menuBar()->isVisible() ? menuBar()->height() : 0);
+    const QRect outer = HelpWindowGeometry(*monitor, client);
+    // The frame the window system puts around it counts into the place.
+    const QRect frame = FormHelp->frameGeometry(), inner = FormHelp->geometry();
+    const QMargins margins = FormHelp->isVisible()
+                                 ? QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                                            frame.right() - inner.right(), frame.bottom() - inner.bottom())
+                                 : QMargins();
+    FormHelp->setGeometry(outer.marginsRemoved(margins));
 }

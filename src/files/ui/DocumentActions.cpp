@@ -249,7 +249,8 @@ void TDocumentActions::ClearGotoInputs()
 
 void TDocumentActions::ShowSchedule()
 {
-    Window.ShowHelp(1, 46);
+    // Beside the new show, without taking the keyboard from the editors.
+    Window.ShowHelp(1, 46, false);
 }
 
 void TDocumentActions::ShowTimelineWarning(const QString& text)

@@ -7,6 +7,7 @@
 #include "app/SettingFields.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormDefaultValues.h"
+#include "app/ui/FormHelp.h"
 #include "app/ui/UrlOpener.h"
 #include "app/ui/VelComboBox.h"
 #include "app/ui/VelEdits.h"
@@ -227,8 +228,9 @@ TEST_F(TSettingsDialog, TypeChangeActsAtOnceAndCancelPutsEverythingBack)
     EXPECT_TRUE(D->ProjectorTypeChanged);
     EXPECT_FALSE(D->SerialConfigured);
     EXPECT_EQ(BalloonTexts(), QStringList{"Bitte die serielle Schnittstelle konfigurieren!"});
-    ASSERT_FALSE(HelpPages.isEmpty());
-    EXPECT_TRUE(HelpPages.last().contains("71"));
+    ASSERT_NE(W.FormHelp, nullptr); // the program's own help window, no browser
+    EXPECT_EQ(W.FormHelp->CurrentPage(), "topic71.html");
+    EXPECT_TRUE(HelpPages.isEmpty());
     // The serial configuration window works with the type chosen here.
     EXPECT_EQ(D->SelectedProjectorType(), 2);
 

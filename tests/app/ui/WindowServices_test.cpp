@@ -3,6 +3,7 @@
 
 #include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/FormHelp.h"
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/FormWait.h"
 #include "app/ui/ShowWindowPlacement.h"
@@ -25,6 +26,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QtTest>
@@ -267,17 +269,18 @@ TEST(Help, OpensTopicContentsAndSearchPages)
     main.HelpDir = SourceHelpDir();
     OpenedUrls opened;
     ASSERT_TRUE(QFileInfo::exists(main.HelpDir + "/index.html")) << main.HelpDir.toStdString();
-    main.ShowHelp(1, 63);
-    main.ShowHelp(3, 12345);
-    main.ShowHelp(257, 0);
     main.ShowHelp(2, 63); // not a help command: nothing opens
+    EXPECT_EQ(main.FormHelp, nullptr);
+    main.ShowHelp(1, 63);
+    ASSERT_NE(main.FormHelp, nullptr);
+    EXPECT_EQ(main.FormHelp->Browser->source(), QUrl::fromLocalFile(main.HelpDir + "/topic63.html"));
+    main.ShowHelp(3, 12345);
+    EXPECT_EQ(main.FormHelp->Browser->source(), QUrl::fromLocalFile(main.HelpDir + "/index.html"));
+    main.ShowHelp(257, 0);
+    EXPECT_EQ(main.FormHelp->Tabs->currentWidget(), main.FormHelp->EditSearch->parentWidget());
     main.ShowHelp(1, 999); // no such page: the contents
-    ASSERT_EQ(opened.urls.size(), 4u);
-    EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(main.HelpDir + "/topic63.html"));
-    EXPECT_EQ(opened.urls[1], QUrl::fromLocalFile(main.HelpDir + "/index.html"));
-    EXPECT_EQ(opened.urls[2].fileName(), "index.html");
-    EXPECT_EQ(opened.urls[2].fragment(), "stichwoerter");
-    EXPECT_EQ(opened.urls[3].fileName(), "index.html");
+    EXPECT_EQ(main.FormHelp->CurrentPage(), "index.html");
+    EXPECT_TRUE(opened.urls.empty()); // the help is the program's own window
 }
 
 TEST(Help, F1OpensTheWindowsTopic)
@@ -290,8 +293,9 @@ TEST(Help, F1OpensTheWindowsTopic)
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     QTest::keyClick(&dialog, Qt::Key_F1);
-    ASSERT_EQ(opened.urls.size(), 1u);
-    EXPECT_EQ(opened.urls[0].fileName(), "topic63.html");
+    ASSERT_NE(main.FormHelp, nullptr);
+    EXPECT_EQ(main.FormHelp->CurrentPage(), "topic63.html");
+    EXPECT_TRUE(opened.urls.empty());
 }
 
 TEST(FormWait, ProgressTextAndHeight)

@@ -3,6 +3,7 @@
 // and the editors' part of undo.
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/FormHelp.h"
 #include "app/ui/UrlOpener.h"
 #include "app/ui/WindowSetup.h"
 #include "common/DialogScript.h"
@@ -487,11 +488,9 @@ TEST_F(EditorNavigation, DisplayWindowBoxesActOnTheirColumns)
     timeline->SetExpanded("ParentNumbers", true);
 
     // Help opens topic 73.
-    QUrl opened;
-    TUrlOpener previous = SetUrlOpener([&opened](const QUrl& url) { opened = url; return true; });
     form->ButtonHelp->click();
-    SetUrlOpener(previous);
-    EXPECT_TRUE(opened.toString().endsWith("topic73.html")) << opened.toString().toStdString();
+    ASSERT_NE(Carvelin->FormHelp, nullptr);
+    EXPECT_EQ(Carvelin->FormHelp->CurrentPage(), "topic73.html");
     form->ButtonClose->click();
     EXPECT_FALSE(form->isVisible());
 }

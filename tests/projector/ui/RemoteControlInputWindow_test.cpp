@@ -11,6 +11,7 @@
 #include "common/ProjectorSimProcess.h"
 #include "common/ShowFixture.h"
 #include "common/SimCommands.h"
+#include "app/ui/FormHelp.h"
 #include "common/ui/OpenedUrls.h"
 #include "common/ui/RemoteControlWindowSetup.h"
 #include "files/ShowSession.h"
@@ -584,13 +585,17 @@ TEST_F(TRemoteControlInput, HelpTopics)
 {
     OpenedUrls opened;
     Open();
-    QTest::keyClick(R, Qt::Key_F1);
-    R->ButtonHelp->click();
-    R->ButtonHelpShortCuts->click();
     QStringList pages;
-    for (const QUrl& url : opened.urls)
-        pages << url.fileName();
+    const auto shown = [&] { pages << (Carvelin->FormHelp ? Carvelin->FormHelp->CurrentPage() : QString()); };
+    QTest::keyClick(R, Qt::Key_F1);
+    shown();
+    Carvelin->ShowHelp(1, 46); // another page between, so that each step shows its own
+    R->ButtonHelp->click();
+    shown();
+    R->ButtonHelpShortCuts->click();
+    shown();
     EXPECT_EQ(pages, (QStringList{"topic30.html", "topic30.html", "topic55.html"}));
+    EXPECT_TRUE(opened.urls.empty());
 }
 
 // The main window hands a multimedia key to the first show window that is shown and does not

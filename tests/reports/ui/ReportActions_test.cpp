@@ -1,6 +1,7 @@
 #include "app/ui/Carvelin.h"
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
+#include "app/ui/FormHelp.h"
 #include "common/ui/OpenedUrls.h"
 #include "common/ui/WhenShown.h"
 #include "files/ShowSession.h"
@@ -165,8 +166,9 @@ TEST(ReportActionsOfTheWindow, KeysHintsAndTheKeyboardHelp)
     w.W.HelpDir = QStringLiteral(CARVELIN_SOURCE_DIR "/data/help");
     OpenedUrls opened;
     w.A().SlideShowHelpShortCutsExecute();
-    ASSERT_EQ(opened.urls.size(), 1u);
-    EXPECT_EQ(opened.urls[0].fileName(), "topic44.html");
+    ASSERT_NE(w.W.FormHelp, nullptr);
+    EXPECT_EQ(w.W.FormHelp->CurrentPage(), "topic44.html");
+    EXPECT_TRUE(opened.urls.empty());
 }
 
 TEST(ReportFonts, EveryReportFitsBothOrientationsWithTheReportFont)

@@ -1,0 +1,330 @@
+#include "app/ui/FormHelp.h"
+
+#include "app/Balloons.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+namespace {
+
+QString ReadText(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+constexpr int PageRole = Qt::UserRole + 1;
+
+} // namespace
+
+THelpBrowser::THelpBrowser(QWidget* parent) : QTextBrowser(parent)
+{
+    // Links are followed here: pages and anchors only, never an outside program.
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, &THelpBrowser::FollowLink);
+}
+
+QVariant THelpBrowser::loadResource(int type, const QUrl& name)
+{
+    const QUrl url = name.isRelative() ? source().resolved(name) : name;
+    if (!url.isEmpty() && !url.isLocalFile() && !url.scheme().isEmpty() && url.scheme() != u"qrc")
+        return QVariant(); // nothing from the network
+    const QString file = url.isLocalFile() ? url.toLocalFile() : url.path();
+    if (type == QTextDocument::HtmlResource) {
+        const QString html = ReadText(file);
+        if (html.isEmpty())
+            return QTextBrowser::loadResource(type, name);
+        return FillHelpPage(html, GeneratedPart);
+    }
+    if (type == QTextDocument::ImageResource) {
+        QString picture = file;
+        for (int i = 0; !QFileInfo::exists(picture) && i < PictureFolders.size(); ++i)
+            picture = PictureFolders[i] + u'/' + QFileInfo(file).fileName();
+        QImage image(picture);
+        if (image.isNull())
+            return QTextBrowser::loadResource(type, name);
+        if (image.width() > PictureWidth())
+            image = image.scaledToWidth(PictureWidth(), Qt::SmoothTransformation);
+        return image;
+    }
+    return QTextBrowser::loadResource(type, name);
+}
+
+int THelpBrowser::PictureWidth() const
+{
+    // The page's margins and the vertical scroll bar take about 40 pixels.
+    const int room = viewport()->width() - 40;
+    return room >= 200 ? std::min(MaxPictureWidth, room) : MaxPictureWidth;
+}
+
+void THelpBrowser::FollowLink(const QUrl& link)
+{
+    if (link.isRelative() && link.path().isEmpty() && link.hasFragment()) {
+        scrollToAnchor(link.fragment());
+        return;
+    }
+    const QUrl url = link.isRelative() ? source().resolved(link) : link;
+    if (!url.isLocalFile())
+        return; // web and mail addresses: the help opens no other program
+    setSource(url);
+}
+
+TFormHelp::TFormHelp(const QString& helpDir, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), HelpDir(helpDir)
+{
+    setObjectName(QStringLiteral("FormHelp"));
+    setWindowTitle(Caption());
+
+    auto* tools = new QHBoxLayout;
+    auto tool = [this, tools](const QString& name, const QString& caption, QStyle::StandardPixmap icon,
+                              const QString& hint) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(name);
+        button->setText(caption);
+        button->setIcon(style()->standardIcon(icon));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        button->setToolTip(hint);
+        tools->addWidget(button);
+        return button;
+    };
+    ButtonBack = tool(QStringLiteral("ButtonBack"), QStringLiteral("&Zurück"), QStyle::SP_ArrowBack,
+                      QStringLiteral("Zur vorher angezeigten Seite (Alt+Links)"));
+    ButtonForward = tool(QStringLiteral("ButtonForward"), QStringLiteral("&Vorwärts"), QStyle::SP_ArrowForward,
+                         QStringLiteral("Zur nächsten Seite der Liste (Alt+Rechts)"));
+    ButtonContents = tool(QStringLiteral("ButtonContents"), QStringLiteral("&Inhalt"), QStyle::SP_DirHomeIcon,
+                          QStringLiteral("Die Startseite mit dem Inhalt der Hilfe"));
+    tools->addStretch(1);
+
+    Tabs = new QTabWidget(this);
+    Tabs->setObjectName(QStringLiteral("Tabs"));
+    TreeContents = new QTreeWidget(Tabs);
+    TreeContents->setObjectName(QStringLiteral("TreeContents"));
+    TreeContents->setHeaderHidden(true);
+    TreeContents->setColumnCount(1);
+    Tabs->addTab(TreeContents, QStringLiteral("I&nhalt"));
+
+    auto* searchPage = new QWidget(Tabs);
+    auto* searchLayout = new QVBoxLayout(searchPage);
+    auto* label = new QLabel(QStringLiteral("Zu &suchende Wörter:"), searchPage);
+    EditSearch = new QLineEdit(searchPage);
+    EditSearch->setObjectName(QStringLiteral("EditSearch"));
+    EditSearch->setClearButtonEnabled(true);
+    label->setBuddy(EditSearch);
+    ButtonSearch = new QPushButton(QStringLiteral("Seiten &auflisten"), searchPage);
+    ButtonSearch->setObjectName(QStringLiteral("ButtonSearch"));
+    LabelFound = new QLabel(searchPage);
+    LabelFound->setObjectName(QStringLiteral("LabelFound"));
+    LabelFound->setWordWrap(true);
+    ListFound = new QListWidget(searchPage);
+    ListFound->setObjectName(QStringLiteral("ListFound"));
+    searchLayout->addWidget(label);
+    searchLayout->addWidget(EditSearch);
+    searchLayout->addWidget(ButtonSearch);
+    searchLayout->addWidget(LabelFound);
+    searchLayout->addWidget(ListFound, 1);
+    Tabs->addTab(searchPage, QStringLiteral("Su&chen"));
+
+    Browser = new THelpBrowser(this);
+    Browser->setObjectName(QStringLiteral("Browser"));
+    Browser->HelpDir = helpDir;
+    Browser->PictureFolders = HelpPictureFolders(helpDir, QStringLiteral(CARVELIN_SOURCE_DATA_DIR "/../docs"));
+    // The pages' style sheet, as the document's own (the text browser does not follow a page's
+    // link to it).
+    Browser->document()->setDefaultStyleSheet(ReadText(helpDir + QStringLiteral("/help.css")));
+
+    Splitter = new QSplitter(Qt::Horizontal, this);
+    Splitter->addWidget(Tabs);
+    Splitter->addWidget(Browser);
+    Splitter->setStretchFactor(1, 1);
+    Splitter->setSizes({310, 650});
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(tools);
+    layout->addWidget(Splitter, 1);
+
+    ButtonBack->setEnabled(false);
+    ButtonForward->setEnabled(false);
+    ButtonBack->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+    ButtonForward->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
+    connect(Browser, &QTextBrowser::backwardAvailable, ButtonBack, &QWidget::setEnabled);
+    connect(Browser, &QTextBrowser::forwardAvailable, ButtonForward, &QWidget::setEnabled);
+    connect(ButtonBack, &QToolButton::clicked, Browser, &QTextBrowser::backward);
+    connect(ButtonForward, &QToolButton::clicked, Browser, &QTextBrowser::forward);
+    connect(ButtonContents, &QToolButton::clicked, this, &TFormHelp::ShowContents);
+    // The signal comes before the browser's source is the new page: the page is the signal's.
+    connect(Browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) { MarkCurrentPage(url.fileName()); });
+    connect(TreeContents, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        const QString page = item->data(0, PageRole).toString();
+        if (!page.isEmpty())
+            ShowPage(page);
+        else
+            item->setExpanded(!item->isExpanded());
+    });
+    connect(TreeContents, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        const QString page = item->data(0, PageRole).toString();
+        if (!page.isEmpty())
+            ShowPage(page);
+    });
+    connect(EditSearch, &QLineEdit::returnPressed, this, [this] { Search(EditSearch->text()); });
+    connect(ButtonSearch, &QPushButton::clicked, this, [this] { Search(EditSearch->text()); });
+    connect(ListFound, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { OpenFound(ListFound->row(item)); });
+    connect(ListFound, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { OpenFound(ListFound->row(item)); });
+
+    BuildContents();
+}
+
+void TFormHelp::SetGeneratedPart(std::function<QString(const QString&)> source)
+{
+    Browser->GeneratedPart = std::move(source);
+    SearchIndexBuilt = false;
+}
+
+void TFormHelp::BuildContents()
+{
+    TreeContents->clear();
+    std::vector<QTreeWidgetItem*> parents;  // by depth
+    for (const THelpContentsItem& entry : ReadHelpContents(ReadText(HelpDir + QStringLiteral("/index.html")))) {
+        parents.resize(size_t(std::min<int>(entry.Depth, int(parents.size()))));
+        auto* item = parents.empty() ? new QTreeWidgetItem(TreeContents) : new QTreeWidgetItem(parents.back());
+        item->setText(0, entry.Title);
+        item->setToolTip(0, entry.Title);
+        item->setData(0, PageRole, entry.Page);
+        item->setIcon(0, style()->standardIcon(entry.Page.isEmpty() ? QStyle::SP_DirIcon : QStyle::SP_FileIcon));
+        parents.push_back(item);
+    }
+    TreeContents->expandToDepth(0);
+}
+
+void TFormHelp::ShowPage(const QString& page)
+{
+    const qsizetype hash = page.indexOf(u'#');
+    QString file = HelpDir + u'/' + (hash < 0 ? page : page.left(hash));
+    if (!QFileInfo::exists(file))
+        file = HelpDir + QStringLiteral("/index.html");
+    QUrl url = QUrl::fromLocalFile(file);
+    if (hash >= 0)
+        url.setFragment(page.mid(hash + 1));
+    if (Browser->source() == url)
+        Browser->reload();
+    else
+        Browser->setSource(url, QTextDocument::HtmlResource);
+}
+
+QString TFormHelp::CurrentPage() const
+{
+    return Browser->source().fileName();
+}
+
+void TFormHelp::ShowTopic(int topic)
+{
+    ShowPage(HelpPageName(HelpContext, topic));
+}
+
+void TFormHelp::ShowContents()
+{
+    Tabs->setCurrentWidget(TreeContents);
+    ShowPage(HelpPageName(HelpContents, 0));
+}
+
+void TFormHelp::ShowSearch()
+{
+    Tabs->setCurrentWidget(EditSearch->parentWidget());
+    if (Browser->source().isEmpty())
+        ShowPage(HelpPageName(HelpContents, 0));
+    EditSearch->setFocus(Qt::OtherFocusReason);
+    EditSearch->selectAll();
+}
+
+void TFormHelp::BuildSearchIndex()
+{
+    if (SearchIndexBuilt)
+        return;
+    SearchIndex = THelpSearchIndex();
+    const QDir dir(HelpDir);
+    for (const QString& name : dir.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name)) {
+        if (name == u"index.html")
+            continue; // the contents name every page: it would be found for every title word
+        const QString html = FillHelpPage(ReadText(dir.filePath(name)), Browser->GeneratedPart);
+        SearchIndex.AddPage(name, HelpPageTitle(html), HelpPlainText(html));
+    }
+    SearchIndexBuilt = true;
+}
+
+void TFormHelp::Search(const QString& text)
+{
+    Tabs->setCurrentWidget(EditSearch->parentWidget());
+    if (EditSearch->text() != text)
+        EditSearch->setText(text);
+    BuildSearchIndex();
+    ListFound->clear();
+    SearchedText = text;
+    const std::vector<THelpSearchHit> hits = SearchIndex.Find(text);
+    for (const THelpSearchHit& hit : hits) {
+        auto* item = new QListWidgetItem(hit.Title.isEmpty() ? hit.Page : hit.Title, ListFound);
+        item->setData(PageRole, hit.Page);
+        item->setToolTip(item->text());
+    }
+    if (HelpWords(text).isEmpty())
+        LabelFound->setText(QStringLiteral("Bitte ein Wort eingeben."));
+    else if (hits.empty())
+        LabelFound->setText(QStringLiteral("Keine Seite enthält „%1“.").arg(text.simplified()));
+    else
+        LabelFound->setText(hits.size() == 1 ? QStringLiteral("1 Seite gefunden:")
+                                             : QStringLiteral("%1 Seiten gefunden:").arg(hits.size()));
+    if (!hits.empty())
+        ListFound->setCurrentRow(0);
+}
+
+void TFormHelp::OpenFound(int row)
+{
+    QListWidgetItem* item = ListFound->item(row);
+    if (!item)
+        return;
+    ShowPage(item->data(PageRole).toString());
+    // The first place of the first word searched for is marked.
+    const QStringList words = HelpWords(SearchedText);
+    if (!words.isEmpty()) {
+        Browser->moveCursor(QTextCursor::Start);
+        Browser->find(words.first());
+    }
+}
+
+void TFormHelp::MarkCurrentPage(const QString& page)
+{
+    QTreeWidgetItem* found = nullptr;
+    for (QTreeWidgetItemIterator it(TreeContents); *it && !found; ++it)
+        if ((*it)->data(0, PageRole).toString() == page)
+            found = *it;
+    const QSignalBlocker block(TreeContents);
+    if (!found) {
+        // A page outside the contents (the start page): no entry stays marked from before.
+        TreeContents->setCurrentItem(nullptr);
+        TreeContents->clearSelection();
+        return;
+    }
+    for (QTreeWidgetItem* p = found->parent(); p; p = p->parent())
+        p->setExpanded(true);
+    TreeContents->setCurrentItem(found);
+    TreeContents->scrollToItem(found);
+}

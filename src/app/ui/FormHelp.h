@@ -1,0 +1,87 @@
+#pragma once
+// The program's help window "Carvelin - Hilfesystem": the contents tree and the word search on
+// the left, the page on the right, back and forward, links between the pages and their pictures.
+// Pages are the HTML files of the help folder; nothing is fetched from the network and no other
+// program is started. One window, made on the first call and reused (TCarvelin::ShowHelp).
+
+#include "app/HelpPages.h"
+
+#include <QTextBrowser>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The page view: reads the pages from the help folder, fills their generated parts, finds their
+// pictures and keeps the history.
+class THelpBrowser : public QTextBrowser {
+    Q_OBJECT
+public:
+    explicit THelpBrowser(QWidget* parent = nullptr);
+    QString HelpDir;
+    QStringList PictureFolders;
+    // The generated parts of a page by name (the key tables); empty: the mark stays.
+    std::function<QString(const QString&)> GeneratedPart;
+    // Pictures are shown at most this wide, and no wider than the page leaves room for.
+    int MaxPictureWidth = 620;
+    int PictureWidth() const;
+    QVariant loadResource(int type, const QUrl& name) override;
+    // A link of a page: another page (with its anchor) or an anchor of this one; addresses of
+    // other kinds open nothing.
+    void FollowLink(const QUrl& link);
+};
+
+class TFormHelp : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormHelp(const QString& helpDir, QWidget* parent = nullptr);
+
+    static QString Caption() { return QStringLiteral("Carvelin - Hilfesystem"); }
+
+    // Command 1: the topic's page (the contents page when there is none).
+    void ShowTopic(int topic);
+    // Command 3: the contents page with the contents tree in front.
+    void ShowContents();
+    // Command 257: the search with its field focused.
+    void ShowSearch();
+    // Shows a page of the help folder ("topic46.html", "index.html#stichwoerter").
+    void ShowPage(const QString& page);
+    // The file name of the page shown ("topic46.html").
+    QString CurrentPage() const;
+    // Runs the word search and lists the pages found.
+    void Search(const QString& text);
+
+    // The generated parts of the pages (see THelpBrowser::GeneratedPart).
+    void SetGeneratedPart(std::function<QString(const QString&)> source);
+
+    QToolButton* ButtonBack = nullptr;
+    QToolButton* ButtonForward = nullptr;
+    QToolButton* ButtonContents = nullptr;
+    QSplitter* Splitter = nullptr;
+    QTabWidget* Tabs = nullptr;
+    QTreeWidget* TreeContents = nullptr;
+    QLineEdit* EditSearch = nullptr;
+    QPushButton* ButtonSearch = nullptr;
+    QLabel* LabelFound = nullptr;
+    QListWidget* ListFound = nullptr;
+    THelpBrowser* Browser = nullptr;
+
+private:
+    void BuildContents();
+    void BuildSearchIndex();
+    void MarkCurrentPage(const QString& page);
+    void OpenFound(int row);
+    QString HelpDir;
+    THelpSearchIndex SearchIndex;
+    bool SearchIndexBuilt = false;
+    QString SearchedText;
+};

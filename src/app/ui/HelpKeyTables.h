@@ -1,0 +1,18 @@
+#pragma once
+// The key tables of the help's key pages, made from the program's own key tables when a page is
+// read: the three editors' keys (the grids' key table with the actions' captions), the main
+// window's shortcuts, the remote control's keys (its key handler's decisions) and the multimedia
+// keys. A page names a table by a mark "<!--keys:NAME-->" (app/HelpPages.h).
+
+#include "app/HelpPages.h"
+
+#include <QString>
+#include <vector>
+
+class TCarvelin;
+
+// The rows of a table: "magazine", "slide", "timeline", "main", "switch" (the editor switch),
+// "remote" or "media"; none for another name.
+std::vector<THelpKeyRow> HelpKeyRows(const TCarvelin& window, const QString& name);
+// The table as the page shows it; empty for a name without rows.
+QString HelpKeyTable(const TCarvelin& window, const QString& name);

@@ -1,0 +1,272 @@
+// The program's help window: one window reused for every topic, placed on the right half of
+// monitor 0, its contents tree, history, links, pictures and word search, the key pages filled
+// from the program's key tables, and help opened from a modal dialog.
+
+#include "app/Balloons.h"
+#include "app/HelpPages.h"
+#include "app/ui/Carvelin.h"
+#include "app/ui/FormHelp.h"
+#include "app/ui/HelpKeyTables.h"
+#include "app/ui/WindowSetup.h"
+#include "common/ui/OpenedUrls.h"
+#include "graph/ui/ScreenMonitors.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+// The page as the help window reads it, its generated parts filled.
+QString PageAsShown(TCarvelin& main, int topic)
+{
+    main.ShowHelp(HelpContext, topic);
+    const QUrl url = QUrl::fromLocalFile(main.HelpDir + u'/' + HelpPageName(HelpContext, topic));
+    return main.FormHelp->Browser->loadResource(QTextDocument::HtmlResource, url).toString();
+}
+
+QTreeWidgetItem* ContentsItem(QTreeWidget* tree, const QString& page)
+{
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole + 1).toString() == page)
+            return *it;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(HelpWindow, OneWindowForEveryTopicPlacedOnTheRightHalfOfMonitorZero)
+{
+    OpenedUrls opened;
+    TCarvelin main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+
+    main.ShowHelp(2, 5); // no window yet: nothing to place, nothing made
+    EXPECT_EQ(main.FormHelp, nullptr);
+
+    main.ShowHelp(HelpContext, 46);
+    TFormHelp* help = main.FormHelp;
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(help->windowTitle(), "Carvelin - Hilfesystem");
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(help->CurrentPage(), "topic46.html");
+    ASSERT_NE(help->TreeContents->currentItem(), nullptr);
+    EXPECT_EQ(help->TreeContents->currentItem()->text(0).toStdString(), "Fahrplan zu fertigen Dia-Show");
+    const QRect placed = HelpWindowGeometry(*MonitorGeometry(0), main.height() - main.menuBar()->height());
+    EXPECT_EQ(help->frameGeometry(), placed);
+
+    main.ShowHelp(HelpContext, 12);
+    EXPECT_EQ(main.FormHelp, help); // reused
+    EXPECT_EQ(help->CurrentPage(), "topic12.html");
+    main.ShowHelp(HelpContext, 999); // no such topic: the contents
+    EXPECT_EQ(help->CurrentPage(), "index.html");
+    EXPECT_EQ(help->TreeContents->currentItem(), nullptr); // the start page is no entry
+    EXPECT_TRUE(help->TreeContents->selectedItems().isEmpty());
+    main.ShowHelp(HelpContext, 63);
+    main.ShowHelp(HelpContents, 12345);
+    EXPECT_EQ(help->CurrentPage(), "index.html");
+    EXPECT_EQ(help->Tabs->currentWidget(), help->TreeContents);
+
+    // Another command only places the window.
+    help->setGeometry(10, 10, 300, 200);
+    main.ShowHelp(2, 84);
+    EXPECT_EQ(help->CurrentPage(), "index.html");
+    EXPECT_EQ(help->frameGeometry(), placed);
+
+    // The search opens with its field focused.
+    main.ShowHelp(HelpKeywordSearch, 0);
+    EXPECT_EQ(help->Tabs->currentWidget(), help->EditSearch->parentWidget());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return help->EditSearch->hasFocus(); }));
+    EXPECT_TRUE(opened.urls.empty()); // no browser, no other program
+}
+
+TEST(HelpWindow, LinksHistoryAndOutsideAddresses)
+{
+    OpenedUrls opened;
+    TCarvelin main;
+    main.ShowHelp(HelpContext, 12);
+    TFormHelp* help = main.FormHelp;
+    THelpBrowser* browser = help->Browser;
+    EXPECT_FALSE(help->ButtonBack->isEnabled());
+
+    Q_EMIT browser->anchorClicked(QUrl("topic17.html"));
+    EXPECT_EQ(help->CurrentPage(), "topic17.html");
+    EXPECT_EQ(help->TreeContents->currentItem()->text(0).toStdString(), "Parameter der Lichtfunktionen");
+    ASSERT_TRUE(help->ButtonBack->isEnabled());
+    help->ButtonBack->click();
+    EXPECT_EQ(help->CurrentPage(), "topic12.html");
+    ASSERT_TRUE(help->ButtonForward->isEnabled());
+    help->ButtonForward->click();
+    EXPECT_EQ(help->CurrentPage(), "topic17.html");
+
+    Q_EMIT browser->anchorClicked(QUrl("https://www.example.org/"));
+    Q_EMIT browser->anchorClicked(QUrl("mailto:support@example.org"));
+    EXPECT_EQ(help->CurrentPage(), "topic17.html");
+    EXPECT_TRUE(opened.urls.empty());
+
+    Q_EMIT browser->anchorClicked(QUrl("index.html#stichwoerter"));
+    EXPECT_EQ(help->CurrentPage(), "index.html");
+    EXPECT_EQ(browser->source().fragment(), "stichwoerter");
+
+    // A click in the contents tree opens its page.
+    QTreeWidgetItem* item = ContentsItem(help->TreeContents, "topic82.html");
+    ASSERT_NE(item, nullptr);
+    Q_EMIT help->TreeContents->itemClicked(item, 0);
+    EXPECT_EQ(help->CurrentPage(), "topic82.html");
+}
+
+TEST(HelpWindow, PicturesComeFromTheScreenshotsScaledToThePage)
+{
+    TCarvelin main;
+    main.ShowHelp(HelpContext, 5);
+    THelpBrowser* browser = main.FormHelp->Browser;
+    const QVariant picture = browser->loadResource(QTextDocument::ImageResource, QUrl("pictures/settings-dialog.png"));
+    ASSERT_TRUE(picture.canConvert<QImage>());
+    const QImage image = picture.value<QImage>();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), browser->PictureWidth()); // 848 wide, scaled down
+    EXPECT_LE(browser->PictureWidth(), browser->MaxPictureWidth);
+    const QImage small =
+        browser->loadResource(QTextDocument::ImageResource, QUrl("pictures/magazine-type.png")).value<QImage>();
+    EXPECT_EQ(small.width(), 245); // kept as it is
+    EXPECT_FALSE(browser->loadResource(QTextDocument::ImageResource, QUrl("https://example.org/x.png")).isValid());
+}
+
+TEST(HelpWindow, SearchListsThePagesOfAWordAndMarksItOnThePage)
+{
+    OpenedUrls opened;
+    TCarvelin main;
+    main.ShowHelp(HelpKeywordSearch, 0);
+    TFormHelp* help = main.FormHelp;
+    help->EditSearch->setText("mausklicks");
+    help->ButtonSearch->click();
+    QStringList pages;
+    for (int i = 0; i < help->ListFound->count(); ++i)
+        pages << help->ListFound->item(i)->data(Qt::UserRole + 1).toString();
+    EXPECT_EQ(Sorted(pages), (QStringList{"topic41.html", "topic42.html", "topic43.html"}));
+    EXPECT_EQ(help->LabelFound->text(), "3 Seiten gefunden:");
+    Q_EMIT help->ListFound->itemActivated(help->ListFound->item(1));
+    EXPECT_EQ(help->CurrentPage(), pages[1]);
+    EXPECT_EQ(help->Browser->textCursor().selectedText().toLower(), "mausklicks");
+
+    // Words of the generated key tables are found too.
+    help->Search(QString::fromUtf8("Überblend-Eigenschaften editieren"));
+    EXPECT_GE(help->ListFound->count(), 1);
+    help->Search("xyzzy");
+    EXPECT_EQ(help->ListFound->count(), 0);
+    EXPECT_EQ(help->LabelFound->text(), QString::fromUtf8("Keine Seite enthält „xyzzy“."));
+    EXPECT_TRUE(opened.urls.empty());
+}
+
+// The key pages list exactly the keys of the editors, the main window and the remote control.
+TEST(HelpWindow, KeyPagesListTheProgramsKeys)
+{
+    TCarvelin main;
+    const QStringList editorSwitch = {"Strg+1", "Strg+2", "Strg+3"};
+    const QStringList media = {QString::fromUtf8("Multimedia-Taste „Wiedergabe/Pause“"),
+                               QString::fromUtf8("Multimedia-Taste „Stopp“"),
+                               QString::fromUtf8("Multimedia-Taste „Nächster Titel“"),
+                               QString::fromUtf8("Multimedia-Taste „Voriger Titel“"),
+                               QString::fromUtf8("Multimedia-Taste „Ton aus“"),
+                               QString::fromUtf8("Multimedia-Taste „Leiser“"),
+                               QString::fromUtf8("Multimedia-Taste „Lauter“")};
+    struct Case { int topic; QStringList keys; };
+    const Case cases[] = {
+        // Magazine editor entry.
+        {41, QStringList{"Strg+A", "Strg+D", "Einfg", "Strg+Einfg", "Umsch+Einfg", "Umsch+Strg+Einfg", "Alt+Entf",
+                         "Strg+Entf", "Umsch+Entf", "Strg+M", "Strg+K", "Strg++", "Strg+-", "F5", "F6", "F7",
+                         "Umsch+F1"} + editorSwitch},
+        // Slide editor entry.
+        {42, QStringList{"Umsch+BildAuf", "Umsch+BildAb", "Strg+M", "Strg+L", "Strg+G", "Strg+A", "Strg+B", "Strg+N",
+                         "Strg+D", "Alt+K", "Strg+Alt+K", "Strg+I", "Strg+E", "Strg+U", "Strg+Alt+U", "Einfg",
+                         "Strg+Einfg", "F11", "F5", "F6", "F7", "Umsch+F1", "Alt+L"} + editorSwitch},
+        // Timeline editor entry; the dissolve properties' key is Ctrl with the key right of P.
+        {43, QStringList{"Strg+A", "Strg+D", "Umsch+BildAuf", "Umsch+BildAb", "Alt+Entf", "Strg+Entf", "Umsch+Entf",
+                         "F11", QString::fromUtf8("Strg+Ü"), "Strg+T", "Alt+G", "Strg+P", "Strg+I", "Strg+E", "Strg++",
+                         "Strg+-", "Umsch+F9", "Umsch+F10", "Strg+Umsch+F9", "Strg+Umsch+F10", "F5", "F7", "Umsch+F1",
+                         "Alt+L"} + editorSwitch},
+        // The main window's own keys, the editor switch and the multimedia keys.
+        {44, QStringList{"Strg+Z", "Strg+Y", "Strg+F", "Strg+G", "Alt+B", "Alt+V", "Alt+I", "Alt+R", "Alt+L", "Strg+F1", "Alt+W",
+                         "F1", "F12"} + editorSwitch + media},
+        // The remote control's key table and the multimedia keys.
+        {55, QStringList{"Leertaste", "Pause", "BildAuf", "BildAb", "Ende", "Einfg", "Strg+Einfg", "Entf", "Strg+Entf",
+                         "E", "Strg+Alt+H", "Strg+Alt+Q", "#", "F4", "F8", "Strg+F8", "F9", "Strg+F9", "F10",
+                         "Strg+F10", "F11", "Strg+F11", "F12", "Strg+F12"} + media},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.topic);
+        const QString html = PageAsShown(main, c.topic);
+        EXPECT_FALSE(html.contains("<!--keys:")) << "a generated part stayed empty";
+        EXPECT_EQ(Sorted(HelpKeyCells(html)).join(", ").toStdString(), Sorted(c.keys).join(", ").toStdString());
+        EXPECT_GT(HelpPlainText(html).size(), 1200);
+    }
+    // Each key with its action's caption as the menus show it.
+    const std::vector<THelpKeyRow> timeline = HelpKeyRows(main, "timeline");
+    const auto dissolve = std::find_if(timeline.begin(), timeline.end(),
+                                       [](const THelpKeyRow& r) { return r.Keys == QString::fromUtf8("Strg+Ü"); });
+    ASSERT_NE(dissolve, timeline.end());
+    EXPECT_EQ(dissolve->Text, QString::fromUtf8("Überblend-Eigenschaften editieren"));
+    EXPECT_EQ(HelpKeyRows(main, "switch")[1], (THelpKeyRow{"Strg+2", "zum Dia-Editor"}));
+    for (const THelpKeyRow& r : HelpKeyRows(main, "main"))
+        EXPECT_TRUE(r.Text.contains(": ")) << r.Keys.toStdString(); // with its menu
+    EXPECT_TRUE(HelpKeyRows(main, "nothing").empty());
+}
+
+// F1 in a modal dialog opens a help window the user can work in while the dialog stays open.
+TEST(HelpWindow, UsableWhileAModalDialogIsOpen)
+{
+    OpenedUrls opened;
+    TCarvelin main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    QDialog dialog(&main);
+    SetHelpTopic(&dialog, 63);
+    bool clicked = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        // The dialog's F1 (the offscreen platform leaves the main window active, so the key
+        // itself would go there).
+        auto* f1 = dialog.findChild<QShortcut*>("HelpKey");
+        if (f1)
+            Q_EMIT f1->activated();
+        TFormHelp* help = main.FormHelp;
+        if (help && QTest::qWaitForWindowExposed(help)) {
+            EXPECT_EQ(help->CurrentPage(), "topic63.html");
+            EXPECT_EQ(help->windowHandle()->transientParent(), dialog.windowHandle());
+            QTreeWidgetItem* item = ContentsItem(help->TreeContents, "topic82.html");
+            if (item) {
+                help->TreeContents->scrollToItem(item);
+                // Through the window system, which drops clicks on windows a modal dialog blocks.
+                const QPoint at = help->TreeContents->viewport()->mapTo(
+                    help, help->TreeContents->visualItemRect(item).center());
+                QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, at);
+                clicked = help->CurrentPage() == "topic82.html";
+            }
+        }
+        dialog.reject();
+    });
+    dialog.exec();
+    ASSERT_NE(main.FormHelp, nullptr);
+    EXPECT_TRUE(clicked) << "the help window did not take the click while the dialog was open";
+    EXPECT_TRUE(opened.urls.empty());
+}
