@@ -237,5 +237,8 @@ TControlStateInput TRemoteControl::ControlInput(TStartNumberKind startNumber, TT
     in.StartNumber = startNumber;
     in.TimelineInfo = timelineInfo;
     in.DispScreenSimulationChecked = dispScreenSimulationChecked;
+    in.ProjectorType = std::uint8_t(Values.ProjectorType);
+    // As Next sees it: the projector reported 0, or the runner moved onto the null row it halted at.
+    in.HaltedAtNullRow = in.ProgNo == 0 || (State.HaltedAtNullRow && steps && Tables.IsNullRow(in.ProgNo));
     return in;
 }

@@ -56,6 +56,14 @@ TControlStates DecideControlStates(const TControlStateInput& in)
     h[rcNext] = manual || (checked && (s == stReady || s == stEnded)) ||
                 (runStep && in.ProgNo < in.ProgStepCount && (k || in.StepPauses));
     h[rcPrior] = manual || (runStep && in.ProgNo > 1 && !in.PrevStepIsNullRow && in.PriorEnabled && in.StepPauses);
+    // Only a halt on a null row is restarted from here (with "GO:"), a step the projector runs is not.
+    const bool projectorSteps = in.ProjectorType == 2 && k && in.Mode == rmProgram &&
+                                (s == stRunning || s == stPaused) && !in.HaltedAtNullRow;
+    if (projectorSteps) {
+        c.NextRefused = h[rcNext];
+        c.PriorRefused = h[rcPrior];
+        h[rcNext] = h[rcPrior] = false;
+    }
 
     c.Blink = in.ShowBlink && h[rcNext] &&
               (s == stReady || s == stEnded || (s == stRunning && in.StepPauses) || live);

@@ -37,6 +37,9 @@ struct TControlStateInput {
     TStartNumberKind StartNumber = TStartNumberKind::ProgNo;
     TTimelineInfoOption TimelineInfo = TTimelineInfoOption::Off;
     bool DispScreenSimulationChecked = false;
+    std::uint8_t ProjectorType = 0;   // "ProjType"
+    // A program run stands on the null row it halted at: Next restarts the projector there.
+    bool HaltedAtNullRow = false;
 };
 
 // The hot spots 1..11 of the remote-control picture.
@@ -68,6 +71,11 @@ struct TControlStates {
     bool OK = false;                     // also the window's cancel button (Escape) exactly then
     std::array<bool, RCButtonCount + 1> HotSpots{};  // index 1..11
     bool Blink = false;                  // the blink timer runs
+    // The digital P (type 2) runs its stored program on its own: the link refuses "BV" and "BR",
+    // so Next and Prior are shown disabled. These tell where one of them would be usable
+    // otherwise: its keys still go on to the refusal, which tells the user to step at the
+    // projector.
+    bool NextRefused = false, PriorRefused = false;
 };
 
 TControlStates DecideControlStates(const TControlStateInput& in);

@@ -24,7 +24,9 @@ TRemoteKeyDecision Sending(const char* command)
 TRemoteKeyDecision Decide(const TRemoteKeyInput& in, int key, Qt::KeyboardModifiers shift)
 {
     using C = TRemoteKeyCommand;
-    const auto spot = [&](int n) { return in.HotSpots[size_t(n)]; };
+    const auto spot = [&](int n) {
+        return in.HotSpots[size_t(n)] || (n == rcNext && in.NextRefused) || (n == rcPrior && in.PriorRefused);
+    };
     const bool ctrl = shift & Qt::ControlModifier;
     const bool alt = shift & Qt::AltModifier;
     const bool live = in.Mode == rmLive;

@@ -34,6 +34,9 @@ struct TRemoteKeyInput {
     TShowState ShowState = stIdle;
     std::array<bool, RCButtonCount + 1> HotSpots{};  // index 1..11: enabled
     bool PlayerVisible = false;
+    // Next or Prior is disabled only because the projector steps its program alone: the key
+    // still acts, and the refusal tells why (TControlStates).
+    bool NextRefused = false, PriorRefused = false;
 };
 
 struct TRemoteKeyDecision {

@@ -160,6 +160,60 @@ TEST(RemoteControlControls, HotSpotsOfARun)
     EXPECT_EQ(Spots(DecideControlStates(in)), (std::vector<int>{1, 2, 3}));
 }
 
+TEST(RemoteControlControls, TheDigitalPStepsItsStoredProgramAlone)
+{
+    // Type 2 refuses "BV" and "BR" while its program runs: Next and Prior are shown disabled,
+    // and the decision tells that their keys would have acted.
+    TControlStateInput in = ProgramMode(stRunning);
+    in.ProjectorType = 2;
+    in.ProgNo = 5;
+    in.PriorEnabled = true;
+    in.StepPauses = true;
+    TControlStates c = DecideControlStates(in);
+    EXPECT_EQ(Spots(c), (std::vector<int>{rcFocusForward, rcFocusBackward, rcEnd, rcMemo}));
+    EXPECT_TRUE(c.NextRefused);
+    EXPECT_TRUE(c.PriorRefused);
+    EXPECT_FALSE(c.Blink) << "a key that cannot be pressed does not call for it";
+    // Outside a pause Prior was off anyway.
+    in.StepPauses = false;
+    c = DecideControlStates(in);
+    EXPECT_TRUE(c.NextRefused);
+    EXPECT_FALSE(c.PriorRefused);
+    EXPECT_TRUE(c.HotSpots[rcStopGo]);
+
+    // Halted on a null row, Next restarts the projector with "GO:": usable.
+    in.HaltedAtNullRow = true;
+    c = DecideControlStates(in);
+    EXPECT_TRUE(c.HotSpots[rcNext]);
+    EXPECT_FALSE(c.NextRefused);
+
+    // The other types, a run that is not the projector's, and the ready show keep Next.
+    const struct {
+        const char* what;
+        int type;
+        TRemoteControlMode mode;
+        TShowState state;
+        bool connected;
+    } usable[] = {
+        {"type 1 in a run", 1, rmProgram, stRunning, true},
+        {"type 0 in a run", 0, rmProgram, stRunning, true},
+        {"type 2 before the start", 2, rmProgram, stReady, true},
+        {"type 2 after the end", 2, rmProgram, stEnded, true},
+        {"type 2 in a simulation", 2, rmSimulation, stRunning, false},
+    };
+    for (const auto& u : usable) {
+        TControlStateInput k = ProgramMode(u.state);
+        k.ProjectorType = std::uint8_t(u.type);
+        k.Mode = u.mode;
+        k.Connected = u.connected;
+        k.ProgNo = 5;
+        k.StepPauses = true;
+        const TControlStates d = DecideControlStates(k);
+        EXPECT_TRUE(d.HotSpots[rcNext]) << u.what;
+        EXPECT_FALSE(d.NextRefused) << u.what;
+    }
+}
+
 TEST(RemoteControlControls, LiveManualAndNoMode)
 {
     TControlStateInput live;

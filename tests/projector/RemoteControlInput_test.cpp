@@ -82,6 +82,21 @@ TEST(RemoteControlKeys, KeysByTheirHotSpots)
     }
 }
 
+TEST(RemoteControlKeys, TheStepKeysReachTheRefusalOfAProjectorThatStepsAlone)
+{
+    // Next and Prior are shown disabled while the digital P runs its program; their keys still
+    // go to Next and Prior, whose refusal tells the user to step at the projector.
+    TRemoteKeyInput in = Input(rmProgram, stRunning, {rcStopGo, rcEnd, rcMemo});
+    in.NextRefused = in.PriorRefused = true;
+    EXPECT_EQ(Key(in, Qt::Key_Space).Command, C::GoNext);
+    EXPECT_EQ(Key(in, Qt::Key_PageUp).Command, C::GoNext);
+    EXPECT_EQ(Key(in, Qt::Key_PageDown).Command, C::GoPrior);
+    EXPECT_EQ(Key(in, Qt::Key_Pause).Command, C::StopGo);
+    // Where Prior would not have acted anyway, its key does nothing.
+    in.PriorRefused = false;
+    EXPECT_EQ(Key(in, Qt::Key_PageDown).Command, C::None);
+}
+
 TEST(RemoteControlKeys, ProjectorCommandsAndThePlayersKeys)
 {
     struct Case {

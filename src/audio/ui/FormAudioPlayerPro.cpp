@@ -5,12 +5,16 @@
 #include "app/ui/ProgramBitmaps.h"
 #include "app/ui/UpDown.h"
 #include "app/ui/WindowSetup.h"
+#include "audio/AudioPlayerPlacement.h"
 #include "audio/AudioPlayerStates.h"
 #include "audio/NullAudioDevice.h"
 #include "audio/ui/AudioRunView.h"
 #include "audio/ui/FormAudioPlayList.h"
+#include "audio/ui/FormAudioRecorder.h"
 #include "files/ShowSession.h"
+#include "graph/ui/FormScreenSimulation.h"
 #include "graph/ui/FormTimelineGraph.h"
+#include "projector/ui/FormRemoteControl.h"
 
 #include <QAction>
 #include <QApplication>
@@ -497,15 +501,7 @@ void TFormAudioPlayerPro::FormShow()
     }
     raise();
     TCarvelin* main = Main();
-
-    // Centred on the first screen, not below the timeline grid's top.
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        int top = area.height() - height();
-        if (main && main->DBGridTimeline)
-            top = std::min(top, main->DBGridTimeline->mapToGlobal(QPoint(0, 0)).y());
-        move(area.x() + (area.width() - width()) / 2, area.y() + std::max(0, top));
-    }
+    move(Placement());
     BassVersionText = QStringLiteral("Audio-Version: ") + Library->VersionText();
 
     const TDefaultValues* settings = main ? &main->DefaultValues : nullptr;
@@ -554,6 +550,16 @@ void TFormAudioPlayerPro::FormShow()
         c.SavedStopPos = c.StopPos;
         c.SavedSyncPoints = c.SyncPoints;
     }
+    // A sync point stored at the step shows as the track's marker, which the right button on the
+    // sync-point button removes again.
+    TFormTimelineGraph* graph = main ? main->FormTimelineGraph.get() : nullptr;
+    if (main && main->Session && graph && graph->isVisible() && !main->RemoteControlOpen) {
+        TShowTables& tables = main->Session->ShowTables;
+        const int n = tables.GetCurrentProgNo(true);
+        for (int t = 0; t < 2; ++t)
+            if (const double sync = tables.GetAudioSyncPoint(n, t); sync != 0)
+                Channels[t].SyncTime = sync * 86400.0;
+    }
     Closing = false;
     // F11 and F12 belong to the player while it is shown.
     if (main) {
@@ -564,12 +570,49 @@ void TFormAudioPlayerPro::FormShow()
     if (isVisible() && !isActiveWindow())
         activateWindow();
     UpdateActionStates(2);
+    // The graph's switch shows the player's state.
+    if (graph) {
+        graph->AudioPlayerShown = true;
+        graph->UpdateActionStates();
+    }
+    QCoreApplication::processEvents();
+}
+
+QPoint TFormAudioPlayerPro::Placement() const
+{
+    TAudioPlayerPlacementInput in;
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        in.Monitor0 = screen->geometry();
+    in.Frame = frameGeometry().size();
+    in.TimelineGridTop = in.Monitor0.bottom() + 1;
+    const auto frame = [](const QWidget* w) { return w && w->isVisible() ? std::optional(w->frameGeometry()) : std::nullopt; };
+    if (const TCarvelin* main = Main()) {
+        in.RemoteControl = frame(main->FormRemoteControl.get());
+        in.TimelineGraph = frame(main->FormTimelineGraph.get());
+        if (const TFormAudioRecorder* recorder = main->AudioRecorderWindow.get(); recorder && recorder->Recorder.OpenedAlone)
+            in.RecorderOpenedAlone = frame(recorder);
+        if (const TFormScreenSimulation* simulation = main->FormScreenSimulation.get();
+            simulation && simulation->Simulation.WindowFormat == 1)
+            in.ScreenSimulationFormat1 = frame(simulation);
+        if (main->DBGridTimeline)
+            in.TimelineGridTop = main->DBGridTimeline->mapToGlobal(QPoint(0, 0)).y();
+    }
+    return AudioPlayerPlacement(in);
 }
 
 bool TFormAudioPlayerPro::FormCloseQuery()
 {
+    if (closingForShowWindows_)
+        return true;
     TCarvelin* main = Main();
-    return !(main && main->RemoteControlOpen);
+    return !(main && main->RemoteControlOpen) && !GraphRun->RunState().SimulationMode;
+}
+
+void TFormAudioPlayerPro::CloseForShowWindows()
+{
+    closingForShowWindows_ = true;
+    close();
+    closingForShowWindows_ = false;
 }
 
 void TFormAudioPlayerPro::closeEvent(QCloseEvent* event)
@@ -592,10 +635,13 @@ void TFormAudioPlayerPro::FormClose()
     TCarvelin* main = Main();
     const bool timelineEmpty = !Tracks.Tables || !Tracks.Tables->TableTimelineHidden.Active() ||
                                Tracks.Tables->TableTimelineHidden.RecordCount() == 0;
+    bool written = false;
     for (int t = 0; t < 2; ++t) {
         AudioChannelInfo& c = Channels[t];
-        if (c.PositionsChanged && !timelineEmpty && WritePositionsBack)
+        if (c.PositionsChanged && !timelineEmpty && WritePositionsBack) {
             WritePositionsBack(t);
+            written = true;
+        }
         c.PositionsChanged = false;
         Tracks.ChannelStop(t);
         if (c.Stream) {
@@ -631,11 +677,44 @@ void TFormAudioPlayerPro::FormClose()
         main->Action(TActionId::TimelineGotoCorrSlide)->setShortcut(QKeySequence(Qt::Key_F11));
         main->Action(TActionId::MenuWindowsXPStyle)->setShortcut(QKeySequence(Qt::Key_F12));
     }
+    if (TFormTimelineGraph* graph = main ? main->FormTimelineGraph.get() : nullptr) {
+        graph->AudioPlayerShown = false;
+        // (A graph that is closing itself closes the player first: nothing to rebuild then.)
+        if (graph->isVisible() && graph->Graph.Shown) {
+            // Positions written back change the audio bands: the graph is built anew. A graph
+            // being switched into simulation keeps its mode and is rebuilt in place.
+            if (written && graph->SimulationMode) {
+                graph->RebuildIfVisible();
+            } else if (written) {
+                graph->close();
+                graph->show();
+            }
+            graph->UpdateActionStates();
+        }
+    }
     if (PlayListWindow && PlayListWindow->isVisible())
         PlayListWindow->close();
     if (main)
         main->CloseBalloonTips(false);
     Closing = false;
+}
+
+void TFormAudioPlayerPro::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        FormResize();
+}
+
+void TFormAudioPlayerPro::FormResize()
+{
+    if (!PlayListWindow || !PlayListWindow->isVisible())
+        return;
+    const Qt::WindowStates list = PlayListWindow->windowState();
+    if (isMinimized())
+        PlayListWindow->setWindowState(list | Qt::WindowMinimized);
+    else
+        PlayListWindow->setWindowState(list & ~Qt::WindowMinimized);
 }
 
 void TFormAudioPlayerPro::hideEvent(QHideEvent* event)

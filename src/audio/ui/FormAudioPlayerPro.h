@@ -153,8 +153,16 @@ public:
     void BuildSoundCardList() { Tracks.BuildSoundCardList(); }
     void SelectSoundCard(const QString& name) { Tracks.SelectSoundCard(name); }
     void FormShow();
+    // The play-list window follows the player's minimising and restoring.
+    void FormResize();
+    // The user's close is refused while the graph simulates or the remote control is open.
     bool FormCloseQuery();
     void FormClose();
+    // Closes the window for the show windows' own steps (the remote control's showing and its
+    // end, the graph's close and its simulation switch), which the refusal does not stop.
+    void CloseForShowWindows();
+    // Where a fresh showing places the window (frame's top-left corner).
+    QPoint Placement() const;
     void CreateTrackBitmaps();
 
     // ---- operations other windows call ----
@@ -292,6 +300,7 @@ public:
     void ReportScanError(const QString& text) override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -325,6 +334,7 @@ private:
     TLoadedImages loadedImages_;
     QList<QAction*> actions_;
     bool loopingSilent_ = false;
+    bool closingForShowWindows_ = false;
 };
 
 // The one audio player window; null until it is created.

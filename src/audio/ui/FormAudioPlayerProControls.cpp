@@ -423,12 +423,15 @@ void TFormAudioPlayerPro::CheckBoxUseLoopingClick(QObject* sender)
             !tables.GetAudioAliasName(tables.GetCurrentProgNo(true), t).isEmpty())
             WriteCurrentStepField(timeline, TShowTables::AudioFieldName(QStringLiteral("AudioLooping"), t), checked);
         // The graph draws looping runs only when it is built: it is built anew.
+        // (Closing the graph closes this window; the simulation's switch shows it again.)
         if (TFormTimelineGraph* graph = ShownGraph(); graph && checked != Channels[t].Looping) {
             const int n = tables.GetCurrentProgNo(true);
             const bool simulation = GraphRun->RunState().SimulationMode;
             graph->close();
             graph->show();
-            if (!simulation) {
+            if (simulation) {
+                graph->ScreenSimulationShowHideExecute(TShowHideSender::On);
+            } else {
                 show();
                 raise();
             }

@@ -10,6 +10,7 @@
 #include "audio/TrackDisplay.h"
 #include "audio/WaveFormCache.h"
 #include "audio/ui/FormAudioProperties.h"
+#include "audio/ui/FormAudioPlayList.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "files/ShowSession.h"
 #include "graph/GraphWindowRules.h"
@@ -204,8 +205,10 @@ void TFormTimelineGraph::FormClose()
     QWidget* simulation = Window.FormRemoteControl ? Window.FormRemoteControl->ScreenSimulationWindow : nullptr;
     if (simulation && simulation->isVisible())
         simulation->close();
-    if (player && player->isVisible() && !player->Closing)
-        player->close();
+    // A player playing a list goes on without the graph.
+    const bool playListShown = player && player->PlayListWindow && player->PlayListWindow->isVisible();
+    if (player && player->isVisible() && !player->Closing && !playListShown)
+        player->CloseForShowWindows();
     for (Vector<AudioTrack>& runs : Graph.AudioTracks)
         runs.Clear();
     Graph.LightCurves.Clear();

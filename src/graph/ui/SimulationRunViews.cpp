@@ -102,10 +102,11 @@ void TSimulationRunWindows::ShowPlayer()
         player->show();
 }
 
+// The switch closes the player also while the mode it sets refuses the user's close.
 void TSimulationRunWindows::ClosePlayer()
 {
     if (TFormAudioPlayerPro* player = Player())
-        player->close();
+        player->CloseForShowWindows();
 }
 
 void TSimulationRunWindows::ExecuteAudioFunction(int n, int t)

@@ -214,6 +214,9 @@ public:
     // Before a grid's context menu opens the action states are refreshed.
     void PopupMenuEditorPopup(TEditorGrid kind, const QPoint& globalPos);
     QMenu* PopupMenu(TEditorGrid kind) const { return popupMenus_[int(kind)]; }
+    // The timeline grid's context menu opens on the right button (not while the remote control
+    // is open, which switches it off and on again).
+    bool TimelinePopupAutomatic = true;
     // The column search: the first showing column that is no band's parent (from the start, or
     // from the field's column on); -1 when none. The selection stays when there is none.
     int FirstUsableColumn(TEditorGrid kind, int start) const;

@@ -72,6 +72,8 @@ void TGridEditors::BindEditorControls()
         popupMenus_[kind] = popup;
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(grid, &QWidget::customContextMenuRequested, this, [this, kind, grid](const QPoint& pos) {
+            if (kind == egTimeline && !TimelinePopupAutomatic)
+                return;
             PopupMenuEditorPopup(kind, grid->viewport()->mapToGlobal(pos));
         });
     }

@@ -3,6 +3,7 @@
 #include "app/Numbers.h"
 #include "app/ScreenSaverInhibit.h"
 #include "app/WindowPlacement.h"
+#include "app/WindowScaling.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/ShowWindowPlacement.h"
 #include "app/ui/VelEdits.h"
@@ -200,8 +201,16 @@ TFormRemoteControl::TFormRemoteControl(TCarvelin& window)
     SetHelpTopic(this, HelpTopicRemoteControl);
     RefreshActionStatesWhenDeactivated(this);
 
-    // FormCreate: scaled to the screen, the full view's layout noted after the scaling.
-    AdjustFormToScreen(this);
+    // FormCreate: scaled to the screen (as AdjustFormToScreen), the full view's layout noted
+    // after the scaling. The options, buttons and labels are laid out for their texts, which keep
+    // the user's font size on every screen: the window grows on small screens (no larger than
+    // the screen) but does not shrink below its design.
+    setFont(WindowFont(font()));
+    const int grown = FormScaleNumerator(false, window.WindowScale);
+    const int fits = int(std::min(window.ScreenFactorX * 1920.0 * 1000.0 / width(),
+                                  window.ScreenFactorY * 1200.0 * 1000.0 / height()));
+    ScaleFormBy(this, std::max(1000, std::min(grown, fits)));
+    setFixedSize(size());
     PanelLeftFull = PanelRemoteControl->x();
     CompactMargin = GroupBoxSlideShowTransfer->x();
     ClientWidthFull = width();
@@ -233,7 +242,8 @@ TFormRemoteControl::~TFormRemoteControl()
 
 void TFormRemoteControl::BuildWindow()
 {
-    setFixedSize(800, 604);
+    // The designed size; fixed once the window is scaled to the screen.
+    resize(800, 604);
 
     // Transfers between timeline, projector memory and module.
     GroupBoxSlideShowTransfer = NewGroup(QStringLiteral("Dia-Show übertragen"), "GroupBoxSlideShowTransfer",
@@ -337,7 +347,8 @@ void TFormRemoteControl::BuildWindow()
     check(CheckBoxShowGeneralDialogs, "CheckBoxShowGeneralDialogs", QStringLiteral("Allgemeine Dialoge anzeigen"));
     check(CheckBoxRememberDialogPositions, "CheckBoxRememberDialogPositions",
           QStringLiteral("Position der Dialoge merken"));
-    GroupBoxOptions->setFixedSize(332, y + 8);
+    // Sized, not fixed: the scaling to the screen takes it along with its boxes.
+    GroupBoxOptions->resize(332, y + 8);
     ScrollBoxOptions->setWidget(GroupBoxOptions);
     connect(CheckBoxShowTimelineInfo, &QCheckBox::stateChanged, this, [this] {
         UpdateTimelineInfoHint();
@@ -513,7 +524,7 @@ void TFormRemoteControl::FormShow()
     Window.RemoteControlOpen = true;
     RestartPoint.Store = Window.Settings.get(); // made after this window, at the main window's start
     if (FormAudioPlayerPro && FormAudioPlayerPro->isVisible())
-        FormAudioPlayerPro->close();
+        FormAudioPlayerPro->CloseForShowWindows();
     SetBusyCursor(true);
     Window.SetActionEnabled(TActionId::FileClose, false);
     Window.SetActionEnabled(TActionId::TimelineCheck, false);
@@ -609,20 +620,31 @@ void TFormRemoteControl::FormShow()
     }
     if (ButtonOK->isVisible() && ButtonOK->isEnabled() && !ButtonOK->hasFocus())
         ButtonOK->setFocus();
-    QPalette red = LabelTimeline->palette();
-    red.setColor(QPalette::WindowText, Window.Session->State.TimelineCheckDone() ? QColor(Qt::red)
-                                                                                 : palette().color(QPalette::WindowText));
-    LabelTimeline->setPalette(red);
+    // The timeline red when checked; the marks of an earlier showing's transfers go.
+    const bool checked = Window.Session->State.TimelineCheckDone();
+    for (QLabel* label : {LabelTimeline, LabelProjector, LabelModule}) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText,
+                   label == LabelTimeline && checked ? QColor(Qt::red) : palette().color(QPalette::WindowText));
+        label->setPalette(p);
+    }
+    if (State.SimulateScreen)
+        ShowScreenSimulationWithBorder();
 
     if (State.Connected && Window.DefaultValues.COMPortMonitoring && Window.FormCOMPortMonitor &&
         !Window.FormCOMPortMonitor->isVisible())
         Window.FormCOMPortMonitor->show();
-    if (Window.GridEditors && tables.TableTimeline.Active())
-        Window.GridEditors->UpdateReadOnlyFields(tables.TableTimeline);
-    if (Window.DefaultValues.HideMainForm && !Window.isMinimized())
+    if (Window.GridEditors) {
+        Window.GridEditors->TimelinePopupAutomatic = false;
+        if (tables.TableTimeline.Active())
+            Window.GridEditors->UpdateReadOnlyFields(tables.TableTimeline);
+    }
+    if (Window.DefaultValues.HideMainForm && !Window.isMinimized()) {
         Window.showMinimized();
-    else if (!Window.DefaultValues.HideMainForm && (Window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+    } else if (!Window.DefaultValues.HideMainForm && (Window.windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
         Window.showNormal();
+        Window.Action(TActionId::RestoreTopMostForms)->trigger();
+    }
     SetBusyCursor(false);
     Control.DimForShowing(CheckBoxDisableScreenSaver->isChecked());
     for (int track = State.FirstAudioTrack; track <= State.LastAudioTrack; ++track)
@@ -645,8 +667,10 @@ bool TFormRemoteControl::FormClose()
     }
     if (Window.DBGridTimeline)
         Window.DBGridTimeline->clearSelection();
-    if (Window.isMinimized())
+    if (Window.isMinimized()) {
         Window.showNormal();
+        Window.Action(TActionId::RestoreTopMostForms)->trigger();
+    }
     // The first edit that fails shows its own error and keeps the window open.
     for (TVelNumberEdit* edit : std::initializer_list<TVelNumberEdit*>{
              EditFadingFrameCount, EditStartProgNo, EditStartMagNo, EditStartMagSlideMagNo,
@@ -667,13 +691,21 @@ bool TFormRemoteControl::FormClose()
     BlinkTimer->stop();
     if (Window.DBGridTimeline)
         Window.DBGridTimeline->clearSelection();
+    // The show windows go with the showing; the graph also when hidden (a transfer builds it so).
+    if (ScreenSimulationWindow && ScreenSimulationWindow->isVisible())
+        ScreenSimulationWindow->close();
     if (FormAudioPlayerPro && FormAudioPlayerPro->isVisible())
-        FormAudioPlayerPro->close();
+        FormAudioPlayerPro->CloseForShowWindows();
+    if (TimelineGraphWindow)
+        TimelineGraphWindow->close();
     if (Window.FormTimelineInfo && Window.FormTimelineInfo->isVisible())
         Window.FormTimelineInfo->close();
     TShowTables& tables = Window.Session->ShowTables;
-    if (Window.GridEditors && tables.TableTimeline.Active())
-        Window.GridEditors->UpdateReadOnlyFields(tables.TableTimeline);
+    if (Window.GridEditors) {
+        Window.GridEditors->TimelinePopupAutomatic = true;
+        if (tables.TableTimeline.Active())
+            Window.GridEditors->UpdateReadOnlyFields(tables.TableTimeline);
+    }
     Window.UpdateActionStates(true);
     BackgroundBitmap = QImage();
     ComposedBitmap = QImage();
@@ -682,11 +714,13 @@ bool TFormRemoteControl::FormClose()
 
 void TFormRemoteControl::FormActivate()
 {
-    if (Window.FormScreenSimulation)
-        Window.FormScreenSimulation->ClearScreen();
     if (State.Mode == rmLive)
         for (TActionId id : LiveModeFreeActions)
             Window.Action(id)->setShortcut(QKeySequence());
+    // A run keeps its picture: the window takes the focus back again and again while it runs.
+    TFormScreenSimulation* simulation = Window.FormScreenSimulation.get();
+    if (simulation && simulation->isVisible() && State.ShowState != stRunning && State.ShowState != stPaused)
+        simulation->ClearScreen();
 }
 
 void TFormRemoteControl::FormDeactivate()
@@ -1359,6 +1393,17 @@ void TFormRemoteControl::UpdateGridFooters(int mask)
 {
     if (Window.GridEditors && Window.DBGridMagazine)
         Window.GridEditors->UpdateGridFooters(mask, true);
+}
+
+void TFormRemoteControl::ShowScreenSimulationWithBorder()
+{
+    QWidget* simulation = ScreenSimulationWindow;
+    if (!simulation || simulation->isVisible())
+        return;
+    // Beside the remote control the simulation has its dialog border.
+    if (simulation->windowFlags() & Qt::FramelessWindowHint)
+        simulation->setWindowFlag(Qt::FramelessWindowHint, false);
+    simulation->show();
 }
 
 void TFormRemoteControl::ShowScreenSimulation()

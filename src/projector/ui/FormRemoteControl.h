@@ -372,6 +372,8 @@ private:
     // A box set by "Standard-Werte": its handler runs when its state changed.
     void SetStandardOption(QCheckBox* box, bool checked, void (TFormRemoteControl::*handler)());
     TFormTimelineGraph* TimelineGraph() const;
+    // Shows a hidden screen simulation with its dialog border (beside this window).
+    void ShowScreenSimulationWithBorder();
     QPoint PicturePoint(QPoint labelPoint) const;
     std::unique_ptr<TFormSlidePropertiesLiveMode> slideProperties_;
 };

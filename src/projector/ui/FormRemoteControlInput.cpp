@@ -136,16 +136,10 @@ void TFormRemoteControl::CheckBoxDispScreenSimulationClick()
     Window.DefaultValues.ShowDialogScreenSimulation = checked;
     State.SimulateScreen = SimulateScreenOf(State.Connected, Window.Session->State.TimelineCheckDone(), checked);
     ProcessMessages();
-    if (QWidget* simulation = ScreenSimulationWindow) {
-        // Beside the remote control the simulation has its dialog border.
-        if (State.SimulateScreen && !simulation->isVisible()) {
-            if (simulation->windowFlags() & Qt::FramelessWindowHint)
-                simulation->setWindowFlag(Qt::FramelessWindowHint, false);
-            simulation->show();
-        } else if (!State.SimulateScreen && simulation->isVisible()) {
-            simulation->close();
-        }
-    }
+    if (State.SimulateScreen)
+        ShowScreenSimulationWithBorder();
+    else if (ScreenSimulationWindow && ScreenSimulationWindow->isVisible())
+        ScreenSimulationWindow->close();
     EnableControls();
     FocusBack();
 }
@@ -374,6 +368,8 @@ bool TFormRemoteControl::FormKeyDown(int key, Qt::KeyboardModifiers shift)
     for (int i = 1; i <= RCButtonCount; ++i)
         in.HotSpots[size_t(i)] = Buttons[i].Enabled;
     in.PlayerVisible = AudioPlayerVisible();
+    in.NextRefused = Controls.NextRefused;
+    in.PriorRefused = Controls.PriorRefused;
     const TRemoteKeyDecision d = DecideRemoteControlKey(in);
     switch (d.Command) {
     case TRemoteKeyCommand::Send:

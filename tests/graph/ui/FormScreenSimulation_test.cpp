@@ -95,6 +95,8 @@ TEST_F(ScreenSimulationWindow, BesideTheRemoteControlAlwaysFormat0)
     ScriptedDialogs dialogs;
     ShowGraph();
     window.DefaultValues.ScreenSimulationFormat = 1;
+    // (With the option on, the remote control's showing would show the simulation itself.)
+    window.DefaultValues.ShowDialogScreenSimulation = false;
     TFormRemoteControl& remote = *window.FormRemoteControl;
     dialogs.Answer(mrOk, QStringLiteral("keine Verbindung zum Projektor"));
     remote.show();

@@ -21,16 +21,23 @@
 #include "files/ui/DocumentActions.h"
 #include "projector/ui/FormRemoteControl.h"
 #include "projector/ui/FormSlideShowTransfer.h"
+#include "graph/GraphWindowShow.h"
+#include "graph/ui/FormScreenSimulation.h"
 #include "graph/ui/FormTimelineGraph.h"
+#include "app/ui/WindowSetup.h"
+#include "model/ui/GridEditors.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -109,9 +116,18 @@ TEST_F(TRemoteControlWindow, ModeTitleAndPlace)
     EXPECT_TRUE(R->windowTitle().endsWith(QStringLiteral("Nicht verfügbar, Simulations-Modus")));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(R->frameGeometry().top(), screen.top());
-    // (A window wider than the screen stays at its left edge.)
-    EXPECT_EQ(R->frameGeometry().left(),
-              std::max(screen.left(), screen.left() + (screen.width() - R->frameGeometry().width()) / 2));
+    // (A window wider than the screen stays at its left edge.) The screen simulation shown beside
+    // it pushes it left until both fit on the screen.
+    const int centred = std::max(screen.left(), screen.left() + (screen.width() - R->frameGeometry().width()) / 2);
+    const QRect simulation = W.FormScreenSimulation->frameGeometry();
+    ASSERT_TRUE(W.FormScreenSimulation->isVisible());
+    // (Offscreen frames put a window placed before its showing a margin apart.)
+    EXPECT_NEAR(simulation.left(), R->frameGeometry().right() + 1, 2);
+    EXPECT_LE(simulation.right(), QGuiApplication::primaryScreen()->geometry().right());
+    EXPECT_NEAR(R->frameGeometry().left(),
+                std::min(centred, QGuiApplication::primaryScreen()->geometry().right() + 1 - simulation.width() -
+                                      R->frameGeometry().width()),
+                2);
     EXPECT_TRUE(R->ButtonOK->isEnabled());
     EXPECT_FALSE(R->MainTimer->isActive());
     R->close();
@@ -407,6 +423,139 @@ TEST_F(TRemoteControlWindow, ShowWindowsLayout)
     EXPECT_FALSE(player.isVisible());
     FormAudioPlayerPro = nullptr;
     R->TimelineGraphWindow = nullptr;
+}
+
+// A showing in simulation mode shows the screen simulation beside the window with its dialog
+// border, resets the labels an earlier showing's transfers marked, keeps the timeline grid's
+// context menu shut and brings the stay-on-top windows back after restoring the main window; its
+// close takes the simulation and the graph (built while hidden, as a transfer leaves it) along.
+TEST_F(TRemoteControlWindow, AShowingSetsUpTheShowWindowsAndItsCloseTakesThemAlong)
+{
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(WriteProgramBitmaps(W.BitmapsDir));
+    W.DefaultValues.ShowHintForTerminatingAudioFct = false;
+    BuildGraphWindowShow(W, home.path(), false, true);
+    W.DefaultValues.ShowDialogScreenSimulation = true;
+    W.DefaultValues.HideMainForm = false;
+    TFormScreenSimulation& simulation = *W.FormScreenSimulation;
+    TFormTimelineGraph& graph = *W.FormTimelineGraph;
+    simulation.setWindowFlag(Qt::FramelessWindowHint, true); // as the full-screen format leaves it
+    int restores = 0;
+    QObject::connect(W.Action(TActionId::RestoreTopMostForms), &QAction::triggered, [&] { ++restores; });
+    W.showMinimized();
+
+    Open();
+    ASSERT_EQ(S.Mode, rmSimulation);
+    EXPECT_TRUE(simulation.isVisible());
+    EXPECT_FALSE(simulation.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(W.isMinimized());
+    EXPECT_EQ(restores, 1);
+    const QColor text = R->palette().color(QPalette::WindowText);
+    EXPECT_EQ(R->LabelTimeline->palette().color(QPalette::WindowText), QColor(Qt::red)) << "checked";
+    EXPECT_EQ(R->LabelProjector->palette().color(QPalette::WindowText), text);
+
+    QMenu* popup = W.GridEditors->PopupMenu(egTimeline);
+    ASSERT_TRUE(popup);
+    Q_EMIT W.DBGridTimeline->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_FALSE(popup->isVisible()) << "no context menu while the remote control is open";
+
+    // A transfer marks the projector and leaves the graph built but hidden.
+    R->MarkTransferTarget(TTransferTarget::Projector);
+    R->BuildGraphLightCurves(false);
+    ASSERT_TRUE(graph.Graph.Built);
+    ASSERT_FALSE(graph.isVisible());
+    W.showMinimized();
+    R->close();
+    ASSERT_FALSE(R->isVisible());
+    EXPECT_FALSE(simulation.isVisible());
+    EXPECT_FALSE(graph.Graph.Built) << "closed, also while hidden";
+    EXPECT_FALSE(W.isMinimized());
+    EXPECT_EQ(restores, 2);
+    Q_EMIT W.DBGridTimeline->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_TRUE(popup->isVisible());
+    popup->close();
+
+    // The next showing starts with no transfer marked.
+    W.DefaultValues.ShowDialogScreenSimulation = false;
+    Open();
+    EXPECT_FALSE(simulation.isVisible());
+    EXPECT_EQ(R->LabelProjector->palette().color(QPalette::WindowText), text);
+    EXPECT_EQ(R->LabelModule->palette().color(QPalette::WindowText), text);
+    EXPECT_EQ(restores, 2) << "the main window was not minimised";
+    R->close();
+}
+
+TEST_F(TRemoteControlWindow, ActivationBlanksTheScreenSimulationOnlyOutsideARun)
+{
+    Show("mags: 0; steps: 1/1 1/2 -", true, true);
+    W.DefaultValues.ShowDialogScreenSimulation = true;
+    Open();
+    TFormScreenSimulation& simulation = *W.FormScreenSimulation;
+    ASSERT_TRUE(simulation.isVisible());
+    QImage& picture = simulation.Simulation.Image;
+    ASSERT_FALSE(picture.isNull());
+    for (TShowState state : {stRunning, stPaused, stIdle, stReady, stEnded}) {
+        picture.fill(Qt::white);
+        S.ShowState = state;
+        R->FormActivate();
+        const bool run = state == stRunning || state == stPaused;
+        EXPECT_EQ(picture.pixelColor(10, 10), run ? QColor(Qt::white) : QColor(Qt::black)) << int(state);
+    }
+}
+
+// Every control lies inside its window and shows its text whole, on the screens the program
+// scales its windows for (the remote control grows on small screens and keeps its design on
+// large ones).
+TEST_F(TRemoteControlWindow, ControlsFitAtEveryScreenSize)
+{
+    const double factors[] = {W.ScreenFactorX, W.ScreenFactorY, W.PixelsPerInchFactor, W.WindowScale, W.BitmapScale};
+    const QSize screens[] = {{1280, 1024}, {1366, 768}, {1920, 1080}, {1920, 1200},
+                             {2560, 1440}, {2880, 1800}, {3840, 2160}};
+    for (const QSize screen : screens) {
+        SCOPED_TRACE(std::to_string(screen.width()) + "x" + std::to_string(screen.height()));
+        W.InitScreenFactors(screen.width(), screen.height(), 96);
+        TFormRemoteControl remote(W);
+        ApplyFontSize(&remote);
+        for (QWidget* w : remote.findChildren<QWidget*>()) {
+            if (w->isWindow() || !w->parentWidget() || w->parentWidget() == remote.ScrollBoxOptions ||
+                w->parentWidget()->inherits("QScrollBar") || w->inherits("QScrollBar") ||
+                w->parentWidget()->inherits("QAbstractScrollArea"))
+                continue;
+            const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                           : w->objectName();
+            QRect room = w->parentWidget()->rect();
+            // The options scroll up and down only: they fit beside the vertical scroll bar (the
+            // viewport of a window never shown is not laid out yet).
+            if (w == remote.GroupBoxOptions) {
+                const QScrollArea& box = *remote.ScrollBoxOptions;
+                EXPECT_LE(w->width(), box.width() - 2 * box.frameWidth() - box.verticalScrollBar()->sizeHint().width())
+                    << name.toStdString();
+                continue;
+            }
+            EXPECT_TRUE(room.contains(w->geometry())) << name.toStdString();
+            QString text;
+            int extra = 0;
+            if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+                text = button->text();
+                extra = qobject_cast<QPushButton*>(w) ? 8 : button->sizeHint().width() -
+                                                                button->fontMetrics().horizontalAdvance(QString(button->text()).remove(u'&'));
+            } else if (auto* label = qobject_cast<QLabel*>(w); label && !label->hasScaledContents()) {
+                text = label->text();
+            } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+                text = group->title();
+                extra = 16;
+            }
+            if (!text.isEmpty()) {
+                EXPECT_LE(w->fontMetrics().horizontalAdvance(text.remove(u'&')) + extra, w->width())
+                    << name.toStdString() << " \"" << text.toStdString() << "\"";
+            }
+        }
+    }
+    W.ScreenFactorX = factors[0];
+    W.ScreenFactorY = factors[1];
+    W.PixelsPerInchFactor = factors[2];
+    W.WindowScale = factors[3];
+    W.BitmapScale = factors[4];
 }
 
 } // namespace

@@ -1,0 +1,117 @@
+// Saves pictures of the show windows as the program scales them for the screen it runs on:
+// show-windows-screenshots <folder> writes, with W x H the first screen's size,
+// timeline-graph-WxH.png (the graph opened from the main window), remote-control-full-WxH.png
+// (a simulation-mode showing after the transfer), remote-control-compact-WxH.png (a run in the
+// compact view beside the screen simulation, the graph and the player) and show-windows-WxH.png
+// (that screen as a whole). Run it under xvfb-run -s "-screen 0 WxHx24".
+
+#include "graph/GraphWindowShow.h"
+
+#include "app/MessageDlg.h"
+#include "audio/NullAudioDevice.h"
+#include "audio/ui/FormAudioPlayerPro.h"
+#include "common/ui/Settle.h"
+#include "graph/ui/FormScreenSimulation.h"
+#include "graph/ui/FormTimelineGraph.h"
+#include "projector/ui/FormRemoteControl.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QPainter>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+// The screen as the windows on it stand: the main window first, the others above it.
+QImage ScreenPicture(QWidget& main)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QImage picture(screen.size(), QImage::Format_RGB32);
+    picture.fill(QColor(0x30, 0x50, 0x70));
+    QPainter painter(&picture);
+    painter.drawPixmap(main.frameGeometry().topLeft() - screen.topLeft(), main.grab());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &main && w->isVisible() && !w->isMinimized()) {
+            painter.drawPixmap(w->frameGeometry().topLeft() - screen.topLeft(), w->grab());
+            const QRect f = w->frameGeometry();
+            std::printf("%s %d,%d %dx%d\n", qPrintable(w->objectName()), f.x(), f.y(), f.width(), f.height());
+        }
+    return picture;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
+    QDir().mkpath(folder.path());
+    const QSize size = QGuiApplication::primaryScreen()->geometry().size();
+    const QString suffix = QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
+    SetMessageDlgPresenter([](const TMessageDlgRequest& r) {
+        return r.Type == mtConfirmation ? int(mrNo) : int(mrOk);
+    });
+
+    QTemporaryDir home, audio;
+    TCarvelin::TShellEnvironment env;
+    env.SettingsFileName = home.filePath(QStringLiteral("Carvelin.ini"));
+    env.DocsBase = home.filePath(QStringLiteral("docs"));
+    env.AppDataBase = home.filePath(QStringLiteral("data"));
+    env.ExeDir = home.filePath(QStringLiteral("bin"));
+    // A sound system without devices: the show's audio files are placeholders.
+    env.AudioBackend = [] {
+        TNullAudioDevice::TOptions none;
+        none.OutputDevices = 0;
+        return std::make_unique<TNullAudioDevice>(none);
+    };
+    TCarvelin window;
+    window.ConstructShell(env);
+    // The first show prepares the tables; the show comes after it.
+    window.show();
+    Settle();
+    BuildGraphWindowShow(window, audio.path(), true, true);
+    TDefaultValues& v = window.DefaultValues;
+    v.ShowHintForTerminatingAudioFct = false;
+    v.ShowGeneralDialogs = false;
+    v.ShowBlink = true;
+    v.ShowTimelineGraph = true;
+    v.ShowDialogScreenSimulation = false;
+    v.DisableScreenSaver = false;
+    window.MenuUseBalloonTips->setChecked(false);
+
+    // The graph as the main window opens it.
+    TFormTimelineGraph& graph = *window.FormTimelineGraph;
+    graph.TimelineGraphExecute();
+    Settle();
+    bool ok = graph.isVisible() && graph.grab().save(folder.filePath(QStringLiteral("timeline-graph") + suffix));
+    graph.close();
+
+    // A simulation-mode showing after the (simulated) transfer: the graph below the remote control.
+    TFormRemoteControl& remote = *window.FormRemoteControl;
+    remote.show();
+    Settle();
+    remote.BitBtnTransferTimelineProjectorClick();
+    Settle();
+    ok &= remote.grab().save(folder.filePath(QStringLiteral("remote-control-full") + suffix));
+
+    // A run with the screen simulation and the player: the compact view keeps the remote
+    // control's picture beside them.
+    remote.CheckBoxDispScreenSimulation->click();
+    remote.GoNext();
+    Settle();
+    graph.Timer->stop();
+    if (window.RemoteControlState.FullView)
+        remote.ToggleCompactView();
+    Settle();
+    ok &= !window.RemoteControlState.FullView;
+    ok &= remote.grab().save(folder.filePath(QStringLiteral("remote-control-compact") + suffix));
+    ok &= ScreenPicture(window).save(folder.filePath(QStringLiteral("show-windows") + suffix));
+
+    remote.EndSlideShow();
+    remote.close();
+    std::printf("%s\n", ok ? "saved" : "failed");
+    return ok ? 0 : 1;
+}
