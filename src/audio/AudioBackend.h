@@ -6,8 +6,27 @@
 #include "audio/AudioTypes.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
+
+// A device side that can go away while it runs (a sound server that ended, a device pulled out).
+class TLosableDevice {
+public:
+    // Runs once, on a thread of the device, when the started device stops answering: nothing
+    // is played or captured any more. Set before Start.
+    void OnLost(std::function<void()> handler) { lost_ = std::move(handler); }
+
+protected:
+    void ReportLost()
+    {
+        if (lost_)
+            lost_();
+    }
+
+private:
+    std::function<void()> lost_;
+};
 
 // The mixer's side of an output.
 class TAudioRenderer {
@@ -21,7 +40,7 @@ public:
     virtual double ReleaseHeard(double now) = 0;
 };
 
-class TAudioOutput {
+class TAudioOutput : public TLosableDevice {
 public:
     virtual ~TAudioOutput() = default;
     virtual int SampleRate() const = 0;
@@ -31,7 +50,8 @@ public:
     // Starts pulling frames from the renderer and releasing its events as they are heard;
     // false when the device refuses.
     virtual bool Start(TAudioRenderer& renderer) = 0;
-    // Stops; no call into the renderer follows.
+    // Stops; no call into the renderer follows. A device that does not answer keeps the caller
+    // waiting only for a bounded time; the clock then stands.
     virtual void Stop() = 0;
 };
 
@@ -43,13 +63,14 @@ public:
     virtual void Captured(const float* samples, int frames) = 0;
 };
 
-class TAudioCapture {
+class TAudioCapture : public TLosableDevice {
 public:
     virtual ~TAudioCapture() = default;
     virtual int SampleRate() const = 0;
     virtual int Channels() const = 0;
     virtual bool Start(TCaptureSink& sink) = 0;
-    // Stops and hands the frames still buffered to the sink first; no call follows.
+    // Stops and hands the frames still buffered to the sink first; no call follows. The wait
+    // for the device is bounded as the output's.
     virtual void Stop() = 0;
 };
 

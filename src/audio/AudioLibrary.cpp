@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <deque>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -194,6 +195,10 @@ public:
 
     void StopRecord(std::shared_ptr<TRecordChannel> record);
     bool Switch(TAudioHandle channel, bool play);
+    // From a device's thread: the device went away, if `current` still holds on the window
+    // thread (the output or channel it came from is still the library's).
+    void PostDeviceLost(std::function<bool()> current);
+    void HandleDeviceLost();
 
     // A recording input, or null with the reason set (the caller holds the lock).
     TInput* Input(int input)
@@ -228,7 +233,71 @@ public:
 
     bool RecordReady = false;
     std::vector<TInput> Inputs;
+
+    // Counts the outputs opened, so that the loss of an earlier one is no news.
+    std::uint64_t OutputGeneration = 0;
+    bool Lost = false;
+    bool LossReportPending = false;
+    std::vector<std::pair<int, std::function<void()>>> LostHandlers;
+    int NextLostHandler = 1;
 };
+
+void TAudioLibrary::TImpl::PostDeviceLost(std::function<bool()> current)
+{
+    QMetaObject::invokeMethod(
+        &Receiver,
+        [this, current = std::move(current)] {
+            bool news = false;
+            {
+                std::lock_guard lock(Mutex);
+                news = !Lost && current();
+            }
+            if (news)
+                HandleDeviceLost();
+        },
+        Qt::QueuedConnection);
+}
+
+// Window thread. Nothing is locked while the devices stop or the handlers run: both call in.
+void TAudioLibrary::TImpl::HandleDeviceLost()
+{
+    TAudioOutput* output = nullptr;
+    std::vector<std::shared_ptr<TRecordChannel>> records;
+    {
+        std::lock_guard lock(Mutex);
+        Lost = true;
+        LossReportPending = true;
+        output = Output.get();
+        for (const auto& [handle, e] : Entries)
+            if (e.Kind == TKind::Record)
+                records.push_back(e.Record);
+    }
+    if (output)
+        output->Stop();
+    for (const auto& r : records)
+        StopRecord(r);
+    std::vector<std::function<void()>> handlers;
+    {
+        std::lock_guard lock(Mutex);
+        for (const auto& [id, handler] : LostHandlers)
+            handlers.push_back(handler);
+    }
+    for (const auto& handler : handlers)
+        handler();
+    std::unique_ptr<TAudioOutput> gone;
+    std::unique_ptr<TAudioMixer> mixer;
+    {
+        std::lock_guard lock(Mutex);
+        gone = std::move(Output);
+        mixer = std::move(Mixer);
+        std::erase_if(Entries, [](const auto& e) {
+            return e.second.Kind == TKind::Playback || e.second.Kind == TKind::Sync || e.second.Kind == TKind::Filter;
+        });
+        Device = 0;
+    }
+    std::lock_guard lock(QueueMutex);
+    Queue.clear();
+}
 
 // Stops the capture (it hands on what it still buffers), then ends the channel and lets its
 // encoders finish their files. No lock is held while the recording thread ends: its call-back
@@ -310,10 +379,16 @@ bool TAudioLibrary::Init(int device, int rate)
         if (!output)
             return Fail(TAudioError::Device, false);
         auto mixer = std::make_unique<TAudioMixer>(output->SampleRate(), output->Channels(), *impl_);
+        const std::uint64_t generation = ++impl_->OutputGeneration;
+        TImpl* impl = impl_.get();
+        output->OnLost([impl, generation] {
+            impl->PostDeviceLost([impl, generation] { return impl->Output && impl->OutputGeneration == generation; });
+        });
         if (!output->Start(*mixer))
             return Fail(TAudioError::Device, false);
         impl_->Mixer = std::move(mixer);
         impl_->Output = std::move(output);
+        impl_->Lost = false;
     }
     impl_->Initialised = true;
     impl_->Device = device;
@@ -385,7 +460,7 @@ TAudioHandle TAudioLibrary::CreateFileStream(const QString& path, TStreamKind ki
         std::lock_guard lock(impl_->Mutex);
         if (!impl_->Initialised)
             return Fail(TAudioError::NotInitialised, TAudioHandle(0));
-        if (!impl_->Mixer)
+        if (!impl_->Mixer || impl_->Lost)
             return Fail(TAudioError::NoOutput, TAudioHandle(0));
     }
     const QFileInfo info(path);
@@ -413,7 +488,7 @@ TAudioHandle TAudioLibrary::CreateFileStream(const QString& path, TStreamKind ki
     std::lock_guard lock(impl_->Mutex);
     const TAudioHandle handle = impl_->NewHandle();
     if (kind == TStreamKind::Playback) {
-        if (!impl_->Mixer)
+        if (!impl_->Mixer || impl_->Lost)
             return Fail(TAudioError::NoOutput, TAudioHandle(0));
         entry.Kind = TKind::Playback;
         impl_->Mixer->Add(handle, std::move(decoder), length, exact);
@@ -827,8 +902,17 @@ TAudioHandle TAudioLibrary::RecordStart(int rate, int channels, TRecordProc proc
         if (!ok)
             return Fail(TAudioError::Start, TAudioHandle(0));
     }
+    TImpl* impl = impl_.get();
+    const TAudioHandle handle = record->Handle;
+    record->Capture->OnLost([impl, handle] {
+        impl->PostDeviceLost([impl, handle] {
+            const TEntry* e = impl->Find(handle);
+            return e && e->Kind == TKind::Record;
+        });
+    });
     if (!record->Capture->Start(*record))
         return Fail(TAudioError::Start, TAudioHandle(0));
+    impl_->Lost = false;
     TEntry entry;
     entry.Kind = TKind::Record;
     entry.Rate = rate;
@@ -896,4 +980,32 @@ bool TAudioLibrary::EncoderIsActive(TAudioHandle handle) const
         if (encoder->Active)
             return Done(true);
     return Done(false);
+}
+
+// ---- a device that went away ------------------------------------------------------------------
+
+int TAudioLibrary::AddDeviceLostHandler(std::function<void()> handler)
+{
+    std::lock_guard lock(impl_->Mutex);
+    const int id = impl_->NextLostHandler++;
+    impl_->LostHandlers.emplace_back(id, std::move(handler));
+    return id;
+}
+
+void TAudioLibrary::RemoveDeviceLostHandler(int id)
+{
+    std::lock_guard lock(impl_->Mutex);
+    std::erase_if(impl_->LostHandlers, [id](const auto& h) { return h.first == id; });
+}
+
+bool TAudioLibrary::DeviceLost() const
+{
+    std::lock_guard lock(impl_->Mutex);
+    return impl_->Lost;
+}
+
+bool TAudioLibrary::TakeDeviceLostReport()
+{
+    std::lock_guard lock(impl_->Mutex);
+    return std::exchange(impl_->LossReportPending, false);
 }

@@ -24,6 +24,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -130,6 +131,21 @@ public:
     TAudioHandle EncodeStart(TAudioHandle record, std::unique_ptr<TByteSink> sink);
     // An encoder (or any encoder of a recording channel) that has not failed and not finished.
     bool EncoderIsActive(TAudioHandle handle) const;
+
+    // ---- a device that went away ----
+    // The open output or the capture stopped answering (its sound server went away, it was
+    // pulled out). Output and capture are one sound system here: the library stops both at
+    // once, each wait bounded, and a recording channel ends (its encoders finish their files).
+    // Then the handlers run on the window thread, in the order they were added, while the
+    // playback streams still show the state they were in (no new one is made); afterwards the
+    // output is gone as after Free, but the library stays initialised on no device: measuring
+    // streams work on, playback streams are refused. Handled once per device opened.
+    int AddDeviceLostHandler(std::function<void()> handler);
+    void RemoveDeviceLostHandler(int id);
+    // A device was lost and none was opened since.
+    bool DeviceLost() const;
+    // True once after each loss: whoever tells the user takes it, so the loss is told once.
+    bool TakeDeviceLostReport();
 
     class TImpl;
 

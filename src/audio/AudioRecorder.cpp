@@ -5,6 +5,7 @@
 #include "app/MessageDlg.h"
 #include "app/Numbers.h"
 #include "audio/AudioLibrary.h"
+#include "audio/SoundCardMessages.h"
 #include "audio/VorbisEncoder.h"
 #include "files/FileCopy.h"
 #include "files/ShowSession.h"
@@ -112,12 +113,23 @@ TAudioRecorder::TAudioRecorder(TAudioLibrary& library, TShowSession& session, TC
     blinkTimer_ = Clock.CreateTimer([this] { BlinkTimerTimer(); });
     startupTimer_ = Clock.CreateTimer([this] { StartupTimerTimer(); });
     startupTimer_->SingleShot = true;
+    deviceLostHandler_ = Library.AddDeviceLostHandler([this] { DeviceLost(); });
 }
 
 TAudioRecorder::~TAudioRecorder()
 {
+    Library.RemoveDeviceLostHandler(deviceLostHandler_);
     if (RecordHandle != 0)
         Library.Stop(RecordHandle);
+}
+
+// The library has ended the capture already; the recording so far stays, as after Stop.
+void TAudioRecorder::DeviceLost()
+{
+    if (!Recording())
+        return;
+    StopExecute();
+    ReportAudioDeviceLost(Library);
 }
 
 double TAudioRecorder::Seconds() const
@@ -530,8 +542,13 @@ void TAudioRecorder::UpdateTimerTimer()
     }
     if (!Recording())
         return;
-    // An encoder that could not write ended the capture: stop as Stop does and say so.
+    // An encoder that could not write ended the capture: stop as Stop does and say so. A lost
+    // sound device ends the encoders too (this tick may come before its handler): that is told.
     if (RecorderState == rsRecording && !Library.EncoderIsActive(RecordHandle)) {
+        if (Library.DeviceLost()) {
+            DeviceLost();
+            return;
+        }
         StopExecute();
         MessageDlgEx(EncoderDiedText, mtError, mbOK);
         return;

@@ -260,6 +260,9 @@ public:
     bool TimersActive() const;
 
 private:
+    // The sound device went away: a recording stops as Stop stops it, and the loss is told.
+    void DeviceLost();
+    int deviceLostHandler_ = 0;
     void ResetSetup();
     void DiscardReset();
     void FocusByMode();

@@ -30,11 +30,13 @@ TLoopPosition LoopPosition(const AudioChannelInfo& c)
 TAudioRunEngine::TAudioRunEngine(TAudioTracks& tracks, TClock& clock) : Tracks(tracks), Clock(clock)
 {
     Tracks.OnSyncPoint = [this](int t) { SyncPointProc(t); };
+    Tracks.OnDeviceLost = [this] { return DeviceLost(); };
 }
 
 TAudioRunEngine::~TAudioRunEngine()
 {
     Tracks.OnSyncPoint = nullptr;
+    Tracks.OnDeviceLost = nullptr;
 }
 
 // ---- helpers --------------------------------------------------------------------------------
@@ -455,6 +457,24 @@ void TAudioRunEngine::EndTrack(int t)
         AudioOff(t);
     else if (!Channel(t).FadingOutToStop)
         AudioFadeOut(t, EndTrackFadeSeconds);
+}
+
+bool TAudioRunEngine::DeviceLost()
+{
+    const bool awaited = slideWaitStep_[0] != 0 || slideWaitStep_[1] != 0;
+    slideWaitStep_[0] = slideWaitStep_[1] = 0;
+    if (slidePoll_)
+        slidePoll_->Stop();
+    for (int t = 0; t < 2; ++t) {
+        AudioChannelInfo& c = Channel(t);
+        if (c.WaitingForSync)
+            View->EraseWaitingMark(t);
+        c.WaitingForSync = false;
+        if (Tracks.IsTrackLoaded(t) || c.Stream)
+            AudioOff(t);
+    }
+    View->RefreshRunControls();
+    return awaited;
 }
 
 // ---- the callbacks --------------------------------------------------------------------------

@@ -75,6 +75,11 @@ public:
     // ---- the player's own controls ----
     // The track's file and Play tool buttons are disabled (it holds the play list's next entry).
     virtual void DisableFileAndPlay(int /*track*/) {}
+
+    // ---- the run without sound ----
+    // The tracks ended without their syncs (the output device went away): the graph's and the
+    // remote control's controls follow again.
+    virtual void RefreshRunControls() {}
 };
 
 class TAudioRunEngine {
@@ -112,6 +117,10 @@ public:
     void FadeInTrackAtStep(int n, int t);
     // A run's end: a playing track fades out, a silent one is freed.
     void EndTrack(int t);
+    // The output device went away: both tracks end where a run's end would leave them (no fade
+    // can run without the device), waits for a sync point or the first slide end, and a run goes
+    // on without sound. True when a track waited for the projector's first slide.
+    bool DeviceLost();
     // The player's start and stop positions of track t into the step that carries its file.
     void StorePositionsToTimeline(int t);
     // Track t waits for the projector's first slide before it starts (StartTrackAtStep).

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 void AudioChannelInfo::Reset()
 {
@@ -67,10 +68,12 @@ TAudioTracks::TAudioTracks(TAudioLibrary& library) : Library(library)
 {
     normalizeDivisor_[0] = 1.0f;
     normalizeDivisor_[1] = 1.0f;
+    deviceLostHandler_ = Library.AddDeviceLostHandler([this] { DeviceLost(); });
 }
 
 TAudioTracks::~TAudioTracks()
 {
+    Library.RemoveDeviceLostHandler(deviceLostHandler_);
     for (int t = 0; t < 2; ++t)
         if (Channels[t].Stream)
             Library.FreeStream(Channels[t].Stream);
@@ -117,6 +120,30 @@ bool TAudioTracks::InitOutput()
 QString TAudioTracks::InitFailureText() const
 {
     return QStringLiteral("Die Soundkarte \"") + SoundCard.Name + QStringLiteral("\" konnte nicht initialisiert werden!");
+}
+
+void TAudioTracks::ReportNoOutputDevice()
+{
+    if (std::exchange(noOutputReported_, true))
+        return;
+    ReportNoSoundCard();
+}
+
+void TAudioTracks::DeviceLost()
+{
+    bool inUse = IsTrackPlaying(3) || IsTrackPaused(3) || Channels[0].WaitingForSync || Channels[1].WaitingForSync;
+    if (OnDeviceLost) {
+        inUse = OnDeviceLost() || inUse;
+    } else {
+        for (int t = 0; t < 2; ++t)
+            if (IsTrackLoaded(t) || Channels[t].Stream)
+                CloseAudioFile(t);
+    }
+    // As without a sound card from now on: the run engine ignores the audio functions.
+    SoundAvailable = false;
+    View->UpdateActionStates(2);
+    if (inUse)
+        ReportAudioDeviceLost(Library);
 }
 
 // ---- measuring ------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "app/ViewRef.h"
 #include "audio/AudioChannelInfo.h"
 #include "audio/AudioFileType.h"
+#include "audio/SoundCardMessages.h"
 #include "model/ShowTables.h"
 
 #include <QString>
@@ -79,6 +80,9 @@ public:
     // The run engine's work when a track reaches one of its sync points (before the view hears
     // of it); none without the engine.
     std::function<void(int track)> OnSyncPoint;
+    // The run engine's work when the output device went away: it ends the tracks; true when a
+    // run waited for the tracks. Without the engine the tracks are closed.
+    std::function<bool()> OnDeviceLost;
     // Pixel columns of a track display (one column covers BytesPerColumn of the stream).
     int DisplayWidth = 1;
     // A new width of the display: the open tracks' columns cover their streams anew.
@@ -97,6 +101,8 @@ public:
     bool InitOutput();
     // The text of that failure.
     QString InitFailureText() const;
+    // There is no output device at all: says so as the start-up does, the first time only.
+    void ReportNoOutputDevice();
 
     // ---- files ----
     static std::uint8_t GetAudioFileType(const QString& path) { return ::GetAudioFileType(path); }
@@ -153,6 +159,11 @@ public:
     void InstallNormalizeDsp(int t);
 
 private:
+    // The library lost its device: the tracks end as a run's end ends them, the program goes on
+    // without sound, and a loss while a track played, paused or a run waited for it is told.
+    void DeviceLost();
+    int deviceLostHandler_ = 0;
+    bool noOutputReported_ = false;
     bool ValidTrack(int t) const { return t == 0 || t == 1; }
     void OpenFileIntoTrack(const QString& path, int t);
     void SetTrackFile(int t, const QString& fileName, const QString& aliasFileName);

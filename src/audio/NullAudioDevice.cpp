@@ -13,10 +13,11 @@ public:
     double Now() const override { return double(device_.Frames()) / device_.options_.Rate; }
     bool Start(TAudioRenderer& renderer) override
     {
-        device_.SetRenderer(&renderer);
+        device_.SetRenderer(&renderer, this);
         return true;
     }
-    void Stop() override { device_.SetRenderer(nullptr); }
+    void Stop() override { device_.SetRenderer(nullptr, nullptr); }
+    using TAudioOutput::ReportLost;
 
 private:
     TNullAudioDevice& device_;
@@ -30,10 +31,11 @@ public:
     int Channels() const override { return device_.options_.Channels; }
     bool Start(TCaptureSink& sink) override
     {
-        device_.SetSink(&sink);
+        device_.SetSink(&sink, this);
         return true;
     }
-    void Stop() override { device_.SetSink(nullptr); }
+    void Stop() override { device_.SetSink(nullptr, nullptr); }
+    using TAudioCapture::ReportLost;
 
 private:
     TNullAudioDevice& device_;
@@ -80,6 +82,7 @@ std::unique_ptr<TAudioOutput> TNullAudioDevice::OpenOutput(int index, int, QStri
             *error = QStringLiteral("no such output, or it is in use");
         return nullptr;
     }
+    lost_ = false;
     return std::make_unique<TOutput>(*this);
 }
 
@@ -99,6 +102,7 @@ std::unique_ptr<TAudioCapture> TNullAudioDevice::OpenCapture(int index, int, int
             *error = QStringLiteral("no such input, or it is in use");
         return nullptr;
     }
+    lost_ = false;
     return std::make_unique<TCapture>(*this);
 }
 
@@ -107,6 +111,8 @@ void TNullAudioDevice::Advance(std::int64_t frames)
     if (frames <= 0)
         return;
     std::unique_lock lock(mutex_);
+    if (lost_ || losing_)
+        return;
     pending_ += frames;
     wake_.notify_all();
     done_.wait(lock, [this] { return pending_ == 0 && !busy_; });
@@ -131,21 +137,52 @@ std::vector<float> TNullAudioDevice::KeptOutput() const
     return kept_;
 }
 
+void TNullAudioDevice::Lose()
+{
+    std::unique_lock lock(mutex_);
+    if (lost_ || losing_)
+        return;
+    losing_ = true;
+    wake_.notify_all();
+    done_.wait(lock, [this] { return lost_; });
+}
+
 // Changing the renderer or sink waits for a buffer in progress, so none is called afterwards.
-void TNullAudioDevice::SetRenderer(TAudioRenderer* renderer)
+void TNullAudioDevice::SetRenderer(TAudioRenderer* renderer, TOutput* output)
 {
     std::unique_lock lock(mutex_);
     if (std::this_thread::get_id() != thread_.get_id())
         done_.wait(lock, [this] { return !busy_; });
     renderer_ = renderer;
+    output_ = output;
 }
 
-void TNullAudioDevice::SetSink(TCaptureSink* sink)
+void TNullAudioDevice::SetSink(TCaptureSink* sink, TCapture* capture)
 {
     std::unique_lock lock(mutex_);
     if (std::this_thread::get_id() != thread_.get_id())
         done_.wait(lock, [this] { return !busy_; });
     sink_ = sink;
+    capture_ = capture;
+}
+
+// On the device's thread, as a real device's serving threads would.
+void TNullAudioDevice::ReportLoss(std::unique_lock<std::mutex>& lock)
+{
+    TOutput* output = output_;
+    TCapture* capture = capture_;
+    busy_ = true;
+    lock.unlock();
+    if (output)
+        output->ReportLost();
+    if (capture)
+        capture->ReportLost();
+    lock.lock();
+    busy_ = false;
+    losing_ = false;
+    lost_ = true;
+    pending_ = 0;
+    done_.notify_all();
 }
 
 void TNullAudioDevice::Run()
@@ -155,9 +192,13 @@ void TNullAudioDevice::Run()
     std::vector<float> in;
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return quit_ || pending_ > 0; });
+        wake_.wait(lock, [this] { return quit_ || losing_ || pending_ > 0; });
         if (quit_)
             return;
+        if (losing_) {
+            ReportLoss(lock);
+            continue;
+        }
         const int n = int(std::min<std::int64_t>(pending_, options_.BufferFrames));
         const std::int64_t first = frames_;
         TAudioRenderer* renderer = renderer_;

@@ -43,6 +43,12 @@ public:
     std::int64_t Frames() const;
     const TOptions& Options() const { return options_; }
 
+    // The device stops answering, as when its sound server goes away: the started output and
+    // capture report their loss on the device's thread (returns once they have), and nothing is
+    // played or captured any more until an output or capture is opened again (a server that was
+    // started anew).
+    void Lose();
+
     // Keeps every frame the output plays (interleaved) from now on, or stops keeping them.
     void KeepOutput(bool keep);
     std::vector<float> KeptOutput() const;
@@ -52,8 +58,9 @@ public:
 
 private:
     void Run();
-    void SetRenderer(TAudioRenderer* renderer);
-    void SetSink(TCaptureSink* sink);
+    void SetRenderer(TAudioRenderer* renderer, TOutput* output);
+    void SetSink(TCaptureSink* sink, TCapture* capture);
+    void ReportLoss(std::unique_lock<std::mutex>& lock);
 
     TOptions options_;
     mutable std::mutex mutex_;
@@ -65,6 +72,10 @@ private:
     bool quit_ = false;
     TAudioRenderer* renderer_ = nullptr;
     TCaptureSink* sink_ = nullptr;
+    TOutput* output_ = nullptr;
+    TCapture* capture_ = nullptr;
+    bool losing_ = false;
+    bool lost_ = false;
     bool keep_ = false;
     std::vector<float> kept_;
     std::thread thread_;

@@ -9,6 +9,14 @@
 // call-back renders; a releaser thread hands the mixer's events on as the device's clock
 // (PortAudio's stream time) reaches them.
 // Capture: the call-back only copies into a ring; a recording thread hands the frames on.
+//
+// A sound server that goes away (JACK killed) leaves PortAudio's stop, abort, close and
+// terminate waiting for it for good. So every call that opens, starts, stops or closes a
+// stream, and the final terminate, runs on a thread of its own and is waited for at most 1 s:
+// a stream stopping is given 0.3 s to play out and is aborted otherwise. A call that did not
+// come back is left running, and no further call goes to PortAudio in this process (it must not
+// be called while another call runs); the program ends without it. A started stream whose
+// call-back has not come for 2 s has lost its device: the serving thread reports it (OnLost).
 
 #include "audio/AudioBackend.h"
 

@@ -67,7 +67,8 @@ TGraphActionStates DecideGraphActionStates(const TGraphActionInput& in)
     set(A::ScreenSimulationPrev, in.Sim && !busy && in.RunStarted && in.F && !in.RunPaused && !in.RunEnding &&
                                      !in.W && in.RewindAllowed && !in.Rewinding && in.CurrentProgNo > 1 &&
                                      !in.PreviousNull);
-    set(A::ScreenSimulationNext, in.Sim && !busy && (!in.RunStarted || in.F || in.RewindStop) && !in.RunPaused && !in.RunEnding &&
+    set(A::ScreenSimulationNext, in.Sim && !busy && (!in.RunStarted || in.F || in.RewindStop || in.SoundLostWait) &&
+                                     !in.RunPaused && !in.RunEnding &&
                                      !in.W && !in.Rewinding && in.CurrentProgNo < in.LastProgNo);
     set(A::ScreenSimulationPause, in.Sim && !busy && in.RunStarted && !in.RunEnding && !in.W && !in.Halted);
     set(A::ScreenSimulationEnd, in.Sim && !busy && in.RunStarted && !in.RunPaused && !in.RunEnding);

@@ -42,6 +42,9 @@ struct TGraphActionInput {
     // The run's clock stands at a pause frame, a sync wait or where a rewind stopped (Pause would
     // let it run past the stop); RewindStop: it stands where a rewind stopped, Next goes on.
     bool Halted = false, RewindStop = false;
+    // The clock stands at a sync wait that no sound can end any more (the sound device went
+    // away): Next goes on without it.
+    bool SoundLostWait = false;
     bool RC = false;   // the remote-control window is shown
     bool SimulationMode = false, RunStarted = false, RunPaused = false, RunEnding = false;
     bool RewindAllowed = false, Rewinding = false;

@@ -5,6 +5,7 @@
 #include "AudioTestSupport.h"
 #include "app/Numbers.h"
 #include "audio/AudioRecorder.h"
+#include "audio/SoundCardMessages.h"
 #include "audio/VorbisEncoder.h"
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
@@ -434,6 +435,51 @@ TEST_F(TRecorderFixture, AnEncoderThatCannotWriteEndsTheRecordingAndSaysSo)
     EXPECT_FALSE(Recorder.TimersActive());
     EXPECT_TRUE(Log.Calls.contains("OpenRecording 0"));
     EXPECT_EQ(dialogs.Pending(), 0);
+}
+
+// The sound device goes away during a recording, or during its pause: the recording ends as Stop
+// ends it, the file keeps what was captured, and the loss is told once.
+void LoseDeviceWhileRecording(TRecorderFixture& f, bool paused)
+{
+    ScriptedDialogs dialogs;
+    f.OpenAlone(rcmManual);
+    f.Recorder.RecordExecute();
+    ASSERT_EQ(f.Recorder.RecorderState, rsRecording);
+    f.Record(2.0);
+    if (paused)
+        f.Recorder.PauseExecute();
+    dialogs.Answer(mrOk, AudioDeviceLostText);
+    f.Null.Device.Lose();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.Recorder.RecorderState, rsStopped);
+    EXPECT_TRUE(f.Recorder.Unsaved);
+    EXPECT_EQ(f.Recorder.RecordHandle, 0u);
+    EXPECT_FALSE(f.Recorder.TimersActive());
+    EXPECT_TRUE(f.Log.Calls.contains("OpenRecording 0"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.Pending(), 0);
+    std::unique_ptr<TAudioDecoder> decoder = TAudioDecoder::OpenFile(f.Recorder.RecordingFileName);
+    ASSERT_TRUE(decoder);
+    EXPECT_NEAR(double(DecodeAll(*decoder).size()) / 2 / 44100, 2.0, 0.2);
+    // The display tick tells nothing more (no encoder failure).
+    f.Clock.Advance(std::chrono::seconds(1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+}
+
+TEST_F(TRecorderFixture, ALostDeviceEndsTheRecordingKeepsItAndSaysSo) { LoseDeviceWhileRecording(*this, false); }
+
+TEST_F(TRecorderFixture, ALostDeviceEndsAPausedRecordingKeepsItAndSaysSo) { LoseDeviceWhileRecording(*this, true); }
+
+TEST_F(TRecorderFixture, ALostDeviceWithoutARecordingTellsNothingHere)
+{
+    ScriptedDialogs dialogs;
+    OpenAlone(rcmManual);
+    Null.Device.Lose();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Recorder.RecorderState, rsReady);
+    EXPECT_TRUE(dialogs.Shown().empty());
 }
 
 TEST_F(TRecorderFixture, ClosingDuringARecordingStopsItAndOffersTheSave)

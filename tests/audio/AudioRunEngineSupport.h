@@ -50,6 +50,7 @@ public:
     std::vector<int> PlayingShown;
     std::vector<int> Disabled;
     int SelectionCleared = 0;
+    int RunControlsRefreshed = 0;
 
     bool Connected() override { return Linked; }
     bool StartAudioAfterSlideEntry() override { return SlideEntry; }
@@ -86,6 +87,7 @@ public:
     void PlayListClearSelection() override { ++SelectionCleared; }
     void ShowPlayingEntry(int index) override { PlayingShown.push_back(index); }
     void DisableFileAndPlay(int track) override { Disabled.push_back(track); }
+    void RefreshRunControls() override { ++RunControlsRefreshed; }
 };
 
 // A projector link that answers a slide number and records the commands.

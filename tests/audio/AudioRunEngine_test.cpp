@@ -392,6 +392,67 @@ TEST_F(TRunEngineTest, ASyncPointInASimulationRunSkipsAFrameAndMovesOnOnce)
     EXPECT_EQ(RunView.Nexts, 1);
 }
 
+// The output device goes away while a run plays track 1 and waits for its sync point, with track
+// 2 loaded: both tracks end where a run's end leaves them, the wait ends, the loss is told once,
+// and the run goes on without sound (no function plays, no sync point fires).
+TEST_F(TRunEngineTest, ALostDeviceEndsTheTracksAndTheRunGoesOnWithoutSound)
+{
+    Attach(1, 0, QStringLiteral("a.wav"), 10.0);
+    Attach(1, 1, QStringLiteral("b.wav"), 10.0);
+    Set(3, "AudioSyncPoint", SecondsToDateTime(1.0));
+    Function(4, 0, 1);
+    RunView.Simulation = true;
+    Engine.ExecuteAudioFunction(1, 0);
+    Tracks.OpenTrackAtStep(1, 1);
+    Tracks.Channels[0].WaitingForSync = true;
+    Play(0.5);
+    ASSERT_TRUE(Tracks.IsTrackPlaying(0));
+
+    Dialogs.Answer(mrOk, AudioDeviceLostText);
+    Null.Null.Device.Lose();
+    QCoreApplication::processEvents(); // the library's handling
+    for (int t = 0; t < 2; ++t) {
+        SCOPED_TRACE(t);
+        EXPECT_FALSE(Tracks.IsTrackLoaded(t));
+        EXPECT_EQ(Tracks.Channels[t].Stream, 0u);
+        EXPECT_FALSE(Tracks.Channels[t].WaitingForSync);
+    }
+    EXPECT_EQ(RunView.ErasedMarks, std::vector<int>{0});
+    EXPECT_EQ(RunView.RunControlsRefreshed, 1);
+    EXPECT_FALSE(TrackView.TimerOn);
+    EXPECT_FALSE(Tracks.SoundAvailable);
+    EXPECT_TRUE(Null.Null.Library.DeviceLost());
+    EXPECT_EQ(Null.Null.Library.OutputRate(), 0);
+    QCoreApplication::processEvents(); // the message
+    ASSERT_EQ(Dialogs.Shown().size(), 1u);
+    EXPECT_EQ(Dialogs.Shown()[0].Type, mtError);
+
+    // The run goes on: its functions play nothing, nothing moves it on, nothing is told again.
+    Engine.ExecuteAudioFunction(4, 0);
+    Play(2.0);
+    EXPECT_FALSE(Tracks.IsTrackLoaded(0));
+    EXPECT_EQ(RunView.Nexts, 0);
+    ReportAudioDeviceLost(Null.Null.Library);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Dialogs.Shown().size(), 1u);
+    // Files are still measured.
+    EXPECT_NEAR(Tracks.GetAudioFileLength(AudioDir.filePath(QStringLiteral("a.wav"))), 9.9, 1e-3);
+}
+
+// An idle device that goes away ends nothing in use and tells nothing; the tracks of the player
+// close all the same (their streams are gone).
+TEST_F(TRunEngineTest, AnIdleDeviceLostTellsNothing)
+{
+    Attach(1, 0, QStringLiteral("a.wav"), 10.0);
+    Tracks.OpenTrackAtStep(1, 0);
+    Null.Null.Device.Lose();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Tracks.IsTrackLoaded(0));
+    EXPECT_FALSE(Tracks.SoundAvailable);
+    EXPECT_TRUE(Dialogs.Shown().empty());
+}
+
 TEST_F(TRunEngineTest, ShufflePlaysFiveSecondsAtEveryTenthAndStopsAfterTheTenth)
 {
     Attach(1, 0, QStringLiteral("a.wav"), 60.1); // Length 60

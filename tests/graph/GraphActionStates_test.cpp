@@ -35,6 +35,7 @@ TGraphActionInput Input(const char* flags, int current = 5, int last = 10)
         else if (w == "Sync") in.HasSyncPoint = true;
         else if (w == "Halted") in.Halted = true;
         else if (w == "RewindStop") in.RewindStop = in.Halted = true;
+        else if (w == "SoundLostWait") in.SoundLostWait = in.Halted = true;
         else ADD_FAILURE() << "unknown flag " << w.toStdString();
     }
     return in;
@@ -99,6 +100,9 @@ TEST(GraphActionStates, RunActions)
         {"Sim Mode Started Halted", 5, "ScreenSimulationShowHide ScreenSimulationEnd"},
         {"Sim Mode Started RewindStop", 5, "ScreenSimulationShowHide ScreenSimulationNext ScreenSimulationEnd"},
         {"Sim Mode Started RewindStop", 10, "ScreenSimulationShowHide ScreenSimulationEnd"},
+        // at a sync wait after the sound device went away Next goes on without the sound
+        {"Sim Mode Started SoundLostWait", 5, "ScreenSimulationShowHide ScreenSimulationNext ScreenSimulationEnd"},
+        {"Sim Mode Started SoundLostWait", 10, "ScreenSimulationShowHide ScreenSimulationEnd"},
     };
     for (const Row& r : table) {
         SCOPED_TRACE(testing::Message() << "[" << r.Flags << "] at " << r.Current);

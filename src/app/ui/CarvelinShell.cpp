@@ -454,9 +454,7 @@ void TCarvelin::StartupTimerTimer()
 {
     StartupTimer->stop();
     if (FormAudioPlayerPro && !FormAudioPlayerPro->SoundAvailable)
-        MessageDlgEx(QString::fromUtf8("Auf diesem Computer ist keine Soundkarte installiert!\n"
-                                       "Die Audio-Funktionen können nicht genutzt werden."),
-                     mtInformation, mbOK, 0);
+        ReportNoSoundCard();
     if (QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLower() ==
         QStringLiteral("cvn"))
         MessageDlgEx(QString::fromUtf8(

@@ -59,6 +59,15 @@ void TPlayerRunView::EraseWaitingMark(int track)
     }
 }
 
+void TPlayerRunView::RefreshRunControls()
+{
+    if (Window.FormTimelineGraph)
+        Window.FormTimelineGraph->UpdateActionStates();
+    if (Window.FormRemoteControl && Window.FormRemoteControl->isVisible())
+        Window.FormRemoteControl->EnableControls();
+    Window.UpdateActionStates(true);
+}
+
 TFormAudioPlayList* TPlayerRunView::PlayList()
 {
     return Window.AudioPlayerWindow ? Window.AudioPlayerWindow->PlayListWindow.get() : nullptr;

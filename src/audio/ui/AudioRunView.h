@@ -41,6 +41,7 @@ public:
     void PlayListClearSelection() override;
     void ShowPlayingEntry(int index) override;
     void DisableFileAndPlay(int track) override;
+    void RefreshRunControls() override;
 
 private:
     class TFormAudioPlayList* PlayList();

@@ -41,6 +41,15 @@ void TFormAudioPlayerPro::OpenAudioFileExecute(QObject* sender)
         main->WindowSettings.DefaultAudioDir = QFileInfo(name).absolutePath() + u'/';
     if (!HasMediaExtension(name, TMediaKind::Audio))
         return;
+    // Nothing could play it: say why rather than nothing.
+    if (SoundCards.empty()) {
+        Tracks.ReportNoOutputDevice();
+        return;
+    }
+    if (Library->DeviceLost()) {
+        ReportAudioDeviceLost(*Library);
+        return;
+    }
 
     c.WaveFormReady = false;
     c.WaveFormScanStarted = false;

@@ -633,6 +633,7 @@ void TFormTimelineGraph::UpdateActionStates()
     in.Rewinding = Rewinding;
     in.Halted = RunStarted && Run.Halt != TRunHalt::None;
     in.RewindStop = RunStarted && Run.Halt == TRunHalt::Rewound;
+    in.SoundLostWait = RunStarted && Run.Halt == TRunHalt::SyncWait && player && player->Library->DeviceLost();
     in.CurvesExist = curves;
     in.CurrentProgNo = n;
     in.LastProgNo = Graph.LastProgNo;

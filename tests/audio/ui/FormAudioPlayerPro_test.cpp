@@ -117,6 +117,46 @@ TEST_F(TPlayerWindow, CreatedOnTheStoredDeviceAndOpenedByItsActions)
     EXPECT_TRUE(P->isVisible());
 }
 
+// Without any output device, choosing a file in the player says so with the start-up's message,
+// the first time only; the track stays empty.
+TEST_F(TPlayerWindow, ChoosingAFileWithoutAnOutputDeviceSaysSoOnce)
+{
+    TCarvelin silent;
+    silent.PrepareShowTables();
+    TFormAudioPlayerPro* none = CreateAudioPlayer(silent, NullSound(0));
+    QTemporaryDir music;
+    const QString tone = music.filePath(QStringLiteral("Ton.wav"));
+    ASSERT_TRUE(WriteAudioFixture(tone, {TFixtureFormat::WavFloat, 1, 44100, 44100, Sine(440, 0.25)}));
+    none->AudioFileDialog = [&](const QString&) { return tone; };
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, NoSoundCardText);
+    for (int i = 0; i < 2; ++i) {
+        none->OpenAudioFileExecute(none->PopupMenuOpenAudioFile[i]);
+        EXPECT_FALSE(none->IsTrackLoaded(i));
+        EXPECT_EQ(none->Channels[i].Stream, 0u);
+    }
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].Type, mtInformation);
+
+    // A sound device that went away says so on the first choice after, unless told already.
+    dialogs.Answer(mrOk, AudioDeviceLostText);
+    auto backend = std::make_unique<TNullAudioDevice>();
+    TNullAudioDevice* device = backend.get();
+    TCarvelin lost;
+    lost.PrepareShowTables();
+    TFormAudioPlayerPro* player = CreateAudioPlayer(lost, std::move(backend));
+    player->AudioFileDialog = [&](const QString&) { return tone; };
+    device->Lose();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.Shown().size(), 1u) << "idle: nothing told yet";
+    player->OpenAudioFileExecute(player->PopupMenuOpenAudioFile[0]);
+    player->OpenAudioFileExecute(player->PopupMenuOpenAudioFile[0]);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(player->IsTrackLoaded(0));
+    EXPECT_EQ(dialogs.Shown().size(), 2u);
+    EXPECT_EQ(dialogs.Pending(), 0);
+}
+
 TEST_F(TPlayerWindow, AGoneDeviceGivesTheFirstAndNoDeviceIsReportedAtStart)
 {
     TCarvelin other;

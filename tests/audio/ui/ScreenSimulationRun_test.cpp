@@ -7,6 +7,7 @@
 #include "AudioFixtures.h"
 #include "app/ui/Carvelin.h"
 #include "audio/NullAudioDevice.h"
+#include "audio/SoundCardMessages.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "common/DialogScript.h"
 #include "graph/GraphWindowShow.h"
@@ -131,6 +132,97 @@ TEST(ScreenSimulationRunInTheProgram, TwoTrackShowRunsToItsEnd)
     EXPECT_FALSE(graph.SimulationMode);
     EXPECT_FALSE(screen.isVisible());
     EXPECT_FALSE(player->isVisible());
+    graph.close();
+}
+
+// The sound device goes away while the run waits for track 1's sync point: the wait ends, the
+// loss is told once, and Next, Pause and End work again; the run goes on to its end without sound,
+// Next taking it past the pause at step 5.
+TEST(ScreenSimulationRunInTheProgram, ALostDeviceEndsTheSyncWaitAndTheRunGoesOnWithoutSound)
+{
+    ScriptedDialogs dialogs;
+    QTemporaryDir bitmaps, audio;
+    TCarvelin w;
+    w.BitmapsDir = bitmaps.path() + '/';
+    WriteProgramBitmaps(w.BitmapsDir);
+    w.DefaultValues.ShowHintForTerminatingAudioFct = false;
+    w.DefaultValues.FadingFrameCount = 25;
+    w.PrepareShowTables();
+    auto backend = std::make_unique<TNullAudioDevice>();
+    TNullAudioDevice* device = backend.get();
+    TFormAudioPlayerPro* player = CreateAudioPlayer(w, std::move(backend));
+    BuildGraphWindowShow(w, audio.path(), false, true);
+    TShowTables& t = w.Session->ShowTables;
+    ASSERT_TRUE(WriteAudioFixture(audio.filePath(QStringLiteral("eins.wav")),
+                                  {TFixtureFormat::Wav16, 1, 22050, 22050 * 80, Sine(330, 0.3, 22050)}));
+    t.SetProgStepField(1, QStringLiteral("AudioFileName"), true, QStringLiteral("/musik/eins.wav"));
+    t.SetProgStepField(1, QStringLiteral("AudioAliasName"), true, QStringLiteral("eins.wav"));
+    t.SetProgStepField(1, QStringLiteral("AudioTrackLength"), true, SecondsToTime(79.9));
+    t.SetProgStepField(1, QStringLiteral("AudioFunction"), true, QStringLiteral("1"));
+    t.SetProgStepField(3, QStringLiteral("AudioSyncPoint"), true, SecondsToTime(60.0));
+    t.SetProgStepField(8, QStringLiteral("AudioFunction"), true, QStringLiteral("13"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.MenuUseBalloonTips->setChecked(false);
+
+    TFormTimelineGraph& graph = *w.FormTimelineGraph;
+    graph.TimelineGraphExecute();
+    ASSERT_TRUE(graph.isVisible());
+    using A = TGraphActionId;
+    graph.Action(A::ScreenSimulationShowHide)->trigger();
+    ASSERT_TRUE(graph.SimulationMode);
+    graph.Action(A::ScreenSimulationNext)->trigger();
+    int ticks = 0;
+    while (graph.Run.ClockRunning && ticks < 5000) {
+        graph.TimerOnTimer();
+        device->AdvanceSeconds(0.04);
+        QCoreApplication::processEvents();
+        ++ticks;
+    }
+    ASSERT_EQ(graph.Run.Halt, TRunHalt::SyncWait);
+    EXPECT_EQ(graph.CurrentProgNo, 2);
+    ASSERT_TRUE(player->Channels[0].WaitingForSync);
+    ASSERT_TRUE(player->IsTrackPlaying(0));
+    EXPECT_FALSE(graph.Action(A::ScreenSimulationNext)->isEnabled());
+
+    dialogs.Answer(mrOk, AudioDeviceLostText);
+    device->Lose();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.Pending(), 0);
+    EXPECT_FALSE(player->Channels[0].WaitingForSync);
+    EXPECT_FALSE(player->IsTrackLoaded(0));
+    EXPECT_FALSE(player->SoundAvailable);
+    EXPECT_TRUE(graph.Action(A::ScreenSimulationNext)->isEnabled());
+    EXPECT_TRUE(graph.Action(A::ScreenSimulationEnd)->isEnabled());
+
+    // Next goes on; Pause holds and goes on; the pause at step 5 takes Next; the run ends.
+    graph.Action(A::ScreenSimulationNext)->trigger();
+    EXPECT_TRUE(graph.Run.ClockRunning);
+    ASSERT_TRUE(graph.Action(A::ScreenSimulationPause)->isEnabled());
+    graph.Action(A::ScreenSimulationPause)->trigger();
+    EXPECT_TRUE(graph.RunPaused);
+    graph.Action(A::ScreenSimulationPause)->trigger();
+    EXPECT_FALSE(graph.RunPaused);
+    ticks = 0;
+    std::vector<TRunHalt> halts;
+    while (graph.RunStarted && ticks < 20000) {
+        if (!graph.Run.ClockRunning) {
+            halts.push_back(graph.Run.Halt);
+            ASSERT_TRUE(graph.Action(A::ScreenSimulationNext)->isEnabled());
+            ASSERT_LE(halts.size(), 1u);
+            graph.Action(A::ScreenSimulationNext)->trigger();
+            continue;
+        }
+        graph.TimerOnTimer();
+        QCoreApplication::processEvents();
+        ++ticks;
+        EXPECT_FALSE(player->IsTrackLoaded(0));
+    }
+    EXPECT_FALSE(graph.RunStarted) << "the run reached the show's end";
+    EXPECT_EQ(halts, std::vector<TRunHalt>{TRunHalt::PauseFrame});
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    graph.Action(A::ScreenSimulationShowHide)->trigger();
     graph.close();
 }
 
