@@ -121,6 +121,10 @@ TEST(LongMessageText, LinesStartEmptyAndKeepInnerBlankLines)
     EXPECT_EQ(MessageTextLines("a\n\nb"), (QStringList{"", "a", "", "b"}));
     EXPECT_EQ(MessageTextLines(""), (QStringList{""}));
     EXPECT_EQ(MessageTextLines("\n"), (QStringList{"", ""}));
+    // Notes are stored with CR LF: one break each, not two.
+    EXPECT_EQ(MessageTextLines("a\r\nb\r\n"), (QStringList{"", "a", "b"}));
+    EXPECT_EQ(MessageTextLines("a\r\n\r\nb"), (QStringList{"", "a", "", "b"}));
+    EXPECT_EQ(MessageTextLines("a\rb\n\rc"), (QStringList{"", "a", "b", "", "c"}));
 }
 
 TEST(LongMessageText, ReportLinesLeadToMagazineOrStep)

@@ -352,6 +352,9 @@ TEST(FormLongMessage, TextKindsAndWordWrap)
     EXPECT_EQ(DocumentLines(form.RichEdit), (QStringList{"", "erste", "zweite"}));
     form.SetMessageText("a\n\nb");
     EXPECT_EQ(DocumentLines(form.RichEdit), (QStringList{"", "a", "", "b"}));
+    // Notes stored with CR LF show each line break once.
+    form.SetMessageText("Bemerkungen:\r\nerste\r\nzweite\r\n");
+    EXPECT_EQ(DocumentLines(form.RichEdit), (QStringList{"", "Bemerkungen:", "erste", "zweite"}));
     EXPECT_EQ(form.RichEdit->textCursor().position(), 0);
     EXPECT_EQ(form.RichEdit->document()->begin().next().blockFormat().textIndent(), 10);
 
