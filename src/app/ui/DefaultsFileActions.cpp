@@ -107,6 +107,6 @@ void TDefaultsFileActions::FileImportDefaultsExecute()
     }
     const QString report = DefaultsImportReport(result);
     if (!report.isEmpty())
-        MessageDlgEx(report, mtWarning, mbOK);
+        MessageDlgEx(report, DefaultsImportDetails(result), mtWarning, mbOK);
     Window.UpdateActionStates(true);
 }

@@ -220,12 +220,15 @@ TEST_F(TDefaultsFileFixture, UnreadableFileChangesNothingAndRefusedLinesComeInOn
     bytes = WithValue(bytes, 24, "70");   // Brightness, taken
     WriteBytes(PathOf("refused.def"), bytes);
     ScriptedDialogs dialogs;
-    dialogs.Answer(mrOk, "Folgende Voreinstellungen wurden nicht übernommen:");
+    dialogs.Answer(mrOk, "2 der 98 Voreinstellungen wurden nicht übernommen");
     Answers << PathOf("refused.def");
     A->FileImportDefaultsExecute();
     ASSERT_EQ(dialogs.Shown().size(), 1u);
-    EXPECT_TRUE(dialogs.Shown()[0].Text.contains("FontSizeCVN"));
-    EXPECT_TRUE(dialogs.Shown()[0].Text.contains("JPEGQuality"));
+    EXPECT_EQ(dialogs.Shown()[0].Type, mtWarning);
+    const QString details = dialogs.Shown()[0].Details.join(u'\n');
+    EXPECT_EQ(dialogs.Shown()[0].Details.size(), 2);
+    EXPECT_TRUE(details.contains("FontSizeCVN"));
+    EXPECT_TRUE(details.contains("JPEGQuality"));
     EXPECT_EQ(W->DefaultValues.FontSizeCVN, 8);
     EXPECT_EQ(W->DefaultValues.JPEGQuality, 75);
     EXPECT_EQ(W->DefaultValues.Brightness, 70);
