@@ -5,6 +5,7 @@
 #include "app/ui/VelEdits.h"
 #include "model/DataSetModel.h"
 #include "model/SQLMemTable.h"
+#include "model/ui/DataSetView.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -196,6 +197,7 @@ public:
             // refuses typed, pasted and dropped characters the table cannot hold, and says so.
             auto* text = new TEditString(parent);
             text->setFrame(text->style()->styleHint(QStyle::SH_ItemView_DrawDelegateFrame, nullptr, text));
+            LimitEditToField(text, field);
             editor = text;
         } else {
             editor = QStyledItemDelegate::createEditor(parent, option, index);

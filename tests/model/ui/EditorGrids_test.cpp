@@ -461,6 +461,43 @@ TEST_F(EditorGrids, TextCellsKeepOutCharactersTheTablesCannotHold)
     EXPECT_EQ(window.Session->ShowTables.GetSlideComment(1, 3), "");
 }
 
+// A comment cell's editor takes no more characters than the field holds, so nothing typed or
+// pasted is cut away unseen when it is stored.
+TEST_F(EditorGrids, TextCellsTakeNoMoreThanTheFieldHolds)
+{
+    Open("mags: 0; steps: 1/1 1/2");
+    const QString long300 = QString(300, u'x');
+    const struct {
+        TDbAltGrid* grid;
+        const char* field;
+        const char* question;
+    } cells[] = {{magazines, "MagComment", nullptr},
+                 {slides, "SlideComment", "in die Timeline übernommen werden?"},
+                 {timeline, "SlideComment", nullptr}};
+    for (const auto& cell : cells) {
+        SCOPED_TRACE(cell.field);
+        ScriptedDialogs dialogs;
+        if (cell.question)
+            dialogs.Answer(mrNo, QString::fromUtf8(cell.question));
+        TDbAltGrid* grid = cell.grid;
+        Focus(grid);
+        grid->setCurrentIndex(grid->model()->index(0, grid->FindColumn(cell.field)));
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        TSQLMemTable* t = grid->DataSet();
+        const int size = t->FieldByName(cell.field).Size();
+        EXPECT_EQ(size, 255);
+        EXPECT_EQ(editor->maxLength(), size);
+        QGuiApplication::clipboard()->setText(long300);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(editor->text().size(), size);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(t->ValueAt(0, t->FieldByName(cell.field).Index()).toString(), QString(size, u'x'));
+    }
+}
+
 namespace {
 
 // Pairs of the window's actions that carry the same key.
