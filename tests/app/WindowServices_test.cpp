@@ -4,6 +4,7 @@
 #include "app/Balloons.h"
 #include "app/LongMessageText.h"
 #include "app/NumberEditRules.h"
+#include "app/TextElide.h"
 #include "app/Cp1252.h"
 #include "app/WaitProgress.h"
 #include "app/WindowPlacement.h"
@@ -12,6 +13,31 @@
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+// One pixel a character: the cut falls where the words say.
+TEST(TextElide, WholeWordsFirstThenCharacters)
+{
+    const TTextWidth chars = [](const QString& t) { return int(t.size()); };
+    const QString footer = QString::fromUtf8("Programm-Nr. 1, Magazin-Nr. 1, Dia-Fach-Nr. 1 (Start-Dia)");
+    struct Case {
+        QString text;
+        int width;
+        QString shown;
+    };
+    const Case cases[] = {
+        {footer, 200, footer},                                   // fits: whole
+        {footer, int(footer.size()), footer},
+        {footer, 40, "Programm-Nr. 1, Magazin-Nr. 1..."},          // the comma goes with the cut
+        {footer, 31, "Programm-Nr. 1, Magazin-Nr...."},
+        {footer, 20, "Programm-Nr. 1..."},
+        {footer, 15, "Programm-Nr...."},                          // first word whole
+        {"Anzahl: 12", 8, "Anzah..."},                            // no whole word fits
+        {"Anzahl: 12", 3, "..."},
+        {"Anzahl: 12", 2, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ElideWords(c.text, c.width, chars), c.shown) << c.width;
+}
 
 TEST(WindowScaling, ScreenFactors)
 {

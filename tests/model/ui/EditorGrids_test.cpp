@@ -21,6 +21,8 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QtTest>
 #include <gtest/gtest.h>
 #include <map>
@@ -199,6 +201,41 @@ TEST_F(EditorGrids, FootersBandsAndSelection)
     EXPECT_EQ(timeline->SelectedCount(), 3);
     EXPECT_EQ(timeline->FooterText("ProgNo"), "Selektiert: 3");
     EXPECT_EQ(window.Session->ShowTables.TableTimeline.RecNo(), 2);
+}
+
+// A footer too long for its column is cut at its end, whole words first, and its whole text is
+// the cell's tool tip; one that fits shows whole and has none.
+TEST_F(EditorGrids, CutFootersShowTheirWholeTextAsToolTip)
+{
+    Open("mags: 0; steps: 1/1 1/2");
+    const int column = timeline->FindColumn("ProgNo");
+    timeline->SetFooter(column, {QString::fromUtf8("Programm-Nr. 1, Magazin-Nr. 1, Dia-Fach-Nr. 1 (Start-Dia)")});
+    const QString whole = timeline->Footer(column).Text;
+    timeline->SetColumnWidth(column, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(timeline->FooterShownText(column), whole);
+    const auto cellCentre = [&] {
+        const int left = timeline->verticalHeader()->isVisible() ? timeline->verticalHeader()->width() : 0;
+        return QPoint(left + timeline->horizontalHeader()->sectionViewportPosition(column) +
+                          timeline->horizontalHeader()->sectionSize(column) / 2,
+                      timeline->FooterBar()->height() / 2);
+    };
+    EXPECT_EQ(timeline->FooterToolTipAt(cellCentre()), QString());
+
+    timeline->SetColumnWidth(column, 120);
+    QCoreApplication::processEvents();
+    const QString shown = timeline->FooterShownText(column);
+    EXPECT_TRUE(shown.endsWith("...")) << shown.toStdString();
+    EXPECT_TRUE(whole.startsWith(shown.chopped(3))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith("Programm-Nr.")) << shown.toStdString();   // cut at the end only
+    EXPECT_EQ(timeline->FooterToolTipAt(cellCentre()), whole);
+
+    // The tool tip event of the bar shows it.
+    QWidget* bar = timeline->FooterBar();
+    QHelpEvent help(QEvent::ToolTip, cellCentre(), bar->mapToGlobal(cellCentre()));
+    QApplication::sendEvent(bar, &help);
+    EXPECT_EQ(QToolTip::text(), whole);
+    QToolTip::hideText();
 }
 
 TEST_F(EditorGrids, LayoutTextsRoundTripThroughTheGrids)
