@@ -31,6 +31,7 @@ class QAction;
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -271,6 +272,11 @@ public:
     // The timeline tool bar's "Magazin mit Dia synchronisieren".
     QCheckBox* CheckBoxSynchronizeMagazineWithSlide = nullptr;
     QLabel* StatusPanels[5] = {};
+    // Work in progress in the first status panel ("Importiere Bild 3 von 19 ..."). The text stays
+    // until the work ends: ClearProgressText, which also runs after every action's handler, puts
+    // back what the panel showed before.
+    void ShowProgressText(const QString& text);
+    void ClearProgressText();
     QTimer *StartupTimer = nullptr, *StatusBarTimer = nullptr;
     QMenu *MenuFile = nullptr, *MenuEdit = nullptr, *MenuSlideShow = nullptr,
           *MenuProjectorControl = nullptr, *MenuTools = nullptr, *MenuHelp = nullptr;
@@ -447,6 +453,7 @@ private:
     void FinishStartup();
     bool formShown_ = false;
     bool firstPaintReported_ = false;
+    std::optional<QString> panelTextBeforeProgress_;
     // ---- end application shell ----
 
     void HandleFatalError(const QString& report);
