@@ -1,6 +1,7 @@
 // The record dialogs as a user meets them in the main window: the show description, the go-to
 // dialog and the record search, over a fixture show bound to the window's editors.
 
+#include "app/Numbers.h"
 #include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/VelEdits.h"
@@ -136,7 +137,7 @@ TEST_F(RecordDialogs, DescriptionOkWithoutAChangeCancelAfterClearingAndTheOption
     EXPECT_EQ(S().UndoHistory.UndoCount, 1);
     EXPECT_TRUE(S().State.DocumentModified());
 
-    // The date of the last change is the file's, in the system's long formats.
+    // The date of the last change is the file's, German whatever the system's language.
     QTemporaryDir dir;
     const QString file = dir.filePath("Alpen.cvl");
     QFile f(file);
@@ -144,8 +145,7 @@ TEST_F(RecordDialogs, DescriptionOkWithoutAChangeCancelAfterClearingAndTheOption
     f.close();
     const QDateTime when = QFileInfo(file).lastModified();
     EXPECT_EQ(TFormSlideShowDescription::LastChangeText(file),
-              QLocale::system().toString(when.date(), QLocale::LongFormat) + ", " +
-                  QLocale::system().toString(when.time(), QLocale::LongFormat));
+              LongDateText(when.date()) + ", " + LongTimeText(when.time()));
     EXPECT_TRUE(TFormSlideShowDescription::LastChangeText(dir.filePath("fehlt.cvl")).isEmpty());
 }
 
