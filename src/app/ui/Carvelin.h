@@ -151,8 +151,9 @@ public:
     void ShowHelp(int command, int topic);
     // The folder of the help pages (index.html, topic<N>.html).
     QString HelpDir;
-    // The first monitor's area not covered by panels and docks.
+    // The first monitor's area not covered by panels and docks (tests may set the source).
     QRect GetWorkArea() const;
+    std::function<QRect()> WorkAreaSource;
 
     // Data folders the long-message window opens (set with the program's folders).
     QString ArchiveDir, AudioRecorderDir, BitmapsDir, SlideShowsDir, PlaceHolderDir, PlayListsDir;

@@ -55,6 +55,8 @@ void TCarvelin::InitScreenFactors(int width, int height, double dpi)
 
 QRect TCarvelin::GetWorkArea() const
 {
+    if (WorkAreaSource)
+        return WorkAreaSource();
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
 }
