@@ -78,6 +78,54 @@ TEST(Balloons, TitlesByKind)
     EXPECT_EQ(BalloonTitle(-1), "Fehler!");
 }
 
+// A balloon that points at a control never lies over it, and where it can, over no window the
+// user works in; its arrow stands on the control's edge.
+TEST(Balloons, APlacementKeepsItsControlAndTheOtherWindowsClear)
+{
+    const QRect area(0, 0, 1000, 700);
+    const QSize size(200, 80);
+    const QRect button(400, 300, 90, 25);
+    const auto box = [&](const TBalloonPlacement& p) { return QRect(p.TopLeft, size); };
+    const QRect inside = button.adjusted(1, 1, -1, -1);
+
+    // At the button's bottom middle, asked above: the balloon stands above the whole button,
+    // its arrow on the top edge.
+    TBalloonPlacement p = PlaceBalloon(QPoint(445, 324), size, blnArrowBottomLeft, area, 18, button, {});
+    EXPECT_FALSE(box(p).intersects(inside));
+    EXPECT_EQ(box(p).bottom(), button.top() - 1);
+    EXPECT_TRUE(p.Corner == blnArrowBottomLeft || p.Corner == blnArrowBottomRight);
+    EXPECT_EQ(p.TopLeft.x() + p.ArrowX, 445);
+
+    // At the top-right corner of a tool button, asked below: below the whole button.
+    p = PlaceBalloon(QPoint(490, 300), size, blnArrowTopRight, area, 18, button, {});
+    EXPECT_FALSE(box(p).intersects(inside));
+    EXPECT_EQ(p.TopLeft.y(), button.bottom() + 1);
+    EXPECT_TRUE(p.Corner == blnArrowTopLeft || p.Corner == blnArrowTopRight);
+
+    // No room above: below the button.
+    const QRect high(400, 40, 90, 25);
+    p = PlaceBalloon(QPoint(445, 64), size, blnArrowBottomLeft, area, 18, high, {});
+    EXPECT_FALSE(box(p).intersects(high.adjusted(1, 1, -1, -1)));
+    EXPECT_EQ(p.TopLeft.y(), high.bottom() + 1);
+
+    // A window below the button (the next thing to click): the balloon goes above.
+    const QRect wizard(300, 330, 400, 300);
+    p = PlaceBalloon(QPoint(445, 324), size, blnArrowTopLeft, area, 18, button, {wizard});
+    EXPECT_FALSE(box(p).intersects(inside));
+    EXPECT_FALSE(box(p).intersects(wizard));
+
+    // No room but over the window: the control stays clear all the same.
+    const QRect everywhere(0, 0, 1000, 700);
+    p = PlaceBalloon(QPoint(445, 324), size, blnArrowTopLeft, area, 18, button, {everywhere});
+    EXPECT_FALSE(box(p).intersects(inside));
+
+    // A button at the top of the work area: below it.
+    const QRect top(400, 0, 90, 25);
+    p = PlaceBalloon(QPoint(445, 12), size, blnArrowBottomLeft, area, 18, top, {});
+    EXPECT_FALSE(box(p).intersects(top.adjusted(1, 1, -1, -1)));
+    EXPECT_TRUE(area.contains(box(p)));
+}
+
 // A balloon stays within the work area and its arrow on the anchor: it goes to the other side
 // of the anchor when only that fits, and slides sideways with the arrow moving along.
 TEST(Balloons, PlacementKeepsTheBalloonInTheWorkArea)

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QToolButton;
@@ -28,6 +29,9 @@ public:
     void SetText(const QString& text) { text_ = text.trimmed(); }
     void AnchorAtControl(QWidget* control, TBalloonHorz horizontal, TBalloonVert vertical);
     void AnchorAtPixel(int x, int y, TBalloonPosition position);
+    // The control a pixel anchor points at (a tool button's corner): the balloon keeps clear of
+    // it as of an anchoring control.
+    void PointsAt(QWidget* control) { pointsAt_ = control; }
 
     // Shows the balloon with its arrow on the anchor.
     void ShowBalloon();
@@ -63,7 +67,12 @@ private:
     bool mouseCanClose_ = true;
     QString title_, text_;
     int duration_ = 0;
+    // The windows of the program the balloon should not lie over: every other visible one
+    // but the main window (the user works in them; their controls come next).
+    std::vector<QRect> WindowsToKeepClear(const QWidget* own) const;
+
     QPointer<QWidget> control_;
+    QPointer<QWidget> pointsAt_;
     TBalloonHorz horizontal_ = blnMiddle;
     TBalloonVert vertical_ = blnCenter;
     bool atControl_ = false;

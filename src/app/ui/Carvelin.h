@@ -140,8 +140,10 @@ public:
     void ShowBalloonTipAtControl(int kind, bool mouseCanClose, int duration, QWidget* control,
                                  TBalloonHorz horizontal, TBalloonVert vertical,
                                  const QString& text);
+    // `pointsAt`: the control whose corner the pixel is; the balloon does not cover it.
     void ShowBalloonTipAtPixel(int kind, bool mouseCanClose, int duration,
-                               TBalloonPosition position, int y, int x, const QString& text);
+                               TBalloonPosition position, int y, int x, const QString& text,
+                               QWidget* pointsAt = nullptr);
     void CloseBalloonTips(bool all);
     void BringBalloonTipsToFront();
     // A balloon closed: its entry leaves the list.

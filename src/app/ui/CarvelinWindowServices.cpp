@@ -93,11 +93,13 @@ void TCarvelin::ShowBalloonTipAtControl(int kind, bool mouseCanClose, int durati
 }
 
 void TCarvelin::ShowBalloonTipAtPixel(int kind, bool mouseCanClose, int duration,
-                                      TBalloonPosition position, int y, int x, const QString& text)
+                                      TBalloonPosition position, int y, int x, const QString& text,
+                                      QWidget* pointsAt)
 {
     if (MenuUseBalloonTips->isChecked()) {
         TBalloonWindow* balloon = NewBalloon(this, kind, mouseCanClose, duration, text);
         balloon->AnchorAtPixel(x, y, position);
+        balloon->PointsAt(pointsAt);
         balloon->ShowBalloon();
         BalloonTips.Append({balloon, mouseCanClose}, 1);
     }

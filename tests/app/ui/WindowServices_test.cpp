@@ -166,6 +166,28 @@ TEST(BalloonTips, TitlesAnchorsAndTheList)
     EXPECT_FALSE(main.BalloonTips.IsAllocated());
 }
 
+// The recorder's "Starten Sie nun die programmgesteuerte Aufnahme!" stands at the bottom of its
+// button: the balloon must leave the button free for the click it asks for.
+TEST(BalloonTips, ABalloonLeavesItsControlFree)
+{
+    TCarvelin main;
+    main.resize(600, 400);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    for (const TBalloonVert vertical : {blnBottom, blnCenter, blnTop}) {
+        QPushButton button("Aufnahme", &main);
+        button.setGeometry(200, 150, 100, 28);
+        button.show();
+        main.ShowBalloonTipAtControl(blnInfo, true, 0, &button, blnMiddle, vertical,
+                                     QString::fromUtf8("Starten Sie nun die\nprogrammgesteuerte Aufnahme!"));
+        const std::vector<TBalloonWindow*> balloons = OpenBalloons(main);
+        ASSERT_EQ(balloons.size(), 1u);
+        const QRect buttonOnScreen(button.mapToGlobal(QPoint(0, 0)), button.size());
+        EXPECT_FALSE(balloons[0]->geometry().intersects(buttonOnScreen.adjusted(1, 1, -1, -1))) << vertical;
+        main.CloseBalloonTips(true);
+    }
+}
+
 TEST(BalloonTips, CloseLastFirstAndOnlyClosableOnRequest)
 {
     TCarvelin main;
