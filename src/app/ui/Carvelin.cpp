@@ -125,6 +125,7 @@ int TCarvelin::MonitorCount() const
 TCarvelin::~TCarvelin()
 {
     SetFatalErrorHandler({});
+    RestoreApplicationFont();
     // The recorder records with the player's audio library: it goes before the player.
     AudioRecorderWindow.reset();
     // The audio player measures for the session and reads its tables: it goes first.

@@ -122,8 +122,6 @@ public:
     void InitWindowServices();
     void InitScreenFactors(int width, int height, double dpi);
 
-    // The font size of all windows (setting "FontSizeCVN"; the settings record takes it over).
-    int FontSizeCVN = 8;
     // Resampling of bitmaps and glyphs.
     TImageTools ImageTools;
 

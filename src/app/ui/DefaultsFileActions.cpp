@@ -96,6 +96,8 @@ void TDefaultsFileActions::FileImportDefaultsExecute()
             Window.ApplyWindowSettings(true);
             Window.Action(TActionId::MenuShowSchedule)->setChecked(Window.DefaultValues.ShowSchedule);
             Window.ApplySerialSettings();
+            // One font size, the stored one, in every window from now on.
+            ApplyFontSizeToAllWindows();
         }
     }
     if (!read) {

@@ -673,8 +673,7 @@ void TFormDefaultValues::ButtonOKClick()
     if (!v.COMPortMonitoring && Window.FormCOMPortMonitor && Window.FormCOMPortMonitor->isVisible())
         Window.FormCOMPortMonitor->close();
     v.FontSizeCVN = EditFontSize->Value();
-    Window.FontSizeCVN = v.FontSizeCVN;
-    ApplyFontSize(&Window);
+    ApplyFontSizeToAllWindows();
     Close(QDialog::Accepted);
 }
 

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QShortcutEvent>
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QWidget>
+#include <optional>
 
 QFont WindowFont(QFont font)
 {
@@ -76,16 +78,61 @@ void ScaleFormBy(QWidget* form, int numerator)
     form->resize(Scaled(form->width(), numerator), Scaled(form->height(), numerator));
 }
 
+namespace {
+
+// Marks the windows that show the user's font size.
+const char* const UserFontSizeProperty = "carvelinUserFontSize";
+// The application's font before it took the user's size.
+std::optional<QFont> applicationFontBefore;
+
+} // namespace
+
 void ApplyFontSize(QWidget* form)
 {
     if (!form || !Carvelin)
         return;
-    const int size = Carvelin->FontSizeCVN;
-    if (size > 0 && form->font().pointSize() != size) {
+    const int size = Carvelin->DefaultValues.FontSizeCVN;
+    if (size <= 0)
+        return;
+    form->setProperty(UserFontSizeProperty, true);
+    if (form->font().pointSize() != size) {
         QFont font = form->font();
         font.setPointSize(size);
         form->setFont(font);
     }
+    // Message boxes and tool tips take the application's font.
+    if (QApplication::font().pointSize() != size) {
+        if (!applicationFontBefore)
+            applicationFontBefore = QApplication::font();
+        QFont font = QApplication::font();
+        font.setPointSize(size);
+        QApplication::setFont(font);
+    }
+    // The window's menus are windows of their own that keep the font they resolved first.
+    for (QMenu* menu : form->findChildren<QMenu*>()) {
+        if (menu->font().pointSize() != size) {
+            QFont font = menu->font();
+            font.setPointSize(size);
+            menu->setFont(font);
+        }
+    }
+}
+
+void RestoreApplicationFont()
+{
+    if (applicationFontBefore)
+        QApplication::setFont(*applicationFontBefore);
+    applicationFontBefore.reset();
+}
+
+void ApplyFontSizeToAllWindows()
+{
+    if (!Carvelin)
+        return;
+    ApplyFontSize(Carvelin);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != Carvelin && window->property(UserFontSizeProperty).toBool())
+            ApplyFontSize(window);
 }
 
 void SetBusyCursor(bool busy)

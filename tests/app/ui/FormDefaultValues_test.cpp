@@ -453,7 +453,8 @@ TEST_F(TSettingsDialog, FactoryValuesThenCancelLeaveTheSettings)
     EXPECT_EQ(W.DefaultValues.StopBits, 0);
     EXPECT_EQ(W.DefaultValues.JPEGQuality, 75);
     EXPECT_EQ(W.DefaultValues.COMPort, 0);
-    EXPECT_EQ(W.FontSizeCVN, 8);
+    EXPECT_EQ(W.DefaultValues.FontSizeCVN, 8);
+    EXPECT_EQ(W.font().pointSize(), 8);
 }
 
 TEST_F(TSettingsDialog, AudioDevice)

@@ -119,7 +119,7 @@ TEST(WindowSetup, ScalesMainWindowAndOthersOppositeWays)
     AdjustFormToScreen(&main); // 667 / 1000
     EXPECT_EQ(main.size(), QSize(800, 600));
 
-    main.FontSizeCVN = 11;
+    main.DefaultValues.FontSizeCVN = 11;
     ApplyFontSize(&dialog);
     EXPECT_EQ(dialog.font().pointSize(), 11);
     EXPECT_EQ(label->font().pointSize(), 11);
