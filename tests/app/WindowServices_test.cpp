@@ -1,6 +1,7 @@
 // Window-free rules of the common window services: scaling, balloon titles, help pages, wait
 // progress, long-message lines, the Windows-1252 check and the number edits' checks.
 
+#include "app/AxisStretch.h"
 #include "app/Balloons.h"
 #include "app/LongMessageText.h"
 #include "app/NumberEditRules.h"
@@ -13,6 +14,34 @@
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+// A row "label | field" and a field below it: a label that needs more room pushes its field and
+// everything after it on, a control lying across the insertion stretches, a button keeps its
+// length and moves with its far edge; nothing that did not overlap overlaps.
+TEST(AxisStretch, RoomGoesInAtFarEdgesAndMovesWhatFollows)
+{
+    TAxisStretch x;
+    const TAxisSpan label{12, 336, 520, false};   // needs 520 of its 324
+    const TAxisSpan field{344, 404, 60, false};
+    const TAxisSpan wide{12, 404, 392, false};    // a list box across the row
+    const TAxisSpan button{300, 400, 100, true};  // a button across the label's edge
+    const TAxisSpan narrow{12, 100, 50, false};   // needs less than it has
+    x.Fit({field, label, wide, button, narrow});
+    EXPECT_EQ(x.Place(label), std::make_pair(12, 532));
+    EXPECT_EQ(x.Place(field), std::make_pair(540, 600));
+    EXPECT_EQ(x.Place(wide), std::make_pair(12, 600));
+    EXPECT_EQ(x.Place(button), std::make_pair(496, 596));
+    EXPECT_EQ(x.Place(narrow), std::make_pair(12, 100));
+    EXPECT_EQ(x.Map(416), 612);   // the window's edge
+    EXPECT_EQ(x.Map(0), 0);
+
+    // Two needs at the same edge add up once; a need met by an earlier insertion adds nothing.
+    TAxisStretch y;
+    y.Fit({{20, 37, 25, false}, {40, 61, 33, false}, {18, 40, 26, false}});
+    EXPECT_EQ(y.Place({20, 37, 25, false}), std::make_pair(20, 45));
+    EXPECT_EQ(y.Place({40, 61, 33, false}).second - y.Place({40, 61, 33, false}).first, 33);
+    EXPECT_GE(y.Place({40, 61, 33, false}).first, 45);
+}
 
 // One pixel a character: the cut falls where the words say.
 TEST(TextElide, WholeWordsFirstThenCharacters)

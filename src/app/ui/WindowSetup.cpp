@@ -38,6 +38,14 @@ void AdjustFormToScreen(QWidget* form)
     const bool mainWindow = Carvelin && form == Carvelin;
     const double windowScale = Carvelin ? Carvelin->WindowScale : 1.0;
     ScaleFormBy(form, FormScaleNumerator(mainWindow, windowScale));
+    // A window laid out by its layout and never given a size takes the layout's size now, while
+    // it is hidden: on X11 its first showing kept Qt's stand-in size (100 x 30) although the
+    // layout fixed a larger one. It still counts as never sized, so that its first showing
+    // sizes it to its contents as before.
+    if (form->layout() && !form->testAttribute(Qt::WA_Resized)) {
+        form->adjustSize();
+        form->setAttribute(Qt::WA_Resized, false);
+    }
 }
 
 namespace {
@@ -75,6 +83,10 @@ void ScaleFormBy(QWidget* form, int numerator)
     if (!form || numerator == 1000 || numerator <= 0)
         return;
     ScaleChildren(form, numerator);
+    // A window laid out by its layout and never given a size of its own takes the layout's size
+    // when it is shown: scaling Qt's first stand-in size (100 x 30) would fix it at that.
+    if (form->layout() && !form->testAttribute(Qt::WA_Resized))
+        return;
     form->resize(Scaled(form->width(), numerator), Scaled(form->height(), numerator));
 }
 
