@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <vector>
 
 enum TBalloonType { blnInfo = 0, blnError = 1, blnWarning = 2 };
 enum TBalloonHorz { blnLeft = 0, blnMiddle = 1, blnRight = 2 };
@@ -26,6 +27,14 @@ struct TBalloonPlacement {
 // into the area; the arrow moves along the edge so that it still points at the anchor.
 TBalloonPlacement PlaceBalloon(QPoint anchor, QSize size, TBalloonPosition corner, const QRect& area,
                                int arrowInset);
+// The same for a balloon that points at a control: it never covers the control (it goes to the
+// side of the control that has room, its arrow on the control's edge there) and, where a
+// place allows, none of the windows given either (the windows the user works in, whose
+// controls he is told to use next). The corner asked for is tried first, then the other
+// horizontal corner, then the other side. An invalid control rectangle keeps nothing clear but
+// the windows; when nothing fits, the balloon is placed as without them.
+TBalloonPlacement PlaceBalloon(QPoint anchor, QSize size, TBalloonPosition corner, const QRect& area,
+                               int arrowInset, const QRect& control, const std::vector<QRect>& windows);
 
 // "Hinweis!" for info, "Warnung!" for warning, "Fehler!" for anything else.
 QString BalloonTitle(int kind);

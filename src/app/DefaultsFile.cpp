@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QSaveFile>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -281,15 +282,57 @@ bool ImportDefaultsFile(const QString& fileName, TDefaultValues& values,
     return true;
 }
 
+namespace {
+
+// A value as the report shows it: printable characters only (others become "·"), at most
+// MaxShownValue characters.
+constexpr int MaxShownValue = 30;
+
+QString ShownValue(const QString& value)
+{
+    QString shown;
+    for (QChar c : value)
+        shown += c.isPrint() ? c : QChar(0x00B7);
+    if (shown.size() > MaxShownValue)
+        shown = shown.left(MaxShownValue - 3) + QStringLiteral("...");
+    return shown;
+}
+
+} // namespace
+
 QString DefaultsImportReport(const TDefaultsImport& result)
 {
-    if (result.Refused.empty())
+    const int lines = std::clamp(result.LinesRead, 0, DefaultsFileLineCount);
+    const int refused = int(result.Refused.size());
+    const int missing = DefaultsFileLineCount - lines;
+    if (refused == 0 && missing == 0)
         return QString();
-    QStringList lines;
-    lines << QString::fromUtf8("Folgende Voreinstellungen wurden nicht übernommen:");
+    QStringList text;
+    if (lines == 0) {
+        text << QString::fromUtf8("Die Datei ist leer; es wurden keine Voreinstellungen übernommen.");
+        return text.join(u'\n');
+    }
+    text << QString::fromUtf8("%1 der %2 Voreinstellungen wurden nicht übernommen und bleiben unverändert.")
+                .arg(refused + missing)
+                .arg(DefaultsFileLineCount);
+    if (missing > 0)
+        text << QString::fromUtf8("Die Datei endet in Zeile %1; die Voreinstellungen ab Zeile %2 bleiben "
+                                  "unverändert.")
+                    .arg(lines)
+                    .arg(lines + 1);
+    if (refused == 1)
+        text << QString::fromUtf8("Eine Zeile enthält keinen gültigen Wert:");
+    else if (refused > 1)
+        text << QString::fromUtf8("%1 Zeilen enthalten keinen gültigen Wert:").arg(refused);
+    return text.join(u'\n');
+}
+
+QStringList DefaultsImportDetails(const TDefaultsImport& result)
+{
+    QStringList details;
     for (const TRefusedDefaultsLine& refused : result.Refused)
-        lines << QStringLiteral("Zeile %1 (%2): \"%3\" %4")
-                     .arg(refused.Line)
-                     .arg(refused.Key, refused.Value, refused.Reason);
-    return lines.join(u'\n');
+        details << QStringLiteral("Zeile %1 (%2): \"%3\" %4")
+                       .arg(refused.Line)
+                       .arg(refused.Key, ShownValue(refused.Value), refused.Reason);
+    return details;
 }

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class QIODevice;
@@ -49,5 +50,10 @@ bool ImportDefaultsFile(const QString& fileName, TDefaultValues& values,
                         TMainWindowSettings& window, TDefaultsImport* result = nullptr,
                         QString* error = nullptr);
 
-// The message that lists the refused lines; empty when none was refused.
+// The short report of an import that did not take every line: how many settings were not
+// taken, where the file ends when it is short, how many lines held no valid value; empty when
+// every line was taken.
 QString DefaultsImportReport(const TDefaultsImport& result);
+// The refused lines, one a line ("Zeile 54 (FadingFrameCount): "0" außerhalb von 10..50"), their
+// values in printable characters and cut when long.
+QStringList DefaultsImportDetails(const TDefaultsImport& result);

@@ -9,18 +9,21 @@ bool IsFolderListCaption(const QString& caption) { return caption == QStringLite
 
 QStringList MessageTextLines(const QString& text)
 {
+    // A line ends at LF, at CR LF (notes are stored so) or at a lone CR; each is one break.
     QStringList lines{QString()};
-    QString rest = text;
-    for (;;) {
-        const int lf = rest.indexOf(u'\n');
-        if (lf < 0) {
-            if (!rest.isEmpty())
-                lines << rest;
-            return lines;
-        }
-        lines << rest.left(lf);
-        rest = rest.mid(lf + 1);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\n' && c != u'\r')
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
     }
+    if (start < text.size())
+        lines << text.mid(start);
+    return lines;
 }
 
 namespace {

@@ -11,6 +11,7 @@ bool IsFolderListCaption(const QString& caption);    // exactly "Datei-Pfade"
 
 // The lines a message shows: an empty first line, then one line per piece between line feeds.
 // A trailing line feed adds no empty last line; two line feeds in a row add an empty line.
+// CR LF and a lone CR break a line as a line feed does.
 QStringList MessageTextLines(const QString& text);
 
 // Where a "#" line of the timeline-check report leads.

@@ -7,6 +7,8 @@ int DefaultPresenter(const TMessageDlgRequest& request)
 {
     std::fprintf(stderr, "[%s] %s\n", request.Caption.toLocal8Bit().constData(),
                  request.Text.toLocal8Bit().constData());
+    for (const QString& line : request.Details)
+        std::fprintf(stderr, "  %s\n", line.toLocal8Bit().constData());
     return MessageDlgEscapeResult(request.Buttons);
 }
 
@@ -63,5 +65,17 @@ int MessageDlgEx(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, 
     request.Buttons = buttons ? buttons : mbOK;
     request.Caption = MessageDlgCaption(type);
     request.HelpContext = helpContext;
+    return Presenter()(request);
+}
+
+int MessageDlgEx(const QString& text, const QStringList& details, TMsgDlgType type,
+                 TMsgDlgButtons buttons)
+{
+    TMessageDlgRequest request;
+    request.Text = text;
+    request.Details = details;
+    request.Type = type;
+    request.Buttons = buttons ? buttons : mbOK;
+    request.Caption = MessageDlgCaption(type);
     return Presenter()(request);
 }

@@ -4,6 +4,7 @@
 // from a script, so no test ever blocks on a dialog.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 enum TMsgDlgType { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3 };
@@ -24,6 +25,7 @@ struct TMessageDlgRequest {
     TMsgDlgButtons Buttons = mbOK;
     QString Caption;     // German title of the dialog
     int HelpContext = 0;
+    QStringList Details; // lines shown below the text in a list of their own, which scrolls
 };
 
 using TMessageDlgPresenter = std::function<int(const TMessageDlgRequest&)>;
@@ -35,6 +37,11 @@ int MessageDlgEx(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
 // The same with a caption of the caller's (the fatal-error report uses "Carvelin").
 int MessageDlgEx(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                  const QString& caption);
+
+// A short message with its details: one line each, shown below the text in a list that scrolls
+// (a report of many lines stays on the screen).
+int MessageDlgEx(const QString& text, const QStringList& details, TMsgDlgType type,
+                 TMsgDlgButtons buttons);
 
 // The dialog title for a type: "Warnung", "Fehler", "Information", "Bestätigen".
 QString MessageDlgCaption(TMsgDlgType type);

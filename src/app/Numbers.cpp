@@ -200,7 +200,11 @@ QString FileChangeText(const QString& fileName)
     if (fileName.isEmpty() || !info.isFile())
         return QString();
     const QDateTime changed = info.lastModified();
-    const QLocale locale = QLocale::system();
-    return locale.toString(changed.date(), QLocale::LongFormat) + QStringLiteral(", ") +
-           locale.toString(changed.time(), QLocale::LongFormat);
+    return LongDateText(changed.date()) + QStringLiteral(", ") + LongTimeText(changed.time());
+}
+
+QString LongDateText(const QDate& date)
+{
+    // German whatever the system's language: the rest of the program's texts are German.
+    return QLocale(QLocale::German, QLocale::Germany).toString(date, QStringLiteral("dddd, d. MMMM yyyy"));
 }

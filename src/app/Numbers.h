@@ -41,6 +41,9 @@ QString LongTimeText(const QTime& time);
 // ("01:02:03" for 3723.9 s); a negative span reads as 0.
 QString ElapsedTimeText(qint64 milliseconds);
 
-// The last change of a file: its date and time in the system locale's long formats, joined by
-// ", "; empty when the name is empty or no file lies there.
+// A German system's long date: "Sonntag, 13. Dezember 2026".
+QString LongDateText(const QDate& date);
+
+// The last change of a file: its long date and long time, joined by ", "
+// ("Sonntag, 13. Dezember 2026, 14:05:33"); empty when the name is empty or no file lies there.
 QString FileChangeText(const QString& fileName);

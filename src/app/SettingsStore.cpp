@@ -102,11 +102,6 @@ std::optional<QVariant> ConvertForMigration(const QVariant& old, TValueKind kind
     return std::nullopt;
 }
 
-QString NotFetched(const QString& name)
-{
-    return QString::fromUtf8("Konnte Daten für '%1' nicht holen").arg(name);
-}
-
 QString InvalidType(const QString& name)
 {
     return QString::fromUtf8("Ungültiger Datentyp für '%1'").arg(name);
@@ -328,10 +323,10 @@ QStringList TSettingsStore::Read(TDefaultValues& values, TMainWindowSettings& wi
         switch (field.Type) {
         case TSettingType::Bool:
         case TSettingType::Integer: {
-            if (!present) {
-                problems << NotFetched(name);
+            // A value the file lacks keeps its factory value: a file edited by hand names only
+            // what it changes.
+            if (!present)
                 break;
-            }
             auto number = ToDword(value);
             if (!number) {
                 problems << InvalidType(name);
@@ -349,8 +344,9 @@ QStringList TSettingsStore::Read(TDefaultValues& values, TMainWindowSettings& wi
         }
         case TSettingType::Text:
         case TSettingType::Positions: {
-            // A missing text reads as an empty one.
-            const auto text = present ? ToText(value) : std::optional<QString>(QString());
+            if (!present)
+                break;
+            const auto text = ToText(value);
             if (!text) {
                 problems << InvalidType(name);
                 break;
@@ -379,7 +375,19 @@ void TSettingsStore::LoadAtStart(TDefaultValues& values, TMainWindowSettings& wi
     Migrate();
     const QStringList problems = Read(values, window, monitorCount);
     if (!problems.isEmpty())
-        MessageDlgEx(problems.join(u'\n'), mtError, mbOK);
+        MessageDlgEx(InvalidValuesNotice(fileName_, int(problems.size())), problems, mtWarning, mbOK);
+}
+
+QString TSettingsStore::InvalidValuesNotice(const QString& fileName, int count)
+{
+    if (count == 1)
+        return QString::fromUtf8("Ein Wert der Einstellungen in\n'%1'\nist ungültig und hat seinen "
+                                 "Standard-Wert erhalten:")
+            .arg(fileName);
+    return QString::fromUtf8("%1 Werte der Einstellungen in\n'%2'\nsind ungültig und haben ihre "
+                             "Standard-Werte erhalten:")
+        .arg(count)
+        .arg(fileName);
 }
 
 bool TSettingsStore::SaveAtExit(const TDefaultValues& values, const TMainWindowSettings& window)

@@ -6,7 +6,9 @@
 //
 // At start the store creates the current version's group with the factory defaults when it
 // is missing, carries the values of the previous version's group over, and reads every value
-// on its own: a value that is missing or invalid keeps its default. At exit it writes them all.
+// on its own: a value that is missing keeps its factory value without a word (a file edited by
+// hand names only what it changes), one that is invalid keeps it too and is named in one short
+// notice. At exit it writes them all.
 
 #include "app/DefaultValues.h"
 
@@ -43,8 +45,8 @@ public:
     const QString& Version() const { return version_; }
 
     // Everything the main window's constructor does with the store: create the current group
-    // when it is missing, migrate, read. Problems are shown in one error dialog; the program
-    // goes on with the values read and the defaults of the others.
+    // when it is missing, migrate, read. Invalid values are named in one warning, its details
+    // a list; the program goes on with the values read and the defaults of the others.
     void LoadAtStart(TDefaultValues& values, TMainWindowSettings& window, int monitorCount);
     // Writes every value at exit ("ShowNews" false, "NormalProgramTermination" true); the
     // caller puts the display's current gamma ramp text into window.DeviceGammaRamp and the
@@ -63,9 +65,9 @@ public:
     // "UseHandlingForFormatChange", then removes every group of an older version. Groups of
     // newer versions and groups not named like a version stay untouched.
     TSettingsMigration Migrate();
-    // Reads every value on its own. A stored full-screen simulation (2) on fewer than two
-    // monitors reads as 0. Returns the problems as messages ("Konnte Daten für 'Counter'
-    // nicht holen"); an empty list means every value was read.
+    // Reads every value on its own; a missing one is left as it is. A stored full-screen
+    // simulation (2) on fewer than two monitors reads as 0. Returns the values refused, one
+    // line each ("Ungültiger Datentyp für 'Counter'"); an empty list means nothing was refused.
     QStringList Read(TDefaultValues& values, TMainWindowSettings& window, int monitorCount);
     // Writes every value of the list in order; false when the group is missing or the file
     // could not be written. atExit writes "ShowNews" false and "NormalProgramTermination" true.
@@ -86,6 +88,9 @@ public:
     // Writes texts into such a group, which is made when missing; false (nothing reported)
     // when the file could not be written.
     bool WriteGroupValues(const QString& group, const QList<QPair<QString, QString>>& values);
+
+    // The warning's text for `count` invalid values in the file.
+    static QString InvalidValuesNotice(const QString& fileName, int count);
 
     // A version name is numbers joined by points ("5.1.7"). Versions compare numerically,
     // "5.1.9" before "5.1.10"; missing trailing numbers count as 0.

@@ -52,7 +52,13 @@ QSize TLightTablePages::PageSize() const
 
 QSize TLightTablePages::ViewSize() const
 {
-    return {std::min(Cols, 10) * (W + 1) + 3, std::min(Rows, 4) * (H + 1) + 3};
+    return {std::min(Cols, 10) * (W + 1) + 3, ShownRows() * (H + 1) + 3};
+}
+
+int LightTableVisibleRows(int rows, int screenHeight, int otherHeight)
+{
+    const int fit = (screenHeight - otherHeight - 3) / (H + 1);
+    return std::clamp(fit, std::min(rows, 4), std::max(rows, 1));
 }
 
 int TLightTablePages::SlotIndexAt(int page, int x, int y) const

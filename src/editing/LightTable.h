@@ -7,6 +7,7 @@
 #include "app/CodeTypes.h"
 
 #include <QImage>
+#include <algorithm>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -25,6 +26,8 @@ constexpr int LightTableMinCount = 4, LightTableMaxCount = 10;
 struct TLightTablePages {
     int SlotCount = 0;
     int Rows = 5, Cols = 5;
+    // Rows a page shows at once; the window raises it where the screen has room.
+    int VisibleRows = 4;
 
     int SlotsPerPage() const { return Rows * Cols; }
     // ceil(slots / slots per page), at most seven.
@@ -41,11 +44,18 @@ struct TLightTablePages {
     QRect CellFrame(int slot) const;
     // Client size of one page's paint area.
     QSize PageSize() const;
-    // Client size of a page's scroll area: at most ten columns and four rows visible.
+    // Rows shown at once: all, or VisibleRows when there are more.
+    int ShownRows() const { return std::min(Rows, VisibleRows); }
+    // Client size of a page's scroll area: at most ten columns and ShownRows rows visible.
     QSize ViewSize() const;
     // The slot under (x, y) of the page's paint area; -1 when it is not below the slot count.
     int SlotIndexAt(int page, int x, int y) const;
 };
+
+// Rows of a page to show at once in a window whose other parts take `otherHeight` of a screen
+// `screenHeight` high: all rows when they fit, else as many as fit, but at least four (the
+// window's design) or all when there are fewer.
+int LightTableVisibleRows(int rows, int screenHeight, int otherHeight);
 
 // Strip geometry and hit tests.
 QPoint StripThumbPos(int index);

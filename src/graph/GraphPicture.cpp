@@ -77,6 +77,9 @@ TGraphRows TGraphRows::Of(int h, int pictureHeight1, int pictureHeight2)
 {
     TGraphRows r;
     r.TextHeight = h;
+    // An embedded step's label stands a line above the labels of normal curves: its neighbour's
+    // label may lie across the same columns.
+    r.LabelRowMid = std::max(0, std::min(LightRowMid, r.LabelRow - h - 1));
     r.SyncPointRow = r.MarkerRow + h;
     r.TimeAxis = r.MarkerRow + 2 * h;
     r.ThumbnailTop = r.TimeAxis + h + 6;

@@ -31,7 +31,8 @@ struct TGraphRows {
     int SyncPointRow = 0;             // 72 + h
     int TimeAxis = 0;                 // 72 + 2h
     int LabelRow = LightRowDark - 20; // 45: labels of normal curves
-    int LabelRowMid = LightRowMid;    // 35: labels of light functions 1, 3, 4, 5
+    int LabelRowMid = LightRowMid;    // labels of light functions 1, 3, 4, 5: the mid row (35)
+                                      // or higher, a whole line above LabelRow
     int ThumbnailTop = 0;             // axis + h + 6
     int ThumbnailLine = 0;            // thumbnail top + h + 90 + 2
     int BandTop[2] = {0, 0};          // = full-volume row

@@ -172,10 +172,64 @@ TEST(DefaultsFile, InvalidValuesAreRefusedAndReported)
     EXPECT_EQ(SettingsDump(values, window), SettingsDump(expected, TMainWindowSettings()));
 
     const QString report = DefaultsImportReport(result);
-    EXPECT_TRUE(report.contains("Zeile 54 (FadingFrameCount): \"0\"")) << report.toStdString();
-    EXPECT_TRUE(report.contains("10..50")) << report.toStdString();
-    EXPECT_TRUE(report.contains("Zeile 14 (MagType)"));
-    EXPECT_TRUE(DefaultsImportReport(TDefaultsImport()).isEmpty());
+    EXPECT_EQ(report, QString::fromUtf8("11 der 98 Voreinstellungen wurden nicht übernommen und bleiben "
+                                        "unverändert.\n11 Zeilen enthalten keinen gültigen Wert:"));
+    const QString details = DefaultsImportDetails(result).join(u'\n');
+    EXPECT_EQ(DefaultsImportDetails(result).size(), 11);
+    EXPECT_TRUE(details.contains("Zeile 54 (FadingFrameCount): \"0\"")) << details.toStdString();
+    EXPECT_TRUE(details.contains("10..50")) << details.toStdString();
+    EXPECT_TRUE(details.contains("Zeile 14 (MagType)"));
+    TDefaultsImport whole;
+    whole.LinesRead = DefaultsFileLineCount;
+    EXPECT_TRUE(DefaultsImportReport(whole).isEmpty());
+    EXPECT_TRUE(DefaultsImportDetails(whole).isEmpty());
+}
+
+// The report of a damaged file is short and true: how many settings were not taken, where a
+// short file ends, and the refused lines in printable characters, cut when long.
+TEST(DefaultsFile, TheReportOfADamagedFileIsShortAndTrue)
+{
+    const QByteArray factory = Fixture("factory.def");
+    TDefaultValues values;
+    TMainWindowSettings window;
+
+    // Cut in line 29 ("Cut" without its value): lines 30 to 98 were not read either.
+    const QByteArray cut = factory.left(factory.indexOf("Cut") + DefaultsFileKeyWidth);
+    TDefaultsImport result = Import(cut, values, window);
+    EXPECT_EQ(result.LinesRead, 29);
+    EXPECT_EQ(DefaultsImportReport(result),
+              QString::fromUtf8("70 der 98 Voreinstellungen wurden nicht übernommen und bleiben unverändert.\n"
+                                "Die Datei endet in Zeile 29; die Voreinstellungen ab Zeile 30 bleiben "
+                                "unverändert.\nEine Zeile enthält keinen gültigen Wert:"));
+    EXPECT_EQ(DefaultsImportDetails(result), QStringList{"Zeile 29 (Cut): \"\" keine ganze Zahl"});
+
+    // A short file whose lines are all good still says where it ends.
+    result = Import(Lines(factory).mid(0, 10).join('\n') + '\n', values, window);
+    EXPECT_EQ(DefaultsImportReport(result),
+              QString::fromUtf8("88 der 98 Voreinstellungen wurden nicht übernommen und bleiben unverändert.\n"
+                                "Die Datei endet in Zeile 10; die Voreinstellungen ab Zeile 11 bleiben "
+                                "unverändert."));
+    EXPECT_TRUE(DefaultsImportDetails(result).isEmpty());
+
+    EXPECT_EQ(DefaultsImportReport(Import(QByteArray(), values, window)),
+              QString::fromUtf8("Die Datei ist leer; es wurden keine Voreinstellungen übernommen."));
+
+    // Bytes of no text: no control character reaches the report, long values are cut.
+    QByteArray binary;
+    quint32 seed = 7;
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        binary.append(char(seed >> 24));
+    }
+    result = Import(binary, values, window);
+    const QStringList details = DefaultsImportDetails(result);
+    EXPECT_FALSE(details.isEmpty());
+    EXPECT_LE(DefaultsImportReport(result).count(u'\n'), 2);
+    for (const QString& line : details) {
+        for (QChar c : line)
+            EXPECT_TRUE(c.isPrint()) << line.toStdString();
+        EXPECT_LE(line.size(), 100) << line.toStdString();
+    }
 }
 
 TEST(DefaultsFile, ValueFormsOnRead)

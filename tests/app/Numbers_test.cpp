@@ -1,6 +1,8 @@
 #include "app/Numbers.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(Numbers, RoundToIntRoundsHalvesUp)
@@ -78,4 +80,20 @@ TEST(Numbers, DateTimeAndElapsedTexts)
         {0, "00:00:00"}, {999, "00:00:00"}, {3723900, "01:02:03"}, {86400000 + 61000, "00:01:01"}, {-5000, "00:00:00"}};
     for (const auto& [ms, text] : elapsed)
         EXPECT_EQ(ElapsedTimeText(ms), text) << ms;
+}
+
+// Dates are German whatever language the system speaks.
+TEST(Numbers, LongDateAndFileChangeAreGerman)
+{
+    EXPECT_EQ(LongDateText(QDate(2026, 12, 13)), QString::fromUtf8("Sonntag, 13. Dezember 2026"));
+    EXPECT_EQ(LongDateText(QDate(2025, 3, 1)), QString::fromUtf8("Samstag, 1. März 2025"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("show.cvl");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 12, 13), QTime(14, 5, 33)), QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_EQ(FileChangeText(path), QString::fromUtf8("Sonntag, 13. Dezember 2026, 14:05:33"));
+    EXPECT_EQ(FileChangeText(dir.filePath("missing.cvl")), QString());
 }

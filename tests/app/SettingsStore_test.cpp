@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -138,15 +139,58 @@ TEST_F(SettingsStoreTest, AMissingValueKeepsItsDefaultAndTheOthersAreRead)
     Put("5.1.7", "NormalProgramTermination", 0);
     values.Counter = 1;
 
+    // A value the file lacks is no error: it keeps its value without a word.
     ScriptedDialogs dialogs;
-    dialogs.Answer(mrOk, QString::fromUtf8("Konnte Daten für 'Counter' nicht holen"));
     store.LoadAtStart(values, window, 1);
+    EXPECT_TRUE(dialogs.Shown().empty());
     EXPECT_EQ(values.Counter, 1);
     EXPECT_EQ(values.SpecialTimer, 4);
     EXPECT_EQ(values.AudioDevice, "Karte 2");
     EXPECT_FALSE(values.SearchForUpdatesAtStart);
     EXPECT_EQ(values.DialogPositions[0], QPoint(5, 6));
     EXPECT_FALSE(window.NormalProgramTermination);
+}
+
+// The README's recipe: a file written by hand that names only the serial devices. Every other
+// value takes its factory value, and nothing is said about them.
+TEST_F(SettingsStoreTest, AHandWrittenFileWithOneValueStartsQuietly)
+{
+    QDir().mkpath(QFileInfo(FileName()).absolutePath());
+    QFile file(FileName());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[Software]\nHollowmere\\Carvelin\\5.1.7\\COMPortDevices=/tmp/projector\n");
+    file.close();
+    ASSERT_TRUE(store.KeyExists());
+
+    ScriptedDialogs dialogs;
+    store.LoadAtStart(values, window, 1);
+    EXPECT_TRUE(dialogs.Shown().empty());
+    TDefaultValues factory;
+    factory.COMPortDevices = "/tmp/projector";
+    EXPECT_EQ(SettingsDump(values, window), SettingsDump(factory, TMainWindowSettings()));
+    EXPECT_EQ(values.COMPortDevices, "/tmp/projector");
+}
+
+// Values that are there but cannot be taken are named in one short warning; the list of them
+// goes in its details.
+TEST_F(SettingsStoreTest, InvalidValuesAreNamedInOneShortWarning)
+{
+    CreateVersion("5.1.7");
+    Put("5.1.7", "Counter", "abc");
+    Put("5.1.7", "FadingFrameCount", 0);
+    Remove("5.1.7", "Pause");
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, QString::fromUtf8("2 Werte der Einstellungen in"));
+    store.LoadAtStart(values, window, 1);
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    const TMessageDlgRequest& shown = dialogs.Shown()[0];
+    EXPECT_EQ(shown.Type, mtWarning);
+    EXPECT_LE(shown.Text.count(u'\n'), 3);
+    EXPECT_TRUE(shown.Text.contains(store.FileName()));
+    ASSERT_EQ(shown.Details.size(), 2);
+    EXPECT_TRUE(shown.Details.join("\n").contains(QString::fromUtf8("Ungültiger Datentyp für 'Counter'")));
+    EXPECT_TRUE(shown.Details.join("\n").contains("FadingFrameCount"));
+    EXPECT_EQ(values.Counter, TDefaultValues().Counter);
 }
 
 TEST_F(SettingsStoreTest, InvalidValuesKeepTheirDefaults)
@@ -178,14 +222,15 @@ TEST_F(SettingsStoreTest, BoolsAndTextsAsTheRegistryReadsThem)
     CreateVersion("5.1.7");
     Put("5.1.7", "Cut", 7);                  // any number but 0 is true
     Put("5.1.7", "UseUndoRedo", 0);          // also the undo menu item
-    Remove("5.1.7", "FirmwareVersion");      // a missing text reads as empty
+    Remove("5.1.7", "FirmwareVersion");      // a missing text keeps its value
+    values.FirmwareVersion = "V 3";
     Put("5.1.7", "ColorLightcurveEmbedded", "4294967295");   // DWORD 0xFFFFFFFF: out of range
     const QStringList problems = store.Read(values, window, 1);
     EXPECT_EQ(problems.size(), 1);
     EXPECT_TRUE(values.Cut);
     EXPECT_FALSE(values.UseUndoRedo);
     EXPECT_FALSE(window.MenuUseUndoRedo);
-    EXPECT_EQ(values.FirmwareVersion, "");
+    EXPECT_EQ(values.FirmwareVersion, "V 3");
     EXPECT_EQ(values.ColorLightcurveEmbedded, 0xFF0000);
 }
 

@@ -1,9 +1,11 @@
 // Window-free rules of the common window services: scaling, balloon titles, help pages, wait
 // progress, long-message lines, the Windows-1252 check and the number edits' checks.
 
+#include "app/AxisStretch.h"
 #include "app/Balloons.h"
 #include "app/LongMessageText.h"
 #include "app/NumberEditRules.h"
+#include "app/TextElide.h"
 #include "app/Cp1252.h"
 #include "app/WaitProgress.h"
 #include "app/WindowPlacement.h"
@@ -12,6 +14,59 @@
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+// A row "label | field" and a field below it: a label that needs more room pushes its field and
+// everything after it on, a control lying across the insertion stretches, a button keeps its
+// length and moves with its far edge; nothing that did not overlap overlaps.
+TEST(AxisStretch, RoomGoesInAtFarEdgesAndMovesWhatFollows)
+{
+    TAxisStretch x;
+    const TAxisSpan label{12, 336, 520, false};   // needs 520 of its 324
+    const TAxisSpan field{344, 404, 60, false};
+    const TAxisSpan wide{12, 404, 392, false};    // a list box across the row
+    const TAxisSpan button{300, 400, 100, true};  // a button across the label's edge
+    const TAxisSpan narrow{12, 100, 50, false};   // needs less than it has
+    x.Fit({field, label, wide, button, narrow});
+    EXPECT_EQ(x.Place(label), std::make_pair(12, 532));
+    EXPECT_EQ(x.Place(field), std::make_pair(540, 600));
+    EXPECT_EQ(x.Place(wide), std::make_pair(12, 600));
+    EXPECT_EQ(x.Place(button), std::make_pair(496, 596));
+    EXPECT_EQ(x.Place(narrow), std::make_pair(12, 100));
+    EXPECT_EQ(x.Map(416), 612);   // the window's edge
+    EXPECT_EQ(x.Map(0), 0);
+
+    // Two needs at the same edge add up once; a need met by an earlier insertion adds nothing.
+    TAxisStretch y;
+    y.Fit({{20, 37, 25, false}, {40, 61, 33, false}, {18, 40, 26, false}});
+    EXPECT_EQ(y.Place({20, 37, 25, false}), std::make_pair(20, 45));
+    EXPECT_EQ(y.Place({40, 61, 33, false}).second - y.Place({40, 61, 33, false}).first, 33);
+    EXPECT_GE(y.Place({40, 61, 33, false}).first, 45);
+}
+
+// One pixel a character: the cut falls where the words say.
+TEST(TextElide, WholeWordsFirstThenCharacters)
+{
+    const TTextWidth chars = [](const QString& t) { return int(t.size()); };
+    const QString footer = QString::fromUtf8("Programm-Nr. 1, Magazin-Nr. 1, Dia-Fach-Nr. 1 (Start-Dia)");
+    struct Case {
+        QString text;
+        int width;
+        QString shown;
+    };
+    const Case cases[] = {
+        {footer, 200, footer},                                   // fits: whole
+        {footer, int(footer.size()), footer},
+        {footer, 40, "Programm-Nr. 1, Magazin-Nr. 1..."},          // the comma goes with the cut
+        {footer, 31, "Programm-Nr. 1, Magazin-Nr...."},
+        {footer, 20, "Programm-Nr. 1..."},
+        {footer, 15, "Programm-Nr...."},                          // first word whole
+        {"Anzahl: 12", 8, "Anzah..."},                            // no whole word fits
+        {"Anzahl: 12", 3, "..."},
+        {"Anzahl: 12", 2, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ElideWords(c.text, c.width, chars), c.shown) << c.width;
+}
 
 TEST(WindowScaling, ScreenFactors)
 {
@@ -50,6 +105,54 @@ TEST(Balloons, TitlesByKind)
     EXPECT_EQ(BalloonTitle(blnWarning), "Warnung!");
     EXPECT_EQ(BalloonTitle(7), "Fehler!");
     EXPECT_EQ(BalloonTitle(-1), "Fehler!");
+}
+
+// A balloon that points at a control never lies over it, and where it can, over no window the
+// user works in; its arrow stands on the control's edge.
+TEST(Balloons, APlacementKeepsItsControlAndTheOtherWindowsClear)
+{
+    const QRect area(0, 0, 1000, 700);
+    const QSize size(200, 80);
+    const QRect button(400, 300, 90, 25);
+    const auto box = [&](const TBalloonPlacement& p) { return QRect(p.TopLeft, size); };
+    const QRect inside = button.adjusted(1, 1, -1, -1);
+
+    // At the button's bottom middle, asked above: the balloon stands above the whole button,
+    // its arrow on the top edge.
+    TBalloonPlacement p = PlaceBalloon(QPoint(445, 324), size, blnArrowBottomLeft, area, 18, button, {});
+    EXPECT_FALSE(box(p).intersects(inside));
+    EXPECT_EQ(box(p).bottom(), button.top() - 1);
+    EXPECT_TRUE(p.Corner == blnArrowBottomLeft || p.Corner == blnArrowBottomRight);
+    EXPECT_EQ(p.TopLeft.x() + p.ArrowX, 445);
+
+    // At the top-right corner of a tool button, asked below: below the whole button.
+    p = PlaceBalloon(QPoint(490, 300), size, blnArrowTopRight, area, 18, button, {});
+    EXPECT_FALSE(box(p).intersects(inside));
+    EXPECT_EQ(p.TopLeft.y(), button.bottom() + 1);
+    EXPECT_TRUE(p.Corner == blnArrowTopLeft || p.Corner == blnArrowTopRight);
+
+    // No room above: below the button.
+    const QRect high(400, 40, 90, 25);
+    p = PlaceBalloon(QPoint(445, 64), size, blnArrowBottomLeft, area, 18, high, {});
+    EXPECT_FALSE(box(p).intersects(high.adjusted(1, 1, -1, -1)));
+    EXPECT_EQ(p.TopLeft.y(), high.bottom() + 1);
+
+    // A window below the button (the next thing to click): the balloon goes above.
+    const QRect wizard(300, 330, 400, 300);
+    p = PlaceBalloon(QPoint(445, 324), size, blnArrowTopLeft, area, 18, button, {wizard});
+    EXPECT_FALSE(box(p).intersects(inside));
+    EXPECT_FALSE(box(p).intersects(wizard));
+
+    // No room but over the window: the control stays clear all the same.
+    const QRect everywhere(0, 0, 1000, 700);
+    p = PlaceBalloon(QPoint(445, 324), size, blnArrowTopLeft, area, 18, button, {everywhere});
+    EXPECT_FALSE(box(p).intersects(inside));
+
+    // A button at the top of the work area: below it.
+    const QRect top(400, 0, 90, 25);
+    p = PlaceBalloon(QPoint(445, 12), size, blnArrowBottomLeft, area, 18, top, {});
+    EXPECT_FALSE(box(p).intersects(top.adjusted(1, 1, -1, -1)));
+    EXPECT_TRUE(area.contains(box(p)));
 }
 
 // A balloon stays within the work area and its arrow on the anchor: it goes to the other side
@@ -121,6 +224,10 @@ TEST(LongMessageText, LinesStartEmptyAndKeepInnerBlankLines)
     EXPECT_EQ(MessageTextLines("a\n\nb"), (QStringList{"", "a", "", "b"}));
     EXPECT_EQ(MessageTextLines(""), (QStringList{""}));
     EXPECT_EQ(MessageTextLines("\n"), (QStringList{"", ""}));
+    // Notes are stored with CR LF: one break each, not two.
+    EXPECT_EQ(MessageTextLines("a\r\nb\r\n"), (QStringList{"", "a", "b"}));
+    EXPECT_EQ(MessageTextLines("a\r\n\r\nb"), (QStringList{"", "a", "", "b"}));
+    EXPECT_EQ(MessageTextLines("a\rb\n\rc"), (QStringList{"", "a", "b", "", "c"}));
 }
 
 TEST(LongMessageText, ReportLinesLeadToMagazineOrStep)

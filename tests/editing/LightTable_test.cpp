@@ -30,6 +30,27 @@ TEST(LightTablePages, PageCountsAndViewSizes)
     }
 }
 
+// All rows where the screen has room, as many as fit where it has not, never fewer than four.
+TEST(LightTablePages, VisibleRowsFollowTheScreen)
+{
+    struct TCase {
+        int Rows, Screen, Other, Visible;
+    };
+    const TCase cases[] = {
+        {5, 1080, 320, 5},   // 5 x 5 on a 1080 screen: whole
+        {10, 1080, 320, 7},  // as many as fit
+        {10, 1800, 320, 10},
+        {6, 600, 320, 4},    // never fewer than four ...
+        {2, 600, 320, 2},    // ... unless there are fewer
+        {4, 1080, 320, 4},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(LightTableVisibleRows(c.Rows, c.Screen, c.Other), c.Visible) << c.Rows << " " << c.Screen;
+    TLightTablePages p{100, 6, 5};
+    p.VisibleRows = 6;
+    EXPECT_EQ(p.ViewSize(), QSize(5 * 101 + 3, 6 * 101 + 3));
+}
+
 TEST(LightTablePages, HitTestsMatchThePlacesOfTheThumbnails)
 {
     const TLightTablePages p{100, 5, 5};

@@ -73,6 +73,7 @@ void TBalloonWindow::AnchorAtPixel(int x, int y, TBalloonPosition position)
     atControl_ = false;
     control_ = nullptr;
     pointsInto_ = nullptr;
+    pointsAt_ = nullptr;
     anchor_ = QPoint(x, y);
     corner_ = position;
 }
@@ -117,7 +118,12 @@ void TBalloonWindow::ShowBalloon()
     QRect area = Carvelin ? Carvelin->GetWorkArea() : QRect();
     if (area.isEmpty())
         area = QRect(anchor_ - QPoint(100000, 100000), QSize(200000, 200000));
-    const TBalloonPlacement place = PlaceBalloon(anchor_, size(), corner_, area, ArrowInset);
+    // Never over the control it points at, and where it can be, over no other window the user
+    // works in.
+    const QWidget* target = atControl_ ? control_.data() : pointsAt_.data();
+    const QRect control = target ? QRect(target->mapToGlobal(QPoint(0, 0)), target->size()) : QRect();
+    const TBalloonPlacement place =
+        PlaceBalloon(anchor_, size(), corner_, area, ArrowInset, control, WindowsToKeepClear(target));
     if (arrowOnTop(place.Corner) != arrowOnTop(corner_))
         layOut(arrowOnTop(place.Corner));
     corner_ = place.Corner;
@@ -131,6 +137,20 @@ void TBalloonWindow::ShowBalloon()
         timer_.start(duration_ * 1000);
     else
         timer_.stop();
+}
+
+std::vector<QRect> TBalloonWindow::WindowsToKeepClear(const QWidget* own) const
+{
+    std::vector<QRect> windows;
+    const QWidget* ownWindow = own ? own->window() : nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (!w->isVisible() || w == this || w == ownWindow || w == Carvelin || qobject_cast<TBalloonWindow*>(w) ||
+            type == Qt::Popup || type == Qt::ToolTip)
+            continue;
+        windows.push_back(w->frameGeometry());
+    }
+    return windows;
 }
 
 void TBalloonWindow::CloseBalloon()

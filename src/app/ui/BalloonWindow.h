@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 class QLabel;
 class QToolButton;
@@ -31,6 +32,9 @@ public:
     // The window a pixel anchor lies in. A shown balloon closes when the window it points into
     // hides (a control anchor's window, or this one), so that it never outlives it.
     void PointInto(QWidget* window) { pointsInto_ = window; }
+    // The control a pixel anchor points at (a tool button's corner): the balloon keeps clear of
+    // it as of an anchoring control.
+    void PointsAt(QWidget* control) { pointsAt_ = control; }
 
     // Shows the balloon with its arrow on the anchor.
     void ShowBalloon();
@@ -68,9 +72,14 @@ private:
     bool mouseCanClose_ = true;
     QString title_, text_;
     int duration_ = 0;
+    // The windows of the program the balloon should not lie over: every other visible one
+    // but the main window (the user works in them; their controls come next).
+    std::vector<QRect> WindowsToKeepClear(const QWidget* own) const;
+
     QPointer<QWidget> control_;
     QPointer<QWidget> pointsInto_; // the window of a pixel anchor
     QPointer<QWidget> watched_;    // the window whose hiding closes the balloon
+    QPointer<QWidget> pointsAt_;
     TBalloonHorz horizontal_ = blnMiddle;
     TBalloonVert vertical_ = blnCenter;
     bool atControl_ = false;

@@ -131,6 +131,7 @@ int TCarvelin::MonitorCount() const
 TCarvelin::~TCarvelin()
 {
     SetFatalErrorHandler({});
+    RestoreApplicationFont();
     // The recorder records with the player's audio library: it goes before the player.
     AudioRecorderWindow.reset();
     // The audio player measures for the session and reads its tables: it goes first.
@@ -243,7 +244,29 @@ std::vector<QAction*> TCarvelin::AllActions() const
 void TCarvelin::ConnectAction(TActionId id, const QObject* context, std::function<void()> handler)
 {
     handled_[size_t(id)] = true;
-    connect(Action(id), &QAction::triggered, context, [handler = std::move(handler)] { handler(); });
+    connect(Action(id), &QAction::triggered, context, [this, handler = std::move(handler)] {
+        handler();
+        // Whatever the action did has ended: its progress text goes.
+        ClearProgressText();
+    });
+}
+
+void TCarvelin::ShowProgressText(const QString& text)
+{
+    if (!StatusPanels[0])
+        return;
+    if (!panelTextBeforeProgress_)
+        panelTextBeforeProgress_ = StatusPanels[0]->text();
+    StatusPanels[0]->setText(text);
+}
+
+void TCarvelin::ClearProgressText()
+{
+    if (!panelTextBeforeProgress_)
+        return;
+    if (StatusPanels[0])
+        StatusPanels[0]->setText(*panelTextBeforeProgress_);
+    panelTextBeforeProgress_.reset();
 }
 
 void TCarvelin::SetActionEnabled(TActionId id, bool enabled)

@@ -32,6 +32,7 @@ class QAction;
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -124,8 +125,6 @@ public:
     void InitWindowServices();
     void InitScreenFactors(int width, int height, double dpi);
 
-    // The font size of all windows (setting "FontSizeCVN"; the settings record takes it over).
-    int FontSizeCVN = 8;
     // Resampling of bitmaps and glyphs.
     TImageTools ImageTools;
 
@@ -142,10 +141,11 @@ public:
     void ShowBalloonTipAtControl(int kind, bool mouseCanClose, int duration, QWidget* control,
                                  TBalloonHorz horizontal, TBalloonVert vertical,
                                  const QString& text);
-    // pointsInto: the window the pixel lies in; the balloon closes when that window hides.
+    // pointsAt: the window the pixel lies in, or the control whose corner it is; the balloon
+    // closes when that window hides and does not cover the control.
     void ShowBalloonTipAtPixel(int kind, bool mouseCanClose, int duration,
                                TBalloonPosition position, int y, int x, const QString& text,
-                               QWidget* pointsInto = nullptr);
+                               QWidget* pointsAt = nullptr);
     void CloseBalloonTips(bool all);
     void BringBalloonTipsToFront();
     // A balloon closed: its entry leaves the list.
@@ -163,8 +163,9 @@ public:
     // Puts the help window top-most on the right half of monitor 0, as high as the main
     // window's client area (HelpWindowGeometry).
     void PlaceHelpWindow();
-    // The first monitor's area not covered by panels and docks.
+    // The first monitor's area not covered by panels and docks (tests may set the source).
     QRect GetWorkArea() const;
+    std::function<QRect()> WorkAreaSource;
 
     // Data folders the long-message window opens (set with the program's folders).
     QString ArchiveDir, AudioRecorderDir, BitmapsDir, SlideShowsDir, PlaceHolderDir, PlayListsDir;
@@ -292,6 +293,11 @@ public:
     // The timeline tool bar's "Magazin mit Dia synchronisieren".
     QCheckBox* CheckBoxSynchronizeMagazineWithSlide = nullptr;
     QLabel* StatusPanels[5] = {};
+    // Work in progress in the first status panel ("Importiere Bild 3 von 19 ..."). The text stays
+    // until the work ends: ClearProgressText, which also runs after every action's handler, puts
+    // back what the panel showed before.
+    void ShowProgressText(const QString& text);
+    void ClearProgressText();
     QTimer *StartupTimer = nullptr, *StatusBarTimer = nullptr;
     QMenu *MenuFile = nullptr, *MenuEdit = nullptr, *MenuSlideShow = nullptr,
           *MenuProjectorControl = nullptr, *MenuTools = nullptr, *MenuHelp = nullptr;
@@ -473,6 +479,7 @@ private:
     TKeyBacklog keyBacklog_;
     int wheelRest_ = 0;
     void MoveActiveEditorBy(int rows);
+    std::optional<QString> panelTextBeforeProgress_;
     // ---- end application shell ----
 
     void HandleFatalError(const QString& report);

@@ -134,7 +134,6 @@ void TCarvelin::ConstructShell(const TShellEnvironment& environment)
                    : std::make_unique<TSettingsStore>(environment.SettingsFileName);
     Settings->LoadAtStart(DefaultValues, WindowSettings, MonitorCount());
     NormalProgramTermination = WindowSettings.NormalProgramTermination;
-    FontSizeCVN = DefaultValues.FontSizeCVN;
     ApplyWindowSettings();
     GridEditors->GridLayoutMissing = WindowSettings.GridColWidthsTimeline.isEmpty();
 
@@ -374,7 +373,6 @@ void TCarvelin::FormShow()
         QLabel probe(QStringLiteral("COM-Port:"));
         DefaultValues.FontSizeCVN = probe.sizeHint().height() / 2;
     }
-    FontSizeCVN = DefaultValues.FontSizeCVN;
     ApplyFontSize(this);
 
     const QRect area = GetWorkArea();

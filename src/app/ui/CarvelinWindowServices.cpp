@@ -61,6 +61,8 @@ void TCarvelin::InitScreenFactors(int width, int height, double dpi)
 
 QRect TCarvelin::GetWorkArea() const
 {
+    if (WorkAreaSource)
+        return WorkAreaSource();
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
 }
@@ -98,12 +100,13 @@ void TCarvelin::ShowBalloonTipAtControl(int kind, bool mouseCanClose, int durati
 
 void TCarvelin::ShowBalloonTipAtPixel(int kind, bool mouseCanClose, int duration,
                                       TBalloonPosition position, int y, int x, const QString& text,
-                                      QWidget* pointsInto)
+                                      QWidget* pointsAt)
 {
     if (MenuUseBalloonTips->isChecked()) {
         TBalloonWindow* balloon = NewBalloon(this, kind, mouseCanClose, duration, text);
         balloon->AnchorAtPixel(x, y, position);
-        balloon->PointInto(pointsInto ? pointsInto->window() : nullptr);
+        balloon->PointInto(pointsAt ? pointsAt->window() : nullptr);
+        balloon->PointsAt(pointsAt && !pointsAt->isWindow() ? pointsAt : nullptr);
         balloon->ShowBalloon();
         BalloonTips.Append({balloon, mouseCanClose}, 1);
     }

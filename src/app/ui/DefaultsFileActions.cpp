@@ -94,6 +94,8 @@ void TDefaultsFileActions::FileImportDefaultsExecute()
             Window.ApplyWindowSettings(true);
             Window.Action(TActionId::MenuShowSchedule)->setChecked(Window.DefaultValues.ShowSchedule);
             Window.ApplySerialSettings();
+            // One font size, the stored one, in every window from now on.
+            ApplyFontSizeToAllWindows();
         }
     }
     if (!read) {
@@ -105,6 +107,6 @@ void TDefaultsFileActions::FileImportDefaultsExecute()
     }
     const QString report = DefaultsImportReport(result);
     if (!report.isEmpty())
-        MessageDlgEx(report, mtWarning, mbOK);
+        MessageDlgEx(report, DefaultsImportDetails(result), mtWarning, mbOK);
     Window.UpdateActionStates(true);
 }

@@ -6,6 +6,7 @@
 #include "app/NumberEditRules.h"
 #include "app/Numbers.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/FitToContents.h"
 #include "app/ui/VelComboBox.h"
 #include "app/ui/VelEdits.h"
 #include "app/ui/WindowSetup.h"
@@ -453,6 +454,9 @@ void TFormDefaultValues::FormShow()
     CheckBoxAudioLooping->setChecked(v.AudioLooping);
     CheckBoxShowHintForTerminatingAudioFct->setChecked(v.ShowHintForTerminatingAudioFct);
     ShowNumber(EditFontSize, v.FontSizeCVN);
+    // Every label and list whole in the font shown, the window on the screen.
+    FitFormToContents(this);
+    CentreOnScreen(this);
 }
 
 void TFormDefaultValues::FillFunctionLists()
@@ -673,8 +677,7 @@ void TFormDefaultValues::ButtonOKClick()
     if (!v.COMPortMonitoring && Window.FormCOMPortMonitor && Window.FormCOMPortMonitor->isVisible())
         Window.FormCOMPortMonitor->close();
     v.FontSizeCVN = EditFontSize->Value();
-    Window.FontSizeCVN = v.FontSizeCVN;
-    ApplyFontSize(&Window);
+    ApplyFontSizeToAllWindows();
     Close(QDialog::Accepted);
 }
 

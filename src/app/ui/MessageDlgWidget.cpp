@@ -1,15 +1,118 @@
 #include "app/ui/MessageDlgWidget.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QLibraryInfo>
+#include <QListWidget>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTranslator>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// Room for the window frame and title bar that the window system adds around the box.
+constexpr int FrameAllowance = 48;
+// Lines of the details list visible at once; more scroll.
+constexpr int DetailRowsShown = 10;
+
+// A message box that stays on the screen: a text taller than the screen scrolls, and the
+// details stand in a list of their own below the text.
+class TMessageBox : public QMessageBox {
+public:
+    TMessageBox(QWidget* parent, const QStringList& details) : QMessageBox(parent), details_(details) {}
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QLabel* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (label && !details_.isEmpty() && !list_)
+            AddDetails(label);
+        // The box sizes itself here (fixed, from its text).
+        QMessageBox::showEvent(event);
+        if (label)
+            FitScreen(label);
+    }
+
+private:
+    QLayout* LayoutHolding(QWidget* widget) const
+    {
+        QWidget* parent = widget->parentWidget();
+        return parent ? parent->layout() : nullptr;
+    }
+
+    void AddDetails(QLabel* label)
+    {
+        QLayout* holder = LayoutHolding(label);
+        if (!holder)
+            return;
+        auto* box = new QWidget(this);
+        auto* column = new QVBoxLayout(box);
+        column->setContentsMargins(0, 0, 0, 0);
+        list_ = new QListWidget(box);
+        list_->setObjectName(QStringLiteral("MessageDetails"));
+        list_->addItems(details_);
+        list_->setSelectionMode(QAbstractItemView::NoSelection);
+        list_->setFocusPolicy(Qt::NoFocus);
+        const int rows = std::min<int>(int(details_.size()), DetailRowsShown);
+        const int row = list_->sizeHintForRow(0) > 0 ? list_->sizeHintForRow(0) : fontMetrics().height();
+        // Long lines scroll sideways: room for that bar too.
+        list_->setFixedHeight(rows * row + 2 * list_->frameWidth() +
+                              list_->horizontalScrollBar()->sizeHint().height());
+        list_->setMinimumWidth(std::min(40 * fontMetrics().averageCharWidth(), 600));
+        delete holder->replaceWidget(label, box);
+        column->addWidget(label);
+        column->addWidget(list_);
+    }
+
+    void FitScreen(QLabel* label)
+    {
+        QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (!shown)
+            return;
+        const QRect area = shown->availableGeometry();
+        const int highest = area.height() - FrameAllowance;
+        if (height() > highest) {
+            // The text scrolls in a box of the height left over.
+            QLayout* holder = LayoutHolding(label);
+            if (!holder)
+                return;
+            const int excess = height() - highest;
+            const QSize text = label->size();
+            auto* scroll = new QScrollArea(label->parentWidget());
+            scroll->setObjectName(QStringLiteral("MessageTextScroll"));
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroll->setWidgetResizable(true);
+            delete holder->replaceWidget(label, scroll);
+            scroll->setWidget(label);
+            const int bar = scroll->verticalScrollBar()->sizeHint().width();
+            scroll->setFixedSize(text.width() + bar, std::max(3 * fontMetrics().height(), text.height() - excess));
+            setFixedSize(width() + bar, highest);
+        }
+        // Centred on the screen, whole.
+        const QSize frame = frameGeometry().size().expandedTo(size());
+        move(area.left() + std::max(0, (area.width() - frame.width()) / 2),
+             area.top() + std::max(0, (area.height() - frame.height()) / 2));
+    }
+
+    QStringList details_;
+    QListWidget* list_ = nullptr;
+};
+
+} // namespace
 
 int ShowMessageDlgWidget(const TMessageDlgRequest& request)
 {
-    QMessageBox box(QApplication::activeWindow());
+    TMessageBox box(QApplication::activeWindow(), request.Details);
     box.setWindowTitle(request.Caption);
+    // Messages are plain text: a "<" in a file name or a value is no markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(request.Text);
     switch (request.Type) {
     case mtWarning: box.setIcon(QMessageBox::Warning); break;

@@ -363,3 +363,15 @@ void TMemoString::insertFromMimeData(const QMimeData* source)
         return;
     QPlainTextEdit::insertFromMimeData(source);
 }
+
+void ShowAsReadOnly(QLineEdit* edit)
+{
+    if (!edit)
+        return;
+    edit->setReadOnly(true);
+    edit->setFocusPolicy(Qt::NoFocus);
+    QPalette pal = edit->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        pal.setColor(group, QPalette::Base, pal.color(group, QPalette::Window));
+    edit->setPalette(pal);
+}

@@ -151,3 +151,7 @@ private:
     bool Accepts(const QString& text);
     TBalloonWindow* balloon_ = nullptr;
 };
+
+// A field that only shows a value the window sets (a folder chosen by buttons, a number): read
+// only, not reached by Tab, on the window's own background so that it does not look editable.
+void ShowAsReadOnly(QLineEdit* edit);

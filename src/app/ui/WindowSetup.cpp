@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QShortcutEvent>
@@ -21,6 +22,7 @@
 #include <QPointer>
 #include <QThread>
 #include <QWidget>
+#include <optional>
 
 QFont WindowFont(QFont font)
 {
@@ -38,6 +40,14 @@ void AdjustFormToScreen(QWidget* form)
     const bool mainWindow = Carvelin && form == Carvelin;
     const double windowScale = Carvelin ? Carvelin->WindowScale : 1.0;
     ScaleFormBy(form, FormScaleNumerator(mainWindow, windowScale));
+    // A window laid out by its layout and never given a size takes the layout's size now, while
+    // it is hidden: on X11 its first showing kept Qt's stand-in size (100 x 30) although the
+    // layout fixed a larger one. It still counts as never sized, so that its first showing
+    // sizes it to its contents as before.
+    if (form->layout() && !form->testAttribute(Qt::WA_Resized)) {
+        form->adjustSize();
+        form->setAttribute(Qt::WA_Resized, false);
+    }
 }
 
 namespace {
@@ -75,15 +85,31 @@ void ScaleFormBy(QWidget* form, int numerator)
     if (!form || numerator == 1000 || numerator <= 0)
         return;
     ScaleChildren(form, numerator);
+    // A window laid out by its layout and never given a size of its own takes the layout's size
+    // when it is shown: scaling Qt's first stand-in size (100 x 30) would fix it at that.
+    if (form->layout() && !form->testAttribute(Qt::WA_Resized))
+        return;
     form->resize(Scaled(form->width(), numerator), Scaled(form->height(), numerator));
 }
+
+namespace {
+
+// Marks the windows that show the user's font size.
+const char* const UserFontSizeProperty = "carvelinUserFontSize";
+// The application's font before it took the user's size.
+std::optional<QFont> applicationFontBefore;
+
+} // namespace
 
 void ApplyFontSize(QWidget* form)
 {
     if (!form || !Carvelin)
         return;
-    const int size = Carvelin->FontSizeCVN;
-    if (size > 0 && form->font().pointSize() != size) {
+    const int size = Carvelin->DefaultValues.FontSizeCVN;
+    if (size <= 0)
+        return;
+    form->setProperty(UserFontSizeProperty, true);
+    if (form->font().pointSize() != size) {
         QFont font = form->font();
         font.setPointSize(size);
         form->setFont(font);
@@ -93,6 +119,39 @@ void ApplyFontSize(QWidget* form)
     if (form == Carvelin && Carvelin->GridEditors)
         if (TDbAltGrid* magazines = Carvelin->GridEditors->EditorGrid(egMagazine))
             magazines->SetAllExpanded(true);
+    // Message boxes and tool tips take the application's font.
+    if (QApplication::font().pointSize() != size) {
+        if (!applicationFontBefore)
+            applicationFontBefore = QApplication::font();
+        QFont font = QApplication::font();
+        font.setPointSize(size);
+        QApplication::setFont(font);
+    }
+    // The window's menus are windows of their own that keep the font they resolved first.
+    for (QMenu* menu : form->findChildren<QMenu*>()) {
+        if (menu->font().pointSize() != size) {
+            QFont font = menu->font();
+            font.setPointSize(size);
+            menu->setFont(font);
+        }
+    }
+}
+
+void RestoreApplicationFont()
+{
+    if (applicationFontBefore)
+        QApplication::setFont(*applicationFontBefore);
+    applicationFontBefore.reset();
+}
+
+void ApplyFontSizeToAllWindows()
+{
+    if (!Carvelin)
+        return;
+    ApplyFontSize(Carvelin);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window != Carvelin && window->property(UserFontSizeProperty).toBool())
+            ApplyFontSize(window);
 }
 
 void SetBusyCursor(bool busy)

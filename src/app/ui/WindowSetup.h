@@ -23,9 +23,16 @@ QFont WindowFont(QFont font);
 void AdjustFormToScreen(QWidget* form);
 // Scales a window and its controls by numerator / 1000 (what AdjustFormToScreen applies).
 void ScaleFormBy(QWidget* form, int numerator);
-// Gives a window the configured font size (Carvelin->FontSizeCVN); controls that take their
-// font from the window follow.
+// Gives a window the stored font size (Carvelin->DefaultValues.FontSizeCVN); controls that take
+// their font from the window follow. The application's font takes the size too, so that the
+// menus, messages and tool tips, which are windows of their own, show it as well.
 void ApplyFontSize(QWidget* form);
+// After the stored font size changed (settings dialog, defaults import): every window that took
+// the user's size takes the new one at once, the main window's menus with it.
+void ApplyFontSizeToAllWindows();
+// The application's font as it was before ApplyFontSize gave it the user's size; the main window
+// calls it when it goes, so that a main window made after it starts as the first did.
+void RestoreApplicationFont();
 // Centres a window on the primary screen's available area (a dialog opened "centred on the
 // screen"); where the window system places windows itself the move is a request only.
 void CentreOnScreen(QWidget* form);

@@ -504,13 +504,7 @@ void TFormLightTable::FormShow()
     const QImage mount(Window.BitmapsDir + QStringLiteral("Ltbl/Images/LTBL_000_Slide.bmp"));
     Mount = mount.size() == QSize(W, H) ? mount.convertToFormat(QImage::Format_RGB888) : DefaultLightTableMount();
     MagNo = t.GetCurrentMagNo(true);
-    const int magazines = t.TableMagazineHidden.Active() ? t.TableMagazineHidden.RecordCount() : 0;
-    if (MagNo <= 0 && magazines > 0)
-        MagNo = 1;
-    ComboBoxMagNo->clear();
-    for (int m = 1; m <= magazines; ++m)
-        ComboBoxMagNo->addItem(QString::number(m));
-    ComboBoxMagNo->setCurrentIndex(MagNo - 1);
+    FillMagazineList();
     const TDefaultValues& d = Window.DefaultValues;
     Pages.Rows = std::clamp<int>(d.LightTableRowCount, LightTableMinCount, LightTableMaxCount);
     Pages.Cols = std::clamp<int>(d.LightTableColCount, LightTableMinCount, LightTableMaxCount);
@@ -533,6 +527,54 @@ void TFormLightTable::FormShow()
     UpdateButtons();
     CentreOnMonitor();
     loading_ = false;
+}
+
+int TFormLightTable::FillMagazineList()
+{
+    TShowTables& t = Tables();
+    const int magazines = t.TableMagazineHidden.Active() ? t.TableMagazineHidden.RecordCount() : 0;
+    if (MagNo > magazines)
+        MagNo = magazines;
+    if (MagNo <= 0 && magazines > 0)
+        MagNo = 1;
+    ComboBoxMagNo->clear();
+    for (int m = 1; m <= magazines; ++m)
+        ComboBoxMagNo->addItem(QString::number(m));
+    ComboBoxMagNo->setCurrentIndex(MagNo - 1);
+    return magazines;
+}
+
+void TFormLightTable::TablesRestored()
+{
+    if (!isVisible())
+        return;
+    loading_ = true;
+    if (FillMagazineList() == 0) {
+        // Nothing left to lay out: the window goes without its question.
+        loading_ = false;
+        Modified = false;
+        close();
+        return;
+    }
+    TShowTables& t = Tables();
+    Pages.SlotCount = t.GetSlideCount(MagNo);
+    CurrentSlot = StripSourcePos = InsertIndex = -1;
+    ShowEnlarged(-1);
+    BuildSlideThumbnails();
+    UpdatePageCount();
+    if (!Modified) {
+        Strip = TLightTableStrip::FromTimeline(t, MagNo);
+    } else {
+        // The user's own order stays, without slots the magazine no longer has.
+        std::erase_if(Strip.Entries, [this](int slot) { return slot >= Pages.SlotCount; });
+    }
+    LayoutAndPaint(true, true, false);
+    SetCaption(false);
+    UpdateButtons();
+    loading_ = false;
+    for (QWidget* page : PaintBoxSlideSet)
+        page->update();
+    PaintBoxTimeline->update();
 }
 
 void TFormLightTable::closeEvent(QCloseEvent* event)
@@ -663,13 +705,42 @@ void TFormLightTable::SetActivePage(int page)
 void TFormLightTable::LayoutAndPaint(bool pages, bool strip, bool reset)
 {
     if (pages) {
+        // Every row when the window then fits the screen's height, else as many as fit.
+        Pages.VisibleRows = Pages.Rows;
+        LayoutParts(true, strip);
+        const QRect area = Window.GetWorkArea();
+        const int frame = std::max(0, frameGeometry().height() - height());
+        if (!area.isEmpty() && height() + frame > area.height()) {
+            const int view = Pages.ViewSize().height();
+            const int rows = LightTableVisibleRows(Pages.Rows, area.height() - frame, height() - view);
+            if (rows != Pages.VisibleRows) {
+                Pages.VisibleRows = rows;
+                LayoutParts(true, strip);
+            }
+        }
+    } else {
+        LayoutParts(false, strip);
+    }
+    if (reset) {
+        loading_ = true;
+        SetActivePage(0);
+        loading_ = false;
+        ScrollBoxSlideSet[0]->verticalScrollBar()->setValue(0);
+        ScrollBoxTimeline->horizontalScrollBar()->setValue(0);
+    }
+}
+
+void TFormLightTable::LayoutParts(bool pages, bool strip)
+{
+    if (pages) {
         const QSize view = Pages.ViewSize();
         const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        const QSize box(view.width() + (Pages.Rows > 4 ? scrollBar : 0), view.height());
+        const bool scrolls = Pages.Rows > Pages.ShownRows();
+        const QSize box(view.width() + (scrolls ? scrollBar : 0), view.height());
         for (int page = 0; page < LightTableMaxPages; ++page) {
             PaintBoxSlideSet[page]->setFixedSize(Pages.PageSize());
-            ScrollBoxSlideSet[page]->setVerticalScrollBarPolicy(Pages.Rows > 4 ? Qt::ScrollBarAlwaysOn
-                                                                                : Qt::ScrollBarAlwaysOff);
+            ScrollBoxSlideSet[page]->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn
+                                                                        : Qt::ScrollBarAlwaysOff);
             ScrollBoxSlideSet[page]->resize(box);
             PaintBoxSlideSet[page]->update();
         }
@@ -717,13 +788,6 @@ void TFormLightTable::LayoutAndPaint(bool pages, bool strip, bool reset)
         const int between = stripBox.bottom() + 1 + (ButtonAccept->y() - stripBox.bottom() - 1) / 2;
         CheckBoxSynchronize->move(Margin, between - CheckBoxSynchronize->height());
         setFixedSize(clientWidth, lineBottom + 1 + Margin);
-    }
-    if (reset) {
-        loading_ = true;
-        SetActivePage(0);
-        loading_ = false;
-        ScrollBoxSlideSet[0]->verticalScrollBar()->setValue(0);
-        ScrollBoxTimeline->horizontalScrollBar()->setValue(0);
     }
 }
 

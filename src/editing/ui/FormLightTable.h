@@ -130,6 +130,10 @@ public:
 
     // Closing the show closes the window: with the question, but a Cancel cannot keep it open.
     void CloseWithShow();
+    // An undo or redo changed the tables: the pages show the magazine's slots as they are now,
+    // an unchanged strip is the timeline's again (with the marks of the slots on it), a strip
+    // the user has edited stays his.
+    void TablesRestored();
     // A slot's slide format as its thumbnail shows it.
     TSlideFormat SlotFormat(int slot) const;
 
@@ -154,6 +158,10 @@ private:
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void StartDrag(QWidget* source, TDragSource kind);
     void CentreOnMonitor();
+    // Fills the magazine list; MagNo stays within the magazines. The number of magazines.
+    int FillMagazineList();
+    // The sizes and places of LayoutAndPaint for the rows Pages.VisibleRows shows.
+    void LayoutParts(bool pages, bool strip);
     void SetCaption(bool pageChange);
     QString MagComment() const;
     bool OccupiedSlot(int slot);

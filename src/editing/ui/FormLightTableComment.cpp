@@ -6,6 +6,7 @@
 #include "editing/LightTable.h"
 #include "editing/ui/FormLightTable.h"
 #include "files/ShowSession.h"
+#include "model/ui/DataSetView.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -100,6 +101,7 @@ void TFormLightTableComment::FormShow()
 void TFormLightTableComment::ShowSlot()
 {
     TShowTables& t = Window.Session->ShowTables;
+    LimitEditToField(EditComment, t.TableSlide.FindField(QStringLiteral("SlideComment")));
     EditComment->setText(t.GetSlideComment(Slot.MagNo, Slot.SlideNo));
     EditComment->setModified(false);
     ButtonAdoptPreviousComment->setEnabled(t.GetSlideRowNo(Slot) > 1);

@@ -211,12 +211,8 @@ TFormSearchRecords::TFormSearchRecords(TCarvelin& window)
         *pages[p].grid = grid;
         models_[size_t(p)] = new TSearchResultModel(Query(TSearchPage(p)), this);
         grid->setModel(models_[size_t(p)]);
-        // The comment takes the room the numbers leave; a number behind it is as wide as its title.
-        const TSearchQuery& query = Query(TSearchPage(p));
-        grid->horizontalHeader()->setSectionResizeMode(query.CommentColumn(), QHeaderView::Stretch);
-        const QFontMetrics metrics(grid->horizontalHeader()->font());
-        for (int c = query.CommentColumn() + 1; c < int(query.Columns().size()); ++c)
-            grid->setColumnWidth(c, metrics.horizontalAdvance(query.Columns()[size_t(c)].Title) + 20);
+        // The comment takes the room the numbers leave (FitColumns sizes them).
+        grid->horizontalHeader()->setSectionResizeMode(Query(TSearchPage(p)).CommentColumn(), QHeaderView::Stretch);
         connect(grid, &QTableView::doubleClicked, this, &TFormSearchRecords::ButtonGotoCurrentRecordClick);
         PageControlSearchRecords->addTab(page, QString::fromUtf8(pages[p].caption));
     }
@@ -317,10 +313,22 @@ void TFormSearchRecords::FormShow()
     for (int p = 0; p < 3; ++p) {
         Query(TSearchPage(p)).Close();
         models_[size_t(p)]->Reset();
+        FitColumns(TSearchPage(p));
     }
     PageControlSearchRecordsChange();
     if (EditSearch->isEnabled())
         EditSearch->setFocus();
+}
+
+void TFormSearchRecords::FitColumns(TSearchPage page)
+{
+    // Every number column as wide as its title and its numbers in the font shown now.
+    QTableView* grid = Grid(page);
+    const QAbstractItemView* view = grid;
+    const TSearchQuery& query = Query(page);
+    for (int c = 0; c < int(query.Columns().size()); ++c)
+        if (c != query.CommentColumn())
+            grid->setColumnWidth(c, std::max(grid->horizontalHeader()->sectionSizeHint(c), view->sizeHintForColumn(c)));
 }
 
 void TFormSearchRecords::Search()
@@ -331,6 +339,7 @@ void TFormSearchRecords::Search()
     query.Close();
     query.Open(Request());
     models_[size_t(page)]->Reset();
+    FitColumns(page);
     QTableView* grid = Grid(page);
     if (query.RecordCount() > 0)
         grid->setCurrentIndex(grid->model()->index(0, 0));

@@ -76,6 +76,8 @@ protected:
 private:
     // Runs the active page's query and shows the count.
     void Search();
+    // The number columns of a page as wide as their titles and contents need.
+    void FitColumns(TSearchPage page);
     TSearchRequest Request() const;
     std::array<TSearchResultModel*, 3> models_{};
 };

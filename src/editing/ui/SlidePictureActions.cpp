@@ -66,8 +66,7 @@ void TSlidePictureActions::ShowWait()
 
 void TSlidePictureActions::WaitProgress(int position, int count, const QString& text)
 {
-    if (Window.StatusPanels[0])
-        Window.StatusPanels[0]->setText(text);
+    Window.ShowProgressText(text);
     if (FormWait && FormWait->isVisible())
         FormWait->ShowProgress(position, count, text);
     else
@@ -76,6 +75,7 @@ void TSlidePictureActions::WaitProgress(int position, int count, const QString& 
 
 void TSlidePictureActions::CloseWait()
 {
+    Window.ClearProgressText();
     if (FormWait)
         FormWait->close();
 }

@@ -73,8 +73,7 @@ int TSlideShiftActions::ShowMoveSlideGroup()
 
 void TSlideShiftActions::Progress(const QString& text)
 {
-    if (Window.StatusPanels[0])
-        Window.StatusPanels[0]->setText(text);
+    Window.ShowProgressText(text);
     QCoreApplication::processEvents();
 }
 

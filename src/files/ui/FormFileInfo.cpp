@@ -5,6 +5,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/FormWait.h"
+#include "app/ui/VelEdits.h"
 #include "app/ui/WindowSetup.h"
 
 #include <QApplication>
@@ -48,7 +49,8 @@ TFormFileInfo::TFormFileInfo(TCarvelin& window)
     LabelDirName->setGeometry(8, 10, 400, 17);
     EditDirName = new QLineEdit(this);
     EditDirName->setObjectName(QStringLiteral("EditDirName"));
-    EditDirName->setReadOnly(true);
+    // The folder changes only through the two buttons and the list.
+    ShowAsReadOnly(EditDirName);
     EditDirName->setGeometry(8, 28, 476, 23);
     ButtonSelectDir = AddButton(this, QStringLiteral("..."), "ButtonSelectDir",
                                 QStringLiteral("Den Verzeichnis-Baum durchsuchen"), {490, 27, 28, 25});

@@ -78,8 +78,7 @@ TMagType TRozAzuvActions::ChooseMagType(const TMagTypeOffer& offer) { return Cho
 
 void TRozAzuvActions::StatusText(const QString& text)
 {
-    if (Window.StatusPanels[0])
-        Window.StatusPanels[0]->setText(text);
+    Window.ShowProgressText(text);
 }
 
 void TRozAzuvActions::MarkActiveEditor()

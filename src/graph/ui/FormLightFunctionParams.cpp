@@ -2,6 +2,7 @@
 
 #include "app/Numbers.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/FitToContents.h"
 #include "app/ui/VelEdits.h"
 #include "app/ui/WindowSetup.h"
 #include "files/ShowSession.h"
@@ -206,9 +207,6 @@ void TFormLightFunctionParams::showEvent(QShowEvent* event)
 void TFormLightFunctionParams::FormShow()
 {
     ApplyFontSize(this);
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect monitor = screen ? screen->geometry() : QRect(0, 0, 1920, 1200);
-    move(LightFunctionWindowPosition(monitor, frameGeometry().size(), VisibleGraphFrame()));
 
     const TDefaultValues& d = Window.DefaultValues;
     TShowTables& tables = Window.Session->ShowTables;
@@ -255,6 +253,12 @@ void TFormLightFunctionParams::FormShow()
     CheckBoxPause->setEnabled(l.PauseEnabled);
     LoadMember(l);
 
+    // The picture whole and every text in the font shown; then the window's place.
+    FitFormToContents(this);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect monitor = screen ? screen->geometry() : QRect(0, 0, 1920, 1200);
+    move(LightFunctionWindowPosition(monitor, frameGeometry().size(), VisibleGraphFrame()));
+
     switch (l.Focus) {
     case TLightFunctionFocus::Before: EditBefore->setFocus(); break;
     case TLightFunctionFocus::Dissolve: EditDissolve->setFocus(); break;
@@ -272,12 +276,10 @@ void TFormLightFunctionParams::ShowPicture(const QString& file)
         const QPixmap picture(Window.BitmapsDir + file);
         Image->setPixmap(picture);
     }
-    // On a screen larger than the reference the picture is fitted into its box.
-    const bool stretch = Window.WindowScale > 1.0;
-    ScrollBox->setWidgetResizable(stretch);
-    Image->setScaledContents(stretch);
-    if (!stretch)
-        Image->resize(Image->pixmap().isNull() ? QSize(600, 300) : Image->pixmap().size());
+    // The picture at its own size; the window gives its box the room (FitFormToContents).
+    ScrollBox->setWidgetResizable(false);
+    Image->setScaledContents(false);
+    Image->resize(Image->pixmap().isNull() ? QSize(600, 300) : Image->pixmap().size());
 }
 
 void TFormLightFunctionParams::SetHint(const QString& text) { LabelHint->setText(text); }

@@ -1,8 +1,10 @@
 #include "model/ui/DataSetView.h"
 
 #include "model/DataSetModel.h"
+#include "model/SQLMemTable.h"
 
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QTableView>
 
 void BindTableView(QTableView* view, TDataSetModel* model)
@@ -31,4 +33,10 @@ void BindTableView(QTableView* view, TDataSetModel* model)
     QObject::connect(model, &QAbstractItemModel::modelReset, view,
                      [model, follow]() { follow(model->CurrentRow()); });
     follow(model->CurrentRow());
+}
+
+void LimitEditToField(QLineEdit* edit, const TField* field)
+{
+    if (edit && field && field->DataType() == ftString && field->Size() > 0)
+        edit->setMaxLength(field->Size());
 }

@@ -2,9 +2,11 @@
 
 #include "app/LayoutTexts.h"
 #include "app/Numbers.h"
+#include "app/TextElide.h"
 #include "app/ui/VelEdits.h"
 #include "model/DataSetModel.h"
 #include "model/SQLMemTable.h"
+#include "model/ui/DataSetView.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +16,8 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <algorithm>
 
 QColor CellColour(TCellColour c, const QPalette& palette)
@@ -44,31 +48,72 @@ public:
         setObjectName(QStringLiteral("Footer"));
     }
 
+    // The cell of a column in the bar; an empty rectangle for a hidden column.
+    QRect CellRect(int c) const
+    {
+        QHeaderView* h = grid_->horizontalHeader();
+        if (h->isSectionHidden(c))
+            return QRect();
+        const int left = grid_->verticalHeader()->isVisible() ? grid_->verticalHeader()->width() : 0;
+        return QRect(left + h->sectionViewportPosition(c), 0, h->sectionSize(c), height());
+    }
+    QFont CellFont(const TFooterCell& cell) const
+    {
+        QFont f = font();
+        f.setBold(cell.Bold);
+        return f;
+    }
+    // The text a cell shows: cut at its end, whole words first, when it does not fit.
+    QString ShownText(int c) const
+    {
+        const TFooterCell& cell = grid_->footers_[size_t(c)];
+        const QFontMetrics metrics(CellFont(cell));
+        return ElideWords(cell.Text, CellRect(c).width() - 4,
+                          [&metrics](const QString& t) { return metrics.horizontalAdvance(t); });
+    }
+    int ColumnAt(QPoint p) const
+    {
+        for (int c = 0; c < grid_->ColumnCount(); ++c)
+            if (CellRect(c).contains(p))
+                return c;
+        return -1;
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         p.fillRect(rect(), palette().color(QPalette::Button));
-        QHeaderView* h = grid_->horizontalHeader();
         const int left = grid_->verticalHeader()->isVisible() ? grid_->verticalHeader()->width() : 0;
         p.setPen(palette().color(QPalette::Mid));
         p.drawLine(0, 0, width(), 0);
         for (int c = 0; c < grid_->ColumnCount(); ++c) {
-            if (h->isSectionHidden(c))
-                continue;
-            const QRect r(left + h->sectionViewportPosition(c), 0, h->sectionSize(c), height());
-            if (r.right() < left || r.left() > width())
+            const QRect r = CellRect(c);
+            if (r.isEmpty() || r.right() < left || r.left() > width())
                 continue;
             p.setClipRect(QRect(left, 0, width() - left, height()));
             p.setPen(palette().color(QPalette::Mid));
             p.drawRect(r.adjusted(0, 0, -1, -1));
             const TFooterCell& cell = grid_->footers_[size_t(c)];
-            QFont f = font();
-            f.setBold(cell.Bold);
-            p.setFont(f);
+            p.setFont(CellFont(cell));
             p.setPen(cell.Red ? QColor(Qt::red) : palette().color(QPalette::WindowText));
-            p.drawText(r.adjusted(2, 0, -2, 0), Qt::AlignCenter, cell.Text);
+            p.drawText(r.adjusted(2, 0, -2, 0), Qt::AlignCenter, ShownText(c));
         }
+    }
+
+    // A cut text shows whole as the cell's tool tip.
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::ToolTip) {
+            auto* help = static_cast<QHelpEvent*>(e);
+            const QString tip = grid_->FooterToolTipAt(help->pos());
+            if (tip.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(help->globalPos(), tip, this, CellRect(ColumnAt(help->pos())));
+            return true;
+        }
+        return QWidget::event(e);
     }
 
 private:
@@ -196,6 +241,7 @@ public:
             // refuses typed, pasted and dropped characters the table cannot hold, and says so.
             auto* text = new TEditString(parent);
             text->setFrame(text->style()->styleHint(QStyle::SH_ItemView_DrawDelegateFrame, nullptr, text));
+            LimitEditToField(text, field);
             editor = text;
         } else {
             editor = QStyledItemDelegate::createEditor(parent, option, index);
@@ -562,6 +608,24 @@ QString TDbAltGrid::FooterText(const QString& name) const
 }
 
 int TDbAltGrid::FooterHeight() const { return defaultBandHeight_ + 2; }
+
+QString TDbAltGrid::FooterShownText(int column) const
+{
+    if (column < 0 || size_t(column) >= footers_.size())
+        return QString();
+    return footerBar_->ShownText(column);
+}
+
+QString TDbAltGrid::FooterToolTipAt(QPoint position) const
+{
+    const int column = footerBar_->ColumnAt(position);
+    if (column < 0)
+        return QString();
+    const QString& text = footers_[size_t(column)].Text;
+    return FooterShownText(column) == text ? QString() : text;
+}
+
+QWidget* TDbAltGrid::FooterBar() const { return footerBar_; }
 
 int TDbAltGrid::SelectedCount() const { return int(SelectedRows().size()); }
 

@@ -85,6 +85,12 @@ public:
     // The footer text of the first column of the field (tests and the owner).
     QString FooterText(const QString& name) const;
     int FooterHeight() const;
+    // What a column's footer shows: its text, cut at the end (whole words first) when the
+    // column is too narrow; the cut text's whole is the cell's tool tip.
+    QString FooterShownText(int column) const;
+    // The tool tip at a point of the footer bar: the whole text of a cut cell, else empty.
+    QString FooterToolTipAt(QPoint position) const;
+    QWidget* FooterBar() const;
 
     // Multi-row selection. The bookmarks are found by each row's key on a second cursor of
     // the table (the owner names it), so the grid's own cursor does not move.

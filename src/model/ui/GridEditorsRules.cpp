@@ -221,7 +221,8 @@ void TGridEditors::ShowBalloonAtAction(int kind, int seconds, const QString& tex
     const bool right = corner == blnArrowTopRight || corner == blnArrowBottomRight;
     const QPoint at = button ? button->mapToGlobal(QPoint(right ? button->width() : 0, 0))
                              : Window.mapToGlobal(QPoint());
-    Window.ShowBalloonTipAtPixel(kind, true, seconds, corner, at.y(), at.x(), text, &Window);
+    Window.ShowBalloonTipAtPixel(kind, true, seconds, corner, at.y(), at.x(), text,
+                                 button ? button : &Window);
 }
 
 void TGridEditors::DeselectSlide(const TBookmark& bookmark)

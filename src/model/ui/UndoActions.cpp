@@ -5,6 +5,7 @@
 #include "app/MessageDlg.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/WindowSetup.h"
+#include "editing/ui/FormLightTable.h"
 #include "editing/ui/FormShowPicture.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
@@ -87,10 +88,17 @@ void TUndoActions::EditUndoExecute(QObject*)
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableSlide);
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableTimeline);
         RefreshTimelineGraph();
+        RefreshLightTable();
         Window.GridEditors->UpdateGridFooters(7, true);
     }
     Window.UpdateActionStates(true);
     FocusLiveRemoteControl();
+}
+
+void TUndoActions::RefreshLightTable()
+{
+    if (Window.FormLightTable)
+        Window.FormLightTable->TablesRestored();
 }
 
 void TUndoActions::EditRedoExecute(QObject*)
@@ -110,6 +118,7 @@ void TUndoActions::EditRedoExecute(QObject*)
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableSlide);
         Window.GridEditors->UpdateReadOnlyFields(Session.ShowTables.TableTimeline);
         RefreshTimelineGraph();
+        RefreshLightTable();
         Window.GridEditors->UpdateGridFooters(7, true);
     }
     Window.UpdateActionStates(true);

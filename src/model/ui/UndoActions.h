@@ -32,6 +32,8 @@ public:
     // The remote control shown in live mode takes the focus.
     void FocusLiveRemoteControl();
     void RefreshTimelineGraph();
+    // An open light table shows the tables as the undo or redo left them.
+    void RefreshLightTable();
 
     // TUndoView: the selected column of an editor's grid when a step is recorded, and after a
     // restore that column and the focus for the recorded editor (the grid editors do both).

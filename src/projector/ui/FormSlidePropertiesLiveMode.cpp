@@ -5,6 +5,7 @@
 #include "app/ui/VelEdits.h"
 #include "app/ui/WindowSetup.h"
 #include "files/ShowSession.h"
+#include "model/ui/DataSetView.h"
 #include "model/LiveSlideEdits.h"
 
 #include <QGridLayout>
@@ -100,6 +101,7 @@ void TFormSlidePropertiesLiveMode::FormShow()
     const int format = tables.GetSlideFormat(slot);
     ComboBoxSlideFormat->setCurrentIndex(format < ComboBoxSlideFormat->count() ? format : -1);
     const QString comment = tables.GetSlideComment(slot.MagNo, slot.SlideNo);
+    LimitEditToField(EditSlideComment, tables.TableSlide.FindField(QStringLiteral("SlideComment")));
     EditSlideComment->SetValue(comment);
     EditSlideComment->setText(comment);
     if (LabelAction->text() == LiveEditActionText(lcProperties))

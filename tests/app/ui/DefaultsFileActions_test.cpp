@@ -6,12 +6,18 @@
 #include "app/SettingFields.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/DefaultsFileActions.h"
+#include "app/ui/FormDefaultValues.h"
+#include "app/ui/VelEdits.h"
+#include "app/ui/WindowSetup.h"
 #include "audio/NullAudioDevice.h"
 #include "common/DialogScript.h"
 #include "common/FakeGammaRamp.h"
 #include "common/ui/ShellHome.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
 #include <QCheckBox>
 #include <QFile>
 #include <QTemporaryDir>
@@ -220,15 +226,41 @@ TEST_F(TDefaultsFileFixture, UnreadableFileChangesNothingAndRefusedLinesComeInOn
     bytes = WithValue(bytes, 24, "70");   // Brightness, taken
     WriteBytes(PathOf("refused.def"), bytes);
     ScriptedDialogs dialogs;
-    dialogs.Answer(mrOk, "Folgende Voreinstellungen wurden nicht übernommen:");
+    dialogs.Answer(mrOk, "2 der 98 Voreinstellungen wurden nicht übernommen");
     Answers << PathOf("refused.def");
     A->FileImportDefaultsExecute();
     ASSERT_EQ(dialogs.Shown().size(), 1u);
-    EXPECT_TRUE(dialogs.Shown()[0].Text.contains("FontSizeCVN"));
-    EXPECT_TRUE(dialogs.Shown()[0].Text.contains("JPEGQuality"));
+    EXPECT_EQ(dialogs.Shown()[0].Type, mtWarning);
+    const QString details = dialogs.Shown()[0].Details.join(u'\n');
+    EXPECT_EQ(dialogs.Shown()[0].Details.size(), 2);
+    EXPECT_TRUE(details.contains("FontSizeCVN"));
+    EXPECT_TRUE(details.contains("JPEGQuality"));
     EXPECT_EQ(W->DefaultValues.FontSizeCVN, 8);
     EXPECT_EQ(W->DefaultValues.JPEGQuality, 75);
     EXPECT_EQ(W->DefaultValues.Brightness, 70);
 }
 
 } // namespace
+
+// One font size, the stored one: after an import of FontSizeCVN 9 the main window, its menus
+// and the settings dialog all show 9, and the dialog's field says so.
+TEST_F(TDefaultsFileFixture, AnImportedFontSizeIsTheOneEveryWindowShows)
+{
+    W->DefaultValues.FontSizeCVN = 11;
+    ApplyFontSize(W.get());
+    ASSERT_EQ(W->font().pointSize(), 11);
+    WriteBytes(PathOf("nine.def"), WithValue(Factory(), 1, "9"));
+    Answers << PathOf("nine.def");
+    A->FileImportDefaultsExecute();
+    EXPECT_EQ(W->DefaultValues.FontSizeCVN, 9);
+    EXPECT_EQ(W->font().pointSize(), 9);
+    EXPECT_EQ(QApplication::font().pointSize(), 9);
+    EXPECT_EQ(W->MenuFile->font().pointSize(), 9);
+
+    TFormDefaultValues* dialog = W->FormDefaultValues.get();
+    ASSERT_NE(dialog, nullptr);
+    dialog->show();
+    EXPECT_EQ(dialog->font().pointSize(), 9);
+    EXPECT_EQ(dialog->EditFontSize->text(), "9");
+    dialog->ButtonCancel->click();
+}

@@ -15,6 +15,7 @@
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
+#include "common/ui/CutControls.h"
 #include "files/ShowSession.h"
 #include "model/ui/UndoActions.h"
 #include "projector/Serial.h"
@@ -455,7 +456,8 @@ TEST_F(TSettingsDialog, FactoryValuesThenCancelLeaveTheSettings)
     EXPECT_EQ(W.DefaultValues.StopBits, 0);
     EXPECT_EQ(W.DefaultValues.JPEGQuality, 75);
     EXPECT_EQ(W.DefaultValues.COMPort, 0);
-    EXPECT_EQ(W.FontSizeCVN, 8);
+    EXPECT_EQ(W.DefaultValues.FontSizeCVN, 8);
+    EXPECT_EQ(W.font().pointSize(), 8);
 }
 
 TEST_F(TSettingsDialog, AudioDevice)
@@ -517,3 +519,31 @@ TEST_F(TSettingsDialog, TheActionOpensTheDialog)
 }
 
 } // namespace
+
+// Every label, field and list shows whole at every font size the dialog allows (6 to 16), and the
+// dialog stays on a screen of 1920 x 1080 even at the largest size.
+TEST_F(TSettingsDialog, EveryControlShowsWholeAtEveryFontSize)
+{
+    W.DefaultValues.FontSizeCVN = 8;
+    Open();
+    const QSize factory = D->size();
+    D->ButtonCancel->click();
+    for (int size = 6; size <= 16; ++size) {
+        SCOPED_TRACE(size);
+        W.DefaultValues.FontSizeCVN = size;
+        Open();
+        EXPECT_EQ(D->font().pointSize(), size);
+        EXPECT_EQ(CutControls(D), QStringList()) << CutControls(D).join("\n").toStdString();
+        if (size == 16) {
+            EXPECT_LE(D->width(), 1920);
+            EXPECT_LE(D->height(), 1080 - 40);
+        }
+        D->ButtonCancel->click();
+    }
+    // Back at the factory size the dialog has its first size again.
+    W.DefaultValues.FontSizeCVN = 8;
+    Open();
+    EXPECT_EQ(CutControls(D), QStringList());
+    EXPECT_EQ(D->size(), factory);
+    D->ButtonCancel->click();
+}

@@ -3,8 +3,10 @@
 #include "app/ui/MessageDlgWidget.h"
 #include "common/DialogScript.h"
 
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QtTest>
 #include <gtest/gtest.h>
@@ -80,5 +82,48 @@ TEST(MessageDlgWidget, GermanButtonsAndAnswers)
         texts.sort();
         EXPECT_EQ(seen, texts);
         EXPECT_EQ(caption, QString::fromUtf8("Bestätigen"));
+    }
+}
+
+// A message of many lines, or with many details, stays on the screen: its text or its details
+// scroll, and the OK button can be reached.
+TEST(MessageDlgWidget, LongMessagesFitTheScreen)
+{
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i)
+        lines << QString::fromUtf8("Konnte Daten für 'Wert%1' nicht holen").arg(i);
+    struct Case {
+        QString text;
+        QStringList details;
+    };
+    const Case cases[] = {
+        {lines.join(u'\n'), {}},
+        {QString::fromUtf8("Von 98 Voreinstellungen wurden 97 nicht übernommen."), lines},
+        {lines.mid(0, 60).join(u'\n'), lines},
+    };
+    for (const Case& c : cases) {
+        QRect frame, screen, ok;
+        int listed = -1;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            screen = box->screen()->availableGeometry();
+            frame = box->frameGeometry();
+            QAbstractButton* button = box->button(QMessageBox::Ok);
+            ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+            if (auto* list = box->findChild<QListWidget*>(QStringLiteral("MessageDetails")))
+                listed = list->count();
+            button->click();
+        });
+        TMessageDlgRequest request;
+        request.Text = c.text;
+        request.Details = c.details;
+        request.Type = mtError;
+        request.Buttons = mbOK;
+        request.Caption = MessageDlgCaption(mtError);
+        EXPECT_EQ(ShowMessageDlgWidget(request), mrOk);
+        EXPECT_TRUE(screen.contains(frame)) << frame.height() << " on " << screen.height();
+        EXPECT_TRUE(screen.contains(ok));
+        EXPECT_EQ(listed, c.details.isEmpty() ? -1 : int(c.details.size()));
     }
 }

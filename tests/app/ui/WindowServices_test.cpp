@@ -121,7 +121,7 @@ TEST(WindowSetup, ScalesMainWindowAndOthersOppositeWays)
     AdjustFormToScreen(&main); // 667 / 1000
     EXPECT_EQ(main.size(), QSize(800, 600));
 
-    main.FontSizeCVN = 11;
+    main.DefaultValues.FontSizeCVN = 11;
     ApplyFontSize(&dialog);
     EXPECT_EQ(dialog.font().pointSize(), 11);
     EXPECT_EQ(label->font().pointSize(), 11);
@@ -166,6 +166,28 @@ TEST(BalloonTips, TitlesAnchorsAndTheList)
     EXPECT_TRUE(balloons[2]->isVisible());
     main.CloseBalloonTips(true);
     EXPECT_FALSE(main.BalloonTips.IsAllocated());
+}
+
+// The recorder's "Starten Sie nun die programmgesteuerte Aufnahme!" stands at the bottom of its
+// button: the balloon must leave the button free for the click it asks for.
+TEST(BalloonTips, ABalloonLeavesItsControlFree)
+{
+    TCarvelin main;
+    main.resize(600, 400);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    for (const TBalloonVert vertical : {blnBottom, blnCenter, blnTop}) {
+        QPushButton button("Aufnahme", &main);
+        button.setGeometry(200, 150, 100, 28);
+        button.show();
+        main.ShowBalloonTipAtControl(blnInfo, true, 0, &button, blnMiddle, vertical,
+                                     QString::fromUtf8("Starten Sie nun die\nprogrammgesteuerte Aufnahme!"));
+        const std::vector<TBalloonWindow*> balloons = OpenBalloons(main);
+        ASSERT_EQ(balloons.size(), 1u);
+        const QRect buttonOnScreen(button.mapToGlobal(QPoint(0, 0)), button.size());
+        EXPECT_FALSE(balloons[0]->geometry().intersects(buttonOnScreen.adjusted(1, 1, -1, -1))) << vertical;
+        main.CloseBalloonTips(true);
+    }
 }
 
 TEST(BalloonTips, CloseLastFirstAndOnlyClosableOnRequest)
@@ -388,6 +410,9 @@ TEST(FormLongMessage, TextKindsAndWordWrap)
     EXPECT_EQ(DocumentLines(form.RichEdit), (QStringList{"", "erste", "zweite"}));
     form.SetMessageText("a\n\nb");
     EXPECT_EQ(DocumentLines(form.RichEdit), (QStringList{"", "a", "", "b"}));
+    // Notes stored with CR LF show each line break once.
+    form.SetMessageText("Bemerkungen:\r\nerste\r\nzweite\r\n");
+    EXPECT_EQ(DocumentLines(form.RichEdit), (QStringList{"", "Bemerkungen:", "erste", "zweite"}));
     EXPECT_EQ(form.RichEdit->textCursor().position(), 0);
     EXPECT_EQ(form.RichEdit->document()->begin().next().blockFormat().textIndent(), 10);
 

@@ -105,6 +105,32 @@ protected:
 
 } // namespace
 
+// On a screen smaller than the reference the window is scaled when it is made; its first opening
+// shows it whole, as every later one does.
+TEST_F(AudioPropertiesWindow, TheFirstOpeningShowsTheWholeWindow)
+{
+    ScriptedDialogs dialogs;
+    W.InitScreenFactors(1920, 1080, 96);
+    OpenGraph([&] { Run(0, 4, 8); });
+    Select(4, 0);
+    F().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&F()));
+    QCoreApplication::processEvents();
+    const QSize first = F().size();
+    EXPECT_GE(first.width(), F().minimumSizeHint().width());
+    EXPECT_GE(first.height(), F().minimumSizeHint().height());
+    EXPECT_GT(first.height(), 200);
+    for (QWidget* control : F().findChildren<QWidget*>())
+        if (control->isVisible())
+            EXPECT_TRUE(F().rect().contains(QRect(control->mapTo(&F(), QPoint(0, 0)), control->size())))
+                << control->objectName().toStdString();
+    F().reject();
+    F().show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(F().size(), first);
+    F().reject();
+}
+
 TEST_F(AudioPropertiesWindow, ChosenFunctionsPresetFadeAndVolumeAndStepsWithoutFunctionOfferNoMove)
 {
     ScriptedDialogs dialogs;

@@ -13,6 +13,7 @@
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
 #include "model/ui/GridEditors.h"
+#include "model/ui/UndoActions.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -377,4 +378,72 @@ TEST_F(LightTableWindow, ApplyDiscardAndTheCloseQuestion)
     EXPECT_FALSE(Form().isVisible());
     EXPECT_FALSE(window.GridEditors->LightTableVisible());
     EXPECT_EQ(StepSlots(), (QStringList{"1/1", "1/2", "3/1", "3/2"}));
+}
+
+// Where the screen has room a page shows all its rows: 5 x 5 needs no scrolling on a screen
+// 1080 pixels high. Rows beyond the screen's height scroll, and the window stays on it.
+TEST_F(LightTableWindow, RowsShowWholeWhereTheScreenHasRoom)
+{
+    ScriptedDialogs none;
+    window.WorkAreaSource = [] { return QRect(0, 0, 1920, 1080); };
+    window.DefaultValues.LightTableRowCount = 5;
+    window.DefaultValues.LightTableColCount = 5;
+    Open("mags: 0; steps: 1/1");
+    QScrollArea* page = Form().ScrollBoxSlideSet[0];
+    EXPECT_EQ(Form().Pages.ShownRows(), 5);
+    EXPECT_EQ(page->viewport()->height(), 5 * 101 + 3);
+    EXPECT_EQ(page->verticalScrollBar()->maximum(), 0);
+    EXPECT_LE(Form().frameGeometry().height(), 1080);
+
+    Form().EditRowCount->SetValue(10);
+    Form().EditRowColCountChange();
+    EXPECT_LT(Form().Pages.ShownRows(), 10);
+    EXPECT_GT(Form().Pages.ShownRows(), 5);
+    EXPECT_GT(page->verticalScrollBar()->maximum(), 0);
+    EXPECT_LE(Form().frameGeometry().height(), 1080);
+    Form().close();
+}
+
+// After "Übernehmen", undo and redo in the main window: the strip, the marks and the buttons
+// show the tables as they are after each step.
+TEST_F(LightTableWindow, FollowsUndoAndRedo)
+{
+    ScriptedDialogs dialogs;
+    window.DefaultValues.UseUndoRedo = true;
+    Open("mags: 0 0; steps: 1/1 1/2 2/1");
+    ASSERT_EQ(Form().Strip.Entries, (std::vector<int>{0, 1}));
+    EXPECT_TRUE(DropSlot(4, 0));
+    Form().ButtonAccept->click();
+    ASSERT_EQ(StepSlots(), (QStringList{"1/5", "1/1", "1/2", "2/1"}));
+    EXPECT_EQ(Mark(4), LightTableMarkColour(true));
+    const std::vector<int> applied = Form().Strip.Entries;
+
+    TUndoList& undo = window.Session->UndoHistory;
+    ASSERT_GT(undo.UndoPosition, 0);
+    while (undo.UndoPosition > 0) {
+        window.UndoActions->EditUndoExecute(nullptr);
+        // Each step: the strip is the timeline's, nothing waits to be taken.
+        EXPECT_EQ(Form().Strip.Entries, TLightTableStrip::FromTimeline(T(), 1).Entries);
+        EXPECT_FALSE(Form().Modified);
+        EXPECT_FALSE(Form().ButtonAccept->isEnabled());
+        EXPECT_FALSE(Form().ButtonDiscard->isEnabled());
+    }
+    EXPECT_EQ(StepSlots(), (QStringList{"1/1", "1/2", "2/1"}));
+    EXPECT_EQ(Form().Strip.Entries, (std::vector<int>{0, 1}));
+    EXPECT_EQ(Mark(4), LightTableMarkColour(false));
+    EXPECT_EQ(Form().LabelTimeline->text(), "Timeline: 2 Dias");
+
+    while (undo.UndoPosition < undo.UndoCount)
+        window.UndoActions->EditRedoExecute(nullptr);
+    EXPECT_EQ(Form().Strip.Entries, applied);
+    EXPECT_EQ(Mark(4), LightTableMarkColour(true));
+
+    // A strip the user is editing stays his through an undo.
+    EXPECT_TRUE(DropSlot(6, 0));
+    const std::vector<int> edited = Form().Strip.Entries;
+    window.UndoActions->EditUndoExecute(nullptr);
+    EXPECT_EQ(Form().Strip.Entries, edited);
+    EXPECT_TRUE(Form().ButtonAccept->isEnabled());
+    dialogs.Answer(mrNo);
+    Form().close();
 }

@@ -17,7 +17,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QScreen>
 #include <QtTest>
 #include <gtest/gtest.h>
@@ -168,6 +170,32 @@ TEST_F(PictureWindow, ShowsTheRestoredPictureAfterAnUndo)
     window.UndoActions->EditUndoExecute(nullptr);
     EXPECT_EQ(Form().Image->size(), QSize(360, 240));
     EXPECT_GT(Centre().blue(), 200);
+}
+
+// The import's progress stands in the status bar while it runs and goes when it ends.
+TEST_F(PictureWindow, TheImportProgressLeavesTheStatusBarWhenDone)
+{
+    Open("mags: 0; steps: 1/1");
+    QTemporaryDir dir;
+    QStringList files;
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(JpegBytes(ScenePicture(360, 240, 1)));
+        files << file.fileName();
+    }
+    const QString before = window.StatusPanels[0]->text();
+    window.GridEditors->DBGridSlideEnter();
+    T().GotoSlide(true, false, TSlidePos(1, 1));
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrYes, QStringLiteral("Bereits vorhandene Bild-Dateien werden ersetzt!"));
+    dialogs.Answer(mrOk, QStringLiteral("Es wurden 2 Bild-Dateien importiert!"));
+    QStringList seen;
+    dialogs.OnShown([&](const TMessageDlgRequest&) { seen << window.StatusPanels[0]->text(); });
+    ASSERT_EQ(window.SlidePictureActions->Pictures.LoadPictureFiles(files), 2);
+    // The question came before the work, the count after it: neither saw the progress.
+    EXPECT_EQ(seen, (QStringList{before, before}));
+    EXPECT_EQ(window.StatusPanels[0]->text(), before);
 }
 
 // Near the top-left corner the window's place would lie off the screen: it stays on it.

@@ -1,6 +1,7 @@
 // The record dialogs as a user meets them in the main window: the show description, the go-to
 // dialog and the record search, over a fixture show bound to the window's editors.
 
+#include "app/Numbers.h"
 #include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/VelEdits.h"
@@ -28,6 +29,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QHeaderView>
 #include <QtTest>
 #include <gtest/gtest.h>
 
@@ -136,7 +138,7 @@ TEST_F(RecordDialogs, DescriptionOkWithoutAChangeCancelAfterClearingAndTheOption
     EXPECT_EQ(S().UndoHistory.UndoCount, 1);
     EXPECT_TRUE(S().State.DocumentModified());
 
-    // The date of the last change is the file's, in the system's long formats.
+    // The date of the last change is the file's, German whatever the system's language.
     QTemporaryDir dir;
     const QString file = dir.filePath("Alpen.cvl");
     QFile f(file);
@@ -144,8 +146,7 @@ TEST_F(RecordDialogs, DescriptionOkWithoutAChangeCancelAfterClearingAndTheOption
     f.close();
     const QDateTime when = QFileInfo(file).lastModified();
     EXPECT_EQ(TFormSlideShowDescription::LastChangeText(file),
-              QLocale::system().toString(when.date(), QLocale::LongFormat) + ", " +
-                  QLocale::system().toString(when.time(), QLocale::LongFormat));
+              LongDateText(when.date()) + ", " + LongTimeText(when.time()));
     EXPECT_TRUE(TFormSlideShowDescription::LastChangeText(dir.filePath("fehlt.cvl")).isEmpty());
 }
 
@@ -406,14 +407,42 @@ TEST_F(RecordDialogs, SearchOpensModallyOnTheActiveEditorsPage)
         EXPECT_EQ(f->DBGridSlide->model()->rowCount(), 1);
         EXPECT_EQ(f->DBGridSlide->model()->index(0, 3).data().toString(), "abc");
         f->CheckBoxCaseSensitive->setChecked(false);
-        // The number columns are as wide as their titles and 20 pixels.
-        const QFontMetrics m(f->DBGridSlide->horizontalHeader()->font());
-        EXPECT_EQ(f->DBGridSlide->columnWidth(2), m.horizontalAdvance("Dia-Nummer") + 20);
+        // The number columns are as wide as their titles need, in the font shown.
+        QHeaderView* header = f->DBGridSlide->horizontalHeader();
+        const QFontMetrics m(header->font());
+        EXPECT_GE(f->DBGridSlide->columnWidth(2), m.horizontalAdvance("Dia-Nummer") + 8);
+        EXPECT_GE(f->DBGridSlide->columnWidth(2), header->sectionSizeHint(2));
         f->ButtonOK->click();
     });
     action->trigger();
     EXPECT_TRUE(looked);
     EXPECT_EQ(Dialogs().FormSearchRecords()->QuerySlide.RecordCount(), 0); // closed with the dialog
+}
+
+// At every font size the settings allow, no column title is cut.
+TEST_F(RecordDialogs, SearchColumnTitlesShowWholeAtEveryFontSize)
+{
+    Open("mags: 1 1; steps: 1/1 1/2 - 2/3 2/4", true);
+    ActiveEditor(egSlide);
+    TFormSearchRecords* f = Dialogs().FormSearchRecords();
+    for (int size : {6, 8, 11, 16}) {
+        SCOPED_TRACE(size);
+        window.DefaultValues.FontSizeCVN = size;
+        f->show();
+        for (QTableView* grid : {f->DBGridMagazine, f->DBGridSlide, f->DBGridTimeline}) {
+            QHeaderView* header = grid->horizontalHeader();
+            EXPECT_EQ(header->font().pointSize(), size);
+            for (int c = 0; c < header->count(); ++c) {
+                const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+                if (header->sectionResizeMode(c) == QHeaderView::Stretch)
+                    continue;
+                EXPECT_GE(grid->columnWidth(c), header->sectionSizeHint(c)) << title.toStdString();
+                EXPECT_GT(grid->columnWidth(c), QFontMetrics(header->font()).horizontalAdvance(title))
+                    << title.toStdString();
+            }
+        }
+        f->ButtonOK->click();
+    }
 }
 
 TEST_F(RecordDialogs, SearchAllStepsAndGoToOneWithADoubleClick)

@@ -88,8 +88,11 @@ TEST_F(SlideShiftWindows, TheCountDialogShiftsTowardsTheFront)
     QAction* action = window.Action(TActionId::SlideShiftToFront);
     ASSERT_TRUE(action->isEnabled());
 
+    const QString panelBefore = window.StatusPanels[0]->text();
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, "Die Dias wurden erfolgreich nach vorn verschoben!");
+    QString panelAtTheEnd;
+    dialogs.OnShown([&](const TMessageDlgRequest&) { panelAtTheEnd = window.StatusPanels[0]->text(); });
     bool looked = false;
     WhileModal([&] {
         TFormShiftSlides* d = Actions().FormShiftSlides();
@@ -110,7 +113,9 @@ TEST_F(SlideShiftWindows, TheCountDialogShiftsTowardsTheFront)
     EXPECT_EQ(Actions().Shifts.ShiftSlotCount, 3);
     EXPECT_EQ(Comment(1, 2) + " " + Comment(1, 3) + " " + Comment(1, 4), "S2 S6 S7");
     EXPECT_EQ(T().GetCurrentSlidePos(true), TSlidePos(1, 3));
-    EXPECT_EQ(window.StatusPanels[0]->text(), QString::fromUtf8("Leere Dia-Fächer erzeugen: 100 % erledigt ... "));
+    EXPECT_EQ(panelAtTheEnd, QString::fromUtf8("Leere Dia-Fächer erzeugen: 100 % erledigt ... "));
+    // The work has ended: its progress goes.
+    EXPECT_EQ(window.StatusPanels[0]->text(), panelBefore);
     EXPECT_EQ(S().UndoHistory.UndoCount, window.DefaultValues.UseUndoRedo ? 1 : 0);
 
     // Cancel answers 0: nothing moves.

@@ -117,6 +117,13 @@ TEST_F(TFileToolWindow, EachModeShowsItsTextsListAndButtons)
             EXPECT_EQ(Form->windowTitle(), QString::fromUtf8(c.caption));
             EXPECT_EQ(Form->LabelDirName->text(), c.label);
             EXPECT_EQ(Form->EditDirName->text(), c.edit);
+            // The folder field only shows: typing changes nothing, it looks like the window.
+            EXPECT_TRUE(Form->EditDirName->isReadOnly());
+            EXPECT_EQ(Form->EditDirName->focusPolicy(), Qt::NoFocus);
+            EXPECT_EQ(Form->EditDirName->palette().color(QPalette::Base),
+                      Form->EditDirName->palette().color(QPalette::Window));
+            QTest::keyClicks(Form->EditDirName, "abc");
+            EXPECT_EQ(Form->EditDirName->text(), c.edit);
             EXPECT_EQ(Form->ButtonDoWithSelectedFiles->text(), QString::fromUtf8(c.action));
             EXPECT_EQ(Listed(), c.listed);
             EXPECT_EQ(Form->ButtonDirUp->isEnabled(), c.dirUp);

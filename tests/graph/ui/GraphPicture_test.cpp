@@ -205,6 +205,32 @@ TEST(GraphPicture, LabelIsUnderlinedForAMarkedStep)
     EXPECT_EQ(left, right);
 }
 
+// A blink step's label stands a line above its neighbours' labels: the two never lie over each
+// other, whatever the font.
+TEST(GraphPicture, EmbeddedLabelsStandAboveTheirNeighbours)
+{
+    for (int pixels : {9, 11, 16}) {
+        SCOPED_TRACE(pixels);
+        TPictureShow s("0 | 0 | 0 | 0 | 0 T=8 | 3 | 0");
+        s.Picture.Font.setPixelSize(pixels);
+        const TImageGraphCanvas& canvas = s.BuildAndDraw();
+        const TGraphRows& rows = s.Picture.Rows;
+        const int h = TextHeight(s.Picture.Font);
+        EXPECT_LE(rows.LabelRowMid + h, rows.LabelRow);
+        EXPECT_GE(rows.LabelRowMid, 0);
+        const auto box = [&](int n, int row) {
+            const LightCurve& c = s.G().LightCurves[n];
+            const QString label = QStringLiteral("PN: %1, MN: 1, BN: %1").arg(n);
+            const int width = QFontMetrics(s.Picture.Font).horizontalAdvance(label);
+            return QRect((c.CurveExtent.Left + c.CurveExtent.Right - width) / 2, row, width, h);
+        };
+        const QRect neighbour = box(5, rows.LabelRow), blink = box(6, rows.LabelRowMid);
+        EXPECT_FALSE(neighbour.intersects(blink));
+        EXPECT_TRUE(s.Extent(canvas, blink, s.Picture.CurveColour(6)).isValid());
+        EXPECT_TRUE(s.Extent(canvas, neighbour, s.Picture.CurveColour(5)).isValid());
+    }
+}
+
 TEST(GraphPicture, HatchedFramesByFormatWithoutPictures)
 {
     TPictureShow s("0 T=8 | 0 T=8 | 0 T=8 | 0 T=8");

@@ -8,6 +8,7 @@
 #include "app/ui/VelEdits.h"
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
+#include "common/ui/CutControls.h"
 #include "files/ShowSession.h"
 #include "graph/LightFunctionPictures.h"
 #include "graph/ui/FormLightFunctionParams.h"
@@ -24,6 +25,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
@@ -224,6 +227,32 @@ TEST_F(LightFunctionWindows, BlinkColoursItsFieldsAndTheWindowSitsOverTheGraph)
         QTest::keyClick(f, Qt::Key_Escape);
     });
     EXPECT_EQ(Step(2, "Timer").toDouble(), 0.0);
+}
+
+// Each of the six windows shows its curve picture whole, without scroll bars, and every label,
+// field and button whole, at the smallest, the factory and the largest font size; on a large
+// screen (where windows are made smaller) too.
+TEST_F(LightFunctionWindows, PicturesAndTextsShowWholeAtEveryFontSize)
+{
+    ScriptedDialogs none;
+    Open("mags: 1; steps: 1/1 1/2 1/3 1/4 1/5 1/6 1/7 1/8");
+    const char* functions[] = {"0", "1", "2", "3", "5", "6"};
+    for (int n = 2; n <= 7; ++n)
+        T().SetProgStepField(n, "LightFunction", true, functions[n - 2]);
+    for (int size : {6, 8, 12, 16}) {
+        window.DefaultValues.FontSizeCVN = size;
+        for (int n = 2; n <= 7; ++n) {
+            SCOPED_TRACE(QString("font %1, step %2").arg(size).arg(n).toStdString());
+            OpenOn(n, [&](TFormLightFunctionParams* f) {
+                EXPECT_EQ(f->font().pointSize(), size);
+                EXPECT_EQ(f->ScrollBox->horizontalScrollBar()->maximum(), 0);
+                EXPECT_EQ(f->ScrollBox->verticalScrollBar()->maximum(), 0);
+                EXPECT_EQ(f->Image->size(), QSize(600, 300));
+                EXPECT_EQ(CutControls(f), QStringList()) << CutControls(f).join("\n").toStdString();
+                QTest::keyClick(f, Qt::Key_Escape);
+            });
+        }
+    }
 }
 
 TEST_F(LightFunctionWindows, Type2DissolveIsRoundedOnLeavingAndOnEnter)

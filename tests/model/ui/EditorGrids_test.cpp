@@ -21,6 +21,8 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QtTest>
 #include <gtest/gtest.h>
 #include <map>
@@ -199,6 +201,41 @@ TEST_F(EditorGrids, FootersBandsAndSelection)
     EXPECT_EQ(timeline->SelectedCount(), 3);
     EXPECT_EQ(timeline->FooterText("ProgNo"), "Selektiert: 3");
     EXPECT_EQ(window.Session->ShowTables.TableTimeline.RecNo(), 2);
+}
+
+// A footer too long for its column is cut at its end, whole words first, and its whole text is
+// the cell's tool tip; one that fits shows whole and has none.
+TEST_F(EditorGrids, CutFootersShowTheirWholeTextAsToolTip)
+{
+    Open("mags: 0; steps: 1/1 1/2");
+    const int column = timeline->FindColumn("ProgNo");
+    timeline->SetFooter(column, {QString::fromUtf8("Programm-Nr. 1, Magazin-Nr. 1, Dia-Fach-Nr. 1 (Start-Dia)")});
+    const QString whole = timeline->Footer(column).Text;
+    timeline->SetColumnWidth(column, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(timeline->FooterShownText(column), whole);
+    const auto cellCentre = [&] {
+        const int left = timeline->verticalHeader()->isVisible() ? timeline->verticalHeader()->width() : 0;
+        return QPoint(left + timeline->horizontalHeader()->sectionViewportPosition(column) +
+                          timeline->horizontalHeader()->sectionSize(column) / 2,
+                      timeline->FooterBar()->height() / 2);
+    };
+    EXPECT_EQ(timeline->FooterToolTipAt(cellCentre()), QString());
+
+    timeline->SetColumnWidth(column, 120);
+    QCoreApplication::processEvents();
+    const QString shown = timeline->FooterShownText(column);
+    EXPECT_TRUE(shown.endsWith("...")) << shown.toStdString();
+    EXPECT_TRUE(whole.startsWith(shown.chopped(3))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith("Programm-Nr.")) << shown.toStdString();   // cut at the end only
+    EXPECT_EQ(timeline->FooterToolTipAt(cellCentre()), whole);
+
+    // The tool tip event of the bar shows it.
+    QWidget* bar = timeline->FooterBar();
+    QHelpEvent help(QEvent::ToolTip, cellCentre(), bar->mapToGlobal(cellCentre()));
+    QApplication::sendEvent(bar, &help);
+    EXPECT_EQ(QToolTip::text(), whole);
+    QToolTip::hideText();
 }
 
 TEST_F(EditorGrids, LayoutTextsRoundTripThroughTheGrids)
@@ -459,6 +496,43 @@ TEST_F(EditorGrids, TextCellsKeepOutCharactersTheTablesCannotHold)
     QApplication::sendEvent(slides->viewport(), &drop);
     QCoreApplication::processEvents();
     EXPECT_EQ(window.Session->ShowTables.GetSlideComment(1, 3), "");
+}
+
+// A comment cell's editor takes no more characters than the field holds, so nothing typed or
+// pasted is cut away unseen when it is stored.
+TEST_F(EditorGrids, TextCellsTakeNoMoreThanTheFieldHolds)
+{
+    Open("mags: 0; steps: 1/1 1/2");
+    const QString long300 = QString(300, u'x');
+    const struct {
+        TDbAltGrid* grid;
+        const char* field;
+        const char* question;
+    } cells[] = {{magazines, "MagComment", nullptr},
+                 {slides, "SlideComment", "in die Timeline übernommen werden?"},
+                 {timeline, "SlideComment", nullptr}};
+    for (const auto& cell : cells) {
+        SCOPED_TRACE(cell.field);
+        ScriptedDialogs dialogs;
+        if (cell.question)
+            dialogs.Answer(mrNo, QString::fromUtf8(cell.question));
+        TDbAltGrid* grid = cell.grid;
+        Focus(grid);
+        grid->setCurrentIndex(grid->model()->index(0, grid->FindColumn(cell.field)));
+        QTest::keyClick(grid, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        TSQLMemTable* t = grid->DataSet();
+        const int size = t->FieldByName(cell.field).Size();
+        EXPECT_EQ(size, 255);
+        EXPECT_EQ(editor->maxLength(), size);
+        QGuiApplication::clipboard()->setText(long300);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(editor->text().size(), size);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(t->ValueAt(0, t->FieldByName(cell.field).Index()).toString(), QString(size, u'x'));
+    }
 }
 
 namespace {

@@ -1,0 +1,172 @@
+#include "app/ui/FitToContents.h"
+
+#include "app/AxisStretch.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVariant>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const char* const DesignRect = "carvelinDesignRect";
+// The font size the windows are designed for (the factory "FontSizeCVN").
+constexpr int DesignPointSize = 8;
+
+QRect DesignOf(QWidget* w)
+{
+    const QVariant stored = w->property(DesignRect);
+    if (stored.isValid())
+        return stored.toRect();
+    w->setProperty(DesignRect, w->geometry());
+    return w->geometry();
+}
+
+// How much wider a character is in the widget's font than at the designed size (at least 1).
+double WidthRatio(const QWidget* w)
+{
+    QFont design = w->font();
+    design.setPointSize(DesignPointSize);
+    const int designWidth = QFontMetrics(design).averageCharWidth();
+    const int width = w->fontMetrics().averageCharWidth();
+    return designWidth > 0 ? std::max(1.0, double(width) / designWidth) : 1.0;
+}
+
+bool PlacedByCoordinates(const QWidget* w)
+{
+    if (w->layout())
+        return false;
+    for (QObject* o : w->children())
+        if (auto* child = qobject_cast<QWidget*>(o); child && !child->isWindow())
+            return true;
+    return false;
+}
+
+QSize FitChildren(QWidget* parent);
+
+// The size a control needs to show itself whole, at least its designed size.
+QSize NeedOf(QWidget* w, const QSize& design)
+{
+    if (w->isHidden())
+        return design;
+    if (qobject_cast<QScrollArea*>(w)) {
+        auto* area = static_cast<QScrollArea*>(w);
+        // A picture in a scroll box shows whole.
+        if (!area->widgetResizable() && area->widget())
+            return design.expandedTo(area->widget()->size() + QSize(2, 2) * area->frameWidth());
+        return design;
+    }
+    if (qobject_cast<QAbstractScrollArea*>(w))
+        return design;
+    if (w->layout() || qobject_cast<QTabWidget*>(w))
+        return design.expandedTo(w->minimumSizeHint());
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        if (!label->pixmap().isNull())
+            return design.expandedTo(label->pixmap().size());
+        if (label->wordWrap())
+            return {design.width(), std::max(design.height(), label->heightForWidth(design.width()))};
+        return design.expandedTo(label->sizeHint());
+    }
+    if (qobject_cast<QAbstractButton*>(w))
+        return design.expandedTo(w->sizeHint());
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        // Room for the widest entry beside the arrow.
+        int text = 0;
+        for (int i = 0; i < combo->count(); ++i)
+            text = std::max(text, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+        const int arrow = combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16;
+        return {std::max(design.width(), text + arrow), std::max(design.height(), combo->sizeHint().height())};
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        const int text = edit->fontMetrics().horizontalAdvance(edit->text()) + 14;
+        const int width = std::max({design.width(), int(design.width() * WidthRatio(edit)), text});
+        return {width, std::max(design.height(), edit->sizeHint().height())};
+    }
+    if (qobject_cast<QAbstractSpinBox*>(w))
+        return design.expandedTo(w->sizeHint());
+    if (PlacedByCoordinates(w))
+        return design.expandedTo(FitChildren(w));
+    return design;
+}
+
+// Fits the direct children of a window or container placed by coordinates; its new size.
+QSize FitChildren(QWidget* parent)
+{
+    const QSize designSize = DesignOf(parent).size();
+    struct TItem {
+        QWidget* Widget;
+        TAxisSpan X, Y;
+    };
+    std::vector<TItem> items;
+    for (QObject* o : parent->children()) {
+        auto* child = qobject_cast<QWidget*>(o);
+        if (!child || child->isWindow())
+            continue;
+        const QRect d = DesignOf(child);
+        const QSize need = NeedOf(child, d.size());
+        const bool keeps = qobject_cast<QPushButton*>(child) || qobject_cast<QToolButton*>(child);
+        items.push_back({child, {d.left(), d.left() + d.width(), need.width(), keeps},
+                         {d.top(), d.top() + d.height(), need.height(), keeps}});
+    }
+    std::vector<TAxisSpan> xs, ys;
+    for (const TItem& i : items) {
+        xs.push_back(i.X);
+        ys.push_back(i.Y);
+    }
+    // A group box's title takes the room above its controls that the font asks for.
+    if (auto* box = qobject_cast<QGroupBox*>(parent); box && !items.empty()) {
+        int top = designSize.height();
+        for (const TItem& i : items)
+            top = std::min(top, i.Y.Begin);
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        const QRect contents = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, box);
+        const int title = box->fontMetrics().horizontalAdvance(box->title()) + 24;
+        ys.push_back({0, top, contents.top() + 4, false});
+        xs.push_back({0, std::min(title, designSize.width()), title, false});
+    }
+    TAxisStretch x, y;
+    x.Fit(xs);
+    y.Fit(ys);
+    // The container takes every visible control whole, also one designed to reach past its edge.
+    QSize size(x.Map(designSize.width()), y.Map(designSize.height()));
+    for (const TItem& i : items) {
+        const auto [left, right] = x.Place(i.X);
+        const auto [top, bottom] = y.Place(i.Y);
+        const QRect now(left, top, right - left, bottom - top);
+        if (i.Widget->geometry() != now)
+            i.Widget->setGeometry(now);
+        if (!i.Widget->isHidden())
+            size = size.expandedTo(QSize(right, bottom));
+    }
+    return size;
+}
+
+} // namespace
+
+void FitFormToContents(QWidget* form)
+{
+    if (!form || !PlacedByCoordinates(form))
+        return;
+    const bool fixed = form->minimumSize() == form->maximumSize();
+    const QSize size = FitChildren(form);
+    if (fixed)
+        form->setFixedSize(size);
+    else
+        form->resize(size);
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Windows whose controls are placed by coordinates (the designed pixel layout) grow to show every
+// control whole in the font they have now: at a larger font size labels, check boxes, buttons
+// and fields get the room their texts need, pictures in a scroll box the room of the picture,
+// and the controls beside and below them move on (app/AxisStretch.h). The designed places are
+// kept on the controls, so a later call with a smaller font goes back towards them; nothing is
+// made smaller than designed. Windows laid out by layouts need none of this.
+
+class QWidget;
+
+// Fits the window's controls to their contents and gives the window the size that takes them.
+// Windows call it in FormShow after ApplyFontSize and after they loaded their texts and
+// pictures, before they place themselves.
+void FitFormToContents(QWidget* form);
