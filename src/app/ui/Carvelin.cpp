@@ -132,6 +132,9 @@ TCarvelin::~TCarvelin()
 {
     SetFatalErrorHandler({});
     RestoreApplicationFont();
+    // Balloons close when the window they point into hides: those pointing into this one close
+    // now, while their list is still there, not when the window hides on its way out.
+    CloseBalloonTips(true);
     // The recorder records with the player's audio library: it goes before the player.
     AudioRecorderWindow.reset();
     // The audio player measures for the session and reads its tables: it goes first.

@@ -302,7 +302,8 @@ TEST_F(ProgStepWindows, TypeTwoLimitsAndOkWithAnInvalidNumber)
     const QString before = QString::number(T().GetDissolve(1));
     d->EditDissolve->setText("0,4");
     d->ButtonOK->click();
-    EXPECT_TRUE(d->EditDissolve->BalloonOpen());
+    // The edit's balloon does not outlive the window that closes.
+    EXPECT_FALSE(d->EditDissolve->BalloonOpen());
     EXPECT_FALSE(d->isVisible());
     EXPECT_FALSE(Timeline()->HasSelectedRows());
     EXPECT_EQ(QString::number(T().GetDissolve(1)), before);
