@@ -1,5 +1,7 @@
 #include "app/LongMessageText.h"
 
+#include "app/TextLines.h"
+
 bool IsTimelineCheckCaption(const QString& caption)
 {
     return caption.contains(QStringLiteral("Die Timeline ist nicht in Ordnung!"));
@@ -9,21 +11,8 @@ bool IsFolderListCaption(const QString& caption) { return caption == QStringLite
 
 QStringList MessageTextLines(const QString& text)
 {
-    // A line ends at LF, at CR LF (notes are stored so) or at a lone CR; each is one break.
-    QStringList lines{QString()};
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\n' && c != u'\r')
-            continue;
-        lines << text.mid(start, i - start);
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines << text.mid(start);
-    return lines;
+    // An empty first line, then the text's lines (notes are stored with CR LF).
+    return QStringList{QString()} + SplitLines(text);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "audio/AudioPlayList.h"
 
 #include "app/Cp1252.h"
+#include "app/TextLines.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,21 +24,7 @@ QStringList DecodePlayListFile(const QByteArray& bytes)
         text = Cp1252ToString(bytes);
     else if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    // Lines end with CR LF, LF or CR; a last line break ends the last line.
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines << text.mid(start, i - start);
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines << text.mid(start);
-    return lines;
+    return SplitLines(text);
 }
 
 void TAudioPlayList::SetChecked(int i, bool on)
