@@ -11,6 +11,7 @@
 #include "common/ProjectorSimProcess.h"
 #include "common/ShowFixture.h"
 #include "common/SimCommands.h"
+#include "common/ui/WhenProgress.h"
 #include "common/ui/WhenShown.h"
 #include "editing/ui/FormSelectMagType.h"
 #include "app/ui/VelComboBox.h"
@@ -37,35 +38,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Acts once a condition holds, looked at once per round of pending messages: the transfer
-// processes them after every line.
-class TWhenProgress : public QObject {
-public:
-    TWhenProgress(std::function<bool()> when, std::function<void()> act) : when_(std::move(when)), act_(std::move(act))
-    {
-        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
-    }
-    bool Done = false;
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() != QEvent::User)
-            return QObject::event(e);
-        if (when_()) {
-            Done = true;
-            act_();
-        } else {
-            QCoreApplication::postEvent(this, new QEvent(QEvent::User));
-        }
-        return true;
-    }
-
-private:
-    std::function<bool()> when_;
-    std::function<void()> act_;
-};
 
 struct TTransferWindows : ::testing::Test {
     QTemporaryDir home;
