@@ -8,6 +8,7 @@
 #include "audio/PortAudioDevice.h"
 #include "audio/VorbisEncoder.h"
 #include "common/Watchdog.h"
+#include "common/WaitFor.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -16,21 +17,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// Waits, processing events, until the condition holds; a guard against hanging, not a timing.
-template <class F>
-bool WaitFor(F condition, int guardMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > guardMs)
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 double SecondsIn(const QString& path)
 {

@@ -4,26 +4,12 @@
 #include "AudioTestSupport.h"
 #include "JackServer.h"
 #include "audio/PortAudioDevice.h"
+#include "common/WaitFor.h"
 
 #include <QElapsedTimer>
 #include <QThread>
 
 namespace {
-
-// Waits, processing events, until the condition holds; a guard against hanging, not a timing.
-template <class F>
-bool WaitFor(F condition, int guardMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > guardMs)
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 int IndexOf(const std::vector<TAudioDeviceInfo>& devices, const QString& name)
 {

@@ -18,6 +18,7 @@
 #include "common/ui/ShellHome.h"
 #include "files/ShowDocumentFixture.h"
 #include "files/ShowSession.h"
+#include "common/WaitFor.h"
 
 #include <QElapsedTimer>
 #include <QSettings>
@@ -29,20 +30,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-template <class F>
-bool WaitFor(F condition, int guardMs = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > guardMs)
-            return false;
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 class TExitWithoutSoundServer : public ::testing::Test {
 protected:
