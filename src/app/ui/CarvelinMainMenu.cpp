@@ -5,6 +5,7 @@
 #include "app/LayoutKey.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormLongMessage.h"
+#include "app/ui/HelpKeyTables.h"
 #include "app/ui/ProgramBitmaps.h"
 #include "app/ui/UpDown.h"
 #include "model/ui/DbNavigator.h"
@@ -285,6 +286,7 @@ void AddOwnCaptionItem(QWidget* window, QMenu* menu, QAction* action, const QStr
     QObject::connect(action, &QAction::changed, item, follow);
     QObject::connect(item, &QAction::triggered, action, [action] { action->trigger(); });
     menu->addAction(item);
+    action->setProperty(OwnMenuItemProperty, QVariant::fromValue<QObject*>(item));
 }
 
 } // namespace

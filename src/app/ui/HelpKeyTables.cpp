@@ -79,6 +79,9 @@ std::vector<THelpKeyRow> MainRows(const TCarvelin& window)
             key = GermanKeyText(action->shortcut());
         if (key.isEmpty())
             continue;
+        // An action shown in its menu by an item of its own is named as that item.
+        if (auto* item = qobject_cast<const QAction*>(action->property(OwnMenuItemProperty).value<QObject*>()))
+            action = item;
         const QString menu = MenuOf(action);
         rows.push_back({key, menu.isEmpty() ? CaptionOf(action) : menu + QStringLiteral(": ") + CaptionOf(action)});
     }

@@ -11,6 +11,10 @@
 
 class TCarvelin;
 
+// The property by which an action names the menu item with a caption of its own that shows it
+// in a menu (the item runs the action); the key pages name the menu and caption of that item.
+inline constexpr char OwnMenuItemProperty[] = "carvelinOwnMenuItem";
+
 // The rows of a table: "magazine", "slide", "timeline", "main", "switch" (the editor switch),
 // "remote" or "media"; none for another name.
 std::vector<THelpKeyRow> HelpKeyRows(const TCarvelin& window, const QString& name);
