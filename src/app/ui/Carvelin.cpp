@@ -183,6 +183,12 @@ TCarvelin::~TCarvelin()
     GridEditors.reset();
     UndoActions.reset();
     ActionStates.reset();
+    // A balloon the teardown itself showed would close when this window hides on its way out,
+    // after its list is gone: the balloons go now.
+    for (TBalloonWindow* balloon : findChildren<TBalloonWindow*>(Qt::FindDirectChildrenOnly)) {
+        balloon->OnClosed = nullptr;
+        delete balloon;
+    }
     if (Carvelin == this)
         Carvelin = nullptr;
 }
