@@ -285,6 +285,7 @@ TEST_F(AudioPropertiesWindow, UndoAndRedoRedrawTheGraphWithoutQuestions)
 {
     ScriptedDialogs dialogs;
     OpenGraph([&] { Run(0, 4, 6); });
+    W.MenuUseBalloonTips->setChecked(true); // the warning the open end leaves, as a balloon
     Select(6, 0);
     F().show();
     Choose(0);

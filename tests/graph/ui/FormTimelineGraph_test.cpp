@@ -141,12 +141,15 @@ TEST_F(TimelineGraphWindow, TerminatingFunctionIsAskedOnceAndMovedInOneUndoStep)
     EXPECT_EQ(Graph().GraphBitmap.Size().height(),
               Graph().Picture.Rows.TextRow[1] + Graph().Picture.Rows.TextHeight + 5);
 
-    // Undo brings the function back and rebuilds the shown graph, which asks again.
-    dialogs.Answer(mrNo, "Der Audio-Track von Spur 2, Programm-Nummer 2 endet bei Programm-Nummer");
+    // Undo brings the function back and redraws the shown graph without asking again: a new
+    // move would record a step of its own and cut off the redo.
+    const size_t shown = dialogs.Shown().size();
     window.Action(TActionId::EditUndo)->setEnabled(true);
     window.UndoActions->EditUndoExecute(nullptr);
     EXPECT_EQ(Function(7, 1), "2");
     EXPECT_TRUE(Graph().isVisible());
+    EXPECT_EQ(dialogs.Shown().size(), shown);
+    EXPECT_EQ(window.Session->UndoHistory.UndoCount, undoBefore + 1); // no step of its own: the redo stays
 
     // With the hint setting off nothing is asked.
     window.DefaultValues.ShowHintForTerminatingAudioFct = false;
