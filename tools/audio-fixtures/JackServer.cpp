@@ -11,6 +11,16 @@ QString TJackServer::Program() { return QStandardPaths::findExecutable(QStringLi
 
 bool TJackServer::Start(int rate, int period, QString* error)
 {
+    if (Program().isEmpty())
+        return StartOnce(rate, period, error); // says that jackd is missing
+    for (int attempt = 1; attempt <= 3; ++attempt)
+        if (StartOnce(rate, period, error))
+            return true;
+    return false;
+}
+
+bool TJackServer::StartOnce(int rate, int period, QString* error)
+{
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;

@@ -17,7 +17,9 @@ public:
     static QString Program();
 
     // Starts "jackd --no-realtime -n <name> -d dummy -r <rate> -p <period>", waits until it
-    // serves clients and points JACK_DEFAULT_SERVER at it; false with a reason otherwise.
+    // serves clients and points JACK_DEFAULT_SERVER at it; false with a reason otherwise. A
+    // server that does not come up is tried again under a new name: several servers starting
+    // at once on a loaded machine now and then lose one.
     bool Start(int rate = 44100, int period = 512, QString* error = nullptr);
     // Ends the server (and unsets JACK_DEFAULT_SERVER when it points here).
     void Stop();
@@ -26,6 +28,7 @@ public:
     int Period() const { return period_; }
 
 private:
+    bool StartOnce(int rate, int period, QString* error);
     QProcess process_;
     QString name_;
     int period_ = 0;
