@@ -285,7 +285,9 @@ void TCarvelin::SetActionEnabled(TActionId id, bool enabled)
 
 void TCarvelin::UpdateActionStates(bool navigatorsEnabled)
 {
-    if (ActionStates)
+    // The states read the editors, which go with the client area while the window is torn down
+    // (a window closed after them still deactivates).
+    if (ActionStates && centralWidget())
         ActionStates->Run(navigatorsEnabled);
 }
 
