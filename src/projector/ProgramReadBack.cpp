@@ -39,6 +39,15 @@ QString TProgramReadBack::SlideNoTooLargeText(int n, int maxSlideNoAbs)
         .arg(maxSlideNoAbs);
 }
 
+QString TProgramReadBack::MemoryFullText(int n, int slideNoAbs)
+{
+    return QString::fromUtf8("Beim Transfer Projektor >> Timeline war der Projektor-Speicher voll!\nDie letzte "
+                             "Programmzeile %1 (Bild-Nummer %2) wurde nicht übernommen,\ndamit die Timeline mit einer "
+                             "Null-Zeile enden kann.")
+        .arg(n)
+        .arg(slideNoAbs);
+}
+
 QString TProgramReadBack::ReadFailedText(int n, const QString& reason)
 {
     return QString::fromUtf8("Beim Transfer Projektor >> Timeline konnte die Zeile %1 nicht gelesen werden,\ndie "
@@ -80,8 +89,9 @@ TProgramReadBack::TOutcome TProgramReadBack::ReadFirstPass(TProgramShowBuilder& 
 {
     const TDefaultValues& values = Transfer.Values;
     const std::uint8_t type = LineType();
-    // Every line of the program memory, the last one too.
-    for (int i = 1; i <= values.MaxProgSteps; ++i) {
+    // The last line of the memory stays unread, so that the closing null row fits into it.
+    int i = 1;
+    for (; i < values.MaxProgSteps; ++i) {
         // Cancel in the transfer window is seen between the lines.
         Transfer.Stepping.Control.View->ProcessMessages();
         if (Cancelled())
@@ -105,7 +115,27 @@ TProgramReadBack::TOutcome TProgramReadBack::ReadFirstPass(TProgramShowBuilder& 
         if (!builder.AddLine(i, line.SlideNoAbs))
             break;
     }
-    return Cancelled() ? TOutcome::Cancelled : TOutcome::Done;
+    if (Cancelled())
+        return TOutcome::Cancelled;
+    if (i == values.MaxProgSteps)
+        droppedSlideNo_ = SlideOfLastLine();
+    return TOutcome::Done;
+}
+
+int TProgramReadBack::SlideOfLastLine()
+{
+    const TDefaultValues& values = Transfer.Values;
+    QByteArray reply;
+    QString failure;
+    TProgramLineFields line;
+    // Whatever keeps the line from reading as a good one with a slide goes untold here; when the
+    // closing null row takes the last step, the second pass reads the line again and reports a
+    // line the link could not read.
+    if (!ReadLine(values.MaxProgSteps, &reply, &failure) || reply.isEmpty() ||
+        !ParseProgramLineReply(LineType(), reply, &line))
+        return 0;
+    const bool good = line.Step != 0 && line.Dissolve != 0 && line.SlideNoAbs <= values.MaxSlideNoAbs;
+    return good ? line.SlideNoAbs : 0;
 }
 
 TProgramReadBack::TOutcome TProgramReadBack::ReadSecondPass(TProgramShowBuilder& builder, int stepCount)
@@ -157,6 +187,7 @@ void TProgramReadBack::ReadProjectorProgram()
 
     TProgramShowBuilder builder(tables);
     failure_.clear();
+    droppedSlideNo_ = 0;
     TOutcome outcome;
     {
         TTableHandlerBracket bracket(tables, nullptr, true);
@@ -246,6 +277,8 @@ void TProgramReadBack::Finish(const TProgramShowBuilder& builder, bool timerWasO
     View->UpdateActionStates();
     if (timerWasOn && view.RemoteControlOpen())
         view.StartMainTimer();
+    if (droppedSlideNo_ > 0)
+        MessageDlgEx(MemoryFullText(Transfer.Values.MaxProgSteps, droppedSlideNo_), mtWarning, mbOK);
     if (!outside.empty())
         MessageDlgEx(SlotOutsideText(outside.front()), mtError, mbOK);
     view.TakeFocus();

@@ -9,8 +9,11 @@
 // its magazine lacks (the program read into too small a magazine type) leaves the timeline
 // unchecked instead, without its null rows, with a message naming the step.
 //
-// A bad line (program number 0, dissolve 0, a slide number beyond the projector's) ends the
-// program there with a message; the lines before it make the show. Cancel in the transfer window,
+// The first pass reads at most one line fewer than the memory holds, so that the closing null row
+// fits (998 lines, 299 on the digital P); a slide in the memory's last line is left out with a
+// message after the show is built. A bad line (program number 0, dissolve 0, a slide number
+// beyond the projector's) ends the program there with a message; the lines before it make the
+// show. Cancel in the transfer window,
 // and a line the link could not read (with one message naming it), leave an empty untitled show
 // in stIdle instead, the labels as they were. The windows come through the transfer's view and
 // TProgramReadBackView.
@@ -67,6 +70,8 @@ public:
     static QString BadLineText(int n);
     static QString SlideNoTooLargeText(int n, int maxSlideNoAbs);
     static QString ReadFailedText(int n, const QString& reason);
+    // The memory was full: its last line n, with a slide, was left out.
+    static QString MemoryFullText(int n, int slideNoAbs);
     // Step n lies in a slot its magazine lacks (a magazine type too small for the program).
     static QString SlotOutsideText(int n);
 
@@ -74,6 +79,9 @@ private:
     enum class TOutcome { Done, Cancelled, Failed };
     // The first pass; Failed or Cancelled end the read-back.
     TOutcome ReadFirstPass(TProgramShowBuilder& builder);
+    // The slide of the memory's last line, which the first pass leaves unread; 0 for a null row,
+    // a bad line, no line or one the link could not read.
+    int SlideOfLastLine();
     // The second pass over the step count of the first.
     TOutcome ReadSecondPass(TProgramShowBuilder& builder, int stepCount);
     // One line read; false (with the message text) when the link could not read it.
@@ -86,5 +94,6 @@ private:
     // The end of a read-back that built its show.
     void Finish(const TProgramShowBuilder& builder, bool timerWasOn);
     QString failure_; // the message of a line the link could not read
+    int droppedSlideNo_ = 0; // the slide of the memory's last line, left out (0: none)
     bool connectedAtStart_ = false;
 };

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -299,8 +300,8 @@ TEST_F(ProgramReadBack, ASlotTheMagazineLacksLeavesTheTimelineUnchecked)
 
 TEST_F(ProgramReadBack, FullProgramsAndEndMarkersCutShort)
 {
-    // A full program memory reads to its last line; end markers cut short by the memory's end
-    // leave one closing null row, so they count no magazines.
+    // A program that fills the memory up to its null row reads to that row; end markers cut short
+    // by the memory's end leave one closing null row, so they count no magazines.
     struct Case {
         int type, slides, lines;
     };
@@ -321,6 +322,127 @@ TEST_F(ProgramReadBack, FullProgramsAndEndMarkersCutShort)
         EXPECT_EQ(view.Offers[0].Proposed, 1); // one magazine of up to 50 slides
         EXPECT_EQ(Tables().TableMagazineHidden.RecordCount(), 1);
         EXPECT_EQ(view.Progress.size(), size_t(c.slides + 1));
+    }
+}
+
+// A memory whose every line holds a slide (999 lines, 300 on the digital P), stored in the file or
+// in the simulated projector. The program is read to the last line but one, and its closing null
+// row takes the last step; one warning after the show is built names the slide of the last line.
+// The cases change lines of that memory as they are read: what ends the program earlier (an empty
+// reply, a bad line, end markers) leaves the last line unmentioned. No line beyond the memory is
+// asked for.
+class FullProgramMemory : public ProgramReadBack {
+protected:
+    struct TChange {
+        int line, slide, dissolve = 25;
+        bool empty = false;
+    };
+    struct Case {
+        const char* name;
+        std::vector<TChange> changes;
+        int steps;        // the last one a null row
+        QString message;  // the warning, besides the message of a bad line
+        bool wire;        // also read from the simulator
+    };
+    static int SlideOfLine(int n) { return (n - 1) % 50 + 1; }
+    static std::vector<Case> Cases(int max)
+    {
+        const QString full = TProgramReadBack::MemoryFullText(max, SlideOfLine(max));
+        return {
+            {"every line a slide", {}, max, full, true},
+            {"a null row in the last line but one", {{max - 1, 0}}, max - 1, full, false},
+            {"a null row in the last line", {{max, 0}}, max, QString(), false},
+            {"a bad line in the last line", {{max, 7, 0}}, max, QString(), false},
+            {"an empty reply at line 30", {{30, 0, 25, true}}, 30, QString(), true},
+            {"a bad line at line 20", {{20, 7, 0}}, 20, QString(), false},
+            {"end markers at lines 11 to 15", {{11, 0}, {12, 0}, {13, 0}, {14, 0}, {15, 0}}, 11, QString(), false},
+        };
+    }
+
+    // The memory filled (over the link when it is active, else in the file), then read back once
+    // per case.
+    void ReadFullMemory(int type, bool wire)
+    {
+        const int max = settings.MaxProgSteps;
+        std::vector<int> program;
+        for (int n = 1; n <= max; ++n)
+            program.push_back(SlideOfLine(n));
+        WriteProgram(program);
+        for (const Case& c : Cases(max)) {
+            if (wire && !c.wire)
+                continue;
+            SCOPED_TRACE(testing::Message() << "type " << type << ", " << c.name);
+            int asked = 0;
+            readBack.ReadProgramLine = [&](int n, QByteArray* reply, QString* reason) {
+                asked = std::max(asked, n);
+                if (!serial.ReadProgramLine(n, reply, reason))
+                    return false;
+                for (const TChange& change : c.changes)
+                    if (change.line == n)
+                        *reply = change.empty ? QByteArray()
+                                              : ProgramLineReply(std::uint8_t(type), {n, change.slide, change.dissolve, 50, 0});
+                return true;
+            };
+            ScriptedDialogs script; // this case's dialogs only
+            // A bad line that the first pass reads is told of when it is read.
+            const auto bad = std::find_if(c.changes.begin(), c.changes.end(),
+                                          [&](const TChange& ch) { return ch.dissolve == 0 && ch.line < max; });
+            const bool badLine = bad != c.changes.end();
+            if (badLine)
+                script.Answer(mrOk, TProgramReadBack::BadLineText(bad->line));
+            int stepsAtMessage = -1;
+            if (!c.message.isEmpty()) {
+                script.Answer(mrOk, c.message);
+                script.OnShown([&](const TMessageDlgRequest& r) {
+                    if (r.Text == c.message && remote.ShowState == stReady)
+                        stepsAtMessage = Tables().TableTimelineHidden.RecordCount();
+                });
+            }
+            ReadBack();
+            EXPECT_EQ(script.Pending(), 0);
+            ASSERT_EQ(script.Shown().size(), size_t(badLine) + size_t(!c.message.isEmpty()));
+            if (!c.message.isEmpty()) {
+                EXPECT_EQ(script.Shown().back().Type, mtWarning);
+                EXPECT_EQ(stepsAtMessage, c.steps); // the show was built before
+            }
+            EXPECT_LE(asked, max);
+            // The lines before the last step as stored (or changed), then a null row.
+            std::vector<int> slides;
+            for (int n = 1; n < c.steps; ++n) {
+                slides.push_back(SlideOfLine(n));
+                for (const TChange& change : c.changes)
+                    if (change.line == n)
+                        slides.back() = change.slide;
+            }
+            slides.push_back(0);
+            EXPECT_EQ(Slides(), slides);
+            EXPECT_TRUE(session.State.TimelineCheckDone());
+            EXPECT_EQ(remote.ProgStepCount, c.steps);
+            EXPECT_EQ(remote.ShowState, stReady);
+        }
+        readBack.ReadProgramLine = nullptr;
+    }
+};
+
+TEST_F(FullProgramMemory, InTheFile)
+{
+    for (int type : {1, 2}) {
+        SetType(type);
+        ReadFullMemory(type, false);
+    }
+}
+
+TEST_F(FullProgramMemory, InTheSimulatedProjector)
+{
+    // The lines go into the projector's memory as "SZ:" commands over the link.
+    for (int type : {1, 2}) {
+        Connect(type);
+        ReadFullMemory(type, true);
+        const int max = settings.MaxProgSteps;
+        QByteArray last;
+        ASSERT_TRUE(FormatProgramLine(std::uint8_t(type), {max, SlideOfLine(max), 25, 50, 0}, &last));
+        EXPECT_EQ(sim.ProgramLine(max), QString::fromLatin1(last));
+        Disconnect();
     }
 }
 
