@@ -110,8 +110,10 @@ QString TProjectorActivation::OpenFailureReason(const TPortOpenFailure& failure)
     case TOpenFailure::Busy:
         return QString::fromUtf8("Möglicherweise blockiert ein anderes Programm den Zugriff\nauf den seriellen Port.");
     case TOpenFailure::NotAPort: return QString::fromUtf8("Das Gerät ist keine serielle Schnittstelle.");
-    case TOpenFailure::None:
     case TOpenFailure::NoDevice:
+        return QString::fromUtf8("Das Gerät ist nicht vorhanden.\n"
+                                 "Möglicherweise ist der USB-Seriell-Adapter nicht eingesteckt.");
+    case TOpenFailure::None:
     case TOpenFailure::Other: break;
     }
     return QString::fromUtf8("Das System meldet: %1.").arg(QString::fromLocal8Bit(std::strerror(failure.Error)));
@@ -127,8 +129,10 @@ QString TProjectorActivation::OpenFailureLine(const TPortOpenFailure& failure)
         break;
     case TOpenFailure::Busy: why = QString::fromUtf8("von einem anderen Programm blockiert"); break;
     case TOpenFailure::NotAPort: why = QString::fromUtf8("keine serielle Schnittstelle"); break;
-    case TOpenFailure::None:
     case TOpenFailure::NoDevice:
+        why = QString::fromUtf8("nicht vorhanden (möglicherweise ist der USB-Seriell-Adapter nicht eingesteckt)");
+        break;
+    case TOpenFailure::None:
     case TOpenFailure::Other: why = QString::fromLocal8Bit(std::strerror(failure.Error)); break;
     }
     return QStringLiteral("- %1 (%2): %3").arg(failure.PortName, failure.Device, why);
@@ -175,7 +179,7 @@ bool TProjectorActivation::FindPort(TSerial& link)
             MessageDlgEx(ConnectedText(link.GetPortName()), mtInformation, mbOK);
             return true;
         }
-        // A port that is there but cannot be opened says why.
+        // A port whose device could not be opened, or is not there, says why.
         const QList<TPortOpenFailure> failures = link.OpenFailures();
         const QString question = failures.isEmpty() ? ContinueSearchText(name) : OpenFailedText(failures.first());
         if (MessageDlgEx(question, mtConfirmation, mbYesNo) != mrYes)

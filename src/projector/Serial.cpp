@@ -245,9 +245,10 @@ int TSerial::OpenPort(std::uint32_t baud, std::uint8_t parity)
         const QString path = DevicePath(GetPortName());
         if (!device_->Open(path)) {
             result = 64;
-            // A port that is there but cannot be opened says why.
-            const TOpenFailure failure = path.isEmpty() ? TOpenFailure::NoDevice : OpenFailureOfErrno(device_->OpenError());
-            if (failure != TOpenFailure::None && failure != TOpenFailure::NoDevice)
+            // A port with a device that cannot be opened says why, a device that is gone too
+            // (an unplugged adapter); a port without a device is no failure.
+            const TOpenFailure failure = path.isEmpty() ? TOpenFailure::None : OpenFailureOfErrno(device_->OpenError());
+            if (failure != TOpenFailure::None)
                 openFailures_.append({GetPortName(), path, failure, device_->OpenError(),
                                       failure == TOpenFailure::AccessDenied ? FileGroupName(path) : QString()});
         } else {

@@ -76,8 +76,9 @@ public:
     static bool IsValidPortName(const QString& name);
     bool FindProjector();
     bool OpenProjectorPort(const QString& name);
-    // The ports that the last FindProjector or OpenProjectorPort found but could not open, in
-    // the order tried (ports without a device are not listed).
+    // The ports that the last FindProjector or OpenProjectorPort could not open, in the order
+    // tried: a device that refused, and one that is not there (ports to which no device is
+    // assigned are not listed).
     QList<TPortOpenFailure> OpenFailures() const { return openFailures_; }
     void SetPortName(const QString& name); // a candidate, before OpenPort
 

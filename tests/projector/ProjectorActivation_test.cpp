@@ -15,9 +15,17 @@
 #include "projector/RemoteControlState.h"
 #include "projector/Serial.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,11 +92,12 @@ struct TActivationTest : ::testing::Test {
         activation.ProjectorActivateExecute();
         ASSERT_TRUE(remote.Connected);
     }
+    // The other ports have no device (the machine's own ports are never used).
     void MapPorts(const QString& com5)
     {
         QStringList devices;
         for (int n = 1; n <= 16; ++n)
-            devices << QStringLiteral("/nonexistent/ttyS%1").arg(n);
+            devices << QString();
         devices[2] = nothing.DevicePath();
         devices[4] = com5;
         serial.Settings.COMPortDevices = devices;
@@ -363,10 +372,92 @@ TEST_F(TUnopenablePortsTest, TheSearchListsThePortsItCouldNotOpen)
               TProjectorActivation::NoConnectionText()
                   + QString::fromUtf8("\n\nDiese seriellen Schnittstellen konnten nicht geöffnet werden:\n"
                                       "- COM2 (%1): keine Berechtigung (Mitgliedschaft in der Gruppe '%2' nötig)\n"
-                                      "- COM4 (%3): von einem anderen Programm blockiert")
+                                      "- COM4 (%3): von einem anderen Programm blockiert\n"
+                                      "- COM5 (/nonexistent/ttyS5): nicht vorhanden (möglicherweise ist der "
+                                      "USB-Seriell-Adapter nicht eingesteckt)")
                         .arg(unreadable.Path(), group, held.Path()));
     EXPECT_EQ(dialogs.Shown()[0].Type, mtError);
     EXPECT_FALSE(remote.Connected);
+}
+
+// The configured port's device cannot be opened: it is missing (an unplugged adapter), a socket
+// (the system's "no such device or address"), a directory or a regular file. The question whether
+// to search on names the device and why; the search then finds nothing and its list names them
+// again, one line each.
+TEST_F(TActivationTest, ADeviceThatCannotBeOpenedIsNamedWithItsReason)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString directory = dir.filePath(QStringLiteral("ttyS0"));
+    ASSERT_TRUE(QDir().mkdir(directory));
+    const QString file = dir.filePath(QStringLiteral("ttyS1"));
+    QFile plain(file);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString socketPath = dir.filePath(QStringLiteral("ttyS2"));
+    const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(socketFd, 0);
+    const std::unique_ptr<const int, void (*)(const int*)> closeSocket(&socketFd, [](const int* fd) { ::close(*fd); });
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = socketPath.toLocal8Bit();
+    ASSERT_LT(size_t(socketName.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, socketName.constData(), size_t(socketName.size()));
+    ASSERT_EQ(::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+
+    const QString isADirectory = QString::fromLocal8Bit(std::strerror(EISDIR));
+    const QString gone = QString::fromUtf8("Das Gerät ist nicht vorhanden.\n"
+                                           "Möglicherweise ist der USB-Seriell-Adapter nicht eingesteckt.");
+    const QString goneLine = QString::fromUtf8("nicht vorhanden (möglicherweise ist der USB-Seriell-Adapter nicht eingesteckt)");
+    const struct {
+        const char* name;
+        QString device, reason, line;
+    } cases[] = {
+        {"missing", dir.filePath(QStringLiteral("ttyUSB0")), gone, goneLine},
+        {"socket", socketPath, gone, goneLine},
+        {"directory", directory, QString::fromUtf8("Das System meldet: %1.").arg(isADirectory), isADirectory},
+        {"regular file", file, QString::fromUtf8("Das Gerät ist keine serielle Schnittstelle."),
+         QString::fromUtf8("keine serielle Schnittstelle")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        serial.Settings.COMPortDevices = {c.device};
+        values.COMPort = 1;
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrYes, QStringLiteral("COM1"));
+        dialogs.Answer(mrOk, QStringLiteral("Es konnte keine Verbindung zum Projektor hergestellt werden!"));
+        activation.ProjectorActivateExecute();
+        ASSERT_EQ(dialogs.Shown().size(), 2u);
+        EXPECT_EQ(dialogs.Shown()[0].Text,
+                  QString::fromUtf8("Beim Öffnen des seriellen Ports 'COM1' (Gerät '%1') ist ein Fehler aufgetreten!\n\n")
+                          .arg(c.device)
+                      + c.reason
+                      + QString::fromUtf8("\n\nSoll die Suche an weiteren seriellen Schnittstellen\nfortgesetzt werden?"));
+        EXPECT_EQ(dialogs.Shown()[0].Buttons, mbYesNo);
+        EXPECT_EQ(dialogs.Shown()[1].Text,
+                  TProjectorActivation::NoConnectionText()
+                      + QString::fromUtf8("\n\nDiese seriellen Schnittstellen konnten nicht geöffnet werden:\n- COM1 (%1): %2")
+                            .arg(c.device, c.line));
+        EXPECT_FALSE(remote.Connected);
+        EXPECT_EQ(values.COMPort, 1);
+    }
+}
+
+TEST(OpenFailureTexts, ADeviceThatIsNotThereMayBeAnUnpluggedAdapter)
+{
+    // Every error number of a device that is not there (no node, no driver, no hardware behind
+    // the node) reads alike.
+    for (const int error : {ENOENT, ENODEV, ENXIO}) {
+        SCOPED_TRACE(error);
+        const TPortOpenFailure failure{QStringLiteral("COM3"), QStringLiteral("/dev/ttyUSB0"), OpenFailureOfErrno(error),
+                                       error, QString()};
+        EXPECT_EQ(TProjectorActivation::OpenFailureReason(failure),
+                  QString::fromUtf8("Das Gerät ist nicht vorhanden.\n"
+                                    "Möglicherweise ist der USB-Seriell-Adapter nicht eingesteckt."));
+        EXPECT_EQ(TProjectorActivation::OpenFailureLine(failure),
+                  QString::fromUtf8("- COM3 (/dev/ttyUSB0): nicht vorhanden (möglicherweise ist der USB-Seriell-Adapter "
+                                    "nicht eingesteckt)"));
+    }
 }
 
 TEST_F(TActivationTest, FirmwareActionShowsAndStoresTheVersion)

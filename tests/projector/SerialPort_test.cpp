@@ -184,13 +184,17 @@ TEST(SerialOpenFailure, AnUnreadableAndAnExclusivelyHeldTerminal)
     EXPECT_EQ(f.Failure, TOpenFailure::AccessDenied);
     EXPECT_EQ(f.Error, EACCES);
     EXPECT_EQ(f.Group, QString::fromLocal8Bit(owner->gr_name));
-    // The search tries every port: the missing ones are not listed.
+    // The search tries every port: a missing device is listed too, the ports without one are not.
     EXPECT_FALSE(serial.FindProjector());
-    ASSERT_EQ(serial.OpenFailures().size(), 2);
+    ASSERT_EQ(serial.OpenFailures().size(), 3);
     EXPECT_EQ(serial.OpenFailures()[0].PortName, QStringLiteral("COM1"));
-    EXPECT_EQ(serial.OpenFailures()[1].PortName, QStringLiteral("COM3"));
-    EXPECT_EQ(serial.OpenFailures()[1].Failure, TOpenFailure::Busy);
-    EXPECT_TRUE(serial.OpenFailures()[1].Group.isEmpty());
+    EXPECT_EQ(serial.OpenFailures()[1].PortName, QStringLiteral("COM2"));
+    EXPECT_EQ(serial.OpenFailures()[1].Device, QStringLiteral("/nonexistent/ttyS2"));
+    EXPECT_EQ(serial.OpenFailures()[1].Failure, TOpenFailure::NoDevice);
+    EXPECT_EQ(serial.OpenFailures()[1].Error, ENOENT);
+    EXPECT_EQ(serial.OpenFailures()[2].PortName, QStringLiteral("COM3"));
+    EXPECT_EQ(serial.OpenFailures()[2].Failure, TOpenFailure::Busy);
+    EXPECT_TRUE(serial.OpenFailures()[2].Group.isEmpty());
 }
 
 TEST(FirmwareVersion, ComparedAsNumbers)
