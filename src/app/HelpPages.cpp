@@ -345,6 +345,79 @@ QString FillHelpPage(const QString& html, const std::function<QString(const QStr
     return out;
 }
 
+std::vector<THelpPageName> HelpPageNames(const QString& html)
+{
+    static const QRegularExpression mark(
+        QStringLiteral("<(b|span)\\s+class=\"(menu|key|window)\"\\s*>(.*?)</\\1>"),
+        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression opening(QStringLiteral("^\\s*\\(\\s*$"));
+    struct TMark {
+        THelpPageName Name;
+        qsizetype Start, End;
+    };
+    std::vector<TMark> marks;
+    for (auto it = mark.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QString kind = m.captured(2);
+        THelpPageName name;
+        name.Kind = kind == u"menu" ? THelpPageName::Menu : kind == u"key" ? THelpPageName::Key : THelpPageName::Window;
+        name.Text = HelpPlainText(m.captured(3)).simplified();
+        marks.push_back({name, m.capturedStart(), m.capturedEnd()});
+    }
+    // "path (key ...)" and "key (path ...)": the second mark opens the bracket after the first.
+    for (size_t i = 0; i + 1 < marks.size(); ++i) {
+        TMark& a = marks[i];
+        TMark& b = marks[i + 1];
+        if (a.Name.Kind == b.Name.Kind || a.Name.Kind == THelpPageName::Window || b.Name.Kind == THelpPageName::Window)
+            continue;
+        if (!opening.match(html.mid(a.End, b.Start - a.End)).hasMatch())
+            continue;
+        TMark& key = a.Name.Kind == THelpPageName::Key ? a : b;
+        const TMark& menu = a.Name.Kind == THelpPageName::Menu ? a : b;
+        key.Name.MenuPath = menu.Name.Text;
+    }
+    std::vector<THelpPageName> names;
+    for (const TMark& m : marks)
+        names.push_back(m.Name);
+    return names;
+}
+
+QStringList HelpPageMismatches(const QString& html, const THelpProgramNames& program)
+{
+    QStringList mismatches;
+    for (const THelpPageName& name : HelpPageNames(html)) {
+        switch (name.Kind) {
+        case THelpPageName::Menu:
+            if (!program.MenuItems.count(name.Text))
+                mismatches << QStringLiteral("Menü: ") + name.Text;
+            break;
+        case THelpPageName::Key:
+            if (!program.Keys.contains(name.Text))
+                mismatches << QStringLiteral("Taste: ") + name.Text;
+            else if (!name.MenuPath.isEmpty()) {
+                const auto item = program.MenuItems.find(name.MenuPath);
+                if (item != program.MenuItems.end() && !item->second.contains(name.Text))
+                    mismatches << QStringLiteral("Taste: ") + name.Text + QStringLiteral(" für ") + name.MenuPath;
+            }
+            break;
+        case THelpPageName::Window: {
+            const bool given = std::any_of(program.WindowTitles.begin(), program.WindowTitles.end(),
+                                           [&](const QString& title) {
+                                               if (!title.startsWith(name.Text))
+                                                   return false;
+                                               const QString rest = title.mid(name.Text.size());
+                                               return rest.isEmpty() || rest.startsWith(u", ") ||
+                                                      rest.startsWith(u": ") || rest.startsWith(u" - ");
+                                           });
+            if (!given)
+                mismatches << QStringLiteral("Fenster: ") + name.Text;
+            break;
+        }
+        }
+    }
+    return mismatches;
+}
+
 QStringList HelpPictureFolders(const QString& helpDir, const QString& sourceDocsDir)
 {
     QStringList folders{QDir::cleanPath(helpDir + QStringLiteral("/pictures")),

@@ -79,6 +79,34 @@ QString CaptionWithoutAccelerator(const QString& caption);
 // gives for NAME (left as it is when the source gives nothing).
 QString FillHelpPage(const QString& html, const std::function<QString(const QString&)>& source);
 
+// What a page names of the program, written in three marks so that it can be held to the
+// program: a path in the main window's menus, <b class="menu">Datei &gt; Speichern unter ...</b>
+// (the captions as the menus show them, without accelerator marks, joined by " > "); a key of
+// the program's key tables, <b class="key">Alt+V</b> (in the menus' key names); and a window's
+// title, <span class="window">Dia-Show übertragen</span>. A key that opens a bracket right after a
+// menu path, or a key followed by a bracket that a menu path opens, is that menu item's key:
+// "path (key im Timeline-Editor)", "key (path)".
+struct THelpPageName {
+    enum TKind { Menu, Key, Window };
+    TKind Kind = Menu;
+    QString Text;
+    QString MenuPath;  // a key beside a menu path: that path
+    bool operator==(const THelpPageName&) const = default;
+};
+std::vector<THelpPageName> HelpPageNames(const QString& html);
+
+// The names the program gives: its main menu's items (a path as the pages write it, with the keys
+// its action carries in some editor or always), the keys of its key tables and its windows' titles.
+struct THelpProgramNames {
+    std::map<QString, QStringList> MenuItems;
+    QStringList Keys;
+    QStringList WindowTitles;
+};
+// The names on a page that the program does not give, one line each ("Menü: Datei > Drucken");
+// empty when the page and the program agree. A title matches a window's title, or the start of a
+// title that the window adds to after ", ", ": " or " - " (", Firmware-Version: ...").
+QStringList HelpPageMismatches(const QString& html, const THelpProgramNames& program);
+
 // Where a page's picture is looked for when it is not beside the page: the help folder's
 // "pictures" folder, then the screenshot folder of a source tree the help folder lies in.
 QStringList HelpPictureFolders(const QString& helpDir, const QString& sourceDocsDir);

@@ -225,3 +225,52 @@ TEST(HelpPagesShipped, LinksAndPicturesResolve)
     EXPECT_GT(links, 100);
     EXPECT_GT(pictures, 30);
 }
+
+// The marks by which a page names menu items, keys and window titles, a key in brackets beside a
+// menu path being that item's key; and what a page names that the program does not give.
+TEST(HelpPageNames, MarksAndTheKeyBesideAMenuItem)
+{
+    const QString page = QStringLiteral(
+        "<p><b class=\"menu\">Datei &gt; Speichern unter ...</b> (<b class=\"key\">Strg+S</b>) und "
+        "<b class=\"key\">Alt+V</b> (<b class=\"menu\">Dia-Show &gt; Voreinstellungen der Dia-Show</b>); "
+        "<b class=\"key\">F4</b> allein, <b class=\"menu\">Tools</b> (<b class=\"key\">F4</b> nicht), "
+        "<b class=\"key\">F1</b>, dann "
+        "<b class=\"menu\">Hilfe &gt; Inhalt ...</b> und das Fenster „<span class=\"window\">Dia-Show übertragen</span>“ "
+        "(<b class=\"key\">Strg+T</b>); <b>Strg+Q</b> und <span>Fenster</span> ohne Marke.</p>");
+    using N = THelpPageName;
+    const std::vector<N> expected = {
+        {N::Menu, "Datei > Speichern unter ...", ""},
+        {N::Key, "Strg+S", "Datei > Speichern unter ..."},
+        {N::Key, "Alt+V", "Dia-Show > Voreinstellungen der Dia-Show"},
+        {N::Menu, "Dia-Show > Voreinstellungen der Dia-Show", ""},
+        {N::Key, "F4", ""},
+        {N::Menu, "Tools", ""},
+        {N::Key, "F4", "Tools"},            // the bracket may go on after the key
+        {N::Key, "F1", ""},                 // followed by ", dann": no bracket
+        {N::Menu, "Hilfe > Inhalt ...", ""},
+        {N::Window, QString::fromUtf8("Dia-Show übertragen"), ""},
+        {N::Key, "Strg+T", ""},             // beside a title, not a menu item
+    };
+    EXPECT_EQ(HelpPageNames(page), expected);
+
+    THelpProgramNames program;
+    program.MenuItems = {{"Datei", {}},
+                         {"Datei > Speichern unter ...", {}},
+                         {"Dia-Show > Voreinstellungen der Dia-Show", {"Alt+V"}},
+                         {"Hilfe > Inhalt ...", {"F1"}},
+                         {"Tools", {}}};
+    program.Keys = {"Alt+V", "F1", "F4", "Strg+S", "Strg+T"};
+    program.WindowTitles = {QString::fromUtf8("Dia-Show übertragen"),
+                            "Virtuelle Fernbedienung, Firmware-Version: 8.9, Programm-Modus"};
+    // Strg+S is a key of the program, but not the key of that item.
+    EXPECT_EQ(HelpPageMismatches(page, program), (QStringList{QString::fromUtf8("Taste: Strg+S für Datei > Speichern unter ..."),
+                                                   QString::fromUtf8("Taste: F4 für Tools")}));
+
+    const QString wrong = QStringLiteral(
+        "<b class=\"menu\">Datei &gt; Drucken ...</b> <b class=\"key\">Strg+Q</b> "
+        "<span class=\"window\">Voreinstellungen</span> <span class=\"window\">Virtuelle Fernbedienung</span> "
+        "<span class=\"window\">Dia-Show</span>");
+    EXPECT_EQ(HelpPageMismatches(wrong, program),
+              (QStringList{"Menü: Datei > Drucken ...", "Taste: Strg+Q", "Fenster: Voreinstellungen",
+                           "Fenster: Dia-Show"}));  // a title's start counts only up to a word's end
+}

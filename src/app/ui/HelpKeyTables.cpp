@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QMenu>
+#include <QMenuBar>
 
 namespace {
 
@@ -101,6 +102,40 @@ std::vector<THelpKeyRow> EditorSwitchRows(const TCarvelin& window)
     return rows;
 }
 
+// The keys an action carries: its shortcut now and the key it has while its editor is entered.
+QStringList ActionKeys(const TCarvelin& window, const QString& name)
+{
+    const std::optional<TActionId> id = FindActionId(name);
+    if (!id)
+        return {};
+    QStringList keys;
+    for (const QKeySequence& shortcut : window.Action(*id)->shortcuts())
+        keys << GermanKeyText(shortcut);
+    for (const TGridKey& k : GridKeyTable())
+        if (k.Action == name && !k.Key.isEmpty())
+            keys << k.Key;
+    keys << EditorSharedKey(name);
+    keys.removeAll(QString());
+    keys.removeDuplicates();
+    return keys;
+}
+
+void AddMenuItems(const TCarvelin& window, const QMenu* menu, const QString& path,
+                  std::map<QString, QStringList>& items)
+{
+    for (const QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        const QString itemPath = path + QStringLiteral(" > ") + CaptionOf(action);
+        if (const QMenu* sub = action->menu()) {
+            items[itemPath] = {};
+            AddMenuItems(window, sub, itemPath, items);
+        } else {
+            items[itemPath] = ActionKeys(window, action->objectName());
+        }
+    }
+}
+
 std::vector<THelpKeyRow> OverviewRows(const std::vector<TRemoteKeyOverviewRow>& overview)
 {
     std::vector<THelpKeyRow> rows;
@@ -134,4 +169,25 @@ QString HelpKeyTable(const TCarvelin& window, const QString& name)
 {
     const std::vector<THelpKeyRow> rows = HelpKeyRows(window, name);
     return rows.empty() ? QString() : HelpKeyTableHtml(rows);
+}
+
+std::map<QString, QStringList> HelpMenuItems(const TCarvelin& window)
+{
+    std::map<QString, QStringList> items;
+    for (const QAction* top : window.menuBar()->actions())
+        if (const QMenu* menu = top->menu()) {
+            items[CaptionOf(top)] = {};
+            AddMenuItems(window, menu, CaptionOf(top), items);
+        }
+    return items;
+}
+
+QStringList HelpTableKeys(const TCarvelin& window)
+{
+    QStringList keys;
+    for (const char* table : {"magazine", "slide", "timeline", "main", "switch", "remote", "media"})
+        for (const THelpKeyRow& row : HelpKeyRows(window, QString::fromLatin1(table)))
+            keys << row.Keys;
+    keys.removeDuplicates();
+    return keys;
 }

@@ -7,6 +7,9 @@
 #include "app/HelpPages.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <map>
 #include <vector>
 
 class TCarvelin;
@@ -20,3 +23,9 @@ inline constexpr char OwnMenuItemProperty[] = "carvelinOwnMenuItem";
 std::vector<THelpKeyRow> HelpKeyRows(const TCarvelin& window, const QString& name);
 // The table as the page shows it; empty for a name without rows.
 QString HelpKeyTable(const TCarvelin& window, const QString& name);
+
+// The items of the main window's menus as the pages name them ("Dia-Show > Magazine > Magazin
+// anfügen"), each with the keys of its action: its own shortcut and the key an editor gives it.
+std::map<QString, QStringList> HelpMenuItems(const TCarvelin& window);
+// Every key of the tables above, each once.
+QStringList HelpTableKeys(const TCarvelin& window);

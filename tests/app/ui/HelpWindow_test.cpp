@@ -8,10 +8,32 @@
 #include "app/ui/FormHelp.h"
 #include "app/ui/HelpKeyTables.h"
 #include "app/ui/WindowSetup.h"
+#include "audio/AudioChannelInfo.h"
+#include "audio/ui/FormID3TagInfo.h"
+#include "common/ShiftShow.h"
 #include "common/ui/OpenedUrls.h"
+#include "editing/ui/FormLightTable.h"
+#include "editing/ui/FormMagazineChange.h"
+#include "editing/ui/FormSelectMagType.h"
+#include "editing/ui/ProgStepActions.h"
+#include "editing/ui/RecordDialogs.h"
+#include "editing/ui/SlideShiftActions.h"
+#include "files/FileTool.h"
+#include "files/ui/SplitJoinActions.h"
+#include "graph/LightFunctionParams.h"
+#include "graph/ui/FormTimelineGraph.h"
+#include "graph/ui/LightFunctionWindows.h"
 #include "graph/ui/ScreenMonitors.h"
+#include "model/ui/FormGridDisplay.h"
+#include "projector/ui/FormRemoteControl.h"
+#include "projector/ui/FormScreenBrightness.h"
+#include "reports/ui/ReportActions.h"
+#include "reports/ui/ShowInfoActions.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -50,6 +72,61 @@ QTreeWidgetItem* ContentsItem(QTreeWidget* tree, const QString& page)
         if ((*it)->data(0, Qt::UserRole + 1).toString() == page)
             return *it;
     return nullptr;
+}
+
+// The titles the program's windows give: those of every window the main window has made, of
+// the windows it makes on first use, and the titles windows take from what they show.
+QStringList ProgramWindowTitles(TCarvelin& main)
+{
+    main.RecordDialogs->FormSlideShowDescription();
+    main.RecordDialogs->FormGoto();
+    main.RecordDialogs->FormSearchRecords();
+    main.SlideShiftActions->FormShiftSlides();
+    main.SlideShiftActions->FormMoveSlideGroup();
+    main.SlideShiftActions->FormShiftProtocol();
+    main.ProgStepActions->FormDissolveProperties();
+    main.ReportActions->FormReportParams();
+    main.ShowInfoActions->FormScaleSlideShow();
+    main.ShowInfoActions->FormSlideOrder();
+    main.SplitJoinActions->FormSplitSlideShow();
+    main.FormTimelineGraph->FormAudioProperties();
+    main.FormRemoteControl->FormSlidePropertiesLiveMode();
+    main.FormLightTable->FormLightTableComment();
+    main.LightFunctionWindows->FormShowImage();
+    FormSelectMagTypeInstance();
+    FormMagazineChangeInstance();
+    TFormScreenBrightness brightness(main);
+    AudioChannelInfo track;
+    TFormID3TagInfo tags(track);
+    std::vector<std::unique_ptr<TFormGridDisplay>> displays;
+    for (TEditorGrid kind : {egMagazine, egSlide, egTimeline})
+        displays.push_back(MakeFormGridDisplay(kind, *main.GridEditors, &main));
+
+    QStringList titles;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->isWindow())
+            titles << w->windowTitle();
+    for (uint8_t mode : {TFileTool::DeleteBackups, TFileTool::ArchiveShows, TFileTool::UnarchiveShows})
+        titles << FileToolTexts(mode).Caption;
+    // The light-function windows are titled after the step they show.
+    using F = TLightFunctionForm;
+    const std::pair<F, int> functions[] = {{F::Normal, 0}, {F::FadeIn, 1}, {F::Freeze, 2}, {F::BlinkFlash, 3},
+                                           {F::BlinkFlash, 4}, {F::Swing, 5}, {F::FadeOutIn, 6}, {F::FadeOutIn, 7}};
+    for (const auto& [form, code] : functions)
+        for (bool nullRow : {false, true}) {
+            TLightFunctionStep step;
+            step.Code = code;
+            step.NullRow = nullRow;
+            titles << LoadLightFunctionWindow(form, step, main.DefaultValues).Caption;
+        }
+    // The shift dialog is titled by the direction it shifts in.
+    TShiftShow shifts("mags: 0 0; empty: 1/30-36");
+    shifts.Shift(true, 2, 1, 0);
+    shifts.Shift(false, 1, 1, 0);
+    titles << shifts.Window.Captions;
+    titles.removeAll(QString());
+    titles.removeDuplicates();
+    return titles;
 }
 
 } // namespace
@@ -269,4 +346,43 @@ TEST(HelpWindow, UsableWhileAModalDialogIsOpen)
     ASSERT_NE(main.FormHelp, nullptr);
     EXPECT_TRUE(clicked) << "the help window did not take the click while the dialog was open";
     EXPECT_TRUE(opened.urls.empty());
+}
+
+// Every menu item, key and window title a page names is one the program gives: the main window's
+// menus, its key tables (a key beside a menu item being that item's key) and its windows' titles.
+TEST(HelpWindow, PagesNameOnlyMenusKeysAndTitlesTheProgramGives)
+{
+    TCarvelin main;
+    THelpProgramNames program;
+    program.MenuItems = HelpMenuItems(main);
+    program.Keys = HelpTableKeys(main);
+    program.WindowTitles = ProgramWindowTitles(main);
+    ASSERT_TRUE(program.MenuItems.count(QString::fromUtf8("Dia-Show > Magazine > >> Rollei-Koppelmagazine")));
+    EXPECT_EQ(program.MenuItems.at("Dia-Show > Timeline > Timeline grafisch darstellen"), QStringList{"Alt+G"});
+    EXPECT_TRUE(program.WindowTitles.contains("Parameter: Schaukeln"));
+
+    const QDir dir(main.HelpDir);
+    std::map<THelpPageName::TKind, int> named;
+    for (const QString& page : dir.entryList({QStringLiteral("*.html")}, QDir::Files)) {
+        QFile file(dir.filePath(page));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page.toStdString();
+        const QString html = QString::fromUtf8(file.readAll());
+        EXPECT_EQ(HelpPageMismatches(html, program).join("; ").toStdString(), "") << page.toStdString();
+        for (const THelpPageName& name : HelpPageNames(html))
+            ++named[name.Kind];
+    }
+    // The pages write their names in the marks.
+    EXPECT_GT(named[THelpPageName::Menu], 60);
+    EXPECT_GT(named[THelpPageName::Key], 80);
+    EXPECT_GT(named[THelpPageName::Window], 20);
+
+    // A page naming what the program does not have fails.
+    const QString page = QString::fromUtf8(
+        "<p><b class=\"menu\">Datei &gt; Drucken ...</b>, <b class=\"menu\">Datei &gt; Öffnen</b>, "
+        "<b class=\"menu\">Dia-Show &gt; Timeline &gt; Timeline-Check</b> (<b class=\"key\">Strg+P</b>), "
+        "<b class=\"key\">Strg+Q</b> und das Fenster „<span class=\"window\">Dia-Show drucken</span>“.</p>");
+    EXPECT_EQ(HelpPageMismatches(page, program),
+              (QStringList{"Menü: Datei > Drucken ...", QString::fromUtf8("Menü: Datei > Öffnen"),
+                           "Taste: Strg+P für Dia-Show > Timeline > Timeline-Check", "Taste: Strg+Q",
+                           "Fenster: Dia-Show drucken"}));
 }
