@@ -4,6 +4,8 @@
 
 #include "files/ShowFiles.h"
 
+#include "app/MessageDlg.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +34,24 @@ QString TShowFiles::MediaBase(const QString& documentPath)
 {
     const int dot = int(documentPath.lastIndexOf(u'.'));
     return dot < 0 ? documentPath : documentPath.left(dot);
+}
+
+bool TShowFiles::MediaFolderFree(const QString& documentPath, bool report)
+{
+    const QFileInfo base(MediaBase(documentPath));
+    if (!base.exists() || base.isDir())
+        return true;
+    if (report)
+        MessageDlgEx(MediaFolderTakenText(documentPath), mtError, mbOK);
+    return false;
+}
+
+QString TShowFiles::MediaFolderTakenText(const QString& documentPath)
+{
+    return QStringLiteral("Die Datei \"") + documentPath +
+           QStringLiteral("\" kann nicht gespeichert werden!\n\nDas Medien-Verzeichnis der Dia-Show, \"") +
+           MediaBase(documentPath) +
+           QStringLiteral("\", hätte den Namen einer vorhandenen Datei.\nBitte wählen Sie einen anderen Datei-Namen!");
 }
 
 // Linux has no hidden attribute, and a leading '.' would rename the folder the archive and

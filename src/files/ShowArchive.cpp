@@ -176,6 +176,18 @@ void TShowFiles::ListArchiveFiles(const QString& documentPath)
         FSpecArgs << show + QStringLiteral("/Pictures/*.*");
 }
 
+QString TShowFiles::PackFailedText(const QString& documentPath)
+{
+    // The backup, when there is one; after a plain save there is none, and the container, which
+    // a failed pack leaves in place, holds the show.
+    const QString backup = documentPath + QStringLiteral(".bak");
+    return QStringLiteral("Beim Packen der Dateien ist ein Fehler aufgetreten!\n\n"
+                          "Möglicherweise können Sie den letzten Stand Ihrer Daten aus der Datei\n\"") +
+           (QFileInfo::exists(backup) ? backup : documentPath) +
+           QStringLiteral("\"\nrekonstruieren.\n\nNutzen Sie zukünftig die Möglichkeit der "
+                          "Erstellung von Backup-Dateien oder die Funktion \"Restaurieren\".");
+}
+
 bool TShowFiles::PackDocument(const QString& documentPath, bool fresh)
 {
     View->BusyCursor(true);
@@ -207,11 +219,6 @@ bool TShowFiles::PackDocument(const QString& documentPath, bool fresh)
     View->CloseWait();
     View->BusyCursor(false);
     if (!LastPack.Ok)
-        MessageDlgEx(QStringLiteral("Beim Packen der Dateien ist ein Fehler aufgetreten!\n\n"
-                                    "Möglicherweise können Sie den letzten Stand Ihrer Daten aus der Datei\n\"") +
-                         documentPath +
-                         QStringLiteral(".bak\"\nrekonstruieren.\n\nNutzen Sie zukünftig die Möglichkeit der "
-                                        "Erstellung von Backup-Dateien oder die Funktion \"Restaurieren\"."),
-                     mtError, mbOK);
+        MessageDlgEx(PackFailedText(documentPath), mtError, mbOK);
     return LastPack.Ok;
 }

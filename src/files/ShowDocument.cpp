@@ -71,6 +71,13 @@ void RemoveParts(const QString& document)
 
 } // namespace
 
+QString ShowFileSaveName(const QString& chosen)
+{
+    if (chosen.isEmpty() || chosen.endsWith(QLatin1String(".cvl"), Qt::CaseSensitive))
+        return chosen;
+    return chosen + QStringLiteral(".cvl");
+}
+
 // ---- construction and description ------------------------------------------------------------
 
 TShowDocument::TShowDocument(TShowTables& tables, TUndoList& undo, TShowFiles& files, TDocumentState& state)
@@ -598,8 +605,8 @@ bool TShowDocument::FileSaveExecute()
         else
             initial = SlideShowsDir;
         const QString chosen =
-            View->SaveDialog(QStringLiteral("Datei speichern ..."), initial, proposed);
-        if (chosen.isEmpty())
+            ShowFileSaveName(View->SaveDialog(QStringLiteral("Datei speichern ..."), initial, proposed));
+        if (chosen.isEmpty() || !TShowFiles::MediaFolderFree(chosen, true))
             return false;
         State.SetDocumentFileName(QFileInfo(chosen).absoluteFilePath());
     }
@@ -662,12 +669,14 @@ bool TShowDocument::FileSaveAsExecute()
     else
         proposed = old;
     const QString chosen =
-        View->SaveDialog(QStringLiteral("Datei speichern unter ..."), initial, proposed);
+        ShowFileSaveName(View->SaveDialog(QStringLiteral("Datei speichern unter ..."), initial, proposed));
     if (chosen.isEmpty())
         return false;
     const QString target = QFileInfo(chosen).absoluteFilePath();
     if (target == UntitledPath())
         return false;  // the untitled file is never a save target; the document stays as it was
+    if (!TShowFiles::MediaFolderFree(target, true))
+        return false;
     // Saving under the same name is a plain save (the container just written stays).
     if (target == old && !oldUntitled)
         return FileSaveExecute();
@@ -755,8 +764,9 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
         if (answer == mrYes) {
             const QString entry = State.DocumentFileName();
             if (State.DocumentFileName().isEmpty() || untitled) {
-                const QString chosen = View->SaveDialog(QStringLiteral("Datei speichern ..."), SlideShowsDir, QString());
-                if (chosen.isEmpty()) {
+                const QString chosen = ShowFileSaveName(
+                    View->SaveDialog(QStringLiteral("Datei speichern ..."), SlideShowsDir, QString()));
+                if (chosen.isEmpty() || !TShowFiles::MediaFolderFree(chosen, true)) {
                     State.SetMayClose(false);
                     return;
                 }

@@ -121,6 +121,11 @@ public:
 
     // The media folder of a document: its path up to the last ".", without it.
     static QString MediaBase(const QString& documentPath);
+    // A show can be saved under a name only while its media folder's name is free or a folder:
+    // "pic01.jpg.cvl" keeps its media in "pic01.jpg", which may be a picture beside it. With
+    // report, a taken name is told (MediaFolderTakenText).
+    static bool MediaFolderFree(const QString& documentPath, bool report);
+    static QString MediaFolderTakenText(const QString& documentPath);
     void CreateMediaDirs(const QString& documentPath);
     void SetMediaDirs(const QString& documentPath);
     // Marks the media folder hidden or visible as the option says (see ApplyHiddenRule).
@@ -147,8 +152,12 @@ public:
     // Extracts the archive below its own folder (never elsewhere) and makes the media folders.
     // An existing file is overwritten, or, with a question given, only when it says so.
     bool UnpackDocument(const QString& archivePath, const TZipOverwriteQuestion& overwrite = {});
-    // Packs the document's container and media into the document path + ".zip".
+    // Packs the document's container and media into the document path + ".zip"; a failure is
+    // told with PackFailedText.
     bool PackDocument(const QString& documentPath, bool fresh);
+    // "Beim Packen der Dateien ist ein Fehler aufgetreten! ..." naming the file to rebuild the
+    // show from: the document's ".bak" when it exists, else the document (its container).
+    static QString PackFailedText(const QString& documentPath);
     // Fill FSpecArgs: the stale entries to delete, and the files to pack (container first,
     // then "<show>/Audio/*.*" and "<show>/Pictures/*.*").
     void ListStaleArchiveEntries(const QString& documentPath);

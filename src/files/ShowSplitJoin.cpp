@@ -298,7 +298,12 @@ bool TShowSplitJoin::FileSlideShowSplitExecute()
     if (!state.DocumentOpen())
         return false;
     TSplitChoice choice;
-    if (!View->SplitDialog(choice) || !SplitChoiceComplete(choice))
+    if (!View->SplitDialog(choice))
+        return false;
+    choice.FirstPartFileName = ShowFileSaveName(choice.FirstPartFileName);
+    choice.SecondPartFileName = ShowFileSaveName(choice.SecondPartFileName);
+    if (!SplitChoiceComplete(choice) || !TShowFiles::MediaFolderFree(choice.FirstPartFileName, true) ||
+        !TShowFiles::MediaFolderFree(choice.SecondPartFileName, true))
         return false;
     const int mag = choice.SplitMagNo;
     const int slot = choice.SplitSlideNo;

@@ -67,7 +67,8 @@ public:
 
     // "Dia-Show zerle&gen": after the dialog and, for a changed show, the save question (Yes
     // saves, No splits the file as it lies on disk, Cancel stops), the document and its media
-    // folder are copied to both parts; only when both copies are complete is the show closed.
+    // folder are copied to both parts (each named as ShowFileSaveName says); only when both
+    // copies are complete is the show closed.
     // The second part keeps the magazines from the split point on (the split magazine's steps
     // from the split slot), numbered from 1; the first part keeps the rest and stays open.
     // True when the show was split.

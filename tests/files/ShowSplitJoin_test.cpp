@@ -321,6 +321,41 @@ TEST(ShowSplit, EachPartKeepsTheAudioCopiesOfItsStepsWhenTheSourcesAreGone)
     EXPECT_EQ(dialogs.Pending(), 0);
 }
 
+// The parts' names end in ".cvl" as in every save dialog of a show; a name whose media folder
+// would be a file is refused, and so are two names that the ending makes one.
+TEST(ShowSplit, PartNamesEndInCvl)
+{
+    ScriptedDialogs dialogs;
+    TSplitJoinFixture f;
+    const QString show = f.MakeShow("Show.cvl", FourMagazines);
+    f.Open(show);
+    WriteBytes(f.Path("pic.jpg"), "JPEG");
+    const auto shows = Tree(f.Root() + "DiaShows");
+    f.View.Choice = {f.Path("pic.jpg"), f.Path("B.CVL"), 3, 1};
+    dialogs.Answer(mrOk, TShowFiles::MediaFolderTakenText(f.Path("pic.jpg.cvl")));
+    EXPECT_FALSE(f.Tool.FileSlideShowSplitExecute());
+    f.View.Choice = {f.Path("x"), f.Path("x.cvl"), 3, 1};
+    EXPECT_FALSE(f.Tool.FileSlideShowSplitExecute());
+    EXPECT_EQ(f.Session.State.DocumentFileName(), show);
+    EXPECT_EQ(Tree(f.Root() + "DiaShows"), shows);
+
+    f.View.Choice = {f.Path("Teil.jpg"), f.Path("B.CVL"), 3, 1};
+    dialogs.Answer(mrOk, TShowSplitJoin::SplitDoneText);
+    ASSERT_TRUE(f.Tool.FileSlideShowSplitExecute());
+    EXPECT_EQ(f.Session.State.DocumentFileName(), f.Path("Teil.jpg.cvl"));
+    f.Session.State.SetDocumentModified(false);
+    f.Session.Documents.FileCloseExecute();
+    for (const char* part : {"Teil.jpg.cvl", "B.CVL.cvl"}) {
+        SCOPED_TRACE(part);
+        EXPECT_TRUE(f.Session.ShowFiles.IsShowArchive(f.Path(part), false));
+        f.Open(f.Path(part));
+        EXPECT_EQ(f.Magazines(), 2);
+        f.Session.Documents.FileCloseExecute();
+    }
+    EXPECT_FALSE(QFileInfo::exists(f.Path("B.CVL")));
+    EXPECT_EQ(dialogs.Pending(), 0);
+}
+
 TEST(ShowSplit, OKNeedsTwoDifferentNamesAndAPointAfterTheFirstSlot)
 {
     const struct {

@@ -41,6 +41,42 @@ namespace {
 
 const QString CvlFilter = QStringLiteral("Carvelin (*.cvl)");
 
+// The save dialog of a show: the name typed becomes the show's file name (ShowFileSaveName)
+// before anything is asked, so the question before overwriting names the file that will be
+// written. A name whose media folder name a file holds is refused, and the dialog stays.
+class TShowSaveDialog final : public QFileDialog {
+public:
+    TShowSaveDialog(QWidget* parent, const QString& title, const QString& initialDir, const QString& proposed)
+        : QFileDialog(parent, title, proposed.isEmpty() ? initialDir : QFileInfo(proposed).absolutePath(), CvlFilter)
+    {
+        // Qt's own dialog: a desktop's dialog asks about overwriting the name as typed.
+        setOption(QFileDialog::DontUseNativeDialog);
+        setAcceptMode(QFileDialog::AcceptSave);
+        setFileMode(QFileDialog::AnyFile);
+        if (!proposed.isEmpty())
+            selectFile(QFileInfo(proposed).fileName());
+    }
+    QString FileName;  // the show's file, once accepted
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (files.size() != 1 || QFileInfo(files.first()).isDir()) {
+            QFileDialog::accept();  // a folder: the dialog goes into it
+            return;
+        }
+        const QString name = ShowFileSaveName(files.first());
+        if (!TShowFiles::MediaFolderFree(name, true))
+            return;
+        // The dialog's own question, in the German of the Qt translations.
+        const QString question = QFileDialog::tr("%1 already exists.\nDo you want to replace it?");
+        if (QFileInfo::exists(name) && MessageDlgEx(question.arg(QFileInfo(name).fileName()), mtWarning, mbYesNo) != mrYes)
+            return;
+        FileName = name;
+        QDialog::accept();
+    }
+};
+
 } // namespace
 
 TDocumentActions::TDocumentActions(TCarvelin& window)
@@ -114,10 +150,8 @@ QString TDocumentActions::OpenDialog(const QString& initialDir)
 
 QString TDocumentActions::SaveDialog(const QString& title, const QString& initialDir, const QString& proposed)
 {
-    QString file = QFileDialog::getSaveFileName(&Window, title, proposed.isEmpty() ? initialDir : proposed, CvlFilter);
-    if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
-        file += QStringLiteral(".cvl");
-    return file;
+    TShowSaveDialog dialog(&Window, title, initialDir, proposed);
+    return dialog.exec() == QDialog::Accepted ? dialog.FileName : QString();
 }
 
 TDocumentOptions TDocumentActions::Options()

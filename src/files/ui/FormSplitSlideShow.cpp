@@ -124,8 +124,8 @@ void TFormSplitSlideShow::ButtonFileNameClick(int part)
     const QString title = QStringLiteral("Datei speichern: ") + (part == 1 ? QStringLiteral("erste") : QStringLiteral("zweite")) +
                           QStringLiteral(" Dia-Show");
     const QString folder = tool.InitialDir();
-    const QString chosen =
-        SaveAnswer ? SaveAnswer(title, folder) : Window.DocumentActions->SaveDialog(title, folder, QString());
+    const QString chosen = ShowFileSaveName(
+        SaveAnswer ? SaveAnswer(title, folder) : Window.DocumentActions->SaveDialog(title, folder, QString()));
     if (!chosen.isEmpty()) {
         const QString path = QFileInfo(chosen).absoluteFilePath();
         QLineEdit* edit = part == 1 ? EditFileName_1 : EditFileName_2;

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QLabel>
@@ -249,6 +250,59 @@ TEST(CarvelinDocuments, TheOpenDialogHidesTheMediaFoldersOfEachFolderItShows)
     EXPECT_EQ(inFirst, "Alps\n");
     EXPECT_EQ(inSecond, "");
     EXPECT_EQ(hidden("second"), "Alps\n");
+}
+
+// The save dialog of a show is Qt's own: the name typed ends in ".cvl" before the dialog asks
+// about overwriting, so it asks about the file it writes; a name whose media folder would be a
+// file is refused. Either way the dialog stays for another name.
+TEST(CarvelinDocuments, TheSaveDialogEndsTheNameInCvlBeforeItAsks)
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("pic.jpg"), "JPEG");
+    WriteBytes(dir.filePath("Alps.cvl"), "show");
+    TCarvelin window;
+    ScriptedDialogs dialogs;
+    const auto typeAndSave = [](const QString& name) {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(edit);
+        edit->setText(name);
+        static_cast<QDialog*>(dialog)->accept();  // as the "Speichern" button does
+    };
+    const struct {
+        QStringList typed;      // tried in turn while the dialog stays
+        QList<int> answers;     // to the overwrite question, for each name that asks it
+        QString expected;       // the file the dialog gives, empty: cancelled at the end
+    } cases[] = {
+        {{"x.jpg"}, {}, "x.jpg.cvl"},
+        {{"X.CVL"}, {}, "X.CVL.cvl"},
+        {{"Alps", "Alps.cvl"}, {mrNo, mrYes}, "Alps.cvl"},
+        {{"pic.jpg"}, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.join(", ").toStdString());
+        for (const int answer : c.answers)
+            dialogs.Answer(answer, "Alps.cvl existiert bereits.\nSoll sie überschrieben werden?");
+        if (c.expected.isEmpty())
+            dialogs.Answer(mrOk, TShowFiles::MediaFolderTakenText(dir.filePath("pic.jpg.cvl")));
+        bool stayed = true;
+        WhenShown([&] {
+            for (const QString& name : c.typed) {
+                auto* dialog = QApplication::activeModalWidget();
+                stayed = stayed && dialog && dialog->isVisible();
+                typeAndSave(name);
+            }
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        const QString chosen =
+            window.DocumentActions->SaveDialog(QStringLiteral("Datei speichern ..."), dir.path(), QString());
+        EXPECT_EQ(chosen, c.expected.isEmpty() ? QString() : dir.filePath(c.expected));
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(dialogs.Pending(), 0);
+    }
+    EXPECT_EQ(ReadBytes(dir.filePath("pic.jpg")), "JPEG");
 }
 
 // Two shows opened through the dialog are the File menu's recent files at the next start,

@@ -1,0 +1,195 @@
+// Shows saved under a name the user typed without ".cvl", and a pack that fails at closing.
+
+#include "ShowDocumentFixture.h"
+
+#include "common/FilePermissions.h"
+#include "files/ShowDump.h"
+
+namespace {
+
+// The untitled show with one audio copy named by step 1 and a slot comment: a show whose media
+// must travel with it.
+void MakeUntitledShow(TDocumentFixture& f)
+{
+    ASSERT_TRUE(f.Doc.FileNewExecute());
+    f.Show.Build(QStringLiteral("mags: 6; steps: 1/1 1/2"));
+    WriteBytes(QDir(f.Files.AudioDir).filePath(QStringLiteral("a.mp3")), "ID3 audio bytes");
+    f.Show.Set(1, QStringLiteral("AudioAliasName"), QStringLiteral("a.mp3"));
+    f.Show.SetSlot(1, 1, QStringLiteral("SlideComment"), QStringLiteral("neu"));
+    f.State.SetDocumentModified(true);
+}
+
+QString Dump(const QString& path)
+{
+    const TShowDump dump = DumpShowFile(path);
+    EXPECT_TRUE(dump.Ok) << dump.Errors.toStdString();
+    return dump.Text;
+}
+
+} // namespace
+
+enum class Flow { Save, SaveAs, CloseYes };
+
+// Every save dialog of a show ends the name in ".cvl" (letter case counts: "X.CVL" is not the
+// show's extension on this disk); the show closes into an archive under that name, with its
+// media, and opens again as it was.
+TEST(ShowDocumentNames, EveryShowSaveDialogEndsTheNameInCvl)
+{
+    const struct {
+        QString typed, saved;
+    } names[] = {{"x.jpg", "x.jpg.cvl"}, {"x", "x.cvl"}, {"X.CVL", "X.CVL.cvl"}};
+    for (const Flow flow : {Flow::Save, Flow::SaveAs, Flow::CloseYes})
+        for (const auto& n : names) {
+            SCOPED_TRACE(testing::Message() << "flow " << int(flow) << ", typed " << n.typed.toStdString());
+            TDocumentFixture f;
+            const QString saved = f.Path(n.saved);
+            ScriptedDialogs dialogs;
+            f.SaveAnswers.push_back(f.Path(n.typed));
+            QStringList closed{n.saved};
+            if (flow == Flow::SaveAs) {
+                const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+                f.State.SetDocumentFileName(alps);
+                ASSERT_TRUE(f.Doc.FileOpenExecute());
+                ASSERT_TRUE(f.Doc.FileSaveAsExecute());
+                closed << "Alps.cvl" << "Alps.cvl.bak" << n.saved + ".bak";
+            } else {
+                MakeUntitledShow(f);
+                if (flow == Flow::Save) {
+                    ASSERT_TRUE(f.Doc.FileSaveExecute());
+                } else {
+                    dialogs.Answer(mrYes, TShowDocument::SaveQuestionText);
+                    f.Doc.FileCloseExecute();
+                    EXPECT_TRUE(f.State.MayClose());
+                }
+            }
+            if (f.State.DocumentOpen()) {
+                // Working files and media folder are named after the show's file.
+                EXPECT_EQ(f.State.DocumentFileName(), saved);
+                const TPartFileNames parts = PartFileNames(saved);
+                for (const QString& part : {parts.Description, parts.Magazine, parts.Slide, parts.Timeline})
+                    EXPECT_TRUE(QFileInfo(part).isFile()) << part.toStdString();
+                EXPECT_EQ(QFileInfo(parts.Description).fileName(), n.saved.chopped(3) + "txt");
+                EXPECT_TRUE(QFileInfo(f.Path(n.saved.chopped(4) + "/Audio/a.mp3")).isFile());
+                f.Doc.FileCloseExecute();
+            }
+            closed.sort();
+            EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), closed);
+            EXPECT_EQ(TDocumentFixture::Listing(f.Root + "Journal"), QStringList());
+            ASSERT_TRUE(f.Files.IsShowArchive(saved, false));
+            const QString first = Dump(saved);
+            EXPECT_TRUE(first.contains(QStringLiteral("a.mp3 15"))) << first.toStdString();
+
+            f.State.SetDocumentFileName(saved);
+            ASSERT_TRUE(f.Doc.FileOpenExecute());
+            EXPECT_EQ(f.SlotComment(), flow == Flow::SaveAs ? "alt" : "neu");
+            f.Doc.FileCloseExecute();
+            if (flow != Flow::SaveAs)  // the opening's backup stays
+                closed << n.saved + ".bak";
+            closed.sort();
+            EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), closed);
+            EXPECT_EQ(Dump(saved).toStdString(), first.toStdString());
+            EXPECT_EQ(dialogs.Pending(), 0);
+        }
+}
+
+// A name whose media folder would be a file (the picture "pic.jpg" beside the show
+// "pic.jpg.cvl") is refused before anything is written: the show stays open as it was.
+TEST(ShowDocumentNames, ANameWhoseMediaFolderIsAFileIsRefused)
+{
+    for (const Flow flow : {Flow::Save, Flow::SaveAs, Flow::CloseYes}) {
+        SCOPED_TRACE(testing::Message() << "flow " << int(flow));
+        TDocumentFixture f;
+        WriteBytes(f.Path("pic.jpg"), "JPEG");
+        if (flow == Flow::SaveAs) {
+            f.State.SetDocumentFileName(f.MakeArchive(QStringLiteral("Alps.cvl")));
+            ASSERT_TRUE(f.Doc.FileOpenExecute());
+        } else {
+            MakeUntitledShow(f);
+        }
+        const QString document = f.State.DocumentFileName();
+        const auto tree = TDocumentFixture::Tree(f.Root);
+        ScriptedDialogs dialogs;
+        f.SaveAnswers.push_back(f.Path("pic.jpg"));
+        if (flow == Flow::CloseYes)
+            dialogs.Answer(mrYes, TShowDocument::SaveQuestionText);
+        dialogs.Answer(mrOk, TShowFiles::MediaFolderTakenText(f.Path("pic.jpg.cvl")));
+        if (flow == Flow::Save)
+            EXPECT_FALSE(f.Doc.FileSaveExecute());
+        else if (flow == Flow::SaveAs)
+            EXPECT_FALSE(f.Doc.FileSaveAsExecute());
+        else
+            f.Doc.FileCloseExecute();
+        EXPECT_EQ(dialogs.Pending(), 0);
+        if (flow == Flow::CloseYes)
+            EXPECT_FALSE(f.State.MayClose());
+        EXPECT_TRUE(f.State.DocumentOpen());
+        EXPECT_EQ(f.State.DocumentFileName(), document);
+        EXPECT_TRUE(TDocumentFixture::Tree(f.Root) == tree);
+    }
+}
+
+// A pack that fails at closing keeps the container and the media folder; the show opens again
+// from the container. The message names the backup when there is one, else the container (a
+// plain save makes no backup).
+TEST(ShowDocumentNames, AFailedPackKeepsTheContainerAndNamesTheFileThatHoldsTheShow)
+{
+    TDocumentFixture f;
+    MakeUntitledShow(f);
+    const QString saved = f.Path("x.jpg.cvl");
+    f.SaveAnswers.push_back(f.Path("x.jpg"));
+    ASSERT_TRUE(f.Doc.FileSaveExecute());
+    ASSERT_FALSE(QFileInfo::exists(saved + ".bak"));
+    const QString expected = Dump(saved);
+    const QString folder = f.Path(QString());
+
+    {   // The shows' folder read-only: neither the join nor the pack can write there.
+        ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        TFilePermissionsApply permissions;
+        if (QFile probe(f.Path("probe")); probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            GTEST_SKIP() << "this process writes into a read-only folder (file capabilities cannot be dropped)";
+        }
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, QStringLiteral("konnte nicht weggeschrieben werden"));
+        dialogs.Answer(mrOk, TShowDocument::JoinFailedText);
+        dialogs.Answer(mrOk, TShowFiles::PackFailedText(saved));
+        f.Doc.FileCloseExecute();
+        EXPECT_EQ(dialogs.Pending(), 0);
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(TShowFiles::PackFailedText(saved).contains("\"" + saved + "\"\nrekonstruieren"));
+    EXPECT_FALSE(f.State.DocumentOpen());
+    EXPECT_EQ(TDocumentFixture::Listing(folder),
+              (QStringList{"x.jpg/", "x.jpg.cvl", "x.jpg.mg.tbl", "x.jpg.sl.tbl", "x.jpg.tl.tbl", "x.jpg.txt"}));
+    EXPECT_TRUE(QFileInfo(f.Path("x.jpg/Audio/a.mp3")).isFile());
+    EXPECT_EQ(Dump(saved).toStdString(), expected.toStdString());
+
+    // Opened from the container, saved under a new name (which makes a backup) and closed while
+    // the archive's name is taken by a folder: only the pack fails, and its message names the
+    // backup.
+    f.State.SetDocumentFileName(saved);
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    EXPECT_EQ(f.SlotComment(), "neu");
+    const QString other = f.Path("y.cvl");
+    f.SaveAnswers.push_back(f.Path("y"));
+    ASSERT_TRUE(f.Doc.FileSaveAsExecute());
+    ASSERT_TRUE(QDir().mkdir(other + ".zip"));
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, TShowFiles::PackFailedText(other));
+        f.Doc.FileCloseExecute();
+        EXPECT_EQ(dialogs.Pending(), 0);
+    }
+    EXPECT_TRUE(TShowFiles::PackFailedText(other).contains("\"" + other + ".bak\"\nrekonstruieren"));
+    EXPECT_TRUE(QFileInfo(other).isFile());
+    EXPECT_FALSE(f.Files.IsShowArchive(other, false));
+    EXPECT_TRUE(QFileInfo(f.Path("y/Audio/a.mp3")).isFile());
+    ASSERT_TRUE(QDir().rmdir(other + ".zip"));
+    f.State.SetDocumentFileName(other);
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    f.Doc.FileCloseExecute();
+    EXPECT_TRUE(f.Files.IsShowArchive(other, false));
+    const QString packed = Dump(other);
+    EXPECT_TRUE(packed.contains("SlideComment=\"neu\"") && packed.contains("a.mp3 15")) << packed.toStdString();
+}
