@@ -15,6 +15,7 @@
 #include "graph/ui/FormTimelineGraph.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -132,6 +133,72 @@ TEST(ScreenSimulationRunInTheProgram, TwoTrackShowRunsToItsEnd)
     EXPECT_FALSE(graph.SimulationMode);
     EXPECT_FALSE(screen.isVisible());
     EXPECT_FALSE(player->isVisible());
+    graph.close();
+}
+
+// After End the run plays out its end step's fade-out. The player reads the run as ending
+// meanwhile and keeps the modes of its tracks locked; the reset at the end of the fade-out frees
+// them.
+TEST(ScreenSimulationRunInTheProgram, ThePlayerReadsTheRunOutAfterEndAsEnding)
+{
+    ScriptedDialogs dialogs;
+    QTemporaryDir bitmaps, audio;
+    TCarvelin w;
+    w.BitmapsDir = bitmaps.path() + '/';
+    WriteProgramBitmaps(w.BitmapsDir);
+    w.DefaultValues.ShowHintForTerminatingAudioFct = false;
+    w.DefaultValues.FadingFrameCount = 25;
+    w.PrepareShowTables();
+    auto backend = std::make_unique<TNullAudioDevice>();
+    TNullAudioDevice* device = backend.get();
+    TFormAudioPlayerPro* player = CreateAudioPlayer(w, std::move(backend));
+    BuildGraphWindowShow(w, audio.path(), false, false);
+    TShowTables& t = w.Session->ShowTables;
+    ASSERT_TRUE(WriteAudioFixture(audio.filePath(QStringLiteral("eins.wav")),
+                                  {TFixtureFormat::Wav16, 1, 22050, 22050 * 80, Sine(330, 0.3, 22050)}));
+    t.SetProgStepField(1, QStringLiteral("AudioFileName"), true, QStringLiteral("/musik/eins.wav"));
+    t.SetProgStepField(1, QStringLiteral("AudioAliasName"), true, QStringLiteral("eins.wav"));
+    t.SetProgStepField(1, QStringLiteral("AudioTrackLength"), true, SecondsToTime(79.9));
+    t.SetProgStepField(1, QStringLiteral("AudioFunction"), true, QStringLiteral("1"));
+    t.SetProgStepField(8, QStringLiteral("AudioFunction"), true, QStringLiteral("13"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.MenuUseBalloonTips->setChecked(false);
+
+    TFormTimelineGraph& graph = *w.FormTimelineGraph;
+    graph.TimelineGraphExecute();
+    using A = TGraphActionId;
+    graph.Action(A::ScreenSimulationShowHide)->trigger();
+    ASSERT_TRUE(player->isVisible());
+    QCheckBox* normalize = player->CheckBoxNormalized[0];
+    EXPECT_TRUE(normalize->isEnabled()) << "idle";
+    graph.Action(A::ScreenSimulationNext)->trigger();
+    for (int i = 0; i < 1000 && graph.CurrentProgNo < 2; ++i) {
+        graph.TimerOnTimer();
+        device->AdvanceSeconds(0.04);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(graph.CurrentProgNo, 2);
+    EXPECT_FALSE(normalize->isEnabled()) << "running";
+
+    graph.Action(A::ScreenSimulationEnd)->trigger();
+    ASSERT_TRUE(graph.RunEnding);
+    EXPECT_TRUE(player->GraphRun->RunState().RunEnding);
+    int ticks = 0;
+    while (graph.RunEnding && ticks < 2000) {
+        graph.TimerOnTimer();
+        device->AdvanceSeconds(0.04);
+        QCoreApplication::processEvents();
+        ++ticks;
+        if (graph.RunEnding) {
+            ASSERT_FALSE(normalize->isEnabled()) << "ending, tick " << ticks;
+        }
+    }
+    ASSERT_FALSE(graph.RunStarted) << "the fade-out ended the run";
+    EXPECT_FALSE(player->GraphRun->RunState().RunEnding);
+    player->UpdateActionStates(2);
+    EXPECT_TRUE(normalize->isEnabled()) << "idle again";
+    graph.Action(A::ScreenSimulationShowHide)->trigger();
     graph.close();
 }
 
