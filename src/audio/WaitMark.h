@@ -20,6 +20,7 @@ struct TGraphRunState {
     bool Shown = false;          // the graph window is shown
     bool SimulationMode = false; // its simulation mode is on
     bool RunStarted = false;
+    bool RunEnding = false;      // End was given: the run plays out its end step's fade-out
     bool Rewinding = false;
     int CursorColumn = 0;        // the time cursor's column
     int PixelsPerSecond = 25;

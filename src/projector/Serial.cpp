@@ -399,7 +399,12 @@ int TSerial::QueryNumber(const char* command, bool slideNo)
         return slideNo ? Host->TimelineSlideNoAbs() : Host->ProgNo();
     // Without an answer the caller keeps the number it has.
     const int keep = slideNo ? Host->LiveSlideNo() : Host->ProgNo();
-    return Dialect().QueryNumber(command, slideNo, keep);
+    const int number = Dialect().QueryNumber(command, slideNo, keep);
+    // The query lets events through while it waits; an end begun there makes the reply stale (the
+    // projector's step from before "EN"), so the run's own number counts, as before the exchange.
+    if (Host->EndInProgress())
+        return slideNo ? Host->LiveSlideNo() : Host->ProgNo();
+    return number;
 }
 
 QString TSerial::QueryFirmwareVersion()

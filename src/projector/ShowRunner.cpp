@@ -98,10 +98,15 @@ void TShowRunner::ProgramTick()
         return;
     }
     s.PrevProgNo = s.ProgNo;
+    // The queries let events through while they wait, and an End key among them ends the run
+    // there and then; the rest of the tick would take the run that is over for a halt on a null
+    // row or for one started at the projector, and end it a second time.
+    const bool endedBefore = s.EndInProgress;
+    const auto endedMeanwhile = [&] { return !endedBefore && s.EndInProgress; };
     const int progNo = QueryProgNo();
     // The port may have gone while the projector was asked: the loss ends the run (it may have
     // done so already, in the events the query let through), the reply counts for nothing.
-    if (LinkLost()) {
+    if (LinkLost() || endedMeanwhile()) {
         w.StartMainTimer();
         return;
     }
@@ -119,6 +124,10 @@ void TShowRunner::ProgramTick()
 
     if (s.ShowState == stRunning) {
         s.ProgNo = QueryProgNo();
+        if (endedMeanwhile()) {
+            w.StartMainTimer();
+            return;
+        }
         if (s.ProgNo == 0) {
             const int after = s.PrevProgNo + 1;
             if (after < s.ProgStepCount && t.IsNullRow(after)) {

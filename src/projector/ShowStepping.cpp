@@ -412,6 +412,9 @@ void TShowStepping::StartShow()
         if (StatusRefused())
             return;
         s.ProgNo = s.Serial->QueryProgNo();
+        // The query let an End key through, which ended the run just started: it stays ended.
+        if (s.EndInProgress)
+            return;
     }
     s.ShowState = stRunning;
     t.TableTimeline.EnableControls();
@@ -456,6 +459,9 @@ void TShowStepping::StepOn()
             return;
         s.PrevProgNo = s.ProgNo;
         s.ProgNo = s.Serial->QueryProgNo();
+        // An End key the query let through has ended the run: its 0 is no halt on a null row.
+        if (s.EndInProgress)
+            return;
         const int after = s.PrevProgNo + 1;
         if (s.ProgNo == 0 && after < s.ProgStepCount && t.IsNullRow(after)) {
             HaltAtNullRow();

@@ -20,6 +20,7 @@
 #include "projector/ShowStepping.h"
 #include "projector/SteppingLink.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <set>
@@ -477,6 +478,62 @@ TEST_F(ShowRunner, ALostLinkEndsTheRunOnceAndIsAskedNothingMore)
     EXPECT_TRUE(monitor.isEmpty()) << monitor.join(u'|').toStdString();
     EXPECT_TRUE(view.MainTimer);
     EXPECT_FALSE(rc.CloseRefused());
+}
+
+// The queries for the projector's step let events through while they wait for its reply, so an
+// End key pressed meanwhile ends the run inside the query. What the query then brings back (the
+// projector's step from before "EN", or the 0 the end left) is neither a show started at the
+// projector nor a halt on a null row: the run stays ended, ended once, and the window may close.
+TEST_F(ShowRunner, AnEndKeyInsideAQueryEndsTheRunOnce)
+{
+    Connect(1);
+    int trapAt = 0; // the End key comes with the n-th "AZ" from now on; 0 none
+    serial.MonitorSink = [this, &trapAt](const QString& line) {
+        monitor << line;
+        if (line == QLatin1String(" >> AZ") && trapAt > 0 && --trapAt == 0)
+            QMetaObject::invokeMethod(qApp, [this] { end.EndSlideShow(); }, Qt::QueuedConnection);
+    };
+    const struct {
+        const char* where;
+        int standsAt;   // the projector's step when the End key comes; 0: not started yet
+        int az;         // which "AZ" of the tick or of Next lets it through
+        bool byNext;
+    } cases[] = {
+        {"the tick's first query", 2, 1, false},
+        {"the tick's query of the running show, before a null row", 4, 2, false},
+        {"Next's query", 2, 1, true},
+        {"the start's query", 0, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        remote.ShowState = stReady;
+        remote.EndInProgress = false;
+        remote.HaltedAtNullRow = false;
+        remote.ProgNo = 0;
+        if (c.standsAt > 0) {
+            sim.RemoteStart(c.standsAt);
+            Tick();
+            ASSERT_EQ(remote.ShowState, stRunning);
+            ASSERT_EQ(remote.ProgNo, c.standsAt);
+        }
+        monitor.clear();
+        trapAt = c.az;
+        if (c.byNext) {
+            view.Edits.Kind = TStartNumberKind::ProgNo;
+            view.Edits.ProgNo = 1;
+            stepping.GoNext();
+        } else {
+            Tick();
+        }
+        ASSERT_EQ(trapAt, 0) << "the End key did not come";
+        for (int i = 0; i < 12; ++i)
+            Tick();
+        EXPECT_EQ(remote.ShowState, stEnded);
+        EXPECT_TRUE(remote.EndInProgress);
+        EXPECT_EQ(remote.ProgNo, 0);
+        EXPECT_EQ(SentCommands(monitor, false).count(QStringLiteral("EN")), 1) << monitor.join(u'|').toStdString();
+        EXPECT_FALSE(rc.CloseRefused());
+    }
 }
 
 TEST_F(ShowRunner, AudioFunctionsRunAtTheirTimes)

@@ -780,6 +780,7 @@ void TFormAudioPlayerPro::UpdateActionStates(int track)
     s.GraphShown = ShownGraph() != nullptr || graph.Shown;
     s.GraphSimulationMode = graph.SimulationMode;
     s.GraphRunStarted = graph.RunStarted;
+    s.GraphRunEnding = graph.RunEnding;
     s.PlayListInUse = PlayListShown();
     s.PlayListHasCheckedEntry = s.PlayListInUse && PlayListWindow->FirstCheckedEntry() >= 0;
     for (int t = 0; t < 2; ++t) {

@@ -1085,57 +1085,62 @@ void TFormLightTable::ButtonDiscardClick()
 
 bool TFormLightTable::FormKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
+    if (PointerArea == paNone)
+        return false;
+    // The keys that move the focus or answer a button are the controls' own; the window takes
+    // every other key while the pointer is over a page or the strip, whether it acts on it or not.
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter ||
+        key == Qt::Key_Escape)
+        return false;
     if (PointerArea == paPage) {
         QScrollBar* bar = ScrollBoxSlideSet[ActivePage()]->verticalScrollBar();
         CurrentSlot = SlotIndexAt(LastPointer);
         const bool occupied = OccupiedSlot(CurrentSlot);
         const bool picture = occupied && Tables().HasPicture(TSlidePos(MagNo, CurrentSlot + 1));
         switch (key) {
-        case Qt::Key_End: bar->setValue(bar->maximum()); return true;
-        case Qt::Key_Home: bar->setValue(0); return true;
-        case Qt::Key_Up: bar->setValue(bar->value() - (H + 1)); return true;
-        case Qt::Key_Down: bar->setValue(bar->value() + (H + 1)); return true;
+        case Qt::Key_End: bar->setValue(bar->maximum()); break;
+        case Qt::Key_Home: bar->setValue(0); break;
+        case Qt::Key_Up: bar->setValue(bar->value() - (H + 1)); break;
+        case Qt::Key_Down: bar->setValue(bar->value() + (H + 1)); break;
         case Qt::Key_1: case Qt::Key_2: case Qt::Key_3:
             if (occupied && !picture)
                 MenuItemSlideFormatClick(TSlideFormat(key - Qt::Key_1));
-            return true;
+            break;
         case Qt::Key_K:
             if (occupied)
                 MenuItemCommentClick();
-            return true;
+            break;
         case Qt::Key_Plus:
-            if (!(modifiers & Qt::KeypadModifier))
-                return false;
-            if (occupied)
+            if ((modifiers & Qt::KeypadModifier) && occupied)
                 MenuItemCommentClick();
-            return true;
+            break;
         default:
-            return false;
-        }
-    }
-    if (PointerArea == paStrip) {
-        QScrollBar* bar = ScrollBoxTimeline->horizontalScrollBar();
-        switch (key) {
-        case Qt::Key_Backspace: {
-            const int pos = StripIndexAt(LastPointer.x());
-            if (Strip.Remove(pos)) {
-                InsertIndex = pos;
-                StripChanged();
-            }
             break;
         }
-        case Qt::Key_PageUp: bar->setValue(bar->value() - 5 * (W + 1)); break;
-        case Qt::Key_PageDown: bar->setValue(bar->value() + 5 * (W + 1)); break;
-        case Qt::Key_End: bar->setValue(bar->maximum()); break;
-        case Qt::Key_Home: bar->setValue(0); break;
-        case Qt::Key_Left: bar->setValue(bar->value() - (W + 1)); break;
-        case Qt::Key_Right: bar->setValue(bar->value() + (W + 1)); break;
-        default: return false;
-        }
-        PaintBoxTimelineMouseMove(LastPointer);
+        // The last pointer position is the page's here: the strip's handler would read it as a
+        // strip position and move the picture, the highlight and with them the page elsewhere.
         return true;
     }
-    return false;
+    QScrollBar* bar = ScrollBoxTimeline->horizontalScrollBar();
+    switch (key) {
+    case Qt::Key_Backspace: {
+        const int pos = StripIndexAt(LastPointer.x());
+        if (Strip.Remove(pos)) {
+            InsertIndex = pos;
+            StripChanged();
+        }
+        break;
+    }
+    case Qt::Key_PageUp: bar->setValue(bar->value() - 5 * (W + 1)); break;
+    case Qt::Key_PageDown: bar->setValue(bar->value() + 5 * (W + 1)); break;
+    case Qt::Key_End: bar->setValue(bar->maximum()); break;
+    case Qt::Key_Home: bar->setValue(0); break;
+    case Qt::Key_Left: bar->setValue(bar->value() - (W + 1)); break;
+    case Qt::Key_Right: bar->setValue(bar->value() + (W + 1)); break;
+    default: break;
+    }
+    PaintBoxTimelineMouseMove(LastPointer);
+    return true;
 }
 
 void TFormLightTable::keyPressEvent(QKeyEvent* event)

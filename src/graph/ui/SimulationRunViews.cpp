@@ -270,6 +270,7 @@ TGraphRunState TSimulationRunWindows::RunState()
     s.Shown = g.isVisible();
     s.SimulationMode = g.Run.SimulationMode;
     s.RunStarted = g.Run.RunStarted;
+    s.RunEnding = g.Run.RunEnding;
     s.Rewinding = g.Run.Rewinding;
     s.CursorColumn = g.Run.CursorColumn;
     s.PixelsPerSecond = g.Graph.PixelsPerSecond;

@@ -522,6 +522,8 @@ void TFormRemoteControl::FormShow()
 {
     ApplyFontSize(this);
     Window.RemoteControlOpen = true;
+    setToolTip(QString());
+    ShowHint = false;
     RestartPoint.Store = Window.Settings.get(); // made after this window, at the main window's start
     if (FormAudioPlayerPro && FormAudioPlayerPro->isVisible())
         FormAudioPlayerPro->CloseForShowWindows();
@@ -725,16 +727,19 @@ void TFormRemoteControl::FormActivate()
 
 void TFormRemoteControl::FormDeactivate()
 {
-    if (!isVisible())
-        return;
-    const bool running = State.ShowState == stRunning || State.ShowState == stPaused;
-    const bool takeBack = (State.Mode == rmProgram && State.Connected && running) || State.Mode == rmLive ||
-                          State.Mode == rmManual || (State.Mode == rmSimulation && running);
-    if (takeBack)
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible() && QApplication::activeModalWidget() == nullptr)
-                activateWindow();
-        });
+    if (!isVisible()) {
+        Window.UpdateActionStates(true);
+    } else {
+        const bool running = State.ShowState == stRunning || State.ShowState == stPaused;
+        const bool takeBack = (State.Mode == rmProgram && State.Connected && running) || State.Mode == rmLive ||
+                              State.Mode == rmManual || (State.Mode == rmSimulation && running);
+        if (takeBack)
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible() && QApplication::activeModalWidget() == nullptr)
+                    activateWindow();
+            });
+    }
+    // Also when the window went: the balloons stay above the windows left on the screen.
     Window.BringBalloonTipsToFront();
 }
 

@@ -120,6 +120,11 @@ public:
     QPushButton *ButtonOK = nullptr, *ButtonHelp = nullptr, *ButtonHelpShortCuts = nullptr, *ButtonStandard = nullptr;
     QTimer *MainTimer = nullptr, *BlinkTimer = nullptr, *FadeOutInTimer = nullptr;
 
+    // The window's own hint display: a hint that reaches the window itself (its own, or one a
+    // control leaves to it) shows only while this is on. A showing begins with it off, the
+    // pointer over the picture but off a hot spot switches it off, over the window's own area on.
+    bool ShowHint = true;
+
     // ---- the picture ----
     Vector<TRCButton> Buttons;  // 1..11
     QImage BackgroundBitmap, ComposedBitmap;
@@ -187,6 +192,8 @@ public:
     void ImageRemoteControlMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void ImageRemoteControlMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void ImageRemoteControlClick();
+    // The pointer over the window's own area: its hints are shown again.
+    void FormMouseMove();
     void HelpExecute();
     void ButtonHelpShortCutsClick();
 
@@ -348,6 +355,8 @@ public:
     void UpdateActionStates() override;
 
 protected:
+    bool event(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -90,6 +90,7 @@ void TFormRemoteControl::ConnectInput()
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
     ImageRemoteControl->setMouseTracking(true);
+    setMouseTracking(true);
     // Keys pressed on the ticker band act as here.
     if (Window.FormTimelineInfo)
         Window.FormTimelineInfo->FormKeyDown = [self = QPointer<TFormRemoteControl>(this)](QKeyEvent* event) {
@@ -473,10 +474,32 @@ void TFormRemoteControl::ImageRemoteControlMouseMove(int x, int y)
             QToolTip::showText(QCursor::pos(), hint, ImageRemoteControl);
     }
     ImageRemoteControl->setToolTip(hint);
-    if (number)
+    if (number) {
         ImageRemoteControl->setCursor(Qt::PointingHandCursor);
-    else
+    } else {
+        // Off a hot spot no hint shows, neither the picture's nor one the window would give.
+        ShowHint = false;
         ImageRemoteControl->unsetCursor();
+    }
+}
+
+void TFormRemoteControl::FormMouseMove() { ShowHint = true; }
+
+void TFormRemoteControl::mouseMoveEvent(QMouseEvent* event)
+{
+    // Moves its controls leave come here too; only the window's own area counts.
+    if (!childAt(event->position().toPoint()))
+        FormMouseMove();
+    QDialog::mouseMoveEvent(event);
+}
+
+bool TFormRemoteControl::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && !ShowHint) {
+        event->accept();
+        return true;
+    }
+    return QDialog::event(event);
 }
 
 void TFormRemoteControl::ImageRemoteControlMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)

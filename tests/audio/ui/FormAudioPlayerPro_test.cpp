@@ -210,6 +210,32 @@ TEST_F(TPlayerWindow, ShowingTakesTheSettingsAndClosingStoresThem)
     EXPECT_EQ(W.Action(TActionId::MenuWindowsXPStyle)->shortcut(), QKeySequence(Qt::Key_F12));
 }
 
+// The track modes stay locked while the graph's run is started or ending: an ending run counts
+// also when it no longer reads as started.
+TEST_F(TPlayerWindow, AnEndingGraphRunLocksTheTrackModes)
+{
+    struct TGraph : TGraphRunView {
+        TGraphRunState State;
+        TGraphRunState RunState() override { return State; }
+    } graph;
+    graph.State.Shown = graph.State.SimulationMode = true;
+    P->GraphRun.Set(&graph);
+    P->show();
+    const struct {
+        bool started, ending, locked;
+    } cases[] = {{false, false, false}, {true, false, true}, {false, true, true}, {true, true, true}};
+    for (const auto& c : cases) {
+        graph.State.RunStarted = c.started;
+        graph.State.RunEnding = c.ending;
+        P->UpdateActionStates(2);
+        for (int t = 0; t < 2; ++t)
+            EXPECT_EQ(P->CheckBoxNormalized[t]->isEnabled(), !c.locked)
+                << "started " << c.started << ", ending " << c.ending << ", track " << t + 1;
+    }
+    P->close();
+    P->GraphRun.Unset(&graph);
+}
+
 namespace {
 
 QImage Pixels(const QPixmap& pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32); }

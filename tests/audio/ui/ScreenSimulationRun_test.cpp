@@ -15,10 +15,12 @@
 #include "graph/ui/FormTimelineGraph.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -135,37 +137,101 @@ TEST(ScreenSimulationRunInTheProgram, TwoTrackShowRunsToItsEnd)
     graph.close();
 }
 
+// The graph's show, track 1 playing a tone from step 1 and fading out at the end of step 8, the
+// player on the null device, the main window shown; `more` adds to the show first.
+struct TOneTrackRun {
+    ScriptedDialogs Dialogs;
+    QTemporaryDir Bitmaps, Audio;
+    TCarvelin W;
+    TNullAudioDevice* Device = nullptr;
+    TFormAudioPlayerPro* Player = nullptr;
+
+    void Prepare(bool pictures, const std::function<void(TShowTables&)>& more = {})
+    {
+        W.BitmapsDir = Bitmaps.path() + '/';
+        WriteProgramBitmaps(W.BitmapsDir);
+        W.DefaultValues.ShowHintForTerminatingAudioFct = false;
+        W.DefaultValues.FadingFrameCount = 25;
+        W.PrepareShowTables();
+        auto backend = std::make_unique<TNullAudioDevice>();
+        Device = backend.get();
+        Player = CreateAudioPlayer(W, std::move(backend));
+        BuildGraphWindowShow(W, Audio.path(), false, pictures);
+        TShowTables& t = W.Session->ShowTables;
+        ASSERT_TRUE(WriteAudioFixture(Audio.filePath(QStringLiteral("eins.wav")),
+                                      {TFixtureFormat::Wav16, 1, 22050, 22050 * 80, Sine(330, 0.3, 22050)}));
+        t.SetProgStepField(1, QStringLiteral("AudioFileName"), true, QStringLiteral("/musik/eins.wav"));
+        t.SetProgStepField(1, QStringLiteral("AudioAliasName"), true, QStringLiteral("eins.wav"));
+        t.SetProgStepField(1, QStringLiteral("AudioTrackLength"), true, SecondsToTime(79.9));
+        t.SetProgStepField(1, QStringLiteral("AudioFunction"), true, QStringLiteral("1"));
+        t.SetProgStepField(8, QStringLiteral("AudioFunction"), true, QStringLiteral("13"));
+        if (more)
+            more(t);
+        W.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
+        W.MenuUseBalloonTips->setChecked(false);
+    }
+};
+
+// After End the run plays out its end step's fade-out. The player reads the run as ending
+// meanwhile and keeps the modes of its tracks locked; the reset at the end of the fade-out frees
+// them.
+TEST(ScreenSimulationRunInTheProgram, ThePlayerReadsTheRunOutAfterEndAsEnding)
+{
+    TOneTrackRun r;
+    ASSERT_NO_FATAL_FAILURE(r.Prepare(false));
+    TFormAudioPlayerPro* player = r.Player;
+    TNullAudioDevice* device = r.Device;
+    TFormTimelineGraph& graph = *r.W.FormTimelineGraph;
+    graph.TimelineGraphExecute();
+    using A = TGraphActionId;
+    graph.Action(A::ScreenSimulationShowHide)->trigger();
+    ASSERT_TRUE(player->isVisible());
+    QCheckBox* normalize = player->CheckBoxNormalized[0];
+    EXPECT_TRUE(normalize->isEnabled()) << "idle";
+    graph.Action(A::ScreenSimulationNext)->trigger();
+    for (int i = 0; i < 1000 && graph.CurrentProgNo < 2; ++i) {
+        graph.TimerOnTimer();
+        device->AdvanceSeconds(0.04);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(graph.CurrentProgNo, 2);
+    EXPECT_FALSE(normalize->isEnabled()) << "running";
+
+    graph.Action(A::ScreenSimulationEnd)->trigger();
+    ASSERT_TRUE(graph.RunEnding);
+    EXPECT_TRUE(player->GraphRun->RunState().RunEnding);
+    int ticks = 0;
+    while (graph.RunEnding && ticks < 2000) {
+        graph.TimerOnTimer();
+        device->AdvanceSeconds(0.04);
+        QCoreApplication::processEvents();
+        ++ticks;
+        if (graph.RunEnding) {
+            ASSERT_FALSE(normalize->isEnabled()) << "ending, tick " << ticks;
+        }
+    }
+    ASSERT_FALSE(graph.RunStarted) << "the fade-out ended the run";
+    EXPECT_FALSE(player->GraphRun->RunState().RunEnding);
+    player->UpdateActionStates(2);
+    EXPECT_TRUE(normalize->isEnabled()) << "idle again";
+    graph.Action(A::ScreenSimulationShowHide)->trigger();
+    graph.close();
+}
+
 // The sound device goes away while the run waits for track 1's sync point: the wait ends, the
 // loss is told once, and Next, Pause and End work again; the run goes on to its end without sound,
 // Next taking it past the pause at step 5.
 TEST(ScreenSimulationRunInTheProgram, ALostDeviceEndsTheSyncWaitAndTheRunGoesOnWithoutSound)
 {
-    ScriptedDialogs dialogs;
-    QTemporaryDir bitmaps, audio;
-    TCarvelin w;
-    w.BitmapsDir = bitmaps.path() + '/';
-    WriteProgramBitmaps(w.BitmapsDir);
-    w.DefaultValues.ShowHintForTerminatingAudioFct = false;
-    w.DefaultValues.FadingFrameCount = 25;
-    w.PrepareShowTables();
-    auto backend = std::make_unique<TNullAudioDevice>();
-    TNullAudioDevice* device = backend.get();
-    TFormAudioPlayerPro* player = CreateAudioPlayer(w, std::move(backend));
-    BuildGraphWindowShow(w, audio.path(), false, true);
-    TShowTables& t = w.Session->ShowTables;
-    ASSERT_TRUE(WriteAudioFixture(audio.filePath(QStringLiteral("eins.wav")),
-                                  {TFixtureFormat::Wav16, 1, 22050, 22050 * 80, Sine(330, 0.3, 22050)}));
-    t.SetProgStepField(1, QStringLiteral("AudioFileName"), true, QStringLiteral("/musik/eins.wav"));
-    t.SetProgStepField(1, QStringLiteral("AudioAliasName"), true, QStringLiteral("eins.wav"));
-    t.SetProgStepField(1, QStringLiteral("AudioTrackLength"), true, SecondsToTime(79.9));
-    t.SetProgStepField(1, QStringLiteral("AudioFunction"), true, QStringLiteral("1"));
-    t.SetProgStepField(3, QStringLiteral("AudioSyncPoint"), true, SecondsToTime(60.0));
-    t.SetProgStepField(8, QStringLiteral("AudioFunction"), true, QStringLiteral("13"));
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.MenuUseBalloonTips->setChecked(false);
-
-    TFormTimelineGraph& graph = *w.FormTimelineGraph;
+    TOneTrackRun r;
+    ASSERT_NO_FATAL_FAILURE(r.Prepare(true, [](TShowTables& t) {
+        t.SetProgStepField(3, QStringLiteral("AudioSyncPoint"), true, SecondsToTime(60.0));
+    }));
+    ScriptedDialogs& dialogs = r.Dialogs;
+    TFormAudioPlayerPro* player = r.Player;
+    TNullAudioDevice* device = r.Device;
+    TFormTimelineGraph& graph = *r.W.FormTimelineGraph;
     graph.TimelineGraphExecute();
     ASSERT_TRUE(graph.isVisible());
     using A = TGraphActionId;

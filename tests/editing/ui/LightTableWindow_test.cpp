@@ -260,6 +260,53 @@ TEST_F(LightTableWindow, FormatKeysAndBackspace)
     EXPECT_TRUE(none.Shown().empty());
 }
 
+// With the pointer over a page or the strip the window takes every key, those it does not act on
+// too (Tab still moves the focus); elsewhere the focused control has its keys. A key over a page
+// leaves the page, the highlight and the enlarged slot with the slot under the pointer.
+TEST_F(LightTableWindow, KeysOverAPageOrTheStripGoNoFurther)
+{
+    ScriptedDialogs none;
+    Open("mags: 0; steps: 1/1 1/2 1/3 1/4 1/5");
+    TFormLightTable& f = Form();
+    ASSERT_GE(f.Pages.PageCount(), 2);
+    f.CheckBoxSynchronize->setChecked(true);
+    f.CheckBoxShowEnlargedPicture->setChecked(true);
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QPushButton* removeAll = f.ButtonRemoveAllSlides;
+    ASSERT_TRUE(removeAll->isEnabled());
+
+    // Over the second page, on slot 28 (a column whose strip entry is slot 3 of the first page).
+    f.SetActivePage(1);
+    const int slot = f.Pages.SlotsPerPage() + 2;
+    OverSlot(slot);
+    ASSERT_EQ(f.CurrentSlot, slot);
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_A, Qt::Key_Down}) {
+        removeAll->setFocus();
+        QTest::keyClick(removeAll, key);
+        EXPECT_EQ(f.Strip.Count(), 5) << "the focused button took key " << key;
+        EXPECT_EQ(f.ActivePage(), 1) << key;
+        EXPECT_EQ(f.CurrentSlot, slot) << key;
+        EXPECT_EQ(f.StripSourcePos, -1) << key << ": the slot is not on the strip";
+    }
+    QTest::keyClick(removeAll, Qt::Key_Tab);
+    EXPECT_NE(f.focusWidget(), removeAll) << "Tab moves the focus on";
+
+    // Over the strip the same.
+    OverStrip(1);
+    removeAll->setFocus();
+    QTest::keyClick(removeAll, Qt::Key_Space);
+    EXPECT_EQ(f.Strip.Count(), 5);
+    EXPECT_EQ(f.StripSourcePos, 1);
+
+    // The pointer over the window itself: the keys are the focused control's.
+    Move(&f, QPoint(2, 2));
+    ASSERT_EQ(f.PointerArea, TFormLightTable::paNone);
+    QTest::keyClick(removeAll, Qt::Key_Space);
+    EXPECT_EQ(f.Strip.Count(), 0);
+    EXPECT_TRUE(none.Shown().empty());
+}
+
 TEST_F(LightTableWindow, CommentEditor)
 {
     ScriptedDialogs dialogs;

@@ -33,6 +33,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -41,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -501,6 +504,81 @@ TEST_F(TRemoteControlWindow, ActivationBlanksTheScreenSimulationOnlyOutsideARun)
         const bool run = state == stRunning || state == stPaused;
         EXPECT_EQ(picture.pixelColor(10, 10), run ? QColor(Qt::white) : QColor(Qt::black)) << int(state);
     }
+}
+
+// A showing begins with the window's own hint emptied and its hint display off: a hint that
+// reaches the window itself shows nothing until the pointer moves over the window's own area; the
+// pointer over the picture but off a hot spot switches it off again.
+TEST_F(TRemoteControlWindow, AShowingBeginsWithTheWindowsOwnHintOff)
+{
+    R->setToolTip(QStringLiteral("Alter Hinweis"));
+    R->ShowHint = true;
+    Open();
+    EXPECT_TRUE(R->toolTip().isEmpty());
+    EXPECT_FALSE(R->ShowHint);
+
+    // A point of the window's own area, and whether a hint that reaches the window shows there.
+    QPoint bare(-1, -1);
+    for (int y = 0; y < R->height() && bare.x() < 0; y += 2)
+        for (int x = 0; x < R->width() && bare.x() < 0; x += 2)
+            if (!R->childAt(x, y))
+                bare = QPoint(x, y);
+    ASSERT_GE(bare.x(), 0);
+    R->setToolTip(QStringLiteral("Hinweis des Fensters"));
+    const auto hintShown = [&] {
+        QHelpEvent help(QEvent::ToolTip, bare, R->mapToGlobal(bare));
+        QApplication::sendEvent(R, &help);
+        const bool shown = QToolTip::isVisible() && QToolTip::text() == R->toolTip();
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+        return shown;
+    };
+    EXPECT_FALSE(hintShown());
+    QMouseEvent move(QEvent::MouseMove, QPointF(bare), R->mapToGlobal(QPointF(bare)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(R, &move);
+    EXPECT_TRUE(R->ShowHint);
+    EXPECT_TRUE(hintShown());
+    R->ImageRemoteControlMouseMove(0, 0); // a corner of the picture, no hot spot
+    EXPECT_FALSE(R->ShowHint);
+    EXPECT_FALSE(hintShown());
+    R->setToolTip(QString());
+}
+
+// Deactivated, the window raises the open balloons above the other windows: while it is shown,
+// and also once it has gone, when it first lets the main window refresh its actions.
+TEST_F(TRemoteControlWindow, DeactivationRaisesTheBalloonsAlsoWhenTheWindowWent)
+{
+    Show("mags: 0; steps: 1/1 1/2 -", true, true);
+    W.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
+    Open();
+    // One the mouse may not close: the close of the remote control closes the others.
+    W.ShowBalloonTipAtPixel(blnInfo, false, 0, blnArrowTopLeft, 40, 40, QStringLiteral("Hinweis"));
+    ASSERT_TRUE(W.BalloonTips.IsAllocated());
+    QPointer<TBalloonWindow> balloon = W.BalloonTips[W.BalloonTips.High()].Balloon;
+    ASSERT_TRUE(balloon && balloon->isVisible());
+    struct TRaises : QObject {
+        int Count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            Count += event->type() == QEvent::ZOrderChange;
+            return false;
+        }
+    } raises;
+    balloon->installEventFilter(&raises);
+
+    R->FormDeactivate();
+    EXPECT_EQ(raises.Count, 1);
+    R->close();
+    ASSERT_FALSE(R->isVisible());
+    ASSERT_TRUE(balloon && balloon->isVisible());
+    raises.Count = 0;
+    W.Action(TActionId::FileClose)->setEnabled(false);
+    R->FormDeactivate();
+    EXPECT_EQ(raises.Count, 1);
+    EXPECT_TRUE(W.Action(TActionId::FileClose)->isEnabled()) << "the actions were not refreshed";
+    W.CloseBalloonTips(true);
 }
 
 // Every control lies inside its window and shows its text whole, on the screens the program
