@@ -472,7 +472,7 @@ bool TShowDocument::FileOpenExecute()
     const TDocumentOptions options = View->Options();
     if (options.ShowSlideShowDescrAtOpen)
         View->ShowDescriptionWindow();
-    if (options.ShowSchedule)
+    if (options.ShowSchedule && !options.WizardVisible)
         View->ShowSchedule();
     return true;
 }
@@ -579,7 +579,7 @@ bool TShowDocument::FileNewExecute(bool keepRemoteControl)
     const TDocumentOptions options = View->Options();
     if (options.ShowSlideShowDescrAtOpen)
         View->ShowDescriptionWindow();
-    if (options.ShowSchedule)
+    if (options.ShowSchedule && !options.WizardVisible)
         View->ShowSchedule();
     return true;
 }
