@@ -479,7 +479,7 @@ bool TShowDocument::FileOpenExecute()
     const TDocumentOptions options = View->Options();
     if (options.ShowSlideShowDescrAtOpen)
         View->ShowDescriptionWindow();
-    if (options.ShowSchedule)
+    if (options.ShowSchedule && !options.WizardVisible)
         View->ShowSchedule();
     return true;
 }
@@ -586,7 +586,7 @@ bool TShowDocument::FileNewExecute(bool keepRemoteControl)
     const TDocumentOptions options = View->Options();
     if (options.ShowSlideShowDescrAtOpen)
         View->ShowDescriptionWindow();
-    if (options.ShowSchedule)
+    if (options.ShowSchedule && !options.WizardVisible)
         View->ShowSchedule();
     return true;
 }

@@ -36,7 +36,8 @@ struct TDocumentOptions {
     bool CreateBackupFile = true;       // "Backu&p-Datei erzeugen"
     bool ExcludeMediaFiles = false;     // "Medien-Dateien &ausschließen"
     bool ShowSlideShowDescrAtOpen = false;
-    bool ShowSchedule = false;          // and the wizard window not visible
+    bool ShowSchedule = false;          // the setting "ShowSchedule"
+    bool WizardVisible = false;         // the wizard leads: it opens no schedule over itself
     bool UseBalloonTips = false;
 };
 

@@ -57,6 +57,7 @@ class TProjectorActions;
 class TFormCOMPortMonitor;
 class TFormCOMPortConfiguration;
 class TFormDefaultValues;
+struct THelpPlace;
 class TDefaultsFileActions;
 class TFormAudioPlayerPro;
 class TAudioBackend;
@@ -152,17 +153,20 @@ public:
     void RemoveBalloonTip(QWidget* balloon);
 
     // Opens the help window "Carvelin - Hilfesystem" with command 1 (the topic's page), 3 (the
-    // contents) or 257 (the search), and places it top-most on the right half of monitor 0;
-    // any other command only places a help window that exists. Without activate the window
-    // comes up without taking the keyboard (the pages that open by themselves).
+    // contents) or 257 (the search), and places it top-most on the right half of monitor 0, or,
+    // while a modal dialog is open, off that dialog's buttons (HelpPlace); any other command only
+    // places a help window that exists. Without activate the window comes up without taking the
+    // keyboard (the pages that open by themselves).
     void ShowHelp(int command, int topic, bool activate = true);
     // The folder of the help pages (index.html, topic<N>.html).
     QString HelpDir;
     // The help window, made by the first ShowHelp that opens a page.
     TFormHelp* FormHelp = nullptr;
-    // Puts the help window top-most on the right half of monitor 0, as high as the main
-    // window's client area (HelpWindowGeometry).
-    void PlaceHelpWindow();
+    // The help window's place: top-most on the right half of monitor 0, as high as the main
+    // window's client area (HelpWindowGeometry); with a modal dialog open, off that dialog's
+    // buttons (HelpPlaceForDialog).
+    THelpPlace HelpPlace(QWidget* dialog) const;
+    void PlaceHelpWindow(const THelpPlace& place);
     // The first monitor's area not covered by panels and docks (tests may set the source).
     QRect GetWorkArea() const;
     std::function<QRect()> WorkAreaSource;

@@ -1,6 +1,8 @@
 // TCarvelin's window services: screen factors, balloon tips and help.
 
 #include "app/Balloons.h"
+#include "app/HelpPages.h"
+#include "app/HelpPlacement.h"
 #include "app/WindowScaling.h"
 #include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
@@ -8,12 +10,15 @@
 #include "app/ui/HelpKeyTables.h"
 #include "graph/ui/ScreenMonitors.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 #include <QWindow>
 
 namespace {
@@ -162,27 +167,38 @@ void TCarvelin::ShowHelp(int command, int topic, bool activate)
     }
     if (!FormHelp)
         return; // nothing to place
+    QWidget* dialog = QApplication::activeModalWidget();
+    const THelpPlace place = HelpPlace(dialog);
     if (opens) {
         // A help window opened from a modal dialog stays usable: it belongs to that dialog then
-        // (before showing, for the window system; after, in case showing took it back).
-        QWidget* owner = QApplication::activeModalWidget();
-        if (!owner)
-            owner = this;
+        // (before showing, for the window system; after, in case showing took it back). One that
+        // has to go behind the dialog belongs to the main window, or the window system would
+        // keep it above the dialog it belongs to.
+        QWidget* owner = dialog && !place.Behind ? dialog : this;
         const auto own = [this, owner] {
             FormHelp->winId();
             owner->winId();
             if (QWindow* handle = FormHelp->windowHandle())
                 handle->setTransientParent(owner->windowHandle());
         };
+        // Behind the dialog it is not top-most (a change hides the window; it is shown below).
+        if (FormHelp->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == place.Behind)
+            FormHelp->setWindowFlag(Qt::WindowStaysOnTopHint, !place.Behind);
         own();
         if (!FormHelp->isVisible())
-            PlaceHelpWindow(); // where it will stand, before it is first seen
-        FormHelp->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+            PlaceHelpWindow(place); // where it will stand, before it is first seen
+        FormHelp->setAttribute(Qt::WA_ShowWithoutActivating, !activate || place.Behind);
         FormHelp->show();
         own();
         FormHelp->raise();
-        if (activate)
+        if (place.Behind) {
+            // Above the main window, under the dialog, which keeps the keyboard and its balloons.
+            dialog->raise();
+            dialog->activateWindow();
+            BringBalloonTipsToFront();
+        } else if (activate) {
             FormHelp->activateWindow();
+        }
     }
     // The page once the window is up, so that the search field can take the focus.
     if (command == HelpContext)
@@ -191,22 +207,37 @@ void TCarvelin::ShowHelp(int command, int topic, bool activate)
         FormHelp->ShowContents();
     else if (command == HelpKeywordSearch)
         FormHelp->ShowSearch();
-    PlaceHelpWindow();
+    PlaceHelpWindow(place);
 }
 
-void TCarvelin::PlaceHelpWindow()
+THelpPlace TCarvelin::HelpPlace(QWidget* dialog) const
 {
     const std::optional<QRect> monitor = MonitorGeometry(0);
-    if (!FormHelp || !monitor)
-        return;
+    if (!monitor)
+        return {};
     // The main window's client area, as high as it is without its menu bar.
     const int client = height() - (menuBar()->isVisible() ? menuBar()->height() : 0);
-    const QRect outer = HelpWindowGeometry(*monitor, client);
+    const QRect usual = HelpWindowGeometry(*monitor, client);
+    if (!dialog || dialog == FormHelp)
+        return {usual, false};
+    // The buttons the user needs to go on with the dialog: its own, not those of windows it
+    // holds.
+    std::vector<QRect> buttons;
+    for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+        if (b->window() == dialog && b->isVisible() && (qobject_cast<QPushButton*>(b) || qobject_cast<QToolButton*>(b)))
+            buttons.emplace_back(b->mapToGlobal(QPoint(0, 0)), b->size());
+    return HelpPlaceForDialog(usual, GetWorkArea(), dialog->frameGeometry(), buttons);
+}
+
+void TCarvelin::PlaceHelpWindow(const THelpPlace& place)
+{
+    if (!FormHelp || place.Frame.isNull())
+        return;
     // The frame the window system puts around it counts into the place.
     const QRect frame = FormHelp->frameGeometry(), inner = FormHelp->geometry();
     const QMargins margins = FormHelp->isVisible()
                                  ? QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
                                             frame.right() - inner.right(), frame.bottom() - inner.bottom())
                                  : QMargins();
-    FormHelp->setGeometry(outer.marginsRemoved(margins));
+    FormHelp->setGeometry(place.Frame.marginsRemoved(margins));
 }

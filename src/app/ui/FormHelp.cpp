@@ -247,6 +247,15 @@ void TFormHelp::ShowContents()
     ShowPage(HelpPageName(HelpContents, 0));
 }
 
+void TFormHelp::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QList<int> sizes = Splitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (sizes.value(0) > total / 3)
+        Splitter->setSizes({total / 3, total - total / 3});
+}
+
 void TFormHelp::ShowSearch()
 {
     Tabs->setCurrentWidget(EditSearch->parentWidget());

@@ -75,6 +75,10 @@ public:
     QListWidget* ListFound = nullptr;
     THelpBrowser* Browser = nullptr;
 
+protected:
+    // A narrow window (beside a dialog) leaves the page at least two thirds of its width.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void BuildContents();
     void BuildSearchIndex();

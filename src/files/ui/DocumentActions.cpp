@@ -24,6 +24,7 @@
 #include "projector/ui/FormSlideShowTransfer.h"
 #include "projector/ui/ProjectorActions.h"
 #include "reports/ui/CheckActions.h"
+#include "reports/ui/FormWizard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -162,6 +163,7 @@ TDocumentOptions TDocumentActions::Options()
     o.ExcludeMediaFiles = Window.Action(A::MenuExcludeMediaFiles)->isChecked();
     o.ShowSlideShowDescrAtOpen = Window.Action(A::MenuShowSlideShowDescrAtOpen)->isChecked();
     o.ShowSchedule = Window.DefaultValues.ShowSchedule;
+    o.WizardVisible = Window.FormWizard && Window.FormWizard->isVisible();
     o.UseBalloonTips = Window.MenuUseBalloonTips->isChecked();
     return o;
 }

@@ -24,6 +24,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -245,6 +248,52 @@ TEST_F(TSettingsDialog, TypeChangeActsAtOnceAndCancelPutsEverythingBack)
     EXPECT_EQ(W.Session->ShowTables.CodeLists.MechFunctionList.Count(), mechItemsOfType1);
     EXPECT_TRUE(BalloonTexts().isEmpty());
     EXPECT_EQ(D->SelectedProjectorType(), 1);
+}
+
+// The projector type's help page hides none of the dialog's buttons: it opens beside the dialog
+// where the screen leaves room, else behind the dialog, which stays above it and takes the OK.
+// Runs on the test screen and in real windows at 1366 x 768 and 1920 x 1080 (tests/CMakeLists.txt).
+TEST_F(TSettingsDialog, TheTypesHelpPageLeavesTheButtonsFree)
+{
+    W.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
+    StoreType(1);
+    Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(D));
+    ChooseType(2);
+    TFormHelp* help = W.FormHelp;
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    EXPECT_EQ(help->CurrentPage(), "topic71.html");
+    const bool behind = !help->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (W.screen()->geometry().width() >= 1920)
+        EXPECT_FALSE(behind) << "a large screen leaves room beside the dialog";
+    if (behind) {
+        // Not the dialog's own window, which the window system would keep above the dialog.
+        EXPECT_NE(help->windowHandle()->transientParent(), D->windowHandle());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == D; }));
+    }
+    // A real window system tells which window is on top at a point.
+    const bool stacked = QGuiApplication::platformName() == QLatin1String("xcb");
+    int buttons = 0;
+    for (QPushButton* b : D->findChildren<QPushButton*>()) {
+        if (!b->isVisible())
+            continue;
+        ++buttons;
+        SCOPED_TRACE(b->text().toStdString());
+        const QRect r(b->mapToGlobal(QPoint()), b->size());
+        if (!behind)
+            EXPECT_FALSE(help->frameGeometry().intersects(r));
+        if (stacked)
+            for (const QPoint p : {r.center(), r.topLeft() + QPoint(2, 2), r.bottomRight() - QPoint(2, 2)})
+                EXPECT_EQ(QApplication::widgetAt(p), b);
+    }
+    EXPECT_EQ(buttons, 5);
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrNo, QString::fromUtf8(kReconfigure));
+    QTest::mouseClick(D->windowHandle(), Qt::LeftButton, {}, D->ButtonOK->mapTo(D, D->ButtonOK->rect().center()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !D->isVisible(); }));
+    EXPECT_EQ(W.DefaultValues.ProjectorType, 2);
 }
 
 TEST_F(TSettingsDialog, OKAsksOnceForTheSerialPortAndStoresOnlyWhenItCloses)

@@ -386,3 +386,66 @@ TEST(HelpWindow, PagesNameOnlyMenusKeysAndTitlesTheProgramGives)
                            "Taste: Strg+P für Dia-Show > Timeline > Timeline-Check", "Taste: Strg+Q",
                            "Fenster: Dia-Show drucken"}));
 }
+
+// F1 in a modal dialog whose buttons the help's usual place would cover: the help opens beside
+// the dialog, where it takes clicks; with no room beside the dialog, behind it, the dialog in
+// front keeping the keyboard.
+TEST(HelpWindow, F1InADialogLeavesItsButtonsFree)
+{
+    OpenedUrls opened;
+    TCarvelin main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const QRect monitor = *MonitorGeometry(0);
+    QDialog dialog(&main);
+    dialog.setModal(true);
+    SetHelpTopic(&dialog, 63);
+    auto* ok = new QPushButton("OK", &dialog);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    const auto pressF1 = [&] {
+        if (auto* f1 = dialog.findChild<QShortcut*>("HelpKey"))
+            Q_EMIT f1->activated();
+    };
+    const auto okRect = [&] { return QRect(ok->mapToGlobal(QPoint()), ok->size()); };
+
+    // At the right edge of the screen: the help goes left of the dialog.
+    dialog.setGeometry(monitor.right() + 1 - 280, 100, 280, 160);
+    ok->setGeometry(190, 120, 80, 27);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(HelpWindowGeometry(monitor, main.height() - main.menuBar()->height()).intersects(okRect()));
+    pressF1();
+    TFormHelp* help = main.FormHelp;
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    EXPECT_EQ(help->CurrentPage(), "topic63.html");
+    EXPECT_FALSE(help->frameGeometry().intersects(dialog.frameGeometry()));
+    EXPECT_EQ(help->frameGeometry().right() + 1, dialog.frameGeometry().left());
+    EXPECT_TRUE(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(help->windowHandle()->transientParent(), dialog.windowHandle());
+    QTreeWidgetItem* item = ContentsItem(help->TreeContents, "topic82.html");
+    ASSERT_NE(item, nullptr);
+    help->TreeContents->scrollToItem(item);
+    QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {},
+                      help->TreeContents->viewport()->mapTo(help, help->TreeContents->visualItemRect(item).center()));
+    EXPECT_EQ(help->CurrentPage(), "topic82.html") << "the help beside the dialog did not take the click";
+
+    // As wide as the screen but for a strip on each side: behind the dialog, not top-most.
+    dialog.setGeometry(monitor.left() + 100, 100, monitor.width() - 200, 160);
+    ok->move(dialog.width() - 90, 120);
+    pressF1();
+    EXPECT_EQ(help->CurrentPage(), "topic63.html");
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->frameGeometry().intersects(okRect()));
+    EXPECT_FALSE(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_NE(help->windowHandle()->transientParent(), dialog.windowHandle());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+    QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, ok->mapTo(&dialog, ok->rect().center()));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    // Opened again with no dialog: top-most on the right half as always.
+    main.ShowHelp(HelpContext, 46);
+    EXPECT_TRUE(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(help->frameGeometry(), HelpWindowGeometry(monitor, main.height() - main.menuBar()->height()));
+    EXPECT_TRUE(opened.urls.empty());
+}

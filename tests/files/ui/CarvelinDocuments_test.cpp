@@ -3,6 +3,7 @@
 
 #include "app/SettingsStore.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/FormHelp.h"
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/FormWait.h"
 #include "common/DialogScript.h"
@@ -15,6 +16,7 @@
 #include "files/ui/DocumentActions.h"
 #include "model/ui/DbAltGrid.h"
 #include "model/ui/GridEditors.h"
+#include "reports/ui/FormWizard.h"
 
 #include <QAction>
 #include <QApplication>
@@ -107,6 +109,41 @@ TEST(CarvelinDocuments, OpenChangeSaveCloseAndReopenThroughTheWindow)
     window.DocumentActions->FileCloseExecute();
     EXPECT_TRUE(window.Session->State.MayClose());
     EXPECT_FALSE(window.Session->State.DocumentOpen());
+}
+
+// New and Open show the schedule when its option is on, but not while the wizard, which leads
+// the user through making or opening the show, is on screen: the page would cover it.
+TEST(CarvelinDocuments, TheScheduleFollowsNewAndOpenButNotUnderTheWizard)
+{
+    TDocumentFixture maker;
+    const QString alps = maker.MakeArchive(QStringLiteral("Alps.cvl"));
+    TCarvelin window;
+    TTestDocumentActions& actions = PrepareWindow(window, maker);
+    actions.Chosen = alps;
+    struct Case {
+        bool open, option, wizard, schedule;
+    };
+    const Case cases[] = {{false, true, false, true}, {false, true, true, false}, {false, false, false, false},
+                          {true, true, false, true},  {true, true, true, false},  {true, false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.open ? "open" : "new") + (c.option ? ", option on" : ", option off") +
+                     (c.wizard ? ", wizard" : ""));
+        if (window.FormHelp)
+            window.FormHelp->hide();
+        window.DefaultValues.ShowSchedule = c.option;
+        window.FormWizard->setVisible(c.wizard);
+        if (c.open)
+            actions.FileOpenExecute();
+        else
+            actions.FileNewExecute();
+        ASSERT_TRUE(window.Session->State.DocumentOpen());
+        const bool shown = window.FormHelp && window.FormHelp->isVisible();
+        EXPECT_EQ(shown, c.schedule);
+        if (shown)
+            EXPECT_EQ(window.FormHelp->CurrentPage(), "topic46.html");
+        window.FormWizard->hide();
+        actions.FileCloseExecute();
+    }
 }
 
 TEST(CarvelinDocuments, RefusedMediaNamesAreReportedInTheLongMessageWindow)

@@ -2,6 +2,7 @@
 // pages and buttons, and its work on the window's own show through the main-window actions.
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/FormHelp.h"
 #include "app/ui/VelComboBox.h"
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
@@ -140,6 +141,24 @@ TEST_F(FormWizard, ANewShowOfTwoMagazinesIsBuiltPageByPage)
     EXPECT_TRUE(S().State.DocumentModified());
     EXPECT_EQ(window.DefaultValues.MagazineType, 7);
     EXPECT_EQ(dialogs.Pending(), 0);
+}
+
+// The new show the wizard makes opens no schedule over the wizard, even with its option on.
+TEST_F(FormWizard, ANewShowOpensNoScheduleOverTheWizard)
+{
+    ScriptedDialogs dialogs;
+    window.DefaultValues.ShowSchedule = true;
+    bool looked = false;
+    WhileModal([&] {
+        F().RadioButtonCreateNewSlideShow->click();
+        QTest::mouseClick(F().ButtonNext, Qt::LeftButton);
+        looked = S().State.DocumentOpen();
+        EXPECT_TRUE(window.FormHelp == nullptr || !window.FormHelp->isVisible());
+        QTest::keyClick(&F(), Qt::Key_Escape);
+    });
+    RunAction();
+    EXPECT_TRUE(looked);
+    EXPECT_FALSE(S().State.DocumentOpen());
 }
 
 TEST_F(FormWizard, TakingAllSlidesOverIsOneUndoStepThatCancelTakesBack)

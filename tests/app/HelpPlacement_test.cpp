@@ -1,0 +1,109 @@
+// Where the help window goes while a modal dialog is open: never on the dialog's buttons, beside
+// the dialog where the screen leaves room, behind it where not.
+
+#include "app/HelpPages.h"
+#include "app/HelpPlacement.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// A dialog as the screen shows it: its designed rectangle and buttons scaled by the window
+// factor of the screen, placed with its top-left corner at `at` (or centred on the screen).
+struct TDialog {
+    QRect Frame;
+    std::vector<QRect> Buttons;
+};
+
+QRect Scaled(const QRect& r, double f)
+{
+    return QRect(int(std::lround(r.x() * f)), int(std::lround(r.y() * f)), int(std::lround(r.width() * f)),
+                 int(std::lround(r.height() * f)));
+}
+
+TDialog Placed(QSize design, const std::vector<QRect>& buttons, double f, std::optional<QPoint> at, const QRect& screen)
+{
+    const QSize size = Scaled(QRect(QPoint(), design), f).size();
+    const QPoint topLeft = at ? *at : screen.center() - QPoint(size.width() / 2, size.height() / 2);
+    TDialog d{QRect(topLeft, size), {}};
+    for (const QRect& b : buttons)
+        d.Buttons.push_back(Scaled(b, f).translated(topLeft));
+    return d;
+}
+
+// "Voreinstellungen": "Konfigurieren ..." in the projector group, "S&tandard-Werte" at the
+// bottom left, OK, Cancel and Help at the bottom right.
+TDialog Settings(double f, const QRect& screen)
+{
+    return Placed({848, 640},
+                  {{148, 88, 110, 25}, {8, 604, 120, 27}, {584, 604, 80, 27}, {672, 604, 80, 27}, {760, 604, 80, 27}},
+                  f, std::nullopt, screen);
+}
+
+// The wizard at the top right corner, its five buttons along its bottom.
+TDialog Wizard(double f, const QRect& screen)
+{
+    const QSize size = Scaled(QRect(0, 0, 605, 390), f).size();
+    return Placed({605, 390},
+                  {{120, 352, 90, 25}, {215, 352, 90, 25}, {310, 352, 90, 25}, {410, 352, 90, 25}, {505, 352, 90, 25}},
+                  f, QPoint(screen.right() + 1 - size.width(), 0), screen);
+}
+
+} // namespace
+
+TEST(HelpPlaceForDialog, NoButtonOfTheDialogLiesUnderTheHelp)
+{
+    const QRect small(0, 0, 1366, 768), large(0, 0, 1920, 1080);
+    // The factor of a window other than the main window, by screen (1.333 - 0.333 x scale).
+    const double fSmall = 1.120, fLarge = 1.033;
+    // As high as the main window's client area: the work area less the menu bar.
+    const QRect usualSmall = HelpWindowGeometry(small, 768 - 25);
+    const QRect usualLarge = HelpWindowGeometry(large, 1040 - 25);
+    const QRect largeWithTaskBar(0, 0, 1920, 1040);
+    // A narrow dialog on the left half, its buttons clear of the right half.
+    const TDialog leftHalf{QRect(100, 200, 500, 300), {QRect(400, 460, 80, 27), QRect(490, 460, 80, 27)}};
+    // A dialog as wide as the screen leaves room on neither side.
+    const TDialog wide{QRect(100, 100, 1720, 800), {QRect(1500, 860, 80, 27), QRect(1600, 860, 80, 27)}};
+
+    struct Case {
+        const char* name;
+        QRect usual, workArea;
+        TDialog dialog;
+        THelpPlace expected;
+    };
+    const TDialog settingsSmall = Settings(fSmall, small), settingsLarge = Settings(fLarge, large);
+    const TDialog wizardSmall = Wizard(fSmall, small), wizardLarge = Wizard(fLarge, large);
+    const Case cases[] = {
+        // 950 x 717 in the middle of 1366 x 768: 208 pixels each side, too narrow.
+        {"settings 1366x768", usualSmall, small, settingsSmall, {usualSmall, true}},
+        // 876 x 661 in the middle of 1920 x 1080: the 523 pixels right of it, moved up from
+        // its usual top to clear the task bar.
+        {"settings 1920x1080", usualLarge, largeWithTaskBar, settingsLarge, {QRect(1397, 25, 523, 1015), false}},
+        // The wizard at the top right: the help as wide as usual on its left.
+        {"wizard 1366x768", usualSmall, small, wizardSmall, {QRect(5, 12, 683, 743), false}},
+        {"wizard 1920x1080", usualLarge, largeWithTaskBar, wizardLarge, {QRect(335, 25, 960, 1015), false}},
+        {"buttons off the right half", usualLarge, largeWithTaskBar, leftHalf, {usualLarge, false}},
+        {"no room", usualLarge, largeWithTaskBar, wide, {usualLarge, true}},
+        // A help as high as the whole screen comes down to the area above the task bar.
+        {"kept inside the work area", HelpWindowGeometry(large, 1080), largeWithTaskBar, settingsLarge,
+         {QRect(1397, 0, 523, 1040), false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const THelpPlace place = HelpPlaceForDialog(c.usual, c.workArea, c.dialog.Frame, c.dialog.Buttons);
+        EXPECT_EQ(place, c.expected) << place.Frame.x() << "," << place.Frame.y() << " " << place.Frame.width()
+                                     << "x" << place.Frame.height() << (place.Behind ? " behind" : "");
+        if (place.Behind)
+            continue; // under the dialog: nothing of it is hidden
+        for (const QRect& b : c.dialog.Buttons)
+            EXPECT_FALSE(place.Frame.intersects(b));
+        if (place.Frame != c.usual) {
+            EXPECT_FALSE(place.Frame.intersects(c.dialog.Frame)); // beside, not over it
+            EXPECT_TRUE(c.workArea.contains(place.Frame));
+            EXPECT_GE(place.Frame.width(), HelpMinimumWidthBeside);
+        }
+    }
+}
