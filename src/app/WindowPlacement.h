@@ -1,6 +1,7 @@
 #pragma once
 // Where the show windows go when a show starts: the five remembered window positions (top-left
-// corners) and the rules the remote control arranges its show windows by.
+// corners) and the rules the remote control arranges its show windows by; and the rule that keeps
+// every place computed for a window whole on the screen.
 
 #include "app/DefaultValues.h"
 
@@ -8,6 +9,7 @@
 #include <QRect>
 #include <QSize>
 #include <array>
+#include <initializer_list>
 
 // The windows of the remembered positions, in their fixed order.
 enum TDialogPositionIndex {
@@ -29,3 +31,27 @@ std::array<bool, DialogPositionCount> WindowsToPlace(bool remember, bool audioPl
 // (positions from another screen set-up must not hide a window); a window larger than the area
 // keeps its top-left corner inside it.
 QPoint KeepInside(QPoint topLeft, QSize size, const QRect& area);
+
+// ---- Places that stay whole on the screen ----
+// Every place a window's rules compute for it (below another window, above it, at a screen edge)
+// goes through FitIntoWorkArea, so that no window's buttons end up off the screen.
+
+// The frame lies whole in the area.
+bool LiesWholeIn(const QRect& frame, const QRect& area);
+
+// Where a window goes whose rules gave it the frame `wanted`: there when it lies whole in the
+// work area; else at the first of the alternative corners (in order of preference) where it
+// does; else `wanted` moved the least that brings it whole into the area (KeepInside).
+QPoint FitIntoWorkArea(const QRect& wanted, const QRect& area,
+                       std::initializer_list<QPoint> alternatives = {});
+
+// A window of the given size below another one (left edges equal), else right of it with the
+// bottoms level, else below it moved the least into the area: how the audio player joins the
+// remote control.
+QPoint BelowElseBeside(const QRect& above, QSize size, const QRect& area);
+
+// A window that may be shortened (its contents scroll): what of its frame reaches beyond the
+// work area's top or foot is cut off, and moved sideways the least into it; a frame then lower
+// than `minHeight` grows upward from its foot, so that a window squeezed between others never
+// gets a height of nothing or less.
+QRect FitShortenedIntoWorkArea(QRect wanted, int minHeight, const QRect& area);

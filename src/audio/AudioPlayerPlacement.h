@@ -1,8 +1,9 @@
 #pragma once
-// Where the audio player goes when it is shown afresh, without the window: below the remote
+// Where the audio windows go, without the windows. The audio player when it is shown afresh: below the remote
 // control, else below the timeline graph, else left of a recorder opened on its own, else centred
 // on the first monitor no lower than the timeline grid's top; left of a screen simulation shown
-// in its large format.
+// in its large format. Kept whole in the work area: below the remote control where it fits, else
+// right of it with the bottoms level (as the compact view places it), else moved the least.
 
 #include <QPoint>
 #include <QRect>
@@ -12,6 +13,7 @@
 
 struct TAudioPlayerPlacementInput {
     QRect Monitor0;                              // the first monitor
+    QRect WorkArea;                              // its work area (none: the monitor)
     QSize Frame;                                 // the player's frame
     // The frames (screen coordinates) of the windows shown; the recorder only when it was opened
     // on its own, the screen simulation only when it was shown in format 1.
@@ -21,3 +23,31 @@ struct TAudioPlayerPlacementInput {
 
 // The player frame's top-left corner.
 QPoint AudioPlayerPlacement(const TAudioPlayerPlacementInput& in);
+
+// The play list when it is shown: its left edge at the player's, its bottom edge at the player's
+// top; kept whole in the work area (moved the least: over the player's top where there is no room
+// above it).
+QPoint AudioPlayListPlacement(const QRect& player, QSize frame, const QRect& workArea);
+
+struct TAudioRecorderPlacementInput {
+    QRect WorkArea;                              // the first monitor's work area
+    QSize Frame;                                 // the recorder's frame
+    bool OpenedAlone = false;                    // neither the graph nor the remote control shown
+    std::optional<QRect> AudioPlayer, ScreenSimulation; // the frames of those shown
+    int TimelineGridTop = 0;                     // screen y of the timeline grid's top
+};
+
+struct TAudioRecorderPlacement {
+    std::optional<QPoint> TopLeft;               // none: the recorder stays where it is
+    std::optional<QPoint> AudioPlayerTopLeft;    // the player moved to make room
+};
+
+// The recorder when it is shown. Opened on its own: at the work area's right edge, no lower than
+// the timeline grid's top, a shown player moved to its left. Otherwise right of a shown player at
+// its top, else left of a shown screen simulation at its top. Every place kept whole in the work
+// area.
+TAudioRecorderPlacement AudioRecorderPlacement(const TAudioRecorderPlacementInput& in);
+
+// The recorder after a stop has shown the player: moved to the player's right edge when it lies
+// left of it (none otherwise), kept whole in the work area.
+std::optional<QPoint> AudioRecorderBesidePlayer(const QRect& recorder, const QRect& player, const QRect& workArea);

@@ -1,5 +1,7 @@
 #include "graph/GraphWindowRules.h"
 
+#include "app/WindowPlacement.h"
+
 QRect TimelineGraphPlacement(const TGraphPlacementInput& in)
 {
     QRect r(QPoint(0, 0), in.Frame);
@@ -16,7 +18,7 @@ QRect TimelineGraphPlacement(const TGraphPlacementInput& in)
         const int top = in.TimelineGridTop - in.Frame.height();
         r.moveTop(top < 1 ? 0 : top);
     }
-    return r;
+    return FitShortenedIntoWorkArea(r, in.LeastHeight, in.WorkArea.isValid() ? in.WorkArea : in.Screen);
 }
 
 bool IsScreenSimulationActive(bool graphVisible, bool remoteControlVisible, TRemoteControlMode mode,

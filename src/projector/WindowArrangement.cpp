@@ -1,5 +1,7 @@
 #include "projector/WindowArrangement.h"
 
+#include "app/WindowPlacement.h"
+
 #include <algorithm>
 
 TArrangement ArrangeWindowsLayout(const TArrangeInput& in)
@@ -9,13 +11,18 @@ TArrangement ArrangeWindowsLayout(const TArrangeInput& in)
     const int frameExtra = in.Own.width() - in.OwnClientWidth;
     const int ownHeight = in.Own.height();
     int bottom = ownHeight;
+    // Every place computed below is kept whole on the screen; "Bottom" follows the real places.
+    const auto fitted = [&](QRect r) {
+        r.moveTopLeft(FitIntoWorkArea(r, screen));
+        return r;
+    };
     const auto simulationAtRightEdge = [&] {
         if (!in.Simulation.Visible)
             return;
         QRect r = in.Simulation.Frame;
         r.moveTopLeft({screen.x() + screen.width() - r.width(), screen.y()});
-        a.Simulation = r;
-        bottom = std::max(bottom, r.height());
+        a.Simulation = fitted(r);
+        bottom = std::max(bottom, a.Simulation->bottom() + 1 - screen.y());
     };
     const int graphFloor = in.TickerVisible ? in.TickerTop : screen.y() + screen.height();
 
@@ -35,12 +42,12 @@ TArrangement ArrangeWindowsLayout(const TArrangeInput& in)
         simulationAtRightEdge();
         ownWidth = a.ClientWidth + frameExtra;
         ownLeft = a.Simulation ? a.Simulation->left() - ownWidth : in.MainLeft + 120;
-        const int ownTop = screen.y();
+        ownLeft = fitted(QRect(ownLeft, screen.y(), ownWidth, ownHeight)).left();
         if (in.Player.Visible) {
-            QRect r = in.Player.Frame;
-            r.moveTopLeft({ownLeft, ownTop + ownHeight});
-            a.Player = r;
-            bottom = std::max(bottom, r.bottom() + 1 - screen.y());
+            // Below the window, else right of it as in the compact view.
+            const QRect own(ownLeft, screen.y(), ownWidth, ownHeight);
+            a.Player = QRect(BelowElseBeside(own, in.Player.Frame.size(), screen), in.Player.Frame.size());
+            bottom = std::max(bottom, a.Player->bottom() + 1 - screen.y());
         }
         if (in.Graph.Visible) {
             QRect r = in.Graph.Frame;
@@ -63,11 +70,12 @@ TArrangement ArrangeWindowsLayout(const TArrangeInput& in)
             ownWidth = a.ClientWidth + frameExtra;
             ownLeft = screen.x() + screen.width() / 2 - ownWidth;
         }
+        ownLeft = fitted(QRect(ownLeft, screen.y(), ownWidth, ownHeight)).left();
         const int ownTop = screen.y();
         if (in.Player.Visible) {
             QRect r = in.Player.Frame;
             r.moveTopLeft({ownLeft + ownWidth, ownTop + ownHeight - r.height()});
-            a.Player = r;
+            a.Player = fitted(r);
         }
         if (in.Graph.Visible) {
             QRect r = in.Graph.Frame;
@@ -83,7 +91,7 @@ TArrangement ArrangeWindowsLayout(const TArrangeInput& in)
     if (in.Monitor.Visible) {
         QRect r = in.Monitor.Frame;
         r.moveTopLeft({screen.x() + screen.width() - r.width(), screen.y()});
-        a.Monitor = r;
+        a.Monitor = fitted(r);
     }
     int lowest = a.Own.y() + ownHeight;
     if (a.Simulation)
@@ -95,8 +103,20 @@ TArrangement ArrangeWindowsLayout(const TArrangeInput& in)
         if (r.top() < lowest) {
             r.setTop(lowest);
             r.setBottom(graphFloor - 1);
-            a.Graph = r;
         }
+        // Squeezed below the windows above, it keeps its least height and covers their feet.
+        a.Graph = FitShortenedIntoWorkArea(r, in.GraphLeastHeight, screen);
     }
     return a;
+}
+
+QPoint RemoteControlShowPlace(const TRemoteControlShowPlaceInput& in)
+{
+    const QRect& area = in.WorkArea;
+    QPoint at;
+    if (in.LiveMode)
+        at = QPoint(std::max(0, in.SlideEditorLeft - in.Frame.width()), in.ToolBarBottom);
+    else
+        at = QPoint(in.SimulateScreen ? area.x() + (area.width() - in.Frame.width()) / 2 : in.MainLeft + 120, area.y());
+    return FitIntoWorkArea(QRect(at, in.Frame), area);
 }

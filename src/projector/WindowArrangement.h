@@ -17,7 +17,7 @@ struct TArrangedWindow {
 struct TArrangeInput {
     bool FullView = true;
     bool Remember = false;        // "RememberDialogPositions"
-    QRect Screen;                 // the first monitor
+    QRect Screen;                 // the first monitor's work area
     QRect Own;                    // the remote control's frame
     int OwnClientWidth = 0;       // its client width now
     int PanelWidth = 0;           // width of the remote-control panel
@@ -27,6 +27,8 @@ struct TArrangeInput {
     // The frame height the graph's height rule gives (its picture, the scroll box's frame and
     // its status bar).
     int GraphRuleHeight = 0;
+    // The least frame height the graph keeps when the windows above leave it less room.
+    int GraphLeastHeight = 0;
     bool TickerVisible = false;
     int TickerTop = 0;
 };
@@ -43,3 +45,17 @@ struct TArrangement {
 };
 
 TArrangement ArrangeWindowsLayout(const TArrangeInput& in);
+
+// Where the remote control goes when a showing begins: in live mode left of the main window's
+// slide editor (at 0 when there is no room) below its tool bar; otherwise at the top, centred
+// when the screen is simulated, else 120 right of the main window's left. Kept whole in the work
+// area.
+struct TRemoteControlShowPlaceInput {
+    QRect WorkArea;                // the first monitor's
+    QSize Frame;                   // the remote control's frame
+    bool LiveMode = false, SimulateScreen = false;
+    int MainLeft = 0;              // left of the main window
+    int SlideEditorLeft = 0;       // screen x of the slide editor group (live mode)
+    int ToolBarBottom = 0;         // screen y below the main tool bar (live mode)
+};
+QPoint RemoteControlShowPlace(const TRemoteControlShowPlaceInput& in);

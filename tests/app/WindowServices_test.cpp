@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <vector>
 #include <gtest/gtest.h>
 
 // A row "label | field" and a field below it: a label that needs more room pushes its field and
@@ -363,4 +364,70 @@ TEST(WindowPlacement, RememberedPositionsPlaceTheShowWindows)
     EXPECT_EQ(KeepInside({-3000, -20}, {400, 300}, area), QPoint(0, 0));
     EXPECT_EQ(KeepInside({500, 10}, {2500, 1300}, area), QPoint(0, 0));
     EXPECT_EQ(KeepInside({-50, 7}, {10, 10}, QRect()), QPoint(-50, 7));
+}
+
+// A computed place stays when the window lies whole in the work area; else the first
+// alternative where it does; else the least move into the area.
+TEST(WindowPlacement, ComputedPlacesStayWholeInTheWorkArea)
+{
+    const QRect area(0, 0, 1366, 740); // a task bar of 28 at the foot
+    struct Case {
+        const char* what;
+        QRect wanted;
+        std::vector<QPoint> alternatives;
+        QPoint expected;
+    } cases[] = {
+        {"fits: kept", QRect(120, 400, 634, 340), {{0, 0}}, {120, 400}},
+        {"the last row is the area's", QRect(0, 400, 1366, 340), {}, {0, 400}},
+        {"one row below: moved up by one", QRect(0, 401, 1366, 340), {}, {0, 400}},
+        {"the first alternative that fits", QRect(120, 676, 634, 360), {{900, 500}, {600, 316}, {0, 0}},
+         {600, 316}},
+        {"no alternative fits: the least move", QRect(120, 676, 634, 360), {{1016, 316}}, {120, 380}},
+        {"above the screen", QRect(366, -25, 500, 410), {}, {366, 0}},
+        {"left and below", QRect(-40, 900, 300, 200), {}, {0, 540}},
+        {"larger than the area: its corner inside", QRect(300, 200, 1400, 800), {}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        QPoint at;
+        switch (c.alternatives.size()) {
+        case 0: at = FitIntoWorkArea(c.wanted, area); break;
+        case 1: at = FitIntoWorkArea(c.wanted, area, {c.alternatives[0]}); break;
+        default: at = FitIntoWorkArea(c.wanted, area, {c.alternatives[0], c.alternatives[1], c.alternatives[2]}); break;
+        }
+        EXPECT_EQ(at, c.expected) << c.what;
+        if (c.wanted.width() <= area.width() && c.wanted.height() <= area.height()) {
+            EXPECT_TRUE(LiesWholeIn(QRect(at, c.wanted.size()), area)) << c.what;
+        }
+    }
+    // Without a work area nothing moves.
+    EXPECT_EQ(FitIntoWorkArea(QRect(-5, -5, 10, 10), QRect()), QPoint(-5, -5));
+
+    // The player joins the remote control: below it, else right of it with the bottoms level,
+    // else below it moved up the least.
+    const QSize player(634, 360);
+    EXPECT_EQ(BelowElseBeside(QRect(120, 0, 826, 380), player, area), QPoint(120, 380));
+    EXPECT_EQ(BelowElseBeside(QRect(0, 0, 700, 676), player, area), QPoint(700, 316));
+    EXPECT_EQ(BelowElseBeside(QRect(120, 0, 896, 676), player, area), QPoint(120, 380));
+}
+
+// A window that may be shortened is cut to the work area and keeps its least height.
+TEST(WindowPlacement, ShortenedWindowsKeepTheirLeastHeight)
+{
+    const QRect area(0, 0, 1366, 768);
+    struct Case {
+        const char* what;
+        QRect wanted;
+        QRect expected;
+    } cases[] = {
+        {"fits: kept", QRect(0, 400, 1366, 300), QRect(0, 400, 1366, 300)},
+        {"reaches below: cut at the foot", QRect(0, 600, 1366, 300), QRect(0, 600, 1366, 168)},
+        {"squeezed to nothing: grows upward from its foot", QRect(0, 706, 1366, 7), QRect(0, 613, 1366, 100)},
+        {"negative height", QRect(QPoint(0, 1036), QPoint(1365, 712)), QRect(0, 613, 1366, 100)},
+        {"below the screen", QRect(0, 900, 1366, 300), QRect(0, 668, 1366, 100)},
+        {"taller than the area", QRect(-50, -10, 1366, 1000), QRect(0, 0, 1366, 768)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitShortenedIntoWorkArea(c.wanted, 100, area), c.expected) << c.what;
+    // A least height above the area's: the area's.
+    EXPECT_EQ(FitShortenedIntoWorkArea(QRect(0, 700, 800, 10), 1000, area), QRect(0, 0, 800, 768));
 }

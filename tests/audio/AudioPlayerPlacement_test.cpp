@@ -24,7 +24,7 @@ TEST(AudioPlayerPlacement, BelowTheRemoteControlElseBelowTheGraphElseLeftOfTheRe
         QPoint expected;
     } cases[] = {
         {"remote control, graph and recorder", true, true, true, {300, 650}},
-        {"graph and recorder", false, true, true, {0, 1080}},
+        {"graph and recorder: below the graph, moved up onto the screen", false, true, true, {0, 740}},
         {"recorder opened on its own", false, false, true, {620, 200}},
         {"none of them: centred, not below the grid's top", false, false, false, {670, 500}},
     };

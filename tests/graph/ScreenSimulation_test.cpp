@@ -563,6 +563,38 @@ TEST(ScreenSimulationPlacement, FormatsSizesAndPlaces)
     EXPECT_FALSE(p.AudioPlayerTopLeft);
 }
 
+TEST(ScreenSimulationPlacement, WholeInTheWorkArea)
+{
+    // A task bar of 40 at the foot of a 1366 x 768 screen.
+    TScreenSimulationPlacementInput in;
+    in.Monitor0 = QRect(0, 0, 1366, 768);
+    in.WorkArea0 = QRect(0, 0, 1366, 728);
+    in.FrameExtra = QSize(4, 24);
+
+    // format 1 as high as the work area, at its right edge; the graph narrowed to the rest
+    in.StoredFormat = 1;
+    TScreenSimulationPlacement p = PlaceScreenSimulation(in);
+    EXPECT_EQ(p.Side, 728 - 24);
+    EXPECT_EQ(p.TopLeft, QPoint(1366 - 708, 0));
+    EXPECT_EQ(p.TimelineGraphWidth, 1366 - 708);
+
+    // format 0 under a graph that stands on the work area's foot: moved up onto it
+    in.StoredFormat = 0;
+    in.TimelineGraph = QRect(0, 500, 1366, 228);
+    p = PlaceScreenSimulation(in);
+    EXPECT_EQ(p.TopLeft, QPoint(1366 - 364, 728 - 384));
+
+    // beside the remote control: both (and the player) pushed left, the player kept on the screen
+    in.RemoteControlVisible = true;
+    in.RemoteControl = QRect(235, 0, 896, 676);
+    in.AudioPlayerVisible = true;
+    in.AudioPlayer = QRect(100, 368, 633, 360);
+    p = PlaceScreenSimulation(in);
+    EXPECT_EQ(p.TopLeft, QPoint(1366 - 364, 0));
+    EXPECT_EQ(p.RemoteControlTopLeft, QPoint(1366 - 364 - 896, 0));
+    EXPECT_EQ(p.AudioPlayerTopLeft, QPoint(0, 368));
+}
+
 TEST(ScreenSimulationPictures, OriginalFilesInTheLargerFormats)
 {
     // the original file when the setting is on, the format is 1 or 2 and the file is there; a

@@ -78,7 +78,7 @@ TEST(WindowArrangement, CompactView)
     EXPECT_EQ(a.ClientWidth, 176);
     EXPECT_EQ(a.Own, QPoint(170, 0));
     EXPECT_EQ(a.Player, QRect(170 + 186, 500, 500, 200));
-    EXPECT_EQ(a.Graph, QRect(0, 700, 1900, 260));
+    EXPECT_EQ(a.Graph, QRect(0, 700, 1900, 68));     // cut at the screen's foot
 
     // With the simulation: right edge, then the player's width and the window left of it; a
     // value not above 0 gives 0.

@@ -3,13 +3,20 @@
 // timeline-graph-WxH.png (the graph opened from the main window), remote-control-full-WxH.png
 // (a simulation-mode showing after the transfer), remote-control-compact-WxH.png (a run in the
 // compact view beside the screen simulation, the graph and the player) and show-windows-WxH.png
-// (that screen as a whole). Run it under xvfb-run -s "-screen 0 WxHx24".
+// (that screen as a whole); then the screens of a fresh showing with its window sets, each
+// window where the program puts it: show-windows-player-WxH.png (the remote control and the
+// player), -graph-player- (with the graph), -recorder- (and the recorder), -simulation- (and the
+// screen simulation) and -play-list- (the remote control, the player and its play list). Every
+// window's frame is printed. Run it under xvfb-run -s "-screen 0 WxHx24".
 
 #include "graph/GraphWindowShow.h"
 
 #include "app/MessageDlg.h"
+#include "app/ui/FormHelp.h"
 #include "audio/NullAudioDevice.h"
+#include "audio/ui/FormAudioPlayList.h"
 #include "audio/ui/FormAudioPlayerPro.h"
+#include "audio/ui/FormAudioRecorder.h"
 #include "common/ui/Settle.h"
 #include "graph/ui/FormScreenSimulation.h"
 #include "graph/ui/FormTimelineGraph.h"
@@ -25,6 +32,16 @@
 
 namespace {
 
+// The frames of the shown windows but the main window.
+void PrintFrames(const QWidget& main)
+{
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != &main && w->isVisible() && !w->isMinimized()) {
+            const QRect f = w->frameGeometry();
+            std::printf("%s %d,%d %dx%d\n", qPrintable(w->objectName()), f.x(), f.y(), f.width(), f.height());
+        }
+}
+
 // The screen as the windows on it stand: the main window first, the others above it.
 QImage ScreenPicture(QWidget& main)
 {
@@ -34,12 +51,48 @@ QImage ScreenPicture(QWidget& main)
     QPainter painter(&picture);
     painter.drawPixmap(main.frameGeometry().topLeft() - screen.topLeft(), main.grab());
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != &main && w->isVisible() && !w->isMinimized()) {
+        if (w != &main && w->isVisible() && !w->isMinimized())
             painter.drawPixmap(w->frameGeometry().topLeft() - screen.topLeft(), w->grab());
-            const QRect f = w->frameGeometry();
-            std::printf("%s %d,%d %dx%d\n", qPrintable(w->objectName()), f.x(), f.y(), f.width(), f.height());
-        }
+    PrintFrames(main);
     return picture;
+}
+
+// A fresh showing of the remote control (the graph as the transfer shows it when asked for), then
+// the windows of the set in the order a user opens them; the screen is saved and every window
+// closed again.
+bool WindowSet(TCarvelin& window, const QString& name, bool graph, bool recorder, bool simulation,
+               bool playList, const QDir& folder, const QString& suffix)
+{
+    std::printf("-- %s\n", qPrintable(name));
+    TFormRemoteControl& remote = *window.FormRemoteControl;
+    TFormAudioPlayerPro& player = *window.AudioPlayerWindow;
+    window.DefaultValues.ShowTimelineGraph = graph;
+    // The transfer shows the screen simulation when asked for; without it the remote control
+    // stands where it does in program mode.
+    window.DefaultValues.ShowDialogScreenSimulation = simulation;
+    if (window.FormHelp)
+        window.FormHelp->close();
+    remote.show();
+    Settle();
+    remote.BitBtnTransferTimelineProjectorClick();
+    Settle();
+    player.show();
+    Settle();
+    if (recorder)
+        window.AudioRecorderWindow->show();
+    if (playList)
+        player.EditPlayListExecute(nullptr);
+    Settle();
+    // The screen as it stands (the windows in the order they lie), and every window's frame.
+    PrintFrames(window);
+    const bool ok = QGuiApplication::primaryScreen()->grabWindow(0).save(
+        folder.filePath(QStringLiteral("show-windows-") + name + suffix));
+    if (player.PlayListWindow)
+        player.PlayListWindow->close();
+    window.AudioRecorderWindow->close();
+    remote.close();
+    Settle();
+    return ok;
 }
 
 } // namespace
@@ -69,6 +122,7 @@ int main(int argc, char** argv)
     };
     TCarvelin window;
     window.ConstructShell(env);
+    window.DefaultValues.ShowNews = false;
     // The first show prepares the tables; the show comes after it.
     window.show();
     Settle();
@@ -87,6 +141,8 @@ int main(int argc, char** argv)
     graph.TimelineGraphExecute();
     Settle();
     bool ok = graph.isVisible() && graph.grab().save(folder.filePath(QStringLiteral("timeline-graph") + suffix));
+    std::printf("FormTimelineGraph %dx%d, least height %d\n", graph.frameGeometry().width(),
+                graph.frameGeometry().height(), graph.LeastFrameHeight());
     graph.close();
 
     // A simulation-mode showing after the (simulated) transfer: the graph below the remote control.
@@ -112,6 +168,14 @@ int main(int argc, char** argv)
 
     remote.EndSlideShow();
     remote.close();
+    Settle();
+
+    // The window sets of a showing, each window where the program puts it on this screen.
+    ok &= WindowSet(window, QStringLiteral("player"), false, false, false, false, folder, suffix);
+    ok &= WindowSet(window, QStringLiteral("graph-player"), true, false, false, false, folder, suffix);
+    ok &= WindowSet(window, QStringLiteral("recorder"), true, true, false, false, folder, suffix);
+    ok &= WindowSet(window, QStringLiteral("simulation"), true, false, true, false, folder, suffix);
+    ok &= WindowSet(window, QStringLiteral("play-list"), false, false, false, true, folder, suffix);
     std::printf("%s\n", ok ? "saved" : "failed");
     return ok ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "app/ui/MessageDlgWidget.h"
 
+#include "app/WindowPlacement.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
@@ -97,8 +99,9 @@ private:
         }
         // Centred on the screen, whole.
         const QSize frame = frameGeometry().size().expandedTo(size());
-        move(area.left() + std::max(0, (area.width() - frame.width()) / 2),
-             area.top() + std::max(0, (area.height() - frame.height()) / 2));
+        const QPoint centred(area.left() + (area.width() - frame.width()) / 2,
+                             area.top() + (area.height() - frame.height()) / 2);
+        move(FitIntoWorkArea(QRect(centred, frame), area));
     }
 
     QStringList details_;

@@ -4,8 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 
-void ArrangeWindowsAtRememberedPositions(const TShowWindows& windows,
-                                         const TDialogPositions& positions, bool remember)
+void ArrangeWindowsAtRememberedPositions(const TShowWindows& windows, const TDialogPositions& positions,
+                                         bool remember, const QRect& firstMonitor)
 {
     auto visible = [&](int i) { return windows[i] && windows[i]->isVisible(); };
     const auto place = WindowsToPlace(remember, visible(dpAudioPlayer), visible(dpTimelineGraph),
@@ -13,11 +13,8 @@ void ArrangeWindowsAtRememberedPositions(const TShowWindows& windows,
     for (int i = 0; i < DialogPositionCount; ++i) {
         if (!place[i] || !windows[i])
             continue;
-        QScreen* screen = QGuiApplication::screenAt(positions[i]);
-        if (!screen)
-            screen = QGuiApplication::primaryScreen();
-        const QRect area = screen ? screen->availableGeometry() : QRect();
-        windows[i]->move(KeepInside(positions[i], windows[i]->frameGeometry().size(), area));
+        const QRect wanted(positions[i], windows[i]->frameGeometry().size());
+        windows[i]->move(FitIntoWorkArea(wanted, WorkAreaAt(QRect(positions[i], QSize(1, 1)), firstMonitor)));
     }
 }
 
@@ -28,4 +25,14 @@ void StoreWindowPositions(const TShowWindows& windows, TDialogPositions& positio
         if (windows[i] && (windows[i]->isVisible() || windows[i]->testAttribute(Qt::WA_WState_Created) ||
                            windows[i]->testAttribute(Qt::WA_Moved)))
             positions[i] = windows[i]->frameGeometry().topLeft();
+}
+
+QRect WorkAreaAt(const QRect& frame, const QRect& firstMonitor)
+{
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (QScreen* screen = QGuiApplication::screenAt(frame.center()); screen && screen != primary)
+        return screen->availableGeometry();
+    if (firstMonitor.isValid())
+        return firstMonitor;
+    return primary ? primary->availableGeometry() : QRect();
 }

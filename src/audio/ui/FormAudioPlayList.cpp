@@ -2,8 +2,10 @@
 
 #include "app/MessageDlg.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/ShowWindowPlacement.h"
 #include "app/ui/VelEdits.h"
 #include "app/ui/WindowSetup.h"
+#include "audio/AudioPlayerPlacement.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "files/ui/StepAudioActions.h"
 
@@ -305,7 +307,7 @@ void TFormAudioPlayList::FormShow()
     ApplyFontSize(this);
     // Above the player, on its left edge.
     const QRect player = Player.frameGeometry();
-    move(player.left(), player.top() - frameGeometry().height());
+    move(AudioPlayListPlacement(player, frameGeometry().size(), WorkAreaAt(player, Window.GetWorkArea())));
     if (PlayListDialogDir.isEmpty())
         PlayListDialogDir = Window.PlayListsDir;
     if (AudioFileDialogDir.isEmpty())

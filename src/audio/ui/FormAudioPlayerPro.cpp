@@ -587,6 +587,7 @@ QPoint TFormAudioPlayerPro::Placement() const
     in.TimelineGridTop = in.Monitor0.bottom() + 1;
     const auto frame = [](const QWidget* w) { return w && w->isVisible() ? std::optional(w->frameGeometry()) : std::nullopt; };
     if (const TCarvelin* main = Main()) {
+        in.WorkArea = main->GetWorkArea();
         in.RemoteControl = frame(main->FormRemoteControl.get());
         in.TimelineGraph = frame(main->FormTimelineGraph.get());
         if (const TFormAudioRecorder* recorder = main->AudioRecorderWindow.get(); recorder && recorder->Recorder.OpenedAlone)

@@ -2,9 +2,11 @@
 
 #include "app/Numbers.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/ShowWindowPlacement.h"
 #include "app/ui/VelComboBox.h"
 #include "app/ui/VelEdits.h"
 #include "app/ui/WindowSetup.h"
+#include "audio/AudioPlayerPlacement.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "files/ShowSession.h"
 #include "graph/TimelineGraphSource.h"
@@ -441,26 +443,23 @@ void TFormAudioRecorder::HelpExecute() { Window.ShowHelp(1, 79); }
 
 void TFormAudioRecorder::Place()
 {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect monitor = screen->availableGeometry();
     adjustSize();
-    const QSize size = frameGeometry().size();
+    TAudioRecorderPlacementInput in;
+    in.WorkArea = Window.GetWorkArea();
+    in.Frame = frameGeometry().size();
+    in.OpenedAlone = Recorder.OpenedAlone;
+    in.TimelineGridTop = Window.DBGridTimeline ? Window.DBGridTimeline->mapToGlobal(QPoint(0, 0)).y()
+                                               : in.WorkArea.bottom() + 1;
     QWidget* player = Window.AudioPlayerWindow.get();
-    const bool playerShown = player && player->isVisible();
-    if (Recorder.OpenedAlone) {
-        int top = monitor.bottom() + 1 - size.height();
-        if (Window.DBGridTimeline)
-            top = std::min(top, Window.DBGridTimeline->mapToGlobal(QPoint(0, 0)).y());
-        move(monitor.right() + 1 - size.width(), std::max(top, monitor.top()));
-        if (playerShown)
-            player->move(x() - player->frameGeometry().width(), player->y());
-    } else if (playerShown) {
-        move(player->frameGeometry().right() + 1, player->y());
-    } else if (QWidget* simulation = Window.FormScreenSimulation.get(); simulation && simulation->isVisible()) {
-        move(simulation->frameGeometry().left() - size.width(), simulation->y());
-    }
+    if (player && player->isVisible())
+        in.AudioPlayer = player->frameGeometry();
+    if (QWidget* simulation = Window.FormScreenSimulation.get(); simulation && simulation->isVisible())
+        in.ScreenSimulation = simulation->frameGeometry();
+    const TAudioRecorderPlacement place = AudioRecorderPlacement(in);
+    if (place.TopLeft)
+        move(*place.TopLeft);
+    if (place.AudioPlayerTopLeft)
+        player->move(*place.AudioPlayerTopLeft);
 }
 
 // ---- the view -------------------------------------------------------------------------------------
@@ -555,8 +554,11 @@ QString TFormAudioRecorder::SaveDialog(const QString& folder)
 void TFormAudioRecorder::KeepBesidePlayer()
 {
     QWidget* player = Window.AudioPlayerWindow.get();
-    if (player && player->isVisible() && x() < player->frameGeometry().right() + 1)
-        move(player->frameGeometry().right() + 1, y());
+    if (!player || !player->isVisible())
+        return;
+    const QRect beside = player->frameGeometry();
+    if (const auto at = AudioRecorderBesidePlayer(frameGeometry(), beside, WorkAreaAt(beside, Window.GetWorkArea())))
+        move(*at);
 }
 
 void TFormAudioRecorder::BusyCursor(bool busy) { SetBusyCursor(busy); }

@@ -82,6 +82,7 @@ TScreenSimulationPlacement TFormScreenSimulation::Placement() const
     in.StoredFormat = Window.DefaultValues.ScreenSimulationFormat;
     if (const auto m0 = MonitorGeometry(0))
         in.Monitor0 = *m0;
+    in.WorkArea0 = Window.GetWorkArea();
     in.Monitor1 = MonitorGeometry(1);
     in.FrameExtra = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
     const TFormRemoteControl* remote = Window.FormRemoteControl.get();

@@ -43,6 +43,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -382,6 +383,16 @@ void TFormTimelineGraph::AskTerminatingMoves()
     Picture.DrawRecordingRange();
 }
 
+int TFormTimelineGraph::LeastFrameHeight() const
+{
+    // The status bar (the current step) and the scroll bar stay whole: squeezed below the remote
+    // control the window covers as little of it as it can.
+    const int frameExtra = isVisible() ? frameGeometry().height() - height() : 0;
+    const int bars = StatusBar->sizeHint().height() + 2 * ScrollBox->frameWidth() +
+                     ScrollBox->horizontalScrollBar()->sizeHint().height();
+    return frameExtra + std::max({bars, minimumHeight(), minimumSizeHint().height()});
+}
+
 void TFormTimelineGraph::Place()
 {
     QScreen* screen = MonitorScreen(0);
@@ -399,7 +410,9 @@ void TFormTimelineGraph::Place()
     const QSize frameExtra = frameGeometry().size() - size();
     TGraphPlacementInput in;
     in.Screen = screen->geometry();
+    in.WorkArea = Window.GetWorkArea();
     in.Frame = size() + frameExtra;
+    in.LeastHeight = LeastFrameHeight();
     TFormRemoteControl* remote = Window.FormRemoteControl.get();
     in.RemoteControlVisible = remote && remote->isVisible();
     if (in.RemoteControlVisible) {

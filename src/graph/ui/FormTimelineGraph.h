@@ -125,6 +125,9 @@ public:
     void RebuildIfVisible();
     // The graph action: shows the window (its showing builds the graph).
     void TimelineGraphExecute();
+    // The least frame height the window keeps when the windows above it leave it less room:
+    // its status bar and its scroll bar.
+    int LeastFrameHeight() const;
 
     // ---- selection and navigation ----
     // Moves the highlight to step n, scrolls and sets the run start (unless a run follows the

@@ -550,17 +550,17 @@ void TFormRemoteControl::FormShow()
     }
 
     // Position.
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    QPoint at;
-    if (State.Mode == rmLive) {
-        const QPoint slideEditor = Window.GroupBoxSlide ? Window.GroupBoxSlide->mapToGlobal(QPoint(0, 0)) : QPoint();
-        at.setX(std::max(0, slideEditor.x() - frameGeometry().width()));
-        at.setY(Window.ToolBarMain ? Window.ToolBarMain->mapToGlobal(QPoint(0, Window.ToolBarMain->height())).y() : 0);
-    } else {
-        at.setX(State.SimulateScreen ? screen.x() + (screen.width() - frameGeometry().width()) / 2 : Window.x() + 120);
-        at.setY(screen.y());
-    }
-    move(at);
+    TRemoteControlShowPlaceInput place;
+    place.WorkArea = Window.GetWorkArea();
+    place.Frame = frameGeometry().size();
+    place.LiveMode = State.Mode == rmLive;
+    place.SimulateScreen = State.SimulateScreen;
+    place.MainLeft = Window.x();
+    if (Window.GroupBoxSlide)
+        place.SlideEditorLeft = Window.GroupBoxSlide->mapToGlobal(QPoint(0, 0)).x();
+    if (Window.ToolBarMain)
+        place.ToolBarBottom = Window.ToolBarMain->mapToGlobal(QPoint(0, Window.ToolBarMain->height())).y();
+    move(RemoteControlShowPlace(place));
 
     // Pictures.
     const QString bitmaps = Window.BitmapsDir;
@@ -1002,7 +1002,7 @@ void TFormRemoteControl::ArrangeWindows()
     TArrangeInput in;
     in.FullView = State.FullView;
     in.Remember = Window.DefaultValues.RememberDialogPositions;
-    in.Screen = QGuiApplication::primaryScreen()->availableGeometry();
+    in.Screen = Window.GetWorkArea();
     in.Own = frameGeometry();
     in.OwnClientWidth = width();
     in.PanelWidth = PanelRemoteControl->width();
@@ -1015,6 +1015,8 @@ void TFormRemoteControl::ArrangeWindows()
     in.Graph = look(TimelineGraphWindow);
     in.Simulation = look(ScreenSimulationWindow);
     in.GraphRuleHeight = in.Graph.Frame.height();
+    if (const auto* graph = dynamic_cast<const TFormTimelineGraph*>(TimelineGraphWindow))
+        in.GraphLeastHeight = graph->LeastFrameHeight();
     in.TickerVisible = ticker && ticker->isVisible();
     in.TickerTop = ticker ? ticker->frameGeometry().top() : 0;
     const TArrangement a = ArrangeWindowsLayout(in);
@@ -1030,7 +1032,7 @@ void TFormRemoteControl::ArrangeWindows()
         windows[dpAudioPlayer] = player;
         windows[dpTimelineGraph] = TimelineGraphWindow;
         windows[dpScreenSimulation] = ScreenSimulationWindow;
-        ArrangeWindowsAtRememberedPositions(windows, Window.DefaultValues.DialogPositions, true);
+        ArrangeWindowsAtRememberedPositions(windows, Window.DefaultValues.DialogPositions, true, Window.GetWorkArea());
     } else {
         move(a.Own);
         if (a.Player && player)

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -86,11 +87,14 @@ struct TPlayerAmongShowWindows : ::testing::Test {
     }
 };
 
-// Offscreen windows at the screen's left edge are pushed right by their frame margin.
+// Offscreen windows at the screen's left edge are pushed right by their frame margin. Where there
+// is no room below (nor right of it, on this small screen) the player is moved up the least onto
+// the screen.
 void ExpectBelow(const QWidget& player, const QWidget& above)
 {
     const QRect p = player.frameGeometry(), a = above.frameGeometry();
-    EXPECT_EQ(p.top(), a.bottom() + 1);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(p.top(), std::min(a.bottom() + 1, area.bottom() + 1 - p.height()));
     EXPECT_NEAR(p.left(), a.left(), 2);
 }
 
@@ -110,7 +114,9 @@ TEST_F(TPlayerAmongShowWindows, OpensBelowTheRemoteControlElseBelowTheGraph)
     EXPECT_FALSE(P->isVisible());
     P->show();
     ExpectBelow(*P, R);
-    EXPECT_FALSE(P->frameGeometry().intersects(R.frameGeometry())) << "the player covers none of the remote control's buttons";
+    if (R.frameGeometry().bottom() + P->frameGeometry().height() <= QGuiApplication::primaryScreen()->availableGeometry().bottom()) {
+        EXPECT_FALSE(P->frameGeometry().intersects(R.frameGeometry())) << "the player covers none of the remote control's buttons";
+    }
 }
 
 TEST_F(TPlayerAmongShowWindows, AStoredSyncPointShowsInThePlayerAndItsRightButtonRemovesIt)

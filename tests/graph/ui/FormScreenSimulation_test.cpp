@@ -62,7 +62,9 @@ TEST_F(ScreenSimulationWindow, FormatsPlacesAndTheGraphsWidth)
     EXPECT_EQ(Sim().size(), QSize(360, 360));
     EXPECT_EQ(Sim().Simulation.Geometry.S, 360);
     const QRect g = Graph().frameGeometry();
-    EXPECT_EQ(Sim().frameGeometry().topLeft(), QPoint(g.right() + 1 - Sim().frameGeometry().width(), g.bottom() + 1));
+    // (moved left onto the screen where the graph's frame reaches beyond its right edge)
+    const int right = std::min(g.right(), Monitor0().right()) + 1;
+    EXPECT_EQ(Sim().frameGeometry().topLeft(), QPoint(right - Sim().frameGeometry().width(), g.bottom() + 1));
     Sim().close();
 
     // format 1: as high as monitor 0 at its right edge; the graph narrowed to the rest (as far
@@ -106,12 +108,17 @@ TEST_F(ScreenSimulationWindow, BesideTheRemoteControlAlwaysFormat0)
     Sim().ShowSimulation();
     EXPECT_EQ(Sim().Simulation.WindowFormat, 0);
     EXPECT_EQ(Sim().size(), QSize(360, 360));
-    // pushed left until the window fits on monitor 0, beside the remote control at its top
+    // pushed left until the window fits on monitor 0, beside the remote control at its top; the
+    // remote control no further than the screen's left edge (where the two do not fit side by
+    // side, as on this small screen, the simulation covers the remote control's right part)
     EXPECT_EQ(Sim().frameGeometry().right(), Monitor0().right());
-    EXPECT_EQ(Sim().frameGeometry().left(), remote.frameGeometry().right() + 1);
     EXPECT_EQ(Sim().frameGeometry().top(), remote.frameGeometry().top());
     EXPECT_EQ(remote.frameGeometry().top(), before.y());
-    EXPECT_LT(remote.frameGeometry().left(), before.x());
+    const int pushed = Monitor0().right() + 1 - Sim().frameGeometry().width() - remote.frameGeometry().width();
+    EXPECT_EQ(remote.frameGeometry().left(), std::max(Monitor0().left(), std::min(before.x(), pushed)));
+    if (pushed >= Monitor0().left()) {
+        EXPECT_EQ(Sim().frameGeometry().left(), remote.frameGeometry().right() + 1);
+    }
     // the remote control's activation blacks the screen out
     Sim().Simulation.Image.fill(Qt::white);
     remote.FormActivate();

@@ -120,17 +120,20 @@ TEST_F(TRemoteControlWindow, ModeTitleAndPlace)
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(R->frameGeometry().top(), screen.top());
     // (A window wider than the screen stays at its left edge.) The screen simulation shown beside
-    // it pushes it left until both fit on the screen.
+    // it pushes it left until both fit on the screen, but not beyond the screen's left edge: on a
+    // screen too narrow for both the simulation stands at the right edge over its right part.
     const int centred = std::max(screen.left(), screen.left() + (screen.width() - R->frameGeometry().width()) / 2);
     const QRect simulation = W.FormScreenSimulation->frameGeometry();
     ASSERT_TRUE(W.FormScreenSimulation->isVisible());
+    EXPECT_TRUE(screen.contains(simulation));
+    const int pushed = screen.right() + 1 - simulation.width() - R->frameGeometry().width();
     // (Offscreen frames put a window placed before its showing a margin apart.)
-    EXPECT_NEAR(simulation.left(), R->frameGeometry().right() + 1, 2);
-    EXPECT_LE(simulation.right(), QGuiApplication::primaryScreen()->geometry().right());
-    EXPECT_NEAR(R->frameGeometry().left(),
-                std::min(centred, QGuiApplication::primaryScreen()->geometry().right() + 1 - simulation.width() -
-                                      R->frameGeometry().width()),
-                2);
+    EXPECT_NEAR(R->frameGeometry().left(), std::max(screen.left(), std::min(centred, pushed)), 2);
+    if (pushed >= screen.left()) {
+        EXPECT_NEAR(simulation.left(), R->frameGeometry().right() + 1, 2);
+    } else {
+        EXPECT_EQ(simulation.right(), screen.right());
+    }
     EXPECT_TRUE(R->ButtonOK->isEnabled());
     EXPECT_FALSE(R->MainTimer->isActive());
     R->close();

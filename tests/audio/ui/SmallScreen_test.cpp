@@ -1,0 +1,157 @@
+// The show windows on a laptop's screen of 1366 x 768, sized as the program sizes them there: the
+// player opened below the remote control, the play list opened above a player near the top, the
+// graph between the remote control and the ticker and places remembered on a larger screen all
+// lie whole on the screen. The tests run on such a screen only (ctest's audio_ui_small_screen:
+// the offscreen platform with tests/data/screens/1366x768.json); elsewhere they are skipped.
+
+#include "app/WindowPlacement.h"
+#include "app/ui/Carvelin.h"
+#include "app/ui/ProgramBitmaps.h"
+#include "audio/NullAudioDevice.h"
+#include "audio/ui/FormAudioPlayList.h"
+#include "audio/ui/FormAudioPlayerPro.h"
+#include "common/DialogScript.h"
+#include "common/ui/RemoteControlWindowSetup.h"
+#include "graph/GraphWindowShow.h"
+#include "graph/ui/FormTimelineGraph.h"
+#include "projector/ui/FormRemoteControl.h"
+
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SmallScreen : ::testing::Test {
+    ScriptedDialogs dialogs;
+    QTemporaryDir home, audio;
+    std::unique_ptr<TCarvelin> W;
+    TFormAudioPlayerPro* P = nullptr;
+    QRect Area;
+
+    void SetUp() override
+    {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen || screen->geometry().size() != QSize(1366, 768))
+            GTEST_SKIP() << "needs a screen of 1366 x 768 (ctest audio_ui_small_screen)";
+        Area = screen->availableGeometry();
+        W = std::make_unique<TCarvelin>();
+        ASSERT_TRUE(PrepareRemoteControlWindow(*W, home.path()));
+        ASSERT_TRUE(WriteProgramBitmaps(W->BitmapsDir));
+        W->DefaultValues.ShowHintForTerminatingAudioFct = false;
+        W->DefaultValues.ShowGeneralDialogs = false;
+        W->DefaultValues.ShowTimelineGraph = true;
+        W->DefaultValues.ShowDialogScreenSimulation = false;
+        P = CreateAudioPlayer(*W, std::make_unique<TNullAudioDevice>());
+        BuildGraphWindowShow(*W, audio.path(), true, false);
+        W->setGeometry(Area);
+        W->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+        W->MenuUseBalloonTips->setChecked(false);
+    }
+    void TearDown() override
+    {
+        if (!W)
+            return;
+        W->RemoteControlState.ShowState = stIdle;
+        W->FormRemoteControl->close();
+        W->FormTimelineGraph->close();
+        P->close();
+    }
+    void ExpectWhole(const QWidget& window, const char* what) const
+    {
+        EXPECT_TRUE(Area.contains(window.frameGeometry()))
+            << what << " at " << window.frameGeometry().x() << ',' << window.frameGeometry().y() << ' '
+            << window.frameGeometry().width() << 'x' << window.frameGeometry().height();
+    }
+    // The graph is as wide as the screen with its frame's margins beyond: its height lies whole
+    // on the screen.
+    void ExpectWholeHeight(const QWidget& window, const char* what) const
+    {
+        const QRect f = window.frameGeometry();
+        EXPECT_TRUE(f.left() >= Area.left() && f.top() >= Area.top() && f.bottom() <= Area.bottom())
+            << what << " at " << f.x() << ',' << f.y() << ' ' << f.width() << 'x' << f.height();
+    }
+    void ExpectOnScreen(const QWidget& control, const char* what) const
+    {
+        EXPECT_TRUE(Area.contains(QRect(control.mapToGlobal(QPoint(0, 0)), control.size()))) << what;
+    }
+};
+
+TEST_F(SmallScreen, ThePlayerOpenedWithTheRemoteControlKeepsItsButtonsOnTheScreen)
+{
+    TFormRemoteControl& R = *W->FormRemoteControl;
+    R.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&R));
+    // The remote control as the program sizes it here: the player finds no room below it nor
+    // beside it.
+    ASSERT_GT(R.frameGeometry().height() + P->frameGeometry().height(), Area.height());
+    P->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(P));
+    ExpectWhole(R, "remote control");
+    ExpectWhole(*P, "player");
+    ExpectOnScreen(*P->ButtonClose, "\"Schließen\"");
+    EXPECT_NEAR(P->frameGeometry().left(), R.frameGeometry().left(), 2) << "below the remote control, moved up";
+    EXPECT_EQ(P->frameGeometry().bottom(), Area.bottom());
+
+    // The remote control's arrangement (an option, the views) keeps it there.
+    R.ArrangeWindows();
+    ExpectWhole(*P, "player arranged");
+    EXPECT_EQ(P->frameGeometry().bottom(), Area.bottom());
+}
+
+TEST_F(SmallScreen, ThePlayListAboveAPlayerNearTheTopOpensOnTheScreen)
+{
+    P->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(P));
+    P->move(366, 385);
+    P->EditPlayListExecute(nullptr);
+    ASSERT_TRUE(P->PlayListWindow && P->PlayListWindow->isVisible());
+    const QWidget& list = *P->PlayListWindow;
+    ExpectWhole(list, "play list");
+    EXPECT_EQ(list.frameGeometry().top(), Area.top());
+    EXPECT_EQ(list.frameGeometry().left(), P->frameGeometry().left());
+    ExpectOnScreen(*P->PlayListWindow->ButtonClose, "the play list's \"Schließen\"");
+    P->PlayListWindow->close();
+}
+
+TEST_F(SmallScreen, TheGraphBetweenTheRemoteControlAndTheTickerKeepsItsLeastHeight)
+{
+    TFormRemoteControl& R = *W->FormRemoteControl;
+    R.show();
+    W->FormTimelineGraph->TimelineGraphExecute();
+    TFormTimelineGraph& G = *W->FormTimelineGraph;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return G.isVisible(); }));
+    ExpectWholeHeight(G, "graph");
+    EXPECT_GE(G.frameGeometry().height(), G.LeastFrameHeight());
+    P->show();
+    ExpectWhole(*P, "player");
+    R.ArrangeWindows();
+    ExpectWholeHeight(G, "graph arranged");
+    EXPECT_GE(G.frameGeometry().height(), G.LeastFrameHeight());
+}
+
+TEST_F(SmallScreen, PlacesRememberedOnALargerScreenAreMovedOntoThisOne)
+{
+    // The corners the end of a show stored on a screen of 1920 x 1080.
+    TDefaultValues& v = W->DefaultValues;
+    v.DialogPositions[dpRemoteControl] = QPoint(547, 0);
+    v.DialogPositions[dpAudioPlayer] = QPoint(547, 623);
+    v.DialogPositions[dpTimelineGraph] = QPoint(0, 700);
+    v.RememberDialogPositions = true;
+    TFormRemoteControl& R = *W->FormRemoteControl;
+    R.show();
+    W->FormTimelineGraph->TimelineGraphExecute();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return W->FormTimelineGraph->isVisible(); }));
+    P->show();
+    R.ArrangeWindows();
+    ExpectWhole(R, "remote control");
+    ExpectWhole(*P, "player");
+    ExpectWholeHeight(*W->FormTimelineGraph, "graph");
+    // A corner that still fits is kept.
+    EXPECT_EQ(R.frameGeometry().topLeft(), QPoint(547 - std::max(0, 547 + R.frameGeometry().width() - Area.width()), 0));
+}
+
+} // namespace
