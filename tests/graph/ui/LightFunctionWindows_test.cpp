@@ -200,9 +200,11 @@ TEST_F(LightFunctionWindows, AnInputErrorBalloonClosesWithTheWindow)
     EXPECT_FALSE(balloon->isVisible());
 }
 
-// 7777 in "Standzeit:" and Tab: the field's balloon points at the field's top-right corner,
-// lies over neither the field nor the row above (the dissolve value, its "sec", the Cut box),
-// and goes along when the window is moved, its arrow staying on the corner.
+// 7777 in "Standzeit:" and Tab: the field's balloon points at the field's top-right corner, lies
+// not over the field and goes along when the window is moved, its arrow staying on the corner.
+// Which corner covers least depends on the screen and the font; on a laptop's 1366 x 768 screen
+// (the ctest graph_ui_balloon_1366x768) it leaves the row above free: the dissolve value, its
+// "sec" and the Cut box.
 TEST_F(LightFunctionWindows, TheInputErrorBalloonLeavesTheRowAboveFreeAndMovesWithItsWindow)
 {
     ScriptedDialogs none;
@@ -229,6 +231,8 @@ TEST_F(LightFunctionWindows, TheInputErrorBalloonLeavesTheRowAboveFreeAndMovesWi
             EXPECT_EQ(balloon->Anchor(), corner());
             EXPECT_EQ(tip(), corner());
             EXPECT_FALSE(body().intersects(global(edit).adjusted(1, 1, -1, -1)));
+            if (QGuiApplication::primaryScreen()->size() != QSize(1366, 768))
+                return;
             const QWidget* unit = f->findChild<QLabel*>("LabelDissolveUnit");
             ASSERT_TRUE(unit);
             for (const QWidget* w : {static_cast<const QWidget*>(f->EditDissolve), unit,
