@@ -1,6 +1,8 @@
 #include "app/Balloons.h"
 
 #include <algorithm>
+#include <optional>
+#include <tuple>
 
 QString BalloonTitle(int kind)
 {
@@ -55,36 +57,92 @@ TBalloonPlacement PlaceBalloon(QPoint anchor, QSize size, TBalloonPosition corne
     return PlaceOnSide(anchor, size, top, ArrowRight(corner), area, arrowInset);
 }
 
-TBalloonPlacement PlaceBalloon(QPoint anchor, QSize size, TBalloonPosition corner, const QRect& area,
-                               int arrowInset, const QRect& control, const std::vector<QRect>& windows)
+namespace {
+
+// The area of b that a covers; a strip of two pixels or less only touches.
+qint64 Overlap(const QRect& a, const QRect& b)
 {
+    const QRect i = a.intersected(b);
+    return i.width() <= 2 || i.height() <= 2 ? 0 : qint64(i.width()) * i.height();
+}
+
+qint64 Overlap(const QRect& a, const std::vector<QRect>& rects)
+{
+    qint64 sum = 0;
+    for (const QRect& r : rects)
+        sum += Overlap(a, r);
+    return sum;
+}
+
+} // namespace
+
+TBalloonPlacement PlaceBalloon(QPoint anchor, QSize size, TBalloonPosition corner, const QRect& area,
+                               int arrowInset, const QRect& control, const TBalloonSurroundings& around)
+{
+    const int w = size.width(), h = size.height();
     // The arrow tip may touch the control's edge.
-    const QRect covered = control.adjusted(1, 1, -1, -1);
-    const bool onControl = control.isValid() && control.adjusted(-1, -1, 1, 1).contains(anchor);
+    const QRect inside = control.isValid() ? control.adjusted(1, 1, -1, -1) : QRect();
+    const bool within = inside.isValid() && inside.contains(anchor);
+    const bool onEdge = !within && control.isValid() && control.adjusted(-1, -1, 1, 1).contains(anchor);
     const bool top = ArrowOnTop(corner), right = ArrowRight(corner);
     const std::pair<bool, bool> sides[] = {{top, right}, {top, !right}, {!top, right}, {!top, !right}};
-    // First clear of the control and the windows, then of the control alone.
-    for (const bool withWindows : {true, false}) {
-        for (const auto& [below, toRight] : sides) {
+    struct TCandidate {
+        TBalloonPlacement Place;
+        qint64 OnControl = 0, OnControls = 0, OnWindows = 0, OnTexts = 0;
+        bool Clear() const { return OnControl == 0 && OnControls == 0 && OnWindows == 0 && OnTexts == 0; }
+        bool operator<(const TCandidate& o) const
+        {
+            return std::tie(OnControl, OnControls, OnWindows, OnTexts) <
+                   std::tie(o.OnControl, o.OnControls, o.OnWindows, o.OnTexts);
+        }
+    };
+    std::optional<TCandidate> best;
+    // Every corner with the tip on the point (toEdge: on the control's edge on the balloon's
+    // side), its arrow inset or at the balloon's end; the first clear one ends the search.
+    const auto search = [&](bool toEdge) -> std::optional<TBalloonPlacement> {
+        for (const auto& [below, toLeft] : sides) {
             QPoint tip = anchor;
-            // A balloon beside a control points at its edge on that side.
-            if (onControl)
+            if (within || toEdge)
                 tip.setY(below ? control.bottom() + 1 : control.top() - 1);
-            const bool fits = below ? tip.y() + size.height() - 1 <= area.bottom()
-                                    : tip.y() - size.height() + 1 >= area.top();
+            const bool fits = below ? tip.y() + h - 1 <= area.bottom() : tip.y() - h + 1 >= area.top();
             if (!fits)
                 continue;
-            const TBalloonPlacement p = PlaceOnSide(tip, size, below, toRight, area, arrowInset);
-            const QRect balloon(p.TopLeft, size);
-            if (covered.isValid() && balloon.intersects(covered))
-                continue;
-            if (withWindows && std::any_of(windows.begin(), windows.end(),
-                                           [&](const QRect& w) { return balloon.intersects(w); }))
-                continue;
-            return p;
+            for (const bool atEnd : {false, true}) {
+                TBalloonPlacement p;
+                if (!atEnd) {
+                    p = PlaceOnSide(tip, size, below, toLeft, area, arrowInset);
+                } else {
+                    // The tip at the balloon's outer column: the balloon starts at the point.
+                    int x = toLeft ? tip.x() - w + 1 : tip.x();
+                    x = std::max(area.left(), std::min(x, area.right() - w + 1));
+                    p.TopLeft = QPoint(x, below ? tip.y() : tip.y() - h + 1);
+                    p.ArrowX = std::max(0, std::min(tip.x() - x, w - 1));
+                    const bool arrowRight = p.ArrowX > w / 2;
+                    p.Corner = below ? (arrowRight ? blnArrowTopRight : blnArrowTopLeft)
+                                     : (arrowRight ? blnArrowBottomRight : blnArrowBottomLeft);
+                }
+                // What the balloon covers is its body; the arrow is a thin point beside it.
+                const QRect body = QRect(p.TopLeft, size).adjusted(0, below ? BalloonArrowHeight : 0, 0,
+                                                                   below ? 0 : -BalloonArrowHeight);
+                const TCandidate c{p, inside.isValid() ? Overlap(body, inside) : 0, Overlap(body, around.Controls),
+                                   Overlap(body, around.Windows), Overlap(body, around.Texts)};
+                if (c.Clear())
+                    return p;
+                if (!toEdge && (!best || c < *best))
+                    best = c;
+            }
         }
-    }
-    return PlaceBalloon(anchor, size, corner, area, arrowInset);
+        return std::nullopt;
+    };
+    if (const auto p = search(false))
+        return *p;
+    // A point on the control's edge where every corner covers a control: the arrow may go to
+    // the control's other edge when the balloon lies clear there.
+    if (onEdge && best && (best->OnControl > 0 || best->OnControls > 0 || best->OnWindows > 0))
+        if (const auto p = search(true))
+            return *p;
+    // Nothing lies clear: the arrow stays on the point, covering the least.
+    return best ? best->Place : PlaceBalloon(anchor, size, corner, area, arrowInset);
 }
 
 QString HelpPageName(int command, int topic)

@@ -14,6 +14,9 @@ enum TBalloonPosition {
     blnArrowTopLeft = 0, blnArrowTopRight = 1, blnArrowBottomLeft = 2, blnArrowBottomRight = 3
 };
 
+// The height of a balloon's arrow: the rows between its tip and the balloon's body.
+constexpr int BalloonArrowHeight = 14;
+
 // Where a balloon stands: its top-left corner, the corner that carries its arrow and the
 // arrow tip's x within the balloon (the tip lies on the balloon's top or bottom row).
 struct TBalloonPlacement {
@@ -27,14 +30,30 @@ struct TBalloonPlacement {
 // into the area; the arrow moves along the edge so that it still points at the anchor.
 TBalloonPlacement PlaceBalloon(QPoint anchor, QSize size, TBalloonPosition corner, const QRect& area,
                                int arrowInset);
-// The same for a balloon that points at a control: it never covers the control (it goes to the
-// side of the control that has room, its arrow on the control's edge there) and, where a
-// place allows, none of the windows given either (the windows the user works in, whose
-// controls he is told to use next). The corner asked for is tried first, then the other
-// horizontal corner, then the other side. An invalid control rectangle keeps nothing clear but
-// the windows; when nothing fits, the balloon is placed as without them.
+// What a balloon that points at a control should not lie over, besides the control: what the
+// user works with (the window's fields, boxes, buttons and lists, the program's other windows)
+// before what he reads (labels' texts, pictures), each as the user sees it.
+struct TBalloonSurroundings {
+    std::vector<QRect> Controls;
+    std::vector<QRect> Texts;
+    // The program's other windows: a balloon lies rather over one of them than over a field of
+    // its own window (a whole window weighs no more than what it shows next to the balloon).
+    std::vector<QRect> Windows;
+};
+// The same for a balloon that points at a control, its arrow tip on the point it marks (an
+// anchor within the control, not on its edge, has the tip on the control's edge above or
+// below it). Of the four corners, the one asked for first, then the other horizontal one, then
+// those of the other side, each with the arrow arrowInset from the balloon's side or at its
+// very end, it takes the first whose balloon lies whole in the work area's height and covers
+// neither the control nor anything around it. Where every one covers the control or a control
+// around it and the point lies on the control's edge, the arrow may go to the control's other
+// edge when the balloon lies clear there; else the arrow stays on the point and the balloon covers the least: of the
+// control first, then of the controls around, then of the other windows, then of the texts (a
+// strip of two pixels or less
+// counts as touching, not covering). When no corner fits the area's height, the balloon is
+// placed as without a control.
 TBalloonPlacement PlaceBalloon(QPoint anchor, QSize size, TBalloonPosition corner, const QRect& area,
-                               int arrowInset, const QRect& control, const std::vector<QRect>& windows);
+                               int arrowInset, const QRect& control, const TBalloonSurroundings& around);
 
 // "Hinweis!" for info, "Warnung!" for warning, "Fehler!" for anything else.
 QString BalloonTitle(int kind);

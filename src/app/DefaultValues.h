@@ -181,6 +181,11 @@ struct TMainWindowSettings {
     QString GridColWidthsMagazine;
     QString GridColWidthsSlide;
     QString GridColWidthsTimeline;
+    // The columns of each grid the user sized (UserSizedColumnsToText): they keep their widths
+    // when the font changes, the others follow it.
+    QString GridColUserSizedMagazine;
+    QString GridColUserSizedSlide;
+    QString GridColUserSizedTimeline;
     // The display's reference gamma ramp as text.
     QString DeviceGammaRamp;
     // The last run ended through the exit path.

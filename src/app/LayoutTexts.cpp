@@ -65,6 +65,27 @@ TGridLayoutPlan PlanGridColWidths(const QString& text, int columnCount, int defa
     return plan;
 }
 
+QString UserSizedColumnsToText(const std::vector<bool>& userSized)
+{
+    QStringList items;
+    for (size_t i = 0; i < userSized.size(); ++i)
+        if (userSized[i])
+            items << QString::number(i);
+    return items.join(u',');
+}
+
+std::vector<bool> TextToUserSizedColumns(const QString& text, int columnCount)
+{
+    std::vector<bool> marks(size_t(std::max(columnCount, 0)), false);
+    for (const QString& item : text.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int index = item.trimmed().toInt(&ok);
+        if (ok && index >= 0 && index < columnCount)
+            marks[size_t(index)] = true;
+    }
+    return marks;
+}
+
 QString DialogPositionsToText(const TDialogPositions& positions)
 {
     QStringList numbers;

@@ -37,6 +37,15 @@ struct TGridLayoutPlan {
 
 TGridLayoutPlan PlanGridColWidths(const QString& text, int columnCount, int defaultBandHeight);
 
+// The columns of a grid the user sized with the pointer, kept beside the layout text (which
+// stores every width alike): their indexes from 0 in ascending order, parted by commas
+// ("2,7"); empty for none. A column that is not marked keeps the fitted width of the font
+// shown and follows a change of the font.
+QString UserSizedColumnsToText(const std::vector<bool>& userSized);
+// The marks of a grid of columnCount columns; items that are not an index of the grid are
+// passed over.
+std::vector<bool> TextToUserSizedColumns(const QString& text, int columnCount);
+
 // "x0 y0 x1 y1 ... x4 y4": the ten coordinates in decimal, single blanks, no trailing blank.
 QString DialogPositionsToText(const TDialogPositions& positions);
 

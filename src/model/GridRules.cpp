@@ -572,33 +572,42 @@ void FitColumnWidths(TEditorGrid grid, std::vector<TFitColumn>& cols, int index,
 {
     const int from = index < 0 ? 0 : index;
     const int to = index < 0 ? int(cols.size()) : std::min(index + 1, int(cols.size()));
+    const auto shares = [grid](const TFitColumn& c) {
+        return !c.Parent && c.Visible && IsCommentField(grid, c.FieldName);
+    };
     int n = 0;
     for (int i = from; i < to; ++i)
-        if (!cols[i].Parent && cols[i].Visible && IsCommentField(grid, cols[i].FieldName))
+        if (shares(cols[i]) && !cols[i].Kept)
             ++n;
     int s = 0;
     for (int i = from; i < to; ++i) {
         TFitColumn& c = cols[i];
+        c.Fitted = false;
+        int width;
         if (c.Parent) {
-            if (!c.Expanded) {
-                c.Width = c.CollapsedWidth + 10;
+            if (c.Expanded)
+                continue;
+            width = c.CollapsedWidth + 10;
+        } else if (!c.Visible) {
+            continue;
+        } else if (IsPlainField(grid, c.FieldName)) {
+            // Title and footer stay whole.
+            width = std::max(c.TitleWidth, c.FooterWidth) + 10;
+        } else if (IsLookupField(grid, c.FieldName)) {
+            width = std::max({c.TitleWidth, c.FooterWidth, c.LookupWidth}) + 10;
+            if (g.ShowImages)
+                width += grid == egSlide ? 20 : grid == egTimeline ? 36 : 0;
+        } else if (grid == egSlide && c.FieldName == u"Picture") {
+            width = std::max(c.TitleWidth + 10, g.RowHeight);
+        } else {
+            // A comment column the user sized takes its room like the fitted ones.
+            if (c.Kept && shares(c))
                 s += c.Width;
-            }
             continue;
         }
-        if (!c.Visible)
-            continue;
-        // Title and footer stay whole.
-        if (IsPlainField(grid, c.FieldName)) {
-            c.Width = std::max(c.TitleWidth, c.FooterWidth) + 10;
-        } else if (IsLookupField(grid, c.FieldName)) {
-            c.Width = std::max({c.TitleWidth, c.FooterWidth, c.LookupWidth}) + 10;
-            if (g.ShowImages)
-                c.Width += grid == egSlide ? 20 : grid == egTimeline ? 36 : 0;
-        } else if (grid == egSlide && c.FieldName == u"Picture") {
-            c.Width = std::max(c.TitleWidth + 10, g.RowHeight);
-        } else {
-            continue;
+        if (!c.Kept) {
+            c.Width = width;
+            c.Fitted = true;
         }
         s += c.Width;
     }
@@ -613,7 +622,7 @@ void FitColumnWidths(TEditorGrid grid, std::vector<TFitColumn>& cols, int index,
         if (width <= 0) {
             width = 0;
             for (int i = from; i < to; ++i)
-                if (!cols[i].Parent && cols[i].Visible && IsCommentField(grid, cols[i].FieldName))
+                if (shares(cols[i]) && !cols[i].Kept)
                     width = std::max(width, cols[i].TitleWidth + 10);
         }
     } else {
@@ -621,8 +630,10 @@ void FitColumnWidths(TEditorGrid grid, std::vector<TFitColumn>& cols, int index,
         width = RoundToInt(share > minimum ? share : minimum);
     }
     for (int i = from; i < to; ++i)
-        if (!cols[i].Parent && cols[i].Visible && IsCommentField(grid, cols[i].FieldName))
+        if (shares(cols[i]) && !cols[i].Kept) {
             cols[i].Width = width;
+            cols[i].Fitted = true;
+        }
 }
 
 // ---- keys ---------------------------------------------------------------------------------

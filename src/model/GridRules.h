@@ -180,6 +180,11 @@ struct TFitColumn {
     int LookupWidth = 0;      // lookup columns: widest entry text
     int FooterWidth = 0;      // text width of the footer shown (plain and lookup columns)
     int Width = 0;            // current width; the result
+    // In: the user sized the column and it keeps that width (a refit after a change of the
+    // font); it still takes its room from the comment columns' share.
+    bool Kept = false;
+    // Out: the fitting gave the column its width.
+    bool Fitted = false;
 };
 
 struct TFitGeometry {
@@ -190,7 +195,9 @@ struct TFitGeometry {
     bool ShowImages = false;  // the grid's picture option
 };
 
-// Fits all columns (index -1) or one; only widths change.
+// Fits all columns (index -1) or one; only widths change. A kept column keeps its width: a
+// visible comment column among them leaves the share to the others, and every kept column the
+// rules would fit counts its width as set.
 void FitColumnWidths(TEditorGrid grid, std::vector<TFitColumn>& columns, int index,
                      const TFitGeometry& geometry);
 

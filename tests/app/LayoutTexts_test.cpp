@@ -80,6 +80,17 @@ TEST(GridLayoutText, WrittenTextComesBackAsItWas)
     EXPECT_EQ(plan.BandHeight, 60);
 }
 
+TEST(UserSizedColumnsText, IndexesOfTheMarkedColumns)
+{
+    EXPECT_EQ(UserSizedColumnsToText({false, false}), "");
+    EXPECT_EQ(UserSizedColumnsToText({false, true, false, true, true}), "1,3,4");
+    EXPECT_EQ(TextToUserSizedColumns("1,3,4", 5), (std::vector<bool>{false, true, false, true, true}));
+    // Items that name no column of the grid (a grid with fewer columns, a hand-made value) are
+    // passed over; no text marks nothing.
+    EXPECT_EQ(TextToUserSizedColumns("0, 2,x,-1,9,", 3), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(TextToUserSizedColumns("", 2), (std::vector<bool>{false, false}));
+}
+
 TEST(DialogPositionsText, RoundTripAndDefaults)
 {
     TDialogPositions positions{};

@@ -109,51 +109,113 @@ TEST(Balloons, TitlesByKind)
 }
 
 // A balloon that points at a control never lies over it, and where it can, over no window the
-// user works in; its arrow stands on the control's edge.
+// user works in; its arrow stays on the point it marks.
 TEST(Balloons, APlacementKeepsItsControlAndTheOtherWindowsClear)
 {
     const QRect area(0, 0, 1000, 700);
     const QSize size(200, 80);
     const QRect button(400, 300, 90, 25);
     const auto box = [&](const TBalloonPlacement& p) { return QRect(p.TopLeft, size); };
+    const auto tip = [&](const TBalloonPlacement& p) {
+        const bool below = p.Corner == blnArrowTopLeft || p.Corner == blnArrowTopRight;
+        return p.TopLeft + QPoint(p.ArrowX, below ? 0 : size.height() - 1);
+    };
     const QRect inside = button.adjusted(1, 1, -1, -1);
 
-    // At the button's bottom middle, asked above: the balloon stands above the whole button,
-    // its arrow on the top edge.
+    // At the button's bottom middle, asked above: above, the balloon would cover the button;
+    // it stands below, its arrow on the point.
     TBalloonPlacement p = PlaceBalloon(QPoint(445, 324), size, blnArrowBottomLeft, area, 18, button, {});
     EXPECT_FALSE(box(p).intersects(inside));
-    EXPECT_EQ(box(p).bottom(), button.top() - 1);
-    EXPECT_TRUE(p.Corner == blnArrowBottomLeft || p.Corner == blnArrowBottomRight);
-    EXPECT_EQ(p.TopLeft.x() + p.ArrowX, 445);
-
-    // At the top-right corner of a tool button, asked below: below the whole button.
-    p = PlaceBalloon(QPoint(490, 300), size, blnArrowTopRight, area, 18, button, {});
-    EXPECT_FALSE(box(p).intersects(inside));
-    EXPECT_EQ(p.TopLeft.y(), button.bottom() + 1);
+    EXPECT_EQ(tip(p), QPoint(445, 324));
     EXPECT_TRUE(p.Corner == blnArrowTopLeft || p.Corner == blnArrowTopRight);
 
-    // No room above: below the button.
-    const QRect high(400, 40, 90, 25);
-    p = PlaceBalloon(QPoint(445, 64), size, blnArrowBottomLeft, area, 18, high, {});
-    EXPECT_FALSE(box(p).intersects(high.adjusted(1, 1, -1, -1)));
-    EXPECT_EQ(p.TopLeft.y(), high.bottom() + 1);
+    // At the top-right corner of a tool button, asked below and leftwards: below and to the
+    // right of the corner, the arrow at the balloon's end.
+    p = PlaceBalloon(QPoint(490, 300), size, blnArrowTopRight, area, 18, button, {});
+    EXPECT_FALSE(box(p).intersects(inside));
+    EXPECT_EQ(tip(p), QPoint(490, 300));
+    EXPECT_EQ(p.Corner, blnArrowTopLeft);
+    EXPECT_EQ(p.ArrowX, 0);
 
-    // A window below the button (the next thing to click): the balloon goes above.
+    // An anchor within the button: the arrow on the button's edge.
+    const QRect high(400, 40, 90, 25);
+    p = PlaceBalloon(QPoint(445, 52), size, blnArrowBottomLeft, area, 18, high, {});
+    EXPECT_FALSE(box(p).intersects(high.adjusted(1, 1, -1, -1)));
+    EXPECT_EQ(tip(p), QPoint(445, high.bottom() + 1));
+
+    // A window below the button (the next thing to click) and the point on the button's lower
+    // edge: no corner at the point is clear, so the arrow goes to the button's upper edge.
     const QRect wizard(300, 330, 400, 300);
-    p = PlaceBalloon(QPoint(445, 324), size, blnArrowTopLeft, area, 18, button, {wizard});
+    p = PlaceBalloon(QPoint(445, 324), size, blnArrowTopLeft, area, 18, button, TBalloonSurroundings{{}, {}, {wizard}});
     EXPECT_FALSE(box(p).intersects(inside));
     EXPECT_FALSE(box(p).intersects(wizard));
+    EXPECT_EQ(tip(p), QPoint(445, button.top() - 1));
 
-    // No room but over the window: the control stays clear all the same.
+    // No room but over the window: the control stays clear all the same, the arrow on the point.
     const QRect everywhere(0, 0, 1000, 700);
-    p = PlaceBalloon(QPoint(445, 324), size, blnArrowTopLeft, area, 18, button, {everywhere});
+    p = PlaceBalloon(QPoint(445, 324), size, blnArrowTopLeft, area, 18, button, TBalloonSurroundings{{}, {}, {everywhere}});
     EXPECT_FALSE(box(p).intersects(inside));
+    EXPECT_EQ(tip(p), QPoint(445, 324));
 
     // A button at the top of the work area: below it.
     const QRect top(400, 0, 90, 25);
     p = PlaceBalloon(QPoint(445, 12), size, blnArrowBottomLeft, area, 18, top, {});
     EXPECT_FALSE(box(p).intersects(top.adjusted(1, 1, -1, -1)));
     EXPECT_TRUE(area.contains(box(p)));
+}
+
+// The corner of a balloon at a control of a dialog (the input-error balloon at the top-right
+// corner of "Standzeit:" in a light-function window): the first, in the order asked, whose
+// balloon covers nothing around with its arrow on the point; where each covers something, the
+// one that covers the least of the controls, then of the texts.
+TEST(Balloons, TheCornerCoversNothingAroundWhereOneDoes)
+{
+    const QRect area(0, 0, 1366, 768);
+    const QSize size(200, 60);
+    const QRect edit(310, 427, 70, 22);
+    const QPoint point(edit.right(), edit.top());
+    // The row above ("Überblendzeit:", its value, "sec", "Cut"), the edit's own row (its label,
+    // "sec", "Pause") and the hint and buttons below.
+    const TBalloonSurroundings above{{{310, 400, 70, 22}, {440, 402, 45, 19}}, {{115, 403, 90, 15}, {385, 403, 20, 15}}};
+    const TBalloonSurroundings row{{{440, 429, 55, 19}}, {{115, 430, 60, 15}, {385, 430, 20, 15}}};
+    const TBalloonSurroundings below{{{115, 495, 100, 27}, {507, 495, 100, 27}}, {{115, 458, 330, 15}}};
+    const auto join = [](std::initializer_list<TBalloonSurroundings> parts) {
+        TBalloonSurroundings all;
+        for (const TBalloonSurroundings& part : parts) {
+            all.Controls.insert(all.Controls.end(), part.Controls.begin(), part.Controls.end());
+            all.Texts.insert(all.Texts.end(), part.Texts.begin(), part.Texts.end());
+        }
+        return all;
+    };
+    struct Case {
+        const char* name;
+        TBalloonSurroundings around;
+        TBalloonPosition corner;
+        QPoint topLeft;
+    };
+    const Case cases[] = {
+        {"nothing around: the corner asked", {}, blnArrowBottomLeft, {361, 368}},
+        {"a row above: below, right of the edit, the arrow at the balloon's end", above, blnArrowTopLeft,
+         {379, 427}},
+        {"texts above, a button below: above, over the texts",
+         {{{379, 450, 100, 27}}, above.Texts}, blnArrowBottomLeft, {361, 368}},
+        {"the whole dialog: below, over the least of the controls", join({above, row, below}), blnArrowTopLeft,
+         {379, 427}},
+        {"the whole dialog and another window at its right: over the window, not over a field",
+         {join({above, row, below}).Controls, join({above, row, below}).Texts, {{379, 0, 987, 768}}},
+         blnArrowTopLeft, {379, 427}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TBalloonPlacement p = PlaceBalloon(point, size, blnArrowBottomLeft, area, 18, edit, c.around);
+        EXPECT_EQ(p.Corner, c.corner);
+        EXPECT_EQ(p.TopLeft, c.topLeft);
+        const bool below = p.Corner == blnArrowTopLeft || p.Corner == blnArrowTopRight;
+        EXPECT_EQ(p.TopLeft + QPoint(p.ArrowX, below ? 0 : size.height() - 1), point);
+        EXPECT_FALSE(QRect(p.TopLeft, size).adjusted(0, below ? BalloonArrowHeight : 0, 0,
+                                                     below ? 0 : -BalloonArrowHeight)
+                         .intersects(edit.adjusted(1, 1, -1, -1)));
+    }
 }
 
 // A balloon stays within the work area and its arrow on the anchor: it goes to the other side

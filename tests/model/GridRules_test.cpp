@@ -371,6 +371,41 @@ TEST(FitColumnWidths, PictureOptionParentsAndSingleColumns)
     EXPECT_EQ(WidthOf(hidden, "MagComment"), 5);
 }
 
+// After a change of the font the columns the user sized keep their widths and take their room
+// from the comment's share; every other column is fitted and says so.
+TEST(FitColumnWidths, KeptColumnsKeepTheirWidthAndTheirRoom)
+{
+    auto cols = Magazine();
+    for (TFitColumn& c : cols)
+        if (c.FieldName == u"MagNoArch" || c.FieldName == u"MagType")
+            c.Kept = true;
+    FitColumnWidths(egMagazine, cols, -1, {.ClientWidth = 1000, .RowFactor = 1, .XWidth = 7});
+    for (const TFitColumn& c : cols) {
+        SCOPED_TRACE(c.FieldName.toStdString());
+        if (c.Kept) {
+            EXPECT_EQ(c.Width, 77);
+            EXPECT_FALSE(c.Fitted);
+        } else if (!c.Parent) {
+            EXPECT_TRUE(c.Fitted);
+        }
+    }
+    EXPECT_EQ(WidthOf(cols, "MagNo"), 40);
+    // 7 fitted plain columns of 40 and the two kept ones of 77.
+    EXPECT_EQ(WidthOf(cols, "MagComment"), 1000 - 25 - (7 * 40 + 2 * 77));
+
+    // A kept comment column keeps its width and takes its room from the other comments' share.
+    std::vector<TFitColumn> slide(2);
+    slide[0].FieldName = "SlideComment";
+    slide[0].Width = 100;
+    slide[0].Kept = true;
+    slide[1].FieldName = "PictureFileName";
+    FitColumnWidths(egSlide, slide, -1, {.ClientWidth = 425, .RowFactor = 1});
+    EXPECT_EQ(slide[0].Width, 100);
+    EXPECT_EQ(slide[1].Width, 300);
+    EXPECT_TRUE(slide[1].Fitted);
+    EXPECT_FALSE(slide[0].Fitted);
+}
+
 // ---- keys ---------------------------------------------------------------------------------
 
 TEST(GridKeys, TabInsertAndTheNullRowNotice)

@@ -2,7 +2,10 @@
 // program as it starts (the shell with its settings and data folders in a temporary home):
 //   fit-screenshots <scenario> <folder> <suffix>
 // writes <folder>/fit-<scenario>-<suffix>.png. Scenarios: editors (the three editors with long
-// comments), graph (the timeline graph around a blink step), lighttable (5 x 5), settings (the
+// comments), editorsfont8 and editorsfont16 (the same at the font sizes 8 and 16 chosen in the
+// settings while the program runs), search ("Datensätze suchen" on the timeline page with every
+// step), balloon (the input-error balloon of "Normale Überblendung" after 7777 in "Standzeit:"
+// and Tab; balloonmoved: the same after the window was moved), graph (the timeline graph around a blink step), lighttable (5 x 5), settings (the
 // settings dialog at font size 16), lightfunctions (the six light-function windows in one
 // picture), audioproperties ("Audio-Eigenschaften" at its first opening), defaults (the report of
 // a defaults file cut in line 29) and defaultsbytes (of 3000 random bytes). Run it under
@@ -14,6 +17,7 @@
 #include "app/ui/DefaultsFileActions.h"
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/MessageDlgWidget.h"
+#include "app/ui/VelEdits.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/NullAudioDevice.h"
 #include "common/TestPictures.h"
@@ -21,6 +25,8 @@
 #include "common/ui/Settle.h"
 #include "common/ui/ShellHome.h"
 #include "editing/ui/FormLightTable.h"
+#include "editing/ui/FormSearchRecords.h"
+#include "editing/ui/RecordDialogs.h"
 #include "files/ShowSession.h"
 #include "graph/GraphWindowShow.h"
 #include "graph/ui/FormLightFunctionParams.h"
@@ -31,8 +37,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -61,7 +69,7 @@ QString LongComment(const char* start)
         .left(255 - int(qstrlen(start)));
 }
 
-void Editors(TCarvelin& w)
+void Editors(TCarvelin& w, int fontSize = 0)
 {
     TShowTables& t = w.Session->ShowTables;
     TShowBuilder(t).Build(QStringLiteral("mags: 0 0; steps: 1/1 1/2 1/3 1/4 2/1 2/2 2/3"));
@@ -73,7 +81,54 @@ void Editors(TCarvelin& w)
     w.GridEditors->UpdateGridFooters(7, true);
     w.UpdateActionStates(true);
     Settle();
-    SaveScreen(QStringLiteral("editors"));
+    if (fontSize == 0) {
+        SaveScreen(QStringLiteral("editors"));
+        return;
+    }
+    // As the settings dialog's OK gives the new size to every window.
+    w.DefaultValues.FontSizeCVN = fontSize;
+    ApplyFontSizeToAllWindows();
+    Settle();
+    SaveScreen(QStringLiteral("editorsfont") + QString::number(fontSize));
+}
+
+void Search(TCarvelin& w)
+{
+    TShowTables& t = w.Session->ShowTables;
+    TShowBuilder(t).Build(QStringLiteral("mags: 0 0; steps: 1/1 1/2 1/3 2/1 2/2"));
+    t.SetProgStepField(2, QStringLiteral("SlideComment"), false, QStringLiteral("Hütte am See"));
+    w.Session->State.SetDocumentOpen(true);
+    w.GridEditors->TimelineEditorActive = true;
+    TFormSearchRecords* f = w.RecordDialogs->FormSearchRecords();
+    f->show();
+    f->CheckBoxSearchAllRecords->setChecked(true);
+    f->CheckBoxSearchAllRecordsClick();
+    Settle();
+    SaveScreen(QStringLiteral("search"));
+    f->reject();
+}
+
+void Balloon(TCarvelin& w, bool moved)
+{
+    TShowTables& t = w.Session->ShowTables;
+    TShowBuilder(t).Build(QStringLiteral("mags: 1; steps: 1/1 1/2 1/3"));
+    w.Session->State.SetDocumentOpen(true);
+    t.GotoProgStep(2, true, false);
+    TFormLightFunctionParams* f = w.LightFunctionWindows->Form(TLightFunctionForm::Normal);
+    f->show();
+    f->activateWindow();
+    Settle();
+    f->EditAfter->setFocus();
+    f->EditAfter->setText(QStringLiteral("7777"));
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(f->EditAfter, &tab);
+    Settle();
+    if (moved) {
+        f->move(f->pos() + QPoint(-250, 120));
+        Settle();
+    }
+    SaveScreen(moved ? QStringLiteral("balloonmoved") : QStringLiteral("balloon"));
+    f->hide();
 }
 
 void Graph(TCarvelin& w, const QString& audioDir)
@@ -230,6 +285,14 @@ int main(int argc, char** argv)
     QTimer::singleShot(1500, [&] {
         if (scenario == QLatin1String("editors"))
             Editors(*window);
+        else if (scenario == QLatin1String("editorsfont8"))
+            Editors(*window, 8);
+        else if (scenario == QLatin1String("editorsfont16"))
+            Editors(*window, 16);
+        else if (scenario == QLatin1String("search"))
+            Search(*window);
+        else if (scenario == QLatin1String("balloon") || scenario == QLatin1String("balloonmoved"))
+            Balloon(*window, scenario == QLatin1String("balloonmoved"));
         else if (scenario == QLatin1String("graph"))
             Graph(*window, audio.path());
         else if (scenario == QLatin1String("lighttable"))

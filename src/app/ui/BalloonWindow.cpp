@@ -2,7 +2,17 @@
 
 #include "app/ui/Carvelin.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTabBar>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
@@ -12,7 +22,7 @@
 #include <QToolButton>
 
 namespace {
-constexpr int ArrowHeight = 14;
+constexpr int ArrowHeight = BalloonArrowHeight;
 constexpr int ArrowInset = 18; // arrow tip from the balloon's side
 constexpr int Radius = 8;
 } // namespace
@@ -75,7 +85,7 @@ void TBalloonWindow::AnchorAtPixel(int x, int y, TBalloonPosition position)
     pointsInto_ = nullptr;
     pointsAt_ = nullptr;
     anchor_ = QPoint(x, y);
-    corner_ = position;
+    askedCorner_ = corner_ = position;
 }
 
 void TBalloonWindow::ChooseCorner()
@@ -103,8 +113,30 @@ void TBalloonWindow::ShowBalloon()
     closeButton_->setVisible(mouseCanClose_);
     if (atControl_ && !control_)
         return; // the control is gone
-    if (atControl_)
+    Watch(atControl_ ? control_->window() : pointsInto_.data());
+    Place();
+    show();
+    raise();
+    if (duration_ > 0)
+        timer_.start(duration_ * 1000);
+    else
+        timer_.stop();
+}
+
+void TBalloonWindow::Place()
+{
+    if (atControl_) {
+        if (!control_)
+            return;
         ChooseCorner();
+    } else {
+        // A pixel anchor goes with its window.
+        if (watched_ && isVisible())
+            anchor_ += watched_->pos() - watchedAt_;
+        corner_ = askedCorner_;
+    }
+    if (watched_)
+        watchedAt_ = watched_->pos();
     auto arrowOnTop = [](TBalloonPosition corner) {
         return corner == blnArrowTopLeft || corner == blnArrowTopRight;
     };
@@ -118,39 +150,75 @@ void TBalloonWindow::ShowBalloon()
     QRect area = Carvelin ? Carvelin->GetWorkArea() : QRect();
     if (area.isEmpty())
         area = QRect(anchor_ - QPoint(100000, 100000), QSize(200000, 200000));
-    // Never over the control it points at, and where it can be, over no other window the user
-    // works in.
+    // Never over the control it points at, and where it can be, over no other control of its
+    // window and no other window the user works in.
     const QWidget* target = atControl_ ? control_.data() : pointsAt_.data();
     const QRect control = target ? QRect(target->mapToGlobal(QPoint(0, 0)), target->size()) : QRect();
     const TBalloonPlacement place =
-        PlaceBalloon(anchor_, size(), corner_, area, ArrowInset, control, WindowsToKeepClear(target));
+        PlaceBalloon(anchor_, size(), corner_, area, ArrowInset, control, Surroundings(target));
     if (arrowOnTop(place.Corner) != arrowOnTop(corner_))
         layOut(arrowOnTop(place.Corner));
     corner_ = place.Corner;
     arrowX_ = place.ArrowX;
     setMask(QRegion(Outline().toFillPolygon().toPolygon()));
+    update();
     move(place.TopLeft); // best effort: some window systems place windows themselves
-    Watch(atControl_ ? control_->window() : pointsInto_.data());
-    show();
-    raise();
-    if (duration_ > 0)
-        timer_.start(duration_ * 1000);
-    else
-        timer_.stop();
 }
 
-std::vector<QRect> TBalloonWindow::WindowsToKeepClear(const QWidget* own) const
+namespace {
+
+// Where a label shows its text or picture.
+QRect LabelContents(const QLabel* label)
 {
-    std::vector<QRect> windows;
-    const QWidget* ownWindow = own ? own->window() : nullptr;
+    const QRect r = label->contentsRect();
+    if (!label->pixmap().isNull())
+        return QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                   label->pixmap().deviceIndependentSize().toSize(), r);
+    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0) | Qt::TextShowMnemonic;
+    return label->fontMetrics().boundingRect(r, flags, label->text()).intersected(r);
+}
+
+// The controls and texts of a window as the user sees them: a label's text or picture, a check
+// box's box and text, every other control whole; what lies inside a control is part of it.
+void CollectSurroundings(const QWidget* parent, const QWidget* except, TBalloonSurroundings& around)
+{
+    for (const QObject* object : parent->children()) {
+        const auto* w = qobject_cast<const QWidget*>(object);
+        if (!w || w->isWindow() || !w->isVisible() || w == except)
+            continue;
+        const QPoint at = w->mapToGlobal(QPoint(0, 0));
+        if (const auto* label = qobject_cast<const QLabel*>(w)) {
+            if (!label->text().isEmpty() || !label->pixmap().isNull())
+                around.Texts.push_back(LabelContents(label).translated(at));
+        } else if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
+            around.Controls.emplace_back(at, QSize(std::min(w->sizeHint().width(), w->width()), w->height()));
+        } else if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QLineEdit*>(w) ||
+                   qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+                   qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QAbstractScrollArea*>(w) ||
+                   qobject_cast<const QProgressBar*>(w) || qobject_cast<const QTabBar*>(w)) {
+            around.Controls.emplace_back(at, w->size());
+        } else {
+            CollectSurroundings(w, except, around);
+        }
+    }
+}
+
+} // namespace
+
+TBalloonSurroundings TBalloonWindow::Surroundings(const QWidget* target) const
+{
+    TBalloonSurroundings around;
+    const QWidget* ownWindow = target ? target->window() : nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         const Qt::WindowType type = w->windowType();
         if (!w->isVisible() || w == this || w == ownWindow || w == Carvelin || qobject_cast<TBalloonWindow*>(w) ||
             type == Qt::Popup || type == Qt::ToolTip)
             continue;
-        windows.push_back(w->frameGeometry());
+        around.Windows.push_back(w->frameGeometry());
     }
-    return windows;
+    if (ownWindow)
+        CollectSurroundings(ownWindow, target, around);
+    return around;
 }
 
 void TBalloonWindow::CloseBalloon()
@@ -180,6 +248,10 @@ bool TBalloonWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == watched_ && event->type() == QEvent::Hide)
         CloseBalloon();
+    // The window moved (or changed its size): the balloon goes along, its arrow on its point.
+    else if (watched == watched_ && isVisible() &&
+             (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        Place();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -2,7 +2,8 @@
 // TBalloonWindow: a borderless balloon with an arrow, a title, an icon by kind, the text and,
 // when the mouse may close it, a close button. It stays on top without taking the focus and
 // closes itself after its duration. Closing a visible balloon reports to OnClosed synchronously
-// (the handler has run when the close returns); a released balloon then deletes itself.
+// (the handler has run when the close returns); a released balloon then deletes itself. A
+// balloon moves with the window it points into, its arrow staying on its point.
 
 #include "app/Balloons.h"
 
@@ -30,7 +31,8 @@ public:
     void AnchorAtControl(QWidget* control, TBalloonHorz horizontal, TBalloonVert vertical);
     void AnchorAtPixel(int x, int y, TBalloonPosition position);
     // The window a pixel anchor lies in. A shown balloon closes when the window it points into
-    // hides (a control anchor's window, or this one), so that it never outlives it.
+    // hides (a control anchor's window, or this one), so that it never outlives it, and moves
+    // along when that window moves.
     void PointInto(QWidget* window) { pointsInto_ = window; }
     // The control a pixel anchor points at (a tool button's corner): the balloon keeps clear of
     // it as of an anchoring control.
@@ -66,15 +68,18 @@ protected:
 private:
     QPainterPath Outline() const;
     void ChooseCorner(); // for a control anchor: above the point when there is room, else below
+    // Puts the balloon at its anchor (again, after its window moved).
+    void Place();
     void Watch(QWidget* window);
 
     int kind_ = blnInfo;
     bool mouseCanClose_ = true;
     QString title_, text_;
     int duration_ = 0;
-    // The windows of the program the balloon should not lie over: every other visible one
-    // but the main window (the user works in them; their controls come next).
-    std::vector<QRect> WindowsToKeepClear(const QWidget* own) const;
+    // What the balloon should not lie over: every other visible window of the program but the
+    // main window (the user works in them; their controls come next) and the other controls and
+    // texts of the window of the control it points at.
+    TBalloonSurroundings Surroundings(const QWidget* target) const;
 
     QPointer<QWidget> control_;
     QPointer<QWidget> pointsInto_; // the window of a pixel anchor
@@ -84,6 +89,8 @@ private:
     TBalloonVert vertical_ = blnCenter;
     bool atControl_ = false;
     QPoint anchor_;
+    TBalloonPosition askedCorner_ = blnArrowTopLeft; // a pixel anchor's corner as asked
+    QPoint watchedAt_;                                // the watched window's place when placed
     TBalloonPosition corner_ = blnArrowTopLeft;
     int arrowX_ = 18;  // the arrow tip's x within the balloon
     QLabel* icon_;

@@ -21,6 +21,7 @@
 #include "files/ui/DocumentActions.h"
 #include "graph/ui/FormTimelineGraph.h"
 #include "model/CodeTables.h"
+#include "model/ui/DbAltGrid.h"
 #include "model/ui/GridEditors.h"
 #include "projector/Serial.h"
 #include "projector/ui/FormRemoteControl.h"
@@ -224,6 +225,9 @@ void TCarvelin::CollectWindowSettings()
         w.GridColWidthsMagazine = GridEditors->GridColWidthsToText(DBGridMagazine);
         w.GridColWidthsSlide = GridEditors->GridColWidthsToText(DBGridSlide);
         w.GridColWidthsTimeline = GridEditors->GridColWidthsToText(DBGridTimeline);
+        w.GridColUserSizedMagazine = GridEditors->EditorGrid(egMagazine)->UserSizedText();
+        w.GridColUserSizedSlide = GridEditors->EditorGrid(egSlide)->UserSizedText();
+        w.GridColUserSizedTimeline = GridEditors->EditorGrid(egTimeline)->UserSizedText();
     }
 }
 

@@ -154,7 +154,9 @@ QTableView* NewGrid(QWidget* page, const char* name)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setAlternatingRowColors(false);
     grid->verticalHeader()->setVisible(false);
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    // The titles stay in the grid's font (a highlighted title would be drawn bold, wider than
+    // the columns are measured).
+    grid->horizontalHeader()->setHighlightSections(false);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(grid);
@@ -313,6 +315,9 @@ void TFormSearchRecords::FormShow()
     for (int p = 0; p < 3; ++p) {
         Query(TSearchPage(p)).Close();
         models_[size_t(p)]->Reset();
+        // A row holds a line of the font shown now with a margin.
+        QTableView* grid = Grid(TSearchPage(p));
+        grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
         FitColumns(TSearchPage(p));
     }
     PageControlSearchRecordsChange();
@@ -368,9 +373,13 @@ void TFormSearchRecords::SetGridColumnsWidth()
     const TSearchPage page = ActivePage();
     QTableView* grid = Grid(page);
     const TSearchQuery& query = Query(page);
-    const QFontMetrics metrics(grid->horizontalHeader()->font());
+    QHeaderView* header = grid->horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    // The title's width and 20 pixels, and never less than the header needs for the title with
+    // its margins.
     for (int c = 0; c < query.CommentColumn(); ++c)
-        grid->setColumnWidth(c, metrics.horizontalAdvance(query.Columns()[size_t(c)].Title) + 20);
+        grid->setColumnWidth(c, std::max(metrics.horizontalAdvance(query.Columns()[size_t(c)].Title) + 20,
+                                         header->sectionSizeHint(c)));
 }
 
 void TFormSearchRecords::CheckBoxSearchAllRecordsClick()

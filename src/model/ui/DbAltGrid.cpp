@@ -325,12 +325,14 @@ TDbAltGrid::TDbAltGrid(TEditorGrid kind, QWidget* parent)
 {
     visible_.assign(defs_.size(), true);
     widths_.assign(defs_.size(), 64);
+    userSized_.assign(defs_.size(), false);
     footers_.assign(defs_.size(), TFooterCell());
     for (const TGridColumnDef& d : defs_)
         if (d.Parent)
             expanded_[d.Band] = true;
-    defaultBandHeight_ = fontMetrics().height() + 4;
-    setHorizontalHeader(new TBandHeader(this));
+    defaultBandHeight_ = BandHeightOf(fontMetrics());
+    auto* header = new TBandHeader(this);
+    setHorizontalHeader(header);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setMinimumSectionSize(1);
@@ -354,9 +356,12 @@ TDbAltGrid::TDbAltGrid(TEditorGrid kind, QWidget* parent)
         if (TitleClick)
             TitleClick(column);
     });
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int size) {
-        if (c >= 0 && c < ColumnCount() && !isColumnHidden(c) && size > 0)
+    connect(header, &QHeaderView::sectionResized, this, [this, header](int c, int, int size) {
+        if (c >= 0 && c < ColumnCount() && !isColumnHidden(c) && size > 0) {
             widths_[size_t(c)] = size;
+            if (header->UserSizing())
+                userSized_[size_t(c)] = true;
+        }
         footerBar_->update();
     });
 }
@@ -709,7 +714,9 @@ bool TDbAltGrid::ApplyLayoutText(const QString& text, bool* fitColumns)
     return true;
 }
 
-void TDbAltGrid::FitColumnWidths(int index)
+void TDbAltGrid::FitColumnWidths(int index) { Fit(index, false); }
+
+void TDbAltGrid::Fit(int index, bool keepUserSized)
 {
     const QFontMetrics fm = horizontalHeader()->fontMetrics();
     // The header draws its titles inside the style's margins, the footer in its own font
@@ -738,6 +745,7 @@ void TDbAltGrid::FitColumnWidths(int index)
             for (const auto& item : list->Items())
                 f.LookupWidth = std::max(f.LookupWidth, fm.horizontalAdvance(item.second));
         f.Width = widths_[size_t(c)];
+        f.Kept = keepUserSized && userSized_[size_t(c)];
         cols.push_back(f);
     }
     TFitGeometry g;
@@ -747,9 +755,40 @@ void TDbAltGrid::FitColumnWidths(int index)
     g.XWidth = fm.horizontalAdvance(u'X');
     g.ShowImages = ShowImages;
     ::FitColumnWidths(kind_, cols, index, g);
-    for (int c = 0; c < ColumnCount(); ++c)
+    for (int c = 0; c < ColumnCount(); ++c) {
+        if (cols[size_t(c)].Fitted)
+            userSized_[size_t(c)] = false;
         if (cols[size_t(c)].Width != widths_[size_t(c)])
             SetColumnWidth(c, std::max(cols[size_t(c)].Width, 1));
+    }
+}
+
+QString TDbAltGrid::UserSizedText() const { return UserSizedColumnsToText(userSized_); }
+
+void TDbAltGrid::ApplyUserSizedText(const QString& text)
+{
+    userSized_ = TextToUserSizedColumns(text, ColumnCount());
+}
+
+void TDbAltGrid::changeEvent(QEvent* e)
+{
+    QTableView::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        FollowFont();
+}
+
+void TDbAltGrid::FollowFont()
+{
+    const int band = BandHeightOf(fontMetrics());
+    if (band == defaultBandHeight_)
+        return;
+    const int factor = RowHeightFactor();
+    defaultBandHeight_ = band;
+    SetBandHeight(factor * band);
+    // Before the grid has its table, its columns have no layout yet.
+    if (model_)
+        Fit(-1, true);
+    updateGeometries();
 }
 
 QRect TDbAltGrid::BandRect(const QString& band) const
@@ -963,6 +1002,21 @@ void TBandHeader::mouseMoveEvent(QMouseEvent* e)
         setCursor(shape);
 }
 
+void TBandHeader::mouseReleaseEvent(QMouseEvent* e)
+{
+    // The release may click a title, whose handler lays the columns out itself.
+    userSizing_ = false;
+    QHeaderView::mouseReleaseEvent(e);
+}
+
+void TBandHeader::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    // A double click on a column's edge sizes it to its contents.
+    userSizing_ = true;
+    QHeaderView::mouseDoubleClickEvent(e);
+    userSizing_ = false;
+}
+
 void TBandHeader::mousePressEvent(QMouseEvent* e)
 {
     const QPoint pos = e->position().toPoint();
@@ -982,5 +1036,6 @@ void TBandHeader::mousePressEvent(QMouseEvent* e)
             return;
         }
     }
+    userSizing_ = e->button() == Qt::LeftButton;
     QHeaderView::mousePressEvent(e);
 }

@@ -60,8 +60,17 @@ public:
     bool ColumnShowing(int column) const;
     int ColumnWidth(int column) const;
     void SetColumnWidth(int column, int width);
+    // A column the user sized with the pointer keeps its width when the font changes; a fit
+    // gives it a fitted width again and takes the mark away.
+    bool ColumnUserSized(int column) const { return userSized_[size_t(column)]; }
+    void SetColumnUserSized(int column, bool userSized) { userSized_[size_t(column)] = userSized; }
+    // The marks as stored between runs (UserSizedColumnsToText) and back.
+    QString UserSizedText() const;
+    void ApplyUserSizedText(const QString& text);
 
-    // Row height: the default band height times the factor (1..10).
+    // Row height: the default band height times the factor (1..10). The default band height is
+    // the font's line height with a margin: a change of the font keeps the factor, and the
+    // columns the user did not size take their fitted widths in the new font.
     int DefaultBandHeight() const { return defaultBandHeight_; }
     int BandHeight() const;
     void SetBandHeight(int height);
@@ -149,6 +158,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -167,10 +177,16 @@ protected:
 private:
     void ApplyShowing();
     void Bind();
+    // Fits every column (-1) or one; keepUserSized leaves the columns the user sized as they are.
+    void Fit(int index, bool keepUserSized);
+    // The band height and the default columns after a change of the font.
+    void FollowFont();
+    static int BandHeightOf(const QFontMetrics& metrics) { return metrics.height() + 4; }
     TEditorGrid kind_;
     std::vector<TGridColumnDef> defs_;
     std::vector<bool> visible_;
     std::vector<int> widths_;
+    std::vector<bool> userSized_;
     std::map<QString, bool> expanded_;
     std::map<QString, const TLookupList*> lookups_;
     std::vector<TFooterCell> footers_;
@@ -198,13 +214,20 @@ public:
     explicit TBandHeader(TDbAltGrid* grid);
     QSize sizeHint() const override;
 
+    // A button is held on the titles (a column's edge may be dragged): a section resized now
+    // is sized by the user.
+    bool UserSizing() const { return userSizing_; }
+
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     TDbAltGrid* grid_;
+    bool userSizing_ = false;
 };
 
 // Qt colour of a cell colour.

@@ -369,8 +369,16 @@ void TGridEditors::InitGridEditors()
     const QTableView* grids[] = {Window.DBGridMagazine, Window.DBGridSlide, Window.DBGridTimeline};
     const QString* texts[] = {&Window.WindowSettings.GridColWidthsMagazine, &Window.WindowSettings.GridColWidthsSlide,
                               &Window.WindowSettings.GridColWidthsTimeline};
-    for (int i = 0; i < 3; ++i)
+    const QString* userSized[] = {&Window.WindowSettings.GridColUserSizedMagazine,
+                                  &Window.WindowSettings.GridColUserSizedSlide,
+                                  &Window.WindowSettings.GridColUserSizedTimeline};
+    for (int i = 0; i < 3; ++i) {
+        // The columns the user sized, marked before the layout: a layout that is refitted at
+        // once (stored for fewer columns) takes the marks of the columns it fits away.
+        if (auto* g = qobject_cast<TDbAltGrid*>(const_cast<QTableView*>(grids[i])))
+            g->ApplyUserSizedText(*userSized[i]);
         ApplyGridColWidths(const_cast<QTableView*>(grids[i]), *texts[i]);
+    }
     if (GridLayoutMissing)
         for (const QTableView* g : grids)
             FitColumnWidths(const_cast<QTableView*>(g), -1);

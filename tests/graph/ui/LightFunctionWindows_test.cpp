@@ -200,6 +200,57 @@ TEST_F(LightFunctionWindows, AnInputErrorBalloonClosesWithTheWindow)
     EXPECT_FALSE(balloon->isVisible());
 }
 
+// 7777 in "Standzeit:" and Tab: the field's balloon points at the field's top-right corner, lies
+// not over the field and goes along when the window is moved, its arrow staying on the corner.
+// Which corner covers least depends on the screen and the font; on a laptop's 1366 x 768 screen
+// (the ctest graph_ui_balloon_1366x768) it leaves the row above free: the dissolve value, its
+// "sec" and the Cut box.
+TEST_F(LightFunctionWindows, TheInputErrorBalloonLeavesTheRowAboveFreeAndMovesWithItsWindow)
+{
+    ScriptedDialogs none;
+    Open("mags: 1; steps: 1/1 1/2 1/3");
+    OpenOn(2, [&](TFormLightFunctionParams* f) {
+        QApplication::setActiveWindow(f);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+        TEditFloat* edit = f->EditAfter;
+        edit->setFocus();
+        edit->setText("7777");
+        QTest::keyClick(edit, Qt::Key_Tab);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return edit->BalloonOpen(); }));
+        TBalloonWindow* balloon = edit->Balloon();
+        const auto global = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+        const auto corner = [&] { return edit->mapToGlobal(QPoint(edit->width() - 1, 0)); };
+        const auto below = [&] {
+            return balloon->ArrowCorner() == blnArrowTopLeft || balloon->ArrowCorner() == blnArrowTopRight;
+        };
+        const auto tip = [&] { return balloon->pos() + QPoint(balloon->ArrowX(), below() ? 0 : balloon->height() - 1); };
+        const auto body = [&] {
+            return balloon->geometry().adjusted(0, below() ? BalloonArrowHeight : 0, 0, below() ? 0 : -BalloonArrowHeight);
+        };
+        const auto check = [&] {
+            EXPECT_EQ(balloon->Anchor(), corner());
+            EXPECT_EQ(tip(), corner());
+            EXPECT_FALSE(body().intersects(global(edit).adjusted(1, 1, -1, -1)));
+            if (QGuiApplication::primaryScreen()->size() != QSize(1366, 768))
+                return;
+            const QWidget* unit = f->findChild<QLabel*>("LabelDissolveUnit");
+            ASSERT_TRUE(unit);
+            for (const QWidget* w : {static_cast<const QWidget*>(f->EditDissolve), unit,
+                                     static_cast<const QWidget*>(f->CheckBoxCut)})
+                EXPECT_FALSE(body().intersects(global(w))) << w->objectName().toStdString();
+        };
+        check();
+        // The window moves: the balloon goes along.
+        const QPoint before = balloon->pos();
+        f->move(f->pos() + QPoint(-40, -30));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return balloon->Anchor() == corner() && balloon->pos() != before; }));
+        EXPECT_TRUE(balloon->isVisible());
+        check();
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(window.LightFunctionWindows->Form(TLightFunctionForm::Normal)->EditAfter->BalloonOpen());
+}
+
 TEST_F(LightFunctionWindows, BlinkColoursItsFieldsAndTheWindowSitsOverTheGraph)
 {
     ScriptedDialogs none;

@@ -2,6 +2,7 @@
 #include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/VelEdits.h"
+#include "app/ui/WindowSetup.h"
 #include "common/DialogScript.h"
 #include "editing/ui/ProgStepActions.h"
 #include "common/ShowFixture.h"
@@ -261,6 +262,76 @@ TEST_F(EditorGrids, LayoutTextsRoundTripThroughTheGrids)
     EXPECT_EQ(grid->BandHeight(), grid->DefaultBandHeight() * 3);
     other.GridEditors->ApplyGridColWidths(grid, "");
     EXPECT_TRUE(other.GridEditors->GridLayoutMissing);
+}
+
+// The rows and the columns nobody sized follow the font size the settings give; a column the
+// user sized with the pointer keeps his width, in this run and the next.
+TEST_F(EditorGrids, RowsAndDefaultColumnsFollowTheFontSize)
+{
+    const int applicationSize = QApplication::font().pointSize() > 0 ? QApplication::font().pointSize() : 10;
+    Open("mags: 0 2; steps: 1/1 1/2 2/1");
+    TDbAltGrid* grids[] = {magazines, slides, timeline};
+    for (TDbAltGrid* g : grids)
+        window.GridEditors->FitColumnWidths(g, -1);
+    magazines->SetBandHeight(2 * magazines->DefaultBandHeight());
+    // The user widens the timeline's slide number by dragging its title's right edge.
+    QHeaderView* header = timeline->horizontalHeader();
+    const int sized = timeline->FindColumn("SlideNo");
+    const int edge = header->sectionViewportPosition(sized) + header->sectionSize(sized) - 1;
+    const int y = header->height() - 4;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+    QTest::mouseMove(header->viewport(), QPoint(edge + 40, y));
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, y));
+    ASSERT_TRUE(timeline->ColumnUserSized(sized));
+    const int userWidth = timeline->ColumnWidth(sized);
+    EXPECT_GT(userWidth, 40);
+
+    for (const int size : {8, applicationSize, 16, 6}) {
+        SCOPED_TRACE(size);
+        window.DefaultValues.FontSizeCVN = size;
+        ApplyFontSizeToAllWindows();
+        QCoreApplication::processEvents();
+        for (TDbAltGrid* g : grids) {
+            SCOPED_TRACE(g->objectName().toStdString());
+            const QFontMetrics cell(g->font());
+            ASSERT_EQ(g->font().pointSize(), size);
+            // A text line with a margin above and below; the factor stays.
+            EXPECT_GE(g->DefaultBandHeight(), cell.height() + 4);
+            EXPECT_EQ(g->BandHeight(), (g == magazines ? 2 : 1) * g->DefaultBandHeight());
+            const QFontMetrics title(g->horizontalHeader()->font());
+            const int margin = 2 * g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, g->horizontalHeader());
+            for (int c = 0; c < g->ColumnCount(); ++c) {
+                // The slide grid's comment columns share what is left, without a minimum.
+                if (!g->ColumnShowing(c) || g->IsExpandable(c) || g->ColumnUserSized(c) ||
+                    (g == slides && IsCommentField(egSlide, g->ColumnName(c))))
+                    continue;
+                const QString caption = g->model()->headerData(c, Qt::Horizontal).toString();
+                SCOPED_TRACE(caption.toStdString());
+                EXPECT_LE(title.horizontalAdvance(caption) + margin, g->ColumnWidth(c));
+                EXPECT_EQ(g->horizontalHeader()->sectionSize(c), g->ColumnWidth(c));
+                if (const TLookupList* list = g->LookupList(c))
+                    for (const auto& item : list->Items())
+                        EXPECT_LE(cell.horizontalAdvance(item.second) + 6, g->ColumnWidth(c))
+                            << item.second.toStdString();
+            }
+        }
+        EXPECT_EQ(timeline->ColumnWidth(sized), userWidth);
+    }
+
+    // The next run knows the column the user sized (and only that one).
+    window.CollectWindowSettings();
+    EXPECT_EQ(window.WindowSettings.GridColUserSizedTimeline, QString::number(sized));
+    EXPECT_EQ(window.WindowSettings.GridColUserSizedMagazine, "");
+    TCarvelin next;
+    next.WindowSettings = window.WindowSettings;
+    next.PrepareShowTables();
+    TDbAltGrid* grid = next.GridEditors->EditorGrid(egTimeline);
+    EXPECT_EQ(grid->ColumnWidth(sized), userWidth);
+    for (int c = 0; c < grid->ColumnCount(); ++c)
+        EXPECT_EQ(grid->ColumnUserSized(c), c == sized) << c;
+    // Fitting the columns (the column display window's button) makes it a fitted one again.
+    next.GridEditors->FitColumnWidths(grid, -1);
+    EXPECT_FALSE(grid->ColumnUserSized(sized));
 }
 
 // The drag works on the records under the pointer: with all magazines shown and the grid
