@@ -20,11 +20,14 @@
 
 #include <QAction>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -189,15 +192,17 @@ TEST(ShowWindowsInARun, TheRemoteControlTheGraphTheSimulationAndThePlayerAsOneSe
     EXPECT_FALSE(P->isVisible());
     G.close();
 
-    // Opened while the remote control is shown, the player stands below it.
+    // Opened while the remote control is shown, the player stands below it, moved up only as far
+    // as it must to lie whole on the screen (by a few pixels on xvfb-run's 1280 x 1024).
     R.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&R));
     P->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(P));
     const QRect r = R.frameGeometry(), p = P->frameGeometry();
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(p.left(), r.left());
-    EXPECT_EQ(p.top(), r.bottom() + 1);
-    EXPECT_FALSE(p.intersects(r));
+    EXPECT_EQ(p.top(), std::min(r.bottom() + 1, work.bottom() + 1 - p.height()));
+    EXPECT_LE(p.bottom(), work.bottom());
     R.close();
     EXPECT_FALSE(P->isVisible());
     S.close();

@@ -41,16 +41,20 @@ protected:
         return W.BalloonTips.Count() ? W.BalloonTips[i].Balloon.data() : nullptr;
     }
     QWidget* Button(const char* name) { return W.ToolBarMagazine->findChild<QWidget*>(name); }
-    // The balloon's arrow stands on the button's top-right corner, the balloon below it (near
-    // the work area's left edge the balloon slides right and its arrow moves along).
+    // The balloon's arrow tip stands on the button's top-right corner; the balloon lies above or
+    // below, where it covers the least of the window, but never over the button.
     void ExpectAtTopRight(TBalloonWindow* balloon, const char* button)
     {
         ASSERT_NE(balloon, nullptr);
         QWidget* b = Button(button);
         ASSERT_NE(b, nullptr) << button;
-        EXPECT_EQ(balloon->Anchor(), b->mapToGlobal(QPoint(b->width(), 0))) << button;
-        EXPECT_TRUE(balloon->ArrowCorner() == blnArrowTopRight || balloon->ArrowCorner() == blnArrowTopLeft)
-            << button;
+        const QPoint corner = b->mapToGlobal(QPoint(b->width(), 0));
+        EXPECT_EQ(balloon->Anchor(), corner) << button;
+        const bool below = balloon->ArrowCorner() == blnArrowTopRight || balloon->ArrowCorner() == blnArrowTopLeft;
+        EXPECT_EQ(balloon->pos() + QPoint(balloon->ArrowX(), below ? 0 : balloon->height() - 1), corner) << button;
+        const QRect body = balloon->geometry().adjusted(0, below ? BalloonArrowHeight : 0, 0,
+                                                        below ? 0 : -BalloonArrowHeight);
+        EXPECT_FALSE(body.intersects(QRect(b->mapToGlobal(QPoint(1, 1)), b->size() - QSize(2, 2)))) << button;
         EXPECT_TRUE(balloon->MouseCanClose());
     }
     void SelectRows(std::initializer_list<int> rows)
