@@ -331,9 +331,13 @@ void TFormSearchRecords::FitColumns(TSearchPage page)
     QTableView* grid = Grid(page);
     const QAbstractItemView* view = grid;
     const TSearchQuery& query = Query(page);
+    QHeaderView* header = grid->horizontalHeader();
     for (int c = 0; c < int(query.Columns().size()); ++c)
         if (c != query.CommentColumn())
-            grid->setColumnWidth(c, std::max(grid->horizontalHeader()->sectionSizeHint(c), view->sizeHintForColumn(c)));
+            grid->setColumnWidth(c, std::max(header->sectionSizeHint(c), view->sizeHintForColumn(c)));
+    // The comment takes the room the numbers leave, but never less than its title: where the
+    // numbers fill the grid, the grid scrolls to it.
+    header->setMinimumSectionSize(header->sectionSizeHint(query.CommentColumn()));
 }
 
 void TFormSearchRecords::Search()
