@@ -170,6 +170,24 @@ QString TProgramTransfer::ModuleFailedText(const QByteArray& command, const QStr
         .arg(QString::fromLatin1(command), reason);
 }
 
+QString TProgramTransfer::CancelledText(int lastLine, int stepCount, bool connected)
+{
+    const QString cancelled =
+        QString::fromUtf8("Die Übertragung wurde nach Programm-Zeile %1 von %2 abgebrochen!\n\n").arg(lastLine).arg(stepCount);
+    if (!connected)
+        return cancelled
+               + QString::fromUtf8("Die Datei \"VirtualProjector.dat\" enthält jetzt nur die Programm-Zeilen 1 bis %1,\n"
+                                   "ihr Programm ist unvollständig.\n\n"
+                                   "Bitte die Timeline erneut vollständig übertragen!")
+                     .arg(lastLine);
+    return cancelled
+           + QString::fromUtf8("Das Programm im Projektor-Speicher ist jetzt unvollständig:\n"
+                               "bis Programm-Zeile %1 steht dort die neue Dia-Show, dahinter das vorherige Programm.\n\n"
+                               "Bitte die Dia-Show nicht am Projektor starten,\n"
+                               "sondern die Timeline erneut vollständig übertragen!")
+                 .arg(lastLine);
+}
+
 bool TProgramTransfer::TransferRefused() const { return State.Busy() || State.ShowState == stCancelTransfer; }
 
 bool TProgramTransfer::WriteLine(const TProgramLineFields& fields, TFailure* failure)
@@ -235,9 +253,11 @@ void TProgramTransfer::TransferTimelineToProjector()
 
     TFailure failure;
     const auto cancelled = [this] { return State.ShowState == stCancelTransfer; };
+    int lastLine = 0; // the last step whose line went out
     for (int i = 1; i <= Tables.TableTimelineHidden.RecordCount(); ++i) {
         if (!WriteLine(StepProgramLineFields(Tables, i), &failure))
             break;
+        lastLine = i;
         View->ShowLineProgress(i);
         if (cancelled())
             break;
@@ -258,13 +278,15 @@ void TProgramTransfer::TransferTimelineToProjector()
         State.ShowState = stIdle;
         View->CloseTransferWindow();
         View->EnableControls();
+        View->TickerUpdate(0);
         if (!failure.Reported)
             MessageDlgEx(failure.Reason, mtError, mbOK);
         View->TakeFocus();
         return;
     }
 
-    if (cancelled()) {
+    const bool wasCancelled = cancelled();
+    if (wasCancelled) {
         if (State.Serial)
             State.Serial->SendCommand(QByteArray("RS"));
         State.ShowState = stIdle;
@@ -281,6 +303,13 @@ void TProgramTransfer::TransferTimelineToProjector()
     View->TickerToFront();
     View->EnableControls();
     View->TakeFocus();
+    // Before the runner looks again: no start prompt for a mixed program, and the user is told
+    // once what the projector now holds.
+    View->TickerUpdate(0);
+    if (wasCancelled) {
+        MessageDlgEx(CancelledText(lastLine, Tables.TableTimelineHidden.RecordCount(), State.Connected), mtWarning, mbOK);
+        View->TakeFocus();
+    }
     State.PrevProgNo = 0;
     State.StartProgNo = 1;
     Stepping.SendBrightness(Tables.GetBrightness(1));

@@ -248,9 +248,22 @@ int TSerial::OpenPort(std::uint32_t baud, std::uint8_t parity)
             // A port with a device that cannot be opened says why, a device that is gone too
             // (an unplugged adapter); a port without a device is no failure.
             const TOpenFailure failure = path.isEmpty() ? TOpenFailure::None : OpenFailureOfErrno(device_->OpenError());
-            if (failure != TOpenFailure::None)
-                openFailures_.append({GetPortName(), path, failure, device_->OpenError(),
-                                      failure == TOpenFailure::AccessDenied ? FileGroupName(path) : QString()});
+            if (failure != TOpenFailure::None) {
+                TPortOpenFailure f;
+                f.PortName = GetPortName();
+                f.Device = path;
+                f.Failure = failure;
+                f.Error = device_->OpenError();
+                if (failure == TOpenFailure::AccessDenied) {
+                    const TFileGroupAccess access = FileGroupAccess(path);
+                    if (access.Known) {
+                        f.Group = access.Group;
+                        f.Mode = access.Mode;
+                        f.GroupId = int(access.GroupId);
+                    }
+                }
+                openFailures_.append(f);
+            }
         } else {
             // Every step runs; the last failing one names the result.
             if (!device_->PurgeOutput())

@@ -44,14 +44,17 @@ enum TLinkError : std::uint8_t {
 
 QString LinkErrorText(TLinkError error);
 
-// A port that could not be opened: its name, its device, why, the system's error number and
-// the group that owns the device.
+// A port that could not be opened: its name, its device, why, the system's error number and,
+// when access was denied, the group that owns the device and the device's permission bits
+// (GroupId -1 when they could not be told).
 struct TPortOpenFailure {
     QString PortName;
     QString Device;
     TOpenFailure Failure = TOpenFailure::None;
     int Error = 0;
     QString Group;
+    unsigned Mode = 0;
+    int GroupId = -1;
 };
 
 class TProtocolDialect;

@@ -11,6 +11,7 @@
 #include "projector/RemoteControl.h"
 #include "projector/Serial.h"
 #include "projector/ShowStepping.h"
+#include "projector/TimelineInfo.h"
 #include "projector/VirtualProjector.h"
 
 #include <QFile>
@@ -40,12 +41,14 @@ public:
     bool NextHotSpotEnabled() override { return NextEnabled; }
     void ShowStartHint() override { Calls << QStringLiteral("hint"); }
     void CloseClosableBalloons() override { Calls << QStringLiteral("balloons closed"); }
+    void TickerUpdate(int n) override { Ticker.push_back(n); }
     void ProcessMessages() override {}
 
     bool Open = true, MainTimer = true, Curves = false, NextEnabled = true;
     std::optional<TTransferTarget> Marked;
     QStringList Calls;
     std::vector<int> Progress;
+    std::vector<int> Ticker; // the ticker updates, by step
     std::function<void(int)> OnProgress;
 };
 
@@ -473,32 +476,83 @@ TEST_F(ProgramTransfer, IntoTheSimulatedProjector)
 TEST_F(ProgramTransfer, CancelWritesTheFirstEndMarkerAndResets)
 {
     // Cancel during line 3 of 10: lines 1..3, the marker 11, "RS"; the show is idle but the
-    // projector's label is red all the same.
-    for (bool markers : {true, false}) {
-        SCOPED_TRACE(markers);
-        Connect(1);
-        show.Settings.SlideShowTransferWithEndMarker = markers;
-        view = TTransferView();
-        view.OnProgress = [this](int n) {
-            if (n == 3)
-                remote.ShowState = stCancelTransfer;
-        };
-        remote.ShowState = stReady;
-        transfer.TransferTimelineToProjector();
-        EXPECT_EQ(remote.ShowState, stIdle);
-        EXPECT_EQ(view.Marked, TTransferTarget::Projector);
-        EXPECT_EQ(view.Progress, (std::vector<int>{1, 2, 3}));
-        std::vector<int> stored;
-        for (const auto& [step, line] : sim.Report().ProgramLines)
-            stored.push_back(step);
-        EXPECT_EQ(stored, (markers ? std::vector<int>{1, 2, 3, 11} : std::vector<int>{1, 2, 3}));
-        const QStringList sent = Commands();
-        const qsizetype reset = sent.indexOf(QStringLiteral("RS"));
-        ASSERT_GE(reset, 0);
-        EXPECT_EQ(sent.mid(reset - 5, 1), QStringList{markers ? QStringLiteral("SZ:011") : QStringLiteral("SZ:003")});
-        sim.Stop();
-        remote.Connected = false;
+    // projector's label is red all the same, and one message says that the projector's program
+    // is now incomplete (after the ticker has lost its start prompt).
+    for (int type : {1, 2}) {
+        for (bool markers : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("type %1, markers %2").arg(type).arg(markers).toStdString());
+            Connect(type);
+            show.Settings.SlideShowTransferWithEndMarker = markers;
+            view = TTransferView();
+            view.OnProgress = [this](int n) {
+                if (n == 3)
+                    remote.ShowState = stCancelTransfer;
+            };
+            remote.ShowState = stReady;
+            ScriptedDialogs cancelled;
+            std::vector<int> tickerBeforeMessage;
+            cancelled.OnShown([&](const TMessageDlgRequest&) { tickerBeforeMessage = view.Ticker; });
+            cancelled.Answer(mrOk, QString::fromUtf8("nach Programm-Zeile 3 von 10 abgebrochen!"));
+            transfer.TransferTimelineToProjector();
+            EXPECT_EQ(remote.ShowState, stIdle);
+            EXPECT_EQ(view.Marked, TTransferTarget::Projector);
+            EXPECT_EQ(view.Progress, (std::vector<int>{1, 2, 3}));
+            ASSERT_EQ(cancelled.Shown().size(), 1u);
+            EXPECT_EQ(cancelled.Shown()[0].Text, TProgramTransfer::CancelledText(3, 10, true));
+            EXPECT_EQ(cancelled.Shown()[0].Type, mtWarning);
+            EXPECT_EQ(cancelled.Shown()[0].Buttons, mbOK);
+            EXPECT_EQ(tickerBeforeMessage, std::vector<int>{0});
+            EXPECT_FALSE(TimelineInfoStartPrompt(remote.Connected, remote.ShowState));
+            std::vector<int> stored;
+            for (const auto& [step, line] : sim.Report().ProgramLines)
+                stored.push_back(step);
+            EXPECT_EQ(stored, (markers ? std::vector<int>{1, 2, 3, 11} : std::vector<int>{1, 2, 3}));
+            const QStringList sent = Commands();
+            const qsizetype reset = sent.lastIndexOf(QStringLiteral("RS"));
+            ASSERT_GE(reset, 0);
+            if (type == 1)
+                EXPECT_EQ(sent.mid(reset - 5, 1), QStringList{markers ? QStringLiteral("SZ:011") : QStringLiteral("SZ:003")});
+            // A complete transfer afterwards: no message, ready, the prompt back.
+            view.OnProgress = nullptr;
+            transfer.TransferTimelineToProjector();
+            EXPECT_EQ(cancelled.Shown().size(), 1u);
+            EXPECT_EQ(remote.ShowState, stReady);
+            EXPECT_TRUE(TimelineInfoStartPrompt(remote.Connected, remote.ShowState));
+            EXPECT_EQ(view.Ticker, (std::vector<int>{0, 0}));
+            sim.Stop();
+            remote.Connected = false;
+        }
     }
+}
+
+TEST_F(ProgramTransfer, ACancelWithoutALinkNamesTheVirtualProjectorsFile)
+{
+    SetType(1);
+    view.OnProgress = [this](int n) {
+        if (n == 4)
+            remote.ShowState = stCancelTransfer;
+    };
+    dialogs.Answer(mrOk, QString::fromUtf8("Die Datei \"VirtualProjector.dat\" enthält jetzt nur die Programm-Zeilen 1 bis 4,"));
+    transfer.TransferTimelineToProjector();
+    EXPECT_EQ(remote.ShowState, stIdle);
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].Text, TProgramTransfer::CancelledText(4, 10, false));
+    EXPECT_EQ(VirtualLines().size(), 5);
+}
+
+TEST(ProgramTransferTexts, ACancelledTransferSaysWhatTheProjectorHolds)
+{
+    EXPECT_EQ(TProgramTransfer::CancelledText(43, 120, true),
+              QString::fromUtf8("Die Übertragung wurde nach Programm-Zeile 43 von 120 abgebrochen!\n\n"
+                                "Das Programm im Projektor-Speicher ist jetzt unvollständig:\n"
+                                "bis Programm-Zeile 43 steht dort die neue Dia-Show, dahinter das vorherige Programm.\n\n"
+                                "Bitte die Dia-Show nicht am Projektor starten,\n"
+                                "sondern die Timeline erneut vollständig übertragen!"));
+    EXPECT_EQ(TProgramTransfer::CancelledText(43, 120, false),
+              QString::fromUtf8("Die Übertragung wurde nach Programm-Zeile 43 von 120 abgebrochen!\n\n"
+                                "Die Datei \"VirtualProjector.dat\" enthält jetzt nur die Programm-Zeilen 1 bis 43,\n"
+                                "ihr Programm ist unvollständig.\n\n"
+                                "Bitte die Timeline erneut vollständig übertragen!"));
 }
 
 TEST_F(ProgramTransfer, AFaultEndsTheTransfer)
@@ -554,6 +608,8 @@ TEST_F(ProgramTransfer, AFaultEndsTheTransfer)
         EXPECT_FALSE(view.MainTimer);
         EXPECT_EQ(remote.StartProgNo, 4);
         EXPECT_EQ(view.Calls, (QStringList{"window", "close"}));
+        // The ticker drops a start prompt that the broken program no longer deserves.
+        EXPECT_EQ(view.Ticker, std::vector<int>{0});
         EXPECT_EQ(int(view.Progress.size()), c.storedLines);
         const QStringList sent = Commands();
         EXPECT_FALSE(sent.contains(QStringLiteral("SZ:%1").arg(c.storedLines + 2, 3, 10, QLatin1Char('0'))));

@@ -164,6 +164,7 @@ void TFormTimelineInfo::SetTimelineInfo(int progNo, bool force)
     const TRemoteControlState& run = Window.RemoteControlState;
     TTimelineInfoInput input;
     input.Connected = run.Connected;
+    input.ShowState = run.ShowState;
     input.ProgStepCount = run.ProgStepCount;
     input.StartFromPCOnly = StartFromPCOnly;
     input.MagazineChangePending = MagazineChangePending;
