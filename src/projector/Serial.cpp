@@ -402,10 +402,13 @@ std::uint8_t TSerial::SendCommand(QByteArray* text)
 
 int TSerial::QueryProgNo() { return QueryNumber("AZ", false); }
 int TSerial::QuerySlideNoAbs() { return QueryNumber("AB", true); }
+int TSerial::QuerySlideNoAbs(bool* answered) { return QueryNumber("AB", true, answered); }
 
-int TSerial::QueryNumber(const char* command, bool slideNo)
+int TSerial::QueryNumber(const char* command, bool slideNo, bool* answered)
 {
     tLastError = leNone;
+    if (answered)
+        *answered = false;
     if (Host->EndInProgress())
         return slideNo ? Host->LiveSlideNo() : Host->ProgNo();
     if (!Host->Connected())
@@ -417,6 +420,9 @@ int TSerial::QueryNumber(const char* command, bool slideNo)
     // projector's step from before "EN"), so the run's own number counts, as before the exchange.
     if (Host->EndInProgress())
         return slideNo ? Host->LiveSlideNo() : Host->ProgNo();
+    // A dialect hands back the kept number only with the reason it got no good reply.
+    if (answered)
+        *answered = tLastError == leNone;
     return number;
 }
 

@@ -94,6 +94,10 @@ public:
     QString QueryStatusText();
     int QueryProgNo();
     int QuerySlideNoAbs();
+    // The same, telling whether the number is the projector's reply: without an active link,
+    // during a show end and when no good reply came the number is the link's own (the
+    // timeline's, the remote control's, the one kept), which says nothing about the gate.
+    int QuerySlideNoAbs(bool* answered);
     QString QueryFirmwareVersion();
 
     // ---- memory reads of the MSC dialect (types 0 and 1) ----
@@ -162,7 +166,7 @@ private:
     bool CheckLost();
     void Defer(std::function<void()> action);
     TProjectorStatus QueryStatusLocked();
-    int QueryNumber(const char* command, bool slideNo);
+    int QueryNumber(const char* command, bool slideNo, bool* answered = nullptr);
     bool ReadProgramLineWire(int n, QByteArray* out);
     // The dialect of the configured projector type.
     TProtocolDialect& Dialect();
