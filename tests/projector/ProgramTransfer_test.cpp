@@ -453,14 +453,7 @@ TEST(CheckAndTransfer, AgreeOnTheProjectorTypeLimits)
         ScriptedDialogs dialogs;
         // Values every type takes on three steps; step 2 gets the case's value.
         CheckShow s("mags: 1; steps: 1/1 1/2 1/3", c.type);
-        for (int n = 1; n <= 3; ++n) {
-            s.Show.Set(n, "Brightness", 100);
-            s.Show.Set(n, "Dissolve", 2.0);
-            s.Show.Set(n, "Timer", 6.0);
-            s.Show.Set(n, "SpecialTimer", 2);
-            s.Show.Set(n, "Counter", 1);
-            s.Show.Set(n, "LightFunction", "0");
-        }
+        s.UseValuesOfEveryType();
         s.Show.Set(2, "LightFunction", QString::number(c.light));
         s.Show.Set(2, QLatin1String(c.field), c.value);
 
