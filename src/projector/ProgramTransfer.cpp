@@ -4,6 +4,7 @@
 #include "app/MessageDlg.h"
 #include "app/Numbers.h"
 #include "model/CodeTables.h"
+#include "model/ProjectorLimits.h"
 #include "model/ShowNumbering.h"
 #include "model/ShowTables.h"
 #include "projector/RemoteControl.h"
@@ -49,61 +50,18 @@ int EndMarkerLineCount(int stepCount, int maxProgSteps) { return std::clamp(maxP
 
 // ---- the projector type's limits ----
 
-namespace {
-
-QString Tenths(int tenths) { return FormatFloat(QStringLiteral("0.0"), tenths / 10.0); }
-QString Seconds(int tenths) { return Tenths(tenths) + QStringLiteral(" sec"); }
-QString Range(int low, int high, const QString& unit = QString())
-{
-    return QStringLiteral("%1 bis %2").arg(low).arg(high) + unit;
-}
-
-} // namespace
-
 std::optional<TStepOutsideLimits> FindStepOutsideProjectorLimits(TShowTables& tables, const TDefaultValues& values)
 {
     const int count = tables.TableTimelineHidden.RecordCount();
-    if (count > values.MaxProgSteps)
-        return TStepOutsideLimits{values.MaxProgSteps + 1, QStringLiteral("Programm-Nummer"),
-                                  QString::number(values.MaxProgSteps + 1), Range(1, values.MaxProgSteps)};
-    // Times are compared as they go out: tenths of a second.
-    const int minTimer = RoundToInt(values.MinTimer * GetTimerFactor());
-    const int maxTimer = RoundToInt(values.MaxTimer * GetTimerFactor());
-    const int minDissolve = RoundToInt(values.MinDissolve * 10);
+    const auto outside = [](int step, const TLimitViolation& v) {
+        return TStepOutsideLimits{step, v.Field, v.Value, v.Allowed};
+    };
+    if (const std::optional<TLimitViolation> tooMany = ProgStepCountViolation(count, values))
+        return outside(values.MaxProgSteps + 1, *tooMany);
     for (int n = 1; n <= count; ++n) {
-        const int slide = tables.GetSlideNoAbs(n);
-        if (slide < 0 || slide > values.MaxSlideNoAbs)
-            return TStepOutsideLimits{n, QStringLiteral("Dia-Nummer absolut"), QString::number(slide),
-                                      Range(0, values.MaxSlideNoAbs)};
-        const TLightFunction light = tables.GetLightFunction(n);
-        const int timer = RoundToInt(tables.GetTimer(n) * GetTimerFactor());
-        const bool fadeIn = light == 1 || (n < count && tables.GetLightFunction(n + 1) == 1);
-        if (timer < 0 || timer > maxTimer || (timer > 0 && timer < minTimer && !fadeIn)) {
-            const QString allowed = fadeIn ? QString(Tenths(0) + QStringLiteral(" bis ") + Seconds(maxTimer))
-                                           : QString(Seconds(0) + QStringLiteral(" oder ") + Tenths(minTimer)
-                                                     + QStringLiteral(" bis ") + Seconds(maxTimer));
-            return TStepOutsideLimits{n, QStringLiteral("Standzeit"), Seconds(timer), allowed};
-        }
-        const int dissolve = RoundToInt(tables.GetDissolve(n) * 10);
-        if (dissolve < minDissolve)
-            return TStepOutsideLimits{n, QString::fromUtf8("Überblendzeit"), Seconds(dissolve),
-                                      QString(QStringLiteral("ab ") + Seconds(minDissolve))};
-        const int brightness = tables.GetBrightness(n);
-        if (brightness < 0 || brightness > values.MaxBrightness)
-            return TStepOutsideLimits{n, QStringLiteral("Helligkeit"), QStringLiteral("%1 %").arg(brightness),
-                                      Range(0, values.MaxBrightness, QStringLiteral(" %"))};
-        if (LightFunctionUsesSpecialTimer(light)) {
-            const int special = tables.GetSpecialTimer(n);
-            if (special < values.MinSpecialTimer || special > values.MaxSpecialTimer)
-                return TStepOutsideLimits{n, QStringLiteral("Effekt-Standzeit"), QStringLiteral("%1 sec").arg(special),
-                                          Range(values.MinSpecialTimer, values.MaxSpecialTimer, QStringLiteral(" sec"))};
-        }
-        if (LightFunctionUsesCounter(light)) {
-            const int counter = tables.GetCounter(n);
-            if (counter < 1 || counter > values.MaxCounter)
-                return TStepOutsideLimits{n, QString::fromUtf8("Effekt-Zähler"), QString::number(counter),
-                                          Range(1, values.MaxCounter)};
-        }
+        const std::vector<TLimitViolation> violations = StepLimitViolations(ReadStepLimitValues(tables, n), values);
+        if (!violations.empty())
+            return outside(n, violations.front());
     }
     return std::nullopt;
 }

@@ -43,11 +43,9 @@ struct TStepOutsideLimits {
     QString Value;
     QString Allowed;
 };
-// The first step that lies outside the limits of the settings' projector type: the number of
-// steps, the absolute slide number, the standing time, the dissolve, the brightness and, where
-// its light function uses them, the effect standing time and counter. A standing time of 0 is a
-// pause and always fits; below the shortest standing time a fade-in and the step it fades into
-// may go (the fastest sequence of fade-ins). None when every step fits.
+// The first step that lies outside the limits of the settings' projector type
+// (model/ProjectorLimits.h, the rule the timeline check reports by): the number of steps, then
+// step by step its first value outside them. None when every step fits.
 std::optional<TStepOutsideLimits> FindStepOutsideProjectorLimits(TShowTables& tables, const TDefaultValues& values);
 
 // The transfer window's texts: the group box's caption for a direction (empty for a value

@@ -2,6 +2,7 @@
 // markers, the timeline into "VirtualProjector.dat" and into the simulated projector (both
 // dialects), Cancel, the faults that end a transfer, and the module commands.
 
+#include "common/CheckShow.h"
 #include "common/DialogScript.h"
 #include "common/ProjectorSimProcess.h"
 #include "common/ShowFixture.h"
@@ -405,6 +406,73 @@ TEST_F(ProgramTransfer, ProjectorTypeLimitsOfTheSteps)
     outside = FindStepOutsideProjectorLimits(show.Tables, show.Settings);
     ASSERT_TRUE(outside);
     EXPECT_EQ(outside->Field + u' ' + outside->Value + u' ' + outside->Allowed, QStringLiteral("Programm-Nummer 301 1 bis 300"));
+}
+
+// The timeline check and the transfer judge a step by one rule: a step the transfer refuses is an
+// error of the check, named with the same value and range where no rule of the check's own
+// reports it first; a step the transfer takes passes the check.
+TEST(CheckAndTransfer, AgreeOnTheProjectorTypeLimits)
+{
+    struct Case {
+        int type;
+        const char* field;
+        QVariant value;
+        int light;       // the step's light function
+        bool refused;
+        bool rangeText;  // the check names the value and range (else a rule of its own reports it)
+    };
+    const Case cases[] = {
+        // Standing time: 0 or the shortest to the longest; a fade-in may go below the shortest.
+        {0, "Timer", 4.0, 0, false, false},  {0, "Timer", 3.9, 0, true, true},
+        {0, "Timer", 600.0, 0, false, false}, {0, "Timer", 600.1, 0, true, true},
+        {1, "Timer", 5.5, 0, false, false},  {1, "Timer", 5.4, 0, true, true},
+        {1, "Timer", 4.0, 0, true, true},    {1, "Timer", 1.0, 1, false, false},
+        {2, "Timer", 4.0, 0, false, false},  {2, "Timer", 3.0, 0, true, true},
+        {2, "Timer", 1.0, 0, true, true},    {2, "Timer", 99.0, 0, false, false},
+        {2, "Timer", 100.0, 0, true, true},  {2, "Timer", 1.0, 1, false, false},
+        // Dissolve: from the shortest on.
+        {0, "Dissolve", 0.1, 0, false, false}, {0, "Dissolve", 0.0, 0, true, true},
+        {1, "Dissolve", 0.1, 0, false, false}, {1, "Dissolve", 0.0, 0, true, true},
+        {2, "Dissolve", 0.5, 0, false, false}, {2, "Dissolve", 0.0, 0, true, true},
+        // Brightness: 0 to 100, 110 for type 1.
+        {0, "Brightness", 100, 0, false, false}, {0, "Brightness", 101, 0, true, false},
+        {0, "Brightness", -1, 0, true, true},    {1, "Brightness", 110, 0, false, false},
+        {1, "Brightness", 111, 0, true, true},   {1, "Brightness", 0, 0, false, false},
+        {2, "Brightness", 100, 0, false, false}, {2, "Brightness", 110, 0, true, false},
+        // Effect standing time and counter where the light function uses them.
+        {0, "SpecialTimer", 9, 2, false, false}, {0, "SpecialTimer", 10, 2, true, true},
+        {1, "SpecialTimer", 0, 2, true, true},   {1, "SpecialTimer", 0, 3, false, false},
+        {2, "SpecialTimer", 8, 2, false, false}, {2, "SpecialTimer", 9, 2, true, false},
+        {0, "Counter", 9, 3, false, false},      {1, "Counter", 10, 4, true, true},
+        {1, "Counter", 10, 2, false, false},     {2, "Counter", 4, 5, false, false},
+        {2, "Counter", 5, 3, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("type %1 %2 %3 light %4")
+                         .arg(c.type)
+                         .arg(QLatin1String(c.field), c.value.toString())
+                         .arg(c.light)
+                         .toStdString());
+        ScriptedDialogs dialogs;
+        // Values every type takes on three steps; step 2 gets the case's value.
+        CheckShow s("mags: 1; steps: 1/1 1/2 1/3", c.type);
+        s.UseValuesOfEveryType();
+        s.Show.Set(2, "LightFunction", QString::number(c.light));
+        s.Show.Set(2, QLatin1String(c.field), c.value);
+
+        const std::optional<TStepOutsideLimits> outside = FindStepOutsideProjectorLimits(s.T(), s.Show.Settings);
+        EXPECT_EQ(outside.has_value(), c.refused);
+        s.Check.TimelineCheckExecute();
+        EXPECT_EQ(s.Check.TimelineCheckErrorCount > 0, c.refused) << s.Check.TimelineCheckErrors.toStdString();
+        EXPECT_EQ(s.State.TimelineCheckDone(), !c.refused);
+        if (!outside)
+            continue;
+        EXPECT_EQ(outside->Step, 2);
+        const QString named = outside->Field + u' ' + outside->Value +
+                              QString::fromUtf8(": Der gewählte Projektor-Typ erlaubt ") + outside->Allowed + u'!';
+        EXPECT_EQ(s.Has(2, named), c.rangeText) << s.Check.TimelineCheckErrors.toStdString();
+        EXPECT_TRUE(s.Has(2, QString()));
+    }
 }
 
 TEST_F(ProgramTransfer, AStepOutsideTheProjectorTypeStopsTheTransferBeforeTheFirstCommand)
