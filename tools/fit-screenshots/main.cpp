@@ -3,9 +3,11 @@
 //   fit-screenshots <scenario> <folder> <suffix>
 // writes <folder>/fit-<scenario>-<suffix>.png. Scenarios: editors (the three editors with long
 // comments), editorsfont8 and editorsfont16 (the same at the font sizes 8 and 16 chosen in the
-// settings while the program runs, with more rows and the timeline's code badges), search
-// ("Datensätze suchen" on the timeline page with every step), searchfont8 and searchfont16 (at
-// those font sizes: every slot, then every step; two pictures, -slides and -timeline), balloon (the input-error balloon of "Normale Überblendung" after 7777 in "Standzeit:"
+// settings while the program runs, with more rows and the timeline's code badges:
+// gridfonts-editors8/16-<suffix>.png, and -right with the timeline scrolled to the right as far as its first audio function shows), search ("Datensätze suchen" on the timeline page with every
+// step), searchfont8 and searchfont16 (at those font sizes: every slot, then every step;
+// gridfonts-search8/16-slides-<suffix>.png and -timeline-), balloon (the input-error balloon of
+// "Normale Überblendung" after 7777 in "Standzeit:"
 // and Tab; balloonmoved: the same after the window was moved), graph (the timeline graph around a blink step), lighttable (5 x 5), settings (the
 // settings dialog at font size 16), lightfunctions (the six light-function windows in one
 // picture), audioproperties ("Audio-Eigenschaften" at its first opening), defaults (the report of
@@ -47,6 +49,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -60,6 +63,14 @@ QString PictureName(const QString& scenario) { return Folder + QStringLiteral("/
 void SaveScreen(const QString& scenario)
 {
     QGuiApplication::primaryScreen()->grabWindow(0).save(PictureName(scenario));
+}
+
+// The pictures of the editors and of "Datensätze suchen" at a font size chosen:
+// <folder>/gridfonts-<name>-<suffix>.png.
+void SaveFontPicture(const QString& name)
+{
+    QGuiApplication::primaryScreen()->grabWindow(0).save(Folder + QStringLiteral("/gridfonts-") + name + u'-' + Suffix +
+                                                         QStringLiteral(".png"));
 }
 
 // A sentence of about 250 characters, as a user writes a long comment.
@@ -111,7 +122,21 @@ void Editors(TCarvelin& w, int fontSize = 0)
     w.DefaultValues.FontSizeCVN = fontSize;
     ApplyFontSizeToAllWindows();
     Settle();
-    SaveScreen(QStringLiteral("editorsfont") + QString::number(fontSize));
+    CloseHelp(w);
+    SaveFontPicture(QStringLiteral("editors") + QString::number(fontSize));
+    // The timeline's right-hand columns from the first audio function with its badge "13".
+    TDbAltGrid* timeline = w.GridEditors->EditorGrid(egTimeline);
+    QScrollBar* across = timeline->horizontalScrollBar();
+    across->setValue(across->maximum());
+    Settle();
+    const int audioFunction = timeline->FindColumn(QStringLiteral("AudioFunction"));
+    for (int before = -1; before != across->value() &&
+                          timeline->visualRect(timeline->model()->index(0, audioFunction)).left() < 0;) {
+        before = across->value();
+        across->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        Settle();
+    }
+    SaveFontPicture(QStringLiteral("editors") + QString::number(fontSize) + QStringLiteral("-right"));
 }
 
 void Search(TCarvelin& w)
@@ -148,11 +173,14 @@ void SearchAtFontSize(TCarvelin& w, int fontSize)
     f->CheckBoxSearchAllRecords->setChecked(true);
     f->CheckBoxSearchAllRecordsClick();
     Settle();
-    const QString name = QStringLiteral("searchfont") + QString::number(fontSize);
-    SaveScreen(name + QStringLiteral("-slides"));
+    CloseHelp(w);
+    f->activateWindow();
+    Settle();
+    const QString name = QStringLiteral("search") + QString::number(fontSize);
+    SaveFontPicture(name + QStringLiteral("-slides"));
     f->PageControlSearchRecords->setCurrentWidget(f->TabSheetTimeline);
     Settle();
-    SaveScreen(name + QStringLiteral("-timeline"));
+    SaveFontPicture(name + QStringLiteral("-timeline"));
     f->reject();
 }
 

@@ -164,6 +164,8 @@ TEST_F(EditorGridTexts, RowNumbersTitlesFootersAndBadgesShowWhole)
 
         // The code 13 of step 1 in its badge: the badge (the blue of a code above 0) holds the
         // number in the grid's font.
+        // The view starts at column 1 (as after a drag of the thumb to the left), then moves to it.
+        timeline->horizontalScrollBar()->setValue(0);
         timeline->scrollTo(timeline->model()->index(0, audioFunction));
         Settle();
         const QRect cell = timeline->visualRect(timeline->model()->index(0, audioFunction));
@@ -174,7 +176,7 @@ TEST_F(EditorGridTexts, RowNumbersTitlesFootersAndBadgesShowWhole)
                 if (picture.pixelColor(x, y) == QColor(0x30, 0x60, 0xC0))
                     badge |= QRect(x, y, 1, 1);
         const QFontMetrics metrics(timeline->font());
-        ASSERT_FALSE(badge.isEmpty());
+        ASSERT_FALSE(badge.isEmpty()) << cell.x() << " " << cell.width() << " in " << timeline->viewport()->width();
         EXPECT_GE(badge.width(), metrics.horizontalAdvance(QStringLiteral("13")) + 4);
         EXPECT_GE(badge.height(), metrics.ascent());
     }
