@@ -59,7 +59,8 @@ struct TTestDocumentActions : TDocumentActions {
     QString SaveDialog(const QString&, const QString&, const QString& proposed) override { return proposed; }
 };
 
-// A program of two magazines in layout A, with comments.
+// A program of two magazines in layout A, with comments; its standing times are ones the
+// default projector type takes, so the check after the import passes.
 QByteArray StepLines()
 {
     const struct {
@@ -67,7 +68,7 @@ QByteArray StepLines()
         double timer;
         const char* comment;
     } steps[] = {{1, 5.5, "Dia-Magazin 12; Gipfel"}, {2, 8.0, "Alpen /fHF"}, {40, 0, ""}, {0, 0, ""},
-                 {1, 4.5, "Tal"},                    {2, 6.0, ""},            {0, 0, ""}};
+                 {1, 6.5, "Tal"},                    {2, 6.0, ""},            {0, 0, ""}};
     QByteArray bytes;
     int n = 0;
     for (const auto& s : steps) {
