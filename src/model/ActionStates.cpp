@@ -135,6 +135,14 @@ const TDynamicTexts& DynamicTexts()
 
 } // namespace
 
+std::vector<std::pair<TActionId, QString>> StateCaptions()
+{
+    const TDynamicTexts& t = DynamicTexts();
+    return {{TActionId::ProjectorActivate, t.ProjectorOn},   {TActionId::ProjectorActivate, t.ProjectorOff},
+            {TActionId::MagazineChangeType, t.ToCoupled},    {TActionId::MagazineChangeType, t.ToUnit},
+            {TActionId::TimelineCheck, t.RemoveNullRows},    {TActionId::TimelineCheck, t.Check}};
+}
+
 TActionStateDecision DecideActionStates(const TActionStateSnapshot& s, TActionStateQueries& q,
                                         bool navigatorsEnabled)
 {

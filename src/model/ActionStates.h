@@ -15,6 +15,8 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class TDefaultValues;
 class TDocumentState;
@@ -152,6 +154,11 @@ inline TActionStateDecision DecideActionStates(const TActionStateSnapshot& snaps
     TActionStateQueries none;
     return DecideActionStates(snapshot, none, navigatorsEnabled);
 }
+
+// Every caption the refresh gives an action whose caption follows the state ("&Projektor
+// aktivieren" and "&Projektor deaktivieren"); undo and redo, whose captions carry counts, are
+// left out.
+std::vector<std::pair<TActionId, QString>> StateCaptions();
 
 // The decision as text, one line per action and control, for comparing states in tests.
 QString ActionStateDecisionText(const TActionStateDecision& decision);

@@ -597,9 +597,9 @@ void FitColumnWidths(TEditorGrid grid, std::vector<TFitColumn>& cols, int index,
         } else if (IsLookupField(grid, c.FieldName)) {
             width = std::max({c.TitleWidth, c.FooterWidth, c.LookupWidth}) + 10;
             if (g.ShowImages)
-                width += grid == egSlide ? 20 : grid == egTimeline ? 36 : 0;
+                width += grid == egSlide ? 20 : grid == egTimeline ? std::max(g.SymbolRoom, 36) : 0;
         } else if (grid == egSlide && c.FieldName == u"Picture") {
-            width = std::max(c.TitleWidth + 10, g.RowHeight);
+            width = std::max({c.TitleWidth + 10, g.RowHeight, c.FooterWidth > 0 ? c.FooterWidth + 10 : 0});
         } else {
             // A comment column the user sized takes its room like the fitted ones.
             if (c.Kept && shares(c))
@@ -630,9 +630,10 @@ void FitColumnWidths(TEditorGrid grid, std::vector<TFitColumn>& cols, int index,
         const double minimum = 40.0 * g.XWidth / std::min(std::max(g.RowFactor, 1), 5);
         width = RoundToInt(share > minimum ? share : minimum);
     }
+    // The footer (the current record's numbers, a file name or a count) stays whole.
     for (int i = from; i < to; ++i)
         if (shares(cols[i]) && !cols[i].Kept) {
-            cols[i].Width = width;
+            cols[i].Width = std::max(width, cols[i].FooterWidth > 0 ? cols[i].FooterWidth + 10 : 0);
             cols[i].Fitted = true;
         }
 }

@@ -180,7 +180,7 @@ struct TFitColumn {
     int TitleWidth = 0;       // text width of the title caption
     int CollapsedWidth = 0;   // parent columns: text width of "|+|X" + the title
     int LookupWidth = 0;      // lookup columns: widest entry text
-    int FooterWidth = 0;      // text width of the footer shown (plain and lookup columns)
+    int FooterWidth = 0;      // text width of the footer shown
     int Width = 0;            // current width; the result
     // In: the user sized the column and it keeps that width (a refit after a change of the
     // font); it still takes its room from the comment columns' share.
@@ -195,11 +195,15 @@ struct TFitGeometry {
     int RowFactor = 1;        // row height over the default band height, at least 1
     int XWidth = 7;           // text width of "X"
     bool ShowImages = false;  // the grid's picture option
+    // The room of the timeline's code symbols with the picture option: 36 pixels, more when the
+    // font makes the code's badge wider.
+    int SymbolRoom = 36;
 };
 
 // Fits all columns (index -1) or one; only widths change. A kept column keeps its width: a
 // visible comment column among them leaves the share to the others, and every kept column the
-// rules would fit counts its width as set.
+// rules would fit counts its width as set. A fitted comment column is never narrower than its
+// footer text, nor is the picture column.
 void FitColumnWidths(TEditorGrid grid, std::vector<TFitColumn>& columns, int index,
                      const TFitGeometry& geometry);
 

@@ -3,8 +3,11 @@
 //   fit-screenshots <scenario> <folder> <suffix>
 // writes <folder>/fit-<scenario>-<suffix>.png. Scenarios: editors (the three editors with long
 // comments), editorsfont8 and editorsfont16 (the same at the font sizes 8 and 16 chosen in the
-// settings while the program runs), search ("Datensätze suchen" on the timeline page with every
-// step), balloon (the input-error balloon of "Normale Überblendung" after 7777 in "Standzeit:"
+// settings while the program runs, with more rows and the timeline's code badges:
+// gridfonts-editors8/16-<suffix>.png, and -right with the timeline scrolled to the right as far as its first audio function shows), search ("Datensätze suchen" on the timeline page with every
+// step), searchfont8 and searchfont16 (at those font sizes: every slot, then every step;
+// gridfonts-search8/16-slides-<suffix>.png and -timeline-), balloon (the input-error balloon of
+// "Normale Überblendung" after 7777 in "Standzeit:"
 // and Tab; balloonmoved: the same after the window was moved), graph (the timeline graph around a blink step), lighttable (5 x 5), settings (the
 // settings dialog at font size 16), lightfunctions (the six light-function windows in one
 // picture), audioproperties ("Audio-Eigenschaften" at its first opening), defaults (the report of
@@ -16,6 +19,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/DefaultsFileActions.h"
 #include "app/ui/FormDefaultValues.h"
+#include "app/ui/FormHelp.h"
 #include "app/ui/MessageDlgWidget.h"
 #include "app/ui/VelEdits.h"
 #include "app/ui/WindowSetup.h"
@@ -33,6 +37,7 @@
 #include "graph/ui/FormTimelineGraph.h"
 #include "graph/ui/LightFunctionWindows.h"
 #include "audio/ui/FormAudioProperties.h"
+#include "model/ui/DbAltGrid.h"
 #include "model/ui/GridEditors.h"
 
 #include <QAction>
@@ -44,6 +49,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -59,6 +65,14 @@ void SaveScreen(const QString& scenario)
     QGuiApplication::primaryScreen()->grabWindow(0).save(PictureName(scenario));
 }
 
+// The pictures of the editors and of "Datensätze suchen" at a font size chosen:
+// <folder>/gridfonts-<name>-<suffix>.png.
+void SaveFontPicture(const QString& name)
+{
+    QGuiApplication::primaryScreen()->grabWindow(0).save(Folder + QStringLiteral("/gridfonts-") + name + u'-' + Suffix +
+                                                         QStringLiteral(".png"));
+}
+
 // A sentence of about 250 characters, as a user writes a long comment.
 QString LongComment(const char* start)
 {
@@ -69,14 +83,33 @@ QString LongComment(const char* start)
         .left(255 - int(qstrlen(start)));
 }
 
+// The help window the start opens lies over the right half of the main window.
+void CloseHelp(TCarvelin& w)
+{
+    if (w.FormHelp)
+        w.FormHelp->close();
+    Settle();
+}
+
 void Editors(TCarvelin& w, int fontSize = 0)
 {
     TShowTables& t = w.Session->ShowTables;
-    TShowBuilder(t).Build(QStringLiteral("mags: 0 0; steps: 1/1 1/2 1/3 1/4 2/1 2/2 2/3"));
+    // At a font size chosen: twelve steps (two-digit row numbers), eleven magazines (three-digit
+    // slot rows), the timeline's code badges with audio function 13 on step 1, and the whole
+    // main window.
+    TShowBuilder(t).Build(fontSize == 0 ? QStringLiteral("mags: 0 0; steps: 1/1 1/2 1/3 1/4 2/1 2/2 2/3")
+                                        : QStringLiteral("mags: 0 0 0 0 0 0 0 0 0 0 0; steps: 1/1 1/2 1/3 1/4 1/5 "
+                                                         "1/6 2/1 2/2 2/3 2/4 2/5 2/6"));
     t.SetMagazineField(1, QStringLiteral("MagComment"), false, LongComment("Magazin Bergtour"));
     t.SetSlideField(QStringLiteral("SlideComment"), false, LongComment("Dia 1"), TSlidePos(1, 1));
     t.SetProgStepField(1, QStringLiteral("SlideComment"), false, LongComment("Dia 1"));
     t.SetSlideField(QStringLiteral("SlideComment"), false, QStringLiteral("Hütte"), TSlidePos(1, 2));
+    if (fontSize != 0) {
+        t.SetProgStepField(1, QStringLiteral("AudioFunction"), false, QStringLiteral("13"));
+        w.DefaultValues.ShowTimelineGridImages = true;
+        w.GridEditors->EditorGrid(egTimeline)->ShowImages = true;
+        CloseHelp(w);
+    }
     w.Session->State.SetDocumentOpen(true);
     w.GridEditors->UpdateGridFooters(7, true);
     w.UpdateActionStates(true);
@@ -89,7 +122,21 @@ void Editors(TCarvelin& w, int fontSize = 0)
     w.DefaultValues.FontSizeCVN = fontSize;
     ApplyFontSizeToAllWindows();
     Settle();
-    SaveScreen(QStringLiteral("editorsfont") + QString::number(fontSize));
+    CloseHelp(w);
+    SaveFontPicture(QStringLiteral("editors") + QString::number(fontSize));
+    // The timeline's right-hand columns from the first audio function with its badge "13".
+    TDbAltGrid* timeline = w.GridEditors->EditorGrid(egTimeline);
+    QScrollBar* across = timeline->horizontalScrollBar();
+    across->setValue(across->maximum());
+    Settle();
+    const int audioFunction = timeline->FindColumn(QStringLiteral("AudioFunction"));
+    for (int before = -1; before != across->value() &&
+                          timeline->visualRect(timeline->model()->index(0, audioFunction)).left() < 0;) {
+        before = across->value();
+        across->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        Settle();
+    }
+    SaveFontPicture(QStringLiteral("editors") + QString::number(fontSize) + QStringLiteral("-right"));
 }
 
 void Search(TCarvelin& w)
@@ -105,6 +152,35 @@ void Search(TCarvelin& w)
     f->CheckBoxSearchAllRecordsClick();
     Settle();
     SaveScreen(QStringLiteral("search"));
+    f->reject();
+}
+
+// "Datensätze suchen" at a font size chosen in the settings: every slot of eleven magazines on
+// the slide page, then every step on the timeline page.
+void SearchAtFontSize(TCarvelin& w, int fontSize)
+{
+    TShowTables& t = w.Session->ShowTables;
+    TShowBuilder(t).Build(QStringLiteral("mags: 0 0 0 0 0 0 0 0 0 0 0; steps: 1/1 1/2 1/3 2/1 2/2"));
+    t.SetProgStepField(2, QStringLiteral("SlideComment"), false, QStringLiteral("Hütte am See"));
+    t.SetSlideField(QStringLiteral("SlideComment"), false, QStringLiteral("Hütte am See"), TSlidePos(1, 2));
+    w.Session->State.SetDocumentOpen(true);
+    w.GridEditors->SlideEditorActive = true;
+    CloseHelp(w);
+    w.DefaultValues.FontSizeCVN = fontSize;
+    ApplyFontSizeToAllWindows();
+    TFormSearchRecords* f = w.RecordDialogs->FormSearchRecords();
+    f->show();
+    f->CheckBoxSearchAllRecords->setChecked(true);
+    f->CheckBoxSearchAllRecordsClick();
+    Settle();
+    CloseHelp(w);
+    f->activateWindow();
+    Settle();
+    const QString name = QStringLiteral("search") + QString::number(fontSize);
+    SaveFontPicture(name + QStringLiteral("-slides"));
+    f->PageControlSearchRecords->setCurrentWidget(f->TabSheetTimeline);
+    Settle();
+    SaveFontPicture(name + QStringLiteral("-timeline"));
     f->reject();
 }
 
@@ -291,6 +367,10 @@ int main(int argc, char** argv)
             Editors(*window, 16);
         else if (scenario == QLatin1String("search"))
             Search(*window);
+        else if (scenario == QLatin1String("searchfont8"))
+            SearchAtFontSize(*window, 8);
+        else if (scenario == QLatin1String("searchfont16"))
+            SearchAtFontSize(*window, 16);
         else if (scenario == QLatin1String("balloon") || scenario == QLatin1String("balloonmoved"))
             Balloon(*window, scenario == QLatin1String("balloonmoved"));
         else if (scenario == QLatin1String("graph"))

@@ -578,6 +578,13 @@ bool TCarvelin::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    // The client area changes its height when the font makes the menu, the tool bars or the
+    // status bar taller: the editors fill it anew (an enlarged editor stays as it is).
+    if (type == QEvent::Resize && watched == centralWidget() && GridEditors && GridEditors->MagazineEditorNormalSize &&
+        GridEditors->SlideEditorNormalSize && GridEditors->TimelineEditorNormalSize) {
+        LayoutEditors();
+        GridEditors->KeepNormalBounds();
+    }
     // The wheel anywhere in the window moves the active editor (FormMouseWheelUp/Down).
     if (type == QEvent::Wheel) {
         auto* widget = qobject_cast<QWidget*>(watched);

@@ -2,6 +2,7 @@
 
 #include "app/ActionIds.h"
 #include "app/ui/Carvelin.h"
+#include "model/ActionStates.h"
 #include "model/GridRules.h"
 #include "projector/RemoteControlKeyOverview.h"
 
@@ -132,6 +133,11 @@ void AddMenuItems(const TCarvelin& window, const QMenu* menu, const QString& pat
             AddMenuItems(window, sub, itemPath, items);
         } else {
             items[itemPath] = ActionKeys(window, action->objectName());
+            // An item whose caption follows the state is named by each of its captions.
+            const std::optional<TActionId> id = FindActionId(action->objectName());
+            for (const auto& [captioned, caption] : StateCaptions())
+                if (id && captioned == *id)
+                    items[path + QStringLiteral(" > ") + CaptionWithoutAccelerator(caption)] = items[itemPath];
         }
     }
 }

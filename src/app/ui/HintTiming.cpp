@@ -1,24 +1,12 @@
 #include "app/ui/HintTiming.h"
 
+#include "app/ui/ProgramStyle.h"
+
 #include <QApplication>
 #include <QEvent>
-#include <QProxyStyle>
-#include <QStyle>
 #include <QWidget>
 
 namespace {
-
-class THintTimingStyle : public QProxyStyle {
-public:
-    using QProxyStyle::QProxyStyle;
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_ToolTip_WakeUpDelay)
-            return HintPauseMs;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 // A control about to show its hint gets the hide pause, unless it has a time of its own.
 class THintHidePause : public QObject {
@@ -41,8 +29,8 @@ void ApplyHintPauses()
     const QString name = QStringLiteral("HintHidePause");
     if (!app || app->findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
         return;
-    // The style the application has, with the program's pause.
-    QApplication::setStyle(new THintTimingStyle(QApplication::style()->name()));
+    // The program's style gives the pause.
+    ApplyProgramStyle();
     auto* watcher = new THintHidePause(app);
     watcher->setObjectName(name);
     app->installEventFilter(watcher);

@@ -1,5 +1,6 @@
 #include "editing/ui/FormSearchRecords.h"
 
+#include "app/WindowPlacement.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/VelEdits.h"
 #include "app/ui/WindowSetup.h"
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
@@ -331,9 +333,13 @@ void TFormSearchRecords::FitColumns(TSearchPage page)
     QTableView* grid = Grid(page);
     const QAbstractItemView* view = grid;
     const TSearchQuery& query = Query(page);
+    QHeaderView* header = grid->horizontalHeader();
     for (int c = 0; c < int(query.Columns().size()); ++c)
         if (c != query.CommentColumn())
-            grid->setColumnWidth(c, std::max(grid->horizontalHeader()->sectionSizeHint(c), view->sizeHintForColumn(c)));
+            grid->setColumnWidth(c, std::max(header->sectionSizeHint(c), view->sizeHintForColumn(c)));
+    // The comment takes the room the numbers leave, but never less than its title: where the
+    // numbers fill the grid, the grid scrolls to it.
+    header->setMinimumSectionSize(header->sectionSizeHint(query.CommentColumn()));
 }
 
 void TFormSearchRecords::Search()
@@ -365,7 +371,35 @@ void TFormSearchRecords::PageControlSearchRecordsChange()
     Search();
     DBNavigatorSearchRecords->Bind(Grid(ActivePage()));
     SetGridColumnsWidth();
+    WidenForComment();
     DBNavigatorSearchRecords->UpdateButtons();
+}
+
+void TFormSearchRecords::WidenForComment()
+{
+    const QScreen* screen = this->screen();
+    if (!isVisible() || !screen)
+        return;
+    // The grid's width in the font shown now.
+    layout()->activate();
+    const TSearchPage page = ActivePage();
+    QTableView* grid = Grid(page);
+    QHeaderView* header = grid->horizontalHeader();
+    const int comment = Query(page).CommentColumn();
+    int need = header->sectionSizeHint(comment);
+    for (int c = 0; c < header->count(); ++c)
+        if (c != comment && !header->isSectionHidden(c))
+            need += header->sectionSize(c);
+    const int missing = need - grid->viewport()->width();
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    const int grow = std::min(missing, area.width() - frame.width());
+    if (grow <= 0)
+        return;
+    // It grows to both sides, as it opened centred, and stays whole on the screen.
+    resize(width() + grow, height());
+    const QSize size(frame.width() + grow, frame.height());
+    move(KeepInside(QPoint(frame.left() - grow / 2, frame.top()), size, area));
 }
 
 void TFormSearchRecords::SetGridColumnsWidth()

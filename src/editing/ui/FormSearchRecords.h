@@ -78,6 +78,9 @@ private:
     void Search();
     // The number columns of a page as wide as their titles and contents need.
     void FitColumns(TSearchPage page);
+    // The window wider, as far as its screen allows, when the active page's numbers leave the
+    // comment less room than its title needs.
+    void WidenForComment();
     TSearchRequest Request() const;
     std::array<TSearchResultModel*, 3> models_{};
 };

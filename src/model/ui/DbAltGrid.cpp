@@ -151,7 +151,7 @@ public:
             if (grid_->GetImageIndex)
                 image = grid_->GetImageIndex(index.row(), column);
             if (image >= 0) {
-                const int room = grid_->ColumnName(column) == u"SlideFormat" ? 20 : 36;
+                const int room = grid_->ColumnName(column) == u"SlideFormat" ? 20 : grid_->SymbolRoom();
                 symbol = QRect(option.rect.left(), option.rect.top(), room, option.rect.height());
                 opt.rect.adjust(room, 0, 0, 0);
             }
@@ -196,13 +196,14 @@ public:
             room.rect = symbol;
             room.text.clear();
             style->drawControl(QStyle::CE_ItemViewItem, &room, painter, opt.widget);
-            DrawCodeSymbol(painter, symbol, grid_->ColumnName(column), image);
+            DrawCodeSymbol(painter, symbol, grid_->ColumnName(column), image, grid_->CodeBadgeSize(), grid_->font());
         }
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
     }
 
     // Our own symbols: the frame of a slide format, or the code in a small badge.
-    static void DrawCodeSymbol(QPainter* p, const QRect& room, const QString& field, int code)
+    static void DrawCodeSymbol(QPainter* p, const QRect& room, const QString& field, int code, QSize badgeSize,
+                               const QFont& font)
     {
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
@@ -215,11 +216,13 @@ public:
             p->setBrush(Qt::white);
             p->drawRect(frame);
         } else {
-            QRect badge(0, 0, std::min(28, room.width() - 4), std::min(14, room.height() - 2));
+            QRect badge(0, 0, std::min(badgeSize.width(), room.width() - 4),
+                        std::min(badgeSize.height(), room.height() - 2));
             badge.moveCenter(c);
             p->setPen(Qt::NoPen);
             p->setBrush(code == 0 ? QColor(0xA0, 0xA0, 0xA0) : QColor(0x30, 0x60, 0xC0));
             p->drawRoundedRect(badge, 4, 4);
+            p->setFont(font);
             p->setPen(Qt::white);
             p->drawText(badge, Qt::AlignCenter, QString::number(code));
         }
@@ -602,11 +605,32 @@ void TDbAltGrid::ApplyFooters(const TGridFooters& footers)
             continue;
         }
         auto it = footers.Cells.find(ColumnName(c));
-        if (it != footers.Cells.end())
-            footers_[size_t(c)] = it->second;
+        if (it == footers.Cells.end())
+            continue;
+        footers_[size_t(c)] = it->second;
+        // The footer stays whole: the column grows (it never shrinks while the cursor moves).
+        if (model_ && !userSized_[size_t(c)] && FooterNeed(c) > widths_[size_t(c)])
+            SetColumnWidth(c, FooterNeed(c));
     }
     footerBar_->update();
 }
+
+int TDbAltGrid::FooterNeed(int column) const
+{
+    const TFooterCell& cell = footers_[size_t(column)];
+    if (cell.Text.isEmpty())
+        return 0;
+    // The bar draws the text 2 pixels inside each edge of the cell.
+    return QFontMetrics(footerBar_->CellFont(cell)).horizontalAdvance(cell.Text) + 6;
+}
+
+QSize TDbAltGrid::CodeBadgeSize() const
+{
+    const QFontMetrics metrics(font());
+    return QSize(std::max(28, metrics.horizontalAdvance(QStringLiteral("00")) + 8), std::max(14, metrics.height()));
+}
+
+int TDbAltGrid::SymbolRoom() const { return std::max(36, CodeBadgeSize().width() + 8); }
 
 QString TDbAltGrid::FooterText(const QString& name) const
 {
@@ -756,6 +780,7 @@ void TDbAltGrid::Fit(int index, bool keepUserSized)
     g.RowFactor = RowHeightFactor();
     g.XWidth = fm.horizontalAdvance(u'X');
     g.ShowImages = ShowImages;
+    g.SymbolRoom = SymbolRoom();
     ::FitColumnWidths(kind_, cols, index, g);
     for (int c = 0; c < ColumnCount(); ++c) {
         if (cols[size_t(c)].Fitted)
@@ -916,8 +941,27 @@ QItemSelectionModel::SelectionFlags TDbAltGrid::selectionCommand(const QModelInd
     return QTableView::selectionCommand(index, event) | QItemSelectionModel::Rows;
 }
 
+void TDbAltGrid::FitRowNumbers()
+{
+    QHeaderView* numbers = verticalHeader();
+    const QFontMetrics metrics(numbers->font());
+    int digit = 0;
+    for (char d = '0'; d <= '9'; ++d)
+        digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(d)));
+    const int rows = model_ ? model_->rowCount() : 0;
+    const int digits = int(QString::number(std::max(rows, 1)).size());
+    // The header draws a number inside the style's margins.
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, numbers);
+    const int width = std::max(14, digits * digit + margin + 2);
+    if (numbers->width() != width || numbers->minimumWidth() != width)
+        numbers->setFixedWidth(width);
+}
+
 void TDbAltGrid::updateGeometries()
 {
+    // The table places the row numbers by their width: set it first.
+    if (!layingOut_)
+        FitRowNumbers();
     QTableView::updateGeometries();
     if (layingOut_)
         return;

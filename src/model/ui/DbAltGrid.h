@@ -82,14 +82,19 @@ public:
     // Code cells draw a small symbol before the text (the grid's picture option).
     bool ShowImages = false;
     // The symbol of a code cell: its index (the code), or -1 for none. The symbol stands in
-    // 20 pixels before a slide format and 36 before other codes.
+    // 20 pixels before a slide format and in SymbolRoom before other codes.
     std::function<int(int row, int column)> GetImageIndex;
+    // The badge that shows a code (two digits in the grid's font, at least 28 x 14 pixels) and
+    // the room before the text that holds it (at least 36 pixels).
+    QSize CodeBadgeSize() const;
+    int SymbolRoom() const;
 
     // Footer texts by column.
     void SetFooter(int column, const TFooterCell& cell);
     TFooterCell Footer(int column) const;
     // Writes a footer set: every showing column gets the text of its name, or the empty text
-    // when the set is not live; names not in the set keep their footer.
+    // when the set is not live; names not in the set keep their footer. A column too narrow for
+    // its new text grows to hold it, unless the user sized it.
     void ApplyFooters(const TGridFooters& footers);
     // The footer text of the first column of the field (tests and the owner).
     QString FooterText(const QString& name) const;
@@ -181,6 +186,10 @@ private:
     void Fit(int index, bool keepUserSized);
     // The band height and the default columns after a change of the font.
     void FollowFont();
+    // The row numbers' column as wide as the highest number needs in the font shown.
+    void FitRowNumbers();
+    // The width a column needs for its footer text, with the cell's margins.
+    int FooterNeed(int column) const;
     static int BandHeightOf(const QFontMetrics& metrics) { return metrics.height() + 4; }
     TEditorGrid kind_;
     std::vector<TGridColumnDef> defs_;

@@ -4,9 +4,12 @@
 #include "app/Numbers.h"
 #include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/ProgramStyle.h"
 #include "app/ui/VelEdits.h"
+#include "app/ui/WindowSetup.h"
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
+#include "common/ui/CutControls.h"
 #include "common/ui/TypeText.h"
 #include "common/ui/WhileModal.h"
 #include "editing/ui/FormGoto.h"
@@ -25,6 +28,10 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -488,6 +495,186 @@ TEST_F(RecordDialogs, SearchAllStepsAndGoToOneWithADoubleClick)
     f->ButtonGotoCurrentRecord->click();
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(T().GetCurrentProgNo(true), 1);
+    f->ButtonOK->click();
+}
+
+// ---- the record search on the screen the test runs on ------------------------------------------
+
+// ctest runs these on a laptop's 1366 x 768, on 1920 x 1080 and on 2880 x 1800
+// (editing_ui_search_*); they run on the default test screen too. The application has the
+// program's style, as the program gives it at start.
+class RecordSearchScreens : public RecordDialogs {
+protected:
+    void SetUp() override { ApplyProgramStyle(); }
+    void TearDown() override { RestoreApplicationFont(); }
+
+    // A search dialog at the font size showing every record of the slide editor's page.
+    TFormSearchRecords* ShowAll(int fontSize)
+    {
+        window.DefaultValues.FontSizeCVN = fontSize;
+        TFormSearchRecords* f = Dialogs().FormSearchRecords();
+        ActiveEditor(egSlide);
+        f->show();
+        if (!f->CheckBoxSearchAllRecords->isChecked())
+            f->CheckBoxSearchAllRecords->click();
+        QCoreApplication::processEvents();
+        return f;
+    }
+    // The user picks a page by its tab.
+    static void ClickTab(TFormSearchRecords* f, QWidget* page)
+    {
+        QTabBar* tabs = f->PageControlSearchRecords->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(f->PageControlSearchRecords->indexOf(page)).center());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(f->PageControlSearchRecords->currentWidget(), page);
+    }
+    // A scroll bar's track and thumb as its style draws them.
+    static std::pair<QRect, QRect> TrackAndThumb(QScrollBar* bar)
+    {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.subControls = QStyle::SC_All;
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        option.upsideDown = bar->invertedAppearance();
+        if (bar->orientation() == Qt::Horizontal)
+            option.state |= QStyle::State_Horizontal;
+        const QStyle* style = bar->style();
+        return {style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar),
+                style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar)};
+    }
+    // Where the thumb lies in its track, from 0 (left, top) to 1.
+    static double ThumbPlace(QScrollBar* bar)
+    {
+        const auto [track, thumb] = TrackAndThumb(bar);
+        return bar->orientation() == Qt::Horizontal
+                   ? double(thumb.left() - track.left()) / std::max(1, track.width() - thumb.width())
+                   : double(thumb.top() - track.top()) / std::max(1, track.height() - thumb.height());
+    }
+    // How much darker the thumb is drawn than the track beside it (grey levels, 0 to 255).
+    static int ThumbDarkness(QScrollBar* bar)
+    {
+        const auto [track, thumb] = TrackAndThumb(bar);
+        const QImage picture = bar->grab().toImage();
+        const QRect inner = thumb.adjusted(3, 3, -3, -3);
+        const QRect lane = track.adjusted(3, 3, -3, -3);
+        long thumbSum = 0, thumbCount = 0, trackSum = 0, trackCount = 0;
+        for (int y = lane.top(); y <= lane.bottom(); ++y)
+            for (int x = lane.left(); x <= lane.right(); ++x) {
+                const int grey = qGray(picture.pixel(x, y));
+                if (inner.contains(x, y)) {
+                    thumbSum += grey;
+                    ++thumbCount;
+                } else if (!thumb.adjusted(-2, -2, 2, 2).contains(x, y)) {
+                    trackSum += grey;
+                    ++trackCount;
+                }
+            }
+        if (thumbCount == 0 || trackCount == 0)
+            return 0;
+        return int(trackSum / trackCount - thumbSum / thumbCount);
+    }
+};
+
+// At the font sizes 8 and 16 every title shows whole on every page ("Kommentar" too, which takes
+// the room the numbers leave: the window grows for it), and so does every control of the dialog,
+// which lies on the screen.
+TEST_F(RecordSearchScreens, TitlesAndControlsShowWholeAtFontSizes8And16)
+{
+    Open("mags: 0 0 0 0 0 0 0 0 0 0 0; steps: 1/1 1/2 - 2/3 2/4", true);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const int size : {16, 8}) {
+        SCOPED_TRACE(size);
+        TFormSearchRecords* f = ShowAll(size);
+        // The default test screen (800 x 600) is smaller than any screen the program is made for.
+        if (area.width() >= 1366)
+            EXPECT_TRUE(area.contains(f->frameGeometry())) << f->frameGeometry().width() << " x " << f->frameGeometry().height();
+        for (QWidget* page : {f->TabSheetMagazine, f->TabSheetSlide, f->TabSheetTimeline}) {
+            SCOPED_TRACE(page->objectName().toStdString());
+            ClickTab(f, page);
+            QTableView* grid = f->Grid(f->ActivePage());
+            QHeaderView* header = grid->horizontalHeader();
+            ASSERT_EQ(header->font().pointSize(), size);
+            ASSERT_GT(grid->model()->rowCount(), 0);
+            for (int c = 0; c < header->count(); ++c) {
+                const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+                EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << title.toStdString();
+                // On the program's screens the window grows so that every title shows without a
+                // scroll.
+                if (area.width() >= 1366)
+                    EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSizeHint(c), header->viewport()->width())
+                        << title.toStdString();
+            }
+            EXPECT_EQ(CutControls(f).join(u'\n').toStdString(), "");
+        }
+        f->ButtonOK->click();
+    }
+}
+
+// With more rows and columns than fit, the thumbs (drawn darker than their tracks) stand at the
+// left and the top while column 1 and row 1 show, and move right and down as the view does. Both
+// pages with many rows.
+TEST_F(RecordSearchScreens, ScrollBarsFollowTheView)
+{
+    Open("mags: 0 0 0 0 0 0 0 0 0 0 0; steps: 1/1 1/2 1/3 1/4 1/5 1/6 1/7 1/8 1/9 1/10 1/11 1/12 1/13 1/14 1/15 "
+         "1/16 1/17 1/18 1/19 1/20 1/21 1/22 1/23 1/24 1/25 1/26 1/27 1/28 1/29 1/30",
+         true);
+    TFormSearchRecords* f = ShowAll(16);
+    for (QWidget* page : {f->TabSheetSlide, f->TabSheetTimeline}) {
+        SCOPED_TRACE(page->objectName().toStdString());
+        ClickTab(f, page);
+        QTableView* grid = f->Grid(f->ActivePage());
+        // The user widens the first column by dragging its title's right edge to the right.
+        QHeaderView* header = grid->horizontalHeader();
+        const int edge = header->sectionViewportPosition(0) + header->sectionSize(0) - 1;
+        const int y = header->height() / 2;
+        const int to = edge + grid->viewport()->width() / 2;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+        QTest::mouseMove(header->viewport(), QPoint(edge + 40, y));
+        QTest::mouseMove(header->viewport(), QPoint(to, y));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(to, y));
+        QScrollBar* across = grid->horizontalScrollBar();
+        QScrollBar* down = grid->verticalScrollBar();
+        QTRY_VERIFY(across->isVisible() && down->isVisible());
+        ASSERT_GT(across->maximum(), across->minimum());
+        ASSERT_GT(down->maximum(), down->minimum());
+
+        // Column 1 and row 1 shown: both thumbs at their start, and they look like thumbs.
+        EXPECT_EQ(header->offset(), 0);
+        EXPECT_EQ(grid->rowAt(0), 0);
+        EXPECT_EQ(across->value(), across->minimum());
+        EXPECT_EQ(down->value(), down->minimum());
+        EXPECT_LT(ThumbPlace(across), 0.05);
+        EXPECT_LT(ThumbPlace(down), 0.05);
+        EXPECT_GE(ThumbDarkness(across), 30);
+        EXPECT_GE(ThumbDarkness(down), 30);
+
+        // The keys move the view to the last column and row; the thumbs go with it.
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        EXPECT_GT(header->offset(), 0);
+        EXPECT_GT(grid->rowAt(0), 0);
+        EXPECT_GT(ThumbPlace(across), 0.95);
+        EXPECT_GT(ThumbPlace(down), 0.95);
+        EXPECT_GE(ThumbDarkness(across), 30);
+        EXPECT_GE(ThumbDarkness(down), 30);
+        // A click on a track before its thumb pages back towards column 1 and row 1.
+        const double acrossBefore = ThumbPlace(across), downBefore = ThumbPlace(down);
+        const auto [acrossTrack, acrossThumb] = TrackAndThumb(across);
+        const auto [downTrack, downThumb] = TrackAndThumb(down);
+        QTest::mouseClick(across, Qt::LeftButton, {}, QPoint(acrossTrack.left() + 3, acrossTrack.center().y()));
+        QTest::mouseClick(down, Qt::LeftButton, {}, QPoint(downTrack.center().x(), downTrack.top() + 3));
+        QCoreApplication::processEvents();
+        EXPECT_LT(ThumbPlace(across), acrossBefore);
+        EXPECT_LT(ThumbPlace(down), downBefore);
+        EXPECT_LT(across->value(), across->maximum());
+        EXPECT_LT(down->value(), down->maximum());
+    }
     f->ButtonOK->click();
 }
 

@@ -1,0 +1,208 @@
+// The three editors of the main window at the font sizes 8 and 16 chosen in the settings, in the
+// program as it starts and fills its screen's work area. ctest runs these on a laptop's 1366 x 768,
+// on 1920 x 1080 and on 2880 x 1800 (model_ui_texts_*); they run on the default test screen too.
+// Every row number, title, band title, footer and code badge shows whole, and a grid wider than
+// its editor has a horizontal scroll bar the user can reach.
+
+#include "app/ui/Carvelin.h"
+#include "app/ui/UrlOpener.h"
+#include "app/ui/WindowSetup.h"
+#include "audio/NullAudioDevice.h"
+#include "common/FakeGammaRamp.h"
+#include "common/ShowFixture.h"
+#include "common/ui/Settle.h"
+#include "common/ui/ShellHome.h"
+#include "files/ShowSession.h"
+#include "model/ui/DbAltGrid.h"
+#include "model/ui/FormGridDisplay.h"
+#include "model/ui/GridEditors.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+
+namespace {
+
+class EditorGridTexts : public ::testing::Test {
+protected:
+    QTemporaryDir home;
+    TFakeGammaDisplay display;
+    TUrlOpener previousOpener;
+    std::unique_ptr<TCarvelin> window;
+    TDbAltGrid *magazines = nullptr, *slides = nullptr, *timeline = nullptr;
+
+    void SetUp() override
+    {
+        previousOpener = SetUrlOpener([](const QUrl&) { return true; });
+        TCarvelin::TShellEnvironment env = ShellEnvironmentIn(home);
+        env.GammaRampSource = display.Factory();
+        env.AudioBackend = [] { return std::make_unique<TNullAudioDevice>(); };
+        window = std::make_unique<TCarvelin>();
+        window->ConstructShell(env);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        magazines = window->GridEditors->EditorGrid(egMagazine);
+        slides = window->GridEditors->EditorGrid(egSlide);
+        timeline = window->GridEditors->EditorGrid(egTimeline);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        RestoreApplicationFont();
+        SetUrlOpener(previousOpener);
+    }
+
+    // Eleven magazines and twelve steps: two-digit and three-digit row numbers in every grid
+    // but the magazines'; step 1 plays audio function 13 on track 1.
+    void Open()
+    {
+        TShowTables& t = window->Session->ShowTables;
+        TShowBuilder(t).Build(QStringLiteral("mags: 0 0 0 0 0 0 0 0 0 0 0; steps: 1/1 1/2 1/3 1/4 1/5 1/6 2/1 2/2 "
+                                             "2/3 2/4 2/5 2/6"));
+        t.SetMagazineField(1, QStringLiteral("MagNoArch"), false, 1234);
+        t.SetProgStepField(1, QStringLiteral("AudioFunction"), false, QStringLiteral("13"));
+        window->Session->State.SetDocumentOpen(true);
+        window->GridEditors->UpdateGridFooters(7, true);
+        window->UpdateActionStates(true);
+        Settle();
+    }
+
+    // As the settings dialog's OK gives the new size to every window.
+    void FontSize(int size)
+    {
+        window->DefaultValues.FontSizeCVN = size;
+        ApplyFontSizeToAllWindows();
+        Settle();
+    }
+
+    // What of a grid's texts does not show whole, one line each.
+    static QStringList CutTexts(TDbAltGrid* g)
+    {
+        QStringList cut;
+        QHeaderView* titles = g->horizontalHeader();
+        const int margin = 2 * g->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titles);
+        const QFontMetrics titleMetrics(titles->font());
+        // The highest row number in the row numbers' column.
+        QHeaderView* numbers = g->verticalHeader();
+        const QString last = QString::number(g->model()->rowCount());
+        if (QFontMetrics(numbers->font()).horizontalAdvance(last) + margin > numbers->width())
+            cut << QStringLiteral("row number ") + last + QStringLiteral(" in ") + QString::number(numbers->width());
+        std::set<QString> bands;
+        for (int c = 0; c < g->ColumnCount(); ++c) {
+            if (!g->ColumnShowing(c))
+                continue;
+            const TGridColumnDef& d = g->ColumnDefs()[size_t(c)];
+            if (!d.Parent) {
+                const QString title = g->model()->headerData(c, Qt::Horizontal).toString();
+                if (titleMetrics.horizontalAdvance(title) + margin > titles->sectionSize(c))
+                    cut << QStringLiteral("title ") + title;
+            }
+            if (!d.Band.isEmpty() && !d.Parent && bands.insert(d.Band).second) {
+                QString band;
+                for (const TGridColumnDef& p : g->ColumnDefs())
+                    if (p.Parent && p.Band == d.Band)
+                        band = QStringLiteral("|-| ") + p.Title;
+                if (titleMetrics.horizontalAdvance(band) + 4 > g->BandRect(d.Band).width())
+                    cut << QStringLiteral("band ") + band;
+            }
+            const QString footer = g->Footer(c).Text;
+            if (g->FooterShownText(c) != footer)
+                cut << QStringLiteral("footer ") + footer + QStringLiteral(" shown as ") + g->FooterShownText(c);
+        }
+        return cut;
+    }
+
+    // The user reaches what lies at the centre of a grid's scroll bar: the bar itself, inside the
+    // client area of the window.
+    QString ScrollBarBlocked(TDbAltGrid* g, Qt::Orientation orientation) const
+    {
+        QScrollBar* bar = orientation == Qt::Horizontal ? g->horizontalScrollBar() : g->verticalScrollBar();
+        if (!bar->isVisible())
+            return QStringLiteral("hidden");
+        const int extent = g->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+        if ((orientation == Qt::Horizontal ? bar->height() : bar->width()) < extent)
+            return QStringLiteral("thinner than ") + QString::number(extent);
+        QWidget* client = window->centralWidget();
+        const QRect onClient(bar->mapTo(client, QPoint(0, 0)), bar->size());
+        if (!client->rect().contains(onClient))
+            return QStringLiteral("outside the client area");
+        QWidget* at = window->childAt(bar->mapTo(window.get(), bar->rect().center()));
+        if (at != bar && !bar->isAncestorOf(at))
+            return QStringLiteral("covered by ") + (at ? at->objectName() : QStringLiteral("nothing"));
+        return QString();
+    }
+};
+
+TEST_F(EditorGridTexts, RowNumbersTitlesFootersAndBadgesShowWhole)
+{
+    Open();
+    // The timeline's picture option, as its column display window sets it.
+    TFormGridDisplay* display = window->GridEditors->FormGridDisplay(egTimeline);
+    display->show();
+    ASSERT_TRUE(display->CheckBoxShowImages);
+    if (!display->CheckBoxShowImages->isChecked())
+        display->CheckBoxShowImages->click();
+    display->close();
+    ASSERT_TRUE(timeline->ShowImages);
+    const int audioFunction = timeline->FindColumn(QStringLiteral("AudioFunction"));
+
+    for (const int size : {16, 8}) {
+        SCOPED_TRACE(size);
+        FontSize(size);
+        for (TDbAltGrid* g : {magazines, slides, timeline}) {
+            SCOPED_TRACE(g->objectName().toStdString());
+            ASSERT_EQ(g->font().pointSize(), size);
+            EXPECT_EQ(CutTexts(g).join(u'\n').toStdString(), "");
+        }
+
+        // The code 13 of step 1 in its badge: the badge (the blue of a code above 0) holds the
+        // number in the grid's font.
+        // The view starts at column 1 (as after a drag of the thumb to the left), then moves to it.
+        timeline->horizontalScrollBar()->setValue(0);
+        timeline->scrollTo(timeline->model()->index(0, audioFunction));
+        Settle();
+        const QRect cell = timeline->visualRect(timeline->model()->index(0, audioFunction));
+        const QImage picture = timeline->viewport()->grab(cell).toImage();
+        QRect badge;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixelColor(x, y) == QColor(0x30, 0x60, 0xC0))
+                    badge |= QRect(x, y, 1, 1);
+        const QFontMetrics metrics(timeline->font());
+        ASSERT_FALSE(badge.isEmpty()) << cell.x() << " " << cell.width() << " in " << timeline->viewport()->width();
+        EXPECT_GE(badge.width(), metrics.horizontalAdvance(QStringLiteral("13")) + 4);
+        EXPECT_GE(badge.height(), metrics.ascent());
+    }
+}
+
+TEST_F(EditorGridTexts, TheTimelinesHorizontalScrollBarStaysReachable)
+{
+    Open();
+    for (const int size : {16, 8}) {
+        SCOPED_TRACE(size);
+        FontSize(size);
+        for (TDbAltGrid* g : {magazines, slides, timeline}) {
+            SCOPED_TRACE(g->objectName().toStdString());
+            // The grid and its editor's box lie whole in the client area.
+            QWidget* box = g->parentWidget();
+            EXPECT_TRUE(box->rect().contains(g->geometry()));
+            EXPECT_TRUE(window->centralWidget()->rect().contains(box->geometry()));
+            if (g->horizontalScrollBar()->maximum() > 0)
+                EXPECT_EQ(ScrollBarBlocked(g, Qt::Horizontal).toStdString(), "");
+        }
+        // The timeline's columns are wider than any screen at font 16.
+        if (size == 16) {
+            EXPECT_GT(timeline->horizontalScrollBar()->maximum(), 0);
+            EXPECT_EQ(ScrollBarBlocked(timeline, Qt::Horizontal).toStdString(), "");
+        }
+    }
+}
+
+} // namespace
