@@ -240,9 +240,12 @@ TEST(ShowWindowsOnScreen, TheLargerScreensKeepEveryPlace)
 
 // The graph and the ticker give way to the remote control and the player, in both views: where
 // the rules' place covers neither, it stays; else the graph goes below or beside them at its
-// least size at least, and behind them only where the screen has no room, which the larger
-// screens always have. The ticker stays whole across the foot where the remote control and the
-// player leave it its rows.
+// least size at least, and behind them exactly where no place of its least size is free. The
+// larger screens have that room, but for the full view beside the screen simulation at
+// 1920 x 1080: the simulation pushes the remote control and the player to the middle, leaving
+// 734 px left of them (the graph needs 770), 570 px right of the player and 60 rows between the
+// player and the ticker (it needs 88). The ticker stays whole across the foot where the remote
+// control and the player leave it its rows.
 TEST(ShowWindowsOnScreen, TheGraphAndTheTickerGiveWayToTheRemoteControlAndThePlayer)
 {
     for (const TScreen& s : Screens)
@@ -289,9 +292,14 @@ TEST(ShowWindowsOnScreen, TheGraphAndTheTickerGiveWayToTheRemoteControlAndThePla
                 if (!CoversAny(*a.Graph, keepFree) && a.Graph->height() == s.GraphHeight) {
                     EXPECT_EQ(graph, *a.Graph) << "the rules' place covers nothing";
                 }
+                const bool room = NearestPlaceCoveringNone(QRect(s.Monitor.topLeft(), in.GraphLeast), s.Monitor,
+                                                           keepFree).has_value();
+                EXPECT_EQ(p.Graph->Behind, !room) << Text(graph);
                 if (s.Monitor.width() >= 1920) {
-                    EXPECT_FALSE(p.Graph->Behind) << Text(graph);
                     EXPECT_FALSE(p.Ticker->Behind) << Text(p.Ticker->Frame);
+                    if (!(a.Simulation && fullView && s.Monitor.width() == 1920)) {
+                        EXPECT_FALSE(p.Graph->Behind) << Text(graph);
+                    }
                 }
             }
 }

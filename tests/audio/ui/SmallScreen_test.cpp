@@ -1,8 +1,9 @@
 // The show windows on a laptop's screen of 1366 x 768, sized as the program sizes them there: the
-// player opened below the remote control, the play list opened above a player near the top, the
-// graph between the remote control and the ticker and places remembered on a larger screen all
-// lie whole on the screen. The tests run on such a screen only (ctest's audio_ui_small_screen:
-// the offscreen platform with tests/data/screens/1366x768.json); elsewhere they are skipped.
+// player opened with the remote control lies on the screen off the remote control's buttons, and
+// the play list opened above a player near the top, the graph between the remote control and the
+// ticker and places remembered on a larger screen all lie whole on the screen. The tests run on
+// such a screen only (ctest's audio_ui_small_screen: the offscreen platform with
+// tests/data/screens/1366x768.json); elsewhere they are skipped.
 
 #include "app/WindowPlacement.h"
 #include "app/ui/Carvelin.h"
@@ -16,6 +17,7 @@
 #include "graph/ui/FormTimelineGraph.h"
 #include "projector/ui/FormRemoteControl.h"
 
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -86,20 +88,37 @@ TEST_F(SmallScreen, ThePlayerOpenedWithTheRemoteControlKeepsItsButtonsOnTheScree
     R.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&R));
     // The remote control as the program sizes it here: the player finds no room below it nor
-    // beside it.
+    // beside it, and below it moved up onto the screen it would cover the remote control's
+    // buttons (its bottom row "OK", "Hilfe", ...).
     ASSERT_GT(R.frameGeometry().height() + P->frameGeometry().height(), Area.height());
+    const QRect movedUp(QPoint(R.frameGeometry().left(), Area.bottom() + 1 - P->frameGeometry().height()),
+                        P->frameGeometry().size());
+    ASSERT_TRUE(CoversAny(movedUp, R.ButtonFrames()));
     P->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(P));
     ExpectWhole(R, "remote control");
     ExpectWhole(*P, "player");
     ExpectOnScreen(*P->ButtonClose, "\"Schließen\"");
-    EXPECT_NEAR(P->frameGeometry().left(), R.frameGeometry().left(), 2) << "below the remote control, moved up";
-    EXPECT_EQ(P->frameGeometry().bottom(), Area.bottom());
+    const auto expectButtonsFree = [&](const char* when) {
+        for (const QAbstractButton* button : R.findChildren<QAbstractButton*>())
+            if (button->isVisible() && !button->visibleRegion().isEmpty()) {
+                const QRect shownPart = button->visibleRegion().boundingRect();
+                const QRect frame(button->mapToGlobal(shownPart.topLeft()), shownPart.size());
+                EXPECT_FALSE(P->frameGeometry().intersects(frame))
+                    << when << ": the player covers \"" << button->text().toStdString() << '"';
+            }
+        EXPECT_FALSE(P->frameGeometry().intersects(
+            QRect(R.ImageRemoteControl->mapToGlobal(QPoint(0, 0)), R.ImageRemoteControl->size())))
+            << when << ": the player covers the remote control's picture";
+    };
+    expectButtonsFree("shown");
 
     // The remote control's arrangement (an option, the views) keeps it there.
+    const QRect shown = P->frameGeometry();
     R.ArrangeWindows();
     ExpectWhole(*P, "player arranged");
-    EXPECT_EQ(P->frameGeometry().bottom(), Area.bottom());
+    EXPECT_EQ(P->frameGeometry(), shown);
+    expectButtonsFree("arranged");
 }
 
 TEST_F(SmallScreen, ThePlayListAboveAPlayerNearTheTopOpensOnTheScreen)
