@@ -40,6 +40,9 @@ TFormAudioPlayerPro* FormAudioPlayerPro = nullptr;
 
 namespace {
 
+// The least height of a track display (its design at the smallest font sizes).
+constexpr int DisplayLeastHeight = 60;
+
 // The shared actions: name, caption, hint, shortcut.
 struct TPlayerAction {
     const char* Name;
@@ -273,7 +276,7 @@ QWidget* TFormAudioPlayerPro::BuildTrackPanel(int t)
     QPalette pal = PaintBox[t]->palette();
     pal.setColor(QPalette::Window, FromTColor(TrackBackColor));
     PaintBox[t]->setPalette(pal);
-    PaintBox[t]->setMinimumHeight(60);
+    PaintBox[t]->setMinimumHeight(DisplayLeastHeight);
     box->addWidget(PaintBox[t], 1);
 
     // The tool bar shows only the pictures, at its picture size; the captions stay the buttons'
@@ -489,6 +492,7 @@ void TFormAudioPlayerPro::showEvent(QShowEvent* event)
 void TFormAudioPlayerPro::FormShow()
 {
     ApplyFontSize(this);
+    FitDisplaysToFont();
     if (Channels[0].Stream || Channels[1].Stream) {
         // Tracks opened while the window was never shown (a run with the player closed) still
         // need their displays.
@@ -705,6 +709,19 @@ void TFormAudioPlayerPro::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         FormResize();
+    if (event->type() == QEvent::FontChange)
+        FitDisplaysToFont();
+}
+
+void TFormAudioPlayerPro::FitDisplaysToFont()
+{
+    // Each display takes its texts whole in the font; the window grows with them.
+    if (!PaintBox[0])
+        return;
+    const QFont font = PaintBox[0]->font();
+    for (int t = 0; t < 2; ++t)
+        PaintBox[t]->setMinimumSize(TrackDisplayLeastWidth(font), std::max(DisplayLeastHeight, TrackDisplayLeastHeight(font)));
+    LabelHeight = QFontMetrics(font).height();
 }
 
 void TFormAudioPlayerPro::FormResize()

@@ -5,6 +5,7 @@
 #include "app/WindowPlacement.h"
 #include "app/WindowScaling.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/FitToContents.h"
 #include "app/ui/ShowWindowPlacement.h"
 #include "app/ui/VelEdits.h"
 #include "app/ui/WindowSetup.h"
@@ -202,9 +203,9 @@ TFormRemoteControl::TFormRemoteControl(TCarvelin& window)
     RefreshActionStatesWhenDeactivated(this);
 
     // FormCreate: scaled to the screen (as AdjustFormToScreen), the full view's layout noted
-    // after the scaling. The options, buttons and labels are laid out for their texts, which keep
-    // the user's font size on every screen: the window grows on small screens (no larger than
-    // the screen) but does not shrink below its design.
+    // after the scaling. The texts keep the user's font size on every screen: the window grows
+    // on small screens (no larger than the screen) but does not shrink below its design; each
+    // showing gives the controls the room their texts need in that size (FormShow).
     setFont(WindowFont(font()));
     const int grown = FormScaleNumerator(false, window.WindowScale);
     const int fits = int(std::min(window.ScreenFactorX * 1920.0 * 1000.0 / width(),
@@ -467,6 +468,21 @@ void TFormRemoteControl::BuildWindow()
     ButtonStandard = NewButton(QStringLiteral("Standard-Werte"), "ButtonStandard", QRect(656, 572, 136, 25), this);
 }
 
+void TFormRemoteControl::FitToFont()
+{
+    // The controls grow with their texts, those beside and below move on (the options' scroll
+    // box widens with its boxes and keeps its height); the full view's measures follow. Higher
+    // than the work area (a small screen at a large font), the options' box gives the room: its
+    // boxes scroll.
+    FitFormToContents(this);
+    const int frame = std::max(0, frameGeometry().height() - height());
+    ShortenFormBy(this, ScrollBoxOptions, height() + frame - Window.GetWorkArea().height(),
+                  ScrollBoxOptions->height() / 2);
+    PanelLeftFull = PanelRemoteControl->x();
+    CompactMargin = GroupBoxSlideShowTransfer->x();
+    ClientWidthFull = width();
+}
+
 // ---- views of the neighbours ----
 
 void TFormRemoteControl::ProcessMessages() { QApplication::processEvents(); }
@@ -521,6 +537,7 @@ void TFormRemoteControl::changeEvent(QEvent* event)
 void TFormRemoteControl::FormShow()
 {
     ApplyFontSize(this);
+    FitToFont();
     Window.RemoteControlOpen = true;
     setToolTip(QString());
     ShowHint = false;
