@@ -4,15 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-
-bool CoversAny(const QRect& frame, const std::vector<QRect>& buttons)
-{
-    return std::any_of(buttons.begin(), buttons.end(), [&](const QRect& b) { return frame.intersects(b); });
-}
-
-} // namespace
-
 THelpPlace HelpPlaceForDialog(const QRect& usual, const QRect& workArea, const QRect& dialog,
                               const std::vector<QRect>& buttons)
 {

@@ -10,6 +10,8 @@
 #include <QSize>
 #include <array>
 #include <initializer_list>
+#include <optional>
+#include <vector>
 
 // The windows of the remembered positions, in their fixed order.
 enum TDialogPositionIndex {
@@ -55,3 +57,43 @@ QPoint BelowElseBeside(const QRect& above, QSize size, const QRect& area);
 // than `minHeight` grows upward from its foot, so that a window squeezed between others never
 // gets a height of nothing or less.
 QRect FitShortenedIntoWorkArea(QRect wanted, int minHeight, const QRect& area);
+
+// ---- Show windows that keep each other's controls free ----
+// The remote control and the audio player keep their controls uncovered: the player goes where it
+// covers none of the remote control's buttons, and the timeline graph and the ticker give way to
+// both of them (shortened, beside them, or behind them where the screen has no room).
+
+// The frame overlaps one of the rectangles.
+bool CoversAny(const QRect& frame, const std::vector<QRect>& rects);
+
+// The largest rectangles of the area that overlap none of the obstacles: each one meets an
+// obstacle or the area's edge on all four sides.
+std::vector<QRect> FreeRectangles(const QRect& area, const std::vector<QRect>& obstacles);
+
+// The place nearest to `wanted`'s where a window of its size lies whole in the area and covers
+// none of `keepFree`; none where there is no such place.
+std::optional<QPoint> NearestPlaceCoveringNone(const QRect& wanted, const QRect& area,
+                                               const std::vector<QRect>& keepFree);
+
+// A window that gives way to others (the timeline graph, the ticker).
+struct TGiveWayInput {
+    QRect Area;                  // the work area
+    QRect Wanted;                // the place its rules give it, at its full height
+    QSize Least;                 // the least size it keeps
+    std::vector<QRect> KeepFree; // the frames it must not cover
+    bool KeepRows = false;       // it may be narrowed but stays in its rows (the ticker)
+};
+
+struct TGiveWayPlace {
+    QRect Frame;
+    bool Behind = false;         // no room: it lies under the windows it would cover
+};
+
+// Where a window goes that must cover none of KeepFree: at `Wanted` where that covers nothing;
+// else as wide as it is, moved down below what it covers and shortened where it would reach
+// beyond the free room (a window standing on a line keeps its foot), at the nearest such place
+// that keeps its least height; else in the free rectangle of the area where it shows the most of
+// itself (at least its least size, as near to `Wanted` as that rectangle allows; with KeepRows
+// only in its own rows, narrowed); else at `Wanted` at its least height on its foot, behind the
+// others.
+TGiveWayPlace GiveWay(const TGiveWayInput& in);

@@ -131,17 +131,27 @@ double TAudioRunEngine::TL(TTimelineGraph& graph, int k) const
 
 // ---- ExecuteAudioFunction -------------------------------------------------------------------
 
-bool TAudioRunEngine::DeferForSlideEntry()
+bool TAudioRunEngine::SlideEntryPending()
 {
     if (!View->Connected() || !View->StartAudioAfterSlideEntry() || View->EndInProgress())
         return false;
-    if (View->PrevProgNo() != 0 && !View->AwaitSlideEntry())
-        return false;
+    // The runner's first tick already sets the previous program number, long before the projector
+    // has a slide in its gate: the run's own flag holds the wait until a slide is reported.
+    return View->PrevProgNo() == 0 || View->AwaitSlideEntry();
+}
+
+bool TAudioRunEngine::SlideReported()
+{
     bool failed = false;
     const int slide = Link->QuerySlideNoAbs(&failed);
-    // Without an answer no slide is known to have entered.
-    return failed || slide == 0;
+    // Without the projector's answer no slide is known to have entered.
+    if (failed || slide == 0)
+        return false;
+    View->SlideEntered();
+    return true;
 }
+
+bool TAudioRunEngine::DeferForSlideEntry() { return SlideEntryPending() && !SlideReported(); }
 
 void TAudioRunEngine::ExecuteAudioFunction(int n, int t)
 {
@@ -313,18 +323,13 @@ void TAudioRunEngine::AudioSofter(int t, int volume, double seconds) { AudioLoud
 
 // ---- StartTrackAtStep -----------------------------------------------------------------------
 
-bool TAudioRunEngine::SlideWaitApplies()
-{
-    return View->Connected() && View->StartAudioAfterSlideEntry() && View->PrevProgNo() == 0 && !View->EndInProgress();
-}
-
 bool TAudioRunEngine::WaitingForSlideEntry(int t) const { return ValidTrack(t) && slideWaitStep_[t] > 0; }
 
 void TAudioRunEngine::StartTrackAtStep(int n, int t)
 {
     if (!ValidTrack(t))
         return;
-    if (SlideWaitApplies()) {
+    if (SlideEntryPending()) {
         bool failed = false;
         const int slide = Link->QuerySlideNoAbs(&failed);
         if (failed)
@@ -342,6 +347,7 @@ void TAudioRunEngine::StartTrackAtStep(int n, int t)
             }
             return;
         }
+        View->SlideEntered();
     }
     ContinueTrackAtStep(n, t);
 }
@@ -367,6 +373,7 @@ void TAudioRunEngine::PollSlideEntry()
     }
     if (slide == 0)
         return;
+    View->SlideEntered();
     const int steps[2] = {slideWaitStep_[0], slideWaitStep_[1]};
     EndSlideWait();
     for (int t = 0; t < 2; ++t)

@@ -38,7 +38,10 @@ public:
     // The setting "StartAudioAfterSlideEntry".
     virtual bool StartAudioAfterSlideEntry() { return false; }
     virtual int PrevProgNo() { return 0; }
+    // A run has started and the projector has not yet reported a slide in its gate.
     virtual bool AwaitSlideEntry() { return false; }
+    // The projector reported a slide: the run's audio no longer waits for one.
+    virtual void SlideEntered() {}
     virtual bool EndInProgress() { return false; }
     virtual bool RemoteControlShown() { return false; }
     virtual bool IsProgramModeRunning() { return false; }
@@ -163,9 +166,14 @@ private:
     bool ValidTrack(int t) const { return t == 0 || t == 1; }
     // Opens the track at step n unless it holds the file that plays there already.
     void ReopenTrackAtStep(int n, int t);
+    // A run at its beginning whose audio waits for the projector's first slide: linked, the
+    // setting on, no end under way, and the run just started (or taken over) with no slide
+    // reported since.
+    bool SlideEntryPending();
+    // "AB" reports a slide in the gate; a failed query or slide 0 does not.
+    bool SlideReported();
     // The step's function waits for the projector's first slide.
     bool DeferForSlideEntry();
-    bool SlideWaitApplies();
     void ContinueTrackAtStep(int n, int t);
     void PollSlideEntry();
     void EndSlideWait();

@@ -167,7 +167,7 @@ void TRozAzuvExchange::ImportStep(TProgramShowBuilder& builder, int progNo, TPro
     // Every value of the step against its field before anything is written.
     CheckField(steps, "MagNo", place.MagNo);
     CheckField(steps, "SlideNo", place.SlideNo);
-    CheckField(steps, "Dissolve", values.Dissolve * 0.1);
+    CheckField(steps, "Dissolve", values.Dissolve / 10.0);
     CheckField(steps, "Timer", values.Timer / 10.0);
     CheckField(steps, "Brightness", t.Settings.Brightness);
     TLightFunction light = 0;

@@ -1,5 +1,5 @@
-// The show archive: the test, the renaming after the archive's own name, unpacking below the
-// document's folder and packing in update mode.
+// The show archive: the test, unpacking the show under the archive's own name below the
+// document's folder, and packing in update mode.
 
 #include "files/ShowFiles.h"
 
@@ -18,40 +18,57 @@ QString ShowNameOf(const QString& documentPath)
 
 } // namespace
 
-Vector<ZipRenameRec> ArchiveRenames(const QStringList& entryNames, const QString& archiveFileName)
+QString ArchiveShowName(const QString& archivePath)
 {
-    Vector<ZipRenameRec> records;
-    if (entryNames.isEmpty())
-        return records;
-    records.Resize(0, int(entryNames.size()) - 1, false);
-    for (int i = 0; i < int(entryNames.size()); ++i)
-        records[i].Source = entryNames[i];
+    QString name = QFileInfo(archivePath).fileName();
+    if (name.endsWith(QLatin1String(".zip")))
+        name.chop(4);
+    if (name.endsWith(QLatin1String(".cvl")))
+        name.chop(4);
+    return name;
+}
 
-    QString oldName = entryNames.last();
-    for (const QString& name : entryNames) {
-        const int at = int(name.indexOf(QStringLiteral(".cvl")));
-        if (at >= 0 && at == name.size() - 4) {
-            oldName = name.left(at);
-            break;
+TShowArchiveEntries ShowArchiveEntries(const std::vector<TZipEntry>& entries, const QString& archivePath)
+{
+    TShowArchiveEntries show;
+    show.ShowName = ArchiveShowName(archivePath);
+    const QString ownContainer = show.ShowName + QStringLiteral(".cvl");
+    const TZipEntry* container = nullptr;
+    for (const TZipEntry& e : entries)
+        if (!e.IsDir && !e.Name.contains(u'/') && e.Name.endsWith(QLatin1String(".cvl")) &&
+            (!container || (e.Name == ownContainer && container->Name != ownContainer)))
+            container = &e;
+    // The folders whose media are the show's: the container's name and the archive's.
+    QStringList mediaOwners;
+    if (container) {
+        show.Targets[container->Index] = ownContainer;
+        mediaOwners << container->Name.chopped(4);
+    }
+    mediaOwners << show.ShowName;
+    mediaOwners.removeAll(QString());
+
+    const auto isMediaFolder = [](const QString& folder) {
+        return folder == QLatin1String("Audio") || folder == QLatin1String("Pictures");
+    };
+    for (const TZipEntry& e : entries) {
+        if (container && e.Index == container->Index)
+            continue;
+        const QStringList segments = e.Name.split(u'/');
+        if (!show.ShowName.isEmpty() && mediaOwners.contains(segments[0])) {
+            // "<name>/", "<name>/Audio/", "<name>/Pictures/": folders the unpack makes anyway.
+            if (e.IsDir && (segments.size() == 2 || (segments.size() == 3 && isMediaFolder(segments[1]))))
+                continue;
+            const QString& file = segments.back();
+            if (!e.IsDir && segments.size() == 3 && isMediaFolder(segments[1]) && file != QLatin1String(".") &&
+                file != QLatin1String("..")) {
+                show.Targets[e.Index] = show.ShowName + u'/' + segments[1] + u'/' + file;
+                continue;
+            }
         }
+        const QString refusal = ZipEntryRefusal(e);
+        show.Refused << e.Name + QStringLiteral(": ") + (refusal.isEmpty() ? NotOfTheShowText : refusal);
     }
-    QString newName = QFileInfo(archiveFileName).fileName();
-    if (newName.contains(QStringLiteral(".cvl")))
-        newName = newName.left(newName.indexOf(QStringLiteral(".cvl")));
-    else if (newName.contains(QStringLiteral(".zip")))
-        newName = newName.left(newName.indexOf(QStringLiteral(".zip")));
-    if (newName == oldName)
-        return records;
-
-    for (int i = 0; i < int(entryNames.size()); ++i) {
-        const QString& name = entryNames[i];
-        const int slash = int(name.indexOf(u'/'));
-        if (slash < 0)
-            records[i].Dest = newName + QStringLiteral(".cvl");
-        else if (name.contains(oldName))
-            records[i].Dest = newName + name.mid(slash);
-    }
-    return records;
+    return show;
 }
 
 bool TShowFiles::IsShowArchive(const QString& path, bool report)
@@ -76,22 +93,6 @@ bool IsShowArchiveFile(const QString& path, bool report)
     return false;
 }
 
-void TShowFiles::RenameArchiveEntries(const QString& archivePath)
-{
-    const auto entries = ListZipEntries(archivePath);
-    if (!entries)
-        return;
-    QStringList names;
-    for (const TZipEntry& e : *entries)
-        names << e.Name;
-    const Vector<ZipRenameRec> records = ArchiveRenames(names, archivePath);
-    std::vector<std::pair<qint64, QString>> renames;
-    for (int i = 0; i < records.Count(); ++i)
-        if (!records[i].Dest.isEmpty() && records[i].Dest != (*entries)[size_t(i)].Name)
-            renames.emplace_back((*entries)[size_t(i)].Index, records[i].Dest);
-    RenameZipEntries(archivePath, renames);
-}
-
 TZipOverwrite TShowFiles::ZipBuilderExtractOverwrite(const QString&)
 {
     return TZipOverwrite::Yes;
@@ -110,17 +111,22 @@ bool TShowFiles::UnpackDocument(const QString& archivePath, const TZipOverwriteQ
         LastUnpack.Error = QStringLiteral("Das Archiv hat zu viele Einträge (%1, höchstens %2).")
                                .arg(entries->size())
                                .arg(ArchiveLimits.MaxEntries);
+    const QString folder = QFileInfo(archivePath).absolutePath();
     if (LastUnpack.Error.isEmpty()) {
-        RenameArchiveEntries(archivePath);
+        // The show's entries go to the names of the archive's show; the archive keeps its own.
+        const TShowArchiveEntries show = ShowArchiveEntries(*entries, archivePath);
         View->ShowWait(QStringLiteral("Entpacke Dateien ..."));
         TZipExtractChoice choice;
+        choice.Targets = show.Targets;
         choice.Overwrite = overwrite ? overwrite : TZipOverwriteQuestion(ZipBuilderExtractOverwrite);
-        LastUnpack = ExtractZipBelow(archivePath, QFileInfo(archivePath).absolutePath(), ArchiveLimits,
+        LastUnpack = ExtractZipBelow(archivePath, folder, ArchiveLimits,
                                      [this](int percent) { View->WaitProgress(percent); }, choice);
+        LastUnpack.Refused = show.Refused + LastUnpack.Refused;
         View->CloseWait();
     }
-    if (LastUnpack.Extracted > 0 || LastUnpack.Error.isEmpty())
-        CreateMediaDirs(archivePath.chopped(std::min<qsizetype>(4, archivePath.size())));
+    const QString showName = ArchiveShowName(archivePath);
+    if (!showName.isEmpty() && (LastUnpack.Extracted > 0 || LastUnpack.Error.isEmpty()))
+        CreateMediaDirs(folder + u'/' + showName + QStringLiteral(".cvl"));
     View->BusyCursor(false);
     if (!LastUnpack.Error.isEmpty() || !LastUnpack.Refused.isEmpty()) {
         QString text = QStringLiteral("Die Datei \"") + archivePath + QStringLiteral("\" wurde nicht vollständig entpackt!");
@@ -141,8 +147,9 @@ void TShowFiles::ListStaleArchiveEntries(const QString& documentPath)
 {
     FSpecArgs.clear();
     const QString archive = documentPath + QStringLiteral(".zip");
+    // Also a single entry can be stale: the container of a show renamed on disk.
     const auto entries = ListZipEntries(archive);
-    if (!entries || entries->size() <= 1)
+    if (!entries || entries->empty())
         return;
     const QString root = QFileInfo(documentPath).absolutePath();
     const QString show = ShowNameOf(documentPath);

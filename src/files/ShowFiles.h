@@ -11,7 +11,6 @@
 // Failures are reported through MessageDlgEx with the program's German texts and returned as
 // false.
 
-#include "app/Vector.h"
 #include "app/ViewRef.h"
 #include "files/ShowContainer.h"
 #include "files/ZipArchive.h"
@@ -20,6 +19,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <vector>
 
 // What the show files need of the windows; the defaults are those of a program without
@@ -46,18 +46,26 @@ public:
     virtual bool WriteDescriptionFile(const QString& fileName) const;
 };
 
-// One rename of an archive entry: its present name, its new name (empty: keep), a time (0: keep).
-struct ZipRenameRec {
-    QString Source;
-    QString Dest;
-    double DateTime = 0;
-    static constexpr const char* VectorTypeName = "ZipRenameRec";
-};
+// The show name of an archive file: its name less a last ".zip", then less a last ".cvl"
+// ("Alps.cvl.zip" and "Alps.zip": "Alps"; "a.cvl.x.cvl.zip": "a.cvl.x").
+QString ArchiveShowName(const QString& archivePath);
 
-// The renames that give an archive's entries the show name of the archive file: an entry
-// without a folder becomes the new name + ".cvl", an entry naming the old show moves to the new
-// name's folder. Records for every entry; Dest empty for those kept (all when the names agree).
-Vector<ZipRenameRec> ArchiveRenames(const QStringList& entryNames, const QString& archiveFileName);
+// What of an archive unpacks as the show of the archive file, and where. The show in the
+// archive is its container, the entry without a folder whose name ends in ".cvl" (of several,
+// the one named after the archive's show, else the first), and the files directly in the
+// "Audio" and "Pictures" folders below the container's name less ".cvl"; they unpack as
+// "<show>.cvl", "<show>/Audio/<file>" and "<show>/Pictures/<file>" of the archive's show name,
+// so a show renamed on disk unpacks under its new name. Media files below the archive's own
+// show name are the show's too. The show's own folder entries are passed over; every other
+// entry is refused with its reason.
+struct TShowArchiveEntries {
+    QString ShowName;                    // of the archive file
+    std::map<qint64, QString> Targets;   // entry index -> path below the archive's folder
+    QStringList Refused;                 // "name: reason", in archive order
+};
+TShowArchiveEntries ShowArchiveEntries(const std::vector<TZipEntry>& entries, const QString& archivePath);
+// The reason given for an entry that is no part of the show.
+inline const QString NotOfTheShowText = QStringLiteral("gehört nicht zur Dia-Show");
 
 // A complete ZIP file with an entry whose name contains ".cvl"; with report, says why not.
 bool IsShowArchiveFile(const QString& path, bool report);
@@ -146,11 +154,12 @@ public:
 
     // ---- show archive ------------------------------------------------------------------------
     bool IsShowArchive(const QString& path, bool report);
-    void RenameArchiveEntries(const QString& archivePath);
     // The answer for a file the show's archive finds on disk: its own file, always overwritten.
     static TZipOverwrite ZipBuilderExtractOverwrite(const QString& fileName);
-    // Extracts the archive below its own folder (never elsewhere) and makes the media folders.
-    // An existing file is overwritten, or, with a question given, only when it says so.
+    // Extracts the show of the archive (ShowArchiveEntries) below the archive's folder under
+    // the archive's show name and makes its media folders; the archive is not changed. Nothing
+    // but the show's own files is written: an existing one is overwritten, or, with a question
+    // given, only when it says so. Refused entries are listed in one message.
     bool UnpackDocument(const QString& archivePath, const TZipOverwriteQuestion& overwrite = {});
     // Packs the document's container and media into the document path + ".zip"; a failure is
     // told with PackFailedText.

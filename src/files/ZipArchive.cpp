@@ -277,7 +277,11 @@ TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& fol
     std::optional<QSet<QString>> chosen;
     if (choice.Entries)
         chosen = QSet<QString>(choice.Entries->begin(), choice.Entries->end());
-    const auto isChosen = [&](const TZipEntry& e) { return !chosen || chosen->contains(e.Name); };
+    const auto isChosen = [&](const TZipEntry& e) {
+        if (choice.Targets)
+            return choice.Targets->count(e.Index) > 0;
+        return !chosen || chosen->contains(e.Name);
+    };
     qint64 claimed = 0;
     for (const TZipEntry& e : *entries) {
         if (!isChosen(e))
@@ -299,20 +303,28 @@ TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& fol
             result.Cancelled = true;
             break;
         }
-        const QString reason = ZipEntryRefusal(e);
+        // Both the entry and the path it is written to must pass.
+        TZipEntry placed = e;
+        if (choice.Targets) {
+            placed.Name = choice.Targets->at(e.Index);
+            placed.IsDir = placed.Name.endsWith(u'/');
+        }
+        QString reason = ZipEntryRefusal(e);
+        if (reason.isEmpty())
+            reason = ZipEntryRefusal(placed);
         if (!reason.isEmpty()) {
             result.Refused << e.Name + QStringLiteral(": ") + reason;
             continue;
         }
-        QStringList segments = e.Name.split(u'/');
-        const QString fileName = e.IsDir ? QString() : segments.takeLast();
+        QStringList segments = placed.Name.split(u'/');
+        const QString fileName = placed.IsDir ? QString() : segments.takeLast();
         const QString dir = MakeFoldersBelow(base, segments);
         const QString canonicalDir = QFileInfo(dir).canonicalFilePath();
         if (dir.isEmpty() || !QString(canonicalDir + u'/').startsWith(baseWithSeparator)) {
             result.Refused << e.Name + QStringLiteral(": Pfad außerhalb des Ordners");
             continue;
         }
-        if (e.IsDir)
+        if (placed.IsDir)
             continue;
         const QString target = canonicalDir + u'/' + fileName;
         const QFileInfo targetInfo(target);
@@ -374,34 +386,6 @@ TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& fol
             progress(int(100 * (e.Index + 1) / qint64(entries->size())));
     }
     return result;
-}
-
-bool RenameZipEntries(const QString& archivePath, const std::vector<std::pair<qint64, QString>>& renames,
-                      QString* error)
-{
-    if (renames.empty())
-        return true;
-    int code = 0;
-    TZipHandle z(zip_open(QFile::encodeName(archivePath).constData(), 0, &code));
-    if (!z) {
-        if (error)
-            *error = ZipErrorText(code);
-        return false;
-    }
-    bool ok = true;
-    for (const auto& [index, name] : renames)
-        if (zip_file_rename(z.get(), zip_uint64_t(index), name.toUtf8().constData(), ZIP_FL_ENC_UTF_8) != 0) {
-            ok = false;
-            if (error)
-                *error = QString::fromUtf8(zip_strerror(z.get()));
-        }
-    if (zip_close(z.get()) != 0) {
-        if (error)
-            *error = QString::fromUtf8(zip_strerror(z.get()));
-        return false;
-    }
-    z.release();
-    return ok;
 }
 
 TZipUpdateResult UpdateZip(const QString& archivePath, const QStringList& deleteNames,

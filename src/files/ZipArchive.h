@@ -1,7 +1,7 @@
 #pragma once
 // The ZIP layer of the show archive, over libzip: the structural test of a complete archive,
-// listing, renaming and deleting entries, adding files in update mode and a bounded extraction
-// that writes only below one folder. Entry names are read with '\' as a folder separator too
+// listing and deleting entries, adding files in update mode and a bounded extraction that writes
+// only below one folder. Entry names are read with '\' as a folder separator too
 // (older writers used it) and written with '/'.
 
 #include <QByteArray>
@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -56,6 +57,9 @@ struct TZipExtractChoice {
     // The entry names (as listed) to extract; every entry when unset. The size cap counts only
     // these.
     std::optional<QStringList> Entries;
+    // The chosen entries by index, each with the path below the folder it is written to in
+    // place of its name; when set, Entries is not used. The size cap counts only these.
+    std::optional<std::map<qint64, QString>> Targets;
     // Asked for each chosen file whose target exists; unset overwrites.
     TZipOverwriteQuestion Overwrite;
     TZipCancel Cancelled;
@@ -76,10 +80,6 @@ struct TZipExtractResult {
 TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& folder,
                                   const TZipLimits& limits = {}, const TZipProgress& progress = {},
                                   const TZipExtractChoice& choice = {});
-
-// Renames entries by index; false when the archive cannot be changed.
-bool RenameZipEntries(const QString& archivePath, const std::vector<std::pair<qint64, QString>>& renames,
-                      QString* error = nullptr);
 
 struct TZipAddItem {
     QString EntryName;  // with '/'

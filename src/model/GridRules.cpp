@@ -97,6 +97,7 @@ TTimelineRowValues ReadTimelineRow(TShowTables& t, int p)
     r.Cut = t.GetCut(p);
     r.Pause = t.GetPause(p);
     r.Timer = t.GetTimer(p);
+    r.Limited = ReadStepLimitValues(t, p);
     r.NextHasSyncPoint = t.GetAudioSyncPoint(p + 1, 0) > 0 || t.GetAudioSyncPoint(p + 1, 1) > 0;
     for (int k = 0; k < 2; ++k) {
         r.AudioFunction[k] = int(t.GetAudioFunction(p, k));
@@ -160,7 +161,7 @@ std::optional<TCellPaint> TimelineCellPaint(const TTimelineRowValues& r, const T
         } else if (f == u"Timer") {
             if (syncTimed)
                 paint.Background = ccAqua;
-            else if (r.Timer > 0 && r.Timer < c.MinStandingTime)
+            else if (c.Limits && StandingTimeViolation(r.Limited, *c.Limits))
                 paint.Background = ccRed;
             if (r.Pause)
                 grey(true);

@@ -4,6 +4,7 @@
 // grid widgets (model/ui/DbAltGrid.h) ask these and only draw.
 
 #include "app/DefaultValues.h"
+#include "model/ProjectorLimits.h"
 #include "model/ShowTables.h"
 
 #include <QString>
@@ -67,6 +68,7 @@ struct TTimelineRowValues {
     int MechFunction = 0, LightFunction = 0;
     bool Cut = false, Pause = false;
     double Timer = 0;             // seconds
+    TStepLimitValues Limited;     // the values the projector type limits
     bool NextHasSyncPoint = false;  // step p+1 has a sync point after 0:00:00 on a track
     int AudioFunction[2] = {0, 0};
     bool HasAlias[2] = {false, false};
@@ -83,7 +85,7 @@ struct TTimelineCellQuery {
     int Column = 0;          // display position among the grid's shown columns
     bool Selected = false;   // the editor is active and the cell is selected or focused
     bool RowSelected = false;  // the row belongs to the multi-row selection
-    double MinStandingTime = 4.0;  // the projector type's shortest timer
+    const TDefaultValues* Limits = nullptr;  // the projector type's limits (none: nothing is red)
 };
 
 // The paint of a timeline cell; nothing (the grid's own drawing) where the rules stop early.

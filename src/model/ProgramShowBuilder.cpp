@@ -231,7 +231,8 @@ void TProgramShowBuilder::WriteStep(int slide, const TProgramStepValues& line)
         set(F("MechFunction"), QString::number(mech));
         set(F("LightFunction"), QString::number(light));
         set(F("Cut"), line.Dissolve == CutDissolve);
-        set(F("Dissolve"), line.Dissolve * 0.1);
+        // Divided, not multiplied by 0.1: 24 tenths become exactly the 2.4 typed into a dialog.
+        set(F("Dissolve"), line.Dissolve / 10.0);
         set(F("Pause"), line.Timer == 0);
         set(F("Timer"), line.Timer / GetTimerFactor());
         if (specialTimer > 0 || !ZeroParametersKeepDefaults)

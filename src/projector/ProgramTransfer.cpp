@@ -4,6 +4,7 @@
 #include "app/MessageDlg.h"
 #include "app/Numbers.h"
 #include "model/CodeTables.h"
+#include "model/ProjectorLimits.h"
 #include "model/ShowNumbering.h"
 #include "model/ShowTables.h"
 #include "projector/RemoteControl.h"
@@ -49,61 +50,18 @@ int EndMarkerLineCount(int stepCount, int maxProgSteps) { return std::clamp(maxP
 
 // ---- the projector type's limits ----
 
-namespace {
-
-QString Tenths(int tenths) { return FormatFloat(QStringLiteral("0.0"), tenths / 10.0); }
-QString Seconds(int tenths) { return Tenths(tenths) + QStringLiteral(" sec"); }
-QString Range(int low, int high, const QString& unit = QString())
-{
-    return QStringLiteral("%1 bis %2").arg(low).arg(high) + unit;
-}
-
-} // namespace
-
 std::optional<TStepOutsideLimits> FindStepOutsideProjectorLimits(TShowTables& tables, const TDefaultValues& values)
 {
     const int count = tables.TableTimelineHidden.RecordCount();
-    if (count > values.MaxProgSteps)
-        return TStepOutsideLimits{values.MaxProgSteps + 1, QStringLiteral("Programm-Nummer"),
-                                  QString::number(values.MaxProgSteps + 1), Range(1, values.MaxProgSteps)};
-    // Times are compared as they go out: tenths of a second.
-    const int minTimer = RoundToInt(values.MinTimer * GetTimerFactor());
-    const int maxTimer = RoundToInt(values.MaxTimer * GetTimerFactor());
-    const int minDissolve = RoundToInt(values.MinDissolve * 10);
+    const auto outside = [](int step, const TLimitViolation& v) {
+        return TStepOutsideLimits{step, v.Field, v.Value, v.Allowed};
+    };
+    if (const std::optional<TLimitViolation> tooMany = ProgStepCountViolation(count, values))
+        return outside(values.MaxProgSteps + 1, *tooMany);
     for (int n = 1; n <= count; ++n) {
-        const int slide = tables.GetSlideNoAbs(n);
-        if (slide < 0 || slide > values.MaxSlideNoAbs)
-            return TStepOutsideLimits{n, QStringLiteral("Dia-Nummer absolut"), QString::number(slide),
-                                      Range(0, values.MaxSlideNoAbs)};
-        const TLightFunction light = tables.GetLightFunction(n);
-        const int timer = RoundToInt(tables.GetTimer(n) * GetTimerFactor());
-        const bool fadeIn = light == 1 || (n < count && tables.GetLightFunction(n + 1) == 1);
-        if (timer < 0 || timer > maxTimer || (timer > 0 && timer < minTimer && !fadeIn)) {
-            const QString allowed = fadeIn ? QString(Tenths(0) + QStringLiteral(" bis ") + Seconds(maxTimer))
-                                           : QString(Seconds(0) + QStringLiteral(" oder ") + Tenths(minTimer)
-                                                     + QStringLiteral(" bis ") + Seconds(maxTimer));
-            return TStepOutsideLimits{n, QStringLiteral("Standzeit"), Seconds(timer), allowed};
-        }
-        const int dissolve = RoundToInt(tables.GetDissolve(n) * 10);
-        if (dissolve < minDissolve)
-            return TStepOutsideLimits{n, QString::fromUtf8("Überblendzeit"), Seconds(dissolve),
-                                      QString(QStringLiteral("ab ") + Seconds(minDissolve))};
-        const int brightness = tables.GetBrightness(n);
-        if (brightness < 0 || brightness > values.MaxBrightness)
-            return TStepOutsideLimits{n, QStringLiteral("Helligkeit"), QStringLiteral("%1 %").arg(brightness),
-                                      Range(0, values.MaxBrightness, QStringLiteral(" %"))};
-        if (LightFunctionUsesSpecialTimer(light)) {
-            const int special = tables.GetSpecialTimer(n);
-            if (special < values.MinSpecialTimer || special > values.MaxSpecialTimer)
-                return TStepOutsideLimits{n, QStringLiteral("Effekt-Standzeit"), QStringLiteral("%1 sec").arg(special),
-                                          Range(values.MinSpecialTimer, values.MaxSpecialTimer, QStringLiteral(" sec"))};
-        }
-        if (LightFunctionUsesCounter(light)) {
-            const int counter = tables.GetCounter(n);
-            if (counter < 1 || counter > values.MaxCounter)
-                return TStepOutsideLimits{n, QString::fromUtf8("Effekt-Zähler"), QString::number(counter),
-                                          Range(1, values.MaxCounter)};
-        }
+        const std::vector<TLimitViolation> violations = StepLimitViolations(ReadStepLimitValues(tables, n), values);
+        if (!violations.empty())
+            return outside(n, violations.front());
     }
     return std::nullopt;
 }
@@ -168,6 +126,24 @@ QString TProgramTransfer::ModuleFailedText(const QByteArray& command, const QStr
 {
     return QString::fromUtf8("Der Befehl \"%1\" wurde nicht ausgeführt,\ndie Übertragung wurde abgebrochen!\n\n%2")
         .arg(QString::fromLatin1(command), reason);
+}
+
+QString TProgramTransfer::CancelledText(int lastLine, int stepCount, bool connected)
+{
+    const QString cancelled =
+        QString::fromUtf8("Die Übertragung wurde nach Programm-Zeile %1 von %2 abgebrochen!\n\n").arg(lastLine).arg(stepCount);
+    if (!connected)
+        return cancelled
+               + QString::fromUtf8("Die Datei \"VirtualProjector.dat\" enthält jetzt nur die Programm-Zeilen 1 bis %1,\n"
+                                   "ihr Programm ist unvollständig.\n\n"
+                                   "Bitte die Timeline erneut vollständig übertragen!")
+                     .arg(lastLine);
+    return cancelled
+           + QString::fromUtf8("Das Programm im Projektor-Speicher ist jetzt unvollständig:\n"
+                               "bis Programm-Zeile %1 steht dort die neue Dia-Show, dahinter das vorherige Programm.\n\n"
+                               "Bitte die Dia-Show nicht am Projektor starten,\n"
+                               "sondern die Timeline erneut vollständig übertragen!")
+                 .arg(lastLine);
 }
 
 bool TProgramTransfer::TransferRefused() const { return State.Busy() || State.ShowState == stCancelTransfer; }
@@ -235,9 +211,11 @@ void TProgramTransfer::TransferTimelineToProjector()
 
     TFailure failure;
     const auto cancelled = [this] { return State.ShowState == stCancelTransfer; };
+    int lastLine = 0; // the last step whose line went out
     for (int i = 1; i <= Tables.TableTimelineHidden.RecordCount(); ++i) {
         if (!WriteLine(StepProgramLineFields(Tables, i), &failure))
             break;
+        lastLine = i;
         View->ShowLineProgress(i);
         if (cancelled())
             break;
@@ -258,13 +236,15 @@ void TProgramTransfer::TransferTimelineToProjector()
         State.ShowState = stIdle;
         View->CloseTransferWindow();
         View->EnableControls();
+        View->TickerUpdate(0);
         if (!failure.Reported)
             MessageDlgEx(failure.Reason, mtError, mbOK);
         View->TakeFocus();
         return;
     }
 
-    if (cancelled()) {
+    const bool wasCancelled = cancelled();
+    if (wasCancelled) {
         if (State.Serial)
             State.Serial->SendCommand(QByteArray("RS"));
         State.ShowState = stIdle;
@@ -281,6 +261,13 @@ void TProgramTransfer::TransferTimelineToProjector()
     View->TickerToFront();
     View->EnableControls();
     View->TakeFocus();
+    // Before the runner looks again: no start prompt for a mixed program, and the user is told
+    // once what the projector now holds.
+    View->TickerUpdate(0);
+    if (wasCancelled) {
+        MessageDlgEx(CancelledText(lastLine, Tables.TableTimelineHidden.RecordCount(), State.Connected), mtWarning, mbOK);
+        View->TakeFocus();
+    }
     State.PrevProgNo = 0;
     State.StartProgNo = 1;
     Stepping.SendBrightness(Tables.GetBrightness(1));

@@ -4,10 +4,13 @@
 // after it (without a link into "VirtualProjector.dat"), showing its progress and taking
 // Cancel after every line; the memory module is loaded into the program memory ("ML") or
 // saved from it ("MS"). A transfer that ends marks its target's label red and makes the show
-// ready to start. A line or module command the link could not carry ends the transfer where it
-// stands: the projector is reset, the show keeps the state it had (a broken program in the
-// projector: stIdle), no label changes, and the user is told once. The remote-control window
-// (and the transfer window it shows) come through TProgramTransferView.
+// ready to start. A cancelled transfer resets the projector, marks it all the same and tells the
+// user that its program is now incomplete (new lines up to the cancel, old ones after). A line
+// or module command the link could not carry ends the transfer where it stands: the projector is
+// reset, the show keeps the state it had (a broken program in the projector: stIdle), no label
+// changes, and the user is told once. The ticker asks for the start only when the show is ready
+// again. The remote-control window (and the transfer window it shows) come through
+// TProgramTransferView.
 
 #include "app/ViewRef.h"
 #include "projector/ProgramLine.h"
@@ -40,11 +43,9 @@ struct TStepOutsideLimits {
     QString Value;
     QString Allowed;
 };
-// The first step that lies outside the limits of the settings' projector type: the number of
-// steps, the absolute slide number, the standing time, the dissolve, the brightness and, where
-// its light function uses them, the effect standing time and counter. A standing time of 0 is a
-// pause and always fits; below the shortest standing time a fade-in and the step it fades into
-// may go (the fastest sequence of fade-ins). None when every step fits.
+// The first step that lies outside the limits of the settings' projector type
+// (model/ProjectorLimits.h, the rule the timeline check reports by): the number of steps, then
+// step by step its first value outside them. None when every step fits.
 std::optional<TStepOutsideLimits> FindStepOutsideProjectorLimits(TShowTables& tables, const TDefaultValues& values);
 
 // The transfer window's texts: the group box's caption for a direction (empty for a value
@@ -82,6 +83,8 @@ public:
     // The ticker: redraw at its next update even for the same number; to the front when shown.
     virtual void TickerRebuild() {}
     virtual void TickerToFront() {}
+    // The ticker shows the texts before the first step for the current show state.
+    virtual void TickerUpdate(int n) {}
     // The timeline graph's light curves exist; showing the graph window builds them, and the
     // window is hidden again when it is not to be shown.
     virtual bool GraphLightCurvesAllocated() { return false; }
@@ -121,6 +124,9 @@ public:
     static QString OutsideLimitsText(const TStepOutsideLimits& outside, const QString& projectorType);
     static QString LineFailedText(int n, const QString& reason);
     static QString ModuleFailedText(const QByteArray& command, const QString& reason);
+    // The transfer was cancelled after program line lastLine of stepCount: what the projector (or,
+    // without a link, the virtual projector's file) now holds.
+    static QString CancelledText(int lastLine, int stepCount, bool connected);
 
 private:
     // A failed line or command: what the link said, and whether it told the user already.

@@ -15,6 +15,16 @@ bool FirmwareVersionWarns(const QString& version)
     return version.isEmpty() || IsFirmwareVersionOutdated(version);
 }
 
+QString DeviceGroupToJoin(unsigned mode, int groupId, const QString& group)
+{
+    constexpr unsigned groupReadWrite = 0060, othersReadWrite = 0006;
+    if (groupId < 0 || group.isEmpty() || groupId == 0 || group == QLatin1String("root"))
+        return QString();
+    if ((mode & groupReadWrite) != groupReadWrite || (mode & othersReadWrite) == othersReadWrite)
+        return QString();
+    return group;
+}
+
 TProjectorActivation::TProjectorActivation(TRemoteControlState& state, TDefaultValues& values, TShowTables& tables)
     : State(state), Values(values), Tables(tables)
 {
@@ -99,7 +109,11 @@ QString TProjectorActivation::OpenFailureReason(const TPortOpenFailure& failure)
 {
     switch (failure.Failure) {
     case TOpenFailure::AccessDenied: {
-        const QString group = failure.Group.isEmpty() ? QStringLiteral("dialout") : failure.Group;
+        const QString group = DeviceGroupToJoin(failure.Mode, failure.GroupId, failure.Group);
+        if (group.isEmpty())
+            return QString::fromUtf8("Keine Berechtigung für das Gerät.\n"
+                                     "Dem Benutzer fehlen die Rechte zum Lesen und Schreiben des Geräts;\n"
+                                     "bitte wenden Sie sich an den Administrator des Systems.");
         const QString user = qEnvironmentVariable("USER", QStringLiteral("<Benutzer>"));
         return QString::fromUtf8("Keine Berechtigung für das Gerät.\n"
                                  "Der Benutzer muss Mitglied der Gruppe '%1' sein, der das Gerät gehört,\n"
@@ -123,10 +137,12 @@ QString TProjectorActivation::OpenFailureLine(const TPortOpenFailure& failure)
 {
     QString why;
     switch (failure.Failure) {
-    case TOpenFailure::AccessDenied:
-        why = QString::fromUtf8("keine Berechtigung (Mitgliedschaft in der Gruppe '%1' nötig)")
-                  .arg(failure.Group.isEmpty() ? QStringLiteral("dialout") : failure.Group);
+    case TOpenFailure::AccessDenied: {
+        const QString group = DeviceGroupToJoin(failure.Mode, failure.GroupId, failure.Group);
+        why = group.isEmpty() ? QString::fromUtf8("keine Berechtigung (bitte an den Administrator wenden)")
+                              : QString::fromUtf8("keine Berechtigung (Mitgliedschaft in der Gruppe '%1' nötig)").arg(group);
         break;
+    }
     case TOpenFailure::Busy: why = QString::fromUtf8("von einem anderen Programm blockiert"); break;
     case TOpenFailure::NotAPort: why = QString::fromUtf8("keine serielle Schnittstelle"); break;
     case TOpenFailure::NoDevice:

@@ -50,6 +50,12 @@ public:
 // (the digital P's "Wird beim ... nicht unterstützt", "Unbekannt") does not warn.
 bool FirmwareVersionWarns(const QString& version);
 
+// The group a user refused access to a device may join to read and write it: the device's
+// owning group, named only when that group may read and write the device, others may not (or
+// joining would change nothing) and it is not root. Empty when no group would help (groupId -1:
+// the owner could not be told); the user then has to ask the administrator.
+QString DeviceGroupToJoin(unsigned mode, int groupId, const QString& group);
+
 class TProjectorActivation {
 public:
     // The link is the run state's Serial (none: the actions do nothing); the settings give

@@ -6,9 +6,12 @@ int TSerialProjectorLink::QuerySlideNoAbs(bool* failed)
 {
     if (!Serial)
         return TProjectorLink::QuerySlideNoAbs(failed);
-    const int slide = Serial->QuerySlideNoAbs();
+    // Only the projector's reply tells whether a slide has entered; a number the link answers
+    // itself (no link, a show end, no good reply) does not.
+    bool answered = false;
+    const int slide = Serial->QuerySlideNoAbs(&answered);
     if (failed)
-        *failed = Serial->LastError() != leNone;
+        *failed = !answered;
     return slide;
 }
 

@@ -11,7 +11,8 @@ class TProjectorLink {
 public:
     virtual ~TProjectorLink() = default;
     // The projector's absolute slide number ("AB"; 0 before a slide has entered). `failed` is
-    // set when the link could not get an answer; the number is then meaningless.
+    // set when the number is not the projector's answer (no active link, a show end, no good
+    // reply); the number then says nothing about the gate.
     virtual int QuerySlideNoAbs(bool* failed)
     {
         if (failed)

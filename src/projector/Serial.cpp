@@ -248,9 +248,22 @@ int TSerial::OpenPort(std::uint32_t baud, std::uint8_t parity)
             // A port with a device that cannot be opened says why, a device that is gone too
             // (an unplugged adapter); a port without a device is no failure.
             const TOpenFailure failure = path.isEmpty() ? TOpenFailure::None : OpenFailureOfErrno(device_->OpenError());
-            if (failure != TOpenFailure::None)
-                openFailures_.append({GetPortName(), path, failure, device_->OpenError(),
-                                      failure == TOpenFailure::AccessDenied ? FileGroupName(path) : QString()});
+            if (failure != TOpenFailure::None) {
+                TPortOpenFailure f;
+                f.PortName = GetPortName();
+                f.Device = path;
+                f.Failure = failure;
+                f.Error = device_->OpenError();
+                if (failure == TOpenFailure::AccessDenied) {
+                    const TFileGroupAccess access = FileGroupAccess(path);
+                    if (access.Known) {
+                        f.Group = access.Group;
+                        f.Mode = access.Mode;
+                        f.GroupId = int(access.GroupId);
+                    }
+                }
+                openFailures_.append(f);
+            }
         } else {
             // Every step runs; the last failing one names the result.
             if (!device_->PurgeOutput())
@@ -389,10 +402,13 @@ std::uint8_t TSerial::SendCommand(QByteArray* text)
 
 int TSerial::QueryProgNo() { return QueryNumber("AZ", false); }
 int TSerial::QuerySlideNoAbs() { return QueryNumber("AB", true); }
+int TSerial::QuerySlideNoAbs(bool* answered) { return QueryNumber("AB", true, answered); }
 
-int TSerial::QueryNumber(const char* command, bool slideNo)
+int TSerial::QueryNumber(const char* command, bool slideNo, bool* answered)
 {
     tLastError = leNone;
+    if (answered)
+        *answered = false;
     if (Host->EndInProgress())
         return slideNo ? Host->LiveSlideNo() : Host->ProgNo();
     if (!Host->Connected())
@@ -404,6 +420,9 @@ int TSerial::QueryNumber(const char* command, bool slideNo)
     // projector's step from before "EN"), so the run's own number counts, as before the exchange.
     if (Host->EndInProgress())
         return slideNo ? Host->LiveSlideNo() : Host->ProgNo();
+    // A dialect hands back the kept number only with the reason it got no good reply.
+    if (answered)
+        *answered = tLastError == leNone;
     return number;
 }
 

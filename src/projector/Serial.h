@@ -44,14 +44,17 @@ enum TLinkError : std::uint8_t {
 
 QString LinkErrorText(TLinkError error);
 
-// A port that could not be opened: its name, its device, why, the system's error number and
-// the group that owns the device.
+// A port that could not be opened: its name, its device, why, the system's error number and,
+// when access was denied, the group that owns the device and the device's permission bits
+// (GroupId -1 when they could not be told).
 struct TPortOpenFailure {
     QString PortName;
     QString Device;
     TOpenFailure Failure = TOpenFailure::None;
     int Error = 0;
     QString Group;
+    unsigned Mode = 0;
+    int GroupId = -1;
 };
 
 class TProtocolDialect;
@@ -91,6 +94,10 @@ public:
     QString QueryStatusText();
     int QueryProgNo();
     int QuerySlideNoAbs();
+    // The same, telling whether the number is the projector's reply: without an active link,
+    // during a show end and when no good reply came the number is the link's own (the
+    // timeline's, the remote control's, the one kept), which says nothing about the gate.
+    int QuerySlideNoAbs(bool* answered);
     QString QueryFirmwareVersion();
 
     // ---- memory reads of the MSC dialect (types 0 and 1) ----
@@ -159,7 +166,7 @@ private:
     bool CheckLost();
     void Defer(std::function<void()> action);
     TProjectorStatus QueryStatusLocked();
-    int QueryNumber(const char* command, bool slideNo);
+    int QueryNumber(const char* command, bool slideNo, bool* answered = nullptr);
     bool ReadProgramLineWire(int n, QByteArray* out);
     // The dialect of the configured projector type.
     TProtocolDialect& Dialect();

@@ -75,18 +75,26 @@ TOpenFailure OpenFailureOfErrno(int error)
     }
 }
 
-QString FileGroupName(const QString& path)
+TFileGroupAccess FileGroupAccess(const QString& path)
 {
+    TFileGroupAccess access;
     struct stat st {};
     if (path.isEmpty() || ::stat(path.toLocal8Bit().constData(), &st) != 0)
-        return QString();
+        return access;
+    access.Known = true;
+    access.Mode = st.st_mode & 0777;
+    access.GroupId = st.st_gid;
     group entry {};
     group* found = nullptr;
     std::vector<char> buffer(16384);
     if (getgrgid_r(st.st_gid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
-        return QString::number(st.st_gid);
-    return QString::fromLocal8Bit(found->gr_name);
+        access.Group = QString::number(st.st_gid);
+    else
+        access.Group = QString::fromLocal8Bit(found->gr_name);
+    return access;
 }
+
+QString FileGroupName(const QString& path) { return FileGroupAccess(path).Group; }
 
 TPosixSerialDevice::~TPosixSerialDevice() { Close(); }
 

@@ -41,6 +41,14 @@ enum class TOpenFailure : std::uint8_t {
 };
 // The failure an error number of open() stands for.
 TOpenFailure OpenFailureOfErrno(int error);
+// The group that owns a file and the file's permission bits (Known false when it cannot be told).
+struct TFileGroupAccess {
+    bool Known = false;
+    unsigned Mode = 0;     // the permission bits (rwx for owner, group, others)
+    unsigned GroupId = 0;
+    QString Group;         // the group's name, or its number when it has none
+};
+TFileGroupAccess FileGroupAccess(const QString& path);
 // The name of the group that owns the file (empty when it cannot be told).
 QString FileGroupName(const QString& path);
 

@@ -177,7 +177,8 @@ void TShowRunner::FollowUp(bool running)
     TShowTables& t = Stepping.Control.Tables;
     TShowSteppingView& w = *Stepping.View;
     const int n = s.ProgNo;
-    if (n > 1)
+    // Once the projector has moved past the run's start step, its slides are in.
+    if (n > s.StartProgNo)
         s.AwaitSlideEntry = false;
     w.EnableControls();
     // Back in the compact view after a magazine change.

@@ -415,6 +415,9 @@ void TShowStepping::StartShow()
         // The query let an End key through, which ended the run just started: it stays ended.
         if (s.EndInProgress)
             return;
+        // The projector has yet to fetch the start step's slide: the audio waits until it
+        // reports one in its gate, whatever the runner's ticks see of the program number.
+        s.AwaitSlideEntry = true;
     }
     s.ShowState = stRunning;
     t.TableTimeline.EnableControls();

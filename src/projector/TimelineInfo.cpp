@@ -19,13 +19,19 @@ QString StepText(TShowTables& tables, int n)
 
 } // namespace
 
+bool TimelineInfoStartPrompt(bool connected, TShowState state)
+{
+    return connected && (state == stReady || state == stEnded);
+}
+
 TTimelineInfoTexts BuildTimelineInfoTexts(TShowTables& tables, int progNo, const TTimelineInfoInput& input)
 {
     TTimelineInfoTexts texts;
     const bool coupled = IsCoupledMagTypeMix(tables.CalcMagTypeMix());
+    const bool prompt = TimelineInfoStartPrompt(input.Connected, input.ShowState);
     if (progNo > 0)
         texts.Current = QStringLiteral("Aktuell: ") + StepText(tables, progNo);
-    else if (input.Connected)
+    else if (prompt)
         texts.Current = input.StartFromPCOnly
             ? QString::fromUtf8("Die Dia-Show bitte mit der grünen Vor-Taste der virtuellen Fernbedienung +++")
             : QString::fromUtf8("Die Dia-Show bitte mit der grünen Vor-Taste der Projektor-Fernbedienung +++");
@@ -37,9 +43,11 @@ TTimelineInfoTexts BuildTimelineInfoTexts(TShowTables& tables, int progNo, const
     texts.Alert = input.MagazineChangePending || input.DetachOldMagazine;
 
     if (input.Preview) {
+        // Before the first step the space-bar hint completes the start prompt; at the last step of
+        // a run it stays as the way to start anew.
         if (progNo > 0 && progNo < input.ProgStepCount)
             texts.Next = QStringLiteral("Folgend: ") + StepText(tables, progNo + 1);
-        else if (input.Connected)
+        else if (progNo > 0 ? input.Connected : prompt)
             texts.Next = input.StartFromPCOnly
                 ? QStringLiteral("+++ oder mit der Leertaste der PC-Tastatur starten! "
                                  "Nicht die Projektor-Fernbedienung verwenden!")

@@ -3,6 +3,8 @@
 // the band's geometry, and the marquee of a text too wide for its line (drawn once into a
 // bitmap, then only copied column range by column range per tick).
 
+#include "projector/RemoteControlState.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -16,6 +18,7 @@ class TShowTables;
 // What the texts depend on besides the show.
 struct TTimelineInfoInput {
     bool Connected = false;              // the projector link is active
+    TShowState ShowState = stIdle;       // the run state's show state
     int ProgStepCount = 0;               // steps of the checked timeline
     bool StartFromPCOnly = false;        // the run has to be started from the PC
     bool MagazineChangePending = false;  // a magazine change is due
@@ -29,6 +32,10 @@ struct TTimelineInfoTexts {
     bool Alert = false;  // a magazine hint is part of the current line: red text
 };
 
+// Whether the ticker asks for the start before the first step: with the link, only while a run
+// can start from a complete program in the projector (a transfer finished, or a run of it ended),
+// never after a cancelled or failed transfer that left a mixed program behind.
+bool TimelineInfoStartPrompt(bool connected, TShowState state);
 // The two lines for step progNo (progNo <= 0: before the first step).
 TTimelineInfoTexts BuildTimelineInfoTexts(TShowTables& tables, int progNo, const TTimelineInfoInput& input);
 

@@ -120,3 +120,50 @@ QPoint RemoteControlShowPlace(const TRemoteControlShowPlaceInput& in)
         at = QPoint(in.SimulateScreen ? area.x() + (area.width() - in.Frame.width()) / 2 : in.MainLeft + 120, area.y());
     return FitIntoWorkArea(QRect(at, in.Frame), area);
 }
+
+TGiveWayPlace TickerGivingWay(const QRect& wanted, int leastWidth, const QRect& area, const QRect& remoteControl,
+                              const std::optional<QRect>& player)
+{
+    TGiveWayInput in;
+    in.Area = area;
+    in.Wanted = wanted;
+    in.Least = QSize(leastWidth, wanted.height());
+    in.KeepFree = {remoteControl};
+    if (player)
+        in.KeepFree.push_back(*player);
+    in.KeepRows = true;
+    return GiveWay(in);
+}
+
+TControlsFreePlaces KeepControlsFree(const TControlsFreeInput& in)
+{
+    TControlsFreePlaces out;
+    std::optional<QRect> player = in.Player;
+    if (player && CoversAny(*player, in.RemoteControlButtons))
+        if (const auto at = NearestPlaceCoveringNone(*player, in.Area, in.RemoteControlButtons)) {
+            out.Player = *at;
+            player->moveTopLeft(*at);
+        }
+    std::optional<QRect> ticker;
+    if (in.Ticker) {
+        out.Ticker = TickerGivingWay(*in.Ticker, in.TickerLeastWidth, in.Area, in.RemoteControl, player);
+        if (!out.Ticker->Behind)
+            ticker = out.Ticker->Frame;
+    }
+    if (in.Graph) {
+        TGiveWayInput g;
+        g.Area = in.Area;
+        // As wide as the monitor and at its rule height where the rules above shortened it.
+        g.Wanted = *in.Graph;
+        g.Wanted.setWidth(std::max(g.Wanted.width(), in.GraphFullWidth));
+        if (g.Wanted.height() < in.GraphRuleHeight)
+            g.Wanted.setTop(std::max(in.Area.top(), g.Wanted.bottom() + 1 - in.GraphRuleHeight));
+        g.Least = in.GraphLeast;
+        g.KeepFree = {in.RemoteControl};
+        for (const std::optional<QRect>& r : {player, in.Simulation, in.Monitor, ticker})
+            if (r)
+                g.KeepFree.push_back(*r);
+        out.Graph = GiveWay(g);
+    }
+    return out;
+}

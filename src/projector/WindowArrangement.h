@@ -6,8 +6,11 @@
 // (TFormRemoteControl::ArrangeWindows). Remembered positions are placed by
 // ArrangeWindowsAtRememberedPositions (app/ui/ShowWindowPlacement.h).
 
+#include "app/WindowPlacement.h"
+
 #include <QRect>
 #include <optional>
+#include <vector>
 
 struct TArrangedWindow {
     bool Visible = false;
@@ -59,3 +62,38 @@ struct TRemoteControlShowPlaceInput {
     int ToolBarBottom = 0;         // screen y below the main tool bar (live mode)
 };
 QPoint RemoteControlShowPlace(const TRemoteControlShowPlaceInput& in);
+
+// ---- The remote control's and the player's controls kept free ----
+// After the rules above have placed the show windows: the audio player leaves the remote
+// control's buttons free, and the ticker and the timeline graph give way to the remote control
+// and the player (GiveWay): where the screen has no room for all, they are shortened, go beside
+// them, or lie behind them.
+
+struct TControlsFreeInput {
+    QRect Area;                               // the first monitor's work area
+    QRect RemoteControl;                      // its frame
+    std::vector<QRect> RemoteControlButtons;  // its buttons and its picture, on the screen
+    std::optional<QRect> Player, Simulation, Monitor;
+    std::optional<QRect> Ticker;              // where its rules put it: across the screen's foot
+    int TickerLeastWidth = 0;
+    std::optional<QRect> Graph;               // where the rules above put it
+    int GraphRuleHeight = 0;                  // its frame height by the graph height rule
+    int GraphFullWidth = 0;                   // its frame width as wide as the monitor
+    QSize GraphLeast;                         // its least frame size
+};
+
+struct TControlsFreePlaces {
+    std::optional<QPoint> Player;             // moved off the remote control's buttons
+    std::optional<TGiveWayPlace> Ticker, Graph;
+};
+
+// The player, where it covers buttons of the remote control, moves to the nearest place that
+// covers none (it stays where there is no such place). The ticker gives way to the remote control
+// and the player in its rows (narrowed to at least TickerLeastWidth, else behind them). The
+// graph gives way to them, the screen simulation, the serial monitor and the ticker, as wide as
+// the monitor and at its rule height where it has the room.
+TControlsFreePlaces KeepControlsFree(const TControlsFreeInput& in);
+
+// The ticker's place alone (KeepControlsFree's), for its frame `wanted` across the screen's foot.
+TGiveWayPlace TickerGivingWay(const QRect& wanted, int leastWidth, const QRect& area, const QRect& remoteControl,
+                              const std::optional<QRect>& player);

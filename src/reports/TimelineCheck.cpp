@@ -5,6 +5,7 @@
 
 #include "app/MessageDlg.h"
 #include "app/Numbers.h"
+#include "model/ProjectorLimits.h"
 
 #include <QImage>
 #include <cmath>
@@ -18,6 +19,12 @@ QString T(const char* utf8) { return QString::fromUtf8(utf8); }
 QString N(int n) { return QString::number(n); }
 
 QString StepAt(int p) { return T("Programm-Nr. ") + N(p) + T(": "); }
+
+// A value outside the projector type's limits, named as the transfer names it when it refuses.
+QString OutsideLimitsText(const TLimitViolation& v)
+{
+    return v.Field + T(" ") + v.Value + T(": Der gewählte Projektor-Typ erlaubt ") + v.Allowed + T("!\n");
+}
 
 const char* const ProperDistance =
     "in der Timeline um höchstens +-1 unterscheiden! Bitte die rot markierten Zellen beachten!\n";
@@ -243,6 +250,20 @@ void TTimelineCheck::RunRuleGroups()
     const bool coupled = mix == 10 || mix == 15;
     TDefaultValues& s = Tables.Settings;
 
+    // Every step's values outside the projector type's limits, by the rule the transfer refuses
+    // a timeline by. Each is reported in the group that tests its value on this type (unless that
+    // group's own test reports the step already), the others in a group of their own after
+    // group 11; too many steps and too high slide numbers are groups 5 and 6.
+    std::vector<std::vector<TLimitViolation>> outside(size_t(n) + 1);
+    for (int p = 1; p <= n; ++p)
+        outside[size_t(p)] = StepLimitViolations(ReadStepLimitValues(Tables, p), s);
+    std::vector<TLimitedValue> grouped = {TLimitedValue::ProgNo, TLimitedValue::SlideNoAbs, TLimitedValue::Timer};
+    const auto reportOutside = [this, &outside](int p, TLimitedValue kind) {
+        for (const TLimitViolation& v : outside[size_t(p)])
+            if (v.Kind == kind)
+                AddError(StepAt(p), OutsideLimitsText(v), p, 0);
+    };
+
     // 1 empty magazines
     TimelineCheckErrors += T(">> Überprüfung auf leere Magazine ...\n");
     for (int m = 1; m <= magazines; ++m)
@@ -345,12 +366,15 @@ void TTimelineCheck::RunRuleGroups()
 
     // 7 brightness of projector type 0
     if (s.ProjectorType == 0) {
+        grouped.push_back(TLimitedValue::Brightness);
         TimelineCheckErrors += T(">> Überprüfung auf korrekte Helligkeit ...\n");
         for (int p = 1; p <= n; ++p)
             if (Tables.GetBrightness(p) > 100)
                 AddError(StepAt(p),
                          T("Für den gewählten Projektor-Typ beträgt die maximale Helligkeit 100%\n"),
                          p, 0);
+            else
+                reportOutside(p, TLimitedValue::Brightness);
     }
 
     // 8 the same slide twice in a row
@@ -364,11 +388,14 @@ void TTimelineCheck::RunRuleGroups()
                        "Timeline!\n"),
                      p, 0);
 
-    // 9 standing time 0 without pause, unless the next step waits for the audio
+    // 9 standing time 0 without pause, unless the next step waits for the audio; any other
+    // standing time within the projector type's limits
     TimelineCheckErrors += T(">> Überprüfung auf korrekte Standzeit ...\n");
     for (int p = 1; p <= n; ++p) {
-        if (Tables.GetPause(p) || Tables.GetTimer(p) != 0.0)
+        if (Tables.GetPause(p) || Tables.GetTimer(p) != 0.0) {
+            reportOutside(p, TLimitedValue::Timer);
             continue;
+        }
         const bool syncFollows = p < n && (Tables.GetAudioSyncPoint(p + 1, 0) > 0.0 ||
                                            Tables.GetAudioSyncPoint(p + 1, 1) > 0.0);
         if (!syncFollows)
@@ -395,6 +422,8 @@ void TTimelineCheck::RunRuleGroups()
 
     // 11 the values a type-2 projector can run
     if (s.ProjectorType == 2) {
+        grouped.insert(grouped.end(), {TLimitedValue::Brightness, TLimitedValue::Dissolve,
+                                       TLimitedValue::SpecialTimer, TLimitedValue::Counter});
         TimelineCheckErrors += T(">> Überprüfung auf korrekte Helligkeit ...\n");
         for (int p = 1; p <= n; ++p) {
             const int b = Tables.GetBrightness(p);
@@ -402,6 +431,8 @@ void TTimelineCheck::RunRuleGroups()
                 AddError(StepAt(p),
                          T("Für die Helligkeit sind nur die Werte 0%, 80% 90% und 100% möglich!\n"),
                          p, 0);
+            else
+                reportOutside(p, TLimitedValue::Brightness);
         }
         TimelineCheckErrors += T(">> Überprüfung auf korrekte Überblendzeit ...\n");
         for (int p = 1; p <= n; ++p) {
@@ -409,6 +440,8 @@ void TTimelineCheck::RunRuleGroups()
             if (RoundToInt(2.0 * d) * 0.5 != d)
                 AddError(StepAt(p),
                          T("Für die Überblendzeit sind nur Vielfache von 0,5 sec möglich!\n"), p, 0);
+            else
+                reportOutside(p, TLimitedValue::Dissolve);
         }
         TimelineCheckErrors += T(">> Überprüfung auf korrekte Standzeit ...\n");
         for (int p = 1; p <= n; ++p) {
@@ -427,6 +460,8 @@ void TTimelineCheck::RunRuleGroups()
                          T("Für die Standzeit der Einblendung/des Einfrierens sind nur die Werte "
                            "2 sec, 4 sec und 8 sec möglich!\n"),
                          p, 0);
+            else
+                reportOutside(p, TLimitedValue::SpecialTimer);
         }
         TimelineCheckErrors += T(">> Überprüfung auf korrekten Spezial-Zähler ...\n");
         for (int p = 1; p <= n; ++p) {
@@ -436,7 +471,25 @@ void TTimelineCheck::RunRuleGroups()
                          T("Für die Zahl der Flash- oder Schaukelvorgänge sind nur die Werte 1 "
                            "bis 4 möglich!\n"),
                          p, 0);
+            else
+                reportOutside(p, TLimitedValue::Counter);
         }
+    }
+
+    // The values no group above tests on this projector type. The header only stands in a report
+    // that has such a step, so the reports of every other show stay as they were.
+    {
+        bool header = false;
+        for (int p = 1; p <= n; ++p)
+            for (const TLimitViolation& v : outside[size_t(p)]) {
+                if (std::find(grouped.begin(), grouped.end(), v.Kind) != grouped.end())
+                    continue;
+                if (!header)
+                    TimelineCheckErrors +=
+                        T(">> Überprüfung auf Werte außerhalb der Grenzen des Projektor-Typs ...\n");
+                header = true;
+                AddError(StepAt(p), OutsideLimitsText(v), p, 0);
+            }
     }
 
     // 12 slides far apart in coupled magazines

@@ -13,6 +13,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <optional>
+#include <tuple>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -492,4 +495,84 @@ TEST(WindowPlacement, ShortenedWindowsKeepTheirLeastHeight)
         EXPECT_EQ(FitShortenedIntoWorkArea(c.wanted, 100, area), c.expected) << c.what;
     // A least height above the area's: the area's.
     EXPECT_EQ(FitShortenedIntoWorkArea(QRect(0, 700, 800, 10), 1000, area), QRect(0, 0, 800, 768));
+}
+
+// The free rectangles around the windows a window must not cover: each as large as it can be.
+TEST(WindowPlacement, FreeRectanglesReachTheObstaclesAndTheEdges)
+{
+    const QRect area(0, 0, 100, 100);
+    const auto sorted = [](std::vector<QRect> rects) {
+        std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) {
+            return std::tuple(a.x(), a.y(), a.width(), a.height()) < std::tuple(b.x(), b.y(), b.width(), b.height());
+        });
+        return rects;
+    };
+    EXPECT_EQ(FreeRectangles(area, {}), std::vector<QRect>{area});
+    EXPECT_EQ(sorted(FreeRectangles(area, {QRect(40, 40, 20, 20)})),
+              sorted({QRect(0, 0, 40, 100), QRect(60, 0, 40, 100), QRect(0, 0, 100, 40), QRect(0, 60, 100, 40)}));
+    // A window at the top left reaching beyond the area, and one that covers it all.
+    EXPECT_EQ(sorted(FreeRectangles(area, {QRect(-10, -10, 60, 40)})),
+              sorted({QRect(50, 0, 50, 100), QRect(0, 30, 100, 70)}));
+    EXPECT_TRUE(FreeRectangles(area, {QRect(-1, -1, 200, 200)}).empty());
+}
+
+// A window that covers buttons moves to the nearest place that covers none, whole in the area.
+TEST(WindowPlacement, TheNearestPlaceThatCoversNoButton)
+{
+    const QRect area(0, 0, 1366, 768);
+    // The remote control's foot: its start-number group at the left, its bottom row at the right.
+    const std::vector<QRect> buttons{QRect(130, 500, 380, 130), QRect(532, 641, 475, 28), QRect(532, 9, 168, 394)};
+    const QRect player(120, 408, 633, 360);
+    const std::optional<QPoint> at = NearestPlaceCoveringNone(player, area, buttons);
+    ASSERT_TRUE(at);
+    EXPECT_EQ(*at, QPoint(700, 281));
+    EXPECT_FALSE(CoversAny(QRect(*at, player.size()), buttons));
+    // Kept where it covers nothing; none where no place is free.
+    EXPECT_EQ(NearestPlaceCoveringNone(QRect(0, 0, 100, 100), area, buttons), QPoint(0, 0));
+    EXPECT_EQ(NearestPlaceCoveringNone(player, area, {QRect(0, 200, 1366, 300)}), std::nullopt);
+    EXPECT_EQ(NearestPlaceCoveringNone(QRect(0, 0, 1400, 100), area, {}), std::nullopt);
+}
+
+// The graph and the ticker give way: kept, moved down or shortened, beside, narrowed in their rows,
+// or behind.
+TEST(WindowPlacement, AWindowGivesWayToTheOnesItWouldCover)
+{
+    const QRect area(0, 0, 1920, 1080);
+    const QRect remote(120, 0, 826, 623), player(120, 623, 616, 336);
+    struct Case {
+        const char* what;
+        QRect wanted;
+        QSize least;
+        std::vector<QRect> keepFree;
+        bool keepRows;
+        TGiveWayPlace expected;
+    } cases[] = {
+        {"covers nothing: kept", QRect(0, 700, 1920, 300), {700, 88}, {remote}, false, {QRect(0, 700, 1920, 300), false}},
+        {"hanging: moved down below the remote control", QRect(0, 500, 1920, 300), {700, 88}, {remote}, false,
+         {QRect(0, 623, 1920, 300), false}},
+        {"standing on the ticker: shortened below the remote control", QRect(0, 600, 1920, 417), {700, 88},
+         {remote, QRect(0, 1017, 1920, 63)}, false, {QRect(0, 623, 1920, 394), false}},
+        {"too low below the player: beside it, where most of it shows", QRect(0, 683, 1924, 334), {770, 88},
+         {remote, player, QRect(0, 1017, 1920, 63)}, false, {QRect(736, 683, 1184, 334), false}},
+        {"no room beside: behind, at its least height on its foot", QRect(0, 683, 1924, 334), {1300, 88},
+         {remote, player, QRect(0, 1017, 1920, 63)}, false, {QRect(0, 929, 1924, 88), true}},
+        {"the ticker narrowed in its rows", QRect(0, 1017, 1920, 61), {640, 61}, {QRect(0, 0, 900, 1040)}, true,
+         {QRect(900, 1017, 1020, 61), false}},
+        {"the ticker behind where its rows leave too little", QRect(0, 1017, 1920, 61), {640, 61},
+         {QRect(0, 0, 1400, 1040)}, true, {QRect(0, 1017, 1920, 61), true}},
+    };
+    for (const Case& c : cases) {
+        TGiveWayInput in;
+        in.Area = area;
+        in.Wanted = c.wanted;
+        in.Least = c.least;
+        in.KeepFree = c.keepFree;
+        in.KeepRows = c.keepRows;
+        const TGiveWayPlace place = GiveWay(in);
+        EXPECT_EQ(place.Frame, c.expected.Frame) << c.what;
+        EXPECT_EQ(place.Behind, c.expected.Behind) << c.what;
+        if (!place.Behind) {
+            EXPECT_FALSE(CoversAny(place.Frame, c.keepFree)) << c.what;
+        }
+    }
 }

@@ -12,6 +12,7 @@
 #include "graph/TimelineGraph.h"
 #include "graph/TimelineGraphSource.h"
 #include "projector/RemoteControlAudio.h"
+#include "projector/RemoteControlState.h"
 
 #include <QTemporaryDir>
 #include <chrono>
@@ -51,12 +52,21 @@ public:
     std::vector<int> Disabled;
     int SelectionCleared = 0;
     int RunControlsRefreshed = 0;
+    int SlideEntries = 0;
+    // When set, the link, the run's position and flags are the remote control's, as in the
+    // program (the fields above are not read then).
+    TRemoteControlState* RunState = nullptr;
 
-    bool Connected() override { return Linked; }
+    bool Connected() override { return RunState ? bool(RunState->Connected) : Linked; }
     bool StartAudioAfterSlideEntry() override { return SlideEntry; }
-    int PrevProgNo() override { return Prev; }
-    bool AwaitSlideEntry() override { return Await; }
-    bool EndInProgress() override { return Ending; }
+    int PrevProgNo() override { return RunState ? int(RunState->PrevProgNo) : Prev; }
+    bool AwaitSlideEntry() override { return RunState ? RunState->AwaitSlideEntry : Await; }
+    void SlideEntered() override
+    {
+        ++SlideEntries;
+        (RunState ? RunState->AwaitSlideEntry : Await) = false;
+    }
+    bool EndInProgress() override { return RunState ? bool(RunState->EndInProgress) : Ending; }
     bool RemoteControlShown() override { return Remote; }
     bool IsProgramModeRunning() override { return ProgramRun; }
     TAudioFunction ActiveAudioFunctionAtProgNo(int n, int track) override
@@ -119,12 +129,12 @@ public:
     QString PlayListPath(int index) override { return PlayListPaths.count(index) ? PlayListPaths[index] : QString(); }
 };
 
-// A show of six steps on one magazine with its rules, its Audio folder, the player's engine on a
-// null output device and the run engine on a manual clock.
+// A show (six steps on one magazine unless a fixture gives another) with its rules, its Audio
+// folder, the player's engine on a null output device and the run engine on a manual clock.
 class TRunEngineTest : public ::testing::Test {
 protected:
-    TRunEngineTest()
-        : Show("mags: 0; steps: 1/1 1/2 1/3 1/4 1/5 1/6"), Null(1), Tracks(Null.Tracks), Engine(Tracks, Clock),
+    explicit TRunEngineTest(const QString& show = QStringLiteral("mags: 0; steps: 1/1 1/2 1/3 1/4 1/5 1/6"))
+        : Show(show), Null(1), Tracks(Null.Tracks), Engine(Tracks, Clock),
           RunView(Show.Show.Tables)
     {
         Tables().AudioDir = AudioDir.path();

@@ -103,6 +103,38 @@ TEST_F(TRunEngineTest, TheFirstFunctionWaitsForTheProjectorsFirstSlide)
     EXPECT_TRUE(Tracks.IsTrackPlaying(0));
 }
 
+// A run that has gone past its first tick (the previous program number set) but has no slide
+// in the gate yet, such as a start after a magazine change: a track that starts in the middle
+// of its file waits for the slide as the step's own function does, and the slide reported ends
+// the run's wait for it.
+TEST_F(TRunEngineTest, TheRunsFlagHoldsTheSoundUntilASlideIsReported)
+{
+    Attach(1, 0, QStringLiteral("a.wav"), 20.0);
+    Attach(5, 1, QStringLiteral("b.wav"), 20.0);
+    RunView.Linked = RunView.SlideEntry = true;
+    RunView.Prev = 4;
+    RunView.Await = true;
+    Link.Slide = 0;
+    Engine.StartTrackAtStep(3, 0);
+    EXPECT_TRUE(Engine.WaitingForSlideEntry(0));
+    Engine.ExecuteAudioFunction(5, 1);
+    Clock.AdvanceMs(1000);
+    Play(1.0);
+    EXPECT_FALSE(Tracks.IsTrackPlaying(3));
+    EXPECT_EQ(Tracks.Channels[1].LastExecutedStep, 0);
+    EXPECT_EQ(RunView.SlideEntries, 0);
+
+    Link.Slide = 4;
+    Clock.AdvanceMs(250);
+    EXPECT_TRUE(Tracks.IsTrackPlaying(0));
+    EXPECT_EQ(RunView.SlideEntries, 1);
+    EXPECT_FALSE(RunView.Await);
+    // From now on the run is under way: a slide 0 (a dark step) holds nothing back.
+    Link.Slide = 0;
+    Engine.ExecuteAudioFunction(5, 1);
+    EXPECT_TRUE(Tracks.IsTrackPlaying(1));
+}
+
 // The fade-in's start position of a run begun at a later step.
 TEST_F(TRunEngineTest, FadeInStartPositions)
 {

@@ -237,3 +237,61 @@ TEST(ShowWindowsOnScreen, TheLargerScreensKeepEveryPlace)
 }
 
 } // namespace
+
+// The graph and the ticker give way to the remote control and the player, in both views: where
+// the rules' place covers neither, it stays; else the graph goes below or beside them at its
+// least size at least, and behind them only where the screen has no room, which the larger
+// screens always have. The ticker stays whole across the foot where the remote control and the
+// player leave it its rows.
+TEST(ShowWindowsOnScreen, TheGraphAndTheTickerGiveWayToTheRemoteControlAndThePlayer)
+{
+    for (const TScreen& s : Screens)
+        for (const TWindowSet& set : Sets)
+            for (bool fullView : {true, false}) {
+                if (!set.Graph)
+                    continue;
+                SCOPED_TRACE(std::string(s.Name) + ", " + set.Name + (fullView ? ", full view" : ", compact view"));
+                const TShowing w = Show(s, set, false);
+                const TArrangement a = Arrange(s, w, fullView);
+                TControlsFreeInput in;
+                in.Area = s.Monitor;
+                in.RemoteControl = QRect(a.Own, QSize(a.ClientWidth, s.RemoteControl.height()));
+                in.Player = a.Player;
+                in.Simulation = a.Simulation;
+                in.Ticker = w.Ticker;
+                in.TickerLeastWidth = s.Monitor.width() / 3;
+                in.Graph = a.Graph;
+                in.GraphRuleHeight = s.GraphHeight;
+                in.GraphFullWidth = s.Monitor.width();
+                in.GraphLeast = QSize(770, s.GraphLeastHeight);
+                const TControlsFreePlaces p = KeepControlsFree(in);
+                ASSERT_TRUE(p.Ticker && p.Graph);
+                const std::vector<QRect> above{in.RemoteControl, *a.Player};
+                if (!CoversAny(w.Ticker, above)) {
+                    EXPECT_EQ(p.Ticker->Frame, w.Ticker);
+                }
+                if (!p.Ticker->Behind) {
+                    EXPECT_FALSE(CoversAny(p.Ticker->Frame, above)) << Text(p.Ticker->Frame);
+                }
+                std::vector<QRect> keepFree = above;
+                if (a.Simulation)
+                    keepFree.push_back(*a.Simulation);
+                if (!p.Ticker->Behind)
+                    keepFree.push_back(p.Ticker->Frame);
+                const QRect& graph = p.Graph->Frame;
+                if (!p.Graph->Behind) {
+                    EXPECT_FALSE(CoversAny(graph, keepFree)) << Text(graph);
+                    EXPECT_GE(graph.height(), s.GraphLeastHeight);
+                    EXPECT_GE(graph.width(), 770);
+                    EXPECT_LE(graph.height(), s.GraphHeight);
+                }
+                EXPECT_TRUE(LiesWholeIn(graph, s.Monitor)) << Text(graph);
+                if (!CoversAny(*a.Graph, keepFree) && a.Graph->height() == s.GraphHeight) {
+                    EXPECT_EQ(graph, *a.Graph) << "the rules' place covers nothing";
+                }
+                if (s.Monitor.width() >= 1920) {
+                    EXPECT_FALSE(p.Graph->Behind) << Text(graph);
+                    EXPECT_FALSE(p.Ticker->Behind) << Text(p.Ticker->Frame);
+                }
+            }
+}

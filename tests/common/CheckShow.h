@@ -64,6 +64,20 @@ struct CheckShow : RulesShow {
         Show.Set(n, TShowTables::AudioFieldName("AudioSyncPoint", track), seconds * Second);
     }
 
+    // Values every projector type takes, on every step: brightness 100 %, dissolve 2,0 sec,
+    // standing time 6,0 sec, effect standing time 2 sec, counter 1, no light function.
+    void UseValuesOfEveryType()
+    {
+        for (int n = 1; n <= Show.Tables.TableTimelineHidden.RecordCount(); ++n) {
+            Show.Set(n, "Brightness", 100);
+            Show.Set(n, "Dissolve", 2.0);
+            Show.Set(n, "Timer", 6.0);
+            Show.Set(n, "SpecialTimer", 2);
+            Show.Set(n, "Counter", 1);
+            Show.Set(n, "LightFunction", "0");
+        }
+    }
+
     // The findings whose line contains the text.
     int Count(const QString& text) const
     {

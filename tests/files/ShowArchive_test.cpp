@@ -111,21 +111,124 @@ TEST(ShowArchive, AShowRenamedOnDiskUnpacksUnderItsNewName)
     TArchiveDoc d;
     const QString archive = d.folder + "/Alps.cvl.zip";  // was Berg.cvl
     WriteZip(archive, {{"Berg.cvl", "container"}, {"Berg\\Audio\\1234.mp3", "old writer"}, {"Berg/Pictures/p.jpg", "pic"}});
-    const Vector<ZipRenameRec> renames = ArchiveRenames(EntryNames(archive), archive);
-    ASSERT_EQ(renames.Count(), 3);
-    EXPECT_EQ(renames[0].Dest, "Alps.cvl");
-    EXPECT_EQ(renames[1].Dest, "Alps/Audio/1234.mp3");
+    const QByteArray before = ReadBytes(archive);
 
     ASSERT_TRUE(d.files.UnpackDocument(archive));
     EXPECT_EQ(ReadBytes(d.folder + "/Alps.cvl"), "container");
     EXPECT_EQ(ReadBytes(d.folder + "/Alps/Audio/1234.mp3"), "old writer");
     EXPECT_EQ(ReadBytes(d.folder + "/Alps/Pictures/p.jpg"), "pic");
     EXPECT_FALSE(QFileInfo::exists(d.folder + "/Berg"));
+    // The names are taken at unpacking; the archive keeps its own.
+    EXPECT_EQ(ReadBytes(archive), before);
+}
 
-    // Already named after the archive: nothing to rename.
-    const Vector<ZipRenameRec> none = ArchiveRenames(EntryNames(archive), archive);
-    for (int i = 0; i < none.Count(); ++i)
-        EXPECT_TRUE(none[i].Dest.isEmpty());
+// Which entries are the show's and where they go, by the archive file's name: the show name is
+// the file's name less ".zip" and its last ".cvl", the container the entry without a folder that
+// ends in ".cvl".
+TEST(ShowArchive, TheShowsEntriesAndTheirNamesFollowTheArchiveFile)
+{
+    using TTargets = std::map<QString, QString>;
+    const struct {
+        const char* archive;
+        std::vector<const char*> entries;
+        TTargets targets;  // entry -> path unpacked to
+        QStringList refused;
+    } cases[] = {
+        {"a.cvl.x.cvl.zip", {"a.cvl.x.cvl", "a.cvl.x/Audio/a.mp3"},
+         {{"a.cvl.x.cvl", "a.cvl.x.cvl"}, {"a.cvl.x/Audio/a.mp3", "a.cvl.x/Audio/a.mp3"}}, {}},
+        {"x.cvl.cvl.zip", {"x.cvl.cvl", "x.cvl/Pictures/p.jpg", "x.cvl/", "x.cvl/Pictures/"},
+         {{"x.cvl.cvl", "x.cvl.cvl"}, {"x.cvl/Pictures/p.jpg", "x.cvl/Pictures/p.jpg"}}, {}},
+        {"b.cvl2.cvl.zip", {"b.cvl2.cvl", "b.cvl.cvl"}, {{"b.cvl2.cvl", "b.cvl2.cvl"}}, {"b.cvl.cvl"}},
+        // Several containers: the one named after the archive, else the first.
+        {"Alps.cvl.zip", {"Berg.cvl", "Alps.cvl"}, {{"Alps.cvl", "Alps.cvl"}}, {"Berg.cvl"}},
+        {"Alps.cvl.zip", {"Berg.cvl", "Tal.cvl", "Berg/Audio/a.mp3", "Tal/Audio/b.mp3"},
+         {{"Berg.cvl", "Alps.cvl"}, {"Berg/Audio/a.mp3", "Alps/Audio/a.mp3"}}, {"Tal.cvl", "Tal/Audio/b.mp3"}},
+        {"Pack.zip", {"Pack.cvl"}, {{"Pack.cvl", "Pack.cvl"}}, {}},
+        // An archive whose entries an earlier version renamed after the text before the first
+        // ".cvl": its media under either name are the show's.
+        {"c.cvlshow.cvl.zip", {"c.cvl", "c.cvlshow/Audio/a.mp3", "c/Pictures/p.jpg"},
+         {{"c.cvl", "c.cvlshow.cvl"}, {"c.cvlshow/Audio/a.mp3", "c.cvlshow/Audio/a.mp3"},
+          {"c/Pictures/p.jpg", "c.cvlshow/Pictures/p.jpg"}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.archive);
+        std::vector<TZipEntry> entries;
+        for (const char* name : c.entries) {
+            TZipEntry e;
+            e.Index = qint64(entries.size());
+            e.Name = QString::fromUtf8(name);
+            e.IsDir = e.Name.endsWith(u'/');
+            entries.push_back(e);
+        }
+        const TShowArchiveEntries show = ShowArchiveEntries(entries, "/shows/" + QString::fromUtf8(c.archive));
+        TTargets targets;
+        for (const auto& [index, target] : show.Targets)
+            targets[entries[size_t(index)].Name] = target;
+        EXPECT_EQ(targets, c.targets);
+        QStringList refused;
+        for (const QString& r : show.Refused) {
+            EXPECT_TRUE(r.endsWith(": " + NotOfTheShowText)) << r.toStdString();
+            refused << r.section(": ", 0, 0);
+        }
+        EXPECT_EQ(refused, c.refused);
+    }
+}
+
+// Only the show's own files are written: a show beside the archive whose name the archive's
+// starts with, its media folder and every entry outside the show stay untouched, and each
+// refused entry is listed with its reason.
+TEST(ShowArchive, OnlyTheShowsOwnFilesAreWrittenAndTheRestIsListed)
+{
+    TArchiveDoc d;
+    const QString archive = d.folder + "/a.cvl.x.cvl.zip";
+    WriteBytes(d.folder + "/a.cvl", "other show");
+    WriteBytes(d.folder + "/a/Audio/x.mp3", "other show's audio");
+    WriteBytes(d.folder + "/readme.txt", "mine");
+    WriteBytes(d.folder + "/a.cvl.x/Audio/a.mp3", "own, older");
+    WriteZip(archive, {{"a.cvl.x/", ""},
+                       {"a.cvl.x/Audio/", ""},
+                       {"a.cvl.x.cvl", "container"},
+                       {"a.cvl.x/Audio/a.mp3", "audio"},
+                       {"a.cvl.x/Pictures/p.jpg", "pic"},
+                       {"a.cvl", "evil"},
+                       {"a/Audio/x.mp3", "evil"},
+                       {"readme.txt", "evil"},
+                       {"a.cvl.x/Audio/sub/y.mp3", "evil"},
+                       {"a.cvl.x/Other/z", "evil"},
+                       {"Other/", ""},
+                       {"../x", "evil"},
+                       {"/carvelin-abs-test", "evil"}});
+    const QByteArray before = ReadBytes(archive);
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "Abgewiesene Einträge:");
+    ASSERT_TRUE(d.files.UnpackDocument(archive));
+    EXPECT_EQ(dialogs.Pending(), 0);
+    EXPECT_EQ(d.files.LastUnpack.Extracted, 3);
+    const QStringList refused = {"a.cvl: " + NotOfTheShowText,
+                                 "a/Audio/x.mp3: " + NotOfTheShowText,
+                                 "readme.txt: " + NotOfTheShowText,
+                                 "a.cvl.x/Audio/sub/y.mp3: " + NotOfTheShowText,
+                                 "a.cvl.x/Other/z: " + NotOfTheShowText,
+                                 "Other/: " + NotOfTheShowText,
+                                 "../x: Pfad außerhalb des Ordners",
+                                 "/carvelin-abs-test: absoluter Pfad"};
+    EXPECT_EQ(d.files.LastUnpack.Refused, refused);
+    ASSERT_FALSE(dialogs.Shown().empty());
+    EXPECT_TRUE(dialogs.Shown().back().Text.endsWith("Abgewiesene Einträge:\n" + refused.join(u'\n')))
+        << dialogs.Shown().back().Text.toStdString();
+
+    EXPECT_EQ(ReadBytes(d.folder + "/a.cvl"), "other show");
+    EXPECT_EQ(ReadBytes(d.folder + "/a/Audio/x.mp3"), "other show's audio");
+    EXPECT_EQ(ReadBytes(d.folder + "/readme.txt"), "mine");
+    EXPECT_EQ(ReadBytes(d.folder + "/a.cvl.x.cvl"), "container");
+    EXPECT_EQ(ReadBytes(d.folder + "/a.cvl.x/Audio/a.mp3"), "audio");
+    EXPECT_EQ(ReadBytes(d.folder + "/a.cvl.x/Pictures/p.jpg"), "pic");
+    EXPECT_EQ(Tree(d.folder), QStringList({"a", "a.cvl", "a.cvl.x", "a.cvl.x.cvl", "a.cvl.x.cvl.zip", "a.cvl.x/Audio",
+                                           "a.cvl.x/Audio/a.mp3", "a.cvl.x/Pictures", "a.cvl.x/Pictures/p.jpg",
+                                           "a/Audio", "a/Audio/x.mp3", "readme.txt"}));
+    EXPECT_FALSE(QFileInfo::exists(d.root.filePath("x")));
+    EXPECT_EQ(ReadBytes(archive), before);
 }
 
 TEST(ShowArchive, OnlyACompleteZipWithAContainerIsAShowArchive)

@@ -75,18 +75,20 @@ public:
     QString Path(const QString& name) const { return Root + QStringLiteral("DiaShows/") + name; }
 
     // Builds a show in the tables and writes it as the closed archive `name` with one audio
-    // copy "a.mp3" named by step 1 and slot 1/1 commented "comment".
+    // copy "a.mp3" named by step 1 (without audio: none) and slot 1/1 commented "comment".
     QString MakeArchive(const QString& name, const QString& description = QStringLiteral("mags: 6; steps: 1/1 1/2"),
-                        const QString& comment = QStringLiteral("alt"))
+                        const QString& comment = QStringLiteral("alt"), bool audio = true)
     {
         Show.Build(description);
         const QString path = Path(name);
         State.SetDocumentFileName(path);
         Files.CreateMediaDirs(path);
         Files.SetMediaDirs(path);
-        WriteBytes(QDir(Files.AudioDir).filePath(QStringLiteral("a.mp3")), "ID3 audio bytes");
-        Show.Set(1, QStringLiteral("AudioAliasName"), QStringLiteral("a.mp3"));
-        Show.Set(1, QStringLiteral("AudioFileName"), QString(Root + QStringLiteral("gone/a.mp3")));
+        if (audio) {
+            WriteBytes(QDir(Files.AudioDir).filePath(QStringLiteral("a.mp3")), "ID3 audio bytes");
+            Show.Set(1, QStringLiteral("AudioAliasName"), QStringLiteral("a.mp3"));
+            Show.Set(1, QStringLiteral("AudioFileName"), QString(Root + QStringLiteral("gone/a.mp3")));
+        }
         Show.SetSlot(1, 1, QStringLiteral("SlideComment"), comment);
         State.SetDocumentOpen(true);
         State.SetDocumentModified(true);

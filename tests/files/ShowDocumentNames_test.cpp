@@ -1,6 +1,8 @@
-// Shows saved under a name the user typed without ".cvl", and a pack that fails at closing.
+// Shows saved under a name the user typed without ".cvl", a pack that fails at closing, and shows
+// whose names hold ".cvl" opened beside others.
 
 #include "ShowDocumentFixture.h"
+#include "ZipFixtures.h"
 
 #include "common/FilePermissions.h"
 #include "files/ShowDump.h"
@@ -192,4 +194,90 @@ TEST(ShowDocumentNames, AFailedPackKeepsTheContainerAndNamesTheFileThatHoldsTheS
     EXPECT_TRUE(f.Files.IsShowArchive(other, false));
     const QString packed = Dump(other);
     EXPECT_TRUE(packed.contains("SlideComment=\"neu\"") && packed.contains("a.mp3 15")) << packed.toStdString();
+}
+
+// Shows whose names hold ".cvl" before their end, a plain one and copies renamed on disk (their
+// entries still named after the show they were copied from), each beside another show whose
+// name an archive's could be mistaken for: opened and closed twice, the show is what was saved,
+// media included, and the show beside it stays byte for byte.
+TEST(ShowDocumentNames, OpeningAShowLeavesTheShowBesideItAsItWas)
+{
+    const struct {
+        QString stored, beside;
+        QString copiedFrom;  // the show is a copy of this one, which is then saved anew
+        bool audio = true;   // "x.cvl.cvl" keeps its media in "x.cvl", the show beside it
+    } cases[] = {
+        {"a.cvl.x.cvl", "a.cvl", ""},         {"b.cvl2.cvl", "b.cvl", ""}, {"c.cvlshow.cvl", "c.cvl", ""},
+        {"x.cvl.cvl", "x.cvl", "", false},    {"Alps.cvl", "Berg.cvl", ""},
+        {"a.cvl", "Alps.cvl", "Alps.cvl"},    {"Alps.cvl.alt.cvl", "Alps.cvl", "Alps.cvl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        TDocumentFixture f;
+        const QString show = f.Path(c.stored), beside = f.Path(c.beside);
+        if (c.copiedFrom.isEmpty()) {
+            f.MakeArchive(c.beside, QStringLiteral("mags: 6; steps: 1/1"), QStringLiteral("daneben"));
+            f.MakeArchive(c.stored, QStringLiteral("mags: 6; steps: 1/1 1/2"), QStringLiteral("eigene"), c.audio);
+        } else {
+            f.MakeArchive(c.copiedFrom, QStringLiteral("mags: 6; steps: 1/1 1/2"), QStringLiteral("eigene"));
+            ASSERT_TRUE(QFile::copy(f.Path(c.copiedFrom), show));
+            f.MakeArchive(c.beside, QStringLiteral("mags: 6; steps: 1/1"), QStringLiteral("daneben"));
+        }
+        const QByteArray besideBytes = ReadBytes(beside);
+        const QString saved = Dump(show);
+        QStringList listing = TDocumentFixture::Listing(f.Path(QString()));
+        listing << c.stored + ".bak";  // the opening's backup
+        listing.sort();
+
+        for (int round = 1; round <= 2; ++round) {
+            SCOPED_TRACE(round);
+            ScriptedDialogs dialogs;
+            f.State.SetDocumentFileName(show);
+            ASSERT_TRUE(f.Doc.FileOpenExecute());
+            EXPECT_EQ(f.SlotComment(), "eigene");
+            if (c.audio)
+                EXPECT_EQ(ReadBytes(f.Path(c.stored.chopped(4) + "/Audio/a.mp3")), "ID3 audio bytes");
+            EXPECT_EQ(ReadBytes(beside), besideBytes);
+            f.Doc.FileCloseExecute();
+            EXPECT_EQ(ReadBytes(beside), besideBytes);
+            EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), listing);
+            EXPECT_EQ(Dump(show).toStdString(), saved.toStdString());
+            EXPECT_EQ(dialogs.Pending(), 0);
+        }
+        // A copy renamed on disk now holds its entries under its own name.
+        if (!c.copiedFrom.isEmpty()) {
+            QStringList names;
+            const auto entries = ListZipEntries(show);
+            ASSERT_TRUE(entries);
+            for (const TZipEntry& e : *entries)
+                names << e.Name;
+            EXPECT_EQ(names, QStringList({c.stored, c.stored.chopped(4) + "/Audio/a.mp3"}));
+        }
+    }
+}
+
+// An opening that fails (the container cannot be read) leaves the archive as it was, the
+// names of its entries too, and everything beside it.
+TEST(ShowDocumentNames, AFailedOpeningLeavesTheArchiveAndItsNeighboursAsTheyWere)
+{
+    const struct {
+        QString stored;
+        QByteArray entryShow;  // the show its entries are named after
+    } cases[] = {{"Alps.cvl", "Berg"}, {"a.cvl.x.cvl", "a.cvl.x"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        TDocumentFixture f;
+        f.MakeArchive(QStringLiteral("a.cvl"), QStringLiteral("mags: 6; steps: 1/1"), QStringLiteral("daneben"));
+        const QString show = f.Path(c.stored);
+        WriteZip(show, {{c.entryShow + ".cvl", DamagedContainers().front().Bytes},
+                        {c.entryShow + "/Audio/a.mp3", "audio"}});
+        const auto tree = TDocumentFixture::Tree(f.Root);
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, TShowFiles::NotAShowText(show));
+        f.State.SetDocumentFileName(show);
+        EXPECT_FALSE(f.Doc.FileOpenExecute());
+        EXPECT_EQ(dialogs.Pending(), 0);
+        EXPECT_FALSE(f.State.DocumentOpen());
+        EXPECT_TRUE(TDocumentFixture::Tree(f.Root) == tree);
+    }
 }

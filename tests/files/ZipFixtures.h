@@ -64,7 +64,12 @@ inline const std::vector<THostileArchive>& HostileArchives()
         {"inner parent", {{"Alps.cvl", "c"}, {"a/../../x", "evil"}}},
         {"sibling prefix", {{"Alps.cvl", "c"}, {"../Shows-evil/x", "evil"}}},
         {"symlink", {{"Alps.cvl", "c"}, {"Alps/Audio/link", "/etc/passwd"}}, true},
-        {"expansion", {{"Alps.cvl", "c"}, {"a1", "1"}, {"a2", "2"}, {"a3", "3"}, {"a4", "4"}, {"a5", "5"}}, false, 2},
+        // Named as the show's media, so that a show's unpack takes them too.
+        {"expansion",
+         {{"Alps.cvl", "c"}, {"Alps/Audio/a1", "1"}, {"Alps/Audio/a2", "2"}, {"Alps/Audio/a3", "3"},
+          {"Alps/Audio/a4", "4"}, {"Alps/Audio/a5", "5"}},
+         false,
+         2},
     };
     return cases;
 }

@@ -33,7 +33,7 @@ std::optional<TCellPaint> Paint(TShowFixture& show, int p, const QString& field,
     q.FieldName = field;
     q.Column = TimelineColumn(field);
     q.Selected = selected;
-    q.MinStandingTime = show.Settings.MinTimer;
+    q.Limits = &show.Settings;
     return TimelineCellPaint(ReadTimelineRow(show.Tables, p), q, remote);
 }
 
@@ -88,6 +88,28 @@ TEST(TimelineCellPaint, RulesOverAFixtureShow)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Paint(show, c.p, c.field), c.expected) << c.p << " " << c.field;
+}
+
+// A standing time is red exactly where the transfer refuses it: below the shortest or above the
+// longest of the projector type, but not in a run of fade-ins, which goes as fast as it can.
+TEST(TimelineCellPaint, StandingTimeRedWhereTheProjectorTypeRefusesIt)
+{
+    TShowFixture show("mags: 1; steps: 1/1 1/2 1/3 1/4 1/5", 1);
+    show.SetSteps("Pause", {false, false, false, false, false});
+    show.SetSteps("LightFunction", {0, 0, 0, 1, 0});
+    show.SetSteps("Timer", {5.5, 5.4, 1.0, 1.0, 600.1});
+    const std::pair<int, TCellColour> cases[] = {
+        {1, ccDefault},  // the shortest of type 1
+        {2, ccRed},      // below it
+        {3, ccDefault},  // fades into a fade-in
+        {4, ccDefault},  // a fade-in
+        {5, ccRed},      // above the longest
+    };
+    for (auto [p, colour] : cases)
+        EXPECT_EQ(Paint(show, p, "Timer"), Bg(colour)) << p;
+    // The limits of the type at the time of painting.
+    show.Settings.SetProjectorLimits(0);
+    EXPECT_EQ(Paint(show, 2, "Timer"), Bg(ccDefault));
 }
 
 TEST(TimelineCellPaint, NullRowShowsOnlyItsFirstColumnsAndTheDissolve)

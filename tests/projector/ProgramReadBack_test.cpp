@@ -9,6 +9,7 @@
 #include "common/SimCommands.h"
 #include "files/ShowSession.h"
 #include "files/TableFileFormat.h"
+#include "model/DissolveProperties.h"
 #include "projector/ProgramReadBack.h"
 #include "projector/ProgramTransfer.h"
 #include "projector/RemoteControl.h"
@@ -262,6 +263,29 @@ TEST_F(ProgramReadBack, TheEndOfAProgramFromTheFile)
         EXPECT_EQ(remote.ProgStepCount, c.checked ? int(c.slides.size()) : 0);
     }
     EXPECT_EQ(dialogs.Shown().size(), 2u);
+}
+
+TEST_F(ProgramReadBack, DissolvesReadBackAsTheValuesTyped)
+{
+    // "DI:024" is the 2.4 sec a user types, not 2.4000000000000004: the dissolve properties of the
+    // steps do not differ from 2,4, and neither does any other comparison.
+    const std::pair<int, double> cases[] = {{3, 0.3}, {24, 2.4}, {29, 2.9}};
+    for (auto [tenths, seconds] : cases) {
+        SCOPED_TRACE(tenths);
+        QFile::remove(serial.Settings.JournalDir + u'/' + QLatin1String(TVirtualProjector::FileName));
+        settings.Dissolve = seconds; // the closing null row's
+        WriteProgram({3, 4}, tenths);
+        QFile file(serial.Settings.JournalDir + u'/' + QLatin1String(TVirtualProjector::FileName));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains(QStringLiteral("DI:%1").arg(tenths, 3, 10, QLatin1Char('0')).toLatin1()));
+        ReadBack();
+        ASSERT_EQ(Slides(), (std::vector<int>{3, 4, 0}));
+        EXPECT_EQ(Tables().GetDissolve(1), seconds);
+        EXPECT_EQ(Tables().GetDissolve(2), seconds);
+        TDissolveProperties same;
+        same.Dissolve = seconds;
+        EXPECT_FALSE(DissolvePropertiesDiffer(Tables(), same));
+    }
 }
 
 TEST_F(ProgramReadBack, ASlotTheMagazineLacksLeavesTheTimelineUnchecked)

@@ -2,6 +2,7 @@
 // markers, the timeline into "VirtualProjector.dat" and into the simulated projector (both
 // dialects), Cancel, the faults that end a transfer, and the module commands.
 
+#include "common/CheckShow.h"
 #include "common/DialogScript.h"
 #include "common/ProjectorSimProcess.h"
 #include "common/ShowFixture.h"
@@ -11,6 +12,7 @@
 #include "projector/RemoteControl.h"
 #include "projector/Serial.h"
 #include "projector/ShowStepping.h"
+#include "projector/TimelineInfo.h"
 #include "projector/VirtualProjector.h"
 
 #include <QFile>
@@ -40,12 +42,14 @@ public:
     bool NextHotSpotEnabled() override { return NextEnabled; }
     void ShowStartHint() override { Calls << QStringLiteral("hint"); }
     void CloseClosableBalloons() override { Calls << QStringLiteral("balloons closed"); }
+    void TickerUpdate(int n) override { Ticker.push_back(n); }
     void ProcessMessages() override {}
 
     bool Open = true, MainTimer = true, Curves = false, NextEnabled = true;
     std::optional<TTransferTarget> Marked;
     QStringList Calls;
     std::vector<int> Progress;
+    std::vector<int> Ticker; // the ticker updates, by step
     std::function<void(int)> OnProgress;
 };
 
@@ -404,6 +408,73 @@ TEST_F(ProgramTransfer, ProjectorTypeLimitsOfTheSteps)
     EXPECT_EQ(outside->Field + u' ' + outside->Value + u' ' + outside->Allowed, QStringLiteral("Programm-Nummer 301 1 bis 300"));
 }
 
+// The timeline check and the transfer judge a step by one rule: a step the transfer refuses is an
+// error of the check, named with the same value and range where no rule of the check's own
+// reports it first; a step the transfer takes passes the check.
+TEST(CheckAndTransfer, AgreeOnTheProjectorTypeLimits)
+{
+    struct Case {
+        int type;
+        const char* field;
+        QVariant value;
+        int light;       // the step's light function
+        bool refused;
+        bool rangeText;  // the check names the value and range (else a rule of its own reports it)
+    };
+    const Case cases[] = {
+        // Standing time: 0 or the shortest to the longest; a fade-in may go below the shortest.
+        {0, "Timer", 4.0, 0, false, false},  {0, "Timer", 3.9, 0, true, true},
+        {0, "Timer", 600.0, 0, false, false}, {0, "Timer", 600.1, 0, true, true},
+        {1, "Timer", 5.5, 0, false, false},  {1, "Timer", 5.4, 0, true, true},
+        {1, "Timer", 4.0, 0, true, true},    {1, "Timer", 1.0, 1, false, false},
+        {2, "Timer", 4.0, 0, false, false},  {2, "Timer", 3.0, 0, true, true},
+        {2, "Timer", 1.0, 0, true, true},    {2, "Timer", 99.0, 0, false, false},
+        {2, "Timer", 100.0, 0, true, true},  {2, "Timer", 1.0, 1, false, false},
+        // Dissolve: from the shortest on.
+        {0, "Dissolve", 0.1, 0, false, false}, {0, "Dissolve", 0.0, 0, true, true},
+        {1, "Dissolve", 0.1, 0, false, false}, {1, "Dissolve", 0.0, 0, true, true},
+        {2, "Dissolve", 0.5, 0, false, false}, {2, "Dissolve", 0.0, 0, true, true},
+        // Brightness: 0 to 100, 110 for type 1.
+        {0, "Brightness", 100, 0, false, false}, {0, "Brightness", 101, 0, true, false},
+        {0, "Brightness", -1, 0, true, true},    {1, "Brightness", 110, 0, false, false},
+        {1, "Brightness", 111, 0, true, true},   {1, "Brightness", 0, 0, false, false},
+        {2, "Brightness", 100, 0, false, false}, {2, "Brightness", 110, 0, true, false},
+        // Effect standing time and counter where the light function uses them.
+        {0, "SpecialTimer", 9, 2, false, false}, {0, "SpecialTimer", 10, 2, true, true},
+        {1, "SpecialTimer", 0, 2, true, true},   {1, "SpecialTimer", 0, 3, false, false},
+        {2, "SpecialTimer", 8, 2, false, false}, {2, "SpecialTimer", 9, 2, true, false},
+        {0, "Counter", 9, 3, false, false},      {1, "Counter", 10, 4, true, true},
+        {1, "Counter", 10, 2, false, false},     {2, "Counter", 4, 5, false, false},
+        {2, "Counter", 5, 3, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("type %1 %2 %3 light %4")
+                         .arg(c.type)
+                         .arg(QLatin1String(c.field), c.value.toString())
+                         .arg(c.light)
+                         .toStdString());
+        ScriptedDialogs dialogs;
+        // Values every type takes on three steps; step 2 gets the case's value.
+        CheckShow s("mags: 1; steps: 1/1 1/2 1/3", c.type);
+        s.UseValuesOfEveryType();
+        s.Show.Set(2, "LightFunction", QString::number(c.light));
+        s.Show.Set(2, QLatin1String(c.field), c.value);
+
+        const std::optional<TStepOutsideLimits> outside = FindStepOutsideProjectorLimits(s.T(), s.Show.Settings);
+        EXPECT_EQ(outside.has_value(), c.refused);
+        s.Check.TimelineCheckExecute();
+        EXPECT_EQ(s.Check.TimelineCheckErrorCount > 0, c.refused) << s.Check.TimelineCheckErrors.toStdString();
+        EXPECT_EQ(s.State.TimelineCheckDone(), !c.refused);
+        if (!outside)
+            continue;
+        EXPECT_EQ(outside->Step, 2);
+        const QString named = outside->Field + u' ' + outside->Value +
+                              QString::fromUtf8(": Der gewählte Projektor-Typ erlaubt ") + outside->Allowed + u'!';
+        EXPECT_EQ(s.Has(2, named), c.rangeText) << s.Check.TimelineCheckErrors.toStdString();
+        EXPECT_TRUE(s.Has(2, QString()));
+    }
+}
+
 TEST_F(ProgramTransfer, AStepOutsideTheProjectorTypeStopsTheTransferBeforeTheFirstCommand)
 {
     // Checked under type 1 with a standing time of 3,0 sec at step 3; the type then becomes the
@@ -473,32 +544,83 @@ TEST_F(ProgramTransfer, IntoTheSimulatedProjector)
 TEST_F(ProgramTransfer, CancelWritesTheFirstEndMarkerAndResets)
 {
     // Cancel during line 3 of 10: lines 1..3, the marker 11, "RS"; the show is idle but the
-    // projector's label is red all the same.
-    for (bool markers : {true, false}) {
-        SCOPED_TRACE(markers);
-        Connect(1);
-        show.Settings.SlideShowTransferWithEndMarker = markers;
-        view = TTransferView();
-        view.OnProgress = [this](int n) {
-            if (n == 3)
-                remote.ShowState = stCancelTransfer;
-        };
-        remote.ShowState = stReady;
-        transfer.TransferTimelineToProjector();
-        EXPECT_EQ(remote.ShowState, stIdle);
-        EXPECT_EQ(view.Marked, TTransferTarget::Projector);
-        EXPECT_EQ(view.Progress, (std::vector<int>{1, 2, 3}));
-        std::vector<int> stored;
-        for (const auto& [step, line] : sim.Report().ProgramLines)
-            stored.push_back(step);
-        EXPECT_EQ(stored, (markers ? std::vector<int>{1, 2, 3, 11} : std::vector<int>{1, 2, 3}));
-        const QStringList sent = Commands();
-        const qsizetype reset = sent.indexOf(QStringLiteral("RS"));
-        ASSERT_GE(reset, 0);
-        EXPECT_EQ(sent.mid(reset - 5, 1), QStringList{markers ? QStringLiteral("SZ:011") : QStringLiteral("SZ:003")});
-        sim.Stop();
-        remote.Connected = false;
+    // projector's label is red all the same, and one message says that the projector's program
+    // is now incomplete (after the ticker has lost its start prompt).
+    for (int type : {1, 2}) {
+        for (bool markers : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("type %1, markers %2").arg(type).arg(markers).toStdString());
+            Connect(type);
+            show.Settings.SlideShowTransferWithEndMarker = markers;
+            view = TTransferView();
+            view.OnProgress = [this](int n) {
+                if (n == 3)
+                    remote.ShowState = stCancelTransfer;
+            };
+            remote.ShowState = stReady;
+            ScriptedDialogs cancelled;
+            std::vector<int> tickerBeforeMessage;
+            cancelled.OnShown([&](const TMessageDlgRequest&) { tickerBeforeMessage = view.Ticker; });
+            cancelled.Answer(mrOk, QString::fromUtf8("nach Programm-Zeile 3 von 10 abgebrochen!"));
+            transfer.TransferTimelineToProjector();
+            EXPECT_EQ(remote.ShowState, stIdle);
+            EXPECT_EQ(view.Marked, TTransferTarget::Projector);
+            EXPECT_EQ(view.Progress, (std::vector<int>{1, 2, 3}));
+            ASSERT_EQ(cancelled.Shown().size(), 1u);
+            EXPECT_EQ(cancelled.Shown()[0].Text, TProgramTransfer::CancelledText(3, 10, true));
+            EXPECT_EQ(cancelled.Shown()[0].Type, mtWarning);
+            EXPECT_EQ(cancelled.Shown()[0].Buttons, mbOK);
+            EXPECT_EQ(tickerBeforeMessage, std::vector<int>{0});
+            EXPECT_FALSE(TimelineInfoStartPrompt(remote.Connected, remote.ShowState));
+            std::vector<int> stored;
+            for (const auto& [step, line] : sim.Report().ProgramLines)
+                stored.push_back(step);
+            EXPECT_EQ(stored, (markers ? std::vector<int>{1, 2, 3, 11} : std::vector<int>{1, 2, 3}));
+            const QStringList sent = Commands();
+            const qsizetype reset = sent.lastIndexOf(QStringLiteral("RS"));
+            ASSERT_GE(reset, 0);
+            if (type == 1)
+                EXPECT_EQ(sent.mid(reset - 5, 1), QStringList{markers ? QStringLiteral("SZ:011") : QStringLiteral("SZ:003")});
+            // A complete transfer afterwards: no message, ready, the prompt back.
+            view.OnProgress = nullptr;
+            transfer.TransferTimelineToProjector();
+            EXPECT_EQ(cancelled.Shown().size(), 1u);
+            EXPECT_EQ(remote.ShowState, stReady);
+            EXPECT_TRUE(TimelineInfoStartPrompt(remote.Connected, remote.ShowState));
+            EXPECT_EQ(view.Ticker, (std::vector<int>{0, 0}));
+            sim.Stop();
+            remote.Connected = false;
+        }
     }
+}
+
+TEST_F(ProgramTransfer, ACancelWithoutALinkNamesTheVirtualProjectorsFile)
+{
+    SetType(1);
+    view.OnProgress = [this](int n) {
+        if (n == 4)
+            remote.ShowState = stCancelTransfer;
+    };
+    dialogs.Answer(mrOk, QString::fromUtf8("Die Datei \"VirtualProjector.dat\" enthält jetzt nur die Programm-Zeilen 1 bis 4,"));
+    transfer.TransferTimelineToProjector();
+    EXPECT_EQ(remote.ShowState, stIdle);
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].Text, TProgramTransfer::CancelledText(4, 10, false));
+    EXPECT_EQ(VirtualLines().size(), 5);
+}
+
+TEST(ProgramTransferTexts, ACancelledTransferSaysWhatTheProjectorHolds)
+{
+    EXPECT_EQ(TProgramTransfer::CancelledText(43, 120, true),
+              QString::fromUtf8("Die Übertragung wurde nach Programm-Zeile 43 von 120 abgebrochen!\n\n"
+                                "Das Programm im Projektor-Speicher ist jetzt unvollständig:\n"
+                                "bis Programm-Zeile 43 steht dort die neue Dia-Show, dahinter das vorherige Programm.\n\n"
+                                "Bitte die Dia-Show nicht am Projektor starten,\n"
+                                "sondern die Timeline erneut vollständig übertragen!"));
+    EXPECT_EQ(TProgramTransfer::CancelledText(43, 120, false),
+              QString::fromUtf8("Die Übertragung wurde nach Programm-Zeile 43 von 120 abgebrochen!\n\n"
+                                "Die Datei \"VirtualProjector.dat\" enthält jetzt nur die Programm-Zeilen 1 bis 43,\n"
+                                "ihr Programm ist unvollständig.\n\n"
+                                "Bitte die Timeline erneut vollständig übertragen!"));
 }
 
 TEST_F(ProgramTransfer, AFaultEndsTheTransfer)
@@ -554,6 +676,8 @@ TEST_F(ProgramTransfer, AFaultEndsTheTransfer)
         EXPECT_FALSE(view.MainTimer);
         EXPECT_EQ(remote.StartProgNo, 4);
         EXPECT_EQ(view.Calls, (QStringList{"window", "close"}));
+        // The ticker drops a start prompt that the broken program no longer deserves.
+        EXPECT_EQ(view.Ticker, std::vector<int>{0});
         EXPECT_EQ(int(view.Progress.size()), c.storedLines);
         const QStringList sent = Commands();
         EXPECT_FALSE(sent.contains(QStringLiteral("SZ:%1").arg(c.storedLines + 2, 3, 10, QLatin1Char('0'))));

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/socket.h>
@@ -297,7 +298,6 @@ TEST_F(TActivationTest, ALostPortSwitchesTheLinkOffAndSaysSo)
 struct TUnopenablePortsTest : TActivationTest {
     TPseudoTerminal unreadable, held;
     std::unique_ptr<TFilePermissionsApply> asAnyUser;
-    QString group;
 
     void SetUp() override
     {
@@ -310,7 +310,6 @@ struct TUnopenablePortsTest : TActivationTest {
             ::close(probe);
             GTEST_SKIP() << "the rights to override file permissions could not be given up";
         }
-        group = FileGroupName(unreadable.Path());
     }
     void MapPorts(const QString& com5)
     {
@@ -333,11 +332,12 @@ TEST_F(TUnopenablePortsTest, TheConfiguredPortNamesItsDeviceAndWhyInOneMessage)
         EXPECT_EQ(dialogs.Shown()[0].Text,
                   QString::fromUtf8("Beim Öffnen des seriellen Ports 'COM2' (Gerät '%1') ist ein Fehler aufgetreten!\n\n"
                                     "Keine Berechtigung für das Gerät.\n"
-                                    "Der Benutzer muss Mitglied der Gruppe '%2' sein, der das Gerät gehört,\n"
-                                    "z. B. mit \"sudo usermod -aG %2 %3\";\n"
-                                    "danach bitte ab- und wieder anmelden.\n\n"
+                                    "Dem Benutzer fehlen die Rechte zum Lesen und Schreiben des Geräts;\n"
+                                    "bitte wenden Sie sich an den Administrator des Systems.\n\n"
                                     "Soll die Suche an weiteren seriellen Schnittstellen\nfortgesetzt werden?")
-                      .arg(unreadable.Path(), group, qEnvironmentVariable("USER", QStringLiteral("<Benutzer>"))));
+                      .arg(unreadable.Path()));
+        // No group of a device nobody may use would help: no command to join one.
+        EXPECT_FALSE(dialogs.Shown()[0].Text.contains(QStringLiteral("usermod")));
         EXPECT_EQ(dialogs.Shown()[0].Buttons, mbYesNo);
     }
     EXPECT_FALSE(remote.Connected);
@@ -359,6 +359,37 @@ TEST_F(TUnopenablePortsTest, TheConfiguredPortNamesItsDeviceAndWhyInOneMessage)
     EXPECT_EQ(values.COMPort, 5);
 }
 
+// A device its owner may not use but its group ("dialout") may: the message names that group and
+// the command to join it. The test process is not in the group; root hands the device over first.
+TEST_F(TActivationTest, ADeviceItsGroupMayUseNamesThatGroup)
+{
+    TPseudoTerminal device;
+    ASSERT_TRUE(device.Valid());
+    const group* dialout = getgrnam("dialout");
+    const QByteArray path = device.Path().toLocal8Bit();
+    if (!dialout || ::chown(path.constData(), uid_t(-1), dialout->gr_gid) != 0)
+        GTEST_SKIP() << "the device cannot be handed to the group dialout";
+    ASSERT_EQ(::chmod(path.constData(), 0060), 0);
+    const TFilePermissionsApply asAnyUser;
+    const int probe = ::open(path.constData(), O_RDWR | O_NOCTTY);
+    if (probe >= 0) {
+        ::close(probe);
+        GTEST_SKIP() << "the device can be opened all the same";
+    }
+    serial.Settings.COMPortDevices = {device.Path()};
+    values.COMPort = 1;
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrNo, "Soll die Suche an weiteren seriellen Schnittstellen");
+    activation.ProjectorActivateExecute();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_TRUE(dialogs.Shown()[0].Text.contains(
+        QStringLiteral("\"sudo usermod -aG dialout %1\"").arg(qEnvironmentVariable("USER", QStringLiteral("<Benutzer>")))));
+    ASSERT_EQ(serial.OpenFailures().size(), 1);
+    EXPECT_EQ(serial.OpenFailures()[0].Mode, 0060u);
+    EXPECT_EQ(serial.OpenFailures()[0].GroupId, int(dialout->gr_gid));
+    EXPECT_FALSE(remote.Connected);
+}
+
 TEST_F(TUnopenablePortsTest, TheSearchListsThePortsItCouldNotOpen)
 {
     // No projector anywhere: the causes, then the ports that could not be opened and why.
@@ -371,11 +402,11 @@ TEST_F(TUnopenablePortsTest, TheSearchListsThePortsItCouldNotOpen)
     EXPECT_EQ(dialogs.Shown()[0].Text,
               TProjectorActivation::NoConnectionText()
                   + QString::fromUtf8("\n\nDiese seriellen Schnittstellen konnten nicht geöffnet werden:\n"
-                                      "- COM2 (%1): keine Berechtigung (Mitgliedschaft in der Gruppe '%2' nötig)\n"
-                                      "- COM4 (%3): von einem anderen Programm blockiert\n"
+                                      "- COM2 (%1): keine Berechtigung (bitte an den Administrator wenden)\n"
+                                      "- COM4 (%2): von einem anderen Programm blockiert\n"
                                       "- COM5 (/nonexistent/ttyS5): nicht vorhanden (möglicherweise ist der "
                                       "USB-Seriell-Adapter nicht eingesteckt)")
-                        .arg(unreadable.Path(), group, held.Path()));
+                        .arg(unreadable.Path(), held.Path()));
     EXPECT_EQ(dialogs.Shown()[0].Type, mtError);
     EXPECT_FALSE(remote.Connected);
 }
@@ -443,6 +474,59 @@ TEST_F(TActivationTest, ADeviceThatCannotBeOpenedIsNamedWithItsReason)
     }
 }
 
+TEST(OpenFailureTexts, AGroupIsNamedOnlyWhenJoiningItGivesReadAndWriteRights)
+{
+    // The device's owning group and its permission bits decide; root's group is never named.
+    const struct {
+        unsigned mode;
+        int gid;
+        const char* group;
+        const char* join; // empty: ask the administrator
+    } cases[] = {
+        {0660, 20, "dialout", "dialout"},  // crw-rw---- root dialout
+        {0060, 20, "dialout", "dialout"},  // ----rw---- : the group alone may
+        {0670, 14, "uucp", "uucp"},
+        {0660, 1234, "1234", "1234"},      // a group without a name: its number
+        {0600, 0, "root", ""},             // crw------- root root
+        {0660, 0, "root", ""},             // crw-rw---- root root: not root's group
+        {0660, 0, "wheel", ""},            // group 0 under another name
+        {0660, 77, "root", ""},
+        {0640, 20, "dialout", ""},         // crw-r----- : the group may not write
+        {0620, 20, "dialout", ""},         // the group may not read
+        {0600, 20, "dialout", ""},
+        {0000, 20, "dialout", ""},         // a file with mode 000
+        {0666, 20, "dialout", ""},         // everybody may: a group would change nothing
+        {0606, 20, "dialout", ""},
+        {0660, -1, "", ""},                // the owner could not be told
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.mode << std::dec << " " << c.gid << " " << c.group);
+        EXPECT_EQ(DeviceGroupToJoin(c.mode, c.gid, QString::fromLatin1(c.group)), QString::fromLatin1(c.join));
+    }
+
+    // The two texts follow the decision.
+    TPortOpenFailure failure{QStringLiteral("COM1"), QStringLiteral("/dev/ttyS0"), TOpenFailure::AccessDenied, EACCES,
+                             QStringLiteral("dialout"), 0660, 20};
+    const QString user = qEnvironmentVariable("USER", QStringLiteral("<Benutzer>"));
+    EXPECT_EQ(TProjectorActivation::OpenFailureReason(failure),
+              QString::fromUtf8("Keine Berechtigung für das Gerät.\n"
+                                "Der Benutzer muss Mitglied der Gruppe 'dialout' sein, der das Gerät gehört,\n"
+                                "z. B. mit \"sudo usermod -aG dialout %1\";\n"
+                                "danach bitte ab- und wieder anmelden.")
+                  .arg(user));
+    EXPECT_EQ(TProjectorActivation::OpenFailureLine(failure),
+              QString::fromUtf8("- COM1 (/dev/ttyS0): keine Berechtigung (Mitgliedschaft in der Gruppe 'dialout' nötig)"));
+    failure.Group = QStringLiteral("root");
+    failure.GroupId = 0;
+    failure.Mode = 0600;
+    EXPECT_EQ(TProjectorActivation::OpenFailureReason(failure),
+              QString::fromUtf8("Keine Berechtigung für das Gerät.\n"
+                                "Dem Benutzer fehlen die Rechte zum Lesen und Schreiben des Geräts;\n"
+                                "bitte wenden Sie sich an den Administrator des Systems."));
+    EXPECT_EQ(TProjectorActivation::OpenFailureLine(failure),
+              QString::fromUtf8("- COM1 (/dev/ttyS0): keine Berechtigung (bitte an den Administrator wenden)"));
+}
+
 TEST(OpenFailureTexts, ADeviceThatIsNotThereMayBeAnUnpluggedAdapter)
 {
     // Every error number of a device that is not there (no node, no driver, no hardware behind
@@ -450,7 +534,7 @@ TEST(OpenFailureTexts, ADeviceThatIsNotThereMayBeAnUnpluggedAdapter)
     for (const int error : {ENOENT, ENODEV, ENXIO}) {
         SCOPED_TRACE(error);
         const TPortOpenFailure failure{QStringLiteral("COM3"), QStringLiteral("/dev/ttyUSB0"), OpenFailureOfErrno(error),
-                                       error, QString()};
+                                       error, QString(), 0, -1};
         EXPECT_EQ(TProjectorActivation::OpenFailureReason(failure),
                   QString::fromUtf8("Das Gerät ist nicht vorhanden.\n"
                                     "Möglicherweise ist der USB-Seriell-Adapter nicht eingesteckt."));

@@ -5,6 +5,7 @@
 #include "SimLink.h"
 #include "common/DialogScript.h"
 #include "projector/COMPortMonitorLog.h"
+#include "projector/ProjectorLink.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,43 @@ TEST_F(TSimLink, NumberQueries)
     serial.SendCommand("GB:107");
     EXPECT_EQ(serial.QuerySlideNoAbs(), 107);
     EXPECT_EQ(serial.LastError(), leNone);
+}
+
+// The audio waits for the projector's first slide: a number the link answers itself (no link,
+// a show end, no good reply) must not read as a slide in the gate, whatever it is.
+TEST_F(TSimLink, OnlyTheProjectorsReplyTellsTheAudioThatASlideEntered)
+{
+    Connect();
+    host.CurrentTimelineSlideNoAbs = 23;
+    remote.LiveSlideNo = 31;
+    TSerialProjectorLink link(&serial);
+    const struct {
+        const char* name;
+        bool connected, ending, silent, garbage;
+        int slide;        // in the projector's gate
+        int number;       // the link's answer
+        bool failed;
+    } cases[] = {
+        {"slide 0 reported", true, false, false, false, 0, 0, false},
+        {"slide reported", true, false, false, false, 107, 107, false},
+        {"inactive link: the timeline's slide", false, false, false, false, 5, 23, true},
+        {"show end: the live slide", true, true, false, false, 5, 31, true},
+        {"silent projector", true, false, true, false, 5, 31, true},
+        {"garbled reply", true, false, false, true, 5, 31, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        sim.SetSlideNoAbs(k.slide);
+        remote.Connected = k.connected;
+        remote.EndInProgress = k.ending;
+        sim.SetSilent(k.silent);
+        sim.SetGarbage(k.garbage);
+        bool failed = !k.failed;
+        EXPECT_EQ(link.QuerySlideNoAbs(&failed), k.number);
+        EXPECT_EQ(failed, k.failed);
+        sim.SetSilent(false);
+        sim.SetGarbage(false);
+    }
 }
 
 TEST_F(TSimLink, FirmwareVersionIsReadFromProjectorMemory)

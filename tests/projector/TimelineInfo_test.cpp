@@ -44,6 +44,7 @@ TEST(TimelineInfoTexts, CurrentAndNextLine)
         SCOPED_TRACE(testing::Message() << c.progNo << " link " << c.connected << " pc " << c.fromPC);
         TTimelineInfoInput input;
         input.Connected = c.connected;
+        input.ShowState = stReady;
         input.ProgStepCount = 13;
         input.StartFromPCOnly = c.fromPC;
         input.Preview = c.preview;
@@ -51,6 +52,41 @@ TEST(TimelineInfoTexts, CurrentAndNextLine)
         EXPECT_EQ(texts.Current, c.current);
         EXPECT_EQ(texts.Next, c.next);
         EXPECT_FALSE(texts.Alert);
+    }
+}
+
+TEST(TimelineInfoTexts, StartPromptOnlyWhileARunCanStart)
+{
+    // Before the first step the start prompt stands only while the projector holds a complete
+    // program that can be started: a transfer finished (ready) or a run of it ended. Not before
+    // any transfer, during one, nor after a cancelled or failed one (idle); at the last step of a
+    // run the next line keeps its space-bar hint.
+    TShowFixture show(UnitShow);
+    const QString greenKey = QString::fromUtf8("Die Dia-Show bitte mit der grünen Vor-Taste der Projektor-Fernbedienung +++");
+    const QString space = QStringLiteral("+++ oder mit der Leertaste der PC-Tastatur starten!");
+    const struct {
+        TShowState state;
+        bool prompt;
+    } cases[] = {
+        {stIdle, false},  {stTransfer, false}, {stCancelTransfer, false}, {stReady, true},
+        {stRunning, false}, {stPaused, false}, {stEnded, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.state));
+        for (bool connected : {true, false}) {
+            SCOPED_TRACE(connected);
+            EXPECT_EQ(TimelineInfoStartPrompt(connected, c.state), connected && c.prompt);
+            TTimelineInfoInput input;
+            input.Connected = connected;
+            input.ShowState = c.state;
+            input.ProgStepCount = 13;
+            input.Preview = true;
+            const TTimelineInfoTexts before = BuildTimelineInfoTexts(show.Tables, 0, input);
+            EXPECT_EQ(before.Current, connected && c.prompt ? greenKey : QString());
+            EXPECT_EQ(before.Next, connected && c.prompt ? space : QString());
+            const TTimelineInfoTexts last = BuildTimelineInfoTexts(show.Tables, 13, input);
+            EXPECT_EQ(last.Next, connected ? space : QString());
+        }
     }
 }
 

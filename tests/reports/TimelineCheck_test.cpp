@@ -74,6 +74,8 @@ TEST(TimelineCheck, Type2Values)
     const char* brightness = "Für die Helligkeit sind nur die Werte 0%, 80% 90% und 100% möglich!";
     const Case cases[] = {
         {"Dissolve", 1.5, false, dissolve}, {"Dissolve", 1.3, true, dissolve},
+        // 100 passes this rule; the projector's limit of 99,9 sec reports it with the standing times
+        // (ValuesOutsideTheProjectorTypeInTheGroupOfTheirValue).
         {"Timer", 0.0, false, timer},       {"Timer", 100.0, false, timer},
         {"Timer", 12.5, true, timer},       {"Timer", 101.0, true, timer},
         {"SpecialTimer", 1, true, special}, {"SpecialTimer", 8, false, special},
@@ -97,6 +99,60 @@ TEST(TimelineCheck, Type2Values)
         s.Check.TimelineCheckExecute();
         EXPECT_EQ(s.Has(2, QString::fromUtf8(c.text)), c.error);
         EXPECT_EQ(s.Count(QString::fromUtf8(c.text)), c.error ? 1 : 0);
+    }
+}
+
+// A value outside the projector type's limits (the rule the transfer refuses by) is an error
+// named with its value and range, in the group that tests the value on that type, or in the group
+// after group 11 whose header stands only in a report that has such a step.
+TEST(TimelineCheck, ValuesOutsideTheProjectorTypeInTheGroupOfTheirValue)
+{
+    const char* standing = ">> Überprüfung auf korrekte Standzeit ...";
+    const char* brightness = ">> Überprüfung auf korrekte Helligkeit ...";
+    const char* limits = ">> Überprüfung auf Werte außerhalb der Grenzen des Projektor-Typs ...";
+    struct Case {
+        int type;
+        const char* field;
+        QVariant value;
+        int light;
+        const char* header;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1, "Timer", 4.0, 0, standing, "Standzeit 4,0 sec: Der gewählte Projektor-Typ erlaubt 0,0 sec oder 5,5 bis 600,0 sec!"},
+        {0, "Timer", 3.9, 0, standing, "Standzeit 3,9 sec: Der gewählte Projektor-Typ erlaubt 0,0 sec oder 4,0 bis 600,0 sec!"},
+        {2, "Timer", 3.0, 0, standing, "Standzeit 3,0 sec: Der gewählte Projektor-Typ erlaubt 0,0 sec oder 4,0 bis 99,9 sec!"},
+        {2, "Timer", 100.0, 0, standing, "Standzeit 100,0 sec: Der gewählte Projektor-Typ erlaubt 0,0 sec oder 4,0 bis 99,9 sec!"},
+        {1, "Timer", 700.0, 1, standing, "Standzeit 700,0 sec: Der gewählte Projektor-Typ erlaubt 0,0 bis 600,0 sec!"},
+        {0, "Brightness", -1, 0, brightness, "Helligkeit -1 %: Der gewählte Projektor-Typ erlaubt 0 bis 100 %!"},
+        {1, "Brightness", 111, 0, limits, "Helligkeit 111 %: Der gewählte Projektor-Typ erlaubt 0 bis 110 %!"},
+        {1, "Dissolve", 0.0, 0, limits, "Überblendzeit 0,0 sec: Der gewählte Projektor-Typ erlaubt ab 0,1 sec!"},
+        {2, "Dissolve", 0.0, 0, ">> Überprüfung auf korrekte Überblendzeit ...",
+         "Überblendzeit 0,0 sec: Der gewählte Projektor-Typ erlaubt ab 0,5 sec!"},
+        {0, "SpecialTimer", 10, 2, limits, "Effekt-Standzeit 10 sec: Der gewählte Projektor-Typ erlaubt 1 bis 9 sec!"},
+        {1, "Counter", 10, 3, limits, "Effekt-Zähler 10: Der gewählte Projektor-Typ erlaubt 1 bis 9!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("type %1 %2 %3").arg(c.type).arg(c.field, c.value.toString()).toStdString());
+        ScriptedDialogs dialogs;
+        CheckShow s("mags: 1; steps: 1/1 1/2 1/3", c.type);
+        s.UseValuesOfEveryType();
+        s.Show.Set(2, "LightFunction", QString::number(c.light));
+        s.Show.Set(2, c.field, c.value);
+        s.Check.TimelineCheckExecute();
+        const QString errors = s.Check.TimelineCheckErrors;
+        const QString line = QString("# 1: Programm-Nr. 2: ") + QString::fromUtf8(c.text) + "\n";
+        EXPECT_EQ(s.Check.TimelineCheckErrorCount, 1) << errors.toStdString();
+        ASSERT_TRUE(errors.contains(line)) << errors.toStdString();
+        const qsizetype at = errors.indexOf(line);
+        const qsizetype header = errors.lastIndexOf(">> ", at);
+        EXPECT_EQ(errors.mid(header, errors.indexOf('\n', header) - header), QString::fromUtf8(c.header));
+        EXPECT_FALSE(s.State.TimelineCheckDone());
+        // The group of its own comes after group 11 and only with a finding.
+        const qsizetype own = errors.indexOf(QString::fromUtf8(limits));
+        EXPECT_EQ(own >= 0, QString::fromUtf8(c.header) == QString::fromUtf8(limits));
+        if (own >= 0)
+            EXPECT_GT(own, errors.indexOf(QString::fromUtf8(">> Überprüfung auf Licht-Sonderfunktionen beim ersten Dia")));
     }
 }
 

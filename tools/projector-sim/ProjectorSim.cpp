@@ -328,7 +328,7 @@ void TProjectorSim::Execute(const QByteArray& text)
         program_[currentLine_].Special = digits;
     } else if (text.startsWith("GZ:")) {
         opt_.ProgNo = std::max(number, 1);
-        RunFrom(opt_.ProgNo, ProgramTime());
+        StartProgram(opt_.ProgNo, ProgramTime());
     } else if (text.startsWith("GB:")) {
         opt_.SlideNoAbs = number;
     } else if (text == "BV") {
@@ -466,7 +466,7 @@ void TProjectorSim::ExecuteDigitalP(const QByteArray& text)
     } else if (text.startsWith("GO:") && number(3, &value) && value >= 1) {
         opt_.ProgNo = value;
         Tick();
-        RunFrom(value, ProgramTime());
+        StartProgram(value, ProgramTime());
     } else if (text.startsWith("GB:") && number(3, &value)) {
         opt_.SlideNoAbs = value;
     } else if ((text.startsWith("SD:") || text.startsWith("SL:")) && number(3, &value)) {
@@ -520,6 +520,12 @@ void TProjectorSim::RunFrom(int step, double at)
     standEnd_ = standing > 0 ? dissolveEnd_ + standing * 100.0 : std::numeric_limits<double>::infinity();
 }
 
+void TProjectorSim::StartProgram(int step, double at)
+{
+    entryNotBefore_ = at + std::max(opt_.SlideEntryDelayMs, 0);
+    RunFrom(step, at);
+}
+
 // "BV", or a step at the projector's own remote control: a running program goes on to its next
 // step; otherwise the projector moves one slot.
 void TProjectorSim::StepOn()
@@ -538,7 +544,7 @@ void TProjectorSim::RemoteStart(int step)
     std::lock_guard l(mutex_);
     Tick();
     opt_.ProgNo = std::max(step, 1);
-    RunFrom(opt_.ProgNo, ProgramTime());
+    StartProgram(opt_.ProgNo, ProgramTime());
 }
 
 void TProjectorSim::RemoteStep()
@@ -556,7 +562,7 @@ void TProjectorSim::Tick()
 {
     const double now = ProgramTime();
     while (running_ && !paused_) {
-        if (now >= dissolveEnd_)
+        if (now >= dissolveEnd_ && now >= entryNotBefore_)
             opt_.SlideNoAbs = incoming_;
         if (now < standEnd_)
             break;
@@ -577,6 +583,7 @@ void TProjectorSim::StepSlot(int delta)
 
 void TProjectorSim::SetSlideNoAbs(int slide) { std::lock_guard l(mutex_); opt_.SlideNoAbs = slide; }
 void TProjectorSim::SetSlots(int slots) { std::lock_guard l(mutex_); opt_.Slots = slots; }
+void TProjectorSim::SetSlideEntryDelayMs(int ms) { std::lock_guard l(mutex_); opt_.SlideEntryDelayMs = ms; }
 void TProjectorSim::SetSpeed(double speed)
 {
     std::lock_guard l(mutex_);

@@ -59,6 +59,10 @@ struct TProjectorSimOptions {
     double Speed = 1.0;            // program time runs this many times as fast as real time
     bool ManualClock = false;      // program time moves only by Advance
     int Slots = 0;                 // slots of the magazine in the gate (0: no wrap)
+    // A start's first slide takes at least this long (program time) to come into the gate, as
+    // a projector that has to fetch it from the magazine first: until then "AB" answers the
+    // slide that was there before.
+    int SlideEntryDelayMs = 0;
 };
 
 class TProjectorSim {
@@ -89,6 +93,7 @@ public:
     void SetCharDelayMs(int ms);             // digital-P pause after every character sent
     void SetSlideNoAbs(int slide);
     void SetSlots(int slots);
+    void SetSlideEntryDelayMs(int ms);
     // Stores a program line ("SZ:001 BN:015 DI:025 TI:0055 SF:000") as if it had been sent;
     // false for a text not laid out so.
     bool StoreProgramLine(const QByteArray& line);
@@ -146,6 +151,8 @@ private:
     double ProgramTime() const;
     void Tick();
     void RunFrom(int step, double at);
+    // The stored program started at a step ("GZ:", "GO:", the projector's own remote control).
+    void StartProgram(int step, double at);
     void StepSlot(int delta);
     void StepOn();
 
@@ -154,6 +161,7 @@ private:
     bool running_ = false;
     bool paused_ = false;
     double dissolveEnd_ = 0, standEnd_ = 0, pausedAt_ = 0;
+    double entryNotBefore_ = 0;    // no slide enters the gate before this program time
     int incoming_ = 0;
     bool moving_ = false;          // the last command moved a slide: busy while it dissolves
     double manualMs_ = 0;

@@ -77,6 +77,7 @@ void AddOptions(QCommandLineParser& p)
         {QStringLiteral("module-delay"), QStringLiteral("Digital-P: \"ML\" and \"MS\" take this long (ms)."), QStringLiteral("ms")},
         {QStringLiteral("slide"), QStringLiteral("Slide (slot) in the gate."), QStringLiteral("n")},
         {QStringLiteral("slots"), QStringLiteral("Slots of the magazine: stepping stays within them (0: no wrap)."), QStringLiteral("n")},
+        {QStringLiteral("entry-delay"), QStringLiteral("A started program's first slide enters the gate no sooner than this (ms of program time; default 0)."), QStringLiteral("ms")},
         {QStringLiteral("speed"), QStringLiteral("The stored program runs this many times as fast (default 1)."), QStringLiteral("factor")},
         {QStringLiteral("manual-clock"), QStringLiteral("The program's time moves only by the control line \"advance <ms>\".")},
     });
@@ -121,7 +122,7 @@ bool Apply(const QCommandLineParser& p, TProjectorSimOptions& o, TProjectorSim* 
         {"accepted", &n.AcceptedPolls}, {"busy", &n.BusyPolls},        {"progno", &n.ProgNo},
         {"delay", &n.ReplyDelayMs},     {"mode", &n.Mode},             {"char-delay", &n.CharDelayMs},
         {"module-delay", &n.ModuleDelayMs}, {"cut-line-reply", &n.CutLineReplyTo}, {"baud", &n.BaudRate},
-        {"slide", &n.SlideNoAbs},       {"slots", &n.Slots},
+        {"slide", &n.SlideNoAbs},       {"slots", &n.Slots},             {"entry-delay", &n.SlideEntryDelayMs},
     };
     for (const auto& number : numbers) {
         const std::optional<int> value = IntValue(p, QLatin1String(number.name), error);
@@ -202,6 +203,8 @@ bool Apply(const QCommandLineParser& p, TProjectorSimOptions& o, TProjectorSim* 
         sim->SetSlideNoAbs(n.SlideNoAbs);
     if (n.Slots != o.Slots)
         sim->SetSlots(n.Slots);
+    if (n.SlideEntryDelayMs != o.SlideEntryDelayMs)
+        sim->SetSlideEntryDelayMs(n.SlideEntryDelayMs);
     if (n.Speed != o.Speed)
         sim->SetSpeed(n.Speed);
     o = n;

@@ -7,9 +7,15 @@
 // window where the program puts it: show-windows-player-WxH.png (the remote control and the
 // player), -graph-player- (with the graph), -recorder- (and the recorder), -simulation- (and the
 // screen simulation) and -play-list- (the remote control, the player and its play list); last
-// audio-player-playing-WxH.png (the player while its first track plays). With a font size the
-// windows show it (as chosen in the settings) and every name ends in -font<size>-WxH.png. Every
-// window's frame is printed. Run it under xvfb-run -s "-screen 0 WxHx24".
+// audio-player-playing-WxH.png (the player while its first track plays). With a font size
+// (show-windows-screenshots <folder> <font size>) the windows show it as chosen in the settings
+// and every name ends in -font<size>-WxH.png. Every window's frame is printed.
+// show-windows-screenshots <folder> run <font size> writes only the screens of a run at that
+// font size ("Schriftgröße"): show-windows-transfer-fontN-WxH.png (the remote control and the
+// player after the transfer, which shows the graph and the ticker) and
+// show-windows-run-fontN-WxH.png (Next pressed: the run in the compact view). Run it under
+// xvfb-run -s "-screen 0 WxHx24" with QT_QPA_PLATFORM=xcb, so that the windows lie as they were
+// shown and raised.
 
 #include "graph/GraphWindowShow.h"
 
@@ -99,6 +105,42 @@ bool WindowSet(TCarvelin& window, const QString& name, bool graph, bool recorder
     return ok;
 }
 
+// A run as its user sees it at a font size: the remote control and the player as the remote
+// control's action opens them, the transfer (which shows the graph and the ticker), then Next,
+// which starts the run in the compact view.
+bool RunPictures(TCarvelin& window, int fontSize, const QDir& folder, const QString& suffix)
+{
+    window.DefaultValues.FontSizeCVN = fontSize;
+    ApplyFontSizeToAllWindows();
+    const QString font = QStringLiteral("-font%1").arg(fontSize);
+    TFormRemoteControl& remote = *window.FormRemoteControl;
+    remote.show();
+    Settle();
+    window.AudioPlayerWindow->show();
+    Settle();
+    remote.BitBtnTransferTimelineProjectorClick();
+    Settle();
+    std::printf("-- after the transfer\n");
+    PrintFrames(window);
+    bool ok = QGuiApplication::primaryScreen()->grabWindow(0).save(
+        folder.filePath(QStringLiteral("show-windows-transfer") + font + suffix));
+    remote.GoNext();
+    Settle();
+    window.FormTimelineGraph->Timer->stop();
+    if (window.RemoteControlState.FullView)
+        remote.ToggleCompactView();
+    Settle();
+    std::printf("-- in the run\n");
+    PrintFrames(window);
+    ok &= !window.RemoteControlState.FullView &&
+          QGuiApplication::primaryScreen()->grabWindow(0).save(
+              folder.filePath(QStringLiteral("show-windows-run") + font + suffix));
+    remote.EndSlideShow();
+    remote.close();
+    Settle();
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -141,6 +183,12 @@ int main(int argc, char** argv)
         // As the settings dialog's OK gives the new size to every window.
         v.FontSizeCVN = fontSize;
         ApplyFontSizeToAllWindows();
+    }
+
+    if (argc > 3 && QString::fromLocal8Bit(argv[2]) == QLatin1String("run")) {
+        const bool ok = RunPictures(window, QString::fromLocal8Bit(argv[3]).toInt(), folder, suffix);
+        std::printf("%s\n", ok ? "saved" : "failed");
+        return ok ? 0 : 1;
     }
 
     // The graph as the main window opens it.

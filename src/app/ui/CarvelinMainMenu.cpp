@@ -9,6 +9,7 @@
 #include "app/ui/ProgramBitmaps.h"
 #include "app/ui/UpDown.h"
 #include "model/ui/DbNavigator.h"
+#include "projector/ui/FormRemoteControl.h"
 
 #include <QAction>
 #include <QApplication>
@@ -496,6 +497,9 @@ void TCarvelin::RestoreTopMostForms()
 {
     for (QWidget* w : VisibleStayOnTopWindows())
         w->raise();
+    // Show windows that went behind the remote control and the player stay there.
+    if (FormRemoteControl)
+        FormRemoteControl->StackShowWindows();
 }
 
 void TCarvelin::ShowFilePathsExecute()

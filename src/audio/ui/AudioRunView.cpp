@@ -13,6 +13,7 @@ bool TPlayerRunView::Connected() { return Window.RemoteControlState.Connected; }
 bool TPlayerRunView::StartAudioAfterSlideEntry() { return Window.DefaultValues.StartAudioAfterSlideEntry; }
 int TPlayerRunView::PrevProgNo() { return Window.RemoteControlState.PrevProgNo; }
 bool TPlayerRunView::AwaitSlideEntry() { return Window.RemoteControlState.AwaitSlideEntry; }
+void TPlayerRunView::SlideEntered() { Window.RemoteControlState.AwaitSlideEntry = false; }
 bool TPlayerRunView::EndInProgress() { return Window.RemoteControlState.EndInProgress; }
 bool TPlayerRunView::RemoteControlShown()
 {

@@ -489,6 +489,16 @@ void TFormAudioPlayerPro::showEvent(QShowEvent* event)
         FormShow();
 }
 
+void TFormAudioPlayerPro::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        ApplyFontSize(this);
+        if (layout())
+            layout()->activate();
+    }
+    QWidget::setVisible(visible);
+}
+
 void TFormAudioPlayerPro::FormShow()
 {
     ApplyFontSize(this);
@@ -506,6 +516,8 @@ void TFormAudioPlayerPro::FormShow()
     raise();
     TCarvelin* main = Main();
     move(Placement());
+    if (main && main->FormRemoteControl)
+        main->FormRemoteControl->KeepControlsFree();
     BassVersionText = QStringLiteral("Audio-Version: ") + Library->VersionText();
 
     const TDefaultValues* settings = main ? &main->DefaultValues : nullptr;

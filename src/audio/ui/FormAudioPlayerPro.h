@@ -153,6 +153,10 @@ public:
     void BuildSoundCardList() { Tracks.BuildSoundCardList(); }
     void SelectSoundCard(const QString& name) { Tracks.SelectSoundCard(name); }
     void FormShow();
+    // A hidden window takes its font size and the size its controls then need before it is
+    // shown: resized while X11 maps it, a late answer of the window system set it back to its
+    // old size, and its place was computed from a size it did not keep.
+    void setVisible(bool visible) override;
     // The play-list window follows the player's minimising and restoring.
     void FormResize();
     // The user's close is refused while the graph simulates or the remote control is open.

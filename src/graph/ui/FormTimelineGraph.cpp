@@ -393,11 +393,8 @@ int TFormTimelineGraph::LeastFrameHeight() const
     return frameExtra + std::max({bars, minimumHeight(), minimumSizeHint().height()});
 }
 
-void TFormTimelineGraph::Place()
+int TFormTimelineGraph::RuleClientHeight() const
 {
-    QScreen* screen = MonitorScreen(0);
-    if (!screen)
-        return;
     // The scroll box's frame and its horizontal scroll bar (the picture is wider than the screen
     // or 50 wider than the client), taken from the controls: the layout has not run yet.
     // A short picture (a show without audio) leaves the window lower than the tool bar of
@@ -405,8 +402,15 @@ void TFormTimelineGraph::Place()
     const int pictureHeight = GraphBitmap.Size().height() + 2 * ScrollBox->frameWidth() +
                               ScrollBox->horizontalScrollBar()->sizeHint().height();
     const int toolBarHeight = ToolBar->isVisibleTo(this) ? ToolBar->sizeHint().height() : 0;
-    const int clientHeight = std::max(pictureHeight, toolBarHeight) + StatusBar->sizeHint().height();
-    resize(width(), clientHeight);
+    return std::max(pictureHeight, toolBarHeight) + StatusBar->sizeHint().height();
+}
+
+void TFormTimelineGraph::Place()
+{
+    QScreen* screen = MonitorScreen(0);
+    if (!screen)
+        return;
+    resize(width(), RuleClientHeight());
     const QSize frameExtra = frameGeometry().size() - size();
     TGraphPlacementInput in;
     in.Screen = screen->geometry();
@@ -430,6 +434,8 @@ void TFormTimelineGraph::Place()
     const QRect r = TimelineGraphPlacement(in);
     move(r.topLeft());
     resize(width(), r.height() - frameExtra.height());
+    if (in.RemoteControlVisible)
+        remote->KeepControlsFree();
 }
 
 void TFormTimelineGraph::FormPaint()

@@ -128,6 +128,9 @@ public:
     // The least frame height the window keeps when the windows above it leave it less room:
     // its status bar and its scroll bar.
     int LeastFrameHeight() const;
+    // The client height of the graph height rule: the picture with the scroll box's frame and
+    // scroll bar (at least the tool bar while that shows), and the status bar.
+    int RuleClientHeight() const;
 
     // ---- selection and navigation ----
     // Moves the highlight to step n, scrolls and sets the run start (unless a run follows the

@@ -412,10 +412,12 @@ void TDbAltGrid::Bind()
 {
     setModel(model_);
     TDataSetModel* model = model_;
-    // View -> cursor: the row the user moves to becomes the cursor's current row.
+    // View -> cursor: the row the user moves to becomes the cursor's current row. While a
+    // reset runs the view's current cell is Qt's own stopgap (a focus regained meanwhile puts
+    // it on the first row), not a move of the user's: the cursor keeps its row.
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, model,
-            [model](const QModelIndex& current) {
-                if (current.isValid())
+            [this, model](const QModelIndex& current) {
+                if (current.isValid() && !resetting_)
                     model->SetCurrentRow(current.row());
             });
     // Cursor -> view: a move by code moves the current cell and keeps the row selection
@@ -883,8 +885,20 @@ void TDbAltGrid::commitData(QWidget* editor)
 void TDbAltGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     const int column = currentIndex().column();
-    if (openEditors_.contains(editor))
+    if (openEditors_.contains(editor)) {
         QTableView::closeEditor(editor, hint);
+    } else if (hint == QAbstractItemDelegate::EditNextItem ||
+               hint == QAbstractItemDelegate::EditPreviousItem) {
+        // The reset let the editor go and put the current cell back: Tab still moves on from
+        // there, as from an editor closed in the usual way.
+        const QModelIndex next = moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious,
+                                            Qt::NoModifier);
+        if (next.isValid() && next != currentIndex()) {
+            selectionModel()->setCurrentIndex(next, QItemSelectionModel::Clear);
+            if (next.flags() & Qt::ItemIsEditable)
+                edit(next);
+        }
+    }
     if (hint == QAbstractItemDelegate::SubmitModelCache && EditSubmitted)
         EditSubmitted(column);
 }

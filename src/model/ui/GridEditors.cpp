@@ -279,7 +279,7 @@ void TGridEditors::InitGridEditors()
         q.Column = shown;
         q.Selected = focused;
         q.RowSelected = timeline->selectionModel()->isRowSelected(row, QModelIndex());
-        q.MinStandingTime = Window.DefaultValues.MinTimer;
+        q.Limits = &Window.DefaultValues;
         return TimelineCellPaint(it->second, q, RemoteView());
     };
 

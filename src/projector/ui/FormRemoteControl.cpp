@@ -17,6 +17,7 @@
 #include "graph/ui/FormTimelineGraph.h"
 #include "files/ShowSession.h"
 #include "graph/ui/FormScreenSimulation.h"
+#include "graph/ui/ScreenMonitors.h"
 #include "model/ui/GridEditors.h"
 #include "projector/WindowArrangement.h"
 #include "projector/ui/FormCOMPortMonitor.h"
@@ -24,6 +25,7 @@
 #include "projector/ui/FormSlidePropertiesLiveMode.h"
 #include "projector/ui/FormTimelineInfo.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <algorithm>
 #include <QCheckBox>
@@ -1032,8 +1034,10 @@ void TFormRemoteControl::ArrangeWindows()
     in.Graph = look(TimelineGraphWindow);
     in.Simulation = look(ScreenSimulationWindow);
     in.GraphRuleHeight = in.Graph.Frame.height();
-    if (const auto* graph = dynamic_cast<const TFormTimelineGraph*>(TimelineGraphWindow))
+    if (const auto* graph = dynamic_cast<const TFormTimelineGraph*>(TimelineGraphWindow)) {
+        in.GraphRuleHeight = graph->RuleClientHeight() + in.Graph.Frame.height() - graph->height();
         in.GraphLeastHeight = graph->LeastFrameHeight();
+    }
     in.TickerVisible = ticker && ticker->isVisible();
     in.TickerTop = ticker ? ticker->frameGeometry().top() : 0;
     const TArrangement a = ArrangeWindowsLayout(in);
@@ -1063,8 +1067,91 @@ void TFormRemoteControl::ArrangeWindows()
             const QSize frame = TimelineGraphWindow->frameGeometry().size() - TimelineGraphWindow->size();
             TimelineGraphWindow->resize(TimelineGraphWindow->width(), a.Graph->height() - frame.height());
         }
+        KeepControlsFree();
     }
     ProcessMessages();
+}
+
+std::vector<QRect> TFormRemoteControl::ButtonFrames() const
+{
+    std::vector<QRect> frames;
+    const auto add = [&](const QWidget* w) {
+        // The part that shows: a box scrolled out of the options' view is not there to click.
+        const QRect shown = w->visibleRegion().boundingRect();
+        if (w->isVisible() && !shown.isEmpty())
+            frames.emplace_back(w->mapToGlobal(shown.topLeft()), shown.size());
+    };
+    for (const QAbstractButton* button : findChildren<QAbstractButton*>())
+        add(button);
+    add(ImageRemoteControl);
+    return frames;
+}
+
+QRect TFormRemoteControl::TickerPlace(const QRect& wanted) const
+{
+    if (!isVisible() || Window.DefaultValues.RememberDialogPositions)
+        return wanted;
+    const QWidget* player = FormAudioPlayerPro;
+    const std::optional<QRect> playerFrame =
+        player && player->isVisible() ? std::optional(player->frameGeometry()) : std::nullopt;
+    // A ticker narrower than a third of the screen would hardly show a word.
+    const QRect area = Window.GetWorkArea();
+    return TickerGivingWay(wanted, area.width() / 3, area, frameGeometry(), playerFrame).Frame;
+}
+
+void TFormRemoteControl::KeepControlsFree()
+{
+    if (!isVisible() || Window.DefaultValues.RememberDialogPositions)
+        return;
+    const auto frame = [](const QWidget* w) {
+        return w && w->isVisible() ? std::optional(w->frameGeometry()) : std::nullopt;
+    };
+    QWidget* player = FormAudioPlayerPro;
+    TFormTimelineInfo* ticker = Window.FormTimelineInfo.get();
+    TFormTimelineGraph* graph = TimelineGraph();
+    TControlsFreeInput in;
+    in.Area = Window.GetWorkArea();
+    in.RemoteControl = frameGeometry();
+    in.RemoteControlButtons = ButtonFrames();
+    in.Player = frame(player);
+    in.Simulation = frame(ScreenSimulationWindow);
+    in.Monitor = frame(Window.FormCOMPortMonitor.get());
+    if (ticker && ticker->isVisible()) {
+        in.Ticker = ticker->RulesFrame();
+        in.TickerLeastWidth = in.Area.width() / 3;
+    }
+    if (graph && graph->isVisible() && graph == TimelineGraphWindow) {
+        in.Graph = graph->frameGeometry();
+        const QSize frameExtra = graph->frameGeometry().size() - graph->size();
+        in.GraphRuleHeight = graph->RuleClientHeight() + frameExtra.height();
+        if (const QScreen* monitor = MonitorScreen(0))
+            in.GraphFullWidth = monitor->geometry().width() + frameExtra.width();
+        in.GraphLeast = QSize(graph->minimumSizeHint().width() + frameExtra.width(), graph->LeastFrameHeight());
+    }
+    const TControlsFreePlaces places = ::KeepControlsFree(in);
+    if (places.Player)
+        player->move(*places.Player);
+    tickerBehind_ = places.Ticker && places.Ticker->Behind;
+    if (places.Ticker && ticker->frameGeometry() != places.Ticker->Frame) {
+        ticker->FormPaint();
+        ticker->SetTimelineInfo(State.ProgNo, true);
+    }
+    graphBehind_ = places.Graph && places.Graph->Behind;
+    if (places.Graph && graph->frameGeometry() != places.Graph->Frame) {
+        const QSize frameExtra = graph->frameGeometry().size() - graph->size();
+        graph->move(places.Graph->Frame.topLeft());
+        graph->resize(places.Graph->Frame.size() - frameExtra);
+    }
+    StackShowWindows();
+}
+
+void TFormRemoteControl::StackShowWindows()
+{
+    if (!isVisible() || !(graphBehind_ || tickerBehind_))
+        return;
+    raise();
+    if (AudioPlayerVisible())
+        FormAudioPlayerPro->raise();
 }
 
 void TFormRemoteControl::ToggleCompactView()
@@ -1315,6 +1402,8 @@ void TFormRemoteControl::TickerToFront()
 {
     if (TickerVisible())
         Window.FormTimelineInfo->raise();
+    // Not over this window and the player where it went behind them.
+    StackShowWindows();
 }
 
 bool TFormRemoteControl::GraphHasLightCurves() { return GraphLightCurvesAllocated(); }

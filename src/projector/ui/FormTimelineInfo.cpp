@@ -3,6 +3,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/WindowSetup.h"
 #include "files/ShowSession.h"
+#include "projector/ui/FormRemoteControl.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -77,20 +78,35 @@ void TFormTimelineInfo::FormPaint()
     LabelTimelineInfoCurr->Background = TimelineInfoCurrentColor(Window.RemoteControlState.BlinkPhase);
     LabelTimelineInfoNext->Background = TimelineInfoNextColor();
 
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    const std::optional<TTimelineInfoGeometry> g = Geometry();
+    if (!g)
         return;
     const bool preview = settings.ShowTimelineInfoPreview;
-    const TTimelineInfoGeometry g = TimelineInfoGeometry(
-        screen->geometry(), font.pointSize(), font.pointSize(), preview, screen->logicalDotsPerInch());
-    setGeometry(g.Window);
-    const int width = g.Window.width() - 2 * TimelineInfoBorder;
-    LabelTimelineInfoCurr->setGeometry(TimelineInfoBorder, TimelineInfoBorder, width, g.CurrentHeight);
-    LabelTimelineInfoNext->setGeometry(TimelineInfoBorder, TimelineInfoBorder + g.CurrentHeight, width,
-                                       g.NextHeight);
+    const QRect frame = Window.FormRemoteControl ? Window.FormRemoteControl->TickerPlace(g->Window) : g->Window;
+    setGeometry(frame);
+    const int width = frame.width() - 2 * TimelineInfoBorder;
+    LabelTimelineInfoCurr->setGeometry(TimelineInfoBorder, TimelineInfoBorder, width, g->CurrentHeight);
+    LabelTimelineInfoNext->setGeometry(TimelineInfoBorder, TimelineInfoBorder + g->CurrentHeight, width,
+                                       g->NextHeight);
     LabelTimelineInfoNext->setVisible(preview);
     LabelTimelineInfoCurr->update();
     LabelTimelineInfoNext->update();
+}
+
+std::optional<TTimelineInfoGeometry> TFormTimelineInfo::Geometry() const
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    const int size = LineFont().pointSize();
+    return TimelineInfoGeometry(screen->geometry(), size, size, Window.DefaultValues.ShowTimelineInfoPreview,
+                                screen->logicalDotsPerInch());
+}
+
+QRect TFormTimelineInfo::RulesFrame() const
+{
+    const std::optional<TTimelineInfoGeometry> g = Geometry();
+    return g ? g->Window : frameGeometry();
 }
 
 void TFormTimelineInfo::showEvent(QShowEvent* event)
@@ -164,6 +180,7 @@ void TFormTimelineInfo::SetTimelineInfo(int progNo, bool force)
     const TRemoteControlState& run = Window.RemoteControlState;
     TTimelineInfoInput input;
     input.Connected = run.Connected;
+    input.ShowState = run.ShowState;
     input.ProgStepCount = run.ProgStepCount;
     input.StartFromPCOnly = StartFromPCOnly;
     input.MagazineChangePending = MagazineChangePending;

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QKeyEvent;
 class QTimer;
@@ -68,6 +69,10 @@ public:
     // Lays the band out from the settings (font size, bold, preview); the option handlers call
     // it after a font change. Nothing while the band is hidden.
     void FormPaint();
+    // The band's frame by its rules (across the first screen's foot, as high as its lines); it
+    // stands there unless it gives way to the remote control and the player
+    // (TFormRemoteControl::TickerPlace).
+    QRect RulesFrame() const;
     // One marquee tick.
     void TimerMarqueeTimer();
 
@@ -82,4 +87,5 @@ private:
     // The set-up of one line: centred or scrolling; true when it scrolls.
     bool SetupLine(TTimelineInfoLine* line, const QString& text, QString& marqueeText);
     QFont LineFont() const;
+    std::optional<TTimelineInfoGeometry> Geometry() const;
 };

@@ -40,6 +40,11 @@ TEST(AudioRunEngineInTheProgram, ReadsTheRemoteControlAndWritesMovedPositionsBac
     EXPECT_FALSE(view.StartAudioAfterSlideEntry());
     EXPECT_FALSE(view.IsProgramModeRunning());
     EXPECT_FALSE(view.RemoteControlShown());
+    // A slide the projector reports ends the run's wait for its first one.
+    w.RemoteControlState.AwaitSlideEntry = true;
+    EXPECT_TRUE(view.AwaitSlideEntry());
+    view.SlideEntered();
+    EXPECT_FALSE(w.RemoteControlState.AwaitSlideEntry);
     w.RemoteControlState.Connected = false;
     w.RemoteControlState.EndInProgress = false;
     // Without a link nothing answers.

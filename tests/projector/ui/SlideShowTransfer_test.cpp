@@ -22,6 +22,7 @@
 #include "projector/VirtualProjector.h"
 #include "projector/ui/FormRemoteControl.h"
 #include "projector/ui/FormSlideShowTransfer.h"
+#include "projector/ui/FormTimelineInfo.h"
 
 #include <QApplication>
 #include <QFile>
@@ -164,8 +165,11 @@ TEST_F(TTransferWindows, CancelInTheTransferWindow)
             R->close();
             closedMeanwhile = !R->isVisible();
         });
+    // Without a link the virtual projector's file now holds the first lines only: one warning.
+    dialogs.Answer(mrOk, QString::fromUtf8("Die Datei \"VirtualProjector.dat\" enthält jetzt nur die Programm-Zeilen 1 bis 4,"));
     QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
     EXPECT_TRUE(cancel.Done);
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_FALSE(closedMeanwhile);
     EXPECT_FALSE(transferEnabled);
     EXPECT_FALSE(okEnabled);
@@ -181,6 +185,71 @@ TEST_F(TTransferWindows, CancelInTheTransferWindow)
     EXPECT_TRUE(R->isVisible());
     EXPECT_TRUE(R->ButtonOK->isEnabled());
     EXPECT_FALSE(R->MainTimer->isActive());
+}
+
+TEST_F(TTransferWindows, ACancelledTransferIsAnnouncedAndTheTickerAsksForNoStart)
+{
+    // A complete transfer first: the ticker (shown on the way with the graph's light curves) asks
+    // for the start. Cancel during line 4 of a second transfer, MSC and digital P: the projector's
+    // label is red, one message says that its program is incomplete, and the ticker asks for no
+    // start, neither then nor at the runner's ticks. A complete transfer brings the prompt back.
+    const QString greenKey = QString::fromUtf8("Die Dia-Show bitte mit der grünen Vor-Taste der Projektor-Fernbedienung +++");
+    W.DefaultValues.ShowTimelineInfo = true;
+    W.DefaultValues.ShowTimelineInfoPreview = true;
+    W.DefaultValues.SlideShowTransferWithEndMarker = true;
+    TFormTimelineInfo* ticker = W.FormTimelineInfo.get();
+    for (int type : {1, 2}) {
+        SCOPED_TRACE(type);
+        Connect(type);
+        Open();
+        R->BitBtnTransferTimelineProjectorClick();
+        ASSERT_EQ(S.ShowState, stReady);
+        ASSERT_TRUE(ticker->isVisible());
+        EXPECT_EQ(ticker->CurrText, greenKey);
+
+        const size_t shownBefore = dialogs.Shown().size();
+        QString tickerAtMessage = QStringLiteral("(no message)");
+        bool redAtMessage = false;
+        dialogs.OnShown([&](const TMessageDlgRequest&) {
+            tickerAtMessage = ticker->CurrText + ticker->NextText;
+            redAtMessage = Red(R->LabelProjector);
+        });
+        dialogs.Answer(mrOk, QString::fromUtf8("nach Programm-Zeile 4 von 8 abgebrochen!"));
+        TWhenProgress cancel([this] { return T->LabelHint->text().contains(QStringLiteral("Programm-Zeile 3 von 8")); },
+                             [this] { QTest::mouseClick(T->ButtonCancel, Qt::LeftButton); });
+        QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
+        EXPECT_TRUE(cancel.Done);
+        ASSERT_EQ(dialogs.Shown().size(), shownBefore + 1);
+        EXPECT_EQ(dialogs.Shown().back().Text, TProgramTransfer::CancelledText(4, 8, true));
+        EXPECT_EQ(tickerAtMessage, QString());
+        EXPECT_TRUE(redAtMessage);
+        EXPECT_EQ(S.ShowState, stIdle);
+        EXPECT_TRUE(Red(R->LabelProjector));
+        // The new lines up to 4 and the first end marker; the rest of the memory is the older program's.
+        std::vector<int> stored;
+        for (const auto& [step, line] : sim.Report().ProgramLines)
+            stored.push_back(step);
+        EXPECT_EQ(stored, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+        ASSERT_TRUE(R->MainTimer->isActive());
+        QTest::qWait(1000); // the runner's ticks update the ticker too
+        EXPECT_EQ(ticker->CurrText, QString());
+        EXPECT_EQ(ticker->NextText, QString());
+
+        R->BitBtnTransferTimelineProjectorClick();
+        EXPECT_EQ(S.ShowState, stReady);
+        EXPECT_EQ(dialogs.Shown().size(), shownBefore + 1);
+        EXPECT_EQ(ticker->CurrText, greenKey);
+        QTest::qWait(500);
+        EXPECT_EQ(ticker->CurrText, greenKey);
+
+        R->MainTimer->stop();
+        R->close();
+        ticker->close();
+        sim.Stop();
+        W.SerialLink->ClosePort();
+        S.Connected = false;
+        dialogs.OnShown(nullptr);
+    }
 }
 
 TEST_F(TTransferWindows, StartHintAtNext)

@@ -26,6 +26,7 @@ protected:
         window.Session->ShowTables.SetProgStepField(12, "SlideComment", true, "Abendrot");
         window.Session->ShowTables.SetProgStepField(13, "SlideComment", true, "Morgenrot");
         window.RemoteControlState.Connected = true;
+        window.RemoteControlState.ShowState = stReady;
         window.RemoteControlState.ProgStepCount = 13;
         window.DefaultValues.ShowTimelineInfoPreview = true;
         window.DefaultValues.TimelineInfoFontSize = 16;

@@ -1,0 +1,182 @@
+// A program run whose first step starts a track, started while the projector still has no slide
+// in its gate: the show's start and runner drive the run engine on the null device, and the
+// simulated projector (MSC and digital P) takes 3 s to bring the first slide in. With "Audio-Track
+// erst nach Dia-Einzug starten" on, the track stands at its start and nothing reaches the output
+// until "AB" first reports a slide; with the option off it starts with the run.
+
+#include "AudioRunEngineSupport.h"
+#include "common/SimCommands.h"
+#include "projector/ProgramLine.h"
+#include "projector/ProjectorLink.h"
+#include "projector/RemoteControl.h"
+#include "projector/ShowEnd.h"
+#include "projector/ShowRunner.h"
+#include "projector/ShowStepping.h"
+#include "projector/SteppingLink.h"
+
+#include <algorithm>
+
+namespace {
+
+// The remote control's window with the player shown: the start's and the runner's audio calls
+// go to the run engine.
+class TRunWindows : public TShowSteppingView, public TRemoteControlView, public TShowEndView, public TShowRunnerView {
+public:
+    explicit TRunWindows(TAudioRunEngine& engine) : Engine(engine) {}
+    TAudioRunEngine& Engine;
+    TStartNumberEdits Edits;
+
+    TStartNumberEdits StartEdits() override { return Edits; }
+    void SetStartEdits(const TStartNumberEdits& edits) override { Edits = edits; }
+    void ResetLastExecutedStep(int track) override { Engine.Tracks.Channels[track & 1].LastExecutedStep = 0; }
+    void StartTrackAtStep(int n, int track) override { Engine.StartTrackAtStep(n, track); }
+    void ExecuteAudioFunction(int n, int track) override { Engine.ExecuteAudioFunction(n, track); }
+    void EndTrack(int track) override { Engine.EndTrack(track); }
+    bool IsTrackLoaded(int track) override { return Engine.Tracks.IsTrackLoaded(track); }
+    void ProcessMessages() override {}
+    bool AudioPlayerVisible() override { return true; }
+};
+
+struct TEntryCase {
+    const char* Name;
+    int Type;
+    bool StartAfterSlideEntry;
+    int Start; // the step the run starts at, which starts the track
+};
+
+void PrintTo(const TEntryCase& k, std::ostream* os) { *os << k.Name; }
+
+constexpr int EntryDelayMs = 3000;
+constexpr int TickMs = 250;
+
+class SoundAfterTheFirstSlide : public TRunEngineTest,
+                                protected TSteppingLink,
+                                public ::testing::WithParamInterface<TEntryCase> {
+protected:
+    // Three steps and the closing null row; track 1 starts ("Ton ein") with the run's first step.
+    SoundAfterTheFirstSlide() : TRunEngineTest(QStringLiteral("mags: 0; steps: 1/1 1/2 1/3 -")) {}
+
+    void SetUp() override
+    {
+        const TEntryCase& k = GetParam();
+        SetUpLink();
+        Show.Show.Settings.ProjectorType = TProjectorType(k.Type);
+        // Each step dissolves in 0.1 s and stands 30 s: the run stays at step 1 here.
+        ConnectWithProgram(
+            k.Type, 4,
+            [&](int n) {
+                TProgramLineFields f;
+                f.Step = n;
+                f.SlideNoAbs = Tables().GetSlideNoAbs(n);
+                f.Dissolve = 1;
+                f.Timer = 300;
+                return f;
+            },
+            {QStringLiteral("--slide"), QStringLiteral("0"), QStringLiteral("--entry-delay"),
+             QString::number(EntryDelayMs)});
+        Attach(k.Start, 0, QStringLiteral("a.wav"), 10.0);
+
+        RunView.RunState = &remote;
+        RunView.SlideEntry = k.StartAfterSlideEntry;
+        Engine.Link.Set(&projector);
+        Null.Null.Device.KeepOutput(true);
+
+        Show.State.SetTimelineCheckDone(true);
+        remote.Mode = rmProgram;
+        remote.ShowState = stReady;
+        remote.ProgStepCount = 4;
+        remote.FirstAudioTrack = remote.LastAudioTrack = 0;
+        windows.Edits.ProgNo = k.Start;
+        rc.View.Set(&windows);
+        stepping.View.Set(&windows);
+        stepping.Clock = &Clock;
+        end.View.Set(&windows);
+        runner.View.Set(&windows);
+    }
+    void TearDown() override { Engine.Link.Set(nullptr); }
+
+    // A tick of the run: the sound plays on, the projector's and the program's time move on
+    // (the engine's own slide poll among it), then the runner asks the projector.
+    void Tick()
+    {
+        Play(TickMs / 1000.0);
+        sim.Advance(TickMs);
+        Clock.AdvanceMs(TickMs);
+        runner.MainTimerOnTimer();
+    }
+    // The link has read a slide other than 0 from the projector's reply to "AB".
+    bool SlideReadFromProjector() const
+    {
+        QString query;
+        for (const QString& line : monitor) {
+            if (line.startsWith(QLatin1String(" >> ")) && line != QLatin1String(" >> Projektor-Status?"))
+                query = line.mid(4);
+            bool number = false;
+            const int value = line.startsWith(QLatin1String(" << ")) ? line.mid(4).toInt(&number) : 0;
+            if (query == QLatin1String("AB") && number && value > 0)
+                return true;
+        }
+        return false;
+    }
+    bool OutputSilent() const
+    {
+        const std::vector<float> out = Null.Null.Device.KeptOutput();
+        return std::all_of(out.begin(), out.end(), [](float x) { return x == 0.0f; });
+    }
+
+    TRemoteControl rc{remote, Show.Show.Settings, Show.T(), Show.State};
+    TShowStepping stepping{rc, restart};
+    TShowEnd end{stepping, Show.Rules};
+    TShowRunner runner{stepping, end};
+    TRunWindows windows{Engine};
+    TSerialProjectorLink projector{&serial};
+};
+
+TEST_P(SoundAfterTheFirstSlide, TheTrackStandsAtItsStartUntilTheProjectorReportsASlide)
+{
+    const TEntryCase& k = GetParam();
+    stepping.GoNext();
+    ASSERT_EQ(remote.ShowState, stRunning);
+    ASSERT_EQ(remote.ProgNo, k.Start);
+    const QString start = QStringLiteral("%1:%2").arg(k.Type == 2 ? "GO" : "GZ").arg(k.Start, 3, 10, QLatin1Char('0'));
+    ASSERT_TRUE(SentCommands(monitor, false).contains(start));
+
+    if (!k.StartAfterSlideEntry) {
+        // The option off: the track starts with the run, the gate still empty.
+        EXPECT_TRUE(Tracks.IsTrackPlaying(0));
+        Tick();
+        EXPECT_EQ(sim.Report().SlideNoAbs, 0);
+        EXPECT_FALSE(OutputSilent());
+        EXPECT_GT(Position(0), 0.2);
+        return;
+    }
+
+    int heldMs = 0;
+    while (!SlideReadFromProjector() && heldMs < 2 * EntryDelayMs) {
+        SCOPED_TRACE(heldMs);
+        EXPECT_FALSE(Tracks.IsTrackPlaying(0));
+        EXPECT_EQ(Position(0), 0.0);
+        ASSERT_TRUE(OutputSilent());
+        Tick();
+        heldMs += TickMs;
+    }
+    // The projector held slide 0 for its 3 s (less the dissolve its first busy poll skipped).
+    EXPECT_GE(heldMs, EntryDelayMs - 500);
+    ASSERT_TRUE(SlideReadFromProjector());
+    EXPECT_TRUE(OutputSilent());
+    // The "AB" that reported the slide started the track; from then on it sounds.
+    EXPECT_TRUE(Tracks.IsTrackPlaying(0));
+    Tick();
+    EXPECT_FALSE(OutputSilent());
+    EXPECT_GT(Position(0), 0.2);
+    EXPECT_FALSE(remote.AwaitSlideEntry);
+}
+
+INSTANTIATE_TEST_SUITE_P(Projectors, SoundAfterTheFirstSlide,
+                         ::testing::Values(TEntryCase{"MSC", 1, true, 1}, TEntryCase{"DigitalP", 2, true, 1},
+                                           TEntryCase{"MSCAtStep2", 1, true, 2},
+                                           TEntryCase{"MSCOptionOff", 1, false, 1},
+                                           TEntryCase{"DigitalPOptionOff", 2, false, 1}),
+                         [](const ::testing::TestParamInfo<TEntryCase>& info) { return std::string(info.param.Name); });
+
+} // namespace
