@@ -38,6 +38,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <cstdio>
 
 namespace {

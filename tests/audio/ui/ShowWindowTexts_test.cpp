@@ -77,6 +77,8 @@ struct TShowWindowTexts : ::testing::TestWithParam<int> {
         t.SetProgStepField(1, QStringLiteral("AudioAliasName"), true, QStringLiteral("a.wav"));
         t.SetProgStepField(1, QStringLiteral("AudioFunction"), true, QStringLiteral("1"));
         t.SetProgStepField(1, QStringLiteral("AudioTrackLength"), true, SecondsToTime(59.9));
+        // The track ends at the last step.
+        t.SetProgStepField(8, QStringLiteral("AudioFunction"), true, QStringLiteral("13"));
         // A comment longer than the graph's status bar and the ticker.
         t.SetProgStepField(4, QStringLiteral("SlideComment"), true,
                            QStringLiteral("Die Hütte im Morgenlicht über dem Tal, dahinter der Gletscher, "
@@ -100,14 +102,15 @@ struct TShowWindowTexts : ::testing::TestWithParam<int> {
         P->CloseForShowWindows();
     }
 
-    // Every text of the window whole, the window no larger than the work area.
+    // Every text of the window whole, the window no larger than the work area (the graph, as
+    // wide as the screen, with its frame's sides beyond the edges).
     void ExpectWhole(QWidget& window)
     {
         SCOPED_TRACE(window.objectName().toStdString());
         ASSERT_TRUE(window.isVisible());
         QApplication::processEvents();
         EXPECT_EQ(CutControls(&window), QStringList()) << CutControls(&window).join("\n").toStdString();
-        EXPECT_LE(window.frameGeometry().width(), Area.width());
+        EXPECT_LE(&window == W->FormTimelineGraph.get() ? window.width() : window.frameGeometry().width(), Area.width());
         EXPECT_LE(window.frameGeometry().height(), Area.height());
     }
 
@@ -179,7 +182,6 @@ TEST_P(TShowWindowTexts, RemoteControlAndTheWindowsOfARun)
     ASSERT_FALSE(W->RemoteControlState.FullView);
     ExpectWhole(R);
     ExpectWhole(*P);
-    R.EndSlideShow();
 }
 
 // The player while its first track plays: the tool bar keeps every button in sight, the check
