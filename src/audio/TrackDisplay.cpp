@@ -159,8 +159,7 @@ int TrackDisplayLeastWidth(const QFont& font)
     int level = 0;
     for (double db : {-88.8, -0.8, 0.0})
         level = std::max(level, metrics.horizontalAdvance(TrackLevelText(db, 100)));
-    return 5 + metrics.horizontalAdvance(QStringLiteral("Titel: ...")) + BottomLineGap(metrics) +
-           metrics.horizontalAdvance(QString::fromUtf8("Länge: ") + FormatTime(0)) + BottomLineGap(metrics) + level + 5;
+    return 5 + metrics.horizontalAdvance(QString::fromUtf8("Länge: ") + FormatTime(0)) + BottomLineGap(metrics) + level + 5;
 }
 
 int TrackDisplayLeastHeight(const QFont& font)

@@ -727,12 +727,20 @@ void TFormAudioPlayerPro::changeEvent(QEvent* event)
 
 void TFormAudioPlayerPro::FitDisplaysToFont()
 {
-    // Each display takes its texts whole in the font; the window grows with them.
+    // Each display takes its bottom line whole in the font; the window grows with them. The
+    // texts above the bottom line get lines of their own where the window then still takes no
+    // more than half the screen's height, which it shares with the remote control.
     if (!PaintBox[0])
         return;
     const QFont font = PaintBox[0]->font();
+    int height = std::max(DisplayLeastHeight, TrackDisplayLeastHeight(font));
+    if (TCarvelin* main = Main()) {
+        const int grows = 2 * std::max(0, height - PaintBox[0]->height());
+        if (frameGeometry().height() + grows > main->GetWorkArea().height() / 2)
+            height = DisplayLeastHeight;
+    }
     for (int t = 0; t < 2; ++t)
-        PaintBox[t]->setMinimumSize(TrackDisplayLeastWidth(font), std::max(DisplayLeastHeight, TrackDisplayLeastHeight(font)));
+        PaintBox[t]->setMinimumSize(TrackDisplayLeastWidth(font), height);
     LabelHeight = QFontMetrics(font).height();
 }
 

@@ -475,11 +475,28 @@ void TFormRemoteControl::FitToFont()
     // The controls grow with their texts, those beside and below move on (the options' scroll
     // box widens with its boxes and keeps its height); the full view's measures follow. Higher
     // than the work area (a small screen at a large font), the options' box gives the room: its
-    // boxes scroll.
+    // boxes scroll. Where the grown window would leave no room beside it for the player (a
+    // small screen at a large font), it keeps its layout as it stood, so that no show window
+    // covers another's buttons.
+    std::vector<std::pair<QWidget*, QRect>> before;
+    for (QWidget* w : findChildren<QWidget*>())
+        if (!w->isWindow())
+            before.emplace_back(w, w->geometry());
+    const QSize sizeBefore = size();
     FitFormToContents(this);
     const int frame = std::max(0, frameGeometry().height() - height());
     ShortenFormBy(this, ScrollBoxOptions, height() + frame - Window.GetWorkArea().height(),
                   ScrollBoxOptions->height() / 2);
+    if (FormAudioPlayerPro && width() > sizeBefore.width()) {
+        const int player = std::max(FormAudioPlayerPro->frameGeometry().width(),
+                                    FormAudioPlayerPro->minimumSizeHint().width());
+        const int frameWidth = std::max(0, frameGeometry().width() - width());
+        if (width() + frameWidth + player > Window.GetWorkArea().width()) {
+            for (const auto& [w, r] : before)
+                w->setGeometry(r);
+            setFixedSize(sizeBefore);
+        }
+    }
     PanelLeftFull = PanelRemoteControl->x();
     CompactMargin = GroupBoxSlideShowTransfer->x();
     ClientWidthFull = width();
