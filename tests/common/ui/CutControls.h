@@ -24,6 +24,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
+#include <algorithm>
 
 namespace cut_controls {
 
@@ -58,6 +59,16 @@ inline bool ShowsText(const QWidget* w)
            qobject_cast<const QAbstractSpinBox*>(w);
 }
 
+// Where the control shows itself: a label left-aligned in a wider box only as wide as its text.
+inline QRect ShownBox(const QWidget* w)
+{
+    QRect box = w->geometry();
+    if (auto* label = qobject_cast<const QLabel*>(w); label && !label->wordWrap() &&
+                                                      (label->alignment() & Qt::AlignLeft))
+        box.setWidth(std::min(box.width(), label->sizeHint().width()));
+    return box;
+}
+
 inline bool Shortened(const QString& text)
 {
     return text.endsWith(QChar(0x2026)) || text.endsWith(QStringLiteral("..."));
@@ -89,7 +100,7 @@ inline QStringList CutControls(QWidget* window)
             for (QObject* o : parent->children()) {
                 auto* other = qobject_cast<QWidget*>(o);
                 if (other && other != w && !other->isWindow() && other->isVisibleTo(window) && ShowsText(other) &&
-                    w->geometry().intersects(other->geometry()) && w < other)
+                    ShownBox(w).intersects(ShownBox(other)) && w < other)
                     cut << name(QString()) + QStringLiteral(": lies over ") + other->objectName();
             }
         if (auto* label = qobject_cast<QLabel*>(w)) {
