@@ -1,6 +1,7 @@
 #include "audio/TrackDisplay.h"
 
 #include "app/Numbers.h"
+#include "app/TextElide.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -123,6 +124,49 @@ void DrawWaveFormColumns(QImage& picture, const TTrackDisplayLayout& layout, con
     text(rightL, bottom, number + QStringLiteral(" L"));
 }
 
+namespace {
+
+// The room between two texts of the bottom line.
+int BottomLineGap(const QFontMetrics& metrics) { return metrics.horizontalAdvance(QStringLiteral("  ")); }
+
+} // namespace
+
+TTrackBottomLine TrackBottomLine(const TTrackDisplayLayout& layout, const QString& title, const QString& length,
+                                 const QString& level)
+{
+    const QFontMetrics metrics(layout.Font);
+    const auto width = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
+    const int y = layout.WaveAreaHeight, h = metrics.height(), gap = BottomLineGap(metrics);
+    const int levelWidth = width(level), lengthWidth = width(length);
+    const int levelLeft = layout.DisplayWidth - levelWidth - 5;
+    // The length centred, else right before the level; the title before it, shortened to the
+    // room that leaves.
+    int lengthLeft = (layout.DisplayWidth - lengthWidth) / 2;
+    if (!level.isEmpty())
+        lengthLeft = std::min(lengthLeft, levelLeft - gap - lengthWidth);
+    lengthLeft = std::max(lengthLeft, 5);
+    TTrackBottomLine line;
+    line.Title = length.isEmpty() ? title : ElideWords(title, lengthLeft - gap - 5, width);
+    line.TitleBox = QRect(5, y, width(line.Title), h);
+    line.LengthBox = QRect(lengthLeft, y, lengthWidth, h);
+    line.LevelBox = QRect(levelLeft, y, levelWidth, h);
+    return line;
+}
+
+int TrackDisplayLeastWidth(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    int level = 0;
+    for (double db : {-88.8, -0.8, 0.0})
+        level = std::max(level, metrics.horizontalAdvance(TrackLevelText(db, 100)));
+    return 5 + metrics.horizontalAdvance(QString::fromUtf8("Länge: ") + FormatTime(0)) + BottomLineGap(metrics) + level + 5;
+}
+
+int TrackDisplayLeastHeight(const QFont& font)
+{
+    return 4 * QFontMetrics(font).height();
+}
+
 // ---- overlays -------------------------------------------------------------------------------
 
 TTrackDisplayPainter::TTrackDisplayPainter(QImage& picture, const TTrackDisplayLayout& layout)
@@ -159,17 +203,19 @@ void TTrackDisplayPainter::VerticalLine(int x, std::uint32_t colour)
     p.drawLine(x, 0, x, layout_.WaveAreaHeight);
 }
 
-void TTrackDisplayPainter::DrawTitleAndLength(const QString& fileName, double lengthSeconds)
+void TTrackDisplayPainter::DrawTitleAndLength(const QString& fileName, double lengthSeconds, const QString& levelText)
 {
-    Text(5, layout_.WaveAreaHeight, TrackTitleText(fileName), DisplayTextColor);
     const QString length = QString::fromUtf8("Länge: ") + FormatTime(lengthSeconds);
-    Text((layout_.DisplayWidth - TextWidth(length)) / 2, layout_.WaveAreaHeight, length, DisplayTextColor);
+    const TTrackBottomLine line = TrackBottomLine(layout_, TrackTitleText(fileName), length, levelText);
+    Text(line.TitleBox.left(), line.TitleBox.top(), line.Title, DisplayTextColor);
+    Text(line.LengthBox.left(), line.LengthBox.top(), length, DisplayTextColor);
 }
 
 void TTrackDisplayPainter::DrawLevelAndVolume(double db, int volumePercent)
 {
     const QString text = TrackLevelText(db, volumePercent);
-    Text(layout_.DisplayWidth - TextWidth(text) - 5, layout_.WaveAreaHeight, text, DisplayTextColor);
+    const QRect box = TrackBottomLine(layout_, QString(), QString(), text).LevelBox;
+    Text(box.left(), box.top(), text, DisplayTextColor);
 }
 
 // A start (pointing right, side 1) or stop marker (pointing left, side -1).

@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QVector>
 
@@ -47,6 +48,22 @@ struct TTrackDisplayLayout {
     QFont Font;
 };
 
+// Where the bottom line's three texts stand on a display, each box as wide as its text as shown:
+// the title at the left, the level right-aligned, the length centred where that leaves room
+// beside the level, else right before it; the title is cut at its end, whole words first, where
+// it would reach the length.
+struct TTrackBottomLine {
+    QString Title; // the title as shown
+    QRect TitleBox, LengthBox, LevelBox;
+};
+TTrackBottomLine TrackBottomLine(const TTrackDisplayLayout& layout, const QString& title, const QString& length,
+                                 const QString& level);
+// The least width of a display in the font: the length and the widest level whole beside the
+// title's start; and the least height: the play position's time, the marker times and the
+// percentage above the bottom line each on a line of their own.
+int TrackDisplayLeastWidth(const QFont& font);
+int TrackDisplayLeastHeight(const QFont& font);
+
 // The colours of the waveform's and the meter's bars by distance from the centre: green near
 // it, red far out; round(waveAreaHeight / 2) of them.
 QVector<QRgb> MakeLevelColors(int waveAreaHeight);
@@ -65,7 +82,8 @@ class TTrackDisplayPainter {
 public:
     TTrackDisplayPainter(QImage& picture, const TTrackDisplayLayout& layout);
 
-    void DrawTitleAndLength(const QString& fileName, double lengthSeconds);
+    // The title and the length beside the level text that DrawLevelAndVolume draws.
+    void DrawTitleAndLength(const QString& fileName, double lengthSeconds, const QString& levelText);
     void DrawLevelAndVolume(double db, int volumePercent);
     // At column x with the position's time.
     void DrawStartMarker(int x, double seconds);

@@ -1,21 +1,25 @@
 // Saves pictures of the show windows as the program scales them for the screen it runs on:
-// show-windows-screenshots <folder> writes, with W x H the first screen's size,
+// show-windows-screenshots <folder> [<font size>] writes, with W x H the first screen's size,
 // timeline-graph-WxH.png (the graph opened from the main window), remote-control-full-WxH.png
 // (a simulation-mode showing after the transfer), remote-control-compact-WxH.png (a run in the
 // compact view beside the screen simulation, the graph and the player) and show-windows-WxH.png
 // (that screen as a whole); then the screens of a fresh showing with its window sets, each
 // window where the program puts it: show-windows-player-WxH.png (the remote control and the
 // player), -graph-player- (with the graph), -recorder- (and the recorder), -simulation- (and the
-// screen simulation) and -play-list- (the remote control, the player and its play list). Every
-// window's frame is printed. show-windows-screenshots <folder> run <font size> writes only the
-// screens of a run at that font size ("Schriftgröße"): show-windows-transfer-fontN-WxH.png (the
-// remote control and the player after the transfer, which shows the graph and the ticker) and
+// screen simulation) and -play-list- (the remote control, the player and its play list); last
+// audio-player-playing-WxH.png (the player while its first track plays). With a font size
+// (show-windows-screenshots <folder> <font size>) the windows show it as chosen in the settings
+// and every name ends in -font<size>-WxH.png. Every window's frame is printed.
+// show-windows-screenshots <folder> run <font size> writes only the screens of a run at that
+// font size ("Schriftgröße"): show-windows-transfer-fontN-WxH.png (the remote control and the
+// player after the transfer, which shows the graph and the ticker) and
 // show-windows-run-fontN-WxH.png (Next pressed: the run in the compact view). Run it under
 // xvfb-run -s "-screen 0 WxHx24" with QT_QPA_PLATFORM=xcb, so that the windows lie as they were
 // shown and raised.
 
 #include "graph/GraphWindowShow.h"
 
+#include "AudioFixtures.h"
 #include "app/MessageDlg.h"
 #include "app/ui/WindowSetup.h"
 #include "app/ui/FormHelp.h"
@@ -34,6 +38,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <cstdio>
 
 namespace {
@@ -145,7 +150,9 @@ int main(int argc, char** argv)
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
     QDir().mkpath(folder.path());
     const QSize size = QGuiApplication::primaryScreen()->geometry().size();
-    const QString suffix = QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
+    const int fontSize = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
+    const QString suffix = (fontSize > 0 ? QStringLiteral("-font%1").arg(fontSize) : QString()) +
+                           QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
     SetMessageDlgPresenter([](const TMessageDlgRequest& r) {
         return r.Type == mtConfirmation ? int(mrNo) : int(mrOk);
     });
@@ -157,11 +164,7 @@ int main(int argc, char** argv)
     env.AppDataBase = home.filePath(QStringLiteral("data"));
     env.ExeDir = home.filePath(QStringLiteral("bin"));
     // A sound system without devices: the show's audio files are placeholders.
-    env.AudioBackend = [] {
-        TNullAudioDevice::TOptions none;
-        none.OutputDevices = 0;
-        return std::make_unique<TNullAudioDevice>(none);
-    };
+    env.AudioBackend = [] { return std::make_unique<TNullAudioDevice>(); };
     TCarvelin window;
     window.ConstructShell(env);
     window.DefaultValues.ShowNews = false;
@@ -177,6 +180,11 @@ int main(int argc, char** argv)
     v.ShowDialogScreenSimulation = false;
     v.DisableScreenSaver = false;
     window.MenuUseBalloonTips->setChecked(false);
+    if (fontSize > 0) {
+        // As the settings dialog's OK gives the new size to every window.
+        v.FontSizeCVN = fontSize;
+        ApplyFontSizeToAllWindows();
+    }
 
     if (argc > 3 && QString::fromLocal8Bit(argv[2]) == QLatin1String("run")) {
         const bool ok = RunPictures(window, QString::fromLocal8Bit(argv[3]).toInt(), folder, suffix);
@@ -224,6 +232,20 @@ int main(int argc, char** argv)
     ok &= WindowSet(window, QStringLiteral("recorder"), true, true, false, false, folder, suffix);
     ok &= WindowSet(window, QStringLiteral("simulation"), true, false, true, false, folder, suffix);
     ok &= WindowSet(window, QStringLiteral("play-list"), false, false, false, true, folder, suffix);
+
+    // The player while the first track plays its file, a tone of a minute.
+    TFormAudioPlayerPro& player = *window.AudioPlayerWindow;
+    ok &= WriteAudioFixture(QDir(audio.path()).filePath(QStringLiteral("Ouvertüre.mp3")),
+                            {TFixtureFormat::Mp3, 2, 44100, 44100 * 60, Sine(440, 0.5)});
+    player.show();
+    Settle();
+    ok &= player.OpenTrackAtStep(1, 0);
+    player.PlayExecute(player.ToolButtonPlay[0]);
+    Settle();
+    PrintFrames(window);
+    ok &= player.grab().save(folder.filePath(QStringLiteral("audio-player-playing") + suffix));
+    player.StopExecute(player.ToolButtonStop[0]);
+    player.CloseForShowWindows();
     std::printf("%s\n", ok ? "saved" : "failed");
     return ok ? 0 : 1;
 }

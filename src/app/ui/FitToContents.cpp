@@ -64,10 +64,20 @@ QSize NeedOf(QWidget* w, const QSize& design)
         return design;
     if (qobject_cast<QScrollArea*>(w)) {
         auto* area = static_cast<QScrollArea*>(w);
-        // A picture in a scroll box shows whole.
-        if (!area->widgetResizable() && area->widget())
-            return design.expandedTo(area->widget()->size() + QSize(2, 2) * area->frameWidth());
-        return design;
+        QWidget* inside = area->widget();
+        if (area->widgetResizable() || !inside)
+            return design;
+        // Controls placed by coordinates in the box fit first.
+        if (PlacedByCoordinates(inside))
+            inside->resize(FitChildren(inside));
+        const QSize whole = inside->size() + QSize(2, 2) * area->frameWidth();
+        // A box that scrolls up and down only shows the whole width beside its bar; a picture
+        // in a scroll box shows whole.
+        if (area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
+            area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+            return {std::max(design.width(), whole.width() + area->style()->pixelMetric(QStyle::PM_ScrollBarExtent)),
+                    design.height()};
+        return design.expandedTo(whole);
     }
     if (qobject_cast<QAbstractScrollArea*>(w))
         return design;
@@ -169,4 +179,42 @@ void FitFormToContents(QWidget* form)
         form->setFixedSize(size);
     else
         form->resize(size);
+}
+
+int ShortenFormBy(QWidget* form, QWidget* giving, int excess, int leastHeight)
+{
+    if (!form || !giving || excess <= 0 || giving->parentWidget() != form)
+        return 0;
+    const QRect g = giving->geometry();
+    const int foot = g.bottom() + 1;
+    // What stands wholly below the giving control moves up with its foot, no further than the
+    // controls above it (beside the giving one) leave room.
+    std::vector<QWidget*> below;
+    int room = std::min(excess, g.height() - leastHeight);
+    for (QObject* o : form->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (w && !w->isWindow() && w != giving && w->y() >= foot)
+            below.push_back(w);
+    }
+    for (QObject* o : form->children()) {
+        auto* above = qobject_cast<QWidget*>(o);
+        if (!above || above->isWindow() || above == giving || above->isHidden() ||
+            std::find(below.begin(), below.end(), above) != below.end())
+            continue;
+        for (QWidget* w : below)
+            if (w->x() < above->geometry().right() + 1 && above->x() < w->geometry().right() + 1)
+                room = std::min(room, w->y() - above->geometry().bottom() - 1);
+    }
+    if (room <= 0)
+        return 0;
+    giving->resize(g.width(), g.height() - room);
+    for (QWidget* w : below)
+        w->move(w->x(), w->y() - room);
+    const bool fixed = form->minimumSize() == form->maximumSize();
+    const QSize size(form->width(), form->height() - room);
+    if (fixed)
+        form->setFixedSize(size);
+    else
+        form->resize(size);
+    return room;
 }

@@ -12,3 +12,9 @@ class QWidget;
 // Windows call it in FormShow after ApplyFontSize and after they loaded their texts and
 // pictures, before they place themselves.
 void FitFormToContents(QWidget* form);
+
+// A window fitted to its contents that is higher than the screen's work area gives the excess
+// from one control that can do with less (a scroll box): it keeps at least leastHeight, and
+// the controls wholly below it move up, as far as the controls above them beside it leave room.
+// The room taken (0 when none could be).
+int ShortenFormBy(QWidget* form, QWidget* giving, int excess, int leastHeight);

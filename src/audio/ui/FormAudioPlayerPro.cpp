@@ -40,6 +40,9 @@ TFormAudioPlayerPro* FormAudioPlayerPro = nullptr;
 
 namespace {
 
+// The least height of a track display (its design at the smallest font sizes).
+constexpr int DisplayLeastHeight = 60;
+
 // The shared actions: name, caption, hint, shortcut.
 struct TPlayerAction {
     const char* Name;
@@ -273,7 +276,7 @@ QWidget* TFormAudioPlayerPro::BuildTrackPanel(int t)
     QPalette pal = PaintBox[t]->palette();
     pal.setColor(QPalette::Window, FromTColor(TrackBackColor));
     PaintBox[t]->setPalette(pal);
-    PaintBox[t]->setMinimumHeight(60);
+    PaintBox[t]->setMinimumHeight(DisplayLeastHeight);
     box->addWidget(PaintBox[t], 1);
 
     // The tool bar shows only the pictures, at its picture size; the captions stay the buttons'
@@ -499,6 +502,7 @@ void TFormAudioPlayerPro::setVisible(bool visible)
 void TFormAudioPlayerPro::FormShow()
 {
     ApplyFontSize(this);
+    FitDisplaysToFont();
     if (Channels[0].Stream || Channels[1].Stream) {
         // Tracks opened while the window was never shown (a run with the player closed) still
         // need their displays.
@@ -717,6 +721,27 @@ void TFormAudioPlayerPro::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         FormResize();
+    if (event->type() == QEvent::FontChange)
+        FitDisplaysToFont();
+}
+
+void TFormAudioPlayerPro::FitDisplaysToFont()
+{
+    // Each display takes its bottom line whole in the font; the window grows with them. The
+    // texts above the bottom line get lines of their own where the window then still takes no
+    // more than half the screen's height, which it shares with the remote control.
+    if (!PaintBox[0])
+        return;
+    const QFont font = PaintBox[0]->font();
+    int height = std::max(DisplayLeastHeight, TrackDisplayLeastHeight(font));
+    if (TCarvelin* main = Main()) {
+        const int grows = 2 * std::max(0, height - PaintBox[0]->height());
+        if (frameGeometry().height() + grows > main->GetWorkArea().height() / 2)
+            height = DisplayLeastHeight;
+    }
+    for (int t = 0; t < 2; ++t)
+        PaintBox[t]->setMinimumSize(TrackDisplayLeastWidth(font), height);
+    LabelHeight = QFontMetrics(font).height();
 }
 
 void TFormAudioPlayerPro::FormResize()

@@ -235,10 +235,16 @@ public:
     void PaintBoxResized();
     // The displays' measures, pictures and level meter from the paint boxes' sizes.
     void LayoutDisplays();
+    // The displays' least sizes and text height for the window's font.
+    void FitDisplaysToFont();
     // A track's display after a change of its width.
     void ColumnsChanged(int t);
     void DrawTitleAndLength(int t);
     void DrawLevelAndVolume(int t);
+    // The level the display shows: 0 dB while the track is normalised, else the file's.
+    double ShownLevel(int t) const;
+    // The displays' measures and font.
+    TTrackDisplayLayout DisplayLayout() const;
     void DrawStartMarker(int t);
     void DrawStopMarker(int t);
     void DrawSyncMarkers(int t);
@@ -329,7 +335,6 @@ private:
     void EndScan(int t) { Scans.StopScan(t); }
     bool volumeFollowing_ = false;
     void ConnectTrackDisplay();
-    TTrackDisplayLayout DisplayLayout() const;
     int ColumnOfSeconds(int t, double seconds) const;
     bool MouseBlocked() const;
     TCarvelin* Main() const;

@@ -273,14 +273,19 @@ void TFormAudioPlayerPro::ColumnsChanged(int t)
 
 void TFormAudioPlayerPro::DrawTitleAndLength(int t)
 {
+    // A title shortened here shows whole as the display's hint, the file's name.
     TTrackDisplayPainter(*Channels[t].WaveFormWorkBitmap, DisplayLayout())
-        .DrawTitleAndLength(Channels[t].FileName, Channels[t].Length);
+        .DrawTitleAndLength(Channels[t].FileName, Channels[t].Length, TrackLevelText(ShownLevel(t), Tracks.GetVolume(t)));
+}
+
+double TFormAudioPlayerPro::ShownLevel(int t) const
+{
+    return CheckBoxNormalized[t]->isChecked() ? 0.0 : Channels[t].Level;
 }
 
 void TFormAudioPlayerPro::DrawLevelAndVolume(int t)
 {
-    const double db = CheckBoxNormalized[t]->isChecked() ? 0.0 : Channels[t].Level;
-    TTrackDisplayPainter(*Channels[t].WaveFormWorkBitmap, DisplayLayout()).DrawLevelAndVolume(db, Tracks.GetVolume(t));
+    TTrackDisplayPainter(*Channels[t].WaveFormWorkBitmap, DisplayLayout()).DrawLevelAndVolume(ShownLevel(t), Tracks.GetVolume(t));
 }
 
 void TFormAudioPlayerPro::DrawStartMarker(int t)

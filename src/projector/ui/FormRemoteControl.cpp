@@ -5,6 +5,7 @@
 #include "app/WindowPlacement.h"
 #include "app/WindowScaling.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/FitToContents.h"
 #include "app/ui/ShowWindowPlacement.h"
 #include "app/ui/VelEdits.h"
 #include "app/ui/WindowSetup.h"
@@ -204,9 +205,9 @@ TFormRemoteControl::TFormRemoteControl(TCarvelin& window)
     RefreshActionStatesWhenDeactivated(this);
 
     // FormCreate: scaled to the screen (as AdjustFormToScreen), the full view's layout noted
-    // after the scaling. The options, buttons and labels are laid out for their texts, which keep
-    // the user's font size on every screen: the window grows on small screens (no larger than
-    // the screen) but does not shrink below its design.
+    // after the scaling. The texts keep the user's font size on every screen: the window grows
+    // on small screens (no larger than the screen) but does not shrink below its design; each
+    // showing gives the controls the room their texts need in that size (FormShow).
     setFont(WindowFont(font()));
     const int grown = FormScaleNumerator(false, window.WindowScale);
     const int fits = int(std::min(window.ScreenFactorX * 1920.0 * 1000.0 / width(),
@@ -469,6 +470,38 @@ void TFormRemoteControl::BuildWindow()
     ButtonStandard = NewButton(QStringLiteral("Standard-Werte"), "ButtonStandard", QRect(656, 572, 136, 25), this);
 }
 
+void TFormRemoteControl::FitToFont()
+{
+    // The controls grow with their texts, those beside and below move on (the options' scroll
+    // box widens with its boxes and keeps its height); the full view's measures follow. Higher
+    // than the work area (a small screen at a large font), the options' box gives the room: its
+    // boxes scroll. Where the grown window would leave no room beside it for the player (a
+    // small screen at a large font), it keeps its layout as it stood, so that no show window
+    // covers another's buttons.
+    std::vector<std::pair<QWidget*, QRect>> before;
+    for (QWidget* w : findChildren<QWidget*>())
+        if (!w->isWindow())
+            before.emplace_back(w, w->geometry());
+    const QSize sizeBefore = size();
+    FitFormToContents(this);
+    const int frame = std::max(0, frameGeometry().height() - height());
+    ShortenFormBy(this, ScrollBoxOptions, height() + frame - Window.GetWorkArea().height(),
+                  ScrollBoxOptions->height() / 2);
+    if (FormAudioPlayerPro && width() > sizeBefore.width()) {
+        const int player = std::max(FormAudioPlayerPro->frameGeometry().width(),
+                                    FormAudioPlayerPro->minimumSizeHint().width());
+        const int frameWidth = std::max(0, frameGeometry().width() - width());
+        if (width() + frameWidth + player > Window.GetWorkArea().width()) {
+            for (const auto& [w, r] : before)
+                w->setGeometry(r);
+            setFixedSize(sizeBefore);
+        }
+    }
+    PanelLeftFull = PanelRemoteControl->x();
+    CompactMargin = GroupBoxSlideShowTransfer->x();
+    ClientWidthFull = width();
+}
+
 // ---- views of the neighbours ----
 
 void TFormRemoteControl::ProcessMessages() { QApplication::processEvents(); }
@@ -523,6 +556,7 @@ void TFormRemoteControl::changeEvent(QEvent* event)
 void TFormRemoteControl::FormShow()
 {
     ApplyFontSize(this);
+    FitToFont();
     Window.RemoteControlOpen = true;
     setToolTip(QString());
     ShowHint = false;

@@ -140,6 +140,8 @@ public:
 
     // ---- the window's events ----
     void FormShow();
+    // Every control as large as its text needs in the window's font, the window with them.
+    void FitToFont();
     // False when closing is refused.
     bool FormClose();
     void FormActivate();
