@@ -476,8 +476,8 @@ void TFormRemoteControl::FitToFont()
     // box widens with its boxes and keeps its height); the full view's measures follow. Higher
     // than the work area (a small screen at a large font), the options' box gives the room: its
     // boxes scroll. Where the grown window would leave no room beside it for the player (a
-    // small screen at a large font), it keeps its layout as it stood, so that no show window
-    // covers another's buttons.
+    // small screen at a large font), it takes a smaller font whose texts fit without growing
+    // so far, so that every text is whole and no show window covers another's buttons.
     std::vector<std::pair<QWidget*, QRect>> before;
     for (QWidget* w : findChildren<QWidget*>())
         if (!w->isWindow())
@@ -491,7 +491,24 @@ void TFormRemoteControl::FitToFont()
         const int player = std::max(FormAudioPlayerPro->frameGeometry().width(),
                                     FormAudioPlayerPro->minimumSizeHint().width());
         const int frameWidth = std::max(0, frameGeometry().width() - width());
-        if (width() + frameWidth + player > Window.GetWorkArea().width()) {
+        const auto leavesRoom = [&] {
+            return width() <= sizeBefore.width() || width() + frameWidth + player <= Window.GetWorkArea().width();
+        };
+        // No room: the window takes the largest smaller font at which all its texts are whole
+        // in a layout that leaves the player its room; at none, its layout as it stood.
+        const int chosen = font().pointSize();
+        for (int size = chosen - 1; !leavesRoom() && size >= LeastFittedFontSize; --size) {
+            QFont smaller = font();
+            smaller.setPointSize(size);
+            setFont(smaller);
+            FitFormToContents(this);
+            ShortenFormBy(this, ScrollBoxOptions, height() + frame - Window.GetWorkArea().height(),
+                          ScrollBoxOptions->height() / 2);
+        }
+        if (!leavesRoom()) {
+            QFont own = font();
+            own.setPointSize(chosen);
+            setFont(own);
             for (const auto& [w, r] : before)
                 w->setGeometry(r);
             setFixedSize(sizeBefore);

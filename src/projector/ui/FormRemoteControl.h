@@ -142,6 +142,8 @@ public:
     void FormShow();
     // Every control as large as its text needs in the window's font, the window with them.
     void FitToFont();
+    // The smallest font size FitToFont falls back to where the chosen one leaves no room.
+    static constexpr int LeastFittedFontSize = 8;
     // False when closing is refused.
     bool FormClose();
     void FormActivate();

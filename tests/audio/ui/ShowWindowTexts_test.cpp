@@ -4,8 +4,9 @@
 // simulation, the recorder and the play list show every text whole (CutControls), and each fits
 // the work area. The tests run on the screens of the ctests audio_ui_show_window_texts_<W>x<H>
 // (the offscreen platform with tests/data/screens/<W>x<H>.json); on a screen smaller than
-// 1366 x 768 they are skipped. At 1366 x 768 and font 16 the remote control keeps its layout (texts
-// cut) and the player's displays their least height, so that neither covers the other's buttons.
+// 1366 x 768 they are skipped. At 1366 x 768 and font 16 the remote control takes a smaller font
+// at which its texts are whole without growing, and the player's displays their least height, so
+// that neither covers the other's buttons.
 
 #include "AudioFixtures.h"
 #include "app/Numbers.h"
@@ -115,13 +116,6 @@ struct TShowWindowTexts : ::testing::TestWithParam<int> {
         SCOPED_TRACE(window.objectName().toStdString());
         ASSERT_TRUE(window.isVisible());
         QApplication::processEvents();
-        if (&window == W->FormRemoteControl.get() && SmallScreenLargeFont()) {
-            // The remote control grown with its texts leaves the player no room beside it: it
-            // keeps its layout there, so that the player covers none of its buttons.
-            std::printf("known: the remote control's texts cut at %dx%d, font %d\n", Area.width(), Area.height(),
-                        GetParam());
-            return;
-        }
         EXPECT_EQ(CutControls(&window), QStringList()) << CutControls(&window).join("\n").toStdString();
         EXPECT_LE(&window == W->FormTimelineGraph.get() ? window.width() : window.frameGeometry().width(), Area.width());
         EXPECT_LE(window.frameGeometry().height(), Area.height());
@@ -161,7 +155,12 @@ TEST_P(TShowWindowTexts, RemoteControlAndTheWindowsOfARun)
     TFormRemoteControl& R = *W->FormRemoteControl;
     R.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&R));
-    EXPECT_EQ(R.font().pointSize(), GetParam());
+    // Grown with its texts at font 16, the remote control would leave the player no room on
+    // 1366 x 768: it takes a smaller font there, with every text whole.
+    if (SmallScreenLargeFont())
+        EXPECT_LT(R.font().pointSize(), GetParam());
+    else
+        EXPECT_EQ(R.font().pointSize(), GetParam());
     ExpectWhole(R);
     QTest::mouseClick(R.BitBtnTransferTimelineProjector, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return W->RemoteControlState.ShowState == stReady; }));
