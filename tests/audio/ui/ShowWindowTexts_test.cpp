@@ -143,8 +143,9 @@ struct TShowWindowTexts : ::testing::TestWithParam<int> {
             EXPECT_EQ(P->PaintBox[t]->toolTip().toStdString(), LongAudioName.toStdString())
                 << "a shortened title shows whole as the display's tool tip";
         }
-        if (!SmallScreenLargeFont())
+        if (!SmallScreenLargeFont()) {
             EXPECT_GE(layout.WaveAreaHeight, 3 * layout.LabelHeight) << "room for the texts above the bottom line";
+        }
     }
 };
 
@@ -157,10 +158,11 @@ TEST_P(TShowWindowTexts, RemoteControlAndTheWindowsOfARun)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&R));
     // Grown with its texts at font 16, the remote control would leave the player no room on
     // 1366 x 768: it takes a smaller font there, with every text whole.
-    if (SmallScreenLargeFont())
+    if (SmallScreenLargeFont()) {
         EXPECT_LT(R.font().pointSize(), GetParam());
-    else
+    } else {
         EXPECT_EQ(R.font().pointSize(), GetParam());
+    }
     ExpectWhole(R);
     QTest::mouseClick(R.BitBtnTransferTimelineProjector, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return W->RemoteControlState.ShowState == stReady; }));
