@@ -121,13 +121,14 @@ QPoint RemoteControlShowPlace(const TRemoteControlShowPlaceInput& in)
     return FitIntoWorkArea(QRect(at, in.Frame), area);
 }
 
-TGiveWayPlace TickerGivingWay(const QRect& wanted, int leastWidth, const QRect& area, const QRect& remoteControl,
+TGiveWayPlace TickerGivingWay(const QRect& wanted, const QRect& area, const QRect& remoteControl,
                               const std::optional<QRect>& player)
 {
     TGiveWayInput in;
     in.Area = area;
     in.Wanted = wanted;
-    in.Least = QSize(leastWidth, wanted.height());
+    // A ticker narrower than a third of the screen would hardly show a word.
+    in.Least = QSize(area.width() / 3, wanted.height());
     in.KeepFree = {remoteControl};
     if (player)
         in.KeepFree.push_back(*player);
@@ -146,7 +147,7 @@ TControlsFreePlaces KeepControlsFree(const TControlsFreeInput& in)
         }
     std::optional<QRect> ticker;
     if (in.Ticker) {
-        out.Ticker = TickerGivingWay(*in.Ticker, in.TickerLeastWidth, in.Area, in.RemoteControl, player);
+        out.Ticker = TickerGivingWay(*in.Ticker, in.Area, in.RemoteControl, player);
         if (!out.Ticker->Behind)
             ticker = out.Ticker->Frame;
     }

@@ -75,7 +75,6 @@ struct TControlsFreeInput {
     std::vector<QRect> RemoteControlButtons;  // its buttons and its picture, on the screen
     std::optional<QRect> Player, Simulation, Monitor;
     std::optional<QRect> Ticker;              // where its rules put it: across the screen's foot
-    int TickerLeastWidth = 0;
     std::optional<QRect> Graph;               // where the rules above put it
     int GraphRuleHeight = 0;                  // its frame height by the graph height rule
     int GraphFullWidth = 0;                   // its frame width as wide as the monitor
@@ -89,11 +88,11 @@ struct TControlsFreePlaces {
 
 // The player, where it covers buttons of the remote control, moves to the nearest place that
 // covers none (it stays where there is no such place). The ticker gives way to the remote control
-// and the player in its rows (narrowed to at least TickerLeastWidth, else behind them). The
+// and the player in its rows (narrowed to at least a third of the area, else behind them). The
 // graph gives way to them, the screen simulation, the serial monitor and the ticker, as wide as
 // the monitor and at its rule height where it has the room.
 TControlsFreePlaces KeepControlsFree(const TControlsFreeInput& in);
 
 // The ticker's place alone (KeepControlsFree's), for its frame `wanted` across the screen's foot.
-TGiveWayPlace TickerGivingWay(const QRect& wanted, int leastWidth, const QRect& area, const QRect& remoteControl,
+TGiveWayPlace TickerGivingWay(const QRect& wanted, const QRect& area, const QRect& remoteControl,
                               const std::optional<QRect>& player);

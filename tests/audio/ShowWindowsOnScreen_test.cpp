@@ -262,7 +262,6 @@ TEST(ShowWindowsOnScreen, TheGraphAndTheTickerGiveWayToTheRemoteControlAndThePla
                 in.Player = a.Player;
                 in.Simulation = a.Simulation;
                 in.Ticker = w.Ticker;
-                in.TickerLeastWidth = s.Monitor.width() / 3;
                 in.Graph = a.Graph;
                 in.GraphRuleHeight = s.GraphHeight;
                 in.GraphFullWidth = s.Monitor.width();

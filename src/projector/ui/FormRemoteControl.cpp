@@ -483,10 +483,13 @@ void TFormRemoteControl::FitToFont()
         if (!w->isWindow())
             before.emplace_back(w, w->geometry());
     const QSize sizeBefore = size();
-    FitFormToContents(this);
     const int frame = std::max(0, frameGeometry().height() - height());
-    ShortenFormBy(this, ScrollBoxOptions, height() + frame - Window.GetWorkArea().height(),
-                  ScrollBoxOptions->height() / 2);
+    const auto fit = [&] {
+        FitFormToContents(this);
+        ShortenFormBy(this, ScrollBoxOptions, height() + frame - Window.GetWorkArea().height(),
+                      ScrollBoxOptions->height() / 2);
+    };
+    fit();
     if (FormAudioPlayerPro && width() > sizeBefore.width()) {
         const int player = std::max(FormAudioPlayerPro->frameGeometry().width(),
                                     FormAudioPlayerPro->minimumSizeHint().width());
@@ -501,9 +504,7 @@ void TFormRemoteControl::FitToFont()
             QFont smaller = font();
             smaller.setPointSize(size);
             setFont(smaller);
-            FitFormToContents(this);
-            ShortenFormBy(this, ScrollBoxOptions, height() + frame - Window.GetWorkArea().height(),
-                          ScrollBoxOptions->height() / 2);
+            fit();
         }
         if (!leavesRoom()) {
             QFont own = font();
@@ -1128,9 +1129,7 @@ QRect TFormRemoteControl::TickerPlace(const QRect& wanted) const
     const QWidget* player = FormAudioPlayerPro;
     const std::optional<QRect> playerFrame =
         player && player->isVisible() ? std::optional(player->frameGeometry()) : std::nullopt;
-    // A ticker narrower than a third of the screen would hardly show a word.
-    const QRect area = Window.GetWorkArea();
-    return TickerGivingWay(wanted, area.width() / 3, area, frameGeometry(), playerFrame).Frame;
+    return TickerGivingWay(wanted, Window.GetWorkArea(), frameGeometry(), playerFrame).Frame;
 }
 
 void TFormRemoteControl::KeepControlsFree()
@@ -1150,10 +1149,8 @@ void TFormRemoteControl::KeepControlsFree()
     in.Player = frame(player);
     in.Simulation = frame(ScreenSimulationWindow);
     in.Monitor = frame(Window.FormCOMPortMonitor.get());
-    if (ticker && ticker->isVisible()) {
+    if (ticker && ticker->isVisible())
         in.Ticker = ticker->RulesFrame();
-        in.TickerLeastWidth = in.Area.width() / 3;
-    }
     if (graph && graph->isVisible() && graph == TimelineGraphWindow) {
         in.Graph = graph->frameGeometry();
         const QSize frameExtra = graph->frameGeometry().size() - graph->size();

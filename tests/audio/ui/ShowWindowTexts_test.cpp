@@ -12,6 +12,7 @@
 #include "app/Numbers.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/ProgramBitmaps.h"
+#include "app/ui/WindowSetup.h"
 #include "audio/NullAudioDevice.h"
 #include "audio/TrackDisplay.h"
 #include "audio/ui/FormAudioPlayList.h"
@@ -103,6 +104,7 @@ struct TShowWindowTexts : ::testing::TestWithParam<int> {
         W->FormRemoteControl->close();
         W->FormTimelineGraph->close();
         P->CloseForShowWindows();
+        RestoreApplicationFont();
     }
 
     // 1366 x 768 at font 16: the remote control and the player with every text whole do not
