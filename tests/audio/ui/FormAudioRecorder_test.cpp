@@ -451,3 +451,59 @@ TEST_F(TRecorderWindow, AnEndedTrackLeavesTheStepsAfterItFree)
     EXPECT_EQ(Entries(R->ComboBoxProgNoStart), "1 2 3 4 5 6 7 8 10 14 15");
     EXPECT_FALSE(Balloons().join(u'|').contains(QStringLiteral("vollständig"))) << Balloons().join(u'|').toStdString();
 }
+
+// "Stop bei Prog.-Nr." typed digit by digit: text being typed is no entry, so the first digit
+// raises no balloon and the field keeps what is typed; Return takes the listed number. A typed
+// number the list lacks stays no entry; a taken one below the start gets the stop's error.
+TEST_F(TRecorderWindow, ATypedStopIsTakenWhenItIsComplete)
+{
+    BuildEveningShow(W);
+    TFormTimelineGraph& graph = *W.FormTimelineGraph;
+    graph.TimelineGraphExecute();
+    graph.Action(TGraphActionId::ScreenSimulationShowHide)->trigger();
+    graph.Action(TGraphActionId::TimelineGraphShowAudioRecorder)->trigger();
+    ASSERT_TRUE(R->isVisible());
+    W.MenuUseBalloonTips->setChecked(true);
+    PickEntry(R->ComboBoxAudioChannel, QStringLiteral("1"));
+    PickEntry(R->ComboBoxProgNoStart, QStringLiteral("12"));
+    ASSERT_EQ(R->Recorder.StartProgNo, 12);
+    W.CloseBalloonTips(true);
+
+    QLineEdit* stop = R->ComboBoxProgNoStop->lineEdit();
+    QTest::mouseClick(stop, Qt::LeftButton);
+    QTest::keyClick(stop, Qt::Key_1);
+    EXPECT_TRUE(Balloons().isEmpty()) << Balloons().join(u'|').toStdString();
+    EXPECT_TRUE(stop->text().startsWith(u'1')) << stop->text().toStdString();
+    EXPECT_EQ(R->Recorder.StopProgNo, 0);
+    QTest::keyClick(stop, Qt::Key_4);
+    EXPECT_TRUE(Balloons().isEmpty()) << Balloons().join(u'|').toStdString();
+    EXPECT_EQ(stop->text(), QStringLiteral("14"));
+    EXPECT_EQ(R->Recorder.StopProgNo, 0) << "typed, not yet taken";
+    EXPECT_EQ(R->Recorder.RecorderState, rsNotReady);
+    QTest::keyClick(stop, Qt::Key_Return);
+    EXPECT_EQ(R->Recorder.StopProgNo, 14);
+    EXPECT_EQ(R->Recorder.StartProgNo, 12);
+    EXPECT_EQ(R->Recorder.RecorderState, rsReady);
+    EXPECT_EQ(stop->text(), QStringLiteral("14"));
+    EXPECT_TRUE(R->ButtonPreview->isEnabled());
+    EXPECT_EQ(Balloons(), QStringList{TAudioRecorder::PreviewNowHint});
+    EXPECT_TRUE(R->isVisible()) << "Return in the field does not close the recorder";
+
+    // Typing again takes the stop back until the new number is taken; 16 is no entry.
+    QTest::keyClick(stop, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(stop, QStringLiteral("16"));
+    QTest::keyClick(stop, Qt::Key_Return);
+    EXPECT_EQ(R->Recorder.StopProgNo, 0);
+    EXPECT_EQ(R->Recorder.RecorderState, rsNotReady);
+    EXPECT_FALSE(R->ButtonPreview->isEnabled());
+
+    // A taken number below the start is refused with the stop's error and cleared.
+    W.CloseBalloonTips(true);
+    QTest::keyClick(stop, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(stop, QStringLiteral("10"));
+    EXPECT_TRUE(Balloons().isEmpty()) << Balloons().join(u'|').toStdString();
+    QTest::keyClick(stop, Qt::Key_Return);
+    EXPECT_EQ(R->Recorder.StopProgNo, 0);
+    EXPECT_EQ(Balloons(), QStringList{TAudioRecorder::StopNotAboveStartText});
+    EXPECT_TRUE(stop->text().isEmpty());
+}
