@@ -279,7 +279,14 @@ int TTimelineGraph::StepAtColumn(int x, int first)
         if (c.CurvePoints[1].X <= x && x < c.CurvePoints[c.SectionCount].X)
             return i;
     }
-    return LastProgNo;
+    // No curve spans x: it lies in a step's fade-out with no next curve begun yet (before a null
+    // row or an "Aus-/Einblenden") or in a null row's dark time. It belongs to the step begun
+    // last, not to the show's end.
+    int begun = 0;
+    for (int i = std::max(first, 1); i <= LastProgNo; ++i)
+        if (LightCurves[i].CurvePoints[1].X <= x)
+            begun = i;
+    return begun > 0 ? begun : LastProgNo;
 }
 
 int TTimelineGraph::SectionAtColumn(int x, int n)
@@ -312,8 +319,12 @@ AudioTrack* TTimelineGraph::ClosedRun(int r, int track)
 int TTimelineGraph::AudioTrackEndStep(int r, int track)
 {
     AudioTrack* run = ClosedRun(r, track);
-    return run ? StepAtColumn(run->TrackSections[run->TrackSections.High()].X[2], run->FirstStep)
-               : 0;
+    if (!run)
+        return 0;
+    // An end function on an embedded step ends inside its embedding step's curve: the run still
+    // reaches the step that holds it.
+    return std::max(StepAtColumn(run->TrackSections[run->TrackSections.High()].X[2], run->FirstStep),
+                    run->EndFunctionStep);
 }
 
 int TTimelineGraph::StepOfAudioTrackColumn(int r, int x, int track)

@@ -160,13 +160,16 @@ public:
 
     // ---- columns and audio runs ----------------------------------------------------------------
     // 0 left of step 1's curve; else the first step from `first` (at least 1) whose curve spans x
-    // from point 1 to its last regular point; LastProgNo when none does.
+    // from point 1 to its last regular point; when none does (x in a step's fade-out with no next
+    // curve begun, or in a null row's dark time), the last step from `first` begun at or before
+    // x; LastProgNo when none has begun.
     int StepAtColumn(int x, int first);
     // The segment i of step n's curve with X(i) <= x < X(i + 1); 0 when none, for n <= 0 or left
     // of step 1's curve.
     int SectionAtColumn(int x, int n);
     // Run r (1..) of the track: sets its FirstStep and EndFunctionStep from its sections and
-    // gives the step under its end column, or under column x; 0 for no such run.
+    // gives the step under its end column (at least the step holding its end function), or under
+    // column x; 0 for no such run.
     int AudioTrackEndStep(int r, int track);
     int StepOfAudioTrackColumn(int r, int x, int track);
     // A run of the track reaches from its first step to at least step n.

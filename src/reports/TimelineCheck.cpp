@@ -251,9 +251,11 @@ void TTimelineCheck::RunRuleGroups()
     TDefaultValues& s = Tables.Settings;
 
     // Every step's values outside the projector type's limits, by the rule the transfer refuses
-    // a timeline by. Each is reported in the group that tests its value on this type (unless that
-    // group's own test reports the step already), the others in a group of their own after
-    // group 11; too many steps and too high slide numbers are groups 5 and 6.
+    // a timeline by. Each is reported in the group that tests its value on this type, and only
+    // where that group's own test passes the step: one finding per step and value. The standing
+    // time is group 9's, on type 2 that of group 11's standing-time test; values no group tests
+    // on this type have a group of their own after group 11; too many steps and too high slide
+    // numbers are groups 5 and 6.
     std::vector<std::vector<TLimitViolation>> outside(size_t(n) + 1);
     for (int p = 1; p <= n; ++p)
         outside[size_t(p)] = StepLimitViolations(ReadStepLimitValues(Tables, p), s);
@@ -389,11 +391,13 @@ void TTimelineCheck::RunRuleGroups()
                      p, 0);
 
     // 9 standing time 0 without pause, unless the next step waits for the audio; any other
-    // standing time within the projector type's limits
+    // standing time within the projector type's limits (type 2 has its own standing-time test in
+    // group 11, which reports them)
     TimelineCheckErrors += T(">> Überprüfung auf korrekte Standzeit ...\n");
     for (int p = 1; p <= n; ++p) {
         if (Tables.GetPause(p) || Tables.GetTimer(p) != 0.0) {
-            reportOutside(p, TLimitedValue::Timer);
+            if (s.ProjectorType != 2)
+                reportOutside(p, TLimitedValue::Timer);
             continue;
         }
         const bool syncFollows = p < n && (Tables.GetAudioSyncPoint(p + 1, 0) > 0.0 ||
@@ -451,6 +455,8 @@ void TTimelineCheck::RunRuleGroups()
                          T("Für die Standzeit sind nur ganzzahlige Werte von 0 sec bis 100 sec "
                            "möglich!\n"),
                          p, 0);
+            else
+                reportOutside(p, TLimitedValue::Timer);
         }
         TimelineCheckErrors += T(">> Überprüfung auf korrekten Spezial-Timer ...\n");
         for (int p = 1; p <= n; ++p) {

@@ -351,7 +351,8 @@ TEST(GraphQueries, PauseBeforeAudioStop)
 }
 
 // Steps and segments under a column of F2: step 1's curve spans 62..236 up to its last
-// regular point, step 2's 237..411, the null row's none.
+// regular point, step 2's 237..411, the null row's none. Step 2 fades out over 412..461 and the
+// null row is dark from 462: those columns belong to the step begun last.
 TEST(GraphQueries, StepAndSectionAtColumn)
 {
     TGraphShow show("0 | 0 | -");
@@ -359,7 +360,7 @@ TEST(GraphQueries, StepAndSectionAtColumn)
     TTimelineGraph& g = show.Graph;
     const std::vector<std::vector<int>> steps = {
         {61, 1, 0}, {62, 1, 1}, {236, 1, 1}, {237, 1, 2}, {411, 1, 2},
-        {412, 1, 3}, {600, 1, 3}, {100, 2, 3}, {100, 0, 1}, {100, -5, 1}};
+        {412, 1, 2}, {461, 1, 2}, {462, 1, 3}, {600, 1, 3}, {100, 2, 3}, {100, 0, 1}, {100, -5, 1}};
     for (const auto& c : steps)
         EXPECT_EQ(g.StepAtColumn(c[0], c[1]), c[2]) << c[0] << " from " << c[1];
     const std::vector<std::vector<int>> sections = {
@@ -400,6 +401,60 @@ TEST(GraphQueries, AudioRunLookups)
     open.Graph.BuildAudioTracks();
     EXPECT_EQ(open.Graph.AudioTrackEndStep(1, 0), 3);
     EXPECT_TRUE(open.Graph.IsStepInAudioTrack(3, 0));
+}
+
+// An evening's show: a 60 s file on track 1 from step 1 to its end function on step 8, a null row
+// at 9 (after the first magazine) and steps 10 to 16 without audio on track 1; track 2 plays from
+// step 11 to the dissolve of step 13. However step 8 ends the file, the run ends there (or in the null row its fade
+// reaches), never at the show's end: steps 10 to 16 stay free.
+TEST(GraphQueries, ARunEndsAtTheStepThatHoldsItsEnd)
+{
+    struct Case {
+        const char* end; // step 8's fields
+        int endStep;
+    };
+    const Case cases[] = {
+        {"af=2", 8},          // "Ton aus": where step 8's dissolve starts
+        {"af=6 adis=3", 8},   // faded out within step 8
+        {"af=11", 8},         // at the end of step 8's standing time, where it fades out
+        {"af=13 adis=1", 8},  // faded out within step 8's fade-out
+        {"af=13 adis=3", 9},  // faded out in the null row's dark time
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        TGraphShow show(QStringLiteral("0 af=1 file=a.mp3 len=60 | 0 | 0 | 0 | 0 | 0 | 0 | 0 %1 | - | "
+                                       "0 | 0 af1=1 file1=b.mp3 len1=30 | 0 | 0 af1=2 | 0 | 0 | -")
+                            .arg(QLatin1String(c.end)));
+        show.Build();
+        TTimelineGraph& g = show.Graph;
+        g.BuildAudioTracks();
+        ASSERT_EQ(g.AudioTracks[0].Count(), 1);
+        EXPECT_EQ(g.AudioTrackEndStep(1, 0), c.endStep);
+        EXPECT_EQ(g.AudioTracks[0][1].EndFunctionStep, 8);
+        EXPECT_EQ(g.AudioTrackEndStep(1, 1), 13);
+        QString inTrack[2], follows[2];
+        for (int n = 1; n <= g.LastProgNo; ++n)
+            for (int t = 0; t < 2; ++t) {
+                inTrack[t] += g.IsStepInAudioTrack(n, t) ? u'1' : u'0';
+                follows[t] += g.LightCurves[n].AudioFollows[t] ? u'1' : u'0';
+            }
+        const QString run1 = c.endStep == 9 ? QStringLiteral("1111111110000000") : QStringLiteral("1111111100000000");
+        EXPECT_EQ(inTrack[0].toStdString(), run1.toStdString());
+        EXPECT_EQ(inTrack[1].toStdString(), "0000000000111000");
+        // The run clock follows each file over the steps it plays in, as far as its run reaches.
+        EXPECT_EQ(follows[0].toStdString(), run1.toStdString());
+        EXPECT_EQ(follows[1].toStdString(), "0000000000111000");
+    }
+
+    // Ended "am Ende" of a fade-in, whose end lies inside the standing time of the step it is
+    // embedded in: the run still reaches the fade-in that holds its end function.
+    TGraphShow embedded("0 af=1 file=a.mp3 len=60 | 0 T=20 | 1 af=11 | 0 | 0 | -");
+    embedded.Build();
+    embedded.Graph.BuildAudioTracks();
+    EXPECT_EQ(embedded.Graph.AudioTrackEndStep(1, 0), 3);
+    EXPECT_TRUE(embedded.Graph.IsStepInAudioTrack(3, 0));
+    EXPECT_FALSE(embedded.Graph.IsStepInAudioTrack(4, 0));
+    EXPECT_TRUE(embedded.Graph.LightCurves[3].AudioFollows[0]);
 }
 
 } // namespace

@@ -430,6 +430,9 @@ TEST(CheckAndTransfer, AgreeOnTheProjectorTypeLimits)
         {2, "Timer", 4.0, 0, false, false},  {2, "Timer", 3.0, 0, true, true},
         {2, "Timer", 1.0, 0, true, true},    {2, "Timer", 99.0, 0, false, false},
         {2, "Timer", 100.0, 0, true, true},  {2, "Timer", 1.0, 1, false, false},
+        // Beyond type 2's longest standing time its own rule of the check reports the value.
+        {2, "Timer", 101.0, 0, true, false}, {2, "Timer", 150.0, 0, true, false},
+        {2, "Timer", -1.0, 0, true, false},
         // Dissolve: from the shortest on.
         {0, "Dissolve", 0.1, 0, false, false}, {0, "Dissolve", 0.0, 0, true, true},
         {1, "Dissolve", 0.1, 0, false, false}, {1, "Dissolve", 0.0, 0, true, true},

@@ -104,12 +104,16 @@ TEST(TimelineCheck, Type2Values)
 
 // A value outside the projector type's limits (the rule the transfer refuses by) is an error
 // named with its value and range, in the group that tests the value on that type, or in the group
-// after group 11 whose header stands only in a report that has such a step.
+// after group 11 whose header stands only in a report that has such a step. One finding per step
+// and value: where the group's own test reports the value, its text stands alone.
 TEST(TimelineCheck, ValuesOutsideTheProjectorTypeInTheGroupOfTheirValue)
 {
     const char* standing = ">> Überprüfung auf korrekte Standzeit ...";
     const char* brightness = ">> Überprüfung auf korrekte Helligkeit ...";
+    const char* dissolve = ">> Überprüfung auf korrekte Überblendzeit ...";
     const char* limits = ">> Überprüfung auf Werte außerhalb der Grenzen des Projektor-Typs ...";
+    const char* typeTwoTimer = "Für die Standzeit sind nur ganzzahlige Werte von 0 sec bis 100 sec möglich!";
+    const char* typeTwoBrightness = "Für die Helligkeit sind nur die Werte 0%, 80% 90% und 100% möglich!";
     struct Case {
         int type;
         const char* field;
@@ -124,13 +128,27 @@ TEST(TimelineCheck, ValuesOutsideTheProjectorTypeInTheGroupOfTheirValue)
         {2, "Timer", 3.0, 0, standing, "Standzeit 3,0 sec: Der gewählte Projektor-Typ erlaubt 0,0 sec oder 4,0 bis 99,9 sec!"},
         {2, "Timer", 100.0, 0, standing, "Standzeit 100,0 sec: Der gewählte Projektor-Typ erlaubt 0,0 sec oder 4,0 bis 99,9 sec!"},
         {1, "Timer", 700.0, 1, standing, "Standzeit 700,0 sec: Der gewählte Projektor-Typ erlaubt 0,0 bis 600,0 sec!"},
+        {1, "Timer", -1.0, 0, standing, "Standzeit -1,0 sec: Der gewählte Projektor-Typ erlaubt 0,0 sec oder 5,5 bis 600,0 sec!"},
         {0, "Brightness", -1, 0, brightness, "Helligkeit -1 %: Der gewählte Projektor-Typ erlaubt 0 bis 100 %!"},
         {1, "Brightness", 111, 0, limits, "Helligkeit 111 %: Der gewählte Projektor-Typ erlaubt 0 bis 110 %!"},
         {1, "Dissolve", 0.0, 0, limits, "Überblendzeit 0,0 sec: Der gewählte Projektor-Typ erlaubt ab 0,1 sec!"},
-        {2, "Dissolve", 0.0, 0, ">> Überprüfung auf korrekte Überblendzeit ...",
-         "Überblendzeit 0,0 sec: Der gewählte Projektor-Typ erlaubt ab 0,5 sec!"},
+        {2, "Dissolve", 0.0, 0, dissolve, "Überblendzeit 0,0 sec: Der gewählte Projektor-Typ erlaubt ab 0,5 sec!"},
         {0, "SpecialTimer", 10, 2, limits, "Effekt-Standzeit 10 sec: Der gewählte Projektor-Typ erlaubt 1 bis 9 sec!"},
         {1, "Counter", 10, 3, limits, "Effekt-Zähler 10: Der gewählte Projektor-Typ erlaubt 1 bis 9!"},
+        // Where the group's own test reports the value, the limits add nothing.
+        {2, "Timer", 101.0, 0, standing, typeTwoTimer},
+        {2, "Timer", 150.0, 0, standing, typeTwoTimer},
+        {2, "Timer", -1.0, 0, standing, typeTwoTimer},
+        {2, "Timer", 100.5, 0, standing, typeTwoTimer},
+        {2, "Timer", 0.0, 0, standing, "Die Kombination aus 'Pause' und 'Standzeit 0' ist nicht erlaubt!"},
+        {0, "Brightness", 101, 0, brightness, "Für den gewählten Projektor-Typ beträgt die maximale Helligkeit 100%"},
+        {2, "Brightness", 110, 0, brightness, typeTwoBrightness},
+        {2, "Brightness", -1, 0, brightness, typeTwoBrightness},
+        {2, "Dissolve", 0.3, 0, dissolve, "Für die Überblendzeit sind nur Vielfache von 0,5 sec möglich!"},
+        {2, "SpecialTimer", 9, 2, ">> Überprüfung auf korrekten Spezial-Timer ...",
+         "Für die Standzeit der Einblendung/des Einfrierens sind nur die Werte 2 sec, 4 sec und 8 sec möglich!"},
+        {2, "Counter", 5, 3, ">> Überprüfung auf korrekten Spezial-Zähler ...",
+         "Für die Zahl der Flash- oder Schaukelvorgänge sind nur die Werte 1 bis 4 möglich!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString("type %1 %2 %3").arg(c.type).arg(c.field, c.value.toString()).toStdString());

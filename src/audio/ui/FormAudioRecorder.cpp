@@ -283,19 +283,14 @@ void TFormAudioRecorder::Build()
         if (!filling_)
             Recorder.RecordLengthChange(text);
     });
-    // Anything but a listed entry counts as no choice.
-    auto progNo = [](TVelComboBox* combo) {
-        const int i = combo->findText(combo->currentText().trimmed(), Qt::MatchExactly);
-        return i >= 0 ? combo->itemText(i).toInt() : 0;
-    };
-    connect(ComboBoxProgNoStart, &QComboBox::currentTextChanged, this, [this, progNo] {
-        if (!filling_)
-            Recorder.ProgNoStartChange(progNo(ComboBoxProgNoStart));
-    });
-    connect(ComboBoxProgNoStop, &QComboBox::currentTextChanged, this, [this, progNo] {
-        if (!filling_)
-            Recorder.ProgNoStopChange(progNo(ComboBoxProgNoStop));
-    });
+    // A range end is an entry taken from the list: picked there, or typed and taken with Return.
+    // Text being typed is no entry yet, so a first digit is never judged as the whole number.
+    connect(ComboBoxProgNoStart, &QComboBox::activated, this,
+            [this](int i) { Recorder.ProgNoStartChange(ComboBoxProgNoStart->itemText(i).toInt()); });
+    connect(ComboBoxProgNoStop, &QComboBox::activated, this,
+            [this](int i) { Recorder.ProgNoStopChange(ComboBoxProgNoStop->itemText(i).toInt()); });
+    connect(ComboBoxProgNoStart->lineEdit(), &QLineEdit::textEdited, this, [this] { Recorder.ProgNoStartChange(0); });
+    connect(ComboBoxProgNoStop->lineEdit(), &QLineEdit::textEdited, this, [this] { Recorder.ProgNoStopChange(0); });
     connect(ComboBoxAudioFunctionStart, &QComboBox::activated, this, [this](int i) { Recorder.AudioFunctionStartChange(i); });
     connect(ComboBoxAudioFunctionStop, &QComboBox::activated, this, [this](int i) { Recorder.AudioFunctionStopChange(i); });
     connect(EditAudioDissolveStart, &QLineEdit::textChanged, this, [this](const QString& t) {

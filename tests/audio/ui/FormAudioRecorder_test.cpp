@@ -3,6 +3,7 @@
 // range of steps from the preview through the graph's run to its acceptance into the timeline.
 // With CARVELIN_SCREENSHOT_DIR set it takes docs/screenshots/audio-recorder.png in program mode.
 
+#include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/VelComboBox.h"
 #include "app/ui/VelEdits.h"
@@ -13,9 +14,11 @@
 #include "common/ui/PointerHint.h"
 #include "common/ShowFixture.h"
 #include "common/TableBytes.h"
+#include "common/WaitFor.h"
 #include "graph/GraphWindowShow.h"
 #include "graph/ui/FormTimelineGraph.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
@@ -23,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionComboBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -31,6 +35,36 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// An entry picked as the user picks it: a click on the box's arrow opens the list, a click on the
+// entry takes it.
+void PickEntry(QComboBox* combo, const QString& text)
+{
+    const int row = combo->findText(text);
+    ASSERT_GE(row, 0) << text.toStdString();
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
+    QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, arrow.isValid() ? arrow.center() : combo->rect().center());
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(WaitFor([list] { return list->isVisible(); })) << "the list opens";
+    const QModelIndex entry = combo->model()->index(row, combo->modelColumn());
+    list->scrollTo(entry);
+    // A list takes no release within a double-click's time of opening (the press that opened it
+    // may still be let go): the user's second click comes later.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(entry).center());
+    ASSERT_TRUE(WaitFor([list] { return !list->isVisible(); })) << "the list closes";
+}
+
+std::string Entries(const QComboBox* combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items.join(u' ').toStdString();
+}
 
 struct TRecorderWindow : ::testing::Test {
     QTemporaryDir Home, Bitmaps, Audio;
@@ -88,12 +122,48 @@ struct TRecorderWindow : ::testing::Test {
     }
     void ChooseTrackAndRange(int track, const QString& start, const QString& stop)
     {
-        R->ComboBoxAudioChannel->setCurrentIndex(track);
-        Q_EMIT R->ComboBoxAudioChannel->activated(track);
-        R->ComboBoxProgNoStart->setCurrentText(start);
-        R->ComboBoxProgNoStop->setCurrentText(stop);
+        PickEntry(R->ComboBoxAudioChannel, QString::number(track + 1));
+        PickEntry(R->ComboBoxProgNoStart, start);
+        PickEntry(R->ComboBoxProgNoStop, stop);
+    }
+    // The texts of the balloons shown now.
+    QStringList Balloons() const
+    {
+        QStringList texts;
+        for (int i = 1; i <= W.BalloonTips.Count(); ++i)
+            if (const TBalloonWindow* b = W.BalloonTips[i].Balloon.data(); b && b->isVisible())
+                texts << b->Text();
+        return texts;
     }
 };
+
+// An evening's show as users met it: two magazines, a null row after each; on track 1 a 60 s
+// file from step 1 ended at the end of step 8 ("Ton aus, am Ende"), the null row at 9 and steps
+// 10 to 16 without audio on track 1; on track 2 a file from step 11 to the dissolve of step 13.
+void BuildEveningShow(TCarvelin& window)
+{
+    TShowTables& t = window.Session->ShowTables;
+    TShowBuilder(t).Build(QStringLiteral("mags: 6 6; steps: 1/1 1/2 1/3 1/4 1/5 1/6 1/7 1/8 - 2/1 2/2 2/3 2/4 2/5 2/6 -"));
+    for (int n = 1; n <= 16; ++n) {
+        t.SetProgStepField(n, QStringLiteral("LightFunction"), true, QStringLiteral("0"));
+        t.SetProgStepField(n, QStringLiteral("Pause"), true, false);
+        t.SetProgStepField(n, QStringLiteral("Timer"), true, 6.0);
+        t.SetProgStepField(n, QStringLiteral("Dissolve"), true, 2.0);
+    }
+    const auto audio = [&](int n, int track, const QString& file, double length) {
+        const auto name = [&](const char* f) { return TShowTables::AudioFieldName(QString::fromLatin1(f), track); };
+        QFile(QDir(t.AudioDir).filePath(file)).open(QIODevice::WriteOnly);
+        t.SetProgStepField(n, name("AudioFileName"), true, QString(QStringLiteral("/home/user/Musik/") + file));
+        t.SetProgStepField(n, name("AudioAliasName"), true, file);
+        t.SetProgStepField(n, name("AudioTrackLength"), true, SecondsToTime(length));
+        t.SetProgStepField(n, name("AudioFunction"), true, QStringLiteral("1"));
+    };
+    audio(1, 0, QStringLiteral("Abendlied.mp3"), 60);
+    t.SetProgStepField(8, QStringLiteral("AudioFunction"), true, QStringLiteral("11"));
+    audio(11, 1, QStringLiteral("Grillen.ogg"), 30);
+    t.SetProgStepField(13, TShowTables::AudioFieldName(QStringLiteral("AudioFunction"), 1), true, QStringLiteral("2"));
+    window.Session->State.SetTimelineCheckDone(true);
+}
 
 } // namespace
 
@@ -351,4 +421,89 @@ TEST_F(TRecorderWindow, TheRunPassesThePauseOfTheStepBeforeTheRange)
     ASSERT_TRUE(undo.Undo());
     EXPECT_EQ(SavedBytes(undo, t.TableTimeline), before);
     EXPECT_TRUE(t.GetAudioFileName(2, 1).isEmpty());
+}
+
+// The evening's show: in the graph, "LS", then the recorder's switch, then track 1. Its file
+// ends with step 8, so the lists offer the steps after the null row, and track 2 the steps
+// around its file; no balloon calls a track full.
+TEST_F(TRecorderWindow, AnEndedTrackLeavesTheStepsAfterItFree)
+{
+    BuildEveningShow(W);
+    W.MenuUseBalloonTips->setChecked(true);
+    TFormTimelineGraph& graph = *W.FormTimelineGraph;
+    graph.TimelineGraphExecute();
+    ASSERT_TRUE(graph.isVisible());
+    graph.Action(TGraphActionId::ScreenSimulationShowHide)->trigger();
+    ASSERT_TRUE(graph.SimulationMode);
+    graph.Action(TGraphActionId::TimelineGraphShowAudioRecorder)->trigger();
+    ASSERT_TRUE(R->isVisible());
+    ASSERT_EQ(graph.Graph.AudioTracks[0].Count(), 1);
+
+    PickEntry(R->ComboBoxAudioChannel, QStringLiteral("1"));
+    EXPECT_EQ(R->Recorder.RecordChannel, 0);
+    EXPECT_EQ(R->ComboBoxAudioChannel->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(Entries(R->ComboBoxProgNoStart), "10 11 12 13 14 15");
+    EXPECT_EQ(Entries(R->ComboBoxProgNoStop), "10 11 12 13 14 15");
+    EXPECT_FALSE(Balloons().join(u'|').contains(QStringLiteral("vollständig"))) << Balloons().join(u'|').toStdString();
+
+    PickEntry(R->ComboBoxAudioChannel, QStringLiteral("2"));
+    EXPECT_EQ(R->Recorder.RecordChannel, 1);
+    EXPECT_EQ(Entries(R->ComboBoxProgNoStart), "1 2 3 4 5 6 7 8 10 14 15");
+    EXPECT_FALSE(Balloons().join(u'|').contains(QStringLiteral("vollständig"))) << Balloons().join(u'|').toStdString();
+}
+
+// "Stop bei Prog.-Nr." typed digit by digit: text being typed is no entry, so the first digit
+// raises no balloon and the field keeps what is typed; Return takes the listed number. A typed
+// number the list lacks stays no entry; a taken one below the start gets the stop's error.
+TEST_F(TRecorderWindow, ATypedStopIsTakenWhenItIsComplete)
+{
+    BuildEveningShow(W);
+    TFormTimelineGraph& graph = *W.FormTimelineGraph;
+    graph.TimelineGraphExecute();
+    graph.Action(TGraphActionId::ScreenSimulationShowHide)->trigger();
+    graph.Action(TGraphActionId::TimelineGraphShowAudioRecorder)->trigger();
+    ASSERT_TRUE(R->isVisible());
+    W.MenuUseBalloonTips->setChecked(true);
+    PickEntry(R->ComboBoxAudioChannel, QStringLiteral("1"));
+    PickEntry(R->ComboBoxProgNoStart, QStringLiteral("12"));
+    ASSERT_EQ(R->Recorder.StartProgNo, 12);
+    W.CloseBalloonTips(true);
+
+    QLineEdit* stop = R->ComboBoxProgNoStop->lineEdit();
+    QTest::mouseClick(stop, Qt::LeftButton);
+    QTest::keyClick(stop, Qt::Key_1);
+    EXPECT_TRUE(Balloons().isEmpty()) << Balloons().join(u'|').toStdString();
+    EXPECT_TRUE(stop->text().startsWith(u'1')) << stop->text().toStdString();
+    EXPECT_EQ(R->Recorder.StopProgNo, 0);
+    QTest::keyClick(stop, Qt::Key_4);
+    EXPECT_TRUE(Balloons().isEmpty()) << Balloons().join(u'|').toStdString();
+    EXPECT_EQ(stop->text(), QStringLiteral("14"));
+    EXPECT_EQ(R->Recorder.StopProgNo, 0) << "typed, not yet taken";
+    EXPECT_EQ(R->Recorder.RecorderState, rsNotReady);
+    QTest::keyClick(stop, Qt::Key_Return);
+    EXPECT_EQ(R->Recorder.StopProgNo, 14);
+    EXPECT_EQ(R->Recorder.StartProgNo, 12);
+    EXPECT_EQ(R->Recorder.RecorderState, rsReady);
+    EXPECT_EQ(stop->text(), QStringLiteral("14"));
+    EXPECT_TRUE(R->ButtonPreview->isEnabled());
+    EXPECT_EQ(Balloons(), QStringList{TAudioRecorder::PreviewNowHint});
+    EXPECT_TRUE(R->isVisible()) << "Return in the field does not close the recorder";
+
+    // Typing again takes the stop back until the new number is taken; 16 is no entry.
+    QTest::keyClick(stop, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(stop, QStringLiteral("16"));
+    QTest::keyClick(stop, Qt::Key_Return);
+    EXPECT_EQ(R->Recorder.StopProgNo, 0);
+    EXPECT_EQ(R->Recorder.RecorderState, rsNotReady);
+    EXPECT_FALSE(R->ButtonPreview->isEnabled());
+
+    // A taken number below the start is refused with the stop's error and cleared.
+    W.CloseBalloonTips(true);
+    QTest::keyClick(stop, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(stop, QStringLiteral("10"));
+    EXPECT_TRUE(Balloons().isEmpty()) << Balloons().join(u'|').toStdString();
+    QTest::keyClick(stop, Qt::Key_Return);
+    EXPECT_EQ(R->Recorder.StopProgNo, 0);
+    EXPECT_EQ(Balloons(), QStringList{TAudioRecorder::StopNotAboveStartText});
+    EXPECT_TRUE(stop->text().isEmpty());
 }

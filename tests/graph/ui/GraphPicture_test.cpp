@@ -350,15 +350,27 @@ TEST(GraphPicture, TerminatingFunctionQuestion)
                              "Soll die beendende Audio-Funktion direkt hinter das Ende des Audio-Tracks "
                              "verschoben werden?"));
 
-    // A 4-second file over a run to step 5: it ends in step 1's standing time.
-    TPictureShow s("0 af=1 file=a.mp3 len=4 | 0 | 0 | 0 | 0 af=2 | 0 | 0");
-    s.BuildAndDraw();
-    const std::vector<TTerminatingMove> moves = s.Picture.TerminatingMoves();
-    ASSERT_EQ(moves.size(), 1u);
-    EXPECT_EQ(moves[0].FirstStep, 1);
-    EXPECT_EQ(moves[0].EndFunctionStep, 5);
-    EXPECT_EQ(moves[0].AudioEndStep, 1);
-    EXPECT_EQ(moves[0].Target, 2); // behind the step where the audio ends
+    // A 4-second file over a run to step 5 ends in step 1's standing time; a 57-second file over
+    // a run to step 12 runs out in step 8's fade-out before the null row: there, not at the
+    // show's end.
+    const struct {
+        const char* steps;
+        int endFunction, audioEnd, target;
+    } cases[] = {
+        {"0 af=1 file=a.mp3 len=4 | 0 | 0 | 0 | 0 af=2 | 0 | 0", 5, 1, 2}, // behind the step where the audio ends
+        {"0 af=1 file=a.mp3 len=57 | 0 | 0 | 0 | 0 | 0 | 0 | 0 | - | 0 | 0 | 0 af=2 | 0 | -", 12, 8, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        TPictureShow s(QString::fromLatin1(c.steps));
+        s.BuildAndDraw();
+        const std::vector<TTerminatingMove> moves = s.Picture.TerminatingMoves();
+        ASSERT_EQ(moves.size(), 1u);
+        EXPECT_EQ(moves[0].FirstStep, 1);
+        EXPECT_EQ(moves[0].EndFunctionStep, c.endFunction);
+        EXPECT_EQ(moves[0].AudioEndStep, c.audioEnd);
+        EXPECT_EQ(moves[0].Target, c.target);
+    }
 }
 
 // ---- the tiled picture ------------------------------------------------------------------------
