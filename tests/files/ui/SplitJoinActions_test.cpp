@@ -117,42 +117,14 @@ TEST(SplitJoinActions, TheSplitDialogChoosesNamesAndPointAndSplitsTheOpenShow)
     window.DocumentActions->FileCloseExecute();
 }
 
+// The two shows chosen in the open dialogs make the new untitled show, which is edited at once:
+// its timeline editor is the active one, has the focus and its tool bar is usable, as after an
+// import, without a click into a grid first.
 TEST(SplitJoinActions, TheJoinAsksForBothShowsAndShowsTheJoinedShow)
 {
     TDocumentFixture maker;
     const QString first = maker.MakeArchive("A.cvl", "mags: 0 0; steps: 1/1 1/2 2/1");
     const QString second = maker.MakeArchive("B.cvl", "mags: 0; steps: 1/5 -");
-    TCarvelin window;
-    PrepareWindow(window, maker);
-    ScriptedDialogs dialogs;
-    window.UpdateActionStates(true);
-    ASSERT_TRUE(window.Action(TActionId::FileSlideShowJoin)->isEnabled());
-    QStringList titles;
-    window.SplitJoinActions->OpenAnswer = [&](const QString& title, const QString&) {
-        titles << title;
-        return titles.size() == 1 ? first : second;
-    };
-    dialogs.Answer(mrOk, "Bitte die zwei zusammenzufügenden Dia-Shows");
-    dialogs.Answer(mrOk, "Die beiden Dia-Shows wurden erfolgreich zusammengefügt!");
-    window.Action(TActionId::FileSlideShowJoin)->trigger();
-    EXPECT_EQ(titles, QStringList({"Datei öffnen: erste Dia-Show", "Datei öffnen: zweite Dia-Show"}));
-    ASSERT_TRUE(window.Session->State.DocumentOpen());
-    EXPECT_TRUE(window.Session->State.DocumentNew());
-    EXPECT_EQ(TimelineRows(window), 4);
-    EXPECT_EQ(window.GridEditors->EditorGrid(egMagazine)->model()->rowCount(), 3);
-    EXPECT_TRUE(window.Action(TActionId::FileSave)->isEnabled());
-    EXPECT_EQ(dialogs.Pending(), 0);
-    window.Session->State.SetDocumentModified(false);
-    window.DocumentActions->FileCloseExecute();
-}
-
-// The joined show is edited at once: its timeline editor is the active one, has the focus and
-// its tool bar is usable, as after an import, without a click into a grid first.
-TEST(SplitJoinActions, TheJoinedShowStartsInItsTimelineEditor)
-{
-    TDocumentFixture maker;
-    const QString first = maker.MakeArchive("A.cvl", "mags: 0 0; steps: 1/1 1/2 2/1");
-    const QString second = maker.MakeArchive("B.cvl", "mags: 0; steps: 1/5");
     TCarvelin window;
     PrepareWindow(window, maker);
     // The test platform activates a balloon when it shows it (the window system does not):
@@ -162,16 +134,25 @@ TEST(SplitJoinActions, TheJoinedShowStartsInItsTimelineEditor)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.activateWindow();
-    window.UpdateActionStates(true);
     ScriptedDialogs dialogs;
-    window.SplitJoinActions->OpenAnswer = [&, chosen = 0](const QString&, const QString&) mutable {
-        return ++chosen == 1 ? first : second;
+    window.UpdateActionStates(true);
+    ASSERT_TRUE(window.Action(TActionId::FileSlideShowJoin)->isEnabled());
+    QStringList titles;
+    window.SplitJoinActions->OpenAnswer = [&](const QString& title, const QString&) {
+        titles << title;
+        return titles.size() == 1 ? first : second;
     };
     dialogs.Answer(mrOk, "Bitte die zwei zusammenzufügenden Dia-Shows");
     dialogs.Answer(mrOk, "Die Null-Zeilen wurden aus der Timeline entfernt!");
     dialogs.Answer(mrOk, "Die beiden Dia-Shows wurden erfolgreich zusammengefügt!");
     window.Action(TActionId::FileSlideShowJoin)->trigger();
-    ASSERT_EQ(TimelineRows(window), 4);
+    EXPECT_EQ(titles, QStringList({"Datei öffnen: erste Dia-Show", "Datei öffnen: zweite Dia-Show"}));
+    ASSERT_TRUE(window.Session->State.DocumentOpen());
+    EXPECT_TRUE(window.Session->State.DocumentNew());
+    EXPECT_EQ(TimelineRows(window), 4);
+    EXPECT_EQ(window.GridEditors->EditorGrid(egMagazine)->model()->rowCount(), 3);
+    EXPECT_TRUE(window.Action(TActionId::FileSave)->isEnabled());
+    EXPECT_EQ(dialogs.Pending(), 0);
 
     TDbAltGrid* timeline = window.GridEditors->EditorGrid(egTimeline);
     EXPECT_TRUE(window.GridEditors->TimelineEditorActive);
@@ -188,7 +169,6 @@ TEST(SplitJoinActions, TheJoinedShowStartsInItsTimelineEditor)
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(button->isEnabled()) << window.Action(id)->objectName().toStdString();
     }
-    EXPECT_EQ(dialogs.Pending(), 0);
     window.Session->State.SetDocumentModified(false);
     window.DocumentActions->FileCloseExecute();
 }

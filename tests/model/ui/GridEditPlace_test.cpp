@@ -232,8 +232,6 @@ TEST_P(GridTab, TabStopsAtTheEndOfTheTable)
 {
     const TTabCase& c = GetParam();
     Open(FifteenOfEach);
-    for (int n = 1; n <= 15; ++n)
-        tables->SetProgStepField(n, QStringLiteral("Pause"), true, false);
     TDbAltGrid* g = Grid(c.Kind);
     // A synchronisation point the step keeps: its cell editor holds a complete time, which
     // Tab confirms.
