@@ -26,7 +26,12 @@ public:
         const QVariant v = Value(row, field);
         return v.isValid() ? v.toString() : QString();
     }
-    QString Number(int row, const char* field) { return QString::number(Value(row, field).toInt()); }
+    // An empty field prints nothing, as the grid shows it (a magazine without archive number).
+    QString Number(int row, const char* field)
+    {
+        const QVariant v = Value(row, field);
+        return v.isNull() ? QString() : QString::number(v.toInt());
+    }
     QString Pattern(int row, const char* field, const char* mask)
     {
         return FormatFloat(QString::fromLatin1(mask), Value(row, field).toDouble());

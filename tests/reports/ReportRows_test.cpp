@@ -53,6 +53,9 @@ TEST(TabularReportRows, MagazinesSlotsAndStartSlides)
     EXPECT_EQ(mags[0], (QStringList{"1", QString::number(show.Tables.GetMagNoArch(1)), "36-er-Einheitsmagazin", "",
                                     "36", "2", "1", "1", "0"}));
     EXPECT_EQ(mags[1].mid(2, 3), (QStringList{"40-er-CS-Magazin", "Zweites", "40"}));
+    // A magazine without archive number prints none, as the grid shows none.
+    show.SetMagazine(2, "MagNoArch", QVariant());
+    EXPECT_EQ(MagazineReportRows(show.Tables)[1].mid(0, 3), (QStringList{"2", "", "40-er-CS-Magazin"}));
     EXPECT_EQ(ReportDefinition(TReportKind::Magazines).Columns.size(), mags[0].size());
 
     const std::vector<QStringList> slots = SlideReportRows(show.Tables);

@@ -46,8 +46,8 @@ public:
     const QStringList& Files() const { return files_; }
     const QString& Order() const { return order_; }
 
-    // What the file dialogs' recording did on Windows: an opened or saved file goes to the
-    // front of its extension's list (RecordMRUFile). Nothing without a store.
+    // Records an opened or saved file: it goes to the front of its extension's list
+    // (RecordMRUFile). Nothing without a store.
     void RecordFile(const QString& file);
 
     // Raised after an entry was clicked.

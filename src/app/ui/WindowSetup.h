@@ -37,9 +37,9 @@ void RestoreApplicationFont();
 // screen"); where the window system places windows itself the move is a request only.
 void CentreOnScreen(QWidget* form);
 // An action whose key is also the letter of a menu-bar item ("Alt+B" and "&Bearbeiten"): while
-// the action is enabled the key runs it, as on Windows, where a window's shortcut comes before a
-// menu's letter; while it is disabled the key opens the menu. (Qt would take the key as
-// ambiguous and run either one in turn.)
+// the action is enabled the key runs it (the window's key comes before the menu's letter);
+// while it is disabled the key opens the menu. (Qt would take the key as ambiguous and run
+// either one in turn.)
 void PreferShortcutToMenuLetter(QAction* action, QMenuBar* bar);
 // F1 in the window opens its help topic (Carvelin->ShowHelp(1, topic)).
 void SetHelpTopic(QWidget* form, int topic);

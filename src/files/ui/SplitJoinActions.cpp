@@ -40,7 +40,12 @@ void TSplitJoinActions::FileSlideShowSplitExecute()
 void TSplitJoinActions::FileSlideShowJoinExecute()
 {
     Window.DocumentActions->EnsureUntitledPath();
-    Tool->FileSlideShowJoinExecute();
+    if (Tool->FileSlideShowJoinExecute()) {
+        // The new show began empty, which left no editor active: the joined show starts in its
+        // timeline, as an imported one does, and the action states give that editor the focus.
+        const bool steps = Window.Session->ShowTables.TableTimelineHidden.RecordCount() > 0;
+        Window.DocumentActions->SetEditorsActive(!steps, false, steps);
+    }
     Window.UpdateActionStates(true);
 }
 

@@ -907,22 +907,32 @@ void TDbAltGrid::commitData(QWidget* editor)
         QTableView::commitData(editor);
 }
 
+QModelIndex TDbAltGrid::TabTarget(bool next)
+{
+    const QModelIndex from = currentIndex();
+    if (!from.isValid() || (TabStays && TabStays(next)))
+        return QModelIndex();
+    const QModelIndex to = moveCursor(next ? MoveNext : MovePrevious, Qt::NoModifier);
+    // Qt's next cell goes round from the last cell to the first (and back): the grid stops.
+    if (!to.isValid() || to == from || (next ? to.row() < from.row() : to.row() > from.row()))
+        return QModelIndex();
+    return to;
+}
+
 void TDbAltGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     const int column = currentIndex().column();
+    const bool tab = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    const QModelIndex next = tab ? TabTarget(hint == QAbstractItemDelegate::EditNextItem) : QModelIndex();
     if (openEditors_.contains(editor)) {
-        QTableView::closeEditor(editor, hint);
-    } else if (hint == QAbstractItemDelegate::EditNextItem ||
-               hint == QAbstractItemDelegate::EditPreviousItem) {
+        // Where Tab stays, the editor closes on its cell.
+        QTableView::closeEditor(editor, tab && !next.isValid() ? QAbstractItemDelegate::NoHint : hint);
+    } else if (next.isValid()) {
         // The reset let the editor go and put the current cell back: Tab still moves on from
         // there, as from an editor closed in the usual way.
-        const QModelIndex next = moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious,
-                                            Qt::NoModifier);
-        if (next.isValid() && next != currentIndex()) {
-            selectionModel()->setCurrentIndex(next, QItemSelectionModel::Clear);
-            if (next.flags() & Qt::ItemIsEditable)
-                edit(next);
-        }
+        selectionModel()->setCurrentIndex(next, QItemSelectionModel::Clear);
+        if (next.flags() & Qt::ItemIsEditable)
+            edit(next);
     }
     if (hint == QAbstractItemDelegate::SubmitModelCache && EditSubmitted)
         EditSubmitted(column);

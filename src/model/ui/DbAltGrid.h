@@ -138,6 +138,10 @@ public:
     std::function<void(int column)> EditButtonClick;
     // An in-cell edit was confirmed with Enter.
     std::function<void(int column)> EditSubmitted;
+    // Whether Tab (next) or Shift+Tab stays on the current cell, asked when a cell editor is
+    // closed with the key: the grid then keeps its place as it does for the key without an
+    // editor. Tab never goes round from one end of the table to the other.
+    std::function<bool(bool next)> TabStays;
     // Whether the owner counts this grid as its active editor (cells then skip colours when
     // focused or selected).
     std::function<bool()> EditorActive;
@@ -182,6 +186,8 @@ protected:
 private:
     void ApplyShowing();
     void Bind();
+    // The cell Tab (next) or Shift+Tab leads to from the current cell; invalid where it stays.
+    QModelIndex TabTarget(bool next);
     // Fits every column (-1) or one; keepUserSized leaves the columns the user sized as they are.
     void Fit(int index, bool keepUserSized);
     // The band height and the default columns after a change of the font.

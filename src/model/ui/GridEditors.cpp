@@ -151,6 +151,7 @@ void TGridEditors::InitGridEditors()
         TDbAltGrid* g = EditorGrid(kind);
         g->Exit = [this, kind] { DBGridEditorExit(kind); };
         g->KeyDown = [this, kind](QKeyEvent* e) { return DBGridEditorKeyDown(kind, e); };
+        g->TabStays = [this, kind](bool next) { return DBGridEditorTabStays(kind, next); };
         g->KeyUp = [this, kind](QKeyEvent* e) { DBGridEditorKeyUp(kind, e); };
         g->CellClick = [this, kind](int) { DBGridEditorCellClick(kind); };
         g->TitleClick = [this, kind](int) { DBGridEditorTitleClick(kind); };
@@ -513,23 +514,7 @@ bool TGridEditors::DBGridEditorKeyDown(TEditorGrid kind, QKeyEvent* e)
     if (kind != egTimeline)
         AltPressed = mods & Qt::AltModifier;
 
-    TGridKeyState s;
-    s.Ctrl = CtrlPressed;
-    s.Shift = ShiftPressed;
-    s.Alt = mods & Qt::AltModifier;
-    s.Editing = g->Editing();
-    s.RowCount = t->RecordCount();
-    s.Row = t->RecNo() - 1;
-    s.Column = g->currentIndex().isValid() ? g->currentIndex().column() : 0;
-    for (int c = 0; c < g->ColumnCount(); ++c)
-        if (TField* f = g->ColumnField(c); f && !f->ReadOnly && g->ColumnShowing(c))
-            s.LastEditableColumn = c;
-    s.Field = g->ColumnName(s.Column);
-    s.ColumnCollapsedBand = g->IsExpandable(s.Column) && !g->Expanded(s.Field);
-    s.TimelineCheckDone = Session.State.TimelineCheckDone();
-    s.RemoteShown = RemoteView().Shown;
-    s.NullRow = kind == egTimeline && Session.ShowTables.IsNullRow(0);
-
+    const TGridKeyState s = GridKeyState(kind, mods);
     switch (GridKeyVerdict(kind, e->key(), s)) {
     case kvSwallow:
         return true;
@@ -566,6 +551,41 @@ bool TGridEditors::DBGridEditorKeyDown(TEditorGrid kind, QKeyEvent* e)
         TellNoLightFunctionAtMagazineStart(Session.ShowTables, Session.ShowTables.GetCurrentProgNo(true));
     }
     return false;
+}
+
+TGridKeyState TGridEditors::GridKeyState(TEditorGrid kind, Qt::KeyboardModifiers keys)
+{
+    TGridKeyState s;
+    TDbAltGrid* g = EditorGrid(kind);
+    TSQLMemTable* t = g ? g->DataSet() : nullptr;
+    if (!t || !t->Active())
+        return s;
+    s.Ctrl = keys & Qt::ControlModifier;
+    s.Shift = keys & Qt::ShiftModifier;
+    s.Alt = keys & Qt::AltModifier;
+    s.Editing = g->Editing();
+    s.RowCount = t->RecordCount();
+    s.Row = t->RecNo() - 1;
+    s.Column = g->currentIndex().isValid() ? g->currentIndex().column() : 0;
+    for (int c = 0; c < g->ColumnCount(); ++c)
+        if (TField* f = g->ColumnField(c); f && !f->ReadOnly && g->ColumnShowing(c))
+            s.LastEditableColumn = c;
+    s.Field = g->ColumnName(s.Column);
+    s.ColumnCollapsedBand = g->IsExpandable(s.Column) && !g->Expanded(s.Field);
+    s.TimelineCheckDone = Session.State.TimelineCheckDone();
+    s.RemoteShown = RemoteView().Shown;
+    s.NullRow = kind == egTimeline && Session.ShowTables.IsNullRow(0);
+    return s;
+}
+
+bool TGridEditors::DBGridEditorTabStays(TEditorGrid kind, bool next)
+{
+    TGridKeyState s = GridKeyState(kind, next ? Qt::NoModifier : Qt::ShiftModifier);
+    if (s.RowCount == 0)
+        return true;
+    // The editor is closing: Tab decides as on the cell without it.
+    s.Editing = false;
+    return GridKeyVerdict(kind, next ? Qt::Key_Tab : Qt::Key_Backtab, s) != kvPass;
 }
 
 void TGridEditors::DBGridEditorKeyUp(TEditorGrid, QKeyEvent* e)

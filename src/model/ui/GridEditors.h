@@ -60,6 +60,11 @@ public:
     void DBGridEditorEnter(TEditorGrid kind);
     void DBGridEditorExit(TEditorGrid kind);
     bool DBGridEditorKeyDown(TEditorGrid kind, QKeyEvent* event);
+    // What the key handler reads of a grid: its current cell, its table and the keys held.
+    TGridKeyState GridKeyState(TEditorGrid kind, Qt::KeyboardModifiers keys);
+    // Tab (next) or Shift+Tab from an open cell editor stays where the key without an editor
+    // stops (no question, no appended magazine).
+    bool DBGridEditorTabStays(TEditorGrid kind, bool next);
     void DBGridEditorKeyUp(TEditorGrid kind, QKeyEvent* event);
     void DBGridEditorCellClick(TEditorGrid kind);
     // A double click in the timeline grid: with the timeline graph shown the graph takes the

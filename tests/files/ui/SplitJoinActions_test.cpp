@@ -5,6 +5,7 @@
 #include "app/ui/VelComboBox.h"
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
+#include "common/WaitFor.h"
 #include "common/ui/WhenShown.h"
 #include "files/ShowDocumentFixture.h"
 #include "files/ShowSession.h"
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolBar>
+#include <QtTest>
 
 namespace {
 
@@ -114,6 +117,9 @@ TEST(SplitJoinActions, TheSplitDialogChoosesNamesAndPointAndSplitsTheOpenShow)
     window.DocumentActions->FileCloseExecute();
 }
 
+// The two shows chosen in the open dialogs make the new untitled show, which is edited at once:
+// its timeline editor is the active one, has the focus and its tool bar is usable, as after an
+// import, without a click into a grid first.
 TEST(SplitJoinActions, TheJoinAsksForBothShowsAndShowsTheJoinedShow)
 {
     TDocumentFixture maker;
@@ -121,6 +127,13 @@ TEST(SplitJoinActions, TheJoinAsksForBothShowsAndShowsTheJoinedShow)
     const QString second = maker.MakeArchive("B.cvl", "mags: 0; steps: 1/5 -");
     TCarvelin window;
     PrepareWindow(window, maker);
+    // The test platform activates a balloon when it shows it (the window system does not):
+    // without balloons the main window stays the active one.
+    window.MenuUseBalloonTips->setChecked(false);
+    window.resize(1600, 1000);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
     ScriptedDialogs dialogs;
     window.UpdateActionStates(true);
     ASSERT_TRUE(window.Action(TActionId::FileSlideShowJoin)->isEnabled());
@@ -130,6 +143,7 @@ TEST(SplitJoinActions, TheJoinAsksForBothShowsAndShowsTheJoinedShow)
         return titles.size() == 1 ? first : second;
     };
     dialogs.Answer(mrOk, "Bitte die zwei zusammenzufügenden Dia-Shows");
+    dialogs.Answer(mrOk, "Die Null-Zeilen wurden aus der Timeline entfernt!");
     dialogs.Answer(mrOk, "Die beiden Dia-Shows wurden erfolgreich zusammengefügt!");
     window.Action(TActionId::FileSlideShowJoin)->trigger();
     EXPECT_EQ(titles, QStringList({"Datei öffnen: erste Dia-Show", "Datei öffnen: zweite Dia-Show"}));
@@ -139,6 +153,22 @@ TEST(SplitJoinActions, TheJoinAsksForBothShowsAndShowsTheJoinedShow)
     EXPECT_EQ(window.GridEditors->EditorGrid(egMagazine)->model()->rowCount(), 3);
     EXPECT_TRUE(window.Action(TActionId::FileSave)->isEnabled());
     EXPECT_EQ(dialogs.Pending(), 0);
+
+    TDbAltGrid* timeline = window.GridEditors->EditorGrid(egTimeline);
+    EXPECT_TRUE(window.GridEditors->TimelineEditorActive);
+    // The wait window has closed: the window system hands the activation back to the main
+    // window (the test platform leaves no window active), whose focus is the timeline grid.
+    EXPECT_EQ(window.focusWidget(), timeline);
+    window.activateWindow();
+    EXPECT_TRUE(WaitFor([&] { return QApplication::focusWidget() == timeline; }));
+    // The timeline grid was entered: its keys are the editor's.
+    EXPECT_EQ(window.Action(TActionId::TimelineSelectAll)->shortcut(), QKeySequence("Ctrl+A"));
+    for (TActionId id : {TActionId::TimelineDeleteActualProgStep, TActionId::TimelineDeleteAllProgSteps,
+                         TActionId::TimelineCheck, TActionId::TimelineHelpShortCuts}) {
+        QWidget* button = window.ToolBarTimeline->widgetForAction(window.Action(id));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->isEnabled()) << window.Action(id)->objectName().toStdString();
+    }
     window.Session->State.SetDocumentModified(false);
     window.DocumentActions->FileCloseExecute();
 }

@@ -1,6 +1,7 @@
 // An edit typed into a cell of one of the three editors keeps the user's place: after Return the
-// current cell stays where it was, after Tab it moves along the row, and the next value typed
-// lands on the same row, whatever the field rules wrote meanwhile. Driven as a user does it:
+// current cell stays where it was, after Tab it moves along the row (and stays on the table's
+// last cell that takes input), and the next value typed lands on the same row, whatever the
+// field rules wrote meanwhile. Driven as a user does it:
 // a click on the cell, typed characters and keys to whichever widget has the focus.
 
 #include "app/ui/Carvelin.h"
@@ -15,10 +16,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QtTest>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -202,7 +205,127 @@ TEST_F(EditedGrids, TabFromTheLastColumnLeadsToTheNextRow)
     EXPECT_EQ(Value(slides, 0, "SlideComment"), "null ");
 }
 
+// Where Tab starts from: the last cell that takes input on the last row, the same cell on the
+// row before, or the cell before it on the last row.
+enum TTabFrom { tfLastCell, tfLastCellOfRowBefore, tfCellBeforeLast };
+
+struct TTabCase {
+    const char* Name;
+    TEditorGrid Kind;
+    const char* Field;          // the row's last cell that takes input
+    const char* Before;         // the cell before it
+    bool HideAfter;             // the user hid every column after the field
+    bool Editor;                // a cell editor is open (F2, then what is typed)
+    const char* Typed;          // typed into the open editor, or null
+    TTabFrom From;
+    const char* Notice = nullptr;  // shown by the field's rule when the edit is confirmed (OK)
+};
+
+void PrintTo(const TTabCase& c, std::ostream* os) { *os << c.Name; }
+
+class GridTab : public EditedGrids, public ::testing::WithParamInterface<TTabCase> {};
+
+// Tab on the last cell that takes input on the last row stays there, with a cell editor open
+// or without (the magazine editor asks to append a magazine without one, and the answer No
+// leaves everything as it was); elsewhere Tab moves along the row and on to the next row.
+TEST_P(GridTab, TabStopsAtTheEndOfTheTable)
+{
+    const TTabCase& c = GetParam();
+    Open(FifteenOfEach);
+    TDbAltGrid* g = Grid(c.Kind);
+    // A synchronisation point the step keeps: its cell editor holds a complete time, which
+    // Tab confirms.
+    tables->SetProgStepField(15, QStringLiteral("AudioSyncPoint_1"), true, 10.0 / 86400);
+    if (c.HideAfter) {
+        for (int after = g->FindColumn(c.Field) + 1; after < g->ColumnCount(); ++after)
+            g->SetColumnVisible(after, false);
+    }
+    const int rows = g->model()->rowCount();
+    const int row = c.From == tfLastCellOfRowBefore ? rows - 2 : rows - 1;
+    const int column = g->FindColumn(c.From == tfCellBeforeLast ? c.Before : c.Field);
+    ASSERT_GE(column, 0);
+    const int tableRows = g->DataSet()->RecordCount();
+    window.activateWindow();
+    QCoreApplication::processEvents();
+    ScriptedDialogs dialogs;
+    const bool asks = c.Kind == egMagazine && c.From == tfLastCell && !c.Editor;
+    if (asks)
+        dialogs.Answer(mrNo, QString::fromUtf8("Neues Magazin anfügen?"));
+    if (c.Notice)
+        dialogs.Answer(mrOk, QString::fromUtf8(c.Notice));
+
+    ClickCell(g, row, column);
+    ASSERT_TRUE(WaitFor([&] { return At(g, row, column); })) << Where(g);
+    if (c.Editor) {
+        Key(Qt::Key_F2);
+        ASSERT_TRUE(WaitFor([&] { return g->Editing(); }));
+        if (c.Typed) {
+            if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                line->selectAll();
+            Type(c.Typed);
+        }
+    }
+    Key(Qt::Key_Tab);
+
+    // The last cell keeps the user; elsewhere Tab leads to the next cell that shows and can be
+    // entered (a band's own column cannot), after the row's last one to the next row.
+    int toRow = row, toColumn = column;
+    if (c.From != tfLastCell) {
+        auto enterable = [&](int r, int col) {
+            return col < g->ColumnCount() && (g->model()->index(r, col).flags() & Qt::ItemIsEnabled);
+        };
+        do
+            toColumn = NextColumn(g, toColumn);
+        while (toColumn < g->ColumnCount() && !enterable(toRow, toColumn));
+        if (toColumn >= g->ColumnCount()) {
+            ++toRow;
+            toColumn = NextColumn(g, -1);
+        }
+    }
+    EXPECT_TRUE(WaitFor([&] { return At(g, toRow, toColumn); })) << Where(g);
+    if (c.From == tfLastCell) {
+        EXPECT_TRUE(WaitFor([&] { return !g->Editing() && QApplication::focusWidget() == g; }));
+        EXPECT_EQ(dialogs.Shown().size(), asks || c.Notice ? 1u : 0u);
+    }
+    if (c.Typed) {
+        EXPECT_EQ(Value(g, row, c.Field), "QString " + std::string(c.Typed));
+    }
+    EXPECT_EQ(g->DataSet()->RecordCount(), tableRows);
+    EXPECT_EQ(dialogs.Pending(), 0);
+}
+
 const char* const CommentQuestion = "Soll der geänderte Kommentar in die Timeline übernommen werden?";
+
+INSTANTIATE_TEST_SUITE_P(
+    ThreeEditors, GridTab,
+    ::testing::Values(
+        TTabCase{"MagazineLastCell", egMagazine, "MagComment", "MagType", false, false, nullptr, tfLastCell},
+        TTabCase{"MagazineLastCellEditing", egMagazine, "MagComment", "MagType", false, true, "Ende", tfLastCell},
+        TTabCase{"MagazineRowBeforeEditing", egMagazine, "MagComment", "MagType", false, true, "Ende",
+                 tfLastCellOfRowBefore},
+        TTabCase{"MagazineCellBeforeLast", egMagazine, "MagComment", "MagType", false, false, nullptr,
+                 tfCellBeforeLast},
+        TTabCase{"SlidePicture", egSlide, "Picture", "PictureFileName", false, false, nullptr, tfLastCell},
+        TTabCase{"SlidePictureEditing", egSlide, "Picture", "PictureFileName", false, true, nullptr, tfLastCell},
+        TTabCase{"SlidePictureCellBefore", egSlide, "Picture", "PictureFileName", false, false, nullptr,
+                 tfCellBeforeLast},
+        TTabCase{"SlideComment", egSlide, "SlideComment", "SlideFormat", true, false, nullptr, tfLastCell},
+        TTabCase{"SlideCommentEditing", egSlide, "SlideComment", "SlideFormat", true, true, "Ende", tfLastCell},
+        TTabCase{"SlideCommentRowBeforeEditing", egSlide, "SlideComment", "SlideFormat", true, true, "Ende",
+                 tfLastCellOfRowBefore},
+        TTabCase{"TimelineSyncPoint", egTimeline, "AudioSyncPoint_1", "AudioFunction_1", false, false, nullptr,
+                 tfLastCell},
+        // The step's synchronisation point follows no audio function: confirmed, its rule says so.
+        TTabCase{"TimelineSyncPointEditing", egTimeline, "AudioSyncPoint_1", "AudioFunction_1", false, true,
+                 nullptr, tfLastCell, "Es wurde keine Audio-Funktion gefunden"},
+        TTabCase{"TimelineSyncPointCellBeforeEditing", egTimeline, "AudioSyncPoint_1", "AudioFunction_1", false,
+                 true, nullptr, tfCellBeforeLast},
+        TTabCase{"TimelineComment", egTimeline, "SlideComment", "MechFunction", true, false, nullptr, tfLastCell},
+        TTabCase{"TimelineCommentEditing", egTimeline, "SlideComment", "MechFunction", true, true, "Ende",
+                 tfLastCell},
+        TTabCase{"TimelineCommentRowBeforeEditing", egTimeline, "SlideComment", "MechFunction", true, true, "Ende",
+                 tfLastCellOfRowBefore}),
+    [](const ::testing::TestParamInfo<TTabCase>& info) { return std::string(info.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(
     ThreeEditors, GridEditPlace,
