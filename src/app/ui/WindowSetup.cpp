@@ -1,5 +1,6 @@
 #include "app/ui/WindowSetup.h"
 
+#include "app/WindowPlacement.h"
 #include "app/WindowScaling.h"
 #include "app/ui/Carvelin.h"
 #include "model/ui/DbAltGrid.h"
@@ -179,11 +180,14 @@ void WaitOnWindowThread(int ms)
 void CentreOnScreen(QWidget* form)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (!form || !screen)
+    if (!form || (!screen && !Carvelin))
         return;
-    const QRect area = screen->availableGeometry();
+    const QRect area = Carvelin ? Carvelin->GetWorkArea() : screen->availableGeometry();
     const QSize size = form->frameGeometry().size();
-    form->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    // A window larger than the work area keeps its title bar on the screen.
+    form->move(KeepInside(QPoint(area.x() + (area.width() - size.width()) / 2,
+                                 area.y() + (area.height() - size.height()) / 2),
+                          size, area));
 }
 
 namespace {

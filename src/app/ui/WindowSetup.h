@@ -33,8 +33,9 @@ void ApplyFontSizeToAllWindows();
 // The application's font as it was before ApplyFontSize gave it the user's size; the main window
 // calls it when it goes, so that a main window made after it starts as the first did.
 void RestoreApplicationFont();
-// Centres a window on the primary screen's available area (a dialog opened "centred on the
-// screen"); where the window system places windows itself the move is a request only.
+// Centres a window on the work area (TCarvelin::GetWorkArea, else the primary screen's available
+// area: a dialog opened "centred on the screen"); a window larger than the area keeps its top-left
+// corner in it. Where the window system places windows itself the move is a request only.
 void CentreOnScreen(QWidget* form);
 // An action whose key is also the letter of a menu-bar item ("Alt+B" and "&Bearbeiten"): while
 // the action is enabled the key runs it, as on Windows, where a window's shortcut comes before a
