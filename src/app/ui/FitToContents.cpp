@@ -152,7 +152,9 @@ QSize FitChildren(QWidget* parent)
         option.text = box->title();
         option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
         const QRect contents = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, box);
-        const int title = box->fontMetrics().horizontalAdvance(box->title()) + 24;
+        // The title as wide as the style draws it with its margins.
+        const int title = std::max(box->fontMetrics().horizontalAdvance(box->title()) + 24,
+                                   box->minimumSizeHint().width());
         ys.push_back({0, top, contents.top() + 4, false});
         xs.push_back({0, std::min(title, designSize.width()), title, false});
     }
