@@ -25,7 +25,9 @@ void AdjustFormToScreen(QWidget* form);
 void ScaleFormBy(QWidget* form, int numerator);
 // Gives a window the stored font size (Carvelin->DefaultValues.FontSizeCVN); controls that take
 // their font from the window follow. The application's font takes the size too, so that the
-// menus, messages and tool tips, which are windows of their own, show it as well.
+// menus, messages and tool tips, which are windows of their own, show it as well. A menu of the
+// window that would be higher than the screen in one column (a long menu on a small screen at a
+// large size) opens at the largest smaller size at which it fits, down to 8.
 void ApplyFontSize(QWidget* form);
 // After the stored font size changed (settings dialog, defaults import): every window that took
 // the user's size takes the new one at once, the main window's menus with it.

@@ -1,10 +1,12 @@
-// The settings dialog "Voreinstellungen" at the font sizes 8 and 16 on the screen the test runs
-// on, opened as the user opens it (Alt+V): every text whole, the window inside the work area,
-// every button what a click at its centre reaches. On a laptop's 1366 x 768 at font 16 the
-// dialog's groups scroll above its buttons and the font size, which stay in view. ctest runs
-// these on offscreen screens of 1366 x 768, 1920 x 1080 and 2880 x 1800 and in real X windows at
-// 1366 x 768 and 2880 x 1800 (app_ui_dialogs_on_screen_*, tests/CMakeLists.txt); on smaller
-// screens they are skipped.
+// The settings dialog "Voreinstellungen" and the main window's menus at the font sizes 8 and 16
+// on the screen the test runs on, opened as the user opens them (Alt+V, clicks on the menu bar
+// and on the items of sub-menus): every text whole, each window inside the work area, every
+// button and menu item what a click at its centre reaches. On a laptop's 1366 x 768 at font 16
+// the dialog's groups scroll above its buttons and the font size, which stay in view, and a menu
+// higher than the screen opens at a smaller size in one column. ctest runs these on offscreen
+// screens of 1366 x 768, 1920 x 1080 and 2880 x 1800 and in real X windows at 1366 x 768 and
+// 2880 x 1800 (app_ui_dialogs_on_screen_*, tests/CMakeLists.txt); on smaller screens they are
+// skipped.
 
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormDefaultValues.h"
@@ -22,6 +24,8 @@
 #include "common/ui/WhileModal.h"
 
 #include <QCheckBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -66,7 +70,7 @@ struct TDialogsOnScreen : ::testing::TestWithParam<int> {
         SetUrlOpener(previousOpener);
     }
 
-    // 1366 x 768 at font 16: the dialog is higher than the screen.
+    // 1366 x 768 at font 16: the dialog is higher than the screen, two menus too.
     bool SmallScreenLargeFont() const { return GetParam() >= 16 && Area.height() < 1000; }
 
     // The window lies whole in the work area and shows every text whole.
@@ -79,6 +83,75 @@ struct TDialogsOnScreen : ::testing::TestWithParam<int> {
             << "x" << Area.height();
         const QStringList cut = CutControls(&window);
         EXPECT_TRUE(cut.isEmpty()) << cut.join("\n").toStdString();
+    }
+
+    // Opens a top menu with a click on its title in the menu bar.
+    bool OpenTopMenu(QMenu* menu)
+    {
+        QMenuBar* bar = W->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        return QTest::qWaitFor([&] { return menu->isVisible(); });
+    }
+    // Opens a sub-menu with a click on its item in the open menu above it.
+    static bool OpenSubMenu(QMenu* above, QMenu* menu)
+    {
+        QTest::mouseClick(above, Qt::LeftButton, {}, above->actionGeometry(menu->menuAction()).center());
+        return QTest::qWaitFor([&] { return menu->isVisible(); });
+    }
+    static void CloseMenus()
+    {
+        for (int i = 0; i < 10 && QApplication::activePopupWidget(); ++i) {
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+            QApplication::processEvents();
+        }
+    }
+
+    // An open menu: inside the work area in one column, every item reached by a click at its
+    // centre, at the chosen size unless it is one of the two long ones.
+    void ExpectMenuWhole(QMenu* menu, const QString& path)
+    {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_TRUE(Area.contains(menu->frameGeometry()))
+            << menu->frameGeometry().x() << "," << menu->frameGeometry().y() << " " << menu->width() << "x"
+            << menu->height();
+        std::optional<int> left;
+        int items = 0;
+        for (QAction* action : menu->actions()) {
+            const QRect item = menu->actionGeometry(action);
+            if (!action->isVisible() || item.isEmpty())
+                continue;
+            if (!left)
+                left = item.left();
+            EXPECT_EQ(item.left(), *left) << "a second column: " << action->text().toStdString();
+            EXPECT_TRUE(menu->rect().contains(item)) << action->text().toStdString();
+            if (!action->isSeparator()) {
+                ++items;
+                QWidget* at = ReachedAt(menu, menu->mapToGlobal(item.center()));
+                EXPECT_EQ(at, menu) << action->text().toStdString();
+            }
+        }
+        EXPECT_GT(items, 0);
+        const bool longMenu = path.endsWith(QStringLiteral("&Timeline")) || path.endsWith(QStringLiteral("&Dias"));
+        if (!longMenu)
+            EXPECT_EQ(menu->font().pointSize(), GetParam());
+        else if (SmallScreenLargeFont())
+            EXPECT_LT(menu->font().pointSize(), GetParam()) << "higher than the screen at the chosen size";
+        EXPECT_GE(menu->font().pointSize(), std::min(8, GetParam()));
+    }
+
+    // Opens the menu (already open: its parent's click did) and every sub-menu below it.
+    void WalkMenu(QMenu* menu, const QString& path)
+    {
+        ExpectMenuWhole(menu, path);
+        for (QAction* action : menu->actions()) {
+            if (!action->menu() || !action->isVisible() || !action->isEnabled())
+                continue;
+            const QString below = path + QStringLiteral(" > ") + action->text();
+            ASSERT_TRUE(OpenSubMenu(menu, action->menu())) << below.toStdString();
+            WalkMenu(action->menu(), below);
+            QTest::keyClick(action->menu(), Qt::Key_Escape);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !action->menu()->isVisible(); }));
+        }
     }
 };
 
@@ -140,6 +213,32 @@ TEST_P(TDialogsOnScreen, TheSettingsDialogFitsTheWorkAreaWithItsButtonsInView)
     QTest::keyClick(W.get(), Qt::Key_V, Qt::AltModifier);
     EXPECT_TRUE(looked);
     EXPECT_EQ(W->DefaultValues.FontSizeCVN, 8);
+}
+
+// Every menu of the menu bar and each of its sub-menus, opened with clicks.
+TEST_P(TDialogsOnScreen, EveryMenuOpensWholeOnTheScreen)
+{
+    for (QAction* top : W->menuBar()->actions()) {
+        QMenu* menu = top->menu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(OpenTopMenu(menu)) << top->text().toStdString();
+        WalkMenu(menu, top->text());
+        CloseMenus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible(); }));
+    }
+    // A menu made smaller opens at the chosen size again once the chosen size fits it: here,
+    // after the user took font 8.
+    if (SmallScreenLargeFont()) {
+        W->DefaultValues.FontSizeCVN = 8;
+        ApplyFontSizeToAllWindows();
+        ASSERT_TRUE(OpenTopMenu(W->MenuSlideShow));
+        for (QAction* action : W->MenuSlideShow->actions())
+            if (action->menu() && action->text() == QStringLiteral("&Timeline")) {
+                ASSERT_TRUE(OpenSubMenu(W->MenuSlideShow, action->menu()));
+                EXPECT_EQ(action->menu()->font().pointSize(), 8);
+            }
+        CloseMenus();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FontSizes, TDialogsOnScreen, ::testing::Values(8, 16),
