@@ -1,12 +1,15 @@
 #include "reports/FinishingOptions.h"
 
+#include "app/WindowPlacement.h"
+
 QPoint TimelineCheckDissolvePosition(int errorCount, int warningCount, const QRect& monitor,
-                                     const QSize& frame, int timelineBottom)
+                                     const QRect& workArea, const QSize& frame, int timelineBottom)
 {
     const int left = monitor.left() + (monitor.width() - frame.width()) / 2;
-    if (errorCount != 0 || warningCount != 0)
-        return QPoint(left, timelineBottom - frame.height());
-    return QPoint(left, monitor.top() + (monitor.height() - frame.height()) / 2);
+    const QPoint place = errorCount != 0 || warningCount != 0
+                             ? QPoint(left, timelineBottom - frame.height())
+                             : QPoint(left, monitor.top() + (monitor.height() - frame.height()) / 2);
+    return FitIntoWorkArea(QRect(place, frame), workArea);
 }
 
 QString TimelineCheckDissolveNote()

@@ -269,7 +269,15 @@ TEST(TimelineFinishing, OptionsWindowPlacement)
         {3, 0, {790, 1100 - 450}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TimelineCheckDissolvePosition(c.errors, c.warnings, monitor, frame, 1100), c.expected)
+        EXPECT_EQ(TimelineCheckDissolvePosition(c.errors, c.warnings, monitor, monitor, frame, 1100), c.expected)
             << c.errors << "/" << c.warnings;
+    // A window grown with a large font on a laptop's screen: a place beyond the work area moves
+    // the least into it (here the timeline editor's bottom lies higher than the window is tall).
+    const QRect laptop(0, 0, 1366, 768), area(0, 0, 1366, 740);
+    const QSize tall(400, 700);
+    EXPECT_EQ(TimelineCheckDissolvePosition(0, 0, laptop, area, tall, 730), QPoint(483, 34));
+    EXPECT_EQ(TimelineCheckDissolvePosition(1, 0, laptop, area, tall, 600), QPoint(483, 0));
+    EXPECT_EQ(TimelineCheckDissolvePosition(0, 1, laptop, area, tall, 760), QPoint(483, 40));
+    EXPECT_EQ(TimelineCheckDissolvePosition(0, 0, laptop, area, QSize(1400, 800), 730), QPoint(0, 0));
     EXPECT_TRUE(TimelineCheckDissolveNote().startsWith("Helligkeit: alle Programm-Schritte."));
 }

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTabWidget>
@@ -23,6 +25,8 @@
 namespace {
 
 const char* const DesignRect = "carvelinDesignRect";
+// Marks a scroll box that grows with what it holds (ScrollsWhenShortened).
+const char* const GrowsWithContents = "carvelinGrowsWithContents";
 // The font size the windows are designed for (the factory "FontSizeCVN").
 constexpr int DesignPointSize = 8;
 
@@ -71,6 +75,8 @@ QSize NeedOf(QWidget* w, const QSize& design)
         if (PlacedByCoordinates(inside))
             inside->resize(FitChildren(inside));
         const QSize whole = inside->size() + QSize(2, 2) * area->frameWidth();
+        if (area->property(GrowsWithContents).toBool())
+            return design.expandedTo(whole);
         // A box that scrolls up and down only shows the whole width beside its bar; a picture
         // in a scroll box shows whole.
         if (area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff &&
@@ -146,7 +152,9 @@ QSize FitChildren(QWidget* parent)
         option.text = box->title();
         option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
         const QRect contents = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, box);
-        const int title = box->fontMetrics().horizontalAdvance(box->title()) + 24;
+        // The title as wide as the style draws it with its margins.
+        const int title = std::max(box->fontMetrics().horizontalAdvance(box->title()) + 24,
+                                   box->minimumSizeHint().width());
         ys.push_back({0, top, contents.top() + 4, false});
         xs.push_back({0, std::min(title, designSize.width()), title, false});
     }
@@ -210,11 +218,38 @@ int ShortenFormBy(QWidget* form, QWidget* giving, int excess, int leastHeight)
     giving->resize(g.width(), g.height() - room);
     for (QWidget* w : below)
         w->move(w->x(), w->y() - room);
+    // A box that grew with what it holds scrolls now: its bar takes room beside it.
+    int wider = 0;
+    if (auto* box = qobject_cast<QScrollArea*>(giving);
+        box && box->property(GrowsWithContents).toBool() && box->widget() &&
+        box->widget()->height() > box->height() - 2 * box->frameWidth()) {
+        const int need = box->widget()->width() + 2 * box->frameWidth() +
+                         box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box->verticalScrollBar());
+        wider = std::max(0, need - box->width());
+        if (wider > 0) {
+            const int edge = g.right() + 1;
+            for (QObject* o : form->children())
+                if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && w != box && w->x() >= edge)
+                    w->move(w->x() + wider, w->y());
+            box->resize(box->width() + wider, box->height());
+        }
+    }
     const bool fixed = form->minimumSize() == form->maximumSize();
-    const QSize size(form->width(), form->height() - room);
+    const QSize size(form->width() + wider, form->height() - room);
     if (fixed)
         form->setFixedSize(size);
     else
         form->resize(size);
     return room;
+}
+
+void ScrollsWhenShortened(QScrollArea* box)
+{
+    if (!box)
+        return;
+    box->setProperty(GrowsWithContents, true);
+    QObject::connect(qApp, &QApplication::focusChanged, box, [box](QWidget*, QWidget* now) {
+        if (now && box->widget() && box->widget()->isAncestorOf(now))
+            box->ensureWidgetVisible(now);
+    });
 }

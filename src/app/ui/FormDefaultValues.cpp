@@ -25,6 +25,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <algorithm>
 #include <cmath>
@@ -163,8 +164,20 @@ void TFormDefaultValues::BuildControls()
     resize(848, 640);
     const QString hint = QStringLiteral("Standard-Werte wiederherstellen");
 
+    // The groups scroll above the buttons where the screen is too low for them (ShortenFormBy).
+    ScrollBoxSettings = new QScrollArea(this);
+    ScrollBoxSettings->setObjectName(QStringLiteral("ScrollBoxSettings"));
+    ScrollBoxSettings->setFrameShape(QFrame::NoFrame);
+    ScrollBoxSettings->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBoxSettings->setGeometry(0, 0, 848, 598);
+    auto* groups = new QWidget;
+    groups->setObjectName(QStringLiteral("PanelSettings"));
+    groups->resize(848, 598);
+    ScrollBoxSettings->setWidget(groups);
+    ScrollsWhenShortened(ScrollBoxSettings);
+
     // ---- left column ----
-    auto* projector = new QGroupBox(QStringLiteral("Projektor"), this);
+    auto* projector = new QGroupBox(QStringLiteral("Projektor"), groups);
     projector->setGeometry(8, 8, 408, 132);
     ComboBoxProjType = AddCombo(projector, "ComboBoxProjType", 12, 40, 384);
     AddLabel(projector, QStringLiteral("&Projektor-Typ:"), 12, 20, 200, ComboBoxProjType);
@@ -181,14 +194,14 @@ void TFormDefaultValues::BuildControls()
         AddCheck(projector, "CheckBoxSlideShowTransferWithEndMarker",
                  QString::fromUtf8("Timeline mit &Ende-Markierung übertragen"), 12, 110, 384);
 
-    auto* magazine = new QGroupBox(QStringLiteral("Magazin"), this);
+    auto* magazine = new QGroupBox(QStringLiteral("Magazin"), groups);
     magazine->setGeometry(8, 148, 408, 90);
     ComboBoxMagType = AddCombo(magazine, "ComboBoxMagType", 12, 40, 384);
     AddLabel(magazine, QStringLiteral("&Magazin-Typ:"), 12, 20, 200, ComboBoxMagType);
     CheckBoxIncrArchNo = AddCheck(magazine, "CheckBoxIncrArchNo",
                                   QString::fromUtf8("Archiv-Nummer neuer Magazine &hochzählen"), 12, 66, 384);
 
-    auto* slide = new QGroupBox(QStringLiteral("Dia"), this);
+    auto* slide = new QGroupBox(QStringLiteral("Dia"), groups);
     slide->setGeometry(8, 246, 408, 124);
     CheckBoxOccupied = AddCheck(slide, "CheckBoxOccupied", QStringLiteral("Dia-Fach &belegt"), 12, 22, 180);
     CheckBoxUsed = AddCheck(slide, "CheckBoxUsed", QStringLiteral("Dia ben&utzt"), 200, 22, 180);
@@ -197,7 +210,7 @@ void TFormDefaultValues::BuildControls()
     EditJPEGQuality = AddInteger(slide, "EditJPEGQuality", 260, 92, 0, 100);
     AddLabel(slide, QString::fromUtf8("&JPEG-Qualität der Bilder:"), 12, 95, 240, EditJPEGQuality);
 
-    auto* simulation = new QGroupBox(QStringLiteral("Leinwand-Simulation"), this);
+    auto* simulation = new QGroupBox(QStringLiteral("Leinwand-Simulation"), groups);
     simulation->setGeometry(8, 378, 408, 184);
     EditFadingFrameCount = AddInteger(simulation, "EditFadingFrameCount", 336, 20, 10, 50);
     AddLabel(simulation, QStringLiteral("Zahl der Zwischenbilder beim Überblenden:"), 12, 23, 320,
@@ -215,11 +228,8 @@ void TFormDefaultValues::BuildControls()
     CheckBoxUseOriginalPictureFiles = AddCheck(simulation, "CheckBoxUseOriginalPictureFiles",
                                                QStringLiteral("Original-Bilddateien verwenden"), 12, 150, 384);
 
-    EditFontSize = AddInteger(this, "EditFontSize", 120, 572, 6, 16);
-    AddLabel(this, QString::fromUtf8("Schriftgröße:"), 20, 575, 100, EditFontSize);
-
     // ---- right column: the values of new program steps ----
-    auto* timeline = new QGroupBox(QStringLiteral("Timeline"), this);
+    auto* timeline = new QGroupBox(QStringLiteral("Timeline"), groups);
     timeline->setGeometry(424, 8, 416, 586);
     const int lx = 12, lw = 324, ex = 344;
     int y = 20;
@@ -280,6 +290,9 @@ void TFormDefaultValues::BuildControls()
     ButtonStandard->setToolTip(hint);
     ButtonStandard->setAutoDefault(false);
     ButtonStandard->setGeometry(8, 604, 120, 27);
+    // The font size beside the buttons: always in view, so that a size too large can be taken back.
+    EditFontSize = AddInteger(this, "EditFontSize", 244, 607, 6, 16);
+    AddLabel(this, QString::fromUtf8("Schriftgröße:"), 144, 610, 96, EditFontSize);
     ButtonOK = new QPushButton(QStringLiteral("O&K"), this);
     ButtonOK->setObjectName(QStringLiteral("ButtonOK"));
     ButtonOK->setDefault(true);
@@ -454,9 +467,33 @@ void TFormDefaultValues::FormShow()
     CheckBoxAudioLooping->setChecked(v.AudioLooping);
     CheckBoxShowHintForTerminatingAudioFct->setChecked(v.ShowHintForTerminatingAudioFct);
     ShowNumber(EditFontSize, v.FontSizeCVN);
-    // Every label and list whole in the font shown, the window on the screen.
-    FitFormToContents(this);
+    FitToWorkArea();
     CentreOnScreen(this);
+}
+
+void TFormDefaultValues::FitToWorkArea()
+{
+    // Every label and list whole in the font shown. Higher than the work area (a small screen at
+    // a large font), the groups scroll; the buttons and the font size below them stay in view.
+    // Where the window would still not fit, it takes the largest smaller font at which it does;
+    // at none, the chosen one.
+    const QRect area = Window.GetWorkArea();
+    const auto fitsAt = [&](int size) {
+        QFont font = this->font();
+        font.setPointSize(size);
+        setFont(font);
+        FitFormToContents(this);
+        const QSize frame = (frameGeometry().size() - this->size()).expandedTo(QSize(0, 0));
+        ShortenFormBy(this, ScrollBoxSettings, height() + frame.height() - area.height(),
+                      ScrollBoxSettings->height() / 3);
+        return !area.isValid() ||
+               (width() + frame.width() <= area.width() && height() + frame.height() <= area.height());
+    };
+    const int chosen = font().pointSize();
+    for (int size = chosen; size >= std::min(chosen, int(LeastFittedFontSize)); --size)
+        if (fitsAt(size))
+            return;
+    fitsAt(chosen);
 }
 
 void TFormDefaultValues::FillFunctionLists()

@@ -18,6 +18,7 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class TCarvelin;
 class TEditFloat;
 class TEditInteger;
@@ -69,6 +70,8 @@ public:
     TVelComboBox *ComboBoxProjType, *ComboBoxCOMPort, *ComboBoxMagType, *ComboBoxSlideFormat,
         *ComboBoxMechFunction, *ComboBoxLightFunction, *ComboBoxHandlingForFormatChange,
         *ComboBoxAudioFunction, *ComboBoxAudioDevice, *ComboBoxScreenSimulationFormat, *ComboBoxBlendMode;
+    // The groups of settings; the buttons and the font size stand below it.
+    QScrollArea* ScrollBoxSettings;
     QPushButton *ButtonCOMPortConfiguration, *ButtonOK, *ButtonCancel, *ButtonStandard, *ButtonHelp;
     QCheckBox *CheckBoxSlideShowTransferWithEndMarker, *CheckBoxIncrArchNo, *CheckBoxOccupied, *CheckBoxUsed,
         *CheckBoxCut, *CheckBoxPause, *CheckBoxUseOnlyLowSlideNosAbs, *CheckBoxAudioLooping,
@@ -100,6 +103,10 @@ private:
     TScreenSimulationChoice ShownScreenSimulation() const;
     void ShowScreenSimulation(const TScreenSimulationChoice& choice);
     void ShowConfigureBalloon();
+    // The window fitted to its contents and to the work area (FormShow).
+    void FitToWorkArea();
+    // The smallest font size FitToWorkArea falls back to where the chosen one does not fit.
+    static constexpr int LeastFittedFontSize = 8;
     void Close(int result);
 
     // The record as it was shown; Cancel puts it back.

@@ -1,5 +1,6 @@
 #include "app/ui/WindowSetup.h"
 
+#include "app/WindowPlacement.h"
 #include "app/WindowScaling.h"
 #include "app/ui/Carvelin.h"
 #include "model/ui/DbAltGrid.h"
@@ -99,6 +100,57 @@ const char* const UserFontSizeProperty = "carvelinUserFontSize";
 // The application's font before it took the user's size.
 std::optional<QFont> applicationFontBefore;
 
+// The font size a menu shows where it fits the screen, and that it watches its openings for that
+// (FitMenuToScreen).
+const char* const MenuPointSizeProperty = "carvelinMenuPointSize";
+const char* const MenuFitsProperty = "carvelinMenuFits";
+// The smallest size a menu takes to fit the screen: the size the windows are designed for.
+constexpr int LeastMenuPointSize = 8;
+
+void SetPointSize(QWidget* w, int size)
+{
+    if (w->font().pointSize() != size) {
+        QFont font = w->font();
+        font.setPointSize(size);
+        w->setFont(font);
+    }
+}
+
+// The menu's items stand in one column on the screen it opens on. A menu higher than the screen
+// would make more columns and leave the screen at its side.
+bool InOneColumn(QMenu* menu)
+{
+    menu->sizeHint(); // lays the items out for the screen
+    std::optional<int> left;
+    for (QAction* action : menu->actions()) {
+        const QRect item = menu->actionGeometry(action);
+        if (!action->isVisible() || item.isEmpty())
+            continue;
+        if (left && item.left() != *left)
+            return false;
+        left = item.left();
+    }
+    return true;
+}
+
+// Each time the menu opens: its size, or where it would not fit the screen's height in one column
+// (a long menu on a small screen at a large size), the largest smaller one at which it does.
+void FitMenuToScreen(QMenu* menu, int size)
+{
+    menu->setProperty(MenuPointSizeProperty, size);
+    if (menu->property(MenuFitsProperty).toBool())
+        return;
+    menu->setProperty(MenuFitsProperty, true);
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu] {
+        const int chosen = menu->property(MenuPointSizeProperty).toInt();
+        for (int size = chosen; size > 0; --size) {
+            SetPointSize(menu, size);
+            if (size <= std::min(chosen, LeastMenuPointSize) || InOneColumn(menu))
+                break;
+        }
+    });
+}
+
 } // namespace
 
 void ApplyFontSize(QWidget* form)
@@ -129,11 +181,8 @@ void ApplyFontSize(QWidget* form)
     }
     // The window's menus are windows of their own that keep the font they resolved first.
     for (QMenu* menu : form->findChildren<QMenu*>()) {
-        if (menu->font().pointSize() != size) {
-            QFont font = menu->font();
-            font.setPointSize(size);
-            menu->setFont(font);
-        }
+        SetPointSize(menu, size);
+        FitMenuToScreen(menu, size);
     }
 }
 
@@ -179,11 +228,14 @@ void WaitOnWindowThread(int ms)
 void CentreOnScreen(QWidget* form)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (!form || !screen)
+    if (!form || (!screen && !Carvelin))
         return;
-    const QRect area = screen->availableGeometry();
+    const QRect area = Carvelin ? Carvelin->GetWorkArea() : screen->availableGeometry();
     const QSize size = form->frameGeometry().size();
-    form->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+    // A window larger than the work area keeps its title bar on the screen.
+    form->move(KeepInside(QPoint(area.x() + (area.width() - size.width()) / 2,
+                                 area.y() + (area.height() - size.height()) / 2),
+                          size, area));
 }
 
 namespace {

@@ -25,7 +25,9 @@ void AdjustFormToScreen(QWidget* form);
 void ScaleFormBy(QWidget* form, int numerator);
 // Gives a window the stored font size (Carvelin->DefaultValues.FontSizeCVN); controls that take
 // their font from the window follow. The application's font takes the size too, so that the
-// menus, messages and tool tips, which are windows of their own, show it as well.
+// menus, messages and tool tips, which are windows of their own, show it as well. A menu of the
+// window that would be higher than the screen in one column (a long menu on a small screen at a
+// large size) opens at the largest smaller size at which it fits, down to 8.
 void ApplyFontSize(QWidget* form);
 // After the stored font size changed (settings dialog, defaults import): every window that took
 // the user's size takes the new one at once, the main window's menus with it.
@@ -33,8 +35,9 @@ void ApplyFontSizeToAllWindows();
 // The application's font as it was before ApplyFontSize gave it the user's size; the main window
 // calls it when it goes, so that a main window made after it starts as the first did.
 void RestoreApplicationFont();
-// Centres a window on the primary screen's available area (a dialog opened "centred on the
-// screen"); where the window system places windows itself the move is a request only.
+// Centres a window on the work area (TCarvelin::GetWorkArea, else the primary screen's available
+// area: a dialog opened "centred on the screen"); a window larger than the area keeps its top-left
+// corner in it. Where the window system places windows itself the move is a request only.
 void CentreOnScreen(QWidget* form);
 // An action whose key is also the letter of a menu-bar item ("Alt+B" and "&Bearbeiten"): while
 // the action is enabled the key runs it (the window's key comes before the menu's letter);

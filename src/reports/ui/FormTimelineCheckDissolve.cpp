@@ -2,6 +2,7 @@
 
 #include "app/DefaultValues.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/FitToContents.h"
 #include "app/ui/WindowSetup.h"
 #include "files/ShowSession.h"
 #include "reports/FinishingOptions.h"
@@ -130,8 +131,11 @@ void TFormTimelineCheckDissolve::showEvent(QShowEvent* event)
 void TFormTimelineCheckDissolve::FormShow()
 {
     ApplyFontSize(this);
+    // Group titles, boxes and the note whole in the font shown.
+    FitFormToContents(this);
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect monitor = screen ? screen->geometry() : QRect(0, 0, 1920, 1200);
+    const QRect area = Carvelin ? Carvelin->GetWorkArea() : screen ? screen->availableGeometry() : monitor;
     int errors = 0, warnings = 0, timelineBottom = monitor.bottom();
     if (Carvelin) {
         errors = Carvelin->Session->TimelineCheck.TimelineCheckErrorCount;
@@ -141,7 +145,7 @@ void TFormTimelineCheckDissolve::FormShow()
                                  ->mapToGlobal(QPoint(0, Carvelin->GroupBoxTimeline->height()))
                                  .y();
     }
-    move(TimelineCheckDissolvePosition(errors, warnings, monitor, frameGeometry().size(), timelineBottom));
+    move(TimelineCheckDissolvePosition(errors, warnings, monitor, area, frameGeometry().size(), timelineBottom));
     CheckBoxAdoptSlideCommentsToMagazine->setChecked(Settings.AdoptSlideCommentsToMagazine);
     CheckBoxUseBrightness->setChecked(Settings.UseBrightness);
     CheckBoxUseDissolveNormal->setChecked(Settings.UseDissolve);

@@ -103,7 +103,12 @@ struct TSettingsDialog : ::testing::Test {
         W.DefaultValues.Timer = f.Timer;
         W.DefaultValues.Counter = f.Counter;
     }
-    void Open() { D->show(); }
+    void Open()
+    {
+        D->show();
+        // The scroll box's bar follows the box's size from the event loop.
+        QApplication::processEvents();
+    }
     void ChooseType(int type)
     {
         D->ComboBoxProjType->setCurrentIndex(type);
@@ -573,6 +578,7 @@ TEST_F(TSettingsDialog, TheActionOpensTheDialog)
 // dialog stays on a screen of 1920 x 1080 even at the largest size.
 TEST_F(TSettingsDialog, EveryControlShowsWholeAtEveryFontSize)
 {
+    W.WorkAreaSource = [] { return QRect(0, 0, 1920, 1080); };
     W.DefaultValues.FontSizeCVN = 8;
     Open();
     const QSize factory = D->size();
@@ -594,5 +600,33 @@ TEST_F(TSettingsDialog, EveryControlShowsWholeAtEveryFontSize)
     Open();
     EXPECT_EQ(CutControls(D), QStringList());
     EXPECT_EQ(D->size(), factory);
+    D->ButtonCancel->click();
+}
+
+// A work area too small for the dialog even with its groups scrolling (here narrower than the
+// dialog at font 16): it takes the largest smaller font at which it fits, every text whole and
+// the buttons below the groups; the next showing starts again from the chosen size.
+TEST_F(TSettingsDialog, TakesASmallerFontWhereTheWorkAreaIsTooSmall)
+{
+    W.WorkAreaSource = [] { return QRect(0, 0, 1920, 1080); };
+    W.DefaultValues.FontSizeCVN = 16;
+    Open();
+    const QSize large = D->frameGeometry().size();
+    D->ButtonCancel->click();
+    const QRect area(0, 0, large.width() * 4 / 5, large.height() * 3 / 4);
+    W.WorkAreaSource = [area] { return area; };
+    Open();
+    EXPECT_LT(D->font().pointSize(), 16);
+    EXPECT_GE(D->font().pointSize(), 8);
+    EXPECT_TRUE(area.contains(D->frameGeometry()));
+    const QStringList cut = CutControls(D);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join("\n").toStdString();
+    for (QWidget* control : std::initializer_list<QWidget*>{D->ButtonStandard, D->EditFontSize, D->ButtonOK,
+                                                           D->ButtonCancel, D->ButtonHelp})
+        EXPECT_TRUE(D->rect().contains(control->geometry())) << control->objectName().toStdString();
+    D->ButtonCancel->click();
+    W.WorkAreaSource = [] { return QRect(0, 0, 1920, 1080); };
+    Open();
+    EXPECT_EQ(D->font().pointSize(), 16);
     D->ButtonCancel->click();
 }

@@ -134,6 +134,23 @@ TEST(WindowSetup, ScalesMainWindowAndOthersOppositeWays)
     EXPECT_EQ(same.size(), QSize(400, 200));
 }
 
+// A dialog opened "centred on the screen" is centred on the program's work area; one larger than
+// the area keeps its title bar (its top-left corner) in it.
+TEST(WindowSetup, CentresOnTheWorkAreaAndKeepsALargeWindowsCornerInIt)
+{
+    TCarvelin main;
+    main.WorkAreaSource = [] { return QRect(0, 30, 1366, 738); };
+    QDialog dialog;
+    dialog.resize(400, 200);
+    CentreOnScreen(&dialog);
+    const QSize frame = dialog.frameGeometry().size();
+    EXPECT_EQ(dialog.frameGeometry().topLeft(), QPoint((1366 - frame.width()) / 2, 30 + (738 - frame.height()) / 2));
+    dialog.resize(1300, 900);
+    CentreOnScreen(&dialog);
+    EXPECT_EQ(dialog.frameGeometry().top(), 30);
+    EXPECT_EQ(dialog.frameGeometry().left(), (1366 - dialog.frameGeometry().width()) / 2);
+}
+
 TEST(BalloonTips, TitlesAnchorsAndTheList)
 {
     TCarvelin main;
