@@ -159,7 +159,9 @@ void TShowRunner::TakeOver()
         w.ToggleCompactView();
     s.AwaitSlideEntry = true;
     s.EndInProgress = false;
-    s.StartProgNo = 1;
+    // The run starts where the projector started it: the audio waits for that step's slide as at
+    // a start from here, and the next step's brightness goes out ahead at the first follow-up.
+    s.StartProgNo = s.ProgNo;
     s.ShowState = stRunning;
     s.ModeSwitchRefusalShown = false;
     for (int track = s.FirstAudioTrack; track <= s.LastAudioTrack; ++track)
