@@ -4,6 +4,7 @@
 #include "app/ScreenSaverInhibit.h"
 #include "app/WindowPlacement.h"
 #include "app/WindowScaling.h"
+#include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/FitToContents.h"
 #include "app/ui/ShowWindowPlacement.h"
@@ -1514,6 +1515,22 @@ void TFormRemoteControl::ShowStartHint()
     Window.ShowBalloonTipAtPixel(blnInfo, true, 0, State.FullView ? blnArrowTopLeft : blnArrowTopRight, screen.y(),
                                  screen.x(), TProgramTransfer::StartHintText(), this);
     Window.BringBalloonTipsToFront();
+}
+
+void TFormRemoteControl::ShowProjectorSilence(bool silent)
+{
+    if (TickerVisible()) {
+        TFormTimelineInfo* ticker = Window.FormTimelineInfo.get();
+        ticker->SetTimelineInfo(ticker->ShownProgNo >= 0 ? ticker->ShownProgNo : State.ProgNo.load(), true);
+    }
+    if (silenceBalloon_)
+        silenceBalloon_->CloseBalloon();
+    if (silent && isVisible()) {
+        // Beside the picture: the elapsed time below it stays in view.
+        silenceBalloon_ = Window.ShowBalloonTipAtControl(blnWarning, true, 0, ImageRemoteControl, blnRight,
+                                                         blnCenter, TShowRunner::ProjectorSilentText());
+        Window.BringBalloonTipsToFront();
+    }
 }
 
 void TFormRemoteControl::CloseClosableBalloons() { Window.CloseBalloonTips(false); }

@@ -18,6 +18,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPointer>
 #include <memory>
 
 class QCheckBox;
@@ -28,6 +29,7 @@ class QRadioButton;
 class QScrollArea;
 class QTimer;
 class QToolButton;
+class TBalloonWindow;
 class TCarvelin;
 class TEditFloat;
 class TEditInteger;
@@ -360,6 +362,9 @@ public:
     bool CurveSyncPointNext(int n, int track) override;
     bool IsTrackLoaded(int track) override;
     void SetWaitingForSync(int track) override;
+    // The ticker's current line carries the notice in red while the projector is silent; a
+    // warning balloon at the remote-control picture says it once and goes when it answers.
+    void ShowProjectorSilence(bool silent) override;
 
     // TProgramReadBackView
     bool NewReadBackDocument() override;
@@ -403,4 +408,5 @@ private:
     std::unique_ptr<TFormSlidePropertiesLiveMode> slideProperties_;
     // The graph or the ticker went behind this window and the player (KeepControlsFree).
     bool graphBehind_ = false, tickerBehind_ = false;
+    QPointer<TBalloonWindow> silenceBalloon_;
 };
