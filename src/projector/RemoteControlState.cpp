@@ -38,7 +38,7 @@ void TRemoteControlState::BeginShowing(const TShowingStart& start)
     ProgStepCount = start.TimelineCheckDone ? start.TimelineStepCount : 0;
     SimulateScreen = Mode == rmSimulation && start.ShowDialogScreenSimulation;
     AwaitSlideEntry = ManualPaused = HaltedAtNullRow = BlinkPhase = false;
-    ProjectorSilent = false;
+    ProgramIncomplete = ProjectorSilent = false;
     UnansweredSince.reset();
     EndInProgress = false;
     FullView = true;

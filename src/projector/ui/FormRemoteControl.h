@@ -363,8 +363,12 @@ public:
     bool IsTrackLoaded(int track) override;
     void SetWaitingForSync(int track) override;
     // The ticker's current line carries the notice in red while the projector is silent; a
-    // warning balloon at the remote-control picture says it once and goes when it answers.
+    // warning balloon beside the remote-control picture says it once and goes when it answers.
     void ShowProjectorSilence(bool silent) override;
+
+    // A start key where no run can start: the reason in a balloon at the Next key (with balloons
+    // off, in a message). It goes when the reason does (EnableControls).
+    void ShowNoStartReason(TNoStartReason reason);
 
     // TProgramReadBackView
     bool NewReadBackDocument() override;
@@ -408,5 +412,8 @@ private:
     std::unique_ptr<TFormSlidePropertiesLiveMode> slideProperties_;
     // The graph or the ticker went behind this window and the player (KeepControlsFree).
     bool graphBehind_ = false, tickerBehind_ = false;
-    QPointer<TBalloonWindow> silenceBalloon_;
+    // A balloon at the Next key, its arrow on the key's edge towards the rest of the window.
+    TBalloonWindow* BalloonAtNext(int kind, const QString& text);
+    QPointer<TBalloonWindow> silenceBalloon_, noStartBalloon_;
+    TNoStartReason noStartShown_ = TNoStartReason::None;
 };
