@@ -212,6 +212,8 @@ void TProgramTransfer::TransferTimelineToProjector()
     TFailure failure;
     const auto cancelled = [this] { return State.ShowState == stCancelTransfer; };
     int lastLine = 0; // the last step whose line went out
+    // From the first line on, the projector's program is a mix until the last one is in.
+    State.ProgramIncomplete = true;
     for (int i = 1; i <= Tables.TableTimelineHidden.RecordCount(); ++i) {
         if (!WriteLine(StepProgramLineFields(Tables, i), &failure))
             break;
@@ -250,6 +252,7 @@ void TProgramTransfer::TransferTimelineToProjector()
         State.ShowState = stIdle;
     } else {
         State.ShowState = stReady;
+        State.ProgramIncomplete = false;
     }
     if (Tables.TableTimelineHidden.RecordCount() > 0)
         Tables.GotoProgStep(1, true, false);
@@ -337,6 +340,9 @@ void TProgramTransfer::TransferModule(TTransferDirection direction)
             State.Serial->SendCommand(QByteArray("MOT"));
         View->CloseTransferWindow();
         State.ShowState = stReady;
+        // The module's whole program is in the projector now.
+        if (direction == tdModuleToProjector)
+            State.ProgramIncomplete = false;
         View->MarkTransferTarget(direction == tdModuleToProjector ? TTransferTarget::Projector : TTransferTarget::Module);
     }
     View->EnableControls();

@@ -76,14 +76,69 @@ TRemoteKeyDecision Decide(const TRemoteKeyInput& in, int key, Qt::KeyboardModifi
 
 } // namespace
 
+TNoStartReason NoStartReason(TRemoteControlMode mode, TShowState state, bool documentOpen, bool programIncomplete)
+{
+    using R = TNoStartReason;
+    switch (mode) {
+    case rmNone:
+        return documentOpen ? R::TimelineUnchecked : R::NoShow;
+    case rmProgram:
+    case rmSimulation:
+        if (state == stIdle)
+            return programIncomplete ? R::ProgramIncomplete : R::NotTransferred;
+        if (state == stTransfer)
+            return R::Transferring;
+        if (state == stCancelTransfer)
+            return R::ProgramIncomplete;
+        return R::None;
+    default:
+        return R::None;
+    }
+}
+
+QString NoStartText(TNoStartReason reason)
+{
+    switch (reason) {
+    case TNoStartReason::NoShow:
+        return QString::fromUtf8("Es ist keine Dia-Show geöffnet,\ndie gestartet werden könnte!");
+    case TNoStartReason::TimelineUnchecked:
+        return QString::fromUtf8("Die Timeline ist nicht geprüft!\n\n"
+                                 "Eine Dia-Show kann erst nach dem Timeline-Check gestartet werden.");
+    case TNoStartReason::NotTransferred:
+        return QString::fromUtf8("Die Dia-Show kann erst gestartet werden,\n"
+                                 "wenn die Timeline in den Projektor-Speicher übertragen wurde!");
+    case TNoStartReason::Transferring:
+        return QString::fromUtf8("Die Dia-Show kann erst nach dem Ende der Übertragung gestartet werden!");
+    case TNoStartReason::ProgramIncomplete:
+        return QString::fromUtf8("Die Dia-Show kann nicht gestartet werden:\n"
+                                 "das Programm im Projektor-Speicher ist unvollständig,\n"
+                                 "weil die Übertragung abgebrochen wurde.\n\n"
+                                 "Bitte die Timeline erneut vollständig übertragen!");
+    case TNoStartReason::None:
+        break;
+    }
+    return QString();
+}
+
+bool IsStartKey(int key) { return key == Qt::Key_Space || key == Qt::Key_PageUp || key == Qt::Key_Pause; }
+
 TRemoteKeyDecision DecideRemoteControlKey(const TRemoteKeyInput& in)
 {
-    if (in.Mode == rmProgram &&
-        (in.ShowState == stIdle || in.ShowState == stTransfer || in.ShowState == stCancelTransfer))
-        return {};
     int key = in.Key;
     Qt::KeyboardModifiers shift = in.Modifiers;
     MapMultimediaKeys(key, shift);
+    // A start key where nothing can start goes no further (it would press the focused button).
+    const TNoStartReason reason = NoStartReason(in.Mode, in.ShowState, in.DocumentOpen, in.ProgramIncomplete);
+    if (reason != TNoStartReason::None && IsStartKey(key)) {
+        TRemoteKeyDecision d = Acting(TRemoteKeyCommand::NoStart);
+        d.Reason = reason;
+        d.Key = key;
+        d.Modifiers = shift;
+        return d;
+    }
+    if (in.Mode == rmProgram &&
+        (in.ShowState == stIdle || in.ShowState == stTransfer || in.ShowState == stCancelTransfer))
+        return {};
     TRemoteKeyDecision d = Decide(in, key, shift);
     d.Key = key;
     d.Modifiers = shift;

@@ -25,7 +25,23 @@ enum class TRemoteKeyCommand : std::uint8_t {
     ToggleCompactView,
     Send,               // the projector command in Command
     ToPlayer,           // the key (as mapped) goes to the audio player's key handler
+    NoStart,            // a start key where no run can start: the user is told why (NoStartReason)
 };
+
+// Why no run can start from the remote control in a showing's state.
+enum class TNoStartReason : std::uint8_t {
+    None,               // a run can start, or the mode has none to start (manual, live)
+    NoShow,             // no show open and no projector
+    TimelineUnchecked,  // the open show's timeline is not checked, and no projector
+    NotTransferred,     // the timeline has not been transferred in this showing yet
+    Transferring,       // a transfer runs
+    ProgramIncomplete,  // the last transfer of the timeline stopped before its end, or is stopping
+};
+TNoStartReason NoStartReason(TRemoteControlMode mode, TShowState state, bool documentOpen, bool programIncomplete);
+// The reason as the user reads it.
+QString NoStartText(TNoStartReason reason);
+// The keys that start a run (as mapped: the play key is Space): Space, Page Up, Pause.
+bool IsStartKey(int key);
 
 struct TRemoteKeyInput {
     int Key = 0;
@@ -37,11 +53,16 @@ struct TRemoteKeyInput {
     // Next or Prior is disabled only because the projector steps its program alone: the key
     // still acts, and the refusal tells why (TControlStates).
     bool NextRefused = false, PriorRefused = false;
+    // What a start key's reason depends on: a show is open; the last transfer of the timeline in
+    // this showing stopped before its end (TRemoteControlState::ProgramIncomplete).
+    bool DocumentOpen = false;
+    bool ProgramIncomplete = false;
 };
 
 struct TRemoteKeyDecision {
     TRemoteKeyCommand Command = TRemoteKeyCommand::None;
     int LiveEditCode = 0;
+    TNoStartReason Reason = TNoStartReason::None;  // of NoStart
     QByteArray ProjectorCommand;
     // The key after the multimedia mapping (what the player is handed).
     int Key = 0;
@@ -51,9 +72,10 @@ struct TRemoteKeyDecision {
     bool operator==(const TRemoteKeyDecision&) const = default;
 };
 
-// The remote control's key handler: in program mode before a run can start (idle, transfer,
-// cancelled transfer) every key is ignored; otherwise the multimedia keys are mapped first and
-// the key acts by the hot spots enabled and the run mode.
+// The remote control's key handler: the multimedia keys are mapped first; a start key where no
+// run can start is consumed and tells why (NoStart), and in program mode before a run can start
+// (idle, transfer, cancelled transfer) every other key is ignored; otherwise the key acts by the
+// hot spots enabled and the run mode.
 TRemoteKeyDecision DecideRemoteControlKey(const TRemoteKeyInput& in);
 
 // ---- pointer ----

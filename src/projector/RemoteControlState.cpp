@@ -38,6 +38,8 @@ void TRemoteControlState::BeginShowing(const TShowingStart& start)
     ProgStepCount = start.TimelineCheckDone ? start.TimelineStepCount : 0;
     SimulateScreen = Mode == rmSimulation && start.ShowDialogScreenSimulation;
     AwaitSlideEntry = ManualPaused = HaltedAtNullRow = BlinkPhase = false;
+    ProgramIncomplete = ProjectorSilent = false;
+    UnansweredSince.reset();
     EndInProgress = false;
     FullView = true;
     ShowState = stIdle;

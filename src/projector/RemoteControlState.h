@@ -11,6 +11,7 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 
 class TSerial;
 
@@ -99,6 +100,13 @@ public:
     // The user was told in this show that the digital P's running program cannot be stepped
     // from here (the link refused a mode switch).
     bool ModeSwitchRefusalShown = false;
+    // The last transfer of the timeline in this showing stopped before its end (cancelled or
+    // failed): the projector holds a mixed program that must not be started.
+    bool ProgramIncomplete = false;
+    // The runner's queries have got no answer from the projector since this time (none while it
+    // answers), and for so long that the user has been told (ProjectorSilent) until it answers.
+    std::optional<TClock::TimePoint> UnansweredSince;
+    bool ProjectorSilent = false;
     bool FocusKeyHeld = false;      // the mouse holds a focus key down: the focus command repeats
     bool FullView = true;           // the whole window, not the compact view
     bool SimulateScreen = false;    // simulation with the screen simulation window

@@ -401,6 +401,7 @@ std::uint8_t TSerial::SendCommand(QByteArray* text)
 }
 
 int TSerial::QueryProgNo() { return QueryNumber("AZ", false); }
+int TSerial::QueryProgNo(bool* answered) { return QueryNumber("AZ", false, answered); }
 int TSerial::QuerySlideNoAbs() { return QueryNumber("AB", true); }
 int TSerial::QuerySlideNoAbs(bool* answered) { return QueryNumber("AB", true, answered); }
 

@@ -96,7 +96,9 @@ public:
     int QuerySlideNoAbs();
     // The same, telling whether the number is the projector's reply: without an active link,
     // during a show end and when no good reply came the number is the link's own (the
-    // timeline's, the remote control's, the one kept), which says nothing about the gate.
+    // timeline's, the remote control's, the one kept), which says nothing about the gate or the
+    // program. LastError then tells no exchange (leNone) from no answer.
+    int QueryProgNo(bool* answered);
     int QuerySlideNoAbs(bool* answered);
     QString QueryFirmwareVersion();
 

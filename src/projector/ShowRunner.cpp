@@ -50,10 +50,57 @@ bool TShowRunner::AtEndAudio(int n, int track)
     return n > 0 && View->IsAtEndAudioFunction(n, track, Stepping.Control.Tables.GetAudioFunction(n, track));
 }
 
+QString TShowRunner::ProjectorSilentText()
+{
+    return QString::fromUtf8("Der Projektor antwortet nicht mehr!\n\n"
+                             "Bitte den Projektor und das Verbindungskabel prüfen.\n"
+                             "Sobald der Projektor wieder antwortet, folgt die Fernbedienung der Dia-Show weiter.");
+}
+
 int TShowRunner::QueryProgNo()
 {
     TRemoteControlState& s = Stepping.Control.State;
-    return s.Serial ? s.Serial->QueryProgNo() : s.ProgNo.load();
+    if (!s.Serial)
+        return s.ProgNo;
+    const TClock::TimePoint asked = Stepping.Clock->Now();
+    bool answered = false;
+    const int progNo = s.Serial->QueryProgNo(&answered);
+    NoteAnswer(answered, asked);
+    return progNo;
+}
+
+void TShowRunner::NoteAnswer(bool answered, TClock::TimePoint asked)
+{
+    TRemoteControlState& s = Stepping.Control.State;
+    if (answered) {
+        s.UnansweredSince.reset();
+        if (s.ProjectorSilent) {
+            s.ProjectorSilent = false;
+            View->ShowProjectorSilence(false);
+        }
+        return;
+    }
+    // Only silence counts: a query that asked nothing (no link, a show end) or lost the port says
+    // nothing about the projector.
+    const TLinkError error = s.Serial ? s.Serial->LastError() : leNone;
+    if (error != leNoAnswer && error != leDeadline)
+        return;
+    if (!s.UnansweredSince)
+        s.UnansweredSince = asked;
+    if (!s.ProjectorSilent && Stepping.Clock->Now() - *s.UnansweredSince >= std::chrono::milliseconds(SilenceReportMs)) {
+        s.ProjectorSilent = true;
+        View->ShowProjectorSilence(true);
+    }
+}
+
+void TShowRunner::ForgetSilence()
+{
+    TRemoteControlState& s = Stepping.Control.State;
+    s.UnansweredSince.reset();
+    if (s.ProjectorSilent) {
+        s.ProjectorSilent = false;
+        View->ShowProjectorSilence(false);
+    }
 }
 
 // Program mode needs the link; once it is gone (switched off, or the port vanished and was
@@ -90,6 +137,7 @@ void TShowRunner::ProgramTick()
     TShowSteppingView& w = *Stepping.View;
     w.StopMainTimer();
     if (LinkLost()) {
+        ForgetSilence();
         // The run cannot be followed any more: it ends as through the End key, so the window can
         // be closed.
         if (s.ShowState == stRunning || s.ShowState == stPaused)
@@ -107,6 +155,8 @@ void TShowRunner::ProgramTick()
     // The port may have gone while the projector was asked: the loss ends the run (it may have
     // done so already, in the events the query let through), the reply counts for nothing.
     if (LinkLost() || endedMeanwhile()) {
+        if (LinkLost())
+            ForgetSilence();
         w.StartMainTimer();
         return;
     }
@@ -159,7 +209,9 @@ void TShowRunner::TakeOver()
         w.ToggleCompactView();
     s.AwaitSlideEntry = true;
     s.EndInProgress = false;
-    s.StartProgNo = 1;
+    // The run starts where the projector started it: the audio waits for that step's slide as at
+    // a start from here, and the next step's brightness goes out ahead at the first follow-up.
+    s.StartProgNo = s.ProgNo;
     s.ShowState = stRunning;
     s.ModeSwitchRefusalShown = false;
     for (int track = s.FirstAudioTrack; track <= s.LastAudioTrack; ++track)
@@ -304,10 +356,15 @@ void TShowRunner::LiveTick()
     s.PrevLiveMagNo = s.LiveMagNo;
     s.PrevLiveSlideNo = s.LiveSlideNo;
     if (s.Serial) {
-        const int slide = s.Serial->QuerySlideNoAbs();
+        const TClock::TimePoint asked = Stepping.Clock->Now();
+        bool answered = false;
+        const int slide = s.Serial->QuerySlideNoAbs(&answered);
         // A port that went while asked: its loss forgets the slot; the reply counts for nothing.
-        if (LinkLost())
+        if (LinkLost()) {
+            ForgetSilence();
             return;
+        }
+        NoteAnswer(answered, asked);
         s.LiveSlideNo = slide;
     }
     const int magazines = t.TableMagazineHidden.RecordCount();

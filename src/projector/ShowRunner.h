@@ -4,14 +4,16 @@
 // over, a running one is followed (editor, status, ticker, the next step's brightness sent ahead,
 // the steps' audio functions, the audio sync waits), a halt on a null row waits for the magazine
 // change and the projector's end ends the show. In live mode each tick follows the projector's
-// slot ("AB") with the magazine and slide editors. It also holds the handlers of the one-shot
-// timer that starts the audio of a step with light function 6 after its dissolve and of the blink
-// timer.
+// slot ("AB") with the magazine and slide editors. A projector that leaves the ticks' queries
+// unanswered for a few seconds is told once, until it answers again. It also holds the handlers
+// of the one-shot timer that starts the audio of a step with light function 6 after its dissolve
+// and of the blink timer.
 //
 // A tick is one plain call over the run state, the link and the views; the window's timers call
 // it. Program-mode ticks stop the main timer while they run, so ticks never overlap however long
 // the projector takes to answer.
 
+#include "app/Clock.h"
 #include "app/CodeTypes.h"
 #include "app/ViewRef.h"
 
@@ -45,6 +47,10 @@ public:
     // The audio player: the track holds a file; the track waits for its next sync point.
     virtual bool IsTrackLoaded(int track) { return false; }
     virtual void SetWaitingForSync(int track) {}
+    // The projector has not answered the runner for a while (silent), or answers again: the
+    // notice where the user looks during the show appears once, or goes
+    // (TRemoteControlState::ProjectorSilent holds the state).
+    virtual void ShowProjectorSilence(bool silent) {}
 };
 
 class TShowRunner {
@@ -70,6 +76,12 @@ public:
     // The step whose audio waits for the fade-out-in timer (0: none).
     int FadeOutInStep() const { return fadeOutInStep_; }
 
+    // How long the projector may leave the runner's queries unanswered before the user is told:
+    // long enough for a projector busy with a magazine, short enough that a show does not run on
+    // unwatched. The queries go on meanwhile; the first answer takes the notice away.
+    static constexpr int SilenceReportMs = 5000;
+    static QString ProjectorSilentText();
+
 private:
     void ProgramTick();
     void LiveTick();
@@ -81,6 +93,10 @@ private:
     void ArmSyncWaits();
     void ShowElapsedTime();
     int QueryProgNo();
+    // A query of a tick asked at that time got the projector's answer or none.
+    void NoteAnswer(bool answered, TClock::TimePoint asked);
+    // The link is gone: its loss is told otherwise, a silence notice goes.
+    void ForgetSilence();
     bool LinkLost() const;
     bool NormalAudio(int n, int track);
     bool AtEndAudio(int n, int track);

@@ -19,6 +19,8 @@ QString StepText(TShowTables& tables, int n)
 
 } // namespace
 
+QString TimelineInfoSilenceText() { return QStringLiteral("+++ Der Projektor antwortet nicht! +++ "); }
+
 bool TimelineInfoStartPrompt(bool connected, TShowState state)
 {
     return connected && (state == stReady || state == stEnded);
@@ -40,7 +42,10 @@ TTimelineInfoTexts BuildTimelineInfoTexts(TShowTables& tables, int progNo, const
                                  : QStringLiteral(" +++ Magazinwechsel vorbereiten +++ ");
     if (input.DetachOldMagazine)
         texts.Current += QStringLiteral(" +++ Altes Magazin abkoppeln +++ ");
-    texts.Alert = input.MagazineChangePending || input.DetachOldMagazine;
+    // First, so that it stands in view however long the line is.
+    if (input.ProjectorSilent)
+        texts.Current = TimelineInfoSilenceText() + texts.Current;
+    texts.Alert = input.MagazineChangePending || input.DetachOldMagazine || input.ProjectorSilent;
 
     if (input.Preview) {
         // Before the first step the space-bar hint completes the start prompt; at the last step of

@@ -23,14 +23,18 @@ struct TTimelineInfoInput {
     bool StartFromPCOnly = false;        // the run has to be started from the PC
     bool MagazineChangePending = false;  // a magazine change is due
     bool DetachOldMagazine = false;      // the old magazine is to be detached
+    bool ProjectorSilent = false;        // the projector has not answered for a while
     bool Preview = false;                // the second line with the next step
 };
 
 struct TTimelineInfoTexts {
     QString Current;
     QString Next;        // empty without the preview
-    bool Alert = false;  // a magazine hint is part of the current line: red text
+    bool Alert = false;  // a magazine hint or the silence notice is part of the current line: red text
 };
+
+// The notice at the head of the current line while the projector does not answer.
+QString TimelineInfoSilenceText();
 
 // Whether the ticker asks for the start before the first step: with the link, only while a run
 // can start from a complete program in the projector (a transfer finished, or a run of it ended),

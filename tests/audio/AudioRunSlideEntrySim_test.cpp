@@ -2,7 +2,8 @@
 // in its gate: the show's start and runner drive the run engine on the null device, and the
 // simulated projector (MSC and digital P) takes 3 s to bring the first slide in. With "Audio-Track
 // erst nach Dia-Einzug starten" on, the track stands at its start and nothing reaches the output
-// until "AB" first reports a slide; with the option off it starts with the run.
+// until "AB" first reports a slide; with the option off it starts with the run. The same for a run
+// started with the projector's own remote control and taken over by the runner, at step 1 or later.
 
 #include "AudioRunEngineSupport.h"
 #include "common/SimCommands.h"
@@ -42,6 +43,7 @@ struct TEntryCase {
     int Type;
     bool StartAfterSlideEntry;
     int Start; // the step the run starts at, which starts the track
+    bool AtProjector = false; // started with the projector's own remote control, taken over
 };
 
 void PrintTo(const TEntryCase& k, std::ostream* os) { *os << k.Name; }
@@ -135,14 +137,23 @@ protected:
 TEST_P(SoundAfterTheFirstSlide, TheTrackStandsAtItsStartUntilTheProjectorReportsASlide)
 {
     const TEntryCase& k = GetParam();
-    stepping.GoNext();
+    if (k.AtProjector) {
+        // The runner's tick takes the run over; the track's step runs at the ticks after it.
+        sim.RemoteStart(k.Start);
+        Tick();
+    } else {
+        stepping.GoNext();
+        const QString start =
+            QStringLiteral("%1:%2").arg(k.Type == 2 ? "GO" : "GZ").arg(k.Start, 3, 10, QLatin1Char('0'));
+        ASSERT_TRUE(SentCommands(monitor, false).contains(start));
+    }
     ASSERT_EQ(remote.ShowState, stRunning);
     ASSERT_EQ(remote.ProgNo, k.Start);
-    const QString start = QStringLiteral("%1:%2").arg(k.Type == 2 ? "GO" : "GZ").arg(k.Start, 3, 10, QLatin1Char('0'));
-    ASSERT_TRUE(SentCommands(monitor, false).contains(start));
 
     if (!k.StartAfterSlideEntry) {
         // The option off: the track starts with the run, the gate still empty.
+        if (k.AtProjector)
+            Tick();
         EXPECT_TRUE(Tracks.IsTrackPlaying(0));
         Tick();
         EXPECT_EQ(sim.Report().SlideNoAbs, 0);
@@ -176,7 +187,11 @@ INSTANTIATE_TEST_SUITE_P(Projectors, SoundAfterTheFirstSlide,
                          ::testing::Values(TEntryCase{"MSC", 1, true, 1}, TEntryCase{"DigitalP", 2, true, 1},
                                            TEntryCase{"MSCAtStep2", 1, true, 2},
                                            TEntryCase{"MSCOptionOff", 1, false, 1},
-                                           TEntryCase{"DigitalPOptionOff", 2, false, 1}),
+                                           TEntryCase{"DigitalPOptionOff", 2, false, 1},
+                                           TEntryCase{"MSCTakenOver", 1, true, 1, true},
+                                           TEntryCase{"MSCTakenOverAtStep3", 1, true, 3, true},
+                                           TEntryCase{"DigitalPTakenOverAtStep2", 2, true, 2, true},
+                                           TEntryCase{"MSCTakenOverOptionOff", 1, false, 3, true}),
                          [](const ::testing::TestParamInfo<TEntryCase>& info) { return std::string(info.param.Name); });
 
 } // namespace

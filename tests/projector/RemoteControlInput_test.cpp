@@ -31,12 +31,13 @@ TRemoteKeyDecision Key(TRemoteKeyInput in, int key, Qt::KeyboardModifiers modifi
     return DecideRemoteControlKey(in);
 }
 
-TEST(RemoteControlKeys, ProgramModeIgnoresEveryKeyUntilARunCanStart)
+TEST(RemoteControlKeys, ProgramModeIgnoresEveryKeyButTheStartKeysUntilARunCanStart)
 {
+    // The start keys say why nothing starts (RemoteControlNoStart_test.cpp).
     for (TShowState state : {stIdle, stTransfer, stCancelTransfer}) {
         const TRemoteKeyInput in = Input(rmProgram, state, {rcStopGo, rcNext, rcPrior, rcEnd, rcMemo});
-        for (int key : {int(Qt::Key_Space), int(Qt::Key_PageUp), int(Qt::Key_F4), int(Qt::Key_NumberSign),
-                        int(Qt::Key_MediaTogglePlayPause), int(Qt::Key_F8)}) {
+        for (int key : {int(Qt::Key_PageDown), int(Qt::Key_End), int(Qt::Key_F4), int(Qt::Key_NumberSign),
+                        int(Qt::Key_MediaNext), int(Qt::Key_F8)}) {
             const TRemoteKeyDecision d = Key(in, key, key == Qt::Key_F8 ? Ctrl : None);
             EXPECT_EQ(d.Command, C::None) << state << " " << key;
             EXPECT_FALSE(d.Consumed) << state << " " << key;

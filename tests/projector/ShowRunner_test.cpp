@@ -201,6 +201,9 @@ protected:
 
 TEST_F(ShowRunner, TakesOverAShowStartedAtTheProjectorButNeverAPausedOne)
 {
+    // Each of the first steps darker than the one before: the brightness always goes ahead.
+    for (int n = 1; n <= 4; ++n)
+        show.Show.Set(n, QStringLiteral("Brightness"), 100 - 5 * n);
     Connect(1);
     const struct {
         TShowState state;
@@ -225,12 +228,18 @@ TEST_F(ShowRunner, TakesOverAShowStartedAtTheProjectorButNeverAPausedOne)
         EXPECT_EQ(EditorStep(), c.startAt);
         if (c.takenOver) {
             EXPECT_EQ(remote.ShowState, stRunning);
-            EXPECT_EQ(remote.StartProgNo, 1);
+            // The run starts where the projector started it.
+            EXPECT_EQ(remote.StartProgNo, c.startAt);
             EXPECT_TRUE(remote.AwaitSlideEntry);
             EXPECT_FALSE(remote.FullView);
             EXPECT_EQ(remote.StartTime, clock.Now());
             EXPECT_EQ(view.Player, (QStringList{"reset 0", "reset 1"}));
             EXPECT_EQ(view.Status[0], c.startAt);
+            // The next tick sends the next step's brightness ahead, whichever step it started at.
+            monitor.clear();
+            Tick();
+            ASSERT_EQ(remote.ProgNo, c.startAt);
+            EXPECT_EQ(Brightness(), QStringList{SL(100 - 5 * (c.startAt + 1))});
         } else {
             // A paused show runs many ticks with its elapsed time and audio untouched.
             view.PlayerVisible = true;

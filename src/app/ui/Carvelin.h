@@ -139,14 +139,16 @@ public:
     // "Ballon-Tips verwenden" (setting "UseBalloonTips", checked by default); the main menu
     // shows this action.
     QAction* MenuUseBalloonTips = nullptr;
-    void ShowBalloonTipAtControl(int kind, bool mouseCanClose, int duration, QWidget* control,
-                                 TBalloonHorz horizontal, TBalloonVert vertical,
-                                 const QString& text);
+    // Both return the balloon shown (it releases itself when it closes), null while
+    // "Ballon-Tips verwenden" is off.
+    TBalloonWindow* ShowBalloonTipAtControl(int kind, bool mouseCanClose, int duration, QWidget* control,
+                                            TBalloonHorz horizontal, TBalloonVert vertical,
+                                            const QString& text);
     // pointsAt: the window the pixel lies in, or the control whose corner it is; the balloon
     // closes when that window hides and does not cover the control.
-    void ShowBalloonTipAtPixel(int kind, bool mouseCanClose, int duration,
-                               TBalloonPosition position, int y, int x, const QString& text,
-                               QWidget* pointsAt = nullptr);
+    TBalloonWindow* ShowBalloonTipAtPixel(int kind, bool mouseCanClose, int duration,
+                                          TBalloonPosition position, int y, int x, const QString& text,
+                                          QWidget* pointsAt = nullptr);
     void CloseBalloonTips(bool all);
     void BringBalloonTipsToFront();
     // A balloon closed: its entry leaves the list.

@@ -90,25 +90,28 @@ TBalloonWindow* NewBalloon(TCarvelin* main, int kind, bool mouseCanClose, int du
 
 } // namespace
 
-void TCarvelin::ShowBalloonTipAtControl(int kind, bool mouseCanClose, int duration,
-                                        QWidget* control, TBalloonHorz horizontal,
-                                        TBalloonVert vertical, const QString& text)
+TBalloonWindow* TCarvelin::ShowBalloonTipAtControl(int kind, bool mouseCanClose, int duration,
+                                                   QWidget* control, TBalloonHorz horizontal,
+                                                   TBalloonVert vertical, const QString& text)
 {
+    QPointer<TBalloonWindow> balloon;
     if (MenuUseBalloonTips->isChecked() && control) {
-        TBalloonWindow* balloon = NewBalloon(this, kind, mouseCanClose, duration, text);
+        balloon = NewBalloon(this, kind, mouseCanClose, duration, text);
         balloon->AnchorAtControl(control, horizontal, vertical);
         balloon->ShowBalloon();
         BalloonTips.Append({balloon, mouseCanClose}, 1);
     }
     QApplication::processEvents();
+    return balloon;
 }
 
-void TCarvelin::ShowBalloonTipAtPixel(int kind, bool mouseCanClose, int duration,
-                                      TBalloonPosition position, int y, int x, const QString& text,
-                                      QWidget* pointsAt)
+TBalloonWindow* TCarvelin::ShowBalloonTipAtPixel(int kind, bool mouseCanClose, int duration,
+                                                 TBalloonPosition position, int y, int x, const QString& text,
+                                                 QWidget* pointsAt)
 {
+    QPointer<TBalloonWindow> balloon;
     if (MenuUseBalloonTips->isChecked()) {
-        TBalloonWindow* balloon = NewBalloon(this, kind, mouseCanClose, duration, text);
+        balloon = NewBalloon(this, kind, mouseCanClose, duration, text);
         balloon->AnchorAtPixel(x, y, position);
         balloon->PointInto(pointsAt ? pointsAt->window() : nullptr);
         balloon->PointsAt(pointsAt && !pointsAt->isWindow() ? pointsAt : nullptr);
@@ -116,6 +119,7 @@ void TCarvelin::ShowBalloonTipAtPixel(int kind, bool mouseCanClose, int duration
         BalloonTips.Append({balloon, mouseCanClose}, 1);
     }
     QApplication::processEvents();
+    return balloon;
 }
 
 void TCarvelin::CloseBalloonTips(bool all)

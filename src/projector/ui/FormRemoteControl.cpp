@@ -1,9 +1,11 @@
 #include "projector/ui/FormRemoteControl.h"
 
+#include "app/MessageDlg.h"
 #include "app/Numbers.h"
 #include "app/ScreenSaverInhibit.h"
 #include "app/WindowPlacement.h"
 #include "app/WindowScaling.h"
+#include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/FitToContents.h"
 #include "app/ui/ShowWindowPlacement.h"
@@ -911,6 +913,10 @@ void TFormRemoteControl::EnableControls()
         Control.ControlInput(StartNumberKind(), TimelineInfoOption(), CheckBoxDispScreenSimulation->isChecked()));
     ApplyControlStates(Controls);
     DrawRemoteControl();
+    // A reason why nothing could start goes once it no longer holds (a transfer began or ended).
+    if (noStartBalloon_ &&
+        NoStartReason(State.Mode, State.ShowState, Control.Document.DocumentOpen(), State.ProgramIncomplete) != noStartShown_)
+        noStartBalloon_->CloseBalloon();
 }
 
 void TFormRemoteControl::ApplyControlStates(const TControlStates& c)
@@ -1502,7 +1508,7 @@ bool TFormRemoteControl::NextHotSpotEnabled() { return Buttons[rcNext].Enabled; 
 
 // At the Next hot spot's rim: above its left edge in the full view, above its right edge in the
 // compact view.
-void TFormRemoteControl::ShowStartHint()
+TBalloonWindow* TFormRemoteControl::BalloonAtNext(int kind, const QString& text)
 {
     const TRCButton& next = Buttons[rcNext];
     const int s = State.FullView ? -1 : 1;
@@ -1511,9 +1517,42 @@ void TFormRemoteControl::ShowStartHint()
         at = QPoint(at.x() * ImageRemoteControl->width() / ComposedBitmap.width(),
                     at.y() * ImageRemoteControl->height() / ComposedBitmap.height());
     const QPoint screen = ImageRemoteControl->mapToGlobal(at);
-    Window.ShowBalloonTipAtPixel(blnInfo, true, 0, State.FullView ? blnArrowTopLeft : blnArrowTopRight, screen.y(),
-                                 screen.x(), TProgramTransfer::StartHintText(), this);
+    const QPointer<TBalloonWindow> balloon = Window.ShowBalloonTipAtPixel(
+        kind, true, 0, State.FullView ? blnArrowTopLeft : blnArrowTopRight, screen.y(), screen.x(), text, this);
     Window.BringBalloonTipsToFront();
+    return balloon;
+}
+
+void TFormRemoteControl::ShowStartHint() { BalloonAtNext(blnInfo, TProgramTransfer::StartHintText()); }
+
+void TFormRemoteControl::ShowNoStartReason(TNoStartReason reason)
+{
+    // One balloon at a time: a key pressed again shows the reason anew.
+    if (noStartBalloon_)
+        noStartBalloon_->CloseBalloon();
+    noStartShown_ = reason;
+    if (!Window.MenuUseBalloonTips->isChecked()) {
+        MessageDlgEx(NoStartText(reason), mtWarning, mbOK);
+        TakeFocus();
+        return;
+    }
+    noStartBalloon_ = BalloonAtNext(blnWarning, NoStartText(reason));
+}
+
+void TFormRemoteControl::ShowProjectorSilence(bool silent)
+{
+    if (TickerVisible()) {
+        TFormTimelineInfo* ticker = Window.FormTimelineInfo.get();
+        ticker->SetTimelineInfo(ticker->ShownProgNo >= 0 ? ticker->ShownProgNo : State.ProgNo.load(), true);
+    }
+    if (silenceBalloon_)
+        silenceBalloon_->CloseBalloon();
+    if (silent && isVisible()) {
+        // Beside the picture: the elapsed time below it stays in view.
+        silenceBalloon_ = Window.ShowBalloonTipAtControl(blnWarning, true, 0, ImageRemoteControl, blnRight,
+                                                         blnCenter, TShowRunner::ProjectorSilentText());
+        Window.BringBalloonTipsToFront();
+    }
 }
 
 void TFormRemoteControl::CloseClosableBalloons() { Window.CloseBalloonTips(false); }

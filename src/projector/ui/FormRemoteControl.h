@@ -18,6 +18,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPointer>
 #include <memory>
 
 class QCheckBox;
@@ -28,6 +29,7 @@ class QRadioButton;
 class QScrollArea;
 class QTimer;
 class QToolButton;
+class TBalloonWindow;
 class TCarvelin;
 class TEditFloat;
 class TEditInteger;
@@ -360,6 +362,13 @@ public:
     bool CurveSyncPointNext(int n, int track) override;
     bool IsTrackLoaded(int track) override;
     void SetWaitingForSync(int track) override;
+    // The ticker's current line carries the notice in red while the projector is silent; a
+    // warning balloon beside the remote-control picture says it once and goes when it answers.
+    void ShowProjectorSilence(bool silent) override;
+
+    // A start key where no run can start: the reason in a balloon at the Next key (with balloons
+    // off, in a message). It goes when the reason does (EnableControls).
+    void ShowNoStartReason(TNoStartReason reason);
 
     // TProgramReadBackView
     bool NewReadBackDocument() override;
@@ -403,4 +412,8 @@ private:
     std::unique_ptr<TFormSlidePropertiesLiveMode> slideProperties_;
     // The graph or the ticker went behind this window and the player (KeepControlsFree).
     bool graphBehind_ = false, tickerBehind_ = false;
+    // A balloon at the Next key, its arrow on the key's edge towards the rest of the window.
+    TBalloonWindow* BalloonAtNext(int kind, const QString& text);
+    QPointer<TBalloonWindow> silenceBalloon_, noStartBalloon_;
+    TNoStartReason noStartShown_ = TNoStartReason::None;
 };

@@ -371,8 +371,13 @@ bool TFormRemoteControl::FormKeyDown(int key, Qt::KeyboardModifiers shift)
     in.PlayerVisible = AudioPlayerVisible();
     in.NextRefused = Controls.NextRefused;
     in.PriorRefused = Controls.PriorRefused;
+    in.DocumentOpen = Control.Document.DocumentOpen();
+    in.ProgramIncomplete = State.ProgramIncomplete;
     const TRemoteKeyDecision d = DecideRemoteControlKey(in);
     switch (d.Command) {
+    case TRemoteKeyCommand::NoStart:
+        ShowNoStartReason(d.Reason);
+        break;
     case TRemoteKeyCommand::Send:
         Control.SendKeyCommand(d.ProjectorCommand);
         break;

@@ -185,6 +185,7 @@ void TFormTimelineInfo::SetTimelineInfo(int progNo, bool force)
     input.StartFromPCOnly = StartFromPCOnly;
     input.MagazineChangePending = MagazineChangePending;
     input.DetachOldMagazine = DetachOldMagazine;
+    input.ProjectorSilent = run.ProjectorSilent;
     input.Preview = Window.DefaultValues.ShowTimelineInfoPreview;
     const TTimelineInfoTexts texts = BuildTimelineInfoTexts(Window.Session->ShowTables, progNo, input);
 

@@ -1,8 +1,8 @@
 #pragma once
 // TFormTimelineInfo: the ticker, a borderless stay-on-top band across the bottom of the primary
 // screen that shows the current program step's comment during a show and, with the preview, the
-// next step's. Texts too wide for their line scroll as a marquee; magazine-change hints are
-// added in red. The remote control shows it, feeds it the program number and forwards its
+// next step's. Texts too wide for their line scroll as a marquee; magazine-change hints and the
+// notice of a silent projector are added in red. The remote control shows it, feeds it the program number and forwards its
 // keys. The texts, the geometry and the marquee arithmetic are core (projector/TimelineInfo.h).
 
 #include "projector/TimelineInfo.h"

@@ -1,0 +1,224 @@
+// Start keys pressed in the remote control where no run can start, given to the widget that holds
+// the keyboard focus as the user gives them: after a cancelled transfer (the focused "Hilfe"
+// button is not pressed, nothing goes to the projector, a balloon at Next says that the program
+// is incomplete), before the transfer, without balloons (a message), in simulation mode and
+// without a checked timeline.
+
+#include "app/ui/BalloonWindow.h"
+#include "app/ui/Carvelin.h"
+#include "common/DialogScript.h"
+#include "common/ProjectorSimProcess.h"
+#include "common/ShowFixture.h"
+#include "common/SimCommands.h"
+#include "common/ui/RemoteControlWindowSetup.h"
+#include "common/ui/WhenProgress.h"
+#include "files/ShowSession.h"
+#include "projector/RemoteControlInput.h"
+#include "projector/Serial.h"
+#include "projector/ui/FormRemoteControl.h"
+#include "projector/ui/FormSlideShowTransfer.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Space, Next's Page Up, Stop/Go's Pause and the keyboard's two play keys.
+const int StartKeys[] = {Qt::Key_Space, Qt::Key_PageUp, Qt::Key_Pause, Qt::Key_MediaPlay, Qt::Key_MediaTogglePlayPause};
+
+struct TNoStartWindow : ::testing::Test {
+    QTemporaryDir home;
+    TCarvelin W;
+    TFormRemoteControl* R = nullptr;
+    TFormSlideShowTransfer* T = nullptr;
+    TRemoteControlState& S = W.RemoteControlState;
+    TProjectorSimProcess sim;
+    QStringList monitor;
+    ScriptedDialogs dialogs;
+    int helpPresses = 0;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(PrepareRemoteControlWindow(W, home.path()));
+        W.DefaultValues.ShowGeneralDialogs = false;
+        W.DefaultValues.ShowTimelineGraph = false;
+        W.DefaultValues.ShowHintMagazineChange = false;
+        W.DefaultValues.ShowDialogScreenSimulation = false;
+        W.CreateSerialLink();
+        PrepareTestLink(*W.SerialLink, nullptr, &monitor);
+        W.SerialLink->Settings.JournalDir = home.path();
+        R = W.FormRemoteControl.get();
+        T = W.FormSlideShowTransfer.get();
+        QObject::connect(R->ButtonHelp, &QPushButton::clicked, R, [this] { ++helpPresses; });
+    }
+
+    void TearDown() override
+    {
+        S.ShowState = stIdle;
+        if (T->isVisible())
+            T->close();
+        if (R->isVisible())
+            R->close();
+        W.CloseBalloonTips(true);
+    }
+
+    void Connect()
+    {
+        W.DefaultValues.ProjectorType = TProjectorType(1);
+        ASSERT_TRUE(sim.Start(SimArguments(1) + QStringList{QStringLiteral("--manual-clock")}));
+        UseSimulatedProjector(W.SerialLink->Settings, 1, sim.DevicePath());
+        ASSERT_TRUE(W.SerialLink->OpenProjectorPort(QStringLiteral("COM1")));
+        S.Connected = true;
+    }
+
+    // A show of six steps, its timeline checked or not; the remote control opened and active,
+    // the focus on "Hilfe" as after a click on the picture of the remote control.
+    void Open(bool checked = true)
+    {
+        TShowBuilder(W.Session->ShowTables).Build(QStringLiteral("mags: 1; steps: 1/1 1/2 1/3 1/4 1/5 -"));
+        W.Session->State.SetDocumentOpen(true);
+        W.Session->State.SetTimelineCheckDone(checked);
+        R->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(R));
+        QApplication::setActiveWindow(R);
+        QTRY_VERIFY(R->isActiveWindow());
+        ClickOnThePicture();
+    }
+    // A click on the picture beside the keys puts the focus on "Hilfe".
+    void ClickOnThePicture()
+    {
+        QTest::mouseClick(R->ImageRemoteControl, Qt::LeftButton, {}, QPoint(2, 2));
+        QTRY_VERIFY(R->ButtonHelp->hasFocus());
+    }
+
+    // A key to whatever holds the keyboard focus in the remote control, the window active (the
+    // offscreen platform activates every window shown, a balloon too; X leaves a balloon inactive).
+    void Press(int key)
+    {
+        QApplication::setActiveWindow(R);
+        QTRY_VERIFY(R->isActiveWindow());
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        // The play keys carry no text (QTest's own text for a key knows none for them).
+        if (key == Qt::Key_MediaPlay || key == Qt::Key_MediaTogglePlayPause)
+            QTest::sendKeyEvent(QTest::Click, focus, Qt::Key(key), QString(), Qt::NoModifier);
+        else
+            QTest::keyClick(focus, Qt::Key(key));
+    }
+
+    // The commands sent besides the runner's queries and the status polls.
+    QStringList Sent() const
+    {
+        QStringList sent = SentCommands(monitor, false);
+        sent.removeAll(QStringLiteral("AZ"));
+        return sent;
+    }
+    // The balloons shown with this text.
+    std::vector<TBalloonWindow*> Balloons(const QString& text) const
+    {
+        std::vector<TBalloonWindow*> found;
+        for (int i = 1; W.BalloonTips.IsAllocated() && i <= W.BalloonTips.High(); ++i)
+            if (TBalloonWindow* b = W.BalloonTips[i].Balloon; b && b->isVisible() && b->Text() == text)
+                found.push_back(b);
+        return found;
+    }
+
+    // Every start key on the focused "Hilfe": the reason, once, and nothing else happens.
+    void ExpectEveryStartKeyTells(TNoStartReason reason)
+    {
+        const TShowState state = S.ShowState;
+        for (int key : StartKeys) {
+            SCOPED_TRACE(key);
+            monitor.clear();
+            Press(key);
+            EXPECT_EQ(helpPresses, 0);
+            EXPECT_TRUE(Sent().isEmpty()) << Sent().join(u' ').toStdString();
+            EXPECT_EQ(S.ShowState, state);
+            const std::vector<TBalloonWindow*> shown = Balloons(NoStartText(reason));
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0]->Kind(), blnWarning);
+            EXPECT_EQ(R->focusWidget(), R->ButtonHelp);
+        }
+    }
+};
+
+TEST_F(TNoStartWindow, AfterACancelledTransferEveryStartKeySaysWhyAndPressesNothingElse)
+{
+    Connect();
+    Open();
+    ASSERT_EQ(S.Mode, rmProgram);
+    dialogs.Answer(mrOk, QString::fromUtf8("nach Programm-Zeile 3 von 6 abgebrochen!"));
+    TWhenProgress cancel([this] { return T->LabelHint->text().contains(QStringLiteral("Programm-Zeile 2 von 6")); },
+                         [this] { QTest::mouseClick(T->ButtonCancel, Qt::LeftButton); });
+    QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
+    ASSERT_TRUE(cancel.Done);
+    ASSERT_EQ(S.ShowState, stIdle);
+    QApplication::setActiveWindow(R);
+    QTRY_VERIFY(R->isActiveWindow());
+    ClickOnThePicture();
+
+    ExpectEveryStartKeyTells(TNoStartReason::ProgramIncomplete);
+    // The runner still follows the projector meanwhile; no step was started.
+    EXPECT_TRUE(R->MainTimer->isActive());
+    EXPECT_FALSE(sim.Report().Running);
+
+    // A complete transfer: the reason goes, and Space starts the show.
+    QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
+    ASSERT_EQ(S.ShowState, stReady);
+    EXPECT_TRUE(Balloons(NoStartText(TNoStartReason::ProgramIncomplete)).empty());
+    QApplication::setActiveWindow(R);
+    QTRY_VERIFY(R->isActiveWindow());
+    ClickOnThePicture();
+    monitor.clear();
+    Press(Qt::Key_Space);
+    EXPECT_EQ(S.ShowState, stRunning);
+    EXPECT_TRUE(Sent().contains(QStringLiteral("GZ:001")));
+    EXPECT_EQ(helpPresses, 0);
+    S.ShowState = stEnded;
+}
+
+TEST_F(TNoStartWindow, BeforeTheTransferAndWithoutBalloons)
+{
+    Connect();
+    Open();
+    ASSERT_EQ(S.Mode, rmProgram);
+    ExpectEveryStartKeyTells(TNoStartReason::NotTransferred);
+
+    // Balloons off: a message says it, and the focus comes back to the remote control.
+    W.CloseBalloonTips(true);
+    W.MenuUseBalloonTips->setChecked(false);
+    dialogs.Answer(mrOk, NoStartText(TNoStartReason::NotTransferred));
+    monitor.clear();
+    Press(Qt::Key_Space);
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(helpPresses, 0);
+    EXPECT_TRUE(Sent().isEmpty());
+    EXPECT_EQ(S.ShowState, stIdle);
+}
+
+TEST_F(TNoStartWindow, WithoutAProjector)
+{
+    // Simulation before its transfer, and a show whose timeline is not checked.
+    const struct {
+        bool checked;
+        TRemoteControlMode mode;
+        TNoStartReason reason;
+    } cases[] = {{true, rmSimulation, TNoStartReason::NotTransferred},
+                 {false, rmNone, TNoStartReason::TimelineUnchecked}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        Open(c.checked);
+        ASSERT_EQ(S.Mode, c.mode);
+        ExpectEveryStartKeyTells(c.reason);
+        R->close();
+        W.CloseBalloonTips(true);
+    }
+}
+
+} // namespace
