@@ -436,7 +436,8 @@ void TFormAudioPlayerPro::LayoutDisplays()
     LabelHeight = QFontMetrics(PaintBox[0]->font()).height();
     const int oldWidth = DisplayWidth;
     DisplayWidth = std::max(1, PaintBox[0]->width());
-    WaveAreaHeight = PaintBox[0]->height() - LabelHeight;
+    BottomRows = TrackBottomRows(PaintBox[0]->font(), DisplayWidth);
+    WaveAreaHeight = PaintBox[0]->height() - BottomRows * LabelHeight;
     Tracks.SetDisplayWidth(DisplayWidth);
     for (int t = 0; t < 2; ++t) {
         LevelsLeft[t].Resize(0, DisplayWidth - 1, false);
@@ -491,10 +492,14 @@ void TFormAudioPlayerPro::showEvent(QShowEvent* event)
 
 void TFormAudioPlayerPro::setVisible(bool visible)
 {
+    // The window takes the size its controls need in the font, no larger: on a small screen it
+    // then fits beside the remote control.
     if (visible && !isVisible()) {
         ApplyFontSize(this);
-        if (layout())
+        if (layout()) {
             layout()->activate();
+            resize(layout()->totalSizeHint().expandedTo(layout()->totalMinimumSize()));
+        }
     }
     QWidget::setVisible(visible);
 }
@@ -727,18 +732,12 @@ void TFormAudioPlayerPro::changeEvent(QEvent* event)
 
 void TFormAudioPlayerPro::FitDisplaysToFont()
 {
-    // Each display takes its bottom line whole in the font; the window grows with them. The
-    // texts above the bottom line get lines of their own where the window then still takes no
-    // more than half the screen's height, which it shares with the remote control.
+    // Each display takes its texts whole in the font, each on a row of its own (the bottom line
+    // on two rows where the display is narrow); the window grows with them.
     if (!PaintBox[0])
         return;
     const QFont font = PaintBox[0]->font();
-    int height = std::max(DisplayLeastHeight, TrackDisplayLeastHeight(font));
-    if (TCarvelin* main = Main()) {
-        const int grows = 2 * std::max(0, height - PaintBox[0]->height());
-        if (frameGeometry().height() + grows > main->GetWorkArea().height() / 2)
-            height = DisplayLeastHeight;
-    }
+    const int height = std::max(DisplayLeastHeight, TrackDisplayLeastHeight(font));
     for (int t = 0; t < 2; ++t)
         PaintBox[t]->setMinimumSize(TrackDisplayLeastWidth(font), height);
     LabelHeight = QFontMetrics(font).height();

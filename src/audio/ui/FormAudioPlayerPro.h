@@ -69,6 +69,8 @@ public:
     int LabelHeight = 0;
     int DisplayWidth = 0;
     int WaveAreaHeight = 0;
+    // Rows of the displays' bottom line (TrackBottomRows): 2 on a display too narrow for one.
+    int BottomRows = 1;
     Vector<unsigned short> LevelsLeft[2];
     Vector<unsigned short> LevelsRight[2];
     QVector<QRgb> LevelColors;

@@ -5,8 +5,8 @@
 // the work area. The tests run on the screens of the ctests audio_ui_show_window_texts_<W>x<H>
 // (the offscreen platform with tests/data/screens/<W>x<H>.json); on a screen smaller than
 // 1366 x 768 they are skipped. At 1366 x 768 and font 16 the remote control takes a smaller font
-// at which its texts are whole without growing, and the player's displays their least height, so
-// that neither covers the other's buttons.
+// at which its texts are whole without growing so far, so that the player finds room beside it;
+// the player's displays keep the user's font, their bottom line on two rows.
 
 #include "AudioFixtures.h"
 #include "app/Numbers.h"
@@ -123,8 +123,10 @@ struct TShowWindowTexts : ::testing::TestWithParam<int> {
         EXPECT_LE(window.frameGeometry().height(), Area.height());
     }
 
-    // The player's display of a playing track: title, length and level side by side, the length
-    // and the level whole, a shortened title with the file name as the display's tool tip.
+    // The player's display of a playing track: title, length and level side by side (or the
+    // level on a row below), the length and the level whole, the title with at least the file
+    // name's first word, a shortened title with the file name as the display's tool tip; the
+    // texts above the bottom line each on a row of their own.
     void ExpectBottomLineWhole(int t)
     {
         const AudioChannelInfo& c = P->Channels[t];
@@ -141,13 +143,14 @@ struct TShowWindowTexts : ::testing::TestWithParam<int> {
         EXPECT_GE(line.LengthBox.width(), metrics.horizontalAdvance(length));
         EXPECT_GE(line.LevelBox.width(), metrics.horizontalAdvance(level));
         EXPECT_GE(line.TitleBox.width(), metrics.horizontalAdvance(line.Title));
+        EXPECT_TRUE(line.Title.startsWith(QStringLiteral("Titel: Sinfonie"))) << line.Title.toStdString();
+        EXPECT_LE(line.LevelBox.bottom(), P->PaintBox[t]->height() - 1) << "the bottom line inside the display";
+        EXPECT_LE(line.TitleBox.bottom(), P->PaintBox[t]->height() - 1);
         if (line.Title != TrackTitleText(c.FileName)) {
             EXPECT_EQ(P->PaintBox[t]->toolTip().toStdString(), LongAudioName.toStdString())
                 << "a shortened title shows whole as the display's tool tip";
         }
-        if (!SmallScreenLargeFont()) {
-            EXPECT_GE(layout.WaveAreaHeight, 3 * layout.LabelHeight) << "room for the texts above the bottom line";
-        }
+        EXPECT_GE(layout.WaveAreaHeight, 3 * layout.LabelHeight) << "room for the texts above the bottom line";
     }
 };
 
@@ -183,6 +186,8 @@ TEST_P(TShowWindowTexts, RemoteControlAndTheWindowsOfARun)
     ExpectWhole(R);
     ExpectWhole(G);
     ExpectWhole(*P);
+    ASSERT_TRUE(P->IsTrackLoaded(0)) << "the run plays the first step's audio";
+    ExpectBottomLineWhole(0);
 
     // The ticker's lines: a line too long for the band scrolls, each is as high as its font.
     TFormTimelineInfo& ticker = *W->FormTimelineInfo;
@@ -213,6 +218,7 @@ TEST_P(TShowWindowTexts, PlayerWhileATrackPlays)
     ASSERT_TRUE(QTest::qWaitFor([&] { return P->TimerUpdate->isActive(); }));
     ExpectWhole(*P);
     ExpectBottomLineWhole(0);
+
 }
 
 // The recorder and the play list beside the player; the screen simulation of a simulation run.

@@ -417,12 +417,12 @@ TEST_F(TRemoteControlWindow, ShowWindowsLayout)
     // Remembered positions: exactly there.
     W.DefaultValues.RememberDialogPositions = true;
     W.DefaultValues.DialogPositions[dpRemoteControl] = QPoint(0, 30);
-    W.DefaultValues.DialogPositions[dpAudioPlayer] = QPoint(100, 30);
+    W.DefaultValues.DialogPositions[dpAudioPlayer] = QPoint(50, 30);
     W.DefaultValues.DialogPositions[dpTimelineGraph] = QPoint(10, 380);
     R->ArrangeWindows();
     QApplication::processEvents();
     EXPECT_EQ(R->frameGeometry().topLeft(), QPoint(0, 30));
-    EXPECT_EQ(player.frameGeometry().topLeft(), QPoint(100, 30));
+    EXPECT_EQ(player.frameGeometry().topLeft(), QPoint(50, 30));
     EXPECT_EQ(graph.frameGeometry().topLeft(), QPoint(10, 380));
     // Closing the window closes the player.
     R->close();

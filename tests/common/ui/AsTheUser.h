@@ -1,0 +1,69 @@
+#pragma once
+// Test support: the show windows reached as their user reaches them. The projector is switched on
+// through "Projektor aktivieren" (the link's port set up to reach it; its "angeschlossen und
+// betriebsbereit!" answered in the caller's script), the remote control is opened through its menu
+// action (which opens the player too where the show has sound), keys go to the widget that holds
+// the focus (whichever window took it), and the remote control's hot spots are clicked on its
+// picture. So a window that takes the focus or lies over another is seen, as the user sees it.
+
+#include "app/ui/Carvelin.h"
+#include "common/DialogScript.h"
+#include "projector/ui/FormRemoteControl.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QtTest>
+
+// "Projektor aktivieren" with the projector on the port the settings name ("COMPort"); true
+// when the link is active then.
+inline bool ActivateProjector(TCarvelin& window, ScriptedDialogs& dialogs, int port = 1)
+{
+    window.DefaultValues.COMPort = std::int8_t(port);
+    dialogs.Answer(mrOk, QStringLiteral("'COM%1' angeschlossen und betriebsbereit!").arg(port));
+    window.Action(TActionId::ProjectorActivate)->trigger();
+    return window.RemoteControlState.Connected;
+}
+
+// "Fernbedienung / Dia-Show ..." from the projector menu; true when the remote control is shown.
+inline bool OpenRemoteControl(TCarvelin& window)
+{
+    QAction* action = window.Action(TActionId::ProjectorRemoteControl);
+    window.UpdateActionStates(true);
+    if (!action->isEnabled())
+        return false;
+    action->trigger();
+    return window.FormRemoteControl->isVisible() && QTest::qWaitForWindowExposed(window.FormRemoteControl.get());
+}
+
+// The widget that holds the focus, once one does (none: no window took the focus).
+inline QWidget* FocusedWidget()
+{
+    QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
+    return QApplication::focusWidget();
+}
+
+// A key as the user gives it: to whatever holds the focus. False when nothing does.
+inline bool KeyToFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* focused = FocusedWidget();
+    if (!focused)
+        return false;
+    QTest::keyClick(focused, key, modifiers);
+    return true;
+}
+
+// The point of the remote control's picture at the centre of hot spot `spot`.
+inline QPoint HotSpotCentre(const TFormRemoteControl& remote, int spot)
+{
+    const TRCButton& b = remote.Buttons[spot];
+    const QLabel* picture = remote.ImageRemoteControl;
+    return QPoint(b.CentreX * picture->width() / std::max(1, remote.ComposedBitmap.width()),
+                  b.CentreY * picture->height() / std::max(1, remote.ComposedBitmap.height()));
+}
+
+// A click with the left button on the hot spot of the remote control's picture.
+inline void ClickHotSpot(TFormRemoteControl& remote, int spot)
+{
+    QTest::mouseClick(remote.ImageRemoteControl, Qt::LeftButton, Qt::NoModifier, HotSpotCentre(remote, spot));
+}
