@@ -30,7 +30,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QLabel>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -248,8 +250,12 @@ void TFormAudioPlayerPro::BuildWindow()
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(false);
+    LabelHint = new QLabel(StatusBar);
+    LabelHint->setObjectName(QStringLiteral("LabelHint"));
+    LabelHint->setWordWrap(true);
+    LabelHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    StatusBar->addWidget(LabelHint, 1);
     layout->addWidget(StatusBar);
-    ShowStatusTipsIn(this, StatusBar);
 
     TimerUpdate = new QTimer(this);
     TimerUpdate->setObjectName(QStringLiteral("TimerUpdate"));
@@ -497,11 +503,47 @@ void TFormAudioPlayerPro::setVisible(bool visible)
     if (visible && !isVisible()) {
         ApplyFontSize(this);
         if (layout()) {
-            layout()->activate();
-            resize(layout()->totalSizeHint().expandedTo(layout()->totalMinimumSize()));
+            const auto fit = [this] {
+                layout()->activate();
+                resize(layout()->totalSizeHint().expandedTo(layout()->totalMinimumSize()));
+                layout()->activate();
+            };
+            // The hint line's height follows the width the other controls give the window.
+            fit();
+            FitHintLine();
+            fit();
         }
     }
     QWidget::setVisible(visible);
+}
+
+void TFormAudioPlayerPro::FitHintLine()
+{
+    if (!LabelHint)
+        return;
+    QStringList hints;
+    for (const QAction* a : findChildren<QAction*>())
+        hints << a->statusTip();
+    for (const QWidget* w : findChildren<QWidget*>())
+        hints << w->statusTip();
+    const QFontMetrics metrics(LabelHint->font());
+    const int width = std::max(1, LabelHint->contentsRect().width());
+    int height = metrics.height();
+    for (const QString& hint : hints)
+        if (!hint.isEmpty())
+            height = std::max(height, metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, hint).height());
+    const QMargins margins = LabelHint->contentsMargins();
+    LabelHint->setFixedHeight(height + margins.top() + margins.bottom());
+}
+
+bool TFormAudioPlayerPro::event(QEvent* event)
+{
+    // The hints of the controls under the pointer stand in the hint line.
+    if (event->type() == QEvent::StatusTip) {
+        LabelHint->setText(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void TFormAudioPlayerPro::FormShow()
@@ -726,8 +768,10 @@ void TFormAudioPlayerPro::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         FormResize();
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         FitDisplaysToFont();
+        FitHintLine();
+    }
 }
 
 void TFormAudioPlayerPro::FitDisplaysToFont()

@@ -131,6 +131,8 @@ public:
     QPushButton* ButtonClose = nullptr;
     QPushButton* ButtonHelp = nullptr;
     QStatusBar* StatusBar = nullptr;
+    // The status bar's hint line: a hint too long for one line wraps onto the next.
+    QLabel* LabelHint = nullptr;
     QTimer* TimerUpdate = nullptr;
     // The shared actions, by name ("Play", "OpenAudioFile", ...).
     QAction* ActionNamed(const QString& name) const;
@@ -312,6 +314,7 @@ public:
     void ReportScanError(const QString& text) override;
 
 protected:
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -322,6 +325,8 @@ protected:
 private:
     void BuildWindow();
     QWidget* BuildTrackPanel(int t);
+    // The hint line as high as the longest hint of the window needs at its width.
+    void FitHintLine();
     void BuildLevelMeter();
     void LoopingClicked(int t);
     void ConnectTrackControls();

@@ -20,6 +20,7 @@
 #include "audio/ui/FormAudioRecorder.h"
 #include "common/DialogScript.h"
 #include "common/ui/CutControls.h"
+#include "common/ui/PointerHint.h"
 #include "common/ui/RemoteControlWindowSetup.h"
 #include "graph/GraphWindowShow.h"
 #include "graph/ui/FormScreenSimulation.h"
@@ -207,7 +208,7 @@ TEST_P(TShowWindowTexts, RemoteControlAndTheWindowsOfARun)
 }
 
 // The player while its first track plays: the tool bar keeps every button in sight, the check
-// boxes and the display's bottom line show whole.
+// boxes, the display's bottom line and the hints of its controls show whole.
 TEST_P(TShowWindowTexts, PlayerWhileATrackPlays)
 {
     P->show();
@@ -219,6 +220,16 @@ TEST_P(TShowWindowTexts, PlayerWhileATrackPlays)
     ExpectWhole(*P);
     ExpectBottomLineWhole(0);
 
+    // The hint of each control under the pointer stands whole in the hint line, on a second line
+    // where one is too short.
+    for (QWidget* control : P->findChildren<QWidget*>()) {
+        if (control->statusTip().isEmpty() || !control->isVisible())
+            continue;
+        SCOPED_TRACE(control->objectName().toStdString());
+        PointerEnters(control);
+        ASSERT_EQ(P->LabelHint->text(), control->statusTip());
+        EXPECT_EQ(CutControls(P), QStringList()) << CutControls(P).join("\n").toStdString();
+    }
 }
 
 // The recorder and the play list beside the player; the screen simulation of a simulation run.
