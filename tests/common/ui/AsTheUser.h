@@ -15,12 +15,18 @@
 #include <QLabel>
 #include <QtTest>
 
-// "Projektor aktivieren" with the projector on the port the settings name ("COMPort"); true
+// "Projektor aktivieren" with the projector on the port the settings name ("COMPort"), its
+// messages answered with OK (the gripper reminder too where "ShowGeneralDialogs" is on); true
 // when the link is active then.
 inline bool ActivateProjector(TCarvelin& window, ScriptedDialogs& dialogs, int port = 1)
 {
     window.DefaultValues.COMPort = std::int8_t(port);
+    window.UpdateActionStates(true);
+    if (!window.Action(TActionId::ProjectorActivate)->isEnabled())
+        return false;
     dialogs.Answer(mrOk, QStringLiteral("'COM%1' angeschlossen und betriebsbereit!").arg(port));
+    if (window.DefaultValues.ShowGeneralDialogs)
+        dialogs.Answer(mrOk, QStringLiteral("Bitte nicht vergessen, die Greifernase"));
     window.Action(TActionId::ProjectorActivate)->trigger();
     return window.RemoteControlState.Connected;
 }
@@ -36,14 +42,36 @@ inline bool OpenRemoteControl(TCarvelin& window)
     return window.FormRemoteControl->isVisible() && QTest::qWaitForWindowExposed(window.FormRemoteControl.get());
 }
 
-// The widget that holds the focus, once one does (none: no window took the focus).
-inline QWidget* FocusedWidget()
+// The remote control through its menu action where the action offers it; without a link and
+// without a checked timeline no action opens it, and it is shown directly.
+inline void OpenRemoteControlOrShow(TCarvelin& window)
 {
-    QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }, 2000);
-    return QApplication::focusWidget();
+    if (!OpenRemoteControl(window))
+        window.FormRemoteControl->show();
+    QApplication::processEvents();
 }
 
-// A key as the user gives it: to whatever holds the focus. False when nothing does.
+// What a key reaches: the widget that holds the focus, else the active window itself, once
+// there is one (none: no window is active). The windows' pending activations are handled first,
+// as they are before a user's key arrives.
+inline QWidget* FocusedWidget()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    QTest::qWaitFor([] { return QApplication::focusWidget() || QApplication::activeWindow(); }, 2000);
+    return QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+}
+
+// The window made the active one, as a click on its title bar makes it; false when it did not
+// become active.
+inline bool ClickIntoWindow(QWidget* window)
+{
+    window->raise();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+// A key as the user gives it: to whatever holds the focus. False when no window is active.
 inline bool KeyToFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget* focused = FocusedWidget();
