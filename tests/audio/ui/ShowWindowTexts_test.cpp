@@ -19,6 +19,7 @@
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "audio/ui/FormAudioRecorder.h"
 #include "common/DialogScript.h"
+#include "common/ui/AsTheUser.h"
 #include "common/ui/CutControls.h"
 #include "common/ui/PointerHint.h"
 #include "common/ui/RemoteControlWindowSetup.h"
@@ -155,13 +156,14 @@ struct TShowWindowTexts : ::testing::TestWithParam<int> {
     }
 };
 
-// The remote control after the transfer, then in a run with the player, the graph and the ticker
-// in the full and in the compact view.
+// The remote control and the player as the remote control's menu action opens them, after the
+// transfer, then in a run (started with Space, given to the window that holds the focus) with the
+// graph and the ticker in the full and in the compact view (F4).
 TEST_P(TShowWindowTexts, RemoteControlAndTheWindowsOfARun)
 {
     TFormRemoteControl& R = *W->FormRemoteControl;
-    R.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&R));
+    ASSERT_TRUE(OpenRemoteControl(*W));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(P)) << "the action opens the player with the remote control";
     // Grown with its texts at font 16, the remote control would leave the player no room on
     // 1366 x 768: it takes a smaller font there, with every text whole.
     if (SmallScreenLargeFont()) {
@@ -176,10 +178,10 @@ TEST_P(TShowWindowTexts, RemoteControlAndTheWindowsOfARun)
 
     TFormTimelineGraph& G = *W->FormTimelineGraph;
     ASSERT_TRUE(QTest::qWaitFor([&] { return G.isVisible(); }));
-    P->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(P));
-    R.GoNext();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return W->RemoteControlState.ShowState == stRunning; }));
+    ASSERT_TRUE(P->isVisible());
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Space));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return W->RemoteControlState.ShowState == stRunning; }))
+        << "Space reached no remote control";
     G.Timer->stop();
     W->Session->ShowTables.GotoProgStep(4, true, false);
     G.SelectStep(4, false);
@@ -200,9 +202,10 @@ TEST_P(TShowWindowTexts, RemoteControlAndTheWindowsOfARun)
         EXPECT_TRUE(line->Marquee || metrics.horizontalAdvance(line->Text) <= line->width()) << line->Text.toStdString();
     }
 
-    if (W->RemoteControlState.FullView)
-        R.ToggleCompactView();
-    ASSERT_FALSE(W->RemoteControlState.FullView);
+    if (W->RemoteControlState.FullView) {
+        ASSERT_TRUE(KeyToFocus(Qt::Key_F4));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !W->RemoteControlState.FullView; }));
     ExpectWhole(R);
     ExpectWhole(*P);
 }
@@ -249,8 +252,7 @@ TEST_P(TShowWindowTexts, RecorderPlayListAndScreenSimulation)
 
     W->DefaultValues.ShowDialogScreenSimulation = true;
     TFormRemoteControl& R = *W->FormRemoteControl;
-    R.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&R));
+    ASSERT_TRUE(OpenRemoteControl(*W));
     ASSERT_TRUE(QTest::qWaitFor([&] { return W->FormScreenSimulation->isVisible(); }));
     ExpectWhole(*W->FormScreenSimulation);
     ExpectWhole(R);
