@@ -129,6 +129,26 @@ namespace {
 // The room between two texts of the bottom line.
 int BottomLineGap(const QFontMetrics& metrics) { return metrics.horizontalAdvance(QStringLiteral("  ")); }
 
+// The least room of the title: "Titel: " and ten characters.
+int TitleLeastWidth(const QFontMetrics& metrics)
+{
+    return metrics.horizontalAdvance(QStringLiteral("Titel: ")) + 10 * metrics.averageCharWidth();
+}
+
+int LengthWidth(const QFontMetrics& metrics)
+{
+    return metrics.horizontalAdvance(QString::fromUtf8("Länge: ") + FormatTime(0));
+}
+
+// The widest level text: the longest decibel and percent figures at full volume.
+int WidestLevelWidth(const QFontMetrics& metrics)
+{
+    int level = 0;
+    for (double db : {-88.8, -0.8, 0.0})
+        level = std::max(level, metrics.horizontalAdvance(TrackLevelText(db, 100)));
+    return level;
+}
+
 } // namespace
 
 TTrackBottomLine TrackBottomLine(const TTrackDisplayLayout& layout, const QString& title, const QString& length,
@@ -138,33 +158,47 @@ TTrackBottomLine TrackBottomLine(const TTrackDisplayLayout& layout, const QStrin
     const auto width = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
     const int y = layout.WaveAreaHeight, h = metrics.height(), gap = BottomLineGap(metrics);
     const int levelWidth = width(level), lengthWidth = width(length);
+    const bool twoRows = layout.BottomRows > 1;
     const int levelLeft = layout.DisplayWidth - levelWidth - 5;
-    // The length centred, else right before the level; the title before it, shortened to the
-    // room that leaves.
-    int lengthLeft = (layout.DisplayWidth - lengthWidth) / 2;
-    if (!level.isEmpty())
-        lengthLeft = std::min(lengthLeft, levelLeft - gap - lengthWidth);
+    int lengthLeft;
+    if (twoRows) {
+        // The length at the first row's right end, the level below it.
+        lengthLeft = layout.DisplayWidth - lengthWidth - 5;
+    } else {
+        // The length centred, else right before the level.
+        lengthLeft = (layout.DisplayWidth - lengthWidth) / 2;
+        if (!level.isEmpty())
+            lengthLeft = std::min(lengthLeft, levelLeft - gap - lengthWidth);
+    }
     lengthLeft = std::max(lengthLeft, 5);
+    // The title before the length, shortened to the room that leaves.
     TTrackBottomLine line;
     line.Title = length.isEmpty() ? title : ElideWords(title, lengthLeft - gap - 5, width);
     line.TitleBox = QRect(5, y, width(line.Title), h);
     line.LengthBox = QRect(lengthLeft, y, lengthWidth, h);
-    line.LevelBox = QRect(levelLeft, y, levelWidth, h);
+    line.LevelBox = QRect(levelLeft, twoRows ? y + h : y, levelWidth, h);
     return line;
+}
+
+int TrackBottomRows(const QFont& font, int displayWidth)
+{
+    const QFontMetrics metrics(font);
+    const int gap = BottomLineGap(metrics);
+    const int oneRow =
+        5 + TitleLeastWidth(metrics) + gap + LengthWidth(metrics) + gap + WidestLevelWidth(metrics) + 5;
+    return displayWidth >= oneRow ? 1 : 2;
 }
 
 int TrackDisplayLeastWidth(const QFont& font)
 {
     const QFontMetrics metrics(font);
-    int level = 0;
-    for (double db : {-88.8, -0.8, 0.0})
-        level = std::max(level, metrics.horizontalAdvance(TrackLevelText(db, 100)));
-    return 5 + metrics.horizontalAdvance(QString::fromUtf8("Länge: ") + FormatTime(0)) + BottomLineGap(metrics) + level + 5;
+    return std::max(5 + TitleLeastWidth(metrics) + BottomLineGap(metrics) + LengthWidth(metrics) + 5,
+                    5 + WidestLevelWidth(metrics) + 5);
 }
 
 int TrackDisplayLeastHeight(const QFont& font)
 {
-    return 4 * QFontMetrics(font).height();
+    return 5 * QFontMetrics(font).height();
 }
 
 // ---- overlays -------------------------------------------------------------------------------

@@ -39,28 +39,34 @@ constexpr std::uint32_t DisplayChannelColor = 0x808000;  // teal: the channel na
 QColor ColorOfValue(std::uint32_t colour);
 
 // The display's measures: the paint box's width, the rows of the waveform area above the bottom
-// text line, the text height, the ground colour and the font.
+// text line, the text height, the rows of the bottom line, the ground colour and the font.
 struct TTrackDisplayLayout {
     int DisplayWidth = 1;
     int WaveAreaHeight = 1;
     int LabelHeight = 1;
+    // 1: title, length and level side by side; 2: title and length, the level on the row below.
+    int BottomRows = 1;
     std::uint32_t TrackBackColor = 0xFFDDDD;
     QFont Font;
 };
 
-// Where the bottom line's three texts stand on a display, each box as wide as its text as shown:
-// the title at the left, the level right-aligned, the length centred where that leaves room
-// beside the level, else right before it; the title is cut at its end, whole words first, where
-// it would reach the length.
+// Where the bottom line's three texts stand on a display, each box as wide as its text as shown.
+// On one row: the title at the left, the level right-aligned, the length centred where that
+// leaves room beside the level, else right before it. On two rows: the title at the left and the
+// length right-aligned on the first, the level right-aligned on the second. The title is cut at
+// its end, whole words first, where it would reach the length.
 struct TTrackBottomLine {
     QString Title; // the title as shown
     QRect TitleBox, LengthBox, LevelBox;
 };
 TTrackBottomLine TrackBottomLine(const TTrackDisplayLayout& layout, const QString& title, const QString& length,
                                  const QString& level);
-// The least width of a display in the font: the length and the widest level whole beside the
-// title's start; and the least height: the play position's time, the marker times and the
-// percentage above the bottom line each on a line of their own.
+// The rows the bottom line takes on a display of that width: 1 where the title keeps the room of
+// "Titel: " and ten characters beside the length and the widest level, else 2.
+int TrackBottomRows(const QFont& font, int displayWidth);
+// The least width of a display in the font: the bottom line on two rows, the title keeping the
+// room of "Titel: " and ten characters; and the least height: the play position's time, the
+// marker times and the percentage each on a row of their own above a bottom line of two rows.
 int TrackDisplayLeastWidth(const QFont& font);
 int TrackDisplayLeastHeight(const QFont& font);
 

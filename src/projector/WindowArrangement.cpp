@@ -139,15 +139,32 @@ TGiveWayPlace TickerGivingWay(const QRect& wanted, const QRect& area, const QRec
 TControlsFreePlaces KeepControlsFree(const TControlsFreeInput& in)
 {
     TControlsFreePlaces out;
+    QRect remote = in.RemoteControl;
     std::optional<QRect> player = in.Player;
-    if (player && CoversAny(*player, in.RemoteControlButtons))
-        if (const auto at = NearestPlaceCoveringNone(*player, in.Area, in.RemoteControlButtons)) {
+    if (player && player->intersects(remote)) {
+        std::optional<QPoint> at = NearestPlaceCoveringNone(*player, in.Area, {remote});
+        // The remote control moves left the least that leaves the player its room right of it.
+        const int left = std::max(in.Area.left(), in.Area.right() + 1 - player->width() - remote.width());
+        if (!at && left < remote.left()) {
+            const QRect moved = remote.translated(left - remote.left(), 0);
+            at = NearestPlaceCoveringNone(*player, in.Area, {moved});
+            if (at) {
+                out.RemoteControl = moved.topLeft();
+                remote = moved;
+            }
+        }
+        // No room side by side: the player off the remote control's buttons, above it.
+        if (!at && CoversAny(*player, in.RemoteControlButtons))
+            at = NearestPlaceCoveringNone(*player, in.Area, in.RemoteControlButtons);
+        if (at) {
             out.Player = *at;
             player->moveTopLeft(*at);
         }
+        out.PlayerAbove = player->intersects(remote);
+    }
     std::optional<QRect> ticker;
     if (in.Ticker) {
-        out.Ticker = TickerGivingWay(*in.Ticker, in.Area, in.RemoteControl, player);
+        out.Ticker = TickerGivingWay(*in.Ticker, in.Area, remote, player);
         if (!out.Ticker->Behind)
             ticker = out.Ticker->Frame;
     }
@@ -160,7 +177,7 @@ TControlsFreePlaces KeepControlsFree(const TControlsFreeInput& in)
         if (g.Wanted.height() < in.GraphRuleHeight)
             g.Wanted.setTop(std::max(in.Area.top(), g.Wanted.bottom() + 1 - in.GraphRuleHeight));
         g.Least = in.GraphLeast;
-        g.KeepFree = {in.RemoteControl};
+        g.KeepFree = {remote};
         for (const std::optional<QRect>& r : {player, in.Simulation, in.Monitor, ticker})
             if (r)
                 g.KeepFree.push_back(*r);

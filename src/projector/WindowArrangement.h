@@ -64,15 +64,15 @@ struct TRemoteControlShowPlaceInput {
 QPoint RemoteControlShowPlace(const TRemoteControlShowPlaceInput& in);
 
 // ---- The remote control's and the player's controls kept free ----
-// After the rules above have placed the show windows: the audio player leaves the remote
-// control's buttons free, and the ticker and the timeline graph give way to the remote control
-// and the player (GiveWay): where the screen has no room for all, they are shortened, go beside
-// them, or lie behind them.
+// After the rules above have placed the show windows: the audio player and the remote control
+// lie side by side, so that neither covers the other whichever lies above; and the ticker and
+// the timeline graph give way to the remote control and the player (GiveWay): where the screen
+// has no room for all, they are shortened, go beside them, or lie behind them.
 
 struct TControlsFreeInput {
     QRect Area;                               // the first monitor's work area
     QRect RemoteControl;                      // its frame
-    std::vector<QRect> RemoteControlButtons;  // its buttons and its picture, on the screen
+    std::vector<QRect> RemoteControlButtons;  // its buttons, edits and picture, on the screen
     std::optional<QRect> Player, Simulation, Monitor;
     std::optional<QRect> Ticker;              // where its rules put it: across the screen's foot
     std::optional<QRect> Graph;               // where the rules above put it
@@ -82,15 +82,22 @@ struct TControlsFreeInput {
 };
 
 struct TControlsFreePlaces {
-    std::optional<QPoint> Player;             // moved off the remote control's buttons
+    std::optional<QPoint> RemoteControl;      // moved left to leave the player room beside it
+    std::optional<QPoint> Player;             // moved off the remote control
+    // No room for both side by side: the player lies over the remote control, off its buttons,
+    // and is kept above it.
+    bool PlayerAbove = false;
     std::optional<TGiveWayPlace> Ticker, Graph;
 };
 
-// The player, where it covers buttons of the remote control, moves to the nearest place that
-// covers none (it stays where there is no such place). The ticker gives way to the remote control
-// and the player in its rows (narrowed to at least a third of the area, else behind them). The
-// graph gives way to them, the screen simulation, the serial monitor and the ticker, as wide as
-// the monitor and at its rule height where it has the room.
+// The player, where it lies over the remote control, moves to the nearest place that covers none
+// of it; where there is none, the remote control moves left the least that leaves the player its
+// room right of it; where that leaves none either, the player moves to the nearest place that
+// covers none of the remote control's buttons (it stays where there is no such place) and lies
+// above it. The ticker gives way to the remote control and the player in its rows (narrowed to
+// at least a third of the area, else behind them). The graph gives way to them, the screen
+// simulation, the serial monitor and the ticker, as wide as the monitor and at its rule height
+// where it has the room.
 TControlsFreePlaces KeepControlsFree(const TControlsFreeInput& in);
 
 // The ticker's place alone (KeepControlsFree's), for its frame `wanted` across the screen's foot.

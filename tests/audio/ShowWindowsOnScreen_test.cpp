@@ -18,7 +18,9 @@
 namespace {
 
 // A screen and the frames the program gives the show windows there (measured with
-// tools/show-windows-screenshots: the windows scale against the reference screen 1920 x 1200).
+// tools/show-windows-screenshots: the windows scale against the reference screen 1920 x 1200, but
+// for the remote control, which keeps its design size, and the player, which takes the size its
+// controls need).
 struct TScreen {
     const char* Name;
     QRect Monitor;
@@ -30,10 +32,10 @@ struct TScreen {
 };
 
 const TScreen Screens[] = {
-    {"1280x1024", QRect(0, 0, 1280, 1024), {888, 671}, 182, {628, 357}, {529, 425}, {582, 411}, 325, 88},
-    {"1366x768", QRect(0, 0, 1366, 768), {896, 676}, 184, {633, 360}, {529, 424}, {582, 410}, 323, 88},
-    {"1920x1080", QRect(0, 0, 1920, 1080), {826, 623}, 170, {616, 336}, {529, 430}, {608, 416}, 334, 88},
-    {"2880x1800", QRect(0, 0, 2880, 1800), {800, 604}, 166, {786, 346}, {529, 445}, {788, 431}, 364, 88},
+    {"1280x1024", QRect(0, 0, 1280, 1024), {800, 615}, 166, {558, 336}, {529, 425}, {582, 411}, 325, 88},
+    {"1366x768", QRect(0, 0, 1366, 768), {800, 615}, 166, {548, 336}, {529, 424}, {582, 410}, 323, 88},
+    {"1920x1080", QRect(0, 0, 1920, 1080), {800, 615}, 166, {616, 336}, {529, 430}, {608, 416}, 334, 88},
+    {"2880x1800", QRect(0, 0, 2880, 1800), {800, 615}, 166, {786, 346}, {529, 445}, {788, 431}, 364, 88},
 };
 
 // The windows a set shows beside the remote control, in the order the user opens them.
@@ -238,13 +240,12 @@ TEST(ShowWindowsOnScreen, TheLargerScreensKeepEveryPlace)
 
 } // namespace
 
-// The graph and the ticker give way to the remote control and the player, in both views: where
-// the rules' place covers neither, it stays; else the graph goes below or beside them at its
-// least size at least, and behind them exactly where no place of its least size is free. The
-// larger screens have that room, but for the full view beside the screen simulation at
-// 1920 x 1080: the simulation pushes the remote control and the player to the middle, leaving
-// 734 px left of them (the graph needs 770), 570 px right of the player and 60 rows between the
-// player and the ticker (it needs 88). The ticker stays whole across the foot where the remote
+// The remote control and the player lie side by side, neither covering the other; the graph and
+// the ticker give way to them, in both views: where the rules' place covers neither, it stays;
+// else the graph goes below or beside them at its least size at least, and behind them exactly
+// where no place of its least size is free. The larger screens have that room, but for the full
+// view beside the screen simulation at 1920 x 1080, where the simulation pushes the remote
+// control and the player to the middle. The ticker stays whole across the foot where the remote
 // control and the player leave it its rows.
 TEST(ShowWindowsOnScreen, TheGraphAndTheTickerGiveWayToTheRemoteControlAndThePlayer)
 {
@@ -268,7 +269,11 @@ TEST(ShowWindowsOnScreen, TheGraphAndTheTickerGiveWayToTheRemoteControlAndThePla
                 in.GraphLeast = QSize(770, s.GraphLeastHeight);
                 const TControlsFreePlaces p = KeepControlsFree(in);
                 ASSERT_TRUE(p.Ticker && p.Graph);
-                const std::vector<QRect> above{in.RemoteControl, *a.Player};
+                // The remote control and the player where they went to keep each other free.
+                const QRect remote(p.RemoteControl.value_or(in.RemoteControl.topLeft()), in.RemoteControl.size());
+                const QRect player(p.Player.value_or(a.Player->topLeft()), a.Player->size());
+                EXPECT_FALSE(remote.intersects(player)) << Text(remote) << " and " << Text(player);
+                const std::vector<QRect> above{remote, player};
                 if (!CoversAny(w.Ticker, above)) {
                     EXPECT_EQ(p.Ticker->Frame, w.Ticker);
                 }

@@ -1,8 +1,11 @@
-// Where the remote control puts the show windows in the full and the compact view.
+// Where the remote control puts the show windows in the full and the compact view, and how it
+// keeps its own and the player's controls free of each other.
 
 #include "projector/WindowArrangement.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -116,6 +119,52 @@ TEST(WindowArrangement, ScreenOffset)
     const TArrangement a = ArrangeWindowsLayout(in);
     EXPECT_EQ(a.Own.y(), 30);
     EXPECT_EQ(a.Monitor, QRect(3840 - 400, 30, 400, 300));
+}
+
+// The player where the rules put it, and where it goes so that neither it nor the remote control
+// covers the other: it stays where it covers nothing of the remote control; else it goes to the
+// nearest place beside it; else the remote control moves left the least that leaves the player
+// its room right of it (a laptop's 1366 x 768); else, with no room for both, the player lies over
+// the remote control off its buttons and edits, kept above it.
+TEST(WindowArrangement, ThePlayerAndTheRemoteControlKeepEachOtherFree)
+{
+    struct Case {
+        const char* What;
+        QRect Area, Remote, Player;
+        std::optional<QPoint> RemoteTo, PlayerTo;
+        bool Above;
+    };
+    const QRect laptop(0, 0, 1366, 768), desk(0, 0, 1920, 1080);
+    const Case cases[] = {
+        {"beside it already", desk, QRect(120, 0, 1116, 780), QRect(1236, 297, 620, 483), std::nullopt, std::nullopt,
+         false},
+        {"moved beside it", desk, QRect(120, 0, 804, 619), QRect(120, 600, 620, 480), std::nullopt, QPoint(924, 600),
+         false},
+        {"the remote control moves left", laptop, QRect(120, 0, 804, 619), QRect(120, 432, 548, 336), QPoint(14, 0),
+         QPoint(818, 432), false},
+        // (The bottom row starts at 648: the player just above it.)
+        {"no room for both", laptop, QRect(120, 0, 896, 679), QRect(120, 408, 633, 360), std::nullopt, QPoint(120, 648 - 360),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TControlsFreeInput in;
+        in.Area = c.Area;
+        in.RemoteControl = c.Remote;
+        in.Player = c.Player;
+        // The remote control's bottom row of buttons across its foot.
+        const QRect bottomRow(c.Remote.left() + 10, c.Remote.bottom() - 30, c.Remote.width() - 20, 25);
+        in.RemoteControlButtons = {bottomRow};
+        const TControlsFreePlaces p = KeepControlsFree(in);
+        EXPECT_EQ(p.RemoteControl, c.RemoteTo);
+        EXPECT_EQ(p.Player, c.PlayerTo);
+        EXPECT_EQ(p.PlayerAbove, c.Above);
+        const QRect remote(p.RemoteControl.value_or(c.Remote.topLeft()), c.Remote.size());
+        const QRect player(p.Player.value_or(c.Player.topLeft()), c.Player.size());
+        EXPECT_TRUE(c.Area.contains(remote) && c.Area.contains(player));
+        EXPECT_EQ(player.intersects(remote), c.Above);
+        EXPECT_FALSE(player.intersects(bottomRow.translated(remote.topLeft() - c.Remote.topLeft())));
+    }
 }
 
 } // namespace

@@ -30,7 +30,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
+#include <QLabel>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -248,8 +250,12 @@ void TFormAudioPlayerPro::BuildWindow()
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
     StatusBar->setSizeGripEnabled(false);
+    LabelHint = new QLabel(StatusBar);
+    LabelHint->setObjectName(QStringLiteral("LabelHint"));
+    LabelHint->setWordWrap(true);
+    LabelHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    StatusBar->addWidget(LabelHint, 1);
     layout->addWidget(StatusBar);
-    ShowStatusTipsIn(this, StatusBar);
 
     TimerUpdate = new QTimer(this);
     TimerUpdate->setObjectName(QStringLiteral("TimerUpdate"));
@@ -436,7 +442,8 @@ void TFormAudioPlayerPro::LayoutDisplays()
     LabelHeight = QFontMetrics(PaintBox[0]->font()).height();
     const int oldWidth = DisplayWidth;
     DisplayWidth = std::max(1, PaintBox[0]->width());
-    WaveAreaHeight = PaintBox[0]->height() - LabelHeight;
+    BottomRows = TrackBottomRows(PaintBox[0]->font(), DisplayWidth);
+    WaveAreaHeight = PaintBox[0]->height() - BottomRows * LabelHeight;
     Tracks.SetDisplayWidth(DisplayWidth);
     for (int t = 0; t < 2; ++t) {
         LevelsLeft[t].Resize(0, DisplayWidth - 1, false);
@@ -491,12 +498,52 @@ void TFormAudioPlayerPro::showEvent(QShowEvent* event)
 
 void TFormAudioPlayerPro::setVisible(bool visible)
 {
+    // The window takes the size its controls need in the font, no larger: on a small screen it
+    // then fits beside the remote control.
     if (visible && !isVisible()) {
         ApplyFontSize(this);
-        if (layout())
-            layout()->activate();
+        if (layout()) {
+            const auto fit = [this] {
+                layout()->activate();
+                resize(layout()->totalSizeHint().expandedTo(layout()->totalMinimumSize()));
+                layout()->activate();
+            };
+            // The hint line's height follows the width the other controls give the window.
+            fit();
+            FitHintLine();
+            fit();
+        }
     }
     QWidget::setVisible(visible);
+}
+
+void TFormAudioPlayerPro::FitHintLine()
+{
+    if (!LabelHint)
+        return;
+    QStringList hints;
+    for (const QAction* a : findChildren<QAction*>())
+        hints << a->statusTip();
+    for (const QWidget* w : findChildren<QWidget*>())
+        hints << w->statusTip();
+    const QFontMetrics metrics(LabelHint->font());
+    const int width = std::max(1, LabelHint->contentsRect().width());
+    int height = metrics.height();
+    for (const QString& hint : hints)
+        if (!hint.isEmpty())
+            height = std::max(height, metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, hint).height());
+    const QMargins margins = LabelHint->contentsMargins();
+    LabelHint->setFixedHeight(height + margins.top() + margins.bottom());
+}
+
+bool TFormAudioPlayerPro::event(QEvent* event)
+{
+    // The hints of the controls under the pointer stand in the hint line.
+    if (event->type() == QEvent::StatusTip) {
+        LabelHint->setText(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void TFormAudioPlayerPro::FormShow()
@@ -721,24 +768,20 @@ void TFormAudioPlayerPro::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         FormResize();
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         FitDisplaysToFont();
+        FitHintLine();
+    }
 }
 
 void TFormAudioPlayerPro::FitDisplaysToFont()
 {
-    // Each display takes its bottom line whole in the font; the window grows with them. The
-    // texts above the bottom line get lines of their own where the window then still takes no
-    // more than half the screen's height, which it shares with the remote control.
+    // Each display takes its texts whole in the font, each on a row of its own (the bottom line
+    // on two rows where the display is narrow); the window grows with them.
     if (!PaintBox[0])
         return;
     const QFont font = PaintBox[0]->font();
-    int height = std::max(DisplayLeastHeight, TrackDisplayLeastHeight(font));
-    if (TCarvelin* main = Main()) {
-        const int grows = 2 * std::max(0, height - PaintBox[0]->height());
-        if (frameGeometry().height() + grows > main->GetWorkArea().height() / 2)
-            height = DisplayLeastHeight;
-    }
+    const int height = std::max(DisplayLeastHeight, TrackDisplayLeastHeight(font));
     for (int t = 0; t < 2; ++t)
         PaintBox[t]->setMinimumSize(TrackDisplayLeastWidth(font), height);
     LabelHeight = QFontMetrics(font).height();

@@ -69,6 +69,8 @@ public:
     int LabelHeight = 0;
     int DisplayWidth = 0;
     int WaveAreaHeight = 0;
+    // Rows of the displays' bottom line (TrackBottomRows): 2 on a display too narrow for one.
+    int BottomRows = 1;
     Vector<unsigned short> LevelsLeft[2];
     Vector<unsigned short> LevelsRight[2];
     QVector<QRgb> LevelColors;
@@ -129,6 +131,8 @@ public:
     QPushButton* ButtonClose = nullptr;
     QPushButton* ButtonHelp = nullptr;
     QStatusBar* StatusBar = nullptr;
+    // The status bar's hint line: a hint too long for one line wraps onto the next.
+    QLabel* LabelHint = nullptr;
     QTimer* TimerUpdate = nullptr;
     // The shared actions, by name ("Play", "OpenAudioFile", ...).
     QAction* ActionNamed(const QString& name) const;
@@ -310,6 +314,7 @@ public:
     void ReportScanError(const QString& text) override;
 
 protected:
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -320,6 +325,8 @@ protected:
 private:
     void BuildWindow();
     QWidget* BuildTrackPanel(int t);
+    // The hint line as high as the longest hint of the window needs at its width.
+    void FitHintLine();
     void BuildLevelMeter();
     void LoopingClicked(int t);
     void ConnectTrackControls();

@@ -173,6 +173,7 @@ TTrackDisplayLayout TFormAudioPlayerPro::DisplayLayout() const
     layout.DisplayWidth = std::max(1, DisplayWidth);
     layout.WaveAreaHeight = WaveAreaHeight;
     layout.LabelHeight = LabelHeight;
+    layout.BottomRows = BottomRows;
     layout.TrackBackColor = TrackBackColor;
     layout.Font = PaintBox[0]->font();
     return layout;
@@ -242,7 +243,8 @@ void TFormAudioPlayerPro::PaintBoxResized()
         return;
     const int oldWidth = DisplayWidth;
     DisplayWidth = std::max(1, PaintBox[0]->width());
-    WaveAreaHeight = PaintBox[0]->height() - LabelHeight;
+    BottomRows = TrackBottomRows(PaintBox[0]->font(), DisplayWidth);
+    WaveAreaHeight = PaintBox[0]->height() - BottomRows * LabelHeight;
     Tracks.SetDisplayWidth(DisplayWidth);
     CreateTrackBitmaps();
     BuildLevelMeter();

@@ -4,7 +4,6 @@
 #include "app/Numbers.h"
 #include "app/ScreenSaverInhibit.h"
 #include "app/WindowPlacement.h"
-#include "app/WindowScaling.h"
 #include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/FitToContents.h"
@@ -206,15 +205,11 @@ TFormRemoteControl::TFormRemoteControl(TCarvelin& window)
     SetHelpTopic(this, HelpTopicRemoteControl);
     RefreshActionStatesWhenDeactivated(this);
 
-    // FormCreate: scaled to the screen (as AdjustFormToScreen), the full view's layout noted
-    // after the scaling. The texts keep the user's font size on every screen: the window grows
-    // on small screens (no larger than the screen) but does not shrink below its design; each
+    // FormCreate: the window keeps its design size on every screen, where the other windows
+    // scale (AdjustFormToScreen): its texts keep the user's font size, so it needs no more room
+    // on a small screen, and grown there it would leave the player no room beside it. Each
     // showing gives the controls the room their texts need in that size (FormShow).
     setFont(WindowFont(font()));
-    const int grown = FormScaleNumerator(false, window.WindowScale);
-    const int fits = int(std::min(window.ScreenFactorX * 1920.0 * 1000.0 / width(),
-                                  window.ScreenFactorY * 1200.0 * 1000.0 / height()));
-    ScaleFormBy(this, std::max(1000, std::min(grown, fits)));
     setFixedSize(size());
     PanelLeftFull = PanelRemoteControl->x();
     CompactMargin = GroupBoxSlideShowTransfer->x();
@@ -493,9 +488,10 @@ void TFormRemoteControl::FitToFont()
     };
     fit();
     if (FormAudioPlayerPro && width() > sizeBefore.width()) {
-        const int player = std::max(FormAudioPlayerPro->frameGeometry().width(),
-                                    FormAudioPlayerPro->minimumSizeHint().width());
+        // The player at the size its controls need in its font (it is shown at that size), in a
+        // frame like this window's.
         const int frameWidth = std::max(0, frameGeometry().width() - width());
+        const int player = FormAudioPlayerPro->sizeHint().width() + frameWidth;
         const auto leavesRoom = [&] {
             return width() <= sizeBefore.width() || width() + frameWidth + player <= Window.GetWorkArea().width();
         };
@@ -1124,6 +1120,9 @@ std::vector<QRect> TFormRemoteControl::ButtonFrames() const
     };
     for (const QAbstractButton* button : findChildren<QAbstractButton*>())
         add(button);
+    // The edits: the start numbers, the options' values and the program status read in a run.
+    for (const QLineEdit* edit : findChildren<QLineEdit*>())
+        add(edit);
     add(ImageRemoteControl);
     return frames;
 }
@@ -1166,8 +1165,11 @@ void TFormRemoteControl::KeepControlsFree()
         in.GraphLeast = QSize(graph->minimumSizeHint().width() + frameExtra.width(), graph->LeastFrameHeight());
     }
     const TControlsFreePlaces places = ::KeepControlsFree(in);
+    if (places.RemoteControl)
+        move(*places.RemoteControl);
     if (places.Player)
         player->move(*places.Player);
+    playerAbove_ = places.PlayerAbove;
     tickerBehind_ = places.Ticker && places.Ticker->Behind;
     if (places.Ticker && ticker->frameGeometry() != places.Ticker->Frame) {
         ticker->FormPaint();
@@ -1184,7 +1186,7 @@ void TFormRemoteControl::KeepControlsFree()
 
 void TFormRemoteControl::StackShowWindows()
 {
-    if (!isVisible() || !(graphBehind_ || tickerBehind_))
+    if (!isVisible() || !(graphBehind_ || tickerBehind_ || (playerAbove_ && AudioPlayerVisible())))
         return;
     raise();
     if (AudioPlayerVisible())

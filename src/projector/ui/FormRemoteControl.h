@@ -253,17 +253,20 @@ public:
     void LoadRemoteControlBitmaps();
     void DrawRemoteControl();
     void ArrangeWindows();
-    // After the show windows were placed: the player off this window's buttons, the ticker and
-    // the timeline graph giving way to this window and the player (KeepControlsFree); a window
-    // that had to go behind them lies under them. Nothing while remembered positions are used.
+    // After the show windows were placed: the player beside this window (this window moved left
+    // to make room where needed, else the player over it off its buttons and above it), the
+    // ticker and the timeline graph giving way to this window and the player (KeepControlsFree);
+    // a window that had to go behind them lies under them. Nothing while remembered positions
+    // are used.
     void KeepControlsFree();
     // Where the ticker goes for the frame its rules give it (TickerGivingWay): its own frame
     // where this window is hidden.
     QRect TickerPlace(const QRect& wanted) const;
-    // This window and the player over the graph and the ticker where those went behind them.
+    // This window and the player over the graph and the ticker where those went behind them,
+    // and the player over this window where it lies over it.
     void StackShowWindows();
-    // What the user clicks in this window, on the screen: its visible buttons as far as they
-    // show, and the picture with the hot spots.
+    // What the user clicks or reads in this window, on the screen: its visible buttons and edits
+    // as far as they show, and the picture with the hot spots.
     std::vector<QRect> ButtonFrames() const;
     void ToggleCompactView() override;
     void StopGo();
@@ -410,8 +413,9 @@ private:
     void ShowScreenSimulationWithBorder();
     QPoint PicturePoint(QPoint labelPoint) const;
     std::unique_ptr<TFormSlidePropertiesLiveMode> slideProperties_;
-    // The graph or the ticker went behind this window and the player (KeepControlsFree).
-    bool graphBehind_ = false, tickerBehind_ = false;
+    // The graph or the ticker went behind this window and the player, the player lies over this
+    // window (KeepControlsFree).
+    bool graphBehind_ = false, tickerBehind_ = false, playerAbove_ = false;
     // A balloon at the Next key, its arrow on the key's edge towards the rest of the window.
     TBalloonWindow* BalloonAtNext(int kind, const QString& text);
     QPointer<TBalloonWindow> silenceBalloon_, noStartBalloon_;

@@ -427,10 +427,14 @@ bool TFormRemoteControl::eventFilter(QObject* watched, QEvent* event)
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
         GroupBoxOperationMode->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
         GroupBoxOperationModeClick();
-    // The key preview: a key the remote control acted on goes no further.
-    if (event->type() == QEvent::KeyPress && watched != this) {
+    // The key preview: a key the remote control acted on goes no further. Space is the remote
+    // control's also while it ignores the keys (program mode before the transfer): on the focused
+    // button (OK, after the showing began) it would close the window.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched != this) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (FormKeyDown(key->key(), key->modifiers()))
+        if (event->type() == QEvent::KeyPress && FormKeyDown(key->key(), key->modifiers()))
+            return true;
+        if (key->key() == Qt::Key_Space && isVisible())
             return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -365,13 +365,13 @@ TEST_F(TPlayerWindow, HintsReachTheStatusBar)
     };
     for (const auto& c : controls) {
         PointerEnters(c.Control);
-        EXPECT_EQ(P->StatusBar->currentMessage(), QString::fromUtf8(c.Hint));
+        EXPECT_EQ(P->LabelHint->text(), QString::fromUtf8(c.Hint));
         PointerLeaves(c.Control);
-        EXPECT_TRUE(P->StatusBar->currentMessage().isEmpty()) << c.Hint;
+        EXPECT_TRUE(P->LabelHint->text().isEmpty()) << c.Hint;
     }
     // A popup item's hint, as its menu shows it when hovered.
     P->PopupMenuLoadPlayList[1]->showStatusText(P->ToolButtonFile[1]);
-    EXPECT_EQ(P->StatusBar->currentMessage(),
+    EXPECT_EQ(P->LabelHint->text(),
               QStringLiteral("Audio-Track(s) aus der Play-Liste in den Audio-Player laden"));
 }
 

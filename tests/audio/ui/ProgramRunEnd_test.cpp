@@ -1,7 +1,8 @@
 // The end of a program run in the remote-control window after the sound device went away: the run
 // goes on without sound, Space steps it, Pause holds and resumes it, and an End key that comes
 // while the runner asks the projector for its step ends it once. "Ende der Dia-Show!" comes once,
-// and the remote control's OK then closes the window.
+// and the remote control's OK then closes the window. The projector is switched on, the windows
+// opened and the keys given as the user does (the keys to the window that holds the focus).
 
 #include "AudioFixtures.h"
 #include "app/Numbers.h"
@@ -13,6 +14,7 @@
 #include "common/ProjectorSimProcess.h"
 #include "common/ShowFixture.h"
 #include "common/SimCommands.h"
+#include "common/ui/AsTheUser.h"
 #include "common/ui/RemoteControlWindowSetup.h"
 #include "files/ShowSession.h"
 #include "projector/Serial.h"
@@ -72,26 +74,27 @@ TEST(TProgramRunEnd, AnEndKeyWhileTheProjectorIsAskedEndsTheRunOnceAfterASoundLo
     W.SerialLink->MonitorSink = [&](const QString& line) {
         monitor << line;
         if (line == QLatin1String(" >> AZ") && endKeyAt > 0 && --endKeyAt == 0)
-            QCoreApplication::postEvent(R, new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier));
+            if (QWidget* focused = QApplication::focusWidget())
+                QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier));
     };
     ASSERT_TRUE(sim.Start(SimArguments(1) << QStringLiteral("--manual-clock")));
     UseSimulatedProjector(W.SerialLink->Settings, 1, sim.DevicePath());
-    ASSERT_TRUE(W.SerialLink->OpenProjectorPort(QStringLiteral("COM1")));
     TRemoteControlState& S = W.RemoteControlState;
-    S.Connected = true;
 
     W.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
     W.MenuUseBalloonTips->setChecked(false);
-    R->show();
-    QApplication::processEvents();
+    ASSERT_TRUE(ActivateProjector(W, dialogs));
+    // The dialogs of the run, from here on.
+    const size_t activationDialogs = dialogs.Shown().size();
+    ASSERT_TRUE(OpenRemoteControl(W));
     ASSERT_EQ(S.Mode, rmProgram);
-    player->show();
-    R->BitBtnTransferTimelineProjectorClick();
+    ASSERT_TRUE(player->isVisible());
+    QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
     ASSERT_EQ(S.ShowState, stReady);
 
     // Space starts the run and the track.
-    QTest::keyClick(R, Qt::Key_Space);
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Space));
     ASSERT_EQ(S.ShowState, stRunning);
     ASSERT_TRUE(QTest::qWaitFor([&] { return player->IsTrackPlaying(0); }, 5000));
 
@@ -102,11 +105,11 @@ TEST(TProgramRunEnd, AnEndKeyWhileTheProjectorIsAskedEndsTheRunOnceAfterASoundLo
     EXPECT_FALSE(player->IsTrackLoaded(0));
 
     // Space steps on, Pause holds the run and resumes it.
-    QTest::keyClick(R, Qt::Key_Space);
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Space));
     EXPECT_EQ(S.ProgNo, 2);
-    QTest::keyClick(R, Qt::Key_Pause);
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Pause));
     EXPECT_EQ(S.ShowState, stPaused);
-    QTest::keyClick(R, Qt::Key_Pause);
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Pause));
     ASSERT_EQ(S.ShowState, stRunning);
 
     // End comes while the runner's next tick asks the projector for its step. The user reads the
@@ -128,9 +131,9 @@ TEST(TProgramRunEnd, AnEndKeyWhileTheProjectorIsAskedEndsTheRunOnceAfterASoundLo
     ASSERT_TRUE(R->ButtonOK->isEnabled());
     QTest::mouseClick(R->ButtonOK, Qt::LeftButton);
     EXPECT_FALSE(R->isVisible());
-    EXPECT_EQ(dialogs.Shown().size(), 2u);
-    S.Connected = false;
-    W.SerialLink->ClosePort();
+    EXPECT_EQ(dialogs.Shown().size() - activationDialogs, 2u);
+    W.Action(TActionId::ProjectorActivate)->trigger();
+    EXPECT_FALSE(S.Connected);
 }
 
 } // namespace

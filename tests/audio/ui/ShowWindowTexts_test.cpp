@@ -5,8 +5,8 @@
 // the work area. The tests run on the screens of the ctests audio_ui_show_window_texts_<W>x<H>
 // (the offscreen platform with tests/data/screens/<W>x<H>.json); on a screen smaller than
 // 1366 x 768 they are skipped. At 1366 x 768 and font 16 the remote control takes a smaller font
-// at which its texts are whole without growing, and the player's displays their least height, so
-// that neither covers the other's buttons.
+// at which its texts are whole without growing so far, so that the player finds room beside it;
+// the player's displays keep the user's font, their bottom line on two rows.
 
 #include "AudioFixtures.h"
 #include "app/Numbers.h"
@@ -19,7 +19,9 @@
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "audio/ui/FormAudioRecorder.h"
 #include "common/DialogScript.h"
+#include "common/ui/AsTheUser.h"
 #include "common/ui/CutControls.h"
+#include "common/ui/PointerHint.h"
 #include "common/ui/RemoteControlWindowSetup.h"
 #include "graph/GraphWindowShow.h"
 #include "graph/ui/FormScreenSimulation.h"
@@ -123,8 +125,10 @@ struct TShowWindowTexts : ::testing::TestWithParam<int> {
         EXPECT_LE(window.frameGeometry().height(), Area.height());
     }
 
-    // The player's display of a playing track: title, length and level side by side, the length
-    // and the level whole, a shortened title with the file name as the display's tool tip.
+    // The player's display of a playing track: title, length and level side by side (or the
+    // level on a row below), the length and the level whole, the title with at least the file
+    // name's first word, a shortened title with the file name as the display's tool tip; the
+    // texts above the bottom line each on a row of their own.
     void ExpectBottomLineWhole(int t)
     {
         const AudioChannelInfo& c = P->Channels[t];
@@ -141,23 +145,25 @@ struct TShowWindowTexts : ::testing::TestWithParam<int> {
         EXPECT_GE(line.LengthBox.width(), metrics.horizontalAdvance(length));
         EXPECT_GE(line.LevelBox.width(), metrics.horizontalAdvance(level));
         EXPECT_GE(line.TitleBox.width(), metrics.horizontalAdvance(line.Title));
+        EXPECT_TRUE(line.Title.startsWith(QStringLiteral("Titel: Sinfonie"))) << line.Title.toStdString();
+        EXPECT_LE(line.LevelBox.bottom(), P->PaintBox[t]->height() - 1) << "the bottom line inside the display";
+        EXPECT_LE(line.TitleBox.bottom(), P->PaintBox[t]->height() - 1);
         if (line.Title != TrackTitleText(c.FileName)) {
             EXPECT_EQ(P->PaintBox[t]->toolTip().toStdString(), LongAudioName.toStdString())
                 << "a shortened title shows whole as the display's tool tip";
         }
-        if (!SmallScreenLargeFont()) {
-            EXPECT_GE(layout.WaveAreaHeight, 3 * layout.LabelHeight) << "room for the texts above the bottom line";
-        }
+        EXPECT_GE(layout.WaveAreaHeight, 3 * layout.LabelHeight) << "room for the texts above the bottom line";
     }
 };
 
-// The remote control after the transfer, then in a run with the player, the graph and the ticker
-// in the full and in the compact view.
+// The remote control and the player as the remote control's menu action opens them, after the
+// transfer, then in a run (started with Space, given to the window that holds the focus) with the
+// graph and the ticker in the full and in the compact view (F4).
 TEST_P(TShowWindowTexts, RemoteControlAndTheWindowsOfARun)
 {
     TFormRemoteControl& R = *W->FormRemoteControl;
-    R.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&R));
+    ASSERT_TRUE(OpenRemoteControl(*W));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(P)) << "the action opens the player with the remote control";
     // Grown with its texts at font 16, the remote control would leave the player no room on
     // 1366 x 768: it takes a smaller font there, with every text whole.
     if (SmallScreenLargeFont()) {
@@ -172,10 +178,10 @@ TEST_P(TShowWindowTexts, RemoteControlAndTheWindowsOfARun)
 
     TFormTimelineGraph& G = *W->FormTimelineGraph;
     ASSERT_TRUE(QTest::qWaitFor([&] { return G.isVisible(); }));
-    P->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(P));
-    R.GoNext();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return W->RemoteControlState.ShowState == stRunning; }));
+    ASSERT_TRUE(P->isVisible());
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Space));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return W->RemoteControlState.ShowState == stRunning; }))
+        << "Space reached no remote control";
     G.Timer->stop();
     W->Session->ShowTables.GotoProgStep(4, true, false);
     G.SelectStep(4, false);
@@ -183,6 +189,8 @@ TEST_P(TShowWindowTexts, RemoteControlAndTheWindowsOfARun)
     ExpectWhole(R);
     ExpectWhole(G);
     ExpectWhole(*P);
+    ASSERT_TRUE(P->IsTrackLoaded(0)) << "the run plays the first step's audio";
+    ExpectBottomLineWhole(0);
 
     // The ticker's lines: a line too long for the band scrolls, each is as high as its font.
     TFormTimelineInfo& ticker = *W->FormTimelineInfo;
@@ -194,15 +202,16 @@ TEST_P(TShowWindowTexts, RemoteControlAndTheWindowsOfARun)
         EXPECT_TRUE(line->Marquee || metrics.horizontalAdvance(line->Text) <= line->width()) << line->Text.toStdString();
     }
 
-    if (W->RemoteControlState.FullView)
-        R.ToggleCompactView();
-    ASSERT_FALSE(W->RemoteControlState.FullView);
+    if (W->RemoteControlState.FullView) {
+        ASSERT_TRUE(KeyToFocus(Qt::Key_F4));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !W->RemoteControlState.FullView; }));
     ExpectWhole(R);
     ExpectWhole(*P);
 }
 
 // The player while its first track plays: the tool bar keeps every button in sight, the check
-// boxes and the display's bottom line show whole.
+// boxes, the display's bottom line and the hints of its controls show whole.
 TEST_P(TShowWindowTexts, PlayerWhileATrackPlays)
 {
     P->show();
@@ -213,6 +222,17 @@ TEST_P(TShowWindowTexts, PlayerWhileATrackPlays)
     ASSERT_TRUE(QTest::qWaitFor([&] { return P->TimerUpdate->isActive(); }));
     ExpectWhole(*P);
     ExpectBottomLineWhole(0);
+
+    // The hint of each control under the pointer stands whole in the hint line, on a second line
+    // where one is too short.
+    for (QWidget* control : P->findChildren<QWidget*>()) {
+        if (control->statusTip().isEmpty() || !control->isVisible())
+            continue;
+        SCOPED_TRACE(control->objectName().toStdString());
+        PointerEnters(control);
+        ASSERT_EQ(P->LabelHint->text(), control->statusTip());
+        EXPECT_EQ(CutControls(P), QStringList()) << CutControls(P).join("\n").toStdString();
+    }
 }
 
 // The recorder and the play list beside the player; the screen simulation of a simulation run.
@@ -232,8 +252,7 @@ TEST_P(TShowWindowTexts, RecorderPlayListAndScreenSimulation)
 
     W->DefaultValues.ShowDialogScreenSimulation = true;
     TFormRemoteControl& R = *W->FormRemoteControl;
-    R.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&R));
+    ASSERT_TRUE(OpenRemoteControl(*W));
     ASSERT_TRUE(QTest::qWaitFor([&] { return W->FormScreenSimulation->isVisible(); }));
     ExpectWhole(*W->FormScreenSimulation);
     ExpectWhole(R);

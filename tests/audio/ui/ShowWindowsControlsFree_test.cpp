@@ -1,11 +1,14 @@
 // The show windows of a program run on the screens shows are run from, at the font sizes 8 and
-// 16: the remote control and the audio player as the remote control's action opens them, the
-// transfer (which shows the timeline graph and the ticker), and the run that Space starts in the
-// compact view, then the full view (F4). At every stage each button of the remote control and of
-// the player, and each hot spot of the remote control's picture, is what a click at its centre
-// reaches: no other show window lies over it. ctest runs it on offscreen screens of 1366 x 768,
-// 1920 x 1080 and 2880 x 1800 and in real X windows at 1366 x 768 and 2880 x 1800
-// (tests/CMakeLists.txt); on other screens it is skipped.
+// 16, reached as the user reaches them: "Projektor aktivieren", then the remote control's menu
+// action, which opens the remote control and the audio player; the transfer (which shows the
+// timeline graph and the ticker) clicked; the run that Space starts in the compact view, then
+// the full view (F4), both keys given to the window that holds the focus. At every stage, the
+// first right after the activation, each button of the remote control and of the player, and
+// each hot spot of the remote control's picture, is what a click at its centre reaches: no other
+// show window lies over it, nor over the edits (the program status read in the run) and the
+// player's track displays and level meters. ctest runs it on offscreen screens and in real X
+// windows of 1366 x 768, 1920 x 1080 and 2880 x 1800 (tests/CMakeLists.txt); on other screens it
+// is skipped.
 
 #include "AudioFixtures.h"
 #include "app/ui/Carvelin.h"
@@ -16,6 +19,7 @@
 #include "common/DialogScript.h"
 #include "common/ProjectorSimProcess.h"
 #include "common/SimCommands.h"
+#include "common/ui/AsTheUser.h"
 #include "common/ui/RemoteControlWindowSetup.h"
 #include "files/ShowSession.h"
 #include "graph/GraphWindowShow.h"
@@ -27,6 +31,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -121,6 +126,8 @@ struct TShowWindowsControlsFree : ::testing::TestWithParam<int> {
         v.ShowDialogMagazineChange = false;
         v.StartAudioAfterSlideEntry = false;
         P = CreateAudioPlayer(*W, std::make_unique<TNullAudioDevice>());
+        // The tool-bar pictures at this screen's size, as the shell's first show loads them.
+        W->LoadImageLists();
         // The graph's show with its two audio files as real files.
         BuildGraphWindowShow(*W, audio.path(), true, false);
         ASSERT_TRUE(WriteAudioFixture(audio.filePath(QString::fromUtf8("Ouvertüre.mp3")),
@@ -136,14 +143,13 @@ struct TShowWindowsControlsFree : ::testing::TestWithParam<int> {
         PrepareTestLink(*W->SerialLink, nullptr, &monitor);
         ASSERT_TRUE(sim.Start(SimArguments(1) << QStringLiteral("--manual-clock")));
         UseSimulatedProjector(W->SerialLink->Settings, 1, sim.DevicePath());
-        ASSERT_TRUE(W->SerialLink->OpenProjectorPort(QStringLiteral("COM1")));
-        W->RemoteControlState.Connected = true;
         R = W->FormRemoteControl.get();
 
         W->setGeometry(screen->availableGeometry());
         W->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
         W->MenuUseBalloonTips->setChecked(false);
+        ASSERT_TRUE(ActivateProjector(*W, dialogs));
     }
 
     void TearDown() override
@@ -157,12 +163,17 @@ struct TShowWindowsControlsFree : ::testing::TestWithParam<int> {
         RestoreApplicationFont();
     }
 
-    // Every button of the window that shows (not scrolled out of the options' view) is what a
-    // click at its centre reaches.
-    int ExpectButtonsOnTop(const QWidget& window, const char* stage) const
+    // Every button and edit of the window that shows (not scrolled out of the options' view), and
+    // each of the extra controls given, is what a click at its centre reaches.
+    int ExpectButtonsOnTop(const QWidget& window, const char* stage, QList<const QWidget*> extra = {}) const
     {
+        QList<const QWidget*> controls = extra;
+        for (const QAbstractButton* b : window.findChildren<QAbstractButton*>())
+            controls << b;
+        for (const QLineEdit* e : window.findChildren<QLineEdit*>())
+            controls << e;
         int checked = 0;
-        for (const QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
+        for (const QWidget* b : controls) {
             if (!b->isVisible() || !b->visibleRegion().contains(b->rect().center()))
                 continue;
             ++checked;
@@ -175,47 +186,47 @@ struct TShowWindowsControlsFree : ::testing::TestWithParam<int> {
         return checked;
     }
 
-    // The buttons of the remote control and the player and the remote control's hot spots.
+    // The buttons and edits of the remote control (its program status among them) and of the
+    // player, the player's track displays and level meters, and the remote control's hot spots.
     void ExpectControlsFree(const char* stage) const
     {
         // Moves and new sizes reach real windows a little later.
         QTest::qWait(QGuiApplication::platformName() == QLatin1String("xcb") ? 300 : 0);
-        EXPECT_GT(ExpectButtonsOnTop(*P, stage), 20) << stage;
+        EXPECT_GT(ExpectButtonsOnTop(*P, stage, {P->PaintBox[0], P->PaintBox[1], P->PaintBoxLevel[0], P->PaintBoxLevel[1]}),
+                  20)
+            << stage;
         ExpectButtonsOnTop(*R, stage);
         const QLabel* picture = R->ImageRemoteControl;
         for (int spot : {rcNext, rcPrior, rcStopGo, rcEnd, rcFocusForward, rcFocusBackward, rcMemo}) {
-            const TRCButton& b = R->Buttons[spot];
-            const QPoint centre = picture->mapToGlobal(
-                QPoint(b.CentreX * picture->width() / R->ComposedBitmap.width(),
-                       b.CentreY * picture->height() / R->ComposedBitmap.height()));
+            const QPoint centre = picture->mapToGlobal(HotSpotCentre(*R, spot));
             EXPECT_EQ(stack.WidgetAt(centre), picture)
                 << stage << ": hot spot " << spot << " lies under " << Name(stack.WidgetAt(centre));
         }
     }
 };
 
-TEST_P(TShowWindowsControlsFree, AfterTheTransferAndInTheRunInBothViews)
+TEST_P(TShowWindowsControlsFree, AfterTheActivationAfterTheTransferAndInTheRunInBothViews)
 {
     TRemoteControlState& S = W->RemoteControlState;
     // The remote control's action: the remote control, then the player.
-    R->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(R));
+    ASSERT_TRUE(OpenRemoteControl(*W));
     ASSERT_EQ(S.Mode, rmProgram);
-    P->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(P));
+    ExpectControlsFree("after the activation");
+
     QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return S.ShowState == stReady; }, 20000));
     TFormTimelineGraph& G = *W->FormTimelineGraph;
     ASSERT_TRUE(QTest::qWaitFor([&] { return G.isVisible() && W->FormTimelineInfo->isVisible(); }));
     ExpectControlsFree("after the transfer");
 
-    QTest::keyClick(R, Qt::Key_Space);
-    ASSERT_EQ(S.ShowState, stRunning);
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Space));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return S.ShowState == stRunning; })) << "Space reached no remote control";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !S.FullView; }));
     ExpectControlsFree("in the run, compact view");
 
-    QTest::keyClick(R, Qt::Key_F4);
-    ASSERT_TRUE(S.FullView);
+    ASSERT_TRUE(KeyToFocus(Qt::Key_F4));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return S.FullView; })) << "F4 reached no remote control";
     ExpectControlsFree("in the run, full view");
 }
 

@@ -47,6 +47,8 @@ struct SmallScreen : ::testing::Test {
         W->DefaultValues.ShowTimelineGraph = true;
         W->DefaultValues.ShowDialogScreenSimulation = false;
         P = CreateAudioPlayer(*W, std::make_unique<TNullAudioDevice>());
+        // The tool-bar pictures at this screen's size, as the shell's first show loads them.
+        W->LoadImageLists();
         BuildGraphWindowShow(*W, audio.path(), true, false);
         W->setGeometry(Area);
         W->show();

@@ -2,7 +2,10 @@
 
 #include "audio/TrackDisplay.h"
 
+#include <QFontMetrics>
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -39,6 +42,61 @@ TEST(TrackDisplay, LevelTextShowsDecibelsAndPercent)
 {
     EXPECT_EQ(TrackLevelText(0.0, 100), QString::fromUtf8("Pegel: 0,0 dB (100,0%), Lautstärke: 100%"));
     EXPECT_EQ(TrackLevelText(-6.0, 80), QString::fromUtf8("Pegel: -6,0 dB (50,1%), Lautstärke: 80%"));
+}
+
+// A display of the least height at each font size and at widths from its least width to a wide
+// one: every text on a row of its own (the play position's time and the channel names at the
+// top, the marker times, the percentage and the lower channel names above the bottom line), the
+// bottom line's texts side by side or on two rows, none over another, all inside the display,
+// and the title showing the start of the file name.
+TEST(TrackDisplay, EveryTextKeepsItsOwnPlaceOnADisplayOfTheLeastHeight)
+{
+    const QString name = QStringLiteral("Sinfonie Nr. 9 in d-Moll, 4. Satz - Presto.wav");
+    const QString title = TrackTitleText(name);
+    const QString length = QString::fromUtf8("Länge: ") + FormatTime(3599.9);
+    const QString level = TrackLevelText(-88.8, 100);
+    for (int points : {8, 12, 16}) {
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSize(points);
+        const QFontMetrics metrics(font);
+        const int h = metrics.height();
+        const int least = TrackDisplayLeastWidth(font);
+        for (int width : {least, least + 60, 2 * least, 4 * least}) {
+            SCOPED_TRACE(std::to_string(points) + " pt, " + std::to_string(width) + " px");
+            TTrackDisplayLayout layout;
+            layout.Font = font;
+            layout.DisplayWidth = width;
+            layout.LabelHeight = h;
+            layout.BottomRows = TrackBottomRows(font, width);
+            const int height = TrackDisplayLeastHeight(font);
+            layout.WaveAreaHeight = height - layout.BottomRows * h;
+            if (width == least) {
+                EXPECT_EQ(layout.BottomRows, 2);
+            }
+            if (width == 4 * least) {
+                EXPECT_EQ(layout.BottomRows, 1);
+            }
+
+            const TTrackBottomLine line = TrackBottomLine(layout, title, length, level);
+            const QRect display(0, 0, width, height);
+            const QRect boxes[] = {line.TitleBox, line.LengthBox, line.LevelBox};
+            for (const QRect& box : boxes)
+                EXPECT_TRUE(display.contains(box)) << box.x() << ',' << box.y() << ' ' << box.width();
+            EXPECT_FALSE(line.TitleBox.intersects(line.LengthBox));
+            EXPECT_FALSE(line.TitleBox.intersects(line.LevelBox));
+            EXPECT_FALSE(line.LengthBox.intersects(line.LevelBox));
+            EXPECT_EQ(line.LengthBox.width(), metrics.horizontalAdvance(length));
+            EXPECT_EQ(line.LevelBox.width(), metrics.horizontalAdvance(level));
+            EXPECT_TRUE(line.Title.startsWith(QStringLiteral("Titel: Sinfonie"))) << line.Title.toStdString();
+
+            // The rows above the bottom line: the top row, the marker times' row and the row of
+            // the percentage and the lower channel names, one over another.
+            const int top = 0, marker = (layout.WaveAreaHeight - h) / 2, lower = layout.WaveAreaHeight - h;
+            EXPECT_GE(marker, top + h);
+            EXPECT_GE(lower, marker + h);
+            EXPECT_GE(line.TitleBox.top(), lower + h);
+        }
+    }
 }
 
 // Pixels of column x that differ from the ground, above and below the centre row.

@@ -7,6 +7,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/ProgramBitmaps.h"
 #include "audio/ui/FormAudioPlayerPro.h"
+#include "common/ui/AsTheUser.h"
 #include "common/ui/RemoteControlWindowSetup.h"
 #include "common/DialogScript.h"
 #include "common/ProjectorSimProcess.h"
@@ -80,23 +81,20 @@ struct TRemoteControlWindow : ::testing::Test {
         W.Session->State.SetTimelineCheckDone(checked);
     }
 
+    // "Projektor aktivieren" with the simulator on COM1.
     void Connect(int projectorType = 1)
     {
         W.DefaultValues.ProjectorType = TProjectorType(projectorType);
         ASSERT_TRUE(sim.Start(SimArguments(projectorType)));
         UseSimulatedProjector(W.SerialLink->Settings, projectorType, sim.DevicePath());
-        ASSERT_TRUE(W.SerialLink->OpenProjectorPort(QStringLiteral("COM1")));
-        S.Connected = true;
+        ScriptedDialogs dialogs;
+        ASSERT_TRUE(ActivateProjector(W, dialogs));
         monitor.clear();
     }
 
     QStringList Sent() const { return SentCommands(monitor); }
 
-    void Open()
-    {
-        R->show();
-        QApplication::processEvents();
-    }
+    void Open() { OpenRemoteControlOrShow(W); }
 };
 
 TEST_F(TRemoteControlWindow, ModeTitleAndPlace)
@@ -173,9 +171,9 @@ TEST_F(TRemoteControlWindow, LiveModeWithTheProjectorTypes)
             EXPECT_EQ(sent.mid(0, 1), QStringList{"MOM"});
             EXPECT_TRUE(sent.contains(QStringLiteral("PA")));
         }
+        W.Action(TActionId::ProjectorActivate)->trigger();
+        EXPECT_FALSE(S.Connected);
         sim.Stop();
-        W.SerialLink->ClosePort();
-        S.Connected = false;
     }
 }
 
@@ -197,7 +195,7 @@ TEST_F(TRemoteControlWindow, ClosingIsRefusedWhileBusy)
         // Escape closes only while OK is enabled.
         if (R->isVisible()) {
             EXPECT_FALSE(R->ButtonOK->isEnabled());
-            QTest::keyClick(R, Qt::Key_Escape);
+            ASSERT_TRUE(KeyToFocus(Qt::Key_Escape));
             EXPECT_TRUE(R->isVisible());
         }
         if (!R->isVisible())
@@ -206,7 +204,7 @@ TEST_F(TRemoteControlWindow, ClosingIsRefusedWhileBusy)
     S.ShowState = stIdle;
     R->EnableControls();
     ASSERT_TRUE(R->ButtonOK->isEnabled());
-    QTest::keyClick(R, Qt::Key_Escape);
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Escape));
     EXPECT_FALSE(R->isVisible());
 }
 
@@ -417,12 +415,12 @@ TEST_F(TRemoteControlWindow, ShowWindowsLayout)
     // Remembered positions: exactly there.
     W.DefaultValues.RememberDialogPositions = true;
     W.DefaultValues.DialogPositions[dpRemoteControl] = QPoint(0, 30);
-    W.DefaultValues.DialogPositions[dpAudioPlayer] = QPoint(100, 30);
+    W.DefaultValues.DialogPositions[dpAudioPlayer] = QPoint(50, 30);
     W.DefaultValues.DialogPositions[dpTimelineGraph] = QPoint(10, 380);
     R->ArrangeWindows();
     QApplication::processEvents();
     EXPECT_EQ(R->frameGeometry().topLeft(), QPoint(0, 30));
-    EXPECT_EQ(player.frameGeometry().topLeft(), QPoint(100, 30));
+    EXPECT_EQ(player.frameGeometry().topLeft(), QPoint(50, 30));
     EXPECT_EQ(graph.frameGeometry().topLeft(), QPoint(10, 380));
     // Closing the window closes the player.
     R->close();
@@ -649,8 +647,8 @@ TEST_F(TRemoteControlWindow, StartFromTheStartNumberGroupWithTheMagazinePrompt)
     ASSERT_TRUE(WriteMagazineChangeClips(W.BitmapsDir));
     Open();
     ASSERT_EQ(S.Mode, rmSimulation);
-    S.ShowState = stReady;  // as after the simulated transfer
-    R->EnableControls();
+    QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
+    ASSERT_EQ(S.ShowState, stReady);
     R->CheckBoxDispMagChangeDlg->setChecked(true);
 
     // A click on a kind fills its edits from step 1 and clears the others.
@@ -662,7 +660,7 @@ TEST_F(TRemoteControlWindow, StartFromTheStartNumberGroupWithTheMagazinePrompt)
     R->RadioButtonStartProgNo->click();
     R->EditStartProgNo->setText(QStringLiteral("3"));
 
-    R->GoNext();
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Space));
     EXPECT_EQ(S.ShowState, stRunning);
     EXPECT_EQ(S.ProgNo, 3);
     EXPECT_EQ(R->EditProgNo->text(), QStringLiteral("3"));

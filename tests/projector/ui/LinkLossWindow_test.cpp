@@ -2,13 +2,15 @@
 // transfer, a run, a pause, in live mode with a slide in the projector and while the window is
 // idle. Each time the user is told first, then asked what else there is (the serial monitor);
 // what ran on the projector ends, the window closes itself, nothing more goes out, and opened
-// again it is the window of a program without a link.
+// again it is the window of a program without a link. The projector is switched on, the window
+// opened and the run started and held as the user does.
 
 #include "app/ui/Carvelin.h"
 #include "common/DialogScript.h"
 #include "common/ProjectorSimProcess.h"
 #include "common/ShowFixture.h"
 #include "common/SimCommands.h"
+#include "common/ui/AsTheUser.h"
 #include "common/ui/RemoteControlWindowSetup.h"
 #include "common/ui/WhenProgress.h"
 #include "files/ShowSession.h"
@@ -41,6 +43,7 @@ struct TLinkLoss : ::testing::Test {
     QStringList monitor;
     ScriptedDialogs dialogs;
     qsizetype linesAtLoss = -1;  // the monitor lines when the loss was reported
+    size_t activationDialogs = 0; // the dialogs "Projektor aktivieren" showed
 
     void SetUp() override
     {
@@ -80,18 +83,21 @@ struct TLinkLoss : ::testing::Test {
         W.Session->State.SetTimelineCheckDone(checked);
     }
 
+    // "Projektor aktivieren" with the simulator on COM1.
     void Connect(const QStringList& more = {})
     {
         ASSERT_TRUE(sim.Start(SimArguments(1) + more));
         UseSimulatedProjector(W.SerialLink->Settings, 1, sim.DevicePath());
-        ASSERT_TRUE(W.SerialLink->OpenProjectorPort(QStringLiteral("COM1")));
-        S.Connected = true;
+        ASSERT_TRUE(ActivateProjector(W, dialogs));
+        activationDialogs = dialogs.Shown().size();
     }
+
+    // The dialogs shown since the activation.
+    size_t DialogsSinceActivation() const { return dialogs.Shown().size() - activationDialogs; }
 
     void Open(TRemoteControlMode mode)
     {
-        R->show();
-        QApplication::processEvents();
+        OpenRemoteControlOrShow(W);
         ASSERT_EQ(S.Mode, mode);
     }
 
@@ -107,8 +113,7 @@ struct TLinkLoss : ::testing::Test {
         EXPECT_FALSE(W.RemoteControlOpen);
         QTest::qWait(600); // the runner's ticks, had they gone on
         EXPECT_EQ(monitor.size(), linesAtLoss) << monitor.mid(linesAtLoss).join(u'|').toStdString();
-        R->show();
-        QApplication::processEvents();
+        OpenRemoteControlOrShow(W);
         EXPECT_EQ(S.Mode, reopened);
         EXPECT_EQ(R->windowTitle(), QString::fromUtf8("Virtuelle Fernbedienung, Firmware-Version: Nicht verfügbar, ")
                                         + RemoteControlModeTitle(reopened));
@@ -126,7 +131,7 @@ struct TLinkLoss : ::testing::Test {
             t.SetProgStepField(n, QStringLiteral("Pause"), true, false);
         ASSERT_NO_FATAL_FAILURE(Connect({QStringLiteral("--speed"), QStringLiteral("11")}));
         ASSERT_NO_FATAL_FAILURE(Open(rmProgram));
-        R->BitBtnTransferTimelineProjectorClick();
+        QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
         ASSERT_EQ(S.ShowState, stReady);
     }
 };
@@ -148,13 +153,13 @@ TEST_F(TLinkLoss, DuringATransfer)
     EXPECT_FALSE(T->isVisible());
     EXPECT_FALSE(QFile::exists(home.filePath(QString::fromLatin1(TVirtualProjector::FileName))));
     ExpectClosedAndOpensWithoutLink(rmSimulation);
-    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(DialogsSinceActivation(), 1u);
 }
 
 TEST_F(TLinkLoss, DuringARunAndFirstOfAllMessages)
 {
     ASSERT_NO_FATAL_FAILURE(ProgramModeReadyToStart());
-    R->GoNext();
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Space));
     ASSERT_EQ(S.ShowState, stRunning);
     ASSERT_TRUE(QTest::qWaitFor([&] { return S.ProgNo >= 2; }, 10000));
     // The loss first, then the end of the run as the End key ends it, with its own message; and
@@ -168,15 +173,15 @@ TEST_F(TLinkLoss, DuringARunAndFirstOfAllMessages)
     EXPECT_EQ(S.ShowState, stEnded);
     EXPECT_EQ(S.ProgNo, 0);
     ExpectClosedAndOpensWithoutLink(rmSimulation);
-    EXPECT_EQ(dialogs.Shown().size(), 3u);
+    EXPECT_EQ(DialogsSinceActivation(), 3u);
 }
 
 TEST_F(TLinkLoss, DuringAPause)
 {
     ASSERT_NO_FATAL_FAILURE(ProgramModeReadyToStart());
-    R->GoNext();
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Space));
     ASSERT_EQ(S.ShowState, stRunning);
-    R->StopGo();
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Pause));
     ASSERT_EQ(S.ShowState, stPaused);
     dialogs.Answer(mrOk, TProjectorActivation::PortLostText(QStringLiteral("COM1")));
     sim.Drop();
@@ -224,7 +229,7 @@ TEST_F(TLinkLoss, WhileIdleTheNextExchangeFindsItBeforeTheMonitorAsks)
     dialogs.Answer(mrNo, QStringLiteral("Wollen Sie den Inhalt des Monitor-Fensters sichern?"));
     QTest::mouseClick(R->ButtonProjectorStatus, Qt::LeftButton);
     ExpectClosedAndOpensWithoutLink(rmSimulation);
-    EXPECT_EQ(dialogs.Shown().size(), 2u);
+    EXPECT_EQ(DialogsSinceActivation(), 2u);
     EXPECT_FALSE(M->isVisible());
 }
 

@@ -12,6 +12,7 @@
 #include "common/ShowFixture.h"
 #include "common/SimCommands.h"
 #include "app/ui/FormHelp.h"
+#include "common/ui/AsTheUser.h"
 #include "common/ui/OpenedUrls.h"
 #include "common/ui/RemoteControlWindowSetup.h"
 #include "files/ShowSession.h"
@@ -37,8 +38,16 @@
 namespace {
 
 // A key pressed on a widget (the multimedia keys have no text QTest could make).
+// A key pressed and released on the target; without one, on the widget that holds the focus,
+// as the user gives it.
 void Press(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
+    if (!target)
+        target = FocusedWidget();
+    if (!target) {
+        ADD_FAILURE() << "no window holds the focus for key " << key;
+        return;
+    }
     QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, modifiers);
@@ -100,19 +109,20 @@ struct TRemoteControlInput : ::testing::Test {
         W.Session->State.SetTimelineCheckDone(checked);
     }
 
+    // "Projektor aktivieren" with the simulator on COM1 (its message answered in a script of
+    // its own: a test's script begins after it).
     void Connect(int projectorType = 1, const QStringList& more = {})
     {
         V.ProjectorType = TProjectorType(projectorType);
         ASSERT_TRUE(sim.Start(SimArguments(projectorType) + more));
         UseSimulatedProjector(W.SerialLink->Settings, projectorType, sim.DevicePath());
-        ASSERT_TRUE(W.SerialLink->OpenProjectorPort(QStringLiteral("COM1")));
-        S.Connected = true;
+        ScriptedDialogs dialogs;
+        ASSERT_TRUE(ActivateProjector(W, dialogs));
     }
 
     void Open()
     {
-        R->show();
-        QApplication::processEvents();
+        OpenRemoteControlOrShow(W);
         monitor.clear();
     }
 
@@ -125,7 +135,7 @@ struct TRemoteControlInput : ::testing::Test {
         W.MenuUseBalloonTips->setChecked(false);
         Open();
         ASSERT_EQ(S.Mode, mode);
-        R->BitBtnTransferTimelineProjectorClick();
+        QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
         ASSERT_EQ(S.ShowState, stReady);
     }
 
@@ -412,19 +422,20 @@ TEST_F(TRemoteControlInput, KeysInProgramModeWaitForTheTransfer)
         R->EnableControls();
         monitor.clear();
         for (int key : {int(Qt::Key_Space), int(Qt::Key_PageUp), int(Qt::Key_NumberSign)})
-            Press(R, key);
-        Press(R, Qt::Key_F8, Qt::ControlModifier);
+            Press(nullptr, key);
+        Press(nullptr, Qt::Key_F8, Qt::ControlModifier);
         EXPECT_TRUE(Sent().isEmpty()) << state;
         EXPECT_EQ(S.ShowState, state);
     }
     // After the transfer: Space is Next, which starts the show at step 1.
     S.ShowState = stIdle;
+    R->EnableControls();
     R->CheckBoxDispMagChangeHint->setChecked(false);
-    R->BitBtnTransferTimelineProjectorClick();
+    QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
     ASSERT_EQ(S.ShowState, stReady);
     ASSERT_TRUE(R->Buttons[rcNext].Enabled);
     monitor.clear();
-    Press(R, Qt::Key_Space);
+    Press(nullptr, Qt::Key_Space);
     EXPECT_EQ(S.ShowState, stRunning);
     EXPECT_TRUE(Sent().contains(QStringLiteral("GZ:001")));
     S.ShowState = stEnded;
@@ -444,14 +455,15 @@ TEST_F(TRemoteControlInput, KeysOfManualModeFromTheWindowTheTickerAndTheMainWind
     };
     QWidget* ticker = W.FormTimelineInfo.get();
     const Case cases[] = {
-        {"Space is Next", R, Qt::Key_Space, {}, {"BV"}},
-        {"play/pause as Space", R, Qt::Key_MediaTogglePlayPause, {}, {"BV"}},
-        {"Page Down is Prior", R, Qt::Key_PageDown, {}, {"BR"}},
-        {"Pause is Stop/Go", R, Qt::Key_Pause, {}, {"ST"}},
-        {"Ctrl+F8", R, Qt::Key_F8, Qt::ControlModifier, {"AE"}},
-        {"next track as Ctrl+F12", R, Qt::Key_MediaNext, {}, {"FV"}},
-        {"previous track as Ctrl+F11", R, Qt::Key_MediaPrevious, {}, {"FR"}},
-        {"'#' is the memo", R, Qt::Key_NumberSign, {}, {"MO"}},
+        // (No target: the widget that holds the focus.)
+        {"Space is Next", nullptr, Qt::Key_Space, {}, {"BV"}},
+        {"play/pause as Space", nullptr, Qt::Key_MediaTogglePlayPause, {}, {"BV"}},
+        {"Page Down is Prior", nullptr, Qt::Key_PageDown, {}, {"BR"}},
+        {"Pause is Stop/Go", nullptr, Qt::Key_Pause, {}, {"ST"}},
+        {"Ctrl+F8", nullptr, Qt::Key_F8, Qt::ControlModifier, {"AE"}},
+        {"next track as Ctrl+F12", nullptr, Qt::Key_MediaNext, {}, {"FV"}},
+        {"previous track as Ctrl+F11", nullptr, Qt::Key_MediaPrevious, {}, {"FR"}},
+        {"'#' is the memo", nullptr, Qt::Key_NumberSign, {}, {"MO"}},
         {"on a focused button", R->ButtonHelp, Qt::Key_PageUp, {}, {"BV"}},
         {"on the ticker", ticker, Qt::Key_PageUp, {}, {"BV"}},
     };
@@ -486,21 +498,23 @@ TEST_F(TRemoteControlInput, PlayersKeysAndTheCompactView)
         volume->setValue(50);
     };
     setVolume();
-    Press(R, Qt::Key_VolumeUp);
+    Press(nullptr, Qt::Key_VolumeUp);
     EXPECT_EQ(volume->value(), 50) << "the player is hidden";
     p.show();
     setVolume();
-    Press(R, Qt::Key_VolumeUp);
+    Press(nullptr, Qt::Key_VolumeUp);
     EXPECT_EQ(volume->value(), 55);
-    Press(R, Qt::Key_VolumeDown);
+    Press(nullptr, Qt::Key_VolumeDown);
     EXPECT_EQ(volume->value(), 50);
 
-    // F4 toggles the compact view while the graph and the player are shown.
+    // F4 toggles the compact view while the graph and the player are shown (the user back in
+    // the remote control after the plain stand-ins took the focus).
     graph.show();
+    ASSERT_TRUE(ClickIntoWindow(R));
     ASSERT_TRUE(S.FullView);
-    Press(R, Qt::Key_F4);
+    Press(nullptr, Qt::Key_F4);
     EXPECT_FALSE(S.FullView);
-    Press(R, Qt::Key_F4);
+    Press(nullptr, Qt::Key_F4);
     EXPECT_TRUE(S.FullView);
     R->close();
     graph.hide();
@@ -524,11 +538,11 @@ TEST_F(TRemoteControlInput, LiveModeKeysAskForTheProjectorsSlot)
                           Case{Qt::Key_H, Qt::ControlModifier | Qt::AltModifier},
                           Case{Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier}, Case{Qt::Key_NumberSign, {}}}) {
         monitor.clear();
-        Press(R, c.key, c.modifiers);
+        Press(nullptr, c.key, c.modifiers);
         EXPECT_EQ(Sent(), QStringList{"AB"}) << c.key;
     }
     monitor.clear();
-    Press(R, Qt::Key_H, Qt::ControlModifier);
+    Press(nullptr, Qt::Key_H, Qt::ControlModifier);
     EXPECT_TRUE(Sent().isEmpty());
 }
 
@@ -587,7 +601,7 @@ TEST_F(TRemoteControlInput, HelpTopics)
     Open();
     QStringList pages;
     const auto shown = [&] { pages << (Carvelin->FormHelp ? Carvelin->FormHelp->CurrentPage() : QString()); };
-    QTest::keyClick(R, Qt::Key_F1);
+    ASSERT_TRUE(KeyToFocus(Qt::Key_F1));
     shown();
     Carvelin->ShowHelp(1, 46); // another page between, so that each step shows its own
     R->ButtonHelp->click();
@@ -646,17 +660,17 @@ TEST_F(TRemoteControlInput, SpaceStopsAndResumesTheSimulationRun)
     R->EditStartProgNo->setText(QStringLiteral("1"));
     EXPECT_EQ(g.HighlightedStep, 1);
 
-    Press(R, Qt::Key_Space);
+    Press(nullptr, Qt::Key_Space);
     EXPECT_EQ(S.ShowState, stRunning);
     ASSERT_TRUE(g.RunStarted);
     EXPECT_TRUE(g.Timer->isActive());
     EXPECT_FALSE(R->Buttons[rcNext].Enabled) << "no pause at the run's start";
     ASSERT_TRUE(R->Buttons[rcStopGo].Enabled);
-    Press(R, Qt::Key_Space);
+    Press(nullptr, Qt::Key_Space);
     EXPECT_EQ(S.ShowState, stPaused);
     EXPECT_TRUE(g.RunPaused);
     EXPECT_FALSE(g.Timer->isActive());
-    Press(R, Qt::Key_Space);
+    Press(nullptr, Qt::Key_Space);
     EXPECT_EQ(S.ShowState, stRunning);
     EXPECT_FALSE(g.RunPaused);
     EXPECT_TRUE(g.Timer->isActive());
@@ -670,7 +684,7 @@ TEST_F(TRemoteControlInput, SpaceStopsAndResumesTheSimulationRun)
     ASSERT_EQ(g.Run.Halt, TRunHalt::PauseFrame);
     EXPECT_TRUE(R->Buttons[rcNext].Enabled);
     const int at = g.CurrentProgNo;
-    Press(R, Qt::Key_Space);
+    Press(nullptr, Qt::Key_Space);
     EXPECT_TRUE(g.Run.ClockRunning);
     EXPECT_GE(S.ProgNo, at);
     g.Timer->stop();
@@ -705,7 +719,6 @@ void SaveShowPicture(QWidget& main, QWidget& remote, const QString& name)
 // null row halts the run until Next (with the magazine prompt), the end says so.
 TEST_F(TRemoteControlInput, AProgramRunFromSpaceToItsEnd)
 {
-    ScriptedDialogs dialogs;
     Show("mags: 1 1; steps: 1/1 1/2 1/3 - 2/1 2/2 -", true);
     TShowTables& t = W.Session->ShowTables;
     for (int n = 1; n <= 7; ++n) {
@@ -718,11 +731,12 @@ TEST_F(TRemoteControlInput, AProgramRunFromSpaceToItsEnd)
     V.ShowTimelineInfo = false;
     V.ShowTimelineGraph = false;
     Connect(1, {QStringLiteral("--speed"), QStringLiteral("11")});
+    ScriptedDialogs dialogs;
     W.resize(1000, 700);
     ASSERT_NO_FATAL_FAILURE(OpenAndTransfer(rmProgram));
 
     dialogs.Answer(mrOk, QStringLiteral("Bitte Magazin-Nr. 1 ansetzen!"));
-    Press(R, Qt::Key_Space);
+    Press(nullptr, Qt::Key_Space);
     ASSERT_EQ(S.ShowState, stRunning);
     EXPECT_TRUE(R->MainTimer->isActive());
     ASSERT_TRUE(QTest::qWaitFor([&] { return S.ProgNo >= 2; }, 20000));
@@ -740,7 +754,7 @@ TEST_F(TRemoteControlInput, AProgramRunFromSpaceToItsEnd)
     EXPECT_EQ(S.ShowState, stRunning);
     EXPECT_TRUE(S.HaltedAtNullRow);
     dialogs.Answer(mrOk, QStringLiteral("Bitte das alte Magazin (Nr. 1) abnehmen und das"));
-    Press(R, Qt::Key_Space);
+    Press(nullptr, Qt::Key_Space);
     EXPECT_EQ(dialogs.Shown().size(), 2u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return S.ProgNo >= 5; }, 20000));
 

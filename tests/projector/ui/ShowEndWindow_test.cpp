@@ -1,6 +1,7 @@
 // The End key and "Dia-Eigenschaften" in the remote-control window: the end of a program run with
 // its closing message, the stored window positions and PC mode; the properties window of live mode
-// showing the projector's slot and handing the user's entries to the edit.
+// showing the projector's slot and handing the user's entries to the edit. The projector is
+// switched on, the window opened and the keys given (to the focused window) as the user does.
 
 #include "app/WindowPlacement.h"
 #include "app/ui/Carvelin.h"
@@ -9,6 +10,7 @@
 #include "app/ui/VelEdits.h"
 #include "audio/NullAudioDevice.h"
 #include "audio/ui/FormAudioPlayerPro.h"
+#include "common/ui/AsTheUser.h"
 #include "common/ui/RemoteControlWindowSetup.h"
 #include "common/DialogScript.h"
 #include "common/ProjectorSimProcess.h"
@@ -49,8 +51,8 @@ struct TShowEndWindow : ::testing::Test {
         W.DefaultValues.ProjectorType = TProjectorType(1);
         ASSERT_TRUE(sim.Start(SimArguments(1)));
         UseSimulatedProjector(W.SerialLink->Settings, 1, sim.DevicePath());
-        ASSERT_TRUE(W.SerialLink->OpenProjectorPort(QStringLiteral("COM1")));
-        S.Connected = true;
+        ScriptedDialogs dialogs;
+        ASSERT_TRUE(ActivateProjector(W, dialogs));
     }
 
     void TearDown() override
@@ -66,8 +68,7 @@ struct TShowEndWindow : ::testing::Test {
         TShowBuilder(T).Build(description);
         W.Session->State.SetDocumentOpen(true);
         W.Session->State.SetTimelineCheckDone(checked);
-        R->show();
-        QApplication::processEvents();
+        OpenRemoteControlOrShow(W);
         monitor.clear();
     }
     QString Slot(int m, int s, const char* field)
@@ -101,9 +102,11 @@ TEST_F(TShowEndWindow, EndOfAProgramRun)
     }
     QApplication::processEvents();
 
+    // The run's keys as its state gives them.
+    R->EnableControls();
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
-    R->EndSlideShow();
+    ASSERT_TRUE(KeyToFocus(Qt::Key_End));
     EXPECT_EQ(SentCommands(monitor, false), (QStringList{"EN", "PE", "MOT"}));
     EXPECT_EQ(S.ShowState, stEnded);
     EXPECT_EQ(S.ProgNo, 0);
@@ -151,7 +154,7 @@ TEST_F(TShowEndWindow, SlidePropertiesOfTheProjectorsSlot)
         f->EditSlideComment->setText(QStringLiteral("Neu"));
         f->ButtonOK->click();
     });
-    R->LiveEdit(lcProperties);
+    ASSERT_TRUE(KeyToFocus(Qt::Key_E)); // lcProperties
     EXPECT_EQ(Slot(1, 4, "SlideFormat"), QStringLiteral("0"));
     EXPECT_EQ(Slot(1, 4, "SlideComment"), QStringLiteral("Neu"));
     EXPECT_EQ(R->EditMagNo->text(), QStringLiteral("1"));
@@ -168,7 +171,7 @@ TEST_F(TShowEndWindow, SlidePropertiesOfTheProjectorsSlot)
         EXPECT_EQ(f->focusWidget(), f->EditMagNo);
         f->ButtonOK->click();
     });
-    R->LiveEdit(lcAppend);
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Insert, Qt::ControlModifier)); // lcAppend
     EXPECT_EQ(Slot(1, 6, "SlideFormat"), QStringLiteral("2"));
     EXPECT_EQ(T.TableTimelineHidden.RecordCount(), 3);
 
@@ -181,7 +184,7 @@ TEST_F(TShowEndWindow, SlidePropertiesOfTheProjectorsSlot)
         EXPECT_TRUE(f->isVisible());
         f->ButtonCancel->click();
     });
-    R->LiveEdit(lcInsert);
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Insert)); // lcInsert
     EXPECT_EQ(T.TableTimelineHidden.RecordCount(), steps);
     EXPECT_EQ(S.LiveMagNo, 1);
     EXPECT_TRUE(R->MainTimer->isActive());

@@ -6,6 +6,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/ProgramBitmaps.h"
 #include "app/ui/VelEdits.h"
+#include "common/ui/AsTheUser.h"
 #include "common/ui/RemoteControlWindowSetup.h"
 #include "common/DialogScript.h"
 #include "common/ProjectorSimProcess.h"
@@ -46,8 +47,10 @@ TEST(TShowRunnerWindow, FollowsAShowStartedAtTheProjectorAndEndsTheRunWhenThePor
     // The program runs fast: a step of 0.5 s dissolve and 1 s standing time every 0.3 s.
     ASSERT_TRUE(sim.Start(SimArguments(1) + QStringList{QStringLiteral("--speed"), QStringLiteral("5")}));
     UseSimulatedProjector(W.SerialLink->Settings, 1, sim.DevicePath());
-    ASSERT_TRUE(W.SerialLink->OpenProjectorPort(QStringLiteral("COM1")));
-    S.Connected = true;
+    {
+        ScriptedDialogs activation;
+        ASSERT_TRUE(ActivateProjector(W, activation));
+    }
 
     TShowBuilder(T).Build(QStringLiteral("mags: 0; steps: 1/1 1/2 1/3 1/4 1/5 1/6 1/7 1/8 -"));
     W.Session->State.SetDocumentOpen(true);
@@ -62,8 +65,7 @@ TEST(TShowRunnerWindow, FollowsAShowStartedAtTheProjectorAndEndsTheRunWhenThePor
         ASSERT_TRUE(FormatProgramLine(1, f, &line));
         ASSERT_TRUE(W.SerialLink->WriteProgramLine(line));
     }
-    R->show();
-    QApplication::processEvents();
+    ASSERT_TRUE(OpenRemoteControl(W));
     ASSERT_EQ(S.Mode, rmProgram);
     // As at the end of the timeline's transfer.
     S.ShowState = stReady;

@@ -6,6 +6,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/BalloonWindow.h"
 #include "app/ui/ProgramBitmaps.h"
+#include "common/ui/AsTheUser.h"
 #include "common/ui/RemoteControlWindowSetup.h"
 #include "common/DialogScript.h"
 #include "common/ProjectorSimProcess.h"
@@ -81,8 +82,7 @@ struct TTransferWindows : ::testing::Test {
         TShowBuilder(W.Session->ShowTables).Build(QStringLiteral("mags: 1 1; steps: ") + steps);
         W.Session->State.SetDocumentOpen(true);
         W.Session->State.SetTimelineCheckDone(true);
-        R->show();
-        QApplication::processEvents();
+        ASSERT_TRUE(OpenRemoteControl(W));
     }
 
     void Connect(int type)
@@ -91,8 +91,7 @@ struct TTransferWindows : ::testing::Test {
         W.DefaultValues.SetProjectorLimits(W.DefaultValues.ProjectorType);
         ASSERT_TRUE(sim.Start(SimArguments(type)));
         UseSimulatedProjector(W.SerialLink->Settings, type, sim.DevicePath());
-        ASSERT_TRUE(W.SerialLink->OpenProjectorPort(QStringLiteral("COM1")));
-        S.Connected = true;
+        ASSERT_TRUE(ActivateProjector(W, dialogs));
         monitor.clear();
     }
 
@@ -160,8 +159,8 @@ TEST_F(TTransferWindows, CancelInTheTransferWindow)
             R->EnableControls();
             transferEnabled = R->BitBtnTransferTimelineProjector->isEnabled() || R->BitBtnTransferModuleProjector->isEnabled();
             okEnabled = R->ButtonOK->isEnabled();
-            R->BitBtnTransferTimelineProjectorClick();
-            QTest::keyClick(R, Qt::Key_Escape);
+            QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
+            KeyToFocus(Qt::Key_Escape);
             R->close();
             closedMeanwhile = !R->isVisible();
         });
@@ -202,7 +201,7 @@ TEST_F(TTransferWindows, ACancelledTransferIsAnnouncedAndTheTickerAsksForNoStart
         SCOPED_TRACE(type);
         Connect(type);
         Open();
-        R->BitBtnTransferTimelineProjectorClick();
+        QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
         ASSERT_EQ(S.ShowState, stReady);
         ASSERT_TRUE(ticker->isVisible());
         EXPECT_EQ(ticker->CurrText, greenKey);
@@ -235,7 +234,7 @@ TEST_F(TTransferWindows, ACancelledTransferIsAnnouncedAndTheTickerAsksForNoStart
         EXPECT_EQ(ticker->CurrText, QString());
         EXPECT_EQ(ticker->NextText, QString());
 
-        R->BitBtnTransferTimelineProjectorClick();
+        QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
         EXPECT_EQ(S.ShowState, stReady);
         EXPECT_EQ(dialogs.Shown().size(), shownBefore + 1);
         EXPECT_EQ(ticker->CurrText, greenKey);
@@ -245,9 +244,9 @@ TEST_F(TTransferWindows, ACancelledTransferIsAnnouncedAndTheTickerAsksForNoStart
         R->MainTimer->stop();
         R->close();
         ticker->close();
+        W.Action(TActionId::ProjectorActivate)->trigger();
+        EXPECT_FALSE(S.Connected);
         sim.Stop();
-        W.SerialLink->ClosePort();
-        S.Connected = false;
         dialogs.OnShown(nullptr);
     }
 }
@@ -258,7 +257,7 @@ TEST_F(TTransferWindows, StartHintAtNext)
     // curves were built on the way, and its window is not kept open.
     Open();
     R->Transfer.ProgramFileName = QStringLiteral("/usr/local/bin/carvelin");
-    R->BitBtnTransferTimelineProjectorClick();
+    QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
     EXPECT_EQ(S.ShowState, stReady);
     EXPECT_TRUE(R->Buttons[rcNext].Enabled);
     ASSERT_TRUE(W.BalloonTips.IsAllocated());
@@ -270,12 +269,12 @@ TEST_F(TTransferWindows, StartHintAtNext)
 
     // Under another name: none.
     R->Transfer.ProgramFileName = QStringLiteral("/usr/local/bin/cvn");
-    R->BitBtnTransferTimelineProjectorClick();
+    QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
     EXPECT_FALSE(W.BalloonTips.IsAllocated() && W.BalloonTips.High() >= 1);
 
     // The hint does not outlive the remote control.
     R->Transfer.ProgramFileName = QStringLiteral("/usr/local/bin/carvelin");
-    R->BitBtnTransferTimelineProjectorClick();
+    QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
     ASSERT_TRUE(W.BalloonTips.IsAllocated());
     const QPointer<TBalloonWindow> hint = W.BalloonTips[1].Balloon;
     ASSERT_TRUE(hint && hint->isVisible());
@@ -291,7 +290,7 @@ TEST_F(TTransferWindows, ModuleAndTimelineIntoTheSimulatedProjector)
     Open();
     // The module first: its label turns red.
     dialogs.Answer(mrOk, QStringLiteral("erfolgreich"));
-    R->BitBtnTransferProjectorModuleClick();
+    QTest::mouseClick(R->BitBtnTransferProjectorModule, Qt::LeftButton);
     EXPECT_EQ(S.ShowState, stReady);
     EXPECT_TRUE(Red(R->LabelModule));
     EXPECT_FALSE(Red(R->LabelProjector));
@@ -299,7 +298,7 @@ TEST_F(TTransferWindows, ModuleAndTimelineIntoTheSimulatedProjector)
 
     // Then the timeline: the projector's label, the runner's timer, step 1's brightness.
     monitor.clear();
-    R->BitBtnTransferTimelineProjectorClick();
+    QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
     EXPECT_EQ(S.ShowState, stReady);
     EXPECT_TRUE(Red(R->LabelProjector));
     EXPECT_FALSE(Red(R->LabelModule));
@@ -322,7 +321,7 @@ TEST_F(TTransferWindows, ReadBackFromTheSimulatedProjector)
     W.DefaultValues.SlideShowTransferWithEndMarker = true;
     Connect(1);
     Open(QStringLiteral("1/1 1/2 1/45 - 2/1 2/2 2/3 -"));
-    R->BitBtnTransferTimelineProjectorClick();
+    QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
     ASSERT_EQ(S.ShowState, stReady);
     ASSERT_FALSE(QFile::exists(home.filePath(QString::fromLatin1(TVirtualProjector::FileName))));
     EXPECT_TRUE(R->BitBtnTransferProjectorTimeline->isEnabled());
