@@ -5,6 +5,7 @@
 
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
+#include "files/ShowNames.h"
 
 #include <QDirIterator>
 #include <QThread>
@@ -161,7 +162,8 @@ TEST(ShowArchive, TheShowsEntriesAndTheirNamesFollowTheArchiveFile)
             e.IsDir = e.Name.endsWith(u'/');
             entries.push_back(e);
         }
-        const TShowArchiveEntries show = ShowArchiveEntries(entries, "/shows/" + QString::fromUtf8(c.archive));
+        const TShowArchiveEntries show =
+            ShowArchiveEntries(entries, ArchiveDocumentPath("/shows/" + QString::fromUtf8(c.archive)));
         TTargets targets;
         for (const auto& [index, target] : show.Targets)
             targets[entries[size_t(index)].Name] = target;
