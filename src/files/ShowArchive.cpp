@@ -160,6 +160,7 @@ TShowArchiveEntries ShowArchiveEntries(const std::vector<TZipEntry>& entries, co
         }
         const QString refusal = ZipEntryRefusal(e);
         show.Refused << e.Name + QStringLiteral(": ") + (refusal.isEmpty() ? NotOfTheShowText : refusal);
+        show.Foreign.push_back(e.Index);
     }
     return show;
 }
@@ -351,18 +352,29 @@ QString TShowFiles::PackFailedText(const QString& documentPath)
                           "Erstellung von Backup-Dateien oder die Funktion \"Restaurieren\".");
 }
 
-bool TShowFiles::PackDocument(const QString& documentPath, bool fresh)
+bool TShowFiles::PackDocument(const QString& documentPath, bool fresh, bool keepForeign)
 {
     View->BusyCursor(true);
     const QString archive = documentPath + QStringLiteral(".zip");
     const QString root = QFileInfo(documentPath).absolutePath();
+    // The entries of an existing archive that are not the show's, kept as they are.
+    QSet<QString> foreign;
+    const std::optional<std::vector<TZipEntry>> entries =
+        QFileInfo::exists(archive) ? ListZipEntries(archive) : std::nullopt;
+    if (keepForeign && entries)
+        for (const qint64 index : ShowArchiveEntries(*entries, documentPath).Foreign)
+            foreign << (*entries)[size_t(index)].Name;
     QStringList stale;
     if (!fresh && QFileInfo::exists(archive)) {
         ListStaleArchiveEntries(documentPath);
         stale = FSpecArgs;
-    }
-    if (fresh && QFileInfo::exists(archive))
+    } else if (fresh && entries && !foreign.isEmpty()) {
+        for (const TZipEntry& e : *entries)
+            stale << e.Name;  // every entry of the show goes, to be written anew
+    } else if (fresh && QFileInfo::exists(archive)) {
         QFile::remove(archive);
+    }
+    stale.removeIf([&foreign](const QString& name) { return foreign.contains(name); });
 
     ListArchiveFiles(documentPath);
     std::vector<TZipAddItem> items;

@@ -988,7 +988,9 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
             if (!(untitled && answer != mrYes)) {
                 ArchivePath = State.DocumentFileName() + QStringLiteral(".zip");
                 // The archive replaces the container in one rename; the media folders go after.
-                if (Files.PackDocument(State.DocumentFileName(), true) &&
+                // Entries of the archive that are not the show's (the opening refused them)
+                // stay in it as they were.
+                if (Files.PackDocument(State.DocumentFileName(), true, true) &&
                     RenameFileReplacing(ArchivePath, State.DocumentFileName())) {
                     Files.RemoveMediaDirs(State.DocumentFileName());
                     aside.Drop();

@@ -58,12 +58,13 @@ QString ArchiveShowName(const QString& archivePath);
 // its show name, so a show renamed on disk unpacks under its new name. Media files below the
 // show name are the show's too; a document whose name gives it no media folder of its own
 // (ShowNameRefusal) unpacks no media. The show's own folder entries are passed over; every other
-// entry is refused with its reason.
+// entry is refused with its reason, and a pack that keeps them carries it unchanged.
 struct TShowArchiveEntries {
     QString ShowName;                    // of the document
     std::map<qint64, QString> Targets;   // entry index -> path below the document's folder
     std::vector<qint64> MediaEntries;    // the media files among the targets
     QStringList Refused;                 // "name: reason", in archive order
+    std::vector<qint64> Foreign;         // the refused entries' indexes, in the same order
 };
 TShowArchiveEntries ShowArchiveEntries(const std::vector<TZipEntry>& entries, const QString& documentPath);
 // The reason given for an entry that is no part of the show.
@@ -184,8 +185,9 @@ public:
     bool UnpackDocument(const QString& archivePath, const TZipOverwriteQuestion& overwrite = {},
                         const QString& documentPath = {}, QString* failure = nullptr);
     // Packs the document's container (as the entry "<show>.cvl") and media into the document
-    // path + ".zip"; a failure is told with PackFailedText.
-    bool PackDocument(const QString& documentPath, bool fresh);
+    // path + ".zip"; a failure is told with PackFailedText. With keepForeign, the entries of an
+    // existing archive that are not the show's stay in it unchanged, also when it is packed fresh.
+    bool PackDocument(const QString& documentPath, bool fresh, bool keepForeign = false);
     // "Beim Packen der Dateien ist ein Fehler aufgetreten! ..." naming the file to rebuild the
     // show from: the document's ".bak" when it exists, else the document (its container).
     static QString PackFailedText(const QString& documentPath);

@@ -475,3 +475,51 @@ TEST(ShowDocumentGround, AShowWhoseMediaCannotBeUnpackedIsRefused)
     EXPECT_FALSE(text.contains("außerhalb")) << text.toStdString();
     EXPECT_TRUE(TDocumentFixture::Tree(f.Root) == tree);
 }
+
+// Entries the opening refuses as not the show's stay in the archive the close packs, byte for
+// byte, also when no backup is kept; the show's own entries are written anew.
+TEST(ShowDocumentGround, RefusedEntriesStayInTheArchive)
+{
+    TDocumentFixture f;
+    f.Options.CreateBackupFile = false;
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"), QStringLiteral("mags: 6; steps: 1/1 1/2"),
+                                       QStringLiteral("eigene"));
+    const QByteArray container = InnerContainer(f, alps);
+    const std::vector<std::pair<QByteArray, QByteArray>> foreign = {
+        {"readme.txt", "mine"}, {"Alps/Audio/sub/y.mp3", "deeper"}, {"Other/z", "other"}, {"../x", "outside"},
+        {"Tal.cvl", "another container"}};
+    std::vector<std::pair<QByteArray, QByteArray>> entries = {{"Alps.cvl", container},
+                                                              {"Alps/Audio/a.mp3", "ID3 audio bytes"}};
+    entries.insert(entries.end(), foreign.begin(), foreign.end());
+    WriteZip(alps, entries);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, "Abgewiesene Einträge:");
+        f.State.SetDocumentFileName(alps);
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        EXPECT_EQ(f.SlotComment(), round == 1 ? "eigene" : "runde 1");
+        EXPECT_FALSE(QFileInfo::exists(f.Path("readme.txt")));
+        EXPECT_FALSE(QFileInfo::exists(f.Root + "x"));
+        f.SetSlotComment(QStringLiteral("runde %1").arg(round));
+        dialogs.Answer(mrYes, TShowDocument::SaveQuestionText);
+        f.Doc.FileCloseExecute();
+        EXPECT_EQ(dialogs.Pending(), 0);
+        EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), QStringList({"Alps.cvl"}));
+        QStringList names = EntryNames(alps);
+        names.sort();
+        QStringList expected{"Alps.cvl", "Alps/Audio/a.mp3"};
+        for (const auto& [name, bytes] : foreign) {
+            expected << QString::fromUtf8(name);
+            EXPECT_EQ(EntryBytes(alps, name.constData()), bytes) << name.constData();
+        }
+        expected.sort();
+        EXPECT_EQ(names, expected);
+    }
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "Abgewiesene Einträge:");
+    f.State.SetDocumentFileName(alps);
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    EXPECT_EQ(f.SlotComment(), "runde 2");
+    f.Doc.FileCloseExecute();
+}
