@@ -7,7 +7,6 @@
 #include "ShowDocumentFixture.h"
 #include "ZipFixtures.h"
 
-#include "files/ShowDump.h"
 #include "files/ShowNames.h"
 
 #include <zip.h>
@@ -16,38 +15,11 @@ namespace {
 
 using TTree = std::map<QString, QByteArray>;
 
-// The untitled show with one audio copy named by step 1 and a slot comment.
-void MakeUntitledShow(TDocumentFixture& f)
-{
-    ASSERT_TRUE(f.Doc.FileNewExecute());
-    f.Show.Build(QStringLiteral("mags: 6; steps: 1/1 1/2"));
-    WriteBytes(QDir(f.Files.AudioDir).filePath(QStringLiteral("a.mp3")), "ID3 audio bytes");
-    f.Show.Set(1, QStringLiteral("AudioAliasName"), QStringLiteral("a.mp3"));
-    f.Show.SetSlot(1, 1, QStringLiteral("SlideComment"), QStringLiteral("neu"));
-    f.State.SetDocumentModified(true);
-}
-
-QString Dump(const QString& path)
-{
-    const TShowDump dump = DumpShowFile(path);
-    EXPECT_TRUE(dump.Ok) << dump.Errors.toStdString();
-    return dump.Text;
-}
-
 // A folder's names (TDocumentFixture::Listing) in the order QStringList::sort gives.
 QStringList SortedListing(const QString& folder)
 {
     QStringList names = TDocumentFixture::Listing(folder);
     names.sort();
-    return names;
-}
-
-QStringList EntryNames(const QString& archive)
-{
-    QStringList names;
-    if (const auto entries = ListZipEntries(archive))
-        for (const TZipEntry& e : *entries)
-            names << e.Name;
     return names;
 }
 
@@ -98,8 +70,6 @@ void ExpectUsersMedia(const TDocumentFixture& f)
         EXPECT_EQ(ReadBytes(f.Root + name), bytes) << name.toStdString();
 }
 
-enum class Flow { Save, SaveAs, CloseYes };
-
 } // namespace
 
 TEST(ShowNames, EveryNameOfAShowLiesInItsOwnFolder)
@@ -143,17 +113,12 @@ TEST(ShowNames, EveryNameOfAShowLiesInItsOwnFolder)
 // anything is written, and the user's media around stay.
 TEST(ShowDocumentGround, ANameOfDotsIsRefusedAtSaving)
 {
-    for (const Flow flow : {Flow::Save, Flow::SaveAs, Flow::CloseYes})
+    for (const Flow flow : SaveFlows)
         for (const QString typed : {"...cvl", "..cvl", ".cvl"}) {
             SCOPED_TRACE(testing::Message() << "flow " << int(flow) << ", typed " << typed.toStdString());
             TDocumentFixture f;
             WriteUsersMedia(f);
-            if (flow == Flow::SaveAs) {
-                f.State.SetDocumentFileName(f.MakeArchive(QStringLiteral("Alps.cvl")));
-                ASSERT_TRUE(f.Doc.FileOpenExecute());
-            } else {
-                MakeUntitledShow(f);
-            }
+            f.StartShowFor(flow);
             const QString document = f.State.DocumentFileName();
             const TTree tree = TDocumentFixture::Tree(f.Root);
             ScriptedDialogs dialogs;
@@ -161,12 +126,7 @@ TEST(ShowDocumentGround, ANameOfDotsIsRefusedAtSaving)
             if (flow == Flow::CloseYes)
                 dialogs.Answer(mrYes, TShowDocument::SaveQuestionText);
             dialogs.Answer(mrOk, TShowFiles::ShowNameRefusedText(f.Path(typed), false));
-            if (flow == Flow::Save)
-                EXPECT_FALSE(f.Doc.FileSaveExecute());
-            else if (flow == Flow::SaveAs)
-                EXPECT_FALSE(f.Doc.FileSaveAsExecute());
-            else
-                f.Doc.FileCloseExecute();
+            EXPECT_FALSE(f.RunSaveFlow(flow));
             EXPECT_EQ(dialogs.Pending(), 0);
             EXPECT_TRUE(f.State.DocumentOpen());
             EXPECT_EQ(f.State.DocumentFileName(), document);
@@ -267,10 +227,10 @@ TEST(ShowDocumentGround, AShowNamedInCapitalsOpensAndClosesUnderItsName)
             QStringList entries{show + ".cvl"};
             if (c.audio)
                 entries << show + "/Audio/a.mp3";
-            EXPECT_EQ(EntryNames(doc), entries);
+            EXPECT_EQ(ZipEntryNames(doc), entries);
             EXPECT_EQ(ReadBytes(f.Path("Berg.cvl")), berg);
         }
-        const QString dump = Dump(doc);
+        const QString dump = DumpShow(doc);
         EXPECT_TRUE(dump.contains("SlideComment=\"eigene\"")) << dump.toStdString();
     }
 }
@@ -284,19 +244,15 @@ TEST(ShowDocumentGround, SavingUnderANewNameAsksBeforeReplacingTheUsersFiles)
         {"trip/Audio/mine.wav", "RIFF mine"}, {"trip/Pictures/mine.jpg", "JPEG mine"},
         {"trip.txt", "meine Notizen"},        {"trip.sl.tbl", "meine Tabelle"},
         {"trip.cvl.zip", "PK mein Archiv"},   {"trip/Audio/.keep", "dot file"}};
-    for (const Flow flow : {Flow::Save, Flow::SaveAs, Flow::CloseYes})
+    for (const Flow flow : SaveFlows)
         for (const int answer : {mrNo, mrYes}) {
             SCOPED_TRACE(testing::Message() << "flow " << int(flow) << ", answer " << answer);
             TDocumentFixture f;
             for (const auto& [name, bytes] : users)
                 WriteBytes(f.Path(name), bytes);
-            if (flow == Flow::SaveAs) {
-                f.State.SetDocumentFileName(f.MakeArchive(QStringLiteral("Alps.cvl")));
-                ASSERT_TRUE(f.Doc.FileOpenExecute());
+            f.StartShowFor(flow);
+            if (flow == Flow::SaveAs)
                 f.SetSlotComment(QStringLiteral("neu"));
-            } else {
-                MakeUntitledShow(f);
-            }
             const QString document = f.State.DocumentFileName();
             const TTree tree = TDocumentFixture::Tree(f.Root);
             const QString trip = f.Path("trip.cvl");
@@ -305,13 +261,7 @@ TEST(ShowDocumentGround, SavingUnderANewNameAsksBeforeReplacingTheUsersFiles)
             if (flow == Flow::CloseYes)
                 dialogs.Answer(mrYes, TShowDocument::SaveQuestionText);
             dialogs.Answer(answer, TShowDocument::SaveQuestion(trip));
-            bool saved = false;
-            if (flow == Flow::Save)
-                saved = f.Doc.FileSaveExecute();
-            else if (flow == Flow::SaveAs)
-                saved = f.Doc.FileSaveAsExecute();
-            else
-                f.Doc.FileCloseExecute();
+            const bool saved = f.RunSaveFlow(flow);
             ASSERT_EQ(dialogs.Pending(), 0);
             const TMessageDlgRequest& question = dialogs.Shown().back();
             EXPECT_EQ(question.Type, mtConfirmation);
@@ -328,13 +278,13 @@ TEST(ShowDocumentGround, SavingUnderANewNameAsksBeforeReplacingTheUsersFiles)
                 continue;
             }
             // Yes: the show lies where the user's files lay; they are gone, the dot file stays.
+            EXPECT_TRUE(saved);
             if (flow != Flow::CloseYes) {
-                EXPECT_TRUE(saved);
                 EXPECT_EQ(f.State.DocumentFileName(), trip);
                 f.Doc.FileCloseExecute();
             }
             EXPECT_FALSE(f.State.DocumentOpen());
-            EXPECT_EQ(EntryNames(trip), QStringList({"trip.cvl", "trip/Audio/a.mp3"}));
+            EXPECT_EQ(ZipEntryNames(trip), QStringList({"trip.cvl", "trip/Audio/a.mp3"}));
             EXPECT_EQ(ReadBytes(f.Path("trip/Audio/.keep")), "dot file");
             for (const QString& gone : {"trip.txt", "trip.sl.tbl", "trip.cvl.zip", "trip/Audio/mine.wav",
                                         "trip/Pictures/mine.jpg"})
@@ -355,7 +305,7 @@ TEST(ShowDocumentGround, ASaveThatStopsAfterTheQuestionPutsTheUsersFilesBack)
     TDocumentFixture f;
     WriteBytes(f.Path("trip.txt"), "meine Notizen");
     WriteBytes(f.Path("trip/Audio/mine.wav"), "RIFF mine");
-    MakeUntitledShow(f);
+    f.MakeUntitledShow();
     const TTree tree = TDocumentFixture::Tree(f.Root);
     f.Drive = dkRemovable;
     ScriptedDialogs dialogs;
@@ -411,7 +361,7 @@ TEST(ShowDocumentGround, OpeningAClosedShowAsksBeforeReplacingTheUsersFiles)
             EXPECT_EQ(ReadBytes(f.Path("Alps/Audio/a.mp3")), "ID3 audio bytes");
             f.Doc.FileCloseExecute();
             EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), QStringList({"Alps.cvl", "Alps.cvl.bak"}));
-            EXPECT_EQ(EntryNames(alps), QStringList({"Alps.cvl", "Alps/Audio/a.mp3"}));
+            EXPECT_EQ(ZipEntryNames(alps), QStringList({"Alps.cvl", "Alps/Audio/a.mp3"}));
         }
 }
 
@@ -451,7 +401,7 @@ TEST(ShowDocumentGround, WhatTheArchiveHoldsIsTakenBackWithoutAQuestion)
         EXPECT_EQ(dialogs.Shown().size(), changedPart ? 1u : 0u);
         if (changedPart)
             EXPECT_EQ(dialogs.Shown().front().Details, QStringList{parts.Slide});
-        EXPECT_EQ(EntryNames(alps), QStringList({"Alps.cvl", "Alps/Audio/a.mp3"}));
+        EXPECT_EQ(ZipEntryNames(alps), QStringList({"Alps.cvl", "Alps/Audio/a.mp3"}));
     }
 }
 
@@ -506,7 +456,7 @@ TEST(ShowDocumentGround, RefusedEntriesStayInTheArchive)
         f.Doc.FileCloseExecute();
         EXPECT_EQ(dialogs.Pending(), 0);
         EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), QStringList({"Alps.cvl"}));
-        QStringList names = EntryNames(alps);
+        QStringList names = ZipEntryNames(alps);
         names.sort();
         QStringList expected{"Alps.cvl", "Alps/Audio/a.mp3"};
         for (const auto& [name, bytes] : foreign) {
