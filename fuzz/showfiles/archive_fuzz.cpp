@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
     }
     // Whatever the archive holds, the show unpacks only as its own container and media files.
-    const TShowArchiveEntries show = ShowArchiveEntries(*entries, QStringLiteral("/shows/Alps.cvl.zip"));
+    const TShowArchiveEntries show = ShowArchiveEntries(*entries, QStringLiteral("/shows/Alps.cvl"));
     for (const auto& [index, target] : show.Targets) {
         const QStringList segments = target.split(u'/');
         const bool container = target == QStringLiteral("Alps.cvl");

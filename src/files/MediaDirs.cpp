@@ -5,6 +5,7 @@
 #include "files/ShowFiles.h"
 
 #include "app/MessageDlg.h"
+#include "files/ShowNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,25 +26,41 @@ QStringList AllEntries(const QString& folder)
 
 bool IsFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
-QString Pictures(const QString& base) { return base + QStringLiteral("/Pictures"); }
-QString Audio(const QString& base) { return base + QStringLiteral("/Audio"); }
+// No base (a refused show name) names no folder, never one below the root.
+QString Pictures(const QString& base) { return base.isEmpty() ? QString() : base + QStringLiteral("/Pictures"); }
+QString Audio(const QString& base) { return base.isEmpty() ? QString() : base + QStringLiteral("/Audio"); }
 
 } // namespace
 
 QString TShowFiles::MediaBase(const QString& documentPath)
 {
-    const int dot = int(documentPath.lastIndexOf(u'.'));
-    return dot < 0 ? documentPath : documentPath.left(dot);
+    if (documentPath.isEmpty() || !ShowNameRefusal(documentPath).isEmpty())
+        return QString();
+    return QFileInfo(documentPath).absolutePath() + u'/' + ShowName(documentPath);
 }
 
 bool TShowFiles::MediaFolderFree(const QString& documentPath, bool report)
 {
+    if (!ShowNameRefusal(documentPath).isEmpty()) {
+        if (report)
+            MessageDlgEx(ShowNameRefusedText(documentPath, false), mtError, mbOK);
+        return false;
+    }
     const QFileInfo base(MediaBase(documentPath));
     if (!base.exists() || base.isDir())
         return true;
     if (report)
         MessageDlgEx(MediaFolderTakenText(documentPath), mtError, mbOK);
     return false;
+}
+
+QString TShowFiles::ShowNameRefusedText(const QString& documentPath, bool opening)
+{
+    return QStringLiteral("Die Datei \"") + documentPath +
+           (opening ? QStringLiteral("\" kann nicht als Dia-Show geöffnet werden!\n\n")
+                    : QStringLiteral("\" kann nicht gespeichert werden!\n\n")) +
+           ShowNameRefusal(documentPath) +
+           (opening ? QString() : QStringLiteral("\nBitte wählen Sie einen anderen Datei-Namen!"));
 }
 
 QString TShowFiles::MediaFolderTakenText(const QString& documentPath)
@@ -100,6 +117,8 @@ void TShowFiles::SetMediaDirsHidden(const QString& folder)
 void TShowFiles::CreateMediaDirs(const QString& documentPath)
 {
     const QString base = MediaBase(documentPath);
+    if (base.isEmpty())
+        return;
     QDir dir;
     if (!QFileInfo(base).isDir())
         dir.mkdir(base);
@@ -112,7 +131,7 @@ void TShowFiles::CreateMediaDirs(const QString& documentPath)
 
 void TShowFiles::SetMediaDirs(const QString& documentPath)
 {
-    if (documentPath.isEmpty()) {
+    if (MediaBase(documentPath).isEmpty()) {
         MediaDir.clear();
         PicturesDir.clear();
         AudioDir.clear();
@@ -165,6 +184,9 @@ void TShowFiles::MoveMediaDirs(const QString& fromDocument, const QString& toDoc
 {
     const QString from = MediaBase(fromDocument);
     const QString to = MediaBase(toDocument);
+    // One folder for both (or none) would empty the show's own media.
+    if (from.isEmpty() || to.isEmpty() || from == to)
+        return;
     if (IsFolder(to)) {
         DeleteFolderFiles(Pictures(to));
         DeleteFolderFiles(Audio(to));
@@ -178,10 +200,10 @@ void TShowFiles::MoveMediaDirs(const QString& fromDocument, const QString& toDoc
 
 void TShowFiles::CopyMediaDirs(const QString& fromDocument, const QString& toDocument, bool clear)
 {
-    if (fromDocument == toDocument)
-        return;
     const QString from = MediaBase(fromDocument);
     const QString to = MediaBase(toDocument);
+    if (fromDocument == toDocument || from.isEmpty() || to.isEmpty() || from == to)
+        return;
     if (!IsFolder(to)) {
         CreateMediaDirs(toDocument);
     } else if (clear) {

@@ -1,72 +1,166 @@
-// The show archive: the test, unpacking the show under the archive's own name below the
-// document's folder, and packing in update mode.
+// The show archive: the test, unpacking the show under the document's own name below its
+// folder, and packing in update mode.
 
 #include "files/ShowFiles.h"
 
 #include "app/MessageDlg.h"
+#include "files/ShowNames.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+#include <zlib.h>
 
 namespace {
 
-QString ShowNameOf(const QString& documentPath)
+bool IsMediaFolder(const QString& folder)
 {
-    return QFileInfo(documentPath).fileName().chopped(std::min<qsizetype>(4, QFileInfo(documentPath).fileName().size()));
+    return folder == QLatin1String("Audio") || folder == QLatin1String("Pictures");
+}
+
+// The CRC-32 of a file as ZIP stores it; nothing when it cannot be read.
+std::optional<quint32> FileCrc(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = file.read(buffer.data(), buffer.size());
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.constData()), uInt(n));
+    }
+    return quint32(crc);
+}
+
+// Which of the part files among `candidates` hold exactly their part of the container entry,
+// compared block by block as the entry is read.
+QStringList PartsHeldByContainer(const QString& archivePath, qint64 index, const QStringList& parts,
+                                 const QStringList& candidates)
+{
+    std::array<std::unique_ptr<QFile>, ContainerPartCount> files;
+    bool any = false;
+    for (int i = 0; i < ContainerPartCount; ++i)
+        if (candidates.contains(parts[i])) {
+            files[i] = std::make_unique<QFile>(parts[i]);
+            any = files[i]->open(QIODevice::ReadOnly) || any;
+        }
+    if (!any)
+        return {};
+    QByteArray head;
+    TContainerHeader header;
+    std::array<bool, ContainerPartCount> equal{}, whole{};
+    int part = -1;  // the part being read; -1 while the header is
+    qint64 left = 0;
+    const auto nextPart = [&] {
+        while (part < ContainerPartCount && left == 0) {
+            if (part >= 0)
+                whole[size_t(part)] = true;
+            if (++part < ContainerPartCount)
+                left = header.Lengths[size_t(part)];
+        }
+    };
+    ReadZipEntry(archivePath, index, [&](QByteArrayView block) {
+        while (!block.isEmpty()) {
+            if (part < 0) {
+                const qsizetype take = std::min<qsizetype>(ContainerHeaderSize - head.size(), block.size());
+                head += block.first(take).toByteArray();
+                block = block.sliced(take);
+                if (head.size() < ContainerHeaderSize)
+                    continue;
+                header = ReadContainerHeader(head);
+                if (!header.Complete || header.Negative)
+                    return false;
+                for (int i = 0; i < ContainerPartCount; ++i)
+                    equal[size_t(i)] = files[size_t(i)] && files[size_t(i)]->isOpen() &&
+                                       files[size_t(i)]->size() == header.Lengths[size_t(i)];
+                nextPart();
+                continue;
+            }
+            if (part >= ContainerPartCount)
+                return false;  // more than the header's parts
+            const qsizetype n = qsizetype(std::min<qint64>(left, block.size()));
+            bool& same = equal[size_t(part)];
+            same = same && files[size_t(part)]->read(n) == block.first(n);
+            left -= n;
+            block = block.sliced(n);
+            nextPart();
+        }
+        // Read on only while a part is still being compared.
+        for (int i = 0; i < ContainerPartCount; ++i)
+            if (equal[size_t(i)] && !whole[size_t(i)])
+                return true;
+        return part < 0;
+    });
+    QStringList held;
+    for (int i = 0; i < ContainerPartCount; ++i)
+        if (equal[size_t(i)] && whole[size_t(i)])
+            held << parts[i];
+    return held;
 }
 
 } // namespace
 
 QString ArchiveShowName(const QString& archivePath)
 {
-    QString name = QFileInfo(archivePath).fileName();
-    if (name.endsWith(QLatin1String(".zip")))
-        name.chop(4);
-    if (name.endsWith(QLatin1String(".cvl")))
-        name.chop(4);
-    return name;
+    return ShowName(ArchiveDocumentPath(archivePath));
 }
 
-TShowArchiveEntries ShowArchiveEntries(const std::vector<TZipEntry>& entries, const QString& archivePath)
+TShowArchiveEntries ShowArchiveEntries(const std::vector<TZipEntry>& entries, const QString& documentPath)
 {
     TShowArchiveEntries show;
-    show.ShowName = ArchiveShowName(archivePath);
-    const QString ownContainer = show.ShowName + QStringLiteral(".cvl");
+    show.ShowName = ShowName(documentPath);
+    const QString documentName = QFileInfo(documentPath).fileName();
+    // A name that gives the show no media folder of its own unpacks no media ("." would put
+    // them into the archive's folder).
+    const bool ownMediaFolder = ShowNameRefusal(documentPath).isEmpty();
+    const auto isOwnName = [&](const QString& name) {
+        return name.compare(documentName, Qt::CaseInsensitive) == 0 ||
+               name.compare(show.ShowName + QStringLiteral(".cvl"), Qt::CaseInsensitive) == 0;
+    };
     const TZipEntry* container = nullptr;
     for (const TZipEntry& e : entries)
-        if (!e.IsDir && !e.Name.contains(u'/') && e.Name.endsWith(QLatin1String(".cvl")) &&
-            (!container || (e.Name == ownContainer && container->Name != ownContainer)))
+        if (!e.IsDir && !e.Name.contains(u'/') && e.Name.endsWith(QLatin1String(".cvl"), Qt::CaseInsensitive) &&
+            (!container || (isOwnName(e.Name) && !isOwnName(container->Name))))
             container = &e;
-    // The folders whose media are the show's: the container's name and the archive's.
+    // The folders whose media are the show's: the container's name and the show's own.
     QStringList mediaOwners;
     if (container) {
-        show.Targets[container->Index] = ownContainer;
+        show.Targets[container->Index] = documentName;
         mediaOwners << container->Name.chopped(4);
     }
     mediaOwners << show.ShowName;
     mediaOwners.removeAll(QString());
 
-    const auto isMediaFolder = [](const QString& folder) {
-        return folder == QLatin1String("Audio") || folder == QLatin1String("Pictures");
-    };
     for (const TZipEntry& e : entries) {
         if (container && e.Index == container->Index)
             continue;
         const QStringList segments = e.Name.split(u'/');
-        if (!show.ShowName.isEmpty() && mediaOwners.contains(segments[0])) {
+        if (ownMediaFolder && mediaOwners.contains(segments[0])) {
             // "<name>/", "<name>/Audio/", "<name>/Pictures/": folders the unpack makes anyway.
-            if (e.IsDir && (segments.size() == 2 || (segments.size() == 3 && isMediaFolder(segments[1]))))
+            if (e.IsDir && (segments.size() == 2 || (segments.size() == 3 && IsMediaFolder(segments[1]))))
                 continue;
             const QString& file = segments.back();
-            if (!e.IsDir && segments.size() == 3 && isMediaFolder(segments[1]) && file != QLatin1String(".") &&
+            if (!e.IsDir && segments.size() == 3 && IsMediaFolder(segments[1]) && file != QLatin1String(".") &&
                 file != QLatin1String("..")) {
                 show.Targets[e.Index] = show.ShowName + u'/' + segments[1] + u'/' + file;
+                show.MediaEntries.push_back(e.Index);
                 continue;
             }
         }
         const QString refusal = ZipEntryRefusal(e);
         show.Refused << e.Name + QStringLiteral(": ") + (refusal.isEmpty() ? NotOfTheShowText : refusal);
+        show.Foreign.push_back(e.Index);
     }
     return show;
 }
@@ -83,10 +177,11 @@ bool IsShowArchiveFile(const QString& path, bool report)
             MessageDlgEx(QStringLiteral("Die Datei \"") + path + QStringLiteral("\" ist keine gültige Zip-Datei!"), mtError, mbOK);
         return false;
     }
+    // ".cvl" in any letter case: a show copied from an old medium may carry "SHOW.CVL".
     const auto entries = ListZipEntries(path);
     if (entries)
         for (const TZipEntry& e : *entries)
-            if (e.Name.contains(QStringLiteral(".cvl")))
+            if (e.Name.contains(QStringLiteral(".cvl"), Qt::CaseInsensitive))
                 return true;
     if (report)
         MessageDlgEx(QStringLiteral("Die Datei \"") + path + QStringLiteral("\" enthält keine gültige *.cvl-Datei!"), mtError, mbOK);
@@ -98,10 +193,63 @@ TZipOverwrite TShowFiles::ZipBuilderExtractOverwrite(const QString&)
     return TZipOverwrite::Yes;
 }
 
-bool TShowFiles::UnpackDocument(const QString& archivePath, const TZipOverwriteQuestion& overwrite)
+TShowFiles::TUnpackGround TShowFiles::UnpackGround(const QString& archivePath, const QString& documentPath)
+{
+    TUnpackGround ground;
+    ground.Foreign = FilesInTheShowsWay(documentPath);
+    const auto entries = ListZipEntries(archivePath);
+    if (!entries)
+        return ground;  // the unpack says why
+    const TShowArchiveEntries show = ShowArchiveEntries(*entries, documentPath);
+    const QString folder = QFileInfo(documentPath).absolutePath() + u'/';
+    std::map<QString, const TZipEntry*> media;  // path unpacked to -> entry
+    for (const qint64 index : show.MediaEntries)
+        media[folder + show.Targets.at(index)] = &(*entries)[size_t(index)];
+
+    // Every folder on the way to the show's media, and each media file's place, must take it.
+    QStringList blocked;
+    for (const auto& [target, entry] : media) {
+        const QString sub = QFileInfo(target).absolutePath();
+        for (const QString& place : {QFileInfo(sub).absolutePath(), sub})
+            if (const QFileInfo info(place); info.isSymLink() || (info.exists() && !info.isDir()))
+                blocked << place;
+        if (const QFileInfo info(target); info.isSymLink() || info.isDir())
+            blocked << target;
+    }
+    blocked.removeDuplicates();
+    if (!blocked.isEmpty())
+        ground.Refusal = QStringLiteral("Die Datei \"") + documentPath +
+                         QStringLiteral("\" kann nicht geöffnet werden!\n\nDie Medien-Dateien der Dia-Show "
+                                        "können nicht entpackt werden: an ihrer Stelle liegt eine Datei, ein "
+                                        "Ordner oder ein Link:\n") +
+                         blocked.mid(0, 20).join(u'\n');
+
+    // A media file the show's archive holds byte for byte is the show's own (a close that was
+    // cut off before it removed the media folder), and so is a part file that holds its part of
+    // the archive's container (a restore cut off before it removed the parts).
+    ground.Foreign.removeIf([&](const QString& file) {
+        const auto it = media.find(file);
+        if (it == media.end() || QFileInfo(file).size() != it->second->Size || !it->second->HasCrc)
+            return false;
+        const std::optional<quint32> crc = FileCrc(file);
+        return crc && *crc == it->second->Crc;
+    });
+    const TPartFileNames names = PartFileNames(documentPath);
+    const QStringList parts = {names.Description, names.Magazine, names.Slide, names.Timeline};
+    for (const auto& [index, target] : show.Targets)
+        if (!target.contains(u'/'))
+            for (const QString& part : PartsHeldByContainer(archivePath, index, parts, ground.Foreign))
+                ground.Foreign.removeAll(part);
+    return ground;
+}
+
+bool TShowFiles::UnpackDocument(const QString& archivePath, const TZipOverwriteQuestion& overwrite,
+                                const QString& documentPath, QString* failure)
 {
     View->BusyCursor(true);
     LastUnpack = {};
+    LastUnpackFailed.clear();
+    const QString document = documentPath.isEmpty() ? ArchiveDocumentPath(archivePath) : documentPath;
     // A hostile entry count is refused before anything is rewritten or written.
     QString error;
     const auto entries = ListZipEntries(archivePath, &error);
@@ -111,34 +259,44 @@ bool TShowFiles::UnpackDocument(const QString& archivePath, const TZipOverwriteQ
         LastUnpack.Error = QStringLiteral("Das Archiv hat zu viele Einträge (%1, höchstens %2).")
                                .arg(entries->size())
                                .arg(ArchiveLimits.MaxEntries);
-    const QString folder = QFileInfo(archivePath).absolutePath();
+    const QString folder = QFileInfo(document).absolutePath();
+    QStringList foreign;
     if (LastUnpack.Error.isEmpty()) {
-        // The show's entries go to the names of the archive's show; the archive keeps its own.
-        const TShowArchiveEntries show = ShowArchiveEntries(*entries, archivePath);
+        // The show's entries go to the document's names; the archive keeps its own.
+        const TShowArchiveEntries show = ShowArchiveEntries(*entries, document);
         View->ShowWait(QStringLiteral("Entpacke Dateien ..."));
         TZipExtractChoice choice;
         choice.Targets = show.Targets;
         choice.Overwrite = overwrite ? overwrite : TZipOverwriteQuestion(ZipBuilderExtractOverwrite);
         LastUnpack = ExtractZipBelow(archivePath, folder, ArchiveLimits,
                                      [this](int percent) { View->WaitProgress(percent); }, choice);
+        // Only the show's own entries are extracted: what the extraction refused is the show's.
+        LastUnpackFailed = LastUnpack.Refused;
+        foreign = show.Refused;
         LastUnpack.Refused = show.Refused + LastUnpack.Refused;
         View->CloseWait();
     }
-    const QString showName = ArchiveShowName(archivePath);
-    if (!showName.isEmpty() && (LastUnpack.Extracted > 0 || LastUnpack.Error.isEmpty()))
-        CreateMediaDirs(folder + u'/' + showName + QStringLiteral(".cvl"));
+    if (LastUnpack.Extracted > 0 || LastUnpack.Error.isEmpty())
+        CreateMediaDirs(document);
     View->BusyCursor(false);
-    if (!LastUnpack.Error.isEmpty() || !LastUnpack.Refused.isEmpty()) {
+    const auto report = [&archivePath](const QString& error, const QStringList& refused) {
         QString text = QStringLiteral("Die Datei \"") + archivePath + QStringLiteral("\" wurde nicht vollständig entpackt!");
-        if (!LastUnpack.Error.isEmpty())
-            text += QStringLiteral("\n\n") + LastUnpack.Error;
-        if (!LastUnpack.Refused.isEmpty()) {
-            text += QStringLiteral("\n\nAbgewiesene Einträge:\n") + LastUnpack.Refused.mid(0, 20).join(u'\n');
-            if (LastUnpack.Refused.size() > 20)
-                text += QStringLiteral("\n... (%1 insgesamt)").arg(LastUnpack.Refused.size());
+        if (!error.isEmpty())
+            text += QStringLiteral("\n\n") + error;
+        if (!refused.isEmpty()) {
+            text += QStringLiteral("\n\nAbgewiesene Einträge:\n") + refused.mid(0, 20).join(u'\n');
+            if (refused.size() > 20)
+                text += QStringLiteral("\n... (%1 insgesamt)").arg(refused.size());
         }
-        MessageDlgEx(text, mtError, mbOK);
-    }
+        return text;
+    };
+    const bool showFailed = !LastUnpack.Error.isEmpty() || !LastUnpackFailed.isEmpty();
+    if (failure && showFailed)
+        *failure = report(LastUnpack.Error, LastUnpack.Refused);
+    else if (failure && !foreign.isEmpty())
+        MessageDlgEx(report(QString(), foreign), mtError, mbOK);
+    else if (showFailed || !foreign.isEmpty())
+        MessageDlgEx(report(LastUnpack.Error, LastUnpack.Refused), mtError, mbOK);
     View->UpdateActionStates();
     return LastUnpack.Extracted > 0;
 }
@@ -152,8 +310,8 @@ void TShowFiles::ListStaleArchiveEntries(const QString& documentPath)
     if (!entries || entries->empty())
         return;
     const QString root = QFileInfo(documentPath).absolutePath();
-    const QString show = ShowNameOf(documentPath);
-    QStringList present{QFileInfo(documentPath).fileName()};
+    const QString show = ShowName(documentPath);
+    QStringList present{show + QStringLiteral(".cvl")};
     ListFolderFiles(root, show + QStringLiteral("/Pictures"), present);
     ListFolderFiles(root, show + QStringLiteral("/Audio"), present);
     const QSet<QString> presentSet(present.begin(), present.end());
@@ -166,17 +324,16 @@ void TShowFiles::ListStaleArchiveEntries(const QString& documentPath)
 void TShowFiles::ListArchiveFiles(const QString& documentPath)
 {
     FSpecArgs.clear();
-    const QString show = ShowNameOf(documentPath);
+    const QString show = ShowName(documentPath);
     FSpecArgs << show + QStringLiteral(".cvl");
-    if (AudioDir.isEmpty() && PicturesDir.isEmpty()) {
-        const QString base = documentPath.chopped(std::min<qsizetype>(4, documentPath.size()));
+    const QString base = MediaBase(documentPath);
+    if (AudioDir.isEmpty() && PicturesDir.isEmpty() && !base.isEmpty()) {
         AudioDir = base + QStringLiteral("/Audio");
         PicturesDir = base + QStringLiteral("/Pictures");
         Tables.AudioDir = AudioDir;
     }
-    if (View->ExcludeMediaFiles())
+    if (View->ExcludeMediaFiles() || base.isEmpty())
         return;
-    const QString base = MediaBase(documentPath);
     if (FolderHasFiles(base + QStringLiteral("/Audio")))
         FSpecArgs << show + QStringLiteral("/Audio/*.*");
     if (FolderHasFiles(base + QStringLiteral("/Pictures")))
@@ -195,18 +352,29 @@ QString TShowFiles::PackFailedText(const QString& documentPath)
                           "Erstellung von Backup-Dateien oder die Funktion \"Restaurieren\".");
 }
 
-bool TShowFiles::PackDocument(const QString& documentPath, bool fresh)
+bool TShowFiles::PackDocument(const QString& documentPath, bool fresh, bool keepForeign)
 {
     View->BusyCursor(true);
     const QString archive = documentPath + QStringLiteral(".zip");
     const QString root = QFileInfo(documentPath).absolutePath();
+    // The entries of an existing archive that are not the show's, kept as they are.
+    QSet<QString> foreign;
+    const std::optional<std::vector<TZipEntry>> entries =
+        QFileInfo::exists(archive) ? ListZipEntries(archive) : std::nullopt;
+    if (keepForeign && entries)
+        for (const qint64 index : ShowArchiveEntries(*entries, documentPath).Foreign)
+            foreign << (*entries)[size_t(index)].Name;
     QStringList stale;
     if (!fresh && QFileInfo::exists(archive)) {
         ListStaleArchiveEntries(documentPath);
         stale = FSpecArgs;
-    }
-    if (fresh && QFileInfo::exists(archive))
+    } else if (fresh && entries && !foreign.isEmpty()) {
+        for (const TZipEntry& e : *entries)
+            stale << e.Name;  // every entry of the show goes, to be written anew
+    } else if (fresh && QFileInfo::exists(archive)) {
         QFile::remove(archive);
+    }
+    stale.removeIf([&foreign](const QString& name) { return foreign.contains(name); });
 
     ListArchiveFiles(documentPath);
     std::vector<TZipAddItem> items;
@@ -217,7 +385,7 @@ bool TShowFiles::PackDocument(const QString& documentPath, bool fresh)
             for (const QString& f : files)
                 items.push_back({f, root + u'/' + f});
         } else {
-            items.push_back({pattern, root + u'/' + pattern});
+            items.push_back({pattern, documentPath});  // the container, under the show's name
         }
     }
 

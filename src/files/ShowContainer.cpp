@@ -95,8 +95,10 @@ TContainerProbe ProbeContainer(const QByteArray& bytes)
 
 QString PathUpToLastDot(const QString& path)
 {
+    // Only a dot of the file name counts: "/a.b/show" gives "/a.b/show.", never "/a.".
     const int dot = int(path.lastIndexOf(u'.'));
-    return dot < 0 ? path + u'.' : path.left(dot + 1);
+    const int slash = int(path.lastIndexOf(u'/'));
+    return dot <= slash ? path + u'.' : path.left(dot + 1);
 }
 
 TPartFileNames PartFileNames(const QString& documentFileName, bool legacy)

@@ -40,5 +40,6 @@ struct TPartFileNames {
     QString Description, Magazine, Slide, Timeline;
 };
 TPartFileNames PartFileNames(const QString& documentFileName, bool legacy = false);
-// The path up to and including its last "." (the whole path and a "." when it has none).
+// The path up to and including the last "." of its file name (the whole path and a "." when
+// the file name has none), so every part lies in the document's folder.
 QString PathUpToLastDot(const QString& path);

@@ -2,7 +2,9 @@
 
 #include "app/Cp1252.h"
 #include "app/MessageDlg.h"
+#include "files/FilesAside.h"
 #include "files/ShowContainer.h"
+#include "files/ShowNames.h"
 #include "model/CodeTables.h"
 #include "model/ReadOnlyRules.h"
 
@@ -49,6 +51,9 @@ const QString TShowDocument::ExcludeMediaText = QStringLiteral(
     "Sie haben die Option \"Datei->Medien-Dateien ausschließen\" aktiviert!\nAudio-Dateien werden "
     "deshalb nicht mit in die *.cvl-Datei gepackt.\nWenn Sie das nicht wollen, dann deaktivieren Sie "
     "die Option!");
+const QString TShowDocument::SameWorkingFilesText = QStringLiteral(
+    "Die Datei \"%1\" kann nicht gespeichert werden!\n\nIhre Arbeitsdateien und ihr Medien-Verzeichnis "
+    "wären die der geöffneten Dia-Show \"%2\".\nBitte wählen Sie einen anderen Datei-Namen!");
 const QString TShowDocument::PartsFailedText = QStringLiteral(
     "Die Daten konnten nicht gespeichert werden!\nDie Dia-Show bleibt geöffnet; "
     "die Änderungen sind nicht verloren.");
@@ -70,6 +75,109 @@ void RemoveParts(const QString& document)
 }
 
 } // namespace
+
+// What lay in the media folder before an opening, so that a refusal takes back only what the
+// opening made there.
+struct TShowDocument::TMediaBefore {
+    QString Base;
+    bool HadBase = false, HadAudio = false, HadPictures = false;
+    QStringList Files;
+    // The file managers' list of hidden names beside the media folder, which making the
+    // folder adds it to.
+    QString HiddenList;
+    std::optional<QByteArray> HiddenNames;
+
+    explicit TMediaBefore(const QString& document) : Base(TShowFiles::MediaBase(document))
+    {
+        if (Base.isEmpty())
+            return;
+        HadBase = QFileInfo(Base).isDir();
+        HadAudio = QFileInfo(Base + QStringLiteral("/Audio")).isDir();
+        HadPictures = QFileInfo(Base + QStringLiteral("/Pictures")).isDir();
+        Files = MediaFiles();
+        HiddenList = QFileInfo(Base).absolutePath() + QStringLiteral("/.hidden");
+        if (QFile list(HiddenList); list.open(QIODevice::ReadOnly))
+            HiddenNames = list.readAll();
+    }
+    QStringList MediaFiles() const
+    {
+        QStringList files;
+        for (const QString& sub : {QStringLiteral("/Audio"), QStringLiteral("/Pictures")})
+            for (const QString& name : QDir(Base + sub).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                files << Base + sub + u'/' + name;
+        return files;
+    }
+    void TakeBack(TShowFiles& files, const QString& document) const
+    {
+        if (Base.isEmpty())
+            return;
+        if (!HadBase) {
+            files.RemoveMediaDirs(document);
+            return;
+        }
+        for (const QString& file : MediaFiles())
+            if (!Files.contains(file))
+                QFile::remove(file);
+        if (!HadAudio)
+            QDir().rmdir(Base + QStringLiteral("/Audio"));
+        if (!HadPictures)
+            QDir().rmdir(Base + QStringLiteral("/Pictures"));
+        QFile list(HiddenList);
+        if (!HiddenNames)
+            list.remove();
+        else if (list.open(QIODevice::ReadOnly) && list.readAll() != *HiddenNames) {
+            list.close();
+            QSaveFile restored(HiddenList);
+            if (restored.open(QIODevice::WriteOnly) && restored.write(*HiddenNames) == HiddenNames->size())
+                restored.commit();
+        }
+    }
+};
+
+struct TShowDocument::TOpenBefore {
+    TFilesAside& Aside;
+    TMediaBefore Media;
+    bool HadLegacyCopy = false;
+    bool WasArchive = false;  // the document lies under its archive name
+};
+
+QString TShowDocument::ReplaceQuestionText(const QString& document, const QString& action, const QString& notDone)
+{
+    return QStringLiteral("Neben \"") + document +
+           QStringLiteral("\" liegen Dateien, die nicht zur Dia-Show gehören; %1 würde sie überschreiben "
+                          "oder löschen (Liste unten).\n\nSollen sie ersetzt werden? Mit \"Nein\" bleiben sie "
+                          "erhalten, und die Dia-Show wird nicht %2.")
+               .arg(action, notDone);
+}
+
+bool TShowDocument::MayWriteShowAt(const QStringList& documents, const QString& question, TFilesAside& aside)
+{
+    const QString open = State.DocumentFileName();
+    QStringList inTheWay;
+    for (const QString& document : documents) {
+        if (document == open)
+            continue;
+        if (!TShowFiles::MediaFolderFree(document, true))
+            return false;
+        // A name whose working files and media folder are those of the open show ("SHOW.cvl"
+        // for the open "SHOW.CVL") would write and then delete the show's own files.
+        if (!open.isEmpty() && TShowFiles::MediaBase(document) == TShowFiles::MediaBase(open)) {
+            MessageDlgEx(SameWorkingFilesText.arg(document, open), mtError, mbOK);
+            return false;
+        }
+        inTheWay << FilesInTheShowsWay(document);
+    }
+    if (inTheWay.isEmpty())
+        return true;
+    if (MessageDlgEx(question, inTheWay, mtConfirmation, mbYesNo) != mrYes)
+        return false;
+    QString error;
+    if (!aside.Move(inTheWay, FolderOf(documents.first()), &error)) {
+        MessageDlgEx(error, mtError, mbOK);
+        return false;
+    }
+    return true;
+}
 
 QString ShowFileSaveName(const QString& chosen)
 {
@@ -307,11 +415,23 @@ bool TShowDocument::FileOpenExecute()
         return false;
     }
     State.SetDocumentFileName(QFileInfo(State.DocumentFileName()).absoluteFilePath());
+    // The show's working files and media folder lie beside the document, named after it: a name
+    // that gives it none of its own is refused before anything is asked or changed.
+    const auto nameRefused = [this](const QString document) {
+        if (ShowNameRefusal(document).isEmpty())
+            return false;
+        State.SetDocumentFileName(QString());
+        MessageDlgEx(TShowFiles::ShowNameRefusedText(document, true), mtError, mbOK);
+        return true;
+    };
+    if (nameRefused(State.DocumentFileName()))
+        return false;
     const QString folder = FolderOf(State.DocumentFileName());
     if (DefaultSlideShowDir)
         *DefaultSlideShowDir = folder;
 
     const TDriveKind kind = View->DriveKind(folder);
+    bool copied = false;  // from a read-only drive, with the show's media folder
     if (kind == dkRemovable) {
         if (MessageDlgEx(RemovableOpenText, mtConfirmation, mbYesNoCancel) != mrYes) {
             State.SetDocumentFileName(entry);
@@ -326,41 +446,78 @@ bool TShowDocument::FileOpenExecute()
             return false;
         }
         State.SetDocumentFileName(QFileInfo(copy).absoluteFilePath());
+        copied = true;
+    }
+
+    const QString document = State.DocumentFileName();
+    if (copied && nameRefused(document))
+        return false;
+    // A closed archive writes the show's working files and media anew, so what lies there
+    // already is the user's: asked about, and set aside until the opening holds. A bare
+    // container is a show left open or cut off, whose files beside it are its own.
+    const bool isArchive = Files.IsShowArchive(document, false);
+    TFilesAside aside;
+    if (isArchive) {
+        TShowFiles::TUnpackGround ground = Files.UnpackGround(document, document);
+        // The copy from a read-only drive has just made the media folder from the medium's.
+        if (copied)
+            ground.Foreign.removeIf([&](const QString& file) {
+                return file.startsWith(TShowFiles::MediaBase(document) + u'/');
+            });
+        if (!ground.Refusal.isEmpty()) {
+            State.SetDocumentFileName(QString());
+            MessageDlgEx(ground.Refusal, mtError, mbOK);
+            return false;
+        }
+        if (!ground.Foreign.isEmpty()) {
+            const QString question = ReplaceQuestionText(document, QStringLiteral("das Öffnen"), QStringLiteral("geöffnet"));
+            if (MessageDlgEx(question, ground.Foreign, mtConfirmation, mbYesNo) != mrYes) {
+                State.SetDocumentFileName(entry);
+                return false;
+            }
+            QString error;
+            if (!aside.Move(ground.Foreign, FolderOf(document), &error)) {
+                State.SetDocumentFileName(QString());
+                MessageDlgEx(TShowFiles::CannotOpenText(document) + QStringLiteral("\n\n") + error, mtError, mbOK);
+                return false;
+            }
+        }
     }
 
     View->BusyCursor(true);
     View->SwitchProjectorOff();
-    const QString document = State.DocumentFileName();
     Files.DeleteUntitledFiles();
     // What lay beside the document before, so that a refusal removes only what it made.
-    const bool hadMediaDir = QFileInfo(TShowFiles::MediaBase(document)).isDir();
-    const bool hadLegacyCopy = QFileInfo::exists(document + QStringLiteral(".dbe"));
+    TOpenBefore before{aside, TMediaBefore(document), QFileInfo::exists(document + QStringLiteral(".dbe"))};
 
     ArchivePath.clear();
-    bool wasArchive = false;
     bool unpacked = true;
-    QString failure;  // empty after a failed unpack, which says why itself
-    if (Files.IsShowArchive(document, false)) {
-        wasArchive = true;
+    QString failure;  // empty after a failed unpack that said why itself
+    if (isArchive) {
         ArchivePath = document + QStringLiteral(".zip");
-        QFile::remove(ArchivePath);
-        if (!QFile::rename(document, ArchivePath)) {
+        QString error;
+        if (!RenameFileReplacing(document, ArchivePath, &error)) {
             unpacked = false;
             ArchivePath.clear();
-            wasArchive = false;
-            failure = TShowFiles::CannotOpenText(document);
+            failure = TShowFiles::CannotOpenText(document) + QStringLiteral("\n\n") + error;
         } else {
-            unpacked = Files.UnpackDocument(ArchivePath);
+            before.WasArchive = true;
+            unpacked = Files.UnpackDocument(ArchivePath, {}, document, &failure);
+            // The show's own files that could not be written refuse the opening.
+            if (!failure.isEmpty()) {
+                unpacked = false;
+                failure = TShowFiles::CannotOpenText(document) + QStringLiteral("\n\n") +
+                          failure.replace(ArchivePath, document);
+            }
         }
     }
 
     View->BusyCursor(true);
     View->ShowWait(QStringLiteral("Bereite Dateien auf ..."));
     if (!unpacked)
-        return AbandonOpen(document, wasArchive, hadMediaDir, hadLegacyCopy, failure);
+        return AbandonOpen(document, before, failure);
     if (!Files.FileSplit(&failure))
-        return AbandonOpen(document, wasArchive, hadMediaDir, hadLegacyCopy,
-                           failure.isEmpty() ? TShowFiles::NotAShowText(document) : failure);
+        return AbandonOpen(document, before, failure.isEmpty() ? TShowFiles::NotAShowText(document) : failure);
 
     // The rules stay off from the loads to the end of the set-up; a table that cannot be read
     // ends the opening before anything is taken over.
@@ -368,8 +525,10 @@ bool TShowDocument::FileOpenExecute()
     if (!LoadTables(Files.MagazineTableFileName, Files.SlideTableFileName, Files.TimelineTableFileName,
                     &failure)) {
         rulesOff.reset();
-        return AbandonOpen(document, wasArchive, hadMediaDir, hadLegacyCopy, failure);
+        return AbandonOpen(document, before, failure);
     }
+    // The opening holds: what it replaced goes.
+    aside.Drop();
     View->SetCaption(QFileInfo(document).fileName());
 
     // The description: a line naming the old picture folder is told and dropped.
@@ -484,17 +643,16 @@ bool TShowDocument::FileOpenExecute()
     return true;
 }
 
-bool TShowDocument::AbandonOpen(const QString& document, bool wasArchive, bool hadMediaDir, bool hadLegacyCopy,
-                                const QString& message)
+bool TShowDocument::AbandonOpen(const QString& document, TOpenBefore& before, const QString& message)
 {
     RemoveParts(document);
     // The document goes back under its own name as it was, never left as "D.cvl.zip".
-    if (wasArchive)
+    if (before.WasArchive)
         RenameFileReplacing(ArchivePath, document);
-    if (!hadMediaDir)
-        Files.RemoveMediaDirs(document);
-    if (!hadLegacyCopy)
+    before.Media.TakeBack(Files, document);
+    if (!before.HadLegacyCopy)
         QFile::remove(document + QStringLiteral(".dbe"));
+    before.Aside.PutBack();
     ArchivePath.clear();
     ClearWorkingState();
     EndWait();
@@ -593,8 +751,14 @@ bool TShowDocument::FileNewExecute(bool keepRemoteControl)
 
 // ---- save -----------------------------------------------------------------------------------
 
+QString TShowDocument::SaveQuestion(const QString& document)
+{
+    return ReplaceQuestionText(document, QStringLiteral("das Speichern"), QStringLiteral("gespeichert"));
+}
+
 bool TShowDocument::FileSaveExecute()
 {
+    TFilesAside aside;  // the user's files in the way of a new name, back if the save fails
     const QString entry = State.DocumentFileName();
     const bool untitled = !UntitledPath().isEmpty() && State.DocumentFileName() == UntitledPath();
     State.SetDocumentNew(untitled);
@@ -606,9 +770,12 @@ bool TShowDocument::FileSaveExecute()
             initial = SlideShowsDir;
         const QString chosen =
             ShowFileSaveName(View->SaveDialog(QStringLiteral("Datei speichern ..."), initial, proposed));
-        if (chosen.isEmpty() || !TShowFiles::MediaFolderFree(chosen, true))
+        if (chosen.isEmpty())
             return false;
-        State.SetDocumentFileName(QFileInfo(chosen).absoluteFilePath());
+        const QString target = QFileInfo(chosen).absoluteFilePath();
+        if (target != UntitledPath() && !MayWriteShowAt({target}, SaveQuestion(target), aside))
+            return false;
+        State.SetDocumentFileName(target);
     }
     if (State.DocumentFileName().isEmpty() || State.DocumentFileName() == UntitledPath()) {
         State.SetDocumentFileName(entry);
@@ -652,6 +819,7 @@ bool TShowDocument::FileSaveExecute()
         Files.AdoptUntitledMedia();
         Files.DeleteUntitledFiles();
     }
+    aside.Drop();
     FinishWriting(positions);
     return true;
 }
@@ -675,11 +843,12 @@ bool TShowDocument::FileSaveAsExecute()
     const QString target = QFileInfo(chosen).absoluteFilePath();
     if (target == UntitledPath())
         return false;  // the untitled file is never a save target; the document stays as it was
-    if (!TShowFiles::MediaFolderFree(target, true))
-        return false;
     // Saving under the same name is a plain save (the container just written stays).
     if (target == old && !oldUntitled)
         return FileSaveExecute();
+    TFilesAside aside;  // the user's files in the way, back if the save fails
+    if (!MayWriteShowAt({target}, SaveQuestion(target), aside))
+        return false;
     if (!DriveCheckForWriting(target))
         return false;
 
@@ -734,6 +903,7 @@ bool TShowDocument::FileSaveAsExecute()
     }
     CopyFileReplacing(target, target + QStringLiteral(".bak"));
     ArchivePath.clear();
+    aside.Drop();
     FinishWriting(positions);
     return true;
 }
@@ -751,6 +921,7 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
     int answer = mrNo;
     const bool untitled = !UntitledPath().isEmpty() && State.DocumentFileName() == UntitledPath();
     bool stateKnown = true;  // the tables hold the state that goes to disk
+    TFilesAside aside;       // the user's files in the way of a new name, dropped once packed
     if (State.DocumentModified()) {
         if (!discardChanges) {
             answer = MessageDlgEx(SaveQuestionText, mtConfirmation, mbYesNoCancel);
@@ -766,16 +937,13 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
             if (State.DocumentFileName().isEmpty() || untitled) {
                 const QString chosen = ShowFileSaveName(
                     View->SaveDialog(QStringLiteral("Datei speichern ..."), SlideShowsDir, QString()));
-                if (chosen.isEmpty() || !TShowFiles::MediaFolderFree(chosen, true)) {
+                const QString target = chosen.isEmpty() ? QString() : QFileInfo(chosen).absoluteFilePath();
+                if (target.isEmpty() || target == UntitledPath() ||
+                    !MayWriteShowAt({target}, SaveQuestion(target), aside)) {
                     State.SetMayClose(false);
                     return;
                 }
-                State.SetDocumentFileName(QFileInfo(chosen).absoluteFilePath());
-                if (State.DocumentFileName() == UntitledPath()) {
-                    State.SetDocumentFileName(entry);
-                    State.SetMayClose(false);
-                    return;
-                }
+                State.SetDocumentFileName(target);
                 // A new target's drive is checked; the open document's was checked at opening.
                 if (!DriveCheckForWriting(State.DocumentFileName())) {
                     State.SetDocumentFileName(entry);
@@ -820,9 +988,13 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
             if (!(untitled && answer != mrYes)) {
                 ArchivePath = State.DocumentFileName() + QStringLiteral(".zip");
                 // The archive replaces the container in one rename; the media folders go after.
-                if (Files.PackDocument(State.DocumentFileName(), true) &&
-                    RenameFileReplacing(ArchivePath, State.DocumentFileName()))
+                // Entries of the archive that are not the show's (the opening refused them)
+                // stay in it as they were.
+                if (Files.PackDocument(State.DocumentFileName(), true, true) &&
+                    RenameFileReplacing(ArchivePath, State.DocumentFileName())) {
                     Files.RemoveMediaDirs(State.DocumentFileName());
+                    aside.Drop();
+                }
             }
         }
     }

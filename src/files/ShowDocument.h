@@ -23,6 +23,8 @@
 #include <QStringList>
 #include <functional>
 
+class TFilesAside;
+
 // The file a show is saved under when a save dialog (save, save as, the save at closing, the
 // split's parts) gave `chosen`: `chosen` itself when its last four characters are ".cvl", else
 // `chosen` + ".cvl" ("pic01.jpg" -> "pic01.jpg.cvl", "x" -> "x.cvl"). Letter case counts, as it
@@ -210,10 +212,25 @@ public:
     static const QString RefusedFileNamesText;
     void ReportRefusedFileNames();
 
+    // Before a show is written under a name other than its own (the answer of a save dialog;
+    // the split's two parts): each name must give the show working files and a media folder
+    // of its own, not those of the open show, and the files that lie in their way
+    // (FilesInTheShowsWay) are named in one question (ReplaceQuestionText). On Yes they are
+    // moved aside, to be put back when the writing fails or dropped when it holds; false, with
+    // nothing changed, on a refused name or any other answer.
+    bool MayWriteShowAt(const QStringList& documents, const QString& question, TFilesAside& aside);
+    // "Neben "<document>" liegen Dateien, die nicht zur Dia-Show gehören; <action> würde sie
+    // überschreiben oder löschen ... wird nicht <notDone>."
+    static QString ReplaceQuestionText(const QString& document, const QString& action, const QString& notDone);
+    // The question of the saves: "das Speichern", "gespeichert".
+    static QString SaveQuestion(const QString& document);
+
     // The messages of the flows.
     static const QString FileMissingText, RemovableOpenText, ReadOnlyOpenText,
         ConvertedText, MissingMediaText, MixedMagazinesText, ReOpenText, RemovableSaveText,
         ReadOnlySaveText, JoinFailedText, SaveQuestionText, ExcludeMediaText, PartsFailedText;
+    // "%1" the name chosen, "%2" the open show.
+    static const QString SameWorkingFilesText;
 
 private:
     // Closes the wait window and takes one busy cursor back.
@@ -227,9 +244,11 @@ private:
     // The tables and the description back from the part files (the last saved state).
     bool ReloadParts();
     // Ends a refused opening: the working files it made go, an archive goes back under its
-    // name, the window shows what it showed before; then the one message. Gives false.
-    bool AbandonOpen(const QString& document, bool wasArchive, bool hadMediaDir, bool hadLegacyCopy,
-                     const QString& message);
+    // name, what it set aside comes back, the window shows what it showed before; then the one
+    // message. Gives false.
+    struct TMediaBefore;
+    struct TOpenBefore;
+    bool AbandonOpen(const QString& document, TOpenBefore& before, const QString& message);
     void ClearWorkingState();
     void AfterWriting();
     struct TPositions {

@@ -121,8 +121,10 @@ TShowDump DumpShowFile(const QString& path)
             dump.Text += QStringLiteral("== ") + QFileInfo(part).fileName() + u'\n' + text;
         }
         const QString base = TShowFiles::MediaBase(copy.Document);
-        DumpMedia(base + QStringLiteral("/Audio"), QStringLiteral("== Audio"), dump.Text);
-        DumpMedia(base + QStringLiteral("/Pictures"), QStringLiteral("== Pictures"), dump.Text);
+        if (!base.isEmpty()) {
+            DumpMedia(base + QStringLiteral("/Audio"), QStringLiteral("== Audio"), dump.Text);
+            DumpMedia(base + QStringLiteral("/Pictures"), QStringLiteral("== Pictures"), dump.Text);
+        }
     }
     dump.Ok = ok;
     dump.Errors = copy.Errors();

@@ -46,24 +46,27 @@ public:
     virtual bool WriteDescriptionFile(const QString& fileName) const;
 };
 
-// The show name of an archive file: its name less a last ".zip", then less a last ".cvl"
-// ("Alps.cvl.zip" and "Alps.zip": "Alps"; "a.cvl.x.cvl.zip": "a.cvl.x").
+// The show name of an archive file: that of the document it unpacks to (ArchiveDocumentPath,
+// files/ShowNames.h): "Alps.cvl.zip", "Alps.zip": "Alps"; "a.cvl.x.cvl.zip": "a.cvl.x".
 QString ArchiveShowName(const QString& archivePath);
 
-// What of an archive unpacks as the show of the archive file, and where. The show in the
-// archive is its container, the entry without a folder whose name ends in ".cvl" (of several,
-// the one named after the archive's show, else the first), and the files directly in the
-// "Audio" and "Pictures" folders below the container's name less ".cvl"; they unpack as
-// "<show>.cvl", "<show>/Audio/<file>" and "<show>/Pictures/<file>" of the archive's show name,
-// so a show renamed on disk unpacks under its new name. Media files below the archive's own
-// show name are the show's too. The show's own folder entries are passed over; every other
-// entry is refused with its reason.
+// What of an archive unpacks as the show of a document, and where. The show in the archive is
+// its container, the entry without a folder whose name ends in ".cvl" in any letter case (of
+// several, the one named after the document or its show, else the first), and the files
+// directly in the "Audio" and "Pictures" folders below the container's name less ".cvl"; they
+// unpack as the document's file name and "<show>/Audio/<file>", "<show>/Pictures/<file>" of
+// its show name, so a show renamed on disk unpacks under its new name. Media files below the
+// show name are the show's too; a document whose name gives it no media folder of its own
+// (ShowNameRefusal) unpacks no media. The show's own folder entries are passed over; every other
+// entry is refused with its reason, and a pack that keeps them carries it unchanged.
 struct TShowArchiveEntries {
-    QString ShowName;                    // of the archive file
-    std::map<qint64, QString> Targets;   // entry index -> path below the archive's folder
+    QString ShowName;                    // of the document
+    std::map<qint64, QString> Targets;   // entry index -> path below the document's folder
+    std::vector<qint64> MediaEntries;    // the media files among the targets
     QStringList Refused;                 // "name: reason", in archive order
+    std::vector<qint64> Foreign;         // the refused entries' indexes, in the same order
 };
-TShowArchiveEntries ShowArchiveEntries(const std::vector<TZipEntry>& entries, const QString& archivePath);
+TShowArchiveEntries ShowArchiveEntries(const std::vector<TZipEntry>& entries, const QString& documentPath);
 // The reason given for an entry that is no part of the show.
 inline const QString NotOfTheShowText = QStringLiteral("gehört nicht zur Dia-Show");
 
@@ -127,13 +130,19 @@ public:
     // The untitled show's file in a Journal folder (ending with '/'); empty without one.
     static QString UntitledPathIn(const QString& journalDir);
 
-    // The media folder of a document: its path up to the last ".", without it.
+    // The media folder of a document: the show name (files/ShowNames.h) in the document's
+    // folder; empty for a name that gives the show no media folder of its own
+    // (ShowNameRefusal), and then every media helper does nothing.
     static QString MediaBase(const QString& documentPath);
-    // A show can be saved under a name only while its media folder's name is free or a folder:
-    // "pic01.jpg.cvl" keeps its media in "pic01.jpg", which may be a picture beside it. With
-    // report, a taken name is told (MediaFolderTakenText).
+    // A show can be saved under a name only while its media folder is its own and its name is
+    // free or a folder: "pic01.jpg.cvl" keeps its media in "pic01.jpg", which may be a picture
+    // beside it, and "...cvl" would keep them in "..". With report, a refused name is told
+    // (ShowNameRefusedText, MediaFolderTakenText).
     static bool MediaFolderFree(const QString& documentPath, bool report);
     static QString MediaFolderTakenText(const QString& documentPath);
+    // "Die Datei ... kann nicht gespeichert werden!" (or, opening, "... kann nicht als Dia-Show
+    // geöffnet werden!") with the reason of ShowNameRefusal.
+    static QString ShowNameRefusedText(const QString& documentPath, bool opening);
     void CreateMediaDirs(const QString& documentPath);
     void SetMediaDirs(const QString& documentPath);
     // Marks the media folder hidden or visible as the option says (see ApplyHiddenRule).
@@ -156,14 +165,29 @@ public:
     bool IsShowArchive(const QString& path, bool report);
     // The answer for a file the show's archive finds on disk: its own file, always overwritten.
     static TZipOverwrite ZipBuilderExtractOverwrite(const QString& fileName);
-    // Extracts the show of the archive (ShowArchiveEntries) below the archive's folder under
-    // the archive's show name and makes its media folders; the archive is not changed. Nothing
-    // but the show's own files is written: an existing one is overwritten, or, with a question
-    // given, only when it says so. Refused entries are listed in one message.
-    bool UnpackDocument(const QString& archivePath, const TZipOverwriteQuestion& overwrite = {});
-    // Packs the document's container and media into the document path + ".zip"; a failure is
-    // told with PackFailedText.
-    bool PackDocument(const QString& documentPath, bool fresh);
+    // What lies in the way of unpacking the archive as the document, looked at before anything
+    // is written. Refusal: why the show's own media cannot be unpacked (a file, a folder or a
+    // link where a media folder or file goes), as the message of a refused opening. Foreign:
+    // the files the show would overwrite or delete (FilesInTheShowsWay) less the media files
+    // the archive holds byte for byte, which are the show's own.
+    struct TUnpackGround {
+        QString Refusal;
+        QStringList Foreign;
+    };
+    TUnpackGround UnpackGround(const QString& archivePath, const QString& documentPath);
+    // Extracts the show of the archive (ShowArchiveEntries) below the document's folder as the
+    // document (by default ArchiveDocumentPath of the archive) and makes its media folders; the
+    // archive is not changed. Nothing but the show's own files is written: an existing one is
+    // overwritten, or, with a question given, only when it says so. Refused entries are listed
+    // in one message; with a failure text given, a message that tells of the show's own files
+    // not written (LastUnpackFailed) or of an archive that could not be read goes there
+    // instead. True when a file was extracted.
+    bool UnpackDocument(const QString& archivePath, const TZipOverwriteQuestion& overwrite = {},
+                        const QString& documentPath = {}, QString* failure = nullptr);
+    // Packs the document's container (as the entry "<show>.cvl") and media into the document
+    // path + ".zip"; a failure is told with PackFailedText. With keepForeign, the entries of an
+    // existing archive that are not the show's stay in it unchanged, also when it is packed fresh.
+    bool PackDocument(const QString& documentPath, bool fresh, bool keepForeign = false);
     // "Beim Packen der Dateien ist ein Fehler aufgetreten! ..." naming the file to rebuild the
     // show from: the document's ".bak" when it exists, else the document (its container).
     static QString PackFailedText(const QString& documentPath);
@@ -174,8 +198,10 @@ public:
     QStringList FSpecArgs;
 
     TZipLimits ArchiveLimits;
-    // What the last unpack refused and what the last pack did.
+    // What the last unpack refused and what the last pack did; the show's own entries the
+    // last unpack could not write.
     TZipExtractResult LastUnpack;
+    QStringList LastUnpackFailed;
     TZipUpdateResult LastPack;
 
 private:

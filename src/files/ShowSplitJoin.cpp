@@ -3,6 +3,7 @@
 #include "app/MediaFileNames.h"
 #include "app/MessageDlg.h"
 #include "files/FileCopy.h"
+#include "files/FilesAside.h"
 #include "files/ShowSession.h"
 #include "model/EditingFrame.h"
 
@@ -132,7 +133,8 @@ struct TJoinShow {
     TSQLMemTable& Steps() { return *Rows[2]; }
     QString MediaFolder(const char* kind) const
     {
-        return TShowFiles::MediaBase(Container) + u'/' + QLatin1String(kind);
+        const QString base = TShowFiles::MediaBase(Container);
+        return base.isEmpty() ? QString() : base + u'/' + QLatin1String(kind);
     }
 };
 
@@ -302,8 +304,7 @@ bool TShowSplitJoin::FileSlideShowSplitExecute()
         return false;
     choice.FirstPartFileName = ShowFileSaveName(choice.FirstPartFileName);
     choice.SecondPartFileName = ShowFileSaveName(choice.SecondPartFileName);
-    if (!SplitChoiceComplete(choice) || !TShowFiles::MediaFolderFree(choice.FirstPartFileName, true) ||
-        !TShowFiles::MediaFolderFree(choice.SecondPartFileName, true))
+    if (!SplitChoiceComplete(choice))
         return false;
     const int mag = choice.SplitMagNo;
     const int slot = choice.SplitSlideNo;
@@ -311,6 +312,14 @@ bool TShowSplitJoin::FileSlideShowSplitExecute()
         return false;
     const QString first = AbsolutePath(choice.FirstPartFileName);
     const QString second = AbsolutePath(choice.SecondPartFileName);
+    // The user's files in the way of the parts' working files and media: asked about, and set
+    // aside until both copies are made.
+    TFilesAside aside;
+    if (!documents.MayWriteShowAt({first, second},
+                                  TShowDocument::ReplaceQuestionText(first + QStringLiteral("\" und \"") + second,
+                                                                     QStringLiteral("das Zerlegen"), QStringLiteral("zerlegt")),
+                                  aside))
+        return false;
 
     // The parts are made from the document on disk: changes are saved first or left out.
     if (state.DocumentModified()) {
@@ -340,6 +349,7 @@ bool TShowSplitJoin::FileSlideShowSplitExecute()
     // opening of a part drops the copies it no longer names.
     Session.ShowFiles.CopyMediaDirs(document, first, true);
     Session.ShowFiles.CopyMediaDirs(document, second, true);
+    aside.Drop();
 
     documents.FileCloseExecute(true);
     if (state.DocumentOpen() || !MakeSecondPart(second, mag, slot)) {
@@ -422,9 +432,9 @@ bool TShowSplitJoin::Join(const QString& first, const QString& second, QString& 
         const QString archive = folder + u'/' + name + QStringLiteral(".zip");
         if (!QDir().mkpath(folder) || !CopyFileReplacing(sources[i], archive))
             return refuse(PartsFailedText);
-        if (!files.UnpackDocument(archive))
-            return false;  // it said why
         shows[i].Container = folder + u'/' + name;
+        if (!files.UnpackDocument(archive, {}, shows[i].Container))
+            return false;  // it said why
     }
 
     View->ShowWait(QStringLiteral("Bereite Dateien auf ..."));

@@ -71,6 +71,8 @@ std::optional<std::vector<TZipEntry>> ListOpen(zip_t* z, QString* error)
         e.Size = (st.valid & ZIP_STAT_SIZE) ? qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(INT64_MAX))) : 0;
         e.MTime = (st.valid & ZIP_STAT_MTIME) ? qint64(st.mtime) : 0;
         e.IsDir = e.Name.endsWith(u'/');
+        e.HasCrc = (st.valid & ZIP_STAT_CRC) != 0;
+        e.Crc = e.HasCrc ? quint32(st.crc) : 0;
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
         if (zip_file_get_external_attributes(z, zip_uint64_t(i), 0, &opsys, &attributes) == 0 &&
@@ -204,6 +206,30 @@ std::optional<std::vector<TZipEntry>> ListZipEntries(const QByteArray& bytes, QS
     return ListOpen(z.get(), error);
 }
 
+bool ReadZipEntry(const QString& path, qint64 index, const std::function<bool(QByteArrayView block)>& sink)
+{
+    int code = 0;
+    TZipHandle z(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code));
+    if (!z || index < 0)
+        return false;
+    zip_file_t* file = zip_fopen_index(z.get(), zip_uint64_t(index), 0);
+    if (!file)
+        return false;
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    bool complete = false;
+    for (;;) {
+        const zip_int64_t n = zip_fread(file, buffer.data(), zip_uint64_t(buffer.size()));
+        if (n <= 0) {
+            complete = n == 0;
+            break;
+        }
+        if (!sink(QByteArrayView(buffer.constData(), qsizetype(n))))
+            break;
+    }
+    zip_fclose(file);
+    return complete;
+}
+
 QString ZipEntryRefusal(const TZipEntry& entry)
 {
     const QString& name = entry.Name;
@@ -226,8 +252,8 @@ QString ZipEntryRefusal(const TZipEntry& entry)
 namespace {
 
 // Makes the folders of a relative path below base, one level at a time, refusing any existing
-// step that is a symlink or no folder; returns the folder's path or empty.
-QString MakeFoldersBelow(const QString& base, const QStringList& segments)
+// step that is a symlink or no folder; returns the folder's path, or empty and why not.
+QString MakeFoldersBelow(const QString& base, const QStringList& segments, QString& reason)
 {
     QString current = base;
     for (const QString& segment : segments) {
@@ -235,10 +261,19 @@ QString MakeFoldersBelow(const QString& base, const QStringList& segments)
             continue;
         const QString next = current + u'/' + segment;
         const QFileInfo info(next);
-        if (info.isSymLink() || (info.exists() && !info.isDir()))
+        const QString shown = QDir(base).relativeFilePath(next);
+        if (info.isSymLink()) {
+            reason = QStringLiteral("der Ordner \"%1\" ist ein Link").arg(shown);
             return {};
-        if (!info.exists() && !QDir().mkdir(next))
+        }
+        if (info.exists() && !info.isDir()) {
+            reason = QStringLiteral("an der Stelle des Ordners \"%1\" liegt eine Datei").arg(shown);
             return {};
+        }
+        if (!info.exists() && !QDir().mkdir(next)) {
+            reason = QStringLiteral("der Ordner \"%1\" kann nicht angelegt werden").arg(shown);
+            return {};
+        }
         current = next;
     }
     return current;
@@ -318,10 +353,12 @@ TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& fol
         }
         QStringList segments = placed.Name.split(u'/');
         const QString fileName = placed.IsDir ? QString() : segments.takeLast();
-        const QString dir = MakeFoldersBelow(base, segments);
+        QString folderRefusal;
+        const QString dir = MakeFoldersBelow(base, segments, folderRefusal);
         const QString canonicalDir = QFileInfo(dir).canonicalFilePath();
         if (dir.isEmpty() || !QString(canonicalDir + u'/').startsWith(baseWithSeparator)) {
-            result.Refused << e.Name + QStringLiteral(": Pfad außerhalb des Ordners");
+            result.Refused << e.Name + QStringLiteral(": ") +
+                                  (folderRefusal.isEmpty() ? QStringLiteral("Pfad außerhalb des Ordners") : folderRefusal);
             continue;
         }
         if (placed.IsDir)

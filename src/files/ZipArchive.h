@@ -28,11 +28,17 @@ struct TZipEntry {
     qint64 MTime = 0;       // seconds since the epoch
     bool IsDir = false;
     bool IsSymlink = false; // stored with the Unix symlink mode
+    quint32 Crc = 0;        // CRC-32 of the expanded data, when HasCrc
+    bool HasCrc = false;
 };
 
 // The entries in archive order; nothing (and the reason) when libzip cannot open the archive.
 std::optional<std::vector<TZipEntry>> ListZipEntries(const QString& path, QString* error = nullptr);
 std::optional<std::vector<TZipEntry>> ListZipEntries(const QByteArray& bytes, QString* error = nullptr);
+
+// Reads the expanded bytes of the entry at an index block by block into `sink`, which returns
+// false to stop. True when the entry was read to its end.
+bool ReadZipEntry(const QString& path, qint64 index, const std::function<bool(QByteArrayView block)>& sink);
 
 // Why an entry may not be extracted below a folder; empty when it may. Refused: empty names,
 // absolute paths, drive letters, ".." segments, symlinks.

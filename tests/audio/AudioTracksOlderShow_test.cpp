@@ -41,6 +41,10 @@ TEST(AudioTracksOlderShow, OpeningAVersion5ShowRewritesItsAudioLengthsAndLevels)
     ASSERT_TRUE(maker.Files.PackDocument(doc, true));
     ASSERT_TRUE(RenameFileReplacing(doc + ".zip", doc));
     maker.Files.RemoveMediaDirs(doc);
+    // A closed show comes without the maker's working files (the parts still hold version 8).
+    const TPartFileNames parts = PartFileNames(doc);
+    for (const QString& part : {parts.Description, parts.Magazine, parts.Slide, parts.Timeline})
+        QFile::remove(part);
     maker.State.SetDocumentOpen(false);
 
     TDocumentFixture f;

@@ -5,6 +5,7 @@
 
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
+#include "files/ShowNames.h"
 
 #include <QDirIterator>
 #include <QThread>
@@ -31,15 +32,6 @@ struct TArchiveDoc {
     const QString& Document() const { return state.DocumentFileName(); }
 };
 
-QStringList EntryNames(const QString& archive)
-{
-    QStringList names;
-    if (const auto entries = ListZipEntries(archive))
-        for (const TZipEntry& e : *entries)
-            names << e.Name;
-    return names;
-}
-
 } // namespace
 
 TEST(ShowArchive, APackedShowHoldsTheContainerAndItsAudioOnly)
@@ -52,7 +44,7 @@ TEST(ShowArchive, APackedShowHoldsTheContainerAndItsAudioOnly)
     WriteBytes(d.folder + "/Alps/Audio/.hiddenfile", "not packed");
     ASSERT_TRUE(d.files.PackDocument(d.Document(), false));
     EXPECT_EQ(d.files.FSpecArgs, QStringList({"Alps.cvl", "Alps/Audio/*.*"}));
-    EXPECT_EQ(EntryNames(d.Document() + ".zip"),
+    EXPECT_EQ(ZipEntryNames(d.Document() + ".zip"),
               QStringList({"Alps.cvl", "Alps/Audio/1234.mp3", "Alps/Audio/1235.mp3"}));
     EXPECT_TRUE(d.files.IsShowArchive(d.Document() + ".zip", false));
     EXPECT_EQ(d.files.AudioDir, d.folder + "/Alps/Audio");
@@ -73,7 +65,7 @@ TEST(ShowArchive, PackingAgainRemovesStaleEntriesAndSkipsUnchangedFiles)
     ASSERT_TRUE(d.files.PackDocument(d.Document(), false));
     EXPECT_EQ(d.files.LastPack.Deleted, 1);
     EXPECT_EQ(d.files.LastPack.Added + d.files.LastPack.Replaced, 0);
-    EXPECT_EQ(EntryNames(d.Document() + ".zip"),
+    EXPECT_EQ(ZipEntryNames(d.Document() + ".zip"),
               QStringList({"Alps.cvl", "Alps/Audio/1234.mp3", "Alps/Pictures/p1.jpg"}));
 
     // A file changed later is replaced.
@@ -87,10 +79,10 @@ TEST(ShowArchive, PackingAgainRemovesStaleEntriesAndSkipsUnchangedFiles)
     // Media excluded: only the container stays.
     d.exclude = true;
     ASSERT_TRUE(d.files.PackDocument(d.Document(), false));
-    EXPECT_EQ(EntryNames(d.Document() + ".zip"), QStringList({"Alps.cvl"}));
+    EXPECT_EQ(ZipEntryNames(d.Document() + ".zip"), QStringList({"Alps.cvl"}));
     d.exclude = false;
     ASSERT_TRUE(d.files.PackDocument(d.Document(), true));
-    EXPECT_EQ(EntryNames(d.Document() + ".zip").size(), 3);
+    EXPECT_EQ(ZipEntryNames(d.Document() + ".zip").size(), 3);
 }
 
 TEST(ShowArchive, PackingASecondDocumentTestsItsOwnMediaFolders)
@@ -103,7 +95,7 @@ TEST(ShowArchive, PackingASecondDocumentTestsItsOwnMediaFolders)
     const QString berg = d.folder + "/Berg.cvl";
     WriteBytes(berg, "berg");
     ASSERT_TRUE(d.files.PackDocument(berg, false));
-    EXPECT_EQ(EntryNames(berg + ".zip"), QStringList({"Berg.cvl"}));
+    EXPECT_EQ(ZipEntryNames(berg + ".zip"), QStringList({"Berg.cvl"}));
 }
 
 TEST(ShowArchive, AShowRenamedOnDiskUnpacksUnderItsNewName)
@@ -161,7 +153,8 @@ TEST(ShowArchive, TheShowsEntriesAndTheirNamesFollowTheArchiveFile)
             e.IsDir = e.Name.endsWith(u'/');
             entries.push_back(e);
         }
-        const TShowArchiveEntries show = ShowArchiveEntries(entries, "/shows/" + QString::fromUtf8(c.archive));
+        const TShowArchiveEntries show =
+            ShowArchiveEntries(entries, ArchiveDocumentPath("/shows/" + QString::fromUtf8(c.archive)));
         TTargets targets;
         for (const auto& [index, target] : show.Targets)
             targets[entries[size_t(index)].Name] = target;
@@ -310,7 +303,7 @@ TEST(ShowArchive, TooManyEntriesAreRefusedBeforeAnythingIsWritten)
     dialogs.Answer(mrOk, "zu viele Einträge");
     EXPECT_FALSE(d.files.UnpackDocument(archive));
     EXPECT_EQ(Tree(d.folder), QStringList({"Alps.cvl.zip"}));
-    EXPECT_EQ(EntryNames(archive).last(), "Berg.cvl");  // not even renamed
+    EXPECT_EQ(ZipEntryNames(archive).last(), "Berg.cvl");  // not even renamed
 }
 
 TEST(ShowArchive, EntryRefusalsByName)

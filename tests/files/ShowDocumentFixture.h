@@ -7,6 +7,7 @@
 #include "../common/ShowFixture.h"
 #include "ShowFilesFixture.h"
 #include "files/ShowDocument.h"
+#include "files/ShowDump.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -19,6 +20,19 @@ inline void PrintTo(const QStringList& list, std::ostream* os)
 {
     *os << '{' << list.join(QStringLiteral(", ")).toStdString() << '}';
 }
+
+// A show file as tools/showdump prints it; a file it cannot read fails the test.
+inline QString DumpShow(const QString& path)
+{
+    const TShowDump dump = DumpShowFile(path);
+    EXPECT_TRUE(dump.Ok) << dump.Errors.toStdString();
+    return dump.Text;
+}
+
+// The roads on which a save dialog names a show's file: "Speichern" of the untitled show,
+// "Speichern unter" of an opened show, and "Ja" to the save question at closing.
+enum class Flow { Save, SaveAs, CloseYes };
+inline const Flow SaveFlows[] = {Flow::Save, Flow::SaveAs, Flow::CloseYes};
 
 class TDocumentFixture {
 public:
@@ -96,6 +110,41 @@ public:
         Doc.FileCloseExecute();
         EXPECT_FALSE(State.DocumentOpen());
         return path;
+    }
+
+    // The untitled show with one audio copy "a.mp3" named by step 1 and slot 1/1 commented
+    // "neu", changed: a show whose media must travel with it.
+    void MakeUntitledShow()
+    {
+        ASSERT_TRUE(Doc.FileNewExecute());
+        Show.Build(QStringLiteral("mags: 6; steps: 1/1 1/2"));
+        WriteBytes(QDir(Files.AudioDir).filePath(QStringLiteral("a.mp3")), "ID3 audio bytes");
+        Show.Set(1, QStringLiteral("AudioAliasName"), QStringLiteral("a.mp3"));
+        Show.SetSlot(1, 1, QStringLiteral("SlideComment"), QStringLiteral("neu"));
+        State.SetDocumentModified(true);
+    }
+
+    // The show a save road starts from: the archive "Alps.cvl" opened for Save as, the changed
+    // untitled show (MakeUntitledShow) for the others.
+    void StartShowFor(Flow flow)
+    {
+        if (flow == Flow::SaveAs) {
+            State.SetDocumentFileName(MakeArchive(QStringLiteral("Alps.cvl")));
+            ASSERT_TRUE(Doc.FileOpenExecute());
+        } else {
+            MakeUntitledShow();
+        }
+    }
+    // Runs the road whose save dialog gives the next of SaveAnswers (the close's save question
+    // is the caller's to answer): whether the show was saved (the close: whether it closed).
+    bool RunSaveFlow(Flow flow)
+    {
+        if (flow == Flow::Save)
+            return Doc.FileSaveExecute();
+        if (flow == Flow::SaveAs)
+            return Doc.FileSaveAsExecute();
+        Doc.FileCloseExecute();
+        return !State.DocumentOpen();
     }
 
     // Writes a show as the bare container `name` (as older versions and a show never closed

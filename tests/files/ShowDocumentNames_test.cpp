@@ -5,42 +5,16 @@
 #include "ZipFixtures.h"
 
 #include "common/FilePermissions.h"
-#include "files/ShowDump.h"
 
-namespace {
-
-// The untitled show with one audio copy named by step 1 and a slot comment: a show whose media
-// must travel with it.
-void MakeUntitledShow(TDocumentFixture& f)
-{
-    ASSERT_TRUE(f.Doc.FileNewExecute());
-    f.Show.Build(QStringLiteral("mags: 6; steps: 1/1 1/2"));
-    WriteBytes(QDir(f.Files.AudioDir).filePath(QStringLiteral("a.mp3")), "ID3 audio bytes");
-    f.Show.Set(1, QStringLiteral("AudioAliasName"), QStringLiteral("a.mp3"));
-    f.Show.SetSlot(1, 1, QStringLiteral("SlideComment"), QStringLiteral("neu"));
-    f.State.SetDocumentModified(true);
-}
-
-QString Dump(const QString& path)
-{
-    const TShowDump dump = DumpShowFile(path);
-    EXPECT_TRUE(dump.Ok) << dump.Errors.toStdString();
-    return dump.Text;
-}
-
-} // namespace
-
-enum class Flow { Save, SaveAs, CloseYes };
-
-// Every save dialog of a show ends the name in ".cvl" (letter case counts: "X.CVL" is not the
-// show's extension on this disk); the show closes into an archive under that name, with its
+// Every save dialog of a show ends the name in ".cvl" (letter case counts: a typed "X.CVL" gets
+// it too); the show closes into an archive under that name, with its
 // media, and opens again as it was.
 TEST(ShowDocumentNames, EveryShowSaveDialogEndsTheNameInCvl)
 {
     const struct {
         QString typed, saved;
     } names[] = {{"x.jpg", "x.jpg.cvl"}, {"x", "x.cvl"}, {"X.CVL", "X.CVL.cvl"}};
-    for (const Flow flow : {Flow::Save, Flow::SaveAs, Flow::CloseYes})
+    for (const Flow flow : SaveFlows)
         for (const auto& n : names) {
             SCOPED_TRACE(testing::Message() << "flow " << int(flow) << ", typed " << n.typed.toStdString());
             TDocumentFixture f;
@@ -55,7 +29,7 @@ TEST(ShowDocumentNames, EveryShowSaveDialogEndsTheNameInCvl)
                 ASSERT_TRUE(f.Doc.FileSaveAsExecute());
                 closed << "Alps.cvl" << "Alps.cvl.bak" << n.saved + ".bak";
             } else {
-                MakeUntitledShow(f);
+                f.MakeUntitledShow();
                 if (flow == Flow::Save) {
                     ASSERT_TRUE(f.Doc.FileSaveExecute());
                 } else {
@@ -78,7 +52,7 @@ TEST(ShowDocumentNames, EveryShowSaveDialogEndsTheNameInCvl)
             EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), closed);
             EXPECT_EQ(TDocumentFixture::Listing(f.Root + "Journal"), QStringList());
             ASSERT_TRUE(f.Files.IsShowArchive(saved, false));
-            const QString first = Dump(saved);
+            const QString first = DumpShow(saved);
             EXPECT_TRUE(first.contains(QStringLiteral("a.mp3 15"))) << first.toStdString();
 
             f.State.SetDocumentFileName(saved);
@@ -89,7 +63,7 @@ TEST(ShowDocumentNames, EveryShowSaveDialogEndsTheNameInCvl)
                 closed << n.saved + ".bak";
             closed.sort();
             EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), closed);
-            EXPECT_EQ(Dump(saved).toStdString(), first.toStdString());
+            EXPECT_EQ(DumpShow(saved).toStdString(), first.toStdString());
             EXPECT_EQ(dialogs.Pending(), 0);
         }
 }
@@ -98,16 +72,11 @@ TEST(ShowDocumentNames, EveryShowSaveDialogEndsTheNameInCvl)
 // "pic.jpg.cvl") is refused before anything is written: the show stays open as it was.
 TEST(ShowDocumentNames, ANameWhoseMediaFolderIsAFileIsRefused)
 {
-    for (const Flow flow : {Flow::Save, Flow::SaveAs, Flow::CloseYes}) {
+    for (const Flow flow : SaveFlows) {
         SCOPED_TRACE(testing::Message() << "flow " << int(flow));
         TDocumentFixture f;
         WriteBytes(f.Path("pic.jpg"), "JPEG");
-        if (flow == Flow::SaveAs) {
-            f.State.SetDocumentFileName(f.MakeArchive(QStringLiteral("Alps.cvl")));
-            ASSERT_TRUE(f.Doc.FileOpenExecute());
-        } else {
-            MakeUntitledShow(f);
-        }
+        f.StartShowFor(flow);
         const QString document = f.State.DocumentFileName();
         const auto tree = TDocumentFixture::Tree(f.Root);
         ScriptedDialogs dialogs;
@@ -115,12 +84,7 @@ TEST(ShowDocumentNames, ANameWhoseMediaFolderIsAFileIsRefused)
         if (flow == Flow::CloseYes)
             dialogs.Answer(mrYes, TShowDocument::SaveQuestionText);
         dialogs.Answer(mrOk, TShowFiles::MediaFolderTakenText(f.Path("pic.jpg.cvl")));
-        if (flow == Flow::Save)
-            EXPECT_FALSE(f.Doc.FileSaveExecute());
-        else if (flow == Flow::SaveAs)
-            EXPECT_FALSE(f.Doc.FileSaveAsExecute());
-        else
-            f.Doc.FileCloseExecute();
+        EXPECT_FALSE(f.RunSaveFlow(flow));
         EXPECT_EQ(dialogs.Pending(), 0);
         if (flow == Flow::CloseYes)
             EXPECT_FALSE(f.State.MayClose());
@@ -136,12 +100,12 @@ TEST(ShowDocumentNames, ANameWhoseMediaFolderIsAFileIsRefused)
 TEST(ShowDocumentNames, AFailedPackKeepsTheContainerAndNamesTheFileThatHoldsTheShow)
 {
     TDocumentFixture f;
-    MakeUntitledShow(f);
+    f.MakeUntitledShow();
     const QString saved = f.Path("x.jpg.cvl");
     f.SaveAnswers.push_back(f.Path("x.jpg"));
     ASSERT_TRUE(f.Doc.FileSaveExecute());
     ASSERT_FALSE(QFileInfo::exists(saved + ".bak"));
-    const QString expected = Dump(saved);
+    const QString expected = DumpShow(saved);
     const QString folder = f.Path(QString());
 
     {   // The shows' folder read-only: neither the join nor the pack can write there.
@@ -165,7 +129,7 @@ TEST(ShowDocumentNames, AFailedPackKeepsTheContainerAndNamesTheFileThatHoldsTheS
     EXPECT_EQ(TDocumentFixture::Listing(folder),
               (QStringList{"x.jpg/", "x.jpg.cvl", "x.jpg.mg.tbl", "x.jpg.sl.tbl", "x.jpg.tl.tbl", "x.jpg.txt"}));
     EXPECT_TRUE(QFileInfo(f.Path("x.jpg/Audio/a.mp3")).isFile());
-    EXPECT_EQ(Dump(saved).toStdString(), expected.toStdString());
+    EXPECT_EQ(DumpShow(saved).toStdString(), expected.toStdString());
 
     // Opened from the container, saved under a new name (which makes a backup) and closed while
     // the archive's name is taken by a folder: only the pack fails, and its message names the
@@ -192,7 +156,7 @@ TEST(ShowDocumentNames, AFailedPackKeepsTheContainerAndNamesTheFileThatHoldsTheS
     ASSERT_TRUE(f.Doc.FileOpenExecute());
     f.Doc.FileCloseExecute();
     EXPECT_TRUE(f.Files.IsShowArchive(other, false));
-    const QString packed = Dump(other);
+    const QString packed = DumpShow(other);
     EXPECT_TRUE(packed.contains("SlideComment=\"neu\"") && packed.contains("a.mp3 15")) << packed.toStdString();
 }
 
@@ -224,7 +188,7 @@ TEST(ShowDocumentNames, OpeningAShowLeavesTheShowBesideItAsItWas)
             f.MakeArchive(c.beside, QStringLiteral("mags: 6; steps: 1/1"), QStringLiteral("daneben"));
         }
         const QByteArray besideBytes = ReadBytes(beside);
-        const QString saved = Dump(show);
+        const QString saved = DumpShow(show);
         QStringList listing = TDocumentFixture::Listing(f.Path(QString()));
         listing << c.stored + ".bak";  // the opening's backup
         listing.sort();
@@ -241,7 +205,7 @@ TEST(ShowDocumentNames, OpeningAShowLeavesTheShowBesideItAsItWas)
             f.Doc.FileCloseExecute();
             EXPECT_EQ(ReadBytes(beside), besideBytes);
             EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), listing);
-            EXPECT_EQ(Dump(show).toStdString(), saved.toStdString());
+            EXPECT_EQ(DumpShow(show).toStdString(), saved.toStdString());
             EXPECT_EQ(dialogs.Pending(), 0);
         }
         // A copy renamed on disk now holds its entries under its own name.

@@ -137,6 +137,10 @@ void WriteShow(const QString& document, int version, const std::function<void(TD
     ASSERT_TRUE(maker.Files.PackDocument(document, true));
     ASSERT_TRUE(RenameFileReplacing(document + ".zip", document));
     maker.Files.RemoveMediaDirs(document);
+    // A show from elsewhere comes without the maker's working files.
+    const TPartFileNames parts = PartFileNames(document);
+    for (const QString& part : {parts.Description, parts.Magazine, parts.Slide, parts.Timeline})
+        QFile::remove(part);
     maker.State.SetDocumentOpen(false);
 }
 

@@ -287,6 +287,44 @@ TEST(ShowSplit, ACopyThatCannotBeMadeLeavesTheOpenShowAsItWas)
     }
 }
 
+// The user's files in the way of a part's working files or media folder are named before
+// anything is copied: No leaves the shows' folder and the open show as they were; Yes splits,
+// and the parts hold only the show's own.
+TEST(ShowSplit, ThePartsAskBeforeReplacingTheUsersFiles)
+{
+    for (const int answer : {mrNo, mrYes}) {
+        SCOPED_TRACE(testing::Message() << "answer " << answer);
+        ScriptedDialogs dialogs;
+        TSplitJoinFixture f;
+        const QString show = f.MakeShow("Show.cvl", FourMagazines);
+        f.Open(show);
+        WriteBytes(f.Path("Part2.txt"), "meine Notizen");
+        WriteBytes(f.Path("Part1/Audio/mine.wav"), "RIFF mine");
+        const auto shows = Tree(f.Root() + "DiaShows");
+        f.View.Choice = {f.Path("Part1.cvl"), f.Path("Part2.cvl"), 3, 1};
+        dialogs.Answer(answer, TShowDocument::ReplaceQuestionText(f.Path("Part1.cvl") + "\" und \"" + f.Path("Part2.cvl"),
+                                                                  "das Zerlegen", "zerlegt"));
+        if (answer == mrYes)
+            dialogs.Answer(mrOk, TShowSplitJoin::SplitDoneText);
+        EXPECT_EQ(f.Tool.FileSlideShowSplitExecute(), answer == mrYes);
+        ASSERT_EQ(dialogs.Pending(), 0);
+        EXPECT_EQ(dialogs.Shown().front().Details, QStringList({f.Path("Part1/Audio/mine.wav"), f.Path("Part2.txt")}));
+        if (answer == mrNo) {
+            EXPECT_EQ(f.Session.State.DocumentFileName(), show);
+            EXPECT_EQ(Tree(f.Root() + "DiaShows"), shows);
+            f.Session.Documents.FileCloseExecute();
+            continue;
+        }
+        f.Session.State.SetDocumentModified(false);
+        f.Session.Documents.FileCloseExecute();
+        EXPECT_FALSE(QFileInfo::exists(f.Path("Part2.txt")));
+        EXPECT_FALSE(QFileInfo::exists(f.Path("Part1/Audio/mine.wav")));
+        f.Open(f.Path("Part2.cvl"));
+        EXPECT_EQ(f.Magazines(), 2);
+        f.Session.Documents.FileCloseExecute();
+    }
+}
+
 TEST(ShowSplit, EachPartKeepsTheAudioCopiesOfItsStepsWhenTheSourcesAreGone)
 {
     ScriptedDialogs dialogs;

@@ -27,6 +27,16 @@ inline QStringList Tree(const QString& folder)
     return files;
 }
 
+// The names of an archive's entries in archive order; none when it cannot be read.
+inline QStringList ZipEntryNames(const QString& archive)
+{
+    QStringList names;
+    if (const auto entries = ListZipEntries(archive))
+        for (const TZipEntry& e : *entries)
+            names << e.Name;
+    return names;
+}
+
 // Writes a ZIP with the given entries (name -> content) through libzip, names as given.
 inline void WriteZip(const QString& path, const std::vector<std::pair<QByteArray, QByteArray>>& entries,
               const std::function<void(zip_t*, zip_int64_t, const QByteArray& name)>& adjust = {})

@@ -30,6 +30,18 @@ public:
     TMessageBox(QWidget* parent, const QStringList& details) : QMessageBox(parent), details_(details) {}
 
 protected:
+    // The box takes its height from the text's lines as if none wrapped (the holder of text and
+    // list hears late that the text wraps); each time it is sized, the whole text gets its room.
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QMessageBox::resizeEvent(event);
+        if (list_ && !fitting_) {
+            fitting_ = true;
+            FitWrappedText(findChild<QLabel*>(QStringLiteral("qt_msgbox_label")));
+            fitting_ = false;
+        }
+    }
+
     void showEvent(QShowEvent* event) override
     {
         QLabel* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
@@ -72,6 +84,21 @@ private:
         column->addWidget(list_);
     }
 
+    // Not beyond the screen: a text that has to scroll already does (FitScreen).
+    void FitWrappedText(QLabel* label)
+    {
+        QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (!label || !shown || findChild<QScrollArea*>(QStringLiteral("MessageTextScroll")))
+            return;
+        layout()->activate();
+        const int missing = label->heightForWidth(label->width()) - label->height();
+        const int highest = shown->availableGeometry().height() - FrameAllowance;
+        if (missing > 0 && height() < highest) {
+            setFixedSize(width(), std::min(height() + missing, highest));
+            Centre(shown->availableGeometry());
+        }
+    }
+
     void FitScreen(QLabel* label)
     {
         QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
@@ -97,7 +124,12 @@ private:
             scroll->setFixedSize(text.width() + bar, std::max(3 * fontMetrics().height(), text.height() - excess));
             setFixedSize(width() + bar, highest);
         }
-        // Centred on the screen, whole.
+        Centre(area);
+    }
+
+    // Centred on the screen, whole.
+    void Centre(const QRect& area)
+    {
         const QSize frame = frameGeometry().size().expandedTo(size());
         const QPoint centred(area.left() + (area.width() - frame.width()) / 2,
                              area.top() + (area.height() - frame.height()) / 2);
@@ -106,6 +138,7 @@ private:
 
     QStringList details_;
     QListWidget* list_ = nullptr;
+    bool fitting_ = false;
 };
 
 } // namespace

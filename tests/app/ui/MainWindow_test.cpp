@@ -2,6 +2,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/MessageDlgWidget.h"
 #include "common/DialogScript.h"
+#include "common/ui/Settle.h"
 
 #include <QListWidget>
 #include <QMessageBox>
@@ -82,6 +83,40 @@ TEST(MessageDlgWidget, GermanButtonsAndAnswers)
         texts.sort();
         EXPECT_EQ(seen, texts);
         EXPECT_EQ(caption, QString::fromUtf8("Bestätigen"));
+    }
+}
+
+// A text that wraps above a list of details is shown whole: the box grows for every line of it.
+TEST(MessageDlgWidget, AWrappedTextAboveDetailsIsShownWhole)
+{
+    const QString sentence = QString::fromUtf8("Neben \"/tmp/trial-files/home/Documents/Carvelin/DiaShows/trip.cvl\" liegen "
+                                               "Dateien, die nicht zur Dia-Show gehören; das Speichern würde sie "
+                                               "überschreiben oder löschen (Liste unten).");
+    for (const QString& text : QStringList{sentence, sentence + "\n\n" + sentence + "\n\nSollen sie ersetzt werden?"}) {
+        int shown = 0, needed = -1;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            // Read once the box is shown and its layout has run to its end.
+            QTest::qWaitForWindowExposed(box);
+            Settle();
+            shown = label->height();
+            needed = label->heightForWidth(label->width());
+            auto* list = box->findChild<QListWidget*>(QStringLiteral("MessageDetails"));
+            ASSERT_NE(list, nullptr);
+            EXPECT_LE(label->mapTo(box, QPoint(0, label->height())).y(), list->mapTo(box, QPoint()).y());
+            box->button(QMessageBox::No)->click();
+        });
+        TMessageDlgRequest request;
+        request.Text = text;
+        request.Details = QStringList{"/shows/trip.txt", "/shows/trip/Audio/mine.wav"};
+        request.Type = mtConfirmation;
+        request.Buttons = mbYesNo;
+        request.Caption = MessageDlgCaption(mtConfirmation);
+        EXPECT_EQ(ShowMessageDlgWidget(request), mrNo);
+        EXPECT_GE(shown, needed) << text.toStdString();
     }
 }
 

@@ -6,8 +6,10 @@
 #include "app/ui/FormHelp.h"
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/FormWait.h"
+#include "app/ui/MessageDlgWidget.h"
 #include "common/DialogScript.h"
 #include "common/ui/ShellHome.h"
+#include "common/ui/WhileModal.h"
 #include "common/ui/WhenShown.h"
 #include "files/ShowDocumentFixture.h"
 #include "files/ShowSession.h"
@@ -23,6 +25,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QTest>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QLabel>
@@ -35,7 +40,12 @@ struct TTestDocumentActions : TDocumentActions {
     using TDocumentActions::TDocumentActions;
     TDriveKind DriveKind(const QString&) override { return dkFixed; }
     QString OpenDialog(const QString&) override { return Chosen; }
-    QString Chosen;
+    // The save dialog's answer when set; Qt's own dialog otherwise.
+    QString SaveDialog(const QString& title, const QString& folder, const QString& proposed) override
+    {
+        return SaveChosen.isEmpty() ? TDocumentActions::SaveDialog(title, folder, proposed) : SaveChosen;
+    }
+    QString Chosen, SaveChosen;
 };
 
 // The main window ready for documents in the fixture's folders, on a fixed drive, with no
@@ -291,7 +301,8 @@ TEST(CarvelinDocuments, TheOpenDialogHidesTheMediaFoldersOfEachFolderItShows)
 
 // The save dialog of a show is Qt's own: the name typed ends in ".cvl" before the dialog asks
 // about overwriting, so it asks about the file it writes; a name whose media folder would be a
-// file is refused. Either way the dialog stays for another name.
+// file, or no folder of its own ("...cvl" would keep its media in the folder above), is refused.
+// Either way the dialog stays for another name.
 TEST(CarvelinDocuments, TheSaveDialogEndsTheNameInCvlBeforeItAsks)
 {
     QTemporaryDir dir;
@@ -311,18 +322,21 @@ TEST(CarvelinDocuments, TheSaveDialogEndsTheNameInCvlBeforeItAsks)
         QStringList typed;      // tried in turn while the dialog stays
         QList<int> answers;     // to the overwrite question, for each name that asks it
         QString expected;       // the file the dialog gives, empty: cancelled at the end
+        QString refusal;        // the message of a refused name
     } cases[] = {
         {{"x.jpg"}, {}, "x.jpg.cvl"},
         {{"X.CVL"}, {}, "X.CVL.cvl"},
         {{"Alps", "Alps.cvl"}, {mrNo, mrYes}, "Alps.cvl"},
-        {{"pic.jpg"}, {}, ""},
+        {{"pic.jpg"}, {}, "", TShowFiles::MediaFolderTakenText(dir.filePath("pic.jpg.cvl"))},
+        {{"...cvl"}, {}, "", TShowFiles::ShowNameRefusedText(dir.filePath("...cvl"), false)},
+        {{"..cvl", "dots"}, {}, "dots.cvl", TShowFiles::ShowNameRefusedText(dir.filePath("..cvl"), false)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.join(", ").toStdString());
         for (const int answer : c.answers)
             dialogs.Answer(answer, "Alps.cvl existiert bereits.\nSoll sie überschrieben werden?");
-        if (c.expected.isEmpty())
-            dialogs.Answer(mrOk, TShowFiles::MediaFolderTakenText(dir.filePath("pic.jpg.cvl")));
+        if (!c.refusal.isEmpty())
+            dialogs.Answer(mrOk, c.refusal);
         bool stayed = true;
         WhenShown([&] {
             for (const QString& name : c.typed) {
@@ -340,6 +354,51 @@ TEST(CarvelinDocuments, TheSaveDialogEndsTheNameInCvlBeforeItAsks)
         EXPECT_EQ(dialogs.Pending(), 0);
     }
     EXPECT_EQ(ReadBytes(dir.filePath("pic.jpg")), "JPEG");
+}
+
+// "Speichern unter" onto a name whose working files and media folder hold the user's files asks
+// in the real dialog, which lists them; Escape answers No: the files stay as they were and
+// nothing is saved.
+TEST(CarvelinDocuments, EscapeAtTheQuestionBeforeReplacingKeepsTheUsersFiles)
+{
+    TDocumentFixture maker;
+    const QString alps = maker.MakeArchive(QStringLiteral("Alps.cvl"));
+    WriteBytes(maker.Path("trip.txt"), "meine Notizen");
+    WriteBytes(maker.Path("trip/Audio/mine.wav"), "RIFF mine");
+    TCarvelin window;
+    TTestDocumentActions& actions = PrepareWindow(window, maker);
+    window.Session->State.SetDocumentFileName(alps);
+    {
+        ScriptedDialogs dialogs;
+        actions.FileOpenExecute();
+    }
+    ASSERT_TRUE(window.Session->State.DocumentOpen());
+    const auto tree = TDocumentFixture::Tree(maker.Root);
+    actions.SaveChosen = maker.Path("trip.cvl");
+
+    const TMessageDlgPresenter scripted = SetMessageDlgPresenter(ShowMessageDlgWidget);
+    QString text;
+    QStringList listed;
+    WhileModal([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        text = box->text();
+        if (auto* list = box->findChild<QListWidget*>(QStringLiteral("MessageDetails")))
+            for (int i = 0; i < list->count(); ++i)
+                listed << list->item(i)->text();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    window.Action(TActionId::FileSaveAs)->trigger();
+    SetMessageDlgPresenter(scripted);
+
+    EXPECT_EQ(text, TShowDocument::SaveQuestion(maker.Path("trip.cvl")));
+    EXPECT_EQ(listed, QStringList({maker.Path("trip.txt"), maker.Path("trip/Audio/mine.wav")}));
+    EXPECT_EQ(window.Session->State.DocumentFileName(), alps);
+    EXPECT_TRUE(TDocumentFixture::Tree(maker.Root) == tree);
+    ScriptedDialogs dialogs;
+    actions.FileCloseExecute();
+    EXPECT_EQ(ReadBytes(maker.Path("trip.txt")), "meine Notizen");
+    EXPECT_EQ(ReadBytes(maker.Path("trip/Audio/mine.wav")), "RIFF mine");
 }
 
 // Two shows opened through the dialog are the File menu's recent files at the next start,
