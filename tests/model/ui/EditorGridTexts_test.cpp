@@ -1,8 +1,9 @@
 // The three editors of the main window at the font sizes 8 and 16 chosen in the settings, in the
 // program as it starts and fills its screen's work area. ctest runs these on a laptop's 1366 x 768,
 // on 1920 x 1080 and on 2880 x 1800 (model_ui_texts_*); they run on the default test screen too.
-// Every row number, title, band title, footer and code badge shows whole, and a grid wider than
-// its editor has a horizontal scroll bar the user can reach.
+// Every row number, title, band title, footer and code badge shows whole, a grid wider than its
+// editor has a horizontal scroll bar the user can reach, and the tool bars' check boxes stand
+// whole inside their panels.
 
 #include "app/ui/Carvelin.h"
 #include "app/ui/UrlOpener.h"
@@ -21,6 +22,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QToolBar>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -194,13 +196,48 @@ TEST_F(EditorGridTexts, TheTimelinesHorizontalScrollBarStaysReachable)
             QWidget* box = g->parentWidget();
             EXPECT_TRUE(box->rect().contains(g->geometry()));
             EXPECT_TRUE(window->centralWidget()->rect().contains(box->geometry()));
-            if (g->horizontalScrollBar()->maximum() > 0)
+            if (g->horizontalScrollBar()->maximum() > 0) {
                 EXPECT_EQ(ScrollBarBlocked(g, Qt::Horizontal).toStdString(), "");
+            }
         }
         // The timeline's columns are wider than any screen at font 16.
         if (size == 16) {
             EXPECT_GT(timeline->horizontalScrollBar()->maximum(), 0);
             EXPECT_EQ(ScrollBarBlocked(timeline, Qt::Horizontal).toStdString(), "");
+        }
+    }
+}
+
+// The tool bars of the three editors stand inside their boxes' frames, below the titles, and
+// their check boxes ("&Alle Magazine", "Timeline mit Magazin synchronisieren", "Magazin mit Dia
+// synchronisieren") show their texts whole there, at both sizes and after each change of size.
+TEST_F(EditorGridTexts, TheToolBarsCaptionsStayInsideTheirPanels)
+{
+    Open();
+    for (const int size : {16, 8, 16}) {
+        SCOPED_TRACE(size);
+        FontSize(size);
+        const struct {
+            QGroupBox* Box;
+            QToolBar* Bar;
+            TDbAltGrid* Grid;
+        } editors[] = {{window->GroupBoxMagazine, window->ToolBarMagazine, magazines},
+                       {window->GroupBoxSlide, window->ToolBarSlide, slides},
+                       {window->GroupBoxTimeline, window->ToolBarTimeline, timeline}};
+        for (const auto& e : editors) {
+            SCOPED_TRACE(e.Box->objectName().toStdString());
+            const QRect inside = e.Box->contentsRect();
+            EXPECT_TRUE(inside.contains(e.Bar->geometry()))
+                << e.Bar->y() << " in a frame from " << inside.top();
+            EXPECT_LT(e.Bar->geometry().bottom(), e.Grid->y());
+            for (QCheckBox* box : e.Bar->findChildren<QCheckBox*>()) {
+                if (!box->isVisible())
+                    continue;
+                SCOPED_TRACE(box->text().toStdString());
+                EXPECT_TRUE(inside.contains(QRect(box->mapTo(e.Box, QPoint(0, 0)), box->size())));
+                EXPECT_GE(box->width(), box->minimumSizeHint().width());
+                EXPECT_GE(box->height(), box->sizeHint().height());
+            }
         }
     }
 }
