@@ -2,8 +2,9 @@
 // program as it starts and fills its screen's work area. ctest runs these on a laptop's 1366 x 768,
 // on 1920 x 1080 and on 2880 x 1800 (model_ui_texts_*); they run on the default test screen too.
 // Every row number, title, band title, footer and code badge shows whole, a grid wider than its
-// editor has a horizontal scroll bar the user can reach, and the tool bars' check boxes stand
-// whole inside their panels.
+// editor has a horizontal scroll bar the user can reach, the tool bars' check boxes stand whole
+// inside their panels, and the row numbers follow their rows after Einfg (model_ui_texts_x11_*
+// runs that on the X11 display of a laptop's screen, where their pixels were moved wrongly).
 
 #include "app/ui/Carvelin.h"
 #include "app/ui/UrlOpener.h"
@@ -21,7 +22,9 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QScreen>
 #include <QScrollBar>
+#include <QWindow>
 #include <QToolBar>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -205,6 +208,68 @@ TEST_F(EditorGridTexts, TheTimelinesHorizontalScrollBarStaysReachable)
             EXPECT_GT(timeline->horizontalScrollBar()->maximum(), 0);
             EXPECT_EQ(ScrollBarBlocked(timeline, Qt::Horizontal).toStdString(), "");
         }
+    }
+}
+
+// What a control shows on the screen (on X11 the window system's pixels, offscreen the window's
+// painted ones), to hold against what it draws now.
+QImage ShownOnScreen(QWidget* w)
+{
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    return w->screen()->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+QImage DrawnNow(QWidget* w)
+{
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Einfg on a slot inserts a step before the timeline's current one while the timeline shows its
+// last rows: the row numbers are drawn anew with the rows they stand beside, at both sizes.
+TEST_F(EditorGridTexts, RowNumbersAreDrawnWithTheirRowsAfterEinfg)
+{
+    QString steps;
+    for (int s = 1; s <= 48; ++s)
+        steps += QStringLiteral(" 1/%1").arg(s);
+    TShowTables& t = window->Session->ShowTables;
+    TShowBuilder(t).Build(QStringLiteral("mags: 0; steps:") + steps);
+    window->Session->State.SetDocumentOpen(true);
+    window->GridEditors->UpdateGridFooters(7, true);
+    window->UpdateActionStates(true);
+    Settle();
+    const int slotNo = slides->FindColumn(QStringLiteral("SlideNo"));
+    const int brightness = timeline->FindColumn(QStringLiteral("Brightness"));
+    QHeaderView* numbers = timeline->verticalHeader();
+    for (const int size : {16, 8}) {
+        SCOPED_TRACE(size);
+        FontSize(size);
+        // The balloon of the last Einfg may have taken the activation (the offscreen platform
+        // activates every window it shows): the user's click would give it back.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }));
+        // The timeline at its end (Strg+Ende), a step near the bottom made current by a click.
+        const QModelIndex first = timeline->indexAt(QPoint(1, 1));
+        QTest::mouseClick(timeline->viewport(), Qt::LeftButton, {},
+                          timeline->visualRect(timeline->model()->index(first.row(), brightness)).center());
+        QTest::keyClick(timeline, Qt::Key_End, Qt::ControlModifier);
+        Settle();
+        const int rows = timeline->model()->rowCount();
+        ASSERT_EQ(timeline->currentIndex().row(), rows - 1);
+        const QRect target =
+            timeline->visualRect(timeline->model()->index(rows - 4, timeline->currentIndex().column()));
+        ASSERT_TRUE(timeline->viewport()->rect().contains(target.center()));
+        QTest::mouseClick(timeline->viewport(), Qt::LeftButton, {}, target.center());
+        // A slot in the slide editor, then Einfg.
+        const QModelIndex slot = slides->indexAt(QPoint(1, 1));
+        QTest::mouseClick(slides->viewport(), Qt::LeftButton, {},
+                          slides->visualRect(slides->model()->index(slot.row(), slotNo)).center());
+        ASSERT_EQ(QApplication::focusWidget(), slides);
+        QTest::keyClick(slides, Qt::Key_Insert);
+        Settle();
+        ASSERT_EQ(timeline->model()->rowCount(), rows + 1);
+        ASSERT_EQ(timeline->currentIndex().row(), rows - 4);
+        EXPECT_EQ(ShownOnScreen(numbers), DrawnNow(numbers));
     }
 }
 
