@@ -11,24 +11,18 @@
 #include "app/ui/FormHelp.h"
 #include "app/ui/FormInfo.h"
 #include "app/ui/FormLongMessage.h"
-#include "app/ui/UrlOpener.h"
-#include "app/ui/WindowSetup.h"
-#include "audio/NullAudioDevice.h"
-#include "common/FakeGammaRamp.h"
 #include "common/ShowFixture.h"
 #include "common/ui/CutControls.h"
 #include "common/ui/Settle.h"
-#include "common/ui/ShellHome.h"
+#include "common/ui/StartedShell.h"
 #include "files/ShowSession.h"
 #include "model/ui/GridEditors.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QTemporaryDir>
 #include <QTextLayout>
 #include <QTimer>
 #include <QTreeWidget>
@@ -42,42 +36,7 @@
 
 namespace {
 
-struct TWindowTexts : ::testing::TestWithParam<int> {
-    QTemporaryDir home;
-    TFakeGammaDisplay display;
-    TUrlOpener previousOpener;
-    std::unique_ptr<TCarvelin> window;
-    QRect Area;
-
-    void SetUp() override
-    {
-        QScreen* screen = QGuiApplication::primaryScreen();
-        if (!screen || screen->geometry().width() < 1366 || screen->geometry().height() < 768)
-            GTEST_SKIP() << "needs a screen of 1366 x 768 or more (ctest app_ui_window_texts_*)";
-        Area = screen->availableGeometry();
-        previousOpener = SetUrlOpener([](const QUrl&) { return true; });
-        TCarvelin::TShellEnvironment env = ShellEnvironmentIn(home);
-        env.GammaRampSource = display.Factory();
-        env.AudioBackend = [] { return std::make_unique<TNullAudioDevice>(); };
-        window = std::make_unique<TCarvelin>();
-        window->ConstructShell(env);
-        window->MenuUseBalloonTips->setChecked(false);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        // As the settings dialog's OK gives the new size to every window.
-        window->DefaultValues.FontSizeCVN = GetParam();
-        ApplyFontSizeToAllWindows();
-        Settle();
-    }
-    void TearDown() override
-    {
-        if (!window)
-            return;
-        window.reset();
-        RestoreApplicationFont();
-        SetUrlOpener(previousOpener);
-    }
-
+struct TWindowTexts : TShellAtFontSize {
     // Runs the action; while its modal window is open, looks at it, then closes it with the
     // button given by its name, clicked at its centre as the user clicks it.
     void OpenAndLook(TActionId id, const char* closeButton, const std::function<void(QDialog*)>& look)
@@ -210,11 +169,9 @@ TEST_P(TWindowTexts, HelpContentsShowEveryEntryWhole)
     check(GetParam());
     // At the other size the contents follow the font.
     const int other = GetParam() == 8 ? 16 : 8;
-    window->DefaultValues.FontSizeCVN = other;
-    ApplyFontSizeToAllWindows();
+    shell.FontSize(other);
     check(other);
-    window->DefaultValues.FontSizeCVN = GetParam();
-    ApplyFontSizeToAllWindows();
+    shell.FontSize(GetParam());
     check(GetParam());
     help->close();
 }

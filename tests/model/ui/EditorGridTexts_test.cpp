@@ -7,13 +7,10 @@
 // runs that on the X11 display of a laptop's screen, where their pixels were moved wrongly).
 
 #include "app/ui/Carvelin.h"
-#include "app/ui/UrlOpener.h"
 #include "app/ui/WindowSetup.h"
-#include "audio/NullAudioDevice.h"
-#include "common/FakeGammaRamp.h"
 #include "common/ShowFixture.h"
 #include "common/ui/Settle.h"
-#include "common/ui/ShellHome.h"
+#include "common/ui/StartedShell.h"
 #include "files/ShowSession.h"
 #include "model/ui/DbAltGrid.h"
 #include "model/ui/FormGridDisplay.h"
@@ -27,7 +24,6 @@
 #include <QWindow>
 #include <QToolBar>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -37,32 +33,18 @@ namespace {
 
 class EditorGridTexts : public ::testing::Test {
 protected:
-    QTemporaryDir home;
-    TFakeGammaDisplay display;
-    TUrlOpener previousOpener;
-    std::unique_ptr<TCarvelin> window;
+    TStartedShell shell;
+    std::unique_ptr<TCarvelin>& window = shell.Window;
     TDbAltGrid *magazines = nullptr, *slides = nullptr, *timeline = nullptr;
 
     void SetUp() override
     {
-        previousOpener = SetUrlOpener([](const QUrl&) { return true; });
-        TCarvelin::TShellEnvironment env = ShellEnvironmentIn(home);
-        env.GammaRampSource = display.Factory();
-        env.AudioBackend = [] { return std::make_unique<TNullAudioDevice>(); };
-        window = std::make_unique<TCarvelin>();
-        window->ConstructShell(env);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(shell.Start());
         magazines = window->GridEditors->EditorGrid(egMagazine);
         slides = window->GridEditors->EditorGrid(egSlide);
         timeline = window->GridEditors->EditorGrid(egTimeline);
     }
-    void TearDown() override
-    {
-        window.reset();
-        RestoreApplicationFont();
-        SetUrlOpener(previousOpener);
-    }
+    void TearDown() override { shell.Stop(); }
 
     // Eleven magazines and twelve steps: two-digit and three-digit row numbers in every grid
     // but the magazines'; step 1 plays audio function 13 on track 1.
@@ -79,13 +61,7 @@ protected:
         Settle();
     }
 
-    // As the settings dialog's OK gives the new size to every window.
-    void FontSize(int size)
-    {
-        window->DefaultValues.FontSizeCVN = size;
-        ApplyFontSizeToAllWindows();
-        Settle();
-    }
+    void FontSize(int size) { shell.FontSize(size); }
 
     // What of a grid's texts does not show whole, one line each.
     static QStringList CutTexts(TDbAltGrid* g)

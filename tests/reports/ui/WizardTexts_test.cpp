@@ -5,16 +5,11 @@
 // (reports_ui_wizard_texts_*); on a smaller screen they are skipped.
 
 #include "app/ui/Carvelin.h"
-#include "app/ui/UrlOpener.h"
 #include "app/ui/VelComboBox.h"
-#include "app/ui/WindowSetup.h"
-#include "audio/NullAudioDevice.h"
 #include "common/DialogScript.h"
-#include "common/FakeGammaRamp.h"
 #include "common/ShowFixture.h"
 #include "common/ui/CutControls.h"
-#include "common/ui/Settle.h"
-#include "common/ui/ShellHome.h"
+#include "common/ui/StartedShell.h"
 #include "common/ui/WhileModal.h"
 #include "files/ShowSession.h"
 #include "reports/ui/FormWizard.h"
@@ -23,50 +18,18 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-struct TWizardTexts : ::testing::TestWithParam<int> {
-    QTemporaryDir home;
-    TFakeGammaDisplay display;
-    TUrlOpener previousOpener;
-    std::unique_ptr<TCarvelin> window;
-    QRect Area;
-
-    void SetUp() override
+struct TWizardTexts : TShellAtFontSize {
+    void Prepare() override
     {
-        QScreen* screen = QGuiApplication::primaryScreen();
-        if (!screen || screen->geometry().width() < 1366 || screen->geometry().height() < 768)
-            GTEST_SKIP() << "needs a screen of 1366 x 768 or more (ctest reports_ui_wizard_texts_*)";
-        Area = screen->availableGeometry();
-        previousOpener = SetUrlOpener([](const QUrl&) { return true; });
-        TCarvelin::TShellEnvironment env = ShellEnvironmentIn(home);
-        env.GammaRampSource = display.Factory();
-        env.AudioBackend = [] { return std::make_unique<TNullAudioDevice>(); };
-        window = std::make_unique<TCarvelin>();
-        window->ConstructShell(env);
         window->Action(TActionId::MenuShowSlideShowDescrAtOpen)->setChecked(false);
         window->DefaultValues.ShowSchedule = false;
-        window->MenuUseBalloonTips->setChecked(false);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        window->DefaultValues.FontSizeCVN = GetParam();
-        ApplyFontSizeToAllWindows();
-        Settle();
-    }
-    void TearDown() override
-    {
-        if (!window)
-            return;
-        window.reset();
-        RestoreApplicationFont();
-        SetUrlOpener(previousOpener);
     }
 
     TFormWizard& F() { return *window->FormWizard; }
