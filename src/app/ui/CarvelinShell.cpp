@@ -266,8 +266,12 @@ void TCarvelin::LayoutEditors()
     const double scale = WindowScale > 0 ? WindowScale : 1.0;
     const int g = std::max(1, RoundToInt(DesignGap * scale));
     const int gridLeft = std::max(2, RoundToInt(DesignGridLeft * scale));
-    const int gridTop = std::max(ToolBarMagazine->sizeHint().height() + 20,
-                                 RoundToInt(DesignGridTop * scale));
+    // The tool bars stand inside their boxes' frames, below the titles, as high as their buttons
+    // and their check boxes' texts in the font shown need: the slide editor's bar holds both
+    // kinds (the timeline's up-down control takes the height it is given).
+    const int barTop = GroupBoxMagazine->contentsRect().top();
+    const int barHeight = std::max(ToolBarMagazine->sizeHint().height(), ToolBarSlide->sizeHint().height());
+    const int gridTop = std::max(barTop + barHeight + 2, RoundToInt(DesignGridTop * scale));
     const int topHeight = std::min(RoundToInt(DesignTopBoxHeight * scale),
                                    std::max(120, client->height() / 2 - 2 * g));
     TEditorLayoutIn in;
@@ -282,7 +286,7 @@ void TCarvelin::LayoutEditors()
     auto place = [&](QGroupBox* box, QToolBar* bar, QTableView* grid, int left, int top,
                      int width, int height, int gridWidth, int gridHeight) {
         box->setGeometry(left, top, width, height);
-        bar->setGeometry(gridLeft, 18, gridWidth, gridTop - 20);
+        bar->setGeometry(gridLeft, barTop, gridWidth, gridTop - 2 - barTop);
         grid->setGeometry(gridLeft, gridTop, gridWidth, gridHeight);
     };
     const int topGridHeight = topHeight - gridTop - 2 * g;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -34,6 +35,24 @@ QString ReadText(const QString& fileName)
 constexpr int PageRole = Qt::UserRole + 1;
 
 } // namespace
+
+THelpContentsDelegate::THelpContentsDelegate(QTreeView* tree) : QStyledItemDelegate(tree) {}
+
+QSize THelpContentsDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (OneLine)
+        return QStyledItemDelegate::sizeHint(option, index);
+    // A tree measures its items without their width, so that wrapped texts would keep one line:
+    // the entry's cell is the column less the entry's indentation.
+    auto* tree = static_cast<const QTreeView*>(parent());
+    int level = tree->rootIsDecorated() ? 1 : 0;
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+        ++level;
+    // (The style wraps only in a valid rectangle; the height does not matter.)
+    QStyleOptionViewItem cell(option);
+    cell.rect = QRect(0, 0, std::max(1, tree->columnWidth(index.column()) - level * tree->indentation()), 1);
+    return QStyledItemDelegate::sizeHint(cell, index);
+}
 
 THelpBrowser::THelpBrowser(QWidget* parent) : QTextBrowser(parent)
 {
@@ -121,6 +140,12 @@ TFormHelp::TFormHelp(const QString& helpDir, QWidget* parent)
     TreeContents->setObjectName(QStringLiteral("TreeContents"));
     TreeContents->setHeaderHidden(true);
     TreeContents->setColumnCount(1);
+    // Entries are never shortened: one wider than the pane breaks into lines.
+    ContentsDelegate = new THelpContentsDelegate(TreeContents);
+    TreeContents->setItemDelegate(ContentsDelegate);
+    TreeContents->setWordWrap(true);
+    // The tree keeps its rows' heights: they are measured anew when its width changes.
+    TreeContents->viewport()->installEventFilter(this);
     Tabs->addTab(TreeContents, QStringLiteral("I&nhalt"));
 
     auto* searchPage = new QWidget(Tabs);
@@ -157,6 +182,7 @@ TFormHelp::TFormHelp(const QString& helpDir, QWidget* parent)
     Splitter->addWidget(Browser);
     Splitter->setStretchFactor(1, 1);
     Splitter->setSizes({310, 650});
+    Splitter->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -186,6 +212,8 @@ TFormHelp::TFormHelp(const QString& helpDir, QWidget* parent)
         if (!page.isEmpty())
             ShowPage(page);
     });
+    connect(TreeContents, &QTreeWidget::itemExpanded, this, &TFormHelp::FitContentsPane);
+    connect(TreeContents, &QTreeWidget::itemCollapsed, this, &TFormHelp::FitContentsPane);
     connect(EditSearch, &QLineEdit::returnPressed, this, [this] { Search(EditSearch->text()); });
     connect(ButtonSearch, &QPushButton::clicked, this, [this] { Search(EditSearch->text()); });
     connect(ListFound, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { OpenFound(ListFound->row(item)); });
@@ -214,6 +242,7 @@ void TFormHelp::BuildContents()
         parents.push_back(item);
     }
     TreeContents->expandToDepth(0);
+    FitContentsPane();
 }
 
 void TFormHelp::ShowPage(const QString& page)
@@ -247,13 +276,50 @@ void TFormHelp::ShowContents()
     ShowPage(HelpPageName(HelpContents, 0));
 }
 
-void TFormHelp::resizeEvent(QResizeEvent* event)
+bool TFormHelp::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    const QList<int> sizes = Splitter->sizes();
-    const int total = sizes.value(0) + sizes.value(1);
-    if (sizes.value(0) > total / 3)
-        Splitter->setSizes({total / 3, total - total / 3});
+    // The splitter has its new size when it hears of it, before it shares it out; the tree
+    // measures its rows anew once its width changed.
+    if (watched == Splitter && event->type() == QEvent::Resize)
+        FitContentsPane();
+    if (watched == TreeContents->viewport() && event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent*>(event)->size().width() != static_cast<QResizeEvent*>(event)->oldSize().width())
+        QMetaObject::invokeMethod(TreeContents, &QTreeView::doItemsLayout, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormHelp::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        FitContentsPane();
+        QMetaObject::invokeMethod(TreeContents, &QTreeView::doItemsLayout, Qt::QueuedConnection);
+    }
+}
+
+int TFormHelp::ContentsPaneNeed() const
+{
+    // The entries shown, each on one line (with their indentation and icons), the tree's frame
+    // and a vertical scroll bar, and the tab widget's frame around its page.
+    ContentsDelegate->OneLine = true;
+    const int entries = static_cast<const QAbstractItemView*>(TreeContents)->sizeHintForColumn(0);
+    ContentsDelegate->OneLine = false;
+    const int bar = TreeContents->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, TreeContents);
+    const QWidget* page = Tabs->currentWidget();
+    const int frames = 2 * TreeContents->frameWidth() + (page ? std::max(0, Tabs->width() - page->width()) : 0);
+    return std::max(Tabs->minimumSizeHint().width(), entries + bar + frames);
+}
+
+void TFormHelp::FitContentsPane()
+{
+    // The contents take the width their entries need on one line each, up to half the window:
+    // the page keeps at least the other half.
+    const int total = Splitter->contentsRect().width() - Splitter->handleWidth();
+    if (total <= 0)
+        return;
+    const int pane = std::min(ContentsPaneNeed(), total / 2);
+    if (Splitter->sizes() != QList<int>{pane, total - pane})
+        Splitter->setSizes({pane, total - pane});
 }
 
 void TFormHelp::ShowSearch()

@@ -6,6 +6,7 @@
 
 #include "app/HelpPages.h"
 
+#include <QStyledItemDelegate>
 #include <QTextBrowser>
 #include <QWidget>
 
@@ -18,6 +19,7 @@ class QPushButton;
 class QSplitter;
 class QTabWidget;
 class QToolButton;
+class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -38,6 +40,16 @@ public:
     // A link of a page: another page (with its anchor) or an anchor of this one; addresses of
     // other kinds open nothing.
     void FollowLink(const QUrl& link);
+};
+
+// The contents tree's entries: one wider than its cell breaks into lines at the cell's width.
+class THelpContentsDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit THelpContentsDelegate(QTreeView* tree);
+    // Measures every entry on one line, whatever the width (the width the entries need).
+    bool OneLine = false;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
 class TFormHelp : public QWidget {
@@ -69,6 +81,7 @@ public:
     QSplitter* Splitter = nullptr;
     QTabWidget* Tabs = nullptr;
     QTreeWidget* TreeContents = nullptr;
+    THelpContentsDelegate* ContentsDelegate = nullptr;
     QLineEdit* EditSearch = nullptr;
     QPushButton* ButtonSearch = nullptr;
     QLabel* LabelFound = nullptr;
@@ -76,10 +89,18 @@ public:
     THelpBrowser* Browser = nullptr;
 
 protected:
-    // A narrow window (beside a dialog) leaves the page at least two thirds of its width.
-    void resizeEvent(QResizeEvent* event) override;
+    // The contents pane as wide as its entries need on one line each, at most half the window
+    // (FitContentsPane), whenever the window's size or font changes; the tree's rows measured
+    // anew when its width changes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private Q_SLOTS:
+    void FitContentsPane();
 
 private:
+    // The width of the contents pane that shows every entry of the tree whole.
+    int ContentsPaneNeed() const;
     void BuildContents();
     void BuildSearchIndex();
     void MarkCurrentPage(const QString& page);

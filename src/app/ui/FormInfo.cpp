@@ -4,6 +4,7 @@
 #include "app/ProgramInfo.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/CubeView.h"
+#include "app/ui/FitToContents.h"
 #include "app/ui/OpenGLTools.h"
 #include "app/ui/VelComboBox.h"
 #include "app/ui/WindowSetup.h"
@@ -188,16 +189,25 @@ void TFormInfo::hideEvent(QHideEvent* event)
 void TFormInfo::FormShow()
 {
     ApplyFontSize(this);
-    CentreOnScreen(this);
     LabelWindowsVersionRight->setText(OperatingSystemText());
+    const QString fileVersion = TCarvelin::GetFileVersionText();
+    LabelProgramVersionRight->setText(fileVersion.isEmpty() ? TCarvelin::ProgramVersion() : fileVersion);
+    // The labels, links and the button take the room their texts need in the font shown; where
+    // the window would then be higher than the work area, the cube gives up the excess.
+    FitFormToContents(this);
+    if (Carvelin)
+        if (const QRect area = Carvelin->GetWorkArea(); !area.isEmpty()) {
+            const int excess = frameGeometry().height() - area.height();
+            if (excess > 0)
+                ShortenFormBy(this, PanelCube, excess, PanelCube->height() / 2);
+        }
+    CentreOnScreen(this);
     // One line of the memo's font, whatever font size the user chose (a fixed height would show
     // part of a second line, or cut the first).
     MemoHeight = MemoOpenGLInfo->fontMetrics().lineSpacing() + 1;
     SpeedButtonToggleMemoSize->setChecked(false);
     SpeedButtonToggleMemoSizeClick();
     FillOpenGLInfo();
-    const QString fileVersion = TCarvelin::GetFileVersionText();
-    LabelProgramVersionRight->setText(fileVersion.isEmpty() ? TCarvelin::ProgramVersion() : fileVersion);
     Animation.Restart();
     if (CubeView)
         FrameTimer->start();

@@ -2,6 +2,7 @@
 
 #include "app/LongMessageText.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/FitToContents.h"
 #include "app/ui/UrlOpener.h"
 #include "app/ui/WindowSetup.h"
 #include "files/ShowSession.h"
@@ -160,8 +161,6 @@ void TFormLongMessage::showEvent(QShowEvent* event)
 void TFormLongMessage::FormShow()
 {
     ApplyFontSize(this);
-    CentreHorizontally();
-    move(x(), std::max(TimelineBoxScreenTop() - frameGeometry().height(), 0));
     TKindLook look;
     if (KindLook(MessageKind, &look)) {
         const QString dir = Carvelin ? Carvelin->BitmapsDir : QString();
@@ -172,8 +171,12 @@ void TFormLongMessage::FormShow()
     } else {
         Image->setPixmap(QPixmap());
     }
+    // The buttons and the check box take the room their captions need in the font shown.
+    FitFormToContents(this);
     if (!Image->pixmap().isNull())
         Image->resize(Image->pixmap().size());
+    CentreHorizontally();
+    move(x(), std::max(TimelineBoxScreenTop() - frameGeometry().height(), 0));
     CheckBoxWordWrap->setChecked(false);
     CheckBoxWordWrapClick();
 }

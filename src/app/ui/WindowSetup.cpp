@@ -90,7 +90,12 @@ void ScaleFormBy(QWidget* form, int numerator)
     // when it is shown: scaling Qt's first stand-in size (100 x 30) would fix it at that.
     if (form->layout() && !form->testAttribute(Qt::WA_Resized))
         return;
-    form->resize(Scaled(form->width(), numerator), Scaled(form->height(), numerator));
+    const QSize size(Scaled(form->width(), numerator), Scaled(form->height(), numerator));
+    // A window of fixed size (a dialog border) is scaled with its controls and stays fixed.
+    if (form->minimumSize() == form->maximumSize())
+        form->setFixedSize(size);
+    else
+        form->resize(size);
 }
 
 namespace {

@@ -343,6 +343,10 @@ TDbAltGrid::TDbAltGrid(TEditorGrid kind, QWidget* parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setFixedWidth(14);
     verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // The row numbers draw themselves anew whenever they move with the rows, instead of having
+    // their pixels moved (what Qt does with an opaque column): after Einfg in the slide editor,
+    // X11 showed moved numbers half a row beside their rows until the next click.
+    verticalHeader()->viewport()->setAutoFillBackground(false);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setAlternatingRowColors(true);

@@ -452,7 +452,21 @@ void TFormWizard::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     ApplyFontSize(this);
+    FitHeightToTexts();
     PlaceAtTopRight();
+}
+
+void TFormWizard::FitHeightToTexts()
+{
+    // The layout gives a window its least height without asking the word-wrapped explanations
+    // how many lines they take at the window's width: the window takes the height they need
+    // (on every page), as far as the work area lets it.
+    layout()->activate();
+    int need = layout()->totalHeightForWidth(width());
+    if (const QRect area = Window.GetWorkArea(); !area.isEmpty())
+        need = std::min(need, area.height() - (frameGeometry().height() - height()));
+    if (need > height())
+        resize(width(), need);
 }
 
 void TFormWizard::PlaceAtTopRight()

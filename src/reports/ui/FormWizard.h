@@ -91,6 +91,8 @@ public:
     void PlaceAtTopRight();
     // The controls from the wizard's state.
     void ShowState();
+    // The window as high as its explanations need at its width, within the work area.
+    void FitHeightToTexts();
 
 public Q_SLOTS:
     // Esc and the window system's close: the Cancel button.

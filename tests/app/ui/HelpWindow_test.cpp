@@ -11,6 +11,7 @@
 #include "audio/AudioChannelInfo.h"
 #include "audio/ui/FormID3TagInfo.h"
 #include "common/ShiftShow.h"
+#include "common/ShowFixture.h"
 #include "common/ui/OpenedUrls.h"
 #include "editing/ui/FormLightTable.h"
 #include "editing/ui/FormMagazineChange.h"
@@ -19,12 +20,15 @@
 #include "editing/ui/RecordDialogs.h"
 #include "editing/ui/SlideShiftActions.h"
 #include "files/FileTool.h"
+#include "files/ShowSession.h"
 #include "files/ui/SplitJoinActions.h"
 #include "graph/LightFunctionParams.h"
 #include "graph/ui/FormTimelineGraph.h"
 #include "graph/ui/LightFunctionWindows.h"
 #include "graph/ui/ScreenMonitors.h"
+#include "model/ui/DbAltGrid.h"
 #include "model/ui/FormGridDisplay.h"
+#include "model/ui/GridEditors.h"
 #include "projector/ui/FormRemoteControl.h"
 #include "projector/ui/FormScreenBrightness.h"
 #include "reports/ui/ReportActions.h"
@@ -39,6 +43,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTest>
@@ -448,4 +453,50 @@ TEST(HelpWindow, F1InADialogLeavesItsButtonsFree)
     EXPECT_TRUE(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(help->frameGeometry(), HelpWindowGeometry(monitor, main.height() - main.menuBar()->height()));
     EXPECT_TRUE(opened.urls.empty());
+}
+
+// Step 5 of the schedule sends the user from the slide editor and the timeline to
+// "Tools > Leuchtpult", an item that is on only while the magazine editor has the focus: the step
+// says to click there first, and the user who does so finds the item on.
+TEST(HelpWindow, TheSchedulesStepFiveSaysWhereToClickBeforeTheLightTable)
+{
+    TCarvelin main;
+    QFile file(main.HelpDir + QStringLiteral("/topic46.html"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    const qsizetype step = html.indexOf(QStringLiteral("<h2>5.")), next = html.indexOf(QStringLiteral("<h2>"), step + 1);
+    ASSERT_GE(step, 0);
+    QTextDocument stepText;
+    stepText.setHtml(html.mid(step, next - step));
+    const QString text = stepText.toPlainText();
+    const qsizetype item = text.indexOf(QStringLiteral("Tools > Leuchtpult"));
+    ASSERT_GE(item, 0);
+    // The sentence that names the item names the magazine editor before it.
+    const qsizetype sentence = text.lastIndexOf(QRegularExpression(QStringLiteral("[.!?]\\s")), item);
+    EXPECT_TRUE(text.mid(sentence, item - sentence).contains(QStringLiteral("im Magazin-Editor")))
+        << text.mid(sentence, item - sentence).toStdString();
+
+    main.PrepareShowTables();
+    TShowBuilder(main.Session->ShowTables).Build(QStringLiteral("mags: 0 0; steps: 1/1 1/2 2/1"));
+    main.Session->State.SetDocumentOpen(true);
+    main.resize(1400, 900);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    // Clicks into a grid's first cell, then opens the Tools menu from the menu bar.
+    const auto lightTableAfterClickingInto = [&](TEditorGrid kind) {
+        TDbAltGrid* grid = main.GridEditors->EditorGrid(kind);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+        QMenuBar* bar = main.menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(main.MenuTools->menuAction()).center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return main.MenuTools->isVisible(); }));
+        const bool on = main.Action(TActionId::LightTable)->isEnabled();
+        QTest::keyClick(main.MenuTools, Qt::Key_Escape);
+        return on;
+    };
+    EXPECT_FALSE(lightTableAfterClickingInto(egSlide));
+    EXPECT_FALSE(lightTableAfterClickingInto(egTimeline));
+    EXPECT_TRUE(lightTableAfterClickingInto(egMagazine));
 }

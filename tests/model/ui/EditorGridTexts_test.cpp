@@ -1,17 +1,16 @@
 // The three editors of the main window at the font sizes 8 and 16 chosen in the settings, in the
 // program as it starts and fills its screen's work area. ctest runs these on a laptop's 1366 x 768,
 // on 1920 x 1080 and on 2880 x 1800 (model_ui_texts_*); they run on the default test screen too.
-// Every row number, title, band title, footer and code badge shows whole, and a grid wider than
-// its editor has a horizontal scroll bar the user can reach.
+// Every row number, title, band title, footer and code badge shows whole, a grid wider than its
+// editor has a horizontal scroll bar the user can reach, the tool bars' check boxes stand whole
+// inside their panels, and the row numbers follow their rows after Einfg (model_ui_texts_x11_*
+// runs that on the X11 display of a laptop's screen, where their pixels were moved wrongly).
 
 #include "app/ui/Carvelin.h"
-#include "app/ui/UrlOpener.h"
 #include "app/ui/WindowSetup.h"
-#include "audio/NullAudioDevice.h"
-#include "common/FakeGammaRamp.h"
 #include "common/ShowFixture.h"
 #include "common/ui/Settle.h"
-#include "common/ui/ShellHome.h"
+#include "common/ui/StartedShell.h"
 #include "files/ShowSession.h"
 #include "model/ui/DbAltGrid.h"
 #include "model/ui/FormGridDisplay.h"
@@ -20,9 +19,11 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QScreen>
 #include <QScrollBar>
+#include <QWindow>
+#include <QToolBar>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -32,32 +33,18 @@ namespace {
 
 class EditorGridTexts : public ::testing::Test {
 protected:
-    QTemporaryDir home;
-    TFakeGammaDisplay display;
-    TUrlOpener previousOpener;
-    std::unique_ptr<TCarvelin> window;
+    TStartedShell shell;
+    std::unique_ptr<TCarvelin>& window = shell.Window;
     TDbAltGrid *magazines = nullptr, *slides = nullptr, *timeline = nullptr;
 
     void SetUp() override
     {
-        previousOpener = SetUrlOpener([](const QUrl&) { return true; });
-        TCarvelin::TShellEnvironment env = ShellEnvironmentIn(home);
-        env.GammaRampSource = display.Factory();
-        env.AudioBackend = [] { return std::make_unique<TNullAudioDevice>(); };
-        window = std::make_unique<TCarvelin>();
-        window->ConstructShell(env);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(shell.Start());
         magazines = window->GridEditors->EditorGrid(egMagazine);
         slides = window->GridEditors->EditorGrid(egSlide);
         timeline = window->GridEditors->EditorGrid(egTimeline);
     }
-    void TearDown() override
-    {
-        window.reset();
-        RestoreApplicationFont();
-        SetUrlOpener(previousOpener);
-    }
+    void TearDown() override { shell.Stop(); }
 
     // Eleven magazines and twelve steps: two-digit and three-digit row numbers in every grid
     // but the magazines'; step 1 plays audio function 13 on track 1.
@@ -74,13 +61,7 @@ protected:
         Settle();
     }
 
-    // As the settings dialog's OK gives the new size to every window.
-    void FontSize(int size)
-    {
-        window->DefaultValues.FontSizeCVN = size;
-        ApplyFontSizeToAllWindows();
-        Settle();
-    }
+    void FontSize(int size) { shell.FontSize(size); }
 
     // What of a grid's texts does not show whole, one line each.
     static QStringList CutTexts(TDbAltGrid* g)
@@ -194,13 +175,110 @@ TEST_F(EditorGridTexts, TheTimelinesHorizontalScrollBarStaysReachable)
             QWidget* box = g->parentWidget();
             EXPECT_TRUE(box->rect().contains(g->geometry()));
             EXPECT_TRUE(window->centralWidget()->rect().contains(box->geometry()));
-            if (g->horizontalScrollBar()->maximum() > 0)
+            if (g->horizontalScrollBar()->maximum() > 0) {
                 EXPECT_EQ(ScrollBarBlocked(g, Qt::Horizontal).toStdString(), "");
+            }
         }
         // The timeline's columns are wider than any screen at font 16.
         if (size == 16) {
             EXPECT_GT(timeline->horizontalScrollBar()->maximum(), 0);
             EXPECT_EQ(ScrollBarBlocked(timeline, Qt::Horizontal).toStdString(), "");
+        }
+    }
+}
+
+// What a control shows on the screen (on X11 the window system's pixels, offscreen the window's
+// painted ones), to hold against what it draws now.
+QImage ShownOnScreen(QWidget* w)
+{
+    const QPoint at = w->mapToGlobal(QPoint(0, 0));
+    return w->screen()->grabWindow(0, at.x(), at.y(), w->width(), w->height()).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+QImage DrawnNow(QWidget* w)
+{
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Einfg on a slot inserts a step before the timeline's current one while the timeline shows its
+// last rows: the row numbers are drawn anew with the rows they stand beside, at both sizes.
+TEST_F(EditorGridTexts, RowNumbersAreDrawnWithTheirRowsAfterEinfg)
+{
+    QString steps;
+    for (int s = 1; s <= 48; ++s)
+        steps += QStringLiteral(" 1/%1").arg(s);
+    TShowTables& t = window->Session->ShowTables;
+    TShowBuilder(t).Build(QStringLiteral("mags: 0; steps:") + steps);
+    window->Session->State.SetDocumentOpen(true);
+    window->GridEditors->UpdateGridFooters(7, true);
+    window->UpdateActionStates(true);
+    Settle();
+    const int slotNo = slides->FindColumn(QStringLiteral("SlideNo"));
+    const int brightness = timeline->FindColumn(QStringLiteral("Brightness"));
+    QHeaderView* numbers = timeline->verticalHeader();
+    for (const int size : {16, 8}) {
+        SCOPED_TRACE(size);
+        FontSize(size);
+        // The balloon of the last Einfg may have taken the activation (the offscreen platform
+        // activates every window it shows): the user's click would give it back.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }));
+        // The timeline at its end (Strg+Ende), a step near the bottom made current by a click.
+        const QModelIndex first = timeline->indexAt(QPoint(1, 1));
+        QTest::mouseClick(timeline->viewport(), Qt::LeftButton, {},
+                          timeline->visualRect(timeline->model()->index(first.row(), brightness)).center());
+        QTest::keyClick(timeline, Qt::Key_End, Qt::ControlModifier);
+        Settle();
+        const int rows = timeline->model()->rowCount();
+        ASSERT_EQ(timeline->currentIndex().row(), rows - 1);
+        const QRect target =
+            timeline->visualRect(timeline->model()->index(rows - 4, timeline->currentIndex().column()));
+        ASSERT_TRUE(timeline->viewport()->rect().contains(target.center()));
+        QTest::mouseClick(timeline->viewport(), Qt::LeftButton, {}, target.center());
+        // A slot in the slide editor, then Einfg.
+        const QModelIndex slot = slides->indexAt(QPoint(1, 1));
+        QTest::mouseClick(slides->viewport(), Qt::LeftButton, {},
+                          slides->visualRect(slides->model()->index(slot.row(), slotNo)).center());
+        ASSERT_EQ(QApplication::focusWidget(), slides);
+        QTest::keyClick(slides, Qt::Key_Insert);
+        Settle();
+        ASSERT_EQ(timeline->model()->rowCount(), rows + 1);
+        ASSERT_EQ(timeline->currentIndex().row(), rows - 4);
+        EXPECT_EQ(ShownOnScreen(numbers), DrawnNow(numbers));
+    }
+}
+
+// The tool bars of the three editors stand inside their boxes' frames, below the titles, and
+// their check boxes ("&Alle Magazine", "Timeline mit Magazin synchronisieren", "Magazin mit Dia
+// synchronisieren") show their texts whole there, at both sizes and after each change of size.
+TEST_F(EditorGridTexts, TheToolBarsCaptionsStayInsideTheirPanels)
+{
+    Open();
+    for (const int size : {16, 8, 16}) {
+        SCOPED_TRACE(size);
+        FontSize(size);
+        const struct {
+            QGroupBox* Box;
+            QToolBar* Bar;
+            TDbAltGrid* Grid;
+        } editors[] = {{window->GroupBoxMagazine, window->ToolBarMagazine, magazines},
+                       {window->GroupBoxSlide, window->ToolBarSlide, slides},
+                       {window->GroupBoxTimeline, window->ToolBarTimeline, timeline}};
+        for (const auto& e : editors) {
+            SCOPED_TRACE(e.Box->objectName().toStdString());
+            const QRect inside = e.Box->contentsRect();
+            EXPECT_TRUE(inside.contains(e.Bar->geometry()))
+                << e.Bar->y() << " in a frame from " << inside.top();
+            EXPECT_LT(e.Bar->geometry().bottom(), e.Grid->y());
+            for (QCheckBox* box : e.Bar->findChildren<QCheckBox*>()) {
+                if (!box->isVisible())
+                    continue;
+                SCOPED_TRACE(box->text().toStdString());
+                EXPECT_TRUE(inside.contains(QRect(box->mapTo(e.Box, QPoint(0, 0)), box->size())));
+                EXPECT_GE(box->width(), box->minimumSizeHint().width());
+                EXPECT_GE(box->height(), box->sizeHint().height());
+            }
         }
     }
 }
