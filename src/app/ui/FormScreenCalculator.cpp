@@ -2,6 +2,7 @@
 
 #include "app/MessageDlg.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/FitToContents.h"
 #include "app/ui/VelEdits.h"
 #include "app/ui/WindowSetup.h"
 
@@ -129,6 +130,7 @@ void TFormScreenCalculator::showEvent(QShowEvent* event)
 void TFormScreenCalculator::FormShow()
 {
     ApplyFontSize(this);
+    FitFormToContents(this);
     CentreOnScreen(this);
     changeHandlerAttached_ = false;
     for (TProjectionQuantity input : Calculator.Inputs()) {

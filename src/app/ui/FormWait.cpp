@@ -2,6 +2,7 @@
 
 #include "app/MessageDlg.h"
 #include "app/WaitProgress.h"
+#include "app/ui/FitToContents.h"
 #include "app/ui/WindowSetup.h"
 
 #include <QApplication>
@@ -53,8 +54,12 @@ TFormWait::~TFormWait()
 
 void TFormWait::ShowProgress(int done, int total, const QString& text)
 {
-    if (!text.isEmpty())
+    if (!text.isEmpty() && text != LabelWait->text()) {
         LabelWait->setText(text);
+        // A text longer than the window has room for widens it.
+        if (isVisible() && LabelWait->width() < LabelWait->sizeHint().width())
+            FitToTexts();
+    }
     ProgressBar->setValue(ProgressPercent(done, total));
     QApplication::processEvents();
 }
@@ -72,11 +77,17 @@ void TFormWait::FormShow()
     ProgressBar->setValue(0);
     const bool toolVisible = FileToolVisible && FileToolVisible();
     ButtonCancel->setVisible(toolVisible);
-    const QWidget* last = toolVisible ? static_cast<QWidget*>(ButtonCancel) : ProgressBar;
+    FitToTexts();
+    QApplication::processEvents();
+}
+
+void TFormWait::FitToTexts()
+{
+    FitFormToContents(this);
+    const QWidget* last = ButtonCancel->isHidden() ? static_cast<QWidget*>(ProgressBar) : ButtonCancel;
     setFixedHeight(last->geometry().bottom() + 1 + LabelWait->y());
     if (QScreen* screen = QGuiApplication::primaryScreen()) // centred on the screen
         move(screen->availableGeometry().center() - rect().center());
-    QApplication::processEvents();
 }
 
 void TFormWait::mouseMoveEvent(QMouseEvent* event)

@@ -37,6 +37,8 @@ protected:
 
 private:
     void FormShow();
+    // The size its text and font need (as high as the controls shown), centred on the screen.
+    void FitToTexts();
     void ButtonCancelClick();
 };
 

@@ -1,6 +1,7 @@
 #include "audio/ui/FormSelectAudioChannel.h"
 
 #include "app/ui/VelComboBox.h"
+#include "app/ui/FitToContents.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/AudioChannelChoice.h"
 
@@ -50,6 +51,7 @@ void TFormSelectAudioChannel::FormShow()
     ComboBoxAudioChannel->addItems(AudioChannelChoices(ChoiceSet));
     SelectedChannel = quint8(PreselectedAudioChannel(ChoiceSet, TimelineBand, SelectedChannel));
     ComboBoxAudioChannel->setCurrentIndex(SelectedChannel < ComboBoxAudioChannel->count() ? SelectedChannel : -1);
+    FitFormToContents(this);
     ComboBoxAudioChannel->setFocus();
 }
 

@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <tuple>
 #include <cmath>
 #include <iterator>
 
@@ -308,25 +309,16 @@ TFormLightTable::TFormLightTable(TCarvelin& window)
 
     ComboBoxMagNo = new TVelComboBox(this);
     ComboBoxMagNo->setObjectName(QStringLiteral("ComboBoxMagNo"));
-    auto* labelMag = new QLabel(U("Magazin:"), this);
-    labelMag->move(Margin, 12);
-    labelMag->adjustSize();
-    ComboBoxMagNo->setGeometry(Margin + labelMag->width() + 6, 8, 60, 24);
-    int x = ComboBoxMagNo->geometry().right() + 20;
-    auto countEdit = [this, &x](const QString& caption, const char* name, TEditInteger*& edit, TUpDown*& upDown) {
-        auto* label = new QLabel(caption, this);
-        label->adjustSize();
-        label->move(x, 12);
-        x += label->width() + 6;
+    LabelMagNo = new QLabel(U("Magazin:"), this);
+    auto countEdit = [this](const QString& caption, const char* name, QLabel*& label, TEditInteger*& edit,
+                            TUpDown*& upDown) {
+        label = new QLabel(caption, this);
         edit = new TEditInteger(this);
         edit->setObjectName(QString::fromLatin1(name));
         edit->MinValue = LightTableMinCount;
         edit->MaxValue = LightTableMaxCount;
         edit->setReadOnly(true);
-        edit->setGeometry(x, 8, 36, 24);
         upDown = new TUpDown(this);
-        upDown->setGeometry(x + 36, 8, 16, 24);
-        x += 36 + 16 + 20;
         connect(upDown, &TUpDown::Click, this, [this, edit](bool upper) {
             const int value = std::clamp(edit->Value() + (upper ? 1 : -1), LightTableMinCount, LightTableMaxCount);
             if (value != edit->Value()) {
@@ -335,8 +327,9 @@ TFormLightTable::TFormLightTable(TCarvelin& window)
             }
         });
     };
-    countEdit(U("Zeilenzahl:"), "EditRowCount", EditRowCount, UpDownRowCount);
-    countEdit(U("Spaltenzahl:"), "EditColCount", EditColCount, UpDownColCount);
+    countEdit(U("Zeilenzahl:"), "EditRowCount", LabelRowCount, EditRowCount, UpDownRowCount);
+    countEdit(U("Spaltenzahl:"), "EditColCount", LabelColCount, EditColCount, UpDownColCount);
+    LayoutTopRow();
 
     PageControlSlideSets = new QTabWidget(this);
     PageControlSlideSets->setObjectName(QStringLiteral("PageControlSlideSets"));
@@ -744,7 +737,8 @@ void TFormLightTable::LayoutParts(bool pages, bool strip)
             ScrollBoxSlideSet[page]->resize(box);
             PaintBoxSlideSet[page]->update();
         }
-        PageControlSlideSets->setGeometry(Margin, 40, box.width() + 20, box.height() + 50);
+        const int top = std::max(40, LayoutTopRow() + 8);
+        PageControlSlideSets->setGeometry(Margin, top, box.width() + 20, box.height() + 50);
     }
     const QRect pc = PageControlSlideSets->geometry();
     const int panelSize = 360 + 20;
@@ -789,6 +783,31 @@ void TFormLightTable::LayoutParts(bool pages, bool strip)
         CheckBoxSynchronize->move(Margin, between - CheckBoxSynchronize->height());
         setFixedSize(clientWidth, lineBottom + 1 + Margin);
     }
+}
+
+int TFormLightTable::LayoutTopRow()
+{
+    const int top = 8;
+    const int height = std::max({24, ComboBoxMagNo->sizeHint().height(), EditRowCount->sizeHint().height()});
+    int x = Margin;
+    const auto label = [&](QLabel* l) {
+        l->adjustSize();
+        l->move(x, top + (height - l->height()) / 2);
+        x += l->width() + 6;
+    };
+    label(LabelMagNo);
+    ComboBoxMagNo->setGeometry(x, top, std::max(60, ComboBoxMagNo->sizeHint().width()), height);
+    x = ComboBoxMagNo->geometry().right() + 1 + 20;
+    // Two digits and the field's margins.
+    const int editWidth = std::max(36, EditRowCount->fontMetrics().horizontalAdvance(U("00")) + 16);
+    for (auto [l, edit, upDown] : {std::tuple{LabelRowCount, EditRowCount, UpDownRowCount},
+                                   std::tuple{LabelColCount, EditColCount, UpDownColCount}}) {
+        label(l);
+        edit->setGeometry(x, top, editWidth, height);
+        upDown->setGeometry(x + editWidth, top, upDown->sizeHint().width(), height);
+        x = upDown->geometry().right() + 1 + 20;
+    }
+    return top + height;
 }
 
 void TFormLightTable::EditRowColCountChange()

@@ -64,6 +64,7 @@ public:
     TVelComboBox* ComboBoxMagNo;
     TEditInteger *EditRowCount, *EditColCount;
     TUpDown *UpDownRowCount, *UpDownColCount;
+    QLabel *LabelMagNo, *LabelRowCount, *LabelColCount;
     QTabWidget* PageControlSlideSets;
     QScrollArea* ScrollBoxSlideSet[LightTableMaxPages];
     QWidget* PaintBoxSlideSet[LightTableMaxPages];   // the pages' paint areas
@@ -162,6 +163,9 @@ private:
     int FillMagazineList();
     // The sizes and places of LayoutAndPaint for the rows Pages.VisibleRows shows.
     void LayoutParts(bool pages, bool strip);
+    // The magazine and the two counts in one row, each as large as its text needs in the
+    // window's font; the row's bottom.
+    int LayoutTopRow();
     void SetCaption(bool pageChange);
     QString MagComment() const;
     bool OccupiedSlot(int slot);

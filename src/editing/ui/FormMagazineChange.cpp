@@ -2,6 +2,7 @@
 
 #include "app/ui/Animate.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/FitToContents.h"
 #include "app/ui/WindowSetup.h"
 
 #include <QFrame>
@@ -66,7 +67,16 @@ void TFormMagazineChange::ShowPrompt(const QString& text, const QString& clip)
     LabelMagazineChange->setText(text);
     AnimateMagazineChange->SetFileName(clip);
     AnimateMagazineChange->SetActive(true);
+    if (isVisible())
+        FitToText();
     show();
+}
+
+void TFormMagazineChange::FitToText()
+{
+    FitFormToContents(this);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) // centred on the screen
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void TFormMagazineChange::showEvent(QShowEvent* event)
@@ -75,8 +85,7 @@ void TFormMagazineChange::showEvent(QShowEvent* event)
     ApplyFontSize(this);
     if (AnimateMagazineChange->Active())
         AnimateMagazineChange->SetActive(true);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) // centred on the screen
-        move(screen->availableGeometry().center() - rect().center());
+    FitToText();
 }
 
 void TFormMagazineChange::hideEvent(QHideEvent* event)

@@ -31,6 +31,10 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+
+private:
+    // As large as the prompt's text needs in the window's font, centred on the screen.
+    void FitToText();
 };
 
 // The one magazine-change window; made on first use (FormMagazineChangeInstance).

@@ -1,6 +1,7 @@
 #include "editing/ui/FormSelectMagType.h"
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/FitToContents.h"
 #include "app/ui/VelComboBox.h"
 #include "app/ui/WindowSetup.h"
 #include "editing/MagTypeChoice.h"
@@ -94,8 +95,9 @@ void TFormSelectMagType::FormShow()
         ComboBoxSelectMagType->addItems(choice.Items);
         ComboBoxSelectMagType->setCurrentIndex(choice.Selected);
     }
-    if (QScreen* screen = QGuiApplication::primaryScreen()) // centred on the screen
-        move(screen->availableGeometry().center() - rect().center());
+    // As large as its texts and the longest type need, centred on the screen.
+    FitFormToContents(this);
+    CentreOnScreen(this);
     ComboBoxSelectMagType->setFocus();
 }
 

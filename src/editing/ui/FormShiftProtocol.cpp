@@ -2,6 +2,7 @@
 
 #include "app/MessageDlg.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/FitToContents.h"
 #include "app/ui/WindowSetup.h"
 #include "editing/ShiftProtocol.h"
 #include "files/ShowSession.h"
@@ -91,6 +92,7 @@ void TFormShiftProtocol::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     ApplyFontSize(this);
+    FitFormToContents(this);
     BuildReport();
     UpdateButtons();
 }

@@ -3,6 +3,7 @@
 #include "files/ui/FormFileInfo.h"
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/FitToContents.h"
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/FormWait.h"
 #include "app/ui/VelEdits.h"
@@ -121,6 +122,9 @@ void TFormFileInfo::FormShow()
     ButtonDoWithSelectedFiles->setText(texts.ActionButton);
     ButtonDoWithSelectedFiles->setToolTip(texts.ActionHint);
     Tool.Show();
+    // As large as its texts need in the font shown (wider at a larger font), centred anew.
+    FitFormToContents(this);
+    CentreOnScreen(this);
 }
 
 void TFormFileInfo::ListChanged()

@@ -5,6 +5,7 @@
 #include "app/MessageDlg.h"
 #include "app/Numbers.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/FitToContents.h"
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/VelEdits.h"
 #include "app/ui/WindowSetup.h"
@@ -176,6 +177,7 @@ void TFormCOMPortConfiguration::FormShow()
     // already visible to anything that runs there.
     SetValues(TCOMPortConfiguration::FromSettings(Window.DefaultValues));
     EditTimeDelayTwinDigitalP->SetEnabled(ChosenProjectorType() == ptTwinDigitalP);
+    FitFormToContents(this);
     Window.CloseBalloonTips(true);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/MessageDlg.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/FitToContents.h"
 #include "app/ui/WindowSetup.h"
 #include "projector/Serial.h"
 
@@ -92,6 +93,7 @@ void TFormCOMPortMonitor::showEvent(QShowEvent* event)
 void TFormCOMPortMonitor::FormShow()
 {
     ApplyFontSize(this);
+    FitFormToContents(this);
     // The top right corner of the first monitor.
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().x() + screen->geometry().width() - frameGeometry().width(), screen->geometry().y());

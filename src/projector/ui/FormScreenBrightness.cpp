@@ -1,6 +1,7 @@
 #include "projector/ui/FormScreenBrightness.h"
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/FitToContents.h"
 #include "app/ui/WindowSetup.h"
 #include "projector/ScreenBrightness.h"
 
@@ -105,6 +106,7 @@ void TFormScreenBrightness::FormShow()
     Brightness.ReadGammaRamp();
     Level = Brightness.GetScreenBrightness();
     ShowLevel();
+    FitFormToContents(this);
 }
 
 void TFormScreenBrightness::ShowLevel()

@@ -1,6 +1,7 @@
 #include "projector/ui/FormSlideShowTransfer.h"
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/FitToContents.h"
 #include "app/ui/WindowSetup.h"
 #include "files/ShowSession.h"
 #include "projector/ProgramTransfer.h"
@@ -67,13 +68,17 @@ void TFormSlideShowTransfer::closeEvent(QCloseEvent* event)
 void TFormSlideShowTransfer::FormShow()
 {
     ApplyFontSize(this);
-    CentreOnScreen(this);
     const TTransferDirection direction = Window.RemoteControlState.TransferDirection;
     const QString caption = TransferDirectionCaption(direction);
     if (!caption.isEmpty()) {
         GroupBoxTransferMode->setTitle(caption);
         ButtonCancel->setEnabled(TransferCancelEnabled(direction));
     }
+    // Room for the direction's title and for the longest line hint of this timeline.
+    const int count = Window.Session->ShowTables.TableTimelineHidden.RecordCount();
+    LabelHint->setText(LineProgressText(count, count));
+    FitFormToContents(this);
+    CentreOnScreen(this);
     LabelHint->clear();
     ProgressBar->setValue(0);
     if (ButtonCancel->isEnabled())

@@ -284,5 +284,13 @@ void TFormSlideOrder::FormShow()
         values.push_back(gaps[i]);
     ChartSlideOrder->SetGaps(values);
     LabelHint->setText(SlideOrderHint());
+    // Its designed size, scaled for the screen, may exceed a laptop's work area: it then takes
+    // the work area and stays whole on it.
+    if (Carvelin)
+        if (const QRect area = Carvelin->GetWorkArea(); !area.isEmpty()) {
+            const QSize frame = frameGeometry().size() - size();
+            resize(std::min(width(), area.width() - frame.width()), std::min(height(), area.height() - frame.height()));
+        }
+    CentreOnScreen(this);
     ButtonOK->setFocus();
 }
