@@ -110,4 +110,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, TCutControlsHelper,
                                            TCutCase{TKind::CheckBox, TShape::Low}),
                          CaseName);
 
+// A label the program shortened at a word's end ("...") or with "…" needs its text in the tool
+// tip; a text of its own that ends with " ..." is whole.
+TEST(CutControlsHelper, ShortenedLabelsNeedTheirToolTipButTheProgramsOwnDotsAreWhole)
+{
+    struct TDots {
+        const char* Text;
+        bool Listed;
+    };
+    for (const TDots& c : {TDots{"Bitte warten ...", false}, TDots{"Die Dateien werden...", true},
+                           TDots{"Die Dateien werden\u2026", true}}) {
+        SCOPED_TRACE(c.Text);
+        QWidget window;
+        auto* label = new QLabel(QString::fromUtf8(c.Text), &window);
+        label->setObjectName(QStringLiteral("LabelWait"));
+        label->setGeometry(QRect(QPoint(10, 10), label->sizeHint()));
+        window.resize(400, 60);
+        EXPECT_EQ(CutControls(&window).size(), c.Listed ? 1 : 0) << CutControls(&window).join(u'\n').toStdString();
+        label->setToolTip(QStringLiteral("Die Dateien werden archiviert"));
+        EXPECT_EQ(CutControls(&window), QStringList());
+    }
+}
+
 } // namespace

@@ -6,7 +6,7 @@
 // longest entry; a picture's scroll box too small for the picture; a scroll box without a
 // horizontal bar narrower than what it holds; a tool bar that folded buttons into its "»" menu;
 // a control that reaches out of its parent or lies over a sibling. A label shortened with "…"
-// counts as whole when its tool tip gives the text. Each is named as "objectName (text): why".
+// counts as whole when its tool tip gives the text; one whose own text ends with " ..." is whole. Each is named as "objectName (text): why".
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -69,9 +69,12 @@ inline QRect ShownBox(const QWidget* w)
     return box;
 }
 
+// Shortened texts end with "…" or, cut at a word's end (app/TextElide.h), with "..." right after
+// the word; the program's own texts that end with " ..." ("Bitte warten ...") are whole.
 inline bool Shortened(const QString& text)
 {
-    return text.endsWith(QChar(0x2026)) || text.endsWith(QStringLiteral("..."));
+    return text.endsWith(QChar(0x2026)) ||
+           (text.endsWith(QStringLiteral("...")) && !text.endsWith(QStringLiteral(" ...")));
 }
 
 } // namespace cut_controls
