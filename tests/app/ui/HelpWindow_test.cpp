@@ -455,26 +455,37 @@ TEST(HelpWindow, F1InADialogLeavesItsButtonsFree)
     EXPECT_TRUE(opened.urls.empty());
 }
 
-// Step 5 of the schedule sends the user from the slide editor and the timeline to
-// "Tools > Leuchtpult", an item that is on only while the magazine editor has the focus: the step
+// Step 5 of the schedule and the light table's page send the user to "Tools > Leuchtpult", an
+// item that is on only while the magazine editor has the focus: each sentence that names the item
 // says to click there first, and the user who does so finds the item on.
-TEST(HelpWindow, TheSchedulesStepFiveSaysWhereToClickBeforeTheLightTable)
+TEST(HelpWindow, ThePagesSayWhereToClickBeforeTheLightTable)
 {
     TCarvelin main;
-    QFile file(main.HelpDir + QStringLiteral("/topic46.html"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString html = QString::fromUtf8(file.readAll());
-    const qsizetype step = html.indexOf(QStringLiteral("<h2>5.")), next = html.indexOf(QStringLiteral("<h2>"), step + 1);
-    ASSERT_GE(step, 0);
-    QTextDocument stepText;
-    stepText.setHtml(html.mid(step, next - step));
-    const QString text = stepText.toPlainText();
-    const qsizetype item = text.indexOf(QStringLiteral("Tools > Leuchtpult"));
-    ASSERT_GE(item, 0);
-    // The sentence that names the item names the magazine editor before it.
-    const qsizetype sentence = text.lastIndexOf(QRegularExpression(QStringLiteral("[.!?]\\s")), item);
-    EXPECT_TRUE(text.mid(sentence, item - sentence).contains(QStringLiteral("im Magazin-Editor")))
-        << text.mid(sentence, item - sentence).toStdString();
+    const struct {
+        const char* Page;
+        const char* From; // the part of the page that leads there; empty: all of it
+    } pages[] = {{"topic46.html", "<h2>5."}, {"topic82.html", ""}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.Page);
+        QFile file(main.HelpDir + QStringLiteral("/") + QLatin1String(p.Page));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(file.readAll());
+        const qsizetype from = *p.From ? html.indexOf(QLatin1String(p.From)) : 0;
+        ASSERT_GE(from, 0);
+        const qsizetype next = *p.From ? html.indexOf(QStringLiteral("<h2>"), from + 1) : -1;
+        QTextDocument part;
+        part.setHtml(html.mid(from, next < 0 ? -1 : next - from));
+        const QString text = part.toPlainText();
+        int items = 0;
+        for (qsizetype item = text.indexOf(QStringLiteral("Tools > Leuchtpult")); item >= 0;
+             item = text.indexOf(QStringLiteral("Tools > Leuchtpult"), item + 1), ++items) {
+            // The sentence that names the item names the magazine editor before it.
+            const qsizetype sentence = text.lastIndexOf(QRegularExpression(QStringLiteral("[.!?]\\s")), item);
+            EXPECT_TRUE(text.mid(sentence, item - sentence).contains(QStringLiteral("im Magazin-Editor")))
+                << text.mid(sentence, item - sentence).toStdString();
+        }
+        EXPECT_GT(items, 0);
+    }
 
     main.PrepareShowTables();
     TShowBuilder(main.Session->ShowTables).Build(QStringLiteral("mags: 0 0; steps: 1/1 1/2 2/1"));
