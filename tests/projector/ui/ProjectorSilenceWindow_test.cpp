@@ -92,7 +92,7 @@ struct TProjectorSilenceWindow : ::testing::Test {
         ASSERT_TRUE(KeyToFocus(Qt::Key_Space));
         ASSERT_EQ(S.ShowState, stRunning);
         ASSERT_TRUE(R->MainTimer->isActive());
-        QTRY_COMPARE(S.ProgNo.load(), 1);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return S.ProgNo.load() == 1; }));
     }
 
     // The balloons that say the projector is silent.
@@ -128,12 +128,12 @@ TEST_F(TProjectorSilenceWindow, ASilentProjectorIsToldOnceAndTheNoticeGoesWhenIt
 {
     StartTheRun();
     ASSERT_TRUE(ticker->isVisible());
-    QTRY_VERIFY(ticker->CurrText.startsWith(QStringLiteral("Aktuell: 1-")));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return ticker->CurrText.startsWith(QStringLiteral("Aktuell: 1-")); }));
     const QColor red(255, 0, 0);
     EXPECT_EQ(SilenceBalloons(), 0);
 
     sim.SetSilent(true);
-    QTRY_VERIFY_WITH_TIMEOUT(SilenceBalloons() == 1, 30000);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return SilenceBalloons() == 1; }, 30000));
     EXPECT_TRUE(S.ProjectorSilent);
     EXPECT_TRUE(ticker->CurrText.startsWith(TimelineInfoSilenceText() + QStringLiteral("Aktuell: 1-")))
         << ticker->CurrText.toStdString();
@@ -144,13 +144,14 @@ TEST_F(TProjectorSilenceWindow, ASilentProjectorIsToldOnceAndTheNoticeGoesWhenIt
     SaveScreen(QStringLiteral("remote-control-projector-silent.png"));
     // Said once: the ticks go on asking, no second balloon comes.
     const int queries = SentCommands(monitor, false).count(QStringLiteral("AZ"));
-    QTRY_VERIFY_WITH_TIMEOUT(SentCommands(monitor, false).count(QStringLiteral("AZ")) >= queries + 3, 30000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return SentCommands(monitor, false).count(QStringLiteral("AZ")) >= queries + 3; }, 30000));
     EXPECT_EQ(SilenceBalloons(), 1);
 
     sim.SetSilent(false);
-    QTRY_VERIFY_WITH_TIMEOUT(SilenceBalloons() == 0, 30000);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return SilenceBalloons() == 0; }, 30000));
     EXPECT_FALSE(S.ProjectorSilent);
-    QTRY_VERIFY(ticker->CurrText.startsWith(QStringLiteral("Aktuell: 1-")));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ticker->CurrText.startsWith(QStringLiteral("Aktuell: 1-")); }));
     EXPECT_NE(ticker->LabelTimelineInfoCurr->TextColor, red);
     EXPECT_EQ(S.ShowState, stRunning);
     ExpectNoMessage();
@@ -175,7 +176,7 @@ TEST_P(TSilenceNotice, WithoutBalloonsAndTickerTheRemoteControlSaysIt)
     const QRect panelBefore = R->PanelRemoteControl->geometry();
 
     sim.SetSilent(true);
-    QTRY_VERIFY_WITH_TIMEOUT(S.ProjectorSilent, 30000);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return S.ProjectorSilent; }, 30000));
     ASSERT_TRUE(notice->isVisible());
     EXPECT_EQ(SilenceBalloons(), 0);
     ExpectNoMessage();
@@ -203,7 +204,7 @@ TEST_P(TSilenceNotice, WithoutBalloonsAndTickerTheRemoteControlSaysIt)
     SaveScreen(QStringLiteral("remote-control-projector-silent-no-balloons.png"));
 
     sim.SetSilent(false);
-    QTRY_VERIFY_WITH_TIMEOUT(!S.ProjectorSilent, 30000);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !S.ProjectorSilent; }, 30000));
     EXPECT_FALSE(notice->isVisible());
     EXPECT_EQ(R->PanelRemoteControl->geometry(), panelBefore);
     EXPECT_EQ(S.ShowState, stRunning);

@@ -90,14 +90,14 @@ struct TNoStartWindow : ::testing::Test {
         W.Session->State.SetTimelineCheckDone(checked);
         OpenRemoteControlOrShow(W);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(R));
-        QTRY_VERIFY(R->isActiveWindow());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return R->isActiveWindow(); }));
         ClickOnThePicture();
     }
     // A click on the picture beside the keys puts the focus on "Hilfe".
     void ClickOnThePicture()
     {
         QTest::mouseClick(R->ImageRemoteControl, Qt::LeftButton, {}, QPoint(2, 2));
-        QTRY_VERIFY(R->ButtonHelp->hasFocus());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return R->ButtonHelp->hasFocus(); }));
     }
 
     // A key to whatever holds the keyboard focus, as the user gives it.
