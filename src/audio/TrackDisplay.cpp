@@ -110,18 +110,75 @@ void DrawWaveFormColumns(QImage& picture, const TTrackDisplayLayout& layout, con
     bold.setBold(true);
     p.setFont(bold);
     p.setPen(ColorOfValue(DisplayChannelColor));
+    const TChannelNames names = ChannelNames(layout, track);
+    auto text = [&](const QRect& box, const QString& s) {
+        p.drawText(box.adjusted(0, 0, 1, 0), Qt::AlignLeft | Qt::AlignTop, s);
+    };
+    text(names.TopLeft, names.Right);
+    text(names.TopRight, names.Right);
+    text(names.LowerLeft, names.Left);
+    text(names.LowerRight, names.Left);
+}
+
+TChannelNames ChannelNames(const TTrackDisplayLayout& layout, int track)
+{
+    QFont bold = layout.Font;
+    bold.setBold(true);
     const QFontMetrics metrics(bold);
     const QString number = QString::number(track + 1);
+    TChannelNames names;
+    names.Right = number + QStringLiteral(" R");
+    names.Left = number + QStringLiteral(" L");
+    const int h = metrics.height();
+    const int lower = layout.WaveAreaHeight - layout.LabelHeight;
     const int rightR = layout.DisplayWidth - metrics.horizontalAdvance(QStringLiteral("0 R")) - 5;
     const int rightL = layout.DisplayWidth - metrics.horizontalAdvance(QStringLiteral("0 L")) - 5;
-    const int bottom = layout.WaveAreaHeight - layout.LabelHeight;
-    auto text = [&](int x, int y, const QString& s) {
-        p.drawText(QRect(x, y, metrics.horizontalAdvance(s) + 1, metrics.height()), Qt::AlignLeft | Qt::AlignTop, s);
-    };
-    text(5, 0, number + QStringLiteral(" R"));
-    text(rightR, 0, number + QStringLiteral(" R"));
-    text(5, bottom, number + QStringLiteral(" L"));
-    text(rightL, bottom, number + QStringLiteral(" L"));
+    names.TopLeft = QRect(5, 0, metrics.horizontalAdvance(names.Right), h);
+    names.TopRight = QRect(rightR, 0, metrics.horizontalAdvance(names.Right), h);
+    names.LowerLeft = QRect(5, lower, metrics.horizontalAdvance(names.Left), h);
+    names.LowerRight = QRect(rightL, lower, metrics.horizontalAdvance(names.Left), h);
+    return names;
+}
+
+namespace {
+
+// The room between a line's text and the line, and between a text and a channel name.
+constexpr int TextGap = 3;
+
+// The left of a text of that width beside a line at x: right of it left of the display's middle,
+// left of it from the middle on.
+int BesideLine(const TTrackDisplayLayout& layout, int x, int textWidth)
+{
+    return x < layout.DisplayWidth / 2 ? x + TextGap : x - textWidth - TextGap;
+}
+
+// The left of a text of that width on a row between two channel names: no nearer to them than
+// the gap.
+int BetweenNames(int left, int textWidth, const QRect& leftName, const QRect& rightName)
+{
+    return std::max(leftName.right() + 1 + TextGap, std::min(left, rightName.left() - TextGap - textWidth));
+}
+
+} // namespace
+
+TPlayPositionTexts PlayPositionTexts(const TTrackDisplayLayout& layout, int track, int x, double seconds,
+                                     double percent)
+{
+    const QFontMetrics metrics(layout.Font);
+    const TChannelNames names = ChannelNames(layout, track);
+    TPlayPositionTexts texts;
+    texts.Time = FormatTimeShort(seconds);
+    texts.Percent = FormatFloat(QStringLiteral("##0.0"), percent) + QStringLiteral(" %");
+    const int h = metrics.height();
+    const int timeWidth = metrics.horizontalAdvance(texts.Time);
+    const int percentWidth = metrics.horizontalAdvance(texts.Percent);
+    // Each beside the line by its own width, so that the line runs through neither.
+    texts.TimeBox = QRect(BetweenNames(BesideLine(layout, x, timeWidth), timeWidth, names.TopLeft, names.TopRight), 0,
+                          timeWidth, h);
+    texts.PercentBox =
+        QRect(BetweenNames(BesideLine(layout, x, percentWidth), percentWidth, names.LowerLeft, names.LowerRight),
+              layout.WaveAreaHeight - layout.LabelHeight, percentWidth, h);
+    return texts;
 }
 
 namespace {
@@ -213,10 +270,7 @@ int TTrackDisplayPainter::TextWidth(const QString& text) const
     return QFontMetrics(layout_.Font).horizontalAdvance(text);
 }
 
-int TTrackDisplayPainter::TextBesideLine(int x, int textWidth) const
-{
-    return x < layout_.DisplayWidth / 2 ? x + 3 : x - textWidth - 3;
-}
+int TTrackDisplayPainter::TextBesideLine(int x, int textWidth) const { return BesideLine(layout_, x, textWidth); }
 
 void TTrackDisplayPainter::Text(int x, int y, const QString& text, std::uint32_t colour)
 {
@@ -290,14 +344,12 @@ void TTrackDisplayPainter::DrawSyncMarker(int x, double seconds)
          DisplaySyncColor);
 }
 
-void TTrackDisplayPainter::DrawPlayPosition(int x, double seconds, double percent)
+void TTrackDisplayPainter::DrawPlayPosition(int x, double seconds, double percent, int track)
 {
     VerticalLine(x, DisplayPositionColor);
-    const QString time = FormatTimeShort(seconds);
-    const int tx = TextBesideLine(x, TextWidth(time));
-    Text(tx, 0, time, DisplayPositionColor);
-    Text(tx, layout_.WaveAreaHeight - layout_.LabelHeight, FormatFloat(QStringLiteral("##0.0"), percent) + QStringLiteral(" %"),
-         DisplayPositionColor);
+    const TPlayPositionTexts texts = PlayPositionTexts(layout_, track, x, seconds, percent);
+    Text(texts.TimeBox.left(), texts.TimeBox.top(), texts.Time, DisplayPositionColor);
+    Text(texts.PercentBox.left(), texts.PercentBox.top(), texts.Percent, DisplayPositionColor);
 }
 
 // ---- level meter ----------------------------------------------------------------------------

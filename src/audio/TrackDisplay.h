@@ -82,6 +82,27 @@ void DrawWaveFormColumns(QImage& picture, const TTrackDisplayLayout& layout, con
                          const QVector<quint16>& right, quint16 peak, bool scaled,
                          const QVector<QRgb>& levelColors, int track);
 
+// The channel names of track `track` as the waveform shows them, each box as wide as its text in
+// the bold font: "1 R" at the top left and right, "1 L" at the left and right of the row above
+// the bottom line.
+struct TChannelNames {
+    QString Right, Left;
+    QRect TopLeft, TopRight, LowerLeft, LowerRight;
+};
+TChannelNames ChannelNames(const TTrackDisplayLayout& layout, int track);
+
+// The play position's texts for its line at column x: the time on the top row, the percentage on
+// the row above the bottom line. Each stands beside the line by its own width (right of it left
+// of the display's middle, left of it from the middle on), but no nearer to the display's edges
+// than the channel names of its row leave free: at the edges it stands beside the name instead of
+// over it.
+struct TPlayPositionTexts {
+    QString Time, Percent;
+    QRect TimeBox, PercentBox;
+};
+TPlayPositionTexts PlayPositionTexts(const TTrackDisplayLayout& layout, int track, int x, double seconds,
+                                     double percent);
+
 // The overlays on a track's work picture. Texts stand on the ground colour; a text beside a
 // line stands right of it left of the display's middle, and left of it from the middle on.
 class TTrackDisplayPainter {
@@ -95,8 +116,9 @@ public:
     void DrawStartMarker(int x, double seconds);
     void DrawStopMarker(int x, double seconds);
     void DrawSyncMarker(int x, double seconds);
-    // The play position's line, its time at the top and its percentage above the bottom line.
-    void DrawPlayPosition(int x, double seconds, double percent);
+    // The play position's line, its time at the top and its percentage above the bottom line,
+    // both clear of track `track`'s channel names (PlayPositionTexts).
+    void DrawPlayPosition(int x, double seconds, double percent, int track);
 
     // Where a text of that width stands beside a line at x.
     int TextBesideLine(int x, int textWidth) const;

@@ -325,7 +325,7 @@ void TFormAudioPlayerPro::DrawPlayPosition(int t)
     const AudioChannelInfo& c = Channels[t];
     const int x = int(std::uint64_t(GetPositionBytes(t)) / std::max<std::uint64_t>(1, c.BytesPerColumn));
     const double position = GetPosition(t);
-    TTrackDisplayPainter(*c.WaveFormWorkBitmap, DisplayLayout()).DrawPlayPosition(x, position, GetPositionPercent(t));
+    TTrackDisplayPainter(*c.WaveFormWorkBitmap, DisplayLayout()).DrawPlayPosition(x, position, GetPositionPercent(t), t);
     WaitMarks.Update(t, position, c.WaitStartPos, c.WaitingForSync);
 }
 

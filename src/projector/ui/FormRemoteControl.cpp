@@ -411,6 +411,20 @@ void TFormRemoteControl::BuildWindow()
     EditSlideShowTimer->setGeometry(11, 320, 128, 24);
     EditSlideShowTimer->setAlignment(Qt::AlignCenter);
     EditSlideShowTimer->setStyleSheet(QStringLiteral("background: black; color: lime; font-weight: bold;"));
+    // The silent projector's notice below the elapsed time, in both views (ShowSilenceNotice).
+    LabelProjectorSilent = new QLabel(PanelRemoteControl);
+    LabelProjectorSilent->setObjectName(QStringLiteral("LabelProjectorSilent"));
+    LabelProjectorSilent->setGeometry(11, 344, 128, 8);
+    LabelProjectorSilent->setWordWrap(true);
+    LabelProjectorSilent->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // Red and bold in the window's font size (a style sheet would keep it from following it).
+    QPalette red = LabelProjectorSilent->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    LabelProjectorSilent->setPalette(red);
+    QFont bold;
+    bold.setBold(true);
+    LabelProjectorSilent->setFont(bold);
+    LabelProjectorSilent->hide();
 
     // The projector.
     GroupBoxProjector = NewGroup(QStringLiteral("Projektor"), "GroupBoxProjector", QRect(526, 4, 266, 120), this);
@@ -571,6 +585,7 @@ void TFormRemoteControl::changeEvent(QEvent* event)
 
 void TFormRemoteControl::FormShow()
 {
+    ShowSilenceNotice(false);
     ApplyFontSize(this);
     FitToFont();
     Window.RemoteControlOpen = true;
@@ -1549,12 +1564,55 @@ void TFormRemoteControl::ShowProjectorSilence(bool silent)
     }
     if (silenceBalloon_)
         silenceBalloon_->CloseBalloon();
-    if (silent && isVisible()) {
-        // Beside the picture: the elapsed time below it stays in view.
-        silenceBalloon_ = Window.ShowBalloonTipAtControl(blnWarning, true, 0, ImageRemoteControl, blnRight,
-                                                         blnCenter, TShowRunner::ProjectorSilentText());
-        Window.BringBalloonTipsToFront();
+    ShowSilenceNotice(false);
+    if (!silent || !isVisible())
+        return;
+    // Without balloons the window says it itself, as long as the projector is silent.
+    if (!Window.MenuUseBalloonTips->isChecked()) {
+        ShowSilenceNotice(true);
+        return;
     }
+    // Beside the picture: the elapsed time below it stays in view.
+    silenceBalloon_ = Window.ShowBalloonTipAtControl(blnWarning, true, 0, ImageRemoteControl, blnRight, blnCenter,
+                                                     TShowRunner::ProjectorSilentText());
+    Window.BringBalloonTipsToFront();
+}
+
+void TFormRemoteControl::ShowSilenceNotice(bool on)
+{
+    QLabel* notice = LabelProjectorSilent;
+    if (!on) {
+        if (!notice->isHidden()) {
+            notice->hide();
+            PanelRemoteControl->resize(PanelRemoteControl->width(), panelHeightWithoutNotice_);
+        }
+        return;
+    }
+    if (notice->isHidden())
+        panelHeightWithoutNotice_ = PanelRemoteControl->height();
+    // Below the elapsed time and as wide, down to the first control below the panel in the full
+    // view (the compact view hides those, the full view comes back at a magazine change).
+    const QRect panel = PanelRemoteControl->geometry();
+    const QRect timer = EditSlideShowTimer->geometry();
+    const int gap = 6;
+    int bottom = height();
+    for (QObject* child : children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w && !w->isWindow() && w != PanelRemoteControl && w->y() >= panel.y() + timer.bottom() &&
+            w->x() <= panel.right() && w->geometry().right() >= panel.x())
+            bottom = std::min(bottom, w->y());
+    }
+    const int top = timer.bottom() + 1 + gap;
+    const int room = bottom - panel.y() - gap - top;
+    // The balloon's whole text where it fits, else its first line; the tool tip has it whole.
+    const QString text = TShowRunner::ProjectorSilentText();
+    notice->setText(text);
+    if (notice->heightForWidth(timer.width()) > room)
+        notice->setText(text.section(QStringLiteral("\n\n"), 0, 0));
+    notice->setToolTip(text);
+    notice->setGeometry(timer.x(), top, timer.width(), std::min(room, notice->heightForWidth(timer.width())));
+    PanelRemoteControl->resize(panel.width(), std::max(panel.height(), notice->geometry().bottom() + 1));
+    notice->show();
 }
 
 void TFormRemoteControl::CloseClosableBalloons() { Window.CloseBalloonTips(false); }

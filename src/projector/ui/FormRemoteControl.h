@@ -110,6 +110,8 @@ public:
     QWidget* PanelRemoteControl = nullptr;
     QLabel* ImageRemoteControl = nullptr;
     QLabel* EditSlideShowTimer = nullptr;
+    // The silent projector's notice where no balloon says it (shown only then).
+    QLabel* LabelProjectorSilent = nullptr;
     QGroupBox *GroupBoxProjector = nullptr, *GroupBoxAutofocus = nullptr, *GroupBoxOperationMode = nullptr,
               *GroupBoxProgramStatus = nullptr;
     QPushButton *ButtonProjectorReset = nullptr, *ButtonProjectorPCModeOn = nullptr,
@@ -366,7 +368,8 @@ public:
     bool IsTrackLoaded(int track) override;
     void SetWaitingForSync(int track) override;
     // The ticker's current line carries the notice in red while the projector is silent; a
-    // warning balloon beside the remote-control picture says it once and goes when it answers.
+    // warning balloon beside the remote-control picture says it once (without balloons, the
+    // notice below the elapsed time), and both go when it answers.
     void ShowProjectorSilence(bool silent) override;
 
     // A start key where no run can start: the reason in a balloon at the Next key (with balloons
@@ -419,5 +422,9 @@ private:
     // A balloon at the Next key, its arrow on the key's edge towards the rest of the window.
     TBalloonWindow* BalloonAtNext(int kind, const QString& text);
     QPointer<TBalloonWindow> silenceBalloon_, noStartBalloon_;
+    // The silent projector's notice below the elapsed time, the panel grown to hold it; off, the
+    // panel's height before it.
+    void ShowSilenceNotice(bool on);
+    int panelHeightWithoutNotice_ = 0;
     TNoStartReason noStartShown_ = TNoStartReason::None;
 };

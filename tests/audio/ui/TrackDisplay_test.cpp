@@ -99,6 +99,79 @@ TEST(TrackDisplay, EveryTextKeepsItsOwnPlaceOnADisplayOfTheLeastHeight)
     }
 }
 
+// The play position's time and percentage at every column of displays of the least height at the
+// font sizes 8 and 16, of the least and of a wide width, on both tracks: each text inside the
+// display, beside its line (the line runs through neither), over no channel name, no marker time
+// and no text of the bottom line. Drawn over the waveform, the channel names keep every pixel but
+// the play line's.
+TEST(TrackDisplay, PlayPositionTextsLeaveTheChannelNamesReadableAtEveryPosition)
+{
+    struct Case {
+        int Points;
+        bool Wide;
+    };
+    const Case cases[] = {{8, false}, {8, true}, {16, false}, {16, true}};
+    for (const Case& c : cases) {
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSize(c.Points);
+        const int h = QFontMetrics(font).height();
+        const int width = c.Wide ? 3 * TrackDisplayLeastWidth(font) : TrackDisplayLeastWidth(font);
+        TTrackDisplayLayout layout;
+        layout.Font = font;
+        layout.DisplayWidth = width;
+        layout.LabelHeight = h;
+        layout.BottomRows = TrackBottomRows(font, width);
+        const int height = TrackDisplayLeastHeight(font);
+        layout.WaveAreaHeight = height - layout.BottomRows * h;
+        const QRect display(0, 0, width, height);
+        const TTrackBottomLine line = TrackBottomLine(layout, TrackTitleText(QStringLiteral("Ouvertüre.mp3")),
+                                                      QString::fromUtf8("Länge: ") + FormatTime(3599.9),
+                                                      TrackLevelText(-88.8, 100));
+        // A marker time on its row at the middle, as wide as a time.
+        const QRect markerRow(0, (layout.WaveAreaHeight - h) / 2, width, h);
+        for (int track : {0, 1}) {
+            const TChannelNames names = ChannelNames(layout, track);
+            const QRect nameBoxes[] = {names.TopLeft, names.TopRight, names.LowerLeft, names.LowerRight};
+            QImage waveForm(width, height, QImage::Format_RGB32);
+            DrawWaveFormColumns(waveForm, layout, {}, {}, 0, false, MakeLevelColors(layout.WaveAreaHeight), track);
+            for (int x = 0; x <= width; ++x) {
+                SCOPED_TRACE(std::to_string(c.Points) + " pt, " + std::to_string(width) + " px, track " +
+                             std::to_string(track) + ", column " + std::to_string(x));
+                const double seconds = 3599.9 * x / width;
+                const double percent = 100.0 * x / width;
+                const TPlayPositionTexts texts = PlayPositionTexts(layout, track, x, seconds, percent);
+                for (const QRect& box : {texts.TimeBox, texts.PercentBox}) {
+                    ASSERT_TRUE(display.contains(box)) << box.x() << ',' << box.y() << ' ' << box.width();
+                    ASSERT_TRUE(x < box.left() || x > box.right()) << "the play line through its text";
+                    for (const QRect& name : nameBoxes)
+                        ASSERT_FALSE(box.intersects(name)) << "a channel name covered at " << box.x();
+                    for (const QRect& bottom : {line.TitleBox, line.LengthBox, line.LevelBox})
+                        ASSERT_FALSE(box.intersects(bottom));
+                    ASSERT_FALSE(box.intersects(markerRow));
+                }
+                ASSERT_FALSE(texts.TimeBox.intersects(texts.PercentBox));
+                EXPECT_EQ(texts.Time, FormatTimeShort(seconds));
+
+                QImage picture = waveForm.copy();
+                TTrackDisplayPainter(picture, layout).DrawPlayPosition(x, seconds, percent, track);
+                for (const QRect& name : nameBoxes)
+                    for (int ny = name.top(); ny <= name.bottom(); ++ny)
+                        for (int nx = name.left(); nx <= name.right(); ++nx)
+                            if (nx != x)
+                                ASSERT_EQ(picture.pixel(nx, ny), waveForm.pixel(nx, ny)) << nx << ',' << ny;
+            }
+            // The names themselves: inside the display, apart, over no text of the bottom line.
+            for (const QRect& name : nameBoxes) {
+                EXPECT_TRUE(display.contains(name));
+                for (const QRect& bottom : {line.TitleBox, line.LengthBox, line.LevelBox})
+                    EXPECT_FALSE(name.intersects(bottom));
+            }
+            EXPECT_FALSE(names.TopLeft.intersects(names.TopRight));
+            EXPECT_FALSE(names.LowerLeft.intersects(names.LowerRight));
+        }
+    }
+}
+
 // Pixels of column x that differ from the ground, above and below the centre row.
 std::pair<int, int> BarRows(const QImage& picture, int x, int mid, QRgb ground)
 {

@@ -127,13 +127,11 @@ TEST(SplitJoinActions, TheJoinAsksForBothShowsAndShowsTheJoinedShow)
     const QString second = maker.MakeArchive("B.cvl", "mags: 0; steps: 1/5 -");
     TCarvelin window;
     PrepareWindow(window, maker);
-    // The test platform activates a balloon when it shows it (the window system does not):
-    // without balloons the main window stays the active one.
+    // Without balloons the removed null rows are told in a message.
     window.MenuUseBalloonTips->setChecked(false);
     window.resize(1600, 1000);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.activateWindow();
     ScriptedDialogs dialogs;
     window.UpdateActionStates(true);
     ASSERT_TRUE(window.Action(TActionId::FileSlideShowJoin)->isEnabled());

@@ -150,9 +150,6 @@ TEST_F(CarvelinMagazines, TabInTheLastRowAppendsAfterItsQuestion)
     Open("mags: 1 1");
     W.DefaultValues.MagazineType = 2;
     W.DefaultValues.SlideTrayUsed = false;
-    // The test platform activates a balloon when it shows it: without balloons the focus stays.
-    W.MenuUseBalloonTips->setChecked(false);
-    W.activateWindow();
     Grid->setFocus(Qt::OtherFocusReason);
     QCoreApplication::processEvents();
     W.UpdateActionStates(true);
@@ -165,5 +162,6 @@ TEST_F(CarvelinMagazines, TabInTheLastRowAppendsAfterItsQuestion)
     EXPECT_EQ(W.Session->ShowTables.GetMagType(3), 2);
     EXPECT_EQ(W.Session->ShowTables.GetCurrentMagNo(true), 3);
     EXPECT_EQ(Grid->currentIndex().row(), 2);
-    EXPECT_TRUE(Grid->hasFocus());
+    // The balloon of the new magazine leaves the grid the focus.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Grid->hasFocus(); }));
 }

@@ -2,7 +2,8 @@
 // the keyboard focus as the user gives them: after a cancelled transfer (the focused "Hilfe"
 // button is not pressed, nothing goes to the projector, a balloon at Next says that the program
 // is incomplete), before the transfer, without balloons (a message), in simulation mode and
-// without a checked timeline.
+// without a checked timeline. The projector is switched on through "Projektor aktivieren" and the
+// remote control opened through its menu action; the balloons leave the remote control active.
 
 #include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
@@ -10,6 +11,7 @@
 #include "common/ProjectorSimProcess.h"
 #include "common/ShowFixture.h"
 #include "common/SimCommands.h"
+#include "common/ui/AsTheUser.h"
 #include "common/ui/RemoteControlWindowSetup.h"
 #include "common/ui/WhenProgress.h"
 #include "files/ShowSession.h"
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -68,42 +71,39 @@ struct TNoStartWindow : ::testing::Test {
         W.CloseBalloonTips(true);
     }
 
+    // "Projektor aktivieren" with the simulator as COM1 (its message is the script's first).
     void Connect()
     {
         W.DefaultValues.ProjectorType = TProjectorType(1);
         ASSERT_TRUE(sim.Start(SimArguments(1) + QStringList{QStringLiteral("--manual-clock")}));
         UseSimulatedProjector(W.SerialLink->Settings, 1, sim.DevicePath());
-        ASSERT_TRUE(W.SerialLink->OpenProjectorPort(QStringLiteral("COM1")));
-        S.Connected = true;
+        ASSERT_TRUE(ActivateProjector(W, dialogs));
     }
 
-    // A show of six steps, its timeline checked or not; the remote control opened and active,
+    // A show of six steps, its timeline checked or not; the remote control opened through its
+    // menu action (shown directly where no action opens it: no link and no checked timeline),
     // the focus on "Hilfe" as after a click on the picture of the remote control.
     void Open(bool checked = true)
     {
         TShowBuilder(W.Session->ShowTables).Build(QStringLiteral("mags: 1; steps: 1/1 1/2 1/3 1/4 1/5 -"));
         W.Session->State.SetDocumentOpen(true);
         W.Session->State.SetTimelineCheckDone(checked);
-        R->show();
+        OpenRemoteControlOrShow(W);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(R));
-        QApplication::setActiveWindow(R);
-        QTRY_VERIFY(R->isActiveWindow());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return R->isActiveWindow(); }));
         ClickOnThePicture();
     }
     // A click on the picture beside the keys puts the focus on "Hilfe".
     void ClickOnThePicture()
     {
         QTest::mouseClick(R->ImageRemoteControl, Qt::LeftButton, {}, QPoint(2, 2));
-        QTRY_VERIFY(R->ButtonHelp->hasFocus());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return R->ButtonHelp->hasFocus(); }));
     }
 
-    // A key to whatever holds the keyboard focus in the remote control, the window active (the
-    // offscreen platform activates every window shown, a balloon too; X leaves a balloon inactive).
+    // A key to whatever holds the keyboard focus, as the user gives it.
     void Press(int key)
     {
-        QApplication::setActiveWindow(R);
-        QTRY_VERIFY(R->isActiveWindow());
-        QWidget* focus = QApplication::focusWidget();
+        QWidget* focus = FocusedWidget();
         ASSERT_NE(focus, nullptr);
         // The play keys carry no text (QTest's own text for a key knows none for them).
         if (key == Qt::Key_MediaPlay || key == Qt::Key_MediaTogglePlayPause)
@@ -129,10 +129,12 @@ struct TNoStartWindow : ::testing::Test {
         return found;
     }
 
-    // Every start key on the focused "Hilfe": the reason, once, and nothing else happens.
+    // Every start key on the focused "Hilfe": the reason, once, in a balloon of its own for each
+    // key, and nothing else happens; the balloon leaves the remote control active.
     void ExpectEveryStartKeyTells(TNoStartReason reason)
     {
         const TShowState state = S.ShowState;
+        QPointer<TBalloonWindow> before;
         for (int key : StartKeys) {
             SCOPED_TRACE(key);
             monitor.clear();
@@ -143,6 +145,10 @@ struct TNoStartWindow : ::testing::Test {
             const std::vector<TBalloonWindow*> shown = Balloons(NoStartText(reason));
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_EQ(shown[0]->Kind(), blnWarning);
+            EXPECT_NE(shown[0], before.data()) << "the key did not reach the remote control";
+            before = shown[0];
+            EXPECT_TRUE(QTest::qWaitFor([this] { return QApplication::focusWidget() == R->ButtonHelp; }))
+                << "the balloon took the focus";
             EXPECT_EQ(R->focusWidget(), R->ButtonHelp);
         }
     }
@@ -159,8 +165,6 @@ TEST_F(TNoStartWindow, AfterACancelledTransferEveryStartKeySaysWhyAndPressesNoth
     QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
     ASSERT_TRUE(cancel.Done);
     ASSERT_EQ(S.ShowState, stIdle);
-    QApplication::setActiveWindow(R);
-    QTRY_VERIFY(R->isActiveWindow());
     ClickOnThePicture();
 
     ExpectEveryStartKeyTells(TNoStartReason::ProgramIncomplete);
@@ -172,8 +176,6 @@ TEST_F(TNoStartWindow, AfterACancelledTransferEveryStartKeySaysWhyAndPressesNoth
     QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
     ASSERT_EQ(S.ShowState, stReady);
     EXPECT_TRUE(Balloons(NoStartText(TNoStartReason::ProgramIncomplete)).empty());
-    QApplication::setActiveWindow(R);
-    QTRY_VERIFY(R->isActiveWindow());
     ClickOnThePicture();
     monitor.clear();
     Press(Qt::Key_Space);
@@ -194,9 +196,10 @@ TEST_F(TNoStartWindow, BeforeTheTransferAndWithoutBalloons)
     W.CloseBalloonTips(true);
     W.MenuUseBalloonTips->setChecked(false);
     dialogs.Answer(mrOk, NoStartText(TNoStartReason::NotTransferred));
+    const size_t shown = dialogs.Shown().size();
     monitor.clear();
     Press(Qt::Key_Space);
-    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown().size(), shown + 1);
     EXPECT_EQ(helpPresses, 0);
     EXPECT_TRUE(Sent().isEmpty());
     EXPECT_EQ(S.ShowState, stIdle);
