@@ -150,6 +150,12 @@ QString TShowDocument::ReplaceQuestionText(const QString& document, const QStrin
                .arg(action, notDone);
 }
 
+bool TShowDocument::MayReplace(const QString& question, const QStringList& files)
+{
+    // Enter, as Escape, keeps the files: replacing them is the choice to make.
+    return MessageDlgEx(question, files, mtConfirmation, mbYesNo, mbNo) == mrYes;
+}
+
 bool TShowDocument::MayWriteShowAt(const QStringList& documents, const QString& question, TFilesAside& aside)
 {
     const QString open = State.DocumentFileName();
@@ -169,7 +175,7 @@ bool TShowDocument::MayWriteShowAt(const QStringList& documents, const QString& 
     }
     if (inTheWay.isEmpty())
         return true;
-    if (MessageDlgEx(question, inTheWay, mtConfirmation, mbYesNo) != mrYes)
+    if (!MayReplace(question, inTheWay))
         return false;
     QString error;
     if (!aside.Move(inTheWay, FolderOf(documents.first()), &error)) {
@@ -471,7 +477,7 @@ bool TShowDocument::FileOpenExecute()
         }
         if (!ground.Foreign.isEmpty()) {
             const QString question = ReplaceQuestionText(document, QStringLiteral("das Öffnen"), QStringLiteral("geöffnet"));
-            if (MessageDlgEx(question, ground.Foreign, mtConfirmation, mbYesNo) != mrYes) {
+            if (!MayReplace(question, ground.Foreign)) {
                 State.SetDocumentFileName(entry);
                 return false;
             }

@@ -222,6 +222,9 @@ public:
     // "Neben "<document>" liegen Dateien, die nicht zur Dia-Show gehören; <action> würde sie
     // überschreiben oder löschen ... wird nicht <notDone>."
     static QString ReplaceQuestionText(const QString& document, const QString& action, const QString& notDone);
+    // Asks that question with the files listed; true on Yes. No is the default button, so Enter
+    // keeps the files as Escape does.
+    static bool MayReplace(const QString& question, const QStringList& files);
     // The question of the saves: "das Speichern", "gespeichert".
     static QString SaveQuestion(const QString& document);
 
