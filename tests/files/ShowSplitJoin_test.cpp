@@ -507,7 +507,7 @@ TEST(ShowJoin, TheSameShowTwiceJoinsItWithItself)
     const QByteArray bytes = ReadBytes(show);
     f.View.Answers = {show, show};
     dialogs.Answer(mrOk, TShowSplitJoin::JoinRequestText);
-    dialogs.Answer(mrOk, "Null-Zeilen");
+    // Neither show has a null row, so nothing is said of removing them.
     dialogs.Answer(mrOk, TShowSplitJoin::JoinDoneText);
     ASSERT_TRUE(f.Tool.FileSlideShowJoinExecute());
     EXPECT_EQ(f.Steps(), "1/1 2/5 3/1 4/5");
@@ -540,7 +540,7 @@ TEST(ShowJoin, RefusesWithoutChangingAnything)
         {"cancelled", fifty, "", {}, 0},
         {"no archive", fifty, "<text>", {TShowSplitJoin::NoShowFileText}, 0},
         {"no container", fifty, "<bad container>", {TShowSplitJoin::PartsFailedText}, 0},
-        {"hundred", fifty, fifty, {"Null-Zeilen", TShowSplitJoin::JoinDoneText}, 100},
+        {"hundred", fifty, fifty, {TShowSplitJoin::JoinDoneText}, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
