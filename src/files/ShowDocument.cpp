@@ -187,7 +187,7 @@ bool TShowDocument::MayWriteShowAt(const QStringList& documents, const QString& 
 
 QString ShowFileSaveName(const QString& chosen)
 {
-    if (chosen.isEmpty() || chosen.endsWith(QLatin1String(".cvl"), Qt::CaseSensitive))
+    if (chosen.isEmpty() || chosen.endsWith(QLatin1String(".cvl"), Qt::CaseInsensitive))
         return chosen;
     return chosen + QStringLiteral(".cvl");
 }

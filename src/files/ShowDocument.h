@@ -26,11 +26,9 @@
 class TFilesAside;
 
 // The file a show is saved under when a save dialog (save, save as, the save at closing, the
-// split's parts) gave `chosen`: `chosen` itself when its last four characters are ".cvl", else
-// `chosen` + ".cvl" ("pic01.jpg" -> "pic01.jpg.cvl", "x" -> "x.cvl"). Letter case counts, as it
-// does on the disk: "X.CVL" -> "X.CVL.cvl". The archive names the container and the media folder
-// after the document's name less its last four characters, so only a name ending in ".cvl"
-// packs and opens again. Empty (a cancelled dialog) stays empty.
+// split's parts) gave `chosen`: `chosen` itself when it ends in ".cvl" in any letter case, as a
+// show of such a name opens ("X.CVL" stays, media folder "X/"), else `chosen` + ".cvl"
+// ("pic01.jpg" -> "pic01.jpg.cvl", "x" -> "x.cvl"). Empty (a cancelled dialog) stays empty.
 QString ShowFileSaveName(const QString& chosen);
 
 // The option items and settings the flows read.

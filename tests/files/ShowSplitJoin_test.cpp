@@ -359,8 +359,9 @@ TEST(ShowSplit, EachPartKeepsTheAudioCopiesOfItsStepsWhenTheSourcesAreGone)
     EXPECT_EQ(dialogs.Pending(), 0);
 }
 
-// The parts' names end in ".cvl" as in every save dialog of a show; a name whose media folder
-// would be a file is refused, and so are two names that the ending makes one.
+// The parts' names end in ".cvl" as in every save dialog of a show (a typed ".CVL" is kept); a
+// name whose media folder would be a file is refused, and so are two names that the ending makes
+// one.
 TEST(ShowSplit, PartNamesEndInCvl)
 {
     ScriptedDialogs dialogs;
@@ -383,14 +384,14 @@ TEST(ShowSplit, PartNamesEndInCvl)
     EXPECT_EQ(f.Session.State.DocumentFileName(), f.Path("Teil.jpg.cvl"));
     f.Session.State.SetDocumentModified(false);
     f.Session.Documents.FileCloseExecute();
-    for (const char* part : {"Teil.jpg.cvl", "B.CVL.cvl"}) {
+    for (const char* part : {"Teil.jpg.cvl", "B.CVL"}) {
         SCOPED_TRACE(part);
         EXPECT_TRUE(f.Session.ShowFiles.IsShowArchive(f.Path(part), false));
         f.Open(f.Path(part));
         EXPECT_EQ(f.Magazines(), 2);
         f.Session.Documents.FileCloseExecute();
     }
-    EXPECT_FALSE(QFileInfo::exists(f.Path("B.CVL")));
+    EXPECT_FALSE(QFileInfo::exists(f.Path("B.CVL.cvl")));
     EXPECT_EQ(dialogs.Pending(), 0);
 }
 

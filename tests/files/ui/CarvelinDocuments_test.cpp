@@ -325,7 +325,7 @@ TEST(CarvelinDocuments, TheSaveDialogEndsTheNameInCvlBeforeItAsks)
         QString refusal;        // the message of a refused name
     } cases[] = {
         {{"x.jpg"}, {}, "x.jpg.cvl"},
-        {{"X.CVL"}, {}, "X.CVL.cvl"},
+        {{"X.CVL"}, {}, "X.CVL"},
         {{"Alps", "Alps.cvl"}, {mrNo, mrYes}, "Alps.cvl"},
         {{"pic.jpg"}, {}, "", TShowFiles::MediaFolderTakenText(dir.filePath("pic.jpg.cvl"))},
         {{"...cvl"}, {}, "", TShowFiles::ShowNameRefusedText(dir.filePath("...cvl"), false)},
