@@ -156,7 +156,8 @@ bool TShowDocument::MayReplace(const QString& question, const QStringList& files
     return MessageDlgEx(question, files, mtConfirmation, mbYesNo, mbNo) == mrYes;
 }
 
-bool TShowDocument::MayWriteShowAt(const QStringList& documents, const QString& question, TFilesAside& aside)
+bool TShowDocument::MayWriteShowAt(const QStringList& documents, const QString& question, TFilesAside& aside,
+                                   bool withBackup)
 {
     const QString open = State.DocumentFileName();
     QStringList inTheWay;
@@ -171,7 +172,18 @@ bool TShowDocument::MayWriteShowAt(const QStringList& documents, const QString& 
             MessageDlgEx(SameWorkingFilesText.arg(document, open), mtError, mbOK);
             return false;
         }
-        inTheWay << FilesInTheShowsWay(document);
+        QStringList files = FilesInTheShowsWay(document);
+        // A backup where no show of its name lies is another show's: the saved show's backup
+        // (or the close without backups) would replace or delete it. Listed before the media.
+        const QString backup = document + QStringLiteral(".bak");
+        if (withBackup && !QFileInfo::exists(document) && (QFileInfo::exists(backup) || QFileInfo(backup).isSymLink())) {
+            const QString media = TShowFiles::MediaBase(document) + u'/';
+            qsizetype at = 0;
+            while (at < files.size() && !files[at].startsWith(media))
+                ++at;
+            files.insert(at, backup);
+        }
+        inTheWay << files;
     }
     if (inTheWay.isEmpty())
         return true;
@@ -779,7 +791,7 @@ bool TShowDocument::FileSaveExecute()
         if (chosen.isEmpty())
             return false;
         const QString target = QFileInfo(chosen).absoluteFilePath();
-        if (target != UntitledPath() && !MayWriteShowAt({target}, SaveQuestion(target), aside))
+        if (target != UntitledPath() && !MayWriteShowAt({target}, SaveQuestion(target), aside, true))
             return false;
         State.SetDocumentFileName(target);
     }
@@ -853,7 +865,7 @@ bool TShowDocument::FileSaveAsExecute()
     if (target == old && !oldUntitled)
         return FileSaveExecute();
     TFilesAside aside;  // the user's files in the way, back if the save fails
-    if (!MayWriteShowAt({target}, SaveQuestion(target), aside))
+    if (!MayWriteShowAt({target}, SaveQuestion(target), aside, true))
         return false;
     if (!DriveCheckForWriting(target))
         return false;
@@ -945,7 +957,7 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
                     View->SaveDialog(QStringLiteral("Datei speichern ..."), SlideShowsDir, QString()));
                 const QString target = chosen.isEmpty() ? QString() : QFileInfo(chosen).absoluteFilePath();
                 if (target.isEmpty() || target == UntitledPath() ||
-                    !MayWriteShowAt({target}, SaveQuestion(target), aside)) {
+                    !MayWriteShowAt({target}, SaveQuestion(target), aside, true)) {
                     State.SetMayClose(false);
                     return;
                 }

@@ -215,8 +215,10 @@ public:
     // of its own, not those of the open show, and the files that lie in their way
     // (FilesInTheShowsWay) are named in one question (ReplaceQuestionText). On Yes they are
     // moved aside, to be put back when the writing fails or dropped when it holds; false, with
-    // nothing changed, on a refused name or any other answer.
-    bool MayWriteShowAt(const QStringList& documents, const QString& question, TFilesAside& aside);
+    // nothing changed, on a refused name or any other answer. `withBackup` (the save roads): a
+    // "<document>.bak" where no document lies is named too.
+    bool MayWriteShowAt(const QStringList& documents, const QString& question, TFilesAside& aside,
+                        bool withBackup = false);
     // "Neben "<document>" liegen Dateien, die nicht zur Dia-Show gehören; <action> würde sie
     // überschreiben oder löschen ... wird nicht <notDone>."
     static QString ReplaceQuestionText(const QString& document, const QString& action, const QString& notDone);
