@@ -488,8 +488,9 @@ bool TShowDocument::FileOpenExecute()
             return false;
         }
         if (!ground.Foreign.isEmpty()) {
+            // The copy has named the working files of its target with its own question already.
             const QString question = ReplaceQuestionText(document, QStringLiteral("das Öffnen"), QStringLiteral("geöffnet"));
-            if (!MayReplace(question, ground.Foreign)) {
+            if (!copied && !MayReplace(question, ground.Foreign)) {
                 State.SetDocumentFileName(entry);
                 return false;
             }
