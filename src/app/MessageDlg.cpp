@@ -69,13 +69,14 @@ int MessageDlgEx(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, 
 }
 
 int MessageDlgEx(const QString& text, const QStringList& details, TMsgDlgType type,
-                 TMsgDlgButtons buttons)
+                 TMsgDlgButtons buttons, TMsgDlgButtons defaultButton)
 {
     TMessageDlgRequest request;
     request.Text = text;
     request.Details = details;
     request.Type = type;
     request.Buttons = buttons ? buttons : mbOK;
+    request.DefaultButton = defaultButton & request.Buttons;
     request.Caption = MessageDlgCaption(type);
     return Presenter()(request);
 }

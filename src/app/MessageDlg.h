@@ -26,6 +26,8 @@ struct TMessageDlgRequest {
     QString Caption;     // German title of the dialog
     int HelpContext = 0;
     QStringList Details; // lines shown below the text in a list of their own, which scrolls
+    // The button Enter presses; none: Yes where offered, else OK.
+    TMsgDlgButtons DefaultButton = 0;
 };
 
 using TMessageDlgPresenter = std::function<int(const TMessageDlgRequest&)>;
@@ -39,9 +41,10 @@ int MessageDlgEx(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                  const QString& caption);
 
 // A short message with its details: one line each, shown below the text in a list that scrolls
-// (a report of many lines stays on the screen).
+// (a report of many lines stays on the screen). `defaultButton` (one of `buttons`) is the one
+// Enter presses; none: Yes where offered, else OK.
 int MessageDlgEx(const QString& text, const QStringList& details, TMsgDlgType type,
-                 TMsgDlgButtons buttons);
+                 TMsgDlgButtons buttons, TMsgDlgButtons defaultButton = 0);
 
 // The dialog title for a type: "Warnung", "Fehler", "Information", "Bestätigen".
 QString MessageDlgCaption(TMsgDlgType type);

@@ -55,6 +55,8 @@ TShowCheck CheckShowFile(const QString& path, const QString& defaultsFile)
         result.Errors = copy.Errors();
         return result;
     }
+    if (!copy.Notes.isEmpty())
+        result.Output += copy.NoteText() + QStringLiteral("\n\n");
     // The tables as the program's open reads them: a table that cannot be read refuses the file.
     {
         TTableHandlerBracket rulesOff(tables, nullptr, true);

@@ -150,7 +150,14 @@ QString TShowDocument::ReplaceQuestionText(const QString& document, const QStrin
                .arg(action, notDone);
 }
 
-bool TShowDocument::MayWriteShowAt(const QStringList& documents, const QString& question, TFilesAside& aside)
+bool TShowDocument::MayReplace(const QString& question, const QStringList& files)
+{
+    // Enter, as Escape, keeps the files: replacing them is the choice to make.
+    return MessageDlgEx(question, files, mtConfirmation, mbYesNo, mbNo) == mrYes;
+}
+
+bool TShowDocument::MayWriteShowAt(const QStringList& documents, const QString& question, TFilesAside& aside,
+                                   bool withBackup)
 {
     const QString open = State.DocumentFileName();
     QStringList inTheWay;
@@ -165,11 +172,22 @@ bool TShowDocument::MayWriteShowAt(const QStringList& documents, const QString& 
             MessageDlgEx(SameWorkingFilesText.arg(document, open), mtError, mbOK);
             return false;
         }
-        inTheWay << FilesInTheShowsWay(document);
+        QStringList files = FilesInTheShowsWay(document);
+        // A backup where no show of its name lies is another show's: the saved show's backup
+        // (or the close without backups) would replace or delete it. Listed before the media.
+        const QString backup = document + QStringLiteral(".bak");
+        if (withBackup && !QFileInfo::exists(document) && (QFileInfo::exists(backup) || QFileInfo(backup).isSymLink())) {
+            const QString media = TShowFiles::MediaBase(document) + u'/';
+            qsizetype at = 0;
+            while (at < files.size() && !files[at].startsWith(media))
+                ++at;
+            files.insert(at, backup);
+        }
+        inTheWay << files;
     }
     if (inTheWay.isEmpty())
         return true;
-    if (MessageDlgEx(question, inTheWay, mtConfirmation, mbYesNo) != mrYes)
+    if (!MayReplace(question, inTheWay))
         return false;
     QString error;
     if (!aside.Move(inTheWay, FolderOf(documents.first()), &error)) {
@@ -181,7 +199,7 @@ bool TShowDocument::MayWriteShowAt(const QStringList& documents, const QString& 
 
 QString ShowFileSaveName(const QString& chosen)
 {
-    if (chosen.isEmpty() || chosen.endsWith(QLatin1String(".cvl"), Qt::CaseSensitive))
+    if (chosen.isEmpty() || chosen.endsWith(QLatin1String(".cvl"), Qt::CaseInsensitive))
         return chosen;
     return chosen + QStringLiteral(".cvl");
 }
@@ -470,8 +488,9 @@ bool TShowDocument::FileOpenExecute()
             return false;
         }
         if (!ground.Foreign.isEmpty()) {
+            // The copy has named the working files of its target with its own question already.
             const QString question = ReplaceQuestionText(document, QStringLiteral("das Öffnen"), QStringLiteral("geöffnet"));
-            if (MessageDlgEx(question, ground.Foreign, mtConfirmation, mbYesNo) != mrYes) {
+            if (!copied && !MayReplace(question, ground.Foreign)) {
                 State.SetDocumentFileName(entry);
                 return false;
             }
@@ -773,7 +792,7 @@ bool TShowDocument::FileSaveExecute()
         if (chosen.isEmpty())
             return false;
         const QString target = QFileInfo(chosen).absoluteFilePath();
-        if (target != UntitledPath() && !MayWriteShowAt({target}, SaveQuestion(target), aside))
+        if (target != UntitledPath() && !MayWriteShowAt({target}, SaveQuestion(target), aside, true))
             return false;
         State.SetDocumentFileName(target);
     }
@@ -847,7 +866,7 @@ bool TShowDocument::FileSaveAsExecute()
     if (target == old && !oldUntitled)
         return FileSaveExecute();
     TFilesAside aside;  // the user's files in the way, back if the save fails
-    if (!MayWriteShowAt({target}, SaveQuestion(target), aside))
+    if (!MayWriteShowAt({target}, SaveQuestion(target), aside, true))
         return false;
     if (!DriveCheckForWriting(target))
         return false;
@@ -939,7 +958,7 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
                     View->SaveDialog(QStringLiteral("Datei speichern ..."), SlideShowsDir, QString()));
                 const QString target = chosen.isEmpty() ? QString() : QFileInfo(chosen).absoluteFilePath();
                 if (target.isEmpty() || target == UntitledPath() ||
-                    !MayWriteShowAt({target}, SaveQuestion(target), aside)) {
+                    !MayWriteShowAt({target}, SaveQuestion(target), aside, true)) {
                     State.SetMayClose(false);
                     return;
                 }

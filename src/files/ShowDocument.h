@@ -26,11 +26,9 @@
 class TFilesAside;
 
 // The file a show is saved under when a save dialog (save, save as, the save at closing, the
-// split's parts) gave `chosen`: `chosen` itself when its last four characters are ".cvl", else
-// `chosen` + ".cvl" ("pic01.jpg" -> "pic01.jpg.cvl", "x" -> "x.cvl"). Letter case counts, as it
-// does on the disk: "X.CVL" -> "X.CVL.cvl". The archive names the container and the media folder
-// after the document's name less its last four characters, so only a name ending in ".cvl"
-// packs and opens again. Empty (a cancelled dialog) stays empty.
+// split's parts) gave `chosen`: `chosen` itself when it ends in ".cvl" in any letter case, as a
+// show of such a name opens ("X.CVL" stays, media folder "X/"), else `chosen` + ".cvl"
+// ("pic01.jpg" -> "pic01.jpg.cvl", "x" -> "x.cvl"). Empty (a cancelled dialog) stays empty.
 QString ShowFileSaveName(const QString& chosen);
 
 // The option items and settings the flows read.
@@ -217,11 +215,16 @@ public:
     // of its own, not those of the open show, and the files that lie in their way
     // (FilesInTheShowsWay) are named in one question (ReplaceQuestionText). On Yes they are
     // moved aside, to be put back when the writing fails or dropped when it holds; false, with
-    // nothing changed, on a refused name or any other answer.
-    bool MayWriteShowAt(const QStringList& documents, const QString& question, TFilesAside& aside);
+    // nothing changed, on a refused name or any other answer. `withBackup` (the save roads): a
+    // "<document>.bak" where no document lies is named too.
+    bool MayWriteShowAt(const QStringList& documents, const QString& question, TFilesAside& aside,
+                        bool withBackup = false);
     // "Neben "<document>" liegen Dateien, die nicht zur Dia-Show gehören; <action> würde sie
     // überschreiben oder löschen ... wird nicht <notDone>."
     static QString ReplaceQuestionText(const QString& document, const QString& action, const QString& notDone);
+    // Asks that question with the files listed; true on Yes. No is the default button, so Enter
+    // keeps the files as Escape does.
+    static bool MayReplace(const QString& question, const QStringList& files);
     // The question of the saves: "das Speichern", "gespeichert".
     static QString SaveQuestion(const QString& document);
 

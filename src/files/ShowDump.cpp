@@ -66,7 +66,20 @@ bool TShowCopy::Open(TShowFiles& files, TDocumentState& state)
     bool ok = Dir.isValid();
     if (ok && files.IsShowArchive(Path, false)) {
         const QString archive = Document + QStringLiteral(".zip");
-        ok = QFile::copy(Path, archive) && files.UnpackDocument(archive) && !failed;
+        // The show's files that cannot be unpacked refuse it; entries that are not the show's
+        // are only reported (the opening leaves them in the archive), so that report is a note.
+        QString failure;
+        ok = QFile::copy(Path, archive);
+        if (ok) {
+            const qsizetype before = Messages.size();
+            files.UnpackDocument(archive, {}, Document, &failure);
+            Notes << Messages.mid(before);
+            Messages.remove(before, Messages.size() - before);
+            failed = false;
+        }
+        if (!failure.isEmpty())
+            Messages << failure;
+        ok = ok && failure.isEmpty() && files.LastUnpack.Extracted > 0;
     } else if (ok) {
         ok = QFile::copy(Path, Document);
         if (!ok)
@@ -81,12 +94,21 @@ bool TShowCopy::Open(TShowFiles& files, TDocumentState& state)
     return ok;
 }
 
+QString TShowCopy::Named(QStringList texts) const
+{
+    texts.replaceInStrings(Document + QStringLiteral(".zip"), Path);
+    texts.replaceInStrings(Document, Path);
+    return texts.join(u'\n');
+}
+
 QString TShowCopy::Errors() const
 {
-    QStringList messages = Messages;
-    messages.replaceInStrings(Document + QStringLiteral(".zip"), Path);
-    messages.replaceInStrings(Document, Path);
-    return messages.join(u'\n');
+    return Named(Messages);
+}
+
+QString TShowCopy::NoteText() const
+{
+    return Named(Notes);
 }
 
 TShowDump DumpShowFile(const QString& path)
@@ -128,5 +150,6 @@ TShowDump DumpShowFile(const QString& path)
     }
     dump.Ok = ok;
     dump.Errors = copy.Errors();
+    dump.Notes = copy.NoteText();
     return dump;
 }

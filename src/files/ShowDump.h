@@ -19,21 +19,29 @@ class TShowCopy {
 public:
     explicit TShowCopy(const QString& path);
     // Copies, unpacks and splits through files, whose document becomes the copy; the program's
-    // messages on the way land in Messages. False when the file is refused.
+    // messages on the way land in Messages, its report of archive entries that are not the
+    // show's (the show reads fine without them) in Notes. False when the file is refused.
     bool Open(TShowFiles& files, TDocumentState& state);
     // The messages, naming the file given rather than its copy.
     QString Errors() const;
+    // The notes, naming the file given.
+    QString NoteText() const;
 
     const QString Path;  // the file given
     QTemporaryDir Dir;
     QString Document;    // the copy's name in Dir
     QStringList Messages;
+    QStringList Notes;
+
+private:
+    QString Named(QStringList texts) const;
 };
 
 struct TShowDump {
     bool Ok = false;
     QString Text;    // the dump
     QString Errors;  // the program's messages when the file was refused
+    QString Notes;   // what the opening reported of a file it read (entries refused as not the show's)
 };
 
 TShowDump DumpShowFile(const QString& path);

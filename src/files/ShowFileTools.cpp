@@ -2,9 +2,11 @@
 
 #include "app/MessageDlg.h"
 #include "files/FileCopy.h"
+#include "files/FilesAside.h"
 #include "files/ShowContainer.h"
 #include "files/ShowDocument.h"
 #include "files/ShowFiles.h"
+#include "files/ShowNames.h"
 #include "model/DocumentState.h"
 
 #include <QDir>
@@ -118,6 +120,15 @@ QString TShowFileTools::FileCopyToHardDisk(const QString& document)
         MessageDlgEx(QStringLiteral("Die angegebene Datei existiert bereits! Soll sie überschrieben werden?"),
                      mtConfirmation, mbYesNoCancel) != mrYes)
         return QString();
+    // The target's working files and the files of its media folder are the user's (another
+    // show's): named in one question before anything is copied. The opening that follows takes
+    // the working files out of the way on this answer.
+    const QStringList inTheWay = FilesInTheShowsWay(target);
+    if (!inTheWay.isEmpty() &&
+        !TShowDocument::MayReplace(TShowDocument::ReplaceQuestionText(target, QStringLiteral("das Kopieren"),
+                                                                      QStringLiteral("kopiert und nicht geöffnet")),
+                                   inTheWay))
+        return QString();
 
     View->BusyCursor(true);
     QString failure;
@@ -139,26 +150,45 @@ QString TShowFileTools::FileCopyToHardDisk(const QString& document)
                     failure = CopyFailedText(f.filePath(), toBase + u'/' + sub + u'/' + f.fileName());
         }
     }
-    QString oldMedia;  // the target's media folder, set aside until the document is in place
-    if (failure.isEmpty() && QFileInfo::exists(toBase)) {
-        oldMedia = AsideName(toBase);
-        if (!QDir().rename(toBase, oldMedia)) {
-            oldMedia.clear();
+    // A media folder of the target keeps what the question did not name (dot files, sub-folders);
+    // the files it named are set aside until the document is in place.
+    TFilesAside oldMedia;
+    QStringList placed;  // the copied media moved into an existing media folder
+    const bool hadMedia = QFileInfo(toBase).isDir();
+    bool madeMedia = false;
+    if (failure.isEmpty() && hadMedia) {
+        QStringList media;
+        for (const QString& file : inTheWay)
+            if (file.startsWith(toBase + u'/'))
+                media << file;
+        if (!oldMedia.Move(media, QFileInfo(target).absolutePath()))
             failure = CopyFailedText(fromBase, toBase);
+        for (const QString& sub : {PictureFolder, AudioFolder}) {
+            const QDir staged(staging.filePath(sub));
+            for (const QString& name : staged.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+                const QString to = toBase + u'/' + sub + u'/' + name;
+                if (failure.isEmpty() && QDir().mkpath(toBase + u'/' + sub) && QFile::rename(staged.filePath(name), to))
+                    placed << to;
+                else if (failure.isEmpty())
+                    failure = CopyFailedText(staged.filePath(name), to);
+            }
         }
-    }
-    if (failure.isEmpty()) {
-        if (!QDir().rename(staging.path(), toBase))
+    } else if (failure.isEmpty()) {
+        madeMedia = QDir().rename(staging.path(), toBase);
+        if (!madeMedia)
             failure = CopyFailedText(fromBase, toBase);
-        else if (!CopyFile(document, target)) {
-            failure = CopyFailedText(document, target);
+    }
+    if (failure.isEmpty() && !CopyFile(document, target))
+        failure = CopyFailedText(document, target);
+    if (!failure.isEmpty()) {
+        for (const QString& file : placed)
+            QFile::remove(file);
+        oldMedia.PutBack();
+        if (madeMedia)
             QDir(toBase).removeRecursively();
-        }
-        if (!failure.isEmpty() && !oldMedia.isEmpty())
-            QDir().rename(oldMedia, toBase);
+    } else {
+        oldMedia.Drop();
     }
-    if (failure.isEmpty() && !oldMedia.isEmpty())
-        QDir(oldMedia).removeRecursively();
     if (failure.isEmpty()) {
         // The copy is the user's to change, whatever the medium said.
         QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ReadOwner | QFileDevice::WriteOwner |

@@ -1168,8 +1168,10 @@ void TTimelineCheck::UncheckTimeline()
     const int recNo = Tables.TableTimeline.Active() ? Tables.TableTimeline.RecNo() : 0;
     const int column = View->TimelineColumn();
     const int count = StepCount();
+    int nullRows = 0;
     for (int p = 1; p <= count; ++p)
         if (Tables.IsNullRow(p)) {
+            ++nullRows;
             const int magNo = Tables.GetMagNoOfProgNo(p);
             Tables.SetMagazineField(magNo, F("NullRowCut"), true, Tables.GetCut(p));
             Tables.SetMagazineField(magNo, F("NullRowDissolve"), true, Tables.GetDissolve(p));
@@ -1181,6 +1183,7 @@ void TTimelineCheck::UncheckTimeline()
     if (visible.Active() && !visible.IsEmpty() && recNo > 0)
         visible.SetRecNo(std::min(recNo, visible.RecordCount()));
     View->SelectTimelineColumn(column);
-    const QString notice = T("Die Null-Zeilen wurden aus der Timeline entfernt!");
-    View->Notice(0, 3, notice);
+    // The join runs this on shows that may have had none: then there is nothing to tell.
+    if (nullRows > 0)
+        View->Notice(0, 3, T("Die Null-Zeilen wurden aus der Timeline entfernt!"));
 }

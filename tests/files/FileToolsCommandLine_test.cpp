@@ -1,7 +1,8 @@
-// The file tools as programs: their usage on "--help" and on a wrong command line, and a reason
-// on standard error for every show file they refuse.
+// The file tools as programs: their usage on "--help" and on a wrong command line, a reason on
+// standard error for every show file they refuse, and a note for entries that are not the show's.
 
-#include "ShowFilesFixture.h"
+#include "ShowDocumentFixture.h"
+#include "ZipFixtures.h"
 
 #include <QProcess>
 
@@ -80,4 +81,39 @@ TEST(FileToolsCommandLine, EveryDamagedContainerIsRefusedWithItsReason)
         EXPECT_EQ(dump.ExitCode, 1);
         EXPECT_EQ(dump.Err, reason + u'\n');
     }
+}
+
+// An archive with entries that are not the show's reads fine (the opening leaves them in the
+// archive): the tools succeed and name the refused entries as a note.
+TEST(FileToolsCommandLine, EntriesThatAreNotTheShowsAreANote)
+{
+    TDocumentFixture f;
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    {
+        int code = 0;
+        zip_t* z = zip_open(QFile::encodeName(alps).constData(), 0, &code);
+        ASSERT_NE(z, nullptr);
+        static const char readme[] = "mine";
+        zip_source_t* src = zip_source_buffer(z, readme, sizeof readme - 1, 0);
+        ASSERT_GE(zip_file_add(z, "readme.txt", src, ZIP_FL_ENC_RAW), 0);
+        ASSERT_EQ(zip_close(z), 0);
+    }
+    const QByteArray bytes = ReadBytes(alps);
+
+    const TShowDump dump = DumpShowFile(alps);
+    EXPECT_TRUE(dump.Ok) << dump.Errors.toStdString();
+    EXPECT_TRUE(dump.Errors.isEmpty()) << dump.Errors.toStdString();
+    EXPECT_TRUE(dump.Notes.contains("Abgewiesene Einträge:\nreadme.txt")) << dump.Notes.toStdString();
+    EXPECT_TRUE(dump.Notes.contains(alps)) << "names the file given, not its copy";
+
+    const TToolRun run = RunTool(CARVELIN_SHOWDUMP, {alps});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_EQ(run.Out, dump.Text);
+    EXPECT_TRUE(run.Err.startsWith("Hinweis: ")) << run.Err.toStdString();
+    EXPECT_TRUE(run.Err.contains("readme.txt"));
+
+    const TToolRun check = RunTool(CARVELIN_SHOWCHECK, {alps});
+    EXPECT_NE(check.ExitCode, 2) << check.Err.toStdString();
+    EXPECT_TRUE(check.Out.contains("Abgewiesene Einträge:\nreadme.txt")) << check.Out.toStdString();
+    EXPECT_EQ(ReadBytes(alps), bytes);
 }

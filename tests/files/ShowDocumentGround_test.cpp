@@ -236,14 +236,15 @@ TEST(ShowDocumentGround, AShowNamedInCapitalsOpensAndClosesUnderItsName)
 }
 
 // Saving under a new name whose working files or media folder the user's files hold asks,
-// naming them: No (Escape answers No) keeps them and saves nothing; Yes saves the show in
-// their place.
+// naming them (and a backup of that name, which is another show's, as no show of the name lies
+// there): No (Escape answers No) keeps them and saves nothing; Yes saves the show in their place.
 TEST(ShowDocumentGround, SavingUnderANewNameAsksBeforeReplacingTheUsersFiles)
 {
     const std::vector<std::pair<QString, QByteArray>> users = {
         {"trip/Audio/mine.wav", "RIFF mine"}, {"trip/Pictures/mine.jpg", "JPEG mine"},
         {"trip.txt", "meine Notizen"},        {"trip.sl.tbl", "meine Tabelle"},
-        {"trip.cvl.zip", "PK mein Archiv"},   {"trip/Audio/.keep", "dot file"}};
+        {"trip.cvl.zip", "PK mein Archiv"},   {"trip/Audio/.keep", "dot file"},
+        {"trip.cvl.bak", "alte Sicherung"}};
     for (const Flow flow : SaveFlows)
         for (const int answer : {mrNo, mrYes}) {
             SCOPED_TRACE(testing::Message() << "flow " << int(flow) << ", answer " << answer);
@@ -267,7 +268,8 @@ TEST(ShowDocumentGround, SavingUnderANewNameAsksBeforeReplacingTheUsersFiles)
             EXPECT_EQ(question.Type, mtConfirmation);
             EXPECT_EQ(question.Buttons, mbYesNo);
             EXPECT_EQ(question.Details, QStringList({f.Path("trip.txt"), f.Path("trip.sl.tbl"), f.Path("trip.cvl.zip"),
-                                                     f.Path("trip/Audio/mine.wav"), f.Path("trip/Pictures/mine.jpg")}));
+                                                     f.Path("trip.cvl.bak"), f.Path("trip/Audio/mine.wav"),
+                                                     f.Path("trip/Pictures/mine.jpg")}));
             if (answer == mrNo) {
                 EXPECT_FALSE(saved);
                 if (flow == Flow::CloseYes)
@@ -289,6 +291,9 @@ TEST(ShowDocumentGround, SavingUnderANewNameAsksBeforeReplacingTheUsersFiles)
             for (const QString& gone : {"trip.txt", "trip.sl.tbl", "trip.cvl.zip", "trip/Audio/mine.wav",
                                         "trip/Pictures/mine.jpg"})
                 EXPECT_FALSE(QFileInfo::exists(f.Path(gone))) << gone.toStdString();
+            // Save as writes the new show's backup in its place; the others leave none yet.
+            EXPECT_NE(ReadBytes(f.Path("trip.cvl.bak")), "alte Sicherung");
+            EXPECT_EQ(QFileInfo::exists(f.Path("trip.cvl.bak")), flow == Flow::SaveAs);
             for (const QString& name : TDocumentFixture::Listing(f.Path(QString())))
                 EXPECT_FALSE(name.startsWith(".carvelin-aside")) << name.toStdString();
             f.State.SetDocumentFileName(trip);

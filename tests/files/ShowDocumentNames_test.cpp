@@ -6,14 +6,14 @@
 
 #include "common/FilePermissions.h"
 
-// Every save dialog of a show ends the name in ".cvl" (letter case counts: a typed "X.CVL" gets
-// it too); the show closes into an archive under that name, with its
+// Every save dialog of a show ends the name in ".cvl" (a typed ".cvl" in any letter case is kept:
+// "X.CVL" with the media folder "X/"); the show closes into an archive under that name, with its
 // media, and opens again as it was.
 TEST(ShowDocumentNames, EveryShowSaveDialogEndsTheNameInCvl)
 {
     const struct {
         QString typed, saved;
-    } names[] = {{"x.jpg", "x.jpg.cvl"}, {"x", "x.cvl"}, {"X.CVL", "X.CVL.cvl"}};
+    } names[] = {{"x.jpg", "x.jpg.cvl"}, {"x", "x.cvl"}, {"X.CVL", "X.CVL"}};
     for (const Flow flow : SaveFlows)
         for (const auto& n : names) {
             SCOPED_TRACE(testing::Message() << "flow " << int(flow) << ", typed " << n.typed.toStdString());

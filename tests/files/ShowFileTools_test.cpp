@@ -542,6 +542,8 @@ TEST(ShowFileTools, CopyToTheHardDiskIsCompleteOrNotThere)
         ScriptedDialogs dialogs;
         dialogs.Answer(mrYes);
         dialogs.Answer(mrYes, QStringLiteral("Die angegebene Datei existiert bereits!"));
+        // The first copy's media folder lies there: named, as anything in the copy's way.
+        dialogs.Answer(mrYes, TShowDocument::ReplaceQuestionText(target, "das Kopieren", "kopiert und nicht geöffnet"));
         dialogs.Answer(mrOk, QStringLiteral("kopiert und wird nun geöffnet."));
         ASSERT_TRUE(f.Doc.FileOpenExecute());
         EXPECT_EQ(f.State.DocumentFileName(), target);
@@ -558,5 +560,80 @@ TEST(ShowFileTools, CopyToTheHardDiskIsCompleteOrNotThere)
         EXPECT_FALSE(f.Doc.FileOpenExecute());
     }
     EXPECT_EQ(f.State.DocumentFileName(), doc);
+    f.Doc.View.Set(&f.View);
+}
+
+// The copy from a read-only medium onto a name whose working files and media folder hold the
+// user's files names them before anything is copied; No, or a copy that fails, keeps every file
+// and neither copies nor opens. Yes copies and opens, asks nothing more, and keeps what the
+// question did not name.
+TEST(ShowFileTools, CopyToTheHardDiskAsksBeforeReplacingTheUsersFiles)
+{
+    TToolsFixture f;
+    const QString original = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    const QString medium = f.Root + QStringLiteral("cdrom/");
+    WriteBytes(medium + QStringLiteral("Alps.cvl"), ReadBytes(original));
+    WriteBytes(medium + QStringLiteral("Alps/Audio/b.mp3"), "ID3 b");
+    const QString doc = medium + QStringLiteral("Alps.cvl");
+    const QString target = f.Path(QStringLiteral("Kopie.cvl"));
+    const std::vector<std::pair<QString, QByteArray>> users = {
+        {"Kopie.txt", "meine Notizen"},          {"Kopie.cvl.zip", "PK mein Archiv"},
+        {"Kopie/Audio/b.mp3", "meine Aufnahme"}, {"Kopie/Pictures/mine.jpg", "JPEG mine"},
+        {"Kopie/Audio/.keep", "dot file"},       {"Kopie/Audio/sub/deep.wav", "deeper"}};
+    for (const auto& [name, bytes] : users)
+        WriteBytes(f.Path(name), bytes);
+    const QStringList named = {f.Path("Kopie.txt"), f.Path("Kopie.cvl.zip"), f.Path("Kopie/Audio/b.mp3"),
+                               f.Path("Kopie/Pictures/mine.jpg")};
+    const QString question = TShowDocument::ReplaceQuestionText(target, "das Kopieren", "kopiert und nicht geöffnet");
+
+    TToolsFixture::TOpenView openView(f);
+    f.Doc.View.Set(&openView);
+    f.Drive = dkReadOnly;
+    f.ToolsView.Answer = target;
+    const struct {
+        int answer;
+        bool fails;  // the document's copy fails, after the media arrived
+    } cases[] = {{mrNo, false}, {mrYes, true}, {mrYes, false}};
+    for (const auto& [answer, fails] : cases) {
+        SCOPED_TRACE(testing::Message() << "answer " << answer << (fails ? ", the copy fails" : ""));
+        const auto tree = TDocumentFixture::Tree(f.Root);
+        f.Tools.CopyFile = [&, fails = fails](const QString& from, const QString& to) {
+            return !(fails && from == doc) && CopyFileReplacing(from, to);
+        };
+        f.State.SetDocumentFileName(doc);
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrYes, TShowDocument::ReadOnlyOpenText);
+        dialogs.Answer(answer, question);
+        if (answer == mrYes)
+            dialogs.Answer(mrOk, fails ? QStringLiteral("kopiert werden!") : QStringLiteral("kopiert und wird nun geöffnet."));
+        const bool opened = f.Doc.FileOpenExecute();
+        ASSERT_EQ(dialogs.Pending(), 0);
+        const TMessageDlgRequest& asked = dialogs.Shown().at(1);
+        EXPECT_EQ(asked.Details, named);
+        EXPECT_EQ(asked.DefaultButton, mbNo);
+        EXPECT_EQ(f.ToolsView.Busy, 0);
+        if (answer == mrNo || fails) {
+            // Every file as it was: the user's, and no copy or media of the medium's.
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(f.State.DocumentFileName(), doc);
+            EXPECT_TRUE(TDocumentFixture::Tree(f.Root) == tree);
+            continue;
+        }
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(f.State.DocumentFileName(), target);
+        EXPECT_EQ(f.SlotComment(), "alt");
+        // The user's named files are gone (the medium's "b.mp3", which no step plays, too).
+        EXPECT_NE(ReadBytes(f.Path("Kopie/Audio/b.mp3")), "meine Aufnahme");
+        EXPECT_EQ(ReadBytes(f.Path("Kopie/Audio/a.mp3")), "ID3 audio bytes");
+        EXPECT_FALSE(QFileInfo::exists(f.Path("Kopie/Pictures/mine.jpg")));
+        EXPECT_EQ(ReadBytes(f.Path("Kopie/Audio/.keep")), "dot file");
+        EXPECT_EQ(ReadBytes(f.Path("Kopie/Audio/sub/deep.wav")), "deeper");
+        EXPECT_NE(ReadBytes(f.Path("Kopie.txt")), "meine Notizen");
+        for (const QString& name : TDocumentFixture::Listing(f.Path(QString())))
+            EXPECT_FALSE(name.startsWith(".carvelin")) << name.toStdString();
+        f.Doc.FileCloseExecute();
+        EXPECT_FALSE(QFileInfo::exists(f.Path("Kopie.cvl.zip")));
+        EXPECT_EQ(ReadBytes(f.Path("Kopie/Audio/.keep")), "dot file");
+    }
     f.Doc.View.Set(&f.View);
 }

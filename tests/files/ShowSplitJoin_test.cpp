@@ -359,8 +359,9 @@ TEST(ShowSplit, EachPartKeepsTheAudioCopiesOfItsStepsWhenTheSourcesAreGone)
     EXPECT_EQ(dialogs.Pending(), 0);
 }
 
-// The parts' names end in ".cvl" as in every save dialog of a show; a name whose media folder
-// would be a file is refused, and so are two names that the ending makes one.
+// The parts' names end in ".cvl" as in every save dialog of a show (a typed ".CVL" is kept); a
+// name whose media folder would be a file is refused, and so are two names that the ending makes
+// one.
 TEST(ShowSplit, PartNamesEndInCvl)
 {
     ScriptedDialogs dialogs;
@@ -383,14 +384,14 @@ TEST(ShowSplit, PartNamesEndInCvl)
     EXPECT_EQ(f.Session.State.DocumentFileName(), f.Path("Teil.jpg.cvl"));
     f.Session.State.SetDocumentModified(false);
     f.Session.Documents.FileCloseExecute();
-    for (const char* part : {"Teil.jpg.cvl", "B.CVL.cvl"}) {
+    for (const char* part : {"Teil.jpg.cvl", "B.CVL"}) {
         SCOPED_TRACE(part);
         EXPECT_TRUE(f.Session.ShowFiles.IsShowArchive(f.Path(part), false));
         f.Open(f.Path(part));
         EXPECT_EQ(f.Magazines(), 2);
         f.Session.Documents.FileCloseExecute();
     }
-    EXPECT_FALSE(QFileInfo::exists(f.Path("B.CVL")));
+    EXPECT_FALSE(QFileInfo::exists(f.Path("B.CVL.cvl")));
     EXPECT_EQ(dialogs.Pending(), 0);
 }
 
@@ -507,7 +508,7 @@ TEST(ShowJoin, TheSameShowTwiceJoinsItWithItself)
     const QByteArray bytes = ReadBytes(show);
     f.View.Answers = {show, show};
     dialogs.Answer(mrOk, TShowSplitJoin::JoinRequestText);
-    dialogs.Answer(mrOk, "Null-Zeilen");
+    // Neither show has a null row, so nothing is said of removing them.
     dialogs.Answer(mrOk, TShowSplitJoin::JoinDoneText);
     ASSERT_TRUE(f.Tool.FileSlideShowJoinExecute());
     EXPECT_EQ(f.Steps(), "1/1 2/5 3/1 4/5");
@@ -540,7 +541,7 @@ TEST(ShowJoin, RefusesWithoutChangingAnything)
         {"cancelled", fifty, "", {}, 0},
         {"no archive", fifty, "<text>", {TShowSplitJoin::NoShowFileText}, 0},
         {"no container", fifty, "<bad container>", {TShowSplitJoin::PartsFailedText}, 0},
-        {"hundred", fifty, fifty, {"Null-Zeilen", TShowSplitJoin::JoinDoneText}, 100},
+        {"hundred", fifty, fifty, {TShowSplitJoin::JoinDoneText}, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

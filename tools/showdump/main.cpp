@@ -1,7 +1,8 @@
 // showdump FILE.cvl: opens a show archive or a bare container the way the program does (in a
 // temporary folder removed afterwards) and prints its description, its three tables and its
 // media files with their sizes. A file the program refuses ends the tool with exit code 1 and
-// the program's message; a wrong command line with exit code 2.
+// the program's message; a wrong command line with exit code 2. What the opening reports of a
+// file it reads (archive entries that are not the show's) goes to standard error as a note.
 
 #include "common/ToolCommandLine.h"
 #include "files/ShowDump.h"
@@ -20,8 +21,9 @@ const char* const Usage =
     "\n"
     "  -h, --help  this text\n"
     "\n"
-    "Exit code: 0 printed, 1 the program refuses the file (its message on standard error),\n"
-    "2 the command line is wrong.\n";
+    "Exit code: 0 printed (the opening's notes, such as archive entries that are not the\n"
+    "show's, on standard error), 1 the program refuses the file (its message on standard\n"
+    "error), 2 the command line is wrong.\n";
 
 } // namespace
 
@@ -35,6 +37,8 @@ int main(int argc, char** argv)
     InstallTableFileFormat();
     const TShowDump dump = DumpShowFile(parser.positionalArguments().constFirst());
     std::fputs(dump.Text.toUtf8().constData(), stdout);
+    if (!dump.Notes.isEmpty())
+        std::fprintf(stderr, "Hinweis: %s\n", dump.Notes.toUtf8().constData());
     if (!dump.Ok) {
         std::fprintf(stderr, "%s\n", dump.Errors.toUtf8().constData());
         return 1;

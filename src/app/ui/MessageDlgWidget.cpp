@@ -156,24 +156,24 @@ int ShowMessageDlgWidget(const TMessageDlgRequest& request)
     case mtInformation: box.setIcon(QMessageBox::Information); break;
     case mtConfirmation: box.setIcon(QMessageBox::Question); break;
     }
+    // The program's buttons and Qt's, in the order the default is looked for.
+    const std::pair<TMsgDlgBtn, QMessageBox::StandardButton> kinds[] = {
+        {mbYes, QMessageBox::Yes},           {mbNo, QMessageBox::No},
+        {mbOK, QMessageBox::Ok},             {mbNoToAll, QMessageBox::NoToAll},
+        {mbYesToAll, QMessageBox::YesToAll}, {mbCancel, QMessageBox::Cancel}};
     QMessageBox::StandardButtons buttons;
-    if (request.Buttons & mbYes)
-        buttons |= QMessageBox::Yes;
-    if (request.Buttons & mbNo)
-        buttons |= QMessageBox::No;
-    if (request.Buttons & mbOK)
-        buttons |= QMessageBox::Ok;
-    if (request.Buttons & mbNoToAll)
-        buttons |= QMessageBox::NoToAll;
-    if (request.Buttons & mbYesToAll)
-        buttons |= QMessageBox::YesToAll;
-    if (request.Buttons & mbCancel)
-        buttons |= QMessageBox::Cancel;
+    for (const auto& [mine, qt] : kinds)
+        if (request.Buttons & mine)
+            buttons |= qt;
     box.setStandardButtons(buttons);
-    if (request.Buttons & mbYes)
-        box.setDefaultButton(QMessageBox::Yes);
-    else if (request.Buttons & mbOK)
-        box.setDefaultButton(QMessageBox::Ok);
+    // The caller's default, else Yes where offered, else OK.
+    const TMsgDlgButtons preferred =
+        request.DefaultButton & request.Buttons ? request.DefaultButton & request.Buttons : mbYes | mbOK;
+    for (const auto& [mine, qt] : kinds)
+        if (preferred & request.Buttons & mine) {
+            box.setDefaultButton(qt);
+            break;
+        }
 
     switch (box.exec()) {
     case QMessageBox::Yes: return mrYes;

@@ -86,6 +86,41 @@ TEST(MessageDlgWidget, GermanButtonsAndAnswers)
     }
 }
 
+// Enter presses the default button: Yes where offered, else OK, unless the caller names another
+// (the question before replacing the user's files names No).
+TEST(MessageDlgWidget, EnterPressesTheDefaultButton)
+{
+    const struct {
+        TMsgDlgButtons buttons, defaultButton;
+        int expected;
+    } cases[] = {
+        {mbYesNo, 0, mrYes},        {mbYesNoCancel, 0, mrYes}, {mbOK, 0, mrOk},
+        {mbOKCancel, 0, mrOk},      {mbYesNo, mbNo, mrNo},     {mbYesNoCancel, mbCancel, mrCancel},
+        {mbOK, mbNo, mrOk},  // a default that is not offered is no default
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "buttons " << c.buttons << ", default " << c.defaultButton);
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+        });
+        TMessageDlgRequest request;
+        request.Text = QStringLiteral("Sollen sie ersetzt werden?");
+        request.Type = mtConfirmation;
+        request.Buttons = c.buttons;
+        request.DefaultButton = c.defaultButton;
+        request.Caption = MessageDlgCaption(mtConfirmation);
+        EXPECT_EQ(ShowMessageDlgWidget(request), c.expected);
+    }
+    // The caller's choice reaches the dialog.
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrNo);
+    MessageDlgEx(QStringLiteral("Sollen sie ersetzt werden?"), QStringList{"/a"}, mtConfirmation, mbYesNo, mbNo);
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].DefaultButton, mbNo);
+}
+
 // A text that wraps above a list of details is shown whole: the box grows for every line of it.
 TEST(MessageDlgWidget, AWrappedTextAboveDetailsIsShownWhole)
 {

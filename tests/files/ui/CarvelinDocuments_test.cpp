@@ -325,7 +325,7 @@ TEST(CarvelinDocuments, TheSaveDialogEndsTheNameInCvlBeforeItAsks)
         QString refusal;        // the message of a refused name
     } cases[] = {
         {{"x.jpg"}, {}, "x.jpg.cvl"},
-        {{"X.CVL"}, {}, "X.CVL.cvl"},
+        {{"X.CVL"}, {}, "X.CVL"},
         {{"Alps", "Alps.cvl"}, {mrNo, mrYes}, "Alps.cvl"},
         {{"pic.jpg"}, {}, "", TShowFiles::MediaFolderTakenText(dir.filePath("pic.jpg.cvl"))},
         {{"...cvl"}, {}, "", TShowFiles::ShowNameRefusedText(dir.filePath("...cvl"), false)},
@@ -357,9 +357,9 @@ TEST(CarvelinDocuments, TheSaveDialogEndsTheNameInCvlBeforeItAsks)
 }
 
 // "Speichern unter" onto a name whose working files and media folder hold the user's files asks
-// in the real dialog, which lists them; Escape answers No: the files stay as they were and
-// nothing is saved.
-TEST(CarvelinDocuments, EscapeAtTheQuestionBeforeReplacingKeepsTheUsersFiles)
+// in the real dialog, which lists them; "Nein" is its default button, so Enter answers No as
+// Escape does: the files stay as they were and nothing is saved.
+TEST(CarvelinDocuments, EscapeOrEnterAtTheQuestionBeforeReplacingKeepsTheUsersFiles)
 {
     TDocumentFixture maker;
     const QString alps = maker.MakeArchive(QStringLiteral("Alps.cvl"));
@@ -376,25 +376,33 @@ TEST(CarvelinDocuments, EscapeAtTheQuestionBeforeReplacingKeepsTheUsersFiles)
     const auto tree = TDocumentFixture::Tree(maker.Root);
     actions.SaveChosen = maker.Path("trip.cvl");
 
-    const TMessageDlgPresenter scripted = SetMessageDlgPresenter(ShowMessageDlgWidget);
-    QString text;
-    QStringList listed;
-    WhileModal([&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(box);
-        text = box->text();
-        if (auto* list = box->findChild<QListWidget*>(QStringLiteral("MessageDetails")))
-            for (int i = 0; i < list->count(); ++i)
-                listed << list->item(i)->text();
-        QTest::keyClick(box, Qt::Key_Escape);
-    });
-    window.Action(TActionId::FileSaveAs)->trigger();
-    SetMessageDlgPresenter(scripted);
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Escape ? "Escape" : "Enter");
+        const TMessageDlgPresenter scripted = SetMessageDlgPresenter(ShowMessageDlgWidget);
+        QString text, defaultButton;
+        QStringList listed;
+        WhileModal([&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(box);
+            text = box->text();
+            if (box->defaultButton())
+                defaultButton = box->defaultButton()->text();
+            if (auto* list = box->findChild<QListWidget*>(QStringLiteral("MessageDetails")))
+                for (int i = 0; i < list->count(); ++i)
+                    listed << list->item(i)->text();
+            // The key goes where the user's keys go: to the button that has the focus.
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, key);
+        });
+        window.Action(TActionId::FileSaveAs)->trigger();
+        SetMessageDlgPresenter(scripted);
 
-    EXPECT_EQ(text, TShowDocument::SaveQuestion(maker.Path("trip.cvl")));
-    EXPECT_EQ(listed, QStringList({maker.Path("trip.txt"), maker.Path("trip/Audio/mine.wav")}));
-    EXPECT_EQ(window.Session->State.DocumentFileName(), alps);
-    EXPECT_TRUE(TDocumentFixture::Tree(maker.Root) == tree);
+        EXPECT_EQ(text, TShowDocument::SaveQuestion(maker.Path("trip.cvl")));
+        EXPECT_EQ(defaultButton, "&Nein");
+        EXPECT_EQ(listed, QStringList({maker.Path("trip.txt"), maker.Path("trip/Audio/mine.wav")}));
+        EXPECT_EQ(window.Session->State.DocumentFileName(), alps);
+        EXPECT_TRUE(window.Session->State.DocumentOpen());
+        EXPECT_TRUE(TDocumentFixture::Tree(maker.Root) == tree);
+    }
     ScriptedDialogs dialogs;
     actions.FileCloseExecute();
     EXPECT_EQ(ReadBytes(maker.Path("trip.txt")), "meine Notizen");
