@@ -555,7 +555,7 @@ TEST_F(TRecorderWindow, ARangeAroundAnotherTrackIsRefusedAtTheListPickedLast)
     EXPECT_EQ(R->Recorder.RecorderState, rsReady);
     EXPECT_EQ(Balloons(), QStringList{TAudioRecorder::PreviewNowHint});
     EXPECT_TRUE(R->ButtonPreview->isEnabled());
-    R->ButtonPreview->click();
+    QTest::mouseClick(R->ButtonPreview, Qt::LeftButton);
     EXPECT_EQ(R->Recorder.RecorderState, rsPreviewed);
     EXPECT_EQ(RecordingFrames(), 2);
 }
