@@ -66,6 +66,8 @@ std::string Entries(const QComboBox* combo)
     return items.join(u' ').toStdString();
 }
 
+void BuildEveningShow(TCarvelin& window);
+
 struct TRecorderWindow : ::testing::Test {
     QTemporaryDir Home, Bitmaps, Audio;
     TCarvelin W;
@@ -119,6 +121,17 @@ struct TRecorderWindow : ::testing::Test {
             for (int x = g.FadeSteps.Low(); x <= g.FadeSteps.High(); ++x)
                 count += int(g.FadeSteps[x].StartRecording) + int(g.FadeSteps[x].StopRecording);
         return count;
+    }
+    // The evening's show in the graph with its simulation, the recorder opened from the graph
+    // and balloon tips on.
+    void ShowRecorderOverTheEveningShow()
+    {
+        BuildEveningShow(W);
+        TFormTimelineGraph& graph = *W.FormTimelineGraph;
+        graph.TimelineGraphExecute();
+        graph.Action(TGraphActionId::ScreenSimulationShowHide)->trigger();
+        graph.Action(TGraphActionId::TimelineGraphShowAudioRecorder)->trigger();
+        W.MenuUseBalloonTips->setChecked(true);
     }
     void ChooseTrackAndRange(int track, const QString& start, const QString& stop)
     {
@@ -457,13 +470,8 @@ TEST_F(TRecorderWindow, AnEndedTrackLeavesTheStepsAfterItFree)
 // number the list lacks stays no entry; a taken one below the start gets the stop's error.
 TEST_F(TRecorderWindow, ATypedStopIsTakenWhenItIsComplete)
 {
-    BuildEveningShow(W);
-    TFormTimelineGraph& graph = *W.FormTimelineGraph;
-    graph.TimelineGraphExecute();
-    graph.Action(TGraphActionId::ScreenSimulationShowHide)->trigger();
-    graph.Action(TGraphActionId::TimelineGraphShowAudioRecorder)->trigger();
+    ShowRecorderOverTheEveningShow();
     ASSERT_TRUE(R->isVisible());
-    W.MenuUseBalloonTips->setChecked(true);
     PickEntry(R->ComboBoxAudioChannel, QStringLiteral("1"));
     PickEntry(R->ComboBoxProgNoStart, QStringLiteral("12"));
     ASSERT_EQ(R->Recorder.StartProgNo, 12);
@@ -513,13 +521,8 @@ TEST_F(TRecorderWindow, ATypedStopIsTakenWhenItIsComplete)
 // picked end is cleared; a range beside the file is taken and previewed.
 TEST_F(TRecorderWindow, ARangeAroundAnotherTrackIsRefusedAtTheListPickedLast)
 {
-    BuildEveningShow(W);
-    TFormTimelineGraph& graph = *W.FormTimelineGraph;
-    graph.TimelineGraphExecute();
-    graph.Action(TGraphActionId::ScreenSimulationShowHide)->trigger();
-    graph.Action(TGraphActionId::TimelineGraphShowAudioRecorder)->trigger();
+    ShowRecorderOverTheEveningShow();
     ASSERT_TRUE(R->isVisible());
-    W.MenuUseBalloonTips->setChecked(true);
     PickEntry(R->ComboBoxAudioChannel, QStringLiteral("2"));
     ASSERT_EQ(Entries(R->ComboBoxProgNoStop), "1 2 3 4 5 6 7 8 10 14 15");
 
