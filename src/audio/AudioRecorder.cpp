@@ -33,6 +33,8 @@ const QString TAudioRecorder::StartNotBelowStopText =
     QStringLiteral("Die Start-Programm-Nummer muss kleiner\nals die Stop-Programm-Nummer sein!");
 const QString TAudioRecorder::StopNotAboveStartText =
     QStringLiteral("Die Stop-Programm-Nummer muss größer\nals die Start-Programm-Nummer sein!");
+const QString TAudioRecorder::RangeHoldsTrackText =
+    QStringLiteral("Im Bereich der Audio-Aufnahme liegt bereits\nein Audio-Track!");
 const QString TAudioRecorder::PreviewNowHint =
     QStringLiteral("Aktivieren Sie nun die Vorschau des\nAufnahme-Bereichs in der Timeline!");
 const QString TAudioRecorder::PausesQuestion = QStringLiteral(
@@ -379,16 +381,31 @@ void TAudioRecorder::FillProgNoLists()
     View->UpdateControls();
 }
 
+bool TAudioRecorder::RangeHoldsAudioTrack() const
+{
+    for (int n = StartProgNo; n <= StopProgNo; ++n)
+        if (View->IsStepInAudioTrack(n, RecordChannel))
+            return true;
+    return false;
+}
+
 void TAudioRecorder::RangeChange(bool start, int n)
 {
     View->CloseBalloonTips();
     (start ? StartProgNo : StopProgNo) = std::max(n, 0);
-    if (StartProgNo > 0 && StopProgNo > 0 && StartProgNo >= StopProgNo) {
+    const bool bothChosen = StartProgNo > 0 && StopProgNo > 0;
+    // A range around another audio track of the track would be cut by it when played: the
+    // recording is a run of its own, so the range must hold no other.
+    QString refusal;
+    if (bothChosen && StartProgNo >= StopProgNo)
+        refusal = start ? StartNotBelowStopText : StopNotAboveStartText;
+    else if (bothChosen && RangeHoldsAudioTrack())
+        refusal = RangeHoldsTrackText;
+    if (!refusal.isEmpty()) {
         (start ? StartProgNo : StopProgNo) = 0;
         RecorderState = rsNotReady;
         View->ShowProgNoLists();
-        View->ShowBalloon(1, start ? TRecorderControl::ProgNoStart : TRecorderControl::ProgNoStop,
-                          start ? StartNotBelowStopText : StopNotAboveStartText);
+        View->ShowBalloon(1, start ? TRecorderControl::ProgNoStart : TRecorderControl::ProgNoStop, refusal);
     } else {
         if (StartProgNo > 0)
             View->SelectGraphStep(StartProgNo);

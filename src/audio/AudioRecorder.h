@@ -157,7 +157,8 @@ class TAudioRecorder {
 public:
     // The texts the recorder shows.
     static const QString NoActiveInputText, LengthMissingText, CaptureFailedText, EncoderFailedText, UnsavedQuestion,
-        SaveNowHint, AcceptNowHint, FullTrackText, StartNotBelowStopText, StopNotAboveStartText, PreviewNowHint,
+        SaveNowHint, AcceptNowHint, FullTrackText, StartNotBelowStopText, StopNotAboveStartText, RangeHoldsTrackText,
+        PreviewNowHint,
         PausesQuestion, StartRecordNowHint, EncoderDiedText, SaveOntoRecordingText, SaveFailedText;
     // The function lists: start "Ton ein", "Ton einblenden"; stop "Ton aus", "Ton ausblenden",
     // "Ton aus, am Ende", "Ton ausblenden, am Ende".
@@ -271,6 +272,8 @@ private:
     double DissolveValue(const QString& text) const;
     void StartTimers(bool on);
     void RangeChange(bool start, int n);
+    // A step of the chosen range lies within an audio track already on the chosen track.
+    bool RangeHoldsAudioTrack() const;
     void FunctionChange(bool start, int index);
 
     std::unique_ptr<TClockTimer> updateTimer_, blinkTimer_, startupTimer_;

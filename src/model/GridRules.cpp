@@ -777,6 +777,10 @@ TKeyVerdict GridKeyVerdict(TEditorGrid grid, int key, const TGridKeyState& s)
             return kvPass;
         }
         if (firstRow) {
+            // Qt's previous cell goes round from the first cell to the table's last: Shift+Tab
+            // stops where Tab at the other end stops.
+            if (s.Column <= s.FirstEditableColumn)
+                return kvSwallow;
             if (grid == egTimeline && (s.Field == u"Brightness" || s.Field == u"ParentSlideProperties"))
                 return kvSwallow;
             if (grid == egMagazine && s.Field == u"MagNoArch")

@@ -243,6 +243,7 @@ struct TGridKeyState {
     int RowCount = 0;
     int Row = 0;                   // 0-based current row
     int Column = 0;                // selected column (grid index)
+    int FirstEditableColumn = 0;   // the first and last shown columns that take input
     int LastEditableColumn = 0;
     QString Field;                 // the selected column's field (parent name for a band)
     bool ColumnCollapsedBand = false;

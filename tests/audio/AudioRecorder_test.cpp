@@ -647,6 +647,55 @@ TEST_F(TRecorderFixture, AStartNotBelowTheStopIsClearedWithItsError)
     EXPECT_EQ(Recorder.RecorderState, rsNotReady);
 }
 
+// A range around an audio track already on the track would write a run that track cuts: the
+// end chosen last is refused as a start not below the stop is, whichever end it is. A range
+// that ends before the track or begins after it is ready.
+TEST_F(TRecorderFixture, ARangeAroundAnotherAudioTrackIsRefused)
+{
+    struct TCase {
+        const char* What;
+        bool StopFirst;     // the stop is chosen before the start
+        int Start, Stop;
+        bool Refused;
+    };
+    const TCase cases[] = {
+        {"start 5, then stop 12 around steps 8 to 10", false, 5, 12, true},
+        {"stop 12, then start 5 around steps 8 to 10", true, 5, 12, true},
+        {"start 4, then stop 7 before the track", false, 4, 7, false},
+        {"stop 13, then start 11 after the track", true, 11, 13, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        Recorder.Opening(false);
+        Log.InAudioTrack = {8, 9, 10};
+        Recorder.AudioChannelChange(1);
+        Log.Balloons.clear();
+        if (c.StopFirst) {
+            Recorder.ProgNoStopChange(c.Stop);
+            Recorder.ProgNoStartChange(c.Start);
+        } else {
+            Recorder.ProgNoStartChange(c.Start);
+            Recorder.ProgNoStopChange(c.Stop);
+        }
+        ASSERT_TRUE(Log.Last());
+        if (c.Refused) {
+            // The end chosen last is cleared, the other kept.
+            EXPECT_EQ(Recorder.StartProgNo, c.StopFirst ? 0 : c.Start);
+            EXPECT_EQ(Recorder.StopProgNo, c.StopFirst ? c.Stop : 0);
+            EXPECT_EQ(Recorder.RecorderState, rsNotReady);
+            EXPECT_EQ(Log.Last()->Kind, 1);
+            EXPECT_EQ(Log.Last()->Text, TAudioRecorder::RangeHoldsTrackText);
+            EXPECT_EQ(Log.Last()->At, c.StopFirst ? TRecorderControl::ProgNoStart : TRecorderControl::ProgNoStop);
+            EXPECT_FALSE(Recorder.Controls().Preview);
+        } else {
+            EXPECT_EQ(Recorder.StartProgNo, c.Start);
+            EXPECT_EQ(Recorder.StopProgNo, c.Stop);
+            EXPECT_EQ(Recorder.RecorderState, rsReady);
+            EXPECT_EQ(Log.Last()->Text, TAudioRecorder::PreviewNowHint);
+        }
+    }
+}
+
 TEST_F(TRecorderFixture, APreviewOverPausedStepsRemovesThemInOneUndoStep)
 {
     ScriptedDialogs dialogs;

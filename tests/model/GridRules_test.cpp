@@ -449,6 +449,23 @@ TEST(GridKeys, TabInsertAndTheNullRowNotice)
     firstShift.Row = 0;
     firstShift.Shift = true;
     firstShift.Field = "Brightness";
+    // Shift+Tab at the start of the table: the first cell (read-only) and the first cell that
+    // takes input stay, the cell after it moves on, and so does the first cell of a later row.
+    TGridKeyState firstCell = firstShift;
+    firstCell.Field = "ProgNo";
+    firstCell.Column = 1;
+    firstCell.FirstEditableColumn = 2;
+    TGridKeyState firstInput = firstCell;
+    firstInput.Field = "PositionMarker";
+    firstInput.Column = 2;
+    TGridKeyState afterFirstInput = firstCell;
+    afterFirstInput.Field = "MagNo";
+    afterFirstInput.Column = 3;
+    TGridKeyState firstCellLaterRow = firstCell;
+    firstCellLaterRow.Row = 1;
+    // Nothing takes input (a checked timeline): the first row keeps Shift+Tab everywhere.
+    TGridKeyState nothingTakesInput = afterFirstInput;
+    nothingTakesInput.FirstEditableColumn = 60;
 
     struct Case {
         TEditorGrid grid;
@@ -468,6 +485,13 @@ TEST(GridKeys, TabInsertAndTheNullRowNotice)
         {egTimeline, Qt::Key_A, checkedNormal, kvNullRowNotice, "checked timeline"},
         {egTimeline, Qt::Key_Down, checkedNormal, kvPass, "arrows pass"},
         {egTimeline, Qt::Key_Tab, firstShift, kvSwallow, "Shift+Tab on the first brightness"},
+        {egTimeline, Qt::Key_Backtab, firstCell, kvSwallow, "Shift+Tab never goes round to the last row"},
+        {egMagazine, Qt::Key_Backtab, firstCell, kvSwallow, "Shift+Tab on the first magazine's first cell"},
+        {egSlide, Qt::Key_Backtab, firstCell, kvSwallow, "Shift+Tab on the first slot's first cell"},
+        {egSlide, Qt::Key_Backtab, firstInput, kvSwallow, "Shift+Tab on the first cell that takes input"},
+        {egTimeline, Qt::Key_Backtab, afterFirstInput, kvPass, "Shift+Tab moves back to the first input"},
+        {egMagazine, Qt::Key_Backtab, firstCellLaterRow, kvPass, "Shift+Tab moves back to the row before"},
+        {egTimeline, Qt::Key_Backtab, nothingTakesInput, kvSwallow, "Shift+Tab where no cell takes input"},
         {egTimeline, Qt::Key_Tab, checkedNormal, kvSwallow, "Tab on a checked timeline"},
     };
     for (const Case& c : cases)

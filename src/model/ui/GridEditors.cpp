@@ -567,9 +567,13 @@ TGridKeyState TGridEditors::GridKeyState(TEditorGrid kind, Qt::KeyboardModifiers
     s.RowCount = t->RecordCount();
     s.Row = t->RecNo() - 1;
     s.Column = g->currentIndex().isValid() ? g->currentIndex().column() : 0;
+    s.FirstEditableColumn = g->ColumnCount();
     for (int c = 0; c < g->ColumnCount(); ++c)
-        if (TField* f = g->ColumnField(c); f && !f->ReadOnly && g->ColumnShowing(c))
+        if (TField* f = g->ColumnField(c); f && !f->ReadOnly && g->ColumnShowing(c)) {
+            if (s.FirstEditableColumn == g->ColumnCount())
+                s.FirstEditableColumn = c;
             s.LastEditableColumn = c;
+        }
     s.Field = g->ColumnName(s.Column);
     s.ColumnCollapsedBand = g->IsExpandable(s.Column) && !g->Expanded(s.Field);
     s.TimelineCheckDone = Session.State.TimelineCheckDone();

@@ -66,6 +66,8 @@ std::string Entries(const QComboBox* combo)
     return items.join(u' ').toStdString();
 }
 
+void BuildEveningShow(TCarvelin& window);
+
 struct TRecorderWindow : ::testing::Test {
     QTemporaryDir Home, Bitmaps, Audio;
     TCarvelin W;
@@ -119,6 +121,17 @@ struct TRecorderWindow : ::testing::Test {
             for (int x = g.FadeSteps.Low(); x <= g.FadeSteps.High(); ++x)
                 count += int(g.FadeSteps[x].StartRecording) + int(g.FadeSteps[x].StopRecording);
         return count;
+    }
+    // The evening's show in the graph with its simulation, the recorder opened from the graph
+    // and balloon tips on.
+    void ShowRecorderOverTheEveningShow()
+    {
+        BuildEveningShow(W);
+        TFormTimelineGraph& graph = *W.FormTimelineGraph;
+        graph.TimelineGraphExecute();
+        graph.Action(TGraphActionId::ScreenSimulationShowHide)->trigger();
+        graph.Action(TGraphActionId::TimelineGraphShowAudioRecorder)->trigger();
+        W.MenuUseBalloonTips->setChecked(true);
     }
     void ChooseTrackAndRange(int track, const QString& start, const QString& stop)
     {
@@ -457,13 +470,8 @@ TEST_F(TRecorderWindow, AnEndedTrackLeavesTheStepsAfterItFree)
 // number the list lacks stays no entry; a taken one below the start gets the stop's error.
 TEST_F(TRecorderWindow, ATypedStopIsTakenWhenItIsComplete)
 {
-    BuildEveningShow(W);
-    TFormTimelineGraph& graph = *W.FormTimelineGraph;
-    graph.TimelineGraphExecute();
-    graph.Action(TGraphActionId::ScreenSimulationShowHide)->trigger();
-    graph.Action(TGraphActionId::TimelineGraphShowAudioRecorder)->trigger();
+    ShowRecorderOverTheEveningShow();
     ASSERT_TRUE(R->isVisible());
-    W.MenuUseBalloonTips->setChecked(true);
     PickEntry(R->ComboBoxAudioChannel, QStringLiteral("1"));
     PickEntry(R->ComboBoxProgNoStart, QStringLiteral("12"));
     ASSERT_EQ(R->Recorder.StartProgNo, 12);
@@ -506,4 +514,51 @@ TEST_F(TRecorderWindow, ATypedStopIsTakenWhenItIsComplete)
     EXPECT_EQ(R->Recorder.StopProgNo, 0);
     EXPECT_EQ(Balloons(), QStringList{TAudioRecorder::StopNotAboveStartText});
     EXPECT_TRUE(stop->text().isEmpty());
+}
+
+// The evening's show, track 2, whose file runs from step 11 to step 13: a range around it (start
+// 10, stop 14) is refused at the list picked last, as a start not below the stop is, and the
+// picked end is cleared; a range beside the file is taken and previewed.
+TEST_F(TRecorderWindow, ARangeAroundAnotherTrackIsRefusedAtTheListPickedLast)
+{
+    ShowRecorderOverTheEveningShow();
+    ASSERT_TRUE(R->isVisible());
+    PickEntry(R->ComboBoxAudioChannel, QStringLiteral("2"));
+    ASSERT_EQ(Entries(R->ComboBoxProgNoStop), "1 2 3 4 5 6 7 8 10 14 15");
+
+    PickEntry(R->ComboBoxProgNoStart, QStringLiteral("10"));
+    W.CloseBalloonTips(true);
+    PickEntry(R->ComboBoxProgNoStop, QStringLiteral("14"));
+    EXPECT_EQ(Balloons(), QStringList{TAudioRecorder::RangeHoldsTrackText});
+    EXPECT_EQ(R->Recorder.StartProgNo, 10);
+    EXPECT_EQ(R->Recorder.StopProgNo, 0);
+    EXPECT_TRUE(R->ComboBoxProgNoStop->currentText().isEmpty());
+    EXPECT_EQ(R->ComboBoxProgNoStart->currentText(), QStringLiteral("10"));
+    EXPECT_EQ(R->Recorder.RecorderState, rsNotReady);
+    EXPECT_FALSE(R->ButtonPreview->isEnabled());
+
+    // The start picked after the stop gets the refusal at its own list.
+    W.CloseBalloonTips(true);
+    PickEntry(R->ComboBoxAudioChannel, QStringLiteral("1"));
+    PickEntry(R->ComboBoxAudioChannel, QStringLiteral("2"));
+    PickEntry(R->ComboBoxProgNoStop, QStringLiteral("15"));
+    W.CloseBalloonTips(true);
+    PickEntry(R->ComboBoxProgNoStart, QStringLiteral("6"));
+    EXPECT_EQ(Balloons(), QStringList{TAudioRecorder::RangeHoldsTrackText});
+    EXPECT_EQ(R->Recorder.StartProgNo, 0);
+    EXPECT_EQ(R->Recorder.StopProgNo, 15);
+    EXPECT_TRUE(R->ComboBoxProgNoStart->currentText().isEmpty());
+    EXPECT_EQ(R->ComboBoxProgNoStop->currentText(), QStringLiteral("15"));
+    EXPECT_FALSE(R->ButtonPreview->isEnabled());
+
+    // After the file the range is free.
+    W.CloseBalloonTips(true);
+    PickEntry(R->ComboBoxProgNoStart, QStringLiteral("14"));
+    EXPECT_EQ(R->Recorder.StartProgNo, 14);
+    EXPECT_EQ(R->Recorder.RecorderState, rsReady);
+    EXPECT_EQ(Balloons(), QStringList{TAudioRecorder::PreviewNowHint});
+    EXPECT_TRUE(R->ButtonPreview->isEnabled());
+    QTest::mouseClick(R->ButtonPreview, Qt::LeftButton);
+    EXPECT_EQ(R->Recorder.RecorderState, rsPreviewed);
+    EXPECT_EQ(RecordingFrames(), 2);
 }

@@ -1,7 +1,7 @@
 // An edit typed into a cell of one of the three editors keeps the user's place: after Return the
 // current cell stays where it was, after Tab it moves along the row (and stays on the table's
-// last cell that takes input), and the next value typed lands on the same row, whatever the
-// field rules wrote meanwhile. Driven as a user does it:
+// last cell that takes input, as Shift+Tab stays on its first), and the next value typed lands on
+// the same row, whatever the field rules wrote meanwhile. Driven as a user does it:
 // a click on the cell, typed characters and keys to whichever widget has the focus.
 
 #include "app/ui/Carvelin.h"
@@ -295,6 +295,109 @@ TEST_P(GridTab, TabStopsAtTheEndOfTheTable)
 }
 
 const char* const CommentQuestion = "Soll der geänderte Kommentar in die Timeline übernommen werden?";
+
+struct TBackTabCase {
+    const char* Name;
+    TEditorGrid Kind;
+    const char* Field;          // where Shift+Tab starts from
+    bool HideBefore;            // the user hid every column before the field
+    bool Editor;                // a cell editor is open (F2, then what is typed)
+    const char* Typed;          // typed into the open editor, or null
+    int Row;                    // 0 the first row, 1 the second
+    bool Stays;                 // Shift+Tab keeps the user on the cell
+    const char* Question = nullptr;  // asked by the field's rule when the edit is confirmed (Yes)
+};
+
+void PrintTo(const TBackTabCase& c, std::ostream* os) { *os << c.Name; }
+
+class GridBackTab : public EditedGrids, public ::testing::WithParamInterface<TBackTabCase> {};
+
+// Shift+Tab on the first cell of the first row, or on the first that takes input, stays there
+// with a cell editor open or without (Qt's previous cell would be the table's last); elsewhere
+// it moves back along the row and from a row's first cell to the row before.
+TEST_P(GridBackTab, ShiftTabStopsAtTheStartOfTheTable)
+{
+    const TBackTabCase& c = GetParam();
+    Open(FifteenOfEach);
+    TDbAltGrid* g = Grid(c.Kind);
+    const int column = g->FindColumn(c.Field);
+    ASSERT_GE(column, 0);
+    if (c.HideBefore) {
+        for (int before = 0; before < column; ++before)
+            g->SetColumnVisible(before, false);
+    }
+    const int tableRows = g->DataSet()->RecordCount();
+    window.activateWindow();
+    QCoreApplication::processEvents();
+    ScriptedDialogs dialogs;
+    if (c.Question)
+        dialogs.Answer(mrYes, QString::fromUtf8(c.Question));
+
+    ClickCell(g, c.Row, column);
+    ASSERT_TRUE(WaitFor([&] { return At(g, c.Row, column); })) << Where(g);
+    if (c.Editor) {
+        Key(Qt::Key_F2);
+        ASSERT_TRUE(WaitFor([&] { return g->Editing(); }));
+        if (c.Typed) {
+            if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                line->selectAll();
+            Type(c.Typed);
+        }
+    }
+    Key(Qt::Key_Backtab, Qt::ShiftModifier);
+
+    // Elsewhere Shift+Tab leads to the cell before that shows and can be entered, from the
+    // row's first one to the last of the row before.
+    int toRow = c.Row, toColumn = column;
+    if (!c.Stays) {
+        auto enterable = [&](int r, int col) {
+            return !g->isColumnHidden(col) && (g->model()->index(r, col).flags() & Qt::ItemIsEnabled);
+        };
+        do
+            --toColumn;
+        while (toColumn >= 0 && !enterable(toRow, toColumn));
+        if (toColumn < 0) {
+            --toRow;
+            toColumn = g->ColumnCount() - 1;
+            while (!enterable(toRow, toColumn))
+                --toColumn;
+        }
+    }
+    ASSERT_GE(toRow, 0);
+    EXPECT_TRUE(WaitFor([&] { return At(g, toRow, toColumn); })) << Where(g);
+    if (c.Stays) {
+        EXPECT_TRUE(WaitFor([&] { return !g->Editing() && QApplication::focusWidget() == g; }));
+    }
+    if (c.Typed) {
+        EXPECT_EQ(Value(g, c.Row, c.Field), "QString " + std::string(c.Typed));
+    }
+    EXPECT_EQ(dialogs.Shown().size(), c.Question ? 1u : 0u);
+    EXPECT_EQ(g->DataSet()->RecordCount(), tableRows);
+    EXPECT_EQ(dialogs.Pending(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ThreeEditors, GridBackTab,
+    ::testing::Values(
+        TBackTabCase{"MagazineFirstCell", egMagazine, "MagNo", false, false, nullptr, 0, true},
+        TBackTabCase{"MagazineFirstCellRowAfter", egMagazine, "MagNo", false, false, nullptr, 1, false},
+        TBackTabCase{"MagazineFirstInputEditing", egMagazine, "MagComment", true, true, "Anfang", 0, true},
+        TBackTabCase{"MagazineFirstInputRowAfterEditing", egMagazine, "MagComment", true, true, "Anfang", 1,
+                     false},
+        TBackTabCase{"SlideFirstCell", egSlide, "Used", false, false, nullptr, 0, true},
+        TBackTabCase{"SlideFirstCellRowAfter", egSlide, "Used", false, false, nullptr, 1, false},
+        TBackTabCase{"SlideFirstInputEditing", egSlide, "SlideComment", true, true, "Anfang", 0, true,
+                     CommentQuestion},
+        TBackTabCase{"SlideFirstInputRowAfterEditing", egSlide, "SlideComment", true, true, "Anfang", 1, false,
+                     CommentQuestion},
+        TBackTabCase{"TimelineFirstCell", egTimeline, "ProgNo", false, false, nullptr, 0, true},
+        TBackTabCase{"TimelineFirstInput", egTimeline, "PositionMarker", false, false, nullptr, 0, true},
+        TBackTabCase{"TimelineAfterFirstInput", egTimeline, "MagNo", false, false, nullptr, 0, false},
+        TBackTabCase{"TimelineFirstCellRowAfter", egTimeline, "ProgNo", false, false, nullptr, 1, false},
+        TBackTabCase{"TimelineFirstInputEditing", egTimeline, "SlideComment", true, true, "Anfang", 0, true},
+        TBackTabCase{"TimelineFirstInputRowAfterEditing", egTimeline, "SlideComment", true, true, "Anfang", 1,
+                     false}),
+    [](const ::testing::TestParamInfo<TBackTabCase>& info) { return std::string(info.param.Name); });
 
 INSTANTIATE_TEST_SUITE_P(
     ThreeEditors, GridTab,
