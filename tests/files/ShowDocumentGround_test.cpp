@@ -288,9 +288,9 @@ TEST(ShowDocumentGround, SavingUnderANewNameAsksBeforeReplacingTheUsersFiles)
             EXPECT_FALSE(f.State.DocumentOpen());
             EXPECT_EQ(ZipEntryNames(trip), QStringList({"trip.cvl", "trip/Audio/a.mp3"}));
             EXPECT_EQ(ReadBytes(f.Path("trip/Audio/.keep")), "dot file");
-            for (const QString& gone : {"trip.txt", "trip.sl.tbl", "trip.cvl.zip", "trip/Audio/mine.wav",
-                                        "trip/Pictures/mine.jpg"})
-                EXPECT_FALSE(QFileInfo::exists(f.Path(gone))) << gone.toStdString();
+            for (const char* gone : {"trip.txt", "trip.sl.tbl", "trip.cvl.zip", "trip/Audio/mine.wav",
+                                     "trip/Pictures/mine.jpg"})
+                EXPECT_FALSE(QFileInfo::exists(f.Path(gone))) << gone;
             // Save as writes the new show's backup in its place; the others leave none yet.
             EXPECT_NE(ReadBytes(f.Path("trip.cvl.bak")), "alte Sicherung");
             EXPECT_EQ(QFileInfo::exists(f.Path("trip.cvl.bak")), flow == Flow::SaveAs);

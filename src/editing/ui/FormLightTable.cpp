@@ -40,8 +40,6 @@ constexpr int Margin = 8;
 const char* const DragMime = "application/x-carvelin-lighttable";
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-QColor ButtonShadow() { return LightTableMarkColour(false); }
-
 // A drag that began in this window.
 bool OwnDrag(const QMimeData* mime) { return mime && mime->hasFormat(QString::fromLatin1(DragMime)); }
 

@@ -135,7 +135,7 @@ TEST(MessageDlgWidget, AWrappedTextAboveDetailsIsShownWhole)
             auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
             ASSERT_NE(label, nullptr);
             // Read once the box is shown and its layout has run to its end.
-            QTest::qWaitForWindowExposed(box);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
             Settle();
             shown = label->height();
             needed = label->heightForWidth(label->width());

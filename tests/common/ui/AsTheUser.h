@@ -58,7 +58,8 @@ inline QWidget* FocusedWidget()
 {
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
-    QTest::qWaitFor([] { return QApplication::focusWidget() || QApplication::activeWindow(); }, 2000);
+    // No window active after the wait: the caller's check of the answer reports it.
+    (void)QTest::qWaitFor([] { return QApplication::focusWidget() || QApplication::activeWindow(); }, 2000);
     return QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
 }
 

@@ -324,9 +324,9 @@ TEST(CarvelinDocuments, TheSaveDialogEndsTheNameInCvlBeforeItAsks)
         QString expected;       // the file the dialog gives, empty: cancelled at the end
         QString refusal;        // the message of a refused name
     } cases[] = {
-        {{"x.jpg"}, {}, "x.jpg.cvl"},
-        {{"X.CVL"}, {}, "X.CVL"},
-        {{"Alps", "Alps.cvl"}, {mrNo, mrYes}, "Alps.cvl"},
+        {{"x.jpg"}, {}, "x.jpg.cvl", {}},
+        {{"X.CVL"}, {}, "X.CVL", {}},
+        {{"Alps", "Alps.cvl"}, {mrNo, mrYes}, "Alps.cvl", {}},
         {{"pic.jpg"}, {}, "", TShowFiles::MediaFolderTakenText(dir.filePath("pic.jpg.cvl"))},
         {{"...cvl"}, {}, "", TShowFiles::ShowNameRefusedText(dir.filePath("...cvl"), false)},
         {{"..cvl", "dots"}, {}, "dots.cvl", TShowFiles::ShowNameRefusedText(dir.filePath("..cvl"), false)},
