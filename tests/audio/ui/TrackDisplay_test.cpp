@@ -9,6 +9,18 @@
 
 namespace {
 
+// The display's layout at its least height for a font and a width.
+TTrackDisplayLayout LeastHeightLayout(const QFont& font, int width)
+{
+    TTrackDisplayLayout layout;
+    layout.Font = font;
+    layout.DisplayWidth = width;
+    layout.LabelHeight = QFontMetrics(font).height();
+    layout.BottomRows = TrackBottomRows(font, width);
+    layout.WaveAreaHeight = TrackDisplayLeastHeight(font) - layout.BottomRows * layout.LabelHeight;
+    return layout;
+}
+
 TEST(TrackDisplay, TimeTextsCarryARoundedMinute)
 {
     struct Case {
@@ -63,13 +75,8 @@ TEST(TrackDisplay, EveryTextKeepsItsOwnPlaceOnADisplayOfTheLeastHeight)
         const int least = TrackDisplayLeastWidth(font);
         for (int width : {least, least + 60, 2 * least, 4 * least}) {
             SCOPED_TRACE(std::to_string(points) + " pt, " + std::to_string(width) + " px");
-            TTrackDisplayLayout layout;
-            layout.Font = font;
-            layout.DisplayWidth = width;
-            layout.LabelHeight = h;
-            layout.BottomRows = TrackBottomRows(font, width);
+            const TTrackDisplayLayout layout = LeastHeightLayout(font, width);
             const int height = TrackDisplayLeastHeight(font);
-            layout.WaveAreaHeight = height - layout.BottomRows * h;
             if (width == least) {
                 EXPECT_EQ(layout.BottomRows, 2);
             }
@@ -116,13 +123,8 @@ TEST(TrackDisplay, PlayPositionTextsLeaveTheChannelNamesReadableAtEveryPosition)
         font.setPointSize(c.Points);
         const int h = QFontMetrics(font).height();
         const int width = c.Wide ? 3 * TrackDisplayLeastWidth(font) : TrackDisplayLeastWidth(font);
-        TTrackDisplayLayout layout;
-        layout.Font = font;
-        layout.DisplayWidth = width;
-        layout.LabelHeight = h;
-        layout.BottomRows = TrackBottomRows(font, width);
+        const TTrackDisplayLayout layout = LeastHeightLayout(font, width);
         const int height = TrackDisplayLeastHeight(font);
-        layout.WaveAreaHeight = height - layout.BottomRows * h;
         const QRect display(0, 0, width, height);
         const TTrackBottomLine line = TrackBottomLine(layout, TrackTitleText(QStringLiteral("Ouvertüre.mp3")),
                                                       QString::fromUtf8("Länge: ") + FormatTime(3599.9),
@@ -157,8 +159,9 @@ TEST(TrackDisplay, PlayPositionTextsLeaveTheChannelNamesReadableAtEveryPosition)
                 for (const QRect& name : nameBoxes)
                     for (int ny = name.top(); ny <= name.bottom(); ++ny)
                         for (int nx = name.left(); nx <= name.right(); ++nx)
-                            if (nx != x)
+                            if (nx != x) {
                                 ASSERT_EQ(picture.pixel(nx, ny), waveForm.pixel(nx, ny)) << nx << ',' << ny;
+                            }
             }
             // The names themselves: inside the display, apart, over no text of the bottom line.
             for (const QRect& name : nameBoxes) {
