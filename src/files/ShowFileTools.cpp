@@ -19,47 +19,6 @@ namespace {
 const QString PictureFolder = QStringLiteral("Pictures");
 const QString AudioFolder = QStringLiteral("Audio");
 
-// A free name beside `path` for setting it aside: path + ".restore", then with a number.
-QString AsideName(const QString& path)
-{
-    QString name = path + QStringLiteral(".restore");
-    for (int i = 1; QFileInfo::exists(name); ++i)
-        name = path + QStringLiteral(".restore%1").arg(i);
-    return name;
-}
-
-// Files set aside by a restore: put back when it fails, deleted when it succeeds.
-class TSetAside {
-public:
-    explicit TSetAside(const TShowFileTools& tools) : tools_(tools) {}
-    bool Add(const QString& path)
-    {
-        if (!QFileInfo::exists(path))
-            return true;
-        const QString aside = AsideName(path);
-        if (!tools_.RenameFile(path, aside, nullptr))
-            return false;
-        moved_.append({path, aside});
-        return true;
-    }
-    void PutBack()
-    {
-        for (const auto& [path, aside] : moved_)
-            tools_.RenameFile(aside, path, nullptr);
-        moved_.clear();
-    }
-    void Drop()
-    {
-        for (const auto& [path, aside] : moved_)
-            QFile::remove(aside);
-        moved_.clear();
-    }
-
-private:
-    const TShowFileTools& tools_;
-    QList<std::pair<QString, QString>> moved_;
-};
-
 QString CopyFailedText(const QString& from, const QString& to)
 {
     return QStringLiteral("Die Datei \"") + from + QStringLiteral("\"\nkonnte nicht nach \"") + to +
@@ -277,9 +236,12 @@ bool TShowFileTools::RestoreFromParts(const QString& document)
     // The parts stay until the packed show has the show's name; a container or an archive copy
     // already there is set aside and put back when anything fails.
     const QString archive = document + QStringLiteral(".zip");
-    TSetAside aside(*this);
-    if (!aside.Add(document) || !aside.Add(archive)) {
-        aside.PutBack();
+    TFilesAside aside;
+    QStringList inTheWay;
+    for (const QString& file : {document, archive})
+        if (QFileInfo::exists(file))
+            inTheWay << file;
+    if (!aside.Move(inTheWay, QFileInfo(document).absolutePath())) {
         MessageDlgEx(QStringLiteral("Die Datei \"") + document + QStringLiteral("\" konnte nicht ersetzt werden!"),
                      mtError, mbOK);
         return false;
