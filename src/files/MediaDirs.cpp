@@ -34,9 +34,7 @@ QString Audio(const QString& base) { return base.isEmpty() ? QString() : base + 
 
 QString TShowFiles::MediaBase(const QString& documentPath)
 {
-    if (documentPath.isEmpty() || !ShowNameRefusal(documentPath).isEmpty())
-        return QString();
-    return QFileInfo(documentPath).absolutePath() + u'/' + ShowName(documentPath);
+    return ShowMediaFolder(documentPath);
 }
 
 bool TShowFiles::MediaFolderFree(const QString& documentPath, bool report)

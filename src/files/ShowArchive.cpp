@@ -360,8 +360,8 @@ bool TShowFiles::PackDocument(const QString& documentPath, bool fresh, bool keep
     // The entries of an existing archive that are not the show's, kept as they are.
     QSet<QString> foreign;
     const std::optional<std::vector<TZipEntry>> entries =
-        QFileInfo::exists(archive) ? ListZipEntries(archive) : std::nullopt;
-    if (keepForeign && entries)
+        keepForeign && QFileInfo::exists(archive) ? ListZipEntries(archive) : std::nullopt;
+    if (entries)
         for (const qint64 index : ShowArchiveEntries(*entries, documentPath).Foreign)
             foreign << (*entries)[size_t(index)].Name;
     QStringList stale;

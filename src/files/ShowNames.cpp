@@ -30,6 +30,13 @@ QString ShowNameRefusal(const QString& documentPath)
     return {};
 }
 
+QString ShowMediaFolder(const QString& documentPath)
+{
+    if (!ShowNameRefusal(documentPath).isEmpty())
+        return {};
+    return QFileInfo(documentPath).absolutePath() + u'/' + ShowName(documentPath);
+}
+
 QString ArchiveDocumentPath(const QString& archivePath)
 {
     QString path = archivePath;
@@ -48,9 +55,9 @@ QStringList FilesInTheShowsWay(const QString& documentPath)
     for (const QString& file : {parts.Description, parts.Magazine, parts.Slide, parts.Timeline, archive})
         if (QFileInfo::exists(file) || QFileInfo(file).isSymLink())
             found << file;
-    if (!ShowNameRefusal(documentPath).isEmpty())
+    const QString base = ShowMediaFolder(documentPath);
+    if (base.isEmpty())
         return found;
-    const QString base = QFileInfo(documentPath).absolutePath() + u'/' + ShowName(documentPath);
     QStringList media;
     for (const QString& sub : {QStringLiteral("Audio"), QStringLiteral("Pictures")}) {
         const QString folder = base + u'/' + sub;

@@ -17,6 +17,10 @@ QString ShowName(const QString& documentPath);
 // or the file name itself (a name without "."). Empty when the name is fine.
 QString ShowNameRefusal(const QString& documentPath);
 
+// The show's media folder: the show name in the document's folder (absolute); empty for a name
+// ShowNameRefusal refuses (and for no name).
+QString ShowMediaFolder(const QString& documentPath);
+
 // The document an archive file unpacks to, beside it: its name less ".zip", with ".cvl" added
 // unless that ends in ".cvl" in any letter case ("Alps.cvl.zip" -> "Alps.cvl", "SHOW.CVL.zip"
 // -> "SHOW.CVL", "Pack.zip" -> "Pack.cvl").
