@@ -72,14 +72,14 @@ bool TShowCopy::Open(TShowFiles& files, TDocumentState& state)
         ok = QFile::copy(Path, archive);
         if (ok) {
             const qsizetype before = Messages.size();
-            files.UnpackDocument(archive, {}, Document, &failure);
+            const bool extracted = files.UnpackDocument(archive, {}, Document, &failure);
             Notes << Messages.mid(before);
             Messages.remove(before, Messages.size() - before);
             failed = false;
+            ok = extracted && failure.isEmpty();
         }
         if (!failure.isEmpty())
             Messages << failure;
-        ok = ok && failure.isEmpty() && files.LastUnpack.Extracted > 0;
     } else if (ok) {
         ok = QFile::copy(Path, Document);
         if (!ok)
