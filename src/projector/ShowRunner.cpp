@@ -60,29 +60,29 @@ QString TShowRunner::ProjectorSilentText()
 int TShowRunner::QueryProgNo()
 {
     TRemoteControlState& s = Stepping.Control.State;
-    if (!s.Serial)
-        return s.ProgNo;
+    return s.Serial ? Ask(&TSerial::QueryProgNo) : s.ProgNo.load();
+}
+
+int TShowRunner::Ask(int (TSerial::*query)(bool*))
+{
     const TClock::TimePoint asked = Stepping.Clock->Now();
     bool answered = false;
-    const int progNo = s.Serial->QueryProgNo(&answered);
+    const int reply = (Stepping.Control.State.Serial->*query)(&answered);
     NoteAnswer(answered, asked);
-    return progNo;
+    return reply;
 }
 
 void TShowRunner::NoteAnswer(bool answered, TClock::TimePoint asked)
 {
     TRemoteControlState& s = Stepping.Control.State;
-    if (answered) {
-        s.UnansweredSince.reset();
-        if (s.ProjectorSilent) {
-            s.ProjectorSilent = false;
-            View->ShowProjectorSilence(false);
-        }
+    // A lost link is told otherwise; an answer ends the silence.
+    if (answered || LinkLost()) {
+        ForgetSilence();
         return;
     }
-    // Only silence counts: a query that asked nothing (no link, a show end) or lost the port says
-    // nothing about the projector.
-    const TLinkError error = s.Serial ? s.Serial->LastError() : leNone;
+    // Only silence counts: a query that asked nothing (a show end) or lost the port says nothing
+    // about the projector.
+    const TLinkError error = s.Serial->LastError();
     if (error != leNoAnswer && error != leDeadline)
         return;
     if (!s.UnansweredSince)
@@ -155,8 +155,6 @@ void TShowRunner::ProgramTick()
     // The port may have gone while the projector was asked: the loss ends the run (it may have
     // done so already, in the events the query let through), the reply counts for nothing.
     if (LinkLost() || endedMeanwhile()) {
-        if (LinkLost())
-            ForgetSilence();
         w.StartMainTimer();
         return;
     }
@@ -356,15 +354,10 @@ void TShowRunner::LiveTick()
     s.PrevLiveMagNo = s.LiveMagNo;
     s.PrevLiveSlideNo = s.LiveSlideNo;
     if (s.Serial) {
-        const TClock::TimePoint asked = Stepping.Clock->Now();
-        bool answered = false;
-        const int slide = s.Serial->QuerySlideNoAbs(&answered);
+        const int slide = Ask(&TSerial::QuerySlideNoAbs);
         // A port that went while asked: its loss forgets the slot; the reply counts for nothing.
-        if (LinkLost()) {
-            ForgetSilence();
+        if (LinkLost())
             return;
-        }
-        NoteAnswer(answered, asked);
         s.LiveSlideNo = slide;
     }
     const int magazines = t.TableMagazineHidden.RecordCount();

@@ -19,6 +19,7 @@
 
 #include <QString>
 
+class TSerial;
 class TShowEnd;
 class TShowStepping;
 
@@ -93,9 +94,12 @@ private:
     void ArmSyncWaits();
     void ShowElapsedTime();
     int QueryProgNo();
-    // A query of a tick asked at that time got the projector's answer or none.
+    // One of the link's queries that tell whether the projector answered, its answer noted.
+    int Ask(int (TSerial::*query)(bool*));
+    // A query of a tick asked at that time got the projector's answer or none; a lost link
+    // ends a silence as an answer does (its loss is told otherwise).
     void NoteAnswer(bool answered, TClock::TimePoint asked);
-    // The link is gone: its loss is told otherwise, a silence notice goes.
+    // No silence any more: its notice goes.
     void ForgetSilence();
     bool LinkLost() const;
     bool NormalAudio(int n, int track);

@@ -20,6 +20,7 @@
 #include "projector/ui/FormCOMPortMonitor.h"
 #include "projector/ui/FormRemoteControl.h"
 #include "projector/ui/FormSlideShowTransfer.h"
+#include "projector/ui/RemoteControlSimWindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -32,34 +33,19 @@
 
 namespace {
 
-struct TLinkLoss : ::testing::Test {
-    QTemporaryDir home;
-    TCarvelin W;
-    TFormRemoteControl* R = nullptr;
-    TFormSlideShowTransfer* T = nullptr;
-    TRemoteControlState& S = W.RemoteControlState;
+struct TLinkLoss : TRemoteControlSimWindow {
     TDefaultValues& V = W.DefaultValues;
-    TProjectorSimProcess sim;
-    QStringList monitor;
-    ScriptedDialogs dialogs;
     qsizetype linesAtLoss = -1;  // the monitor lines when the loss was reported
     size_t activationDialogs = 0; // the dialogs "Projektor aktivieren" showed
 
     void SetUp() override
     {
-        ASSERT_TRUE(PrepareRemoteControlWindow(W, home.path()));
-        V.ShowGeneralDialogs = false;
-        V.ShowTimelineGraph = false;
+        TRemoteControlSimWindow::SetUp();
         V.ShowTimelineInfo = false;
         V.ShowDialogScreenSimulation = false;
         V.ShowHintMagazineChange = false;
         V.ShowDialogMagazineChange = false;
         V.COMPort = 1;
-        W.CreateSerialLink();
-        PrepareTestLink(*W.SerialLink, nullptr, &monitor);
-        W.SerialLink->Settings.JournalDir = home.path();
-        R = W.FormRemoteControl.get();
-        T = W.FormSlideShowTransfer.get();
         dialogs.OnShown([this](const TMessageDlgRequest& r) {
             if (r.Text == TProjectorActivation::PortLostText(QStringLiteral("COM1")))
                 linesAtLoss = monitor.size();
@@ -68,12 +54,8 @@ struct TLinkLoss : ::testing::Test {
 
     void TearDown() override
     {
-        S.ShowState = stIdle;
         S.LiveMagNo = S.LiveSlideNo = 0;
-        if (T->isVisible())
-            T->close();
-        if (R->isVisible())
-            R->close();
+        TRemoteControlSimWindow::TearDown();
     }
 
     void Show(const QString& description, bool checked)
@@ -86,9 +68,7 @@ struct TLinkLoss : ::testing::Test {
     // "Projektor aktivieren" with the simulator on COM1.
     void Connect(const QStringList& more = {})
     {
-        ASSERT_TRUE(sim.Start(SimArguments(1) + more));
-        UseSimulatedProjector(W.SerialLink->Settings, 1, sim.DevicePath());
-        ASSERT_TRUE(ActivateProjector(W, dialogs));
+        ASSERT_NO_FATAL_FAILURE(TRemoteControlSimWindow::Connect(1, more));
         activationDialogs = dialogs.Shown().size();
     }
 

@@ -25,6 +25,7 @@
 #include "projector/TimelineInfo.h"
 #include "projector/ui/FormRemoteControl.h"
 #include "projector/ui/FormTimelineInfo.h"
+#include "projector/ui/RemoteControlSimWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,33 +39,18 @@
 
 namespace {
 
-struct TProjectorSilenceWindow : ::testing::Test {
-    QTemporaryDir home;
-    TCarvelin W;
-    TFormRemoteControl* R = W.FormRemoteControl.get();
+struct TProjectorSilenceWindow : TRemoteControlSimWindow {
     TFormTimelineInfo* ticker = W.FormTimelineInfo.get();
-    TRemoteControlState& S = W.RemoteControlState;
-    TProjectorSimProcess sim;
-    QStringList monitor;
-    ScriptedDialogs dialogs;
 
     void SetUp() override
     {
-        ASSERT_TRUE(PrepareRemoteControlWindow(W, home.path()));
-        W.DefaultValues.ShowGeneralDialogs = false;
-        W.DefaultValues.ShowTimelineGraph = false;
+        TRemoteControlSimWindow::SetUp();
         W.DefaultValues.ShowHintMagazineChange = false;
         W.DefaultValues.ShowTimelineInfo = true;
         W.DefaultValues.ShowTimelineInfoPreview = true;
-        W.DefaultValues.ProjectorType = TProjectorType(1);
-        W.CreateSerialLink();
-        PrepareTestLink(*W.SerialLink, nullptr, &monitor);
         // A silent query gives up after 0.6 s (the projector's real replies take a few ms).
         W.SerialLink->Settings.ReadTotalTimeoutConstant = 150;
         W.SerialLink->Settings.ExchangeDeadlineMs = 600;
-        // The stored program stands at its first step until the test moves the projector's time.
-        ASSERT_TRUE(sim.Start(SimArguments(1) + QStringList{QStringLiteral("--manual-clock")}));
-        UseSimulatedProjector(W.SerialLink->Settings, 1, sim.DevicePath());
         TShowBuilder(W.Session->ShowTables).Build(QStringLiteral("mags: 1; steps: 1/1 1/2 1/3 -"));
         W.Session->State.SetDocumentOpen(true);
         W.Session->State.SetTimelineCheckDone(true);
@@ -73,18 +59,17 @@ struct TProjectorSilenceWindow : ::testing::Test {
     void TearDown() override
     {
         R->MainTimer->stop();
-        S.ShowState = stIdle;
-        R->close();
+        TRemoteControlSimWindow::TearDown();
         ticker->close();
-        W.CloseBalloonTips(true);
         RestoreApplicationFont();
     }
 
-    // "Projektor aktivieren", the remote control through its menu action, the timeline
+    // "Projektor aktivieren" (the stored program stands at its first step until the test moves
+    // the projector's time), the remote control through its menu action, the timeline
     // transferred with its button and Space given to the focused widget: the run follows step 1.
     void StartTheRun()
     {
-        ASSERT_TRUE(ActivateProjector(W, dialogs));
+        ASSERT_NO_FATAL_FAILURE(Connect(1, {QStringLiteral("--manual-clock")}));
         ASSERT_TRUE(OpenRemoteControl(W));
         ASSERT_EQ(S.Mode, rmProgram);
         QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);

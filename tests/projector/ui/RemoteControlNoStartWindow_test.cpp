@@ -6,26 +6,17 @@
 // remote control opened through its menu action; the balloons leave the remote control active.
 
 #include "app/ui/BalloonWindow.h"
-#include "app/ui/Carvelin.h"
-#include "common/DialogScript.h"
-#include "common/ProjectorSimProcess.h"
 #include "common/ShowFixture.h"
-#include "common/SimCommands.h"
-#include "common/ui/AsTheUser.h"
-#include "common/ui/RemoteControlWindowSetup.h"
 #include "common/ui/WhenProgress.h"
 #include "files/ShowSession.h"
 #include "projector/RemoteControlInput.h"
-#include "projector/Serial.h"
-#include "projector/ui/FormRemoteControl.h"
-#include "projector/ui/FormSlideShowTransfer.h"
+#include "projector/ui/RemoteControlSimWindow.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -35,50 +26,19 @@ namespace {
 // Space, Next's Page Up, Stop/Go's Pause and the keyboard's two play keys.
 const int StartKeys[] = {Qt::Key_Space, Qt::Key_PageUp, Qt::Key_Pause, Qt::Key_MediaPlay, Qt::Key_MediaTogglePlayPause};
 
-struct TNoStartWindow : ::testing::Test {
-    QTemporaryDir home;
-    TCarvelin W;
-    TFormRemoteControl* R = nullptr;
-    TFormSlideShowTransfer* T = nullptr;
-    TRemoteControlState& S = W.RemoteControlState;
-    TProjectorSimProcess sim;
-    QStringList monitor;
-    ScriptedDialogs dialogs;
+struct TNoStartWindow : TRemoteControlSimWindow {
     int helpPresses = 0;
 
     void SetUp() override
     {
-        ASSERT_TRUE(PrepareRemoteControlWindow(W, home.path()));
-        W.DefaultValues.ShowGeneralDialogs = false;
-        W.DefaultValues.ShowTimelineGraph = false;
+        TRemoteControlSimWindow::SetUp();
         W.DefaultValues.ShowHintMagazineChange = false;
         W.DefaultValues.ShowDialogScreenSimulation = false;
-        W.CreateSerialLink();
-        PrepareTestLink(*W.SerialLink, nullptr, &monitor);
-        W.SerialLink->Settings.JournalDir = home.path();
-        R = W.FormRemoteControl.get();
-        T = W.FormSlideShowTransfer.get();
         QObject::connect(R->ButtonHelp, &QPushButton::clicked, R, [this] { ++helpPresses; });
     }
 
-    void TearDown() override
-    {
-        S.ShowState = stIdle;
-        if (T->isVisible())
-            T->close();
-        if (R->isVisible())
-            R->close();
-        W.CloseBalloonTips(true);
-    }
-
-    // "Projektor aktivieren" with the simulator as COM1 (its message is the script's first).
-    void Connect()
-    {
-        W.DefaultValues.ProjectorType = TProjectorType(1);
-        ASSERT_TRUE(sim.Start(SimArguments(1) + QStringList{QStringLiteral("--manual-clock")}));
-        UseSimulatedProjector(W.SerialLink->Settings, 1, sim.DevicePath());
-        ASSERT_TRUE(ActivateProjector(W, dialogs));
-    }
+    // "Projektor aktivieren" with the simulator as COM1 on its own clock.
+    void Connect() { TRemoteControlSimWindow::Connect(1, {QStringLiteral("--manual-clock")}); }
 
     // A show of six steps, its timeline checked or not; the remote control opened through its
     // menu action (shown directly where no action opens it: no link and no checked timeline),

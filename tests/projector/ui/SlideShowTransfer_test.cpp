@@ -24,6 +24,7 @@
 #include "projector/ui/FormRemoteControl.h"
 #include "projector/ui/FormSlideShowTransfer.h"
 #include "projector/ui/FormTimelineInfo.h"
+#include "projector/ui/RemoteControlSimWindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -41,39 +42,18 @@
 
 namespace {
 
-struct TTransferWindows : ::testing::Test {
-    QTemporaryDir home;
-    TCarvelin W;
-    TFormRemoteControl* R = nullptr;
-    TFormSlideShowTransfer* T = nullptr;
-    TRemoteControlState& S = W.RemoteControlState;
-    TProjectorSimProcess sim;
-    QStringList monitor;
-    ScriptedDialogs dialogs;
-
+struct TTransferWindows : TRemoteControlSimWindow {
     void SetUp() override
     {
-        ASSERT_TRUE(PrepareRemoteControlWindow(W, home.path()));
-        W.DefaultValues.ShowGeneralDialogs = false;
-        W.DefaultValues.ShowTimelineGraph = false;
-        W.CreateSerialLink();
-        PrepareTestLink(*W.SerialLink, nullptr, &monitor);
-        W.SerialLink->Settings.JournalDir = home.path();
-        R = W.FormRemoteControl.get();
-        T = W.FormSlideShowTransfer.get();
+        TRemoteControlSimWindow::SetUp();
         R->Transfer.ProgramFileName = QStringLiteral("test_projector_ui");
     }
 
     void TearDown() override
     {
-        S.ShowState = stIdle;
-        if (T->isVisible())
-            T->close();
-        if (R->isVisible())
-            R->close();
         if (W.FormTimelineGraph->isVisible())
             W.FormTimelineGraph->close();
-        W.CloseBalloonTips(true);
+        TRemoteControlSimWindow::TearDown();
     }
 
     // A checked show of eight steps, the remote control open.
@@ -83,16 +63,6 @@ struct TTransferWindows : ::testing::Test {
         W.Session->State.SetDocumentOpen(true);
         W.Session->State.SetTimelineCheckDone(true);
         ASSERT_TRUE(OpenRemoteControl(W));
-    }
-
-    void Connect(int type)
-    {
-        W.DefaultValues.ProjectorType = TProjectorType(type);
-        W.DefaultValues.SetProjectorLimits(W.DefaultValues.ProjectorType);
-        ASSERT_TRUE(sim.Start(SimArguments(type)));
-        UseSimulatedProjector(W.SerialLink->Settings, type, sim.DevicePath());
-        ASSERT_TRUE(ActivateProjector(W, dialogs));
-        monitor.clear();
     }
 
     bool Red(QLabel* label) const { return label->palette().color(QPalette::WindowText) == QColor(Qt::red); }
