@@ -405,8 +405,8 @@ TEST(GraphQueries, AudioRunLookups)
 
 // An evening's show: a 60 s file on track 1 from step 1 to its end function on step 8, a null row
 // at 9 (after the first magazine) and steps 10 to 16 without audio on track 1; track 2 plays from
-// step 11 to the dissolve of step 13. However step 8 ends the file, the run ends there (or in the null row its fade
-// reaches), never at the show's end: steps 10 to 16 stay free.
+// step 11 to the dissolve of step 13. However step 8 ends the file, the run ends there (or in the
+// null row its fade reaches), never at the show's end: steps 10 to 16 stay free.
 TEST(GraphQueries, ARunEndsAtTheStepThatHoldsItsEnd)
 {
     struct Case {

@@ -10,7 +10,6 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 
 TFormWait* FormWait = nullptr;
 
@@ -86,8 +85,7 @@ void TFormWait::FitToTexts()
     FitFormToContents(this);
     const QWidget* last = ButtonCancel->isHidden() ? static_cast<QWidget*>(ProgressBar) : ButtonCancel;
     setFixedHeight(last->geometry().bottom() + 1 + LabelWait->y());
-    if (QScreen* screen = QGuiApplication::primaryScreen()) // centred on the screen
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 }
 
 void TFormWait::mouseMoveEvent(QMouseEvent* event)

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
-#include <QScreen>
 
 TFormMagazineChange* FormMagazineChange = nullptr;
 
@@ -75,8 +74,7 @@ void TFormMagazineChange::ShowPrompt(const QString& text, const QString& clip)
 void TFormMagazineChange::FitToText()
 {
     FitFormToContents(this);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) // centred on the screen
-        move(screen->availableGeometry().center() - rect().center());
+    CentreOnScreen(this);
 }
 
 void TFormMagazineChange::showEvent(QShowEvent* event)

@@ -11,26 +11,21 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/FormHelp.h"
-#include "app/ui/UrlOpener.h"
 #include "app/ui/VelComboBox.h"
 #include "app/ui/VelEdits.h"
 #include "app/ui/WindowSetup.h"
-#include "audio/NullAudioDevice.h"
 #include "common/DialogScript.h"
-#include "common/FakeGammaRamp.h"
 #include "common/ui/CutControls.h"
 #include "common/ui/OnScreen.h"
-#include "common/ui/ShellHome.h"
+#include "common/ui/StartedShell.h"
 #include "common/ui/WhileModal.h"
 
 #include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -38,37 +33,24 @@
 namespace {
 
 struct TDialogsOnScreen : ::testing::TestWithParam<int> {
-    QTemporaryDir home;
-    TFakeGammaDisplay display;
-    TUrlOpener previousOpener;
-    std::unique_ptr<TCarvelin> W;
+    TStartedShell shell;
+    std::unique_ptr<TCarvelin>& W = shell.Window;
     QRect Area;
 
     void SetUp() override
     {
-        QScreen* screen = QGuiApplication::primaryScreen();
-        if (!screen || screen->geometry().width() < 1366 || screen->geometry().height() < 768)
+        if (!LaptopScreenOrLarger())
             GTEST_SKIP() << "needs a screen of 1366 x 768 or more (ctest app_ui_dialogs_on_screen_*)";
-        previousOpener = SetUrlOpener([](const QUrl&) { return true; });
-        TCarvelin::TShellEnvironment env = ShellEnvironmentIn(home);
-        env.GammaRampSource = display.Factory();
-        env.AudioBackend = [] { return std::make_unique<TNullAudioDevice>(); };
-        W = std::make_unique<TCarvelin>();
-        W->ConstructShell(env);
-        W->DefaultValues.ShowNews = false;
-        W->DefaultValues.FontSizeCVN = GetParam();
-        W->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
+        // The program starts at the stored font size.
+        ASSERT_TRUE(shell.Start([this](TCarvelin& w) {
+            w.DefaultValues.ShowNews = false;
+            w.DefaultValues.FontSizeCVN = GetParam();
+        }));
         W->activateWindow(); // no window manager activates it in real X windows
         ASSERT_TRUE(QTest::qWaitForWindowActive(W.get()));
         Area = W->GetWorkArea();
     }
-    void TearDown() override
-    {
-        W.reset();
-        RestoreApplicationFont();
-        SetUrlOpener(previousOpener);
-    }
+    void TearDown() override { shell.Stop(); }
 
     // 1366 x 768 at font 16: the dialog is higher than the screen, two menus too.
     bool SmallScreenLargeFont() const { return GetParam() >= 16 && Area.height() < 1000; }

@@ -6,7 +6,8 @@
 // longest entry; a picture's scroll box too small for the picture; a scroll box without a
 // horizontal bar narrower than what it holds; a tool bar that folded buttons into its "»" menu;
 // a control that reaches out of its parent or lies over a sibling. A label shortened with "…"
-// counts as whole when its tool tip gives the text; one whose own text ends with " ..." is whole. Each is named as "objectName (text): why".
+// counts as whole when its tool tip gives the text; one whose own text ends with " ..." is whole.
+// Each is named as "objectName (text): why".
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

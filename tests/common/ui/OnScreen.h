@@ -7,10 +7,19 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QRect>
+#include <QScreen>
 #include <QString>
 #include <QWidget>
 
 inline bool RealWindowSystem() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// The screen is at least a laptop's 1366 x 768: the tests of windows on the screens of
+// tests/data/screens/ are skipped on a smaller one (the default offscreen screen).
+inline bool LaptopScreenOrLarger()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen && screen->geometry().width() >= 1366 && screen->geometry().height() >= 768;
+}
 
 // The widget a click at the screen point reaches; `window` is the window on top there.
 inline QWidget* ReachedAt(QWidget* window, QPoint global)

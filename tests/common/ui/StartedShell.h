@@ -17,10 +17,12 @@
 #include "app/ui/WindowSetup.h"
 #include "audio/NullAudioDevice.h"
 #include "common/FakeGammaRamp.h"
+#include "common/ui/OnScreen.h"
 #include "common/ui/Settle.h"
 #include "common/ui/ShellHome.h"
 
 #include <QScreen>
+#include <functional>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <gtest/gtest.h>
@@ -35,8 +37,9 @@ public:
 
     std::unique_ptr<TCarvelin> Window;
 
-    // Builds and shows the window; false when it was not shown.
-    bool Start()
+    // Builds and shows the window, `beforeShow` (where given) between the two, as settings read
+    // at start; false when it was not shown.
+    bool Start(const std::function<void(TCarvelin&)>& beforeShow = {})
     {
         previousOpener_ = SetUrlOpener([](const QUrl&) { return true; });
         started_ = true;
@@ -45,6 +48,8 @@ public:
         env.AudioBackend = [] { return std::make_unique<TNullAudioDevice>(); };
         Window = std::make_unique<TCarvelin>();
         Window->ConstructShell(env);
+        if (beforeShow)
+            beforeShow(*Window);
         Window->show();
         return QTest::qWaitForWindowExposed(Window.get());
     }
@@ -84,10 +89,9 @@ protected:
     // Skipped on a smaller screen (the default test screen); balloon tips off.
     void SetUp() override
     {
-        QScreen* screen = QGuiApplication::primaryScreen();
-        if (!screen || screen->geometry().width() < 1366 || screen->geometry().height() < 768)
+        if (!LaptopScreenOrLarger())
             GTEST_SKIP() << "needs a screen of 1366 x 768 or more (the ctests on tests/data/screens/)";
-        Area = screen->availableGeometry();
+        Area = QGuiApplication::primaryScreen()->availableGeometry();
         ASSERT_TRUE(shell.Start());
         window->MenuUseBalloonTips->setChecked(false);
         Prepare();

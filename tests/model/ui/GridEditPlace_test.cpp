@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -111,6 +112,44 @@ protected:
         while (next < g->ColumnCount() && g->isColumnHidden(next))
             ++next;
         return next;
+    }
+
+    // The cell Tab (next) or Shift+Tab leads to from a cell: the next or previous one that shows
+    // and can be entered (a band's own column cannot), past the row's end on the next or previous
+    // row; {row, column}.
+    static std::pair<int, int> TabTarget(TDbAltGrid* g, int row, int column, bool next)
+    {
+        const int step = next ? 1 : -1, columns = g->ColumnCount();
+        const auto enterable = [&](int r, int col) {
+            return !g->isColumnHidden(col) && (g->model()->index(r, col).flags() & Qt::ItemIsEnabled);
+        };
+        do
+            column += step;
+        while (column >= 0 && column < columns && !enterable(row, column));
+        if (column < 0 || column >= columns) {
+            row += step;
+            column = next ? 0 : columns - 1;
+            while (column >= 0 && column < columns && !enterable(row, column))
+                column += step;
+        }
+        return {row, column};
+    }
+
+    // A click on the cell; with `editor` F2 opens its cell editor, and `typed` (where given)
+    // replaces what it holds.
+    void EnterCell(TDbAltGrid* g, int row, int column, bool editor, const char* typed)
+    {
+        ClickCell(g, row, column);
+        ASSERT_TRUE(WaitFor([&] { return At(g, row, column); })) << Where(g);
+        if (!editor)
+            return;
+        Key(Qt::Key_F2);
+        ASSERT_TRUE(WaitFor([&] { return g->Editing(); }));
+        if (typed) {
+            if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+                line->selectAll();
+            Type(typed);
+        }
     }
 };
 
@@ -254,34 +293,12 @@ TEST_P(GridTab, TabStopsAtTheEndOfTheTable)
     if (c.Notice)
         dialogs.Answer(mrOk, QString::fromUtf8(c.Notice));
 
-    ClickCell(g, row, column);
-    ASSERT_TRUE(WaitFor([&] { return At(g, row, column); })) << Where(g);
-    if (c.Editor) {
-        Key(Qt::Key_F2);
-        ASSERT_TRUE(WaitFor([&] { return g->Editing(); }));
-        if (c.Typed) {
-            if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
-                line->selectAll();
-            Type(c.Typed);
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(EnterCell(g, row, column, c.Editor, c.Typed));
     Key(Qt::Key_Tab);
 
-    // The last cell keeps the user; elsewhere Tab leads to the next cell that shows and can be
-    // entered (a band's own column cannot), after the row's last one to the next row.
-    int toRow = row, toColumn = column;
-    if (c.From != tfLastCell) {
-        auto enterable = [&](int r, int col) {
-            return col < g->ColumnCount() && (g->model()->index(r, col).flags() & Qt::ItemIsEnabled);
-        };
-        do
-            toColumn = NextColumn(g, toColumn);
-        while (toColumn < g->ColumnCount() && !enterable(toRow, toColumn));
-        if (toColumn >= g->ColumnCount()) {
-            ++toRow;
-            toColumn = NextColumn(g, -1);
-        }
-    }
+    // The last cell keeps the user; elsewhere Tab leads on along the row and to the next row.
+    const std::pair<int, int> to = c.From == tfLastCell ? std::pair(row, column) : TabTarget(g, row, column, true);
+    const int toRow = to.first, toColumn = to.second;
     EXPECT_TRUE(WaitFor([&] { return At(g, toRow, toColumn); })) << Where(g);
     if (c.From == tfLastCell) {
         EXPECT_TRUE(WaitFor([&] { return !g->Editing() && QApplication::focusWidget() == g; }));
@@ -333,36 +350,12 @@ TEST_P(GridBackTab, ShiftTabStopsAtTheStartOfTheTable)
     if (c.Question)
         dialogs.Answer(mrYes, QString::fromUtf8(c.Question));
 
-    ClickCell(g, c.Row, column);
-    ASSERT_TRUE(WaitFor([&] { return At(g, c.Row, column); })) << Where(g);
-    if (c.Editor) {
-        Key(Qt::Key_F2);
-        ASSERT_TRUE(WaitFor([&] { return g->Editing(); }));
-        if (c.Typed) {
-            if (auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
-                line->selectAll();
-            Type(c.Typed);
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(EnterCell(g, c.Row, column, c.Editor, c.Typed));
     Key(Qt::Key_Backtab, Qt::ShiftModifier);
 
-    // Elsewhere Shift+Tab leads to the cell before that shows and can be entered, from the
-    // row's first one to the last of the row before.
-    int toRow = c.Row, toColumn = column;
-    if (!c.Stays) {
-        auto enterable = [&](int r, int col) {
-            return !g->isColumnHidden(col) && (g->model()->index(r, col).flags() & Qt::ItemIsEnabled);
-        };
-        do
-            --toColumn;
-        while (toColumn >= 0 && !enterable(toRow, toColumn));
-        if (toColumn < 0) {
-            --toRow;
-            toColumn = g->ColumnCount() - 1;
-            while (!enterable(toRow, toColumn))
-                --toColumn;
-        }
-    }
+    // Elsewhere Shift+Tab leads back along the row, from its first cell to the row before.
+    const std::pair<int, int> to = c.Stays ? std::pair(c.Row, column) : TabTarget(g, c.Row, column, false);
+    const int toRow = to.first, toColumn = to.second;
     ASSERT_GE(toRow, 0);
     EXPECT_TRUE(WaitFor([&] { return At(g, toRow, toColumn); })) << Where(g);
     if (c.Stays) {

@@ -25,7 +25,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyleOptionGroupBox>
 #include <QtTest>
 #include <gtest/gtest.h>
@@ -38,8 +37,7 @@ struct TCheckOptionsOnScreen : ::testing::TestWithParam<int> {
 
     void SetUp() override
     {
-        QScreen* screen = QGuiApplication::primaryScreen();
-        if (!screen || screen->geometry().width() < 1366 || screen->geometry().height() < 768)
+        if (!LaptopScreenOrLarger())
             GTEST_SKIP() << "needs a screen of 1366 x 768 or more (ctest reports_ui_check_options_*)";
         W = std::make_unique<TCarvelin>();
         W->PrepareShowTables();
