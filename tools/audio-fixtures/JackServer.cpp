@@ -1,21 +1,75 @@
 #include "JackServer.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QThread>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// How long a test waits for the servers of other tests; each runs a few seconds.
+constexpr int LockWaitMs = 240000;
+
+// Ports for PortAudio's streams and the dummy driver's own: the default (2048) takes 100 MB of
+// /dev/shm, this about a third of that.
+constexpr int PortMax = 64;
+
+} // namespace
 
 TJackServer::~TJackServer() { Stop(); }
 
 QString TJackServer::Program() { return QStandardPaths::findExecutable(QStringLiteral("jackd")); }
 
+bool TJackServer::Lock(QString* error)
+{
+    if (lock_ >= 0)
+        return true;
+    const QByteArray path = QDir(QDir::tempPath()).filePath(QStringLiteral("carvelin-test-jackd.lock")).toLocal8Bit();
+    lock_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (lock_ < 0) {
+        if (error)
+            *error = QStringLiteral("the lock file of the test servers: ") + QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    // Held until Stop, or until the process ends however it ends.
+    const QDeadlineTimer deadline(LockWaitMs);
+    while (::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            if (error)
+                *error = QStringLiteral("the lock of the test servers: ") + QString::fromLocal8Bit(std::strerror(errno));
+            ::close(std::exchange(lock_, -1));
+            return false;
+        }
+        if (deadline.hasExpired()) {
+            if (error)
+                *error = QStringLiteral("another test's JACK server did not end in %1 s").arg(LockWaitMs / 1000);
+            ::close(std::exchange(lock_, -1));
+            return false;
+        }
+        QThread::msleep(50);
+    }
+    return true;
+}
+
 bool TJackServer::Start(int rate, int period, QString* error)
 {
     if (Program().isEmpty())
         return StartOnce(rate, period, error); // says that jackd is missing
+    if (!Lock(error))
+        return false;
     for (int attempt = 1; attempt <= 3; ++attempt)
         if (StartOnce(rate, period, error))
             return true;
+    Stop();
     return false;
 }
 
@@ -24,7 +78,7 @@ bool TJackServer::StartOnce(int rate, int period, QString* error)
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
-        Stop();
+        EndServer();
         return false;
     };
     const QString jackd = Program();
@@ -33,9 +87,9 @@ bool TJackServer::StartOnce(int rate, int period, QString* error)
     name_ = QStringLiteral("cvl-%1-%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->generate());
     period_ = period;
     process_.setProgram(jackd);
-    process_.setArguments({QStringLiteral("--no-realtime"), QStringLiteral("-n"), name_, QStringLiteral("-d"),
-                           QStringLiteral("dummy"), QStringLiteral("-r"), QString::number(rate), QStringLiteral("-p"),
-                           QString::number(period)});
+    process_.setArguments({QStringLiteral("--no-realtime"), QStringLiteral("--port-max"), QString::number(PortMax),
+                           QStringLiteral("-n"), name_, QStringLiteral("-d"), QStringLiteral("dummy"),
+                           QStringLiteral("-r"), QString::number(rate), QStringLiteral("-p"), QString::number(period)});
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start();
     if (!process_.waitForStarted(5000))
@@ -58,7 +112,7 @@ bool TJackServer::StartOnce(int rate, int period, QString* error)
     return true;
 }
 
-void TJackServer::Stop()
+void TJackServer::EndServer()
 {
     if (!name_.isEmpty() && qgetenv("JACK_DEFAULT_SERVER") == name_.toUtf8())
         qunsetenv("JACK_DEFAULT_SERVER");
@@ -69,4 +123,19 @@ void TJackServer::Stop()
             process_.waitForFinished(5000);
         }
     }
+    // A client still connected when its server goes (the tests of a lost server) leaves its
+    // semaphore, "jack_sem.<uid>_<server>_<client>"; the name is this server's alone.
+    if (!name_.isEmpty() && process_.state() == QProcess::NotRunning) {
+        QDir shm(QStringLiteral("/dev/shm"));
+        const QString pattern = QStringLiteral("jack_sem.%1_%2_*").arg(::getuid()).arg(name_);
+        for (const QString& file : shm.entryList({pattern}, QDir::Files | QDir::System))
+            shm.remove(file);
+    }
+}
+
+void TJackServer::Stop()
+{
+    EndServer();
+    if (lock_ >= 0)
+        ::close(std::exchange(lock_, -1)); // ends the lock
 }
