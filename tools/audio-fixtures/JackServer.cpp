@@ -1,11 +1,9 @@
 #include "JackServer.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QRandomGenerator>
 #include <QStandardPaths>
-#include <QThread>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -15,9 +13,6 @@
 #include <utility>
 
 namespace {
-
-// How long a test waits for the servers of other tests; each runs a few seconds.
-constexpr int LockWaitMs = 240000;
 
 // Ports for PortAudio's streams and the dummy driver's own: the default (2048) takes 100 MB of
 // /dev/shm, this about a third of that.
@@ -33,30 +28,23 @@ bool TJackServer::Lock(QString* error)
 {
     if (lock_ >= 0)
         return true;
+    const auto fail = [&](const QString& what) {
+        if (error)
+            *error = what + QString::fromLocal8Bit(std::strerror(errno));
+        if (lock_ >= 0)
+            ::close(std::exchange(lock_, -1));
+        return false;
+    };
     const QByteArray path = QDir(QDir::tempPath()).filePath(QStringLiteral("carvelin-test-jackd.lock")).toLocal8Bit();
     lock_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (lock_ < 0) {
-        if (error)
-            *error = QStringLiteral("the lock file of the test servers: ") + QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    // Held until Stop, or until the process ends however it ends.
-    const QDeadlineTimer deadline(LockWaitMs);
-    while (::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            if (error)
-                *error = QStringLiteral("the lock of the test servers: ") + QString::fromLocal8Bit(std::strerror(errno));
-            ::close(std::exchange(lock_, -1));
-            return false;
-        }
-        if (deadline.hasExpired()) {
-            if (error)
-                *error = QStringLiteral("another test's JACK server did not end in %1 s").arg(LockWaitMs / 1000);
-            ::close(std::exchange(lock_, -1));
-            return false;
-        }
-        QThread::msleep(50);
-    }
+    if (lock_ < 0)
+        return fail(QStringLiteral("the lock file of the test servers: "));
+    // A kernel lock, held until Stop or the end of the process however it ends: a test killed
+    // on its time-out leaves no stale lock. Each server runs seconds; the wait needs no bound
+    // of its own beside the test's time-out.
+    while (::flock(lock_, LOCK_EX) != 0)
+        if (errno != EINTR)
+            return fail(QStringLiteral("the lock of the test servers: "));
     return true;
 }
 
@@ -128,7 +116,7 @@ void TJackServer::EndServer()
     if (!name_.isEmpty() && process_.state() == QProcess::NotRunning) {
         QDir shm(QStringLiteral("/dev/shm"));
         const QString pattern = QStringLiteral("jack_sem.%1_%2_*").arg(::getuid()).arg(name_);
-        for (const QString& file : shm.entryList({pattern}, QDir::Files | QDir::System))
+        for (const QString& file : shm.entryList({pattern}, QDir::Files))
             shm.remove(file);
     }
 }
