@@ -5,6 +5,7 @@
 #include "files/ShowFiles.h"
 
 #include "app/MessageDlg.h"
+#include "files/FileIdentity.h"
 #include "files/ShowNames.h"
 
 #include <QDir>
@@ -182,8 +183,9 @@ void TShowFiles::MoveMediaDirs(const QString& fromDocument, const QString& toDoc
 {
     const QString from = MediaBase(fromDocument);
     const QString to = MediaBase(toDocument);
-    // One folder for both (or none) would empty the show's own media.
-    if (from.isEmpty() || to.isEmpty() || from == to)
+    // One folder for both (or none) would empty the show's own media; on a disk that ignores
+    // letter case "Alps" and "ALPS" are one folder.
+    if (from.isEmpty() || to.isEmpty() || SameFile(from, to))
         return;
     if (IsFolder(to)) {
         DeleteFolderFiles(Pictures(to));
@@ -200,7 +202,7 @@ void TShowFiles::CopyMediaDirs(const QString& fromDocument, const QString& toDoc
 {
     const QString from = MediaBase(fromDocument);
     const QString to = MediaBase(toDocument);
-    if (fromDocument == toDocument || from.isEmpty() || to.isEmpty() || from == to)
+    if (from.isEmpty() || to.isEmpty() || SameFile(fromDocument, toDocument) || SameFile(from, to))
         return;
     if (!IsFolder(to)) {
         CreateMediaDirs(toDocument);

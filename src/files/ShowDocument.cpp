@@ -2,6 +2,7 @@
 
 #include "app/Cp1252.h"
 #include "app/MessageDlg.h"
+#include "files/FileIdentity.h"
 #include "files/FilesAside.h"
 #include "files/ShowContainer.h"
 #include "files/ShowNames.h"
@@ -162,13 +163,14 @@ bool TShowDocument::MayWriteShowAt(const QStringList& documents, const QString& 
     const QString open = State.DocumentFileName();
     QStringList inTheWay;
     for (const QString& document : documents) {
-        if (document == open)
+        // The open show's own name, in any spelling its disk takes for it: a plain save.
+        if (!open.isEmpty() && SameFile(document, open))
             continue;
         if (!TShowFiles::MediaFolderFree(document, true))
             return false;
         // A name whose working files and media folder are those of the open show ("SHOW.cvl"
         // for the open "SHOW.CVL") would write and then delete the show's own files.
-        if (!open.isEmpty() && TShowFiles::MediaBase(document) == TShowFiles::MediaBase(open)) {
+        if (!open.isEmpty() && SameFile(TShowFiles::MediaBase(document), TShowFiles::MediaBase(open))) {
             MessageDlgEx(SameWorkingFilesText.arg(document, open), mtError, mbOK);
             return false;
         }
@@ -862,8 +864,10 @@ bool TShowDocument::FileSaveAsExecute()
     const QString target = QFileInfo(chosen).absoluteFilePath();
     if (target == UntitledPath())
         return false;  // the untitled file is never a save target; the document stays as it was
-    // Saving under the same name is a plain save (the container just written stays).
-    if (target == old && !oldUntitled)
+    // Saving under the same name is a plain save (the container just written stays), also under
+    // a spelling that names the same file on a disk that ignores letter case ("ALPS.cvl" for
+    // "Alps.cvl" on a FAT stick).
+    if (!oldUntitled && SameFile(target, old))
         return FileSaveExecute();
     TFilesAside aside;  // the user's files in the way, back if the save fails
     if (!MayWriteShowAt({target}, SaveQuestion(target), aside, true))

@@ -2,6 +2,7 @@
 
 #include "app/MessageDlg.h"
 #include "files/FileCopy.h"
+#include "files/FileIdentity.h"
 #include "files/FilesAside.h"
 #include "files/ShowContainer.h"
 #include "files/ShowDocument.h"
@@ -71,8 +72,7 @@ QString TShowFileTools::FileCopyToHardDisk(const QString& document)
     const QString chosen = View->RenameDialog(QStringLiteral("Datei kopieren: Neuer Datei-Name"),
                                               Documents.SlideShowsDir, QFileInfo(document).fileName());
     View->ProcessMessages();
-    if (chosen.isEmpty() || chosen == document ||
-        QFileInfo(chosen).absoluteFilePath() == QFileInfo(document).absoluteFilePath())
+    if (chosen.isEmpty() || SameFile(chosen, document))
         return QString();
     const QString target = QFileInfo(chosen).absoluteFilePath();
     if (QFileInfo::exists(target) &&

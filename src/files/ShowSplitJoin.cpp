@@ -3,6 +3,7 @@
 #include "app/MediaFileNames.h"
 #include "app/MessageDlg.h"
 #include "files/FileCopy.h"
+#include "files/FileIdentity.h"
 #include "files/FilesAside.h"
 #include "files/ShowSession.h"
 #include "model/EditingFrame.h"
@@ -197,7 +198,7 @@ void RenameCollidingMedia(TJoinShow& first, TJoinShow& second, const char* kind,
 bool SplitChoiceComplete(const TSplitChoice& c)
 {
     return !c.FirstPartFileName.isEmpty() && !c.SecondPartFileName.isEmpty() &&
-           AbsolutePath(c.FirstPartFileName) != AbsolutePath(c.SecondPartFileName) &&
+           !SameFile(c.FirstPartFileName, c.SecondPartFileName) &&
            !(c.SplitMagNo <= 1 && c.SplitSlideNo <= 1);
 }
 
