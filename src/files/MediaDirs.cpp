@@ -40,7 +40,7 @@ QString TShowFiles::MediaBase(const QString& documentPath)
 
 bool TShowFiles::MediaFolderFree(const QString& documentPath, bool report)
 {
-    if (!ShowNameRefusal(documentPath).isEmpty()) {
+    if (!ShowPlaceRefusal(documentPath).isEmpty()) {
         if (report)
             MessageDlgEx(ShowNameRefusedText(documentPath, false), mtError, mbOK);
         return false;
@@ -58,7 +58,7 @@ QString TShowFiles::ShowNameRefusedText(const QString& documentPath, bool openin
     return QStringLiteral("Die Datei \"") + documentPath +
            (opening ? QStringLiteral("\" kann nicht als Dia-Show geöffnet werden!\n\n")
                     : QStringLiteral("\" kann nicht gespeichert werden!\n\n")) +
-           ShowNameRefusal(documentPath) +
+           ShowPlaceRefusal(documentPath) +
            (opening ? QString() : QStringLiteral("\nBitte wählen Sie einen anderen Datei-Namen!"));
 }
 

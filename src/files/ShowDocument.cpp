@@ -157,8 +157,7 @@ bool TShowDocument::MayReplace(const QString& question, const QStringList& files
     return MessageDlgEx(question, files, mtConfirmation, mbYesNo, mbNo) == mrYes;
 }
 
-bool TShowDocument::MayWriteShowAt(const QStringList& documents, const QString& question, TFilesAside& aside,
-                                   bool withBackup)
+bool TShowDocument::MayWriteShowAt(const QStringList& documents, const QString& question, TFilesAside& aside)
 {
     const QString open = State.DocumentFileName();
     QStringList inTheWay;
@@ -174,18 +173,7 @@ bool TShowDocument::MayWriteShowAt(const QStringList& documents, const QString& 
             MessageDlgEx(SameWorkingFilesText.arg(document, open), mtError, mbOK);
             return false;
         }
-        QStringList files = FilesInTheShowsWay(document);
-        // A backup where no show of its name lies is another show's: the saved show's backup
-        // (or the close without backups) would replace or delete it. Listed before the media.
-        const QString backup = document + QStringLiteral(".bak");
-        if (withBackup && !QFileInfo::exists(document) && (QFileInfo::exists(backup) || QFileInfo(backup).isSymLink())) {
-            const QString media = TShowFiles::MediaBase(document) + u'/';
-            qsizetype at = 0;
-            while (at < files.size() && !files[at].startsWith(media))
-                ++at;
-            files.insert(at, backup);
-        }
-        inTheWay << files;
+        inTheWay << FilesInTheShowsWay(document);
     }
     if (inTheWay.isEmpty())
         return true;
@@ -436,9 +424,10 @@ bool TShowDocument::FileOpenExecute()
     }
     State.SetDocumentFileName(QFileInfo(State.DocumentFileName()).absoluteFilePath());
     // The show's working files and media folder lie beside the document, named after it: a name
-    // that gives it none of its own is refused before anything is asked or changed.
+    // that gives it none of its own, a folder where one of them goes or a name too long for them
+    // is refused before anything is asked or changed.
     const auto nameRefused = [this](const QString document) {
-        if (ShowNameRefusal(document).isEmpty())
+        if (ShowPlaceRefusal(document).isEmpty())
             return false;
         State.SetDocumentFileName(QString());
         MessageDlgEx(TShowFiles::ShowNameRefusedText(document, true), mtError, mbOK);
@@ -794,7 +783,7 @@ bool TShowDocument::FileSaveExecute()
         if (chosen.isEmpty())
             return false;
         const QString target = QFileInfo(chosen).absoluteFilePath();
-        if (target != UntitledPath() && !MayWriteShowAt({target}, SaveQuestion(target), aside, true))
+        if (target != UntitledPath() && !MayWriteShowAt({target}, SaveQuestion(target), aside))
             return false;
         State.SetDocumentFileName(target);
     }
@@ -870,7 +859,7 @@ bool TShowDocument::FileSaveAsExecute()
     if (!oldUntitled && SameFile(target, old))
         return FileSaveExecute();
     TFilesAside aside;  // the user's files in the way, back if the save fails
-    if (!MayWriteShowAt({target}, SaveQuestion(target), aside, true))
+    if (!MayWriteShowAt({target}, SaveQuestion(target), aside))
         return false;
     if (!DriveCheckForWriting(target))
         return false;
@@ -962,7 +951,7 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
                     View->SaveDialog(QStringLiteral("Datei speichern ..."), SlideShowsDir, QString()));
                 const QString target = chosen.isEmpty() ? QString() : QFileInfo(chosen).absoluteFilePath();
                 if (target.isEmpty() || target == UntitledPath() ||
-                    !MayWriteShowAt({target}, SaveQuestion(target), aside, true)) {
+                    !MayWriteShowAt({target}, SaveQuestion(target), aside)) {
                     State.SetMayClose(false);
                     return;
                 }

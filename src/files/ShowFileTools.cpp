@@ -75,12 +75,16 @@ QString TShowFileTools::FileCopyToHardDisk(const QString& document)
     if (chosen.isEmpty() || SameFile(chosen, document))
         return QString();
     const QString target = QFileInfo(chosen).absoluteFilePath();
+    // A name whose files cannot lie there (a folder in their place, a name too long for the
+    // disk, no media folder of its own) is refused before anything is asked or copied.
+    if (!TShowFiles::MediaFolderFree(target, true))
+        return QString();
     if (QFileInfo::exists(target) &&
         MessageDlgEx(QStringLiteral("Die angegebene Datei existiert bereits! Soll sie überschrieben werden?"),
                      mtConfirmation, mbYesNoCancel) != mrYes)
         return QString();
-    // The target's working files and the files of its media folder are the user's (another
-    // show's): named in one question before anything is copied. The opening that follows takes
+    // The target's working files, the files of its media folder and another show's backup are
+    // the user's: named in one question before anything is copied. The opening that follows takes
     // the working files out of the way on this answer.
     const QStringList inTheWay = FilesInTheShowsWay(target);
     if (!inTheWay.isEmpty() &&

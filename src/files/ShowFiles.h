@@ -134,14 +134,15 @@ public:
     // folder; empty for a name that gives the show no media folder of its own
     // (ShowNameRefusal), and then every media helper does nothing.
     static QString MediaBase(const QString& documentPath);
-    // A show can be saved under a name only while its media folder is its own and its name is
-    // free or a folder: "pic01.jpg.cvl" keeps its media in "pic01.jpg", which may be a picture
-    // beside it, and "...cvl" would keep them in "..". With report, a refused name is told
-    // (ShowNameRefusedText, MediaFolderTakenText).
+    // A show can be saved under a name only while its files can lie there (ShowPlaceRefusal: a
+    // media folder of its own, no folder where a file of it goes, no name too long for the disk)
+    // and its media folder's name is free or a folder: "pic01.jpg.cvl" keeps its media in
+    // "pic01.jpg", which may be a picture beside it, and "...cvl" would keep them in "..". With
+    // report, a refused name is told (ShowNameRefusedText, MediaFolderTakenText).
     static bool MediaFolderFree(const QString& documentPath, bool report);
     static QString MediaFolderTakenText(const QString& documentPath);
     // "Die Datei ... kann nicht gespeichert werden!" (or, opening, "... kann nicht als Dia-Show
-    // geöffnet werden!") with the reason of ShowNameRefusal.
+    // geöffnet werden!") with the reason of ShowPlaceRefusal.
     static QString ShowNameRefusedText(const QString& documentPath, bool opening);
     void CreateMediaDirs(const QString& documentPath);
     void SetMediaDirs(const QString& documentPath);
