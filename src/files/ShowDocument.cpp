@@ -15,6 +15,7 @@
 #include <QSaveFile>
 
 #include <optional>
+#include <utility>
 
 const QString TShowDocument::FileMissingText = QStringLiteral("Die Datei existiert nicht (mehr)!");
 const QString TShowDocument::RemovableOpenText = QStringLiteral(
@@ -407,6 +408,7 @@ void TShowDocument::ReturnTo(const TPositions& p)
 bool TShowDocument::FileOpenExecute()
 {
     const QString entry = State.DocumentFileName();
+    const QString mediaMadeFor = std::exchange(MediaMadeFor, QString());
     if (State.DocumentFileName().isEmpty()) {
         const QString stored = DefaultSlideShowDir ? *DefaultSlideShowDir : QString();
         const QString initial = !stored.isEmpty() && QFileInfo(stored).isDir() ? stored : SlideShowsDir;
@@ -462,35 +464,37 @@ bool TShowDocument::FileOpenExecute()
     if (copied && nameRefused(document))
         return false;
     // A closed archive writes the show's working files and media anew, so what lies there
-    // already is the user's: asked about, and set aside until the opening holds. A bare
-    // container is a show left open or cut off, whose files beside it are its own.
+    // already is the user's: asked about, and set aside until the opening holds. So is what lies
+    // beside a bare container, but for what the program or the container put there.
     const bool isArchive = Files.IsShowArchive(document, false);
     TFilesAside aside;
-    if (isArchive) {
-        TShowFiles::TUnpackGround ground = Files.UnpackGround(document, document);
-        // The copy from a read-only drive has just made the media folder from the medium's.
-        if (copied)
-            ground.Foreign.removeIf([&](const QString& file) {
-                return file.startsWith(TShowFiles::MediaBase(document) + u'/');
-            });
-        if (!ground.Refusal.isEmpty()) {
-            State.SetDocumentFileName(QString());
-            MessageDlgEx(ground.Refusal, mtError, mbOK);
+    TShowFiles::TUnpackGround ground;
+    if (isArchive)
+        ground = Files.UnpackGround(document, document);
+    else
+        ground.Foreign = Files.ContainerGround(document);
+    // The copy from a read-only drive and the split have just made the media folder from the
+    // show's own.
+    const bool ownMedia = copied || (!mediaMadeFor.isEmpty() && SameFile(mediaMadeFor, document));
+    if (ownMedia)
+        ground.Foreign.removeIf([&](const QString& file) { return file.startsWith(TShowFiles::MediaBase(document) + u'/'); });
+    if (!ground.Refusal.isEmpty()) {
+        State.SetDocumentFileName(QString());
+        MessageDlgEx(ground.Refusal, mtError, mbOK);
+        return false;
+    }
+    if (!ground.Foreign.isEmpty()) {
+        // The copy has named the working files of its target with its own question already.
+        const QString question = ReplaceQuestionText(document, QStringLiteral("das Öffnen"), QStringLiteral("geöffnet"));
+        if (!copied && !MayReplace(question, ground.Foreign)) {
+            State.SetDocumentFileName(entry);
             return false;
         }
-        if (!ground.Foreign.isEmpty()) {
-            // The copy has named the working files of its target with its own question already.
-            const QString question = ReplaceQuestionText(document, QStringLiteral("das Öffnen"), QStringLiteral("geöffnet"));
-            if (!copied && !MayReplace(question, ground.Foreign)) {
-                State.SetDocumentFileName(entry);
-                return false;
-            }
-            QString error;
-            if (!aside.Move(ground.Foreign, FolderOf(document), &error)) {
-                State.SetDocumentFileName(QString());
-                MessageDlgEx(TShowFiles::CannotOpenText(document) + QStringLiteral("\n\n") + error, mtError, mbOK);
-                return false;
-            }
+        QString error;
+        if (!aside.Move(ground.Foreign, FolderOf(document), &error)) {
+            State.SetDocumentFileName(QString());
+            MessageDlgEx(TShowFiles::CannotOpenText(document) + QStringLiteral("\n\n") + error, mtError, mbOK);
+            return false;
         }
     }
 

@@ -119,6 +119,9 @@ public:
     QString SlideShowsDir;  // the "DiaShows" data folder
     // The setting "DefaultSlideShowDir" (the folder of the last opened show), when there is one.
     QString* DefaultSlideShowDir = nullptr;
+    // The document whose media folder the program has just made from a show's own (the split's
+    // parts): its next opening takes those media files as the show's, without a question.
+    QString MediaMadeFor;
 
     // The seven description texts of the show, in their order: description, place, time,
     // notes (lines joined by CR LF), filing, archive, module number.

@@ -176,6 +176,12 @@ public:
         QStringList Foreign;
     };
     TUnpackGround UnpackGround(const QString& archivePath, const QString& documentPath);
+    // The same for a document that is a bare container (an older version's show, or one never
+    // closed): the files in its way (FilesInTheShowsWay) less what the program or the container
+    // put there: part files that hold their parts of the container byte for byte and the media
+    // copies the container's tables name (with their waveform caches). Beside an archive of its
+    // own ("<document>.zip", the opening's) the container is a show left open, and all is its own.
+    QStringList ContainerGround(const QString& documentPath);
     // Extracts the show of the archive (ShowArchiveEntries) below the document's folder as the
     // document (by default ArchiveDocumentPath of the archive) and makes its media folders; the
     // archive is not changed. Nothing but the show's own files is written: an existing one is

@@ -285,6 +285,7 @@ bool TShowSplitJoin::MakeSecondPart(const QString& path, int magNo, int slideNo)
     part.ShowFiles.View.Set(&filesView);
     part.Documents.AudioFileInfo = Session.Documents.AudioFileInfo;
     part.State.SetDocumentFileName(path);
+    part.Documents.MediaMadeFor = path;
     if (!part.Documents.FileOpenExecute())
         return false;
     ReduceToSecondPart(part, magNo, slideNo);
@@ -358,6 +359,7 @@ bool TShowSplitJoin::FileSlideShowSplitExecute()
         return false;
     }
     state.SetDocumentFileName(first);
+    documents.MediaMadeFor = first;
     if (!documents.FileOpenExecute()) {
         View->BusyCursor(false);
         return false;

@@ -172,6 +172,20 @@ public:
         return dialogs.Shown().back();
     }
 
+    // Writes the parts of a container as the split would beside `document`.
+    static void WriteContainerParts(const QByteArray& container, const QString& document)
+    {
+        const TContainerHeader header = ReadContainerHeader(container);
+        ASSERT_TRUE(header.Complete);
+        const TPartFileNames parts = PartFileNames(document);
+        qint64 at = ContainerHeaderSize;
+        int i = 0;
+        for (const QString& part : {parts.Description, parts.Magazine, parts.Slide, parts.Timeline}) {
+            WriteBytes(part, container.mid(at, header.Lengths[size_t(i)]));
+            at += header.Lengths[size_t(i++)];
+        }
+    }
+
     // Writes a show as the bare container `name` (as older versions and a show never closed
     // leave it) whose description part holds exactly `text`; nothing else lies beside it.
     QString MakeBareContainer(const QString& name, const QByteArray& text,

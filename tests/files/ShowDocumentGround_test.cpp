@@ -372,16 +372,8 @@ TEST(ShowDocumentGround, WhatTheArchiveHoldsIsTakenBackWithoutAQuestion)
         TDocumentFixture f;
         const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"), QStringLiteral("mags: 6; steps: 1/1 1/2"),
                                            QStringLiteral("eigene"));
-        const QByteArray container = f.InnerContainer(alps);
-        const TContainerHeader header = ReadContainerHeader(container);
-        ASSERT_TRUE(header.Complete);
+        TDocumentFixture::WriteContainerParts(f.InnerContainer(alps), alps);
         const TPartFileNames parts = PartFileNames(alps);
-        qint64 at = ContainerHeaderSize;
-        int i = 0;
-        for (const QString& part : {parts.Description, parts.Magazine, parts.Slide, parts.Timeline}) {
-            WriteBytes(part, container.mid(at, header.Lengths[size_t(i)]));
-            at += header.Lengths[size_t(i++)];
-        }
         if (changedPart)
             WriteBytes(parts.Slide, ReadBytes(parts.Slide) + "x");
         WriteBytes(f.Path("Alps/Audio/a.mp3"), "ID3 audio bytes");

@@ -1,6 +1,7 @@
-// What a show writes beside its document: a folder where one of its files goes and a name too
-// long for the files beside it are refused before anything changes. Every case runs on real
-// files, with the folder compared whole before and after.
+// What a show writes beside its document, asked about on every road: a folder where one of its
+// files goes and a name too long for the files beside it are refused before anything changes,
+// and a bare container asks about the user's files as a closed archive does. Every case runs on real files, with the folder
+// compared whole before and after.
 
 #include "ShowDocumentFixture.h"
 #include "ZipFixtures.h"
@@ -123,4 +124,57 @@ TEST(ShowDocumentWays, AShowWithANameTooLongForItsWorkingFilesIsNotOpened)
     EXPECT_EQ(dialogs.Pending(), 0);
     ExpectRefusal(dialogs, "kann nicht als Dia-Show geöffnet werden!");
     EXPECT_TRUE(TDocumentFixture::Tree(f.Root) == tree);
+}
+
+// A bare container of an older version, "Alt.cvl" with no "Alt.cvl.zip" beside it, asks about
+// the user's "Alt.txt" and "Alt/Audio/mine.wav" as a closed archive does: No changes nothing,
+// Yes opens it in their place. What the program or the container put there (parts that hold
+// the container's parts, the audio copy its step names with its waveform cache) is taken
+// back without a question.
+TEST(ShowDocumentWays, ABareContainerAsksAboutTheUsersFilesBesideIt)
+{
+    const struct {
+        bool usersFiles;
+        int answer;
+    } cases[] = {{true, mrNo}, {true, mrYes}, {false, mrNone}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.usersFiles ? "the user's files, answer " : "the show's own files ")
+                                        << c.answer);
+        TDocumentFixture f;
+        const QString alt = f.MakeArchive(QStringLiteral("Alt.cvl"), QStringLiteral("mags: 6; steps: 1/1 1/2"),
+                                          QStringLiteral("eigene"));
+        const QByteArray container = f.InnerContainer(alt);
+        WriteBytes(alt, container);
+        // The program's leftovers: the parts as the container holds them, the named copy and its cache.
+        TDocumentFixture::WriteContainerParts(container, alt);
+        const TPartFileNames parts = PartFileNames(alt);
+        WriteBytes(f.Path("Alt/Audio/a.mp3"), "ID3 audio bytes");
+        WriteBytes(f.Path("Alt/Audio/a.wfd"), "waveform");
+        if (c.usersFiles) {
+            WriteBytes(parts.Description, "meine Notizen");
+            WriteBytes(f.Path("Alt/Audio/mine.wav"), "RIFF mine");
+        }
+        const TTree tree = TDocumentFixture::Tree(f.Root);
+        ScriptedDialogs dialogs;
+        if (c.usersFiles)
+            dialogs.Answer(c.answer, TShowDocument::ReplaceQuestionText(alt, "das Öffnen", "geöffnet"));
+        f.State.SetDocumentFileName(alt);
+        const bool opened = f.Doc.FileOpenExecute();
+        ASSERT_EQ(dialogs.Pending(), 0);
+        if (c.usersFiles)
+            EXPECT_EQ(dialogs.Shown().front().Details, QStringList({parts.Description, f.Path("Alt/Audio/mine.wav")}));
+        else
+            EXPECT_TRUE(dialogs.Shown().empty());
+        if (c.answer == mrNo) {
+            EXPECT_FALSE(opened);
+            EXPECT_TRUE(TDocumentFixture::Tree(f.Root) == tree);
+            continue;
+        }
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(f.SlotComment(), "eigene");
+        EXPECT_EQ(ReadBytes(f.Path("Alt/Audio/a.mp3")), "ID3 audio bytes");
+        f.Doc.FileCloseExecute();
+        EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), QStringList({"Alt.cvl", "Alt.cvl.bak"}));
+        EXPECT_EQ(ZipEntryNames(alt), QStringList({"Alt.cvl", "Alt/Audio/a.mp3", "Alt/Audio/a.wfd"}));
+    }
 }
