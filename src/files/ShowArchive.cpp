@@ -339,6 +339,17 @@ QStringList TShowFiles::ContainerGround(const QString& documentPath)
     return foreign;
 }
 
+QString TShowFiles::ForeignEntriesText(const QString& show, const QStringList& refused)
+{
+    QString text = QStringLiteral("Die Datei \"") + show +
+                   QStringLiteral("\" enthält Einträge, die nicht zur Dia-Show gehören. Sie wurden nicht entpackt "
+                                  "und bleiben in der Datei erhalten.\n\nAbgewiesene Einträge:\n") +
+                   refused.mid(0, 20).join(u'\n');
+    if (refused.size() > 20)
+        text += QStringLiteral("\n... (%1 insgesamt)").arg(refused.size());
+    return text;
+}
+
 bool TShowFiles::UnpackDocument(const QString& archivePath, const TZipOverwriteQuestion& overwrite,
                                 const QString& documentPath, QString* failure)
 {
@@ -389,10 +400,10 @@ bool TShowFiles::UnpackDocument(const QString& archivePath, const TZipOverwriteQ
     const bool showFailed = !LastUnpack.Error.isEmpty() || !LastUnpackFailed.isEmpty();
     if (failure && showFailed)
         *failure = report(LastUnpack.Error, LastUnpack.Refused);
-    else if (failure && !foreign.isEmpty())
-        MessageDlgEx(report(QString(), foreign), mtError, mbOK);
-    else if (showFailed || !foreign.isEmpty())
+    else if (showFailed)
         MessageDlgEx(report(LastUnpack.Error, LastUnpack.Refused), mtError, mbOK);
+    else if (!foreign.isEmpty())
+        MessageDlgEx(ForeignEntriesText(documentPath.isEmpty() ? archivePath : documentPath, foreign), mtInformation, mbOK);
     View->UpdateActionStates();
     return LastUnpack.Extracted > 0;
 }

@@ -993,7 +993,9 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
         RestoreAudioFiles();
     }
     if (!State.DocumentFileName().isEmpty()) {
-        if (!Files.FileJoin(true))
+        // A join that found a part missing has said so and emptied the document path; the join
+        // error's "können ggf. restauriert werden" would not be true then.
+        if (!Files.FileJoin(true) && !State.DocumentFileName().isEmpty())
             MessageDlgEx(JoinFailedText, mtError, mbOK);
         if (!State.DocumentFileName().isEmpty()) {
             if (untitled && answer == mrYes) {

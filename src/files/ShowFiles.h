@@ -186,11 +186,16 @@ public:
     // document (by default ArchiveDocumentPath of the archive) and makes its media folders; the
     // archive is not changed. Nothing but the show's own files is written: an existing one is
     // overwritten, or, with a question given, only when it says so. Refused entries are listed
-    // in one message; with a failure text given, a message that tells of the show's own files
-    // not written (LastUnpackFailed) or of an archive that could not be read goes there
-    // instead. True when a file was extracted.
+    // in one message (an information, ForeignEntriesText, when nothing of the show failed);
+    // with a failure text given, a message that tells of the show's own files not written
+    // (LastUnpackFailed) or of an archive that could not be read goes there instead. True when
+    // a file was extracted.
     bool UnpackDocument(const QString& archivePath, const TZipOverwriteQuestion& overwrite = {},
                         const QString& documentPath = {}, QString* failure = nullptr);
+    // The information when the unpack left entries that are not the show's in the archive
+    // ("Abgewiesene Einträge:"), naming the show: the document an opening unpacks, else the
+    // archive file unpacked.
+    static QString ForeignEntriesText(const QString& show, const QStringList& refused);
     // Packs the document's container (as the entry "<show>.cvl") and media into the document
     // path + ".zip"; a failure is told with PackFailedText. With keepForeign, the entries of an
     // existing archive that are not the show's stay in it unchanged, also when it is packed fresh.

@@ -1,6 +1,7 @@
 // What a show writes beside its document, asked about on every road: a folder where one of its
-// files goes and a name too long for the files beside it are refused before anything changes,
-// and a bare container asks about the user's files as a closed archive does. Every case runs on real files, with the folder
+// files goes and a name too long for the files beside it are refused before anything changes, a
+// bare container asks about the user's files as a closed archive does, and the note on an
+// archive's foreign entries names the show. Every case runs on real files, with the folder
 // compared whole before and after.
 
 #include "ShowDocumentFixture.h"
@@ -177,4 +178,23 @@ TEST(ShowDocumentWays, ABareContainerAsksAboutTheUsersFilesBesideIt)
         EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), QStringList({"Alt.cvl", "Alt.cvl.bak"}));
         EXPECT_EQ(ZipEntryNames(alt), QStringList({"Alt.cvl", "Alt/Audio/a.mp3", "Alt/Audio/a.wfd"}));
     }
+}
+
+// The note on entries of an archive that are not the show's names the show the user opened,
+// not its working copy "<show>.zip", and informs rather than warns of an error.
+TEST(ShowDocumentWays, TheNoteOnForeignEntriesNamesTheShow)
+{
+    TDocumentFixture f;
+    const QString y = f.MakeArchive(QStringLiteral("y.cvl"));
+    WriteZip(y, {{"y.cvl", f.InnerContainer(y)}, {"readme.txt", "mine"}});
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "Abgewiesene Einträge:\nreadme.txt");
+    f.State.SetDocumentFileName(y);
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    ASSERT_EQ(dialogs.Pending(), 0);
+    const TMessageDlgRequest& note = dialogs.Shown().front();
+    EXPECT_EQ(note.Type, mtInformation);
+    EXPECT_TRUE(note.Text.contains("\"" + y + "\"")) << note.Text.toStdString();
+    EXPECT_FALSE(note.Text.contains(".zip")) << note.Text.toStdString();
+    f.Doc.FileCloseExecute();
 }
