@@ -28,8 +28,8 @@ QStringList AllEntries(const QString& folder)
 bool IsFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
 // No base (a refused show name) names no folder, never one below the root.
-QString Pictures(const QString& base) { return base.isEmpty() ? QString() : base + QStringLiteral("/Pictures"); }
-QString Audio(const QString& base) { return base.isEmpty() ? QString() : base + QStringLiteral("/Audio"); }
+QString Pictures(const QString& base) { return PicturesFolderOf(base); }
+QString Audio(const QString& base) { return AudioFolderOf(base); }
 
 } // namespace
 

@@ -25,7 +25,7 @@ namespace {
 
 bool IsMediaFolder(const QString& folder)
 {
-    return folder == QLatin1String("Audio") || folder == QLatin1String("Pictures");
+    return folder == AudioFolderName || folder == PicturesFolderName;
 }
 
 // The CRC-32 of a file as ZIP stores it; nothing when it cannot be read.
@@ -174,11 +174,6 @@ QStringList NamesInTablePart(const QString& container, int part, const QStringLi
 
 } // namespace
 
-QString ArchiveShowName(const QString& archivePath)
-{
-    return ShowName(ArchiveDocumentPath(archivePath));
-}
-
 TShowArchiveEntries ShowArchiveEntries(const std::vector<TZipEntry>& entries, const QString& documentPath)
 {
     TShowArchiveEntries show;
@@ -309,7 +304,7 @@ TShowFiles::TUnpackGround TShowFiles::UnpackGround(const QString& archivePath, c
 QStringList TShowFiles::ContainerGround(const QString& documentPath)
 {
     // Beside the archive of its opening the container is a show left open: all is its own.
-    if (IsShowArchiveFile(documentPath + QStringLiteral(".zip"), false))
+    if (IsShowArchiveFile(ShowArchivePath(documentPath), false))
         return {};
     QStringList foreign = FilesInTheShowsWay(documentPath);
     if (foreign.isEmpty())
@@ -411,7 +406,7 @@ bool TShowFiles::UnpackDocument(const QString& archivePath, const TZipOverwriteQ
 void TShowFiles::ListStaleArchiveEntries(const QString& documentPath)
 {
     FSpecArgs.clear();
-    const QString archive = documentPath + QStringLiteral(".zip");
+    const QString archive = ShowArchivePath(documentPath);
     // Also a single entry can be stale: the container of a show renamed on disk.
     const auto entries = ListZipEntries(archive);
     if (!entries || entries->empty())
@@ -419,8 +414,8 @@ void TShowFiles::ListStaleArchiveEntries(const QString& documentPath)
     const QString root = QFileInfo(documentPath).absolutePath();
     const QString show = ShowName(documentPath);
     QStringList present{show + QStringLiteral(".cvl")};
-    ListFolderFiles(root, show + QStringLiteral("/Pictures"), present);
-    ListFolderFiles(root, show + QStringLiteral("/Audio"), present);
+    ListFolderFiles(root, PicturesFolderOf(show), present);
+    ListFolderFiles(root, AudioFolderOf(show), present);
     const QSet<QString> presentSet(present.begin(), present.end());
     const bool exclude = View->ExcludeMediaFiles();
     for (const TZipEntry& e : *entries)
@@ -435,23 +430,23 @@ void TShowFiles::ListArchiveFiles(const QString& documentPath)
     FSpecArgs << show + QStringLiteral(".cvl");
     const QString base = MediaBase(documentPath);
     if (AudioDir.isEmpty() && PicturesDir.isEmpty() && !base.isEmpty()) {
-        AudioDir = base + QStringLiteral("/Audio");
-        PicturesDir = base + QStringLiteral("/Pictures");
+        AudioDir = AudioFolderOf(base);
+        PicturesDir = PicturesFolderOf(base);
         Tables.AudioDir = AudioDir;
     }
     if (View->ExcludeMediaFiles() || base.isEmpty())
         return;
-    if (FolderHasFiles(base + QStringLiteral("/Audio")))
-        FSpecArgs << show + QStringLiteral("/Audio/*.*");
-    if (FolderHasFiles(base + QStringLiteral("/Pictures")))
-        FSpecArgs << show + QStringLiteral("/Pictures/*.*");
+    if (FolderHasFiles(AudioFolderOf(base)))
+        FSpecArgs << AudioFolderOf(show) + QStringLiteral("/*.*");
+    if (FolderHasFiles(PicturesFolderOf(base)))
+        FSpecArgs << PicturesFolderOf(show) + QStringLiteral("/*.*");
 }
 
 QString TShowFiles::PackFailedText(const QString& documentPath)
 {
     // The backup, when there is one; after a plain save there is none, and the container, which
     // a failed pack leaves in place, holds the show.
-    const QString backup = documentPath + QStringLiteral(".bak");
+    const QString backup = ShowBackupPath(documentPath);
     return QStringLiteral("Beim Packen der Dateien ist ein Fehler aufgetreten!\n\n"
                           "Möglicherweise können Sie den letzten Stand Ihrer Daten aus der Datei\n\"") +
            (QFileInfo::exists(backup) ? backup : documentPath) +

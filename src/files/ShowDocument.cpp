@@ -94,8 +94,8 @@ struct TShowDocument::TMediaBefore {
         if (Base.isEmpty())
             return;
         HadBase = QFileInfo(Base).isDir();
-        HadAudio = QFileInfo(Base + QStringLiteral("/Audio")).isDir();
-        HadPictures = QFileInfo(Base + QStringLiteral("/Pictures")).isDir();
+        HadAudio = QFileInfo(AudioFolderOf(Base)).isDir();
+        HadPictures = QFileInfo(PicturesFolderOf(Base)).isDir();
         Files = MediaFiles();
         HiddenList = QFileInfo(Base).absolutePath() + QStringLiteral("/.hidden");
         if (QFile list(HiddenList); list.open(QIODevice::ReadOnly))
@@ -104,9 +104,9 @@ struct TShowDocument::TMediaBefore {
     QStringList MediaFiles() const
     {
         QStringList files;
-        for (const QString& sub : {QStringLiteral("/Audio"), QStringLiteral("/Pictures")})
-            for (const QString& name : QDir(Base + sub).entryList(QDir::Files | QDir::Hidden | QDir::System))
-                files << Base + sub + u'/' + name;
+        for (const QString& sub : {AudioFolderOf(Base), PicturesFolderOf(Base)})
+            for (const QString& name : QDir(sub).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                files << sub + u'/' + name;
         return files;
     }
     void TakeBack(TShowFiles& files, const QString& document) const
@@ -121,9 +121,9 @@ struct TShowDocument::TMediaBefore {
             if (!Files.contains(file))
                 QFile::remove(file);
         if (!HadAudio)
-            QDir().rmdir(Base + QStringLiteral("/Audio"));
+            QDir().rmdir(AudioFolderOf(Base));
         if (!HadPictures)
-            QDir().rmdir(Base + QStringLiteral("/Pictures"));
+            QDir().rmdir(PicturesFolderOf(Base));
         QFile list(HiddenList);
         if (!HiddenNames)
             list.remove();
@@ -508,7 +508,7 @@ bool TShowDocument::FileOpenExecute()
     bool unpacked = true;
     QString failure;  // empty after a failed unpack that said why itself
     if (isArchive) {
-        ArchivePath = document + QStringLiteral(".zip");
+        ArchivePath = ShowArchivePath(document);
         QString error;
         if (!RenameFileReplacing(document, ArchivePath, &error)) {
             unpacked = false;
@@ -566,8 +566,8 @@ bool TShowDocument::FileOpenExecute()
     // The backup is the document as it lay on disk: its archive, also when a show never closed
     // (the program ended while it was open) lies as its bare container beside the archive of
     // that opening; the container alone would lose the archive's media.
-    const QString archive = document + QStringLiteral(".zip");
-    CopyFileReplacing(Files.IsShowArchive(archive, false) ? archive : document, document + QStringLiteral(".bak"));
+    const QString archive = ShowArchivePath(document);
+    CopyFileReplacing(Files.IsShowArchive(archive, false) ? archive : document, ShowBackupPath(document));
 
     {
         Tables.OpenTables();
@@ -872,7 +872,7 @@ bool TShowDocument::FileSaveAsExecute()
     View->BusyCursor(true);
     View->SetCaption(QFileInfo(target).fileName());
     const TPositions positions = RememberPositions();
-    const QString oldArchive = old + QStringLiteral(".zip");
+    const QString oldArchive = ShowArchivePath(old);
     const bool oldIsDocument = !old.isEmpty() && !oldUntitled;
 
     // The old document gets its archive back as it stood before: one packed now when it was
@@ -884,7 +884,7 @@ bool TShowDocument::FileSaveAsExecute()
             return false;
         }
         View->ProcessMessages();
-        CopyFileReplacing(old, old + QStringLiteral(".bak"));
+        CopyFileReplacing(old, ShowBackupPath(old));
     }
     View->ShowWait(QStringLiteral("Speichere Datei ..."));
 
@@ -917,7 +917,7 @@ bool TShowDocument::FileSaveAsExecute()
     } else if (oldUntitled) {
         Files.DeleteUntitledFiles();
     }
-    CopyFileReplacing(target, target + QStringLiteral(".bak"));
+    CopyFileReplacing(target, ShowBackupPath(target));
     ArchivePath.clear();
     aside.Drop();
     FinishWriting(positions);
@@ -1004,7 +1004,7 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
                 Files.DeleteUntitledFiles();
             }
             if (!(untitled && answer != mrYes)) {
-                ArchivePath = State.DocumentFileName() + QStringLiteral(".zip");
+                ArchivePath = ShowArchivePath(State.DocumentFileName());
                 // The archive replaces the container in one rename; the media folders go after.
                 // Entries of the archive that are not the show's (the opening refused them)
                 // stay in it as they were.
@@ -1017,7 +1017,7 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
         }
     }
     if (!options.CreateBackupFile && !State.DocumentFileName().isEmpty())
-        QFile::remove(State.DocumentFileName() + QStringLiteral(".bak"));
+        QFile::remove(ShowBackupPath(State.DocumentFileName()));
     ClearWorkingState();
     if (!keepRemoteControl)
         View->SwitchProjectorOff();

@@ -17,9 +17,6 @@
 
 namespace {
 
-const QString PictureFolder = QStringLiteral("Pictures");
-const QString AudioFolder = QStringLiteral("Audio");
-
 QString CopyFailedText(const QString& from, const QString& to)
 {
     return QStringLiteral("Die Datei \"") + from + QStringLiteral("\"\nkonnte nicht nach \"") + to +
@@ -103,7 +100,7 @@ QString TShowFileTools::FileCopyToHardDisk(const QString& document)
     if (!staging.isValid()) {
         failure = CopyFailedText(fromBase, toBase);
     } else {
-        for (const QString& sub : {PictureFolder, AudioFolder}) {
+        for (const QString& sub : {PicturesFolderName, AudioFolderName}) {
             QDir().mkpath(staging.filePath(sub));
             const QDir from(fromBase + u'/' + sub);
             if (!from.exists())
@@ -126,7 +123,7 @@ QString TShowFileTools::FileCopyToHardDisk(const QString& document)
                 media << file;
         if (!oldMedia.Move(media, QFileInfo(target).absolutePath()))
             failure = CopyFailedText(fromBase, toBase);
-        for (const QString& sub : {PictureFolder, AudioFolder}) {
+        for (const QString& sub : {PicturesFolderName, AudioFolderName}) {
             const QDir staged(staging.filePath(sub));
             for (const QString& name : staged.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
                 const QString to = toBase + u'/' + sub + u'/' + name;
@@ -239,7 +236,7 @@ bool TShowFileTools::RestoreFromParts(const QString& document)
 
     // The parts stay until the packed show has the show's name; a container or an archive copy
     // already there is set aside and put back when anything fails.
-    const QString archive = document + QStringLiteral(".zip");
+    const QString archive = ShowArchivePath(document);
     TFilesAside aside;
     QStringList inTheWay;
     for (const QString& file : {document, archive})

@@ -46,10 +46,6 @@ public:
     virtual bool WriteDescriptionFile(const QString& fileName) const;
 };
 
-// The show name of an archive file: that of the document it unpacks to (ArchiveDocumentPath,
-// files/ShowNames.h): "Alps.cvl.zip", "Alps.zip": "Alps"; "a.cvl.x.cvl.zip": "a.cvl.x".
-QString ArchiveShowName(const QString& archivePath);
-
 // What of an archive unpacks as the show of a document, and where. The show in the archive is
 // its container, the entry without a folder whose name ends in ".cvl" in any letter case (of
 // several, the one named after the document or its show, else the first), and the files

@@ -9,6 +9,26 @@
 #include <algorithm>
 #include <unistd.h>
 
+QString ShowArchivePath(const QString& documentPath)
+{
+    return documentPath + ArchiveSuffix;
+}
+
+QString ShowBackupPath(const QString& documentPath)
+{
+    return documentPath + BackupSuffix;
+}
+
+QString AudioFolderOf(const QString& mediaFolder)
+{
+    return mediaFolder.isEmpty() ? QString() : mediaFolder + u'/' + AudioFolderName;
+}
+
+QString PicturesFolderOf(const QString& mediaFolder)
+{
+    return mediaFolder.isEmpty() ? QString() : mediaFolder + u'/' + PicturesFolderName;
+}
+
 QString ShowName(const QString& documentPath)
 {
     const QString name = QFileInfo(documentPath).fileName();
@@ -44,7 +64,7 @@ QString ShowMediaFolder(const QString& documentPath)
 QString ArchiveDocumentPath(const QString& archivePath)
 {
     QString path = archivePath;
-    if (QFileInfo(path).fileName().endsWith(QLatin1String(".zip")))
+    if (QFileInfo(path).fileName().endsWith(ArchiveSuffix))
         path.chop(4);
     if (!QFileInfo(path).fileName().endsWith(QLatin1String(".cvl"), Qt::CaseInsensitive))
         path += QStringLiteral(".cvl");
@@ -65,13 +85,11 @@ TShowPaths ShowPaths(const QString& documentPath)
     paths.Magazine = parts.Magazine;
     paths.Slide = parts.Slide;
     paths.Timeline = parts.Timeline;
-    paths.Archive = documentPath + QStringLiteral(".zip");
-    paths.Backup = documentPath + QStringLiteral(".bak");
+    paths.Archive = ShowArchivePath(documentPath);
+    paths.Backup = ShowBackupPath(documentPath);
     paths.MediaFolder = ShowMediaFolder(documentPath);
-    if (!paths.MediaFolder.isEmpty()) {
-        paths.Audio = paths.MediaFolder + QStringLiteral("/Audio");
-        paths.Pictures = paths.MediaFolder + QStringLiteral("/Pictures");
-    }
+    paths.Audio = AudioFolderOf(paths.MediaFolder);
+    paths.Pictures = PicturesFolderOf(paths.MediaFolder);
     return paths;
 }
 

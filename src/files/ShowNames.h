@@ -7,6 +7,19 @@
 #include <QString>
 #include <QStringList>
 
+// What a show's files beside its document are called: its archive while it is open
+// ("<document>.zip") and its backup ("<document>.bak"), and the folders of its media copies.
+inline const QString ArchiveSuffix = QStringLiteral(".zip");
+inline const QString BackupSuffix = QStringLiteral(".bak");
+inline const QString AudioFolderName = QStringLiteral("Audio");
+inline const QString PicturesFolderName = QStringLiteral("Pictures");
+// "<document>.zip" and "<document>.bak".
+QString ShowArchivePath(const QString& documentPath);
+QString ShowBackupPath(const QString& documentPath);
+// "<media folder>/Audio" and "<media folder>/Pictures"; empty for no media folder.
+QString AudioFolderOf(const QString& mediaFolder);
+QString PicturesFolderOf(const QString& mediaFolder);
+
 // The show name: the document's file name up to its last "." ("SHOW.CVL" -> "SHOW",
 // "a.cvl.x.cvl" -> "a.cvl.x"); the whole file name when it has no ".". A dot in the folder's
 // name is never cut at.
