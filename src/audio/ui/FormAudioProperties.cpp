@@ -245,10 +245,13 @@ void TFormAudioProperties::CheckBoxChangeChannelNumberClick()
 
 void TFormAudioProperties::ButtonOKClick()
 {
+    // The fade time and the volume go with the function wherever it is written (also a moved or
+    // switched one, whose fields are disabled then): each must hold a number of its range, as
+    // must the new step number of a move.
     for (TVelNumberEdit* edit : {static_cast<TVelNumberEdit*>(EditAudioDissolve),
                                  static_cast<TVelNumberEdit*>(EditAudioVolume),
                                  static_cast<TVelNumberEdit*>(EditNewProgNo)})
-        if (edit->isEnabled() && !edit->Validate())
+        if ((edit->isEnabled() || edit != EditNewProgNo) && !edit->Validate())
             return;
     TShowSession& session = *Window.Session;
     TShowTables& tables = session.ShowTables;

@@ -142,3 +142,41 @@ TEST_F(TNumberFieldRanges, TheSettingsDialog)
         EXPECT_FALSE(D->isVisible());
     }
 }
+
+// A volume of 500 typed for "Ton ein", then "Audio-Funktion verschieben nach ...": the volume
+// field is disabled now but goes with the moved function, so OK refuses it at that field and the
+// timeline stays as it was.
+TEST_F(TNumberFieldRanges, TheAudioPropertiesOfAMovedFunction)
+{
+    ScriptedDialogs dialogs;
+    TFormTimelineGraph& graph = *W.FormTimelineGraph;
+    graph.TimelineGraphExecute();
+    ASSERT_TRUE(graph.isVisible());
+    W.Session->ShowTables.GotoProgStep(1, true, false);
+    graph.SelectStep(1, false);
+    graph.PopupAudioTrack = 0;
+    graph.UpdateActionStates();
+    QAction* properties = graph.Action(TGraphActionId::TimelineGraphEditAudioProperties);
+    ASSERT_TRUE(properties->isEnabled());
+    TFormAudioProperties& F = *graph.FormAudioProperties();
+    const QByteArray before = Timeline();
+    bool stayed = false, balloon = false, volumeDisabled = false;
+    WhenShown([&] {
+        ASSERT_EQ(F.ComboBoxAudioFunction->currentText(), QStringLiteral("Ton ein"));
+        TypeOver(F.EditAudioVolume, QStringLiteral("500"));
+        QTest::mouseClick(F.CheckBoxMoveAudioFunction, Qt::LeftButton);
+        volumeDisabled = F.CheckBoxMoveAudioFunction->isChecked() && !F.EditAudioVolume->isEnabled();
+        TypeOver(F.EditNewProgNo, QStringLiteral("3"));
+        W.CloseBalloonTips(true);
+        F.EditAudioVolume->Balloon()->CloseBalloon();
+        QTest::mouseClick(F.ButtonOK, Qt::LeftButton);
+        stayed = F.isVisible();
+        balloon = F.EditAudioVolume->BalloonOpen();
+        QTest::mouseClick(F.ButtonCancel, Qt::LeftButton);
+    });
+    properties->trigger();
+    EXPECT_TRUE(volumeDisabled);
+    EXPECT_TRUE(stayed) << "OK keeps the window open";
+    EXPECT_TRUE(balloon) << "the volume's balloon says why";
+    EXPECT_TRUE(Timeline() == before) << "the timeline stays as it was";
+}
