@@ -8,9 +8,11 @@
 #include "app/ui/VelComboBox.h"
 #include "app/ui/VelEdits.h"
 #include "audio/NullAudioDevice.h"
+#include "AudioFixtures.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "audio/ui/FormAudioRecorder.h"
 #include "common/DialogScript.h"
+#include "common/RecordingRangeShow.h"
 #include "common/ui/PointerHint.h"
 #include "common/ShowFixture.h"
 #include "common/TableBytes.h"
@@ -127,6 +129,18 @@ struct TRecorderWindow : ::testing::Test {
     void ShowRecorderOverTheEveningShow()
     {
         BuildEveningShow(W);
+        TFormTimelineGraph& graph = *W.FormTimelineGraph;
+        graph.TimelineGraphExecute();
+        graph.Action(TGraphActionId::ScreenSimulationShowHide)->trigger();
+        graph.Action(TGraphActionId::TimelineGraphShowAudioRecorder)->trigger();
+        W.MenuUseBalloonTips->setChecked(true);
+    }
+    // The show users recorded into (common/RecordingRangeShow.h) in the graph with its
+    // simulation, the recorder opened from the graph and balloon tips on.
+    void ShowRecorderOverTheRecordingRangeShow()
+    {
+        BuildRecordingRangeShow(W.Session->ShowTables, W.Session->ShowTables.AudioDir);
+        W.Session->State.SetTimelineCheckDone(true);
         TFormTimelineGraph& graph = *W.FormTimelineGraph;
         graph.TimelineGraphExecute();
         graph.Action(TGraphActionId::ScreenSimulationShowHide)->trigger();
@@ -561,4 +575,58 @@ TEST_F(TRecorderWindow, ARangeAroundAnotherTrackIsRefusedAtTheListPickedLast)
     QTest::mouseClick(R->ButtonPreview, Qt::LeftButton);
     EXPECT_EQ(R->Recorder.RecorderState, rsPreviewed);
     EXPECT_EQ(RecordingFrames(), 2);
+}
+
+// The recording users met: track 1 of the show recorded into, from step 10 to the end of step 16
+// ("Aufnahmedauer: 45,5 sec"), with the question about terminating functions on. Its file of
+// 45,468 s ends inside step 16, where its end function stands: neither "Übernehmen", nor closing
+// the recorder, nor opening the graph again asks whether to move it.
+TEST_F(TRecorderWindow, ARecordingThatEndsInsideItsLastStepAsksNothing)
+{
+    ScriptedDialogs dialogs; // any question fails the test
+    W.DefaultValues.ShowHintForTerminatingAudioFct = true;
+    ShowRecorderOverTheRecordingRangeShow();
+    ASSERT_TRUE(R->isVisible());
+    TFormTimelineGraph& graph = *W.FormTimelineGraph;
+    ChooseTrackAndRange(0, QStringLiteral("10"), QStringLiteral("16"));
+    ASSERT_EQ(R->Recorder.RecorderState, rsReady);
+    QTest::mouseClick(R->ButtonPreview, Qt::LeftButton);
+    ASSERT_EQ(R->Recorder.RecorderState, rsPreviewed);
+    EXPECT_DOUBLE_EQ(R->Recorder.RecordLength, 45.5);
+
+    QTest::mouseClick(R->ButtonStartRecord, Qt::LeftButton);
+    ASSERT_TRUE(graph.RunStarted);
+    int ticks = 0;
+    while (graph.RunStarted && graph.Run.ClockRunning && ticks < 5000) {
+        graph.TimerOnTimer();
+        Device->AdvanceSeconds(0.04);
+        QCoreApplication::processEvents();
+        ++ticks;
+    }
+    ASSERT_EQ(R->Recorder.RecorderState, rsStopped);
+    const QString saved = Home.filePath(QStringLiteral("Kommentar.wav"));
+    R->SaveFileDialog = [&](const QString&) { return saved; };
+    QTest::mouseClick(R->ButtonSaveRecord, Qt::LeftButton);
+    ASSERT_TRUE(R->ButtonAccept->isEnabled());
+    // The test's run clock catches up with the machine's time, so the length of what it records
+    // varies: the saved file becomes one whose stored length is the users' recording's, 45,468 s
+    // (a file's length is stored 0,1 s short).
+    ASSERT_TRUE(WriteAudioFixture(saved, {TFixtureFormat::WavFloat, 2, 44100, 2009549, Sine(440, 0.25)}));
+
+    QTest::mouseClick(R->ButtonAccept, Qt::LeftButton);
+    ASSERT_EQ(R->Recorder.RecorderState, rsNotReady) << "accepted";
+    TShowTables& t = W.Session->ShowTables;
+    EXPECT_EQ(t.GetAudioFunction(10, 0), 1);
+    EXPECT_EQ(t.GetAudioFunction(16, 0), 11);
+    const double length = TimeToSeconds(t.GetAudioTrackLength(10, 0));
+    ASSERT_NEAR(length, 45.468, 0.001) << "the file ends inside step 16";
+
+    R->close();
+    graph.close();
+    graph.TimelineGraphExecute();
+    ASSERT_TRUE(graph.isVisible());
+    ASSERT_EQ(graph.Graph.AudioTracks[0].Count(), 1);
+    EXPECT_EQ(graph.Graph.AudioTracks[0][1].FirstStep, 10);
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_EQ(t.GetAudioFunction(16, 0), 11) << "the end function stays at step 16";
 }
