@@ -348,7 +348,10 @@ void TAudioRecorder::RecordLengthChange(const QString& text)
     RecordLengthText = text;
     bool ok = false;
     const double value = TextToFloat(text.trimmed(), &ok);
-    if (!text.trimmed().isEmpty() && ok && value > 0) {
+    // A length the user types is taken only within the edit's range; the graph's length of a
+    // program-controlled range is taken as it is.
+    const bool inRange = ControlMode != rcmTimer || (value >= RecordLengthMin && value <= RecordLengthMax);
+    if (!text.trimmed().isEmpty() && ok && value > 0 && inRange) {
         RecorderState = rsReady;
         RecordLength = value;
     } else {

@@ -187,8 +187,8 @@ void TFormAudioRecorder::Build()
     EditRecordLength = new TEditFloat(mode);
     name(EditRecordLength, "EditRecordLength");
     hint(EditRecordLength, QStringLiteral("Aufnahmedauer in Sekunden"));
-    EditRecordLength->MinValue = 0.1;
-    EditRecordLength->MaxValue = 9999.0;
+    EditRecordLength->MinValue = TAudioRecorder::RecordLengthMin;
+    EditRecordLength->MaxValue = TAudioRecorder::RecordLengthMax;
     EditRecordLength->DisplayMask = QStringLiteral("###0.0");
     EditRecordLength->setMaximumWidth(90);
     ProgressBarTimer = new QProgressBar(this);
@@ -311,7 +311,7 @@ void TFormAudioRecorder::Build()
     connect(ButtonPreview, &QPushButton::clicked, this, [this] { Recorder.PreviewClick(); });
     connect(ButtonStartRecord, &QPushButton::clicked, this, [this] { Recorder.StartRecordClick(); });
     connect(ButtonSaveRecord, &QPushButton::clicked, this, [this] { Recorder.SaveRecordClick(); });
-    connect(ButtonAccept, &QPushButton::clicked, this, [this] { Recorder.AcceptClick(); });
+    connect(ButtonAccept, &QPushButton::clicked, this, [this] { ButtonAcceptClick(); });
     connect(ButtonDiscard, &QPushButton::clicked, this, [this] { Recorder.DiscardClick(); });
     connect(ButtonClose, &QPushButton::clicked, this, [this] { close(); });
     // The form previews every key.
@@ -600,6 +600,14 @@ void TFormAudioRecorder::ShowProgNoLists()
     if (!Recorder.TrackChosen())
         ComboBoxAudioChannel->setCurrentIndex(-1);
     filling_ = false;
+}
+
+void TFormAudioRecorder::ButtonAcceptClick()
+{
+    for (TEditFloat* edit : {EditAudioDissolveStart, EditAudioDissolveStop})
+        if (!edit->text().isEmpty() && !edit->Validate())
+            return;
+    Recorder.AcceptClick();
 }
 
 bool TFormAudioRecorder::PlayerShown() { return Window.AudioPlayerWindow && Window.AudioPlayerWindow->isVisible(); }

@@ -180,3 +180,21 @@ TEST_F(TNumberFieldRanges, TheAudioPropertiesOfAMovedFunction)
     EXPECT_TRUE(balloon) << "the volume's balloon says why";
     EXPECT_TRUE(Timeline() == before) << "the timeline stays as it was";
 }
+
+// The recorder opened alone records for a typed length: a length beyond 9999 s leaves it not
+// ready (no recording can start with it); one of the range makes it ready.
+TEST_F(TNumberFieldRanges, TheRecordersLength)
+{
+    W.Action(TActionId::AudioRecorder)->trigger();
+    TFormAudioRecorder* R = W.AudioRecorderWindow.get();
+    ASSERT_TRUE(R->isVisible());
+    ASSERT_EQ(R->Recorder.ControlMode, rcmTimer);
+    TypeOver(R->EditRecordLength, QStringLiteral("10000"));
+    EXPECT_EQ(R->Recorder.RecorderState, rsNotReady);
+    EXPECT_NE(R->Recorder.RecordLength, 10000.0);
+    EXPECT_FALSE(R->Record->isEnabled());
+    TypeOver(R->EditRecordLength, QStringLiteral("30"));
+    EXPECT_EQ(R->Recorder.RecorderState, rsReady);
+    EXPECT_EQ(R->Recorder.RecordLength, 30.0);
+    EXPECT_TRUE(R->Record->isEnabled());
+}

@@ -17,6 +17,7 @@
 #include "common/ShowFixture.h"
 #include "common/TableBytes.h"
 #include "common/WaitFor.h"
+#include "common/ui/TypeText.h"
 #include "graph/GraphWindowShow.h"
 #include "graph/ui/FormTimelineGraph.h"
 
@@ -580,7 +581,8 @@ TEST_F(TRecorderWindow, ARangeAroundAnotherTrackIsRefusedAtTheListPickedLast)
 // The recording users met: track 1 of the show recorded into, from step 10 to the end of step 16
 // ("Aufnahmedauer: 45,5 sec"), with the question about terminating functions on. Its file of
 // 45,468 s ends inside step 16, where its end function stands: neither "Übernehmen", nor closing
-// the recorder, nor opening the graph again asks whether to move it.
+// the recorder, nor opening the graph again asks whether to move it. Before that, a fade time out
+// of its range is refused at "Übernehmen".
 TEST_F(TRecorderWindow, ARecordingThatEndsInsideItsLastStepAsksNothing)
 {
     ScriptedDialogs dialogs; // any question fails the test
@@ -613,10 +615,21 @@ TEST_F(TRecorderWindow, ARecordingThatEndsInsideItsLastStepAsksNothing)
     // (a file's length is stored 0,1 s short).
     ASSERT_TRUE(WriteAudioFixture(saved, {TFixtureFormat::WavFloat, 2, 44100, 2009549, Sine(440, 0.25)}));
 
+    // "Ton einblenden" offers its fade time; 500 s lie beyond its 100 s.
+    PickEntry(R->ComboBoxAudioFunctionStart, QStringLiteral("Ton einblenden"));
+    ASSERT_TRUE(R->EditAudioDissolveStart->isEnabled());
+    TShowTables& t = W.Session->ShowTables;
+    const QByteArray before = TableContentBytes(t.TableTimelineHidden);
+    TypeOver(R->EditAudioDissolveStart, QStringLiteral("500"));
+    QTest::mouseClick(R->ButtonAccept, Qt::LeftButton);
+    EXPECT_TRUE(R->EditAudioDissolveStart->BalloonOpen());
+    EXPECT_EQ(R->Recorder.RecorderState, rsStopped);
+    EXPECT_TRUE(TableContentBytes(t.TableTimelineHidden) == before) << "the timeline stays as it was";
+    TypeOver(R->EditAudioDissolveStart, QStringLiteral("2"));
     QTest::mouseClick(R->ButtonAccept, Qt::LeftButton);
     ASSERT_EQ(R->Recorder.RecorderState, rsNotReady) << "accepted";
-    TShowTables& t = W.Session->ShowTables;
-    EXPECT_EQ(t.GetAudioFunction(10, 0), 1);
+    EXPECT_EQ(t.GetAudioFunction(10, 0), 5);
+    EXPECT_DOUBLE_EQ(t.GetAudioDissolve(10, 0), 2.0);
     EXPECT_EQ(t.GetAudioFunction(16, 0), 11);
     const double length = TimeToSeconds(t.GetAudioTrackLength(10, 0));
     ASSERT_NEAR(length, 45.468, 0.001) << "the file ends inside step 16";
