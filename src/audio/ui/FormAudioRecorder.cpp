@@ -291,6 +291,13 @@ void TFormAudioRecorder::Build()
             [this](int i) { Recorder.ProgNoStopChange(ComboBoxProgNoStop->itemText(i).toInt()); });
     connect(ComboBoxProgNoStart->lineEdit(), &QLineEdit::textEdited, this, [this] { Recorder.ProgNoStartChange(0); });
     connect(ComboBoxProgNoStop->lineEdit(), &QLineEdit::textEdited, this, [this] { Recorder.ProgNoStopChange(0); });
+    // A typed number the list lacks is said to be no entry, with the reason, once it is finished
+    // (the list's own activation has taken a listed one before).
+    for (TVelComboBox* combo : {ComboBoxProgNoStart, ComboBoxProgNoStop})
+        connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this, combo] {
+            if (isVisible() && !filling_)
+                Recorder.ProgNoTyped(combo == ComboBoxProgNoStart, combo->lineEdit()->text());
+        });
     connect(ComboBoxAudioFunctionStart, &QComboBox::activated, this, [this](int i) { Recorder.AudioFunctionStartChange(i); });
     connect(ComboBoxAudioFunctionStop, &QComboBox::activated, this, [this](int i) { Recorder.AudioFunctionStopChange(i); });
     connect(EditAudioDissolveStart, &QLineEdit::textChanged, this, [this](const QString& t) {

@@ -578,6 +578,61 @@ TEST_F(TRecorderWindow, ARangeAroundAnotherTrackIsRefusedAtTheListPickedLast)
     EXPECT_EQ(RecordingFrames(), 2);
 }
 
+// The show users recorded into, track 2, whose files stand at steps 2 to 5 and 18 to 20: a number
+// typed into a range end's list that the list lacks is no entry, and once taken with Return the
+// balloon at that list says why (a step within a file of the track, a null row, no step of the
+// timeline); the text goes, the other end stays. Listed numbers typed are taken.
+TEST_F(TRecorderWindow, ATypedNumberTheListLacksIsRefusedWithItsReason)
+{
+    ShowRecorderOverTheRecordingRangeShow();
+    ASSERT_TRUE(R->isVisible());
+    PickEntry(R->ComboBoxAudioChannel, QStringLiteral("2"));
+    ASSERT_EQ(Entries(R->ComboBoxProgNoStop), "1 6 7 8 9 10 11 12 13 14 15 16 17 21 22 23");
+    const struct {
+        bool start;
+        const char* typed;
+        QString reason;
+    } cases[] = {
+        {false, "19", TAudioRecorder::InAudioTrackText(19, 1)},
+        {false, "24", TAudioRecorder::NullRowText(24)},
+        {false, "30", TAudioRecorder::NotAStepText(QStringLiteral("30"))},
+        {false, "0", TAudioRecorder::NotAStepText(QStringLiteral("0"))},
+        {true, "4", TAudioRecorder::InAudioTrackText(4, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TVelComboBox* typedInto = c.start ? R->ComboBoxProgNoStart : R->ComboBoxProgNoStop;
+        TVelComboBox* other = c.start ? R->ComboBoxProgNoStop : R->ComboBoxProgNoStart;
+        PickEntry(other, c.start ? QStringLiteral("17") : QStringLiteral("12"));
+        W.CloseBalloonTips(true);
+        QLineEdit* edit = typedInto->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        EXPECT_TRUE(Balloons().isEmpty()) << "no judgement while typing";
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(Balloons(), QStringList{c.reason});
+        EXPECT_EQ(c.start ? R->Recorder.StartProgNo : R->Recorder.StopProgNo, 0);
+        EXPECT_TRUE(edit->text().isEmpty());
+        EXPECT_EQ(other->currentText(), c.start ? QStringLiteral("17") : QStringLiteral("12")) << "the other end stays";
+        EXPECT_EQ(R->Recorder.RecorderState, rsNotReady);
+        EXPECT_TRUE(R->isVisible());
+    }
+    EXPECT_EQ(TAudioRecorder::InAudioTrackText(19, 1),
+              QStringLiteral("Die Programm-Nummer 19 liegt in einem Audio-Track\nder Audio-Spur 2:\n"
+                             "bei ihr kann eine Aufnahme weder starten\nnoch stoppen!"));
+
+    W.CloseBalloonTips(true);
+    QLineEdit* start = R->ComboBoxProgNoStart->lineEdit();
+    QTest::mouseClick(start, Qt::LeftButton);
+    QTest::keyClicks(start, QStringLiteral("12"));
+    QTest::keyClick(start, Qt::Key_Return);
+    EXPECT_EQ(R->Recorder.StartProgNo, 12);
+    EXPECT_EQ(R->Recorder.StopProgNo, 17);
+    EXPECT_EQ(R->Recorder.RecorderState, rsReady);
+    EXPECT_EQ(Balloons(), QStringList{TAudioRecorder::PreviewNowHint});
+}
+
 // The recording users met: track 1 of the show recorded into, from step 10 to the end of step 16
 // ("Aufnahmedauer: 45,5 sec"), with the question about terminating functions on. Its file of
 // 45,468 s ends inside step 16, where its end function stands: neither "Übernehmen", nor closing
