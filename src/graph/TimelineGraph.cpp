@@ -270,39 +270,33 @@ bool TTimelineGraph::IsPauseBeforeAudioStop(int a, int b, int track)
 
 // ---- columns and audio runs -------------------------------------------------------------------
 
-int TTimelineGraph::StepAtColumn(int x, int first)
+int TTimelineGraph::StepSpanning(double v, int first, double (*at)(const LightCurveSection&)) const
 {
-    if (LastProgNo < 1 || !HasCurve(LastProgNo) || x < LightCurves[1].CurvePoints[1].X)
+    if (LastProgNo < 1 || !HasCurve(LastProgNo) || v < at(LightCurves[1].CurvePoints[1]))
         return 0;
     for (int i = std::max(first, 1); i <= LastProgNo; ++i) {
         const LightCurve& c = LightCurves[i];
-        if (c.CurvePoints[1].X <= x && x < c.CurvePoints[c.SectionCount].X)
+        if (at(c.CurvePoints[1]) <= v && v < at(c.CurvePoints[c.SectionCount]))
             return i;
     }
-    // No curve spans x: it lies in a step's fade-out with no next curve begun yet (before a null
+    // No curve spans v: it lies in a step's fade-out with no next curve begun yet (before a null
     // row or an "Aus-/Einblenden") or in a null row's dark time. It belongs to the step begun
     // last, not to the show's end.
     int begun = 0;
     for (int i = std::max(first, 1); i <= LastProgNo; ++i)
-        if (LightCurves[i].CurvePoints[1].X <= x)
+        if (at(LightCurves[i].CurvePoints[1]) <= v)
             begun = i;
     return begun > 0 ? begun : LastProgNo;
 }
 
+int TTimelineGraph::StepAtColumn(int x, int first)
+{
+    return StepSpanning(x, first, [](const LightCurveSection& p) { return double(p.X); });
+}
+
 int TTimelineGraph::StepAtTime(double t, int first)
 {
-    if (LastProgNo < 1 || !HasCurve(LastProgNo) || t < LightCurves[1].CurvePoints[1].PointTime)
-        return 0;
-    for (int i = std::max(first, 1); i <= LastProgNo; ++i) {
-        const LightCurve& c = LightCurves[i];
-        if (c.CurvePoints[1].PointTime <= t && t < c.CurvePoints[c.SectionCount].PointTime)
-            return i;
-    }
-    int begun = 0;
-    for (int i = std::max(first, 1); i <= LastProgNo; ++i)
-        if (LightCurves[i].CurvePoints[1].PointTime <= t)
-            begun = i;
-    return begun > 0 ? begun : LastProgNo;
+    return StepSpanning(t, first, [](const LightCurveSection& p) { return p.PointTime; });
 }
 
 int TTimelineGraph::SectionAtColumn(int x, int n)

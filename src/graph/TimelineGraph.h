@@ -217,6 +217,8 @@ private:
     TAudioFunction AudioFunctionOf(int n, int track);
     TLightFunction LightFunctionOf(int n);
     bool HasCurve(int n) const;
+    // StepAtColumn's rule on either axis of the curves: `at` gives a point's column or time.
+    int StepSpanning(double v, int first, double (*at)(const LightCurveSection&)) const;
 
     // Points of the curves as the build reaches them: checked against each curve's points.
     double TimeAt(int step, int k);
