@@ -3,6 +3,7 @@
 
 #include "files/ShowFiles.h"
 
+#include "app/FileWrite.h"
 #include "app/MessageDlg.h"
 #include "files/ShowNames.h"
 
@@ -276,8 +277,10 @@ bool TShowFiles::UnpackDocument(const QString& archivePath, const TZipOverwriteQ
         LastUnpack.Refused = show.Refused + LastUnpack.Refused;
         View->CloseWait();
     }
-    if (LastUnpack.Extracted > 0 || LastUnpack.Error.isEmpty())
-        CreateMediaDirs(document);
+    QString folderFailure;
+    if ((LastUnpack.Extracted > 0 || LastUnpack.Error.isEmpty()) && !CreateMediaDirs(document, &folderFailure) &&
+        LastUnpack.Error.isEmpty())
+        LastUnpack.Error = folderFailure;
     View->BusyCursor(false);
     const auto report = [&archivePath](const QString& error, const QStringList& refused) {
         QString text = QStringLiteral("Die Datei \"") + archivePath + QStringLiteral("\" wurde nicht vollständig entpackt!");
@@ -364,15 +367,17 @@ bool TShowFiles::PackDocument(const QString& documentPath, bool fresh, bool keep
     if (entries)
         for (const qint64 index : ShowArchiveEntries(*entries, documentPath).Foreign)
             foreign << (*entries)[size_t(index)].Name;
+    // Packed fresh, the archive is written anew; the old one is replaced only by a whole new one.
     QStringList stale;
+    bool anew = false;
     if (!fresh && QFileInfo::exists(archive)) {
         ListStaleArchiveEntries(documentPath);
         stale = FSpecArgs;
     } else if (fresh && entries && !foreign.isEmpty()) {
         for (const TZipEntry& e : *entries)
             stale << e.Name;  // every entry of the show goes, to be written anew
-    } else if (fresh && QFileInfo::exists(archive)) {
-        QFile::remove(archive);
+    } else if (fresh) {
+        anew = true;
     }
     stale.removeIf([&foreign](const QString& name) { return foreign.contains(name); });
 
@@ -390,10 +395,14 @@ bool TShowFiles::PackDocument(const QString& documentPath, bool fresh, bool keep
     }
 
     View->ShowWait(QStringLiteral("Packe Dateien ..."));
-    LastPack = UpdateZip(archive, stale, items, [this](int percent) { View->WaitProgress(percent); });
+    LastPack = UpdateZip(archive, stale, items, [this](int percent) { View->WaitProgress(percent); }, {}, anew);
     View->CloseWait();
     View->BusyCursor(false);
-    if (!LastPack.Ok)
-        MessageDlgEx(PackFailedText(documentPath), mtError, mbOK);
+    if (!LastPack.Ok) {
+        // The reason: the disk's in the program's words, else what the archive library said.
+        const QString reason = LastPack.SystemError != 0 ? DiskErrorText(LastPack.SystemError) : LastPack.Error;
+        MessageDlgEx(PackFailedText(documentPath) + (reason.isEmpty() ? QString() : QStringLiteral("\n\n") + reason),
+                     mtError, mbOK);
+    }
     return LastPack.Ok;
 }
