@@ -30,7 +30,6 @@ public:
     bool PutBack();
     // The files moved are deleted with their folder.
     void Drop();
-    bool Empty() const { return folders_.empty(); }
 
     // The record in each folder: a comment line, then "<number>/<name>" TAB "<own path>" a line.
     static const QString RecordName;

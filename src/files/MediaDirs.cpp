@@ -8,6 +8,7 @@
 #include "app/MessageDlg.h"
 #include "files/FileCopy.h"
 #include "files/FilesAside.h"
+#include "files/FileIdentity.h"
 #include "files/ShowNames.h"
 
 #include <QDir>
@@ -33,8 +34,8 @@ QStringList AllEntries(const QString& folder)
 bool IsFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
 // No base (a refused show name) names no folder, never one below the root.
-QString Pictures(const QString& base) { return base.isEmpty() ? QString() : base + QStringLiteral("/Pictures"); }
-QString Audio(const QString& base) { return base.isEmpty() ? QString() : base + QStringLiteral("/Audio"); }
+QString Pictures(const QString& base) { return PicturesFolderOf(base); }
+QString Audio(const QString& base) { return AudioFolderOf(base); }
 
 QString MoveFailedText(const QString& from, const QString& to, int error)
 {
@@ -236,7 +237,7 @@ QString TShowFiles::MediaBase(const QString& documentPath)
 
 bool TShowFiles::MediaFolderFree(const QString& documentPath, bool report)
 {
-    if (!ShowNameRefusal(documentPath).isEmpty()) {
+    if (!ShowPlaceRefusal(documentPath).isEmpty()) {
         if (report)
             MessageDlgEx(ShowNameRefusedText(documentPath, false), mtError, mbOK);
         return false;
@@ -254,7 +255,7 @@ QString TShowFiles::ShowNameRefusedText(const QString& documentPath, bool openin
     return QStringLiteral("Die Datei \"") + documentPath +
            (opening ? QStringLiteral("\" kann nicht als Dia-Show geöffnet werden!\n\n")
                     : QStringLiteral("\" kann nicht gespeichert werden!\n\n")) +
-           ShowNameRefusal(documentPath) +
+           ShowPlaceRefusal(documentPath) +
            (opening ? QString() : QStringLiteral("\nBitte wählen Sie einen anderen Datei-Namen!"));
 }
 
@@ -342,12 +343,13 @@ bool TShowFiles::MoveMediaDirs(const QString& fromDocument, const QString& toDoc
 {
     const QString from = MediaBase(fromDocument);
     const QString to = MediaBase(toDocument);
-    // One folder for both (or none) would empty the show's own media.
-    if (from.isEmpty() || to.isEmpty() || from == to)
+    // One folder for both (or none) would empty the show's own media; on a disk that ignores
+    // letter case "Alps" and "ALPS" are one folder.
+    if (from.isEmpty() || to.isEmpty() || SameFile(from, to))
         return true;
     TMediaTransfer transfer(to);
     bool ok = MakeMediaFolders(transfer, to) && transfer.SetAside(PlainPaths(Pictures(to)) + PlainPaths(Audio(to)));
-    for (const QString& sub : {QStringLiteral("/Pictures"), QStringLiteral("/Audio")}) {
+    for (const QString& sub : {QString(u'/' + PicturesFolderName), QString(u'/' + AudioFolderName)}) {
         if (!ok || !IsFolder(from + sub))
             continue;
         for (const QString& name : AllEntries(from + sub)) {
@@ -370,14 +372,14 @@ bool TShowFiles::CopyMediaDirs(const QString& fromDocument, const QString& toDoc
 {
     const QString from = MediaBase(fromDocument);
     const QString to = MediaBase(toDocument);
-    if (fromDocument == toDocument || from.isEmpty() || to.isEmpty() || from == to)
+    if (from.isEmpty() || to.isEmpty() || SameFile(fromDocument, toDocument) || SameFile(from, to))
         return true;
     TMediaTransfer transfer(to);
     bool ok = MakeMediaFolders(transfer, to);
     // The target's files that the copies replace, and with clear all its plain files, stay aside
     // until every copy has arrived.
     QStringList replaced = clear ? PlainPaths(Pictures(to)) + PlainPaths(Audio(to)) : QStringList();
-    for (const QString& sub : {QStringLiteral("/Pictures"), QStringLiteral("/Audio")})
+    for (const QString& sub : {QString(u'/' + PicturesFolderName), QString(u'/' + AudioFolderName)})
         for (const QString& name : AllEntries(from + sub)) {
             const QString target = to + sub + u'/' + name;
             const QFileInfo old(target);
@@ -386,7 +388,7 @@ bool TShowFiles::CopyMediaDirs(const QString& fromDocument, const QString& toDoc
                 replaced << target;
         }
     ok = ok && transfer.SetAside(replaced);
-    for (const QString& sub : {QStringLiteral("/Pictures"), QStringLiteral("/Audio")}) {
+    for (const QString& sub : {QString(u'/' + PicturesFolderName), QString(u'/' + AudioFolderName)}) {
         if (!ok || !IsFolder(from + sub))
             continue;
         for (const QString& name : AllEntries(from + sub)) {

@@ -4,7 +4,9 @@
 #include "app/MediaFileNames.h"
 #include "app/MessageDlg.h"
 #include "files/FileCopy.h"
+#include "files/FileIdentity.h"
 #include "files/FilesAside.h"
+#include "files/ShowNames.h"
 #include "files/ShowSession.h"
 #include "model/EditingFrame.h"
 
@@ -133,10 +135,10 @@ struct TJoinShow {
     TSQLMemTable& Magazines() { return *Rows[0]; }
     TSQLMemTable& Slots() { return *Rows[1]; }
     TSQLMemTable& Steps() { return *Rows[2]; }
-    QString MediaFolder(const char* kind) const
+    QString MediaFolder(const QString& kind) const
     {
         const QString base = TShowFiles::MediaBase(Container);
-        return base.isEmpty() ? QString() : base + u'/' + QLatin1String(kind);
+        return base.isEmpty() ? QString() : base + u'/' + kind;
     }
 };
 
@@ -171,7 +173,7 @@ void AddToFields(TSQLMemTable& table, const std::vector<std::pair<QString, int>>
 // Gives the copies in the second show's media folder whose stem the first show uses new names,
 // and the second show's records the new names. False, with the message, when a copy cannot be
 // renamed.
-bool RenameCollidingMedia(TJoinShow& first, TJoinShow& second, const char* kind, int table,
+bool RenameCollidingMedia(TJoinShow& first, TJoinShow& second, const QString& kind, int table,
                           const QStringList& fields, qint64 next, QString& failure)
 {
     const QString folder = second.MediaFolder(kind);
@@ -205,7 +207,7 @@ bool RenameCollidingMedia(TJoinShow& first, TJoinShow& second, const char* kind,
 bool SplitChoiceComplete(const TSplitChoice& c)
 {
     return !c.FirstPartFileName.isEmpty() && !c.SecondPartFileName.isEmpty() &&
-           AbsolutePath(c.FirstPartFileName) != AbsolutePath(c.SecondPartFileName) &&
+           !SameFile(c.FirstPartFileName, c.SecondPartFileName) &&
            !(c.SplitMagNo <= 1 && c.SplitSlideNo <= 1);
 }
 
@@ -292,6 +294,7 @@ bool TShowSplitJoin::MakeSecondPart(const QString& path, int magNo, int slideNo)
     part.ShowFiles.View.Set(&filesView);
     part.Documents.AudioFileInfo = Session.Documents.AudioFileInfo;
     part.State.SetDocumentFileName(path);
+    part.Documents.MediaMadeFor = path;
     if (!part.Documents.FileOpenExecute())
         return false;
     ReduceToSecondPart(part, magNo, slideNo);
@@ -344,7 +347,7 @@ bool TShowSplitJoin::FileSlideShowSplitExecute()
     // parts are made; the original is never among them.
     QStringList replaced;
     for (const QString& part : {first, second})
-        for (const QString& file : {part, QString(part + QStringLiteral(".bak"))})
+        for (const QString& file : {part, ShowBackupPath(part)})
             if (part != document && QFileInfo(file).isFile())
                 replaced << file;
     QString error;
@@ -398,6 +401,7 @@ bool TShowSplitJoin::FileSlideShowSplitExecute()
     if (!MakeSecondPart(second, mag, slot))
         return reopen(QString());
     state.SetDocumentFileName(first);
+    documents.MediaMadeFor = first;
     if (!documents.FileOpenExecute())
         return reopen(QString());
     // Both parts stand: a save of the first that fails keeps it open with its changes, as any
@@ -417,7 +421,7 @@ void TShowSplitJoin::RemoveMadeShow(const QString& document)
 {
     const TPartFileNames parts = PartFileNames(document);
     for (const QString& file : {parts.Description, parts.Magazine, parts.Slide, parts.Timeline, document,
-                                QString(document + QStringLiteral(".zip")), QString(document + QStringLiteral(".bak"))})
+                                ShowArchivePath(document), ShowBackupPath(document)})
         QFile::remove(file);
     Session.ShowFiles.RemoveMediaDirs(document);
 }
@@ -480,7 +484,7 @@ bool TShowSplitJoin::Join(const QString& first, const QString& second, QString& 
     for (int i = 0; i < 2; ++i) {
         const QString folder = work.path() + u'/' + QString::number(i + 1);
         const QString name = QFileInfo(sources[i]).fileName();
-        const QString archive = folder + u'/' + name + QStringLiteral(".zip");
+        const QString archive = ShowArchivePath(folder + u'/' + name);
         int error = MakeFoldersOnDisk(folder);
         if (error == 0 && !CopyFileReplacing(sources[i], archive, {}, &error))
             return refuse(CopyFailedText(sources[i], archive, error));
@@ -529,8 +533,8 @@ bool TShowSplitJoin::Join(const QString& first, const QString& second, QString& 
     // The second show's copies whose names the first one uses get names of their own.
     const qint64 now = Session.Documents.EpochSeconds();
     QString failure;
-    if (!RenameCollidingMedia(shows[0], shows[1], "Audio", 2, AudioAliasFields, now, failure) ||
-        !RenameCollidingMedia(shows[0], shows[1], "Pictures", 1, PictureAliasFields, now, failure))
+    if (!RenameCollidingMedia(shows[0], shows[1], AudioFolderName, 2, AudioAliasFields, now, failure) ||
+        !RenameCollidingMedia(shows[0], shows[1], PicturesFolderName, 1, PictureAliasFields, now, failure))
         return refuse(failure);
 
     if (!Session.Documents.FileNewExecute() || !state.DocumentOpen() || state.DocumentFileName() != untitled)
