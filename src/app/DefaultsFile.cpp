@@ -1,12 +1,12 @@
 #include "app/DefaultsFile.h"
 
 #include "app/Cp1252.h"
+#include "app/FileWrite.h"
 #include "app/LayoutTexts.h"
 #include "app/SettingFields.h"
 
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -257,11 +257,10 @@ TDefaultsImport ReadDefaultsFile(QIODevice& device, TDefaultValues& values,
 bool ExportDefaultsFile(const QString& fileName, const TDefaultValues& values,
                         const TMainWindowSettings& window, QString* error)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(DefaultsFileText(values, window)) < 0 ||
-        !file.commit()) {
+    // Written beside the old file and renamed over it when whole: a full disk keeps the old one.
+    if (const int code = ReplaceFileBytes(fileName, DefaultsFileText(values, window))) {
         if (error)
-            *error = file.errorString();
+            *error = DiskErrorText(code);
         return false;
     }
     return true;

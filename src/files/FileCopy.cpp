@@ -1,9 +1,10 @@
 #include "files/FileCopy.h"
 
+#include "app/FileWrite.h"
+
 #include <QFile>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -52,20 +53,6 @@ ssize_t ReadAt(int fd, char* buffer, size_t n, off_t offset)
     return ssize_t(done);
 }
 
-bool WriteAll(int fd, const char* buffer, size_t n)
-{
-    while (n > 0) {
-        const ssize_t w = ::write(fd, buffer, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        buffer += w;
-        n -= size_t(w);
-    }
-    return true;
-}
-
 bool SameState(const struct stat& a, const struct stat& b)
 {
     return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
@@ -85,7 +72,9 @@ bool SameBytes(int source, int copy, qint64 size, char* a, char* b)
     }
 }
 
-bool CopyInto(int source, const struct stat& before, int copy, const TCopyProgress& progress)
+// Copies the source into the copy's descriptor through the disk layer; 0 or the errno (EIO for a
+// source that changed meanwhile or a copy that does not equal it).
+int CopyInto(int source, const struct stat& before, int copy, const QString& target, const TCopyProgress& progress)
 {
     std::unique_ptr<char[]> buffer(new char[2 * BlockSize]);
     char* const a = buffer.get();
@@ -93,8 +82,10 @@ bool CopyInto(int source, const struct stat& before, int copy, const TCopyProgre
     qint64 copied = 0;
     for (;;) {
         const ssize_t n = ReadAt(source, a, BlockSize, off_t(copied));
-        if (n < 0 || !WriteAll(copy, a, size_t(n)))
-            return false;
+        if (n < 0)
+            return errno != 0 ? errno : EIO;
+        if (const int error = WriteToDisk(copy, a, qint64(n), target))
+            return error;
         copied += n;
         if (n > 0 && progress)
             progress(copied, qint64(before.st_size));
@@ -104,38 +95,54 @@ bool CopyInto(int source, const struct stat& before, int copy, const TCopyProgre
     struct stat after {}, written {};
     if (copied != qint64(before.st_size) || ::fstat(source, &after) != 0 || !SameState(before, after) ||
         ::fstat(copy, &written) != 0 || written.st_size != before.st_size)
-        return false;
-    return SameBytes(source, copy, copied, a, b);
+        return EIO;
+    return SameBytes(source, copy, copied, a, b) ? 0 : EIO;
 }
 
 } // namespace
 
-bool CopyFileReplacing(const QString& from, const QString& to, const TCopyProgress& progress)
+bool CopyFileReplacing(const QString& from, const QString& to, const TCopyProgress& progress, int* error)
 {
+    const auto fail = [error](int code) {
+        if (error)
+            *error = code;
+        return false;
+    };
     TFd source(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
     struct stat before {};
-    if (source.Get() < 0 || ::fstat(source.Get(), &before) != 0 || !S_ISREG(before.st_mode))
-        return false;
-    QByteArray temporary = QFile::encodeName(to) + ".XXXXXX";
-    TFd copy(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (copy.Get() < 0)
-        return false;
-    const mode_t mode = (before.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) | S_IRUSR | S_IWUSR;
-    const bool ok = CopyInto(source.Get(), before, copy.Get(), progress) && ::fchmod(copy.Get(), mode) == 0 &&
-                    copy.Close() && ::rename(temporary.constData(), QFile::encodeName(to).constData()) == 0;
-    if (!ok) {
-        copy.Close();
-        ::unlink(temporary.constData());
+    if (source.Get() < 0 || ::fstat(source.Get(), &before) != 0)
+        return fail(errno);
+    if (!S_ISREG(before.st_mode))
+        return fail(S_ISDIR(before.st_mode) ? EISDIR : EINVAL);
+    TReplacingFile copy(to);
+    copy.SetPermissions((before.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) | S_IRUSR | S_IWUSR);
+    if (!copy.Open())
+        return fail(copy.Error());
+    if (const int code = CopyInto(source.Get(), before, copy.Descriptor(), to, progress)) {
+        copy.Cancel();
+        return fail(code);
     }
-    return ok;
+    if (!copy.Commit())
+        return fail(copy.Error());
+    if (error)
+        *error = 0;
+    return true;
 }
 
 bool RenameFileReplacing(const QString& from, const QString& to, QString* error)
 {
     // rename(2) replaces the target in one step; QFile::rename refuses an existing target.
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    if (error)
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
+    const int code = RenameOnDisk(from, to);
+    if (code != 0 && error)
+        *error = DiskErrorText(code);
+    return code == 0;
+}
+
+QString CopyFailedText(const QString& from, const QString& to, int error)
+{
+    QString text = QStringLiteral("Die Datei \"") + from + QStringLiteral("\"\nkonnte nicht nach \"") + to +
+                   QStringLiteral("\"\nkopiert werden!");
+    if (error != 0)
+        text += QStringLiteral("\n\n") + DiskErrorText(error);
+    return text;
 }

@@ -15,9 +15,15 @@ using TCopyProgress = std::function<void(qint64 copied, qint64 total)>;
 // Copies a regular file over `to` (replacing it). True only when every byte arrived: the source
 // kept its size and time from the start to the end of the copy, the copy is as long as the source
 // and equals it byte for byte. The copy gets the source's permissions with owner read and write
-// added (a read-only source gives a writable copy). On failure `to` is as it was before.
-bool CopyFileReplacing(const QString& from, const QString& to, const TCopyProgress& progress = {});
+// added (a read-only source gives a writable copy); it is flushed to the disk before it takes
+// the name. On failure `to` is as it was before and `error` (when given) holds the errno (EIO for
+// a copy that did not equal its source).
+bool CopyFileReplacing(const QString& from, const QString& to, const TCopyProgress& progress = {},
+                       int* error = nullptr);
 
 // Renames a file over another in one step (the target is replaced, never missing). On failure
 // both files stay as they were and `error` (when given) says why.
 bool RenameFileReplacing(const QString& from, const QString& to, QString* error = nullptr);
+
+// "Die Datei "<from>" konnte nicht nach "<to>" kopiert werden!" with the reason.
+QString CopyFailedText(const QString& from, const QString& to, int error);

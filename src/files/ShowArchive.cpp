@@ -3,6 +3,7 @@
 
 #include "files/ShowFiles.h"
 
+#include "app/FileWrite.h"
 #include "app/MediaFileNames.h"
 #include "app/MessageDlg.h"
 #include "files/ShowContainer.h"
@@ -378,8 +379,10 @@ bool TShowFiles::UnpackDocument(const QString& archivePath, const TZipOverwriteQ
         LastUnpack.Refused = show.Refused + LastUnpack.Refused;
         View->CloseWait();
     }
-    if (LastUnpack.Extracted > 0 || LastUnpack.Error.isEmpty())
-        CreateMediaDirs(document);
+    QString folderFailure;
+    if ((LastUnpack.Extracted > 0 || LastUnpack.Error.isEmpty()) && !CreateMediaDirs(document, &folderFailure) &&
+        LastUnpack.Error.isEmpty())
+        LastUnpack.Error = folderFailure;
     View->BusyCursor(false);
     const auto report = [&archivePath](const QString& error, const QStringList& refused) {
         QString text = QStringLiteral("Die Datei \"") + archivePath + QStringLiteral("\" wurde nicht vollständig entpackt!");
@@ -457,7 +460,7 @@ QString TShowFiles::PackFailedText(const QString& documentPath)
 bool TShowFiles::PackDocument(const QString& documentPath, bool fresh, bool keepForeign)
 {
     View->BusyCursor(true);
-    const QString archive = documentPath + QStringLiteral(".zip");
+    const QString archive = ShowArchivePath(documentPath);
     const QString root = QFileInfo(documentPath).absolutePath();
     // The entries of an existing archive that are not the show's, kept as they are.
     QSet<QString> foreign;
@@ -466,15 +469,17 @@ bool TShowFiles::PackDocument(const QString& documentPath, bool fresh, bool keep
     if (entries)
         for (const qint64 index : ShowArchiveEntries(*entries, documentPath).Foreign)
             foreign << (*entries)[size_t(index)].Name;
+    // Packed fresh, the archive is written anew; the old one is replaced only by a whole new one.
     QStringList stale;
+    bool anew = false;
     if (!fresh && QFileInfo::exists(archive)) {
         ListStaleArchiveEntries(documentPath);
         stale = FSpecArgs;
     } else if (fresh && entries && !foreign.isEmpty()) {
         for (const TZipEntry& e : *entries)
             stale << e.Name;  // every entry of the show goes, to be written anew
-    } else if (fresh && QFileInfo::exists(archive)) {
-        QFile::remove(archive);
+    } else if (fresh) {
+        anew = true;
     }
     stale.removeIf([&foreign](const QString& name) { return foreign.contains(name); });
 
@@ -492,10 +497,14 @@ bool TShowFiles::PackDocument(const QString& documentPath, bool fresh, bool keep
     }
 
     View->ShowWait(QStringLiteral("Packe Dateien ..."));
-    LastPack = UpdateZip(archive, stale, items, [this](int percent) { View->WaitProgress(percent); });
+    LastPack = UpdateZip(archive, stale, items, [this](int percent) { View->WaitProgress(percent); }, {}, anew);
     View->CloseWait();
     View->BusyCursor(false);
-    if (!LastPack.Ok)
-        MessageDlgEx(PackFailedText(documentPath), mtError, mbOK);
+    if (!LastPack.Ok) {
+        // The reason: the disk's in the program's words, else what the archive library said.
+        const QString reason = LastPack.SystemError != 0 ? DiskErrorText(LastPack.SystemError) : LastPack.Error;
+        MessageDlgEx(PackFailedText(documentPath) + (reason.isEmpty() ? QString() : QStringLiteral("\n\n") + reason),
+                     mtError, mbOK);
+    }
     return LastPack.Ok;
 }

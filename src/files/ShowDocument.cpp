@@ -1,6 +1,7 @@
 #include "files/ShowDocument.h"
 
 #include "app/Cp1252.h"
+#include "app/FileWrite.h"
 #include "app/MessageDlg.h"
 #include "files/FileIdentity.h"
 #include "files/FilesAside.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 #include <utility>
@@ -76,7 +76,39 @@ void RemoveParts(const QString& document)
         QFile::remove(f);
 }
 
+// A show saved under a new name replaces the file of that name (the save dialog asked) and its
+// backup: both stay aside until the save holds, so a failed save leaves them as they were.
+bool SetAsideTarget(const QString& target, TFilesAside& aside)
+{
+    QStringList files;
+    for (const QString& file : {target, ShowBackupPath(target)})
+        if (QFileInfo(file).isFile())
+            files << file;
+    QString error;
+    if (aside.Move(files, FolderOf(target), &error))
+        return true;
+    MessageDlgEx(error, mtError, mbOK);
+    return false;
+}
+
+// Takes back what a save under a new name made of the show there: its part files, its
+// container and backup, and the media folder when the save made it.
+void RemoveWrittenShow(TShowFiles& files, const QString& target, bool hadMedia, bool withBackup)
+{
+    RemoveParts(target);
+    QFile::remove(target);
+    if (withBackup)
+        QFile::remove(ShowBackupPath(target));
+    if (!hadMedia)
+        files.RemoveMediaDirs(target);
+}
+
 } // namespace
+
+const QString TShowDocument::NotSavedText = QStringLiteral("Die Dia-Show wurde nicht gespeichert; sie bleibt geöffnet.");
+const QString TShowDocument::CloseFailedText = QStringLiteral(
+    "Die Dia-Show wurde nicht geschlossen, damit nichts verloren geht; sie bleibt geöffnet.\n"
+    "Schaffen Sie Platz auf dem Datenträger oder speichern Sie die Dia-Show unter einem anderen Namen.");
 
 // What lay in the media folder before an opening, so that a refusal takes back only what the
 // opening made there.
@@ -129,9 +161,7 @@ struct TShowDocument::TMediaBefore {
             list.remove();
         else if (list.open(QIODevice::ReadOnly) && list.readAll() != *HiddenNames) {
             list.close();
-            QSaveFile restored(HiddenList);
-            if (restored.open(QIODevice::WriteOnly) && restored.write(*HiddenNames) == HiddenNames->size())
-                restored.commit();
+            ReplaceFileBytes(HiddenList, *HiddenNames);
         }
     }
 };
@@ -296,9 +326,11 @@ bool TShowDocument::WriteDescriptionFile(const QString& fileName) const
 {
     QStringList lines;
     WriteDescription(lines);
-    const QByteArray bytes = DescriptionBytes(lines);
-    QSaveFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (const int error = ReplaceFileBytes(fileName, DescriptionBytes(lines))) {
+        MessageDlgEx(FileWriteFailedText(fileName, error), mtError, mbOK);
+        return false;
+    }
+    return true;
 }
 
 QStringList TShowDocument::ReadDescriptionFile(const QString& fileName)
@@ -541,6 +573,25 @@ bool TShowDocument::FileOpenExecute()
         rulesOff.reset();
         return AbandonOpen(document, before, failure);
     }
+    // The media folder and the backup are made before the opening holds: a disk that refuses
+    // them ends it as any other failure.
+    QString mediaFailure;
+    if (!Files.SetMediaDirs(document, &mediaFailure)) {
+        rulesOff.reset();
+        return AbandonOpen(document, before, mediaFailure);
+    }
+    // The backup is the document as it lay on disk: its archive, also when a show never closed
+    // (the program ended while it was open) lies as its bare container beside the archive of
+    // that opening; the container alone would lose the archive's media.
+    {
+        const QString archive = ShowArchivePath(document);
+        const QString source = Files.IsShowArchive(archive, false) ? archive : document;
+        int error = 0;
+        if (!CopyFileReplacing(source, ShowBackupPath(document), {}, &error)) {
+            rulesOff.reset();
+            return AbandonOpen(document, before, CopyFailedText(source, ShowBackupPath(document), error));
+        }
+    }
     // The opening holds: what it replaced goes.
     aside.Drop();
     View->SetCaption(QFileInfo(document).fileName());
@@ -562,12 +613,6 @@ bool TShowDocument::FileOpenExecute()
         }
     }
     ReadDescription(lines);
-    Files.SetMediaDirs(document);
-    // The backup is the document as it lay on disk: its archive, also when a show never closed
-    // (the program ended while it was open) lies as its bare container beside the archive of
-    // that opening; the container alone would lose the archive's media.
-    const QString archive = ShowArchivePath(document);
-    CopyFileReplacing(Files.IsShowArchive(archive, false) ? archive : document, ShowBackupPath(document));
 
     {
         Tables.OpenTables();
@@ -660,9 +705,13 @@ bool TShowDocument::FileOpenExecute()
 bool TShowDocument::AbandonOpen(const QString& document, TOpenBefore& before, const QString& message)
 {
     RemoveParts(document);
-    // The document goes back under its own name as it was, never left as "D.cvl.zip".
-    if (before.WasArchive)
-        RenameFileReplacing(ArchivePath, document);
+    // The document goes back under its own name as it was, never left as "D.cvl.zip"; a
+    // rename that fails is told with where the show lies.
+    QString text = message;
+    QString error;
+    if (before.WasArchive && !RenameFileReplacing(ArchivePath, document, &error))
+        text += QStringLiteral("\n\nDie Dia-Show liegt unter \"") + ArchivePath +
+                QStringLiteral("\" und konnte nicht zurückbenannt werden: ") + error;
     before.Media.TakeBack(Files, document);
     if (!before.HadLegacyCopy)
         QFile::remove(document + QStringLiteral(".dbe"));
@@ -674,8 +723,8 @@ bool TShowDocument::AbandonOpen(const QString& document, TOpenBefore& before, co
     View->AfterClose();
     // Told once the window shows again what it showed before the opening.
     View->ProcessMessages();
-    if (!message.isEmpty())
-        MessageDlgEx(message, mtError, mbOK);
+    if (!text.isEmpty())
+        MessageDlgEx(text, mtError, mbOK);
     return false;
 }
 
@@ -737,11 +786,19 @@ bool TShowDocument::FileNewExecute(bool keepRemoteControl)
     Files.TimelineTableFileName.clear();
     State.SetDocumentNew(true);
     Files.DeleteUntitledFiles();
-    Files.CreateMediaDirs(UntitledPath());
-    Files.SetMediaDirs(UntitledPath());
+    QString failure;
     View->BusyCursor(true);
-    Files.WriteUntitledDocument();
+    // A show whose files cannot be written is not started: its work could not be kept.
+    const bool written = Files.CreateMediaDirs(UntitledPath(), &failure) && Files.SetMediaDirs(UntitledPath(), &failure) &&
+                         Files.WriteUntitledDocument();
     View->BusyCursor(false);
+    if (!written) {
+        if (!failure.isEmpty())
+            MessageDlgEx(failure, mtError, mbOK);
+        ClearWorkingState();
+        View->AfterClose();
+        return false;
+    }
 
     State.SetDocumentOpen(true);
     Tables.MagTypeMix = 10;
@@ -800,25 +857,23 @@ bool TShowDocument::FileSaveExecute()
         return false;
     }
     const QString target = State.DocumentFileName();
+    const bool newName = target != entry;
+    if (newName && !SetAsideTarget(target, aside)) {
+        State.SetDocumentFileName(entry);
+        return false;
+    }
     View->ProcessMessages();
     View->BusyCursor(true);
     View->ShowWait(QStringLiteral("Speichere Datei ..."));
     View->SetCaption(QFileInfo(target).fileName());
     const TPositions positions = RememberPositions();
+    const bool hadMedia = QFileInfo(TShowFiles::MediaBase(target)).isDir();
 
-    bool ok = WriteParts();
-    if (ok) {
-        ok = Files.FileJoin(false);
-        if (!ok)
-            MessageDlgEx(JoinFailedText, mtError, mbOK);
-    } else {
-        MessageDlgEx(PartsFailedText, mtError, mbOK);
-    }
-    if (!ok) {
-        // A failed save keeps the changes marked and the undo list; an untitled show stays
-        // untitled and leaves no half-written parts under the chosen name.
-        if (untitled) {
-            RemoveParts(target);
+    // A failed save keeps the changes marked and the undo list; an untitled show stays
+    // untitled, with its media in the journal, and leaves nothing under the chosen name.
+    const auto fail = [&](const QString& message) {
+        if (newName) {
+            RemoveWrittenShow(Files, target, hadMedia, false);
             State.SetDocumentFileName(entry);
             Files.SetMediaDirs(entry);
         } else {
@@ -826,11 +881,20 @@ bool TShowDocument::FileSaveExecute()
         }
         View->SetCaption(QFileInfo(State.DocumentFileName()).fileName());
         EndWait();
+        if (!message.isEmpty())
+            MessageDlgEx(message, mtError, mbOK);
         return false;
-    }
+    };
+    if (!WriteParts())
+        return fail(PartsFailedText);
+    if (!Files.FileJoin(false))
+        return fail(JoinFailedText);
     if (untitled) {
-        Files.CreateMediaDirs(target);
-        Files.AdoptUntitledMedia();
+        // The recording's only copy may lie in the journal: it goes over whole, and only then
+        // does the journal's go.
+        QString failure;
+        if (!Files.CreateMediaDirs(target, &failure) || !Files.AdoptUntitledMedia(&failure))
+            return fail(failure + QStringLiteral("\n\n") + NotSavedText);
         Files.DeleteUntitledFiles();
     }
     aside.Drop();
@@ -865,7 +929,7 @@ bool TShowDocument::FileSaveAsExecute()
     TFilesAside aside;  // the user's files in the way, back if the save fails
     if (!MayWriteShowAt({target}, SaveQuestion(target), aside))
         return false;
-    if (!DriveCheckForWriting(target))
+    if (!DriveCheckForWriting(target) || !SetAsideTarget(target, aside))
         return false;
 
     View->ProcessMessages();
@@ -874,6 +938,24 @@ bool TShowDocument::FileSaveAsExecute()
     const TPositions positions = RememberPositions();
     const QString oldArchive = ShowArchivePath(old);
     const bool oldIsDocument = !old.isEmpty() && !oldUntitled;
+    const bool hadMedia = QFileInfo(TShowFiles::MediaBase(target)).isDir();
+    bool packedOld = false;  // the old document's archive made here
+
+    // Every step that fails takes back what the steps before it did: the old show stays open
+    // as it was, with its media, and nothing is left under the new name.
+    const auto fail = [&](const QString& message, bool written) {
+        if (written)
+            RemoveWrittenShow(Files, target, hadMedia, true);
+        if (packedOld)
+            QFile::remove(oldArchive);
+        State.SetDocumentFileName(old);
+        Files.SetMediaDirs(old);
+        View->SetCaption(QFileInfo(old).fileName());
+        EndWait();
+        if (!message.isEmpty())
+            MessageDlgEx(message, mtError, mbOK);
+        return false;
+    };
 
     // The old document gets its archive back as it stood before: one packed now when it was
     // opened as a bare container.
@@ -883,41 +965,48 @@ bool TShowDocument::FileSaveAsExecute()
             View->BusyCursor(false);
             return false;
         }
+        packedOld = true;
         View->ProcessMessages();
-        CopyFileReplacing(old, ShowBackupPath(old));
+        int error = 0;
+        if (!CopyFileReplacing(old, ShowBackupPath(old), {}, &error))
+            return fail(CopyFailedText(old, ShowBackupPath(old), error) + QStringLiteral("\n\n") + NotSavedText,
+                        false);
     }
     View->ShowWait(QStringLiteral("Speichere Datei ..."));
 
     State.SetDocumentFileName(target);
-    bool ok = WriteParts();
-    if (ok) {
-        ok = Files.FileJoin(false);
-        if (!ok)
-            MessageDlgEx(JoinFailedText, mtError, mbOK);
-    } else {
-        MessageDlgEx(PartsFailedText, mtError, mbOK);
-    }
-    if (!ok) {
-        RemoveParts(target);
-        State.SetDocumentFileName(old);
-        View->SetCaption(QFileInfo(old).fileName());
-        EndWait();
-        return false;
-    }
+    if (!WriteParts())
+        return fail(PartsFailedText, true);
+    if (!Files.FileJoin(false))
+        return fail(JoinFailedText, true);
+    int error = 0;
+    if (!CopyFileReplacing(target, ShowBackupPath(target), {}, &error))
+        return fail(CopyFailedText(target, ShowBackupPath(target), error) + QStringLiteral("\n\n") + NotSavedText,
+                    true);
 
-    // The new document takes the media; the old one goes back to its archive in one rename.
-    Files.CreateMediaDirs(target);
-    Files.SetMediaDirs(target);
-    if (!old.isEmpty())
-        Files.MoveMediaDirs(old, target);
+    // The new document takes the media (moved whole, or not at all); the old one goes back to
+    // its archive in one rename.
+    QString failure;
+    if (!Files.CreateMediaDirs(target, &failure) || !Files.SetMediaDirs(target, &failure) ||
+        (!old.isEmpty() && !Files.MoveMediaDirs(old, target, &failure)))
+        return fail(failure + QStringLiteral("\n\n") + NotSavedText, true);
     if (oldIsDocument) {
+        QString renameError;
+        if (!RenameFileReplacing(oldArchive, old, &renameError)) {
+            // The media go back to the open show, which stays as it was.
+            QString back;
+            Files.MoveMediaDirs(target, old, &back);
+            return fail(QStringLiteral("Die Datei \"") + oldArchive + QStringLiteral("\" konnte nicht in \"") + old +
+                            QStringLiteral("\" umbenannt werden!\n\n") + renameError +
+                            (back.isEmpty() ? QString() : QStringLiteral("\n\n") + back) + QStringLiteral("\n\n") +
+                            NotSavedText,
+                        true);
+        }
         RemoveParts(old);
-        RenameFileReplacing(oldArchive, old);
         Files.RemoveMediaDirs(old);
     } else if (oldUntitled) {
         Files.DeleteUntitledFiles();
     }
-    CopyFileReplacing(target, ShowBackupPath(target));
     ArchivePath.clear();
     aside.Drop();
     FinishWriting(positions);
@@ -961,7 +1050,7 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
                 }
                 State.SetDocumentFileName(target);
                 // A new target's drive is checked; the open document's was checked at opening.
-                if (!DriveCheckForWriting(State.DocumentFileName())) {
+                if (!DriveCheckForWriting(State.DocumentFileName()) || !SetAsideTarget(target, aside)) {
                     State.SetDocumentFileName(entry);
                     State.SetMayClose(false);
                     return;
@@ -992,26 +1081,48 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
         DeleteUnusedAudioFiles();
         RestoreAudioFiles();
     }
-    if (!State.DocumentFileName().isEmpty()) {
-        // A join that found a part missing has said so and emptied the document path; the join
-        // error's "können ggf. restauriert werden" would not be true then.
+    // An untitled show that is not saved keeps nothing: its files go with the working state.
+    const bool keep = !(untitled && answer != mrYes);
+    if (!State.DocumentFileName().isEmpty() && keep) {
+        const QString document = State.DocumentFileName();
+        const bool hadMedia = QFileInfo(TShowFiles::MediaBase(document)).isDir();
+        // Written and not closed: the show stays open, with its changes, where nothing is lost.
+        const auto stayOpen = [&](const QString& message) {
+            if (untitled) {
+                RemoveWrittenShow(Files, document, hadMedia, false);
+                State.SetDocumentFileName(UntitledPath());
+                Files.SetMediaDirs(UntitledPath());
+            }
+            State.SetClosing(false);
+            State.SetMayClose(false);
+            MessageDlgEx(message, mtError, mbOK);
+        };
+        // A part that is missing has emptied the document and said so: there is nothing to keep
+        // open, and the join error's "können ggf. restauriert werden" would not be true then.
         if (!Files.FileJoin(true) && !State.DocumentFileName().isEmpty())
-            MessageDlgEx(JoinFailedText, mtError, mbOK);
+            return stayOpen(CloseFailedText);
         if (!State.DocumentFileName().isEmpty()) {
-            if (untitled && answer == mrYes) {
-                Files.CreateMediaDirs(State.DocumentFileName());
-                Files.AdoptUntitledMedia();
+            if (untitled) {
+                // The recording's only copy may lie in the journal: it goes over whole, and
+                // only then does the journal's go.
+                QString failure;
+                if (!Files.CreateMediaDirs(document, &failure) || !Files.AdoptUntitledMedia(&failure))
+                    return stayOpen(failure + QStringLiteral("\n\n") + CloseFailedText);
                 Files.DeleteUntitledFiles();
             }
-            if (!(untitled && answer != mrYes)) {
-                ArchivePath = ShowArchivePath(State.DocumentFileName());
-                // The archive replaces the container in one rename; the media folders go after.
-                // Entries of the archive that are not the show's (the opening refused them)
-                // stay in it as they were.
-                if (Files.PackDocument(State.DocumentFileName(), true, true) &&
-                    RenameFileReplacing(ArchivePath, State.DocumentFileName())) {
-                    Files.RemoveMediaDirs(State.DocumentFileName());
+            ArchivePath = ShowArchivePath(document);
+            // The archive replaces the container in one rename; the media folders go after.
+            // Entries of the archive that are not the show's (the opening refused them) stay in
+            // it as they were. A failed pack keeps the container and the media folder.
+            if (Files.PackDocument(document, true, true)) {
+                QString error;
+                if (RenameFileReplacing(ArchivePath, document, &error)) {
+                    Files.RemoveMediaDirs(document);
                     aside.Drop();
+                } else {
+                    MessageDlgEx(QStringLiteral("Die Datei \"") + ArchivePath + QStringLiteral("\" konnte nicht in \"") +
+                                     document + QStringLiteral("\" umbenannt werden!\n\n") + error,
+                                 mtError, mbOK);
                 }
             }
         }

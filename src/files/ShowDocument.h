@@ -235,6 +235,10 @@ public:
     static const QString FileMissingText, RemovableOpenText, ReadOnlyOpenText,
         ConvertedText, MissingMediaText, MixedMagazinesText, ReOpenText, RemovableSaveText,
         ReadOnlySaveText, JoinFailedText, SaveQuestionText, ExcludeMediaText, PartsFailedText;
+    // After the reason of a save that failed on its way: nothing was saved, the show is open.
+    static const QString NotSavedText;
+    // A close whose files could not be written: the show stays open.
+    static const QString CloseFailedText;
     // "%1" the name chosen, "%2" the open show.
     static const QString SameWorkingFilesText;
 

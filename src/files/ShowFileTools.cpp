@@ -1,5 +1,6 @@
 #include "files/ShowFileTools.h"
 
+#include "app/FileWrite.h"
 #include "app/MessageDlg.h"
 #include "files/FileCopy.h"
 #include "files/FileIdentity.h"
@@ -15,12 +16,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
+
 namespace {
 
-QString CopyFailedText(const QString& from, const QString& to)
+QString NothingCopiedText(const QString& from, const QString& to, int error)
 {
-    return QStringLiteral("Die Datei \"") + from + QStringLiteral("\"\nkonnte nicht nach \"") + to +
-           QStringLiteral("\"\nkopiert werden!\n\nEs wurde nichts kopiert.");
+    return CopyFailedText(from, to, error) + QStringLiteral("\n\nEs wurde nichts kopiert.");
 }
 
 } // namespace
@@ -47,7 +49,7 @@ QString TOverwriteQuestion::Text(const QString& fileName)
 TShowFileTools::TShowFileTools(TShowFiles& files, TShowDocument& documents, TFileTool& fileTool)
     : Files(files), Documents(documents), State(files.State), FileTool(fileTool)
 {
-    CopyFile = [](const QString& from, const QString& to) { return CopyFileReplacing(from, to); };
+    CopyFile = [this](const QString& from, const QString& to) { return CopyFileReplacing(from, to, {}, &CopyError); };
     RenameFile = [](const QString& from, const QString& to, QString* error) {
         return RenameFileReplacing(from, to, error);
     };
@@ -92,22 +94,28 @@ QString TShowFileTools::FileCopyToHardDisk(const QString& document)
 
     View->BusyCursor(true);
     QString failure;
+    // The reason of the step that failed last (0: none known).
+    const auto copied = [this](const QString& from, const QString& to) {
+        CopyError = 0;
+        return CopyFile(from, to);
+    };
     // The media are copied into a folder of their own beside the target first; the target's
     // media folder and the document are replaced only when every file arrived.
     const QString fromBase = TShowFiles::MediaBase(document);
     const QString toBase = TShowFiles::MediaBase(target);
     QTemporaryDir staging(QFileInfo(target).absolutePath() + QStringLiteral("/.carvelin-copy-XXXXXX"));
     if (!staging.isValid()) {
-        failure = CopyFailedText(fromBase, toBase);
+        failure = NothingCopiedText(fromBase, toBase, errno);
     } else {
         for (const QString& sub : {PicturesFolderName, AudioFolderName}) {
-            QDir().mkpath(staging.filePath(sub));
+            if (const int error = MakeFolderOnDisk(staging.filePath(sub)); error != 0 && failure.isEmpty())
+                failure = NothingCopiedText(fromBase + u'/' + sub, toBase + u'/' + sub, error);
             const QDir from(fromBase + u'/' + sub);
             if (!from.exists())
                 continue;
             for (const QFileInfo& f : from.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
-                if (failure.isEmpty() && !CopyFile(f.filePath(), staging.filePath(sub + u'/' + f.fileName())))
-                    failure = CopyFailedText(f.filePath(), toBase + u'/' + sub + u'/' + f.fileName());
+                if (failure.isEmpty() && !copied(f.filePath(), staging.filePath(sub + u'/' + f.fileName())))
+                    failure = NothingCopiedText(f.filePath(), toBase + u'/' + sub + u'/' + f.fileName(), CopyError);
         }
     }
     // A media folder of the target keeps what the question did not name (dot files, sub-folders);
@@ -121,25 +129,32 @@ QString TShowFileTools::FileCopyToHardDisk(const QString& document)
         for (const QString& file : inTheWay)
             if (file.startsWith(toBase + u'/'))
                 media << file;
-        if (!oldMedia.Move(media, QFileInfo(target).absolutePath()))
-            failure = CopyFailedText(fromBase, toBase);
+        QString error;
+        if (!oldMedia.Move(media, QFileInfo(target).absolutePath(), &error))
+            failure = error + QStringLiteral("\n\nEs wurde nichts kopiert.");
         for (const QString& sub : {PicturesFolderName, AudioFolderName}) {
             const QDir staged(staging.filePath(sub));
             for (const QString& name : staged.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
                 const QString to = toBase + u'/' + sub + u'/' + name;
-                if (failure.isEmpty() && QDir().mkpath(toBase + u'/' + sub) && QFile::rename(staged.filePath(name), to))
+                if (!failure.isEmpty())
+                    break;
+                int code = MakeFoldersOnDisk(toBase + u'/' + sub);
+                if (code == 0)
+                    code = RenameOnDisk(staged.filePath(name), to);
+                if (code == 0)
                     placed << to;
-                else if (failure.isEmpty())
-                    failure = CopyFailedText(staged.filePath(name), to);
+                else
+                    failure = NothingCopiedText(staged.filePath(name), to, code);
             }
         }
     } else if (failure.isEmpty()) {
-        madeMedia = QDir().rename(staging.path(), toBase);
-        if (!madeMedia)
-            failure = CopyFailedText(fromBase, toBase);
+        if (const int code = RenameOnDisk(staging.path(), toBase))
+            failure = NothingCopiedText(fromBase, toBase, code);
+        else
+            madeMedia = true;
     }
-    if (failure.isEmpty() && !CopyFile(document, target))
-        failure = CopyFailedText(document, target);
+    if (failure.isEmpty() && !copied(document, target))
+        failure = NothingCopiedText(document, target, CopyError);
     if (!failure.isEmpty()) {
         for (const QString& file : placed)
             QFile::remove(file);

@@ -72,6 +72,8 @@ public:
     // Replaceable for the tests: the checked copy of one file, the rename over a file and the
     // pack of a show into its archive copy.
     std::function<bool(const QString& from, const QString& to)> CopyFile;
+    // The errno of the last copy the default CopyFile could not make (0: none, or not known).
+    int CopyError = 0;
     std::function<bool(const QString& from, const QString& to, QString* error)> RenameFile;
     std::function<bool(const QString& document, bool fresh)> Pack;
 

@@ -2,12 +2,17 @@
 
 #include "files/ShowFiles.h"
 
+#include "app/FileWrite.h"
 #include "app/MessageDlg.h"
+#include "files/FileCopy.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <algorithm>
+#include <array>
+#include <memory>
 
 namespace {
 
@@ -93,11 +98,13 @@ bool TShowFiles::FileCheck(QString* failure)
     TableVersion = probe.TableVersion;
 
     if (HasLegacyTables) {
-        // The unconverted document stays beside the converted one.
+        // The unconverted document stays beside the converted one; without it no conversion.
         const QString copy = State.DocumentFileName() + QStringLiteral(".dbe");
-        QFile::remove(copy);
-        if (QFile::copy(State.DocumentFileName(), copy))
-            QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+        int error = 0;
+        if (!CopyFileReplacing(State.DocumentFileName(), copy, {}, &error)) {
+            Report(CopyFailedText(State.DocumentFileName(), copy, error), failure);
+            return false;
+        }
     }
     return HasLegacyTables || HasTableFiles;
 }
@@ -105,7 +112,9 @@ bool TShowFiles::FileCheck(QString* failure)
 bool TShowFiles::FileSplit(QString* failure)
 {
     if (!FileCheck(failure)) {
-        Report(NotAShowText(State.DocumentFileName()), failure);
+        // A legacy document whose copy could not be made has said why.
+        if (!HasLegacyTables)
+            Report(NotAShowText(State.DocumentFileName()), failure);
         return false;
     }
     SetPartFileNames(!HasTableFiles);
@@ -114,42 +123,60 @@ bool TShowFiles::FileSplit(QString* failure)
         QFile::remove(part);
 
     bool result = false;
+    bool written = true;  // no part file was refused by the disk
     {
         QFile container(State.DocumentFileName());
-        QFile files[4] = {QFile(parts[0]), QFile(parts[1]), QFile(parts[2]), QFile(parts[3])};
+        // Each part is written whole or not at all: a full disk leaves no cut part behind.
+        std::array<std::unique_ptr<TReplacingFile>, ContainerPartCount> files;
         bool opened = container.open(QIODevice::ReadOnly);
-        for (QFile& f : files)
-            opened = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && opened;
+        for (int i = 0; i < ContainerPartCount; ++i) {
+            files[size_t(i)] = std::make_unique<TReplacingFile>(parts[i]);
+            opened = files[size_t(i)]->Open() && opened;
+        }
         if (!opened) {
-            Report(CannotOpenText(State.DocumentFileName()), failure);
+            const auto refused = std::find_if(files.begin(), files.end(), [](const auto& f) { return f->Error() != 0; });
+            Report(refused != files.end() ? FileWriteFailedText((*refused)->FileName(), (*refused)->Error())
+                                          : CannotOpenText(State.DocumentFileName()),
+                   failure);
+            written = refused == files.end();
         } else {
             const QByteArray head = container.read(ContainerHeaderSize);
             const TContainerHeader header = ReadContainerHeader(head);
             result = head.size() == ContainerHeaderSize && header.Complete && !header.Negative;
-            for (int i = 0; i < ContainerPartCount; ++i)
-                result = CopyBytes(container, files[i], header.Lengths[i]) == header.Lengths[i] && result;
+            for (int i = 0; i < ContainerPartCount; ++i) {
+                TReplacingFile& part = *files[size_t(i)];
+                const bool copied = CopyBytes(container, part, header.Lengths[i]) == header.Lengths[i];
+                if (part.Error() != 0 || !part.Commit()) {
+                    Report(FileWriteFailedText(part.FileName(), part.Error()), failure);
+                    written = false;
+                    break;
+                }
+                result = copied && result;
+            }
             // A header that is not four lengths, or parts the file does not hold in full: the
             // container is damaged, and the user learns it here rather than from a table later.
-            if (!result)
+            if (!result && written)
                 Report(NotAShowText(State.DocumentFileName()), failure);
+            result = result && written;
         }
         const QDateTime time = QFileInfo(container).lastModified();
         container.close();
-        for (QFile& f : files)
-            f.close();
         for (const QString& part : parts)
             if (QFileInfo::exists(part))
                 SetModificationTime(part, time);
     }
 
-    if (HasLegacyTables) {
-        ConvertTables();
+    if (HasLegacyTables && written) {
+        const bool converted = ConvertTables();
         QFile::remove(MagazineTableFileName);
         QFile::remove(SlideTableFileName);
         QFile::remove(TimelineTableFileName);
         SetPartFileNames(false);
         HasLegacyTables = false;
-        CreateMediaDirs(State.DocumentFileName());
+        // The conversion has said why it failed; without its tables the opening cannot go on.
+        result = result && converted;
+        if (converted)
+            CreateMediaDirs(State.DocumentFileName());
     }
     return result;
 }
@@ -170,10 +197,11 @@ bool TShowFiles::FileJoin(bool deleteParts)
 
     // The new container is written beside the old one and replaces it only when complete.
     bool result = false;
+    int error = 0;
     {
-        QSaveFile container(State.DocumentFileName());
+        TReplacingFile container(State.DocumentFileName());
         QFile files[4] = {QFile(parts[0]), QFile(parts[1]), QFile(parts[2]), QFile(parts[3])};
-        bool opened = container.open(QIODevice::WriteOnly);
+        bool opened = container.Open();
         for (QFile& f : files)
             opened = f.open(QIODevice::ReadOnly) && opened;
         if (opened) {
@@ -185,14 +213,11 @@ bool TShowFiles::FileJoin(bool deleteParts)
             for (int i = 0; i < ContainerPartCount && result; ++i)
                 result = CopyBytes(files[i], container, lengths[i]) == lengths[i];
         }
-        result = result && container.commit();
-        if (!result)
-            container.cancelWriting();
+        result = result && container.Commit();
+        error = container.Error();
     }
     if (!result) {
-        MessageDlgEx(QStringLiteral("Die Datei \"") + State.DocumentFileName() +
-                         QStringLiteral("\" konnte nicht weggeschrieben werden!"),
-                     mtError, mbOK);
+        MessageDlgEx(FileWriteFailedText(State.DocumentFileName(), error), mtError, mbOK);
         return false;
     }
     SetModificationTime(State.DocumentFileName(), QFileInfo(DescriptionFileName).lastModified());

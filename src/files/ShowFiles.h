@@ -140,23 +140,31 @@ public:
     // "Die Datei ... kann nicht gespeichert werden!" (or, opening, "... kann nicht als Dia-Show
     // geöffnet werden!") with the reason of ShowPlaceRefusal.
     static QString ShowNameRefusedText(const QString& documentPath, bool opening);
-    void CreateMediaDirs(const QString& documentPath);
-    void SetMediaDirs(const QString& documentPath);
+    // The media folder and its "Pictures" and "Audio" where missing; false, with the message
+    // naming the folder and the reason in `failure`, when one cannot be made.
+    bool CreateMediaDirs(const QString& documentPath, QString* failure = nullptr);
+    bool SetMediaDirs(const QString& documentPath, QString* failure = nullptr);
     // Marks the media folder hidden or visible as the option says (see ApplyHiddenRule).
     void ApplyHiddenRule(const QString& mediaBase);
     // The rule for the media folders of every show in a folder (the open dialog's folder).
     void SetMediaDirsHidden(const QString& folder);
     void RemoveMediaDirs(const QString& documentPath);
-    void MoveMediaDirs(const QString& fromDocument, const QString& toDocument);
-    void CopyMediaDirs(const QString& fromDocument, const QString& toDocument, bool clear);
+    // The media move and copy as one step each: a file moves by a rename on the same disk and
+    // by a checked copy across disks (the source goes once every file has arrived); the target's
+    // files they replace are set aside until they hold. On a failure everything is as it was
+    // and `failure` names the file and the reason.
+    bool MoveMediaDirs(const QString& fromDocument, const QString& toDocument, QString* failure = nullptr);
+    bool CopyMediaDirs(const QString& fromDocument, const QString& toDocument, bool clear,
+                       QString* failure = nullptr);
     static void DeleteFolderFiles(const QString& folder);
-    static void MoveFolderFiles(const QString& fromFolder, const QString& toFolder);
-    static void CopyFolderFiles(const QString& fromFolder, const QString& toFolder);
+    static bool MoveFolderFiles(const QString& fromFolder, const QString& toFolder, QString* failure = nullptr);
+    static bool CopyFolderFiles(const QString& fromFolder, const QString& toFolder, QString* failure = nullptr);
     static void ListFolderFiles(const QString& root, const QString& relativeFolder, QStringList& list);
     static bool FolderHasFiles(const QString& folder);
     void DeleteUntitledFiles();
     bool WriteUntitledDocument();
-    void AdoptUntitledMedia();
+    // The untitled show's media into the current document's media folder (MoveMediaDirs).
+    bool AdoptUntitledMedia(QString* failure = nullptr);
 
     // ---- show archive ------------------------------------------------------------------------
     bool IsShowArchive(const QString& path, bool report);

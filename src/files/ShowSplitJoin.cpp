@@ -1,5 +1,6 @@
 #include "files/ShowSplitJoin.h"
 
+#include "app/FileWrite.h"
 #include "app/MediaFileNames.h"
 #include "app/MessageDlg.h"
 #include "files/FileCopy.h"
@@ -18,6 +19,7 @@
 #include <array>
 #include <climits>
 #include <memory>
+#include <optional>
 #include <set>
 
 const QString TShowSplitJoin::SplitDoneText = QStringLiteral("Die Dia-Show wurde erfolgreich zerlegt!");
@@ -169,19 +171,24 @@ void AddToFields(TSQLMemTable& table, const std::vector<std::pair<QString, int>>
 }
 
 // Gives the copies in the second show's media folder whose stem the first show uses new names,
-// and the second show's records the new names.
-void RenameCollidingMedia(TJoinShow& first, TJoinShow& second, const QString& kind, int table,
-                          const QStringList& fields, qint64 next)
+// and the second show's records the new names. False, with the message, when a copy cannot be
+// renamed.
+bool RenameCollidingMedia(TJoinShow& first, TJoinShow& second, const QString& kind, int table,
+                          const QStringList& fields, qint64 next, QString& failure)
 {
     const QString folder = second.MediaFolder(kind);
     const QStringList taken = FolderNames(first.MediaFolder(kind)) + FieldValues(*first.Rows[size_t(table)], fields);
     const QStringList names = FolderNames(folder) + FieldValues(*second.Rows[size_t(table)], fields);
     const std::map<QString, QString> stems = NewMediaStems(taken, names, next);
     if (stems.empty())
-        return;
+        return true;
     for (const QString& name : FolderNames(folder))
         if (const QString renamed = RenamedMediaName(name, stems); renamed != name)
-            QFile::rename(folder + u'/' + name, folder + u'/' + renamed);
+            if (const int error = RenameOnDisk(folder + u'/' + name, folder + u'/' + renamed)) {
+                failure = QStringLiteral("Die Datei \"") + folder + u'/' + name +
+                          QStringLiteral("\" konnte nicht umbenannt werden!\n\n") + DiskErrorText(error);
+                return false;
+            }
     TSQLMemTable& rows = *second.Rows[size_t(table)];
     for (rows.First(); !rows.Eof(); rows.Next())
         for (const QString& f : fields) {
@@ -192,6 +199,7 @@ void RenameCollidingMedia(TJoinShow& first, TJoinShow& second, const QString& ki
                 rows.Post();
             }
         }
+    return true;
 }
 
 } // namespace
@@ -335,36 +343,70 @@ bool TShowSplitJoin::FileSlideShowSplitExecute()
     }
     const QString document = state.DocumentFileName();
 
-    // Both copies are complete before anything else happens; a failure leaves the open show as
-    // it was and no first copy that was not there before.
-    View->BusyCursor(true);
-    const bool firstExisted = QFileInfo::exists(first);
+    // What lies under the parts' names (the dialog asked) and their backups stay aside until the
+    // parts are made; the original is never among them.
+    QStringList replaced;
     for (const QString& part : {first, second})
-        if (!CopyFileReplacing(document, part)) {
-            if (part == second && !firstExisted && first != document)
-                QFile::remove(first);
-            View->BusyCursor(false);
-            MessageDlgEx(QStringLiteral("Die Datei \"") + part + QStringLiteral("\" konnte nicht weggeschrieben werden!"),
-                         mtError, mbOK);
-            return false;
-        }
-    // The audio copies travel with the parts: their sources may no longer be on this disk. The
-    // opening of a part drops the copies it no longer names.
-    Session.ShowFiles.CopyMediaDirs(document, first, true);
-    Session.ShowFiles.CopyMediaDirs(document, second, true);
-    aside.Drop();
+        for (const QString& file : {part, ShowBackupPath(part)})
+            if (part != document && QFileInfo(file).isFile())
+                replaced << file;
+    QString error;
+    if (!aside.Move(replaced, QFileInfo(first).absolutePath(), &error)) {
+        MessageDlgEx(error, mtError, mbOK);
+        return false;
+    }
+    // A failure takes back every file the split made (the parts with their working files,
+    // backups and media) and puts back what was set aside; the original is never touched.
+    const auto removeParts = [&] {
+        for (const QString& part : {first, second})
+            if (part != document)
+                RemoveMadeShow(part);
+        aside.PutBack();
+    };
+    const auto fail = [&](const QString& message) {
+        removeParts();
+        View->BusyCursor(false);
+        if (!message.isEmpty())
+            MessageDlgEx(message, mtError, mbOK);
+        return false;
+    };
+
+    // Both copies and their media are complete before anything else happens; a failure leaves
+    // the open show as it was.
+    View->BusyCursor(true);
+    for (const QString& part : {first, second}) {
+        if (part == document)
+            continue;
+        int copyError = 0;
+        if (!CopyFileReplacing(document, part, {}, &copyError))
+            return fail(FileWriteFailedText(part, copyError));
+        // The audio copies travel with the parts: their sources may no longer be on this disk.
+        // The opening of a part drops the copies it no longer names.
+        QString failure;
+        if (!Session.ShowFiles.CopyMediaDirs(document, part, true, &failure))
+            return fail(failure);
+    }
 
     documents.FileCloseExecute(true);
-    if (state.DocumentOpen() || !MakeSecondPart(second, mag, slot)) {
-        View->BusyCursor(false);
+    if (state.DocumentOpen())
+        return fail(QString());  // the close has said why the show stays open
+    // From here on a failure opens the original again, as the split found it.
+    const auto reopen = [&](const QString& message) {
+        fail(message);
+        state.SetDocumentFileName(document);
+        documents.FileOpenExecute();
+        View->RefreshEditors();
         return false;
-    }
+    };
+    if (!MakeSecondPart(second, mag, slot))
+        return reopen(QString());
     state.SetDocumentFileName(first);
     documents.MediaMadeFor = first;
-    if (!documents.FileOpenExecute()) {
-        View->BusyCursor(false);
-        return false;
-    }
+    if (!documents.FileOpenExecute())
+        return reopen(QString());
+    // Both parts stand: a save of the first that fails keeps it open with its changes, as any
+    // failed save does.
+    aside.Drop();
     ReduceToFirstPart(Session, mag, slot);
     const bool saved = documents.FileSaveExecute();
     state.SetDocumentModified(true);
@@ -373,6 +415,15 @@ bool TShowSplitJoin::FileSlideShowSplitExecute()
     if (saved)
         MessageDlgEx(SplitDoneText, mtInformation, mbOK);
     return saved;
+}
+
+void TShowSplitJoin::RemoveMadeShow(const QString& document)
+{
+    const TPartFileNames parts = PartFileNames(document);
+    for (const QString& file : {parts.Description, parts.Magazine, parts.Slide, parts.Timeline, document,
+                                ShowArchivePath(document), ShowBackupPath(document)})
+        QFile::remove(file);
+    Session.ShowFiles.RemoveMediaDirs(document);
 }
 
 // ---- join -------------------------------------------------------------------------------------
@@ -434,8 +485,11 @@ bool TShowSplitJoin::Join(const QString& first, const QString& second, QString& 
         const QString folder = work.path() + u'/' + QString::number(i + 1);
         const QString name = QFileInfo(sources[i]).fileName();
         const QString archive = ShowArchivePath(folder + u'/' + name);
-        if (!QDir().mkpath(folder) || !CopyFileReplacing(sources[i], archive))
-            return refuse(PartsFailedText);
+        int error = MakeFoldersOnDisk(folder);
+        if (error == 0 && !CopyFileReplacing(sources[i], archive, {}, &error))
+            return refuse(CopyFailedText(sources[i], archive, error));
+        if (error != 0)
+            return refuse(FolderFailedText(folder, error));
         shows[i].Container = folder + u'/' + name;
         if (!files.UnpackDocument(archive, {}, shows[i].Container))
             return false;  // it said why
@@ -450,7 +504,7 @@ bool TShowSplitJoin::Join(const QString& first, const QString& second, QString& 
         cutState.SetDocumentFileName(show.Container);
         QString failure;
         if (!cutter.FileSplit(&failure))
-            return refuse(PartsFailedText);
+            return refuse(PartsFailedText + QStringLiteral("\n\n") + failure);
         show.Parts = PartFileNames(show.Container);
         View->WaitProgress(100);
     }
@@ -478,15 +532,16 @@ bool TShowSplitJoin::Join(const QString& first, const QString& second, QString& 
 
     // The second show's copies whose names the first one uses get names of their own.
     const qint64 now = Session.Documents.EpochSeconds();
-    RenameCollidingMedia(shows[0], shows[1], AudioFolderName, 2, AudioAliasFields, now);
-    RenameCollidingMedia(shows[0], shows[1], PicturesFolderName, 1, PictureAliasFields, now);
+    QString failure;
+    if (!RenameCollidingMedia(shows[0], shows[1], AudioFolderName, 2, AudioAliasFields, now, failure) ||
+        !RenameCollidingMedia(shows[0], shows[1], PicturesFolderName, 1, PictureAliasFields, now, failure))
+        return refuse(failure);
 
-    Session.Documents.FileNewExecute();
-    if (!state.DocumentOpen() || state.DocumentFileName() != untitled)
+    if (!Session.Documents.FileNewExecute() || !state.DocumentOpen() || state.DocumentFileName() != untitled)
         return false;
     Session.Documents.ReadDescription(TShowDocument::ReadDescriptionFile(shows[0].Parts.Description));
     {
-        TTableHandlerBracket rulesOff(t, nullptr, true);
+        std::optional<TTableHandlerBracket> rulesOff(std::in_place, t, nullptr, true);
         const int steps = shows[0].Steps().RecordCount();
         TSQLMemTable* working[3] = {&t.TableMagazine, &t.TableSlide, &t.TableTimeline};
         // The first show's rows become the show's, the second show's follow them renumbered.
@@ -507,8 +562,13 @@ bool TShowSplitJoin::Join(const QString& first, const QString& second, QString& 
             t.BatchMove.Execute();
             target.EnableControls();
         }
-        files.CopyMediaDirs(shows[0].Container, untitled, true);
-        files.CopyMediaDirs(shows[1].Container, untitled, false);
+        // The joined show is not kept without the media of both.
+        if (!files.CopyMediaDirs(shows[0].Container, untitled, true, &failure) ||
+            !files.CopyMediaDirs(shows[1].Container, untitled, false, &failure)) {
+            rulesOff.reset();
+            Session.Documents.FileCloseExecute(true);
+            return refuse(failure);
+        }
 
         // The null rows of both shows go through the check action on a checked timeline.
         state.SetTimelineCheckDone(true);

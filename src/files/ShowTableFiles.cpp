@@ -2,10 +2,10 @@
 
 #include "files/ShowFiles.h"
 
+#include "app/FileWrite.h"
 #include "app/MessageDlg.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -144,6 +144,7 @@ bool TShowFiles::SaveTableFile(int kind, TSQLMemTable*, bool compress, const QSt
     const TKindTables k = KindTables(kind);
     TSQLMemTable* save = k.Save;
     bool ok = false;
+    int error = 0;
     try {
         Tables.BatchMove.Mode = batCopy;
         if (save->TableName() != k.SaveName) {
@@ -162,11 +163,17 @@ bool TShowFiles::SaveTableFile(int kind, TSQLMemTable*, bool compress, const QSt
             k.Hidden->Close();
         save->Close();
 
-        QSaveFile file(fileName);
-        if (file.open(QIODevice::WriteOnly)) {
-            save->SaveTableToStream(file, compress ? acBzip2 : acNone, compress ? 9 : 0, 1048576);
-            ok = file.commit();
+        TReplacingFile file(fileName);
+        if (file.Open()) {
+            try {
+                save->SaveTableToStream(file, compress ? acBzip2 : acNone, compress ? 9 : 0, 1048576);
+                ok = file.Commit();
+            } catch (const EDatabaseError&) {
+                error = file.Error();
+                throw;
+            }
         }
+        error = file.Error();
         save->DeleteTable();
         save->CreateTable();
     } catch (const EDatabaseError&) {
@@ -176,8 +183,7 @@ bool TShowFiles::SaveTableFile(int kind, TSQLMemTable*, bool compress, const QSt
             save->CreateTable();
     }
     if (!ok)
-        MessageDlgEx(QStringLiteral("Die Datei \"") + fileName + QStringLiteral("\" konnte nicht weggeschrieben werden!"),
-                     mtError, mbOK);
+        MessageDlgEx(FileWriteFailedText(fileName, error), mtError, mbOK);
     return ok;
 }
 

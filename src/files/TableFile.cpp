@@ -1,6 +1,7 @@
 #include "files/TableFile.h"
 
 #include "app/Cp1252.h"
+#include "app/FileWrite.h"
 #include "files/BodyCompression.h"
 #include "files/BodySource.h"
 #include "files/IndexPages.h"
@@ -9,7 +10,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cstring>
@@ -780,12 +780,12 @@ void SaveTableImageToFile(const TTableImage& image, const QString& fileName, qui
                           qint32 blockSize, const QString& fileNameW)
 {
     const QString path = fileName.isEmpty() ? fileNameW : fileName;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFileStreamError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    TReplacingFile file(path);
+    if (!file.Open())
+        throw EFileStreamError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.ErrorText()));
     SaveTableImageToStream(image, file, algorithm, level, blockSize); // on failure the old file stays
-    if (!file.commit())
-        throw EFileStreamError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    if (!file.Commit())
+        throw EFileStreamError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.ErrorText()));
 }
 
 QString SQLMemGetSavedTableNameFromStream(QIODevice& stream)

@@ -1,14 +1,18 @@
 #include "files/ZipArchive.h"
 
+#include "app/FileWrite.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -109,6 +113,149 @@ void ProgressCallback(zip_t*, double done, void* data)
 int CancelCallback(zip_t*, void* data)
 {
     return (*static_cast<const TZipCancel*>(data))() ? 1 : 0;
+}
+
+// The archive file as libzip reads and writes it when it brings an archive up to date: read
+// from the file as it lies, written through the disk layer into a file beside it that takes the
+// archive's name only when libzip has written it whole (flushed, renamed over the old one). A
+// failed or cancelled run leaves the old archive, or none where there was none, and the reason.
+struct TArchiveSource {
+    explicit TArchiveSource(const QString& path) : Path(path) { zip_error_init(&Error); }
+    ~TArchiveSource()
+    {
+        if (ReadFd >= 0)
+            ::close(ReadFd);
+        zip_error_fini(&Error);
+    }
+    zip_int64_t Fail(int zipError, int systemError)
+    {
+        zip_error_set(&Error, zipError, systemError);
+        if (systemError != 0)
+            SystemError = systemError;
+        return -1;
+    }
+    QString Path;
+    int ReadFd = -1;
+    zip_uint64_t ReadOffset = 0;
+    zip_uint64_t Size = 0;
+    std::unique_ptr<TReplacingFile> Out;
+    zip_error_t Error;
+    int SystemError = 0;  // the errno of the failure that stopped the run
+};
+
+zip_int64_t ArchiveSourceCallback(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+{
+    auto* ctx = static_cast<TArchiveSource*>(userdata);
+    switch (cmd) {
+    case ZIP_SOURCE_SUPPORTS: return ZIP_SOURCE_SUPPORTS_WRITABLE;
+    case ZIP_SOURCE_STAT: {
+        struct stat st {};
+        // libzip takes a file that is not there for a new archive (read error ENOENT).
+        if (::stat(QFile::encodeName(ctx->Path).constData(), &st) != 0)
+            return ctx->Fail(ZIP_ER_READ, errno);
+        auto* out = static_cast<zip_stat_t*>(data);
+        zip_stat_init(out);
+        out->size = zip_uint64_t(st.st_size);
+        out->mtime = st.st_mtime;
+        out->valid = ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_OPEN: {
+        ctx->ReadFd = ::open(QFile::encodeName(ctx->Path).constData(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (ctx->ReadFd < 0 || ::fstat(ctx->ReadFd, &st) != 0)
+            return ctx->Fail(ZIP_ER_OPEN, errno);
+        ctx->Size = zip_uint64_t(st.st_size);
+        ctx->ReadOffset = 0;
+        return 0;
+    }
+    case ZIP_SOURCE_READ: {
+        for (;;) {
+            const ssize_t n = ::pread(ctx->ReadFd, data, size_t(len), off_t(ctx->ReadOffset));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return ctx->Fail(ZIP_ER_READ, errno);
+            ctx->ReadOffset += zip_uint64_t(n);
+            return n;
+        }
+    }
+    case ZIP_SOURCE_CLOSE:
+        if (ctx->ReadFd >= 0)
+            ::close(ctx->ReadFd);
+        ctx->ReadFd = -1;
+        return 0;
+    case ZIP_SOURCE_SEEK: {
+        const zip_int64_t offset = zip_source_seek_compute_offset(ctx->ReadOffset, ctx->Size, data, len, &ctx->Error);
+        if (offset < 0)
+            return -1;
+        ctx->ReadOffset = zip_uint64_t(offset);
+        return 0;
+    }
+    case ZIP_SOURCE_TELL: return zip_int64_t(ctx->ReadOffset);
+    case ZIP_SOURCE_BEGIN_WRITE:
+        ctx->Out = std::make_unique<TReplacingFile>(ctx->Path);
+        if (!ctx->Out->Open())
+            return ctx->Fail(ZIP_ER_TMPOPEN, ctx->Out->Error());
+        return 0;
+    case ZIP_SOURCE_WRITE:
+        if (const int error = WriteToDisk(ctx->Out->Descriptor(), static_cast<const char*>(data), qint64(len), ctx->Path))
+            return ctx->Fail(ZIP_ER_WRITE, error);
+        return zip_int64_t(len);
+    case ZIP_SOURCE_SEEK_WRITE: {
+        const auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, len, &ctx->Error);
+        if (!args)
+            return -1;
+        if (::lseek(ctx->Out->Descriptor(), off_t(args->offset), args->whence) < 0)
+            return ctx->Fail(ZIP_ER_SEEK, errno);
+        return 0;
+    }
+    case ZIP_SOURCE_TELL_WRITE: {
+        const off_t at = ::lseek(ctx->Out->Descriptor(), 0, SEEK_CUR);
+        return at < 0 ? ctx->Fail(ZIP_ER_TELL, errno) : zip_int64_t(at);
+    }
+    case ZIP_SOURCE_COMMIT_WRITE: {
+        const bool ok = ctx->Out->Commit();
+        const int error = ctx->Out->Error();
+        ctx->Out.reset();
+        return ok ? 0 : ctx->Fail(ZIP_ER_WRITE, error);
+    }
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+        ctx->Out.reset();  // the temporary file goes, the archive stays
+        return 0;
+    case ZIP_SOURCE_REMOVE:
+        if (::unlink(QFile::encodeName(ctx->Path).constData()) != 0 && errno != ENOENT)
+            return ctx->Fail(ZIP_ER_REMOVE, errno);
+        return 0;
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&ctx->Error, data, len);
+    case ZIP_SOURCE_FREE: delete ctx; return 0;
+    default: return ctx->Fail(ZIP_ER_OPNOTSUPP, 0);
+    }
+}
+
+// Opens an archive for an update through TArchiveSource; `source` stays valid until the handle
+// is closed or discarded.
+zip_t* OpenForUpdate(const QString& path, int flags, QString& error, TArchiveSource*& source)
+{
+    zip_error_t zerror;
+    zip_error_init(&zerror);
+    source = new TArchiveSource(path);
+    zip_source_t* src = zip_source_function_create(ArchiveSourceCallback, source, &zerror);
+    if (!src) {
+        delete source;
+        source = nullptr;
+        error = QString::fromUtf8(zip_error_strerror(&zerror));
+        zip_error_fini(&zerror);
+        return nullptr;
+    }
+    zip_t* z = zip_open_from_source(src, flags, &zerror);
+    if (!z) {
+        error = QString::fromUtf8(zip_error_strerror(&zerror));
+        zip_source_free(src);  // frees the source's state
+        source = nullptr;
+    }
+    zip_error_fini(&zerror);
+    return z;
 }
 
 } // namespace
@@ -270,9 +417,11 @@ QString MakeFoldersBelow(const QString& base, const QStringList& segments, QStri
             reason = QStringLiteral("an der Stelle des Ordners \"%1\" liegt eine Datei").arg(shown);
             return {};
         }
-        if (!info.exists() && !QDir().mkdir(next)) {
-            reason = QStringLiteral("der Ordner \"%1\" kann nicht angelegt werden").arg(shown);
-            return {};
+        if (!info.exists()) {
+            if (const int error = MakeFolderOnDisk(next)) {
+                reason = QStringLiteral("der Ordner \"%1\" kann nicht angelegt werden: %2").arg(shown, DiskErrorText(error));
+                return {};
+            }
         }
         current = next;
     }
@@ -389,8 +538,8 @@ TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& fol
             result.Refused << e.Name + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(z.get()));
             continue;
         }
-        QSaveFile out(target);
-        bool ok = out.open(QIODevice::WriteOnly);
+        TReplacingFile out(target);
+        bool ok = out.Open();
         qint64 entryBytes = 0;
         while (ok) {
             const zip_int64_t n = zip_fread(in, buffer.data(), zip_uint64_t(buffer.size()));
@@ -410,14 +559,19 @@ TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& fol
             ok = out.write(buffer.constData(), n) == n;
         }
         zip_fclose(in);
-        if (ok && out.commit()) {
+        if (ok && out.Commit()) {
             QFile file(target);
             if (e.MTime > 0 && file.open(QIODevice::ReadWrite))
                 file.setFileTime(QDateTime::fromSecsSinceEpoch(e.MTime), QFileDevice::FileModificationTime);
             ++result.Extracted;
         } else {
-            out.cancelWriting();
-            result.Refused << e.Name + QStringLiteral(": Lesefehler oder Größe überschritten");
+            // A disk that refused the file says why; otherwise the archive's data did not hold.
+            const int error = out.Error();
+            out.Cancel();
+            result.Refused << e.Name + QStringLiteral(": ") +
+                                  (error != 0 ? DiskErrorText(error) : QStringLiteral("Lesefehler oder Größe überschritten"));
+            if (error != 0 && result.SystemError == 0)
+                result.SystemError = error;
         }
         if (progress && !entries->empty())
             progress(int(100 * (e.Index + 1) / qint64(entries->size())));
@@ -427,15 +581,13 @@ TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& fol
 
 TZipUpdateResult UpdateZip(const QString& archivePath, const QStringList& deleteNames,
                            const std::vector<TZipAddItem>& items, const TZipProgress& progress,
-                           const TZipCancel& cancelled)
+                           const TZipCancel& cancelled, bool fresh)
 {
     TZipUpdateResult result;
-    int code = 0;
-    TZipHandle z(zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE, &code));
-    if (!z) {
-        result.Error = ZipErrorText(code);
+    TArchiveSource* source = nullptr;
+    TZipHandle z(OpenForUpdate(archivePath, ZIP_CREATE | (fresh ? ZIP_TRUNCATE : 0), result.Error, source));
+    if (!z)
         return result;
-    }
     const auto entries = ListOpen(z.get(), &result.Error);
     if (!entries)
         return result;
@@ -490,6 +642,7 @@ TZipUpdateResult UpdateZip(const QString& archivePath, const QStringList& delete
     }
     if (zip_close(z.get()) != 0) {
         result.Error = QString::fromUtf8(zip_strerror(z.get()));
+        result.SystemError = source->SystemError;
         return result;
     }
     z.release();

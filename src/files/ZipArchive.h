@@ -77,6 +77,7 @@ struct TZipExtractResult {
     QStringList Refused;      // "name: reason"
     QString Error;            // the archive as a whole was refused or could not be read
     bool Cancelled = false;   // stopped by the cancel question before the last entry
+    int SystemError = 0;      // the errno of the first file the disk refused (ENOSPC: full)
 };
 
 // Extracts every acceptable chosen entry below folder (which must exist), overwriting existing
@@ -95,6 +96,7 @@ struct TZipAddItem {
 struct TZipUpdateResult {
     bool Ok = false;
     QString Error;
+    int SystemError = 0;  // the errno of a failed write of the archive (a full disk: ENOSPC)
     int Added = 0;      // new entries
     int Replaced = 0;   // entries whose file was newer
     int Deleted = 0;    // entries removed
@@ -102,8 +104,10 @@ struct TZipUpdateResult {
 
 // Brings the archive up to date: deletes the named entries, then adds each item whose entry is
 // missing or older than its file (compression level 9; already compressed kinds are stored).
-// libzip writes a temporary file and renames it, so a failure or a cancelled run keeps the old
-// archive (and leaves none where there was none).
+// With fresh the archive is written anew from the items alone. The new archive is written beside
+// the old one through the disk layer (app/FileWrite.h), flushed and renamed over it only when
+// whole, so a failure or a cancelled run keeps the old archive (and leaves none where there was
+// none).
 TZipUpdateResult UpdateZip(const QString& archivePath, const QStringList& deleteNames,
                            const std::vector<TZipAddItem>& items, const TZipProgress& progress = {},
-                           const TZipCancel& cancelled = {});
+                           const TZipCancel& cancelled = {}, bool fresh = false);

@@ -1,6 +1,7 @@
 #include "app/SettingFields.h"
 #include "app/SettingsStore.h"
 #include "common/DialogScript.h"
+#include "common/FullDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -420,4 +421,28 @@ TEST_F(SettingsStoreTest, ReadsAFileWrittenByHand)
     EXPECT_TRUE(problems.join("\n").contains("ColorBackground"));
     EXPECT_EQ(values.ColorBackground, 0xE0E0E0);
     EXPECT_EQ(values.Counter, 1);
+}
+
+// The settings file is replaced only by a whole new one: on a full disk the write fails with a
+// message and the old file stays as it was.
+TEST(SettingsStoreOnDisk, AFullDiskKeepsTheOldSettingsFile)
+{
+    TSmallDisk disk("64k");
+    REQUIRE_SMALL_DISK(disk);
+    const QString file = disk.Path() + QStringLiteral("Carvelin.ini");
+    TSettingsStore store(file);
+    TDefaultValues values;
+    TMainWindowSettings window;
+    ASSERT_TRUE(store.CreateKey(values, window));
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray before = in.readAll();
+    in.close();
+    FillDisk(disk.Path(), 512);
+    window.DefaultSlideShowDir = QString(4000, u'x');
+    ScriptedDialogs dialogs;
+    EXPECT_FALSE(store.Write(values, window, true));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), before);
+    EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden), QStringList({"Carvelin.ini", "filler"}));
 }

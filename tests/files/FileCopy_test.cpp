@@ -14,18 +14,6 @@
 
 namespace {
 
-// Bytes that differ from block to block (a copy that repeats or drops a block shows).
-QByteArray Pattern(qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    quint32 x = 2463534242u;
-    for (qsizetype i = 0; i < size; ++i) {
-        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-        bytes[i] = char(x);
-    }
-    return bytes;
-}
-
 // The names in a folder, hidden ones too.
 QStringList Names(const QString& folder)
 {
@@ -66,7 +54,7 @@ TEST(FileCopy, AGoodCopyEqualsItsSourceAndIsWritable)
     for (const qsizetype size : {qsizetype(0), qsizetype(1), qsizetype(1) << 20, (qsizetype(1) << 20) + 7, qsizetype(3000000)}) {
         const QString source = dir.filePath("source.mp3");
         QFile::remove(source);
-        WriteBytes(source, Pattern(size));
+        WriteBytes(source, PatternBytes(size));
         QFile::setPermissions(source, QFile::ReadOwner | QFile::ReadGroup);
         WriteBytes(target, "an older copy");
         qint64 last = -1;
@@ -74,7 +62,7 @@ TEST(FileCopy, AGoodCopyEqualsItsSourceAndIsWritable)
             EXPECT_EQ(total, size);
             last = copied;
         })) << size;
-        EXPECT_EQ(ReadBytes(target), Pattern(size)) << size;
+        EXPECT_EQ(ReadBytes(target), PatternBytes(size)) << size;
         EXPECT_EQ(last, size == 0 ? -1 : size);
         const QFileInfo copy(target);
         EXPECT_TRUE(copy.permissions() & QFile::WriteOwner) << size;
@@ -90,7 +78,7 @@ TEST(FileCopy, AFailedCopyLeavesNothingBehind)
     const QString folder = dir.filePath("Audio");
     QDir().mkpath(folder);
     const QString target = QDir(folder).filePath("1700000000.wav");
-    const QByteArray bytes = Pattern(3 << 20);
+    const QByteArray bytes = PatternBytes(3 << 20);
     WriteBytes(source, bytes);
 
     // The disk fills (a write beyond 1 MiB fails).

@@ -2,7 +2,12 @@
 
 #include "ShowFilesFixture.h"
 
+#include "common/DialogScript.h"
+#include "common/FilePermissions.h"
+#include "common/FullDisk.h"
 #include "common/ShowFixture.h"
+
+#include <map>
 
 namespace {
 
@@ -20,6 +25,20 @@ struct TMediaDoc {
         return QString::fromUtf8(ReadBytes(dir.filePath(".hidden"))).split(u'\n', Qt::SkipEmptyParts);
     }
 };
+
+// Every entry below a folder (relative) with the bytes of its files.
+std::map<QString, QByteArray> TreeOf(const QString& folder)
+{
+    std::map<QString, QByteArray> tree;
+    for (const QString& path : FolderTree(folder))
+        tree[QDir(folder).relativeFilePath(path)] = QFileInfo(path).isDir() ? QByteArray("<folder>") : ReadBytes(path);
+    return tree;
+}
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
 
 } // namespace
 
@@ -128,4 +147,104 @@ TEST(MediaDirs, TheUntitledShowsMediaMoveToTheSavedDocument)
     EXPECT_EQ(ReadBytes(d.dir.filePath("Alps/Audio/1.mp3")), "1");
     EXPECT_FALSE(QFileInfo::exists(d.dir.filePath("Journal/NewFile")));
     EXPECT_EQ(d.files.AudioDir, d.dir.filePath("Alps/Audio"));
+}
+
+// The file managers' ".hidden" list is the user's file: hiding and showing the media folder adds
+// and removes its one line, and every other byte stays as the user wrote it.
+TEST(MediaDirs, TheHiddenListKeepsTheUsersLinesByteForByte)
+{
+    const struct {
+        QByteArray before, hidden;
+    } cases[] = {
+        {"Thumbs.db\r\n\r\nprivat", "Thumbs.db\r\n\r\nprivat\nAlps"},
+        {"Other\n", "Other\nAlps\n"},
+        {"", "Alps\n"},
+        {"a\n\nAlps\r\nb", "a\n\nAlps\r\nb\nAlps"},  // "Alps\r" is another name to the file managers
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before.toStdString());
+        TMediaDoc d;
+        const QString list = d.dir.filePath(".hidden");
+        if (!c.before.isEmpty())
+            WriteBytes(list, c.before);
+        d.files.SetMediaDirs(d.Document());
+        EXPECT_EQ(ReadBytes(list), c.hidden);
+        d.files.SetMediaDirs(d.Document());  // listed once
+        EXPECT_EQ(ReadBytes(list), c.hidden);
+        d.hide = false;
+        d.files.SetMediaDirs(d.Document());
+        EXPECT_EQ(ReadBytes(list), c.before);
+        EXPECT_EQ(QFileInfo::exists(list), !c.before.isEmpty());
+        // Removing the media folder takes its line too, and nothing else.
+        d.hide = true;
+        d.files.SetMediaDirs(d.Document());
+        d.files.RemoveMediaDirs(d.Document());
+        EXPECT_EQ(ReadBytes(list), c.before);
+    }
+    // A list that cannot be read is left alone rather than written anew.
+    TMediaDoc d;
+    const QString list = d.dir.filePath(".hidden");
+    WriteBytes(list, "mine\n");
+    QFile::setPermissions(list, QFileDevice::WriteOwner);
+    {
+        TFilePermissionsApply permissions;
+        d.files.SetMediaDirs(d.Document());
+    }
+    QFile::setPermissions(list, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(ReadBytes(list), "mine\n");
+}
+
+// A move or copy of media that the disk stops half-way is taken back whole: the files moved go
+// back, the copies made go, the target's files it replaced come back, and nothing of the
+// source is deleted. Across disks a move copies and deletes the source only once all arrived.
+TEST(MediaDirs, AMediaTransferTheDiskStopsIsTakenBackWhole)
+{
+    const TNoFlushes noFlushes;
+    for (const bool crossDisks : {false, true})
+        for (const bool copy : {false, true})
+            for (int failAt = 1;; ++failAt) {
+                SCOPED_TRACE(testing::Message() << (copy ? "copy" : "move") << (crossDisks ? " across disks" : "")
+                                                << ", full from step " << failAt);
+                TMediaDoc d;
+                const QString target = d.dir.filePath("Stick/Berg.cvl");
+                d.files.CreateMediaDirs(d.Document());
+                for (const char* name : {"Alps/Audio/a.mp3", "Alps/Audio/b.mp3", "Alps/Pictures/p.jpg"})
+                    WriteBytes(d.dir.filePath(name), QByteArray(name) + " bytes");
+                WriteBytes(d.dir.filePath("Stick/Berg/Audio/a.mp3"), "Bergs a");
+                WriteBytes(d.dir.filePath("Stick/Berg/Audio/old.mp3"), "Bergs old");
+                const auto alps = TreeOf(d.dir.filePath("Alps"));
+                const auto berg = TreeOf(d.dir.filePath("Stick/Berg"));
+                ScriptedDialogs dialogs;
+                QString failure;
+                bool done = false, refused = false;
+                {
+                    // Every step on the stick counts: writes, folders made and (across disks)
+                    // the renames the test's disk refuses as another disk's.
+                    TFullDisk disk(d.dir.filePath("Stick"), failAt);
+                    if (crossDisks)
+                        disk.OtherDisk(d.dir.path());
+                    done = copy ? d.files.CopyMediaDirs(d.Document(), target, true, &failure)
+                                : d.files.MoveMediaDirs(d.Document(), target, &failure);
+                    refused = disk.Refused();
+                }
+                // Done: the last refusal, if any, was the file managers' list, which may fail.
+                if (done || !refused) {
+                    ASSERT_TRUE(done);
+                    EXPECT_EQ(ReadBytes(d.dir.filePath("Stick/Berg/Audio/a.mp3")), "Alps/Audio/a.mp3 bytes");
+                    EXPECT_EQ(ReadBytes(d.dir.filePath("Stick/Berg/Pictures/p.jpg")), "Alps/Pictures/p.jpg bytes");
+                    EXPECT_FALSE(QFileInfo::exists(d.dir.filePath("Stick/Berg/Audio/old.mp3")));
+                    EXPECT_EQ(QFileInfo::exists(d.dir.filePath("Alps")), copy);
+                    EXPECT_FALSE(Entries(d.dir.filePath("Stick")).join(u' ').contains(".carvelin"));
+                    if (!refused)
+                        break;
+                    continue;
+                }
+                EXPECT_FALSE(done);
+                EXPECT_TRUE(failure.contains(QStringLiteral("nicht genügend Speicherplatz"))) << failure.toStdString();
+                EXPECT_EQ(TreeOf(d.dir.filePath("Alps")), alps);
+                EXPECT_EQ(TreeOf(d.dir.filePath("Stick/Berg")), berg);
+                EXPECT_EQ(Entries(d.dir.filePath("Stick")), QStringList({"Berg"}));
+                if (testing::Test::HasFailure())
+                    return;
+            }
 }

@@ -4,6 +4,7 @@
 #include "ShowDocumentFixture.h"
 #include "ZipFixtures.h"
 
+#include "app/FileWrite.h"
 #include "common/FilePermissions.h"
 
 // Every save dialog of a show ends the name in ".cvl" (a typed ".cvl" in any letter case is kept:
@@ -94,9 +95,11 @@ TEST(ShowDocumentNames, ANameWhoseMediaFolderIsAFileIsRefused)
     }
 }
 
-// A pack that fails at closing keeps the container and the media folder; the show opens again
+// A close whose container cannot be written keeps the show open: packing the old container with
+// the new media, or leaving the parts to a restore that finds no media folder, would lose it. A
+// pack that fails at closing keeps the container and the media folder; the show opens again
 // from the container. The message names the backup when there is one, else the container (a
-// plain save makes no backup).
+// plain save makes no backup), and says why.
 TEST(ShowDocumentNames, AFailedPackKeepsTheContainerAndNamesTheFileThatHoldsTheShow)
 {
     TDocumentFixture f;
@@ -108,7 +111,8 @@ TEST(ShowDocumentNames, AFailedPackKeepsTheContainerAndNamesTheFileThatHoldsTheS
     const QString expected = DumpShow(saved);
     const QString folder = f.Path(QString());
 
-    {   // The shows' folder read-only: neither the join nor the pack can write there.
+    const QStringList open = TDocumentFixture::Listing(folder);
+    {   // The shows' folder read-only: the join cannot write there.
         ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
         TFilePermissionsApply permissions;
         if (QFile probe(f.Path("probe")); probe.open(QIODevice::WriteOnly)) {
@@ -117,17 +121,28 @@ TEST(ShowDocumentNames, AFailedPackKeepsTheContainerAndNamesTheFileThatHoldsTheS
             GTEST_SKIP() << "this process writes into a read-only folder (file capabilities cannot be dropped)";
         }
         ScriptedDialogs dialogs;
-        dialogs.Answer(mrOk, QStringLiteral("konnte nicht weggeschrieben werden"));
-        dialogs.Answer(mrOk, TShowDocument::JoinFailedText);
-        dialogs.Answer(mrOk, TShowFiles::PackFailedText(saved));
+        dialogs.Answer(mrOk, QStringLiteral("konnte nicht weggeschrieben werden!\n\n") + DiskErrorText(EACCES));
+        dialogs.Answer(mrOk, TShowDocument::CloseFailedText);
         f.Doc.FileCloseExecute();
         EXPECT_EQ(dialogs.Pending(), 0);
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(f.State.DocumentOpen());
+    EXPECT_FALSE(f.State.MayClose());
+    EXPECT_EQ(TDocumentFixture::Listing(folder), open);
+    {   // A disk that takes the container but has no room for the archive.
+        const TDiskAnswer previous = SetDiskAnswer([](const TDiskRequest& r) {
+            return r.Step == TDiskStep::Write && r.Path.endsWith(".zip") ? ENOSPC : 0;
+        });
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, TShowFiles::PackFailedText(saved) + "\n\n" + DiskErrorText(ENOSPC));
+        f.Doc.FileCloseExecute();
+        EXPECT_EQ(dialogs.Pending(), 0);
+        SetDiskAnswer(previous);
+    }
     EXPECT_TRUE(TShowFiles::PackFailedText(saved).contains("\"" + saved + "\"\nrekonstruieren"));
     EXPECT_FALSE(f.State.DocumentOpen());
-    EXPECT_EQ(TDocumentFixture::Listing(folder),
-              (QStringList{"x.jpg/", "x.jpg.cvl", "x.jpg.mg.tbl", "x.jpg.sl.tbl", "x.jpg.tl.tbl", "x.jpg.txt"}));
+    EXPECT_EQ(TDocumentFixture::Listing(folder), (QStringList{"x.jpg/", "x.jpg.cvl"}));
     EXPECT_TRUE(QFileInfo(f.Path("x.jpg/Audio/a.mp3")).isFile());
     EXPECT_EQ(DumpShow(saved).toStdString(), expected.toStdString());
 

@@ -7,6 +7,8 @@
 #include "ShowDocumentFixture.h"
 #include "ZipFixtures.h"
 
+#include "common/FullDisk.h"
+
 #include "files/ShowFileTools.h"
 #include "files/ZipArchive.h"
 
@@ -638,4 +640,56 @@ TEST(ShowFileTools, CopyToTheHardDiskAsksBeforeReplacingTheUsersFiles)
         EXPECT_EQ(ReadBytes(f.Path("Kopie/Audio/.keep")), "dot file");
     }
     f.Doc.View.Set(&f.View);
+}
+
+// The copy from a read-only medium and its opening on a disk that fills up at any write: the
+// road stops with the reason and the disk is as it was; or the copy is complete and only its
+// opening stopped, with the copy whole and no working file beside it.
+TEST(ShowFileTools, TheCopyFromAReadOnlyMediumOnAFullDiskLeavesNothingHalfMade)
+{
+    const TNoFlushes noFlushes;
+    for (int n = 1; n < 400; ++n) {
+        SCOPED_TRACE(testing::Message() << "the disk full from write " << n);
+        TToolsFixture f;
+        const QString original = f.MakeArchive(QStringLiteral("Alps.cvl"));
+        const QString medium = f.Root + QStringLiteral("cdrom/");
+        WriteBytes(medium + QStringLiteral("Alps.cvl"), ReadBytes(original));
+        WriteBytes(medium + QStringLiteral("Alps/Audio/b.mp3"), QByteArray(3000, 'b'));
+        WriteBytes(medium + QStringLiteral("Alps/Pictures/p.jpg"), "jpeg");
+        const QString target = f.Path(QStringLiteral("Kopie.cvl"));
+        TToolsFixture::TOpenView openView(f);
+        f.Doc.View.Set(&openView);
+        f.Drive = dkReadOnly;
+        f.ToolsView.Answer = target;
+        const auto before = TDocumentFixture::Tree(f.Root);
+        TAnsweredMessages messages;
+        messages.YesTo = {QStringLiteral("Soll die Datei jetzt auf die Festplatte kopiert")};
+        bool opened = false, refused = false;
+        {
+            TFullDisk disk(f.Path(QString()), n);
+            f.State.SetDocumentFileName(medium + QStringLiteral("Alps.cvl"));
+            opened = f.Doc.FileOpenExecute();
+            refused = disk.Refused();
+        }
+        if (!refused) {
+            EXPECT_TRUE(opened);
+            EXPECT_EQ(f.State.DocumentFileName(), target);
+            EXPECT_GT(n, 5);
+            f.Doc.FileCloseExecute();
+            return;
+        }
+        EXPECT_FALSE(opened);
+        EXPECT_TRUE(messages.ToldNoSpace(f.Path(QString()))) << messages.All().toStdString();
+        if (QFileInfo::exists(target)) {
+            EXPECT_EQ(ReadBytes(target), ReadBytes(original));
+            EXPECT_EQ(ReadBytes(f.Path(QStringLiteral("Kopie/Audio/b.mp3"))), QByteArray(3000, 'b'));
+            EXPECT_FALSE(QFileInfo::exists(f.Path(QStringLiteral("Kopie.txt"))));
+            EXPECT_FALSE(QFileInfo::exists(f.Path(QStringLiteral("Kopie.cvl.zip"))));
+        } else {
+            EXPECT_EQ(TDocumentFixture::Tree(f.Root), before);
+        }
+        if (testing::Test::HasFailure())
+            return;
+    }
+    ADD_FAILURE() << "the copy never completed";
 }

@@ -26,6 +26,19 @@ inline QStringList FolderTree(const QString& folder)
     return files;
 }
 
+// Bytes that differ from block to block and do not compress (a copy that repeats or drops a
+// block shows; a recording's bytes).
+inline QByteArray PatternBytes(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 x = 2463534242u;
+    for (qsizetype i = 0; i < size; ++i) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        bytes[i] = char(x);
+    }
+    return bytes;
+}
+
 inline QByteArray ReadBytes(const QString& path)
 {
     QFile f(path);

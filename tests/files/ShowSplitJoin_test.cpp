@@ -7,6 +7,7 @@
 #include "app/MediaFileNames.h"
 #include "common/DialogScript.h"
 #include "common/FilePermissions.h"
+#include "common/FullDisk.h"
 #include "common/ShowFixture.h"
 #include "files/ShowSession.h"
 
@@ -580,4 +581,102 @@ TEST(ShowJoin, RefusesWithoutChangingAnything)
         }
         EXPECT_EQ(dialogs.Pending(), 0);
     }
+}
+
+// A disk that fills up at any write of the split: the split stops with the reason, no part is
+// left, and the show is open again as it was; or, when only the first part's last save failed,
+// that part stays open with its changes, as after any failed save.
+TEST(ShowSplit, AFullDiskAtAnyWriteLeavesNoPartBehind)
+{
+    const TNoFlushes noFlushes;
+    for (int n = 1; n < 400; ++n) {
+        SCOPED_TRACE(testing::Message() << "the disk full from write " << n);
+        TSplitJoinFixture f;
+        const QString show = f.MakeShow("Show.cvl", FourMagazines, [&] {
+            f.AttachAudio(1, "1000.mp3", "audio of the show", f.Root() + "gone/a.mp3");
+        });
+        f.Open(show);
+        const QString steps = f.Steps();
+        f.View.Choice = {f.Path("Part1.cvl"), f.Path("Part2.cvl"), 3, 1};
+        TAnsweredMessages messages;
+        bool split = false, refused = false;
+        {
+            TFullDisk disk(f.Root() + "DiaShows", n);
+            split = f.Tool.FileSlideShowSplitExecute();
+            refused = disk.Refused();
+        }
+        if (!refused) {
+            EXPECT_TRUE(split);
+            EXPECT_EQ(f.Session.State.DocumentFileName(), f.Path("Part1.cvl"));
+            EXPECT_GT(n, 10);
+            f.Session.Documents.FileCloseExecute(true);
+            return;
+        }
+        EXPECT_FALSE(split);
+        EXPECT_TRUE(messages.ToldNoSpace(f.Path(QString()))) << messages.All().toStdString();
+        // The show is open again; where the full disk refused that too, it lies closed, whole.
+        if (!f.Session.State.DocumentOpen())
+            f.Open(show);
+        if (f.Session.State.DocumentFileName() == f.Path("Part1.cvl")) {
+            // The first part's save failed: it stays open and changed; with room it is saved.
+            EXPECT_TRUE(f.Session.State.DocumentModified());
+            EXPECT_TRUE(f.Session.Documents.FileSaveExecute());
+            f.Session.Documents.FileCloseExecute(true);
+            f.Open(f.Path("Part1.cvl"));
+            EXPECT_EQ(f.Magazines(), 2);
+            f.Session.Documents.FileCloseExecute(true);
+        } else {
+            EXPECT_EQ(f.Session.State.DocumentFileName(), show);
+            EXPECT_EQ(f.Steps(), steps);
+            EXPECT_EQ(f.AudioOf(1), "audio of the show");
+            EXPECT_EQ(QDir(f.Path(QString())).entryList({"Part*", ".carvelin*"}, QDir::AllEntries | QDir::Hidden),
+                      QStringList());
+            f.Session.Documents.FileCloseExecute(true);
+        }
+        if (testing::Test::HasFailure())
+            return;
+    }
+    ADD_FAILURE() << "the split never completed";
+}
+
+// A journal that fills up at any write of the join: the join stops with the reason, the two
+// shows are as they were, and no show is left half joined.
+TEST(ShowJoin, AFullJournalAtAnyWriteLeavesTheShowsAsTheyWere)
+{
+    const TNoFlushes noFlushes;
+    for (int n = 1; n < 400; ++n) {
+        SCOPED_TRACE(testing::Message() << "the journal full from write " << n);
+        TSplitJoinFixture f;
+        f.Session.Documents.EpochSeconds = [] { return qint64(5000); };
+        const QString first = f.MakeShow("A.cvl", "mags: 0 0; steps: 1/1 1/2 2/1", [&] {
+            f.AttachAudio(1, "1000.mp3", "audio of A", f.Root() + "gone/a.mp3");
+        });
+        const QString second = f.MakeShow("B.cvl", "mags: 0; steps: 1/3 1/4", [&] {
+            f.AttachAudio(1, "1000.mp3", "audio of B", f.Root() + "gone/b.mp3");
+        });
+        const auto shows = Tree(f.Root() + "DiaShows");
+        const auto journal = Tree(f.Root() + "Journal");
+        f.View.Answers = {first, second};
+        TAnsweredMessages messages;
+        bool joined = false, refused = false;
+        {
+            TFullDisk disk(f.Root() + "Journal", n);
+            joined = f.Tool.FileSlideShowJoinExecute();
+            refused = disk.Refused();
+        }
+        EXPECT_EQ(Tree(f.Root() + "DiaShows"), shows);
+        if (!refused) {
+            EXPECT_TRUE(joined);
+            EXPECT_EQ(f.Magazines(), 3);
+            EXPECT_GT(n, 10);
+            return;
+        }
+        EXPECT_FALSE(joined);
+        EXPECT_TRUE(messages.ToldNoSpace(f.Root() + "Journal")) << messages.All().toStdString();
+        EXPECT_FALSE(f.Session.State.DocumentOpen());
+        EXPECT_EQ(Tree(f.Root() + "Journal"), journal);
+        if (testing::Test::HasFailure())
+            return;
+    }
+    ADD_FAILURE() << "the join never completed";
 }

@@ -17,6 +17,7 @@
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "audio/ui/FormAudioRecorder.h"
 #include "editing/MagazineChangeClips.h"
+#include "files/FilesAside.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
 #include "graph/ui/FormTimelineGraph.h"
@@ -411,6 +412,10 @@ void TCarvelin::FormShow()
     editors.ShowSlidesInAllMagazines = CheckBoxShowSlidesInAllMagazines->isChecked();
     editors.MagazineEditorActive = editors.SlideEditorActive = editors.TimelineEditorActive = false;
     DocumentActions->EnsureUntitledPath();
+    // Files an action had set aside when the program ended before it could put them back or
+    // drop them go back to their places now (or the user learns where they lie).
+    TFilesAside::SetPendingList(JournalDir.isEmpty() ? QString() : JournalDir + QStringLiteral("FilesAside.txt"));
+    TFilesAside::PutBackLeftovers();
     PrepareShowTables();
     ProjectorTypeNames.clear();
     for (int type = 0; type < 3; ++type)

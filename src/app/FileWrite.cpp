@@ -1,0 +1,289 @@
+#include "app/FileWrite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+TDiskAnswer& Answer()
+{
+    static TDiskAnswer answer;
+    return answer;
+}
+
+int Ask(TDiskStep step, const QString& path, const QString& from = QString())
+{
+    const TDiskAnswer& answer = Answer();
+    const int given = answer ? answer({step, path, from}) : 0;
+    // Only a flush can be passed over; any other step then simply goes on.
+    return given == DiskStepPassed && step != TDiskStep::Flush ? 0 : given;
+}
+
+// Flushes a folder's entries (a rename or a new file in it); file systems that cannot are
+// passed over, there is nothing more to be done.
+void SyncFolder(const QString& folder)
+{
+    if (Ask(TDiskStep::Flush, folder) != 0)
+        return;
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// fsync, where a file system that keeps nothing to flush (or cannot) is no failure.
+int SyncFile(int fd, const QString& path)
+{
+    if (const int answer = Ask(TDiskStep::Flush, path))
+        return answer == DiskStepPassed ? 0 : answer;
+    if (::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EROFS)
+        return 0;
+    return errno;
+}
+
+QByteArray RandomSuffix()
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray suffix(6, Qt::Uninitialized);
+    for (char& c : suffix)
+        c = letters[QRandomGenerator::global()->bounded(int(sizeof(letters) - 1))];
+    return suffix;
+}
+
+} // namespace
+
+TDiskAnswer SetDiskAnswer(TDiskAnswer answer)
+{
+    TDiskAnswer old = std::move(Answer());
+    Answer() = std::move(answer);
+    return old;
+}
+
+QString DiskErrorText(int error)
+{
+    switch (error) {
+    case 0: return QString();
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("Auf dem Datenträger ist nicht genügend Speicherplatz frei.");
+    case EROFS: return QStringLiteral("Der Datenträger ist schreibgeschützt.");
+    case EACCES:
+    case EPERM: return QStringLiteral("Der Zugriff wurde verweigert.");
+    case EFBIG: return QStringLiteral("Die Datei ist für das Dateisystem des Datenträgers zu groß.");
+    case ENAMETOOLONG: return QStringLiteral("Der Name ist für das Dateisystem zu lang.");
+    case ENOENT: return QStringLiteral("Die Datei oder der Ordner existiert nicht (mehr).");
+    case EEXIST: return QStringLiteral("Eine Datei oder ein Ordner dieses Namens ist schon vorhanden.");
+    case ENOTDIR: return QStringLiteral("An der Stelle eines Ordners liegt eine Datei.");
+    case EISDIR: return QStringLiteral("An der Stelle der Datei liegt ein Ordner.");
+    case EIO: return QStringLiteral("Beim Zugriff auf den Datenträger ist ein Ein-/Ausgabefehler aufgetreten.");
+    default:
+        return QStringLiteral("Systemfehler %1: %2").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+QString FileWriteFailedText(const QString& path, int error)
+{
+    QString text = QStringLiteral("Die Datei \"") + path + QStringLiteral("\" konnte nicht weggeschrieben werden!");
+    if (error != 0)
+        text += QStringLiteral("\n\n") + DiskErrorText(error);
+    return text;
+}
+
+QString FolderFailedText(const QString& path, int error)
+{
+    return QStringLiteral("Der Ordner \"") + path + QStringLiteral("\" konnte nicht angelegt werden!\n\n") +
+           DiskErrorText(error);
+}
+
+int WriteToDisk(int fd, const char* data, qint64 n, const QString& path)
+{
+    while (n > 0) {
+        if (const int refused = Ask(TDiskStep::Write, path))
+            return refused;
+        const ssize_t w = ::write(fd, data, size_t(std::min<qint64>(n, qint64(1) << 30)));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w < 0)
+            return errno;
+        if (w == 0)
+            return ENOSPC;  // nothing taken and no reason: the disk has no room
+        data += w;
+        n -= w;
+    }
+    return 0;
+}
+
+int RenameOnDisk(const QString& from, const QString& to)
+{
+    if (const int refused = Ask(TDiskStep::Rename, to, from))
+        return refused;
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return errno;
+    SyncFolder(QFileInfo(to).absolutePath());
+    return 0;
+}
+
+int MakeFolderOnDisk(const QString& path)
+{
+    if (const int refused = Ask(TDiskStep::MakeFolder, path))
+        return refused;
+    return ::mkdir(QFile::encodeName(path).constData(), 0777) == 0 ? 0 : errno;
+}
+
+int MakeFoldersOnDisk(const QString& path, QStringList* made)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList missing;
+    for (QString at = clean; !QFileInfo(at).isDir();) {
+        if (QFileInfo(at).exists() || QFileInfo(at).isSymLink())
+            return ENOTDIR;
+        missing.prepend(at);
+        const QString up = QFileInfo(at).absolutePath();
+        if (up == at)
+            return ENOENT;
+        at = up;
+    }
+    for (const QString& folder : missing) {
+        if (const int error = MakeFolderOnDisk(folder))
+            return error;
+        if (made)
+            *made << folder;
+    }
+    return 0;
+}
+
+// ---- TReplacingFile ----------------------------------------------------------------------------
+
+TReplacingFile::TReplacingFile(const QString& path) : path_(path) {}
+
+TReplacingFile::~TReplacingFile()
+{
+    Cancel();
+}
+
+void TReplacingFile::SetPermissions(unsigned mode)
+{
+    mode_ = int(mode & 07777);
+}
+
+bool TReplacingFile::Fail(int error)
+{
+    if (error_ == 0)
+        error_ = error;
+    setErrorString(DiskErrorText(error_));
+    return false;
+}
+
+bool TReplacingFile::Open()
+{
+    Cancel();
+    error_ = 0;
+    const QByteArray target = QFile::encodeName(path_);
+    // A name near the file system's limit has no room for the suffix: the temporary file then
+    // takes a short name of its own in the same folder.
+    const QByteArray shortBase = QFile::encodeName(QFileInfo(path_).absolutePath() + QStringLiteral("/.carvelin"));
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        temporary_ = target + '.' + RandomSuffix();
+        fd_ = ::open(temporary_.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd_ < 0 && errno == ENAMETOOLONG) {
+            temporary_ = shortBase + '.' + RandomSuffix();
+            fd_ = ::open(temporary_.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        }
+        if (fd_ < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd_ < 0) {
+        temporary_.clear();
+        return Fail(errno);
+    }
+    struct stat old {};
+    if (mode_ >= 0)
+        ::fchmod(fd_, mode_t(mode_));
+    else if (::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd_, old.st_mode & 07777);
+    return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+bool TReplacingFile::Commit()
+{
+    if (fd_ < 0 || error_ != 0) {
+        Cancel();
+        return Fail(error_ != 0 ? error_ : EBADF);
+    }
+    if (mode_ >= 0)
+        ::fchmod(fd_, mode_t(mode_));
+    int error = SyncFile(fd_, path_);
+    if (::close(fd_) != 0 && error == 0)
+        error = errno;
+    fd_ = -1;
+    if (error == 0)
+        error = RenameOnDisk(QFile::decodeName(temporary_), path_);
+    if (error != 0) {
+        ::unlink(temporary_.constData());
+        temporary_.clear();
+        QIODevice::close();
+        return Fail(error);
+    }
+    temporary_.clear();
+    QIODevice::close();
+    return true;
+}
+
+void TReplacingFile::Cancel()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.isEmpty()) {
+        ::unlink(temporary_.constData());
+        temporary_.clear();
+    }
+    if (isOpen())
+        QIODevice::close();
+}
+
+bool TReplacingFile::seek(qint64 pos)
+{
+    if (fd_ < 0 || ::lseek(fd_, off_t(pos), SEEK_SET) < 0)
+        return false;
+    return QIODevice::seek(pos);
+}
+
+qint64 TReplacingFile::size() const
+{
+    struct stat st {};
+    return fd_ >= 0 && ::fstat(fd_, &st) == 0 ? qint64(st.st_size) : 0;
+}
+
+qint64 TReplacingFile::readData(char*, qint64)
+{
+    return -1;
+}
+
+qint64 TReplacingFile::writeData(const char* data, qint64 len)
+{
+    if (fd_ < 0 || error_ != 0)
+        return -1;
+    if (const int error = WriteToDisk(fd_, data, len, path_)) {
+        Fail(error);
+        return -1;
+    }
+    return len;
+}
+
+int ReplaceFileBytes(const QString& path, const QByteArray& bytes)
+{
+    TReplacingFile file(path);
+    if (!file.Open() || file.write(bytes) != bytes.size() || !file.Commit())
+        return file.Error() != 0 ? file.Error() : EIO;
+    return 0;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The program's writes to the disk, in one layer. A file that replaces another is written beside
+// it under a temporary name, flushed to the disk and renamed over the old one only when whole
+// (TReplacingFile), so a full disk or a crash leaves the old file or the new one, never a cut
+// one. Every failure keeps the system's reason (errno), which DiskErrorText puts into the
+// German words the messages use.
+//
+// The writes, the folders made and the renames pass the disk's answer first (SetDiskAnswer):
+// the program's is always "go on"; a test plays a disk that fills up at any step.
+
+#include <QIODevice>
+#include <QString>
+#include <functional>
+
+// What the layer is about to do: write bytes into a file, make a folder, rename a file or
+// folder (Path is the target, From the source), flush a file or a folder to the disk.
+enum class TDiskStep { Write, MakeFolder, Rename, Flush };
+struct TDiskRequest {
+    TDiskStep Step = TDiskStep::Write;
+    QString Path;
+    QString From;
+};
+// 0 lets the step go on; DiskStepPassed takes it as done without doing it (a played disk has
+// nothing to flush); any other value is the errno it fails with.
+using TDiskAnswer = std::function<int(const TDiskRequest& request)>;
+constexpr int DiskStepPassed = -1;
+// Installs the disk's answer (empty: every step goes on); returns the one it replaces.
+TDiskAnswer SetDiskAnswer(TDiskAnswer answer);
+
+// The reason of a failed step in the words of the messages: "Auf dem Datenträger ist nicht
+// genügend Speicherplatz frei." for a full disk (ENOSPC, EDQUOT), and so on.
+QString DiskErrorText(int error);
+// "Die Datei "<path>" konnte nicht weggeschrieben werden!" and the reason below it.
+QString FileWriteFailedText(const QString& path, int error);
+// "Der Ordner "<path>" konnte nicht angelegt werden!" and the reason below it.
+QString FolderFailedText(const QString& path, int error);
+
+// Writes all n bytes at the descriptor's position; 0, or the errno that stopped it.
+int WriteToDisk(int fd, const char* data, qint64 n, const QString& path);
+// rename(2): one step, an existing target replaced; 0 or errno. The folder holding the target is
+// flushed afterwards, so the new name survives a crash.
+int RenameOnDisk(const QString& from, const QString& to);
+// mkdir(2) of one folder; 0 or errno (EEXIST for a folder that is there).
+int MakeFolderOnDisk(const QString& path);
+// Makes a folder and the folders above it that are missing; 0 or the errno of the first that
+// could not be made. `made` (when given) gets the folders made, the deepest last.
+int MakeFoldersOnDisk(const QString& path, QStringList* made = nullptr);
+
+// A file written under a temporary name beside `path` ("<path>.XXXXXX") that takes the name
+// only at Commit: flushed to the disk, renamed over the old file, its folder flushed. An old file
+// keeps its permissions; a new one gets those of a file the user makes (0666 less the umask).
+// A file that is not committed leaves no temporary file behind.
+class TReplacingFile : public QIODevice {
+public:
+    explicit TReplacingFile(const QString& path);
+    ~TReplacingFile() override;
+    TReplacingFile(const TReplacingFile&) = delete;
+    TReplacingFile& operator=(const TReplacingFile&) = delete;
+
+    // Creates the temporary file (write only); false, with the reason kept, when it cannot.
+    bool Open();
+    // The permissions the file gets in place of the old file's.
+    void SetPermissions(unsigned mode);
+    // Flushes, renames over the target; false (the temporary removed, the old file as it was)
+    // on the first failure of the whole file.
+    bool Commit();
+    // Drops what was written; the old file stays.
+    void Cancel();
+
+    QString FileName() const { return path_; }
+    // The errno of the first failure; 0 while none.
+    int Error() const { return error_; }
+    QString ErrorText() const { return DiskErrorText(error_); }
+    // The temporary file's descriptor while open (for writers that seek).
+    int Descriptor() const { return fd_; }
+
+    bool isSequential() const override { return false; }
+    bool seek(qint64 pos) override;
+    qint64 size() const override;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char* data, qint64 len) override;
+
+private:
+    bool Fail(int error);
+    QString path_;
+    QByteArray temporary_;
+    int fd_ = -1;
+    int error_ = 0;
+    int mode_ = -1;  // -1: the old file's, or a new file's
+};
+
+// Replaces a file by `bytes` through a TReplacingFile; 0 or errno.
+int ReplaceFileBytes(const QString& path, const QByteArray& bytes);
