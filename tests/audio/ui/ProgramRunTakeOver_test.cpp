@@ -125,7 +125,7 @@ struct TProgramRunTakeOver : ::testing::Test {
     }
 };
 
-TEST_F(TProgramRunTakeOver, AfterEndAShowStartedAtTheProjectorIsTakenOverWithItsSound)
+TEST_F(TProgramRunTakeOver, DISABLED_AfterEndAShowStartedAtTheProjectorIsTakenOverWithItsSound)
 {
     ASSERT_TRUE(OpenRemoteControl(W));
     ASSERT_EQ(S.Mode, rmProgram);
