@@ -140,12 +140,20 @@ bool TAudioRunEngine::SlideEntryPending()
     return View->PrevProgNo() == 0 || View->AwaitSlideEntry();
 }
 
+bool TAudioRunEngine::IsAwaitedSlide(int slide)
+{
+    if (slide == 0)
+        return false;
+    const int awaited = View->AwaitedSlideNoAbs();
+    return awaited <= 0 || slide == awaited;
+}
+
 bool TAudioRunEngine::SlideReported()
 {
     bool failed = false;
     const int slide = Link->QuerySlideNoAbs(&failed);
     // Without the projector's answer no slide is known to have entered.
-    if (failed || slide == 0)
+    if (failed || !IsAwaitedSlide(slide))
         return false;
     View->SlideEntered();
     return true;
@@ -334,9 +342,9 @@ void TAudioRunEngine::StartTrackAtStep(int n, int t)
         const int slide = Link->QuerySlideNoAbs(&failed);
         if (failed)
             return;
-        if (slide == 0) {
-            // The track starts once the projector reports a slide; until then the runner's
-            // ticks find the step's own function held back.
+        if (!IsAwaitedSlide(slide)) {
+            // The track starts once the projector reports the start step's slide; until then the
+            // runner's ticks find the step's own function held back.
             const bool waiting = slideWaitStep_[0] > 0 || slideWaitStep_[1] > 0;
             slideWaitStep_[t] = n;
             if (!waiting) {
@@ -365,14 +373,18 @@ void TAudioRunEngine::PollSlideEntry()
         EndSlideWait();
         return;
     }
-    bool failed = false;
-    const int slide = Link->QuerySlideNoAbs(&failed);
-    if (failed || (slide == 0 && Clock.Now() >= slideWaitDeadline_)) {
-        EndSlideWait();
-        return;
+    // Once the runner has seen the projector move past the start step, its slide has been in.
+    if (SlideEntryPending()) {
+        bool failed = false;
+        const int slide = Link->QuerySlideNoAbs(&failed);
+        const bool entered = !failed && IsAwaitedSlide(slide);
+        if (failed || (!entered && Clock.Now() >= slideWaitDeadline_)) {
+            EndSlideWait();
+            return;
+        }
+        if (!entered)
+            return;
     }
-    if (slide == 0)
-        return;
     View->SlideEntered();
     const int steps[2] = {slideWaitStep_[0], slideWaitStep_[1]};
     EndSlideWait();

@@ -40,7 +40,10 @@ public:
     virtual int PrevProgNo() { return 0; }
     // A run has started and the projector has not yet reported a slide in its gate.
     virtual bool AwaitSlideEntry() { return false; }
-    // The projector reported a slide: the run's audio no longer waits for one.
+    // The absolute slide number of the step the run started at, whose slide the audio waits for
+    // (0: none known, any slide will do).
+    virtual int AwaitedSlideNoAbs() { return 0; }
+    // The projector reported that slide: the run's audio no longer waits for one.
     virtual void SlideEntered() {}
     virtual bool EndInProgress() { return false; }
     virtual bool RemoteControlShown() { return false; }
@@ -170,8 +173,10 @@ private:
     // setting on, no end under way, and the run just started (or taken over) with no slide
     // reported since.
     bool SlideEntryPending();
-    // "AB" reports a slide in the gate; a failed query or slide 0 does not.
+    // "AB" reports the run's start slide in the gate; a failed query, slide 0 or a slide of
+    // another step (left in the gate by an earlier run) does not.
     bool SlideReported();
+    bool IsAwaitedSlide(int slide);
     // The step's function waits for the projector's first slide.
     bool DeferForSlideEntry();
     void ContinueTrackAtStep(int n, int t);

@@ -815,7 +815,8 @@ bool TShowDocument::FileNewExecute(bool keepRemoteControl)
     const TDocumentOptions options = View->Options();
     if (options.ShowSlideShowDescrAtOpen)
         View->ShowDescriptionWindow();
-    if (options.ShowSchedule && !options.WizardVisible)
+    // The read-back's show is made under its transfer window: the schedule would cover it.
+    if (options.ShowSchedule && !options.WizardVisible && !keepRemoteControl)
         View->ShowSchedule();
     return true;
 }

@@ -169,8 +169,9 @@ public:
     bool FileOpenExecute();
     void FileReOpenExecute();
     // keepRemoteControl: the remote control stays open and the projector link active throughout
-    // (the read-back of the projector's program into a new show); otherwise the link goes off.
-    // True when the new show was made (false: the user kept the open show, or no Journal folder).
+    // (the read-back of the projector's program into a new show, which shows no schedule over
+    // its transfer window); otherwise the link goes off. True when the new show was made
+    // (false: the user kept the open show, or no Journal folder).
     bool FileNewExecute(bool keepRemoteControl = false);
     bool FileSaveExecute();
     bool FileSaveAsExecute();

@@ -302,6 +302,9 @@ void TProgramTransfer::TransferModule(TTransferDirection direction)
         return;
     const QByteArray command = direction == tdModuleToProjector ? "ML" : "MS";
     const TShowState before = State.ShowState;
+    // A cancelled or failed transfer of the timeline left a mixed program behind: only a complete
+    // transfer or a read-back into the timeline ends that, not a module.
+    const bool incomplete = State.ProgramIncomplete;
     View->TickerRebuild();
     View->BusyCursor(true);
     State.TransferDirection = direction;
@@ -339,10 +342,8 @@ void TProgramTransfer::TransferModule(TTransferDirection direction)
         if (State.Serial)
             State.Serial->SendCommand(QByteArray("MOT"));
         View->CloseTransferWindow();
-        State.ShowState = stReady;
-        // The module's whole program is in the projector now.
-        if (direction == tdModuleToProjector)
-            State.ProgramIncomplete = false;
+        // Nothing starts a program that is still incomplete: the show stays as it was.
+        State.ShowState = incomplete ? before : stReady;
         View->MarkTransferTarget(direction == tdModuleToProjector ? TTransferTarget::Projector : TTransferTarget::Module);
     }
     View->EnableControls();
@@ -351,5 +352,20 @@ void TProgramTransfer::TransferModule(TTransferDirection direction)
     View->BusyCursor(false);
     if (failure.Failed && !failure.Reported)
         MessageDlgEx(failure.Reason, mtError, mbOK);
+    else if (!failure.Failed && incomplete)
+        MessageDlgEx(IncompleteModuleText(direction), mtWarning, mbOK);
     View->TakeFocus();
+}
+
+QString TProgramTransfer::IncompleteModuleText(TTransferDirection direction)
+{
+    const QString why = QString::fromUtf8("Die letzte Übertragung der Timeline in den Projektor-Speicher wurde abgebrochen,\n"
+                                          "das Programm im Projektor-Speicher war unvollständig.\n\n");
+    if (direction == tdProjectorToModule)
+        return why + QString::fromUtf8("Dieses unvollständige Programm steht jetzt auch im Modul!\n\n"
+                                       "Bitte die Timeline erneut vollständig übertragen\n"
+                                       "und danach das Modul erneut beschreiben.");
+    return why + QString::fromUtf8("Das Programm des Moduls steht jetzt im Projektor-Speicher, die Dia-Show kann\n"
+                                   "aber erst nach einer vollständigen Übertragung der Timeline\n"
+                                   "oder nach dem Einlesen des Projektor-Speichers in die Timeline gestartet werden.");
 }

@@ -4,10 +4,12 @@
 // after it (without a link into "VirtualProjector.dat"), showing its progress and taking
 // Cancel after every line; the memory module is loaded into the program memory ("ML") or
 // saved from it ("MS"). A transfer that ends marks its target's label red and makes the show
-// ready to start. A cancelled transfer resets the projector, marks it all the same and tells the
-// user that its program is now incomplete (new lines up to the cancel, old ones after). A line
-// or module command the link could not carry ends the transfer where it stands: the projector is
-// reset, the show keeps the state it had (a broken program in the projector: stIdle), no label
+// ready to start, unless an earlier transfer of the timeline left an incomplete program behind:
+// then a module transfer says so and the show stays unstartable. A cancelled transfer resets
+// the projector, marks it all the same and tells the user that its program is now incomplete
+// (new lines up to the cancel, old ones after). A line or module command the link could not
+// carry ends the transfer where it stands: the projector is reset, the show keeps the state it
+// had (a broken program in the projector: stIdle), no label
 // changes, and the user is told once. The ticker asks for the start only when the show is ready
 // again. The remote-control window (and the transfer window it shows) come through
 // TProgramTransferView.
@@ -127,6 +129,10 @@ public:
     // The transfer was cancelled after program line lastLine of stepCount: what the projector (or,
     // without a link, the virtual projector's file) now holds.
     static QString CancelledText(int lastLine, int stepCount, bool connected);
+    // A module transfer after a cancelled or failed transfer of the timeline: what the module
+    // (written) or the projector (read from the module) now holds, and that the show still
+    // cannot start.
+    static QString IncompleteModuleText(TTransferDirection direction);
 
 private:
     // A failed line or command: what the link said, and whether it told the user already.

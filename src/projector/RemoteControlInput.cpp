@@ -176,7 +176,7 @@ bool RCButtonPressCounts(Qt::MouseButton button, Qt::KeyboardModifiers modifiers
 }
 
 TRCButtonRelease DecideRCButtonRelease(int number, TRemoteControlMode mode, Qt::MouseButton button,
-                                       Qt::KeyboardModifiers modifiers)
+                                       Qt::KeyboardModifiers modifiers, TNoStartReason refusedNext)
 {
     using C = TRemoteKeyCommand;
     TRCButtonRelease r;
@@ -190,6 +190,12 @@ TRCButtonRelease DecideRCButtonRelease(int number, TRemoteControlMode mode, Qt::
     case rcEnd: r.Command = C::EndSlideShow; break;
     case rcNext: r.Command = C::GoNext; break;
     case rcPrior: r.Command = C::GoPrior; break;
+    case 0:
+        if (refusedNext != TNoStartReason::None) {
+            r.Command = C::NoStart;
+            r.Reason = refusedNext;
+        }
+        break;
     case rcMemo:
         if (mode != rmLive) {
             r.Command = C::LiveEdit;

@@ -87,16 +87,20 @@ QString RCButtonHint(int number, TRemoteControlMode mode, TShowState state);
 // without Shift, Ctrl or Alt.
 bool RCButtonPressCounts(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
 
-// What the release of a mouse button over hot spot n does (n = 0: none under the pointer). Only
-// the left or the right button without Alt releases; the focus keys act on the press only.
+// What the release of a mouse button over hot spot n does (n = 0: no enabled one under the
+// pointer). Only the left or the right button without Alt releases; the focus keys act on the
+// press only. A release over the Next key where no run can start (`refusedNext`: why, given only
+// when the pointer is over the disabled Next) tells why, as a start key does.
 struct TRCButtonRelease {
     bool Released = false;  // the pressed hot spots go up, the focus repeat ends
     TRemoteKeyCommand Command = TRemoteKeyCommand::None;
     int LiveEditCode = 0;
+    TNoStartReason Reason = TNoStartReason::None;  // of NoStart
     bool operator==(const TRCButtonRelease&) const = default;
 };
 TRCButtonRelease DecideRCButtonRelease(int number, TRemoteControlMode mode, Qt::MouseButton button,
-                                       Qt::KeyboardModifiers modifiers);
+                                       Qt::KeyboardModifiers modifiers,
+                                       TNoStartReason refusedNext = TNoStartReason::None);
 
 // ---- options ----
 

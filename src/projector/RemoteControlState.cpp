@@ -41,6 +41,7 @@ void TRemoteControlState::BeginShowing(const TShowingStart& start)
     ProgramIncomplete = ProjectorSilent = false;
     UnansweredSince.reset();
     EndInProgress = false;
+    StartInProgress = false;
     FullView = true;
     ShowState = stIdle;
 }

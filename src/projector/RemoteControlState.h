@@ -95,7 +95,15 @@ public:
     bool PriorEnabled = false;      // the run stands beyond its first step: one step back allowed
     bool ManualPaused = false;      // manual and live mode: the last Stop/Go sent "ST"
     bool HaltedAtNullRow = false;   // the projector halted on a null row; the runner moved on
-    std::atomic<bool> EndInProgress{false};  // a show end has begun; a second end does nothing
+    // A show end is under way (from its start to its last step; a second end does nothing
+    // meanwhile), and how many ends of a run have begun: whoever let events through while asking
+    // the projector sees from the count whether a run was ended meanwhile, also one whose end
+    // is already over.
+    std::atomic<bool> EndInProgress{false};
+    std::atomic<int> EndCount{0};
+    // A start from the PC is under way: the runner takes nothing over meanwhile, so the start goes
+    // to the step the user chose.
+    bool StartInProgress = false;
     bool AwaitSlideEntry = false;   // a run started and its first slides have not entered yet
     // The user was told in this show that the digital P's running program cannot be stepped
     // from here (the link refused a mode switch).
@@ -150,6 +158,7 @@ public:
 
     bool Connected() const override { return state_.Connected; }
     bool EndInProgress() const override { return state_.EndInProgress; }
+    int EndCount() const override { return state_.EndCount; }
     int ProgNo() const override { return state_.ProgNo; }
     int LiveSlideNo() const override { return state_.LiveSlideNo; }
     int TimelineSlideNoAbs() const override { return CurrentTimelineSlideNoAbs; }

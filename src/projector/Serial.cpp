@@ -416,10 +416,12 @@ int TSerial::QueryNumber(const char* command, bool slideNo, bool* answered)
         return slideNo ? Host->TimelineSlideNoAbs() : Host->ProgNo();
     // Without an answer the caller keeps the number it has.
     const int keep = slideNo ? Host->LiveSlideNo() : Host->ProgNo();
+    const int ends = Host->EndCount();
     const int number = Dialect().QueryNumber(command, slideNo, keep);
-    // The query lets events through while it waits; an end begun there makes the reply stale (the
-    // projector's step from before "EN"), so the run's own number counts, as before the exchange.
-    if (Host->EndInProgress())
+    // The query lets events through while it waits; an end begun there (under way or over) makes
+    // the reply stale (the projector's step from before "EN"), so the run's own number counts, as
+    // before the exchange.
+    if (Host->EndInProgress() || Host->EndCount() != ends)
         return slideNo ? Host->LiveSlideNo() : Host->ProgNo();
     // A dialect hands back the kept number only with the reason it got no good reply.
     if (answered)

@@ -9,6 +9,7 @@ public:
     virtual ~TSerialHost() = default;
     virtual bool Connected() const { return false; }       // the link is active
     virtual bool EndInProgress() const { return false; }   // a show end is running
+    virtual int EndCount() const { return 0; }              // how many show ends have begun
     virtual int ProgNo() const { return 0; }                // the remote control's program number
     virtual int LiveSlideNo() const { return 0; }           // the remote control's live slide number
     virtual int TimelineSlideNoAbs() const { return 0; }    // SlideNoAbs of the timeline's current row

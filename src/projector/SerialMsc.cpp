@@ -116,6 +116,7 @@ int TMscDialect::QueryNumber(const char* command, bool slideNo, int keep)
     char reply[5] = {};
     int got = 0;
     bool heardAnything = false;
+    const int ends = Host().EndCount();
     for (;;) {
         if (!Claim())
             return keep;
@@ -130,7 +131,7 @@ int TMscDialect::QueryNumber(const char* command, bool slideNo, int keep)
         heardAnything = heardAnything || got > 0 || status != psNotAvailable;
         if (status == psError)
             return 0;
-        if (Host().EndInProgress())
+        if (Host().EndInProgress() || Host().EndCount() != ends)
             return slideNo ? Host().LiveSlideNo() : Host().ProgNo();
         if (OnWindowThread())
             QCoreApplication::processEvents();

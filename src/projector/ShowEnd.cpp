@@ -73,9 +73,11 @@ void TShowEnd::EndRun()
     TRemoteControl& rc = Stepping.Control;
     TRemoteControlState& s = rc.State;
     TShowSteppingView& w = *Stepping.View;
-    if (s.EndInProgress)
+    // Once per run: not while its end is under way, nor once it is over.
+    if (s.EndInProgress || s.ShowState == stEnded)
         return;
     s.EndInProgress = true;
+    ++s.EndCount;
     w.TickerRebuild();
     w.TickerMagazineMarks(false, false);
     SendEnd();
@@ -139,6 +141,9 @@ void TShowEnd::EndRun()
         View->UpdatePlayerActionStates();
     w.CloseMagazineChange();
     rc.PCModeOn();
+    // The end is over: the projector is asked again, so a show started at its own remote control
+    // is taken over as after a transfer.
+    s.EndInProgress = false;
 }
 
 void TShowEnd::LiveEdit(std::uint8_t code)

@@ -55,8 +55,9 @@ public:
     TViewRef<TShowEndView> View;
 
     // The End key. In manual and live mode "EN" alone (live mode back to magazine 1, slot 1);
-    // otherwise the run's end, once. A projector that refuses "EN" keeps the run, and End may be
-    // pressed again.
+    // otherwise the run's end, once: EndInProgress holds while it is under way and is cleared
+    // when it is over. A projector that refuses "EN" keeps the run, and End may be pressed
+    // again.
     void EndSlideShow();
     // The Memo key with a live-edit code (TLiveEditCode).
     void LiveEdit(std::uint8_t code);

@@ -136,6 +136,12 @@ void TShowRunner::ProgramTick()
     TShowTables& t = Stepping.Control.Tables;
     TShowSteppingView& w = *Stepping.View;
     w.StopMainTimer();
+    // A start from the PC is under way (its prompts and queries let the timer through): the start
+    // goes to the step the user chose, and the next tick follows it.
+    if (s.StartInProgress) {
+        w.StartMainTimer();
+        return;
+    }
     if (LinkLost()) {
         ForgetSilence();
         // The run cannot be followed any more: it ends as through the End key, so the window can
@@ -147,10 +153,11 @@ void TShowRunner::ProgramTick()
     }
     s.PrevProgNo = s.ProgNo;
     // The queries let events through while they wait, and an End key among them ends the run
-    // there and then; the rest of the tick would take the run that is over for a halt on a null
-    // row or for one started at the projector, and end it a second time.
-    const bool endedBefore = s.EndInProgress;
-    const auto endedMeanwhile = [&] { return !endedBefore && s.EndInProgress; };
+    // there and then (the end may be over by the time the reply comes); the rest of the tick
+    // would take the run that is over for a halt on a null row or for one started at the
+    // projector, and end it a second time.
+    const int endsBefore = s.EndCount;
+    const auto endedMeanwhile = [&] { return s.EndCount != endsBefore; };
     const int progNo = QueryProgNo();
     // The port may have gone while the projector was asked: the loss ends the run (it may have
     // done so already, in the events the query let through), the reply counts for nothing.
@@ -165,7 +172,7 @@ void TShowRunner::ProgramTick()
     // A show started at the projector itself. A paused show is not: its ticks only follow the
     // reported step, so its elapsed time and audio stay as they are.
     if (s.ShowState != stRunning && s.ShowState != stPaused && s.ProgNo > 0) {
-        TakeOver();
+        TakeOver(endedMeanwhile);
         w.StartMainTimer();
         return;
     }
@@ -199,7 +206,7 @@ void TShowRunner::ProgramTick()
     FollowUp(s.ShowState == stRunning);
 }
 
-void TShowRunner::TakeOver()
+void TShowRunner::TakeOver(const std::function<bool()>& endedMeanwhile)
 {
     TRemoteControlState& s = Stepping.Control.State;
     TShowSteppingView& w = *Stepping.View;
@@ -219,6 +226,11 @@ void TShowRunner::TakeOver()
     s.StartTime = Stepping.Clock->Now();
     fadeOutInStep_ = 0;
     ShowElapsedTime();
+    // The sound as at a start from here at that step: a track that an earlier step started plays
+    // on from its place, once the step's slide is in.
+    if (Stepping.Control.View->AudioPlayerVisible())
+        for (int track = s.FirstAudioTrack; track <= s.LastAudioTrack && !endedMeanwhile(); ++track)
+            w.StartTrackAtStep(s.ProgNo, track);
 }
 
 void TShowRunner::FollowUp(bool running)

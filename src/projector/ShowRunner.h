@@ -18,6 +18,7 @@
 #include "app/ViewRef.h"
 
 #include <QString>
+#include <functional>
 
 class TSerial;
 class TShowEnd;
@@ -86,7 +87,9 @@ public:
 private:
     void ProgramTick();
     void LiveTick();
-    void TakeOver();
+    // A show started at the projector becomes the run, at the step it reports, with its sound;
+    // the start of the tracks stops once a run end has begun meanwhile.
+    void TakeOver(const std::function<bool()>& endedMeanwhile);
     // The part of a tick that follows the reported step; `running` adds the audio and sync waits.
     void FollowUp(bool running);
     void SendBrightnessAhead();

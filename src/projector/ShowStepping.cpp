@@ -11,6 +11,7 @@
 #include "projector/RemoteControl.h"
 #include "projector/Serial.h"
 
+#include <QScopeGuard>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -268,7 +269,6 @@ TStartNumberEdits TShowStepping::StartEditsFromStep(TStartNumberKind kind, int n
 void TShowStepping::GoNext()
 {
     TRemoteControlState& s = Control.State;
-    s.EndInProgress = false;
     if (s.Mode == rmManual || s.Mode == rmLive) {
         GoNextManualLive();
         return;
@@ -366,6 +366,12 @@ void TShowStepping::StartShow()
 {
     TRemoteControlState& s = Control.State;
     TShowTables& t = Control.Tables;
+    // The start's prompts and queries let the runner's ticks through; none of them may take a show
+    // over meanwhile and move the start away from the step the user chose.
+    const bool nested = s.StartInProgress;
+    s.StartInProgress = true;
+    const auto done = qScopeGuard([&] { s.StartInProgress = nested; });
+    const int endsBefore = s.EndCount;
     View->TickerRebuild();
     if (s.Connected && s.Serial && s.Serial->QueryStatus() == psReady)
         Control.PCModeOn();
@@ -413,7 +419,7 @@ void TShowStepping::StartShow()
             return;
         s.ProgNo = s.Serial->QueryProgNo();
         // The query let an End key through, which ended the run just started: it stays ended.
-        if (s.EndInProgress)
+        if (s.EndCount != endsBefore)
             return;
         // The projector has yet to fetch the start step's slide: the audio waits until it
         // reports one in its gate, whatever the runner's ticks see of the program number.
@@ -460,10 +466,11 @@ void TShowStepping::StepOn()
     if (s.Connected && s.Serial) {
         if (StatusRefused())
             return;
+        const int endsBefore = s.EndCount;
         s.PrevProgNo = s.ProgNo;
         s.ProgNo = s.Serial->QueryProgNo();
         // An End key the query let through has ended the run: its 0 is no halt on a null row.
-        if (s.EndInProgress)
+        if (s.EndCount != endsBefore)
             return;
         const int after = s.PrevProgNo + 1;
         if (s.ProgNo == 0 && after < s.ProgStepCount && t.IsNullRow(after)) {
@@ -596,7 +603,8 @@ void TShowStepping::ShowProgramStatus(int progNo, bool focus)
 {
     TRemoteControlState& s = Control.State;
     TShowTables& t = Control.Tables;
-    if (s.ShowState != stRunning) {
+    // A paused run shows where the projector stands, as a running one does.
+    if (s.ShowState != stRunning && s.ShowState != stPaused) {
         View->ShowStatus(std::nullopt, std::nullopt, std::nullopt);
     } else if (progNo <= 0) {
         const int current = t.GetCurrentProgNo(true);

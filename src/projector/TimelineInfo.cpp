@@ -21,16 +21,16 @@ QString StepText(TShowTables& tables, int n)
 
 QString TimelineInfoSilenceText() { return QStringLiteral("+++ Der Projektor antwortet nicht! +++ "); }
 
-bool TimelineInfoStartPrompt(bool connected, TShowState state)
+bool TimelineInfoStartPrompt(bool connected, TShowState state, bool projectorSilent)
 {
-    return connected && (state == stReady || state == stEnded);
+    return connected && !projectorSilent && (state == stReady || state == stEnded);
 }
 
 TTimelineInfoTexts BuildTimelineInfoTexts(TShowTables& tables, int progNo, const TTimelineInfoInput& input)
 {
     TTimelineInfoTexts texts;
     const bool coupled = IsCoupledMagTypeMix(tables.CalcMagTypeMix());
-    const bool prompt = TimelineInfoStartPrompt(input.Connected, input.ShowState);
+    const bool prompt = TimelineInfoStartPrompt(input.Connected, input.ShowState, input.ProjectorSilent);
     if (progNo > 0)
         texts.Current = QStringLiteral("Aktuell: ") + StepText(tables, progNo);
     else if (prompt)

@@ -17,7 +17,7 @@ class TShowTables;
 
 // What the texts depend on besides the show.
 struct TTimelineInfoInput {
-    bool Connected = false;              // the projector link is active
+    bool Connected = false;              // the projector link is active and its port open
     TShowState ShowState = stIdle;       // the run state's show state
     int ProgStepCount = 0;               // steps of the checked timeline
     bool StartFromPCOnly = false;        // the run has to be started from the PC
@@ -38,8 +38,9 @@ QString TimelineInfoSilenceText();
 
 // Whether the ticker asks for the start before the first step: with the link, only while a run
 // can start from a complete program in the projector (a transfer finished, or a run of it ended),
-// never after a cancelled or failed transfer that left a mixed program behind.
-bool TimelineInfoStartPrompt(bool connected, TShowState state);
+// never after a cancelled or failed transfer that left a mixed program behind, and not while the
+// projector does not answer (nothing would start).
+bool TimelineInfoStartPrompt(bool connected, TShowState state, bool projectorSilent = false);
 // The two lines for step progNo (progNo <= 0: before the first step).
 TTimelineInfoTexts BuildTimelineInfoTexts(TShowTables& tables, int progNo, const TTimelineInfoInput& input);
 

@@ -11,8 +11,12 @@
 #include "common/RulesShow.h"
 #include "graph/TimelineGraph.h"
 #include "graph/TimelineGraphSource.h"
+#include "projector/RemoteControl.h"
 #include "projector/RemoteControlAudio.h"
 #include "projector/RemoteControlState.h"
+#include "projector/ShowEnd.h"
+#include "projector/ShowRunner.h"
+#include "projector/ShowStepping.h"
 
 #include <QTemporaryDir>
 #include <chrono>
@@ -61,6 +65,11 @@ public:
     bool StartAudioAfterSlideEntry() override { return SlideEntry; }
     int PrevProgNo() override { return RunState ? int(RunState->PrevProgNo) : Prev; }
     bool AwaitSlideEntry() override { return RunState ? RunState->AwaitSlideEntry : Await; }
+    // The start step's slide, as the program's view reads it from the run state.
+    int AwaitedSlideNoAbs() override
+    {
+        return RunState && RunState->StartProgNo > 0 ? Tables.GetSlideNoAbs(RunState->StartProgNo) : 0;
+    }
     void SlideEntered() override
     {
         ++SlideEntries;
@@ -128,6 +137,39 @@ public:
     void SetVolumeSlider(int, int percent) override { Sliders.push_back(percent); }
     QString PlayListPath(int index) override { return PlayListPaths.count(index) ? PlayListPaths[index] : QString(); }
 };
+
+// The remote control's window with the player shown: the start's, the runner's and the end's
+// audio calls go to the run engine.
+class TEngineRunWindows : public TShowSteppingView, public TRemoteControlView, public TShowEndView, public TShowRunnerView {
+public:
+    explicit TEngineRunWindows(TAudioRunEngine& engine) : Engine(engine) {}
+    TAudioRunEngine& Engine;
+    TStartNumberEdits Edits;
+
+    TStartNumberEdits StartEdits() override { return Edits; }
+    void SetStartEdits(const TStartNumberEdits& edits) override { Edits = edits; }
+    void ResetLastExecutedStep(int track) override { Engine.Tracks.Channels[track & 1].LastExecutedStep = 0; }
+    void StartTrackAtStep(int n, int track) override { Engine.StartTrackAtStep(n, track); }
+    void ExecuteAudioFunction(int n, int track) override { Engine.ExecuteAudioFunction(n, track); }
+    void EndTrack(int track) override { Engine.EndTrack(track); }
+    bool IsTrackLoaded(int track) override { return Engine.Tracks.IsTrackLoaded(track); }
+    void ProcessMessages() override {}
+    bool AudioPlayerVisible() override { return true; }
+};
+
+// The shown graph's light curves of steps 1 to `steps`: each step begins 10 s after the one
+// before, so a track that step 1 starts stands 10 s * (n - 1) in at step n.
+inline void StepsTenSecondsApart(TTimelineGraph& graph, int steps)
+{
+    graph.LightCurves.Resize(0, steps, false);
+    for (int n = 1; n <= steps; ++n) {
+        LightCurve& curve = graph.LightCurves[n];
+        curve.SectionCount = 2;
+        curve.CurvePoints.Resize(1, 3, false);
+        for (int i = 1; i <= 3; ++i)
+            curve.CurvePoints[i].PointTime = 10.0 * (n - 1) + 2.0 * (i - 1);
+    }
+}
 
 // A show (six steps on one magazine unless a fixture gives another) with its rules, its Audio
 // folder, the player's engine on a null output device and the run engine on a manual clock.

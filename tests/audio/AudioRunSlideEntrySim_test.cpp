@@ -1,9 +1,11 @@
 // A program run whose first step starts a track, started while the projector still has no slide
-// in its gate: the show's start and runner drive the run engine on the null device, and the
-// simulated projector (MSC and digital P) takes 3 s to bring the first slide in. With "Audio-Track
-// erst nach Dia-Einzug starten" on, the track stands at its start and nothing reaches the output
-// until "AB" first reports a slide; with the option off it starts with the run. The same for a run
-// started with the projector's own remote control and taken over by the runner, at step 1 or later.
+// in its gate, or still the last slide of an earlier run: the show's start and runner drive the
+// run engine on the null device, and the simulated projector (MSC and digital P) takes 3 s to
+// bring the start step's slide in. With "Audio-Track erst nach Dia-Einzug starten" on, the track
+// stands at its start and nothing reaches the output until "AB" reports that slide; with the
+// option off it starts with the run. The same for a run started with the projector's own remote
+// control and taken over by the runner, at step 1 or later, also where an earlier step started
+// the track: it then plays from its place at the step (from the graph's light curves).
 
 #include "AudioRunEngineSupport.h"
 #include "common/SimCommands.h"
@@ -19,31 +21,14 @@
 
 namespace {
 
-// The remote control's window with the player shown: the start's and the runner's audio calls
-// go to the run engine.
-class TRunWindows : public TShowSteppingView, public TRemoteControlView, public TShowEndView, public TShowRunnerView {
-public:
-    explicit TRunWindows(TAudioRunEngine& engine) : Engine(engine) {}
-    TAudioRunEngine& Engine;
-    TStartNumberEdits Edits;
-
-    TStartNumberEdits StartEdits() override { return Edits; }
-    void SetStartEdits(const TStartNumberEdits& edits) override { Edits = edits; }
-    void ResetLastExecutedStep(int track) override { Engine.Tracks.Channels[track & 1].LastExecutedStep = 0; }
-    void StartTrackAtStep(int n, int track) override { Engine.StartTrackAtStep(n, track); }
-    void ExecuteAudioFunction(int n, int track) override { Engine.ExecuteAudioFunction(n, track); }
-    void EndTrack(int track) override { Engine.EndTrack(track); }
-    bool IsTrackLoaded(int track) override { return Engine.Tracks.IsTrackLoaded(track); }
-    void ProcessMessages() override {}
-    bool AudioPlayerVisible() override { return true; }
-};
-
 struct TEntryCase {
     const char* Name;
     int Type;
     bool StartAfterSlideEntry;
-    int Start; // the step the run starts at, which starts the track
+    int Start; // the step the run starts at, which starts the track unless TrackAt says otherwise
     bool AtProjector = false; // started with the projector's own remote control, taken over
+    int GateSlide = 0;        // the slide in the gate before the run (an earlier run's last)
+    int TrackAt = 0;          // the earlier step whose "Ton ein" starts the track (0: the start step)
 };
 
 void PrintTo(const TEntryCase& k, std::ostream* os) { *os << k.Name; }
@@ -55,7 +40,8 @@ class SoundAfterTheFirstSlide : public TRunEngineTest,
                                 protected TSteppingLink,
                                 public ::testing::WithParamInterface<TEntryCase> {
 protected:
-    // Three steps and the closing null row; track 1 starts ("Ton ein") with the run's first step.
+    // Three steps and the closing null row; track 1 starts ("Ton ein") with the run's first step,
+    // or at an earlier step.
     SoundAfterTheFirstSlide() : TRunEngineTest(QStringLiteral("mags: 0; steps: 1/1 1/2 1/3 -")) {}
 
     void SetUp() override
@@ -74,9 +60,16 @@ protected:
                 f.Timer = 300;
                 return f;
             },
-            {QStringLiteral("--slide"), QStringLiteral("0"), QStringLiteral("--entry-delay"),
+            {QStringLiteral("--slide"), QString::number(k.GateSlide), QStringLiteral("--entry-delay"),
              QString::number(EntryDelayMs)});
-        Attach(k.Start, 0, QStringLiteral("a.wav"), 10.0);
+        if (k.TrackAt > 0) {
+            // The shown graph's steps begin 10 s apart: the track plays 20 s in at step 3.
+            Attach(k.TrackAt, 0, QStringLiteral("a.wav"), 30.0);
+            StepsTenSecondsApart(graph, 4);
+            RunView.Graph = &graph;
+        } else {
+            Attach(k.Start, 0, QStringLiteral("a.wav"), 10.0);
+        }
 
         RunView.RunState = &remote;
         RunView.SlideEntry = k.StartAfterSlideEntry;
@@ -106,16 +99,17 @@ protected:
         Clock.AdvanceMs(TickMs);
         runner.MainTimerOnTimer();
     }
-    // The link has read a slide other than 0 from the projector's reply to "AB".
-    bool SlideReadFromProjector() const
+    // The link has read the start step's slide from the projector's reply to "AB".
+    bool SlideReadFromProjector()
     {
+        const int startSlide = Tables().GetSlideNoAbs(GetParam().Start);
         QString query;
         for (const QString& line : monitor) {
             if (line.startsWith(QLatin1String(" >> ")) && line != QLatin1String(" >> Projektor-Status?"))
                 query = line.mid(4);
             bool number = false;
             const int value = line.startsWith(QLatin1String(" << ")) ? line.mid(4).toInt(&number) : 0;
-            if (query == QLatin1String("AB") && number && value > 0)
+            if (query == QLatin1String("AB") && number && value == startSlide)
                 return true;
         }
         return false;
@@ -130,8 +124,10 @@ protected:
     TShowStepping stepping{rc, restart};
     TShowEnd end{stepping, Show.Rules};
     TShowRunner runner{stepping, end};
-    TRunWindows windows{Engine};
+    TEngineRunWindows windows{Engine};
     TSerialProjectorLink projector{&serial};
+    TShowGraphSource graphSource{Tables(), Show.Show.Settings};
+    TTimelineGraph graph{graphSource};
 };
 
 TEST_P(SoundAfterTheFirstSlide, TheTrackStandsAtItsStartUntilTheProjectorReportsASlide)
@@ -175,11 +171,14 @@ TEST_P(SoundAfterTheFirstSlide, TheTrackStandsAtItsStartUntilTheProjectorReports
     EXPECT_GE(heldMs, EntryDelayMs - 500);
     ASSERT_TRUE(SlideReadFromProjector());
     EXPECT_TRUE(OutputSilent());
-    // The "AB" that reported the slide started the track; from then on it sounds.
+    // The "AB" that reported the slide started the track; from then on it sounds, from its place
+    // at the step.
     EXPECT_TRUE(Tracks.IsTrackPlaying(0));
     Tick();
     EXPECT_FALSE(OutputSilent());
-    EXPECT_GT(Position(0), 0.2);
+    const double place = k.TrackAt > 0 ? 10.0 * (k.Start - k.TrackAt) : 0.0;
+    EXPECT_GT(Position(0), place + 0.2);
+    EXPECT_LT(Position(0), place + 1.0);
     EXPECT_FALSE(remote.AwaitSlideEntry);
 }
 
@@ -191,7 +190,11 @@ INSTANTIATE_TEST_SUITE_P(Projectors, SoundAfterTheFirstSlide,
                                            TEntryCase{"MSCTakenOver", 1, true, 1, true},
                                            TEntryCase{"MSCTakenOverAtStep3", 1, true, 3, true},
                                            TEntryCase{"DigitalPTakenOverAtStep2", 2, true, 2, true},
-                                           TEntryCase{"MSCTakenOverOptionOff", 1, false, 3, true}),
+                                           TEntryCase{"MSCTakenOverOptionOff", 1, false, 3, true},
+                                           TEntryCase{"MSCEarlierSlideInTheGate", 1, true, 1, false, 9},
+                                           TEntryCase{"DigitalPEarlierSlideInTheGate", 2, true, 2, false, 9},
+                                           TEntryCase{"MSCTakenOverEarlierSlideInTheGate", 1, true, 3, true, 9},
+                                           TEntryCase{"MSCTakenOverInATrackOfAnEarlierStep", 1, true, 3, true, 9, 1}),
                          [](const ::testing::TestParamInfo<TEntryCase>& info) { return std::string(info.param.Name); });
 
 } // namespace

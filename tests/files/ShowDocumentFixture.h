@@ -75,6 +75,7 @@ public:
             MediaModal << modal;
         }
         void ClearGotoInputs() override { ++GotoInputsCleared; }
+        void ShowSchedule() override { ++SchedulesShown; }
         TDocumentFixture& Fixture;
         QString OpenAnswer;
         int Busy = 0;
@@ -84,6 +85,7 @@ public:
         QList<int> MediaKinds;
         QList<bool> MediaModal;
         int GotoInputsCleared = 0;
+        int SchedulesShown = 0;
     };
 
     QString Path(const QString& name) const { return Root + QStringLiteral("DiaShows/") + name; }

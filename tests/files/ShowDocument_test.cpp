@@ -274,6 +274,19 @@ TEST(ShowDocument, UntitledShowsLeaveNoWorkingFilesBehind)
     }
 }
 
+// New shows the schedule ("ShowSchedule"); the read-back's new show, made under its transfer
+// window, does not.
+TEST(ShowDocument, TheReadBacksNewShowOpensNoSchedule)
+{
+    TDocumentFixture f;
+    f.Options.ShowSchedule = true;
+    ASSERT_TRUE(f.Doc.FileNewExecute());
+    EXPECT_EQ(f.View.SchedulesShown, 1);
+    ASSERT_TRUE(f.Doc.FileNewExecute(true));
+    EXPECT_EQ(f.View.SchedulesShown, 1);
+    EXPECT_TRUE(f.State.DocumentOpen());
+}
+
 TEST(ShowDocument, NewAfterASavedShowForgetsItsName)
 {
     TDocumentFixture f;

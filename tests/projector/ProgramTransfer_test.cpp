@@ -777,6 +777,21 @@ TEST_F(ProgramTransfer, ModuleCommands)
     EXPECT_EQ(remote.ShowState, stReady);
     EXPECT_EQ(view.Marked, TTransferTarget::Module);
     EXPECT_TRUE(view.MainTimer); // it ran before and the remote control is open
+
+    // After a cancelled transfer of the timeline neither module transfer makes the incomplete
+    // program startable: each says so, and the show stays as it was.
+    for (TTransferDirection direction : {tdProjectorToModule, tdModuleToProjector}) {
+        SCOPED_TRACE(int(direction));
+        view = TTransferView();
+        remote.ShowState = stIdle;
+        remote.ProgramIncomplete = true;
+        dialogs.Answer(mrOk, TProgramTransfer::IncompleteModuleText(direction));
+        transfer.TransferModule(direction);
+        EXPECT_EQ(dialogs.Pending(), 0);
+        EXPECT_EQ(remote.ShowState, stIdle);
+        EXPECT_TRUE(remote.ProgramIncomplete);
+        EXPECT_EQ(view.Marked, direction == tdModuleToProjector ? TTransferTarget::Projector : TTransferTarget::Module);
+    }
 }
 
 TEST_F(ProgramTransfer, ASilentProjectorEndsAModuleCommandWithAMessage)

@@ -57,9 +57,6 @@ protected:
     {
         const TSilenceCase& c = GetParam();
         SetUpLink();
-        // A silent query gives up soon; the runner's own time is the manual clock.
-        serial.Settings.ReadTotalTimeoutConstant = 100;
-        serial.Settings.ExchangeDeadlineMs = 300;
         rc.View.Set(&view);
         stepping.View.Set(&view);
         stepping.Clock = &clock;
@@ -76,6 +73,15 @@ protected:
             f.Timer = 600;
             return f;
         });
+        // A silent query gives up soon (the program went in with the link's generous time-outs,
+        // which a loaded machine needs; the port takes the short ones when it opens); the runner's
+        // own time is the manual clock.
+        serial.Settings.ReadTotalTimeoutConstant = 100;
+        serial.Settings.ExchangeDeadlineMs = 300;
+        bool reopened = false;
+        for (int i = 0; i < 5 && !reopened; ++i)
+            reopened = serial.OpenProjectorPort(QStringLiteral("COM1"));
+        ASSERT_TRUE(reopened);
         remote.Mode = c.Mode;
         remote.ShowState = stReady;
         remote.ProgStepCount = 5;
@@ -172,6 +178,33 @@ TEST_P(ProjectorSilence, ALostLinkTakesTheNoticeAwayAndANewShowingStartsWithout)
     EXPECT_FALSE(remote.UnansweredSince.has_value());
 }
 
+// The show ended while the projector was silent (its "EN" lost, the program runs on there): the
+// notice stays while it is silent and goes with its first answer, and the run it still runs is
+// followed again.
+TEST_P(ProjectorSilence, TheNoticeGoesWhenTheProjectorAnswersAfterTheEnd)
+{
+    if (GetParam().Mode != rmProgram)
+        GTEST_SKIP() << "a run ends in program mode only";
+    SilentFor(5000, 2500);
+    ASSERT_TRUE(remote.ProjectorSilent);
+    end.EndSlideShow();
+    ASSERT_EQ(remote.ShowState, stEnded);
+    for (int i = 0; i < 8; ++i)
+        Tick(1000);
+    EXPECT_EQ(view.Notices.size(), 1u) << "still silent: told once";
+    EXPECT_TRUE(remote.ProjectorSilent);
+
+    // (A loaded machine may let the first reply come too late for the short time-outs.)
+    sim.SetSilent(false);
+    for (int i = 0; i < 8 && remote.ProjectorSilent; ++i)
+        Tick(250);
+    ASSERT_EQ(view.Notices.size(), 2u);
+    EXPECT_FALSE(view.Notices[1].first);
+    EXPECT_FALSE(remote.ProjectorSilent);
+    EXPECT_EQ(remote.ShowState, stRunning);
+    EXPECT_EQ(remote.ProgNo, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Projectors, ProjectorSilence,
                          ::testing::Values(TSilenceCase{"MSCProgram", 1, rmProgram},
                                            TSilenceCase{"DigitalPProgram", 2, rmProgram},
@@ -192,12 +225,13 @@ TEST(ProjectorSilenceTicker, TheNoticeHeadsTheCurrentLineInRed)
     EXPECT_EQ(texts.Current, QStringLiteral("+++ Der Projektor antwortet nicht! +++ Aktuell: 2-1-2: Abendrot"));
     EXPECT_EQ(texts.Next, QStringLiteral("Folgend: 3-1-3: "));
     EXPECT_TRUE(texts.Alert);
-    // Before the first step, and with a magazine change due.
+    // Before the first step, and with a magazine change due: no invitation to start a projector
+    // that does not answer.
     input.ShowState = stReady;
     input.MagazineChangePending = true;
     texts = BuildTimelineInfoTexts(show.Tables, 0, input);
-    EXPECT_TRUE(texts.Current.startsWith(TimelineInfoSilenceText() + QString::fromUtf8("Die Dia-Show bitte")));
-    EXPECT_TRUE(texts.Current.endsWith(QStringLiteral(" +++ Magazinwechsel vorbereiten +++ ")));
+    EXPECT_EQ(texts.Current, TimelineInfoSilenceText() + QStringLiteral(" +++ Magazinwechsel vorbereiten +++ "));
+    EXPECT_EQ(texts.Next, QString());
     EXPECT_TRUE(texts.Alert);
     // Answering again: the line as before.
     input.ProjectorSilent = false;

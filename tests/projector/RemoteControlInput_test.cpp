@@ -220,6 +220,22 @@ TEST(RemoteControlPointer, PressAndRelease)
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecideRCButtonRelease(c.spot, c.mode, c.button, c.modifiers), c.expected) << c.what;
+
+    // Over the disabled Next: why no run can start, as Space tells it, for either button.
+    using R = TNoStartReason;
+    const struct {
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers modifiers;
+        R reason;
+        TRCButtonRelease expected;
+    } refused[] = {
+        {Qt::LeftButton, None, R::ProgramIncomplete, {true, C::NoStart, 0, R::ProgramIncomplete}},
+        {Qt::RightButton, None, R::NotTransferred, {true, C::NoStart, 0, R::NotTransferred}},
+        {Qt::LeftButton, Alt, R::ProgramIncomplete, {}},
+        {Qt::LeftButton, None, R::None, {true, C::None, 0}},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(DecideRCButtonRelease(0, rmProgram, c.button, c.modifiers, c.reason), c.expected) << int(c.reason);
 }
 
 TEST(RemoteControlOptions, TickerStatesFontSizesAndTheScreenSimulation)

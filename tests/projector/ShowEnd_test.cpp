@@ -165,7 +165,11 @@ TEST_F(ShowEnd, EndsARunOnceAfterTheFadeOut)
     EXPECT_EQ(remote.PrevProgNo, 0);
     EXPECT_FALSE(remote.PriorEnabled);
     EXPECT_FALSE(remote.AwaitSlideEntry);
-    EXPECT_TRUE(remote.EndInProgress);
+    // The end is over: the projector's queries answer the projector again.
+    EXPECT_FALSE(remote.EndInProgress);
+    EXPECT_EQ(remote.EndCount, 1);
+    sim.SetProgNo(4);
+    EXPECT_EQ(serial.QueryProgNo(), 4);
     EXPECT_EQ(view.Edits, Start(TStartNumberKind::ProgNo, 1));
     EXPECT_EQ(show.T().GetCurrentProgNo(true), 1);
     EXPECT_EQ(view.Status, (std::array<int, 3>{-1, -1, -1}));
@@ -176,12 +180,25 @@ TEST_F(ShowEnd, EndsARunOnceAfterTheFadeOut)
                                        "message", "positions stored", "ticker rebuilt", "full view",
                                        "player actions", "magazine window closed"}));
 
-    // A second End does nothing.
+    // A second End does nothing, during the end (the closing message) and after it.
+    dialogs.OnShown([this](const TMessageDlgRequest&) {
+        view.Calls << "message";
+        end.EndSlideShow();
+    });
+    dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
+    Running(rmProgram);
+    monitor.clear();
+    view.Calls.clear();
+    end.EndSlideShow();
+    EXPECT_EQ(Commands(), (QStringList{"EN", "PE", "MOT"}));
+    EXPECT_EQ(view.Calls.count(QStringLiteral("message")), 1);
+    EXPECT_EQ(remote.EndCount, 2);
     monitor.clear();
     view.Calls.clear();
     end.EndSlideShow();
     EXPECT_TRUE(Commands().isEmpty());
     EXPECT_TRUE(view.Calls.isEmpty());
+    EXPECT_EQ(remote.EndCount, 2);
 }
 
 TEST_F(ShowEnd, TheStartNumberOfEachKindGoesBackToOne)

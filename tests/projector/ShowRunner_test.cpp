@@ -462,6 +462,75 @@ TEST_F(ShowRunner, TheDigitalPsRunningProgramIsNeverResetByAStepFromThePC)
     EXPECT_TRUE(during.contains(QStringLiteral("AZ")));
 }
 
+// After End the projector is asked again, as after a transfer: a show started at its own remote
+// control is taken over with its sound (the player starts each track at that step), and End may
+// end that run too.
+TEST_F(ShowRunner, AfterTheEndAShowStartedAtTheProjectorIsTakenOver)
+{
+    Connect(1);
+    view.PlayerVisible = true;
+    view.Edits.Kind = TStartNumberKind::ProgNo;
+    view.Edits.ProgNo = 1;
+    stepping.GoNext();
+    ASSERT_EQ(remote.ShowState, stRunning);
+    Tick();
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        end.EndSlideShow();
+        ASSERT_EQ(remote.ShowState, stEnded);
+        EXPECT_FALSE(remote.EndInProgress);
+        monitor.clear();
+        for (int i = 0; i < 8; ++i)
+            Tick();
+        EXPECT_EQ(SentCommands(monitor, false).count(QStringLiteral("AZ")), 8);
+        EXPECT_EQ(remote.ShowState, stEnded);
+
+        view.Player.clear();
+        sim.RemoteStart(3);
+        Tick();
+        EXPECT_EQ(remote.ShowState, stRunning);
+        EXPECT_EQ(remote.ProgNo, 3);
+        EXPECT_EQ(remote.StartProgNo, 3);
+        EXPECT_TRUE(remote.AwaitSlideEntry);
+        EXPECT_EQ(view.Player, (QStringList{"reset 0", "reset 1", "start 3 0", "start 3 1"}));
+        ASSERT_TRUE(TickUntil(4, 60));
+        EXPECT_EQ(remote.ShowState, stRunning);
+    }
+}
+
+// The start's magazine prompt lets the runner's ticks through while the projector still runs a
+// program of its own: the start goes to the number the user set all the same, not to the step
+// the projector reported meanwhile.
+TEST_F(ShowRunner, AStartFromThePCGoesToTheNumberTheUserSet)
+{
+    Connect(1);
+    sim.RemoteStart(4);
+    view.Hint = true;
+    view.Edits.Kind = TStartNumberKind::ProgNo;
+    view.Edits.ProgNo = 1;
+    int ticksDuringPrompt = 0;
+    dialogs.OnShown([&](const TMessageDlgRequest&) {
+        for (int i = 0; i < 4; ++i, ++ticksDuringPrompt)
+            Tick();
+    });
+    dialogs.Answer(mrOk, QStringLiteral("Bitte Magazin-Nr. 1 ansetzen!"));
+    monitor.clear();
+    stepping.GoNext();
+    EXPECT_EQ(ticksDuringPrompt, 4);
+    EXPECT_EQ(dialogs.Pending(), 0);
+    const QStringList sent = SentCommands(monitor, false);
+    EXPECT_TRUE(sent.contains(QStringLiteral("GZ:001"))) << sent.join(u' ').toStdString();
+    EXPECT_FALSE(sent.contains(QStringLiteral("GZ:004"))) << sent.join(u' ').toStdString();
+    EXPECT_EQ(remote.ShowState, stRunning);
+    EXPECT_EQ(remote.StartProgNo, 1);
+    EXPECT_EQ(remote.ProgNo, 1);
+    EXPECT_FALSE(remote.StartInProgress);
+    // The next tick follows the run from there.
+    Tick();
+    EXPECT_EQ(remote.ProgNo, 1);
+    EXPECT_EQ(EditorStep(), 1);
+}
+
 TEST_F(ShowRunner, ALostLinkEndsTheRunOnceAndIsAskedNothingMore)
 {
     Connect(1);
@@ -538,9 +607,12 @@ TEST_F(ShowRunner, AnEndKeyInsideAQueryEndsTheRunOnce)
         for (int i = 0; i < 12; ++i)
             Tick();
         EXPECT_EQ(remote.ShowState, stEnded);
-        EXPECT_TRUE(remote.EndInProgress);
+        // The end was over before the query's reply came; the ticks after it asked the projector.
+        EXPECT_FALSE(remote.EndInProgress);
+        const QStringList sent = SentCommands(monitor, false);
+        EXPECT_GE(sent.mid(int(sent.indexOf(QStringLiteral("EN")))).count(QStringLiteral("AZ")), 12);
         EXPECT_EQ(remote.ProgNo, 0);
-        EXPECT_EQ(SentCommands(monitor, false).count(QStringLiteral("EN")), 1) << monitor.join(u'|').toStdString();
+        EXPECT_EQ(sent.count(QStringLiteral("EN")), 1) << monitor.join(u'|').toStdString();
         EXPECT_FALSE(rc.CloseRefused());
     }
 }

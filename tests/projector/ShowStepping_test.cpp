@@ -400,10 +400,17 @@ TEST_F(ShowStepping, RestartPointIsStoredAndReadBack)
     stepping.ShowProgramStatus(0, false);
     EXPECT_EQ(view.Status, (std::array<int, 3>{8, 2, 0}));
     EXPECT_FALSE(restart.Pending());
-    // Not running: the edits are cleared.
-    remote.ShowState = stEnded;
+    // Paused: where the projector stands, as while running.
+    remote.ShowState = stPaused;
     stepping.ShowProgramStatus(3, false);
-    EXPECT_EQ(view.Status, (std::array<int, 3>{-1, -1, -1}));
+    EXPECT_EQ(view.Status, (std::array<int, 3>{3, 1, 3}));
+    // Not running: the edits are cleared.
+    for (TShowState state : {stIdle, stReady, stEnded}) {
+        view.Status = {0, 0, 0};
+        remote.ShowState = state;
+        stepping.ShowProgramStatus(3, false);
+        EXPECT_EQ(view.Status, (std::array<int, 3>{-1, -1, -1})) << int(state);
+    }
 }
 
 TEST_F(ShowStepping, RestartStartsOneStepBeforeTheStoredOne)

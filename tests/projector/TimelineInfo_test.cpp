@@ -76,6 +76,7 @@ TEST(TimelineInfoTexts, StartPromptOnlyWhileARunCanStart)
         for (bool connected : {true, false}) {
             SCOPED_TRACE(connected);
             EXPECT_EQ(TimelineInfoStartPrompt(connected, c.state), connected && c.prompt);
+            EXPECT_FALSE(TimelineInfoStartPrompt(connected, c.state, true)) << "the projector is silent";
             TTimelineInfoInput input;
             input.Connected = connected;
             input.ShowState = c.state;

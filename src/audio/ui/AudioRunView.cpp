@@ -13,6 +13,11 @@ bool TPlayerRunView::Connected() { return Window.RemoteControlState.Connected; }
 bool TPlayerRunView::StartAudioAfterSlideEntry() { return Window.DefaultValues.StartAudioAfterSlideEntry; }
 int TPlayerRunView::PrevProgNo() { return Window.RemoteControlState.PrevProgNo; }
 bool TPlayerRunView::AwaitSlideEntry() { return Window.RemoteControlState.AwaitSlideEntry; }
+int TPlayerRunView::AwaitedSlideNoAbs()
+{
+    const int start = Window.RemoteControlState.StartProgNo;
+    return start > 0 ? Window.Session->ShowTables.GetSlideNoAbs(start) : 0;
+}
 void TPlayerRunView::SlideEntered() { Window.RemoteControlState.AwaitSlideEntry = false; }
 bool TPlayerRunView::EndInProgress() { return Window.RemoteControlState.EndInProgress; }
 bool TPlayerRunView::RemoteControlShown()

@@ -19,6 +19,7 @@ public:
     bool StartAudioAfterSlideEntry() override;
     int PrevProgNo() override;
     bool AwaitSlideEntry() override;
+    int AwaitedSlideNoAbs() override;
     void SlideEntered() override;
     bool EndInProgress() override;
     bool RemoteControlShown() override;

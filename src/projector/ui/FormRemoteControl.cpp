@@ -820,6 +820,7 @@ void TFormRemoteControl::HoldForLostLink()
         return;
     MainTimer->stop();
     FadeOutInTimer->stop();
+    RefreshTicker();
 }
 
 void TFormRemoteControl::CloseForLostLink()
@@ -1556,12 +1557,17 @@ void TFormRemoteControl::ShowNoStartReason(TNoStartReason reason)
     noStartBalloon_ = BalloonAtNext(blnWarning, NoStartText(reason));
 }
 
-void TFormRemoteControl::ShowProjectorSilence(bool silent)
+void TFormRemoteControl::RefreshTicker()
 {
     if (TickerVisible()) {
         TFormTimelineInfo* ticker = Window.FormTimelineInfo.get();
         ticker->SetTimelineInfo(ticker->ShownProgNo >= 0 ? ticker->ShownProgNo : State.ProgNo.load(), true);
     }
+}
+
+void TFormRemoteControl::ShowProjectorSilence(bool silent)
+{
+    RefreshTicker();
     if (silenceBalloon_)
         silenceBalloon_->CloseBalloon();
     ShowSilenceNotice(false);

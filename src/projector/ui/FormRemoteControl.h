@@ -238,7 +238,8 @@ public:
     void BitBtnTransferProjectorTimelineClick() { ReadBack.ReadProjectorProgram(); }
 
     // ---- a lost projector link ----
-    // While the user reads of the loss: the timers stop, nothing asks the projector.
+    // While the user reads of the loss: the timers stop, nothing asks the projector, and the
+    // ticker no longer invites a start.
     void HoldForLostLink();
     // A showing that needs the link (manual, live, program mode) ends what it ran and closes;
     // a transfer or an end still under way finishes first.
@@ -426,5 +427,8 @@ private:
     // panel's height before it.
     void ShowSilenceNotice(bool on);
     int panelHeightWithoutNotice_ = 0;
+    // The ticker's lines built anew for the step it shows, after the link or the projector's
+    // answers changed what they may say.
+    void RefreshTicker();
     TNoStartReason noStartShown_ = TNoStartReason::None;
 };

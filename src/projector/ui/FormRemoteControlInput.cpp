@@ -528,7 +528,12 @@ void TFormRemoteControl::ImageRemoteControlMouseDown(Qt::MouseButton button, Qt:
 
 void TFormRemoteControl::ImageRemoteControlMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y)
 {
-    const TRCButtonRelease r = DecideRCButtonRelease(ButtonAt(x, y), State.Mode, button, shift);
+    const int number = ButtonAt(x, y);
+    // The Next key where it cannot be pressed: why no run can start, as Space tells it.
+    TNoStartReason refusedNext = TNoStartReason::None;
+    if (number == 0 && Buttons[rcNext].Contains(x, y))
+        refusedNext = NoStartReason(State.Mode, State.ShowState, Control.Document.DocumentOpen(), State.ProgramIncomplete);
+    const TRCButtonRelease r = DecideRCButtonRelease(number, State.Mode, button, shift, refusedNext);
     if (!r.Released)
         return;
     State.FocusKeyHeld = false;
@@ -536,7 +541,10 @@ void TFormRemoteControl::ImageRemoteControlMouseUp(Qt::MouseButton button, Qt::K
     for (int i = 1; i <= RCButtonCount; ++i)
         Buttons[i].Pressed = false;
     DrawRemoteControl();
-    RunKeyCommand(r.Command, r.LiveEditCode);
+    if (r.Command == TRemoteKeyCommand::NoStart)
+        ShowNoStartReason(r.Reason);
+    else
+        RunKeyCommand(r.Command, r.LiveEditCode);
     DrawRemoteControl();
 }
 

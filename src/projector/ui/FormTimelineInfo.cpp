@@ -3,6 +3,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/WindowSetup.h"
 #include "files/ShowSession.h"
+#include "projector/Serial.h"
 #include "projector/ui/FormRemoteControl.h"
 
 #include <QFontMetrics>
@@ -179,7 +180,9 @@ void TFormTimelineInfo::SetTimelineInfo(int progNo, bool force)
     ShownProgNo = progNo;
     const TRemoteControlState& run = Window.RemoteControlState;
     TTimelineInfoInput input;
-    input.Connected = run.Connected;
+    // A port that went away is no link to start a show on, even before the link is switched off.
+    const bool portGone = run.Serial && !run.Serial->IsOpen();
+    input.Connected = run.Connected && !portGone;
     input.ShowState = run.ShowState;
     input.ProgStepCount = run.ProgStepCount;
     input.StartFromPCOnly = StartFromPCOnly;

@@ -4,7 +4,7 @@
 // and the remote control's OK then closes the window. The projector is switched on, the windows
 // opened and the keys given as the user does (the keys to the window that holds the focus).
 
-#include "AudioFixtures.h"
+#include "MinuteTrack.h"
 #include "app/Numbers.h"
 #include "app/ui/Carvelin.h"
 #include "audio/NullAudioDevice.h"
@@ -53,14 +53,7 @@ TEST(TProgramRunEnd, AnEndKeyWhileTheProjectorIsAskedEndsTheRunOnceAfterASoundLo
     TShowBuilder(t).Build(QStringLiteral("mags: 1 1; steps: 1/1 1/2 1/3 1/4 - 2/1 2/2 2/3 -"));
     for (int n = 1; n <= t.TableTimelineHidden.RecordCount(); ++n)
         t.SetProgStepField(n, QStringLiteral("Pause"), true, false);
-    t.AudioDir = audio.path();
-    ASSERT_TRUE(WriteAudioFixture(audio.filePath(QStringLiteral("eins.wav")),
-                                  {TFixtureFormat::Wav16, 1, 22050, 22050 * 60, Sine(330, 0.3, 22050)}));
-    t.SetProgStepField(1, QStringLiteral("AudioFileName"), true, QStringLiteral("/musik/eins.wav"));
-    t.SetProgStepField(1, QStringLiteral("AudioAliasName"), true, QStringLiteral("eins.wav"));
-    t.SetProgStepField(1, QStringLiteral("AudioTrackLength"), true, SecondsToTime(59.9));
-    t.SetProgStepField(1, QStringLiteral("AudioFunction"), true, QStringLiteral("1"));
-    t.SetProgStepField(8, QStringLiteral("AudioFunction"), true, QStringLiteral("13"));
+    ASSERT_TRUE(AttachMinuteTrack(t, audio.path(), 8));
     W.Session->State.SetDocumentOpen(true);
     W.Session->State.SetTimelineCheckDone(true);
 

@@ -9,7 +9,9 @@
 #include "common/ShowFixture.h"
 #include "common/ui/WhenProgress.h"
 #include "files/ShowSession.h"
+#include "projector/ProgramTransfer.h"
 #include "projector/RemoteControlInput.h"
+#include "projector/ui/FormTimelineInfo.h"
 #include "projector/ui/RemoteControlSimWindow.h"
 
 #include <QApplication>
@@ -143,6 +145,75 @@ TEST_F(TNoStartWindow, AfterACancelledTransferEveryStartKeySaysWhyAndPressesNoth
     EXPECT_TRUE(Sent().contains(QStringLiteral("GZ:001")));
     EXPECT_EQ(helpPresses, 0);
     S.ShowState = stEnded;
+}
+
+// The program left incomplete by a cancel stays so through both module transfers: each says so
+// after the link's own message, nothing becomes startable (Next stays dark, the ticker invites no
+// start, Space and a click on Next give the reason), until a complete transfer.
+TEST_F(TNoStartWindow, AnIncompleteProgramStaysSoThroughTheModuleTransfers)
+{
+    W.DefaultValues.ShowTimelineInfo = true;
+    Connect();
+    Open();
+    ASSERT_EQ(S.Mode, rmProgram);
+    dialogs.Answer(mrOk, QString::fromUtf8("nach Programm-Zeile 3 von 6 abgebrochen!"));
+    TWhenProgress cancel([this] { return T->LabelHint->text().contains(QStringLiteral("Programm-Zeile 2 von 6")); },
+                         [this] { QTest::mouseClick(T->ButtonCancel, Qt::LeftButton); });
+    QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
+    ASSERT_TRUE(cancel.Done);
+    ASSERT_EQ(S.ShowState, stIdle);
+    TFormTimelineInfo* ticker = W.FormTimelineInfo.get();
+    ASSERT_TRUE(ticker->isVisible());
+
+    const QString incomplete = NoStartText(TNoStartReason::ProgramIncomplete);
+    // A click on the dark Next says why, as Space does; nothing goes out.
+    ASSERT_FALSE(R->Buttons[rcNext].Enabled);
+    monitor.clear();
+    ClickHotSpot(*R, rcNext);
+    ASSERT_EQ(Balloons(incomplete).size(), 1u);
+    EXPECT_TRUE(Sent().isEmpty()) << Sent().join(u' ').toStdString();
+    W.CloseBalloonTips(true);
+
+    const struct {
+        QToolButton* button;
+        TTransferDirection direction;
+        const char* command;
+    } transfers[] = {{R->BitBtnTransferProjectorModule, tdProjectorToModule, "MS"},
+                     {R->BitBtnTransferModuleProjector, tdModuleToProjector, "ML"}};
+    for (const auto& t : transfers) {
+        SCOPED_TRACE(t.command);
+        ASSERT_TRUE(t.button->isEnabled());
+        const size_t shown = dialogs.Shown().size();
+        dialogs.Answer(mrOk, QString::fromUtf8("Das Modul wurde erfolgreich beschrieben/gelesen!"));
+        dialogs.Answer(mrOk, TProgramTransfer::IncompleteModuleText(t.direction));
+        monitor.clear();
+        QTest::mouseClick(t.button, Qt::LeftButton);
+        EXPECT_TRUE(Sent().contains(QLatin1String(t.command))) << Sent().join(u' ').toStdString();
+        ASSERT_EQ(dialogs.Shown().size(), shown + 2);
+        EXPECT_EQ(dialogs.Pending(), 0);
+        EXPECT_EQ(S.ShowState, stIdle);
+        EXPECT_TRUE(S.ProgramIncomplete);
+        EXPECT_FALSE(R->Buttons[rcNext].Enabled);
+        EXPECT_FALSE(R->BlinkTimer->isActive());
+        EXPECT_TRUE(ticker->CurrText.isEmpty()) << ticker->CurrText.toStdString();
+        // The user clicks into the remote control, then on its picture.
+        ASSERT_TRUE(ClickIntoWindow(R));
+        ClickOnThePicture();
+        monitor.clear();
+        Press(Qt::Key_Space);
+        EXPECT_EQ(Balloons(incomplete).size(), 1u);
+        EXPECT_TRUE(Sent().isEmpty()) << Sent().join(u' ').toStdString();
+        EXPECT_EQ(helpPresses, 0);
+        W.CloseBalloonTips(true);
+    }
+
+    // A complete transfer ends it.
+    QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
+    EXPECT_EQ(S.ShowState, stReady);
+    EXPECT_FALSE(S.ProgramIncomplete);
+    EXPECT_TRUE(R->Buttons[rcNext].Enabled);
+    EXPECT_TRUE(ticker->CurrText.startsWith(QString::fromUtf8("Die Dia-Show bitte")));
+    ticker->close();
 }
 
 TEST_F(TNoStartWindow, BeforeTheTransferAndWithoutBalloons)

@@ -1,0 +1,173 @@
+// The time after End in the remote-control window, with the player on the null device and the
+// simulated projector on its own clock, reached as the user reaches it: the projector switched on,
+// the remote control opened through its menu action, the transfer button and Space, End clicked on
+// the remote control's picture and given as a key to the focused window. After End the runner asks
+// the projector again, so a show started at the projector's own remote control is taken over, also
+// after a fresh transfer; the track that step 1 started sounds in the taken-over run once the
+// projector reports the start step's slide (the gate still holds the slide of the run before).
+
+#include "MinuteTrack.h"
+#include "app/Numbers.h"
+#include "app/ui/Carvelin.h"
+#include "audio/NullAudioDevice.h"
+#include "audio/ui/FormAudioPlayerPro.h"
+#include "common/DialogScript.h"
+#include "common/ProjectorSimProcess.h"
+#include "common/ShowFixture.h"
+#include "common/SimCommands.h"
+#include "common/ui/AsTheUser.h"
+#include "common/ui/RemoteControlWindowSetup.h"
+#include "files/ShowSession.h"
+#include "projector/Serial.h"
+#include "projector/ui/FormRemoteControl.h"
+#include "projector/ui/FormTimelineInfo.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int EntryDelayMs = 1000;
+
+struct TProgramRunTakeOver : ::testing::Test {
+    ScriptedDialogs dialogs;
+    QTemporaryDir home, audio;
+    TCarvelin W;
+    TFormRemoteControl* R = W.FormRemoteControl.get();
+    TFormTimelineInfo* ticker = W.FormTimelineInfo.get();
+    TRemoteControlState& S = W.RemoteControlState;
+    TFormAudioPlayerPro* player = nullptr;
+    TProjectorSimProcess sim;
+    QStringList monitor;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(PrepareRemoteControlWindow(W, home.path()));
+        TDefaultValues& v = W.DefaultValues;
+        v.ShowGeneralDialogs = true;
+        v.ShowTimelineGraph = false;
+        v.ShowTimelineInfo = true;
+        v.ShowTimelineInfoPreview = true;
+        v.ShowDialogScreenSimulation = false;
+        v.ShowHintMagazineChange = false;
+        v.ShowDialogMagazineChange = false;
+        v.StartAudioAfterSlideEntry = true;
+        v.ShowHintForTerminatingAudioFct = false;
+        player = CreateAudioPlayer(W, std::make_unique<TNullAudioDevice>());
+
+        // Four steps and the closing null row; step 1 starts a track of a minute, step 4 fades it
+        // out at its end.
+        TShowTables& t = W.Session->ShowTables;
+        TShowBuilder(t).Build(QStringLiteral("mags: 1; steps: 1/1 1/2 1/3 1/4 -"));
+        ASSERT_TRUE(AttachMinuteTrack(t, audio.path(), 4));
+        W.Session->State.SetDocumentOpen(true);
+        W.Session->State.SetTimelineCheckDone(true);
+
+        // The projector on COM1, its program moved only by the test's clock: it stands at each
+        // step, and a started program's slide enters the gate a second after the start.
+        W.CreateSerialLink();
+        PrepareTestLink(*W.SerialLink, nullptr, &monitor);
+        ASSERT_TRUE(sim.Start(SimArguments(1) << QStringLiteral("--manual-clock") << QStringLiteral("--slide")
+                                              << QStringLiteral("0") << QStringLiteral("--entry-delay")
+                                              << QString::number(EntryDelayMs)));
+        UseSimulatedProjector(W.SerialLink->Settings, 1, sim.DevicePath());
+        W.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
+        W.MenuUseBalloonTips->setChecked(false);
+        ASSERT_TRUE(ActivateProjector(W, dialogs));
+    }
+
+    void TearDown() override
+    {
+        S.ShowState = stIdle;
+        if (R->isVisible())
+            R->close();
+        ticker->close();
+    }
+
+    // The track plays; the projector's slide is in for a while.
+    bool TrackSounds() { return QTest::qWaitFor([&] { return player->IsTrackPlaying(0); }, 5000); }
+    // The run ends with its message: the fade-out, then "Ende der Dia-Show!" once.
+    void ExpectEnded(size_t messagesBefore)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return S.ShowState == stEnded && dialogs.Pending() == 0; }, 10000));
+        EXPECT_EQ(dialogs.Shown().size(), messagesBefore + 1);
+        EXPECT_EQ(dialogs.Shown().back().Text, QStringLiteral("Ende der Dia-Show!"));
+        EXPECT_FALSE(S.EndInProgress);
+        EXPECT_FALSE(player->IsTrackLoaded(0));
+    }
+    // The runner asks the projector for its step (again), the show standing as it is.
+    void ExpectAsked(TShowState state)
+    {
+        monitor.clear();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return SentCommands(monitor, false).count(QStringLiteral("AZ")) >= 3; }, 5000))
+            << monitor.join(u'|').toStdString();
+        EXPECT_EQ(S.ShowState, state);
+    }
+    // Started at the projector's own remote control at step n: taken over there, the track silent
+    // until the slide of step n is in, then sounding.
+    void ExpectTakenOverAt(int n)
+    {
+        sim.RemoteStart(n);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return S.ShowState == stRunning && S.ProgNo == n; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return ticker->CurrText.startsWith(QStringLiteral("Aktuell: %1-").arg(n)); }, 5000))
+            << ticker->CurrText.toStdString();
+        EXPECT_EQ(S.StartProgNo, n);
+        QTest::qWait(600);
+        EXPECT_FALSE(player->IsTrackPlaying(0)) << "the gate still shows the slide of the run before";
+        sim.Advance(EntryDelayMs + 100);
+        ASSERT_TRUE(TrackSounds());
+        EXPECT_TRUE(player->IsTrackLoaded(0));
+    }
+};
+
+TEST_F(TProgramRunTakeOver, DISABLED_AfterEndAShowStartedAtTheProjectorIsTakenOverWithItsSound)
+{
+    ASSERT_TRUE(OpenRemoteControl(W));
+    ASSERT_EQ(S.Mode, rmProgram);
+    ASSERT_TRUE(player->isVisible());
+    QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
+    ASSERT_EQ(S.ShowState, stReady);
+    ASSERT_TRUE(ticker->isVisible());
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Space));
+    ASSERT_EQ(S.ShowState, stRunning);
+    sim.Advance(EntryDelayMs + 100);
+    ASSERT_TRUE(TrackSounds());
+
+    // End clicked on the remote control's picture.
+    dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
+    size_t messages = dialogs.Shown().size();
+    ClickHotSpot(*R, rcEnd);
+    ExpectEnded(messages);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticker->CurrText.startsWith(QString::fromUtf8("Die Dia-Show bitte")); }, 5000))
+        << ticker->CurrText.toStdString();
+    ExpectAsked(stEnded);
+    ExpectTakenOverAt(3);
+
+    // End as a key to the focused window ends the taken-over run.
+    dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
+    messages = dialogs.Shown().size();
+    ASSERT_TRUE(KeyToFocus(Qt::Key_End));
+    ExpectEnded(messages);
+
+    // After a fresh transfer in the same window, the same.
+    QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
+    ASSERT_EQ(S.ShowState, stReady);
+    ExpectAsked(stReady);
+    ExpectTakenOverAt(2);
+    dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
+    messages = dialogs.Shown().size();
+    ASSERT_TRUE(KeyToFocus(Qt::Key_End));
+    ExpectEnded(messages);
+
+    // OK closes the remote control.
+    ASSERT_TRUE(R->ButtonOK->isEnabled());
+    QTest::mouseClick(R->ButtonOK, Qt::LeftButton);
+    EXPECT_FALSE(R->isVisible());
+}
+
+} // namespace
