@@ -307,9 +307,13 @@ void TFormAudioPlayList::showEvent(QShowEvent* event)
 void TFormAudioPlayList::FormShow()
 {
     ApplyFontSize(this);
-    // Above the player, on its left edge.
+    // Above the player, on its left edge; else beside it, the player moved aside where it must.
     const QRect player = Player.frameGeometry();
-    move(AudioPlayListPlacement(player, frameGeometry().size(), WorkAreaAt(player, Window.GetWorkArea())));
+    const TAudioPlayListPlacement place =
+        AudioPlayListPlacement(player, frameGeometry().size(), WorkAreaAt(player, Window.GetWorkArea()));
+    if (place.AudioPlayerTopLeft)
+        Player.move(*place.AudioPlayerTopLeft);
+    move(place.TopLeft);
     if (PlayListDialogDir.isEmpty())
         PlayListDialogDir = Window.PlayListsDir;
     if (AudioFileDialogDir.isEmpty())
