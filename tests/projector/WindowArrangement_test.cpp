@@ -146,6 +146,16 @@ TEST(WindowArrangement, ScreenOffset)
     EXPECT_EQ(a.Monitor, QRect(3840 - 400, 30, 400, 300));
 }
 
+// The work area, the remote control's frame and the player's.
+TControlsFreeInput ControlsFreeInput(const QRect& area, const QRect& remote, const std::optional<QRect>& player)
+{
+    TControlsFreeInput in;
+    in.Area = area;
+    in.RemoteControl = remote;
+    in.Player = player;
+    return in;
+}
+
 // The player where the rules put it, and where it goes so that neither it nor the remote control
 // covers the other: it stays where it covers nothing of the remote control; else it goes to the
 // nearest place beside it; else the remote control moves left the least that leaves the player
@@ -173,10 +183,7 @@ TEST(WindowArrangement, ThePlayerAndTheRemoteControlKeepEachOtherFree)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
-        TControlsFreeInput in;
-        in.Area = c.Area;
-        in.RemoteControl = c.Remote;
-        in.Player = c.Player;
+        TControlsFreeInput in = ControlsFreeInput(c.Area, c.Remote, c.Player);
         // The remote control's bottom row of buttons across its foot.
         const QRect bottomRow(c.Remote.left() + 10, c.Remote.bottom() - 30, c.Remote.width() - 20, 25);
         in.RemoteControlButtons = {bottomRow};
@@ -222,10 +229,7 @@ TEST(WindowArrangement, TheRemoteControlGivesTheLeastHeightThatFreesThePlayerAnd
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
-        TControlsFreeInput in;
-        in.Area = c.Area;
-        in.RemoteControl = c.Remote;
-        in.Player = c.Player;
+        TControlsFreeInput in = ControlsFreeInput(c.Area, c.Remote, c.Player);
         // The options' box ends at 442 and may give 165 (5 once it gave 160); the bottom row
         // stands below it, the picture above.
         const QRect picture(c.Remote.left() + 380, 8, 150, 310),
