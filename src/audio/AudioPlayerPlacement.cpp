@@ -3,6 +3,7 @@
 #include "app/WindowPlacement.h"
 
 #include <algorithm>
+#include <vector>
 
 QPoint AudioPlayerPlacement(const TAudioPlayerPlacementInput& in)
 {
@@ -25,9 +26,50 @@ QPoint AudioPlayerPlacement(const TAudioPlayerPlacementInput& in)
     return FitIntoWorkArea(QRect(at, in.Frame), area);
 }
 
-QPoint AudioPlayListPlacement(const QRect& player, QSize frame, const QRect& workArea)
+std::optional<int> AudioPlayerRoomBelowRemoteControl(const TAudioPlayerRoomInput& in)
 {
-    return FitIntoWorkArea(QRect(QPoint(player.left(), player.top() - frame.height()), frame), workArea);
+    if (in.RemoteControl.width() + in.PlayerWidth <= in.WorkArea.width())
+        return std::nullopt;
+    return in.WorkArea.height() - in.RemoteControlLeastHeight - in.GraphLeastHeight;
+}
+
+TAudioPlayListPlacement AudioPlayListPlacement(const QRect& player, QSize frame, const QRect& workArea)
+{
+    const auto above = [&](const QRect& p) { return QRect(QPoint(p.left(), p.top() - frame.height()), frame); };
+    // Above or beside: the list keeps off the player and off the column below it.
+    const auto place = [&](const QRect& p) {
+        const QRect column(p.topLeft(), QPoint(p.right(), std::max(p.bottom(), workArea.bottom())));
+        return NearestPlaceCoveringNone(above(p), workArea, {column});
+    };
+    if (!workArea.isValid())
+        return {above(player).topLeft(), std::nullopt};
+    if (LiesWholeIn(above(player), workArea))
+        return {above(player).topLeft(), std::nullopt};
+    if (const std::optional<QPoint> at = place(player))
+        return {*at, std::nullopt};
+
+    // The player moves aside the least: right of the list at the area's left edge, left of it at
+    // the right edge, or below it at the top.
+    const QRect& a = workArea;
+    std::vector<QPoint> moves;
+    if (frame.width() + player.width() <= a.width()) {
+        moves.emplace_back(std::max(player.left(), a.left() + frame.width()), player.top());
+        moves.emplace_back(std::min(player.left(), a.right() + 1 - frame.width() - player.width()), player.top());
+    }
+    if (frame.height() + player.height() <= a.height())
+        moves.emplace_back(player.left(), std::max(player.top(), a.top() + frame.height()));
+    TAudioPlayListPlacement best{FitIntoWorkArea(above(player), a), std::nullopt};
+    qint64 least = -1;
+    for (const QPoint& to : moves) {
+        const QRect moved(FitIntoWorkArea(QRect(to, player.size()), a), player.size());
+        const std::optional<QPoint> at = place(moved);
+        const qint64 dx = moved.left() - player.left(), dy = moved.top() - player.top();
+        if (at && (least < 0 || dx * dx + dy * dy < least)) {
+            best = {*at, moved.topLeft()};
+            least = dx * dx + dy * dy;
+        }
+    }
+    return best;
 }
 
 TAudioRecorderPlacement AudioRecorderPlacement(const TAudioRecorderPlacementInput& in)

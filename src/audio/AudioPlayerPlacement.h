@@ -24,10 +24,30 @@ struct TAudioPlayerPlacementInput {
 // The player frame's top-left corner.
 QPoint AudioPlayerPlacement(const TAudioPlayerPlacementInput& in);
 
+// The frame height the player may take while the remote control is shown: any (none) where the
+// work area holds the player beside the remote control; else what the area leaves below the
+// remote control at its least height (its options scrolled) and the timeline graph's least
+// height, which stands between them in a run (the ticker goes beside the player).
+struct TAudioPlayerRoomInput {
+    QRect WorkArea;
+    QSize RemoteControl;                         // its frame
+    int RemoteControlLeastHeight = 0;            // its least frame height
+    int PlayerWidth = 0;                         // the player's frame width
+    int GraphLeastHeight = 0;                    // 0: no graph comes with the run
+};
+std::optional<int> AudioPlayerRoomBelowRemoteControl(const TAudioPlayerRoomInput& in);
+
 // The play list when it is shown: its left edge at the player's, its bottom edge at the player's
-// top; kept whole in the work area (moved the least: over the player's top where there is no room
-// above it).
-QPoint AudioPlayListPlacement(const QRect& player, QSize frame, const QRect& workArea);
+// top; where that does not lie whole in the work area, the nearest place above or beside the
+// player that covers none of it; where the area has no such place, the player moves the least
+// that gives the list one (beside it, or above it). Only an area too small for the two side by
+// side in either way keeps the player and has the list lie whole in it as near above the player
+// as it can.
+struct TAudioPlayListPlacement {
+    QPoint TopLeft;                              // the play list's frame
+    std::optional<QPoint> AudioPlayerTopLeft;    // the player moved to make room
+};
+TAudioPlayListPlacement AudioPlayListPlacement(const QRect& player, QSize frame, const QRect& workArea);
 
 struct TAudioRecorderPlacementInput {
     QRect WorkArea;                              // the first monitor's work area

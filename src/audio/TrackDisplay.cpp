@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -142,8 +143,12 @@ TChannelNames ChannelNames(const TTrackDisplayLayout& layout, int track)
 
 namespace {
 
-// The room between a line's text and the line, and between a text and a channel name.
+// The room between a line's text and the line.
 constexpr int TextGap = 3;
+
+// The room between a text and a channel name: a blank of the text's font, so that the two read
+// apart at every font size.
+int NameGap(const QFontMetrics& metrics) { return std::max(TextGap, metrics.horizontalAdvance(u' ')); }
 
 // The left of a text of that width beside a line at x: right of it left of the display's middle,
 // left of it from the middle on.
@@ -154,9 +159,9 @@ int BesideLine(const TTrackDisplayLayout& layout, int x, int textWidth)
 
 // The left of a text of that width on a row between two channel names: no nearer to them than
 // the gap.
-int BetweenNames(int left, int textWidth, const QRect& leftName, const QRect& rightName)
+int BetweenNames(int left, int textWidth, const QRect& leftName, const QRect& rightName, int gap)
 {
-    return std::max(leftName.right() + 1 + TextGap, std::min(left, rightName.left() - TextGap - textWidth));
+    return std::max(leftName.right() + 1 + gap, std::min(left, rightName.left() - gap - textWidth));
 }
 
 } // namespace
@@ -172,11 +177,12 @@ TPlayPositionTexts PlayPositionTexts(const TTrackDisplayLayout& layout, int trac
     const int h = metrics.height();
     const int timeWidth = metrics.horizontalAdvance(texts.Time);
     const int percentWidth = metrics.horizontalAdvance(texts.Percent);
+    const int gap = NameGap(metrics);
     // Each beside the line by its own width, so that the line runs through neither.
-    texts.TimeBox = QRect(BetweenNames(BesideLine(layout, x, timeWidth), timeWidth, names.TopLeft, names.TopRight), 0,
-                          timeWidth, h);
+    texts.TimeBox = QRect(BetweenNames(BesideLine(layout, x, timeWidth), timeWidth, names.TopLeft, names.TopRight, gap),
+                          0, timeWidth, h);
     texts.PercentBox =
-        QRect(BetweenNames(BesideLine(layout, x, percentWidth), percentWidth, names.LowerLeft, names.LowerRight),
+        QRect(BetweenNames(BesideLine(layout, x, percentWidth), percentWidth, names.LowerLeft, names.LowerRight, gap),
               layout.WaveAreaHeight - layout.LabelHeight, percentWidth, h);
     return texts;
 }
@@ -346,7 +352,25 @@ void TTrackDisplayPainter::DrawSyncMarker(int x, double seconds)
 
 void TTrackDisplayPainter::DrawPlayPosition(int x, double seconds, double percent, int track)
 {
-    VerticalLine(x, DisplayPositionColor);
+    // The line stops short of the channel names it would run through, so that they stay readable.
+    const TChannelNames names = ChannelNames(layout_, track);
+    std::vector<std::pair<int, int>> gaps;
+    for (const QRect& name : {names.TopLeft, names.TopRight, names.LowerLeft, names.LowerRight})
+        if (x >= name.left() && x <= name.right())
+            gaps.emplace_back(name.top(), name.bottom());
+    std::sort(gaps.begin(), gaps.end());
+    {
+        QPainter p(&picture_);
+        p.setPen(ColorOfValue(DisplayPositionColor));
+        int from = 0;
+        for (const auto& [top, bottom] : gaps) {
+            if (top > from)
+                p.drawLine(x, from, x, top - 1);
+            from = std::max(from, bottom + 1);
+        }
+        if (from <= layout_.WaveAreaHeight)
+            p.drawLine(x, from, x, layout_.WaveAreaHeight);
+    }
     const TPlayPositionTexts texts = PlayPositionTexts(layout_, track, x, seconds, percent);
     Text(texts.TimeBox.left(), texts.TimeBox.top(), texts.Time, DisplayPositionColor);
     Text(texts.PercentBox.left(), texts.PercentBox.top(), texts.Percent, DisplayPositionColor);

@@ -94,8 +94,8 @@ TChannelNames ChannelNames(const TTrackDisplayLayout& layout, int track);
 // The play position's texts for its line at column x: the time on the top row, the percentage on
 // the row above the bottom line. Each stands beside the line by its own width (right of it left
 // of the display's middle, left of it from the middle on), but no nearer to the display's edges
-// than the channel names of its row leave free: at the edges it stands beside the name instead of
-// over it.
+// than the channel names of its row leave free: at the edges it stands beside the name, a blank of
+// its font apart, instead of over it.
 struct TPlayPositionTexts {
     QString Time, Percent;
     QRect TimeBox, PercentBox;
@@ -116,8 +116,9 @@ public:
     void DrawStartMarker(int x, double seconds);
     void DrawStopMarker(int x, double seconds);
     void DrawSyncMarker(int x, double seconds);
-    // The play position's line, its time at the top and its percentage above the bottom line,
-    // both clear of track `track`'s channel names (PlayPositionTexts).
+    // The play position's line, broken where it would run through one of track `track`'s channel
+    // names; its time at the top and its percentage above the bottom line, both clear of the
+    // names (PlayPositionTexts).
     void DrawPlayPosition(int x, double seconds, double percent, int track);
 
     // Where a text of that width stands beside a line at x.

@@ -531,7 +531,8 @@ bool TSimulationRun::HandleColumn(int x)
                 Remote->BlinkPhaseOn();
                 Remote->EnableControls();
             }
-            if (!Remote->FullView() && IsNullRow(CurrentProgNo))
+            // As at a projector's halt: the full view only where the compact one hides controls.
+            if (!Remote->FullView() && IsNullRow(CurrentProgNo) && !Remote->CompactViewShowsAllControls())
                 Remote->ToggleCompactView();
         }
     }

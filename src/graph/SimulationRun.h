@@ -109,6 +109,8 @@ public:
     virtual void EnableControls() {}
     virtual bool FullView() { return true; }
     virtual void ToggleCompactView() {}
+    // The remote control's compact view shows all its controls (ShowStepping's view asks the same).
+    virtual bool CompactViewShowsAllControls() { return false; }
     // Its option "Leinwand-Simulation anzeigen".
     virtual bool ShowDialogScreenSimulation() { return false; }
     // The setting "ShowBlink"; the blink phase on and the ticker's colour refreshed.

@@ -497,7 +497,9 @@ void TShowStepping::HaltAtNullRow()
     // The projector halted on a null row: the show stands there until Next starts it again at
     // the step after it.
     View->StopMainTimer();
-    if (!s.FullView)
+    // The full view shows the start number for the restart; where the compact view shows it too,
+    // the windows keep their places, so that a click aimed during the halt lands.
+    if (!s.FullView && !View->CompactViewShowsAllControls())
         View->ToggleCompactView();
     s.ProgNo = s.PrevProgNo + 1;
     t.GotoProgStep(s.ProgNo, true, true);

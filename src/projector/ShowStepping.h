@@ -103,6 +103,8 @@ public:
     // The window: controls, compact view, OK button, focus, status edits, elapsed time, timers.
     virtual void EnableControls() {}
     virtual void ToggleCompactView() {}
+    // The compact view shows every control of the window, only moved (a wide enough screen).
+    virtual bool CompactViewShowsAllControls() { return false; }
     virtual void SetOKEnabled(bool enabled) {}
     virtual void TakeFocus() {}
     virtual void ShowStatus(std::optional<int> progNo, std::optional<int> magNo, std::optional<int> slideNo) {}

@@ -55,8 +55,7 @@ TArrangement ArrangeWindowsLayout(const TArrangeInput& in)
             a.Graph = r;
         }
     } else {
-        const bool narrow = screen.width() < in.Player.Frame.width() + in.Own.width();
-        if (in.Simulation.Visible || in.Monitor.Visible || narrow) {
+        if (!CompactViewShowsAllControls(in)) {
             if (view(false, in.CompactMargin, in.PanelWidth + 2 * in.CompactMargin))
                 return a;
             simulationAtRightEdge();
@@ -110,6 +109,14 @@ TArrangement ArrangeWindowsLayout(const TArrangeInput& in)
     return a;
 }
 
+bool CompactViewShowsAllControls(const TArrangeInput& in)
+{
+    // The window as wide as its full view, whichever view it shows now.
+    const int fullWidth = in.ClientWidthFull + in.Own.width() - in.OwnClientWidth;
+    const bool narrow = in.Screen.width() < in.Player.Frame.width() + fullWidth;
+    return !in.Simulation.Visible && !in.Monitor.Visible && !narrow;
+}
+
 QPoint RemoteControlShowPlace(const TRemoteControlShowPlaceInput& in)
 {
     const QRect& area = in.WorkArea;
@@ -136,7 +143,9 @@ TGiveWayPlace TickerGivingWay(const QRect& wanted, const QRect& area, const QRec
     return GiveWay(in);
 }
 
-TControlsFreePlaces KeepControlsFree(const TControlsFreeInput& in)
+namespace {
+
+TControlsFreePlaces KeepControlsFreeAsItStands(const TControlsFreeInput& in)
 {
     TControlsFreePlaces out;
     QRect remote = in.RemoteControl;
@@ -184,4 +193,73 @@ TControlsFreePlaces KeepControlsFree(const TControlsFreeInput& in)
         out.Graph = GiveWay(g);
     }
     return out;
+}
+
+// The input with the remote control shortened by `by`: its foot and the buttons below the row
+// where it gives way move up.
+TControlsFreeInput Shortened(const TControlsFreeInput& in, int by)
+{
+    TControlsFreeInput s = in;
+    s.RemoteControl.setBottom(in.RemoteControl.bottom() - by);
+    for (QRect& button : s.RemoteControlButtons)
+        if (button.top() >= in.RemoteControlShortenFoot)
+            button.translate(0, -by);
+    return s;
+}
+
+// What the places leave covered, the worst counting most: the player over the remote control,
+// the graph behind, the ticker behind.
+int Shortfall(const TControlsFreePlaces& p)
+{
+    return (p.PlayerAbove ? 4 : 0) + (p.Graph && p.Graph->Behind ? 2 : 0) + (p.Ticker && p.Ticker->Behind ? 1 : 0);
+}
+
+// The places with the least height of the remote control given that does as well as giving all
+// it may.
+TControlsFreePlaces LeastShortened(const TControlsFreeInput& in)
+{
+    const TControlsFreePlaces asItStands = KeepControlsFreeAsItStands(in);
+    const int most = in.RemoteControlShortenable;
+    if (most <= 0 || Shortfall(asItStands) == 0)
+        return asItStands;
+    const auto shortenedBy = [&](int by) {
+        TControlsFreePlaces p = KeepControlsFreeAsItStands(Shortened(in, by));
+        p.RemoteControlShortenedBy = by;
+        return p;
+    };
+    const int best = Shortfall(shortenedBy(most));
+    if (best >= Shortfall(asItStands))
+        return asItStands;
+    // A shorter remote control only frees room: the least height that does as well.
+    int fails = 0, does = most;
+    while (does - fails > 1) {
+        const int by = (fails + does) / 2;
+        (Shortfall(shortenedBy(by)) <= best ? does : fails) = by;
+    }
+    return shortenedBy(does);
+}
+
+} // namespace
+
+TControlsFreePlaces KeepControlsFree(const TControlsFreeInput& in)
+{
+    TControlsFreePlaces best = LeastShortened(in);
+    // A player below the remote control that leaves the graph no room between them goes down to
+    // the work area's foot, where that helps and covers neither the simulation nor the monitor.
+    if (best.Graph && best.Graph->Behind && in.Player && in.Player->top() > in.RemoteControl.top()) {
+        TControlsFreeInput low = in;
+        low.Player->moveTop(in.Area.bottom() + 1 - in.Player->height());
+        std::vector<QRect> others;
+        for (const std::optional<QRect>& r : {in.Simulation, in.Monitor})
+            if (r)
+                others.push_back(*r);
+        if (low.Player->top() > in.Player->top() && !CoversAny(*low.Player, others)) {
+            TControlsFreePlaces p = LeastShortened(low);
+            if (Shortfall(p) < Shortfall(best)) {
+                p.Player = p.Player.value_or(low.Player->topLeft());
+                best = p;
+            }
+        }
+    }
+    return best;
 }

@@ -49,6 +49,10 @@ struct TArrangement {
 
 TArrangement ArrangeWindowsLayout(const TArrangeInput& in);
 
+// The compact view shows all of the window's controls, only moved: no screen simulation and no
+// serial monitor is shown and the screen holds the player beside the whole window.
+bool CompactViewShowsAllControls(const TArrangeInput& in);
+
 // Where the remote control goes when a showing begins: in live mode left of the main window's
 // slide editor (at 0 when there is no room) below its tool bar; otherwise at the top, centred
 // when the screen is simulated, else 120 right of the main window's left. Kept whole in the work
@@ -79,11 +83,16 @@ struct TControlsFreeInput {
     int GraphRuleHeight = 0;                  // its frame height by the graph height rule
     int GraphFullWidth = 0;                   // its frame width as wide as the monitor
     QSize GraphLeast;                         // its least frame size
+    // The remote control may give up to this much of its height (its options scroll more): from
+    // the screen row RemoteControlShortenFoot down, it and its buttons move up by what it gives.
+    int RemoteControlShortenable = 0;
+    int RemoteControlShortenFoot = 0;
 };
 
 struct TControlsFreePlaces {
     std::optional<QPoint> RemoteControl;      // moved left to leave the player room beside it
     std::optional<QPoint> Player;             // moved off the remote control
+    int RemoteControlShortenedBy = 0;         // the height the remote control gives up
     // No room for both side by side: the player lies over the remote control, off its buttons,
     // and is kept above it.
     bool PlayerAbove = false;
@@ -97,7 +106,11 @@ struct TControlsFreePlaces {
 // above it. The ticker gives way to the remote control and the player in its rows (narrowed to
 // at least a third of the area, else behind them). The graph gives way to them, the screen
 // simulation, the serial monitor and the ticker, as wide as the monitor and at its rule height
-// where it has the room.
+// where it has the room. Where that leaves the player over the remote control, or the graph or
+// the ticker behind them, the remote control gives the least of its height that does as well as
+// giving all it may: first the player, then the graph, then the ticker kept free. A player below
+// the remote control that still leaves the graph no room goes down to the work area's foot where
+// that gives the graph its room between them.
 TControlsFreePlaces KeepControlsFree(const TControlsFreeInput& in);
 
 // The ticker's place alone (KeepControlsFree's), for its frame `wanted` across the screen's foot.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 TAudioPlayerPlacementInput OnAFullHdScreen()
@@ -61,6 +63,63 @@ TEST(AudioPlayerPlacement, LeftOfALargeScreenSimulation)
     in.RemoteControl = QRect(300, 0, 820, 650);
     in.ScreenSimulationFormat1 = QRect(840, 0, 1080, 1080);
     EXPECT_EQ(AudioPlayerPlacement(in), QPoint(840 - 580, 650));
+}
+
+// The room the player has while the remote control is shown: any where it fits beside it; else
+// what is left below the remote control at its least height and the graph's least height.
+TEST(AudioPlayerPlacement, ThePlayersRoomBesideElseBelowTheRemoteControl)
+{
+    TAudioPlayerRoomInput in;
+    in.RemoteControl = QSize(800, 615);
+    in.RemoteControlLeastHeight = 450;
+    in.PlayerWidth = 558;
+    in.GraphLeastHeight = 99;
+    in.WorkArea = QRect(0, 0, 1366, 768);
+    EXPECT_EQ(AudioPlayerRoomBelowRemoteControl(in), std::nullopt) << "beside it";
+    in.WorkArea = QRect(0, 0, 1358, 768);
+    EXPECT_EQ(AudioPlayerRoomBelowRemoteControl(in), std::nullopt) << "just beside it";
+    in.WorkArea = QRect(0, 0, 1280, 1024);
+    EXPECT_EQ(AudioPlayerRoomBelowRemoteControl(in), 1024 - 450 - 99);
+    in.GraphLeastHeight = 0;
+    EXPECT_EQ(AudioPlayerRoomBelowRemoteControl(in), 1024 - 450) << "no graph in the run";
+}
+
+// The play list opens above the player, else beside it, never over it: the player moves aside the
+// least where the screen has room for both but not around it where it stands (1366 x 768 at font
+// 16: the centred player leaves 409 pixels on either side and 304 above it).
+TEST(AudioPlayerPlacement, ThePlayListAboveOrBesideThePlayerNeverOverIt)
+{
+    const QRect laptop(0, 0, 1366, 768);
+    const QSize list(641, 422), player(548, 464), shortPlayer(548, 300);
+    struct Case {
+        const char* what;
+        QRect area;
+        QRect player;
+        QPoint list;
+        std::optional<QPoint> playerMoved;
+    } cases[] = {
+        {"room above", laptop, {{409, 440}, shortPlayer}, {409, 18}, std::nullopt},
+        {"room only to the right: there, as high as it goes", laptop, {{100, 200}, player}, {648, 0}, std::nullopt},
+        {"room only to the left", laptop, {{800, 200}, player}, {159, 0}, std::nullopt},
+        {"no room around it: the player moves right of the list", laptop, {{409, 304}, player}, {0, 0},
+         QPoint(641, 304)},
+        {"a short player near the top of a narrower screen: it moves down below the list", QRect(0, 0, 1000, 768),
+         {{300, 100}, shortPlayer}, {300, 0}, QPoint(300, 422)},
+        {"a screen too small for both: the list lies on it as near above as it can", QRect(0, 0, 800, 600),
+         {{100, 100}, player}, {100, 0}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TAudioPlayListPlacement at = AudioPlayListPlacement(c.player, list, c.area);
+        EXPECT_EQ(at.TopLeft, c.list);
+        EXPECT_EQ(at.AudioPlayerTopLeft, c.playerMoved);
+        const QRect shownPlayer(at.AudioPlayerTopLeft.value_or(c.player.topLeft()), c.player.size());
+        EXPECT_TRUE(c.area.contains(QRect(at.TopLeft, list)));
+        EXPECT_TRUE(c.area.contains(shownPlayer));
+        if (c.area != QRect(0, 0, 800, 600)) {
+            EXPECT_FALSE(QRect(at.TopLeft, list).intersects(shownPlayer));
+        }
+    }
 }
 
 } // namespace

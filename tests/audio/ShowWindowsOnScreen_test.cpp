@@ -56,6 +56,7 @@ const TWindowSet Sets[] = {
 struct TShowing {
     QRect Remote, Player, Ticker;
     std::optional<QRect> Graph, Simulation, Recorder, PlayList;
+    std::optional<QRect> PlayerBesideList; // where the player stands once the play list is open
 };
 
 std::string Text(const QRect& r)
@@ -116,8 +117,11 @@ TShowing Show(const TScreen& s, const TWindowSet& set, bool simulateScreen)
         in.AudioPlayer = w.Player;
         w.Recorder = QRect(*AudioRecorderPlacement(in).TopLeft, s.Recorder);
     }
-    if (set.PlayList)
-        w.PlayList = QRect(AudioPlayListPlacement(w.Player, s.PlayList, area), s.PlayList);
+    if (set.PlayList) {
+        const TAudioPlayListPlacement list = AudioPlayListPlacement(w.Player, s.PlayList, area);
+        w.PlayList = QRect(list.TopLeft, s.PlayList);
+        w.PlayerBesideList = QRect(list.AudioPlayerTopLeft.value_or(w.Player.topLeft()), s.Player);
+    }
     return w;
 }
 
@@ -198,10 +202,16 @@ TEST(ShowWindowsOnScreen, EveryWindowWholeAndWhereItsRulesPutItWhereThatFits)
                         EXPECT_EQ(w.Recorder->topLeft(), right);
                     }
                 }
+                // The play list above the player where it fits, else beside it, never over it.
                 if (w.PlayList) {
                     whole("play list", *w.PlayList);
+                    whole("player beside the play list", *w.PlayerBesideList);
                     const QPoint above(w.Player.left(), w.Player.top() - s.PlayList.height());
-                    EXPECT_EQ(w.PlayList->topLeft(), fits(above, s.PlayList) ? above : QPoint(above.x(), area.top()));
+                    if (fits(above, s.PlayList)) {
+                        EXPECT_EQ(w.PlayList->topLeft(), above);
+                        EXPECT_EQ(*w.PlayerBesideList, w.Player);
+                    }
+                    EXPECT_FALSE(w.PlayList->intersects(*w.PlayerBesideList)) << Text(*w.PlayList);
                 }
 
                 // The remote control's own arrangement keeps them whole too, in both views.

@@ -95,6 +95,31 @@ TEST(WindowArrangement, CompactView)
     EXPECT_EQ(ArrangeWindowsLayout(in).Own, QPoint(0, 0));
 }
 
+// The compact view shows every control where no screen simulation or serial monitor is shown and
+// the whole window fits beside the player, whichever view the window shows now (its full width
+// counts, not the compact frame's).
+TEST(WindowArrangement, TheCompactViewShowsAllControlsWhereTheWholeWindowFitsBesideThePlayer)
+{
+    TArrangeInput in = Desk();
+    in.Player.Visible = true;
+    EXPECT_TRUE(CompactViewShowsAllControls(in));
+    in.Screen = QRect(0, 0, 1100, 1200);                     // 600 + 500 just fit
+    EXPECT_TRUE(CompactViewShowsAllControls(in));
+    in.Screen = QRect(0, 0, 1099, 1200);
+    EXPECT_FALSE(CompactViewShowsAllControls(in));
+    // The compact frame (the panel alone) on that screen: still too narrow for the whole window.
+    in.Own = QRect(300, 0, 186, 700);
+    in.OwnClientWidth = 176;
+    EXPECT_FALSE(CompactViewShowsAllControls(in));
+    in.Screen = QRect(0, 0, 1920, 1200);
+    EXPECT_TRUE(CompactViewShowsAllControls(in));
+    in.Simulation.Visible = true;
+    EXPECT_FALSE(CompactViewShowsAllControls(in));
+    in.Simulation.Visible = false;
+    in.Monitor.Visible = true;
+    EXPECT_FALSE(CompactViewShowsAllControls(in));
+}
+
 TEST(WindowArrangement, RememberedPositionsLeaveTheRestAlone)
 {
     for (bool full : {true, false}) {
@@ -119,6 +144,16 @@ TEST(WindowArrangement, ScreenOffset)
     const TArrangement a = ArrangeWindowsLayout(in);
     EXPECT_EQ(a.Own.y(), 30);
     EXPECT_EQ(a.Monitor, QRect(3840 - 400, 30, 400, 300));
+}
+
+// The work area, the remote control's frame and the player's.
+TControlsFreeInput ControlsFreeInput(const QRect& area, const QRect& remote, const std::optional<QRect>& player)
+{
+    TControlsFreeInput in;
+    in.Area = area;
+    in.RemoteControl = remote;
+    in.Player = player;
+    return in;
 }
 
 // The player where the rules put it, and where it goes so that neither it nor the remote control
@@ -148,10 +183,7 @@ TEST(WindowArrangement, ThePlayerAndTheRemoteControlKeepEachOtherFree)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
-        TControlsFreeInput in;
-        in.Area = c.Area;
-        in.RemoteControl = c.Remote;
-        in.Player = c.Player;
+        TControlsFreeInput in = ControlsFreeInput(c.Area, c.Remote, c.Player);
         // The remote control's bottom row of buttons across its foot.
         const QRect bottomRow(c.Remote.left() + 10, c.Remote.bottom() - 30, c.Remote.width() - 20, 25);
         in.RemoteControlButtons = {bottomRow};
@@ -164,6 +196,78 @@ TEST(WindowArrangement, ThePlayerAndTheRemoteControlKeepEachOtherFree)
         EXPECT_TRUE(c.Area.contains(remote) && c.Area.contains(player));
         EXPECT_EQ(player.intersects(remote), c.Above);
         EXPECT_FALSE(player.intersects(bottomRow.translated(remote.topLeft() - c.Remote.topLeft())));
+    }
+}
+
+// Where the player would lie over the remote control, or the graph behind them, the remote
+// control gives the least of its height (its options scroll more) that does as well as all it
+// may give; what lies below the options' foot moves up with it. Nothing is given where it helps
+// nothing or nothing is amiss.
+TEST(WindowArrangement, TheRemoteControlGivesTheLeastHeightThatFreesThePlayerAndTheGraph)
+{
+    struct Case {
+        const char* What;
+        QRect Area, Remote, Player;
+        std::optional<QRect> Graph;
+        int ShortenedBy;
+        bool GraphBehind;
+    };
+    const QRect laptop(0, 0, 1366, 768), office(0, 0, 1280, 1024), desk(0, 0, 1920, 1080);
+    const Case cases[] = {
+        {"the graph 7 rows short below the remote control", laptop, QRect(18, 0, 800, 615),
+         QRect(818, 0, 548, 470), QRect(0, 384, 1366, 323), 7, false},
+        {"the player below the remote control", office, QRect(120, 0, 800, 615), QRect(120, 554, 558, 470),
+         std::nullopt, 61, false},
+        {"the player below, the graph between them", office, QRect(120, 0, 800, 615), QRect(120, 554, 558, 470),
+         QRect(0, 640, 1280, 323), 160, false},
+        {"the player below, the graph behind however short", office, QRect(120, 0, 800, 615),
+         QRect(120, 534, 558, 490), QRect(0, 640, 1280, 323), 81, true},
+        {"the player right below the shortened remote control goes down to the foot", office,
+         QRect(120, 0, 800, 455), QRect(120, 455, 558, 470), QRect(0, 640, 1280, 323), 0, false},
+        {"room for all", desk, QRect(120, 0, 800, 615), QRect(920, 0, 616, 470), QRect(0, 640, 1920, 323), 0,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TControlsFreeInput in = ControlsFreeInput(c.Area, c.Remote, c.Player);
+        // The options' box ends at 442 and may give 165 (5 once it gave 160); the bottom row
+        // stands below it, the picture above.
+        const QRect picture(c.Remote.left() + 380, 8, 150, 310),
+            bottomRow(c.Remote.left() + 370, c.Remote.bottom() - 42, 424, 25);
+        in.RemoteControlButtons = {picture, bottomRow};
+        in.RemoteControlShortenable = c.Remote.height() == 455 ? 5 : 165;
+        in.RemoteControlShortenFoot = 442;
+        in.Ticker = QRect(c.Area.left(), c.Area.bottom() - 60, c.Area.width(), 59);
+        in.Graph = c.Graph;
+        in.GraphRuleHeight = 323;
+        in.GraphFullWidth = c.Area.width();
+        in.GraphLeast = QSize(770, 99);
+        const TControlsFreePlaces p = KeepControlsFree(in);
+        EXPECT_EQ(p.RemoteControlShortenedBy, c.ShortenedBy);
+        EXPECT_FALSE(p.PlayerAbove);
+        if (c.Remote.height() == 455) {
+            EXPECT_EQ(p.Player, QPoint(120, 1024 - 470));
+        }
+        const QRect remote(p.RemoteControl.value_or(c.Remote.topLeft()),
+                           QSize(c.Remote.width(), c.Remote.height() - p.RemoteControlShortenedBy));
+        const QRect player(p.Player.value_or(c.Player.topLeft()), c.Player.size());
+        EXPECT_FALSE(remote.intersects(player));
+        ASSERT_TRUE(p.Ticker);
+        EXPECT_FALSE(p.Ticker->Behind);
+        if (c.Graph) {
+            ASSERT_TRUE(p.Graph);
+            EXPECT_EQ(p.Graph->Behind, c.GraphBehind);
+            if (!c.GraphBehind) {
+                EXPECT_GE(p.Graph->Frame.height(), 99);
+                EXPECT_FALSE(CoversAny(p.Graph->Frame, {remote, player, p.Ticker->Frame}));
+            }
+        }
+        // A height less would not do: one pixel more of the remote control leaves it amiss.
+        if (c.ShortenedBy > 0) {
+            in.RemoteControlShortenable = c.ShortenedBy - 1;
+            const TControlsFreePlaces less = KeepControlsFree(in);
+            EXPECT_TRUE(less.PlayerAbove || (less.Graph && less.Graph->Behind && !c.GraphBehind));
+        }
     }
 }
 

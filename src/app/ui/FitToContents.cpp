@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVariant>
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -189,7 +190,10 @@ void FitFormToContents(QWidget* form)
         form->resize(size);
 }
 
-int ShortenFormBy(QWidget* form, QWidget* giving, int excess, int leastHeight)
+namespace {
+
+// The room ShortenFormBy takes for the excess, and what moves up with the giving control's foot.
+int RoomToShorten(const QWidget* form, const QWidget* giving, int excess, int leastHeight, std::vector<QWidget*>& below)
 {
     if (!form || !giving || excess <= 0 || giving->parentWidget() != form)
         return 0;
@@ -197,7 +201,6 @@ int ShortenFormBy(QWidget* form, QWidget* giving, int excess, int leastHeight)
     const int foot = g.bottom() + 1;
     // What stands wholly below the giving control moves up with its foot, no further than the
     // controls above it (beside the giving one) leave room.
-    std::vector<QWidget*> below;
     int room = std::min(excess, g.height() - leastHeight);
     for (QObject* o : form->children()) {
         auto* w = qobject_cast<QWidget*>(o);
@@ -213,6 +216,22 @@ int ShortenFormBy(QWidget* form, QWidget* giving, int excess, int leastHeight)
             if (w->x() < above->geometry().right() + 1 && above->x() < w->geometry().right() + 1)
                 room = std::min(room, w->y() - above->geometry().bottom() - 1);
     }
+    return std::max(0, room);
+}
+
+} // namespace
+
+int ShortenableBy(const QWidget* form, const QWidget* giving, int leastHeight)
+{
+    std::vector<QWidget*> below;
+    return RoomToShorten(form, giving, std::numeric_limits<int>::max(), leastHeight, below);
+}
+
+int ShortenFormBy(QWidget* form, QWidget* giving, int excess, int leastHeight)
+{
+    std::vector<QWidget*> below;
+    const int room = RoomToShorten(form, giving, excess, leastHeight, below);
+    const QRect g = giving ? giving->geometry() : QRect();
     if (room <= 0)
         return 0;
     giving->resize(g.width(), g.height() - room);

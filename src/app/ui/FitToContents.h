@@ -21,6 +21,8 @@ void FitFormToContents(QWidget* form);
 // what lies beside it to its right with it), so that what it holds stays whole in width.
 // The room taken (0 when none could be).
 int ShortenFormBy(QWidget* form, QWidget* giving, int excess, int leastHeight);
+// The most ShortenFormBy could take from `giving` now (0 when nothing).
+int ShortenableBy(const QWidget* form, const QWidget* giving, int leastHeight);
 
 // A scroll box that holds a window's groups (up and down only): fitted to its contents it is as
 // large as what it holds, also in height (other scroll boxes keep their designed height and

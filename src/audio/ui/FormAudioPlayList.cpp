@@ -1,6 +1,7 @@
 #include "audio/ui/FormAudioPlayList.h"
 
 #include "app/MessageDlg.h"
+#include "app/Numbers.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/ShowWindowPlacement.h"
 #include "app/ui/VelEdits.h"
@@ -119,7 +120,8 @@ TFormAudioPlayList::TFormAudioPlayList(TFormAudioPlayerPro& player, TCarvelin& w
     EditFileCount->setReadOnly(true);
     EditFileCount->DisplayMask = QStringLiteral("0");
     EditFileCount->setMaximumWidth(70);
-    EditFileCount->SetValue(0);
+    // The edit shows a number only when it changes: the first count, 0, is written here.
+    EditFileCount->setText(FormatFloat(EditFileCount->DisplayMask, 0));
     tools->addWidget(EditFileCount, 0, Qt::AlignVCenter);
     layout->addLayout(tools);
 
@@ -305,9 +307,13 @@ void TFormAudioPlayList::showEvent(QShowEvent* event)
 void TFormAudioPlayList::FormShow()
 {
     ApplyFontSize(this);
-    // Above the player, on its left edge.
+    // Above the player, on its left edge; else beside it, the player moved aside where it must.
     const QRect player = Player.frameGeometry();
-    move(AudioPlayListPlacement(player, frameGeometry().size(), WorkAreaAt(player, Window.GetWorkArea())));
+    const TAudioPlayListPlacement place =
+        AudioPlayListPlacement(player, frameGeometry().size(), WorkAreaAt(player, Window.GetWorkArea()));
+    if (place.AudioPlayerTopLeft)
+        Player.move(*place.AudioPlayerTopLeft);
+    move(place.TopLeft);
     if (PlayListDialogDir.isEmpty())
         PlayListDialogDir = Window.PlayListsDir;
     if (AudioFileDialogDir.isEmpty())

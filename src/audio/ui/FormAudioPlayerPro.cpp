@@ -499,22 +499,84 @@ void TFormAudioPlayerPro::showEvent(QShowEvent* event)
 void TFormAudioPlayerPro::setVisible(bool visible)
 {
     // The window takes the size its controls need in the font, no larger: on a small screen it
-    // then fits beside the remote control.
+    // then fits beside the remote control. Where it finds no room beside it, and below it at the
+    // chosen font leaves the run's graph no room, it takes the largest smaller font at which it
+    // does (the remote control does the same beside it).
     if (visible && !isVisible()) {
         ApplyFontSize(this);
         if (layout()) {
-            const auto fit = [this] {
-                layout()->activate();
-                resize(layout()->totalSizeHint().expandedTo(layout()->totalMinimumSize()));
-                layout()->activate();
-            };
-            // The hint line's height follows the width the other controls give the window.
-            fit();
-            FitHintLine();
-            fit();
+            FitToFont();
+            const int chosen = font().pointSize();
+            for (int size = chosen - 1; size >= LeastFittedFontSize && !FitsBelowRemoteControl(); --size) {
+                QFont smaller = font();
+                smaller.setPointSize(size);
+                setFont(smaller);
+                FitToFont();
+            }
+            if (!FitsBelowRemoteControl() && font().pointSize() != chosen) {
+                QFont own = font();
+                own.setPointSize(chosen);
+                setFont(own);
+                FitToFont();
+            }
         }
     }
     QWidget::setVisible(visible);
+}
+
+void TFormAudioPlayerPro::FitToFont()
+{
+    // A hidden window gets no resize or layout events: its layouts measure and place the
+    // controls only when told to. Every layout forgets the sizes it measured in the old font, the
+    // status bar takes the hint line's height (at its layout request), and the window's and the
+    // status bar's layouts place what they hold, so that the window takes the size its controls
+    // need now and the hint line is measured at its width.
+    const auto relayout = [this] {
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(StatusBar, &request);
+        for (QLayout* l : findChildren<QLayout*>())
+            l->invalidate();
+        for (QLayout* l : {layout(), StatusBar->layout()})
+            if (l) {
+                l->invalidate();
+                l->activate();
+            }
+    };
+    const auto fit = [&] {
+        relayout();
+        resize(layout()->totalSizeHint().expandedTo(layout()->totalMinimumSize()));
+        relayout();
+    };
+    // The hint line's height follows the width the other controls give the window.
+    fit();
+    FitHintLine();
+    fit();
+}
+
+bool TFormAudioPlayerPro::FitsBelowRemoteControl() const
+{
+    TCarvelin* main = Main();
+    const TFormRemoteControl* remote = main ? main->FormRemoteControl.get() : nullptr;
+    if (!remote || !remote->isVisible())
+        return true;
+    // This window's frame as the remote control's (it is not on the screen yet).
+    const QSize frame = remote->frameGeometry().size() - remote->size();
+    TAudioPlayerRoomInput in;
+    in.WorkArea = main->GetWorkArea();
+    in.RemoteControl = remote->frameGeometry().size();
+    in.RemoteControlLeastHeight = remote->LeastFrameHeight();
+    in.PlayerWidth = width() + frame.width();
+    if (TFormTimelineGraph* graph = main->FormTimelineGraph.get(); graph && main->DefaultValues.ShowTimelineGraph) {
+        // A status bar never shown lays out its panels only when asked: it measures them now.
+        if (!graph->isVisible()) {
+            graph->ensurePolished();
+            QEvent request(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(graph->StatusBar, &request);
+        }
+        in.GraphLeastHeight = graph->LeastFrameHeight() + (graph->isVisible() ? 0 : frame.height());
+    }
+    const std::optional<int> room = AudioPlayerRoomBelowRemoteControl(in);
+    return !room || height() + frame.height() <= *room;
 }
 
 void TFormAudioPlayerPro::FitHintLine()
@@ -548,7 +610,8 @@ bool TFormAudioPlayerPro::event(QEvent* event)
 
 void TFormAudioPlayerPro::FormShow()
 {
-    ApplyFontSize(this);
+    // The font size was applied when the window was made visible (setVisible), where it may
+    // have taken a smaller one to leave the run's windows room.
     FitDisplaysToFont();
     if (Channels[0].Stream || Channels[1].Stream) {
         // Tracks opened while the window was never shown (a run with the player closed) still

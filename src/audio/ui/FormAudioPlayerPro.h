@@ -327,6 +327,12 @@ private:
     QWidget* BuildTrackPanel(int t);
     // The hint line as high as the longest hint of the window needs at its width.
     void FitHintLine();
+    // The window at the size its controls need in its font (made visible: before it is shown).
+    void FitToFont();
+    // The window leaves the remote control's run room: beside it, or below it at its least height
+    // with the graph's least height between them (AudioPlayerRoomBelowRemoteControl).
+    bool FitsBelowRemoteControl() const;
+    static constexpr int LeastFittedFontSize = 8;
     void BuildLevelMeter();
     void LoopingClicked(int t);
     void ConnectTrackControls();

@@ -226,6 +226,12 @@ void TSimulationRunWindows::ToggleCompactView()
         remote->ToggleCompactView();
 }
 
+bool TSimulationRunWindows::CompactViewShowsAllControls()
+{
+    TFormRemoteControl* remote = RemoteControl();
+    return remote && remote->CompactViewShowsAllControls();
+}
+
 bool TSimulationRunWindows::ShowDialogScreenSimulation()
 {
     TFormRemoteControl* remote = RemoteControl();

@@ -71,6 +71,7 @@ public:
     void EnableControls() override;
     bool FullView() override;
     void ToggleCompactView() override;
+    bool CompactViewShowsAllControls() override;
     bool ShowDialogScreenSimulation() override;
     bool ShowBlink() override;
     void BlinkPhaseOn() override;

@@ -497,8 +497,8 @@ void TFormRemoteControl::FitToFont()
     const int frame = std::max(0, frameGeometry().height() - height());
     const auto fit = [&] {
         FitFormToContents(this);
-        ShortenFormBy(this, ScrollBoxOptions, height() + frame - Window.GetWorkArea().height(),
-                      ScrollBoxOptions->height() / 2);
+        optionsLeastHeight_ = ScrollBoxOptions->height() / 2;
+        ShortenFormBy(this, ScrollBoxOptions, height() + frame - Window.GetWorkArea().height(), optionsLeastHeight_);
     };
     fit();
     if (FormAudioPlayerPro && width() > sizeBefore.width()) {
@@ -525,6 +525,7 @@ void TFormRemoteControl::FitToFont()
             for (const auto& [w, r] : before)
                 w->setGeometry(r);
             setFixedSize(sizeBefore);
+            optionsLeastHeight_ = ScrollBoxOptions->height() / 2;
         }
     }
     PanelLeftFull = PanelRemoteControl->x();
@@ -1056,14 +1057,9 @@ void TFormRemoteControl::RepeatFocusBackward() { Control.RepeatFocusBackward(); 
 
 // ---- layout of the show windows ----
 
-void TFormRemoteControl::ArrangeWindows()
+TArrangeInput TFormRemoteControl::ArrangeInput() const
 {
-    if (!isVisible())
-        return;
-    QWidget* player = FormAudioPlayerPro;
-    QWidget* monitor = Window.FormCOMPortMonitor.get();
-    QWidget* ticker = Window.FormTimelineInfo.get();
-    const auto look = [](QWidget* w) {
+    const auto look = [](const QWidget* w) {
         TArrangedWindow a;
         if (w) {
             a.Visible = w->isVisible();
@@ -1071,6 +1067,7 @@ void TFormRemoteControl::ArrangeWindows()
         }
         return a;
     };
+    const QWidget* ticker = Window.FormTimelineInfo.get();
     TArrangeInput in;
     in.FullView = State.FullView;
     in.Remember = Window.DefaultValues.RememberDialogPositions;
@@ -1082,8 +1079,8 @@ void TFormRemoteControl::ArrangeWindows()
     in.CompactMargin = CompactMargin;
     in.ClientWidthFull = ClientWidthFull;
     in.MainLeft = Window.frameGeometry().left();
-    in.Player = look(player);
-    in.Monitor = look(monitor);
+    in.Player = look(FormAudioPlayerPro);
+    in.Monitor = look(Window.FormCOMPortMonitor.get());
     in.Graph = look(TimelineGraphWindow);
     in.Simulation = look(ScreenSimulationWindow);
     in.GraphRuleHeight = in.Graph.Frame.height();
@@ -1093,6 +1090,18 @@ void TFormRemoteControl::ArrangeWindows()
     }
     in.TickerVisible = ticker && ticker->isVisible();
     in.TickerTop = ticker ? ticker->frameGeometry().top() : 0;
+    return in;
+}
+
+bool TFormRemoteControl::CompactViewShowsAllControls() { return ::CompactViewShowsAllControls(ArrangeInput()); }
+
+void TFormRemoteControl::ArrangeWindows()
+{
+    if (!isVisible())
+        return;
+    QWidget* player = FormAudioPlayerPro;
+    QWidget* monitor = Window.FormCOMPortMonitor.get();
+    const TArrangeInput in = ArrangeInput();
     const TArrangement a = ArrangeWindowsLayout(in);
 
     for (QObject* child : children())
@@ -1123,6 +1132,14 @@ void TFormRemoteControl::ArrangeWindows()
         KeepControlsFree();
     }
     ProcessMessages();
+}
+
+int TFormRemoteControl::LeastFrameHeight() const
+{
+    const int height = frameGeometry().height();
+    if (!ScrollBoxOptions->isVisible())
+        return height;
+    return height - ShortenableBy(this, ScrollBoxOptions, optionsLeastHeight_);
 }
 
 std::vector<QRect> TFormRemoteControl::ButtonFrames() const
@@ -1170,6 +1187,11 @@ void TFormRemoteControl::KeepControlsFree()
     in.Player = frame(player);
     in.Simulation = frame(ScreenSimulationWindow);
     in.Monitor = frame(Window.FormCOMPortMonitor.get());
+    // Its options may scroll more to give the others room (down to half their fitted height).
+    if (ScrollBoxOptions->isVisible()) {
+        in.RemoteControlShortenable = frameGeometry().height() - LeastFrameHeight();
+        in.RemoteControlShortenFoot = ScrollBoxOptions->mapToGlobal(QPoint(0, ScrollBoxOptions->height())).y();
+    }
     if (ticker && ticker->isVisible())
         in.Ticker = ticker->RulesFrame();
     if (graph && graph->isVisible() && graph == TimelineGraphWindow) {
@@ -1181,6 +1203,8 @@ void TFormRemoteControl::KeepControlsFree()
         in.GraphLeast = QSize(graph->minimumSizeHint().width() + frameExtra.width(), graph->LeastFrameHeight());
     }
     const TControlsFreePlaces places = ::KeepControlsFree(in);
+    if (places.RemoteControlShortenedBy > 0)
+        ShortenFormBy(this, ScrollBoxOptions, places.RemoteControlShortenedBy, optionsLeastHeight_);
     if (places.RemoteControl)
         move(*places.RemoteControl);
     if (places.Player)

@@ -30,6 +30,7 @@ class QScrollArea;
 class QTimer;
 class QToolButton;
 class TBalloonWindow;
+struct TArrangeInput;
 class TCarvelin;
 class TEditFloat;
 class TEditInteger;
@@ -268,10 +269,16 @@ public:
     // This window and the player over the graph and the ticker where those went behind them,
     // and the player over this window where it lies over it.
     void StackShowWindows();
+    // The frame height with the options' box scrolled as far as it may to give the other show
+    // windows room (KeepControlsFree).
+    int LeastFrameHeight() const;
     // What the user clicks or reads in this window, on the screen: its visible buttons and edits
     // as far as they show, and the picture with the hot spots.
     std::vector<QRect> ButtonFrames() const;
     void ToggleCompactView() override;
+    // The compact view shows every control, only moved (CompactViewShowsAllControls of the
+    // arrangement's input): a halt keeps that view and the windows' places.
+    bool CompactViewShowsAllControls() override;
     void StopGo();
     void RepeatFocusForward();
     void RepeatFocusBackward();
@@ -416,10 +423,14 @@ private:
     // Shows a hidden screen simulation with its dialog border (beside this window).
     void ShowScreenSimulationWithBorder();
     QPoint PicturePoint(QPoint labelPoint) const;
+    // What ArrangeWindowsLayout reads: the show windows' frames, the screen and the options.
+    TArrangeInput ArrangeInput() const;
     std::unique_ptr<TFormSlidePropertiesLiveMode> slideProperties_;
     // The graph or the ticker went behind this window and the player, the player lies over this
     // window (KeepControlsFree).
     bool graphBehind_ = false, tickerBehind_ = false, playerAbove_ = false;
+    // The least height of the options' box when it gives the other show windows room.
+    int optionsLeastHeight_ = 0;
     // A balloon at the Next key, its arrow on the key's edge towards the rest of the window.
     TBalloonWindow* BalloonAtNext(int kind, const QString& text);
     QPointer<TBalloonWindow> silenceBalloon_, noStartBalloon_;

@@ -86,12 +86,28 @@ void TFormTimelineInfo::FormPaint()
     const QRect frame = Window.FormRemoteControl ? Window.FormRemoteControl->TickerPlace(g->Window) : g->Window;
     setGeometry(frame);
     const int width = frame.width() - 2 * TimelineInfoBorder;
+    const QSize before = LabelTimelineInfoCurr->size();
     LabelTimelineInfoCurr->setGeometry(TimelineInfoBorder, TimelineInfoBorder, width, g->CurrentHeight);
     LabelTimelineInfoNext->setGeometry(TimelineInfoBorder, TimelineInfoBorder + g->CurrentHeight, width,
                                        g->NextHeight);
     LabelTimelineInfoNext->setVisible(preview);
+    // Lines of another size decide anew whether their texts scroll: a text that fitted the whole
+    // width would be cut in a narrowed band.
+    if (LabelTimelineInfoCurr->size() != before)
+        RefitLines();
     LabelTimelineInfoCurr->update();
     LabelTimelineInfoNext->update();
+}
+
+void TFormTimelineInfo::RefitLines()
+{
+    CurrMarquee = SetupLine(LabelTimelineInfoCurr, CurrText, CurrMarqueeText);
+    NextMarquee = Window.DefaultValues.ShowTimelineInfoPreview &&
+                  SetupLine(LabelTimelineInfoNext, NextText, NextMarqueeText);
+    if (CurrMarquee || NextMarquee)
+        TimerMarquee->start();
+    else
+        TimerMarquee->stop();
 }
 
 std::optional<TTimelineInfoGeometry> TFormTimelineInfo::Geometry() const
@@ -194,17 +210,11 @@ void TFormTimelineInfo::SetTimelineInfo(int progNo, bool force)
 
     CurrText = texts.Current;
     LabelTimelineInfoCurr->TextColor = TimelineInfoTextColor(texts.Alert);
-    CurrMarquee = SetupLine(LabelTimelineInfoCurr, CurrText, CurrMarqueeText);
-    NextMarquee = false;
     if (input.Preview) {
         NextText = texts.Next;
         LabelTimelineInfoNext->TextColor = TimelineInfoTextColor(false);
-        NextMarquee = SetupLine(LabelTimelineInfoNext, NextText, NextMarqueeText);
     }
-    if (CurrMarquee || NextMarquee)
-        TimerMarquee->start();
-    else
-        TimerMarquee->stop();
+    RefitLines();
 }
 
 void TFormTimelineInfo::UpdateBlinkColor(bool force)

@@ -86,6 +86,8 @@ private:
     void FormClose();
     // The set-up of one line: centred or scrolling; true when it scrolls.
     bool SetupLine(TTimelineInfoLine* line, const QString& text, QString& marqueeText);
+    // Both lines set up for their texts at their widths (scrolling or not), the timer with them.
+    void RefitLines();
     QFont LineFont() const;
     std::optional<TTimelineInfoGeometry> Geometry() const;
 };

@@ -149,6 +149,21 @@ TEST_F(TPlayListWindow, TheToolBarOfPicturesSitsBesideTheFileCount)
     EXPECT_LT(L->minimumSizeHint().width(), 900);
 }
 
+// "Zahl der Audio-Dateien:" shows the number of entries from the list's first opening on: 0 for
+// the empty list (it stood blank), then each count, and 0 again in the next opening.
+TEST_F(TPlayListWindow, TheFileCountShowsNoneForTheEmptyListOfEachOpening)
+{
+    ScriptedDialogs none;
+    EXPECT_EQ(L->EditFileCount->text(), QStringLiteral("0"));
+    Add({Tone(QStringLiteral("1.wav")), Tone(QStringLiteral("2.wav"))});
+    EXPECT_EQ(L->EditFileCount->text(), QStringLiteral("2"));
+    L->Modified = false;
+    L->close();
+    P->EditPlayListExecute(P->PopupMenuEditPlayList[0]);
+    ASSERT_TRUE(P->PlayListShown());
+    EXPECT_EQ(L->EditFileCount->text(), QStringLiteral("0"));
+}
+
 TEST_F(TPlayListWindow, AToolButtonsHintStandsInTheStatusBarWhileThePointerIsOverIt)
 {
     L->show();

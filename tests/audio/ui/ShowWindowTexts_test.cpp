@@ -3,10 +3,11 @@
 // (its controls and its display's bottom line), the timeline graph, the ticker, the screen
 // simulation, the recorder and the play list show every text whole (CutControls), and each fits
 // the work area. The tests run on the screens of the ctests audio_ui_show_window_texts_<W>x<H>
-// (the offscreen platform with tests/data/screens/<W>x<H>.json); on a screen smaller than
-// 1366 x 768 they are skipped. At 1366 x 768 and font 16 the remote control takes a smaller font
+// (the offscreen platform with tests/data/screens/<W>x<H>.json); on a screen narrower than 1280
+// or lower than 768 they are skipped. At 1366 x 768 and font 16 the remote control takes a smaller font
 // at which its texts are whole without growing so far, so that the player finds room beside it;
-// the player's displays keep the user's font, their bottom line on two rows.
+// the player's displays keep the user's font, their bottom line on two rows. At 1280 x 1024 and
+// font 16 the player, with no room beside the remote control, takes a smaller font with the run.
 
 #include "AudioFixtures.h"
 #include "app/Numbers.h"
@@ -55,8 +56,8 @@ struct TShowWindowTexts : ::testing::TestWithParam<int> {
     void SetUp() override
     {
         QScreen* screen = QGuiApplication::primaryScreen();
-        if (!screen || screen->geometry().width() < 1366 || screen->geometry().height() < 768)
-            GTEST_SKIP() << "needs a screen of 1366 x 768 or more (ctest audio_ui_show_window_texts_*)";
+        if (!screen || screen->geometry().width() < 1280 || screen->geometry().height() < 768)
+            GTEST_SKIP() << "needs a screen of 1280 x 768 or more (ctest audio_ui_show_window_texts_*)";
         Area = screen->availableGeometry();
         W = std::make_unique<TCarvelin>();
         ASSERT_TRUE(PrepareRemoteControlWindow(*W, home.path()));
@@ -112,6 +113,9 @@ struct TShowWindowTexts : ::testing::TestWithParam<int> {
     // 1366 x 768 at font 16: the remote control and the player with every text whole do not
     // both fit on the screen with their buttons free.
     bool SmallScreenLargeFont() const { return GetParam() >= 16 && Area.width() < 1920; }
+    // 1280 x 1024 at font 16: the player fits neither beside the remote control nor below it with
+    // the graph between them; it takes a smaller font there.
+    bool NarrowScreenLargeFont() const { return GetParam() >= 16 && Area.width() < 1366; }
 
     // Every text of the window whole, the window no larger than the work area (the graph, as
     // wide as the screen, with its frame's sides beyond the edges).
@@ -137,7 +141,7 @@ struct TShowWindowTexts : ::testing::TestWithParam<int> {
         const QString level = TrackLevelText(c.Level, P->Tracks.GetVolume(t));
         const TTrackBottomLine line = TrackBottomLine(layout, TrackTitleText(c.FileName), length, level);
         const QFontMetrics metrics(layout.Font);
-        EXPECT_EQ(layout.Font.pointSize(), GetParam());
+        EXPECT_EQ(layout.Font.pointSize(), P->font().pointSize());
         EXPECT_FALSE(line.TitleBox.intersects(line.LengthBox));
         EXPECT_FALSE(line.LengthBox.intersects(line.LevelBox)) << "\"Länge:\" lies over \"Pegel:\"";
         EXPECT_GE(line.TitleBox.left(), 0);
@@ -190,6 +194,11 @@ TEST_P(TShowWindowTexts, RemoteControlAndTheWindowsOfARun)
     ExpectWhole(G);
     ExpectWhole(*P);
     ASSERT_TRUE(P->IsTrackLoaded(0)) << "the run plays the first step's audio";
+    if (NarrowScreenLargeFont()) {
+        EXPECT_LT(P->font().pointSize(), GetParam());
+    } else {
+        EXPECT_EQ(P->font().pointSize(), GetParam());
+    }
     ExpectBottomLineWhole(0);
 
     // The ticker's lines: a line too long for the band scrolls, each is as high as its font.

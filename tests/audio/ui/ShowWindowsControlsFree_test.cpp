@@ -3,21 +3,26 @@
 // action, which opens the remote control and the audio player; the transfer (which shows the
 // timeline graph and the ticker) clicked; the run that Space starts in the compact view, then
 // the full view (F4), both keys given to the window that holds the focus. At every stage, the
-// first right after the activation, each button of the remote control and of the player, and
-// each hot spot of the remote control's picture, is what a click at its centre reaches: no other
-// show window lies over it, nor over the edits (the program status read in the run) and the
-// player's track displays and level meters. ctest runs it on offscreen screens and in real X
-// windows of 1366 x 768, 1920 x 1080 and 2880 x 1800 (tests/CMakeLists.txt); on other screens it
-// is skipped.
+// first right after the activation, each button, edit and label of the remote control and each
+// button of the player, and each hot spot of the remote control's picture, is what a click at
+// its centre reaches: no other show window lies over it, nor over the player's track displays
+// and level meters. The player is as high as its controls need; the graph keeps at least its
+// least height clear of the remote control, the player and the ticker, and the ticker its rows
+// and its text whole. A run halted on a null row keeps its windows where they stood. The play
+// list opens above or beside the player, never over it. ctest runs these on offscreen screens of
+// 1280 x 1024, 1366 x 768, 1920 x 1080 and 2880 x 1800 and in real X windows
+// (tests/CMakeLists.txt); on other screens they are skipped.
 
 #include "AudioFixtures.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/ProgramBitmaps.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/NullAudioDevice.h"
+#include "audio/ui/FormAudioPlayList.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "common/DialogScript.h"
 #include "common/ProjectorSimProcess.h"
+#include "common/ShowFixture.h"
 #include "common/SimCommands.h"
 #include "common/ui/AsTheUser.h"
 #include "common/ui/RemoteControlWindowSetup.h"
@@ -32,6 +37,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
 #include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -92,10 +101,40 @@ std::string Name(const QWidget* w)
 
 bool ScreenWanted(QSize size)
 {
-    for (QSize s : {QSize(1366, 768), QSize(1920, 1080), QSize(2880, 1800)})
+    for (QSize s : {QSize(1280, 1024), QSize(1366, 768), QSize(1920, 1080), QSize(2880, 1800)})
         if (size == s)
             return true;
     return false;
+}
+
+// A checked show of two magazines with a magazine change after step 3, a null row the run halts
+// on, and the overture on track 1 from step 1 to step 7.
+void BuildMagazineChangeShow(TCarvelin& window, const QString& audioDir)
+{
+    TShowTables& t = window.Session->ShowTables;
+    TShowBuilder(t).Build(QStringLiteral("mags: 6 6; steps: 1/1 1/2 1/3 - 2/1 2/2 2/3 -"));
+    t.AudioDir = audioDir;
+    for (int n = 1; n <= 8; ++n) {
+        t.SetProgStepField(n, QStringLiteral("LightFunction"), true, QStringLiteral("0"));
+        t.SetProgStepField(n, QStringLiteral("Pause"), true, false);
+        t.SetProgStepField(n, QStringLiteral("Timer"), true, 6.0);
+    }
+    const QString file = QString::fromUtf8("Ouvertüre.mp3");
+    t.SetProgStepField(1, QStringLiteral("AudioFileName"), true, QString(QStringLiteral("/home/user/Musik/") + file));
+    t.SetProgStepField(1, QStringLiteral("AudioAliasName"), true, file);
+    t.SetProgStepField(1, QStringLiteral("AudioTrackLength"), true, SecondsToTime(60));
+    t.SetProgStepField(1, QStringLiteral("AudioFunction"), true, QStringLiteral("1"));
+    t.SetProgStepField(1, QStringLiteral("AudioVolume"), true, 80);
+    // It ends at step 7.
+    t.SetProgStepField(7, QStringLiteral("AudioFunction"), true, QStringLiteral("13"));
+    window.Session->State.SetDocumentOpen(true);
+    window.Session->State.SetTimelineCheckDone(true);
+}
+
+std::string Text(const QRect& r)
+{
+    return std::to_string(r.x()) + ',' + std::to_string(r.y()) + ' ' + std::to_string(r.width()) + 'x' +
+           std::to_string(r.height());
 }
 
 struct TShowWindowsControlsFree : ::testing::TestWithParam<int> {
@@ -105,14 +144,18 @@ struct TShowWindowsControlsFree : ::testing::TestWithParam<int> {
     std::unique_ptr<TCarvelin> W;
     TFormRemoteControl* R = nullptr;
     TFormAudioPlayerPro* P = nullptr;
+    TFormTimelineGraph* G = nullptr;
+    TFormTimelineInfo* T = nullptr;
     TProjectorSimProcess sim;
     QStringList monitor;
+    QRect Area;
 
     void SetUp() override
     {
         QScreen* screen = QGuiApplication::primaryScreen();
         if (!screen || !ScreenWanted(screen->geometry().size()))
-            GTEST_SKIP() << "needs a screen of 1366 x 768, 1920 x 1080 or 2880 x 1800 (ctest show_windows_*)";
+            GTEST_SKIP() << "needs a screen of 1280 x 1024, 1366 x 768, 1920 x 1080 or 2880 x 1800 (ctest show_windows_*)";
+        Area = screen->availableGeometry();
         W = std::make_unique<TCarvelin>();
         ASSERT_TRUE(PrepareRemoteControlWindow(*W, home.path()));
         ASSERT_TRUE(WriteProgramBitmaps(W->BitmapsDir));
@@ -126,30 +169,46 @@ struct TShowWindowsControlsFree : ::testing::TestWithParam<int> {
         v.ShowDialogMagazineChange = false;
         v.StartAudioAfterSlideEntry = false;
         P = CreateAudioPlayer(*W, std::make_unique<TNullAudioDevice>());
+        R = W->FormRemoteControl.get();
+        G = W->FormTimelineGraph.get();
+        T = W->FormTimelineInfo.get();
         // The tool-bar pictures at this screen's size, as the shell's first show loads them.
         W->LoadImageLists();
-        // The graph's show with its two audio files as real files.
-        BuildGraphWindowShow(*W, audio.path(), true, false);
+        // The show's audio files as real files.
         ASSERT_TRUE(WriteAudioFixture(audio.filePath(QString::fromUtf8("Ouvertüre.mp3")),
                                       {TFixtureFormat::Mp3, 1, 22050, 22050 * 60, Sine(330, 0.3, 22050)}));
         ASSERT_TRUE(WriteAudioFixture(audio.filePath(QStringLiteral("Wind.ogg")),
                                       {TFixtureFormat::Ogg, 1, 44100, 44100 * 8, Sine(440, 0.3)}));
-        // The font size as the settings dialog applies it.
-        v.FontSizeCVN = GetParam();
+    }
+
+    enum class TShow { Graph, MagazineChange, None };
+
+    // The show built (the graph's show with its two audio files, the magazine change, or none),
+    // the font size applied as the settings dialog applies it, the main window shown over the
+    // work area and, with a show, the projector on COM1 activated; its program is moved only by
+    // the test ("advance"): it stands at each step.
+    void Start(TShow show)
+    {
+        const bool link = show != TShow::None;
+        if (show == TShow::MagazineChange)
+            BuildMagazineChangeShow(*W, audio.path());
+        else if (show == TShow::Graph)
+            BuildGraphWindowShow(*W, audio.path(), true, false);
+        W->DefaultValues.FontSizeCVN = GetParam();
         ApplyFontSizeToAllWindows();
-
-        // The projector on COM1, its program moved only by the test: it stands at each step.
-        W->CreateSerialLink();
-        PrepareTestLink(*W->SerialLink, nullptr, &monitor);
-        ASSERT_TRUE(sim.Start(SimArguments(1) << QStringLiteral("--manual-clock")));
-        UseSimulatedProjector(W->SerialLink->Settings, 1, sim.DevicePath());
-        R = W->FormRemoteControl.get();
-
-        W->setGeometry(screen->availableGeometry());
+        if (link) {
+            W->CreateSerialLink();
+            PrepareTestLink(*W->SerialLink, nullptr, &monitor);
+            ASSERT_TRUE(sim.Start(SimArguments(1) << QStringLiteral("--manual-clock")));
+            UseSimulatedProjector(W->SerialLink->Settings, 1, sim.DevicePath());
+        }
+        W->setGeometry(Area);
         W->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(W.get()));
         W->MenuUseBalloonTips->setChecked(false);
-        ASSERT_TRUE(ActivateProjector(*W, dialogs));
+        if (link) {
+            ASSERT_TRUE(ActivateProjector(*W, dialogs));
+        }
     }
 
     void TearDown() override
@@ -157,11 +216,16 @@ struct TShowWindowsControlsFree : ::testing::TestWithParam<int> {
         if (!W)
             return;
         W->RemoteControlState.ShowState = stIdle;
+        if (P->PlayListWindow)
+            P->PlayListWindow->Modified = false;
         R->close();
-        W->FormTimelineGraph->close();
+        G->close();
         P->close();
         RestoreApplicationFont();
     }
+
+    // Moves and new sizes reach real windows a little later.
+    static void Settle() { QTest::qWait(QGuiApplication::platformName() == QLatin1String("xcb") ? 300 : 0); }
 
     // Every button and edit of the window that shows (not scrolled out of the options' view), and
     // each of the extra controls given, is what a click at its centre reaches.
@@ -186,16 +250,20 @@ struct TShowWindowsControlsFree : ::testing::TestWithParam<int> {
         return checked;
     }
 
-    // The buttons and edits of the remote control (its program status among them) and of the
-    // player, the player's track displays and level meters, and the remote control's hot spots.
+    // The buttons, edits and labels of the remote control (its program status among them) and
+    // the buttons and edits of the player, the player's track displays and level meters, and the
+    // remote control's hot spots.
     void ExpectControlsFree(const char* stage) const
     {
-        // Moves and new sizes reach real windows a little later.
-        QTest::qWait(QGuiApplication::platformName() == QLatin1String("xcb") ? 300 : 0);
+        Settle();
         EXPECT_GT(ExpectButtonsOnTop(*P, stage, {P->PaintBox[0], P->PaintBox[1], P->PaintBoxLevel[0], P->PaintBoxLevel[1]}),
                   20)
             << stage;
-        ExpectButtonsOnTop(*R, stage);
+        QList<const QWidget*> labels;
+        for (const QLabel* label : R->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                labels << label;
+        ExpectButtonsOnTop(*R, stage, labels);
         const QLabel* picture = R->ImageRemoteControl;
         for (int spot : {rcNext, rcPrior, rcStopGo, rcEnd, rcFocusForward, rcFocusBackward, rcMemo}) {
             const QPoint centre = picture->mapToGlobal(HotSpotCentre(*R, spot));
@@ -203,31 +271,188 @@ struct TShowWindowsControlsFree : ::testing::TestWithParam<int> {
                 << stage << ": hot spot " << spot << " lies under " << Name(stack.WidgetAt(centre));
         }
     }
+
+    // The player as high as its controls need: below "Schließen" only the hint line, as high as
+    // the longest hint needs (two lines at most at its width), no empty band.
+    void ExpectPlayerWithoutEmptyBand(const char* stage) const
+    {
+        const int buttonsFoot = P->ButtonClose->mapTo(P, QPoint(0, P->ButtonClose->height())).y();
+        const int line = QFontMetrics(P->LabelHint->font()).height();
+        EXPECT_LE(P->height() - buttonsFoot, 2 * line + 16) << stage << ": player " << Text(P->frameGeometry());
+    }
+
+    // The graph whole in the work area's rows, at least its least height, covered by none of the
+    // remote control, the player and the ticker; its status bar and its picture reached by a
+    // click.
+    void ExpectGraphFree(const char* stage) const
+    {
+        ASSERT_TRUE(G->isVisible()) << stage;
+        const QRect g = G->frameGeometry();
+        EXPECT_GE(g.height(), G->LeastFrameHeight()) << stage << ": graph " << Text(g);
+        EXPECT_TRUE(g.top() >= Area.top() && g.bottom() <= Area.bottom()) << stage << ": graph " << Text(g);
+        for (const QWidget* w : {static_cast<const QWidget*>(R), static_cast<const QWidget*>(P),
+                                 static_cast<const QWidget*>(T)})
+            if (w->isVisible()) {
+                EXPECT_FALSE(g.intersects(w->frameGeometry()))
+                    << stage << ": graph " << Text(g) << " under " << w->objectName().toStdString() << ' '
+                    << Text(w->frameGeometry());
+            }
+        for (const QWidget* part : {static_cast<const QWidget*>(G->StatusBar), static_cast<const QWidget*>(G->ScrollBox)}) {
+            const QPoint centre = part->mapToGlobal(QPoint(std::min(part->width(), Area.width()) / 2, part->height() / 2));
+            const QWidget* hit = stack.WidgetAt(centre);
+            EXPECT_TRUE(hit && hit->window() == G) << stage << ": the graph at " << centre.x() << ',' << centre.y()
+                                                   << " lies under " << Name(hit);
+        }
+    }
+
+    // The ticker across the foot or beside the others in its rows, covering and covered by none
+    // of them, each line's text whole: it fits its line or scrolls.
+    void ExpectTickerWhole(const char* stage) const
+    {
+        ASSERT_TRUE(T->isVisible()) << stage;
+        const QRect t = T->frameGeometry();
+        for (const QWidget* w : {static_cast<const QWidget*>(R), static_cast<const QWidget*>(P)})
+            EXPECT_FALSE(t.intersects(w->frameGeometry()))
+                << stage << ": ticker " << Text(t) << " and " << w->objectName().toStdString();
+        for (const TTimelineInfoLine* line : {T->LabelTimelineInfoCurr, T->LabelTimelineInfoNext})
+            if (line->isVisible() && !line->Marquee) {
+                EXPECT_LE(T->TextWidth(line->Text), line->width())
+                    << stage << ": \"" << line->Text.toStdString() << "\" cut in " << line->width() << " pixels";
+            }
+    }
+
+    // Everything of a stage of the run.
+    void ExpectWindowsFree(const char* stage, bool graph = true)
+    {
+        ExpectControlsFree(stage);
+        ExpectPlayerWithoutEmptyBand(stage);
+        if (graph) {
+            ExpectGraphFree(stage);
+            ExpectTickerWhole(stage);
+        }
+    }
+
+    // The frames of the show windows.
+    std::vector<QRect> Frames() const
+    {
+        return {R->frameGeometry(), P->frameGeometry(), G->frameGeometry(), T->frameGeometry()};
+    }
 };
 
 TEST_P(TShowWindowsControlsFree, AfterTheActivationAfterTheTransferAndInTheRunInBothViews)
 {
+    ASSERT_NO_FATAL_FAILURE(Start(TShow::Graph));
     TRemoteControlState& S = W->RemoteControlState;
     // The remote control's action: the remote control, then the player.
     ASSERT_TRUE(OpenRemoteControl(*W));
     ASSERT_EQ(S.Mode, rmProgram);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(P));
-    ExpectControlsFree("after the activation");
+    ExpectWindowsFree("after the activation", false);
 
     QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return S.ShowState == stReady; }, 20000));
-    TFormTimelineGraph& G = *W->FormTimelineGraph;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return G.isVisible() && W->FormTimelineInfo->isVisible(); }));
-    ExpectControlsFree("after the transfer");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return G->isVisible() && T->isVisible(); }));
+    ExpectWindowsFree("after the transfer");
 
     ASSERT_TRUE(KeyToFocus(Qt::Key_Space));
     ASSERT_TRUE(QTest::qWaitFor([&] { return S.ShowState == stRunning; })) << "Space reached no remote control";
     ASSERT_TRUE(QTest::qWaitFor([&] { return !S.FullView; }));
-    ExpectControlsFree("in the run, compact view");
+    ExpectWindowsFree("in the run, compact view");
 
     ASSERT_TRUE(KeyToFocus(Qt::Key_F4));
     ASSERT_TRUE(QTest::qWaitFor([&] { return S.FullView; })) << "F4 reached no remote control";
-    ExpectControlsFree("in the run, full view");
+    ExpectWindowsFree("in the run, full view");
+}
+
+// The run halts on the null row of the magazine change and goes on with Space: where the compact
+// view shows every control, the windows stay where the run put them, so that a click aimed
+// during the halt lands; where it hides them (a narrow screen), the full view shows the start
+// number for the restart. Either way nothing covers the controls, the graph or the ticker.
+TEST_P(TShowWindowsControlsFree, AHaltOnANullRowKeepsTheWindowsWhereTheRunPutThem)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(TShow::MagazineChange));
+    TRemoteControlState& S = W->RemoteControlState;
+    ASSERT_TRUE(OpenRemoteControl(*W));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(P));
+    QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return S.ShowState == stReady; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return G->isVisible() && T->isVisible(); }));
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Space));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return S.ShowState == stRunning && !S.FullView; }));
+    const bool compactShowsAll = R->CompactViewShowsAllControls();
+
+    // Step by step to the null row after step 3 (each step stands 6 s and dissolves 2.5 s).
+    for (int step = 2; step <= 3; ++step) {
+        ASSERT_TRUE(sim.Control(QStringLiteral("advance 9000")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return S.ProgNo == step; }, 10000)) << "step " << step;
+    }
+    Settle();
+    const std::vector<QRect> running = Frames();
+    ExpectWindowsFree("in the run before the halt");
+    ASSERT_TRUE(sim.Control(QStringLiteral("advance 9000")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return S.HaltedAtNullRow && S.ProgNo == 0; }, 10000));
+    Settle();
+    const std::vector<QRect> halted = Frames();
+    ExpectWindowsFree("at the halt");
+    EXPECT_EQ(S.FullView, !compactShowsAll);
+
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Space));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !S.HaltedAtNullRow && S.ProgNo >= 5; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !S.FullView; }));
+    Settle();
+    ExpectWindowsFree("at the step after the halt");
+    if (compactShowsAll) {
+        const char* names[] = {"remote control", "player", "graph", "ticker"};
+        const std::vector<QRect> after = Frames();
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(halted[i], running[i]) << names[i] << " moved at the halt";
+            EXPECT_EQ(after[i], halted[i]) << names[i] << " moved after the halt";
+        }
+    }
+}
+
+// The play list from the player's file menu ("Play-Liste bearbeiten ...") with the player opened
+// from the main menu on its own: above or beside the player, never over it; both whole on the
+// screen.
+TEST_P(TShowWindowsControlsFree, ThePlayListOpensAboveOrBesideThePlayer)
+{
+    // No show: the player opens no track, so the list may be edited.
+    ASSERT_NO_FATAL_FAILURE(Start(TShow::None));
+    W->UpdateActionStates(true);
+    QAction* open = W->Action(TActionId::AudioPlayer);
+    ASSERT_TRUE(open->isEnabled());
+    open->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(P));
+    ASSERT_TRUE(P->PopupMenuEditPlayList[0]->isEnabled());
+
+    // The file button's arrow drops the menu down; its item is clicked in it.
+    QToolButton* file = P->ToolButtonFile[0];
+    bool chosen = false;
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [&, poll] {
+        QMenu* menu = P->PopupMenu[0];
+        if (!menu->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        chosen = true;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(P->PopupMenuEditPlayList[0]).center());
+    });
+    poll->start(10);
+    QTest::mouseClick(file, Qt::LeftButton, {}, QPoint(file->width() - 4, file->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chosen; })) << "the file menu did not drop down";
+    QWidget* list = P->PlayListWindow.get();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }));
+    Settle();
+    const QRect l = list->frameGeometry(), p = P->frameGeometry();
+    EXPECT_TRUE(Area.contains(l)) << "play list " << Text(l);
+    EXPECT_TRUE(Area.contains(p)) << "player " << Text(p);
+    EXPECT_FALSE(l.intersects(p)) << "play list " << Text(l) << " over the player " << Text(p);
+    EXPECT_TRUE(l.bottom() < p.top() || l.right() < p.left() || l.left() > p.right())
+        << "play list " << Text(l) << " below the player " << Text(p);
+    ExpectButtonsOnTop(*P, "with the play list", {P->PaintBox[0], P->PaintBox[1]});
+    ExpectButtonsOnTop(*list, "the play list");
+    list->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(FontSizes, TShowWindowsControlsFree, ::testing::Values(8, 16),

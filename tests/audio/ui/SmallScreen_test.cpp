@@ -1,7 +1,8 @@
 // The show windows on a laptop's screen of 1366 x 768, sized as the program sizes them there: the
 // player opened with the remote control lies on the screen off the remote control's buttons, and
-// the play list opened above a player near the top, the graph between the remote control and the
-// ticker and places remembered on a larger screen all lie whole on the screen. The tests run on
+// the play list opened above a player near the top (the player moved down below it), the graph
+// between the remote control and the ticker and places remembered on a larger screen all lie
+// whole on the screen. The tests run on
 // such a screen only (ctest's audio_ui_small_screen: the offscreen platform with
 // tests/data/screens/1366x768.json); elsewhere they are skipped.
 
@@ -132,8 +133,11 @@ TEST_F(SmallScreen, ThePlayListAboveAPlayerNearTheTopOpensOnTheScreen)
     ASSERT_TRUE(P->PlayListWindow && P->PlayListWindow->isVisible());
     const QWidget& list = *P->PlayListWindow;
     ExpectWhole(list, "play list");
+    ExpectWhole(*P, "player");
+    // No room above the player nor beside it: the player moves down the least, the list above it.
     EXPECT_EQ(list.frameGeometry().top(), Area.top());
     EXPECT_EQ(list.frameGeometry().left(), P->frameGeometry().left());
+    EXPECT_FALSE(list.frameGeometry().intersects(P->frameGeometry()));
     ExpectOnScreen(*P->PlayListWindow->ButtonClose, "the play list's \"Schließen\"");
     P->PlayListWindow->close();
 }

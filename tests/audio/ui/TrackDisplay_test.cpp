@@ -108,9 +108,10 @@ TEST(TrackDisplay, EveryTextKeepsItsOwnPlaceOnADisplayOfTheLeastHeight)
 
 // The play position's time and percentage at every column of displays of the least height at the
 // font sizes 8 and 16, of the least and of a wide width, on both tracks: each text inside the
-// display, beside its line (the line runs through neither), over no channel name, no marker time
-// and no text of the bottom line. Drawn over the waveform, the channel names keep every pixel but
-// the play line's.
+// display, beside its line (the line runs through neither), over no channel name and at least a
+// blank apart from it ("1 R00:00,1" read as one word at font 16), over no marker time and no text
+// of the bottom line. Drawn over the waveform, the channel names keep every pixel: the play line
+// stops short of them.
 TEST(TrackDisplay, PlayPositionTextsLeaveTheChannelNamesReadableAtEveryPosition)
 {
     struct Case {
@@ -122,6 +123,7 @@ TEST(TrackDisplay, PlayPositionTextsLeaveTheChannelNamesReadableAtEveryPosition)
         QFont font(QStringLiteral("Arial"));
         font.setPointSize(c.Points);
         const int h = QFontMetrics(font).height();
+        const int blank = QFontMetrics(font).horizontalAdvance(u' ');
         const int width = c.Wide ? 3 * TrackDisplayLeastWidth(font) : TrackDisplayLeastWidth(font);
         const TTrackDisplayLayout layout = LeastHeightLayout(font, width);
         const int height = TrackDisplayLeastHeight(font);
@@ -146,7 +148,8 @@ TEST(TrackDisplay, PlayPositionTextsLeaveTheChannelNamesReadableAtEveryPosition)
                     ASSERT_TRUE(display.contains(box)) << box.x() << ',' << box.y() << ' ' << box.width();
                     ASSERT_TRUE(x < box.left() || x > box.right()) << "the play line through its text";
                     for (const QRect& name : nameBoxes)
-                        ASSERT_FALSE(box.intersects(name)) << "a channel name covered at " << box.x();
+                        ASSERT_FALSE(box.adjusted(-blank, 0, blank - 1, 0).intersects(name))
+                            << "a channel name covered or touched at " << box.x();
                     for (const QRect& bottom : {line.TitleBox, line.LengthBox, line.LevelBox})
                         ASSERT_FALSE(box.intersects(bottom));
                     ASSERT_FALSE(box.intersects(markerRow));
@@ -159,9 +162,11 @@ TEST(TrackDisplay, PlayPositionTextsLeaveTheChannelNamesReadableAtEveryPosition)
                 for (const QRect& name : nameBoxes)
                     for (int ny = name.top(); ny <= name.bottom(); ++ny)
                         for (int nx = name.left(); nx <= name.right(); ++nx)
-                            if (nx != x) {
-                                ASSERT_EQ(picture.pixel(nx, ny), waveForm.pixel(nx, ny)) << nx << ',' << ny;
-                            }
+                            ASSERT_EQ(picture.pixel(nx, ny), waveForm.pixel(nx, ny)) << nx << ',' << ny;
+                // The line itself stands in its column between the names' rows.
+                if (x < width) {
+                    ASSERT_NE(picture.pixel(x, layout.WaveAreaHeight / 2), waveForm.pixel(x, layout.WaveAreaHeight / 2));
+                }
             }
             // The names themselves: inside the display, apart, over no text of the bottom line.
             for (const QRect& name : nameBoxes) {
