@@ -477,7 +477,8 @@ bool TShowSplitJoin::Join(const QString& first, const QString& second, QString& 
     RenameCollidingMedia(shows[0], shows[1], "Audio", 2, AudioAliasFields, now);
     RenameCollidingMedia(shows[0], shows[1], "Pictures", 1, PictureAliasFields, now);
 
-    Session.Documents.FileNewExecute();
+    // The joined show's description is the first show's: nothing to ask for meanwhile.
+    Session.Documents.FileNewExecute(false, false);
     if (!state.DocumentOpen() || state.DocumentFileName() != untitled)
         return false;
     Session.Documents.ReadDescription(TShowDocument::ReadDescriptionFile(shows[0].Parts.Description));
