@@ -276,6 +276,9 @@ TFormSlideOrder::TFormSlideOrder(TCarvelin& window, TShowTables& tables)
     palette.setColor(QPalette::WindowText, QColor(Qt::black));
     LabelHint->setPalette(palette);
     LabelHint->setMargin(4);
+    // A screen narrower than the hint at a large font (1280 at 16) wraps it rather than the
+    // window running over the screen's edge.
+    LabelHint->setWordWrap(true);
     auto* hintLayout = new QHBoxLayout(PanelHint);
     hintLayout->setContentsMargins(0, 0, 0, 0);
     hintLayout->addWidget(LabelHint, 1);

@@ -493,6 +493,8 @@ TEST(CarvelinDocuments, AlleMagazineAndTheSlideGridAgreeAfterImportsOpeningsAndC
         file.close();
         window.Action(TActionId::FileImportDefaults)->setEnabled(true);
         window.Action(TActionId::FileImportDefaults)->trigger();
+        // The factory file shows the description at every opening: not wanted here.
+        window.Action(TActionId::MenuShowSlideShowDescrAtOpen)->setChecked(false);
     };
     const auto open = [&] {
         window.Session->State.SetDocumentFileName(three);

@@ -1,5 +1,5 @@
 // "Dia-Reihenfolge" at the font sizes 8 and 16 chosen in the settings, opened as its user opens
-// it ("Dia-Show > Timeline > Dia-Reihenfolge anzeigen") over the main window that fills its
+// it (a click into the timeline editor, then "Dia-Show > Timeline > Dia-Reihenfolge anzeigen") over the main window that fills its
 // screen's work area: the window whole in the work area, the chart's title, its axes' titles
 // and every tick label shown whole (none shortened to "…"), and OK taking its click. ctest runs
 // these on 1366 x 768, 1280 x 1024 and 1920 x 1080, and in real X windows on 1366 x 768
@@ -14,6 +14,8 @@
 #include "common/ui/StartedShell.h"
 #include "common/ui/WhileModal.h"
 #include "files/ShowSession.h"
+#include "model/ui/DbAltGrid.h"
+#include "model/ui/GridEditors.h"
 #include "reports/SlideOrderChart.h"
 #include "reports/ui/FormSlideOrder.h"
 #include "reports/ui/ShowInfoActions.h"
@@ -80,6 +82,10 @@ TEST_P(TSlideOrderOnScreen, TitlesAndLabelsShowWhole)
     });
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // The timeline editor active, as after the user's click into it.
+    TDbAltGrid* steps = window->GridEditors->EditorGrid(egTimeline);
+    QTest::mouseClick(steps->viewport(), Qt::LeftButton, {}, steps->visualRect(steps->model()->index(0, 1)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Action(TActionId::TimelineShowSlideOrder)->isEnabled(); }));
     ASSERT_TRUE(ClickTopMenu(*window, window->MenuSlideShow));
     QMenu* timeline = window->MenuSlideShow->findChild<QMenu*>(QStringLiteral("MenuTimeline"));
     ASSERT_NE(timeline, nullptr);
