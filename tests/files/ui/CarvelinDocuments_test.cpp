@@ -520,7 +520,9 @@ TEST(CarvelinDocuments, AlleMagazineAndTheSlideGridAgreeAfterImportsOpeningsAndC
         EXPECT_EQ(box->isChecked(), all);
         open();
         EXPECT_EQ(agrees(), "") << "after the opening";
-        // The user's click into the slide grid, then on the box.
+        // The user's click into the slide grid of the main window, then on the box.
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << QApplication::activeWindow();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 2)).center());
         ASSERT_TRUE(QTest::qWaitFor([&] { return box->isEnabled(); }));
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
