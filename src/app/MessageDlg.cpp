@@ -80,3 +80,34 @@ int MessageDlgEx(const QString& text, const QStringList& details, TMsgDlgType ty
     request.Caption = MessageDlgCaption(type);
     return Presenter()(request);
 }
+
+QString WrappableText(const QString& text, int longestRun)
+{
+    constexpr QChar ZeroWidthSpace(0x200B);
+    QString shown;
+    shown.reserve(text.size() + text.size() / 8);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && !text[end].isSpace())
+            ++end;
+        const QStringView word = QStringView(text).mid(start, end - start);
+        if (word.size() <= longestRun) {
+            shown += word;
+        } else {
+            int run = 0;
+            for (const QChar c : word) {
+                shown += c;
+                ++run;
+                if (c == u'/' || c == u'\\' || run >= longestRun) {
+                    shown += ZeroWidthSpace;
+                    run = 0;
+                }
+            }
+        }
+        while (end < text.size() && text[end].isSpace())
+            shown += text[end++];
+        start = end;
+    }
+    return shown;
+}

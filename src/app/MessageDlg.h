@@ -46,6 +46,11 @@ int MessageDlgEx(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
 int MessageDlgEx(const QString& text, const QStringList& details, TMsgDlgType type,
                  TMsgDlgButtons buttons, TMsgDlgButtons defaultButton = 0);
 
+// The text as a dialog shows it: a word longer than `longestRun` characters (a long path or
+// file name) gets a zero-width space after each "/" and "\" and within every longer stretch,
+// so the dialog can wrap it rather than cut it off at its edge. Other words stay as they are.
+QString WrappableText(const QString& text, int longestRun = 40);
+
 // The dialog title for a type: "Warnung", "Fehler", "Information", "Bestätigen".
 QString MessageDlgCaption(TMsgDlgType type);
 

@@ -48,6 +48,24 @@ const QString TAudioRecorder::SaveOntoRecordingText =
                    "einen anderen Datei-Namen.");
 const QString TAudioRecorder::SaveFailedText = QStringLiteral("Die Aufnahme konnte nicht gesichert werden!");
 
+QString TAudioRecorder::NotAStepText(const QString& typed)
+{
+    return QStringLiteral("Die Timeline hat keine Programm-Nummer \"") + typed + QStringLiteral("\"!");
+}
+
+QString TAudioRecorder::NullRowText(int n)
+{
+    return QStringLiteral("Die Programm-Nummer ") + QString::number(n) +
+           QStringLiteral(" ist eine Null-Zeile:\nbei ihr kann eine Aufnahme weder starten\nnoch stoppen!");
+}
+
+QString TAudioRecorder::InAudioTrackText(int n, int track)
+{
+    return QStringLiteral("Die Programm-Nummer ") + QString::number(n) +
+           QStringLiteral(" liegt in einem Audio-Track\nder Audio-Spur ") + QString::number(track + 1) +
+           QStringLiteral(":\nbei ihr kann eine Aufnahme weder starten\nnoch stoppen!");
+}
+
 const std::vector<TAudioFunction> TAudioRecorder::StartFunctions = {1, 5};
 const std::vector<TAudioFunction> TAudioRecorder::StopFunctions = {2, 6, 11, 13};
 
@@ -348,7 +366,10 @@ void TAudioRecorder::RecordLengthChange(const QString& text)
     RecordLengthText = text;
     bool ok = false;
     const double value = TextToFloat(text.trimmed(), &ok);
-    if (!text.trimmed().isEmpty() && ok && value > 0) {
+    // A length the user types is taken only within the edit's range; the graph's length of a
+    // program-controlled range is taken as it is.
+    const bool inRange = ControlMode != rcmTimer || (value >= RecordLengthMin && value <= RecordLengthMax);
+    if (!text.trimmed().isEmpty() && ok && value > 0 && inRange) {
         RecorderState = rsReady;
         RecordLength = value;
     } else {
@@ -419,6 +440,27 @@ void TAudioRecorder::RangeChange(bool start, int n)
     View->UpdateControls();
     View->SetStatusText(start ? QStringLiteral("Eine Start-Programm-Nummer wurde ausgewählt ...")
                               : QStringLiteral("Eine Stop-Programm-Nummer wurde ausgewählt ..."));
+}
+
+void TAudioRecorder::ProgNoTyped(bool start, const QString& text)
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty() || !TrackChosen())
+        return;
+    bool ok = false;
+    const int n = typed.toInt(&ok);
+    if (ok && std::find(ProgNoList.begin(), ProgNoList.end(), n) != ProgNoList.end())
+        return; // an entry: the list takes it
+    TShowTables& tables = Session.ShowTables;
+    const int count = tables.TableTimelineHidden.Active() ? tables.TableTimelineHidden.RecordCount() : 0;
+    const QString reason = !ok || n < 1 || n > count ? NotAStepText(typed)
+                           : tables.IsNullRow(n)     ? NullRowText(n)
+                                                     : InAudioTrackText(n, RecordChannel);
+    // Typing has already taken the end back (no entry); the text goes as a refused end does.
+    View->CloseBalloonTips();
+    View->ShowProgNoLists();
+    View->ShowBalloon(1, start ? TRecorderControl::ProgNoStart : TRecorderControl::ProgNoStop, reason);
+    View->UpdateControls();
 }
 
 void TAudioRecorder::ProgNoStartChange(int n) { RangeChange(true, n); }

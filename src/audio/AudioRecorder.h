@@ -163,6 +163,11 @@ public:
     // The function lists: start "Ton ein", "Ton einblenden"; stop "Ton aus", "Ton ausblenden",
     // "Ton aus, am Ende", "Ton ausblenden, am Ende".
     static const std::vector<TAudioFunction> StartFunctions, StopFunctions;
+    // Why a typed range end is no entry of the lists: no step of the timeline, a null row, a
+    // step within an audio track of the chosen track (number, and track for the last).
+    static QString NotAStepText(const QString& typed);
+    static QString NullRowText(int n);
+    static QString InAudioTrackText(int n, int track);
 
     TAudioRecorder(TAudioLibrary& library, TShowSession& session, TClock& clock = SteadyClock());
     ~TAudioRecorder();
@@ -229,10 +234,15 @@ public:
     void AudioChannelChange(int track);
     void ControlModeClick(TRecordControlMode mode);
     void RecordLengthChange(const QString& text);
+    // The range of the record length the user types in timer mode (seconds).
+    static constexpr double RecordLengthMin = 0.1, RecordLengthMax = 9999.0;
     // The program's range (0: no entry chosen) and its functions (list indexes).
     void FillProgNoLists();
     void ProgNoStartChange(int n);
     void ProgNoStopChange(int n);
+    // A text typed into a range end's list was finished (Return, or the field left): a number
+    // the list lacks is no entry; the balloon at the list says why and the text goes.
+    void ProgNoTyped(bool start, const QString& text);
     void AudioFunctionStartChange(int index);
     void AudioFunctionStopChange(int index);
 

@@ -5,6 +5,7 @@
 #include "files/ShowFiles.h"
 
 #include "app/MessageDlg.h"
+#include "files/FileIdentity.h"
 #include "files/ShowNames.h"
 
 #include <QDir>
@@ -27,8 +28,8 @@ QStringList AllEntries(const QString& folder)
 bool IsFolder(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
 // No base (a refused show name) names no folder, never one below the root.
-QString Pictures(const QString& base) { return base.isEmpty() ? QString() : base + QStringLiteral("/Pictures"); }
-QString Audio(const QString& base) { return base.isEmpty() ? QString() : base + QStringLiteral("/Audio"); }
+QString Pictures(const QString& base) { return PicturesFolderOf(base); }
+QString Audio(const QString& base) { return AudioFolderOf(base); }
 
 } // namespace
 
@@ -39,7 +40,7 @@ QString TShowFiles::MediaBase(const QString& documentPath)
 
 bool TShowFiles::MediaFolderFree(const QString& documentPath, bool report)
 {
-    if (!ShowNameRefusal(documentPath).isEmpty()) {
+    if (!ShowPlaceRefusal(documentPath).isEmpty()) {
         if (report)
             MessageDlgEx(ShowNameRefusedText(documentPath, false), mtError, mbOK);
         return false;
@@ -57,7 +58,7 @@ QString TShowFiles::ShowNameRefusedText(const QString& documentPath, bool openin
     return QStringLiteral("Die Datei \"") + documentPath +
            (opening ? QStringLiteral("\" kann nicht als Dia-Show geöffnet werden!\n\n")
                     : QStringLiteral("\" kann nicht gespeichert werden!\n\n")) +
-           ShowNameRefusal(documentPath) +
+           ShowPlaceRefusal(documentPath) +
            (opening ? QString() : QStringLiteral("\nBitte wählen Sie einen anderen Datei-Namen!"));
 }
 
@@ -182,8 +183,9 @@ void TShowFiles::MoveMediaDirs(const QString& fromDocument, const QString& toDoc
 {
     const QString from = MediaBase(fromDocument);
     const QString to = MediaBase(toDocument);
-    // One folder for both (or none) would empty the show's own media.
-    if (from.isEmpty() || to.isEmpty() || from == to)
+    // One folder for both (or none) would empty the show's own media; on a disk that ignores
+    // letter case "Alps" and "ALPS" are one folder.
+    if (from.isEmpty() || to.isEmpty() || SameFile(from, to))
         return;
     if (IsFolder(to)) {
         DeleteFolderFiles(Pictures(to));
@@ -200,7 +202,7 @@ void TShowFiles::CopyMediaDirs(const QString& fromDocument, const QString& toDoc
 {
     const QString from = MediaBase(fromDocument);
     const QString to = MediaBase(toDocument);
-    if (fromDocument == toDocument || from.isEmpty() || to.isEmpty() || from == to)
+    if (from.isEmpty() || to.isEmpty() || SameFile(fromDocument, toDocument) || SameFile(from, to))
         return;
     if (!IsFolder(to)) {
         CreateMediaDirs(toDocument);

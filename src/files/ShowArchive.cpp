@@ -3,8 +3,11 @@
 
 #include "files/ShowFiles.h"
 
+#include "app/MediaFileNames.h"
 #include "app/MessageDlg.h"
+#include "files/ShowContainer.h"
 #include "files/ShowNames.h"
+#include "files/TableFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <zlib.h>
@@ -21,7 +25,7 @@ namespace {
 
 bool IsMediaFolder(const QString& folder)
 {
-    return folder == QLatin1String("Audio") || folder == QLatin1String("Pictures");
+    return folder == AudioFolderName || folder == PicturesFolderName;
 }
 
 // The CRC-32 of a file as ZIP stores it; nothing when it cannot be read.
@@ -43,10 +47,30 @@ std::optional<quint32> FileCrc(const QString& path)
     return quint32(crc);
 }
 
-// Which of the part files among `candidates` hold exactly their part of the container entry,
-// compared block by block as the entry is read.
-QStringList PartsHeldByContainer(const QString& archivePath, qint64 index, const QStringList& parts,
-                                 const QStringList& candidates)
+// Hands a container's bytes to `sink` block by block until it says stop.
+using TBlockReader = std::function<void(const std::function<bool(QByteArrayView)>& sink)>;
+
+TBlockReader ZipEntryBlocks(const QString& archivePath, qint64 index)
+{
+    return [archivePath, index](const std::function<bool(QByteArrayView)>& sink) { ReadZipEntry(archivePath, index, sink); };
+}
+
+TBlockReader FileBlocks(const QString& path)
+{
+    return [path](const std::function<bool(QByteArrayView)>& sink) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        QByteArray buffer(1 << 16, Qt::Uninitialized);
+        for (qint64 n; (n = file.read(buffer.data(), buffer.size())) > 0;)
+            if (!sink(QByteArrayView(buffer.constData(), n)))
+                return;
+    };
+}
+
+// Which of the part files among `candidates` hold exactly their part of the container, compared
+// block by block as the container is read.
+QStringList PartsHeldByContainer(const TBlockReader& container, const QStringList& parts, const QStringList& candidates)
 {
     std::array<std::unique_ptr<QFile>, ContainerPartCount> files;
     bool any = false;
@@ -70,7 +94,7 @@ QStringList PartsHeldByContainer(const QString& archivePath, qint64 index, const
                 left = header.Lengths[size_t(part)];
         }
     };
-    ReadZipEntry(archivePath, index, [&](QByteArrayView block) {
+    container([&](QByteArrayView block) {
         while (!block.isEmpty()) {
             if (part < 0) {
                 const qsizetype take = std::min<qsizetype>(ContainerHeaderSize - head.size(), block.size());
@@ -109,12 +133,46 @@ QStringList PartsHeldByContainer(const QString& archivePath, qint64 index, const
     return held;
 }
 
-} // namespace
-
-QString ArchiveShowName(const QString& archivePath)
+// One part of a container file, read whole; nothing when the header does not promise it in full.
+std::optional<QByteArray> ContainerPart(const QString& path, int part)
 {
-    return ShowName(ArchiveDocumentPath(archivePath));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const TContainerHeader header = ReadContainerHeader(file.read(ContainerHeaderSize));
+    if (!header.Complete || header.Negative)
+        return std::nullopt;
+    qint64 at = ContainerHeaderSize;
+    for (int i = 0; i < part; ++i)
+        at += header.Lengths[size_t(i)];
+    const qint64 length = header.Lengths[size_t(part)];
+    if (at + length > file.size() || !file.seek(at))
+        return std::nullopt;
+    QByteArray bytes = file.read(length);
+    return bytes.size() == length ? std::optional<QByteArray>(bytes) : std::nullopt;
 }
+
+// The names a table part of a container stores in its fields; none when it cannot be read.
+QStringList NamesInTablePart(const QString& container, int part, const QStringList& fields)
+{
+    const std::optional<QByteArray> bytes = ContainerPart(container, part);
+    if (!bytes)
+        return {};
+    QStringList names;
+    try {
+        const TTableImage image = LoadTableImageFromBytes(*bytes);
+        for (const QString& field : fields)
+            if (const int column = image.FieldIndex(field); column >= 0)
+                for (const TTblRecord& record : image.Store.Records)
+                    if (size_t(column) < record.Values.size() && !record.Values[size_t(column)].toString().isEmpty())
+                        names << record.Values[size_t(column)].toString();
+    } catch (...) {
+        return {};  // a damaged part names nothing; the opening says why it refuses it
+    }
+    return names;
+}
+
+} // namespace
 
 TShowArchiveEntries ShowArchiveEntries(const std::vector<TZipEntry>& entries, const QString& documentPath)
 {
@@ -238,9 +296,53 @@ TShowFiles::TUnpackGround TShowFiles::UnpackGround(const QString& archivePath, c
     const QStringList parts = {names.Description, names.Magazine, names.Slide, names.Timeline};
     for (const auto& [index, target] : show.Targets)
         if (!target.contains(u'/'))
-            for (const QString& part : PartsHeldByContainer(archivePath, index, parts, ground.Foreign))
+            for (const QString& part : PartsHeldByContainer(ZipEntryBlocks(archivePath, index), parts, ground.Foreign))
                 ground.Foreign.removeAll(part);
     return ground;
+}
+
+QStringList TShowFiles::ContainerGround(const QString& documentPath)
+{
+    // Beside the archive of its opening the container is a show left open: all is its own.
+    if (IsShowArchiveFile(ShowArchivePath(documentPath), false))
+        return {};
+    QStringList foreign = FilesInTheShowsWay(documentPath);
+    if (foreign.isEmpty())
+        return foreign;
+    const TPartFileNames names = PartFileNames(documentPath);
+    const QStringList parts = {names.Description, names.Magazine, names.Slide, names.Timeline};
+    for (const QString& part : PartsHeldByContainer(FileBlocks(documentPath), parts, foreign))
+        foreign.removeAll(part);
+    // The copies the show names: audio copies with their waveform caches, and the picture copies
+    // of the oldest shows.
+    const TShowPaths paths = ShowPaths(documentPath);
+    const auto inFolder = [&foreign](const QString& folder) {
+        return std::any_of(foreign.begin(), foreign.end(), [&](const QString& f) { return f.startsWith(folder + u'/'); });
+    };
+    QStringList own;
+    if (!paths.Audio.isEmpty() && inFolder(paths.Audio))
+        for (const QString& name :
+             NamesInTablePart(documentPath, 3, {QStringLiteral("AudioAliasName"), QStringLiteral("AudioAliasName_1")})) {
+            own << PathInFolder(paths.Audio, name);
+            own << WaveFormCacheName(PathInFolder(paths.Audio, name));
+        }
+    if (!paths.Pictures.isEmpty() && inFolder(paths.Pictures))
+        for (const QString& name : NamesInTablePart(documentPath, 2, {QStringLiteral("PictureAliasName")}))
+            own << PathInFolder(paths.Pictures, name);
+    own.removeAll(QString());
+    foreign.removeIf([&own](const QString& file) { return own.contains(file); });
+    return foreign;
+}
+
+QString TShowFiles::ForeignEntriesText(const QString& show, const QStringList& refused)
+{
+    QString text = QStringLiteral("Die Datei \"") + show +
+                   QStringLiteral("\" enthält Einträge, die nicht zur Dia-Show gehören. Sie wurden nicht entpackt "
+                                  "und bleiben in der Datei erhalten.\n\nAbgewiesene Einträge:\n") +
+                   refused.mid(0, 20).join(u'\n');
+    if (refused.size() > 20)
+        text += QStringLiteral("\n... (%1 insgesamt)").arg(refused.size());
+    return text;
 }
 
 bool TShowFiles::UnpackDocument(const QString& archivePath, const TZipOverwriteQuestion& overwrite,
@@ -293,10 +395,10 @@ bool TShowFiles::UnpackDocument(const QString& archivePath, const TZipOverwriteQ
     const bool showFailed = !LastUnpack.Error.isEmpty() || !LastUnpackFailed.isEmpty();
     if (failure && showFailed)
         *failure = report(LastUnpack.Error, LastUnpack.Refused);
-    else if (failure && !foreign.isEmpty())
-        MessageDlgEx(report(QString(), foreign), mtError, mbOK);
-    else if (showFailed || !foreign.isEmpty())
+    else if (showFailed)
         MessageDlgEx(report(LastUnpack.Error, LastUnpack.Refused), mtError, mbOK);
+    else if (!foreign.isEmpty())
+        MessageDlgEx(ForeignEntriesText(documentPath.isEmpty() ? archivePath : documentPath, foreign), mtInformation, mbOK);
     View->UpdateActionStates();
     return LastUnpack.Extracted > 0;
 }
@@ -304,7 +406,7 @@ bool TShowFiles::UnpackDocument(const QString& archivePath, const TZipOverwriteQ
 void TShowFiles::ListStaleArchiveEntries(const QString& documentPath)
 {
     FSpecArgs.clear();
-    const QString archive = documentPath + QStringLiteral(".zip");
+    const QString archive = ShowArchivePath(documentPath);
     // Also a single entry can be stale: the container of a show renamed on disk.
     const auto entries = ListZipEntries(archive);
     if (!entries || entries->empty())
@@ -312,8 +414,8 @@ void TShowFiles::ListStaleArchiveEntries(const QString& documentPath)
     const QString root = QFileInfo(documentPath).absolutePath();
     const QString show = ShowName(documentPath);
     QStringList present{show + QStringLiteral(".cvl")};
-    ListFolderFiles(root, show + QStringLiteral("/Pictures"), present);
-    ListFolderFiles(root, show + QStringLiteral("/Audio"), present);
+    ListFolderFiles(root, PicturesFolderOf(show), present);
+    ListFolderFiles(root, AudioFolderOf(show), present);
     const QSet<QString> presentSet(present.begin(), present.end());
     const bool exclude = View->ExcludeMediaFiles();
     for (const TZipEntry& e : *entries)
@@ -328,23 +430,23 @@ void TShowFiles::ListArchiveFiles(const QString& documentPath)
     FSpecArgs << show + QStringLiteral(".cvl");
     const QString base = MediaBase(documentPath);
     if (AudioDir.isEmpty() && PicturesDir.isEmpty() && !base.isEmpty()) {
-        AudioDir = base + QStringLiteral("/Audio");
-        PicturesDir = base + QStringLiteral("/Pictures");
+        AudioDir = AudioFolderOf(base);
+        PicturesDir = PicturesFolderOf(base);
         Tables.AudioDir = AudioDir;
     }
     if (View->ExcludeMediaFiles() || base.isEmpty())
         return;
-    if (FolderHasFiles(base + QStringLiteral("/Audio")))
-        FSpecArgs << show + QStringLiteral("/Audio/*.*");
-    if (FolderHasFiles(base + QStringLiteral("/Pictures")))
-        FSpecArgs << show + QStringLiteral("/Pictures/*.*");
+    if (FolderHasFiles(AudioFolderOf(base)))
+        FSpecArgs << AudioFolderOf(show) + QStringLiteral("/*.*");
+    if (FolderHasFiles(PicturesFolderOf(base)))
+        FSpecArgs << PicturesFolderOf(show) + QStringLiteral("/*.*");
 }
 
 QString TShowFiles::PackFailedText(const QString& documentPath)
 {
     // The backup, when there is one; after a plain save there is none, and the container, which
     // a failed pack leaves in place, holds the show.
-    const QString backup = documentPath + QStringLiteral(".bak");
+    const QString backup = ShowBackupPath(documentPath);
     return QStringLiteral("Beim Packen der Dateien ist ein Fehler aufgetreten!\n\n"
                           "Möglicherweise können Sie den letzten Stand Ihrer Daten aus der Datei\n\"") +
            (QFileInfo::exists(backup) ? backup : documentPath) +

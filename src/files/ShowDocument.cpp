@@ -2,6 +2,7 @@
 
 #include "app/Cp1252.h"
 #include "app/MessageDlg.h"
+#include "files/FileIdentity.h"
 #include "files/FilesAside.h"
 #include "files/ShowContainer.h"
 #include "files/ShowNames.h"
@@ -14,6 +15,7 @@
 #include <QSaveFile>
 
 #include <optional>
+#include <utility>
 
 const QString TShowDocument::FileMissingText = QStringLiteral("Die Datei existiert nicht (mehr)!");
 const QString TShowDocument::RemovableOpenText = QStringLiteral(
@@ -92,8 +94,8 @@ struct TShowDocument::TMediaBefore {
         if (Base.isEmpty())
             return;
         HadBase = QFileInfo(Base).isDir();
-        HadAudio = QFileInfo(Base + QStringLiteral("/Audio")).isDir();
-        HadPictures = QFileInfo(Base + QStringLiteral("/Pictures")).isDir();
+        HadAudio = QFileInfo(AudioFolderOf(Base)).isDir();
+        HadPictures = QFileInfo(PicturesFolderOf(Base)).isDir();
         Files = MediaFiles();
         HiddenList = QFileInfo(Base).absolutePath() + QStringLiteral("/.hidden");
         if (QFile list(HiddenList); list.open(QIODevice::ReadOnly))
@@ -102,9 +104,9 @@ struct TShowDocument::TMediaBefore {
     QStringList MediaFiles() const
     {
         QStringList files;
-        for (const QString& sub : {QStringLiteral("/Audio"), QStringLiteral("/Pictures")})
-            for (const QString& name : QDir(Base + sub).entryList(QDir::Files | QDir::Hidden | QDir::System))
-                files << Base + sub + u'/' + name;
+        for (const QString& sub : {AudioFolderOf(Base), PicturesFolderOf(Base)})
+            for (const QString& name : QDir(sub).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                files << sub + u'/' + name;
         return files;
     }
     void TakeBack(TShowFiles& files, const QString& document) const
@@ -119,9 +121,9 @@ struct TShowDocument::TMediaBefore {
             if (!Files.contains(file))
                 QFile::remove(file);
         if (!HadAudio)
-            QDir().rmdir(Base + QStringLiteral("/Audio"));
+            QDir().rmdir(AudioFolderOf(Base));
         if (!HadPictures)
-            QDir().rmdir(Base + QStringLiteral("/Pictures"));
+            QDir().rmdir(PicturesFolderOf(Base));
         QFile list(HiddenList);
         if (!HiddenNames)
             list.remove();
@@ -156,34 +158,23 @@ bool TShowDocument::MayReplace(const QString& question, const QStringList& files
     return MessageDlgEx(question, files, mtConfirmation, mbYesNo, mbNo) == mrYes;
 }
 
-bool TShowDocument::MayWriteShowAt(const QStringList& documents, const QString& question, TFilesAside& aside,
-                                   bool withBackup)
+bool TShowDocument::MayWriteShowAt(const QStringList& documents, const QString& question, TFilesAside& aside)
 {
     const QString open = State.DocumentFileName();
     QStringList inTheWay;
     for (const QString& document : documents) {
-        if (document == open)
+        // The open show's own name, in any spelling its disk takes for it: a plain save.
+        if (!open.isEmpty() && SameFile(document, open))
             continue;
         if (!TShowFiles::MediaFolderFree(document, true))
             return false;
         // A name whose working files and media folder are those of the open show ("SHOW.cvl"
         // for the open "SHOW.CVL") would write and then delete the show's own files.
-        if (!open.isEmpty() && TShowFiles::MediaBase(document) == TShowFiles::MediaBase(open)) {
+        if (!open.isEmpty() && SameFile(TShowFiles::MediaBase(document), TShowFiles::MediaBase(open))) {
             MessageDlgEx(SameWorkingFilesText.arg(document, open), mtError, mbOK);
             return false;
         }
-        QStringList files = FilesInTheShowsWay(document);
-        // A backup where no show of its name lies is another show's: the saved show's backup
-        // (or the close without backups) would replace or delete it. Listed before the media.
-        const QString backup = document + QStringLiteral(".bak");
-        if (withBackup && !QFileInfo::exists(document) && (QFileInfo::exists(backup) || QFileInfo(backup).isSymLink())) {
-            const QString media = TShowFiles::MediaBase(document) + u'/';
-            qsizetype at = 0;
-            while (at < files.size() && !files[at].startsWith(media))
-                ++at;
-            files.insert(at, backup);
-        }
-        inTheWay << files;
+        inTheWay << FilesInTheShowsWay(document);
     }
     if (inTheWay.isEmpty())
         return true;
@@ -417,6 +408,7 @@ void TShowDocument::ReturnTo(const TPositions& p)
 bool TShowDocument::FileOpenExecute()
 {
     const QString entry = State.DocumentFileName();
+    const QString mediaMadeFor = std::exchange(MediaMadeFor, QString());
     if (State.DocumentFileName().isEmpty()) {
         const QString stored = DefaultSlideShowDir ? *DefaultSlideShowDir : QString();
         const QString initial = !stored.isEmpty() && QFileInfo(stored).isDir() ? stored : SlideShowsDir;
@@ -434,9 +426,10 @@ bool TShowDocument::FileOpenExecute()
     }
     State.SetDocumentFileName(QFileInfo(State.DocumentFileName()).absoluteFilePath());
     // The show's working files and media folder lie beside the document, named after it: a name
-    // that gives it none of its own is refused before anything is asked or changed.
+    // that gives it none of its own, a folder where one of them goes or a name too long for them
+    // is refused before anything is asked or changed.
     const auto nameRefused = [this](const QString document) {
-        if (ShowNameRefusal(document).isEmpty())
+        if (ShowPlaceRefusal(document).isEmpty())
             return false;
         State.SetDocumentFileName(QString());
         MessageDlgEx(TShowFiles::ShowNameRefusedText(document, true), mtError, mbOK);
@@ -471,35 +464,37 @@ bool TShowDocument::FileOpenExecute()
     if (copied && nameRefused(document))
         return false;
     // A closed archive writes the show's working files and media anew, so what lies there
-    // already is the user's: asked about, and set aside until the opening holds. A bare
-    // container is a show left open or cut off, whose files beside it are its own.
+    // already is the user's: asked about, and set aside until the opening holds. So is what lies
+    // beside a bare container, but for what the program or the container put there.
     const bool isArchive = Files.IsShowArchive(document, false);
     TFilesAside aside;
-    if (isArchive) {
-        TShowFiles::TUnpackGround ground = Files.UnpackGround(document, document);
-        // The copy from a read-only drive has just made the media folder from the medium's.
-        if (copied)
-            ground.Foreign.removeIf([&](const QString& file) {
-                return file.startsWith(TShowFiles::MediaBase(document) + u'/');
-            });
-        if (!ground.Refusal.isEmpty()) {
-            State.SetDocumentFileName(QString());
-            MessageDlgEx(ground.Refusal, mtError, mbOK);
+    TShowFiles::TUnpackGround ground;
+    if (isArchive)
+        ground = Files.UnpackGround(document, document);
+    else
+        ground.Foreign = Files.ContainerGround(document);
+    // The copy from a read-only drive and the split have just made the media folder from the
+    // show's own.
+    const bool ownMedia = copied || (!mediaMadeFor.isEmpty() && SameFile(mediaMadeFor, document));
+    if (ownMedia)
+        ground.Foreign.removeIf([&](const QString& file) { return file.startsWith(TShowFiles::MediaBase(document) + u'/'); });
+    if (!ground.Refusal.isEmpty()) {
+        State.SetDocumentFileName(QString());
+        MessageDlgEx(ground.Refusal, mtError, mbOK);
+        return false;
+    }
+    if (!ground.Foreign.isEmpty()) {
+        // The copy has named the working files of its target with its own question already.
+        const QString question = ReplaceQuestionText(document, QStringLiteral("das Öffnen"), QStringLiteral("geöffnet"));
+        if (!copied && !MayReplace(question, ground.Foreign)) {
+            State.SetDocumentFileName(entry);
             return false;
         }
-        if (!ground.Foreign.isEmpty()) {
-            // The copy has named the working files of its target with its own question already.
-            const QString question = ReplaceQuestionText(document, QStringLiteral("das Öffnen"), QStringLiteral("geöffnet"));
-            if (!copied && !MayReplace(question, ground.Foreign)) {
-                State.SetDocumentFileName(entry);
-                return false;
-            }
-            QString error;
-            if (!aside.Move(ground.Foreign, FolderOf(document), &error)) {
-                State.SetDocumentFileName(QString());
-                MessageDlgEx(TShowFiles::CannotOpenText(document) + QStringLiteral("\n\n") + error, mtError, mbOK);
-                return false;
-            }
+        QString error;
+        if (!aside.Move(ground.Foreign, FolderOf(document), &error)) {
+            State.SetDocumentFileName(QString());
+            MessageDlgEx(TShowFiles::CannotOpenText(document) + QStringLiteral("\n\n") + error, mtError, mbOK);
+            return false;
         }
     }
 
@@ -513,7 +508,7 @@ bool TShowDocument::FileOpenExecute()
     bool unpacked = true;
     QString failure;  // empty after a failed unpack that said why itself
     if (isArchive) {
-        ArchivePath = document + QStringLiteral(".zip");
+        ArchivePath = ShowArchivePath(document);
         QString error;
         if (!RenameFileReplacing(document, ArchivePath, &error)) {
             unpacked = false;
@@ -571,8 +566,8 @@ bool TShowDocument::FileOpenExecute()
     // The backup is the document as it lay on disk: its archive, also when a show never closed
     // (the program ended while it was open) lies as its bare container beside the archive of
     // that opening; the container alone would lose the archive's media.
-    const QString archive = document + QStringLiteral(".zip");
-    CopyFileReplacing(Files.IsShowArchive(archive, false) ? archive : document, document + QStringLiteral(".bak"));
+    const QString archive = ShowArchivePath(document);
+    CopyFileReplacing(Files.IsShowArchive(archive, false) ? archive : document, ShowBackupPath(document));
 
     {
         Tables.OpenTables();
@@ -792,7 +787,7 @@ bool TShowDocument::FileSaveExecute()
         if (chosen.isEmpty())
             return false;
         const QString target = QFileInfo(chosen).absoluteFilePath();
-        if (target != UntitledPath() && !MayWriteShowAt({target}, SaveQuestion(target), aside, true))
+        if (target != UntitledPath() && !MayWriteShowAt({target}, SaveQuestion(target), aside))
             return false;
         State.SetDocumentFileName(target);
     }
@@ -862,11 +857,13 @@ bool TShowDocument::FileSaveAsExecute()
     const QString target = QFileInfo(chosen).absoluteFilePath();
     if (target == UntitledPath())
         return false;  // the untitled file is never a save target; the document stays as it was
-    // Saving under the same name is a plain save (the container just written stays).
-    if (target == old && !oldUntitled)
+    // Saving under the same name is a plain save (the container just written stays), also under
+    // a spelling that names the same file on a disk that ignores letter case ("ALPS.cvl" for
+    // "Alps.cvl" on a FAT stick).
+    if (!oldUntitled && SameFile(target, old))
         return FileSaveExecute();
     TFilesAside aside;  // the user's files in the way, back if the save fails
-    if (!MayWriteShowAt({target}, SaveQuestion(target), aside, true))
+    if (!MayWriteShowAt({target}, SaveQuestion(target), aside))
         return false;
     if (!DriveCheckForWriting(target))
         return false;
@@ -875,7 +872,7 @@ bool TShowDocument::FileSaveAsExecute()
     View->BusyCursor(true);
     View->SetCaption(QFileInfo(target).fileName());
     const TPositions positions = RememberPositions();
-    const QString oldArchive = old + QStringLiteral(".zip");
+    const QString oldArchive = ShowArchivePath(old);
     const bool oldIsDocument = !old.isEmpty() && !oldUntitled;
 
     // The old document gets its archive back as it stood before: one packed now when it was
@@ -887,7 +884,7 @@ bool TShowDocument::FileSaveAsExecute()
             return false;
         }
         View->ProcessMessages();
-        CopyFileReplacing(old, old + QStringLiteral(".bak"));
+        CopyFileReplacing(old, ShowBackupPath(old));
     }
     View->ShowWait(QStringLiteral("Speichere Datei ..."));
 
@@ -920,7 +917,7 @@ bool TShowDocument::FileSaveAsExecute()
     } else if (oldUntitled) {
         Files.DeleteUntitledFiles();
     }
-    CopyFileReplacing(target, target + QStringLiteral(".bak"));
+    CopyFileReplacing(target, ShowBackupPath(target));
     ArchivePath.clear();
     aside.Drop();
     FinishWriting(positions);
@@ -958,7 +955,7 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
                     View->SaveDialog(QStringLiteral("Datei speichern ..."), SlideShowsDir, QString()));
                 const QString target = chosen.isEmpty() ? QString() : QFileInfo(chosen).absoluteFilePath();
                 if (target.isEmpty() || target == UntitledPath() ||
-                    !MayWriteShowAt({target}, SaveQuestion(target), aside, true)) {
+                    !MayWriteShowAt({target}, SaveQuestion(target), aside)) {
                     State.SetMayClose(false);
                     return;
                 }
@@ -996,7 +993,9 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
         RestoreAudioFiles();
     }
     if (!State.DocumentFileName().isEmpty()) {
-        if (!Files.FileJoin(true))
+        // A join that found a part missing has said so and emptied the document path; the join
+        // error's "können ggf. restauriert werden" would not be true then.
+        if (!Files.FileJoin(true) && !State.DocumentFileName().isEmpty())
             MessageDlgEx(JoinFailedText, mtError, mbOK);
         if (!State.DocumentFileName().isEmpty()) {
             if (untitled && answer == mrYes) {
@@ -1005,7 +1004,7 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
                 Files.DeleteUntitledFiles();
             }
             if (!(untitled && answer != mrYes)) {
-                ArchivePath = State.DocumentFileName() + QStringLiteral(".zip");
+                ArchivePath = ShowArchivePath(State.DocumentFileName());
                 // The archive replaces the container in one rename; the media folders go after.
                 // Entries of the archive that are not the show's (the opening refused them)
                 // stay in it as they were.
@@ -1018,7 +1017,7 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
         }
     }
     if (!options.CreateBackupFile && !State.DocumentFileName().isEmpty())
-        QFile::remove(State.DocumentFileName() + QStringLiteral(".bak"));
+        QFile::remove(ShowBackupPath(State.DocumentFileName()));
     ClearWorkingState();
     if (!keepRemoteControl)
         View->SwitchProjectorOff();

@@ -119,6 +119,9 @@ public:
     QString SlideShowsDir;  // the "DiaShows" data folder
     // The setting "DefaultSlideShowDir" (the folder of the last opened show), when there is one.
     QString* DefaultSlideShowDir = nullptr;
+    // The document whose media folder the program has just made from a show's own (the split's
+    // parts): its next opening takes those media files as the show's, without a question.
+    QString MediaMadeFor;
 
     // The seven description texts of the show, in their order: description, place, time,
     // notes (lines joined by CR LF), filing, archive, module number.
@@ -214,13 +217,13 @@ public:
 
     // Before a show is written under a name other than its own (the answer of a save dialog;
     // the split's two parts): each name must give the show working files and a media folder
-    // of its own, not those of the open show, and the files that lie in their way
-    // (FilesInTheShowsWay) are named in one question (ReplaceQuestionText). On Yes they are
-    // moved aside, to be put back when the writing fails or dropped when it holds; false, with
-    // nothing changed, on a refused name or any other answer. `withBackup` (the save roads): a
-    // "<document>.bak" where no document lies is named too.
-    bool MayWriteShowAt(const QStringList& documents, const QString& question, TFilesAside& aside,
-                        bool withBackup = false);
+    // of its own, not those of the open show, with no folder in their places and no name too
+    // long for the disk (TShowFiles::MediaFolderFree), and the files that lie in their way
+    // (FilesInTheShowsWay, another show's backup among them) are named in one question
+    // (ReplaceQuestionText). On Yes they are moved aside, to be put back when the writing fails
+    // or dropped when it holds; false, with nothing changed, on a refused name or any other
+    // answer. A name of the open show itself (in any spelling its disk takes) passes.
+    bool MayWriteShowAt(const QStringList& documents, const QString& question, TFilesAside& aside);
     // "Neben "<document>" liegen Dateien, die nicht zur Dia-Show gehören; <action> würde sie
     // überschreiben oder löschen ... wird nicht <notDone>."
     static QString ReplaceQuestionText(const QString& document, const QString& action, const QString& notDone);

@@ -4,6 +4,7 @@
 #include "app/MessageDlg.h"
 #include "files/SQLMemException.h"
 #include "files/ShowFiles.h"
+#include "files/ShowNames.h"
 #include "files/TableDump.h"
 #include "files/TableFile.h"
 
@@ -65,7 +66,7 @@ bool TShowCopy::Open(TShowFiles& files, TDocumentState& state)
 
     bool ok = Dir.isValid();
     if (ok && files.IsShowArchive(Path, false)) {
-        const QString archive = Document + QStringLiteral(".zip");
+        const QString archive = ShowArchivePath(Document);
         // The show's files that cannot be unpacked refuse it; entries that are not the show's
         // are only reported (the opening leaves them in the archive), so that report is a note.
         QString failure;
@@ -96,7 +97,7 @@ bool TShowCopy::Open(TShowFiles& files, TDocumentState& state)
 
 QString TShowCopy::Named(QStringList texts) const
 {
-    texts.replaceInStrings(Document + QStringLiteral(".zip"), Path);
+    texts.replaceInStrings(ShowArchivePath(Document), Path);
     texts.replaceInStrings(Document, Path);
     return texts.join(u'\n');
 }
@@ -144,8 +145,8 @@ TShowDump DumpShowFile(const QString& path)
         }
         const QString base = TShowFiles::MediaBase(copy.Document);
         if (!base.isEmpty()) {
-            DumpMedia(base + QStringLiteral("/Audio"), QStringLiteral("== Audio"), dump.Text);
-            DumpMedia(base + QStringLiteral("/Pictures"), QStringLiteral("== Pictures"), dump.Text);
+            DumpMedia(AudioFolderOf(base), QStringLiteral("== ") + AudioFolderName, dump.Text);
+            DumpMedia(PicturesFolderOf(base), QStringLiteral("== ") + PicturesFolderName, dump.Text);
         }
     }
     dump.Ok = ok;

@@ -2,6 +2,7 @@
 
 #include "app/MessageDlg.h"
 #include "files/FileCopy.h"
+#include "files/FileIdentity.h"
 #include "files/FilesAside.h"
 #include "files/ShowContainer.h"
 #include "files/ShowDocument.h"
@@ -15,9 +16,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-const QString PictureFolder = QStringLiteral("Pictures");
-const QString AudioFolder = QStringLiteral("Audio");
 
 QString CopyFailedText(const QString& from, const QString& to)
 {
@@ -71,16 +69,19 @@ QString TShowFileTools::FileCopyToHardDisk(const QString& document)
     const QString chosen = View->RenameDialog(QStringLiteral("Datei kopieren: Neuer Datei-Name"),
                                               Documents.SlideShowsDir, QFileInfo(document).fileName());
     View->ProcessMessages();
-    if (chosen.isEmpty() || chosen == document ||
-        QFileInfo(chosen).absoluteFilePath() == QFileInfo(document).absoluteFilePath())
+    if (chosen.isEmpty() || SameFile(chosen, document))
         return QString();
     const QString target = QFileInfo(chosen).absoluteFilePath();
+    // A name whose files cannot lie there (a folder in their place, a name too long for the
+    // disk, no media folder of its own) is refused before anything is asked or copied.
+    if (!TShowFiles::MediaFolderFree(target, true))
+        return QString();
     if (QFileInfo::exists(target) &&
         MessageDlgEx(QStringLiteral("Die angegebene Datei existiert bereits! Soll sie überschrieben werden?"),
                      mtConfirmation, mbYesNoCancel) != mrYes)
         return QString();
-    // The target's working files and the files of its media folder are the user's (another
-    // show's): named in one question before anything is copied. The opening that follows takes
+    // The target's working files, the files of its media folder and another show's backup are
+    // the user's: named in one question before anything is copied. The opening that follows takes
     // the working files out of the way on this answer.
     const QStringList inTheWay = FilesInTheShowsWay(target);
     if (!inTheWay.isEmpty() &&
@@ -99,7 +100,7 @@ QString TShowFileTools::FileCopyToHardDisk(const QString& document)
     if (!staging.isValid()) {
         failure = CopyFailedText(fromBase, toBase);
     } else {
-        for (const QString& sub : {PictureFolder, AudioFolder}) {
+        for (const QString& sub : {PicturesFolderName, AudioFolderName}) {
             QDir().mkpath(staging.filePath(sub));
             const QDir from(fromBase + u'/' + sub);
             if (!from.exists())
@@ -122,7 +123,7 @@ QString TShowFileTools::FileCopyToHardDisk(const QString& document)
                 media << file;
         if (!oldMedia.Move(media, QFileInfo(target).absolutePath()))
             failure = CopyFailedText(fromBase, toBase);
-        for (const QString& sub : {PictureFolder, AudioFolder}) {
+        for (const QString& sub : {PicturesFolderName, AudioFolderName}) {
             const QDir staged(staging.filePath(sub));
             for (const QString& name : staged.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
                 const QString to = toBase + u'/' + sub + u'/' + name;
@@ -235,7 +236,7 @@ bool TShowFileTools::RestoreFromParts(const QString& document)
 
     // The parts stay until the packed show has the show's name; a container or an archive copy
     // already there is set aside and put back when anything fails.
-    const QString archive = document + QStringLiteral(".zip");
+    const QString archive = ShowArchivePath(document);
     TFilesAside aside;
     QStringList inTheWay;
     for (const QString& file : {document, archive})

@@ -46,10 +46,6 @@ public:
     virtual bool WriteDescriptionFile(const QString& fileName) const;
 };
 
-// The show name of an archive file: that of the document it unpacks to (ArchiveDocumentPath,
-// files/ShowNames.h): "Alps.cvl.zip", "Alps.zip": "Alps"; "a.cvl.x.cvl.zip": "a.cvl.x".
-QString ArchiveShowName(const QString& archivePath);
-
 // What of an archive unpacks as the show of a document, and where. The show in the archive is
 // its container, the entry without a folder whose name ends in ".cvl" in any letter case (of
 // several, the one named after the document or its show, else the first), and the files
@@ -134,14 +130,15 @@ public:
     // folder; empty for a name that gives the show no media folder of its own
     // (ShowNameRefusal), and then every media helper does nothing.
     static QString MediaBase(const QString& documentPath);
-    // A show can be saved under a name only while its media folder is its own and its name is
-    // free or a folder: "pic01.jpg.cvl" keeps its media in "pic01.jpg", which may be a picture
-    // beside it, and "...cvl" would keep them in "..". With report, a refused name is told
-    // (ShowNameRefusedText, MediaFolderTakenText).
+    // A show can be saved under a name only while its files can lie there (ShowPlaceRefusal: a
+    // media folder of its own, no folder where a file of it goes, no name too long for the disk)
+    // and its media folder's name is free or a folder: "pic01.jpg.cvl" keeps its media in
+    // "pic01.jpg", which may be a picture beside it, and "...cvl" would keep them in "..". With
+    // report, a refused name is told (ShowNameRefusedText, MediaFolderTakenText).
     static bool MediaFolderFree(const QString& documentPath, bool report);
     static QString MediaFolderTakenText(const QString& documentPath);
     // "Die Datei ... kann nicht gespeichert werden!" (or, opening, "... kann nicht als Dia-Show
-    // geöffnet werden!") with the reason of ShowNameRefusal.
+    // geöffnet werden!") with the reason of ShowPlaceRefusal.
     static QString ShowNameRefusedText(const QString& documentPath, bool opening);
     void CreateMediaDirs(const QString& documentPath);
     void SetMediaDirs(const QString& documentPath);
@@ -175,15 +172,26 @@ public:
         QStringList Foreign;
     };
     TUnpackGround UnpackGround(const QString& archivePath, const QString& documentPath);
+    // The same for a document that is a bare container (an older version's show, or one never
+    // closed): the files in its way (FilesInTheShowsWay) less what the program or the container
+    // put there: part files that hold their parts of the container byte for byte and the media
+    // copies the container's tables name (with their waveform caches). Beside an archive of its
+    // own ("<document>.zip", the opening's) the container is a show left open, and all is its own.
+    QStringList ContainerGround(const QString& documentPath);
     // Extracts the show of the archive (ShowArchiveEntries) below the document's folder as the
     // document (by default ArchiveDocumentPath of the archive) and makes its media folders; the
     // archive is not changed. Nothing but the show's own files is written: an existing one is
     // overwritten, or, with a question given, only when it says so. Refused entries are listed
-    // in one message; with a failure text given, a message that tells of the show's own files
-    // not written (LastUnpackFailed) or of an archive that could not be read goes there
-    // instead. True when a file was extracted.
+    // in one message (an information, ForeignEntriesText, when nothing of the show failed);
+    // with a failure text given, a message that tells of the show's own files not written
+    // (LastUnpackFailed) or of an archive that could not be read goes there instead. True when
+    // a file was extracted.
     bool UnpackDocument(const QString& archivePath, const TZipOverwriteQuestion& overwrite = {},
                         const QString& documentPath = {}, QString* failure = nullptr);
+    // The information when the unpack left entries that are not the show's in the archive
+    // ("Abgewiesene Einträge:"), naming the show: the document an opening unpacks, else the
+    // archive file unpacked.
+    static QString ForeignEntriesText(const QString& show, const QStringList& refused);
     // Packs the document's container (as the entry "<show>.cvl") and media into the document
     // path + ".zip"; a failure is told with PackFailedText. With keepForeign, the entries of an
     // existing archive that are not the show's stay in it unchanged, also when it is packed fresh.

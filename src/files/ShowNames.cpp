@@ -3,7 +3,31 @@
 #include "files/ShowContainer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <unistd.h>
+
+QString ShowArchivePath(const QString& documentPath)
+{
+    return documentPath + ArchiveSuffix;
+}
+
+QString ShowBackupPath(const QString& documentPath)
+{
+    return documentPath + BackupSuffix;
+}
+
+QString AudioFolderOf(const QString& mediaFolder)
+{
+    return mediaFolder.isEmpty() ? QString() : mediaFolder + u'/' + AudioFolderName;
+}
+
+QString PicturesFolderOf(const QString& mediaFolder)
+{
+    return mediaFolder.isEmpty() ? QString() : mediaFolder + u'/' + PicturesFolderName;
+}
 
 QString ShowName(const QString& documentPath)
 {
@@ -40,31 +64,99 @@ QString ShowMediaFolder(const QString& documentPath)
 QString ArchiveDocumentPath(const QString& archivePath)
 {
     QString path = archivePath;
-    if (QFileInfo(path).fileName().endsWith(QLatin1String(".zip")))
+    if (QFileInfo(path).fileName().endsWith(ArchiveSuffix))
         path.chop(4);
     if (!QFileInfo(path).fileName().endsWith(QLatin1String(".cvl"), Qt::CaseInsensitive))
         path += QStringLiteral(".cvl");
     return path;
 }
 
+QStringList TShowPaths::Files() const
+{
+    return {Document, Description, Magazine, Slide, Timeline, Archive, Backup};
+}
+
+TShowPaths ShowPaths(const QString& documentPath)
+{
+    TShowPaths paths;
+    paths.Document = documentPath;
+    const TPartFileNames parts = PartFileNames(documentPath);
+    paths.Description = parts.Description;
+    paths.Magazine = parts.Magazine;
+    paths.Slide = parts.Slide;
+    paths.Timeline = parts.Timeline;
+    paths.Archive = ShowArchivePath(documentPath);
+    paths.Backup = ShowBackupPath(documentPath);
+    paths.MediaFolder = ShowMediaFolder(documentPath);
+    paths.Audio = AudioFolderOf(paths.MediaFolder);
+    paths.Pictures = PicturesFolderOf(paths.MediaFolder);
+    return paths;
+}
+
 QStringList FilesInTheShowsWay(const QString& documentPath)
 {
+    const TShowPaths paths = ShowPaths(documentPath);
+    // A folder is never taken for a file (ShowPlaceRefusal refuses it); a link is the user's.
+    const auto lies = [](const QString& file) {
+        const QFileInfo info(file);
+        return info.isSymLink() || (info.exists() && !info.isDir());
+    };
     QStringList found;
-    const TPartFileNames parts = PartFileNames(documentPath);
-    const QString archive = documentPath + QStringLiteral(".zip");
-    for (const QString& file : {parts.Description, parts.Magazine, parts.Slide, parts.Timeline, archive})
-        if (QFileInfo::exists(file) || QFileInfo(file).isSymLink())
+    for (const QString& file : {paths.Description, paths.Magazine, paths.Slide, paths.Timeline, paths.Archive})
+        if (lies(file))
             found << file;
-    const QString base = ShowMediaFolder(documentPath);
-    if (base.isEmpty())
-        return found;
-    QStringList media;
-    for (const QString& sub : {QStringLiteral("Audio"), QStringLiteral("Pictures")}) {
-        const QString folder = base + u'/' + sub;
-        if (!QFileInfo(folder).isDir())  // as the media helpers see it, through a link too
+    // The backup of a show of this name that does not lie here is another show's.
+    if (!lies(documentPath) && lies(paths.Backup))
+        found << paths.Backup;
+    for (const QString& folder : {paths.Audio, paths.Pictures}) {
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())  // as the media helpers see it, through a link too
             continue;
         for (const QString& file : QDir(folder).entryList(QDir::Files | QDir::NoSymLinks, QDir::Name))
-            media << folder + u'/' + file;
+            found << folder + u'/' + file;
     }
-    return found + media;
+    return found;
+}
+
+int NameMaxBytes(const QString& folder)
+{
+    QString existing = QFileInfo(folder).absoluteFilePath();
+    while (!QFileInfo(existing).isDir() && existing != QFileInfo(existing).absolutePath())
+        existing = QFileInfo(existing).absolutePath();
+    const long max = ::pathconf(QFile::encodeName(existing).constData(), _PC_NAME_MAX);
+    return max > 0 ? int(std::min<long>(max, 1 << 16)) : 255;
+}
+
+QString ShowPlaceRefusal(const QString& documentPath)
+{
+    if (const QString refusal = ShowNameRefusal(documentPath); !refusal.isEmpty())
+        return refusal;
+    const TShowPaths paths = ShowPaths(documentPath);
+    for (const QString& file : paths.Files())
+        if (const QFileInfo info(file); info.isDir() && !info.isSymLink())
+            return QStringLiteral("Der Ordner \"%1\" steht dort, wo eine Datei der Dia-Show hingehört.").arg(file);
+    // Each file is written beside its place under a temporary name first; the media folder is
+    // made under its own.
+    const int maxBytes = NameMaxBytes(QFileInfo(documentPath).absolutePath());
+    QStringList files = paths.Files();
+    files << paths.MediaFolder;
+    for (const QString& file : files) {
+        if (file.isEmpty())
+            continue;
+        const QString name = QFileInfo(file).fileName();
+        const int room = file == paths.MediaFolder ? 0 : TemporaryNameSuffixLength;
+        const int bytes = int(QFile::encodeName(name).size());
+        if (bytes + room > maxBytes)
+            return QStringLiteral("Der Datei-Name ist für dieses Laufwerk zu lang: Die Dia-Show legt die Datei \"%1\" an, "
+                                  "deren Name %2 Byte hätte; hier sind höchstens %3 Byte möglich.")
+                .arg(name)
+                .arg(bytes)
+                .arg(maxBytes - room);
+        if (name.size() + room > NameMaxCharacters)
+            return QStringLiteral("Der Datei-Name ist für dieses Laufwerk zu lang: Die Dia-Show legt die Datei \"%1\" an, "
+                                  "deren Name %2 Zeichen hätte; hier sind höchstens %3 Zeichen möglich.")
+                .arg(name)
+                .arg(name.size())
+                .arg(NameMaxCharacters - room);
+    }
+    return {};
 }

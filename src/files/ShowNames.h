@@ -7,6 +7,19 @@
 #include <QString>
 #include <QStringList>
 
+// What a show's files beside its document are called: its archive while it is open
+// ("<document>.zip") and its backup ("<document>.bak"), and the folders of its media copies.
+inline const QString ArchiveSuffix = QStringLiteral(".zip");
+inline const QString BackupSuffix = QStringLiteral(".bak");
+inline const QString AudioFolderName = QStringLiteral("Audio");
+inline const QString PicturesFolderName = QStringLiteral("Pictures");
+// "<document>.zip" and "<document>.bak".
+QString ShowArchivePath(const QString& documentPath);
+QString ShowBackupPath(const QString& documentPath);
+// "<media folder>/Audio" and "<media folder>/Pictures"; empty for no media folder.
+QString AudioFolderOf(const QString& mediaFolder);
+QString PicturesFolderOf(const QString& mediaFolder);
+
 // The show name: the document's file name up to its last "." ("SHOW.CVL" -> "SHOW",
 // "a.cvl.x.cvl" -> "a.cvl.x"); the whole file name when it has no ".". A dot in the folder's
 // name is never cut at.
@@ -26,8 +39,39 @@ QString ShowMediaFolder(const QString& documentPath);
 // -> "SHOW.CVL", "Pack.zip" -> "Pack.cvl").
 QString ArchiveDocumentPath(const QString& archivePath);
 
-// The files beside a document that its show would overwrite or delete when it writes its
-// working files and media there: the four part files, the archive name (document + ".zip") and
-// the plain files of the media folder's "Audio" and "Pictures" (what the media helpers delete;
-// dot files, links and sub-folders stay). Absolute paths, parts first, then the media sorted.
+// Every path a show writes for a document: the document (its container while it is open), the
+// four part files, the archive ("<document>.zip" while it is open), the backup
+// ("<document>.bak") and the media folder with "Audio" and "Pictures" (all three empty for a
+// name ShowNameRefusal refuses). Every road that writes a show asks about this list.
+struct TShowPaths {
+    QString Document;
+    QString Description, Magazine, Slide, Timeline;
+    QString Archive, Backup;
+    QString MediaFolder, Audio, Pictures;
+    // The files among them: document, parts, archive, backup.
+    QStringList Files() const;
+};
+TShowPaths ShowPaths(const QString& documentPath);
+
+// The files beside a document that its show would overwrite or delete when it writes there:
+// the four part files, the archive name, the backup where no document lies (another show's,
+// which the show's backup or a close without backups would replace or delete) and the plain
+// files of the media folder's "Audio" and "Pictures" (what the media helpers delete; dot
+// files, links and sub-folders stay). Absolute paths, parts first, then the archive, the
+// backup and the media sorted.
 QStringList FilesInTheShowsWay(const QString& documentPath);
+
+// The room a file written beside its target under a temporary name takes in addition to the
+// target's name (".XXXXXX" of Qt's saved files, of libzip and of the checked copy).
+constexpr int TemporaryNameSuffixLength = 7;
+// The longest file name the file system of a folder (or of the nearest folder above that
+// exists) takes, in bytes; never above 255 characters, which FAT and NTFS disks keep to even
+// where they tell a larger number of bytes.
+int NameMaxBytes(const QString& folder);
+constexpr int NameMaxCharacters = 255;
+
+// Why a show cannot write its files for a document: the name gives it no media folder of its own
+// (ShowNameRefusal), a folder stands where one of its files goes, or a file it writes (with the
+// room of a temporary name beside it) would have a name too long for the file system. Empty
+// when none of these holds.
+QString ShowPlaceRefusal(const QString& documentPath);

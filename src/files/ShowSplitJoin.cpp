@@ -3,7 +3,9 @@
 #include "app/MediaFileNames.h"
 #include "app/MessageDlg.h"
 #include "files/FileCopy.h"
+#include "files/FileIdentity.h"
 #include "files/FilesAside.h"
+#include "files/ShowNames.h"
 #include "files/ShowSession.h"
 #include "model/EditingFrame.h"
 
@@ -131,10 +133,10 @@ struct TJoinShow {
     TSQLMemTable& Magazines() { return *Rows[0]; }
     TSQLMemTable& Slots() { return *Rows[1]; }
     TSQLMemTable& Steps() { return *Rows[2]; }
-    QString MediaFolder(const char* kind) const
+    QString MediaFolder(const QString& kind) const
     {
         const QString base = TShowFiles::MediaBase(Container);
-        return base.isEmpty() ? QString() : base + u'/' + QLatin1String(kind);
+        return base.isEmpty() ? QString() : base + u'/' + kind;
     }
 };
 
@@ -168,7 +170,7 @@ void AddToFields(TSQLMemTable& table, const std::vector<std::pair<QString, int>>
 
 // Gives the copies in the second show's media folder whose stem the first show uses new names,
 // and the second show's records the new names.
-void RenameCollidingMedia(TJoinShow& first, TJoinShow& second, const char* kind, int table,
+void RenameCollidingMedia(TJoinShow& first, TJoinShow& second, const QString& kind, int table,
                           const QStringList& fields, qint64 next)
 {
     const QString folder = second.MediaFolder(kind);
@@ -197,7 +199,7 @@ void RenameCollidingMedia(TJoinShow& first, TJoinShow& second, const char* kind,
 bool SplitChoiceComplete(const TSplitChoice& c)
 {
     return !c.FirstPartFileName.isEmpty() && !c.SecondPartFileName.isEmpty() &&
-           AbsolutePath(c.FirstPartFileName) != AbsolutePath(c.SecondPartFileName) &&
+           !SameFile(c.FirstPartFileName, c.SecondPartFileName) &&
            !(c.SplitMagNo <= 1 && c.SplitSlideNo <= 1);
 }
 
@@ -284,6 +286,7 @@ bool TShowSplitJoin::MakeSecondPart(const QString& path, int magNo, int slideNo)
     part.ShowFiles.View.Set(&filesView);
     part.Documents.AudioFileInfo = Session.Documents.AudioFileInfo;
     part.State.SetDocumentFileName(path);
+    part.Documents.MediaMadeFor = path;
     if (!part.Documents.FileOpenExecute())
         return false;
     ReduceToSecondPart(part, magNo, slideNo);
@@ -357,6 +360,7 @@ bool TShowSplitJoin::FileSlideShowSplitExecute()
         return false;
     }
     state.SetDocumentFileName(first);
+    documents.MediaMadeFor = first;
     if (!documents.FileOpenExecute()) {
         View->BusyCursor(false);
         return false;
@@ -429,7 +433,7 @@ bool TShowSplitJoin::Join(const QString& first, const QString& second, QString& 
     for (int i = 0; i < 2; ++i) {
         const QString folder = work.path() + u'/' + QString::number(i + 1);
         const QString name = QFileInfo(sources[i]).fileName();
-        const QString archive = folder + u'/' + name + QStringLiteral(".zip");
+        const QString archive = ShowArchivePath(folder + u'/' + name);
         if (!QDir().mkpath(folder) || !CopyFileReplacing(sources[i], archive))
             return refuse(PartsFailedText);
         shows[i].Container = folder + u'/' + name;
@@ -474,8 +478,8 @@ bool TShowSplitJoin::Join(const QString& first, const QString& second, QString& 
 
     // The second show's copies whose names the first one uses get names of their own.
     const qint64 now = Session.Documents.EpochSeconds();
-    RenameCollidingMedia(shows[0], shows[1], "Audio", 2, AudioAliasFields, now);
-    RenameCollidingMedia(shows[0], shows[1], "Pictures", 1, PictureAliasFields, now);
+    RenameCollidingMedia(shows[0], shows[1], AudioFolderName, 2, AudioAliasFields, now);
+    RenameCollidingMedia(shows[0], shows[1], PicturesFolderName, 1, PictureAliasFields, now);
 
     // The joined show's description is the first show's: nothing to ask for meanwhile.
     Session.Documents.FileNewExecute(false, false);

@@ -26,8 +26,9 @@ struct TSplitChoice {
     int SplitSlideNo = 1;
 };
 
-// "O&K" of the split dialog: both names chosen and different, and a split point after the first
-// slot of the first magazine.
+// "O&K" of the split dialog: both names chosen and naming two files (not one file under two
+// spellings on a disk that ignores letter case), and a split point after the first slot of the
+// first magazine.
 bool SplitChoiceComplete(const TSplitChoice& choice);
 
 // What the split and the join need of the windows; the defaults are those of a program without

@@ -79,6 +79,12 @@ int TTimelineGraph::ActionColumn(int n, int track)
     return c.CurvePoints[IsAudioNormalFunction(c.AudioFunction[track]) ? 1 : c.SectionCount].X;
 }
 
+double TTimelineGraph::ActionTime(int n, int track)
+{
+    const LightCurve& c = LightCurves[n];
+    return c.CurvePoints[IsAudioNormalFunction(c.AudioFunction[track]) ? 1 : c.SectionCount].PointTime;
+}
+
 // The whole-show defaults of a section: it reaches from step 1 to the end of the last step.
 void TTimelineGraph::OpenSection(AudioTrackSection& s) const
 {

@@ -262,7 +262,7 @@ void TGraphDrawing::DrawAudioSection(int track, int r, int a)
         } else {
             Canvas->FillRect(Span(u, top, xEnd, bottom), Red);
             if (run->AudioEndStep == 0)
-                run->AudioEndStep = g.StepOfAudioTrackColumn(r, u, track);
+                run->AudioEndStep = g.AudioRunOutStep(r, a, track);
         }
     } else {
         DrawWaveform(track, r, a, xStart, xEnd);

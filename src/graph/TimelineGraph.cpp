@@ -270,23 +270,33 @@ bool TTimelineGraph::IsPauseBeforeAudioStop(int a, int b, int track)
 
 // ---- columns and audio runs -------------------------------------------------------------------
 
-int TTimelineGraph::StepAtColumn(int x, int first)
+int TTimelineGraph::StepSpanning(double v, int first, double (*at)(const LightCurveSection&)) const
 {
-    if (LastProgNo < 1 || !HasCurve(LastProgNo) || x < LightCurves[1].CurvePoints[1].X)
+    if (LastProgNo < 1 || !HasCurve(LastProgNo) || v < at(LightCurves[1].CurvePoints[1]))
         return 0;
     for (int i = std::max(first, 1); i <= LastProgNo; ++i) {
         const LightCurve& c = LightCurves[i];
-        if (c.CurvePoints[1].X <= x && x < c.CurvePoints[c.SectionCount].X)
+        if (at(c.CurvePoints[1]) <= v && v < at(c.CurvePoints[c.SectionCount]))
             return i;
     }
-    // No curve spans x: it lies in a step's fade-out with no next curve begun yet (before a null
+    // No curve spans v: it lies in a step's fade-out with no next curve begun yet (before a null
     // row or an "Aus-/Einblenden") or in a null row's dark time. It belongs to the step begun
     // last, not to the show's end.
     int begun = 0;
     for (int i = std::max(first, 1); i <= LastProgNo; ++i)
-        if (LightCurves[i].CurvePoints[1].X <= x)
+        if (at(LightCurves[i].CurvePoints[1]) <= v)
             begun = i;
     return begun > 0 ? begun : LastProgNo;
+}
+
+int TTimelineGraph::StepAtColumn(int x, int first)
+{
+    return StepSpanning(x, first, [](const LightCurveSection& p) { return double(p.X); });
+}
+
+int TTimelineGraph::StepAtTime(double t, int first)
+{
+    return StepSpanning(t, first, [](const LightCurveSection& p) { return p.PointTime; });
 }
 
 int TTimelineGraph::SectionAtColumn(int x, int n)
@@ -331,6 +341,34 @@ int TTimelineGraph::StepOfAudioTrackColumn(int r, int x, int track)
 {
     AudioTrack* run = ClosedRun(r, track);
     return run ? StepAtColumn(x, run->FirstStep) : 0;
+}
+
+int TTimelineGraph::AudioRunOutStep(int r, int a, int track)
+{
+    AudioTrack* run = ClosedRun(r, track);
+    if (!run || a < run->TrackSections.Low() || a > run->TrackSections.High())
+        return 0;
+    const AudioTrackSection& s = run->TrackSections[a];
+    int began = 0;
+    for (int i = s.FirstStep; i >= std::max(run->FirstStep, 1) && began == 0; --i)
+        if (HasCurve(i) && (IsStartAudioFunction(i, track) || IsResumeAudioFunction(i, track)))
+            began = i;
+    if (began == 0 || s.IsAudioPause)
+        return 0;
+    const double left = std::max(0.0, run->PlayLength - GetAudioPlayDuration(run->FirstStep, began - 1, track));
+    const double runOut = LightCurves[began].CurvePoints[1].PointTime + left;
+    // The section's end: its closing function's time (a fading stop's own section after it
+    // ends with the fade), or the show's end for a section no function closes.
+    double end = 0.0;
+    if (s.LastStep >= 1 && HasCurve(s.LastStep)) {
+        end = ActionTime(s.LastStep, track);
+        if (s.FirstStep == s.LastStep && IsFadingEndAudioFunction(s.LastStep, track))
+            end += source_.GetAudioDissolve(s.LastStep, track);
+    } else {
+        const LightCurve& last = LightCurves[LastProgNo];
+        end = last.CurvePoints[last.SectionCount].PointTime;
+    }
+    return runOut < end ? StepAtTime(runOut, run->FirstStep) : 0;
 }
 
 bool TTimelineGraph::IsStepInAudioTrack(int n, int track)

@@ -126,6 +126,8 @@ public:
     // The column where step n's audio function acts: point 1 of its curve, the last regular
     // point for the functions at the end of the step.
     int ActionColumn(int n, int track);
+    // The same point's time (seconds).
+    double ActionTime(int n, int track);
 
     // ---- embedding and wait points -----------------------------------------------------------
     // Light functions 1, 3, 4 and 5 run inside the standing time of an earlier step.
@@ -172,6 +174,13 @@ public:
     // column x; 0 for no such run.
     int AudioTrackEndStep(int r, int track);
     int StepOfAudioTrackColumn(int r, int x, int track);
+    // As StepAtColumn, for a time (seconds) against the curves' times.
+    int StepAtTime(double t, int first);
+    // Where the file of run r runs out in its section a, decided from times (the columns round):
+    // the playing that reaches into the section began at its last start or resume, with the
+    // file's seconds left after what the run played before; the step of that moment. 0 when the
+    // file plays to the section's end (or the section plays no file).
+    int AudioRunOutStep(int r, int a, int track);
     // A run of the track reaches from its first step to at least step n.
     bool IsStepInAudioTrack(int n, int track);
 
@@ -208,6 +217,8 @@ private:
     TAudioFunction AudioFunctionOf(int n, int track);
     TLightFunction LightFunctionOf(int n);
     bool HasCurve(int n) const;
+    // StepAtColumn's rule on either axis of the curves: `at` gives a point's column or time.
+    int StepSpanning(double v, int first, double (*at)(const LightCurveSection&)) const;
 
     // Points of the curves as the build reaches them: checked against each curve's points.
     double TimeAt(int step, int k);

@@ -256,7 +256,8 @@ TEST(ShowArchive, HostileArchivesWriteNothingOutsideTheFolder)
         WriteHostileArchive(archive, c);
         const QStringList outside = Tree(d.root.path());
         ScriptedDialogs dialogs;
-        dialogs.Answer(mrOk, "wurde nicht vollständig entpackt!");
+        // An error when the archive is refused whole, else the note on the refused entries.
+        dialogs.Answer(mrOk, "Alps.cvl.zip");
         d.files.UnpackDocument(archive);
         const bool wholeRefused = !d.files.LastUnpack.Error.isEmpty();
         EXPECT_TRUE(wholeRefused || !d.files.LastUnpack.Refused.isEmpty());

@@ -147,6 +147,45 @@ public:
         return !State.DocumentOpen();
     }
 
+    // Runs the save road `flow` from the show it starts from (StartShowFor) with the save
+    // dialog answering `typed` and expects the name refused with an error containing `message`
+    // before anything is written: the show open as it was, every file below the root unchanged.
+    // Gives the refusal's message.
+    TMessageDlgRequest ExpectSaveRefused(Flow flow, const QString& typed, const QString& message)
+    {
+        StartShowFor(flow);
+        const QString document = State.DocumentFileName();
+        const auto tree = Tree(Root);
+        ScriptedDialogs dialogs;
+        SaveAnswers.push_back(typed);
+        if (flow == Flow::CloseYes)
+            dialogs.Answer(mrYes, TShowDocument::SaveQuestionText);
+        dialogs.Answer(mrOk, message);
+        EXPECT_FALSE(RunSaveFlow(flow));
+        EXPECT_EQ(dialogs.Pending(), 0);
+        EXPECT_TRUE(State.DocumentOpen());
+        EXPECT_EQ(State.DocumentFileName(), document);
+        EXPECT_TRUE(Tree(Root) == tree);
+        if (dialogs.Shown().empty())
+            return {};
+        EXPECT_EQ(dialogs.Shown().back().Type, mtError);
+        return dialogs.Shown().back();
+    }
+
+    // Writes the parts of a container as the split would beside `document`.
+    static void WriteContainerParts(const QByteArray& container, const QString& document)
+    {
+        const TContainerHeader header = ReadContainerHeader(container);
+        ASSERT_TRUE(header.Complete);
+        const TPartFileNames parts = PartFileNames(document);
+        qint64 at = ContainerHeaderSize;
+        int i = 0;
+        for (const QString& part : {parts.Description, parts.Magazine, parts.Slide, parts.Timeline}) {
+            WriteBytes(part, container.mid(at, header.Lengths[size_t(i)]));
+            at += header.Lengths[size_t(i++)];
+        }
+    }
+
     // Writes a show as the bare container `name` (as older versions and a show never closed
     // leave it) whose description part holds exactly `text`; nothing else lies beside it.
     QString MakeBareContainer(const QString& name, const QByteArray& text,
@@ -163,6 +202,16 @@ public:
         State.SetDocumentFileName(QString());
         State.SetDocumentOpen(false);
         return path;
+    }
+
+    // The inner container of a closed show: its archive unpacked in a folder of its own.
+    QByteArray InnerContainer(const QString& archive)
+    {
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("Copy.cvl.zip"));
+        EXPECT_TRUE(QFile::copy(archive, copy));
+        EXPECT_TRUE(Files.UnpackDocument(copy));
+        return ReadBytes(dir.filePath(QStringLiteral("Copy.cvl")));
     }
 
     QString SlotComment()

@@ -42,16 +42,6 @@ QByteArray EntryBytes(const QString& archive, const char* name)
     return bytes;
 }
 
-// The inner container of a closed show: its archive unpacked in a folder of its own.
-QByteArray InnerContainer(TDocumentFixture& f, const QString& archive)
-{
-    QTemporaryDir dir;
-    const QString copy = dir.filePath(QStringLiteral("Copy.cvl.zip"));
-    EXPECT_TRUE(QFile::copy(archive, copy));
-    EXPECT_TRUE(f.Files.UnpackDocument(copy));
-    return ReadBytes(dir.filePath(QStringLiteral("Copy.cvl")));
-}
-
 // The user's files above the shows' folder and in it, whose names a show's media folder
 // could reach.
 const std::vector<std::pair<QString, QByteArray>> UsersMedia = {
@@ -147,7 +137,7 @@ TEST(ShowDocumentGround, ANameWithoutAShowNameOfItsOwnIsRefusedAtOpening)
 {
     TDocumentFixture maker;
     const QByteArray archive = ReadBytes(maker.MakeArchive(QStringLiteral("Alps.cvl")));
-    const QByteArray container = InnerContainer(maker, maker.Path(QStringLiteral("Alps.cvl")));
+    const QByteArray container = maker.InnerContainer(maker.Path(QStringLiteral("Alps.cvl")));
     ASSERT_FALSE(container.isEmpty());
     for (const QString name : {"...cvl", "..cvl", ".cvl", "SHOW", "Shows.d/SHOW"})
         for (const bool bare : {false, true}) {
@@ -177,7 +167,7 @@ TEST(ShowDocumentGround, AShowNamedInCapitalsOpensAndClosesUnderItsName)
     const QString alps = maker.MakeArchive(QStringLiteral("Alps.cvl"), QStringLiteral("mags: 6; steps: 1/1 1/2"),
                                            QStringLiteral("eigene"));
     const QByteArray archive = ReadBytes(alps);
-    const QByteArray container = InnerContainer(maker, alps);
+    const QByteArray container = maker.InnerContainer(alps);
     const struct {
         QString name;
         std::vector<std::pair<QByteArray, QByteArray>> entries;  // empty: the archive as saved
@@ -382,16 +372,8 @@ TEST(ShowDocumentGround, WhatTheArchiveHoldsIsTakenBackWithoutAQuestion)
         TDocumentFixture f;
         const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"), QStringLiteral("mags: 6; steps: 1/1 1/2"),
                                            QStringLiteral("eigene"));
-        const QByteArray container = InnerContainer(f, alps);
-        const TContainerHeader header = ReadContainerHeader(container);
-        ASSERT_TRUE(header.Complete);
+        TDocumentFixture::WriteContainerParts(f.InnerContainer(alps), alps);
         const TPartFileNames parts = PartFileNames(alps);
-        qint64 at = ContainerHeaderSize;
-        int i = 0;
-        for (const QString& part : {parts.Description, parts.Magazine, parts.Slide, parts.Timeline}) {
-            WriteBytes(part, container.mid(at, header.Lengths[size_t(i)]));
-            at += header.Lengths[size_t(i++)];
-        }
         if (changedPart)
             WriteBytes(parts.Slide, ReadBytes(parts.Slide) + "x");
         WriteBytes(f.Path("Alps/Audio/a.mp3"), "ID3 audio bytes");
@@ -418,7 +400,7 @@ TEST(ShowDocumentGround, AShowWhoseMediaCannotBeUnpackedIsRefused)
     TDocumentFixture f;
     f.MakeArchive(QStringLiteral("x.cvl"), QStringLiteral("mags: 6; steps: 1/1"), QStringLiteral("daneben"));
     const QString show = f.Path("x.cvl.cvl");
-    WriteZip(show, {{"x.cvl.cvl", InnerContainer(f, f.Path("x.cvl"))}, {"x.cvl/Audio/a.mp3", "audio"}});
+    WriteZip(show, {{"x.cvl.cvl", f.InnerContainer(f.Path("x.cvl"))}, {"x.cvl/Audio/a.mp3", "audio"}});
     const TTree tree = TDocumentFixture::Tree(f.Root);
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, f.Path("x.cvl"));
@@ -439,7 +421,7 @@ TEST(ShowDocumentGround, RefusedEntriesStayInTheArchive)
     f.Options.CreateBackupFile = false;
     const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"), QStringLiteral("mags: 6; steps: 1/1 1/2"),
                                        QStringLiteral("eigene"));
-    const QByteArray container = InnerContainer(f, alps);
+    const QByteArray container = f.InnerContainer(alps);
     const std::vector<std::pair<QByteArray, QByteArray>> foreign = {
         {"readme.txt", "mine"}, {"Alps/Audio/sub/y.mp3", "deeper"}, {"Other/z", "other"}, {"../x", "outside"},
         {"Tal.cvl", "another container"}};

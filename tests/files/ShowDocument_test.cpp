@@ -402,6 +402,7 @@ TEST(ShowDocument, AnOldVersionIsConvertedAndMarkedModified)
     maker.Show.SetSlot(1, 1, QStringLiteral("PictureAliasName"), QStringLiteral("p.jpg"));
     maker.State.SetDocumentOpen(true);
     ASSERT_TRUE(maker.Doc.FileSaveExecute());
+    ASSERT_TRUE(maker.Files.FileJoin(true));  // the old version left its container alone
     QByteArray bytes = ReadBytes(doc);
     ASSERT_TRUE(bytes.contains("TableTimelineSave_V08"));
     bytes.replace("TableTimelineSave_V08", "TableTimelineSave_V02");

@@ -579,11 +579,12 @@ TEST(ShowFileTools, CopyToTheHardDiskAsksBeforeReplacingTheUsersFiles)
     const std::vector<std::pair<QString, QByteArray>> users = {
         {"Kopie.txt", "meine Notizen"},          {"Kopie.cvl.zip", "PK mein Archiv"},
         {"Kopie/Audio/b.mp3", "meine Aufnahme"}, {"Kopie/Pictures/mine.jpg", "JPEG mine"},
-        {"Kopie/Audio/.keep", "dot file"},       {"Kopie/Audio/sub/deep.wav", "deeper"}};
+        {"Kopie/Audio/.keep", "dot file"},       {"Kopie/Audio/sub/deep.wav", "deeper"},
+        {"Kopie.cvl.bak", "alte Sicherung"}};  // another show's: no show of its name lies there
     for (const auto& [name, bytes] : users)
         WriteBytes(f.Path(name), bytes);
-    const QStringList named = {f.Path("Kopie.txt"), f.Path("Kopie.cvl.zip"), f.Path("Kopie/Audio/b.mp3"),
-                               f.Path("Kopie/Pictures/mine.jpg")};
+    const QStringList named = {f.Path("Kopie.txt"), f.Path("Kopie.cvl.zip"), f.Path("Kopie.cvl.bak"),
+                               f.Path("Kopie/Audio/b.mp3"), f.Path("Kopie/Pictures/mine.jpg")};
     const QString question = TShowDocument::ReplaceQuestionText(target, "das Kopieren", "kopiert und nicht geöffnet");
 
     TToolsFixture::TOpenView openView(f);
@@ -629,6 +630,7 @@ TEST(ShowFileTools, CopyToTheHardDiskAsksBeforeReplacingTheUsersFiles)
         EXPECT_EQ(ReadBytes(f.Path("Kopie/Audio/.keep")), "dot file");
         EXPECT_EQ(ReadBytes(f.Path("Kopie/Audio/sub/deep.wav")), "deeper");
         EXPECT_NE(ReadBytes(f.Path("Kopie.txt")), "meine Notizen");
+        EXPECT_NE(ReadBytes(f.Path("Kopie.cvl.bak")), "alte Sicherung");
         for (const QString& name : TDocumentFixture::Listing(f.Path(QString())))
             EXPECT_FALSE(name.startsWith(".carvelin")) << name.toStdString();
         f.Doc.FileCloseExecute();

@@ -304,6 +304,7 @@ TEST(ShowSplit, ThePartsAskBeforeReplacingTheUsersFiles)
         f.Open(show);
         WriteBytes(f.Path("Part2.txt"), "meine Notizen");
         WriteBytes(f.Path("Part1/Audio/mine.wav"), "RIFF mine");
+        WriteBytes(f.Path("Part1.cvl.bak"), "alte Sicherung");  // another show's, which no show of its name holds
         const auto shows = Tree(f.Root() + "DiaShows");
         f.View.Choice = {f.Path("Part1.cvl"), f.Path("Part2.cvl"), 3, 1};
         dialogs.Answer(answer, TShowDocument::ReplaceQuestionText(f.Path("Part1.cvl") + "\" und \"" + f.Path("Part2.cvl"),
@@ -312,7 +313,8 @@ TEST(ShowSplit, ThePartsAskBeforeReplacingTheUsersFiles)
             dialogs.Answer(mrOk, TShowSplitJoin::SplitDoneText);
         EXPECT_EQ(f.Tool.FileSlideShowSplitExecute(), answer == mrYes);
         ASSERT_EQ(dialogs.Pending(), 0);
-        EXPECT_EQ(dialogs.Shown().front().Details, QStringList({f.Path("Part1/Audio/mine.wav"), f.Path("Part2.txt")}));
+        EXPECT_EQ(dialogs.Shown().front().Details,
+                  QStringList({f.Path("Part1.cvl.bak"), f.Path("Part1/Audio/mine.wav"), f.Path("Part2.txt")}));
         if (answer == mrNo) {
             EXPECT_EQ(f.Session.State.DocumentFileName(), show);
             EXPECT_EQ(Tree(f.Root() + "DiaShows"), shows);
@@ -323,6 +325,7 @@ TEST(ShowSplit, ThePartsAskBeforeReplacingTheUsersFiles)
         f.Session.Documents.FileCloseExecute();
         EXPECT_FALSE(QFileInfo::exists(f.Path("Part2.txt")));
         EXPECT_FALSE(QFileInfo::exists(f.Path("Part1/Audio/mine.wav")));
+        EXPECT_NE(ReadBytes(f.Path("Part1.cvl.bak")), "alte Sicherung");
         f.Open(f.Path("Part2.cvl"));
         EXPECT_EQ(f.Magazines(), 2);
         f.Session.Documents.FileCloseExecute();

@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int HelpTopicScreenCalculator = 63;
@@ -148,10 +151,18 @@ void TFormScreenCalculator::ButtonCalculateClick()
     changeHandlerAttached_ = false;
     // The inputs as leaving their fields takes them: a refused text is reported at its field
     // and leaves the field's previous number; a number out of bounds counts as typed.
-    for (TProjectionQuantity input : Calculator.Inputs())
-        Field(input)->Validate();
-    const std::optional<double> result =
-        Calculator.Compute(EditFocalLength->Value(), EditScreenSize->Value(), EditDistance->Value());
+    // (The field itself keeps no number out of its bounds as its Value.)
+    TEditFloat* const fields[] = {EditFocalLength, EditScreenSize, EditDistance};
+    double numbers[] = {EditFocalLength->Value(), EditScreenSize->Value(), EditDistance->Value()};
+    for (TProjectionQuantity input : Calculator.Inputs()) {
+        TEditFloat* edit = Field(input);
+        double typed = 0.0;
+        const bool isNumber = ParseFloatText(edit->text(), &typed) == TNumberText::Number;
+        const bool valid = edit->Validate();
+        numbers[std::find(std::begin(fields), std::end(fields), edit) - std::begin(fields)] =
+            valid || !isNumber ? edit->Value() : typed;
+    }
+    const std::optional<double> result = Calculator.Compute(numbers[0], numbers[1], numbers[2]);
     if (result)
         Field(Calculator.Mode)->setText(Calculator.ResultText(*result));
     else

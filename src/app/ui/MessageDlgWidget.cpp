@@ -180,7 +180,8 @@ int ShowMessageDlgWidget(const TMessageDlgRequest& request)
     box.setWindowTitle(request.Caption);
     // Messages are plain text: a "<" in a file name or a value is no markup.
     box.setTextFormat(Qt::PlainText);
-    box.setText(request.Text);
+    // A long path wraps within the box instead of running over its edge.
+    box.setText(WrappableText(request.Text));
     switch (request.Type) {
     case mtWarning: box.setIcon(QMessageBox::Warning); break;
     case mtError: box.setIcon(QMessageBox::Critical); break;

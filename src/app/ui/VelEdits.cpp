@@ -208,14 +208,16 @@ bool TEditFloat::Validate()
     case TNumberText::Number:
         break;
     }
-    SetValue(number);
-    if (MaxValue < MinValue)
-        return true;
+    // A number out of range never becomes the Value: a window that reads Value keeps the last
+    // number the field accepted.
     if (FloatOutOfRange(Range(), number)) {
         setText(FormatFloat(DisplayMask, number));
         Fail(ErrorMessage + u'\n' + RangeText(), true);
         return false;
     }
+    SetValue(number);
+    if (MaxValue < MinValue)
+        return true;
     setText(FormatFloat(DisplayMask, number));
     return true;
 }
@@ -251,14 +253,14 @@ bool TEditInteger::Validate()
     case TNumberText::Number:
         break;
     }
-    SetValue(number);
-    if (MaxValue < MinValue)
-        return true;
     if (IntegerOutOfRange(MinValue, MaxValue, number)) {
         setText(FormatFloat(QStringLiteral("0"), number));
         Fail(ErrorMessage + u'\n' + RangeText(), true);
         return false;
     }
+    SetValue(number);
+    if (MaxValue < MinValue)
+        return true;
     setText(FormatFloat(DisplayMask, number));
     return true;
 }
@@ -362,6 +364,18 @@ void TMemoString::insertFromMimeData(const QMimeData* source)
     if (source && source->hasText() && !Accepts(source->text()))
         return;
     QPlainTextEdit::insertFromMimeData(source);
+}
+
+double ShownNumber(const TEditFloat* edit)
+{
+    double value = 0.0;
+    return ParseFloatText(edit->text(), &value) == TNumberText::Number ? value : edit->Value();
+}
+
+int ShownNumber(const TEditInteger* edit)
+{
+    int value = 0;
+    return ParseIntegerText(edit->text(), &value) == TNumberText::Number ? value : edit->Value();
 }
 
 void ShowAsReadOnly(QLineEdit* edit)

@@ -80,6 +80,8 @@ public:
     bool MaxValueIncluded = true;
     QString DisplayMask;
 
+    // The number last set, or last validated within the range: an out-of-range text never
+    // becomes the Value.
     double Value() const { return value_; }
     // Stores and shows the number, only when it differs from Value.
     void SetValue(double value);
@@ -103,6 +105,7 @@ public:
     int MaxValue = 0;
     QString DisplayMask = QStringLiteral("0");
 
+    // As TEditFloat's: never a number out of the range typed.
     int Value() const { return value_; }
     void SetValue(int value);
     bool Validate() override;
@@ -151,6 +154,11 @@ private:
     bool Accepts(const QString& text);
     TBalloonWindow* balloon_ = nullptr;
 };
+
+// The number an edit's text shows, as typed (also outside the edit's range); the edit's Value
+// when the text is no number. For windows that act on what the user sees.
+double ShownNumber(const TEditFloat* edit);
+int ShownNumber(const TEditInteger* edit);
 
 // A field that only shows a value the window sets (a folder chosen by buttons, a number): read
 // only, not reached by Tab, on the window's own background so that it does not look editable.

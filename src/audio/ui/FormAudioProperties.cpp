@@ -34,19 +34,6 @@ QLabel* NewLabel(QWidget* parent, const char* caption, QWidget* buddy)
     return label;
 }
 
-// The number an edit shows (the dialog writes what the user sees).
-double NumberOf(const TEditFloat* edit)
-{
-    double value = 0.0;
-    return ParseFloatText(edit->text(), &value) == TNumberText::Number ? value : edit->Value();
-}
-
-int NumberOf(const TEditInteger* edit)
-{
-    int value = 0;
-    return ParseIntegerText(edit->text(), &value) == TNumberText::Number ? value : edit->Value();
-}
-
 void Untick(QCheckBox* box)
 {
     const QSignalBlocker quiet(box);
@@ -258,17 +245,20 @@ void TFormAudioProperties::CheckBoxChangeChannelNumberClick()
 
 void TFormAudioProperties::ButtonOKClick()
 {
+    // The fade time and the volume go with the function wherever it is written (also a moved or
+    // switched one, whose fields are disabled then): each must hold a number of its range, as
+    // must the new step number of a move.
     for (TVelNumberEdit* edit : {static_cast<TVelNumberEdit*>(EditAudioDissolve),
                                  static_cast<TVelNumberEdit*>(EditAudioVolume),
                                  static_cast<TVelNumberEdit*>(EditNewProgNo)})
-        if (edit->isEnabled() && !edit->Validate())
+        if ((edit->isEnabled() || edit != EditNewProgNo) && !edit->Validate())
             return;
     TShowSession& session = *Window.Session;
     TShowTables& tables = session.ShowTables;
     // The audio checks after the window's steps add to the last of them.
     const TUndoAction action(session.UndoHistory);
     ProgNo = Graph.CurrentProgNo;
-    NewProgNo = NumberOf(EditNewProgNo);
+    NewProgNo = ShownNumber(EditNewProgNo);
     OtherTrack = std::uint8_t(1 - Track);
     MoveFunction = CheckBoxMoveAudioFunction->isChecked() && NewProgNo != ProgNo;
     SwitchTrack = CheckBoxChangeChannelNumber->isChecked();
@@ -277,8 +267,8 @@ void TFormAudioProperties::ButtonOKClick()
     edit.ProgNo = ProgNo;
     edit.Track = Track;
     edit.Function = ComboBoxAudioFunction->currentIndex();
-    edit.Dissolve = NumberOf(EditAudioDissolve);
-    edit.Volume = NumberOf(EditAudioVolume);
+    edit.Dissolve = ShownNumber(EditAudioDissolve);
+    edit.Volume = ShownNumber(EditAudioVolume);
     edit.Move = MoveFunction;
     edit.NewProgNo = NewProgNo;
     edit.Switch = SwitchTrack;

@@ -187,8 +187,8 @@ void TFormAudioRecorder::Build()
     EditRecordLength = new TEditFloat(mode);
     name(EditRecordLength, "EditRecordLength");
     hint(EditRecordLength, QStringLiteral("Aufnahmedauer in Sekunden"));
-    EditRecordLength->MinValue = 0.1;
-    EditRecordLength->MaxValue = 9999.0;
+    EditRecordLength->MinValue = TAudioRecorder::RecordLengthMin;
+    EditRecordLength->MaxValue = TAudioRecorder::RecordLengthMax;
     EditRecordLength->DisplayMask = QStringLiteral("###0.0");
     EditRecordLength->setMaximumWidth(90);
     ProgressBarTimer = new QProgressBar(this);
@@ -291,6 +291,13 @@ void TFormAudioRecorder::Build()
             [this](int i) { Recorder.ProgNoStopChange(ComboBoxProgNoStop->itemText(i).toInt()); });
     connect(ComboBoxProgNoStart->lineEdit(), &QLineEdit::textEdited, this, [this] { Recorder.ProgNoStartChange(0); });
     connect(ComboBoxProgNoStop->lineEdit(), &QLineEdit::textEdited, this, [this] { Recorder.ProgNoStopChange(0); });
+    // A typed number the list lacks is said to be no entry, with the reason, once it is finished
+    // (the list's own activation has taken a listed one before).
+    for (TVelComboBox* combo : {ComboBoxProgNoStart, ComboBoxProgNoStop})
+        connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this, combo] {
+            if (isVisible() && !filling_)
+                Recorder.ProgNoTyped(combo == ComboBoxProgNoStart, combo->lineEdit()->text());
+        });
     connect(ComboBoxAudioFunctionStart, &QComboBox::activated, this, [this](int i) { Recorder.AudioFunctionStartChange(i); });
     connect(ComboBoxAudioFunctionStop, &QComboBox::activated, this, [this](int i) { Recorder.AudioFunctionStopChange(i); });
     connect(EditAudioDissolveStart, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -311,7 +318,7 @@ void TFormAudioRecorder::Build()
     connect(ButtonPreview, &QPushButton::clicked, this, [this] { Recorder.PreviewClick(); });
     connect(ButtonStartRecord, &QPushButton::clicked, this, [this] { Recorder.StartRecordClick(); });
     connect(ButtonSaveRecord, &QPushButton::clicked, this, [this] { Recorder.SaveRecordClick(); });
-    connect(ButtonAccept, &QPushButton::clicked, this, [this] { Recorder.AcceptClick(); });
+    connect(ButtonAccept, &QPushButton::clicked, this, [this] { ButtonAcceptClick(); });
     connect(ButtonDiscard, &QPushButton::clicked, this, [this] { Recorder.DiscardClick(); });
     connect(ButtonClose, &QPushButton::clicked, this, [this] { close(); });
     // The form previews every key.
@@ -600,6 +607,14 @@ void TFormAudioRecorder::ShowProgNoLists()
     if (!Recorder.TrackChosen())
         ComboBoxAudioChannel->setCurrentIndex(-1);
     filling_ = false;
+}
+
+void TFormAudioRecorder::ButtonAcceptClick()
+{
+    for (TEditFloat* edit : {EditAudioDissolveStart, EditAudioDissolveStop})
+        if (!edit->text().isEmpty() && !edit->Validate())
+            return;
+    Recorder.AcceptClick();
 }
 
 bool TFormAudioRecorder::PlayerShown() { return Window.AudioPlayerWindow && Window.AudioPlayerWindow->isVisible(); }

@@ -81,6 +81,9 @@ public:
     bool ShowProgramControlled() override;
     void HelpExecute();
     void FormKeyDown(int key);
+    // "Übernehmen": the fade times written into the timeline must be numbers of their range (an
+    // empty one takes the setting); then the recording is accepted.
+    void ButtonAcceptClick();
 
     // ---- TAudioRecorderView ----
     void CloseBalloonTips() override;

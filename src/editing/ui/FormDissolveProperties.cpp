@@ -39,13 +39,6 @@ QComboBox* NewComboBox(QWidget* parent, const char* name, const char* off, const
     return combo;
 }
 
-// The number a float edit shows (the dialog writes what the user sees).
-double NumberOf(const TEditFloat* edit)
-{
-    double value = 0.0;
-    return ParseFloatText(edit->text(), &value) == TNumberText::Number ? value : edit->Value();
-}
-
 // Ticks or unticks a box and runs its click handler, as a click would.
 void SetTicked(QCheckBox* box, bool ticked, void (TFormDissolveProperties::*click)(), TFormDissolveProperties* form)
 {
@@ -234,11 +227,11 @@ TDissolveProperties TFormDissolveProperties::Properties() const
     if (CheckBoxCut->isChecked())
         p.Cut = ComboBoxCut->currentIndex() == 1;
     if (CheckBoxDissolve->isChecked())
-        p.Dissolve = NumberOf(EditDissolve);
+        p.Dissolve = ShownNumber(EditDissolve); // what the user sees
     if (CheckBoxPause->isChecked())
         p.Pause = ComboBoxPause->currentIndex() == 1;
     if (CheckBoxTimer->isChecked())
-        p.Timer = NumberOf(EditTimer);
+        p.Timer = ShownNumber(EditTimer);
     return p;
 }
 

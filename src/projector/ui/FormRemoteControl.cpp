@@ -742,8 +742,8 @@ bool TFormRemoteControl::FormClose()
     }
     // The first edit that fails shows its own error and keeps the window open.
     for (TVelNumberEdit* edit : std::initializer_list<TVelNumberEdit*>{
-             EditFadingFrameCount, EditStartProgNo, EditStartMagNo, EditStartMagSlideMagNo,
-             EditStartMagSlideSlideNo, EditStartSlideNoAbs})
+             EditFadingFrameCount, EditTimelineInfoFontSize, EditStartProgNo, EditStartMagNo,
+             EditStartMagSlideMagNo, EditStartMagSlideSlideNo, EditStartSlideNoAbs})
         if (!edit->Validate())
             return false;
     if (State.Mode == rmProgram && !EditGlobalBrightness->Validate())

@@ -128,7 +128,8 @@ TEST_F(CalculatorFixture, ZeroScreenSizeIsReportedAtItsFieldThenAsDivision)
     EXPECT_EQ(dialogs.Shown()[0].Type, mtError);
     EXPECT_TRUE(balloonFirst);
     EXPECT_EQ(Texts(), " / 0,00 / 4,50");  // the result stays empty
-    EXPECT_EQ(form.EditScreenSize->Value(), 0.0);
+    // The typed 0 was computed with, though the field keeps its last number in range.
+    EXPECT_EQ(form.EditScreenSize->Value(), 1.75);
     EXPECT_FALSE(form.ButtonCalculate->isEnabled());
     EXPECT_TRUE(form.isVisible());
 }

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QtTest>
@@ -121,6 +122,22 @@ TEST(MessageDlgWidget, EnterPressesTheDefaultButton)
     EXPECT_EQ(dialogs.Shown()[0].DefaultButton, mbNo);
 }
 
+namespace {
+
+// The message box on the screen and the label of its text, read once the box is shown and its
+// layout has run to its end.
+void ShownMessageText(QMessageBox*& box, QLabel*& label)
+{
+    box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+    Settle();
+}
+
+} // namespace
+
 // A text that wraps above a list of details is shown whole: the box grows for every line of it.
 TEST(MessageDlgWidget, AWrappedTextAboveDetailsIsShownWhole)
 {
@@ -130,13 +147,9 @@ TEST(MessageDlgWidget, AWrappedTextAboveDetailsIsShownWhole)
     for (const QString& text : QStringList{sentence, sentence + "\n\n" + sentence + "\n\nSollen sie ersetzt werden?"}) {
         int shown = 0, needed = -1;
         QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_NE(box, nullptr);
-            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-            ASSERT_NE(label, nullptr);
-            // Read once the box is shown and its layout has run to its end.
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
-            Settle();
+            QMessageBox* box = nullptr;
+            QLabel* label = nullptr;
+            ASSERT_NO_FATAL_FAILURE(ShownMessageText(box, label));
             shown = label->height();
             needed = label->heightForWidth(label->width());
             auto* list = box->findChild<QListWidget*>(QStringLiteral("MessageDetails"));
@@ -153,6 +166,37 @@ TEST(MessageDlgWidget, AWrappedTextAboveDetailsIsShownWhole)
         EXPECT_EQ(ShowMessageDlgWidget(request), mrNo);
         EXPECT_GE(shown, needed) << text.toStdString();
     }
+}
+
+// A message naming a path with a file name of 255 bytes wraps it within the box: no piece of the
+// text is wider than the label that shows it, and the box stays on the screen.
+TEST(MessageDlgWidget, ALongPathWrapsInsteadOfRunningOverTheEdge)
+{
+    const QString path = "/tmp/trial-files/home/Documents/Carvelin/DiaShows/" + QString(247, u'x') + ".cvl.bak";
+    const QString text = "Die Datei \"" + path + "\" konnte nicht weggeschrieben werden!";
+    QStringList tooWide;
+    QRect frame, screen;
+    QTimer::singleShot(0, [&] {
+        QMessageBox* box = nullptr;
+        QLabel* label = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ShownMessageText(box, label));
+        const int room = label->contentsRect().width();
+        for (const QString& piece : label->text().split(QRegularExpression(QStringLiteral("[\\s\\x{200B}]+"))))
+            if (label->fontMetrics().horizontalAdvance(piece) > room)
+                tooWide << piece;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+        screen = box->screen()->availableGeometry();
+        frame = box->frameGeometry();
+        box->button(QMessageBox::Ok)->click();
+    });
+    TMessageDlgRequest request;
+    request.Text = text;
+    request.Type = mtError;
+    request.Buttons = mbOK;
+    request.Caption = MessageDlgCaption(mtError);
+    EXPECT_EQ(ShowMessageDlgWidget(request), mrOk);
+    EXPECT_TRUE(tooWide.isEmpty()) << tooWide.join(" | ").toStdString();
+    EXPECT_TRUE(screen.contains(frame));
 }
 
 // A message of many lines, or with many details, stays on the screen: its text or its details

@@ -42,24 +42,26 @@ TEST(EditFloat, ValidationTable)
         bool minIn, maxIn;
         bool valid;
         const char* shown;   // the text afterwards
-        double value;        // Value afterwards
+        double value;        // Value afterwards (it was 2.5 before)
         QString balloon;     // empty: no balloon
     };
     const QString invalid = QString::fromUtf8("Ungültiger Wert!\n");
+    // A number out of range is shown as typed but never becomes the Value.
     const Case cases[] = {
-        {"30", true, true, false, "30,0", 30.0, invalid + Range + "[0,1 ... 25,0]."},
+        {"30", true, true, false, "30,0", 2.5, invalid + Range + "[0,1 ... 25,0]."},
         {"2,56", true, true, true, "2,6", 2.56, ""},
         {"0,1", true, true, true, "0,1", 0.1, ""},
-        {"0,1", false, true, false, "0,1", 0.1, invalid + Range + "(0,1 ... 25,0]."},
-        {"25", true, false, false, "25,0", 25.0, invalid + Range + "[0,1 ... 25,0)."},
-        {"", true, true, false, "", 0.0, "Das Feld darf nicht leer sein!"},
-        {" ", true, true, false, " ", 0.0, QString::fromUtf8("Ungültige Gleitkommazahl!")},
-        {"abc", true, true, false, "abc", 0.0, QString::fromUtf8("Ungültige Gleitkommazahl!")},
+        {"0,1", false, true, false, "0,1", 2.5, invalid + Range + "(0,1 ... 25,0]."},
+        {"25", true, false, false, "25,0", 2.5, invalid + Range + "[0,1 ... 25,0)."},
+        {"", true, true, false, "", 2.5, "Das Feld darf nicht leer sein!"},
+        {" ", true, true, false, " ", 2.5, QString::fromUtf8("Ungültige Gleitkommazahl!")},
+        {"abc", true, true, false, "abc", 2.5, QString::fromUtf8("Ungültige Gleitkommazahl!")},
     };
     for (const Case& c : cases) {
         DissolveField f;
         f.edit->MinValueIncluded = c.minIn;
         f.edit->MaxValueIncluded = c.maxIn;
+        f.edit->SetValue(2.5);
         f.edit->setText(c.text);
         EXPECT_EQ(f.edit->Validate(), c.valid) << c.text;
         EXPECT_EQ(f.edit->text(), c.shown) << c.text;
@@ -126,10 +128,14 @@ TEST(EditInteger, RangeTextAndMask)
     edit->MaxValue = 999;
     edit->DisplayMask = "000";
     dialog.show();
+    edit->SetValue(12);
     edit->setText("1000");
     EXPECT_FALSE(edit->Validate());
     EXPECT_EQ(edit->text(), "1000");
-    EXPECT_EQ(edit->Value(), 1000);
+    EXPECT_EQ(edit->Value(), 12);
+    edit->setText("0");
+    EXPECT_FALSE(edit->Validate());
+    EXPECT_EQ(edit->Value(), 12);
     EXPECT_EQ(edit->Balloon()->Text(), QString::fromUtf8("Ungültiger Wert!\nZulässige Werte: Ganzzahlen 1 ... 999."));
     edit->setText("7");
     EXPECT_TRUE(edit->Validate());
@@ -170,11 +176,12 @@ TEST(EditNumbers, KeyFilter)
 TEST(EditNumbers, LeavingTheFieldValidatesAndHintShowsTheRange)
 {
     DissolveField f;
+    f.edit->SetValue(2.5);
     f.edit->setText("99");
     QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(f.edit, &leave);
     EXPECT_TRUE(f.edit->BalloonOpen());
-    EXPECT_DOUBLE_EQ(f.edit->Value(), 99.0);
+    EXPECT_DOUBLE_EQ(f.edit->Value(), 2.5) << "the field keeps the number it accepted last";
     f.edit->Balloon()->CloseBalloon();
 
     // Another window taking the focus is not leaving the field.

@@ -8,13 +8,16 @@
 #include "app/ui/VelComboBox.h"
 #include "app/ui/VelEdits.h"
 #include "audio/NullAudioDevice.h"
+#include "AudioFixtures.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "audio/ui/FormAudioRecorder.h"
 #include "common/DialogScript.h"
+#include "common/RecordingRangeShow.h"
 #include "common/ui/PointerHint.h"
 #include "common/ShowFixture.h"
 #include "common/TableBytes.h"
 #include "common/WaitFor.h"
+#include "common/ui/TypeText.h"
 #include "graph/GraphWindowShow.h"
 #include "graph/ui/FormTimelineGraph.h"
 
@@ -127,6 +130,18 @@ struct TRecorderWindow : ::testing::Test {
     void ShowRecorderOverTheEveningShow()
     {
         BuildEveningShow(W);
+        TFormTimelineGraph& graph = *W.FormTimelineGraph;
+        graph.TimelineGraphExecute();
+        graph.Action(TGraphActionId::ScreenSimulationShowHide)->trigger();
+        graph.Action(TGraphActionId::TimelineGraphShowAudioRecorder)->trigger();
+        W.MenuUseBalloonTips->setChecked(true);
+    }
+    // The show users recorded into (common/RecordingRangeShow.h) in the graph with its
+    // simulation, the recorder opened from the graph and balloon tips on.
+    void ShowRecorderOverTheRecordingRangeShow()
+    {
+        BuildRecordingRangeShow(W.Session->ShowTables, W.Session->ShowTables.AudioDir);
+        W.Session->State.SetTimelineCheckDone(true);
         TFormTimelineGraph& graph = *W.FormTimelineGraph;
         graph.TimelineGraphExecute();
         graph.Action(TGraphActionId::ScreenSimulationShowHide)->trigger();
@@ -561,4 +576,125 @@ TEST_F(TRecorderWindow, ARangeAroundAnotherTrackIsRefusedAtTheListPickedLast)
     QTest::mouseClick(R->ButtonPreview, Qt::LeftButton);
     EXPECT_EQ(R->Recorder.RecorderState, rsPreviewed);
     EXPECT_EQ(RecordingFrames(), 2);
+}
+
+// The show users recorded into, track 2, whose files stand at steps 2 to 5 and 18 to 20: a number
+// typed into a range end's list that the list lacks is no entry, and once taken with Return the
+// balloon at that list says why (a step within a file of the track, a null row, no step of the
+// timeline); the text goes, the other end stays. Listed numbers typed are taken.
+TEST_F(TRecorderWindow, ATypedNumberTheListLacksIsRefusedWithItsReason)
+{
+    ShowRecorderOverTheRecordingRangeShow();
+    ASSERT_TRUE(R->isVisible());
+    PickEntry(R->ComboBoxAudioChannel, QStringLiteral("2"));
+    ASSERT_EQ(Entries(R->ComboBoxProgNoStop), "1 6 7 8 9 10 11 12 13 14 15 16 17 21 22 23");
+    const struct {
+        bool start;
+        const char* typed;
+        QString reason;
+    } cases[] = {
+        {false, "19", TAudioRecorder::InAudioTrackText(19, 1)},
+        {false, "24", TAudioRecorder::NullRowText(24)},
+        {false, "30", TAudioRecorder::NotAStepText(QStringLiteral("30"))},
+        {false, "0", TAudioRecorder::NotAStepText(QStringLiteral("0"))},
+        {true, "4", TAudioRecorder::InAudioTrackText(4, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TVelComboBox* typedInto = c.start ? R->ComboBoxProgNoStart : R->ComboBoxProgNoStop;
+        TVelComboBox* other = c.start ? R->ComboBoxProgNoStop : R->ComboBoxProgNoStart;
+        PickEntry(other, c.start ? QStringLiteral("17") : QStringLiteral("12"));
+        W.CloseBalloonTips(true);
+        QLineEdit* edit = typedInto->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        EXPECT_TRUE(Balloons().isEmpty()) << "no judgement while typing";
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(Balloons(), QStringList{c.reason});
+        EXPECT_EQ(c.start ? R->Recorder.StartProgNo : R->Recorder.StopProgNo, 0);
+        EXPECT_TRUE(edit->text().isEmpty());
+        EXPECT_EQ(other->currentText(), c.start ? QStringLiteral("17") : QStringLiteral("12")) << "the other end stays";
+        EXPECT_EQ(R->Recorder.RecorderState, rsNotReady);
+        EXPECT_TRUE(R->isVisible());
+    }
+    EXPECT_EQ(TAudioRecorder::InAudioTrackText(19, 1),
+              QStringLiteral("Die Programm-Nummer 19 liegt in einem Audio-Track\nder Audio-Spur 2:\n"
+                             "bei ihr kann eine Aufnahme weder starten\nnoch stoppen!"));
+
+    W.CloseBalloonTips(true);
+    QLineEdit* start = R->ComboBoxProgNoStart->lineEdit();
+    QTest::mouseClick(start, Qt::LeftButton);
+    QTest::keyClicks(start, QStringLiteral("12"));
+    QTest::keyClick(start, Qt::Key_Return);
+    EXPECT_EQ(R->Recorder.StartProgNo, 12);
+    EXPECT_EQ(R->Recorder.StopProgNo, 17);
+    EXPECT_EQ(R->Recorder.RecorderState, rsReady);
+    EXPECT_EQ(Balloons(), QStringList{TAudioRecorder::PreviewNowHint});
+}
+
+// The recording users met: track 1 of the show recorded into, from step 10 to the end of step 16
+// ("Aufnahmedauer: 45,5 sec"), with the question about terminating functions on. Its file of
+// 45,468 s ends inside step 16, where its end function stands: neither "Übernehmen", nor closing
+// the recorder, nor opening the graph again asks whether to move it. Before that, a fade time out
+// of its range is refused at "Übernehmen".
+TEST_F(TRecorderWindow, ARecordingThatEndsInsideItsLastStepAsksNothing)
+{
+    ScriptedDialogs dialogs; // any question fails the test
+    W.DefaultValues.ShowHintForTerminatingAudioFct = true;
+    ShowRecorderOverTheRecordingRangeShow();
+    ASSERT_TRUE(R->isVisible());
+    TFormTimelineGraph& graph = *W.FormTimelineGraph;
+    ChooseTrackAndRange(0, QStringLiteral("10"), QStringLiteral("16"));
+    ASSERT_EQ(R->Recorder.RecorderState, rsReady);
+    QTest::mouseClick(R->ButtonPreview, Qt::LeftButton);
+    ASSERT_EQ(R->Recorder.RecorderState, rsPreviewed);
+    EXPECT_DOUBLE_EQ(R->Recorder.RecordLength, 45.5);
+
+    QTest::mouseClick(R->ButtonStartRecord, Qt::LeftButton);
+    ASSERT_TRUE(graph.RunStarted);
+    int ticks = 0;
+    while (graph.RunStarted && graph.Run.ClockRunning && ticks < 5000) {
+        graph.TimerOnTimer();
+        Device->AdvanceSeconds(0.04);
+        QCoreApplication::processEvents();
+        ++ticks;
+    }
+    ASSERT_EQ(R->Recorder.RecorderState, rsStopped);
+    const QString saved = Home.filePath(QStringLiteral("Kommentar.wav"));
+    R->SaveFileDialog = [&](const QString&) { return saved; };
+    QTest::mouseClick(R->ButtonSaveRecord, Qt::LeftButton);
+    ASSERT_TRUE(R->ButtonAccept->isEnabled());
+    // The test's run clock catches up with the machine's time, so the length of what it records
+    // varies: the saved file becomes one whose stored length is the users' recording's, 45,468 s
+    // (a file's length is stored 0,1 s short).
+    ASSERT_TRUE(WriteAudioFixture(saved, {TFixtureFormat::WavFloat, 2, 44100, 2009549, Sine(440, 0.25)}));
+
+    // "Ton einblenden" offers its fade time; 500 s lie beyond its 100 s.
+    PickEntry(R->ComboBoxAudioFunctionStart, QStringLiteral("Ton einblenden"));
+    ASSERT_TRUE(R->EditAudioDissolveStart->isEnabled());
+    TShowTables& t = W.Session->ShowTables;
+    const QByteArray before = TableContentBytes(t.TableTimelineHidden);
+    TypeOver(R->EditAudioDissolveStart, QStringLiteral("500"));
+    QTest::mouseClick(R->ButtonAccept, Qt::LeftButton);
+    EXPECT_TRUE(R->EditAudioDissolveStart->BalloonOpen());
+    EXPECT_EQ(R->Recorder.RecorderState, rsStopped);
+    EXPECT_TRUE(TableContentBytes(t.TableTimelineHidden) == before) << "the timeline stays as it was";
+    TypeOver(R->EditAudioDissolveStart, QStringLiteral("2"));
+    QTest::mouseClick(R->ButtonAccept, Qt::LeftButton);
+    ASSERT_EQ(R->Recorder.RecorderState, rsNotReady) << "accepted";
+    EXPECT_EQ(t.GetAudioFunction(10, 0), 5);
+    EXPECT_DOUBLE_EQ(t.GetAudioDissolve(10, 0), 2.0);
+    EXPECT_EQ(t.GetAudioFunction(16, 0), 11);
+    const double length = TimeToSeconds(t.GetAudioTrackLength(10, 0));
+    ASSERT_NEAR(length, 45.468, 0.001) << "the file ends inside step 16";
+
+    R->close();
+    graph.close();
+    graph.TimelineGraphExecute();
+    ASSERT_TRUE(graph.isVisible());
+    ASSERT_EQ(graph.Graph.AudioTracks[0].Count(), 1);
+    EXPECT_EQ(graph.Graph.AudioTracks[0][1].FirstStep, 10);
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_EQ(t.GetAudioFunction(16, 0), 11) << "the end function stays at step 16";
 }

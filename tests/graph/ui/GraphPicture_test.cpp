@@ -4,6 +4,7 @@
 
 #include "app/BitmapFile.h"
 #include "app/ui/ProgramBitmaps.h"
+#include "common/RecordingRangeShow.h"
 #include "graph/GraphBitmap.h"
 #include "graph/GraphPicture.h"
 #include "graph/GraphShow.h"
@@ -370,6 +371,43 @@ TEST(GraphPicture, TerminatingFunctionQuestion)
         EXPECT_EQ(moves[0].EndFunctionStep, c.endFunction);
         EXPECT_EQ(moves[0].AudioEndStep, c.audioEnd);
         EXPECT_EQ(moves[0].Target, c.target);
+    }
+}
+
+// The show users recorded into, with the recording on track 1 from step 10 to the end of step 16
+// (45,5 s, its end function "Ton aus, am Ende" at 16). The step a file runs out in follows from
+// the times: 45,468 s runs out 32 ms before step 16 ends, where its end function stands, so no
+// question is asked, though the columns round that end into step 17's first column. A file that
+// runs out 10 ms before step 16's dissolve begins ends in step 15; one that plays to the end or
+// beyond does not run out at all.
+TEST(GraphPicture, TheStepARecordingRunsOutInFollowsItsTimes)
+{
+    const struct {
+        double seconds;
+        int audioEnd;
+    } cases[] = {{45.468, 16}, {45.499, 0}, {45.5, 0}, {60.0, 0}, {39.0, 16}, {38.99, 15}, {20.0, 13}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        TPictureShow s(QString{});
+        BuildRecordingRangeShow(s.Show.Show.Tables, s.Show.AudioFolder.path());
+        AddRecordedTrack(s.Show.Show.Tables, s.Show.AudioFolder.path(), c.seconds);
+        s.BuildAndDraw();
+        const TTimelineGraph& g = s.G();
+        ASSERT_DOUBLE_EQ(g.LightCurves[17].CurvePoints[1].PointTime - g.LightCurves[10].CurvePoints[1].PointTime, 45.5);
+        ASSERT_EQ(g.AudioTracks[0].Count(), 1);
+        EXPECT_EQ(g.AudioTracks[0][1].AudioEndStep, c.audioEnd);
+        const std::vector<TTerminatingMove> moves = s.Picture.TerminatingMoves();
+        if (c.audioEnd == 0 || c.audioEnd == 16) {
+            EXPECT_TRUE(moves.empty());
+        } else {
+            ASSERT_EQ(moves.size(), 1u);
+            EXPECT_EQ(moves[0].FirstStep, 10);
+            EXPECT_EQ(moves[0].EndFunctionStep, 16);
+            EXPECT_EQ(moves[0].Target, c.audioEnd);
+        }
+        // Track 2's files outlast their steps.
+        for (int r = 1; r <= g.AudioTracks[1].Count(); ++r)
+            EXPECT_EQ(g.AudioTracks[1][r].AudioEndStep, 0) << r;
     }
 }
 
