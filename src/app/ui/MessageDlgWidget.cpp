@@ -110,7 +110,8 @@ private:
         const int screenWidth = shown->availableGeometry().width();
         const int hardLimit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
         const int besideLabel = width() - label->width();
-        const int least = std::min(need, hardLimit - besideLabel - 2);
+        // The window frame and a margin stay on the screen too.
+        const int least = std::min(need, std::min(hardLimit, screenWidth - 40) - besideLabel - 2);
         if (least > label->width())
             label->setMinimumWidth(least); // the box sizes itself anew from its layout
     }
