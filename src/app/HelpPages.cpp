@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 QRect HelpWindowGeometry(const QRect& monitor, int clientHeight)
 {
@@ -327,6 +328,24 @@ QString CaptionWithoutAccelerator(const QString& caption)
         out += caption[i];
     }
     return out;
+}
+
+QString HelpStyleSheetAtFont(const QString& css, double fontPoints)
+{
+    constexpr double DesignFont = 8;
+    if (fontPoints <= 0)
+        return css; // a font in pixels: the sheet as designed
+    const double grow = fontPoints - DesignFont;
+    static const QRegularExpression size(QStringLiteral("(font-size\\s*:\\s*)([0-9]+(?:\\.[0-9]+)?)pt"));
+    QString out;
+    qsizetype at = 0;
+    for (auto it = size.globalMatch(css); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const double points = std::max(1.0, m.captured(2).toDouble() + grow);
+        out += css.mid(at, m.capturedStart() - at) + m.captured(1) + QString::number(points) + QStringLiteral("pt");
+        at = m.capturedEnd();
+    }
+    return out + css.mid(at);
 }
 
 QString FillHelpPage(const QString& html, const std::function<QString(const QString&)>& source)

@@ -75,6 +75,12 @@ QString GermanKeyText(const QKeySequence& keys);
 // A menu caption as read: accelerator marks removed ("Fahr&plan" -> "Fahrplan", "&&" -> "&").
 QString CaptionWithoutAccelerator(const QString& caption);
 
+// The pages' style sheet for a help window whose font has `fontPoints` points. The sheet's own
+// sizes in points are those of the design font (8 points); every one of them grows by as many
+// points as the window's font, so that the body text stays two points above it (10 at 8, 18 at
+// 16) and the headings stand out from it as designed.
+QString HelpStyleSheetAtFont(const QString& css, double fontPoints);
+
 // Fills the generated parts of a page: every mark "<!--keys:NAME-->" becomes what the source
 // gives for NAME (left as it is when the source gives nothing).
 QString FillHelpPage(const QString& html, const std::function<QString(const QString&)>& source);

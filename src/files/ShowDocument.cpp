@@ -759,7 +759,7 @@ void TShowDocument::FileReOpenExecute()
 
 // ---- new ------------------------------------------------------------------------------------
 
-bool TShowDocument::FileNewExecute(bool keepRemoteControl)
+bool TShowDocument::FileNewExecute(bool keepRemoteControl, bool askDescription)
 {
     // A show still open is closed first (with its save question), so the new show never
     // inherits its file name or archive.
@@ -813,7 +813,7 @@ bool TShowDocument::FileNewExecute(bool keepRemoteControl)
     View->RefreshEditors();
     View->SetCaption(QFileInfo(State.DocumentFileName()).fileName());
     const TDocumentOptions options = View->Options();
-    if (options.ShowSlideShowDescrAtOpen)
+    if (options.ShowSlideShowDescrAtOpen && askDescription)
         View->ShowDescriptionWindow();
     // The read-back's show is made under its transfer window: the schedule would cover it.
     if (options.ShowSchedule && !options.WizardVisible && !keepRemoteControl)

@@ -172,7 +172,9 @@ public:
     // (the read-back of the projector's program into a new show, which shows no schedule over
     // its transfer window); otherwise the link goes off. True when the new show was made
     // (false: the user kept the open show, or no Journal folder).
-    bool FileNewExecute(bool keepRemoteControl = false);
+    // Without askDescription the description dialog stays shut whatever "Beim Öffnen einer Datei
+    // anzeigen" says: the caller fills the description itself (the join, from its first show).
+    bool FileNewExecute(bool keepRemoteControl = false, bool askDescription = true);
     bool FileSaveExecute();
     bool FileSaveAsExecute();
     // With discardChanges a changed show is closed as its last saved state without the save

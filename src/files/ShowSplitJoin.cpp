@@ -537,7 +537,9 @@ bool TShowSplitJoin::Join(const QString& first, const QString& second, QString& 
         !RenameCollidingMedia(shows[0], shows[1], PicturesFolderName, 1, PictureAliasFields, now, failure))
         return refuse(failure);
 
-    if (!Session.Documents.FileNewExecute() || !state.DocumentOpen() || state.DocumentFileName() != untitled)
+    // The joined show's description is the first show's: nothing to ask for meanwhile.
+    if (!Session.Documents.FileNewExecute(false, false) || !state.DocumentOpen() ||
+        state.DocumentFileName() != untitled)
         return false;
     Session.Documents.ReadDescription(TShowDocument::ReadDescriptionFile(shows[0].Parts.Description));
     {

@@ -73,6 +73,29 @@ TEST(HelpPageText, TitlePlainTextWordsAndCaptions)
     EXPECT_EQ(CaptionWithoutAccelerator(QStringLiteral("Drag && Drop &x")), QStringLiteral("Drag & Drop x"));
 }
 
+// The sheet's sizes are the design font's (8): at 8 it stays as it is, at 16 every size is 8
+// points larger (the body 18); what is not a size in points stays.
+TEST(HelpStyleSheetAtFont, SizesGrowWithTheWindowsFont)
+{
+    const QString css = QStringLiteral("body { font-size: 10pt; margin: 8px; }\nh1 { font-size:16pt; }\n"
+                                       ".caption { font-size: 9pt; color: #505050; }\ntd { padding: 2px; }");
+    const struct {
+        double font;
+        const char* body;
+        const char* h1;
+        const char* caption;
+    } cases[] = {{8, "10pt", "16pt", "9pt"}, {16, "18pt", "24pt", "17pt"}, {12, "14pt", "20pt", "13pt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.font);
+        const QString sheet = HelpStyleSheetAtFont(css, c.font);
+        EXPECT_TRUE(sheet.contains(QStringLiteral("body { font-size: %1; margin: 8px; }").arg(QLatin1String(c.body))))
+            << sheet.toStdString();
+        EXPECT_TRUE(sheet.contains(QStringLiteral("h1 { font-size:%1; }").arg(QLatin1String(c.h1))));
+        EXPECT_TRUE(sheet.contains(QStringLiteral("font-size: %1; color").arg(QLatin1String(c.caption))));
+        EXPECT_TRUE(sheet.endsWith(QStringLiteral("td { padding: 2px; }")));
+    }
+}
+
 TEST(HelpSearch, EveryWordMustBeginAWordOfThePageMostHitsFirst)
 {
     THelpSearchIndex index;

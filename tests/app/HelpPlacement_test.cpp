@@ -1,5 +1,5 @@
-// Where the help window goes while a modal dialog is open: never on the dialog's buttons, beside
-// the dialog where the screen leaves room, behind it where not.
+// Where the help window goes while a modal dialog is open: beside the dialog where the screen
+// leaves room, else over it between its buttons, never under it.
 
 #include "app/HelpPages.h"
 #include "app/HelpPlacement.h"
@@ -67,6 +67,9 @@ TEST(HelpPlaceForDialog, NoButtonOfTheDialogLiesUnderTheHelp)
     const TDialog leftHalf{QRect(100, 200, 500, 300), {QRect(400, 460, 80, 27), QRect(490, 460, 80, 27)}};
     // A dialog as wide as the screen leaves room on neither side.
     const TDialog wide{QRect(100, 100, 1720, 800), {QRect(1500, 860, 80, 27), QRect(1600, 860, 80, 27)}};
+    // Buttons down the right half at every third of the screen leave no band high enough.
+    const TDialog buttonsDown{QRect(200, 0, 966, 768),
+                              {QRect(900, 250, 80, 27), QRect(900, 500, 80, 27), QRect(900, 740, 80, 27)}};
 
     struct Case {
         const char* name;
@@ -77,32 +80,37 @@ TEST(HelpPlaceForDialog, NoButtonOfTheDialogLiesUnderTheHelp)
     const TDialog settingsSmall = Settings(fSmall, small), settingsLarge = Settings(fLarge, large);
     const TDialog wizardSmall = Wizard(fSmall, small), wizardLarge = Wizard(fLarge, large);
     const Case cases[] = {
-        // 950 x 717 in the middle of 1366 x 768: 208 pixels each side, too narrow.
-        {"settings 1366x768", usualSmall, small, settingsSmall, {usualSmall, true}},
+        // 950 x 717 in the middle of 1366 x 768: 208 pixels each side, too narrow; over the
+        // dialog's right half from the screen's top down to its buttons.
+        {"settings 1366x768", usualSmall, small, settingsSmall, {QRect(683, 0, 683, 701)}},
         // 876 x 661 in the middle of 1920 x 1080: the 523 pixels right of it, moved up from
         // its usual top to clear the task bar.
-        {"settings 1920x1080", usualLarge, largeWithTaskBar, settingsLarge, {QRect(1397, 25, 523, 1015), false}},
+        {"settings 1920x1080", usualLarge, largeWithTaskBar, settingsLarge, {QRect(1397, 25, 523, 1015)}},
         // The wizard at the top right: the help as wide as usual on its left.
-        {"wizard 1366x768", usualSmall, small, wizardSmall, {QRect(5, 12, 683, 743), false}},
-        {"wizard 1920x1080", usualLarge, largeWithTaskBar, wizardLarge, {QRect(335, 25, 960, 1015), false}},
-        {"buttons off the right half", usualLarge, largeWithTaskBar, leftHalf, {usualLarge, false}},
-        {"no room", usualLarge, largeWithTaskBar, wide, {usualLarge, true}},
+        {"wizard 1366x768", usualSmall, small, wizardSmall, {QRect(5, 12, 683, 743)}},
+        {"wizard 1920x1080", usualLarge, largeWithTaskBar, wizardLarge, {QRect(335, 25, 960, 1015)}},
+        {"buttons off the right half", usualLarge, largeWithTaskBar, leftHalf, {usualLarge}},
+        // Over the dialog above its buttons, as near its usual top as that allows.
+        {"no room beside", usualLarge, largeWithTaskBar, wide, {QRect(960, 0, 960, 860)}},
+        {"no room beside nor between the buttons", usualSmall, small, buttonsDown, {usualSmall}},
         // A help as high as the whole screen comes down to the area above the task bar.
         {"kept inside the work area", HelpWindowGeometry(large, 1080), largeWithTaskBar, settingsLarge,
-         {QRect(1397, 0, 523, 1040), false}},
+         {QRect(1397, 0, 523, 1040)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const THelpPlace place = HelpPlaceForDialog(c.usual, c.workArea, c.dialog.Frame, c.dialog.Buttons);
         EXPECT_EQ(place, c.expected) << place.Frame.x() << "," << place.Frame.y() << " " << place.Frame.width()
-                                     << "x" << place.Frame.height() << (place.Behind ? " behind" : "");
-        if (place.Behind)
-            continue; // under the dialog: nothing of it is hidden
+                                     << "x" << place.Frame.height();
+        if (place.Frame == c.usual)
+            continue;
+        // Moved: clear of every button, whole in the work area.
         for (const QRect& b : c.dialog.Buttons)
             EXPECT_FALSE(place.Frame.intersects(b));
-        if (place.Frame != c.usual) {
-            EXPECT_FALSE(place.Frame.intersects(c.dialog.Frame)); // beside, not over it
-            EXPECT_TRUE(c.workArea.contains(place.Frame));
+        EXPECT_TRUE(c.workArea.contains(place.Frame));
+        if (place.Frame.intersects(c.dialog.Frame)) {
+            EXPECT_GE(place.Frame.height(), HelpMinimumHeightOver);
+        } else {
             EXPECT_GE(place.Frame.width(), HelpMinimumWidthBeside);
         }
     }

@@ -113,8 +113,12 @@ struct TSplitJoinFixture {
             Reports << caption + u'\n' + text;
         }
         QString SaveDialog(const QString&, const QString&, const QString&) override { return SaveAnswer; }
+        TDocumentOptions Options() override { return Opts; }
+        void ShowDescriptionWindow() override { ++DescriptionWindows; }
         QStringList Reports;
         QString SaveAnswer;
+        TDocumentOptions Opts;
+        int DescriptionWindows = 0;
     };
     struct TView : TShowSplitJoinView {
         bool SplitDialog(TSplitChoice& choice) override
@@ -497,6 +501,37 @@ TEST(ShowJoin, AppendsTheSecondShowBehindTheFirst)
     EXPECT_EQ(f.Steps(), firstSteps.trimmed() + " 5/3 5/4 6/7 7/1");
     EXPECT_EQ(f.AudioOf(121), "audio of B");
     EXPECT_TRUE(f.DocumentView.Reports.isEmpty()) << f.DocumentView.Reports.join("\n").toStdString();
+    f.Session.Documents.FileCloseExecute();
+    EXPECT_EQ(dialogs.Pending(), 0);
+}
+
+// With "Beim Öffnen einer Datei anzeigen" on, a new show asks for its description; the join asks
+// for none on its way: the joined show takes the first show's, which nothing typed meanwhile
+// could replace.
+TEST(ShowJoin, AsksForNoDescriptionOnItsWay)
+{
+    ScriptedDialogs dialogs;
+    TSplitJoinFixture f;
+    const QString first = f.MakeShow("A.cvl", "mags: 0; steps: 1/1 1/2", [&] {
+        f.Session.Documents.SlideShowDescr = QStringList{"Alpen", "Bern", "1999", "", "A1", "B2", "7"};
+    });
+    const QString second = f.MakeShow("B.cvl", "mags: 0; steps: 1/3", [&] {
+        f.Session.Documents.SlideShowDescr = QStringList{"Meer", "", "", "", "", "", ""};
+    });
+    f.DocumentView.Opts.ShowSlideShowDescrAtOpen = true;
+    ASSERT_TRUE(f.Session.Documents.FileNewExecute());
+    EXPECT_EQ(f.DocumentView.DescriptionWindows, 1);
+    f.Session.Documents.FileCloseExecute();
+
+    f.DocumentView.DescriptionWindows = 0;
+    f.View.Answers = {first, second};
+    dialogs.Answer(mrOk, TShowSplitJoin::JoinRequestText);
+    dialogs.Answer(mrOk, TShowSplitJoin::JoinDoneText);
+    ASSERT_TRUE(f.Tool.FileSlideShowJoinExecute());
+    EXPECT_EQ(f.DocumentView.DescriptionWindows, 0);
+    EXPECT_EQ(f.Session.Documents.SlideShowDescr,
+              QStringList({"Alpen", "Bern", "1999", "", "A1", "B2", "7"}));
+    f.Session.State.SetDocumentModified(false);
     f.Session.Documents.FileCloseExecute();
     EXPECT_EQ(dialogs.Pending(), 0);
 }

@@ -3,12 +3,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <cerrno>
-#include <cstdlib>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -18,42 +23,124 @@ namespace {
 // /dev/shm, this about a third of that.
 constexpr int PortMax = 64;
 
+// The program's hold on each lock file: its descriptor and how many of its servers share it.
+struct TProgramHold {
+    int Fd = -1;
+    int Holders = 0;
+};
+std::mutex HoldsMutex;
+std::map<QString, TProgramHold>& Holds()
+{
+    static std::map<QString, TProgramHold> holds;
+    return holds;
+}
+
+QString SystemError(const QString& what)
+{
+    return what + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The lock file opened for reading: made readable for everyone when it is new; one made by
+// another user is opened as it is (writing it, or O_CREAT on it in a sticky folder, would be
+// refused).
+int OpenLockFile(const QByteArray& path, QString* error)
+{
+    int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 && ::fchmod(fd, 0644) != 0) {
+            if (error)
+                *error = SystemError(QStringLiteral("the lock file of the test servers: "));
+            ::close(fd);
+            return -1;
+        }
+        if (fd < 0 && errno == EEXIST) // another program made it meanwhile
+            fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    }
+    if (fd < 0 && error)
+        *error = SystemError(QStringLiteral("the lock file of the test servers: "));
+    return fd;
+}
+
+// What servers of ended test programs left in /dev/shm (their clients' semaphores and, after a
+// kill, the server's own): each server's name carries its program's process id.
+void RemoveLeftoversOfEndedPrograms()
+{
+    QDir shm(QStringLiteral("/dev/shm"));
+    const QRegularExpression ours(QStringLiteral("^jack(?:_sem\\.%1)?_cvl-(\\d+)-").arg(::getuid()));
+    for (const QString& file : shm.entryList(QDir::Files | QDir::System)) {
+        const QRegularExpressionMatch m = ours.match(file);
+        if (!m.hasMatch())
+            continue;
+        const pid_t pid = pid_t(m.captured(1).toLongLong());
+        if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
+            shm.remove(file);
+    }
+}
+
 } // namespace
+
+// ==== the machine's lock =====================================================================
+
+TJackServerLock::TJackServerLock(QString path) : path_(std::move(path)) {}
+
+QString TJackServerLock::MachinePath()
+{
+    // Not the temporary folder: TMPDIR differs between runs, the machine's /tmp does not.
+    return QStringLiteral("/tmp/carvelin-test-jackd.lock");
+}
+
+bool TJackServerLock::Acquire(QString* error)
+{
+    if (held_)
+        return true;
+    std::lock_guard guard(HoldsMutex);
+    TProgramHold& hold = Holds()[path_];
+    if (hold.Holders == 0) {
+        const int fd = OpenLockFile(path_.toLocal8Bit(), error);
+        if (fd < 0)
+            return false;
+        // A kernel lock, held until the last server of this program lets go or the program
+        // ends however it ends: a test killed on its time-out leaves no stale lock. Each server
+        // runs seconds; the wait needs no bound of its own beside the test's time-out.
+        while (::flock(fd, LOCK_EX) != 0)
+            if (errno != EINTR) {
+                if (error)
+                    *error = SystemError(QStringLiteral("the lock of the test servers: "));
+                ::close(fd);
+                return false;
+            }
+        hold.Fd = fd;
+    }
+    ++hold.Holders;
+    held_ = true;
+    return true;
+}
+
+void TJackServerLock::Release()
+{
+    if (!held_)
+        return;
+    held_ = false;
+    std::lock_guard guard(HoldsMutex);
+    TProgramHold& hold = Holds()[path_];
+    if (--hold.Holders == 0)
+        ::close(std::exchange(hold.Fd, -1)); // ends the lock
+}
+
+// ==== the server =============================================================================
 
 TJackServer::~TJackServer() { Stop(); }
 
 QString TJackServer::Program() { return QStandardPaths::findExecutable(QStringLiteral("jackd")); }
 
-bool TJackServer::Lock(QString* error)
-{
-    if (lock_ >= 0)
-        return true;
-    const auto fail = [&](const QString& what) {
-        if (error)
-            *error = what + QString::fromLocal8Bit(std::strerror(errno));
-        if (lock_ >= 0)
-            ::close(std::exchange(lock_, -1));
-        return false;
-    };
-    const QByteArray path = QDir(QDir::tempPath()).filePath(QStringLiteral("carvelin-test-jackd.lock")).toLocal8Bit();
-    lock_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (lock_ < 0)
-        return fail(QStringLiteral("the lock file of the test servers: "));
-    // A kernel lock, held until Stop or the end of the process however it ends: a test killed
-    // on its time-out leaves no stale lock. Each server runs seconds; the wait needs no bound
-    // of its own beside the test's time-out.
-    while (::flock(lock_, LOCK_EX) != 0)
-        if (errno != EINTR)
-            return fail(QStringLiteral("the lock of the test servers: "));
-    return true;
-}
-
 bool TJackServer::Start(int rate, int period, QString* error)
 {
     if (Program().isEmpty())
         return StartOnce(rate, period, error); // says that jackd is missing
-    if (!Lock(error))
+    if (!lock_.Acquire(error))
         return false;
+    RemoveLeftoversOfEndedPrograms();
     for (int attempt = 1; attempt <= 3; ++attempt)
         if (StartOnce(rate, period, error))
             return true;
@@ -79,6 +166,14 @@ bool TJackServer::StartOnce(int rate, int period, QString* error)
                            QStringLiteral("-n"), name_, QStringLiteral("-d"), QStringLiteral("dummy"),
                            QStringLiteral("-r"), QString::number(rate), QStringLiteral("-p"), QString::number(period)});
     process_.setProcessChannelMode(QProcess::MergedChannels);
+    // The server ends with the thread that starts it: a test program killed on its time-out
+    // (or ended by a watchdog) takes its server along, which then frees its part of /dev/shm.
+    const pid_t parent = ::getpid();
+    process_.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) // the parent went before the line above
+            ::_exit(1);
+    });
     process_.start();
     if (!process_.waitForStarted(5000))
         return fail(QStringLiteral("jackd does not start: ") + process_.errorString());
@@ -124,6 +219,5 @@ void TJackServer::EndServer()
 void TJackServer::Stop()
 {
     EndServer();
-    if (lock_ >= 0)
-        ::close(std::exchange(lock_, -1)); // ends the lock
+    lock_.Release(); // lets the next program's server start
 }

@@ -156,7 +156,8 @@ public:
 
     // Opens the help window "Carvelin - Hilfesystem" with command 1 (the topic's page), 3 (the
     // contents) or 257 (the search), and places it top-most on the right half of monitor 0, or,
-    // while a modal dialog is open, off that dialog's buttons (HelpPlace); any other command only
+    // while a modal dialog is open, beside or over that dialog and off its buttons where the
+    // screen leaves room, in front of it (HelpPlace); any other command only
     // places a help window that exists. Without activate the window comes up without taking the
     // keyboard (the pages that open by themselves).
     void ShowHelp(int command, int topic, bool activate = true);
@@ -165,8 +166,8 @@ public:
     // The help window, made by the first ShowHelp that opens a page.
     TFormHelp* FormHelp = nullptr;
     // The help window's place: top-most on the right half of monitor 0, as high as the main
-    // window's client area (HelpWindowGeometry); with a modal dialog open, off that dialog's
-    // buttons (HelpPlaceForDialog).
+    // window's client area (HelpWindowGeometry); with a modal dialog open, beside or over it and
+    // off its buttons where the screen leaves room (HelpPlaceForDialog).
     THelpPlace HelpPlace(QWidget* dialog) const;
     void PlaceHelpWindow(const THelpPlace& place);
     // The first monitor's area not covered by panels and docks (tests may set the source).

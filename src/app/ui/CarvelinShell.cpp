@@ -409,7 +409,6 @@ void TCarvelin::FormShow()
     ReportActions->Settings = TReportSettings();
 
     SplashStatus("Status: Initialisiere Datenbanktabellen ...");
-    editors.ShowSlidesInAllMagazines = CheckBoxShowSlidesInAllMagazines->isChecked();
     editors.MagazineEditorActive = editors.SlideEditorActive = editors.TimelineEditorActive = false;
     DocumentActions->EnsureUntitledPath();
     // Files an action had set aside when the program ended before it could put them back or
@@ -480,6 +479,8 @@ void TCarvelin::StartupTimerTimer()
 void TCarvelin::PrepareShowTables()
 {
     TShowTables& tables = Session->ShowTables;
+    // The editors and the slot table show what "&Alle Magazine" says.
+    GridEditors->FollowShowSlidesInAllMagazines();
     tables.StartTables();
     // The editors show the visible tables; their columns come with the grid editors.
     GridEditors->InitGridEditors();

@@ -174,35 +174,25 @@ void TCarvelin::ShowHelp(int command, int topic, bool activate)
     QWidget* dialog = QApplication::activeModalWidget();
     const THelpPlace place = HelpPlace(dialog);
     if (opens) {
-        // A help window opened from a modal dialog stays usable: it belongs to that dialog then
-        // (before showing, for the window system; after, in case showing took it back). One that
-        // has to go behind the dialog belongs to the main window, or the window system would
-        // keep it above the dialog it belongs to.
-        QWidget* owner = dialog && !place.Behind ? dialog : this;
+        // A help window opened from a modal dialog stays usable and in front: it belongs to
+        // that dialog (before showing, for the window system; after, in case showing took it
+        // back).
+        QWidget* owner = dialog ? dialog : this;
         const auto own = [this, owner] {
             FormHelp->winId();
             owner->winId();
             if (QWindow* handle = FormHelp->windowHandle())
                 handle->setTransientParent(owner->windowHandle());
         };
-        // Behind the dialog it is not top-most (a change hides the window; it is shown below).
-        if (FormHelp->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == place.Behind)
-            FormHelp->setWindowFlag(Qt::WindowStaysOnTopHint, !place.Behind);
         own();
         if (!FormHelp->isVisible())
             PlaceHelpWindow(place); // where it will stand, before it is first seen
-        FormHelp->setAttribute(Qt::WA_ShowWithoutActivating, !activate || place.Behind);
+        FormHelp->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
         FormHelp->show();
         own();
         FormHelp->raise();
-        if (place.Behind) {
-            // Above the main window, under the dialog, which keeps the keyboard and its balloons.
-            dialog->raise();
-            dialog->activateWindow();
-            BringBalloonTipsToFront();
-        } else if (activate) {
+        if (activate)
             FormHelp->activateWindow();
-        }
     }
     // The page once the window is up, so that the search field can take the focus.
     if (command == HelpContext)
@@ -223,7 +213,7 @@ THelpPlace TCarvelin::HelpPlace(QWidget* dialog) const
     const int client = height() - (menuBar()->isVisible() ? menuBar()->height() : 0);
     const QRect usual = HelpWindowGeometry(*monitor, client);
     if (!dialog || dialog == FormHelp)
-        return {usual, false};
+        return {usual};
     // The buttons the user needs to go on with the dialog: its own, not those of windows it
     // holds.
     std::vector<QRect> buttons;

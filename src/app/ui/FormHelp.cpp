@@ -12,15 +12,20 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -33,6 +38,14 @@ QString ReadText(const QString& fileName)
 }
 
 constexpr int PageRole = Qt::UserRole + 1;
+
+// Where a text may break into lines: at blanks, and after a hyphen or a slash (the parts of
+// "Überblend-Eigenschaften" stand on lines of their own where the line is narrow).
+const QRegularExpression& BreakOpportunity()
+{
+    static const QRegularExpression breaks(QStringLiteral("\\s+|(?<=[-/])"));
+    return breaks;
+}
 
 } // namespace
 
@@ -174,8 +187,11 @@ TFormHelp::TFormHelp(const QString& helpDir, QWidget* parent)
     Browser->HelpDir = helpDir;
     Browser->PictureFolders = HelpPictureFolders(helpDir, QStringLiteral(CARVELIN_SOURCE_DATA_DIR "/../docs"));
     // The pages' style sheet, as the document's own (the text browser does not follow a page's
-    // link to it).
-    Browser->document()->setDefaultStyleSheet(ReadText(helpDir + QStringLiteral("/help.css")));
+    // link to it), at the window's font (FollowFont).
+    StyleSheet = ReadText(helpDir + QStringLiteral("/help.css"));
+    Browser->document()->setDefaultStyleSheet(HelpStyleSheetAtFont(StyleSheet, font().pointSizeF()));
+    // Lines break between words only: a heading's word never breaks in two.
+    Browser->setWordWrapMode(QTextOption::WordWrap);
 
     Splitter = new QSplitter(Qt::Horizontal, this);
     Splitter->addWidget(Tabs);
@@ -199,7 +215,11 @@ TFormHelp::TFormHelp(const QString& helpDir, QWidget* parent)
     connect(ButtonForward, &QToolButton::clicked, Browser, &QTextBrowser::forward);
     connect(ButtonContents, &QToolButton::clicked, this, &TFormHelp::ShowContents);
     // The signal comes before the browser's source is the new page: the page is the signal's.
-    connect(Browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) { MarkCurrentPage(url.fileName()); });
+    connect(Browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
+        MarkCurrentPage(url.fileName());
+        // The new page's widest word, once the page stands in the browser.
+        QMetaObject::invokeMethod(this, &TFormHelp::FitContentsPane, Qt::QueuedConnection);
+    });
     connect(TreeContents, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         const QString page = item->data(0, PageRole).toString();
         if (!page.isEmpty())
@@ -292,6 +312,7 @@ void TFormHelp::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
+        FollowFont();
         FitContentsPane();
         QMetaObject::invokeMethod(TreeContents, &QTreeView::doItemsLayout, Qt::QueuedConnection);
     }
@@ -310,14 +331,72 @@ int TFormHelp::ContentsPaneNeed() const
     return std::max(Tabs->minimumSizeHint().width(), entries + bar + frames);
 }
 
+int TFormHelp::ContentsLeastWidth() const
+{
+    // The widest word of an entry beside its indentation and icon: an entry breaks into lines
+    // between its words only, and one word wider than its cell would be cut.
+    const QFontMetrics metrics(TreeContents->font());
+    const int indentation = TreeContents->indentation();
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(TreeContents); *it; ++it) {
+        int level = TreeContents->rootIsDecorated() ? 1 : 0;
+        for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+            ++level;
+        for (const QString& word : (*it)->text(0).split(BreakOpportunity(), Qt::SkipEmptyParts))
+            widest = std::max(widest, level * indentation + metrics.horizontalAdvance(word));
+    }
+    QStyle* style = TreeContents->style();
+    const int icon = TreeContents->iconSize().isValid()
+                         ? TreeContents->iconSize().width()
+                         : style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, TreeContents);
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, TreeContents) + 1;
+    const int bar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, TreeContents);
+    const QWidget* page = Tabs->currentWidget();
+    const int frames = 2 * TreeContents->frameWidth() + (page ? std::max(0, Tabs->width() - page->width()) : 0);
+    return widest + icon + 4 * margin + bar + frames + 2;
+}
+
+void TFormHelp::FollowFont()
+{
+    const QString sheet = HelpStyleSheetAtFont(StyleSheet, font().pointSizeF());
+    if (Browser->document()->defaultStyleSheet() == sheet)
+        return;
+    Browser->document()->setDefaultStyleSheet(sheet);
+    // The page shown is read anew in the new sizes.
+    if (!Browser->source().isEmpty())
+        Browser->reload();
+}
+
+int TFormHelp::PageLeastWidth() const
+{
+    // The widest word of the page in its own font, with the page's margins and the vertical
+    // scroll bar (pictures are scaled to the page, so they ask for nothing).
+    qreal widest = 0;
+    const QTextDocument* page = Browser->document();
+    for (QTextBlock block = page->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || fragment.charFormat().isImageFormat())
+                continue;
+            const QFontMetricsF metrics(fragment.charFormat().font());
+            for (const QString& word : fragment.text().split(BreakOpportunity(), Qt::SkipEmptyParts))
+                widest = std::max(widest, metrics.horizontalAdvance(word) + block.blockFormat().leftMargin() +
+                                              block.blockFormat().textIndent());
+        }
+    const int bar = Browser->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Browser);
+    return int(std::ceil(widest + 2 * page->documentMargin())) + 2 * Browser->frameWidth() + bar + 4;
+}
+
 void TFormHelp::FitContentsPane()
 {
     // The contents take the width their entries need on one line each, up to half the window:
-    // the page keeps at least the other half.
+    // the page keeps at least the other half, and more where its widest word needs it (a
+    // heading at a large font); the entries then break into lines.
     const int total = Splitter->contentsRect().width() - Splitter->handleWidth();
     if (total <= 0)
         return;
-    const int pane = std::min(ContentsPaneNeed(), total / 2);
+    const int least = std::max(Tabs->minimumSizeHint().width(), ContentsLeastWidth());
+    const int pane = std::max(std::min({ContentsPaneNeed(), total / 2, total - PageLeastWidth()}), least);
     if (Splitter->sizes() != QList<int>{pane, total - pane})
         Splitter->setSizes({pane, total - pane});
 }

@@ -101,6 +101,13 @@ private Q_SLOTS:
 private:
     // The width of the contents pane that shows every entry of the tree whole.
     int ContentsPaneNeed() const;
+    // The width the contents pane needs to show every entry's widest word whole.
+    int ContentsLeastWidth() const;
+    // The width the page needs to show its widest word whole.
+    int PageLeastWidth() const;
+    // The page's text in sizes that follow the window's font (HelpStyleSheetAtFont).
+    void FollowFont();
+    QString StyleSheet;
     void BuildContents();
     void BuildSearchIndex();
     void MarkCurrentPage(const QString& page);

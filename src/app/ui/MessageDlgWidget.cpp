@@ -40,6 +40,10 @@ protected:
             FitWrappedText(findChild<QLabel*>(QStringLiteral("qt_msgbox_label")));
             fitting_ = false;
         }
+        // A box that grew after it was shown (KeepOwnLines) stays centred.
+        if (isVisible() && !fitting_)
+            if (QScreen* shown = screen())
+                Centre(shown->availableGeometry());
     }
 
     void showEvent(QShowEvent* event) override
@@ -49,8 +53,10 @@ protected:
             AddDetails(label);
         // The box sizes itself here (fixed, from its text).
         QMessageBox::showEvent(event);
-        if (label)
+        if (label) {
+            KeepOwnLines(label);
             FitScreen(label);
+        }
     }
 
 private:
@@ -82,6 +88,32 @@ private:
         delete holder->replaceWidget(label, box);
         column->addWidget(label);
         column->addWidget(list_);
+    }
+
+    // The messages break their own lines. Qt wraps a text wider than its box's usual width (at
+    // most half the screen, 500 pixels) once more, so that at a large font every long line of
+    // the message broke into a long and a short one: the text takes the width its widest line
+    // needs, up to the widest box Qt lays out without breaking words apart (its hard limit,
+    // which this box's own sizing after every layout request keeps to).
+    void KeepOwnLines(QLabel* label)
+    {
+        QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (!shown || label->text().isEmpty())
+            return;
+        const QFontMetrics metrics(label->font());
+        int widest = 0;
+        for (const QString& line : label->text().split(u'\n'))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+        // The label's own frame and margins around its text, and a pixel against rounding.
+        const int need = widest + label->width() - label->contentsRect().width() + 2 * label->margin() +
+                         std::max(0, label->indent()) + 1;
+        const int screenWidth = shown->availableGeometry().width();
+        const int hardLimit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+        const int besideLabel = width() - label->width();
+        // The window frame and a margin stay on the screen too.
+        const int least = std::min(need, std::min(hardLimit, screenWidth - 40) - besideLabel - 2);
+        if (least > label->width())
+            label->setMinimumWidth(least); // the box sizes itself anew from its layout
     }
 
     // Not beyond the screen: a text that has to scroll already does (FitScreen).

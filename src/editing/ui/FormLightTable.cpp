@@ -754,31 +754,50 @@ void TFormLightTable::LayoutParts(bool pages, bool strip)
         PanelPicture->setGeometry(2 * Margin + pc.width(), pc.bottom() + 1 - panelSize, panelSize, panelSize);
         ImageEnlarged->setGeometry(10, 10, 360, 360);
         const QRect panel = PanelPicture->geometry();
-        LabelPicture_2->setGeometry(panel.left(), panel.top() - 20, panel.width(), 18);
-        LabelPicture_1->setGeometry(panel.left(), panel.top() - 38, panel.width(), 18);
+        // The two labels right above the panel, the box above them; lines as high as their font.
+        const int labelHeight = std::max(18, LabelPicture_2->fontMetrics().height() + 2);
+        LabelPicture_2->setGeometry(panel.left(), panel.top() - 2 - labelHeight, panel.width(), labelHeight);
+        LabelPicture_1->setGeometry(panel.left(), LabelPicture_2->y() - labelHeight, panel.width(), labelHeight);
         CheckBoxShowEnlargedPicture->adjustSize();
-        CheckBoxShowEnlargedPicture->move(panel.left(), panel.top() - 62);
+        CheckBoxShowEnlargedPicture->move(
+            panel.left(), std::min(panel.top() - 62, LabelPicture_1->y() - 2 - CheckBoxShowEnlargedPicture->height()));
         const QRect stripBox = ScrollBoxTimeline->geometry();
         const int clientWidth = pc.width() + panelSize + 3 * Margin;
-        ImageRemoveImage->move((clientWidth - ImageRemoveImage->width()) / 2, stripBox.bottom() + 1 + 10);
-        const int lineBottom = ImageRemoveImage->geometry().bottom();
-        auto place = [lineBottom](QPushButton* b, int left) {
+        QPushButton* const buttons[] = {ButtonAccept, ButtonDiscard, ButtonAddAllSlides,
+                                        ButtonRemoveAllSlides, ButtonClose, ButtonHelp};
+        int buttonHeight = 0;
+        for (QPushButton* b : buttons) {
             b->adjustSize();
             b->resize(std::max(b->width(), 100), b->height());
-            b->move(left, lineBottom + 1 - b->height());
-        };
+            buttonHeight = std::max(buttonHeight, b->height());
+        }
+        // The waste image 10 pixels below the strip, the buttons level with its bottom and the
+        // synchronise box halfway between the strip and the buttons. Where the box's font
+        // leaves it no room there (it would lie over the strip's scroll bar) or it reaches the
+        // waste image's columns, the image and the buttons move down below it.
+        CheckBoxSynchronize->adjustSize();
+        const QSize box = CheckBoxSynchronize->size();
+        const int stripBottom = stripBox.bottom() + 1;
+        const int wasteLeft = (clientWidth - ImageRemoveImage->width()) / 2;
+        int wasteTop = stripBottom + 10;
+        const auto buttonsTop = [&] { return wasteTop + ImageRemoveImage->height() - buttonHeight; };
+        const int gap = 4;
+        wasteTop += std::max(0, stripBottom + gap + box.height() + gap - buttonsTop());
+        int boxTop = stripBottom + (buttonsTop() - stripBottom - box.height()) / 2;
+        if (Margin + box.width() + gap > wasteLeft && boxTop + box.height() + gap > wasteTop) {
+            boxTop = stripBottom + gap;
+            wasteTop = boxTop + box.height() + gap;
+        }
+        CheckBoxSynchronize->move(Margin, boxTop);
+        ImageRemoveImage->move(wasteLeft, wasteTop);
+        const int lineBottom = ImageRemoveImage->geometry().bottom();
+        const auto place = [lineBottom](QPushButton* b, int left) { b->move(left, lineBottom + 1 - b->height()); };
         place(ButtonAccept, Margin);
         place(ButtonDiscard, ButtonAccept->geometry().right() + 1 + 10);
         place(ButtonAddAllSlides, ButtonDiscard->geometry().right() + 1 + 10);
-        place(ButtonHelp, 0);
-        ButtonHelp->move(panel.right() + 1 - ButtonHelp->width(), ButtonHelp->y());
-        place(ButtonClose, 0);
-        ButtonClose->move(ButtonHelp->x() - 10 - ButtonClose->width(), ButtonClose->y());
-        place(ButtonRemoveAllSlides, 0);
-        ButtonRemoveAllSlides->move(ButtonClose->x() - 10 - ButtonRemoveAllSlides->width(), ButtonRemoveAllSlides->y());
-        CheckBoxSynchronize->adjustSize();
-        const int between = stripBox.bottom() + 1 + (ButtonAccept->y() - stripBox.bottom() - 1) / 2;
-        CheckBoxSynchronize->move(Margin, between - CheckBoxSynchronize->height());
+        place(ButtonHelp, panel.right() + 1 - ButtonHelp->width());
+        place(ButtonClose, ButtonHelp->x() - 10 - ButtonClose->width());
+        place(ButtonRemoveAllSlides, ButtonClose->x() - 10 - ButtonRemoveAllSlides->width());
         setFixedSize(clientWidth, lineBottom + 1 + Margin);
     }
 }

@@ -199,6 +199,9 @@ public:
     // The navigators' buttons from the scroll states (the ends of each table).
     void UpdateNavigatorButtons();
     void CheckBoxShowSlidesInAllMagazinesClick();
+    // The editors' and the slot table's choice of "&Alle Magazine" (the filter of the slot
+    // table) taken from the box, whether or not a show is open.
+    void FollowShowSlidesInAllMagazines();
     void CheckBoxSynchronizeTimelineWithMagazineClick();
     // "Magazin mit Dia synchronisieren": checking it moves the magazine editor to the current
     // slot's magazine (all magazines shown); the slide grid then takes the focus.

@@ -185,15 +185,27 @@ void TGridEditors::SlideSelectNoneExecute()
 void TGridEditors::CheckBoxShowSlidesInAllMagazinesClick()
 {
     TShowTables& tables = Session.ShowTables;
-    if (!tables.TableSlide.Active() || !Window.CheckBoxShowSlidesInAllMagazines)
+    if (!Window.CheckBoxShowSlidesInAllMagazines)
         return;
+    // Without a show (a defaults import) the slot table takes the box's choice for the next one.
+    if (!tables.TableSlide.Active()) {
+        FollowShowSlidesInAllMagazines();
+        return;
+    }
     const TSlidePos pos = tables.GetCurrentSlidePos(true);
     SlideSelectNoneExecute();
-    ShowSlidesInAllMagazines = Window.CheckBoxShowSlidesInAllMagazines->isChecked();
-    tables.SetShowSlidesInAllMagazines(ShowSlidesInAllMagazines);
+    FollowShowSlidesInAllMagazines();
     tables.TableSlide.Refresh();
     tables.GotoSlide(true, true, pos);
     UpdateGridFooters(6, true);
+}
+
+void TGridEditors::FollowShowSlidesInAllMagazines()
+{
+    if (QCheckBox* box = Window.CheckBoxShowSlidesInAllMagazines) {
+        ShowSlidesInAllMagazines = box->isChecked();
+        Session.ShowTables.SetShowSlidesInAllMagazines(ShowSlidesInAllMagazines);
+    }
 }
 
 void TGridEditors::CheckBoxSynchronizeTimelineWithMagazineClick()

@@ -86,7 +86,26 @@ TSlideOrderChartView::TSlideOrderChartView(QWidget* parent) : QChartView(parent)
 
     animation_.setInterval(AnimationIntervalMs);
     connect(&animation_, &QTimer::timeout, this, [this] { AnimationStep(); });
+    connect(chart, &QChart::plotAreaChanged, this, [this] { FitGapsAxisTitle(); });
     SetGaps({});
+}
+
+void TSlideOrderChartView::FitGapsAxisTitle()
+{
+    const QString title = SlideOrderTitle();
+    const QFontMetricsF metrics(AxisLeft->titleFont());
+    // The chart draws its texts with a margin of a few pixels on each side.
+    const auto fits = [&](const QString& line) { return metrics.horizontalAdvance(line) + 12 <= chart()->plotArea().height(); };
+    QString text = title.toHtmlEscaped();
+    if (!fits(title)) {
+        const qsizetype middle = title.size() / 2;
+        const qsizetype before = title.lastIndexOf(u' ', middle), after = title.indexOf(u' ', middle);
+        const qsizetype at = before < 0 ? after : after < 0 ? before : (middle - before <= after - middle ? before : after);
+        if (at > 0)
+            text = title.left(at).toHtmlEscaped() + QStringLiteral("<br>") + title.mid(at + 1).toHtmlEscaped();
+    }
+    if (AxisLeft->titleText() != text)
+        AxisLeft->setTitleText(text);
 }
 
 void TSlideOrderChartView::SetGaps(const std::vector<int>& gaps)
@@ -257,6 +276,9 @@ TFormSlideOrder::TFormSlideOrder(TCarvelin& window, TShowTables& tables)
     palette.setColor(QPalette::WindowText, QColor(Qt::black));
     LabelHint->setPalette(palette);
     LabelHint->setMargin(4);
+    // A screen narrower than the hint at a large font (1280 at 16) wraps it rather than the
+    // window running over the screen's edge.
+    LabelHint->setWordWrap(true);
     auto* hintLayout = new QHBoxLayout(PanelHint);
     hintLayout->setContentsMargins(0, 0, 0, 0);
     hintLayout->addWidget(LabelHint, 1);

@@ -64,6 +64,10 @@ protected:
 
 private:
     void SetRange(const QRectF& values);
+    // The gaps' axis title on one line where the plot is high enough for it, else broken at the
+    // blank nearest its middle: the chart would cut it with "…" (and leave its labels too little
+    // room).
+    void FitGapsAxisTitle();
     void AnimationStep();
     QPointF ValueAt(const QPoint& pixel) const;
 

@@ -4,9 +4,9 @@
 // button and menu item what a click at its centre reaches. On a laptop's 1366 x 768 at font 16
 // the dialog's groups scroll above its buttons and the font size, which stay in view, and a menu
 // higher than the screen opens at a smaller size in one column. ctest runs these on offscreen
-// screens of 1366 x 768, 1920 x 1080 and 2880 x 1800 and in real X windows at 1366 x 768 and
-// 2880 x 1800 (app_ui_dialogs_on_screen_*, tests/CMakeLists.txt); on smaller screens they are
-// skipped.
+// screens of 1366 x 768, 1280 x 1024, 1920 x 1080 and 2880 x 1800 and in real X windows at
+// 1366 x 768, 1280 x 1024 and 2880 x 1800 (app_ui_dialogs_on_screen_*, tests/CMakeLists.txt); on
+// smaller screens they are skipped. "Hilfe" in the dialog opens the help in front of the dialog and off its buttons.
 
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormDefaultValues.h"
@@ -18,6 +18,7 @@
 #include "common/ui/CutControls.h"
 #include "common/ui/OnScreen.h"
 #include "common/ui/StartedShell.h"
+#include "common/ui/Settle.h"
 #include "common/ui/WhileModal.h"
 
 #include <QCheckBox>
@@ -26,6 +27,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextBrowser>
+#include <QWindow>
 #include <QtTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -150,7 +153,12 @@ TEST_P(TDialogsOnScreen, TheSettingsDialogFitsTheWorkAreaWithItsButtonsInView)
         ASSERT_EQ(QApplication::activeModalWidget(), D);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(D));
         ExpectOnScreen(*D);
-        EXPECT_EQ(D->font().pointSize(), GetParam()) << "the groups scroll rather than the font shrinks";
+        // The groups scroll rather than the font shrinks; only a screen narrower than the dialog
+        // at the chosen font (1280 at 16) gives it the largest smaller font that fits.
+        if (Area.width() >= 1366)
+            EXPECT_EQ(D->font().pointSize(), GetParam()) << "the groups scroll rather than the font shrinks";
+        else
+            EXPECT_GE(D->font().pointSize(), GetParam() - 2) << "the font shrinks no further than the width needs";
         QWidget* groups = D->ScrollBoxSettings;
         for (QWidget* control : std::initializer_list<QWidget*>{D->ButtonStandard, D->EditFontSize, D->ButtonOK,
                                                                D->ButtonCancel, D->ButtonHelp}) {
@@ -195,6 +203,41 @@ TEST_P(TDialogsOnScreen, TheSettingsDialogFitsTheWorkAreaWithItsButtonsInView)
     QTest::keyClick(W.get(), Qt::Key_V, Qt::AltModifier);
     EXPECT_TRUE(looked);
     EXPECT_EQ(W->DefaultValues.FontSizeCVN, 8);
+}
+
+// "Hilfe" in the dialog opens the dialog's page in front of it, beside it or over it but off its
+// buttons, where it takes clicks; the dialog's buttons take theirs meanwhile.
+TEST_P(TDialogsOnScreen, TheSettingsDialogsHelpOpensInFrontOfIt)
+{
+    ScriptedDialogs dialogs;
+    TFormDefaultValues* D = W->FormDefaultValues.get();
+    bool looked = false;
+    WhileModal([&] {
+        looked = true;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(D));
+        QTest::mouseClick(D->ButtonHelp, Qt::LeftButton, {}, D->ButtonHelp->rect().center());
+        TFormHelp* help = W->FormHelp;
+        ASSERT_NE(help, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+        Settle();
+        EXPECT_EQ(help->CurrentPage(), "topic5.html");
+        EXPECT_TRUE(Area.contains(help->frameGeometry()));
+        EXPECT_EQ(help->windowHandle()->transientParent(), D->windowHandle());
+        EXPECT_TRUE(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        // In front: a click into its page reaches it (the window system's answer in real windows).
+        const QPoint page = help->Browser->mapToGlobal(help->Browser->rect().center());
+        EXPECT_EQ(ReachedAt(help, page) ? ReachedAt(help, page)->window() : nullptr, help);
+        for (QWidget* control : std::initializer_list<QWidget*>{D->ButtonStandard, D->EditFontSize, D->ButtonOK,
+                                                               D->ButtonCancel, D->ButtonHelp}) {
+            SCOPED_TRACE(control->objectName().toStdString());
+            EXPECT_FALSE(help->frameGeometry().intersects(QRect(control->mapToGlobal(QPoint()), control->size())));
+            EXPECT_EQ(ClickMisses(D, control), QString());
+        }
+        QTest::mouseClick(D->ButtonCancel, Qt::LeftButton, {}, D->ButtonCancel->rect().center());
+    });
+    QTest::keyClick(W.get(), Qt::Key_V, Qt::AltModifier);
+    EXPECT_TRUE(looked);
+    EXPECT_FALSE(D->isVisible());
 }
 
 // Every menu of the menu bar and each of its sub-menus, opened with clicks.

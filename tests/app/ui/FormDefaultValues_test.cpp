@@ -255,9 +255,9 @@ TEST_F(TSettingsDialog, TypeChangeActsAtOnceAndCancelPutsEverythingBack)
     EXPECT_EQ(D->SelectedProjectorType(), 1);
 }
 
-// The projector type's help page hides none of the dialog's buttons: it opens beside the dialog
-// where the screen leaves room, else behind the dialog, which stays above it and takes the OK.
-// Runs on the test screen and in real windows at 1366 x 768 and 1920 x 1080 (tests/CMakeLists.txt).
+// The projector type's help page hides none of the dialog's buttons and stands in front of the
+// dialog: beside it where the screen leaves room, else over it above its buttons. Runs on the
+// test screen and in real windows at 1366 x 768 and 1920 x 1080 (tests/CMakeLists.txt).
 TEST_F(TSettingsDialog, TheTypesHelpPageLeavesTheButtonsFree)
 {
     W.show();
@@ -270,16 +270,17 @@ TEST_F(TSettingsDialog, TheTypesHelpPageLeavesTheButtonsFree)
     ASSERT_NE(help, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
     EXPECT_EQ(help->CurrentPage(), "topic71.html");
-    const bool behind = !help->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    if (W.screen()->geometry().width() >= 1920)
-        EXPECT_FALSE(behind) << "a large screen leaves room beside the dialog";
-    if (behind) {
-        // Not the dialog's own window, which the window system would keep above the dialog.
-        EXPECT_NE(help->windowHandle()->transientParent(), D->windowHandle());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == D; }));
+    EXPECT_TRUE(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(help->windowHandle()->transientParent(), D->windowHandle());
+    if (W.screen()->geometry().width() >= 1920) {
+        EXPECT_FALSE(help->frameGeometry().intersects(D->frameGeometry())) << "a large screen leaves room beside";
     }
     // A real window system tells which window is on top at a point.
     const bool stacked = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (stacked) {
+        const QRect page(help->Browser->mapToGlobal(QPoint()), help->Browser->size());
+        EXPECT_EQ(QApplication::widgetAt(page.center())->window(), help) << "the help is not in front";
+    }
     int buttons = 0;
     for (QPushButton* b : D->findChildren<QPushButton*>()) {
         if (!b->isVisible())
@@ -287,11 +288,11 @@ TEST_F(TSettingsDialog, TheTypesHelpPageLeavesTheButtonsFree)
         ++buttons;
         SCOPED_TRACE(b->text().toStdString());
         const QRect r(b->mapToGlobal(QPoint()), b->size());
-        if (!behind)
-            EXPECT_FALSE(help->frameGeometry().intersects(r));
-        if (stacked)
+        EXPECT_FALSE(help->frameGeometry().intersects(r));
+        if (stacked) {
             for (const QPoint p : {r.center(), r.topLeft() + QPoint(2, 2), r.bottomRight() - QPoint(2, 2)})
                 EXPECT_EQ(QApplication::widgetAt(p), b);
+        }
     }
     EXPECT_EQ(buttons, 5);
     ScriptedDialogs dialogs;

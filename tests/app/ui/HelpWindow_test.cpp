@@ -393,8 +393,8 @@ TEST(HelpWindow, PagesNameOnlyMenusKeysAndTitlesTheProgramGives)
 }
 
 // F1 in a modal dialog whose buttons the help's usual place would cover: the help opens beside
-// the dialog, where it takes clicks; with no room beside the dialog, behind it, the dialog in
-// front keeping the keyboard.
+// the dialog, where it takes clicks; with no room beside the dialog, over it above its buttons,
+// in front of it and taking clicks too, while the dialog's buttons stay free.
 TEST(HelpWindow, F1InADialogLeavesItsButtonsFree)
 {
     OpenedUrls opened;
@@ -435,16 +435,21 @@ TEST(HelpWindow, F1InADialogLeavesItsButtonsFree)
                       help->TreeContents->viewport()->mapTo(help, help->TreeContents->visualItemRect(item).center()));
     EXPECT_EQ(help->CurrentPage(), "topic82.html") << "the help beside the dialog did not take the click";
 
-    // As wide as the screen but for a strip on each side: behind the dialog, not top-most.
-    dialog.setGeometry(monitor.left() + 100, 100, monitor.width() - 200, 160);
-    ok->move(dialog.width() - 90, 120);
+    // As wide as the screen but for a strip on each side: over the dialog above its button, in
+    // front of it, still taking clicks; the dialog's button takes its click too.
+    dialog.setGeometry(monitor.left() + 100, 100, monitor.width() - 200, 400);
+    ok->move(dialog.width() - 90, 360);
     pressF1();
     EXPECT_EQ(help->CurrentPage(), "topic63.html");
     EXPECT_TRUE(help->isVisible());
-    EXPECT_TRUE(help->frameGeometry().intersects(okRect()));
-    EXPECT_FALSE(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_NE(help->windowHandle()->transientParent(), dialog.windowHandle());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+    EXPECT_TRUE(help->frameGeometry().intersects(dialog.frameGeometry()));
+    EXPECT_FALSE(help->frameGeometry().intersects(okRect()));
+    EXPECT_TRUE(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(help->windowHandle()->transientParent(), dialog.windowHandle());
+    help->TreeContents->scrollToItem(item);
+    QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {},
+                      help->TreeContents->viewport()->mapTo(help, help->TreeContents->visualItemRect(item).center()));
+    EXPECT_EQ(help->CurrentPage(), "topic82.html") << "the help over the dialog did not take the click";
     QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, ok->mapTo(&dialog, ok->rect().center()));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 

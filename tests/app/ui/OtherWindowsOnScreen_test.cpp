@@ -2,8 +2,8 @@
 // test looks at, at the font sizes 8 and 16 chosen in the settings, over the main window that
 // fills its screen's work area: each opened as its action or the window that owns it opens it,
 // every text whole (CutControls), the frame inside the work area, and a click at each button's
-// centre reaching that button. ctest runs these on a laptop's 1366 x 768, on 1920 x 1080 and on
-// 2880 x 1800 (app_ui_other_windows_*); on a smaller screen they are skipped.
+// centre reaching that button. ctest runs these on a laptop's 1366 x 768, on 1280 x 1024,
+// 1920 x 1080 and 2880 x 1800 (app_ui_other_windows_*); on a smaller screen they are skipped.
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormScreenCalculator.h"
 #include "app/ui/FormSearchForUpdates.h"

@@ -1,12 +1,16 @@
 // Windows of the Help and Dia-Show menus at the font sizes 8 and 16 chosen in the settings, opened
 // as the user opens them over the main window that fills its screen's work area: "Programm-Info",
-// the show information ("Dia-Show-Info", the long-message window) and the help window's contents.
-// Every text shows whole (CutControls), each window lies in the work area and its buttons take
-// their clicks; the help's contents show every entry whole, as wide as the window leaves room
-// for. ctest runs these on a laptop's 1366 x 768, on 1920 x 1080 and on 2880 x 1800
+// the show information ("Dia-Show-Info", the long-message window), the help window's contents
+// and pages, and the message boxes. Every text shows whole (CutControls), each window lies in the
+// work area and its buttons take their clicks; the help's contents show every entry whole, as
+// wide as the window leaves room for, its pages' text follows the font and breaks between words;
+// a message's own lines are not broken again. ctest runs these on a laptop's 1366 x 768, on
+// 1280 x 1024, 1920 x 1080 and 2880 x 1800, and the help's in real X windows on the laptop's
 // (app_ui_window_texts_*); on a smaller screen they are skipped.
 
 #include "app/Balloons.h"
+#include "app/MessageDlg.h"
+#include "app/ui/MessageDlgWidget.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormHelp.h"
 #include "app/ui/FormInfo.h"
@@ -20,6 +24,10 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
@@ -174,6 +182,124 @@ TEST_P(TWindowTexts, HelpContentsShowEveryEntryWhole)
     shell.FontSize(GetParam());
     check(GetParam());
     help->close();
+}
+
+// Where a line of a page breaks inside a word ("Voreinstellunge|n"): the text around each break
+// between two letters or digits.
+QStringList BrokenWords(const QTextDocument* page)
+{
+    QStringList broken;
+    for (QTextBlock block = page->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        const QTextLayout* layout = block.layout();
+        for (int i = 1; layout && i < layout->lineCount(); ++i) {
+            const int at = layout->lineAt(i).textStart();
+            if (at <= 0 || at >= text.size())
+                continue;
+            if (text.at(at - 1).isLetterOrNumber() && text.at(at).isLetterOrNumber())
+                broken << text.mid(std::max(0, at - 12), 12) + u'|' + text.mid(at, 12);
+        }
+    }
+    return broken;
+}
+
+// The headings' lines that run beyond the page's width (a word too wide for the page), each with
+// its width. A wide key table may still scroll sideways; a heading must not.
+QStringList HeadingsWiderThanThePage(const QTextDocument* page)
+{
+    QStringList wide;
+    for (QTextBlock block = page->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        if (block.blockFormat().headingLevel() == 0 || !layout)
+            continue;
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            if (line.naturalTextWidth() > line.width() + 0.5)
+                wide << block.text().mid(line.textStart(), line.textLength()) +
+                            QStringLiteral(" (%1 of %2)").arg(line.naturalTextWidth()).arg(line.width());
+        }
+    }
+    return wide;
+}
+
+// The size of the page's body text (its first paragraph outside a heading and a table).
+double BodyPoints(const QTextDocument* page)
+{
+    for (QTextBlock block = page->begin(); block.isValid(); block = block.next())
+        if (block.blockFormat().headingLevel() == 0 && !block.text().trimmed().isEmpty() && block.begin() != block.end())
+            return block.begin().fragment().charFormat().font().pointSizeF();
+    return 0;
+}
+
+// The pages with the longest headings, at the chosen size and at the other: the body text two
+// points above the window's font, every heading's word whole on its line and within the page.
+TEST_P(TWindowTexts, HelpPagesFollowTheFontAndBreakBetweenWords)
+{
+    window->ShowHelp(HelpContext, 30);
+    TFormHelp* help = window->FormHelp;
+    ASSERT_TRUE(help);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    const auto check = [&](int size) {
+        for (int topic : {30, 44, 46, 55, 72, 25}) {
+            SCOPED_TRACE(testing::Message() << "font " << size << ", topic " << topic);
+            window->ShowHelp(HelpContext, topic);
+            Settle();
+            const QTextDocument* page = help->Browser->document();
+            EXPECT_NEAR(BodyPoints(page), size + 2, 0.51);
+            EXPECT_EQ(BrokenWords(page).join(u'\n').toStdString(), "");
+            EXPECT_EQ(HeadingsWiderThanThePage(page).join(u'\n').toStdString(), "")
+                << "contents " << help->Splitter->sizes().value(0) << ", page " << help->Splitter->sizes().value(1);
+            EXPECT_TRUE(Area.contains(help->frameGeometry()));
+        }
+    };
+    check(GetParam());
+    const int other = GetParam() == 8 ? 16 : 8;
+    shell.FontSize(other);
+    check(other);
+    help->close();
+}
+
+// The program's messages break their own lines; none of them breaks again in the box (ragged
+// lines at a large font), and the box stays on the screen.
+TEST_P(TWindowTexts, MessageBoxesKeepTheirOwnLines)
+{
+    const QString texts[] = {
+        QString::fromUtf8("Sie haben den Projektor-Typ geändert,\nohne die serielle Schnittstelle zu "
+                          "rekonfiguerieren.\nWollen Sie dies jetzt nachholen?"),
+        QString::fromUtf8("Die erforderlichen Dateien\n(*.txt, *.mg.tbl, *.sl.tbl, *.tl.tbl)\nkonnten nicht "
+                          "erzeugt werden!"),
+        QString::fromUtf8("Es ist ein schwerwiegender Fehler aufgetreten,\nCarvelin wird beendet!\n\nBitte "
+                          "senden Sie eine genaue Beschreibung\ndes Fehlers an Hollowmere!"),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        bool looked = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            looked = true;
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+            Settle();
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->font().pointSize(), GetParam());
+            const QFontMetrics metrics(label->font());
+            const int width = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+            const int wrapped = metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, text).height();
+            const int own = metrics.boundingRect(QRect(0, 0, 100000, 100000), 0, text).height();
+            EXPECT_EQ(wrapped, own) << "a line broke again in a text " << width << " wide";
+            EXPECT_GE(label->height(), own);
+            EXPECT_TRUE(Area.contains(box->frameGeometry()));
+            box->button(QMessageBox::Ok)->click();
+        });
+        TMessageDlgRequest request;
+        request.Text = text;
+        request.Type = mtError;
+        request.Buttons = mbOK;
+        request.Caption = MessageDlgCaption(mtError);
+        EXPECT_EQ(ShowMessageDlgWidget(request), mrOk);
+        EXPECT_TRUE(looked);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FontSizes, TWindowTexts, ::testing::Values(8, 16));

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QtTest>
+#include <gtest/gtest.h>
 
 // "Projektor aktivieren" with the projector on the port the settings name ("COMPort"), its
 // messages answered with OK (the gripper reminder too where "ShowGeneralDialogs" is on); true
@@ -52,14 +53,15 @@ inline void OpenRemoteControlOrShow(TCarvelin& window)
 }
 
 // What a key reaches: the widget that holds the focus, else the active window itself, once
-// there is one (none: no window is active). The windows' pending activations are handled first,
-// as they are before a user's key arrives.
+// there is one. The windows' pending activations are handled first, as they are before a user's
+// key arrives. No window active within the wait fails the test (and gives null): no key of the
+// user would reach anything.
 inline QWidget* FocusedWidget()
 {
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
-    // No window active after the wait: the caller's check of the answer reports it.
-    (void)QTest::qWaitFor([] { return QApplication::focusWidget() || QApplication::activeWindow(); }, 2000);
+    if (!QTest::qWaitFor([] { return QApplication::focusWidget() || QApplication::activeWindow(); }, 2000))
+        ADD_FAILURE() << "no window is active: a key of the user reaches nothing";
     return QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
 }
 

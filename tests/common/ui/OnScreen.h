@@ -13,12 +13,13 @@
 
 inline bool RealWindowSystem() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
-// The screen is at least a laptop's 1366 x 768: the tests of windows on the screens of
-// tests/data/screens/ are skipped on a smaller one (the default offscreen screen).
+// The screen is at least a laptop's 1366 x 768 or a monitor's 1280 x 1024: the tests of windows
+// on the screens of tests/data/screens/ are skipped on a smaller one (the default offscreen
+// screen).
 inline bool LaptopScreenOrLarger()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen && screen->geometry().width() >= 1366 && screen->geometry().height() >= 768;
+    return screen && screen->geometry().width() >= 1280 && screen->geometry().height() >= 768;
 }
 
 // The widget a click at the screen point reaches; `window` is the window on top there.

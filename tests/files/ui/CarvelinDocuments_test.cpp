@@ -1,14 +1,17 @@
 // The main window's document actions: a show opened from the command line's path, changed,
 // saved, closed and opened again from the recent files; the file actions follow the state.
 
+#include "app/DefaultsFile.h"
 #include "app/SettingsStore.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/DefaultsFileActions.h"
 #include "app/ui/FormHelp.h"
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/FormWait.h"
 #include "app/ui/MessageDlgWidget.h"
 #include "common/DialogScript.h"
 #include "common/ui/ShellHome.h"
+#include "common/ui/StartedShell.h"
 #include "common/ui/WhileModal.h"
 #include "common/ui/WhenShown.h"
 #include "files/ShowDocumentFixture.h"
@@ -21,6 +24,7 @@
 #include "reports/ui/FormWizard.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -454,4 +458,80 @@ TEST(CarvelinDocuments, TheRecentFilesOutlastTheProgram)
     window.DocumentActions->HistoryListClick(berge);
     EXPECT_EQ(window.Session->State.DocumentFileName(), alps);
     window.DocumentActions->FileCloseExecute();
+}
+
+// "&Alle Magazine" and the slide grid agree whatever set the box: an import of the defaults with
+// no show open, the opening of a show, the user's click, and the next opening.
+TEST(CarvelinDocuments, AlleMagazineAndTheSlideGridAgreeAfterImportsOpeningsAndClicks)
+{
+    TDocumentFixture maker;
+    const QString three = maker.MakeArchive(QStringLiteral("Three.cvl"), QStringLiteral("mags: 0 0 0; steps: 1/1 2/1 3/1"));
+    TStartedShell shell;
+    ASSERT_TRUE(shell.Start([](TCarvelin& w) { w.DefaultValues.ShowNews = false; }));
+    TCarvelin& window = *shell.Window;
+    window.JournalDir = maker.Root + "Journal/";
+    window.SlideShowsDir = maker.Root + "DiaShows/";
+    window.Action(TActionId::MenuShowSlideShowDescrAtOpen)->setChecked(false);
+    window.DefaultValues.ShowSchedule = false;
+    window.DocumentActions.reset(new TTestDocumentActions(window));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ScriptedDialogs dialogs;
+
+    // A defaults file whose line 79 ("ShowSlidesInAllMagazines") says `all`.
+    QFile factory(QStringLiteral(CARVELIN_TEST_DATA_DIR "/defaults/factory.def"));
+    ASSERT_TRUE(factory.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = factory.readAll().split('\n');
+    QString chosen;
+    window.DefaultsFileActions->RunFileDialog = [&](const TDefaultsFileDialog&) { return chosen; };
+    const auto import = [&](bool all) {
+        lines[78] = lines[78].left(DefaultsFileKeyWidth) + (all ? "1" : "0") + '\r';
+        chosen = maker.Root + QStringLiteral("Journal/all%1.def").arg(int(all));
+        QFile file(chosen);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(lines.join('\n')), lines.join('\n').size());
+        file.close();
+        window.Action(TActionId::FileImportDefaults)->setEnabled(true);
+        window.Action(TActionId::FileImportDefaults)->trigger();
+        // The factory file shows the description at every opening: not wanted here.
+        window.Action(TActionId::MenuShowSlideShowDescrAtOpen)->setChecked(false);
+    };
+    const auto open = [&] {
+        window.Session->State.SetDocumentFileName(three);
+        window.DocumentActions->FileOpenExecute();
+        ASSERT_TRUE(window.Session->State.DocumentOpen());
+    };
+    TShowTables& t = window.Session->ShowTables;
+    TDbAltGrid* grid = window.GridEditors->EditorGrid(egSlide);
+    QCheckBox* box = window.CheckBoxShowSlidesInAllMagazines;
+    // The rows the grid shows: every slot of the show, or those of the current magazine.
+    const auto agrees = [&]() -> std::string {
+        const int all = t.TableSlideHidden.RecordCount();
+        const int shown = grid->model()->rowCount();
+        const int expected = box->isChecked() ? all : t.GetSlideCount(t.GetCurrentMagNo(true));
+        if (shown == expected && (box->isChecked() ? shown > t.GetSlideCount(1) : shown < all))
+            return "";
+        return "box " + std::string(box->isChecked() ? "on" : "off") + ", " + std::to_string(shown) + " of " +
+               std::to_string(all) + " slots shown";
+    };
+    for (bool all : {false, true, false}) {
+        SCOPED_TRACE(all ? "imported 1" : "imported 0");
+        import(all);
+        EXPECT_EQ(box->isChecked(), all);
+        open();
+        EXPECT_EQ(agrees(), "") << "after the opening";
+        // The user's click into the slide grid of the main window, then on the box.
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << QApplication::activeWindow();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 2)).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box->isEnabled(); }));
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        EXPECT_NE(box->isChecked(), all);
+        EXPECT_EQ(agrees(), "") << "after the click";
+        window.DocumentActions->FileCloseExecute();
+        open();
+        EXPECT_EQ(agrees(), "") << "after the next opening";
+        window.DocumentActions->FileCloseExecute();
+        ASSERT_FALSE(window.Session->State.DocumentOpen());
+    }
 }
