@@ -325,6 +325,9 @@ int TFormHelp::ContentsPaneNeed() const
     ContentsDelegate->OneLine = true;
     const int entries = static_cast<const QAbstractItemView*>(TreeContents)->sizeHintForColumn(0);
     ContentsDelegate->OneLine = false;
+    // The measure runs a layout the tree had pending, with every entry on one line: lay it out
+    // again with the entries' real heights.
+    QMetaObject::invokeMethod(TreeContents, &QTreeView::doItemsLayout, Qt::QueuedConnection);
     const int bar = TreeContents->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, TreeContents);
     const QWidget* page = Tabs->currentWidget();
     const int frames = 2 * TreeContents->frameWidth() + (page ? std::max(0, Tabs->width() - page->width()) : 0);

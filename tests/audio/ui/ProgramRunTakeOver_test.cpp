@@ -22,8 +22,10 @@
 #include "projector/ui/FormRemoteControl.h"
 #include "projector/ui/FormTimelineInfo.h"
 
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -31,6 +33,8 @@
 namespace {
 
 constexpr int EntryDelayMs = 1000;
+// The steps' dissolve (the default 2,5 s): a taken-over step's slide is in the gate after it.
+constexpr int DissolveMs = 2500;
 
 struct TProgramRunTakeOver : ::testing::Test {
     ScriptedDialogs dialogs;
@@ -40,6 +44,11 @@ struct TProgramRunTakeOver : ::testing::Test {
     TFormTimelineInfo* ticker = W.FormTimelineInfo.get();
     TRemoteControlState& S = W.RemoteControlState;
     TFormAudioPlayerPro* player = nullptr;
+    TNullAudioDevice* device = nullptr;
+    // The null device plays only the frames it is given: a timer gives it the time that passed, so
+    // the sound runs as on a sound card (End waits for its fade-out).
+    QTimer soundClock;
+    QElapsedTimer soundTime;
     TProjectorSimProcess sim;
     QStringList monitor;
 
@@ -56,7 +65,16 @@ struct TProgramRunTakeOver : ::testing::Test {
         v.ShowDialogMagazineChange = false;
         v.StartAudioAfterSlideEntry = true;
         v.ShowHintForTerminatingAudioFct = false;
-        player = CreateAudioPlayer(W, std::make_unique<TNullAudioDevice>());
+        auto backend = std::make_unique<TNullAudioDevice>();
+        device = backend.get();
+        player = CreateAudioPlayer(W, std::move(backend));
+        soundTime.start();
+        QObject::connect(&soundClock, &QTimer::timeout, [this] {
+            const std::int64_t due = soundTime.elapsed() * device->Options().Rate / 1000;
+            if (due > device->Frames())
+                device->Advance(due - device->Frames());
+        });
+        soundClock.start(10);
 
         // Four steps and the closing null row; step 1 starts a track of a minute, step 4 fades it
         // out at its end.
@@ -82,6 +100,7 @@ struct TProgramRunTakeOver : ::testing::Test {
 
     void TearDown() override
     {
+        soundClock.stop();
         S.ShowState = stIdle;
         if (R->isVisible())
             R->close();
@@ -119,13 +138,13 @@ struct TProgramRunTakeOver : ::testing::Test {
         EXPECT_EQ(S.StartProgNo, n);
         QTest::qWait(600);
         EXPECT_FALSE(player->IsTrackPlaying(0)) << "the gate still shows the slide of the run before";
-        sim.Advance(EntryDelayMs + 100);
+        sim.Advance(std::max(EntryDelayMs, DissolveMs) + 100);
         ASSERT_TRUE(TrackSounds());
         EXPECT_TRUE(player->IsTrackLoaded(0));
     }
 };
 
-TEST_F(TProgramRunTakeOver, DISABLED_AfterEndAShowStartedAtTheProjectorIsTakenOverWithItsSound)
+TEST_F(TProgramRunTakeOver, AfterEndAShowStartedAtTheProjectorIsTakenOverWithItsSound)
 {
     ASSERT_TRUE(OpenRemoteControl(W));
     ASSERT_EQ(S.Mode, rmProgram);

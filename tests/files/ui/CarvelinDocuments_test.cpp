@@ -400,7 +400,8 @@ TEST(CarvelinDocuments, EscapeOrEnterAtTheQuestionBeforeReplacingKeepsTheUsersFi
         window.Action(TActionId::FileSaveAs)->trigger();
         SetMessageDlgPresenter(scripted);
 
-        EXPECT_EQ(text, TShowDocument::SaveQuestion(maker.Path("trip.cvl")));
+        // The box shows the question with places to wrap its long path.
+        EXPECT_EQ(text, WrappableText(TShowDocument::SaveQuestion(maker.Path("trip.cvl"))));
         EXPECT_EQ(defaultButton, "&Nein");
         EXPECT_EQ(listed, QStringList({maker.Path("trip.txt"), maker.Path("trip/Audio/mine.wav")}));
         EXPECT_EQ(window.Session->State.DocumentFileName(), alps);
