@@ -55,6 +55,17 @@ struct TNoStartWindow : TRemoteControlSimWindow {
         ASSERT_TRUE(QTest::qWaitFor([this] { return R->isActiveWindow(); }));
         ClickOnThePicture();
     }
+    // The transfer clicked, then cancelled at its third line: the show stays unstartable.
+    void CancelTransfer()
+    {
+        dialogs.Answer(mrOk, QString::fromUtf8("nach Programm-Zeile 3 von 6 abgebrochen!"));
+        TWhenProgress cancel([this] { return T->LabelHint->text().contains(QStringLiteral("Programm-Zeile 2 von 6")); },
+                             [this] { QTest::mouseClick(T->ButtonCancel, Qt::LeftButton); });
+        QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
+        ASSERT_TRUE(cancel.Done);
+        ASSERT_EQ(S.ShowState, stIdle);
+    }
+
     // A click on the picture beside the keys puts the focus on "Hilfe".
     void ClickOnThePicture()
     {
@@ -121,12 +132,7 @@ TEST_F(TNoStartWindow, AfterACancelledTransferEveryStartKeySaysWhyAndPressesNoth
     Connect();
     Open();
     ASSERT_EQ(S.Mode, rmProgram);
-    dialogs.Answer(mrOk, QString::fromUtf8("nach Programm-Zeile 3 von 6 abgebrochen!"));
-    TWhenProgress cancel([this] { return T->LabelHint->text().contains(QStringLiteral("Programm-Zeile 2 von 6")); },
-                         [this] { QTest::mouseClick(T->ButtonCancel, Qt::LeftButton); });
-    QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
-    ASSERT_TRUE(cancel.Done);
-    ASSERT_EQ(S.ShowState, stIdle);
+    ASSERT_NO_FATAL_FAILURE(CancelTransfer());
     ClickOnThePicture();
 
     ExpectEveryStartKeyTells(TNoStartReason::ProgramIncomplete);
@@ -156,12 +162,7 @@ TEST_F(TNoStartWindow, AnIncompleteProgramStaysSoThroughTheModuleTransfers)
     Connect();
     Open();
     ASSERT_EQ(S.Mode, rmProgram);
-    dialogs.Answer(mrOk, QString::fromUtf8("nach Programm-Zeile 3 von 6 abgebrochen!"));
-    TWhenProgress cancel([this] { return T->LabelHint->text().contains(QStringLiteral("Programm-Zeile 2 von 6")); },
-                         [this] { QTest::mouseClick(T->ButtonCancel, Qt::LeftButton); });
-    QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
-    ASSERT_TRUE(cancel.Done);
-    ASSERT_EQ(S.ShowState, stIdle);
+    ASSERT_NO_FATAL_FAILURE(CancelTransfer());
     TFormTimelineInfo* ticker = W.FormTimelineInfo.get();
     ASSERT_TRUE(ticker->isVisible());
 
