@@ -43,10 +43,10 @@ void SetPending(const QString& folder, bool pending)
         folders << folder;
     else
         folders.removeAll(folder);
-    if (folders.isEmpty())
-        QFile::remove(list);
-    else
-        ReplaceFileBytes(list, (folders.join(u'\n') + u'\n').toUtf8());
+    // An empty list goes; where it cannot, it is emptied, so no start looks for a folder again.
+    if (folders.isEmpty() && QFile::remove(list))
+        return;
+    ReplaceFileBytes(list, folders.isEmpty() ? QByteArray() : (folders.join(u'\n') + u'\n').toUtf8());
 }
 
 QByteArray RecordBytes(const TFilesAside::TFolder& folder)

@@ -222,10 +222,10 @@ void SetHiddenName(const QString& mediaBase, bool hide)
     const QByteArray changed = WithHiddenName(list, QFile::encodeName(info.fileName()), hide);
     if (changed == list)
         return;
-    if (changed.isEmpty())
-        QFile::remove(listFile);
-    else
-        ReplaceFileBytes(listFile, changed);
+    // A list left empty goes; where it cannot, it is written empty.
+    if (changed.isEmpty() && QFile::remove(listFile))
+        return;
+    ReplaceFileBytes(listFile, changed);
 }
 
 } // namespace

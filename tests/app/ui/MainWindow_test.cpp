@@ -3,6 +3,7 @@
 #include "app/ui/MessageDlgWidget.h"
 #include "common/DialogScript.h"
 #include "common/ui/Settle.h"
+#include "common/ui/ShowMessageBox.h"
 
 #include <QListWidget>
 #include <QMessageBox>
@@ -189,12 +190,7 @@ TEST(MessageDlgWidget, ALongPathWrapsInsteadOfRunningOverTheEdge)
         frame = box->frameGeometry();
         box->button(QMessageBox::Ok)->click();
     });
-    TMessageDlgRequest request;
-    request.Text = text;
-    request.Type = mtError;
-    request.Buttons = mbOK;
-    request.Caption = MessageDlgCaption(mtError);
-    EXPECT_EQ(ShowMessageDlgWidget(request), mrOk);
+    EXPECT_EQ(ShowMessageBox(text), mrOk);
     EXPECT_TRUE(tooWide.isEmpty()) << tooWide.join(" | ").toStdString();
     EXPECT_TRUE(screen.contains(frame));
 }

@@ -18,6 +18,7 @@
 #include "common/ShowFixture.h"
 #include "common/ui/CutControls.h"
 #include "common/ui/Settle.h"
+#include "common/ui/ShowMessageBox.h"
 #include "common/ui/StartedShell.h"
 #include "files/ShowSession.h"
 #include "model/ui/GridEditors.h"
@@ -292,12 +293,7 @@ TEST_P(TWindowTexts, MessageBoxesKeepTheirOwnLines)
             EXPECT_TRUE(Area.contains(box->frameGeometry()));
             box->button(QMessageBox::Ok)->click();
         });
-        TMessageDlgRequest request;
-        request.Text = text;
-        request.Type = mtError;
-        request.Buttons = mbOK;
-        request.Caption = MessageDlgCaption(mtError);
-        EXPECT_EQ(ShowMessageDlgWidget(request), mrOk);
+        EXPECT_EQ(ShowMessageBox(text), mrOk);
         EXPECT_TRUE(looked);
     }
 }
