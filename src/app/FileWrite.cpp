@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -286,4 +287,38 @@ int ReplaceFileBytes(const QString& path, const QByteArray& bytes)
     if (!file.Open() || file.write(bytes) != bytes.size() || !file.Commit())
         return file.Error() != 0 ? file.Error() : EIO;
     return 0;
+}
+
+int RenameNoReplaceOnDisk(const QString& from, const QString& to)
+{
+    if (const int refused = Ask(TDiskStep::Rename, to, from))
+        return refused;
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    const auto done = [&] {
+        SyncFolder(QFileInfo(to).absolutePath());
+        return 0;
+    };
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return done();
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+    // A file system without the flag (some FUSE disks): a hard link refuses an existing name in
+    // one step too; the old name goes once the new one stands.
+    if (::link(source.constData(), target.constData()) == 0) {
+        if (::unlink(source.constData()) != 0) {
+            const int error = errno;
+            ::unlink(target.constData());
+            return error;
+        }
+        return done();
+    }
+    if (errno == EEXIST)
+        return EEXIST;
+    // Neither (FAT keeps no links, a folder takes none): look, then rename.
+    struct stat st {};
+    if (::lstat(target.constData(), &st) == 0)
+        return EEXIST;
+    if (::rename(source.constData(), target.constData()) != 0)
+        return errno;
+    return done();
 }

@@ -93,3 +93,9 @@ private:
 
 // Replaces a file by `bytes` through a TReplacingFile; 0 or errno.
 int ReplaceFileBytes(const QString& path, const QByteArray& bytes);
+
+// rename(2) that never replaces: EEXIST when anything lies at `to` (a file, a folder, a link),
+// decided in the one step where the file system can (renameat2 RENAME_NOREPLACE), else by a hard
+// link, and only on a disk that has neither by a look before the rename. 0 or errno; the folder
+// holding the target is flushed afterwards.
+int RenameNoReplaceOnDisk(const QString& from, const QString& to);

@@ -149,3 +149,17 @@ bool SameFile(const QString& a, const QString& b)
     const TEntryKey key = EntryKey(first);
     return key.Folder && key == EntryKey(second);
 }
+
+QString SpellingOnDisk(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    const QDir folder = info.dir();
+    const QStringList entries = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (name.isEmpty() || entries.contains(name))
+        return path;
+    for (const QString& entry : entries)
+        if (entry.compare(name, Qt::CaseInsensitive) == 0 && SameFile(folder.filePath(entry), path))
+            return folder.filePath(entry);
+    return path;
+}

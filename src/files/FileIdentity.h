@@ -14,6 +14,11 @@
 
 bool SameFile(const QString& a, const QString& b);
 
+// The path with its file name as its folder lists it: on a disk that ignores letter case,
+// "alps.cvl" typed for the file listed as "ALPS.CVL" gives ".../ALPS.CVL". A name the folder
+// lists as given, or holds under no spelling, stays as it is.
+QString SpellingOnDisk(const QString& path);
+
 // Whether the file system of a folder ignores letter case in names. Asked of the disk: a name
 // of the folder (or the folder's own name) written in the other case finds the same entry or
 // none; an empty folder at the root of its disk is judged by the kind of its file system (FAT,

@@ -3,13 +3,16 @@
 #include "files/FileCopy.h"
 
 #include "ShowFilesFixture.h"
+#include "app/FileWrite.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -135,4 +138,29 @@ TEST(FileCopy, ARenameReplacesItsTarget)
     EXPECT_EQ(ReadBytes(dir.filePath("b")), QByteArray("new"));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("a")));
     EXPECT_FALSE(RenameFileReplacing(dir.filePath("a"), dir.filePath("b")));
+}
+
+// The rename that puts a file back never replaces: whatever lies at the target (a file, a
+// folder, a link, also a dangling one) stays, and so does the file to be moved.
+TEST(FileCopy, ARenameThatNeverReplacesLeavesBothWhereTheTargetIsTaken)
+{
+    QTemporaryDir dir;
+    const QString from = dir.filePath("a"), to = dir.filePath("b");
+    const std::function<void()> takers[] = {
+        [&] { WriteBytes(to, "old"); },
+        [&] { QDir().mkdir(to); },
+        [&] { QFile::link(dir.filePath("nowhere"), to); },
+    };
+    for (const auto& take : takers) {
+        WriteBytes(from, "new");
+        take();
+        EXPECT_EQ(RenameNoReplaceOnDisk(from, to), EEXIST);
+        EXPECT_EQ(ReadBytes(from), QByteArray("new"));
+        EXPECT_TRUE(QFileInfo(to).exists() || QFileInfo(to).isSymLink());
+        QFile::remove(to);
+        QDir().rmdir(to);
+    }
+    ASSERT_EQ(RenameNoReplaceOnDisk(from, to), 0);
+    EXPECT_EQ(ReadBytes(to), QByteArray("new"));
+    EXPECT_FALSE(QFileInfo::exists(from));
 }

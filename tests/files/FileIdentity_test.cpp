@@ -10,20 +10,6 @@
 #include "files/FileIdentity.h"
 #include "files/ShowSplitJoin.h"
 
-namespace {
-
-// Every folder answers names without letter case while this lives, as a stick's disk does.
-class TIgnoreCase {
-public:
-    TIgnoreCase() : previous_(SetCaseProbe([](const QString&) { return true; })) {}
-    ~TIgnoreCase() { SetCaseProbe(previous_); }
-
-private:
-    TCaseProbe previous_;
-};
-
-} // namespace
-
 TEST(FileIdentity, PathsAreOneFileWhenTheDiskResolvesThemToOne)
 {
     QTemporaryDir dir;
@@ -153,4 +139,30 @@ TEST(ShowDocumentCase, OneFileUnderTwoSpellingsIsNeverTwoShows)
     f.Files.MoveMediaDirs(alps, f.Path("ALPS.cvl"));
     f.Files.CopyMediaDirs(alps, f.Path("alps.cvl"), true);
     EXPECT_EQ(ReadBytes(f.Path("Alps/Audio/a.mp3")), "audio");
+}
+
+// A name typed in other letter case is taken as the folder lists it, where the folder's disk
+// finds it under that name; elsewhere the name stays as typed.
+TEST(FileIdentity, TheSpellingOnTheDiskIsTheFoldersListing)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path() + u'/';
+    WriteBytes(d + "ALPS.CVL", "show");
+    WriteBytes(d + "Berg.cvl", "show");
+    const struct {
+        QString typed, ignoringCase, tellingCase;
+    } cases[] = {
+        {"alps.cvl", "ALPS.CVL", "alps.cvl"},
+        {"ALPS.CVL", "ALPS.CVL", "ALPS.CVL"},
+        {"Berg.cvl", "Berg.cvl", "Berg.cvl"},
+        {"neu.cvl", "neu.cvl", "neu.cvl"},
+    };
+    for (const bool ignoreCase : {false, true}) {
+        std::optional<TIgnoreCase> fat;
+        if (ignoreCase)
+            fat.emplace();
+        for (const auto& c : cases)
+            EXPECT_EQ(SpellingOnDisk(d + c.typed), d + (ignoreCase ? c.ignoringCase : c.tellingCase))
+                << c.typed.toStdString() << (ignoreCase ? ", case ignored" : "");
+    }
 }

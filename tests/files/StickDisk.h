@@ -3,7 +3,9 @@
 // attached to a loop device and mounted through FUSE (exfat-fuse) on a folder the test names;
 // this needs root, /dev/fuse, a free loop device and the packages exfatprogs and exfat-fuse
 // (scripts/install-deps). Where the machine does not allow it, Mount says why and the test
-// skips.
+// skips. TIgnoreCase plays such a disk's answers on the test's own disk.
+
+#include "files/FileIdentity.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -92,4 +94,17 @@ private:
     QTemporaryDir image_;
     QString device_, mountPoint_;
     bool mounted_ = false;
+};
+
+// Every folder answers names without letter case while this lives, as a stick's disk does; the
+// files themselves stay where the test's own disk keeps them.
+class TIgnoreCase {
+public:
+    TIgnoreCase() : previous_(SetCaseProbe([](const QString&) { return true; })) {}
+    ~TIgnoreCase() { SetCaseProbe(previous_); }
+    TIgnoreCase(const TIgnoreCase&) = delete;
+    TIgnoreCase& operator=(const TIgnoreCase&) = delete;
+
+private:
+    TCaseProbe previous_;
 };
