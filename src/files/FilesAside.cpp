@@ -2,6 +2,7 @@
 
 #include "app/FileWrite.h"
 #include "app/MessageDlg.h"
+#include "files/ShowNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,9 @@
 const QString TFilesAside::RecordName = QStringLiteral("Herkunft.txt");
 
 namespace {
+
+// The first field of a record line that names a working copy of the action.
+const QString WorkingCopyMark = QStringLiteral("+");
 
 QString& PendingListFile()
 {
@@ -54,19 +58,26 @@ QByteArray RecordBytes(const TFilesAside::TFolder& folder)
     QByteArray bytes = "# Carvelin: beiseitegelegte Dateien (Ablage, ursprünglicher Ort)\n";
     for (const TFilesAside::TEntry& e : folder.Entries)
         bytes += (QDir(folder.Path).relativeFilePath(e.Aside) + u'\t' + e.Own + u'\n').toUtf8();
+    for (const QString& copy : folder.WorkingCopies)
+        bytes += (WorkingCopyMark + u'\t' + copy + u'\n').toUtf8();
     return bytes;
 }
 
 TFilesAside::TFolder ReadRecord(const QString& path)
 {
-    TFilesAside::TFolder folder{path, {}};
+    TFilesAside::TFolder folder{path, {}, {}};
     for (const QString& line : ReadLines(QDir(path).filePath(TFilesAside::RecordName))) {
         if (line.startsWith(u'#'))
             continue;
         const QStringList fields = line.split(u'\t');
+        if (fields.size() != 2 || !QDir::isAbsolutePath(fields[1]))
+            continue;
+        if (fields[0] == WorkingCopyMark) {
+            folder.WorkingCopies << fields[1];
+            continue;
+        }
         // Only places below the folder for the files kept, and absolute places to go back to.
-        if (fields.size() == 2 && !fields[0].isEmpty() && !fields[0].contains(QLatin1String("..")) &&
-            !QDir::isAbsolutePath(fields[0]) && QDir::isAbsolutePath(fields[1]))
+        if (!fields[0].isEmpty() && !fields[0].contains(QLatin1String("..")) && !QDir::isAbsolutePath(fields[0]))
             folder.Entries.push_back({fields[1], QDir(path).filePath(fields[0])});
     }
     return folder;
@@ -78,32 +89,61 @@ bool Exists(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
+bool IsFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink();
+}
+
 dev_t DeviceOf(const QString& path)
 {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_dev : dev_t(-1);
 }
 
-// Puts the folder's files back where their place is free; the ones that stay are added to
-// `stuck` as "<own path> — liegt in <aside path>". The folder goes when nothing stays in it.
+// "<own> — liegt in <where> (<reason>)": a file that stays where it is and why.
+QString StuckLine(const QString& own, const QString& where, int error)
+{
+    return own + QStringLiteral(" — liegt in ") + where + QStringLiteral(" (") + DiskErrorText(error) + u')';
+}
+
+// Moves a file back to its own place, never over anything; 0 or errno.
+int MoveBack(const QString& from, const QString& own)
+{
+    const int error = MakeFoldersOnDisk(QFileInfo(own).absolutePath());
+    return error != 0 ? error : RenameNoReplaceOnDisk(from, own);
+}
+
+// Puts the folder's files back where their place is free (a working copy of the action that
+// holds it gives way); the ones that stay are added to `stuck`. The folder goes, and leaves the
+// pending list, only when nothing stays in it.
 void PutBackFolder(const TFilesAside::TFolder& folder, QStringList& stuck)
 {
     bool complete = true;
     for (const TFilesAside::TEntry& e : folder.Entries) {
         if (!Exists(e.Aside))
             continue;  // went back before, or never moved
-        int error = Exists(e.Own) ? EEXIST : MakeFoldersOnDisk(QFileInfo(e.Own).absolutePath());
-        if (error == 0)
-            error = RenameOnDisk(e.Aside, e.Own);
-        if (error != 0) {
+        if (Exists(e.Own) && !IsFolder(e.Own) && folder.WorkingCopies.contains(e.Own))
+            QFile::remove(e.Own);
+        if (const int error = MoveBack(e.Aside, e.Own)) {
             complete = false;
-            stuck << e.Own + QStringLiteral(" — liegt in ") + e.Aside + QStringLiteral(" (") + DiskErrorText(error) + u')';
+            stuck << StuckLine(e.Own, e.Aside, error);
         }
     }
-    if (complete)
-        QDir(folder.Path).removeRecursively();
+    if (!complete)
+        return;
+    QDir(folder.Path).removeRecursively();
     SetPending(folder.Path, false);
 }
+
+const QString StuckText = QStringLiteral(
+    "Folgende Dateien konnten nicht an ihren Platz zurückgelegt werden; sie liegen noch hier:");
+const QString LeftoversText = QStringLiteral(
+    "Beim letzten Programmlauf wurden Dateien beiseitegelegt, die nicht an ihren Platz zurückgelegt "
+    "werden konnten; sie liegen noch hier:");
+// Told below both lists of files set aside: their folders stay listed.
+const QString TriedAgainText = QStringLiteral(
+    "\n\nSobald ihr Platz frei ist, legt das Programm sie beim nächsten Start zurück.");
 
 } // namespace
 
@@ -134,20 +174,23 @@ TFilesAside::TFolder* TFilesAside::FolderFor(const QString& file, const QString&
     for (TFolder& f : folders_)
         if (QFileInfo(f.Path).absolutePath() == place && DeviceOf(f.Path) == device)
             return &f;
+    // Listed before it is made: a crash right after leaves no folder that nothing lists.
     int made = EEXIST;
     QString path;
     for (int attempt = 0; attempt < 100 && made == EEXIST; ++attempt) {
         path = place + QStringLiteral("/.carvelin-aside-") +
                QString::number(QRandomGenerator::global()->bounded(1u << 30), 36);
+        SetPending(path, true);
         made = MakeFolderOnDisk(path);
+        if (made != 0)
+            SetPending(path, false);
     }
     if (made != 0) {
         if (error)
             *error = QStringLiteral("Der Ordner \"%1\" kann nicht beschrieben werden.\n\n%2").arg(place, DiskErrorText(made));
         return nullptr;
     }
-    folders_.push_back({path, {}});
-    SetPending(path, true);
+    folders_.push_back({path, {}, workingCopies_});
     return &folders_.back();
 }
 
@@ -170,6 +213,7 @@ bool TFilesAside::Move(const QStringList& files, const QString& folder, QString*
         };
         // The record names the file before it moves, so a crash never leaves it unnamed.
         aside->Entries.push_back({file, target});
+        aside->WorkingCopies = workingCopies_;
         int code = ReplaceFileBytes(aside->Path + u'/' + RecordName, RecordBytes(*aside));
         if (code == 0)
             code = MakeFolderOnDisk(aside->Path + u'/' + number);
@@ -181,27 +225,108 @@ bool TFilesAside::Move(const QStringList& files, const QString& folder, QString*
     return true;
 }
 
+void TFilesAside::NameWorkingCopies(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        if (!path.isEmpty() && !workingCopies_.contains(path))
+            workingCopies_ << path;
+}
+
+void TFilesAside::Made(const QString& path, bool folder)
+{
+    if (!path.isEmpty())
+        steps_.push_back({folder ? TStepKind::Folder : TStepKind::File, path, QString()});
+}
+
+void TFilesAside::Made(const QStringList& paths, bool folder)
+{
+    for (const QString& path : paths)
+        Made(path, folder);
+}
+
+void TFilesAside::MadeShow(const QString& document)
+{
+    steps_.push_back({TStepKind::Show, document, QString()});
+}
+
+void TFilesAside::Moved(const QString& from, const QString& to, bool byCopy)
+{
+    steps_.push_back({byCopy ? TStepKind::MovedByCopy : TStepKind::Moved, to, from});
+}
+
+void TFilesAside::UndoSteps(QStringList& stuck)
+{
+    const auto removeFile = [](const QString& path) {
+        if (Exists(path) && !IsFolder(path))
+            QFile::remove(path);
+    };
+    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) {
+        switch (it->Kind) {
+        case TStepKind::File:
+        case TStepKind::MovedByCopy: removeFile(it->Path); break;
+        case TStepKind::Folder:
+            // Only an empty folder: what lies in it now was not made by the action.
+            if (IsFolder(it->Path) && QDir().rmdir(it->Path))
+                SetHiddenName(it->Path, false);
+            break;
+        case TStepKind::Show: {
+            const TShowPaths paths = ShowPaths(it->Path);
+            for (const QString& file : paths.Files())
+                removeFile(file);
+            RemoveMediaFolder(paths.MediaFolder);
+            break;
+        }
+        case TStepKind::Moved:
+            if (!Exists(it->Path))
+                break;
+            if (const int error = MoveBack(it->Path, it->From))
+                stuck << StuckLine(it->From, it->Path, error);
+            break;
+        }
+    }
+    steps_.clear();
+}
+
+void TFilesAside::RemoveCopiedSources()
+{
+    for (const TStep& step : steps_)
+        if (step.Kind == TStepKind::MovedByCopy)
+            QFile::remove(step.From);
+}
+
 bool TFilesAside::PutBack()
 {
     QStringList stuck;
-    for (const TFolder& folder : folders_)
+    UndoSteps(stuck);
+    bool leftAside = false;
+    for (const TFolder& folder : folders_) {
+        const qsizetype before = stuck.size();
         PutBackFolder(folder, stuck);
+        leftAside = leftAside || stuck.size() > before;
+    }
     folders_.clear();
+    workingCopies_.clear();
     if (stuck.isEmpty())
         return true;
-    MessageDlgEx(QStringLiteral("Folgende Dateien konnten nicht an ihren Platz zurückgelegt werden; "
-                                "sie liegen noch hier:"),
-                 stuck, mtError, mbOK);
+    MessageDlgEx(StuckText + (leftAside ? TriedAgainText : QString()), stuck, mtError, mbOK);
     return false;
 }
 
 void TFilesAside::Drop()
 {
+    KeepMade();
     for (const TFolder& folder : folders_) {
         QDir(folder.Path).removeRecursively();
         SetPending(folder.Path, false);
     }
     folders_.clear();
+    workingCopies_.clear();
+}
+
+void TFilesAside::KeepMade()
+{
+    RemoveCopiedSources();
+    steps_.clear();
 }
 
 void TFilesAside::PutBackLeftovers()
@@ -217,7 +342,5 @@ void TFilesAside::PutBackLeftovers()
         PutBackFolder(ReadRecord(path), stuck);
     }
     if (!stuck.isEmpty())
-        MessageDlgEx(QStringLiteral("Beim letzten Programmlauf wurden Dateien beiseitegelegt, die nicht an ihren "
-                                    "Platz zurückgelegt werden konnten; sie liegen noch hier:"),
-                     stuck, mtError, mbOK);
+        MessageDlgEx(LeftoversText + TriedAgainText, stuck, mtError, mbOK);
 }

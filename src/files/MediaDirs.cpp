@@ -43,18 +43,14 @@ QString MoveFailedText(const QString& from, const QString& to, int error)
            QStringLiteral("\"\nverschoben werden!\n\n") + DiskErrorText(error);
 }
 
-// The media files that go from one folder into another as one step: each file moved (a rename
-// on the same disk; across disks a checked copy whose source goes only at Finish) or copied,
-// the files of the target they replace set aside. Undo puts everything back as it was; Finish
-// deletes the sources of the moves that copied and drops what was set aside.
+// The media files that go from one folder into another as one step, noted in the program's one
+// record of an action (TFilesAside): each file moved (a rename on the same disk that never
+// replaces; across disks a checked copy whose source goes only at Finish) or copied, the files
+// of the target it replaces set aside. Undo puts everything back as it was; Finish deletes the
+// sources of the moves that copied and drops what was set aside.
 class TMediaTransfer {
 public:
     explicit TMediaTransfer(const QString& targetBase) : targetBase_(targetBase) {}
-    ~TMediaTransfer()
-    {
-        if (!finished_)
-            Undo();
-    }
 
     QString Failure;  // the message naming the file and the reason
 
@@ -65,34 +61,39 @@ public:
             return true;
         if (const int error = MakeFolderOnDisk(folder))
             return Fail(FolderFailedText(folder, error));
-        made_.push_back(folder);
+        record_.Made(folder, true);
         return true;
     }
     // The target's files that the transfer replaces or clears, out of the way until it holds.
     bool SetAside(const QStringList& files)
     {
         QString error;
-        if (!replaced_.Move(files, QFileInfo(targetBase_).absolutePath(), &error))
+        if (!record_.Move(files, QFileInfo(targetBase_).absolutePath(), &error))
             return Fail(error);
         return true;
     }
+    // Never over an entry the target keeps (a dot file, a folder of its own): such a file stays.
     bool Move(const QString& from, const QString& to)
     {
-        const int error = RenameOnDisk(from, to);
+        const int error = RenameNoReplaceOnDisk(from, to);
         if (error == 0) {
-            moved_.emplace_back(from, to);
+            record_.Moved(from, to);
             return true;
         }
+        if (error == EEXIST)
+            return true;
         // Across disks: a copy, the source deleted once every file has arrived. What is no
         // file (a folder of the user's) stays where it is.
         if (error == EXDEV && !QFileInfo(from).isFile())
             return true;
         if (error != EXDEV)
             return Fail(MoveFailedText(from, to, error));
+        if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
+            return true;
         int copyError = 0;
         if (!CopyFileReplacing(from, to, {}, &copyError))
             return Fail(MoveFailedText(from, to, copyError));
-        copied_.emplace_back(from, to);
+        record_.Moved(from, to, true);
         return true;
     }
     bool Copy(const QString& from, const QString& to)
@@ -100,37 +101,11 @@ public:
         int error = 0;
         if (!CopyFileReplacing(from, to, {}, &error))
             return Fail(CopyFailedText(from, to, error));
-        copied_.emplace_back(QString(), to);
+        record_.Made(to);
         return true;
     }
-    void Undo()
-    {
-        finished_ = true;
-        QStringList stuck;
-        for (auto it = moved_.rbegin(); it != moved_.rend(); ++it)
-            if (RenameOnDisk(it->second, it->first) != 0)
-                stuck << it->second + QStringLiteral(" (gehört nach ") + it->first + u')';
-        for (auto it = copied_.rbegin(); it != copied_.rend(); ++it)
-            QFile::remove(it->second);
-        for (auto it = made_.rbegin(); it != made_.rend(); ++it)
-            QDir().rmdir(*it);
-        moved_.clear();
-        copied_.clear();
-        made_.clear();
-        if (!stuck.isEmpty())
-            MessageDlgEx(QStringLiteral("Folgende Dateien konnten nicht an ihren Platz zurückgelegt werden; "
-                                        "sie liegen noch hier:"),
-                         stuck, mtError, mbOK);
-        replaced_.PutBack();
-    }
-    void Finish()
-    {
-        finished_ = true;
-        for (const auto& [from, to] : copied_)
-            if (!from.isEmpty())
-                QFile::remove(from);
-        replaced_.Drop();
-    }
+    void Undo() { record_.PutBack(); }
+    void Finish() { record_.Drop(); }
 
 private:
     bool Fail(const QString& text)
@@ -140,12 +115,21 @@ private:
         return false;
     }
     QString targetBase_;
-    std::vector<std::pair<QString, QString>> moved_;   // source, target
-    std::vector<std::pair<QString, QString>> copied_;  // source of a move (empty for a copy), target
-    QStringList made_;
-    TFilesAside replaced_;
-    bool finished_ = false;
+    TFilesAside record_;  // what is not finished goes back when the transfer ends
 };
+
+// The media folder and its sub-folders where nothing is left in them (a file the move did not
+// take over stays, with its folders), and the media folder's line in the hidden list with it.
+void RemoveEmptyMediaFolder(const QString& base)
+{
+    if (base.isEmpty())
+        return;
+    QDir dir;
+    dir.rmdir(Pictures(base));
+    dir.rmdir(Audio(base));
+    if (dir.rmdir(base))
+        SetHiddenName(base, false);
+}
 
 // The media folder and its two sub-folders, made where missing through a transfer.
 bool MakeMediaFolders(TMediaTransfer& transfer, const QString& base)
@@ -173,59 +157,6 @@ QStringList PlainPaths(const QString& folder)
     for (const QString& name : PlainFiles(folder))
         paths << folder + u'/' + name;
     return paths;
-}
-
-// The file managers' list of hidden names (".hidden": one name a line) with one name added or
-// taken out. Only that name's line changes; every other byte of the user's lines stays. A list
-// that does not end with a line break gets the name after one, and loses that break with it.
-QByteArray WithHiddenName(const QByteArray& list, const QByteArray& name, bool hide)
-{
-    bool listed = false;
-    for (const QByteArray& line : list.split('\n'))
-        listed = listed || line == name;
-    if (hide == listed)
-        return list;
-    if (hide) {
-        if (list.isEmpty() || list.endsWith('\n'))
-            return QByteArray(list + name + '\n');
-        return QByteArray(list + '\n' + name);
-    }
-    QByteArray kept;
-    qsizetype at = 0;
-    while (at < list.size()) {
-        const qsizetype end = list.indexOf('\n', at);
-        const QByteArray line = list.mid(at, end < 0 ? -1 : end - at);
-        if (line != name)
-            kept += list.mid(at, end < 0 ? -1 : end - at + 1);
-        else if (end < 0 && kept.endsWith('\n'))
-            kept.chop(1);  // the break before an unended last line came with the name
-        if (end < 0)
-            break;
-        at = end + 1;
-    }
-    return kept;
-}
-
-// Adds or removes the media folder's line in the ".hidden" list beside it. A list that cannot be
-// read is left alone; one that ends up empty goes.
-void SetHiddenName(const QString& mediaBase, bool hide)
-{
-    const QFileInfo info(mediaBase);
-    const QString listFile = info.absolutePath() + QStringLiteral("/.hidden");
-    QByteArray list;
-    if (QFileInfo::exists(listFile)) {
-        QFile in(listFile);
-        if (!in.open(QIODevice::ReadOnly))
-            return;
-        list = in.readAll();
-    }
-    const QByteArray changed = WithHiddenName(list, QFile::encodeName(info.fileName()), hide);
-    if (changed == list)
-        return;
-    // A list left empty goes; where it cannot, it is written empty.
-    if (changed.isEmpty() && QFile::remove(listFile))
-        return;
-    ReplaceFileBytes(listFile, changed);
 }
 
 } // namespace
@@ -325,18 +256,7 @@ bool TShowFiles::SetMediaDirs(const QString& documentPath, QString* failure)
 
 void TShowFiles::RemoveMediaDirs(const QString& documentPath)
 {
-    const QString base = MediaBase(documentPath);
-    if (!IsFolder(base))
-        return;
-    QDir dir;
-    for (const QString& sub : {Pictures(base), Audio(base)})
-        if (IsFolder(sub)) {
-            DeleteFolderFiles(sub);
-            dir.rmdir(sub);  // stays when anything else is left in it
-        }
-    // A removed folder needs no line in the hidden list any more.
-    if (dir.rmdir(base))
-        SetHiddenName(base, false);
+    RemoveMediaFolder(MediaBase(documentPath));
 }
 
 bool TShowFiles::MoveMediaDirs(const QString& fromDocument, const QString& toDocument, QString* failure)
@@ -353,18 +273,15 @@ bool TShowFiles::MoveMediaDirs(const QString& fromDocument, const QString& toDoc
         if (!ok || !IsFolder(from + sub))
             continue;
         for (const QString& name : AllEntries(from + sub)) {
-            const QString target = to + sub + u'/' + name;
             // Never over an entry the target keeps (a dot file, a folder of its own).
-            if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
-                continue;
-            if (!(ok = transfer.Move(from + sub + u'/' + name, target)))
+            if (!(ok = transfer.Move(from + sub + u'/' + name, to + sub + u'/' + name)))
                 break;
         }
     }
     if (!EndTransfer(transfer, ok, failure))
         return false;
     ApplyHiddenRule(to);
-    RemoveMediaDirs(fromDocument);
+    RemoveEmptyMediaFolder(from);
     return true;
 }
 
@@ -420,10 +337,8 @@ bool TShowFiles::MoveFolderFiles(const QString& fromFolder, const QString& toFol
     TMediaTransfer transfer(toFolder);
     bool ok = true;
     for (const QString& name : AllEntries(fromFolder)) {
-        const QString target = toFolder + u'/' + name;
-        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
-            continue;  // never over an existing one
-        if (!(ok = transfer.Move(fromFolder + u'/' + name, target)))
+        // Never over an existing one.
+        if (!(ok = transfer.Move(fromFolder + u'/' + name, toFolder + u'/' + name)))
             break;
     }
     return EndTransfer(transfer, ok, failure);
@@ -465,10 +380,12 @@ void TShowFiles::DeleteUntitledFiles()
 {
     if (UntitledPath.isEmpty())
         return;
-    const TPartFileNames parts = PartFileNames(UntitledPath);
-    for (const QString& part : {parts.Description, parts.Magazine, parts.Slide, parts.Timeline, UntitledPath})
-        QFile::remove(part);
-    RemoveMediaDirs(UntitledPath);
+    const TShowPaths paths = ShowPaths(UntitledPath);
+    QStringList files = paths.Parts();
+    files << paths.Document;
+    for (const QString& file : files)
+        QFile::remove(file);
+    RemoveMediaFolder(paths.MediaFolder);
 }
 
 QString TShowFiles::UntitledPathIn(const QString& journalDir)

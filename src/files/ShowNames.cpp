@@ -1,5 +1,6 @@
 #include "files/ShowNames.h"
 
+#include "app/FileWrite.h"
 #include "files/ShowContainer.h"
 
 #include <QDir>
@@ -74,6 +75,11 @@ QString ArchiveDocumentPath(const QString& archivePath)
 QStringList TShowPaths::Files() const
 {
     return {Document, Description, Magazine, Slide, Timeline, Archive, Backup};
+}
+
+QStringList TShowPaths::Parts() const
+{
+    return {Description, Magazine, Slide, Timeline};
 }
 
 TShowPaths ShowPaths(const QString& documentPath)
@@ -159,4 +165,73 @@ QString ShowPlaceRefusal(const QString& documentPath)
                 .arg(NameMaxCharacters - room);
     }
     return {};
+}
+
+namespace {
+
+// The list with one name added or taken out, every other byte kept.
+QByteArray WithHiddenName(const QByteArray& list, const QByteArray& name, bool hide)
+{
+    bool listed = false;
+    for (const QByteArray& line : list.split('\n'))
+        listed = listed || line == name;
+    if (hide == listed)
+        return list;
+    if (hide) {
+        if (list.isEmpty() || list.endsWith('\n'))
+            return QByteArray(list + name + '\n');
+        return QByteArray(list + '\n' + name);
+    }
+    QByteArray kept;
+    qsizetype at = 0;
+    while (at < list.size()) {
+        const qsizetype end = list.indexOf('\n', at);
+        const QByteArray line = list.mid(at, end < 0 ? -1 : end - at);
+        if (line != name)
+            kept += list.mid(at, end < 0 ? -1 : end - at + 1);
+        else if (end < 0 && kept.endsWith('\n'))
+            kept.chop(1);  // the break before an unended last line came with the name
+        if (end < 0)
+            break;
+        at = end + 1;
+    }
+    return kept;
+}
+
+} // namespace
+
+void SetHiddenName(const QString& folder, bool hidden)
+{
+    const QFileInfo info(folder);
+    const QString listFile = info.absolutePath() + QStringLiteral("/.hidden");
+    QByteArray list;
+    if (QFileInfo::exists(listFile)) {
+        QFile in(listFile);
+        if (!in.open(QIODevice::ReadOnly))
+            return;
+        list = in.readAll();
+    }
+    const QByteArray changed = WithHiddenName(list, QFile::encodeName(info.fileName()), hidden);
+    if (changed == list)
+        return;
+    if (changed.isEmpty() && QFile::remove(listFile))
+        return;
+    ReplaceFileBytes(listFile, changed);
+}
+
+void RemoveMediaFolder(const QString& mediaFolder)
+{
+    if (mediaFolder.isEmpty() || !QFileInfo(mediaFolder).isDir())
+        return;
+    QDir dir;
+    for (const QString& sub : {PicturesFolderOf(mediaFolder), AudioFolderOf(mediaFolder)}) {
+        if (!QFileInfo(sub).isDir())
+            continue;
+        for (const QString& name : QDir(sub).entryList(QDir::Files | QDir::NoSymLinks))
+            QFile::remove(sub + u'/' + name);
+        dir.rmdir(sub);  // stays when anything else is left in it
+    }
+    // A removed folder needs no line in the hidden list any more.
+    if (dir.rmdir(mediaFolder))
+        SetHiddenName(mediaFolder, false);
 }

@@ -50,6 +50,8 @@ struct TShowPaths {
     QString MediaFolder, Audio, Pictures;
     // The files among them: document, parts, archive, backup.
     QStringList Files() const;
+    // The four part files: description, magazines, slots, steps.
+    QStringList Parts() const;
 };
 TShowPaths ShowPaths(const QString& documentPath);
 
@@ -75,3 +77,15 @@ constexpr int NameMaxCharacters = 255;
 // room of a temporary name beside it) would have a name too long for the file system. Empty
 // when none of these holds.
 QString ShowPlaceRefusal(const QString& documentPath);
+
+// The file managers' list of hidden names (".hidden" in the folder above `folder`, one name a
+// line) with the folder's name added or taken out. Only that name's line changes; every other
+// byte of the user's lines stays (a list that does not end with a line break gets the name after
+// one, and loses that break with it). A list that cannot be read is left alone; one that ends
+// up empty goes, or where it cannot, is written empty.
+void SetHiddenName(const QString& folder, bool hidden);
+
+// Removes a show's media folder as the program fills it: the plain files of its "Audio" and
+// "Pictures" (dot files, links and sub-folders stay), then each of the three folders that is
+// empty; the media folder's line in the hidden list goes with it.
+void RemoveMediaFolder(const QString& mediaFolder);

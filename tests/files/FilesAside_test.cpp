@@ -7,6 +7,7 @@
 #include "ShowFilesFixture.h"
 #include "common/DialogScript.h"
 #include "common/FullDisk.h"
+#include "files/ShowFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -126,37 +127,119 @@ TEST(FilesAside, AMoveTheDiskStopsPutsEveryFileBack)
 }
 
 // After a crash between "Ja" and the end of a save the files lie aside: the next start puts back
-// every one whose place is free and names the ones whose place is taken. A folder whose disk is
-// not there stays listed for a later start.
+// every one whose place is free or held by a working copy of the cut-off save (its record names
+// them), and names the ones whose place holds anything else. Their folder stays listed, so each
+// start tries again until the place is free. A folder whose disk is not there stays listed too.
 TEST(FilesAside, TheNextStartPutsBackWhatACrashLeftAside)
 {
-    TAsideFixture f;
-    const bool killed = KillInChild(
-        [&] {
-            auto* aside = new TFilesAside;  // never deleted: the process ends as in a crash
-            return aside->Move(f.Files, f.Shows);
-        },
-        [] { pause(); }, 0);
-    EXPECT_TRUE(killed);
-    ASSERT_EQ(f.AsideFolders().size(), 1);
-    EXPECT_EQ(f.Pending().size(), 1);
-    const QString folder = f.Shows + f.AsideFolders().first();
-    // The save had written the show's working file over one place before the crash.
-    WriteBytes(f.Shows + "trip.txt", "the show's part");
-    const QString gone = f.dir.filePath("Stick/.carvelin-aside-x");
-    WriteBytes(TFilesAside::PendingList(), (f.Pending().join(u'\n') + u'\n' + gone + u'\n').toUtf8());
+    for (const bool workingCopy : {true, false}) {
+        SCOPED_TRACE(workingCopy ? "the save's own part file in the way" : "another file in the way");
+        TAsideFixture f;
+        const QString place = f.Shows + "trip.txt";
+        const bool killed = KillInChild(
+            [&] {
+                auto* aside = new TFilesAside;  // never deleted: the process ends as in a crash
+                aside->NameWorkingCopies({place, f.Shows + "trip.mg.tbl"});
+                return aside->Move(f.Files, f.Shows);
+            },
+            [] { pause(); }, 0);
+        EXPECT_TRUE(killed);
+        ASSERT_EQ(f.AsideFolders().size(), 1);
+        EXPECT_EQ(f.Pending().size(), 1);
+        const QString folder = f.Shows + f.AsideFolders().first();
+        // The save had written its part over one place before the crash; or, where the record
+        // does not name the file there, someone else had.
+        const QString occupant = workingCopy ? place : f.Shows + "trip/Audio/mine.wav";
+        WriteBytes(occupant, "written after the crash");
+        const QString gone = f.dir.filePath("Stick/.carvelin-aside-x");
+        WriteBytes(TFilesAside::PendingList(), (f.Pending().join(u'\n') + u'\n' + gone + u'\n').toUtf8());
 
+        ScriptedDialogs dialogs;
+        if (workingCopy) {
+            TFilesAside::PutBackLeftovers();
+            EXPECT_TRUE(dialogs.Shown().empty());
+            EXPECT_EQ(ReadBytes(place), "meine Notizen");
+            EXPECT_EQ(ReadBytes(f.Shows + "trip/Audio/mine.wav"), "RIFF mine");
+            EXPECT_EQ(ReadBytes(f.Shows + "trip.cvl.zip"), "not a show");
+            EXPECT_TRUE(f.AsideFolders().isEmpty());
+            EXPECT_EQ(f.Pending(), QStringList{gone});
+            continue;
+        }
+        // Every start names what stays, until its place is free.
+        for (int start = 1; start <= 2; ++start) {
+            dialogs.Answer(mrOk, "Beim letzten Programmlauf wurden Dateien beiseitegelegt");
+            TFilesAside::PutBackLeftovers();
+            ASSERT_EQ(dialogs.Shown().size(), size_t(start));
+            EXPECT_TRUE(dialogs.Shown().back().Text.contains("beim nächsten Start zurück"));
+            ASSERT_EQ(dialogs.Shown().back().Details.size(), 1);
+            EXPECT_TRUE(dialogs.Shown().back().Details[0].startsWith(occupant + " — liegt in " + folder + "/2/mine.wav"));
+            EXPECT_EQ(ReadBytes(place), "meine Notizen");
+            EXPECT_EQ(ReadBytes(occupant), "written after the crash");
+            EXPECT_EQ(ReadBytes(folder + "/2/mine.wav"), "RIFF mine");
+            EXPECT_EQ(f.Pending(), QStringList({QDir::cleanPath(folder), gone}));
+        }
+        QFile::remove(occupant);
+        TFilesAside::PutBackLeftovers();
+        EXPECT_EQ(dialogs.Shown().size(), 2u);
+        EXPECT_EQ(ReadBytes(occupant), "RIFF mine");
+        EXPECT_TRUE(f.AsideFolders().isEmpty());
+        EXPECT_EQ(f.Pending(), QStringList{gone});
+    }
+}
+
+// A crash right after the hidden folder is made, before anything lies in it: the folder is
+// listed already, and the next start removes it.
+TEST(FilesAside, AFolderIsListedBeforeItIsMade)
+{
+    TAsideFixture f;
+    const bool killed = KillWhenReached([&](const std::function<void()>& reached) {
+        bool made = false;
+        SetDiskAnswer([&](const TDiskRequest& r) {
+            if (made)
+                reached();
+            made = r.Step == TDiskStep::MakeFolder && r.Path.contains(".carvelin-aside-");
+            return 0;
+        });
+        TFilesAside* aside = new TFilesAside;
+        aside->Move(f.Files, f.Shows);
+    });
+    ASSERT_TRUE(killed);
+    ASSERT_EQ(f.AsideFolders().size(), 1);
+    EXPECT_EQ(f.Pending(), QStringList{QDir::cleanPath(f.Shows + f.AsideFolders().first())});
     ScriptedDialogs dialogs;
-    dialogs.Answer(mrOk, "Beim letzten Programmlauf wurden Dateien beiseitegelegt");
     TFilesAside::PutBackLeftovers();
-    ASSERT_EQ(dialogs.Shown().size(), 1u);
-    ASSERT_EQ(dialogs.Shown()[0].Details.size(), 1);
-    EXPECT_TRUE(dialogs.Shown()[0].Details[0].startsWith(f.Shows + "trip.txt — liegt in " + folder + "/1/trip.txt"));
-    EXPECT_EQ(ReadBytes(f.Shows + "trip/Audio/mine.wav"), "RIFF mine");
-    EXPECT_EQ(ReadBytes(f.Shows + "trip.cvl.zip"), "not a show");
-    EXPECT_EQ(ReadBytes(folder + "/1/trip.txt"), "meine Notizen");
-    // Told once; the folder of the missing disk waits.
-    EXPECT_EQ(f.Pending(), QStringList{gone});
-    TFilesAside::PutBackLeftovers();
-    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_TRUE(dialogs.Shown().empty());
+    f.ExpectInPlace();
+}
+
+// A file that appears at a place between the look and the move into it is never replaced: a
+// file set aside stays where it lies and is named, a media file stays in its folder.
+TEST(FilesAside, AMoveNeverReplacesAFileMadeMeanwhile)
+{
+    for (const bool media : {false, true}) {
+        SCOPED_TRACE(media ? "media moved into a folder" : "a file put back");
+        TAsideFixture f;
+        const QString target = f.Shows + (media ? "Berg/Audio/mine.wav" : "trip.txt");
+        WriteBytes(f.Shows + "Berg/Audio/.keep", "");
+        const TDiskAnswer previous = SetDiskAnswer([&](const TDiskRequest& r) {
+            if (r.Step == TDiskStep::Rename && r.Path == target && !QFileInfo::exists(target))
+                WriteBytes(target, "made meanwhile");
+            return 0;
+        });
+        ScriptedDialogs dialogs;
+        if (media) {
+            EXPECT_TRUE(TShowFiles::MoveFolderFiles(f.Shows + "trip/Audio", f.Shows + "Berg/Audio"));
+            EXPECT_EQ(ReadBytes(f.Shows + "trip/Audio/mine.wav"), "RIFF mine");
+        } else {
+            TFilesAside aside;
+            ASSERT_TRUE(aside.Move(f.Files, f.Shows));
+            dialogs.Answer(mrOk, "konnten nicht an ihren Platz zurückgelegt werden");
+            EXPECT_FALSE(aside.PutBack());
+            ASSERT_EQ(f.AsideFolders().size(), 1);
+            EXPECT_EQ(ReadBytes(f.Shows + f.AsideFolders().first() + "/1/trip.txt"), "meine Notizen");
+        }
+        SetDiskAnswer(previous);
+        EXPECT_EQ(ReadBytes(target), "made meanwhile");
+        EXPECT_EQ(dialogs.Pending(), 0);
+    }
 }

@@ -42,3 +42,34 @@ inline bool KillInChild(const std::function<bool()>& before, const std::function
     return WIFSIGNALED(status);
 }
 
+
+// Runs `work` in a child that calls the `reached` it is given at the moment to die: the child
+// stops there and is killed. Returns whether it was killed there (false: the work ended without
+// reaching it).
+inline bool KillWhenReached(const std::function<void(const std::function<void()>& reached)>& work)
+{
+    int ready[2];
+    if (pipe(ready) != 0)
+        return false;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        work([fd = ready[1]] {
+            const char go = 'g';
+            if (write(fd, &go, 1) == 1)
+                for (;;)
+                    pause();
+            _exit(3);
+        });
+        _exit(0);
+    }
+    close(ready[1]);
+    char go = 0;
+    const bool reached = read(ready[0], &go, 1) == 1;
+    close(ready[0]);
+    if (reached)
+        kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return reached && WIFSIGNALED(status);
+}
