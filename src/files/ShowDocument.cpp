@@ -71,17 +71,17 @@ QString FolderOf(const QString& path)
 
 void RemoveParts(const QString& document)
 {
-    const TPartFileNames p = PartFileNames(document);
-    for (const QString& f : {p.Description, p.Magazine, p.Slide, p.Timeline})
-        QFile::remove(f);
+    for (const QString& part : ShowPaths(document).Parts())
+        QFile::remove(part);
 }
 
 // A show saved under a new name replaces the file of that name (the save dialog asked) and its
 // backup: both stay aside until the save holds, so a failed save leaves them as they were.
 bool SetAsideTarget(const QString& target, TFilesAside& aside)
 {
+    const TShowPaths paths = ShowPaths(target);
     QStringList files;
-    for (const QString& file : {target, ShowBackupPath(target)})
+    for (const QString& file : {paths.Document, paths.Backup})
         if (QFileInfo(file).isFile())
             files << file;
     QString error;
@@ -91,16 +91,20 @@ bool SetAsideTarget(const QString& target, TFilesAside& aside)
     return false;
 }
 
-// Takes back what a save under a new name made of the show there: its part files, its
-// container and backup, and the media folder when the save made it.
-void RemoveWrittenShow(TShowFiles& files, const QString& target, bool hadMedia, bool withBackup)
+// What a save under a new name is about to write there, noted in its record once the user's
+// files are out of the way: the part files, the container, the backup when it writes one and
+// the media folders still to be made. Taking the save back removes them; a media folder goes
+// only when empty, so the show's media that moved there are never deleted with it.
+void NoteShowWrittenAt(TFilesAside& aside, const QString& target, bool withBackup)
 {
-    RemoveParts(target);
-    QFile::remove(target);
+    const TShowPaths paths = ShowPaths(target);
+    aside.Made(paths.Parts());
+    aside.Made(paths.Document);
     if (withBackup)
-        QFile::remove(ShowBackupPath(target));
-    if (!hadMedia)
-        files.RemoveMediaDirs(target);
+        aside.Made(paths.Backup);
+    for (const QString& folder : {paths.MediaFolder, paths.Pictures, paths.Audio})
+        if (!folder.isEmpty() && !QFileInfo(folder).isDir())
+            aside.Made(folder, true);
 }
 
 } // namespace
@@ -205,6 +209,9 @@ bool TShowDocument::MayWriteShowAt(const QStringList& documents, const QString& 
             return false;
         }
         inTheWay << FilesInTheShowsWay(document);
+        // After a crash the part files and the backup written there give way to the user's.
+        const TShowPaths paths = ShowPaths(document);
+        aside.NameWorkingCopies(paths.Parts() << paths.Backup);
     }
     if (inTheWay.isEmpty())
         return true;
@@ -473,6 +480,9 @@ bool TShowDocument::FileOpenExecute()
     if (DefaultSlideShowDir)
         *DefaultSlideShowDir = folder;
 
+    // The record of the opening: what it sets aside and what the copy from a read-only drive
+    // makes, taken back when the opening fails and dropped once it holds.
+    TFilesAside aside;
     const TDriveKind kind = View->DriveKind(folder);
     bool copied = false;  // from a read-only drive, with the show's media folder
     if (kind == dkRemovable) {
@@ -482,7 +492,7 @@ bool TShowDocument::FileOpenExecute()
         }
     } else if (kind == dkReadOnly) {
         const QString copy = MessageDlgEx(ReadOnlyOpenText, mtConfirmation, mbYesNoCancel) == mrYes
-                                 ? View->FileCopyToHardDisk(State.DocumentFileName())
+                                 ? View->FileCopyToHardDisk(State.DocumentFileName(), aside)
                                  : QString();
         if (copy.isEmpty()) {
             State.SetDocumentFileName(entry);
@@ -499,7 +509,6 @@ bool TShowDocument::FileOpenExecute()
     // already is the user's: asked about, and set aside until the opening holds. So is what lies
     // beside a bare container, but for what the program or the container put there.
     const bool isArchive = Files.IsShowArchive(document, false);
-    TFilesAside aside;
     TShowFiles::TUnpackGround ground;
     if (isArchive)
         ground = Files.UnpackGround(document, document);
@@ -516,7 +525,7 @@ bool TShowDocument::FileOpenExecute()
         return false;
     }
     if (!ground.Foreign.isEmpty()) {
-        // The copy has named the working files of its target with its own question already.
+        // The copy has asked about the files in its target's way, and set them aside, already.
         const QString question = ReplaceQuestionText(document, QStringLiteral("das Öffnen"), QStringLiteral("geöffnet"));
         if (!copied && !MayReplace(question, ground.Foreign)) {
             State.SetDocumentFileName(entry);
@@ -845,7 +854,9 @@ bool TShowDocument::FileSaveExecute()
         if (chosen.isEmpty())
             return false;
         const QString target = QFileInfo(chosen).absoluteFilePath();
-        if (target != UntitledPath() && !MayWriteShowAt({target}, SaveQuestion(target), aside))
+        if (SameFile(target, UntitledPath()))
+            return false;  // the untitled file is never a save target
+        if (!MayWriteShowAt({target}, SaveQuestion(target), aside))
             return false;
         State.SetDocumentFileName(target);
     }
@@ -858,23 +869,24 @@ bool TShowDocument::FileSaveExecute()
         return false;
     }
     const QString target = State.DocumentFileName();
-    const bool newName = target != entry;
+    const bool newName = !SameFile(target, entry);
     if (newName && !SetAsideTarget(target, aside)) {
         State.SetDocumentFileName(entry);
         return false;
     }
+    if (newName)
+        NoteShowWrittenAt(aside, target, false);
     View->ProcessMessages();
     View->BusyCursor(true);
     View->ShowWait(QStringLiteral("Speichere Datei ..."));
     View->SetCaption(QFileInfo(target).fileName());
     const TPositions positions = RememberPositions();
-    const bool hadMedia = QFileInfo(TShowFiles::MediaBase(target)).isDir();
 
     // A failed save keeps the changes marked and the undo list; an untitled show stays
     // untitled, with its media in the journal, and leaves nothing under the chosen name.
     const auto fail = [&](const QString& message) {
+        aside.PutBack();
         if (newName) {
-            RemoveWrittenShow(Files, target, hadMedia, false);
             State.SetDocumentFileName(entry);
             Files.SetMediaDirs(entry);
         } else {
@@ -896,9 +908,11 @@ bool TShowDocument::FileSaveExecute()
         QString failure;
         if (!Files.CreateMediaDirs(target, &failure) || !Files.AdoptUntitledMedia(&failure))
             return fail(failure + QStringLiteral("\n\n") + NotSavedText);
-        Files.DeleteUntitledFiles();
     }
+    // The show stands under its name: what the save replaced goes, then the journal's files.
     aside.Drop();
+    if (untitled)
+        Files.DeleteUntitledFiles();
     FinishWriting(positions);
     return true;
 }
@@ -920,7 +934,7 @@ bool TShowDocument::FileSaveAsExecute()
     if (chosen.isEmpty())
         return false;
     const QString target = QFileInfo(chosen).absoluteFilePath();
-    if (target == UntitledPath())
+    if (SameFile(target, UntitledPath()))
         return false;  // the untitled file is never a save target; the document stays as it was
     // Saving under the same name is a plain save (the container just written stays), also under
     // a spelling that names the same file on a disk that ignores letter case ("ALPS.cvl" for
@@ -939,16 +953,11 @@ bool TShowDocument::FileSaveAsExecute()
     const TPositions positions = RememberPositions();
     const QString oldArchive = ShowArchivePath(old);
     const bool oldIsDocument = !old.isEmpty() && !oldUntitled;
-    const bool hadMedia = QFileInfo(TShowFiles::MediaBase(target)).isDir();
-    bool packedOld = false;  // the old document's archive made here
 
-    // Every step that fails takes back what the steps before it did: the old show stays open
-    // as it was, with its media, and nothing is left under the new name.
-    const auto fail = [&](const QString& message, bool written) {
-        if (written)
-            RemoveWrittenShow(Files, target, hadMedia, true);
-        if (packedOld)
-            QFile::remove(oldArchive);
+    // Every step that fails takes back what the steps before it did (the record of the save):
+    // the old show stays open as it was, with its media, and nothing is left under the new name.
+    const auto fail = [&](const QString& message) {
+        aside.PutBack();
         State.SetDocumentFileName(old);
         Files.SetMediaDirs(old);
         View->SetCaption(QFileInfo(old).fileName());
@@ -961,55 +970,58 @@ bool TShowDocument::FileSaveAsExecute()
     // The old document gets its archive back as it stood before: one packed now when it was
     // opened as a bare container.
     if (oldIsDocument && !QFileInfo::exists(oldArchive)) {
+        aside.Made(oldArchive);
         if (!Files.PackDocument(old, true)) {
+            aside.PutBack();
             View->SetCaption(QFileInfo(old).fileName());
             View->BusyCursor(false);
             return false;
         }
-        packedOld = true;
         View->ProcessMessages();
         int error = 0;
         if (!CopyFileReplacing(old, ShowBackupPath(old), {}, &error))
-            return fail(CopyFailedText(old, ShowBackupPath(old), error) + QStringLiteral("\n\n") + NotSavedText,
-                        false);
+            return fail(CopyFailedText(old, ShowBackupPath(old), error) + QStringLiteral("\n\n") + NotSavedText);
     }
     View->ShowWait(QStringLiteral("Speichere Datei ..."));
 
+    NoteShowWrittenAt(aside, target, true);
     State.SetDocumentFileName(target);
     if (!WriteParts())
-        return fail(PartsFailedText, true);
+        return fail(PartsFailedText);
     if (!Files.FileJoin(false))
-        return fail(JoinFailedText, true);
+        return fail(JoinFailedText);
     int error = 0;
     if (!CopyFileReplacing(target, ShowBackupPath(target), {}, &error))
-        return fail(CopyFailedText(target, ShowBackupPath(target), error) + QStringLiteral("\n\n") + NotSavedText,
-                    true);
+        return fail(CopyFailedText(target, ShowBackupPath(target), error) + QStringLiteral("\n\n") + NotSavedText);
 
     // The new document takes the media (moved whole, or not at all); the old one goes back to
     // its archive in one rename.
     QString failure;
     if (!Files.CreateMediaDirs(target, &failure) || !Files.SetMediaDirs(target, &failure) ||
         (!old.isEmpty() && !Files.MoveMediaDirs(old, target, &failure)))
-        return fail(failure + QStringLiteral("\n\n") + NotSavedText, true);
+        return fail(failure + QStringLiteral("\n\n") + NotSavedText);
     if (oldIsDocument) {
         QString renameError;
         if (!RenameFileReplacing(oldArchive, old, &renameError)) {
-            // The media go back to the open show, which stays as it was.
+            // The media go back to the open show, which stays as it was. Where they cannot, they
+            // stay in the new media folder, which the roll-back then keeps.
             QString back;
             Files.MoveMediaDirs(target, old, &back);
             return fail(QStringLiteral("Die Datei \"") + oldArchive + QStringLiteral("\" konnte nicht in \"") + old +
-                            QStringLiteral("\" umbenannt werden!\n\n") + renameError +
-                            (back.isEmpty() ? QString() : QStringLiteral("\n\n") + back) + QStringLiteral("\n\n") +
-                            NotSavedText,
-                        true);
+                        QStringLiteral("\" umbenannt werden!\n\n") + renameError +
+                        (back.isEmpty() ? QString() : QStringLiteral("\n\n") + back) + QStringLiteral("\n\n") +
+                        NotSavedText);
         }
-        RemoveParts(old);
-        Files.RemoveMediaDirs(old);
+    }
+    // The new show stands and the old one is its archive again: what the save replaced goes,
+    // then the old show's working files.
+    aside.Drop();
+    if (oldIsDocument) {
+        RemoveParts(old);  // its media folder went with the move
     } else if (oldUntitled) {
         Files.DeleteUntitledFiles();
     }
     ArchivePath.clear();
-    aside.Drop();
     FinishWriting(positions);
     return true;
 }
@@ -1027,7 +1039,7 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
     int answer = mrNo;
     const bool untitled = !UntitledPath().isEmpty() && State.DocumentFileName() == UntitledPath();
     bool stateKnown = true;  // the tables hold the state that goes to disk
-    TFilesAside aside;       // the user's files in the way of a new name, dropped once packed
+    TFilesAside aside;  // the user's files in the way of a new name and what the close writes there
     if (State.DocumentModified()) {
         if (!discardChanges) {
             answer = MessageDlgEx(SaveQuestionText, mtConfirmation, mbYesNoCancel);
@@ -1044,7 +1056,7 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
                 const QString chosen = ShowFileSaveName(
                     View->SaveDialog(QStringLiteral("Datei speichern ..."), SlideShowsDir, QString()));
                 const QString target = chosen.isEmpty() ? QString() : QFileInfo(chosen).absoluteFilePath();
-                if (target.isEmpty() || target == UntitledPath() ||
+                if (target.isEmpty() || SameFile(target, UntitledPath()) ||
                     !MayWriteShowAt({target}, SaveQuestion(target), aside)) {
                     State.SetMayClose(false);
                     return;
@@ -1056,14 +1068,14 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
                     State.SetMayClose(false);
                     return;
                 }
+                NoteShowWrittenAt(aside, target, false);
             }
             View->ProcessMessages();
             View->BusyCursor(true);
             if (!WriteParts()) {
                 // Nothing is joined from a half-written set; the show stays open and changed.
                 MessageDlgEx(PartsFailedText, mtError, mbOK);
-                if (untitled)
-                    RemoveParts(State.DocumentFileName());
+                aside.PutBack();
                 State.SetDocumentFileName(entry);
                 View->BusyCursor(false);
                 State.SetMayClose(false);
@@ -1086,11 +1098,10 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
     const bool keep = !(untitled && answer != mrYes);
     if (!State.DocumentFileName().isEmpty() && keep) {
         const QString document = State.DocumentFileName();
-        const bool hadMedia = QFileInfo(TShowFiles::MediaBase(document)).isDir();
         // Written and not closed: the show stays open, with its changes, where nothing is lost.
         const auto stayOpen = [&](const QString& message) {
+            aside.PutBack();
             if (untitled) {
-                RemoveWrittenShow(Files, document, hadMedia, false);
                 State.SetDocumentFileName(UntitledPath());
                 Files.SetMediaDirs(UntitledPath());
             }
@@ -1109,8 +1120,12 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
                 QString failure;
                 if (!Files.CreateMediaDirs(document, &failure) || !Files.AdoptUntitledMedia(&failure))
                     return stayOpen(failure + QStringLiteral("\n\n") + CloseFailedText);
-                Files.DeleteUntitledFiles();
             }
+            // The container and the media folder hold the show from here on, whatever the pack
+            // does; the user's files set aside go back unless the archive takes their place.
+            aside.KeepMade();
+            if (untitled)
+                Files.DeleteUntitledFiles();
             ArchivePath = ShowArchivePath(document);
             // The archive replaces the container in one rename; the media folders go after.
             // Entries of the archive that are not the show's (the opening refused them) stay in

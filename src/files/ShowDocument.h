@@ -55,8 +55,9 @@ public:
     }
     // The drive kind of a folder (default: the folder's mount).
     virtual TDriveKind DriveKind(const QString& folder) { return DriveKindOfFolder(folder); }
-    // Copies a document from a read-only drive to the hard disk; the copy's path, or empty.
-    virtual QString FileCopyToHardDisk(const QString& document) { return QString(); }
+    // Copies a document from a read-only drive to the hard disk; the copy's path, or empty. What
+    // the copy made and set aside is noted in `undo`, which the opening drops once it holds.
+    virtual QString FileCopyToHardDisk(const QString& document, TFilesAside& undo) { return QString(); }
     virtual TDocumentOptions Options() { return TDocumentOptions(); }
     virtual void ProcessMessages() {}
     virtual void BusyCursor(bool busy) {}

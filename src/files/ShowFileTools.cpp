@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <cerrno>
 
@@ -66,7 +65,7 @@ QString TShowFileTools::InitialDir() const
 
 // ---- copy to the hard disk ---------------------------------------------------------------------
 
-QString TShowFileTools::FileCopyToHardDisk(const QString& document)
+QString TShowFileTools::FileCopyToHardDisk(const QString& document, TFilesAside* undo)
 {
     const QString chosen = View->RenameDialog(QStringLiteral("Datei kopieren: Neuer Datei-Name"),
                                               Documents.SlideShowsDir, QFileInfo(document).fileName());
@@ -83,9 +82,8 @@ QString TShowFileTools::FileCopyToHardDisk(const QString& document)
                      mtConfirmation, mbYesNoCancel) != mrYes)
         return QString();
     // The target's working files, the files of its media folder and another show's backup are
-    // the user's: named in one question before anything is copied. The opening that follows takes
-    // the working files out of the way on this answer.
-    const QStringList inTheWay = FilesInTheShowsWay(target);
+    // the user's: named in one question before anything is copied.
+    QStringList inTheWay = FilesInTheShowsWay(target);
     if (!inTheWay.isEmpty() &&
         !TShowDocument::MayReplace(TShowDocument::ReplaceQuestionText(target, QStringLiteral("das Kopieren"),
                                                                       QStringLiteral("kopiert und nicht geöffnet")),
@@ -93,88 +91,66 @@ QString TShowFileTools::FileCopyToHardDisk(const QString& document)
         return QString();
 
     View->BusyCursor(true);
+    // What lies in the copy's way (the file the first question named too) is set aside, and what
+    // the copy makes is noted, so that a failure, or an opening that fails after it, leaves
+    // every file as it was.
+    TFilesAside own;
+    TFilesAside& record = undo ? *undo : own;
+    const QString folder = QFileInfo(target).absolutePath();
+    if (QFileInfo(target).isFile() || QFileInfo(target).isSymLink())
+        inTheWay.prepend(target);
     QString failure;
-    // The reason of the step that failed last (0: none known).
-    const auto copied = [this](const QString& from, const QString& to) {
-        CopyError = 0;
-        return CopyFile(from, to);
-    };
-    // The media are copied into a folder of their own beside the target first; the target's
-    // media folder and the document are replaced only when every file arrived.
+    if (QString error; !record.Move(inTheWay, folder, &error))
+        failure = error + QStringLiteral("\n\nEs wurde nichts kopiert.");
+    // The media first, file by file into the target's media folder (made as a folder the user
+    // makes, not as a private one); the document last.
     const QString fromBase = TShowFiles::MediaBase(document);
     const QString toBase = TShowFiles::MediaBase(target);
-    QTemporaryDir staging(QFileInfo(target).absolutePath() + QStringLiteral("/.carvelin-copy-XXXXXX"));
-    if (!staging.isValid()) {
-        failure = NothingCopiedText(fromBase, toBase, errno);
-    } else {
-        for (const QString& sub : {PicturesFolderName, AudioFolderName}) {
-            if (const int error = MakeFolderOnDisk(staging.filePath(sub)); error != 0 && failure.isEmpty())
-                failure = NothingCopiedText(fromBase + u'/' + sub, toBase + u'/' + sub, error);
-            const QDir from(fromBase + u'/' + sub);
-            if (!from.exists())
-                continue;
-            for (const QFileInfo& f : from.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
-                if (failure.isEmpty() && !copied(f.filePath(), staging.filePath(sub + u'/' + f.fileName())))
-                    failure = NothingCopiedText(f.filePath(), toBase + u'/' + sub + u'/' + f.fileName(), CopyError);
-        }
-    }
-    // A media folder of the target keeps what the question did not name (dot files, sub-folders);
-    // the files it named are set aside until the document is in place.
-    TFilesAside oldMedia;
-    QStringList placed;  // the copied media moved into an existing media folder
-    const bool hadMedia = QFileInfo(toBase).isDir();
-    bool madeMedia = false;
-    if (failure.isEmpty() && hadMedia) {
-        QStringList media;
-        for (const QString& file : inTheWay)
-            if (file.startsWith(toBase + u'/'))
-                media << file;
-        QString error;
-        if (!oldMedia.Move(media, QFileInfo(target).absolutePath(), &error))
-            failure = error + QStringLiteral("\n\nEs wurde nichts kopiert.");
-        for (const QString& sub : {PicturesFolderName, AudioFolderName}) {
-            const QDir staged(staging.filePath(sub));
-            for (const QString& name : staged.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-                const QString to = toBase + u'/' + sub + u'/' + name;
-                if (!failure.isEmpty())
-                    break;
-                int code = MakeFoldersOnDisk(toBase + u'/' + sub);
-                if (code == 0)
-                    code = RenameOnDisk(staged.filePath(name), to);
-                if (code == 0)
-                    placed << to;
-                else
-                    failure = NothingCopiedText(staged.filePath(name), to, code);
-            }
-        }
-    } else if (failure.isEmpty()) {
-        if (const int code = RenameOnDisk(staging.path(), toBase))
-            failure = NothingCopiedText(fromBase, toBase, code);
+    const auto makeFolder = [&](const QString& path) {
+        if (!failure.isEmpty() || QFileInfo(path).isDir())
+            return;
+        if (const int error = MakeFolderOnDisk(path))
+            failure = NothingCopiedText(fromBase, toBase, error);
         else
-            madeMedia = true;
+            record.Made(path, true);
+    };
+    const auto copy = [&](const QString& from, const QString& to) {
+        if (!failure.isEmpty())
+            return;
+        // A dot file the question did not name is set aside too, never overwritten.
+        if (const QFileInfo old(to); old.exists() || old.isSymLink())
+            if (QString error; !record.Move({to}, folder, &error)) {
+                failure = error + QStringLiteral("\n\nEs wurde nichts kopiert.");
+                return;
+            }
+        CopyError = 0;
+        record.Made(to);
+        if (!CopyFile(from, to))
+            failure = NothingCopiedText(from, to, CopyError);
+    };
+    makeFolder(toBase);
+    for (const QString& sub : {PicturesFolderName, AudioFolderName}) {
+        makeFolder(toBase + u'/' + sub);
+        const QDir from(fromBase + u'/' + sub);
+        if (from.exists())
+            for (const QFileInfo& f : from.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+                copy(f.filePath(), toBase + u'/' + sub + u'/' + f.fileName());
     }
-    if (failure.isEmpty() && !copied(document, target))
-        failure = NothingCopiedText(document, target, CopyError);
-    if (!failure.isEmpty()) {
-        for (const QString& file : placed)
-            QFile::remove(file);
-        oldMedia.PutBack();
-        if (madeMedia)
-            QDir(toBase).removeRecursively();
-    } else {
-        oldMedia.Drop();
-    }
-    if (failure.isEmpty()) {
-        // The copy is the user's to change, whatever the medium said.
+    copy(document, target);
+    // The copy is the user's to change, whatever the medium said; its media folder is current.
+    if (failure.isEmpty())
         QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                           QFileDevice::ReadUser | QFileDevice::WriteUser);
-        Files.SetMediaDirs(target);
-    }
+    if (failure.isEmpty())
+        Files.SetMediaDirs(target, &failure);
     View->BusyCursor(false);
     if (!failure.isEmpty()) {
+        record.PutBack();
+        Files.SetMediaDirs(QString());
         MessageDlgEx(failure, mtError, mbOK);
         return QString();
     }
+    own.Drop();
     MessageDlgEx(QStringLiteral("Die Datei \"") + document + QStringLiteral("\"\nwurde erfolgreich nach \"") + target +
                      QStringLiteral("\"\nkopiert und wird nun geöffnet.\n\nVergessen Sie nicht die Rücksicherung auf CD-ROM."),
                  mtInformation, mbOK);
@@ -262,21 +238,19 @@ bool TShowFileTools::RestoreFromParts(const QString& document)
                      mtError, mbOK);
         return false;
     }
+    // What the restore makes goes again when it fails, and what it set aside comes back.
+    aside.Made({document, archive});
     if (!Files.FileJoin(false)) {
         aside.PutBack();
         return false;
     }
     // Packed fresh: an old archive's entries of equal size and time must not stand for new ones.
     if (!Pack(document, true)) {
-        QFile::remove(document);
-        QFile::remove(archive);
         aside.PutBack();
         return false;
     }
     QString error;
     if (!RenameFile(archive, document, &error)) {
-        QFile::remove(archive);
-        QFile::remove(document);
         aside.PutBack();
         MessageDlgEx(QStringLiteral("Die Datei \"") + archive + QStringLiteral("\" konnte nicht in \"") + document +
                          QStringLiteral("\" umbenannt werden!\n\n") + error,

@@ -21,6 +21,7 @@
 class TShowDocument;
 class TShowFiles;
 class TDocumentState;
+class TFilesAside;
 
 // What the tools need of the windows; the defaults are those of a program without windows (every
 // dialog cancelled).
@@ -82,8 +83,11 @@ public:
     QString InitialDir() const;
 
     // Copies a show and its media folder to a path the user chooses; the copy's path, or empty
-    // when cancelled, refused or failed (then nothing of the copy is left).
-    QString FileCopyToHardDisk(const QString& document);
+    // when cancelled, refused or failed (then nothing of the copy is left and the user's files it
+    // named are back). The user's files in the copy's way (the question named them) are set aside.
+    // With `undo` the copy is noted there, for the opening that follows to take back or let hold;
+    // without, it holds at once.
+    QString FileCopyToHardDisk(const QString& document, TFilesAside* undo = nullptr);
 
     // The kind of a file to restore, by the end of its name.
     enum class TRestoreKind { None, Part, Backup, ArchiveCopy };

@@ -342,13 +342,16 @@ bool TShowSplitJoin::FileSlideShowSplitExecute()
             return false;
     }
     const QString document = state.DocumentFileName();
+    // A part under the open show's own name (in any spelling its disk takes) is the show itself:
+    // never copied over, set aside or taken back.
+    const auto isDocument = [&](const QString& part) { return SameFile(part, document); };
 
     // What lies under the parts' names (the dialog asked) and their backups stay aside until the
     // parts are made; the original is never among them.
     QStringList replaced;
     for (const QString& part : {first, second})
         for (const QString& file : {part, ShowBackupPath(part)})
-            if (part != document && QFileInfo(file).isFile())
+            if (!isDocument(part) && QFileInfo(file).isFile())
                 replaced << file;
     QString error;
     if (!aside.Move(replaced, QFileInfo(first).absolutePath(), &error)) {
@@ -356,15 +359,9 @@ bool TShowSplitJoin::FileSlideShowSplitExecute()
         return false;
     }
     // A failure takes back every file the split made (the parts with their working files,
-    // backups and media) and puts back what was set aside; the original is never touched.
-    const auto removeParts = [&] {
-        for (const QString& part : {first, second})
-            if (part != document)
-                RemoveMadeShow(part);
-        aside.PutBack();
-    };
+    // backups and media) and puts back what was set aside: the split's record.
     const auto fail = [&](const QString& message) {
-        removeParts();
+        aside.PutBack();
         View->BusyCursor(false);
         if (!message.isEmpty())
             MessageDlgEx(message, mtError, mbOK);
@@ -375,8 +372,9 @@ bool TShowSplitJoin::FileSlideShowSplitExecute()
     // the open show as it was.
     View->BusyCursor(true);
     for (const QString& part : {first, second}) {
-        if (part == document)
+        if (isDocument(part))
             continue;
+        aside.MadeShow(part);
         int copyError = 0;
         if (!CopyFileReplacing(document, part, {}, &copyError))
             return fail(FileWriteFailedText(part, copyError));
@@ -398,10 +396,12 @@ bool TShowSplitJoin::FileSlideShowSplitExecute()
         View->RefreshEditors();
         return false;
     };
-    if (!MakeSecondPart(second, mag, slot))
+    // A part that is the show itself is opened under the name its disk keeps.
+    if (!MakeSecondPart(isDocument(second) ? document : second, mag, slot))
         return reopen(QString());
-    state.SetDocumentFileName(first);
-    documents.MediaMadeFor = first;
+    const QString firstPart = isDocument(first) ? document : first;
+    state.SetDocumentFileName(firstPart);
+    documents.MediaMadeFor = firstPart;
     if (!documents.FileOpenExecute())
         return reopen(QString());
     // Both parts stand: a save of the first that fails keeps it open with its changes, as any
@@ -415,15 +415,6 @@ bool TShowSplitJoin::FileSlideShowSplitExecute()
     if (saved)
         MessageDlgEx(SplitDoneText, mtInformation, mbOK);
     return saved;
-}
-
-void TShowSplitJoin::RemoveMadeShow(const QString& document)
-{
-    const TPartFileNames parts = PartFileNames(document);
-    for (const QString& file : {parts.Description, parts.Magazine, parts.Slide, parts.Timeline, document,
-                                ShowArchivePath(document), ShowBackupPath(document)})
-        QFile::remove(file);
-    Session.ShowFiles.RemoveMediaDirs(document);
 }
 
 // ---- join -------------------------------------------------------------------------------------

@@ -101,9 +101,6 @@ private:
     // The split's second part: opened, reduced, saved and closed in a session of its own, so that
     // the open show's windows see nothing of it.
     bool MakeSecondPart(const QString& path, int magNo, int slideNo);
-    // Removes the files the split made for a part: its working files, document, archive,
-    // backup and the plain files of its media folder.
-    void RemoveMadeShow(const QString& document);
     // The join after both files were chosen; a refusal's message goes to `refusal` (the ones
     // the show files give are shown by them).
     bool Join(const QString& first, const QString& second, QString& refusal);

@@ -6,6 +6,8 @@
 #include "KillInChild.h"
 #include "ShowDocumentFixture.h"
 
+#include "common/FullDisk.h"
+#include "files/FilesAside.h"
 #include "files/ZipArchive.h"
 
 #include <QElapsedTimer>
@@ -153,4 +155,59 @@ TEST(ShowDocumentKill, AShowKilledWhileOpenKeepsItsMediaInTheBackup)
         EXPECT_EQ(f.SlotComment(), saved ? "neu" : "alt");
         f.Doc.FileCloseExecute();
     }
+}
+
+// "Speichern unter" a name where the user's files lie ("x.txt", "x.mg.tbl" and a recording in
+// "x/Audio"), answered with "Ja" and killed while the show's media go there: the next start gives
+// every one of them back under its name, where the cut-off save's own part files had taken two
+// places, leaves nothing hidden or listed, and the show opens as it was last saved.
+TEST(ShowDocumentKill, ACrashDuringASaveGivesTheUsersFilesBackAtTheNextStart)
+{
+    TDocumentFixture f;
+    const QString list = f.Root + QStringLiteral("Journal/FilesAside.txt");
+    TFilesAside::SetPendingList(list);
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    const std::vector<std::pair<QString, QByteArray>> users = {
+        {f.Path("x.txt"), "meine Notizen"}, {f.Path("x.mg.tbl"), "meine Tabelle"}, {f.Path("x/Audio/mine.wav"), "RIFF mine"}};
+    for (const auto& [file, bytes] : users)
+        WriteBytes(file, bytes);
+
+    const bool killed = KillWhenReached([&](const std::function<void()>& reached) {
+        f.State.SetDocumentFileName(alps);
+        if (!f.Doc.FileOpenExecute())
+            return;
+        f.SetSlotComment(QStringLiteral("neu"));
+        SetDiskAnswer([&](const TDiskRequest& r) {
+            if (r.Step == TDiskStep::Rename && r.Path.startsWith(f.Path("x/Audio/")))
+                reached();
+            return 0;
+        });
+        TAnsweredMessages messages;
+        messages.YesTo = {QStringLiteral("Sollen sie ersetzt werden?")};
+        f.SaveAnswers = {f.Path("x.cvl")};
+        f.Doc.FileSaveAsExecute();
+    });
+    ASSERT_TRUE(killed);
+    // The save had written its part files over the places of two of the user's files.
+    EXPECT_NE(ReadBytes(f.Path("x.txt")), "meine Notizen");
+    EXPECT_NE(ReadBytes(f.Path("x.mg.tbl")), "meine Tabelle");
+
+    {
+        ScriptedDialogs dialogs;
+        TFilesAside::PutBackLeftovers();
+        EXPECT_TRUE(dialogs.Shown().empty());
+    }
+    for (const auto& [file, bytes] : users)
+        EXPECT_EQ(ReadBytes(file), bytes) << file.toStdString();
+    for (const QString& name : TDocumentFixture::Listing(f.Path(QString())))
+        EXPECT_FALSE(name.startsWith(QStringLiteral(".carvelin"))) << name.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(list));
+
+    ScriptedDialogs dialogs;
+    f.State.SetDocumentFileName(alps);
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    EXPECT_EQ(f.SlotComment(), "alt");
+    EXPECT_EQ(ReadBytes(f.Path("Alps/Audio/a.mp3")), "ID3 audio bytes");
+    f.Doc.FileCloseExecute();
+    TFilesAside::SetPendingList(QString());
 }

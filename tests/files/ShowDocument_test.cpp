@@ -2,6 +2,8 @@
 
 #include "ShowDocumentFixture.h"
 
+#include "common/FullDisk.h"
+
 #include "files/ZipArchive.h"
 
 #include <QImage>
@@ -183,6 +185,34 @@ TEST(ShowDocument, SaveAsLeavesTheOldDocumentAsItWas)
     f.State.SetDocumentFileName(berge);
     ASSERT_TRUE(f.Doc.FileOpenExecute());
     EXPECT_EQ(f.SlotComment(), "neu");
+}
+
+// "Speichern unter" whose last steps all fail (the old archive cannot take its name back, the
+// media cannot move back to the open show): the show stays open and changed, the new name's files
+// go, and the media that moved stay whole where they lie, named in the message, never deleted.
+TEST(ShowDocument, ASaveAsThatCannotGoBackKeepsTheMediaThatMoved)
+{
+    TDocumentFixture f;
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    f.State.SetDocumentFileName(alps);
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    WriteBytes(f.Path("Alps/Audio/a.mp3"), "frische Aufnahme");  // its only copy
+    f.SetSlotComment(QStringLiteral("neu"));
+    f.SaveAnswers.push_back(f.Path("Berge.cvl"));
+    const TDiskAnswer previous = SetDiskAnswer([&](const TDiskRequest& r) {
+        const bool back = r.From == alps + ".zip" || r.From.startsWith(f.Path("Berge/"));
+        return r.Step == TDiskStep::Rename && back ? EIO : 0;
+    });
+    TAnsweredMessages messages;
+    EXPECT_FALSE(f.Doc.FileSaveAsExecute());
+    SetDiskAnswer(previous);
+    EXPECT_TRUE(messages.Errors.join(u'\n').contains(f.Path("Berge/Audio/a.mp3"))) << messages.All().toStdString();
+    EXPECT_EQ(ReadBytes(f.Path("Berge/Audio/a.mp3")), "frische Aufnahme");
+    EXPECT_TRUE(f.State.DocumentOpen());
+    EXPECT_TRUE(f.State.DocumentModified());
+    EXPECT_EQ(f.State.DocumentFileName(), alps);
+    for (const char* name : {"Berge.cvl", "Berge.cvl.bak", "Berge.txt", "Berge.mg.tbl", "Berge.sl.tbl", "Berge.tl.tbl"})
+        EXPECT_FALSE(QFileInfo::exists(f.Path(name))) << name;
 }
 
 TEST(ShowDocument, SaveAsOntoTheSameNameKeepsWhatItWrote)

@@ -9,6 +9,7 @@
 
 #include "common/FullDisk.h"
 
+#include "files/FilesAside.h"
 #include "files/ShowFileTools.h"
 #include "files/ZipArchive.h"
 
@@ -58,7 +59,10 @@ struct TToolsFixture : TDocumentFixture {
     // The document flows' window, whose copy to the hard disk is the tools'.
     struct TOpenView : TView {
         TOpenView(TToolsFixture& f) : TView(f), Tools(f.Tools) {}
-        QString FileCopyToHardDisk(const QString& document) override { return Tools.FileCopyToHardDisk(document); }
+        QString FileCopyToHardDisk(const QString& document, TFilesAside& undo) override
+        {
+            return Tools.FileCopyToHardDisk(document, &undo);
+        }
         TShowFileTools& Tools;
     };
 
@@ -520,7 +524,8 @@ TEST(ShowFileTools, CopyToTheHardDiskIsCompleteOrNotThere)
     }
     f.Tools.CopyFile = [](const QString& from, const QString& to) { return CopyFileReplacing(from, to); };
 
-    // The copy: equal to the original, the user's to change, with its media folder made current.
+    // The copy: equal to the original, the user's to change, with its media folder made current
+    // and made as any folder of the user's, not as a private one.
     {
         f.ToolsView.Answer = target;
         ScriptedDialogs dialogs;
@@ -529,6 +534,10 @@ TEST(ShowFileTools, CopyToTheHardDiskIsCompleteOrNotThere)
     }
     EXPECT_EQ(ReadBytes(target), ReadBytes(original));
     EXPECT_TRUE(QFile::permissions(target) & QFileDevice::WriteOwner);
+    ASSERT_TRUE(QDir().mkdir(f.Root + QStringLiteral("probe")));
+    for (const char* folder : {"Kopie", "Kopie/Audio", "Kopie/Pictures"})
+        EXPECT_EQ(QFileInfo(f.Path(QString::fromLatin1(folder))).permissions(),
+                  QFileInfo(f.Root + QStringLiteral("probe")).permissions()) << folder;
     EXPECT_EQ(f.Files.AudioDir, f.Path(QStringLiteral("Kopie/Audio")));
     EXPECT_EQ(ReadBytes(f.Path(QStringLiteral("Kopie/Audio/b.mp3"))), "ID3 b");
     EXPECT_EQ(ReadBytes(f.Path(QStringLiteral("Kopie/Pictures/p.jpg"))), "jpeg");
@@ -643,8 +652,8 @@ TEST(ShowFileTools, CopyToTheHardDiskAsksBeforeReplacingTheUsersFiles)
 }
 
 // The copy from a read-only medium and its opening on a disk that fills up at any write: the
-// road stops with the reason and the disk is as it was; or the copy is complete and only its
-// opening stopped, with the copy whole and no working file beside it.
+// road stops with the reason and the disk is as it was, also where the copy was complete and only
+// its opening stopped (so that a retry finds nothing of it to ask about).
 TEST(ShowFileTools, TheCopyFromAReadOnlyMediumOnAFullDiskLeavesNothingHalfMade)
 {
     const TNoFlushes noFlushes;
@@ -680,14 +689,7 @@ TEST(ShowFileTools, TheCopyFromAReadOnlyMediumOnAFullDiskLeavesNothingHalfMade)
         }
         EXPECT_FALSE(opened);
         EXPECT_TRUE(messages.ToldNoSpace(f.Path(QString()))) << messages.All().toStdString();
-        if (QFileInfo::exists(target)) {
-            EXPECT_EQ(ReadBytes(target), ReadBytes(original));
-            EXPECT_EQ(ReadBytes(f.Path(QStringLiteral("Kopie/Audio/b.mp3"))), QByteArray(3000, 'b'));
-            EXPECT_FALSE(QFileInfo::exists(f.Path(QStringLiteral("Kopie.txt"))));
-            EXPECT_FALSE(QFileInfo::exists(f.Path(QStringLiteral("Kopie.cvl.zip"))));
-        } else {
-            EXPECT_EQ(TDocumentFixture::Tree(f.Root), before);
-        }
+        EXPECT_EQ(TDocumentFixture::Tree(f.Root), before);
         if (testing::Test::HasFailure())
             return;
     }

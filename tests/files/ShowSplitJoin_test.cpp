@@ -4,6 +4,7 @@
 #include "files/ShowSplitJoin.h"
 
 #include "ShowFilesFixture.h"
+#include "StickDisk.h"
 #include "app/MediaFileNames.h"
 #include "common/DialogScript.h"
 #include "common/FilePermissions.h"
@@ -209,6 +210,60 @@ TEST(ShowSplit, CutsTheShowAtTheChosenMagazineAndSlot)
         f.Session.Documents.FileCloseExecute();
         EXPECT_EQ(dialogs.Pending(), 0);
     }
+}
+
+namespace {
+
+// The open show "Show.cvl" split with its first part named "SHOW.cvl", on a disk that ignores
+// letter case: that part is the show itself, which the split reduces in place under the name the
+// disk keeps; nothing of it is set aside, copied over or taken back, and no file of the other
+// spelling appears.
+void ExpectTheOpenShowInOtherCaseIsTheFirstPart(TSplitJoinFixture& f)
+{
+    const QString show = f.MakeShow("Show.cvl", FourMagazines, [&] {
+        f.AttachAudio(1, "1000.mp3", "audio of the show", f.Root() + "gone/a.mp3");
+    });
+    f.Open(show);
+    f.View.Choice = {f.Path("SHOW.cvl"), f.Path("Zwei.cvl"), 3, 1};
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, TShowSplitJoin::SplitDoneText);
+    ASSERT_TRUE(f.Tool.FileSlideShowSplitExecute());
+    EXPECT_EQ(f.Session.State.DocumentFileName().toStdString(), show.toStdString());
+    EXPECT_EQ(f.Magazines(), 2);
+    EXPECT_EQ(f.AudioOf(1), "audio of the show");
+    f.Session.Documents.FileCloseExecute(true);
+    EXPECT_EQ(dialogs.Pending(), 0);
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    QStringList names = QDir(f.Path(QString())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    names.removeAll(".hidden");  // the file managers' list of the media folders
+    EXPECT_EQ(names.join(u' ').toStdString(), "Show.cvl Show.cvl.bak Zwei.cvl Zwei.cvl.bak");
+
+    f.Open(show);
+    EXPECT_EQ(f.Magazines(), 2);
+    EXPECT_EQ(f.AudioOf(1), "audio of the show");
+    f.Session.Documents.FileCloseExecute();
+    f.Open(f.Path("Zwei.cvl"));
+    EXPECT_EQ(f.Magazines(), 2);
+    f.Session.Documents.FileCloseExecute();
+}
+
+} // namespace
+
+TEST(ShowSplit, AFirstPartNamedAsTheOpenShowInOtherCaseIsTheShowItself)
+{
+    TSplitJoinFixture f;
+    TIgnoreCase fat;
+    ExpectTheOpenShowInOtherCaseIsTheFirstPart(f);
+}
+
+TEST(ShowSplit, AFirstPartNamedAsTheOpenShowInOtherCaseIsTheShowItselfOnAStick)
+{
+    TSplitJoinFixture f;
+    TStickDisk disk;
+    QString reason;
+    if (!disk.Mount(f.Path(QString()), 16, &reason))
+        GTEST_SKIP() << "no stick's disk here: " << reason.toStdString();
+    ExpectTheOpenShowInOtherCaseIsTheFirstPart(f);
 }
 
 TEST(ShowSplit, AChangedShowIsSavedOrLeftOutAsTheUserAnswers)

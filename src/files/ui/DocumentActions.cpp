@@ -464,7 +464,7 @@ void TDocumentActions::MenuFileAboutToShow()
     Window.UpdateActionStates(true);
 }
 
-QString TDocumentActions::FileCopyToHardDisk(const QString& document)
+QString TDocumentActions::FileCopyToHardDisk(const QString& document, TFilesAside& undo)
 {
-    return Window.FileToolActions ? Window.FileToolActions->Tools->FileCopyToHardDisk(document) : QString();
+    return Window.FileToolActions ? Window.FileToolActions->Tools->FileCopyToHardDisk(document, &undo) : QString();
 }
