@@ -384,11 +384,11 @@ bool TShowDocument::WriteParts()
     Files.MagazineTableFileName = p.Magazine;
     Files.SlideTableFileName = p.Slide;
     Files.TimelineTableFileName = p.Timeline;
-    bool ok = WriteDescriptionFile(p.Description);
-    ok = Files.SaveTableFile(0, &Tables.TableMagazine, true, p.Magazine) && ok;
-    ok = Files.SaveTableFile(1, &Tables.TableSlide, true, p.Slide) && ok;
-    ok = Files.SaveTableFile(2, &Tables.TableTimeline, true, p.Timeline) && ok;
-    return ok;
+    // The first part that cannot be written ends the save; the container, written only from a
+    // whole set, keeps the last saved state meanwhile.
+    return WriteDescriptionFile(p.Description) && Files.SaveTableFile(0, &Tables.TableMagazine, true, p.Magazine) &&
+           Files.SaveTableFile(1, &Tables.TableSlide, true, p.Slide) &&
+           Files.SaveTableFile(2, &Tables.TableTimeline, true, p.Timeline);
 }
 
 bool TShowDocument::LoadTables(const QString& magazines, const QString& slides, const QString& timeline,
@@ -399,18 +399,27 @@ bool TShowDocument::LoadTables(const QString& magazines, const QString& slides, 
            Files.LoadTableFile(2, &Tables.TableTimeline, timeline, failure);
 }
 
-bool TShowDocument::ReloadParts()
+bool TShowDocument::ReloadSavedState(bool* fromContainer)
 {
-    const TPartFileNames p = PartFileNames(State.DocumentFileName());
     bool ok = true;
+    QByteArray description;
     {
         TTableHandlerBracket bracket(Tables, nullptr, true);
-        ok = LoadTables(p.Magazine, p.Slide, p.Timeline, nullptr);
+        ok = Files.LoadContainerTables(&description, fromContainer, nullptr);
+        if (!*fromContainer) {
+            // No whole container of table files (a legacy show's, converted at opening): its
+            // part files are what the opening and the saves wrote.
+            const TPartFileNames p = PartFileNames(State.DocumentFileName());
+            ok = LoadTables(p.Magazine, p.Slide, p.Timeline, nullptr);
+            description.clear();
+            if (QFile file(p.Description); ok && file.open(QIODevice::ReadOnly))
+                description = file.readAll();
+        }
         Tables.OpenTables();
         Files.FinishTables();
     }
-    if (ok && QFileInfo(p.Description).isFile())
-        ReadDescription(ReadDescriptionFile(p.Description));
+    if (ok)
+        ReadDescription(DescriptionLines(description));
     return ok;
 }
 
@@ -752,8 +761,8 @@ void TShowDocument::FileReOpenExecute()
     View->BusyCursor(true);
     View->SwitchProjectorOff();
     const QString document = State.DocumentFileName();
-    State.SetDocumentModified(false);
-    FileCloseExecute();
+    // Closed as its last saved state, without asking again.
+    FileCloseExecute(true);
     State.SetDocumentFileName(document);
     // The untitled show's file went with the close; reopening it starts it afresh, as it was.
     if (document.isEmpty() || document == UntitledPath())
@@ -1038,7 +1047,8 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
 
     int answer = mrNo;
     const bool untitled = !UntitledPath().isEmpty() && State.DocumentFileName() == UntitledPath();
-    bool stateKnown = true;  // the tables hold the state that goes to disk
+    bool stateKnown = true;      // the tables hold the state that goes to disk
+    bool savedContainer = false;  // the container holds it as it is: nothing to join
     TFilesAside aside;  // the user's files in the way of a new name and what the close writes there
     if (State.DocumentModified()) {
         if (!discardChanges) {
@@ -1083,9 +1093,10 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
             }
             View->BusyCursor(false);
         } else {
-            // No: the part files still hold the last saved state; the tables go back to it
-            // before the media clean-up looks at them, whatever the undo list holds.
-            stateKnown = ReloadParts();
+            // No: the tables go back to the last saved state before the media clean-up looks at
+            // them, whatever the undo list holds. The container holds that state whole; the part
+            // files may hold a save that stopped half-way, so they are not joined.
+            stateKnown = ReloadSavedState(&savedContainer);
         }
     }
 
@@ -1109,10 +1120,13 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
             State.SetMayClose(false);
             MessageDlgEx(message, mtError, mbOK);
         };
-        // A part that is missing has emptied the document and said so: there is nothing to keep
-        // open, and the join error's "können ggf. restauriert werden" would not be true then.
-        if (!Files.FileJoin(true) && !State.DocumentFileName().isEmpty())
+        if (savedContainer) {
+            RemoveParts(document);
+        } else if (!Files.FileJoin(true) && !State.DocumentFileName().isEmpty()) {
+            // A part that is missing has emptied the document and said so: there is nothing to
+            // keep open, and the join error's "können ggf. restauriert werden" would not be true.
             return stayOpen(CloseFailedText);
+        }
         if (!State.DocumentFileName().isEmpty()) {
             if (untitled) {
                 // The recording's only copy may lie in the journal: it goes over whole, and

@@ -255,8 +255,9 @@ private:
     bool WriteParts();
     // The three tables from their files, in order, stopping at the first that cannot be read.
     bool LoadTables(const QString& magazines, const QString& slides, const QString& timeline, QString* failure);
-    // The tables and the description back from the part files (the last saved state).
-    bool ReloadParts();
+    // The tables and the description back to the last saved state: the container's, which a
+    // save replaces in one step (`fromContainer`), else the part files'.
+    bool ReloadSavedState(bool* fromContainer);
     // Ends a refused opening: the working files it made go, an archive goes back under its
     // name, what it set aside comes back, the window shows what it showed before; then the one
     // message. Gives false.

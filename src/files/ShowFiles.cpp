@@ -6,6 +6,7 @@
 #include "app/MessageDlg.h"
 #include "files/FileCopy.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -224,5 +225,40 @@ bool TShowFiles::FileJoin(bool deleteParts)
     if (deleteParts)
         for (const QString& part : parts)
             QFile::remove(part);
+    return true;
+}
+
+bool TShowFiles::LoadContainerTables(QByteArray* description, bool* whole, QString* failure)
+{
+    *whole = false;
+    QFile file(State.DocumentFileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    const TContainerHeader header = ReadContainerHeader(bytes.left(ContainerHeaderSize));
+    if (bytes.size() < ContainerHeaderSize || !header.Complete || header.Negative)
+        return false;
+    qint64 total = ContainerHeaderSize;
+    for (const qint64 length : header.Lengths)
+        total += length;
+    const TContainerProbe probe = ProbeContainer(bytes);
+    if (total > bytes.size() || !probe.HasTableFiles || probe.HasLegacyTables)
+        return false;
+    *whole = true;
+    qint64 at = ContainerHeaderSize;
+    std::array<QByteArray, ContainerPartCount> parts;
+    for (int i = 0; i < ContainerPartCount; ++i) {
+        parts[size_t(i)] = bytes.mid(at, header.Lengths[size_t(i)]);
+        at += header.Lengths[size_t(i)];
+    }
+    *description = parts[0];
+    const TPartFileNames names = PartFileNames(State.DocumentFileName());
+    const QString partNames[] = {names.Magazine, names.Slide, names.Timeline};
+    for (int kind = 0; kind < 3; ++kind) {
+        QBuffer buffer(&parts[size_t(kind + 1)]);
+        buffer.open(QIODevice::ReadOnly);
+        if (!LoadTable(kind, nullptr, &buffer, partNames[kind], failure))
+            return false;
+    }
     return true;
 }

@@ -111,6 +111,13 @@ public:
     // (with a failure text given, the message goes there instead of to the user).
     bool LoadTableFile(int kind, TSQLMemTable* table, const QString& fileName, QString* failure = nullptr);
     void CopyLoadedTable(TSQLMemTable* saveTwin, TSQLMemTable* table);
+    // The three tables, and the description part's bytes, as the document's container holds them: the
+    // last saved state, which a save replaces in one step while its part files may hold a save
+    // that stopped half-way. Loads stop at the first table that cannot be read (false, the reason
+    // in `failure`). Nothing is read, and `whole` is false, when the container is no whole
+    // container of table files (missing, cut short, or a legacy show's, whose parts the opening
+    // converted).
+    bool LoadContainerTables(QByteArray* description, bool* whole, QString* failure = nullptr);
     // Writes the kind's rows (from its Hidden twin; the table argument is not used) under the
     // current version's name; false, after a message, when the file cannot be written.
     bool SaveTableFile(int kind, TSQLMemTable* table, bool compress, const QString& fileName);
@@ -221,6 +228,9 @@ public:
     TZipUpdateResult LastPack;
 
 private:
+    // A table from an open device (null: the file could not be opened), named `fileName` in the
+    // message of a failure.
+    bool LoadTable(int kind, TSQLMemTable* table, QIODevice* device, const QString& fileName, QString* failure);
     void SetPartFileNames(bool legacy);
     void ClearPartFileNames();
     struct TKindTables {

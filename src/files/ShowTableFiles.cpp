@@ -69,6 +69,13 @@ TShowFiles::TKindTables TShowFiles::KindTables(int kind)
 
 bool TShowFiles::LoadTableFile(int kind, TSQLMemTable* table, const QString& fileName, QString* failure)
 {
+    QFile file(fileName);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    return LoadTable(kind, table, opened ? &file : nullptr, fileName, failure);
+}
+
+bool TShowFiles::LoadTable(int kind, TSQLMemTable* table, QIODevice* device, const QString& fileName, QString* failure)
+{
     const TKindTables k = KindTables(kind);
     TSQLMemTable* working = table ? table : k.Working;
     const bool wasOpen = working->Active();
@@ -79,8 +86,7 @@ bool TShowFiles::LoadTableFile(int kind, TSQLMemTable* table, const QString& fil
     bool ok = true;
     QString reason;
     try {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!device)
             throw ESQLMemException(QStringLiteral("Cannot open file '%1'").arg(fileName));
         // The file is read into a database of its own first: its stored name can then name
         // no table of the show, and a file that fails to read changes nothing.
@@ -88,7 +94,7 @@ bool TShowFiles::LoadTableFile(int kind, TSQLMemTable* table, const QString& fil
         TSQLMemTableImage stored;
         {
             TSQLMemTable loader(&scratch);
-            loader.LoadTableFromStream(file);
+            loader.LoadTableFromStream(*device);
             stored = loader.Image();
         }
         TSQLMemTable* save = k.Save;

@@ -163,6 +163,67 @@ TEST(ShowDocument, AFailedSaveKeepsTheChangesAndSaysSo)
     EXPECT_EQ(ReadBytes(alps), container);
 }
 
+// A save that the disk stops at any of the four part files or at the container says which file
+// and why, keeps the show open and changed, and leaves the last saved state whole on the disk:
+// "Nein" at the close and "Wieder öffnen" bring back exactly that state, a later "Ja" saves every
+// change.
+TEST(ShowDocument, ASaveTheDiskStopsLeavesTheLastSavedStateWhole)
+{
+    enum class TEnd { CloseNo, ReOpen, CloseYes };
+    for (const char* refused : {"Alps.txt", "Alps.mg.tbl", "Alps.sl.tbl", "Alps.tl.tbl", "Alps.cvl"})
+        for (const int error : {EIO, ENOSPC})
+            for (const TEnd end : {TEnd::CloseNo, TEnd::ReOpen, TEnd::CloseYes}) {
+                SCOPED_TRACE(testing::Message() << refused << ", errno " << error << ", end " << int(end));
+                TDocumentFixture f;
+                const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+                const QString saved = DumpShow(alps);
+                f.State.SetDocumentFileName(alps);
+                ASSERT_TRUE(f.Doc.FileOpenExecute());
+                // A change in each part.
+                f.Doc.SlideShowDescr[0] = QStringLiteral("neue Beschreibung");
+                f.Show.SetMagazine(1, QStringLiteral("MagComment"), QStringLiteral("neues Magazin"));
+                f.SetSlotComment(QStringLiteral("neu"));
+                f.Show.Set(2, QStringLiteral("SlideComment"), QStringLiteral("neuer Schritt"));
+                {
+                    const QString path = f.Path(QString::fromLatin1(refused));
+                    const TDiskAnswer previous = SetDiskAnswer([&](const TDiskRequest& r) {
+                        return r.Step == TDiskStep::Write && r.Path == path ? error : 0;
+                    });
+                    TAnsweredMessages messages;
+                    EXPECT_FALSE(f.Doc.FileSaveExecute());
+                    SetDiskAnswer(previous);
+                    EXPECT_TRUE(messages.Errors.join(u'\n').contains(path)) << messages.All().toStdString();
+                    EXPECT_TRUE(messages.Errors.join(u'\n').contains(DiskErrorText(error))) << messages.All().toStdString();
+                }
+                EXPECT_TRUE(f.State.DocumentOpen());
+                EXPECT_TRUE(f.State.DocumentModified());
+                {
+                    TAnsweredMessages messages;
+                    if (end == TEnd::CloseYes)
+                        messages.YesTo = {TShowDocument::SaveQuestionText};
+                    if (end == TEnd::ReOpen) {
+                        messages.YesTo = {QStringLiteral("Alle Änderungen gehen verloren")};
+                        f.Doc.FileReOpenExecute();
+                        EXPECT_TRUE(f.State.DocumentOpen());
+                        EXPECT_FALSE(f.State.DocumentModified());
+                        EXPECT_EQ(f.SlotComment(), "alt");
+                        EXPECT_EQ(f.Doc.SlideShowDescr[0], QString());
+                    }
+                    f.Doc.FileCloseExecute();
+                    EXPECT_TRUE(messages.Errors.isEmpty()) << messages.All().toStdString();
+                }
+                EXPECT_FALSE(f.State.DocumentOpen());
+                EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Alps.cvl", "Alps.cvl.bak"}));
+                const QString closed = DumpShow(alps);
+                if (end != TEnd::CloseYes) {
+                    EXPECT_EQ(closed.toStdString(), saved.toStdString());
+                    continue;
+                }
+                for (const char* change : {"neue Beschreibung", "neues Magazin", "SlideComment=\"neu\"", "neuer Schritt"})
+                    EXPECT_TRUE(closed.contains(QString::fromUtf8(change))) << change << "\n" << closed.toStdString();
+            }
+}
+
 TEST(ShowDocument, SaveAsLeavesTheOldDocumentAsItWas)
 {
     TDocumentFixture f;
