@@ -447,12 +447,14 @@ void TShowFiles::ListArchiveFiles(const QString& documentPath)
 
 QString TShowFiles::PackFailedText(const QString& documentPath)
 {
-    // The backup, when there is one; after a plain save there is none, and the container, which
-    // a failed pack leaves in place, holds the show.
+    // The file with the newest state: the document, which a failed pack leaves in place (at a
+    // close the container just joined; the backup was made at the opening or the last "Speichern
+    // unter" and may lack what was saved since). Only where it is gone, the backup.
     const QString backup = ShowBackupPath(documentPath);
+    const bool documentThere = QFileInfo(documentPath).isFile() || !QFileInfo::exists(backup);
     return QStringLiteral("Beim Packen der Dateien ist ein Fehler aufgetreten!\n\n"
                           "Möglicherweise können Sie den letzten Stand Ihrer Daten aus der Datei\n\"") +
-           (QFileInfo::exists(backup) ? backup : documentPath) +
+           (documentThere ? documentPath : backup) +
            QStringLiteral("\"\nrekonstruieren.\n\nNutzen Sie zukünftig die Möglichkeit der "
                           "Erstellung von Backup-Dateien oder die Funktion \"Restaurieren\".");
 }

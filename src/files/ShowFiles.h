@@ -212,7 +212,8 @@ public:
     // existing archive that are not the show's stay in it unchanged, also when it is packed fresh.
     bool PackDocument(const QString& documentPath, bool fresh, bool keepForeign = false);
     // "Beim Packen der Dateien ist ein Fehler aufgetreten! ..." naming the file to rebuild the
-    // show from: the document's ".bak" when it exists, else the document (its container).
+    // show from: the one with the newest state, the document (at a close its container), or its
+    // ".bak" where the document is gone.
     static QString PackFailedText(const QString& documentPath);
     // Fill FSpecArgs: the stale entries to delete, and the files to pack (container first,
     // then "<show>/Audio/*.*" and "<show>/Pictures/*.*").

@@ -98,8 +98,8 @@ TEST(ShowDocumentNames, ANameWhoseMediaFolderIsAFileIsRefused)
 // A close whose container cannot be written keeps the show open: packing the old container with
 // the new media, or leaving the parts to a restore that finds no media folder, would lose it. A
 // pack that fails at closing keeps the container and the media folder; the show opens again
-// from the container. The message names the backup when there is one, else the container (a
-// plain save makes no backup), and says why.
+// from the container. The message names the container, which holds the newest state (the backup
+// may lack what was saved since it was made), and says why.
 TEST(ShowDocumentNames, AFailedPackKeepsTheContainerAndNamesTheFileThatHoldsTheShow)
 {
     TDocumentFixture f;
@@ -146,23 +146,26 @@ TEST(ShowDocumentNames, AFailedPackKeepsTheContainerAndNamesTheFileThatHoldsTheS
     EXPECT_TRUE(QFileInfo(f.Path("x.jpg/Audio/a.mp3")).isFile());
     EXPECT_EQ(DumpShow(saved).toStdString(), expected.toStdString());
 
-    // Opened from the container, saved under a new name (which makes a backup) and closed while
-    // the archive's name is taken by a folder: only the pack fails, and its message names the
-    // backup.
+    // Opened from the container, saved under a new name (which makes a backup), changed and
+    // closed with "Ja" while the archive's name is taken by a folder: only the pack fails, and
+    // its message names the container, which holds the change the backup lacks.
     f.State.SetDocumentFileName(saved);
     ASSERT_TRUE(f.Doc.FileOpenExecute());
     EXPECT_EQ(f.SlotComment(), "neu");
     const QString other = f.Path("y.cvl");
     f.SaveAnswers.push_back(f.Path("y"));
     ASSERT_TRUE(f.Doc.FileSaveAsExecute());
+    f.SetSlotComment(QStringLiteral("neuer"));
     ASSERT_TRUE(QDir().mkdir(other + ".zip"));
     {
         ScriptedDialogs dialogs;
+        dialogs.Answer(mrYes, TShowDocument::SaveQuestionText);
         dialogs.Answer(mrOk, TShowFiles::PackFailedText(other));
         f.Doc.FileCloseExecute();
         EXPECT_EQ(dialogs.Pending(), 0);
     }
-    EXPECT_TRUE(TShowFiles::PackFailedText(other).contains("\"" + other + ".bak\"\nrekonstruieren"));
+    EXPECT_TRUE(TShowFiles::PackFailedText(other).contains("\"" + other + "\"\nrekonstruieren"));
+    EXPECT_TRUE(QFileInfo(other + ".bak").isFile());
     EXPECT_TRUE(QFileInfo(other).isFile());
     EXPECT_FALSE(f.Files.IsShowArchive(other, false));
     EXPECT_TRUE(QFileInfo(f.Path("y/Audio/a.mp3")).isFile());
@@ -172,7 +175,7 @@ TEST(ShowDocumentNames, AFailedPackKeepsTheContainerAndNamesTheFileThatHoldsTheS
     f.Doc.FileCloseExecute();
     EXPECT_TRUE(f.Files.IsShowArchive(other, false));
     const QString packed = DumpShow(other);
-    EXPECT_TRUE(packed.contains("SlideComment=\"neu\"") && packed.contains("a.mp3 15")) << packed.toStdString();
+    EXPECT_TRUE(packed.contains("SlideComment=\"neuer\"") && packed.contains("a.mp3 15")) << packed.toStdString();
 }
 
 // Shows whose names hold ".cvl" before their end, a plain one and copies renamed on disk (their
