@@ -472,7 +472,9 @@ bool TShowDocument::FileOpenExecute()
         MessageDlgEx(FileMissingText + QStringLiteral("\n\n") + missing, mtError, mbOK);
         return false;
     }
-    State.SetDocumentFileName(QFileInfo(State.DocumentFileName()).absoluteFilePath());
+    // The name as the disk spells it: on a disk that ignores letter case "alps.cvl" opens the
+    // file listed as "ALPS.CVL", whose archive then goes back under its own spelling.
+    State.SetDocumentFileName(SpellingOnDisk(QFileInfo(State.DocumentFileName()).absoluteFilePath()));
     // The show's working files and media folder lie beside the document, named after it: a name
     // that gives it none of its own, a folder where one of them goes or a name too long for them
     // is refused before anything is asked or changed.

@@ -405,11 +405,10 @@ bool TShowSplitJoin::FileSlideShowSplitExecute()
     if (!documents.FileOpenExecute())
         return reopen(QString());
     // Both parts stand: a save of the first that fails keeps it open with its changes, as any
-    // failed save does.
+    // failed save does; one that holds leaves it unchanged.
     aside.Drop();
     ReduceToFirstPart(Session, mag, slot);
     const bool saved = documents.FileSaveExecute();
-    state.SetDocumentModified(true);
     View->RefreshEditors();
     View->BusyCursor(false);
     if (saved)

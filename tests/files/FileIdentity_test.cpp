@@ -166,3 +166,28 @@ TEST(FileIdentity, TheSpellingOnTheDiskIsTheFoldersListing)
                 << c.typed.toStdString() << (ignoreCase ? ", case ignored" : "");
     }
 }
+
+// Opening "alps.cvl" where a stick holds "ALPS.CVL": the show opens, saves and closes under the
+// name the disk keeps, never renamed to the spelling typed.
+TEST(ShowDocumentCase, OpeningAnotherSpellingOnAStickKeepsTheNameOnTheDisk)
+{
+    TDocumentFixture f;
+    TStickDisk disk;
+    QString reason;
+    if (!disk.Mount(f.Path(QString()), 16, &reason))
+        GTEST_SKIP() << "no stick's disk here: " << reason.toStdString();
+    const QString alps = f.MakeArchive(QStringLiteral("ALPS.CVL"));
+    ScriptedDialogs dialogs;
+    f.State.SetDocumentFileName(f.Path("alps.cvl"));
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    EXPECT_EQ(f.State.DocumentFileName(), alps);
+    f.SetSlotComment(QStringLiteral("neu"));
+    EXPECT_TRUE(f.Doc.FileSaveExecute());
+    f.Doc.FileCloseExecute();
+    EXPECT_EQ(dialogs.Shown().size(), 0u);
+    EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), QStringList({"ALPS.CVL", "ALPS.CVL.bak"}));
+    f.State.SetDocumentFileName(alps);
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    EXPECT_EQ(f.SlotComment(), "neu");
+    f.Doc.FileCloseExecute();
+}

@@ -184,13 +184,12 @@ TEST(ShowSplit, CutsTheShowAtTheChosenMagazineAndSlot)
         dialogs.Answer(mrOk, TShowSplitJoin::SplitDoneText);
         ASSERT_TRUE(f.Tool.FileSlideShowSplitExecute());
 
-        // The first part is the open show, saved, and marked modified after the split.
+        // The first part is the open show, saved and unchanged: its close asks nothing.
         EXPECT_EQ(f.Session.State.DocumentFileName(), f.Path("Part1.cvl"));
-        EXPECT_TRUE(f.Session.State.DocumentModified());
+        EXPECT_FALSE(f.Session.State.DocumentModified());
         EXPECT_EQ(f.Magazines(), c.firstMagazines);
         EXPECT_EQ(f.Steps(), c.firstSteps);
         EXPECT_EQ(f.UsedSlots(), c.firstUsed);
-        f.Session.State.SetDocumentModified(false);
         f.Session.Documents.FileCloseExecute();
         // What was saved is what the part holds.
         f.Open(f.Path("Part1.cvl"));
@@ -231,7 +230,7 @@ void ExpectTheOpenShowInOtherCaseIsTheFirstPart(TSplitJoinFixture& f)
     EXPECT_EQ(f.Session.State.DocumentFileName().toStdString(), show.toStdString());
     EXPECT_EQ(f.Magazines(), 2);
     EXPECT_EQ(f.AudioOf(1), "audio of the show");
-    f.Session.Documents.FileCloseExecute(true);
+    f.Session.Documents.FileCloseExecute();
     EXPECT_EQ(dialogs.Pending(), 0);
     EXPECT_EQ(dialogs.Shown().size(), 1u);
     QStringList names = QDir(f.Path(QString())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);

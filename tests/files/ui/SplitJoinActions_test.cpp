@@ -103,6 +103,7 @@ TEST(SplitJoinActions, TheSplitDialogChoosesNamesAndPointAndSplitsTheOpenShow)
     EXPECT_EQ(form.SplitSlideNo, 5);
     EXPECT_EQ(window.Session->State.DocumentFileName(), maker.Path("Part1.cvl"));
     EXPECT_EQ(TimelineRows(window), 6);  // 1/1 1/2 2/1 2/2 3/1 3/4
+    EXPECT_FALSE(window.Session->State.DocumentModified());  // saved: its close asks nothing
     EXPECT_EQ(dialogs.Pending(), 0);
 
     // Cancelled, the dialog changes nothing; it opens again without names.
@@ -113,8 +114,9 @@ TEST(SplitJoinActions, TheSplitDialogChoosesNamesAndPointAndSplitsTheOpenShow)
     });
     window.Action(TActionId::FileSlideShowSplit)->trigger();
     EXPECT_EQ(window.Session->State.DocumentFileName(), maker.Path("Part1.cvl"));
-    window.Session->State.SetDocumentModified(false);
     window.DocumentActions->FileCloseExecute();
+    EXPECT_FALSE(window.Session->State.DocumentOpen());
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
 }
 
 // The two shows chosen in the open dialogs make the new untitled show, which is edited at once:
