@@ -3,7 +3,6 @@
 #include "app/FileWrite.h"
 
 #include <QBuffer>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -480,6 +479,7 @@ TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& fol
     qint64 written = 0;
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     std::optional<bool> overwriteAll;  // set by a "to all" answer
+    int lastPercent = -1;
     for (const TZipEntry& e : *entries) {
         if (!isChosen(e))
             continue;
@@ -538,7 +538,9 @@ TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& fol
             result.Refused << e.Name + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(z.get()));
             continue;
         }
-        TReplacingFile out(target);
+        // The file is a copy of an entry of an archive that stays on the disk: the system writes
+        // it back in its own time, and no file waits for the disk.
+        TReplacingFile out(target, TFlush::Later);
         bool ok = out.Open();
         qint64 entryBytes = 0;
         while (ok) {
@@ -559,10 +561,12 @@ TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& fol
             ok = out.write(buffer.constData(), n) == n;
         }
         zip_fclose(in);
+        if (ok && e.MTime > 0) {
+            // The entry's time, set on the written file before it takes its name.
+            const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(e.MTime), 0}};
+            ::futimens(out.Descriptor(), times);
+        }
         if (ok && out.Commit()) {
-            QFile file(target);
-            if (e.MTime > 0 && file.open(QIODevice::ReadWrite))
-                file.setFileTime(QDateTime::fromSecsSinceEpoch(e.MTime), QFileDevice::FileModificationTime);
             ++result.Extracted;
         } else {
             // A disk that refused the file says why; otherwise the archive's data did not hold.
@@ -573,8 +577,11 @@ TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& fol
             if (error != 0 && result.SystemError == 0)
                 result.SystemError = error;
         }
-        if (progress && !entries->empty())
-            progress(int(100 * (e.Index + 1) / qint64(entries->size())));
+        if (progress && !entries->empty()) {
+            const int percent = int(100 * (e.Index + 1) / qint64(entries->size()));
+            if (percent != lastPercent)
+                progress(lastPercent = percent);
+        }
     }
     return result;
 }

@@ -83,7 +83,8 @@ struct TZipExtractResult {
 // Extracts every acceptable chosen entry below folder (which must exist), overwriting existing
 // files unless the choice's question keeps them. Each target's real path is checked to lie
 // inside the folder; files are written whole (temporary file and rename) and never through a
-// symlink.
+// symlink. They are copies of an archive that stays on the disk and are left to the system's
+// write-back: an extraction does not wait for the disk file by file.
 TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& folder,
                                   const TZipLimits& limits = {}, const TZipProgress& progress = {},
                                   const TZipExtractChoice& choice = {});
