@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -86,12 +87,41 @@ std::optional<std::vector<TZipEntry>> ListOpen(zip_t* z, QString* error)
     return entries;
 }
 
-// Store suffixes: these kinds are compressed already.
+// Whether deflate shrinks a file by at least 1 %, judged from up to three samples of 64 kB (its
+// start, middle and end). Pictures and audio are compressed already: deflating them at level 9
+// costs more time than writing them (twice zip's on a show of JPEG and MP3 files) and saves
+// nothing, so they are stored, as zip stores what deflate cannot shrink.
+bool Compressible(const QString& fileName)
+{
+    constexpr qint64 Sample = 64 * 1024;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;  // the add reports what is wrong with it
+    const qint64 size = file.size();
+    if (size <= 3 * Sample)
+        return true;  // small: deflating costs nothing worth saving
+    uLong read = 0, packed = 0;
+    QByteArray out(int(compressBound(uLong(Sample))), Qt::Uninitialized);
+    for (const qint64 at : {qint64(0), (size - Sample) / 2, size - Sample}) {
+        if (!file.seek(at))
+            return true;
+        const QByteArray in = file.read(Sample);
+        uLongf length = uLongf(out.size());
+        if (in.isEmpty() || compress2(reinterpret_cast<Bytef*>(out.data()), &length,
+                                      reinterpret_cast<const Bytef*>(in.constData()), uLong(in.size()), 1) != Z_OK)
+            return true;
+        read += uLong(in.size());
+        packed += length;
+    }
+    return packed < read - read / 100;
+}
+
+// Stored, not deflated: the store suffixes' kinds, and files deflate cannot shrink.
 bool StoreUncompressed(const QString& fileName)
 {
     static const QSet<QString> suffixes = {"gif", "png", "z",   "zip", "zoo", "arc", "lzh", "arj", "taz",
                                            "tgz", "lha", "rar", "ace", "cab", "gz",  "gzip", "jar"};
-    return suffixes.contains(QFileInfo(fileName).suffix().toLower());
+    return suffixes.contains(QFileInfo(fileName).suffix().toLower()) || !Compressible(fileName);
 }
 
 struct TProgressState {
