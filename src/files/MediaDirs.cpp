@@ -222,8 +222,9 @@ void SetHiddenName(const QString& mediaBase, bool hide)
     const QByteArray changed = WithHiddenName(list, QFile::encodeName(info.fileName()), hide);
     if (changed == list)
         return;
-    // A list left empty goes; where it cannot, it is written empty.
-    if (changed.isEmpty() && QFile::remove(listFile))
+    // A list left empty goes; where it cannot, it is written empty, and so is a list the user
+    // linked to a file of their own (removing the link would leave the line in that file).
+    if (changed.isEmpty() && !QFileInfo(listFile).isSymLink() && QFile::remove(listFile))
         return;
     ReplaceFileBytes(listFile, changed);
 }
