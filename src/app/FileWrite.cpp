@@ -94,6 +94,18 @@ int FollowLinks(const QByteArray& path, QByteArray& file)
 
 } // namespace
 
+int FlushFileSystemOnDisk(const QString& path)
+{
+    if (const int answer = Ask(TDiskStep::Flush, path))
+        return answer == DiskStepPassed ? 0 : answer;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int result = ::syncfs(fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EROFS ? 0 : errno;
+    ::close(fd);
+    return result;
+}
+
 TDiskAnswer SetDiskAnswer(TDiskAnswer answer)
 {
     TDiskAnswer old = std::move(Answer());

@@ -3,7 +3,8 @@
 // it under a temporary name and renamed over the old one only when whole (TReplacingFile), so a
 // full disk or a crash leaves the old file or the new one, never a cut one. A file whose loss
 // would cost the user is flushed to the disk before it takes its name; copies of what stays on
-// the disk (the files unpacked from an archive) are left to the system's own write-back. Every
+// the disk (the files unpacked from an archive) go to the disk together, once at the end of the
+// action that wrote them (FlushFileSystemOnDisk), not each one by one. Every
 // failure keeps the system's reason (errno), which DiskErrorText puts into the German words the
 // messages use.
 //
@@ -17,7 +18,8 @@
 // Whether a file or a rename waits until the disk holds it.
 enum class TFlush {
     Now,    // flushed before it takes its name, its folder after: it survives a crash once done
-    Later,  // written back by the system in its own time: for copies of what stays on the disk
+    Later,  // not flushed by itself: for copies of what stays on the disk, flushed with the rest
+            // of their action (FlushFileSystemOnDisk)
 };
 
 // The reason of a failed step in the words of the messages: "Auf dem Datenträger ist nicht
@@ -37,6 +39,10 @@ int RenameOnDisk(const QString& from, const QString& to, TFlush flush = TFlush::
 // read from the folder it lies in), the name itself when it is no link; a link to nothing gives
 // the name it points at. 0, or the errno (ELOOP for a chain that does not end).
 int FileBehindLinks(const QString& path, QString& file);
+// Waits until the file system holding `path` has written everything back (syncfs(2)): one wait
+// for the many files of an action, where a flush of each would wait for each. 0, or the errno
+// of a write-back that failed; a file system that cannot is no failure.
+int FlushFileSystemOnDisk(const QString& path);
 // mkdir(2) of one folder; 0 or errno (EEXIST for a folder that is there).
 int MakeFolderOnDisk(const QString& path);
 // Makes a folder and the folders above it that are missing; 0 or the errno of the first that

@@ -613,6 +613,15 @@ TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& fol
                 progress(lastPercent = percent);
         }
     }
+    // The copies go to the disk together, in one wait: a crash after the extraction finds them
+    // whole, so a show left open then is never packed again from files the disk did not hold.
+    if (result.Extracted > 0) {
+        if (const int error = FlushFileSystemOnDisk(base)) {
+            result.Error = DiskErrorText(error);
+            if (result.SystemError == 0)
+                result.SystemError = error;
+        }
+    }
     return result;
 }
 

@@ -83,8 +83,9 @@ struct TZipExtractResult {
 // Extracts every acceptable chosen entry below folder (which must exist), overwriting existing
 // files unless the choice's question keeps them. Each target's real path is checked to lie
 // inside the folder; files are written whole (temporary file and rename) and never through a
-// symlink. They are copies of an archive that stays on the disk and are left to the system's
-// write-back: an extraction does not wait for the disk file by file.
+// symlink. They are copies of an archive that stays on the disk: the extraction does not wait
+// for the disk file by file, but once for all of them at its end (a failed write-back is its
+// Error).
 TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& folder,
                                   const TZipLimits& limits = {}, const TZipProgress& progress = {},
                                   const TZipExtractChoice& choice = {});

@@ -1,7 +1,7 @@
 // What the document roads wait for: the disk must hold the archive before it replaces the show and
 // the container at a save; the files an opening unpacks, splits and copies are copies of an archive
-// that stays on the disk and wait for nothing (one wait each made the opening of a show with many
-// pictures several times slower than unzip).
+// that stays on the disk and wait for no flush of their own (one wait each made the opening of a
+// show with many pictures several times slower than unzip), but for one of them all at the end.
 
 #include "ShowDocumentFixture.h"
 
@@ -67,6 +67,12 @@ TEST(ShowDocumentFlushes, TheOpeningWaitsForNoCopyAndSaveAndCloseFlushWhatReplac
         // The document became its archive's name for good.
         EXPECT_GE(disk.Find("rename " + alps + " -> " + zip), 0);
         EXPECT_GE(disk.Find("flush " + QDir::cleanPath(f.Path(QString()))), 0);
+        // The unpacked copies go to the disk together once the last one is written: a show left
+        // open by a power loss is not packed again from files the disk never held.
+        const qsizetype media = disk.RenameOnto(QDir::cleanPath(f.Path("Alps/Audio/a.mp3")));
+        ASSERT_GE(media, 0) << disk.Steps.join('\n').toStdString();
+        EXPECT_GT(disk.Steps.indexOf("flush " + QDir::cleanPath(f.Path(QString())), media), media)
+            << disk.Steps.join('\n').toStdString();
     }
     f.SetSlotComment(QStringLiteral("neu"));
     {
@@ -120,4 +126,30 @@ TEST(ShowDocumentFlushes, AnArchiveTheDiskCannotFlushDoesNotReplaceTheShow)
     EXPECT_EQ(ReadBytes(alps), container);
     EXPECT_EQ(ReadBytes(alps + ".zip"), archive);
     EXPECT_TRUE(QFileInfo(f.Path("Alps/Audio/a.mp3")).isFile());
+}
+
+// A disk that cannot write the unpacked copies back (a stick pulled during the opening) fails the
+// opening with the reason, and the show's archive stays.
+TEST(ShowDocumentFlushes, AnOpeningWhoseCopiesTheDiskCannotHoldSaysSo)
+{
+    TDocumentFixture f;
+    const QString alps = QDir::cleanPath(f.MakeArchive(QStringLiteral("Alps.cvl")));
+    const QByteArray archive = ReadBytes(alps);
+    const QString folder = QDir::cleanPath(f.Path(QString()));
+    const QString media = QDir::cleanPath(f.Path("Alps/Audio/a.mp3"));
+    f.State.SetDocumentFileName(alps);
+
+    TAnsweredMessages messages;
+    {
+        bool mediaWritten = false;
+        TDiskSteps disk([&](const TDiskRequest& r) {
+            if (r.Step == TDiskStep::Rename && QDir::cleanPath(r.Path) == media)
+                mediaWritten = true;
+            return mediaWritten && r.Step == TDiskStep::Flush && QDir::cleanPath(r.Path) == folder ? EIO : 0;
+        });
+        EXPECT_FALSE(f.Doc.FileOpenExecute());
+    }
+    EXPECT_FALSE(f.State.DocumentOpen());
+    EXPECT_TRUE(messages.All().contains(DiskErrorText(EIO))) << messages.All().toStdString();
+    EXPECT_EQ(ReadBytes(alps), archive);
 }
