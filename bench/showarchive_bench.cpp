@@ -1,9 +1,17 @@
 // Packs and unpacks a show with 1,600 pictures and 60 minutes of audio through the show files,
 // side by side with the zip and unzip commands on the same folder (both at level 9), and prints
-// the times and their ratios (goal: at most 1.2 times the commands' time).
+// the times and their ratios. Aims: the unpack at most 1.0 times unzip's time, the pack at most
+// 1.2 times that of zip followed by sync (the pack waits until the disk holds the archive).
+//
+// The folder lies on the disk the user's shows are on (the program's documents folder), or in
+// CARVELIN_BENCH_DIR; the output names its file system: a tmpfs, which keeps nothing to flush,
+// hides what waiting for the disk costs. Each figure is the best of three rounds, each started
+// with nothing left to write back.
 
 #include "BenchAim.h"
 #include "MediaFiles.h"
+#include "app/DataFolders.h"
+#include "files/DriveCheck.h"
 #include "files/ShowFiles.h"
 
 #include <QCoreApplication>
@@ -14,13 +22,59 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+// The file system and the device of the mount holding a folder.
+QString FileSystemOf(const QString& folder)
+{
+    QFile info(QStringLiteral("/proc/self/mountinfo"));
+    if (!info.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    const QString path = QFileInfo(folder).canonicalFilePath() + u'/';
+    const TMountEntry* best = nullptr;
+    const std::vector<TMountEntry> mounts = ParseMountInfo(info.readAll());
+    for (const TMountEntry& m : mounts) {
+        const QString point = m.MountPoint.endsWith(u'/') ? m.MountPoint : m.MountPoint + u'/';
+        if (path.startsWith(point) && (!best || m.MountPoint.size() >= best->MountPoint.size()))
+            best = &m;
+    }
+    return best ? best->FsType + QStringLiteral(" (") + best->Source + QStringLiteral(" on ") + best->MountPoint +
+                      u')'
+                : QStringLiteral("unknown");
+}
+
+// Empties a folder but for the names kept.
+void Clear(const QString& folder, const QStringList& keep = {})
+{
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (keep.contains(f.fileName()))
+            continue;
+        if (f.isDir())
+            QDir(f.filePath()).removeRecursively();
+        else
+            QFile::remove(f.filePath());
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     PrintMessages();
-    QTemporaryDir dir;
+    QString base = qEnvironmentVariable("CARVELIN_BENCH_DIR");
+    if (base.isEmpty())
+        base = DefaultDocsBase();
+    QDir().mkpath(base);
+    QTemporaryDir dir(QDir(base).filePath(QStringLiteral(".showarchive-bench-XXXXXX")));
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "no folder for the benchmark in %s\n", qPrintable(base));
+        return 1;
+    }
     const QString shows = dir.filePath("shows"), mine = dir.filePath("mine"), theirs = dir.filePath("theirs");
     for (const QString& f : {shows, mine, theirs})
         QDir().mkpath(f);
@@ -49,30 +103,47 @@ int main(int argc, char** argv)
     files.View.Set(&view);
 
     bool ok = true;
-    const double packMine = Seconds([&] { ok = files.PackDocument(document, true) && ok; });
-    const double packTheirs = Seconds([&] {
-        ok = Run(shows, "zip", {"-q", "-r", "-9", theirs + "/Alps.cvl.zip", "Alps.cvl", "Alps"}) && ok;
-    });
-    QFile::copy(document + ".zip", mine + "/Alps.cvl.zip");
-    const double unpackMine = Seconds([&] { ok = files.UnpackDocument(mine + "/Alps.cvl.zip") && ok; });
-    const double unpackTheirs = Seconds([&] {
-        ok = Run(theirs, "unzip", {"-q", "-o", "Alps.cvl.zip"}) && ok;
-    });
+    double packMine = 1e9, packTheirs = 1e9, unpackMine = 1e9, unpackTheirs = 1e9;
+    for (int round = 0; round < 3 && ok; ++round) {
+        QFile::remove(theirs + "/Alps.cvl.zip");
+        ::sync();
+        packMine = std::min(packMine, Seconds([&] { ok = files.PackDocument(document, true) && ok; }));
+        ::sync();
+        packTheirs = std::min(packTheirs, Seconds([&] {
+                                  ok = Run(shows, "zip", {"-q", "-r", "-9", theirs + "/Alps.cvl.zip", "Alps.cvl", "Alps"}) &&
+                                       ok;
+                                  ::sync();
+                              }));
+        Clear(mine);
+        Clear(theirs, {"Alps.cvl.zip"});
+        QFile::copy(document + ".zip", mine + "/Alps.cvl.zip");
+        ::sync();
+        unpackMine = std::min(unpackMine, Seconds([&] { ok = files.UnpackDocument(mine + "/Alps.cvl.zip") && ok; }));
+        ::sync();
+        unpackTheirs = std::min(unpackTheirs, Seconds([&] {
+                                    ok = Run(theirs, "unzip", {"-q", "-o", "Alps.cvl.zip"}) && ok;
+                                }));
+    }
+    ::sync();
     // Packing again with nothing changed: the update adds nothing.
     const double repack = Seconds([&] { ok = files.PackDocument(document, false) && ok; });
 
     std::printf("show archive: 1600 pictures of 120 kB, 60 min of audio (%lld MB in all)\n",
                 (QFileInfo(document + ".zip").size() >> 20));
-    std::printf("  pack    %7.2f s   zip    %7.2f s   ratio %.2f\n", packMine, packTheirs, packMine / packTheirs);
-    std::printf("  unpack  %7.2f s   unzip  %7.2f s   ratio %.2f\n", unpackMine, unpackTheirs, unpackMine / unpackTheirs);
+    std::printf("  folder %s on %s\n", qPrintable(dir.path()), qPrintable(FileSystemOf(dir.path())));
+    std::printf("  best of 3 rounds\n");
+    std::printf("  pack    %7.2f s   zip -9 and sync  %7.2f s   ratio %.2f\n", packMine, packTheirs,
+                packMine / packTheirs);
+    std::printf("  unpack  %7.2f s   unzip            %7.2f s   ratio %.2f\n", unpackMine, unpackTheirs,
+                unpackMine / unpackTheirs);
     std::printf("  pack again unchanged %.2f s\n", repack);
     if (!ok) {
         std::fprintf(stderr, "the show files or zip/unzip failed: no comparison\n");
         return 1;
     }
-    ReportAim(BenchText("show archive's pack %.2fx zip -9", packMine / packTheirs), "at most 1.2x",
+    ReportAim(BenchText("show archive's pack %.2fx zip -9 and sync", packMine / packTheirs), "at most 1.2x",
               packMine <= 1.2 * packTheirs);
-    ReportAim(BenchText("show archive's unpack %.2fx unzip", unpackMine / unpackTheirs), "at most 1.2x",
-              unpackMine <= 1.2 * unpackTheirs);
+    ReportAim(BenchText("show archive's unpack %.2fx unzip", unpackMine / unpackTheirs), "at most 1.0x",
+              unpackMine <= 1.0 * unpackTheirs);
     return 0;
 }

@@ -1,11 +1,14 @@
 #include "app/FileWrite.h"
 
+#include "app/DiskAnswer.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -60,7 +63,49 @@ QByteArray RandomSuffix()
     return suffix;
 }
 
+// The file a name stands for: a symbolic link followed to the end of its chain, a relative link
+// read from the folder the link lies in (the name as it was reached, so the system resolves it
+// alike). A link to nothing gives the name it points at. 0, or the errno (ELOOP for a chain that
+// does not end).
+int FollowLinks(const QByteArray& path, QByteArray& file)
+{
+    QByteArray at = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(at.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            file = at;  // a file, a folder or nothing: the name itself
+            return 0;
+        }
+        QByteArray link(PATH_MAX, Qt::Uninitialized);
+        const ssize_t n = ::readlink(at.constData(), link.data(), size_t(link.size()));
+        if (n < 0)
+            return errno;
+        if (n >= link.size())
+            return ENAMETOOLONG;
+        link.truncate(n);
+        if (!link.startsWith('/')) {
+            const qsizetype slash = at.lastIndexOf('/');
+            if (slash >= 0)
+                link.prepend(at.left(slash + 1));
+        }
+        at = link;
+    }
+    return ELOOP;
+}
+
 } // namespace
+
+int FlushFileSystemOnDisk(const QString& path)
+{
+    if (const int answer = Ask(TDiskStep::Flush, path))
+        return answer == DiskStepPassed ? 0 : answer;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int result = ::syncfs(fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EROFS ? 0 : errno;
+    ::close(fd);
+    return result;
+}
 
 TDiskAnswer SetDiskAnswer(TDiskAnswer answer)
 {
@@ -122,14 +167,23 @@ int WriteToDisk(int fd, const char* data, qint64 n, const QString& path)
     return 0;
 }
 
-int RenameOnDisk(const QString& from, const QString& to)
+int RenameOnDisk(const QString& from, const QString& to, TFlush flush)
 {
     if (const int refused = Ask(TDiskStep::Rename, to, from))
         return refused;
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         return errno;
-    SyncFolder(QFileInfo(to).absolutePath());
+    if (flush == TFlush::Now)
+        SyncFolder(QFileInfo(to).absolutePath());
     return 0;
+}
+
+int FileBehindLinks(const QString& path, QString& file)
+{
+    QByteArray followed;
+    const int error = FollowLinks(QFile::encodeName(path), followed);
+    file = error == 0 ? QFile::decodeName(followed) : QString();
+    return error;
 }
 
 int MakeFolderOnDisk(const QString& path)
@@ -163,7 +217,7 @@ int MakeFoldersOnDisk(const QString& path, QStringList* made)
 
 // ---- TReplacingFile ----------------------------------------------------------------------------
 
-TReplacingFile::TReplacingFile(const QString& path) : path_(path) {}
+TReplacingFile::TReplacingFile(const QString& path, TFlush flush) : path_(path), flush_(flush) {}
 
 TReplacingFile::~TReplacingFile()
 {
@@ -187,10 +241,14 @@ bool TReplacingFile::Open()
 {
     Cancel();
     error_ = 0;
-    const QByteArray target = QFile::encodeName(path_);
+    // The file replaced is the one a link points at; the link itself stays.
+    QByteArray target;
+    if (const int error = FollowLinks(QFile::encodeName(path_), target))
+        return Fail(error);
+    target_ = QFile::decodeName(target);
     // A name near the file system's limit has no room for the suffix: the temporary file then
     // takes a short name of its own in the same folder.
-    const QByteArray shortBase = QFile::encodeName(QFileInfo(path_).absolutePath() + QStringLiteral("/.carvelin"));
+    const QByteArray shortBase = QFile::encodeName(QFileInfo(target_).absolutePath() + QStringLiteral("/.carvelin"));
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         temporary_ = target + '.' + RandomSuffix();
         fd_ = ::open(temporary_.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -221,12 +279,12 @@ bool TReplacingFile::Commit()
     }
     if (mode_ >= 0)
         ::fchmod(fd_, mode_t(mode_));
-    int error = SyncFile(fd_, path_);
+    int error = flush_ == TFlush::Now ? SyncFile(fd_, target_) : 0;
     if (::close(fd_) != 0 && error == 0)
         error = errno;
     fd_ = -1;
     if (error == 0)
-        error = RenameOnDisk(QFile::decodeName(temporary_), path_);
+        error = RenameOnDisk(QFile::decodeName(temporary_), target_, flush_);
     if (error != 0) {
         ::unlink(temporary_.constData());
         temporary_.clear();
@@ -274,7 +332,7 @@ qint64 TReplacingFile::writeData(const char* data, qint64 len)
 {
     if (fd_ < 0 || error_ != 0)
         return -1;
-    if (const int error = WriteToDisk(fd_, data, len, path_)) {
+    if (const int error = WriteToDisk(fd_, data, len, target_)) {
         Fail(error);
         return -1;
     }

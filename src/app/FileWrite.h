@@ -1,31 +1,26 @@
 #pragma once
 // The program's writes to the disk, in one layer. A file that replaces another is written beside
-// it under a temporary name, flushed to the disk and renamed over the old one only when whole
-// (TReplacingFile), so a full disk or a crash leaves the old file or the new one, never a cut
-// one. Every failure keeps the system's reason (errno), which DiskErrorText puts into the
-// German words the messages use.
+// it under a temporary name and renamed over the old one only when whole (TReplacingFile), so a
+// full disk or a crash leaves the old file or the new one, never a cut one. A file whose loss
+// would cost the user is flushed to the disk before it takes its name; copies of what stays on
+// the disk (the files unpacked from an archive) go to the disk together, once at the end of the
+// action that wrote them (FlushFileSystemOnDisk), not each one by one. Every
+// failure keeps the system's reason (errno), which DiskErrorText puts into the German words the
+// messages use.
 //
-// The writes, the folders made and the renames pass the disk's answer first (SetDiskAnswer):
-// the program's is always "go on"; a test plays a disk that fills up at any step.
+// Every step asks the disk's answer first; the tests install one (app/DiskAnswer.h) to play a
+// disk that fills up at any step.
 
 #include <QIODevice>
 #include <QString>
-#include <functional>
+#include <QStringList>
 
-// What the layer is about to do: write bytes into a file, make a folder, rename a file or
-// folder (Path is the target, From the source), flush a file or a folder to the disk.
-enum class TDiskStep { Write, MakeFolder, Rename, Flush };
-struct TDiskRequest {
-    TDiskStep Step = TDiskStep::Write;
-    QString Path;
-    QString From;
+// Whether a file or a rename waits until the disk holds it.
+enum class TFlush {
+    Now,    // flushed before it takes its name, its folder after: it survives a crash once done
+    Later,  // not flushed by itself: for copies of what stays on the disk, flushed with the rest
+            // of their action (FlushFileSystemOnDisk)
 };
-// 0 lets the step go on; DiskStepPassed takes it as done without doing it (a played disk has
-// nothing to flush); any other value is the errno it fails with.
-using TDiskAnswer = std::function<int(const TDiskRequest& request)>;
-constexpr int DiskStepPassed = -1;
-// Installs the disk's answer (empty: every step goes on); returns the one it replaces.
-TDiskAnswer SetDiskAnswer(TDiskAnswer answer);
 
 // The reason of a failed step in the words of the messages: "Auf dem Datenträger ist nicht
 // genügend Speicherplatz frei." for a full disk (ENOSPC, EDQUOT), and so on.
@@ -37,9 +32,17 @@ QString FolderFailedText(const QString& path, int error);
 
 // Writes all n bytes at the descriptor's position; 0, or the errno that stopped it.
 int WriteToDisk(int fd, const char* data, qint64 n, const QString& path);
-// rename(2): one step, an existing target replaced; 0 or errno. The folder holding the target is
-// flushed afterwards, so the new name survives a crash.
-int RenameOnDisk(const QString& from, const QString& to);
+// rename(2): one step, an existing target replaced; 0 or errno. With TFlush::Now the folder
+// holding the target is flushed afterwards, so the new name survives a crash.
+int RenameOnDisk(const QString& from, const QString& to, TFlush flush = TFlush::Now);
+// The file a name stands for: a symbolic link followed to the end of its chain (a relative link
+// read from the folder it lies in), the name itself when it is no link; a link to nothing gives
+// the name it points at. 0, or the errno (ELOOP for a chain that does not end).
+int FileBehindLinks(const QString& path, QString& file);
+// Waits until the file system holding `path` has written everything back (syncfs(2)): one wait
+// for the many files of an action, where a flush of each would wait for each. 0, or the errno
+// of a write-back that failed; a file system that cannot is no failure.
+int FlushFileSystemOnDisk(const QString& path);
 // mkdir(2) of one folder; 0 or errno (EEXIST for a folder that is there).
 int MakeFolderOnDisk(const QString& path);
 // Makes a folder and the folders above it that are missing; 0 or the errno of the first that
@@ -47,12 +50,15 @@ int MakeFolderOnDisk(const QString& path);
 int MakeFoldersOnDisk(const QString& path, QStringList* made = nullptr);
 
 // A file written under a temporary name beside `path` ("<path>.XXXXXX") that takes the name
-// only at Commit: flushed to the disk, renamed over the old file, its folder flushed. An old file
-// keeps its permissions; a new one gets those of a file the user makes (0666 less the umask).
-// A file that is not committed leaves no temporary file behind.
+// only at Commit: flushed to the disk (TFlush::Now), renamed over the old file, its folder
+// flushed. An old file keeps its permissions; a new one gets those of a file the user makes
+// (0666 less the umask). A file that is not committed leaves no temporary file behind.
+// A `path` that is a symbolic link stays one: the file it points at is replaced (through a chain
+// of links to its end, a relative link read from its own folder), written beside that file; a
+// link that points at nothing makes the file it names.
 class TReplacingFile : public QIODevice {
 public:
-    explicit TReplacingFile(const QString& path);
+    explicit TReplacingFile(const QString& path, TFlush flush = TFlush::Now);
     ~TReplacingFile() override;
     TReplacingFile(const TReplacingFile&) = delete;
     TReplacingFile& operator=(const TReplacingFile&) = delete;
@@ -85,6 +91,8 @@ protected:
 private:
     bool Fail(int error);
     QString path_;
+    TFlush flush_;
+    QString target_;  // the file replaced: path_ with its links followed
     QByteArray temporary_;
     int fd_ = -1;
     int error_ = 0;

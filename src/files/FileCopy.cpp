@@ -3,6 +3,7 @@
 #include "app/FileWrite.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -101,7 +102,8 @@ int CopyInto(int source, const struct stat& before, int copy, const QString& tar
 
 } // namespace
 
-bool CopyFileReplacing(const QString& from, const QString& to, const TCopyProgress& progress, int* error)
+bool CopyFileReplacing(const QString& from, const QString& to, const TCopyProgress& progress, int* error,
+                       TFlush flush)
 {
     const auto fail = [error](int code) {
         if (error)
@@ -114,7 +116,7 @@ bool CopyFileReplacing(const QString& from, const QString& to, const TCopyProgre
         return fail(errno);
     if (!S_ISREG(before.st_mode))
         return fail(S_ISDIR(before.st_mode) ? EISDIR : EINVAL);
-    TReplacingFile copy(to);
+    TReplacingFile copy(to, flush);
     copy.SetPermissions((before.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) | S_IRUSR | S_IWUSR);
     if (!copy.Open())
         return fail(copy.Error());
@@ -131,11 +133,25 @@ bool CopyFileReplacing(const QString& from, const QString& to, const TCopyProgre
 
 bool RenameFileReplacing(const QString& from, const QString& to, QString* error)
 {
+    const auto done = [error](int code) {
+        if (code != 0 && error)
+            *error = DiskErrorText(code);
+        return code == 0;
+    };
+    // The file a link points at takes the new bytes, as every replacing write does.
+    QString target = to;
+    if (QFileInfo(to).isSymLink() && !QFileInfo(from).isSymLink())
+        if (const int code = FileBehindLinks(to, target))
+            return done(code);
     // rename(2) replaces the target in one step; QFile::rename refuses an existing target.
-    const int code = RenameOnDisk(from, to);
-    if (code != 0 && error)
-        *error = DiskErrorText(code);
-    return code == 0;
+    int code = RenameOnDisk(from, target);
+    if (code == EXDEV && target != to) {
+        // The linked file lies on another disk: the copy takes its place whole, then the
+        // renamed file goes.
+        if (CopyFileReplacing(from, target, {}, &code) && ::unlink(QFile::encodeName(from).constData()) != 0)
+            code = errno;
+    }
+    return done(code);
 }
 
 QString CopyFailedText(const QString& from, const QString& to, int error)

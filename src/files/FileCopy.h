@@ -6,6 +6,8 @@
 // it holds exactly what the source held from the first byte to the last, so a failed copy leaves
 // the old target (or none) and no temporary file behind.
 
+#include "app/FileWrite.h"
+
 #include <QString>
 #include <functional>
 
@@ -16,12 +18,15 @@ using TCopyProgress = std::function<void(qint64 copied, qint64 total)>;
 // kept its size and time from the start to the end of the copy, the copy is as long as the source
 // and equals it byte for byte. The copy gets the source's permissions with owner read and write
 // added (a read-only source gives a writable copy); it is flushed to the disk before it takes
-// the name. On failure `to` is as it was before and `error` (when given) holds the errno (EIO for
-// a copy that did not equal its source).
+// the name, unless `flush` leaves a copy whose source stays to the system's write-back. On
+// failure `to` is as it was before and `error` (when given) holds the errno (EIO for a copy that
+// did not equal its source).
 bool CopyFileReplacing(const QString& from, const QString& to, const TCopyProgress& progress = {},
-                       int* error = nullptr);
+                       int* error = nullptr, TFlush flush = TFlush::Now);
 
-// Renames a file over another in one step (the target is replaced, never missing). On failure
+// Renames a file over another in one step (the target is replaced, never missing). A target that
+// is a symbolic link stays one: the file it points at is replaced (on another disk by a checked
+// copy, after which the renamed file goes); a link renamed is moved as the link it is. On failure
 // both files stay as they were and `error` (when given) says why.
 bool RenameFileReplacing(const QString& from, const QString& to, QString* error = nullptr);
 

@@ -607,7 +607,8 @@ bool TShowDocument::FileOpenExecute()
         const QString archive = ShowArchivePath(document);
         const QString source = Files.IsShowArchive(archive, false) ? archive : document;
         int error = 0;
-        if (!CopyFileReplacing(source, ShowBackupPath(document), {}, &error)) {
+        // A copy of what stays on the disk: it need not wait for the disk.
+        if (!CopyFileReplacing(source, ShowBackupPath(document), {}, &error, TFlush::Later)) {
             rulesOff.reset();
             return AbandonOpen(document, before, CopyFailedText(source, ShowBackupPath(document), error));
         }

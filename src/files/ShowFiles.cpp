@@ -127,11 +127,12 @@ bool TShowFiles::FileSplit(QString* failure)
     bool written = true;  // no part file was refused by the disk
     {
         QFile container(State.DocumentFileName());
-        // Each part is written whole or not at all: a full disk leaves no cut part behind.
+        // Each part is written whole or not at all: a full disk leaves no cut part behind. The
+        // parts are cut from a container that stays on the disk and need not wait for it.
         std::array<std::unique_ptr<TReplacingFile>, ContainerPartCount> files;
         bool opened = container.open(QIODevice::ReadOnly);
         for (int i = 0; i < ContainerPartCount; ++i) {
-            files[size_t(i)] = std::make_unique<TReplacingFile>(parts[i]);
+            files[size_t(i)] = std::make_unique<TReplacingFile>(parts[i], TFlush::Later);
             opened = files[size_t(i)]->Open() && opened;
         }
         if (!opened) {

@@ -214,7 +214,9 @@ void SetHiddenName(const QString& folder, bool hidden)
     const QByteArray changed = WithHiddenName(list, QFile::encodeName(info.fileName()), hidden);
     if (changed == list)
         return;
-    if (changed.isEmpty() && QFile::remove(listFile))
+    // A list left empty goes; where it cannot, it is written empty, and so is a list the user
+    // linked to a file of their own (removing the link would leave the line in that file).
+    if (changed.isEmpty() && !QFileInfo(listFile).isSymLink() && QFile::remove(listFile))
         return;
     ReplaceFileBytes(listFile, changed);
 }

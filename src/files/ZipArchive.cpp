@@ -3,7 +3,6 @@
 #include "app/FileWrite.h"
 
 #include <QBuffer>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -87,12 +87,41 @@ std::optional<std::vector<TZipEntry>> ListOpen(zip_t* z, QString* error)
     return entries;
 }
 
-// Store suffixes: these kinds are compressed already.
+// Whether deflate shrinks a file by at least 1 %, judged from up to three samples of 64 kB (its
+// start, middle and end). Pictures and audio are compressed already: deflating them at level 9
+// costs more time than writing them (twice zip's on a show of JPEG and MP3 files) and saves
+// nothing, so they are stored, as zip stores what deflate cannot shrink.
+bool Compressible(const QString& fileName)
+{
+    constexpr qint64 Sample = 64 * 1024;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;  // the add reports what is wrong with it
+    const qint64 size = file.size();
+    if (size <= 3 * Sample)
+        return true;  // small: deflating costs nothing worth saving
+    uLong read = 0, packed = 0;
+    QByteArray out(int(compressBound(uLong(Sample))), Qt::Uninitialized);
+    for (const qint64 at : {qint64(0), (size - Sample) / 2, size - Sample}) {
+        if (!file.seek(at))
+            return true;
+        const QByteArray in = file.read(Sample);
+        uLongf length = uLongf(out.size());
+        if (in.isEmpty() || compress2(reinterpret_cast<Bytef*>(out.data()), &length,
+                                      reinterpret_cast<const Bytef*>(in.constData()), uLong(in.size()), 1) != Z_OK)
+            return true;
+        read += uLong(in.size());
+        packed += length;
+    }
+    return packed < read - read / 100;
+}
+
+// Stored, not deflated: the store suffixes' kinds, and files deflate cannot shrink.
 bool StoreUncompressed(const QString& fileName)
 {
     static const QSet<QString> suffixes = {"gif", "png", "z",   "zip", "zoo", "arc", "lzh", "arj", "taz",
                                            "tgz", "lha", "rar", "ace", "cab", "gz",  "gzip", "jar"};
-    return suffixes.contains(QFileInfo(fileName).suffix().toLower());
+    return suffixes.contains(QFileInfo(fileName).suffix().toLower()) || !Compressible(fileName);
 }
 
 struct TProgressState {
@@ -480,6 +509,7 @@ TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& fol
     qint64 written = 0;
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     std::optional<bool> overwriteAll;  // set by a "to all" answer
+    int lastPercent = -1;
     for (const TZipEntry& e : *entries) {
         if (!isChosen(e))
             continue;
@@ -538,7 +568,9 @@ TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& fol
             result.Refused << e.Name + QStringLiteral(": ") + QString::fromUtf8(zip_strerror(z.get()));
             continue;
         }
-        TReplacingFile out(target);
+        // The file is a copy of an entry of an archive that stays on the disk: the system writes
+        // it back in its own time, and no file waits for the disk.
+        TReplacingFile out(target, TFlush::Later);
         bool ok = out.Open();
         qint64 entryBytes = 0;
         while (ok) {
@@ -559,10 +591,12 @@ TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& fol
             ok = out.write(buffer.constData(), n) == n;
         }
         zip_fclose(in);
+        if (ok && e.MTime > 0) {
+            // The entry's time, set on the written file before it takes its name.
+            const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(e.MTime), 0}};
+            ::futimens(out.Descriptor(), times);
+        }
         if (ok && out.Commit()) {
-            QFile file(target);
-            if (e.MTime > 0 && file.open(QIODevice::ReadWrite))
-                file.setFileTime(QDateTime::fromSecsSinceEpoch(e.MTime), QFileDevice::FileModificationTime);
             ++result.Extracted;
         } else {
             // A disk that refused the file says why; otherwise the archive's data did not hold.
@@ -573,8 +607,20 @@ TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& fol
             if (error != 0 && result.SystemError == 0)
                 result.SystemError = error;
         }
-        if (progress && !entries->empty())
-            progress(int(100 * (e.Index + 1) / qint64(entries->size())));
+        if (progress && !entries->empty()) {
+            const int percent = int(100 * (e.Index + 1) / qint64(entries->size()));
+            if (percent != lastPercent)
+                progress(lastPercent = percent);
+        }
+    }
+    // The copies go to the disk together, in one wait: a crash after the extraction finds them
+    // whole, so a show left open then is never packed again from files the disk did not hold.
+    if (result.Extracted > 0) {
+        if (const int error = FlushFileSystemOnDisk(base)) {
+            result.Error = DiskErrorText(error);
+            if (result.SystemError == 0)
+                result.SystemError = error;
+        }
     }
     return result;
 }

@@ -83,7 +83,9 @@ struct TZipExtractResult {
 // Extracts every acceptable chosen entry below folder (which must exist), overwriting existing
 // files unless the choice's question keeps them. Each target's real path is checked to lie
 // inside the folder; files are written whole (temporary file and rename) and never through a
-// symlink.
+// symlink. They are copies of an archive that stays on the disk: the extraction does not wait
+// for the disk file by file, but once for all of them at its end (a failed write-back is its
+// Error).
 TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& folder,
                                   const TZipLimits& limits = {}, const TZipProgress& progress = {},
                                   const TZipExtractChoice& choice = {});
@@ -103,7 +105,8 @@ struct TZipUpdateResult {
 };
 
 // Brings the archive up to date: deletes the named entries, then adds each item whose entry is
-// missing or older than its file (compression level 9; already compressed kinds are stored).
+// missing or older than its file (compression level 9; already compressed kinds and files that
+// deflate cannot shrink by 1 %, such as pictures and audio, are stored).
 // With fresh the archive is written anew from the items alone. The new archive is written beside
 // the old one through the disk layer (app/FileWrite.h), flushed and renamed over it only when
 // whole, so a failure or a cancelled run keeps the old archive (and leaves none where there was

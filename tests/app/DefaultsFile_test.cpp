@@ -4,8 +4,10 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -282,6 +284,16 @@ TEST(DefaultsFile, FilesOnDisk)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(SettingsDump(untouched, window), SettingsDump(TDefaultValues(), window));
     EXPECT_FALSE(ExportDefaultsFile(dir.path() + "/fehlt/x.def", values, window, &error));
+
+    // A defaults file the user keeps elsewhere and links: the export writes the linked file and
+    // the link stays.
+    QDir().mkpath(dir.path() + "/store");
+    ASSERT_EQ(::symlink("store/real.def", QFile::encodeName(dir.path() + "/linked.def").constData()), 0);
+    values.Timer = 3.5;
+    ASSERT_TRUE(ExportDefaultsFile(dir.path() + "/linked.def", values, window));
+    EXPECT_EQ(QFileInfo(dir.path() + "/linked.def").symLinkTarget(), dir.path() + "/store/real.def");
+    ASSERT_TRUE(ImportDefaultsFile(dir.path() + "/store/real.def", back, window));
+    EXPECT_DOUBLE_EQ(back.Timer, 3.5);
 }
 
 TEST(DefaultsFile, GarbageNeverBreaksTheReader)

@@ -1,5 +1,6 @@
 // The disk layer: a file replaced only by a whole new one, and the reason of a failure.
 
+#include "app/DiskAnswer.h"
 #include "app/FileWrite.h"
 
 #include "common/FullDisk.h"
@@ -9,8 +10,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,7 +32,8 @@ void Write(const QString& path, const QByteArray& bytes)
 
 QStringList Names(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    // Links to nothing too (QDir::System).
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Writes `blocks` blocks of 1000 bytes through a TReplacingFile and commits.
@@ -145,4 +149,154 @@ TEST(FileWrite, OnARealSmallDiskTheOldFileStaysWhole)
     EXPECT_EQ(error, ENOSPC);
     EXPECT_EQ(Read(path), QByteArray(20000, 'o'));
     EXPECT_EQ(Names(disk.Path()), QStringList{QStringLiteral("settings.ini")});
+}
+
+namespace {
+
+// The text a link holds, as written.
+QByteArray LinkText(const QString& path)
+{
+    QByteArray text(4096, Qt::Uninitialized);
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), text.data(), size_t(text.size()));
+    return n < 0 ? QByteArray() : text.left(n);
+}
+
+bool IsLink(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+void Link(const QString& text, const QString& link)
+{
+    ASSERT_EQ(::symlink(QFile::encodeName(text).constData(), QFile::encodeName(link).constData()), 0) << link.toStdString();
+}
+
+} // namespace
+
+// A file the user keeps elsewhere and links into the folder (a show, the defaults file, the file
+// managers' ".hidden", a working file): a replace writes the file the link points at and leaves
+// the link as it was, however the link is written.
+TEST(FileWrite, ALinkStaysALinkAndTheFileItPointsAtTakesTheNewBytes)
+{
+    struct Case {
+        const char* Name;
+        // Makes the links in `here` (the folder written in) to files in `there`; gives the name
+        // written and the file that must hold the new bytes.
+        std::function<std::pair<QString, QString>(const QString& here, const QString& there)> Make;
+    };
+    const Case cases[] = {
+        {"absolute link",
+         [](const QString& here, const QString& there) {
+             Write(there + "/real.cvl", "old");
+             Link(there + "/real.cvl", here + "/show.cvl");
+             return std::pair{here + "/show.cvl", there + "/real.cvl"};
+         }},
+        {"relative link",
+         [](const QString& here, const QString&) {
+             QDir().mkpath(here + "/store");
+             Write(here + "/store/real.def", "old");
+             Link("store/real.def", here + "/settings.def");
+             return std::pair{here + "/settings.def", here + "/store/real.def"};
+         }},
+        {"chain of a relative and an absolute link",
+         [](const QString& here, const QString& there) {
+             Write(there + "/real", "old");
+             Link(there + "/real", here + "/second");
+             Link("second", here + "/.hidden");
+             return std::pair{here + "/.hidden", there + "/real"};
+         }},
+        {"relative link read from the linked folder",
+         [](const QString& here, const QString& there) {
+             QDir().mkpath(there + "/sub");
+             Write(there + "/sub/real.txt", "old");
+             Link("sub/real.txt", there + "/inner");
+             Link(there + "/inner", here + "/Alps.txt");
+             return std::pair{here + "/Alps.txt", there + "/sub/real.txt"};
+         }},
+        {"link to nothing makes the file it names",
+         [](const QString& here, const QString& there) {
+             Link(there + "/new.cvl", here + "/show.cvl");
+             return std::pair{here + "/show.cvl", there + "/new.cvl"};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir here, there;
+        const auto [name, file] = c.Make(here.path(), there.path());
+        const bool existed = QFileInfo::exists(file);
+        if (existed) {
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+        }
+        const QStringList linksHere = Names(here.path());
+        const QByteArray linkBefore = LinkText(name);
+        ASSERT_TRUE(IsLink(name));
+
+        ASSERT_EQ(ReplaceFileBytes(name, "new bytes"), 0);
+        EXPECT_TRUE(IsLink(name)) << "the link was replaced by a file";
+        EXPECT_EQ(LinkText(name), linkBefore);
+        EXPECT_EQ(Read(file), "new bytes");
+        EXPECT_EQ(Read(name), "new bytes");
+        EXPECT_EQ(Names(here.path()), linksHere) << "a temporary file was left";
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        if (existed) {
+            EXPECT_EQ(st.st_mode & 0777, 0640u) << "the linked file keeps its permissions";
+        }
+    }
+}
+
+// A refused write through a link keeps the linked file's bytes and the link, and a chain that
+// never ends is refused before anything is written.
+TEST(FileWrite, AFailedWriteThroughALinkKeepsTheLinkedFileAndALoopIsRefused)
+{
+    QTemporaryDir here, there;
+    Write(there.filePath("real.cvl"), "old");
+    Link(there.filePath("real.cvl"), here.filePath("show.cvl"));
+    {
+        // The disk the linked file lies on is full.
+        TFullDisk disk(there.path(), 2);
+        int error = 0;
+        EXPECT_FALSE(WriteBlocks(here.filePath("show.cvl"), 3, &error));
+        EXPECT_EQ(error, ENOSPC);
+    }
+    EXPECT_TRUE(IsLink(here.filePath("show.cvl")));
+    EXPECT_EQ(Read(there.filePath("real.cvl")), "old");
+    EXPECT_EQ(Names(there.path()), QStringList{"real.cvl"});
+
+    Link("b", here.filePath("a"));
+    Link("a", here.filePath("b"));
+    EXPECT_EQ(ReplaceFileBytes(here.filePath("a"), "x"), ELOOP);
+    EXPECT_EQ(Names(here.path()), (QStringList{"a", "b", "show.cvl"}));
+}
+
+// What waits for the disk: a file that must survive a crash is flushed before it takes its name
+// and its folder after; a copy of what stays on the disk waits for nothing.
+TEST(FileWrite, OnlyAFileThatMustSurviveACrashWaitsForTheDisk)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.cvl");
+    Write(path, "old");
+    struct Case {
+        TFlush Flush;
+        QStringList Steps;  // the steps of one write and its commit
+    };
+    const QString file = QFileInfo(path).absoluteFilePath();
+    const QString folder = QFileInfo(path).absolutePath();
+    for (const Case& c : {Case{TFlush::Now, {"write " + file, "flush " + file, "rename " + file, "flush " + folder}},
+                          Case{TFlush::Later, {"write " + file, "rename " + file}}}) {
+        QStringList steps;
+        const TDiskAnswer previous = SetDiskAnswer([&steps](const TDiskRequest& r) {
+            static const char* const words[] = {"write ", "folder ", "rename ", "flush "};
+            steps << words[int(r.Step)] + QFileInfo(r.Path).absoluteFilePath();
+            return 0;
+        });
+        TReplacingFile out(path, c.Flush);
+        ASSERT_TRUE(out.Open());
+        EXPECT_EQ(out.write("new"), 3);
+        EXPECT_TRUE(out.Commit());
+        SetDiskAnswer(previous);
+        EXPECT_EQ(steps, c.Steps);
+        EXPECT_EQ(Read(path), "new");
+    }
 }

@@ -10,6 +10,7 @@
 // TSmallDisk mounts a real tmpfs of a given size where the process may mount (as root, or in a
 // test run under `unshare -rm`); a test skips with the reason where it may not.
 
+#include "app/DiskAnswer.h"
 #include "app/FileWrite.h"
 #include "app/MessageDlg.h"
 

@@ -6,6 +6,7 @@
 #include "KillInChild.h"
 #include "ShowFilesFixture.h"
 #include "common/DialogScript.h"
+#include "app/DiskAnswer.h"
 #include "common/FullDisk.h"
 #include "files/ShowFiles.h"
 

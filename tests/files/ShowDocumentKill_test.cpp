@@ -6,6 +6,7 @@
 #include "KillInChild.h"
 #include "ShowDocumentFixture.h"
 
+#include "app/DiskAnswer.h"
 #include "common/FullDisk.h"
 #include "files/FilesAside.h"
 #include "files/ZipArchive.h"

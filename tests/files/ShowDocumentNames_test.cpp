@@ -4,6 +4,7 @@
 #include "ShowDocumentFixture.h"
 #include "ZipFixtures.h"
 
+#include "app/DiskAnswer.h"
 #include "app/FileWrite.h"
 #include "common/FilePermissions.h"
 

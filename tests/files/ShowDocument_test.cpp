@@ -2,6 +2,7 @@
 
 #include "ShowDocumentFixture.h"
 
+#include "app/DiskAnswer.h"
 #include "common/FullDisk.h"
 
 #include "files/ZipArchive.h"

@@ -1,0 +1,22 @@
+#pragma once
+// The tests' seam into the disk layer (app/FileWrite.h): every write, folder made, rename and
+// flush asks the disk's answer first. The program never installs one, and only the tests include
+// this header; a test plays a disk that fills up, refuses a step or keeps nothing to flush.
+
+#include <QString>
+#include <functional>
+
+// What the layer is about to do: write bytes into a file, make a folder, rename a file or
+// folder (Path is the target, From the source), flush a file or a folder to the disk.
+enum class TDiskStep { Write, MakeFolder, Rename, Flush };
+struct TDiskRequest {
+    TDiskStep Step = TDiskStep::Write;
+    QString Path;
+    QString From;
+};
+// 0 lets the step go on; DiskStepPassed takes it as done without doing it (a played disk has
+// nothing to flush); any other value is the errno it fails with.
+using TDiskAnswer = std::function<int(const TDiskRequest& request)>;
+constexpr int DiskStepPassed = -1;
+// Installs the disk's answer (empty: every step goes on); returns the one it replaces.
+TDiskAnswer SetDiskAnswer(TDiskAnswer answer);

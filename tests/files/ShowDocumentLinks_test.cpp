@@ -1,0 +1,159 @@
+// A show's files that are symbolic links (a show kept elsewhere and linked into the shows folder,
+// a working file, the file managers' ".hidden") stay links through the document roads: the files
+// they point at take what the roads write.
+
+#include "ShowDocumentFixture.h"
+
+#include "common/FullDisk.h"
+
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool IsLink(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// The text a link holds, as written.
+QByteArray LinkText(const QString& path)
+{
+    QByteArray text(4096, Qt::Uninitialized);
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), text.data(), size_t(text.size()));
+    return n < 0 ? QByteArray() : text.left(n);
+}
+
+void Link(const QString& text, const QString& link)
+{
+    ASSERT_EQ(::symlink(QFile::encodeName(text).constData(), QFile::encodeName(link).constData()), 0)
+        << link.toStdString();
+}
+
+// The bytes of part i (0 description .. 3 timeline) in a container file.
+QByteArray ContainerPart(const QString& container, int i)
+{
+    const QByteArray bytes = ReadBytes(container);
+    const TContainerHeader header = ReadContainerHeader(bytes);
+    qint64 at = ContainerHeaderSize;
+    for (int k = 0; k < i; ++k)
+        at += header.Lengths[size_t(k)];
+    return bytes.mid(at, header.Lengths[size_t(i)]);
+}
+
+} // namespace
+
+// The show "Alps.cvl" is a link to the user's file elsewhere: opening, saving a change and
+// closing leave the link as it was, and the file it points at is the archive holding the change
+// and the show's media. A bare container (a show of an older version) becomes an archive in the
+// file it is, also on another disk.
+TEST(ShowDocumentLinks, AShowThatIsALinkStaysOneAndItsFileHoldsTheSavedShow)
+{
+    struct Case {
+        const char* Name;
+        bool Archive;
+        bool OtherDisk;  // the linked file lies on another disk than the link
+        // Makes the link "Alps.cvl" in the shows folder to the file `real` in "store".
+        std::function<void(const QString& shows, const QString& real)> MakeLink;
+    };
+    const Case cases[] = {
+        {"absolute link to an archive", true, false,
+         [](const QString& shows, const QString& real) { Link(real, shows + "Alps.cvl"); }},
+        {"relative link to an archive", true, false,
+         [](const QString& shows, const QString&) { Link("store/Alps.cvl", shows + "Alps.cvl"); }},
+        {"chain of links to an archive", true, false,
+         [](const QString& shows, const QString& real) {
+             Link(real, shows + "store/middle.cvl");
+             Link("store/middle.cvl", shows + "Alps.cvl");
+         }},
+        {"link to a bare container", false, false,
+         [](const QString& shows, const QString& real) { Link(real, shows + "Alps.cvl"); }},
+        {"link to a bare container on another disk", false, true,
+         [](const QString& shows, const QString& real) { Link(real, shows + "Alps.cvl"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDocumentFixture f;
+        const QString shows = f.Path(QString());
+        const QString alps = f.Path("Alps.cvl");
+        const QString real = f.Path("store/Alps.cvl");
+        if (c.Archive)
+            f.MakeArchive("Alps.cvl");
+        else
+            f.MakeBareContainer("Alps.cvl", "Beschreibung\n");
+        ASSERT_TRUE(QDir().mkpath(shows + "store"));
+        ASSERT_TRUE(QFile::rename(alps, real));
+        c.MakeLink(shows, real);
+        const QByteArray linkText = LinkText(alps);
+        const QStringList storeBefore = TDocumentFixture::Listing(shows + "store");
+        std::optional<TFullDisk> disk;
+        if (c.OtherDisk) {
+            disk.emplace(shows + "store");
+            disk->OtherDisk(shows);
+        }
+
+        f.State.SetDocumentFileName(alps);
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        f.SetSlotComment(QStringLiteral("neu"));
+        ASSERT_TRUE(f.Doc.FileSaveExecute());
+        f.Doc.FileCloseExecute();
+        ASSERT_FALSE(f.State.DocumentOpen());
+
+        EXPECT_TRUE(IsLink(alps)) << "the show's link was replaced by a file";
+        EXPECT_EQ(LinkText(alps), linkText);
+        EXPECT_TRUE(f.Files.IsShowArchive(real, false));
+        EXPECT_EQ(TDocumentFixture::Listing(shows), (QStringList{"Alps.cvl", "Alps.cvl.bak", "store/"}));
+        EXPECT_EQ(TDocumentFixture::Listing(shows + "store"), storeBefore) << "a file was left beside the show";
+
+        f.State.SetDocumentFileName(alps);
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        EXPECT_EQ(f.SlotComment(), "neu");
+        EXPECT_EQ(QFileInfo::exists(f.Path("Alps/Audio/a.mp3")), c.Archive);
+        f.Doc.FileCloseExecute();
+        EXPECT_TRUE(IsLink(alps));
+    }
+}
+
+// A working file and the file managers' list that the user has linked to files of their own:
+// the save writes the linked part, the media folder's line comes and goes in the linked list,
+// and the user's other lines stay.
+TEST(ShowDocumentLinks, ALinkedWorkingFileAndALinkedHiddenListAreWrittenWhereTheyPoint)
+{
+    TDocumentFixture f;
+    const QString shows = f.Path(QString());
+    const QString alps = f.MakeArchive("Alps.cvl");
+    ASSERT_TRUE(QDir().mkpath(shows + "store"));
+    QFile::remove(shows + ".hidden");
+    WriteBytes(shows + "store/hidden", "Privat\n");
+    Link("store/hidden", shows + ".hidden");
+
+    f.State.SetDocumentFileName(alps);
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    EXPECT_TRUE(IsLink(shows + ".hidden"));
+    EXPECT_EQ(ReadBytes(shows + "store/hidden"), "Privat\nAlps\n");
+
+    // The slot table's working file becomes a link to a file of the user's.
+    const QString part = f.Files.SlideTableFileName;
+    ASSERT_TRUE(QFile::rename(part, shows + "store/slots.tbl"));
+    Link(shows + "store/slots.tbl", part);
+    f.SetSlotComment(QStringLiteral("neu"));
+    ASSERT_TRUE(f.Doc.FileSaveExecute());
+    EXPECT_TRUE(IsLink(part));
+    EXPECT_EQ(ReadBytes(shows + "store/slots.tbl"), ContainerPart(alps, 2))
+        << "the linked part does not hold what was saved";
+
+    f.Doc.FileCloseExecute();
+    EXPECT_TRUE(IsLink(shows + ".hidden"));
+    EXPECT_EQ(ReadBytes(shows + "store/hidden"), "Privat\n");
+    // A linked list that holds nothing else is left empty, not unlinked with the line in it.
+    WriteBytes(shows + "store/hidden", "");
+    f.State.SetDocumentFileName(alps);
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    EXPECT_EQ(f.SlotComment(), "neu");
+    EXPECT_EQ(ReadBytes(shows + "store/hidden"), "Alps\n");
+    f.Doc.FileCloseExecute();
+    EXPECT_TRUE(IsLink(shows + ".hidden"));
+    EXPECT_EQ(ReadBytes(shows + "store/hidden"), "");
+}
