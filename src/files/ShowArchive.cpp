@@ -293,8 +293,7 @@ TShowFiles::TUnpackGround TShowFiles::UnpackGround(const QString& archivePath, c
         const std::optional<quint32> crc = FileCrc(file);
         return crc && *crc == it->second->Crc;
     });
-    const TPartFileNames names = PartFileNames(documentPath);
-    const QStringList parts = {names.Description, names.Magazine, names.Slide, names.Timeline};
+    const QStringList parts = ShowPaths(documentPath).Parts();
     for (const auto& [index, target] : show.Targets)
         if (!target.contains(u'/'))
             for (const QString& part : PartsHeldByContainer(ZipEntryBlocks(archivePath, index), parts, ground.Foreign))
@@ -310,8 +309,7 @@ QStringList TShowFiles::ContainerGround(const QString& documentPath)
     QStringList foreign = FilesInTheShowsWay(documentPath);
     if (foreign.isEmpty())
         return foreign;
-    const TPartFileNames names = PartFileNames(documentPath);
-    const QStringList parts = {names.Description, names.Magazine, names.Slide, names.Timeline};
+    const QStringList parts = ShowPaths(documentPath).Parts();
     for (const QString& part : PartsHeldByContainer(FileBlocks(documentPath), parts, foreign))
         foreign.removeAll(part);
     // The copies the show names: audio copies with their waveform caches, and the picture copies

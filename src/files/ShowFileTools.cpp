@@ -219,8 +219,7 @@ void TShowFileTools::FileRestoreExecute()
 bool TShowFileTools::RestoreFromParts(const QString& document)
 {
     State.SetDocumentFileName(document);
-    const TPartFileNames names = PartFileNames(document);
-    const QString parts[] = {names.Description, names.Magazine, names.Slide, names.Timeline};
+    const QStringList parts = ShowPaths(document).Parts();
     for (const QString& part : parts)
         if (!QFileInfo(part).isFile())
             return Files.FileJoin(false);  // says which is missing and makes nothing
