@@ -928,7 +928,7 @@ void TFormRemoteControl::EnableControls()
     DrawRemoteControl();
     // A reason why nothing could start goes once it no longer holds (a transfer began or ended).
     if (noStartBalloon_ &&
-        NoStartReason(State.Mode, State.ShowState, Control.Document.DocumentOpen(), State.ProgramIncomplete) != noStartShown_)
+        NoStartReason(State.Mode, State.ShowState, Control.Document.DocumentOpen(), State.ProgramIncomplete()) != noStartShown_)
         noStartBalloon_->CloseBalloon();
 }
 
