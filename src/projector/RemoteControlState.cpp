@@ -42,6 +42,10 @@ void TRemoteControlState::BeginShowing(const TShowingStart& start)
     AwaitSlideEntry = ManualPaused = HaltedAtNullRow = BlinkPhase = false;
     ProjectorSilent = false;
     UnansweredSince.reset();
+    HeardProgNo = -1;
+    HeardAt.reset();
+    HeardSince.reset();
+    HeardOtherAt.reset();
     EndInProgress = false;
     StartInProgress = false;
     FullView = true;

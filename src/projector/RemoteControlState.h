@@ -112,6 +112,12 @@ public:
     // answers), and for so long that the user has been told (ProjectorSilent) until it answers.
     std::optional<TClock::TimePoint> UnansweredSince;
     bool ProjectorSilent = false;
+    // The step the projector last reported to the runner, when the runner asked for that report
+    // and for the first report of the step, and when it asked for the report before, which
+    // showed another step: the projector came to the step after that (none: nothing heard in
+    // this showing, or no report before).
+    int HeardProgNo = -1;
+    std::optional<TClock::TimePoint> HeardAt, HeardSince, HeardOtherAt;
     bool FocusKeyHeld = false;      // the mouse holds a focus key down: the focus command repeats
     bool FullView = true;           // the whole window, not the compact view
     bool SimulateScreen = false;    // simulation with the screen simulation window

@@ -1353,10 +1353,10 @@ void TFormRemoteControl::ResetLastExecutedStep(int track)
         FormAudioPlayerPro->Channels[track].LastExecutedStep = 0;
 }
 
-void TFormRemoteControl::StartTrackAtStep(int n, int track)
+void TFormRemoteControl::StartTrackAtStep(int n, int track, double alreadyRun)
 {
     if (FormAudioPlayerPro)
-        FormAudioPlayerPro->StartTrackAtStep(n, track);
+        FormAudioPlayerPro->StartTrackAtStep(n, track, alreadyRun);
 }
 
 void TFormRemoteControl::ExecuteAudioFunction(int n, int track)
