@@ -333,7 +333,16 @@ void TAudioRunEngine::AudioSofter(int t, int volume, double seconds) { AudioLoud
 
 bool TAudioRunEngine::WaitingForSlideEntry(int t) const { return ValidTrack(t) && slideWaitStep_[t] > 0; }
 
-void TAudioRunEngine::StartTrackAtStep(int n, int t)
+double TAudioRunEngine::RunIntoStep(int n, double alreadyRun) const
+{
+    TShowTables* tables = Tracks.Tables;
+    if (alreadyRun <= 0 || !tables)
+        return 0.0;
+    const double standing = tables->GetTimer(n);
+    return standing > 0 ? std::min(alreadyRun, tables->GetDissolve(n) + standing) : alreadyRun;
+}
+
+void TAudioRunEngine::StartTrackAtStep(int n, int t, double alreadyRun)
 {
     if (!ValidTrack(t))
         return;
@@ -357,7 +366,7 @@ void TAudioRunEngine::StartTrackAtStep(int n, int t)
         }
         View->SlideEntered();
     }
-    ContinueTrackAtStep(n, t);
+    ContinueTrackAtStep(n, t, RunIntoStep(n, alreadyRun));
 }
 
 void TAudioRunEngine::EndSlideWait()
@@ -393,7 +402,7 @@ void TAudioRunEngine::PollSlideEntry()
             ContinueTrackAtStep(steps[t], t);
 }
 
-void TAudioRunEngine::ContinueTrackAtStep(int n, int t)
+void TAudioRunEngine::ContinueTrackAtStep(int n, int t, double run)
 {
     TShowTables* tables = Tracks.Tables;
     if (!tables)
@@ -405,7 +414,15 @@ void TAudioRunEngine::ContinueTrackAtStep(int n, int t)
     if (base <= 0)
         return;
     if (n <= base) {
+        // The step that opens the file: a fade-in starts `run` into it, a plain start is moved
+        // there once it plays.
+        const bool wasPlaying = Tracks.IsTrackPlaying(t);
+        c.PlayOffset = run;
         ExecuteAudioFunction(n, t);
+        c.PlayOffset = 0;
+        if (run > 0 && !wasPlaying && c.LastExecutedStep == n && c.AudioFunction == 1 && Tracks.IsTrackPlaying(t)
+            && c.StartPos + run < c.StopPos)
+            Tracks.SetPosition(t, NudgedFromSyncPoints(t, c.StartPos + run));
         return;
     }
     const TAudioFunction active = View->ActiveAudioFunctionAtProgNo(n, t);
@@ -425,7 +442,7 @@ void TAudioRunEngine::ContinueTrackAtStep(int n, int t)
         Repaint(t);
         return;
     }
-    c.PlayOffset = graph ? T1(*graph, n) - T1(*graph, f) - graph->GetAudioPauseDuration(f, n, t) : 0.0;
+    c.PlayOffset = graph ? T1(*graph, n) - T1(*graph, f) - graph->GetAudioPauseDuration(f, n, t) + run : 0.0;
     FadeInTrackAtStep(n, t);
 }
 

@@ -119,7 +119,12 @@ public:
     // Runs step n's audio function on track t once (until LastExecutedStep is cleared).
     void ExecuteAudioFunction(int n, int t);
     // Prepares track t for a run beginning at step n, as if the show had run from its start.
-    void StartTrackAtStep(int n, int t);
+    // `alreadyRun`: the run was learned of late, and the projector may have stood at step n
+    // for up to that many seconds; a track that starts at once starts that far into the step
+    // (no further than the step's dissolve and standing time), so that it never lags the
+    // projector. A track that waits for the step's slide starts at the step's place when it
+    // enters.
+    void StartTrackAtStep(int n, int t, double alreadyRun = 0.0);
     void FadeInTrackAtStep(int n, int t);
     // A run's end: a playing track fades out, a silent one is freed.
     void EndTrack(int t);
@@ -179,7 +184,11 @@ private:
     bool IsAwaitedSlide(int slide);
     // The step's function waits for the projector's first slide.
     bool DeferForSlideEntry();
-    void ContinueTrackAtStep(int n, int t);
+    // `run`: seconds the projector has stood at step n already.
+    void ContinueTrackAtStep(int n, int t, double run = 0.0);
+    // How far into step n the projector can be after `alreadyRun` seconds: no further than the
+    // step's dissolve and standing time (a step that waits has no such bound).
+    double RunIntoStep(int n, double alreadyRun) const;
     void PollSlideEntry();
     void EndSlideWait();
     // Positions a track that is to stand still at PlayOffset from its start.

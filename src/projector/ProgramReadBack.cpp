@@ -259,7 +259,7 @@ void TProgramReadBack::Finish(const TProgramShowBuilder& builder, bool timerWasO
     Rules.State.SetTimelineCheckDone(checked);
     state.ShowState = stReady;
     // The timeline now holds what the projector holds, whatever an earlier transfer left there.
-    state.ProgramIncomplete = false;
+    state.SetProgramIncomplete(false);
     state.SimulateScreen = !state.Connected && checked && Transfer.Values.ShowDialogScreenSimulation;
     if (state.SimulateScreen)
         View->ShowScreenSimulation();

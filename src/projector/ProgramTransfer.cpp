@@ -212,8 +212,13 @@ void TProgramTransfer::TransferTimelineToProjector()
     TFailure failure;
     const auto cancelled = [this] { return State.ShowState == stCancelTransfer; };
     int lastLine = 0; // the last step whose line went out
-    // From the first line on, the projector's program is a mix until the last one is in.
-    State.ProgramIncomplete = true;
+    // From the first line on, the program memory holds a mix until the last line is in (whatever
+    // becomes of the link, the lines went where the transfer began).
+    const auto markIncomplete = [this](bool incomplete) {
+        if (State.Serial)
+            State.Serial->SetProgramIncomplete(connectedAtStart_, incomplete);
+    };
+    markIncomplete(true);
     for (int i = 1; i <= Tables.TableTimelineHidden.RecordCount(); ++i) {
         if (!WriteLine(StepProgramLineFields(Tables, i), &failure))
             break;
@@ -252,7 +257,7 @@ void TProgramTransfer::TransferTimelineToProjector()
         State.ShowState = stIdle;
     } else {
         State.ShowState = stReady;
-        State.ProgramIncomplete = false;
+        markIncomplete(false);
     }
     if (Tables.TableTimelineHidden.RecordCount() > 0)
         Tables.GotoProgStep(1, true, false);
@@ -304,7 +309,7 @@ void TProgramTransfer::TransferModule(TTransferDirection direction)
     const TShowState before = State.ShowState;
     // A cancelled or failed transfer of the timeline left a mixed program behind: only a complete
     // transfer or a read-back into the timeline ends that, not a module.
-    const bool incomplete = State.ProgramIncomplete;
+    const bool incomplete = State.ProgramIncomplete();
     View->TickerRebuild();
     View->BusyCursor(true);
     State.TransferDirection = direction;

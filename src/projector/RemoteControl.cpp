@@ -151,12 +151,17 @@ void TRemoteControl::Undim()
 
 // After a command that moves the projector: types 0 and 1 with a link ask its status; a refusal
 // is shown and nothing changes.
-bool TRemoteControl::Refused()
+bool TRemoteControl::StatusRefuses()
 {
     if (!State.Connected || Values.ProjectorType == ptTwinDigitalP || !State.Serial)
         return false;
     const TProjectorStatus status = State.Serial->QueryStatus();
-    if (status != psNotAccepted && status != psNotExecutable)
+    return status == psNotAccepted || status == psNotExecutable;
+}
+
+bool TRemoteControl::Refused()
+{
+    if (!StatusRefuses())
         return false;
     MessageDlgEx(NotExecutedText(), mtError, mbOK);
     return true;
@@ -240,5 +245,6 @@ TControlStateInput TRemoteControl::ControlInput(TStartNumberKind startNumber, TT
     in.ProjectorType = std::uint8_t(Values.ProjectorType);
     // As Next sees it: the projector reported 0, or the runner moved onto the null row it halted at.
     in.HaltedAtNullRow = in.ProgNo == 0 || (State.HaltedAtNullRow && steps && Tables.IsNullRow(in.ProgNo));
+    in.StartInProgress = State.StartInProgress;
     return in;
 }

@@ -111,8 +111,9 @@ public:
     static QString NoConnectionText();
 
     // With a link to a projector of type 0 or 1: the projector refused the last command (the
-    // error was shown).
+    // error was shown by Refused, not by StatusRefuses).
     bool Refused();
+    bool StatusRefuses();
 
 private:
     bool Send(const char* command);

@@ -53,6 +53,8 @@ TControlStates DecideControlStates(const TControlStateInput& in)
     h[rcStopGo] = manual || (checked && s == stPaused) || (runStep && !in.StepPauses);
     h[rcFocusForward] = h[rcFocusBackward] = k;
     h[rcEnd] = h[rcMemo] = manual || running;
+    // A start under way can be ended before it runs.
+    h[rcEnd] = h[rcEnd] || (checked && in.StartInProgress);
     h[rcNext] = manual || (checked && (s == stReady || s == stEnded)) ||
                 (runStep && in.ProgNo < in.ProgStepCount && (k || in.StepPauses));
     h[rcPrior] = manual || (runStep && in.ProgNo > 1 && !in.PrevStepIsNullRow && in.PriorEnabled && in.StepPauses);

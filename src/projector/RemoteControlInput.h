@@ -35,7 +35,7 @@ enum class TNoStartReason : std::uint8_t {
     TimelineUnchecked,  // the open show's timeline is not checked, and no projector
     NotTransferred,     // the timeline has not been transferred in this showing yet
     Transferring,       // a transfer runs
-    ProgramIncomplete,  // the last transfer of the timeline stopped before its end, or is stopping
+    ProgramIncomplete,  // the program memory holds a transfer of the timeline that stopped before its end, or is stopping
 };
 TNoStartReason NoStartReason(TRemoteControlMode mode, TShowState state, bool documentOpen, bool programIncomplete);
 // The reason as the user reads it.
@@ -53,8 +53,8 @@ struct TRemoteKeyInput {
     // Next or Prior is disabled only because the projector steps its program alone: the key
     // still acts, and the refusal tells why (TControlStates).
     bool NextRefused = false, PriorRefused = false;
-    // What a start key's reason depends on: a show is open; the last transfer of the timeline in
-    // this showing stopped before its end (TRemoteControlState::ProgramIncomplete).
+    // What a start key's reason depends on: a show is open; the program memory holds a transfer of
+    // the timeline that stopped before its end (TRemoteControlState::ProgramIncomplete).
     bool DocumentOpen = false;
     bool ProgramIncomplete = false;
 };

@@ -1,5 +1,7 @@
 #include "projector/RemoteControlState.h"
 
+#include "projector/Serial.h"
+
 TRemoteControlMode DecideRemoteControlMode(bool connected, bool documentOpen, bool timelineCheckDone,
                                            bool magazinesExist)
 {
@@ -38,10 +40,22 @@ void TRemoteControlState::BeginShowing(const TShowingStart& start)
     ProgStepCount = start.TimelineCheckDone ? start.TimelineStepCount : 0;
     SimulateScreen = Mode == rmSimulation && start.ShowDialogScreenSimulation;
     AwaitSlideEntry = ManualPaused = HaltedAtNullRow = BlinkPhase = false;
-    ProgramIncomplete = ProjectorSilent = false;
+    ProjectorSilent = false;
     UnansweredSince.reset();
+    HeardProgNo = -1;
+    HeardAt.reset();
+    HeardSince.reset();
+    HeardOtherAt.reset();
     EndInProgress = false;
     StartInProgress = false;
     FullView = true;
     ShowState = stIdle;
+}
+
+bool TRemoteControlState::ProgramIncomplete() const { return Serial && Serial->ProgramIncomplete(Connected); }
+
+void TRemoteControlState::SetProgramIncomplete(bool incomplete)
+{
+    if (Serial)
+        Serial->SetProgramIncomplete(Connected, incomplete);
 }

@@ -108,13 +108,16 @@ public:
     // The user was told in this show that the digital P's running program cannot be stepped
     // from here (the link refused a mode switch).
     bool ModeSwitchRefusalShown = false;
-    // The last transfer of the timeline in this showing stopped before its end (cancelled or
-    // failed): the projector holds a mixed program that must not be started.
-    bool ProgramIncomplete = false;
     // The runner's queries have got no answer from the projector since this time (none while it
     // answers), and for so long that the user has been told (ProjectorSilent) until it answers.
     std::optional<TClock::TimePoint> UnansweredSince;
     bool ProjectorSilent = false;
+    // The step the projector last reported to the runner, when the runner asked for that report
+    // and for the first report of the step, and when it asked for the report before, which
+    // showed another step: the projector came to the step after that (none: nothing heard in
+    // this showing, or no report before).
+    int HeardProgNo = -1;
+    std::optional<TClock::TimePoint> HeardAt, HeardSince, HeardOtherAt;
     bool FocusKeyHeld = false;      // the mouse holds a focus key down: the focus command repeats
     bool FullView = true;           // the whole window, not the compact view
     bool SimulateScreen = false;    // simulation with the screen simulation window
@@ -146,6 +149,13 @@ public:
     // A new showing: decides the mode and sets the state's values for it (the live slot, the
     // step count, the audio track range, the flags, the show state stIdle).
     void BeginShowing(const TShowingStart& start);
+
+    // The program memory the remote control works with now (the projector's with an active link,
+    // else "VirtualProjector.dat") holds a mixed program that must not be started: a transfer of
+    // the timeline into it stopped before its end. The link keeps this (TSerial::
+    // ProgramIncomplete), so it outlasts the showing; false without a link object.
+    bool ProgramIncomplete() const;
+    void SetProgramIncomplete(bool incomplete);
 };
 
 // The link's host made of a run state. The timeline's SlideNoAbs is kept up to date by whoever

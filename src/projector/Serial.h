@@ -122,6 +122,17 @@ public:
     // with a reason, and an empty text, when the reply or the file could not be read.
     bool ReadProgramLine(int n, QByteArray* out, QString* error = nullptr);
 
+    // ---- the program memory ----
+    // The projector's program memory (onWire) or, without a link, "VirtualProjector.dat" holds an
+    // incomplete program: a transfer of the timeline stopped before its end and left new lines up
+    // to there and older ones behind. That is a fact about the memory, kept here with the link
+    // for as long as the program runs: closing the remote control and switching the link off and
+    // on again keep it (the program cannot tell one projector from another, so it takes the one
+    // it finds for the one it wrote to). Only a complete transfer of the timeline or a read-back
+    // of that memory ends it.
+    bool ProgramIncomplete(bool onWire) const { return programIncomplete_[onWire ? 1 : 0]; }
+    void SetProgramIncomplete(bool onWire, bool incomplete) { programIncomplete_[onWire ? 1 : 0] = incomplete; }
+
     // ---- state ----
     TCommTimeouts Timeouts;
     std::atomic<bool> Ready{false};   // open and no exchange in progress
@@ -184,4 +195,5 @@ private:
     std::mutex monitorMutex_; // one monitor line at a time, whichever thread writes it
     int depth_ = 0;                       // claims held by the owning thread
     std::vector<std::function<void()>> deferred_;
+    bool programIncomplete_[2] = {false, false}; // the file's, the projector's
 };

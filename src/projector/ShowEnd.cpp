@@ -19,6 +19,13 @@ void TShowEnd::SendEnd()
 
 bool TShowEnd::EndRefused() { return Stepping.Control.Refused(); }
 
+void TShowEnd::FollowWhileTelling()
+{
+    const TRemoteControlState& s = Stepping.Control.State;
+    if (s.Mode == rmProgram && s.Connected)
+        Stepping.View->StartMainTimer();
+}
+
 void TShowEnd::EndSlideShow()
 {
     const TRemoteControlMode mode = Stepping.Control.State.Mode;
@@ -73,21 +80,35 @@ void TShowEnd::EndRun()
     TRemoteControl& rc = Stepping.Control;
     TRemoteControlState& s = rc.State;
     TShowSteppingView& w = *Stepping.View;
-    // Once per run: not while its end is under way, nor once it is over.
-    if (s.EndInProgress || s.ShowState == stEnded)
+    // Once per run: not while its end is under way, nor once it is over. A start under way from
+    // an ended run is ended all the same: End stops it before it runs.
+    if (s.EndInProgress || (s.ShowState == stEnded && !s.StartInProgress))
         return;
     s.EndInProgress = true;
     ++s.EndCount;
     w.TickerRebuild();
     w.TickerMagazineMarks(false, false);
+    const TClock::TimePoint endSent = Stepping.Clock->Now();
     SendEnd();
     if (s.Connected) {
-        // A refused end leaves the run as it is; the End key may try again.
-        if (EndRefused()) {
+        // A refused end leaves the run as it is; the End key may try again. The projector is
+        // followed again before the user is told.
+        if (rc.StatusRefuses()) {
             s.EndInProgress = false;
+            FollowWhileTelling();
+            MessageDlgEx(TRemoteControl::NotExecutedText(), mtError, mbOK);
             return;
         }
         s.AwaitSlideEntry = false;
+        // The projector stands ended from "EN" on, as good as a report of 0 asked then: a show
+        // started at it during the end is in its step for no longer than since then, whatever
+        // step it stood at before.
+        if (s.HeardProgNo != 0) {
+            s.HeardOtherAt = s.HeardAt;
+            s.HeardProgNo = 0;
+            s.HeardSince = endSent;
+        }
+        s.HeardAt = endSent;
     }
     const bool player = rc.View->AudioPlayerVisible();
     if (player)
@@ -130,8 +151,6 @@ void TShowEnd::EndRun()
     w.ClearTimelineSelection();
     if (rc.Tables.TableTimeline.Active())
         rc.Tables.TableTimeline.First();
-    if (View->ShowGeneralDialogs())
-        MessageDlgEx(QStringLiteral("Ende der Dia-Show!"), mtInformation, mbOK);
     View->StoreDialogPositions();
     w.TickerRebuild();
     if (!s.FullView)
@@ -142,8 +161,17 @@ void TShowEnd::EndRun()
     w.CloseMagazineChange();
     rc.PCModeOn();
     // The end is over: the projector is asked again, so a show started at its own remote control
-    // is taken over as after a transfer.
+    // is taken over as after a transfer. A start that the end stopped is over too (it returns
+    // once its query is back), so the runner's ticks act again.
     s.EndInProgress = false;
+    s.StartInProgress = false;
+    // Said last, with the projector followed again: a show started at the projector while the
+    // message stands is taken over as it starts, not once the user has read it.
+    if (View->ShowGeneralDialogs()) {
+        FollowWhileTelling();
+        View->DefaultCursor();
+        MessageDlgEx(QStringLiteral("Ende der Dia-Show!"), mtInformation, mbOK);
+    }
 }
 
 void TShowEnd::LiveEdit(std::uint8_t code)

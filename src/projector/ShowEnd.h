@@ -70,5 +70,8 @@ private:
     void EndManualOrLive();
     void EndRun();
     bool EndRefused();
+    // The runner asks the projector again (program mode with a link) while a message of the end
+    // stands, also when its own tick ended the run.
+    void FollowWhileTelling();
     void SendEnd();
 };

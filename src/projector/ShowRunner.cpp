@@ -10,6 +10,7 @@
 #include "projector/ShowEnd.h"
 #include "projector/ShowStepping.h"
 
+#include <algorithm>
 #include <chrono>
 
 bool TShowRunnerView::IsNormalAudioFunction(int n, int, TAudioFunction timelineCode)
@@ -60,7 +61,37 @@ QString TShowRunner::ProjectorSilentText()
 int TShowRunner::QueryProgNo()
 {
     TRemoteControlState& s = Stepping.Control.State;
-    return s.Serial ? Ask(&TSerial::QueryProgNo) : s.ProgNo.load();
+    if (!s.Serial)
+        return s.ProgNo;
+    const TClock::TimePoint asked = Stepping.Clock->Now();
+    bool answered = false;
+    const int reply = s.Serial->QueryProgNo(&answered);
+    NoteAnswer(answered, asked);
+    if (answered)
+        NoteStep(reply, asked);
+    return reply;
+}
+
+void TShowRunner::NoteStep(int progNo, TClock::TimePoint asked)
+{
+    TRemoteControlState& s = Stepping.Control.State;
+    if (progNo != s.HeardProgNo) {
+        s.HeardOtherAt = s.HeardAt;
+        s.HeardSince = asked;
+        s.HeardProgNo = progNo;
+    }
+    s.HeardAt = asked;
+}
+
+double TShowRunner::StepRunMost() const
+{
+    const TRemoteControlState& s = Stepping.Control.State;
+    // Since the report before, which showed another step; without one, at least since the step
+    // was first heard.
+    const std::optional<TClock::TimePoint> since = s.HeardOtherAt ? s.HeardOtherAt : s.HeardSince;
+    if (!since)
+        return 0.0;
+    return std::max(0.0, std::chrono::duration<double>(Stepping.Clock->Now() - *since).count());
 }
 
 int TShowRunner::Ask(int (TSerial::*query)(bool*))
@@ -227,10 +258,14 @@ void TShowRunner::TakeOver(const std::function<bool()>& endedMeanwhile)
     fadeOutInStep_ = 0;
     ShowElapsedTime();
     // The sound as at a start from here at that step: a track that an earlier step started plays
-    // on from its place, once the step's slide is in.
+    // on from its place, once the step's slide is in. Where the runner heard of the start only
+    // late (a link silent for a while), the projector may have stood at the step since the
+    // report before, which showed another step: a track that starts at once starts that far into
+    // the step, never behind the projector.
+    const double alreadyRun = StepRunMost();
     if (Stepping.Control.View->AudioPlayerVisible())
         for (int track = s.FirstAudioTrack; track <= s.LastAudioTrack && !endedMeanwhile(); ++track)
-            w.StartTrackAtStep(s.ProgNo, track);
+            w.StartTrackAtStep(s.ProgNo, track, alreadyRun);
 }
 
 void TShowRunner::FollowUp(bool running)

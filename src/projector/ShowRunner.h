@@ -104,6 +104,12 @@ private:
     void NoteAnswer(bool answered, TClock::TimePoint asked);
     // No silence any more: its notice goes.
     void ForgetSilence();
+    // The projector reported this step to a query asked at that time.
+    void NoteStep(int progNo, TClock::TimePoint asked);
+    // How long the projector may have stood at the step it reports now, as far as the runner
+    // heard: since it asked for the report before, which showed another step (without one, since
+    // the step was first heard; 0 when nothing was).
+    double StepRunMost() const;
     bool LinkLost() const;
     bool NormalAudio(int n, int track);
     bool AtEndAudio(int n, int track);

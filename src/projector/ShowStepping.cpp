@@ -370,8 +370,16 @@ void TShowStepping::StartShow()
     // over meanwhile and move the start away from the step the user chose.
     const bool nested = s.StartInProgress;
     s.StartInProgress = true;
-    const auto done = qScopeGuard([&] { s.StartInProgress = nested; });
+    // End may stop the start while it waits for the projector.
+    View->EnableControls();
+    const auto done = qScopeGuard([&] {
+        s.StartInProgress = nested;
+        View->EnableControls();
+    });
     const int endsBefore = s.EndCount;
+    // An End key let through by the start's prompts and queries has ended the run (and this
+    // start with it): nothing more goes out, no sound starts.
+    const auto endedMeanwhile = [&] { return s.EndCount != endsBefore; };
     View->TickerRebuild();
     if (s.Connected && s.Serial && s.Serial->QueryStatus() == psReady)
         Control.PCModeOn();
@@ -411,16 +419,21 @@ void TShowStepping::StartShow()
             View->SetStartEdits(shown);
         }
     }
+    if (endedMeanwhile())
+        return;
     s.ProgNo = s.StartProgNo;
     SendBrightness(t.GetBrightness(s.ProgNo));
+    if (endedMeanwhile())
+        return;
     Send(NumberCommand("GZ:", s.ProgNo));
     if (s.Connected && s.Serial) {
-        if (StatusRefused())
+        if (endedMeanwhile() || StatusRefused())
             return;
-        s.ProgNo = s.Serial->QueryProgNo();
+        const int reported = s.Serial->QueryProgNo();
         // The query let an End key through, which ended the run just started: it stays ended.
-        if (s.EndCount != endsBefore)
+        if (endedMeanwhile())
             return;
+        s.ProgNo = reported;
         // The projector has yet to fetch the start step's slide: the audio waits until it
         // reports one in its gate, whatever the runner's ticks see of the program number.
         s.AwaitSlideEntry = true;
@@ -433,7 +446,7 @@ void TShowStepping::StartShow()
         for (int track = s.FirstAudioTrack; track <= s.LastAudioTrack; ++track)
             View->ResetLastExecutedStep(track);
         for (int track = s.FirstAudioTrack; track <= s.LastAudioTrack; ++track)
-            View->StartTrackAtStep(s.ProgNo, track);
+            View->StartTrackAtStep(s.ProgNo, track, 0.0);
     }
     View->StopBlinkTimer();
     View->TickerSteadyColour();

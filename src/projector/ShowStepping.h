@@ -129,7 +129,9 @@ public:
     virtual void SimulationPrev() {}
     // The audio player (tracks 0 and 1).
     virtual void ResetLastExecutedStep(int track) {}
-    virtual void StartTrackAtStep(int n, int track) {}
+    // A run begins at step n; `alreadyRun`: it was learned of late, and the projector may have
+    // stood at the step for that many seconds already (0: the run starts there now).
+    virtual void StartTrackAtStep(int n, int track, double alreadyRun) {}
     virtual void ExecuteAudioFunction(int n, int track) {}
     // The position to restart the track at: playing or paused, before its stop position.
     virtual std::optional<double> TrackRestartPosition(int track) { return std::nullopt; }

@@ -149,7 +149,7 @@ public:
     TStartNumberEdits StartEdits() override { return Edits; }
     void SetStartEdits(const TStartNumberEdits& edits) override { Edits = edits; }
     void ResetLastExecutedStep(int track) override { Engine.Tracks.Channels[track & 1].LastExecutedStep = 0; }
-    void StartTrackAtStep(int n, int track) override { Engine.StartTrackAtStep(n, track); }
+    void StartTrackAtStep(int n, int track, double alreadyRun) override { Engine.StartTrackAtStep(n, track, alreadyRun); }
     void ExecuteAudioFunction(int n, int track) override { Engine.ExecuteAudioFunction(n, track); }
     void EndTrack(int track) override { Engine.EndTrack(track); }
     bool IsTrackLoaded(int track) override { return Engine.Tracks.IsTrackLoaded(track); }

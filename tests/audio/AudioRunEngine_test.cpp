@@ -248,6 +248,56 @@ TEST_F(TRunEngineTest, ARunAfterAnAudioPauseWaitsAtThePausesPlace)
     EXPECT_NEAR(Position(0), 20.0 - 6.0, 2 * Frame);
 }
 
+// A run taken over late (the remote control heard of it only after a silent link): the projector
+// may have stood at its step for a while, so a track that starts at once starts that far into
+// the step, no further than the step's dissolve and standing time; a track that waits for the
+// step's slide starts at the step's place when it enters.
+TEST_F(TRunEngineTest, ARunLearnedOfLateStartsWhereTheProjectorMayHaveGot)
+{
+    Attach(1, 0, QStringLiteral("a.wav"), 60.1);
+    for (int n = 1; n <= 6; ++n) {
+        Set(n, QStringLiteral("Dissolve"), 2.5);
+        Set(n, QStringLiteral("Timer"), 5.5);
+    }
+    TShowGraphSource source(Tables(), Show.Show.Settings);
+    TTimelineGraph graph(source);
+    StepsTenSecondsApart(graph, 6); // T1(n) = 10 (n - 1)
+    RunView.Graph = &graph;
+    const struct {
+        const char* name;
+        int step, code;      // the step the run starts at; the file step's function
+        double alreadyRun;
+        bool slideIn;        // with the slide gate: the step's slide is in at once
+        double position;
+    } cases[] = {
+        {"at a later step", 3, 1, 6.0, true, 26.0},
+        {"no further than the step's dissolve and standing time", 3, 1, 30.0, true, 28.0},
+        {"at the file's step, Ton ein", 1, 1, 3.0, true, 3.0},
+        {"at the file's step, Ton einblenden", 1, 5, 3.0, true, 3.0},
+        {"in time", 3, 1, 0.0, true, 20.0},
+        {"the slide still to come", 3, 1, 6.0, false, 20.0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Tracks.CloseAudioFile(0);
+        Tracks.Channels[0].LastExecutedStep = 0;
+        Function(1, 0, k.code);
+        RunView.Linked = RunView.SlideEntry = true;
+        RunView.Prev = 0;
+        RunView.Await = true;
+        Link.Slide = k.slideIn ? 3 : 0;
+        Engine.StartTrackAtStep(k.step, 0, k.alreadyRun);
+        if (!k.slideIn) {
+            EXPECT_FALSE(Tracks.IsTrackPlaying(0));
+            Clock.AdvanceMs(3000);
+            Link.Slide = 3;
+            Clock.AdvanceMs(250);
+        }
+        ASSERT_TRUE(Tracks.IsTrackPlaying(0));
+        EXPECT_NEAR(Position(0), k.position, 2 * Frame);
+    }
+}
+
 TEST_F(TRunEngineTest, ARunAtAStepWithoutSoundingAudioStartsNothing)
 {
     Attach(1, 0, QStringLiteral("a.wav"), 5.0);

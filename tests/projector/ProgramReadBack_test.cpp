@@ -255,13 +255,13 @@ TEST_F(ProgramReadBack, TheEndOfAProgramFromTheFile)
         if (c.message)
             dialogs.Answer(mrOk, QString::fromUtf8(c.message));
         // What a cancelled transfer left behind is read into the timeline: the two agree again.
-        remote.ProgramIncomplete = true;
+        remote.SetProgramIncomplete(true);
         ReadBack();
         EXPECT_EQ(dialogs.Pending(), 0);
         EXPECT_EQ(Slides(), c.slides);
         EXPECT_EQ(session.State.TimelineCheckDone(), c.checked);
         EXPECT_EQ(remote.ShowState, stReady);
-        EXPECT_FALSE(remote.ProgramIncomplete);
+        EXPECT_FALSE(remote.ProgramIncomplete());
         EXPECT_EQ(view.Marked, TTransferTarget::Timeline);
         EXPECT_EQ(remote.ProgStepCount, c.checked ? int(c.slides.size()) : 0);
     }
@@ -614,11 +614,11 @@ TEST_F(ProgramReadBack, CancelInEitherPass)
             if (secondPass && n == 2)
                 remote.ShowState = stCancelTransfer;
         };
-        remote.ProgramIncomplete = true;
+        remote.SetProgramIncomplete(true);
         ReadBack(stReady);
         ExpectEmptyUntitledShow();
         EXPECT_EQ(view.Progress.empty(), !secondPass);
-        EXPECT_TRUE(remote.ProgramIncomplete) << "nothing was read";
+        EXPECT_TRUE(remote.ProgramIncomplete()) << "nothing was read";
     }
 }
 

@@ -9,6 +9,8 @@
 #include "common/SimCommands.h"
 #include "model/DocumentState.h"
 #include "projector/ProgramTransfer.h"
+#include "projector/ProjectorActivation.h"
+#include "projector/RemoteControlInput.h"
 #include "projector/RemoteControl.h"
 #include "projector/Serial.h"
 #include "projector/ShowStepping.h"
@@ -784,14 +786,80 @@ TEST_F(ProgramTransfer, ModuleCommands)
         SCOPED_TRACE(int(direction));
         view = TTransferView();
         remote.ShowState = stIdle;
-        remote.ProgramIncomplete = true;
+        remote.SetProgramIncomplete(true);
         dialogs.Answer(mrOk, TProgramTransfer::IncompleteModuleText(direction));
         transfer.TransferModule(direction);
         EXPECT_EQ(dialogs.Pending(), 0);
         EXPECT_EQ(remote.ShowState, stIdle);
-        EXPECT_TRUE(remote.ProgramIncomplete);
+        EXPECT_TRUE(remote.ProgramIncomplete());
         EXPECT_EQ(view.Marked, direction == tdModuleToProjector ? TTransferTarget::Projector : TTransferTarget::Module);
     }
+}
+
+// Whether the program memory holds a whole program belongs to the projector, not to a showing:
+// after a complete transfer, one that fails at line 2 leaves the projector's memory incomplete
+// through closing and opening the remote control and switching the projector off and on again,
+// so "Projektor -> Modul" says so and nothing can start; a complete transfer ends it.
+// "VirtualProjector.dat" is a memory of its own.
+TEST_F(ProgramTransfer, AnIncompleteProgramOutlastsTheShowingAndANewActivation)
+{
+    show.Settings.ShowGeneralDialogs = false;
+    show.Settings.COMPort = 1;
+    TProjectorActivation activation(remote, show.Settings, show.Tables);
+    TShowingStart showing;
+    showing.DocumentOpen = showing.TimelineCheckDone = showing.MagazinesExist = true;
+    showing.TimelineStepCount = 10;
+    const auto reopen = [&] {
+        remote.BeginShowing(showing);
+        return NoStartReason(remote.Mode, remote.ShowState, true, remote.ProgramIncomplete());
+    };
+
+    Connect(1);
+    transfer.TransferTimelineToProjector();
+    ASSERT_EQ(remote.ShowState, stReady);
+    EXPECT_FALSE(remote.ProgramIncomplete());
+    sim.Control(QStringLiteral("--busy 0 --refuse SZ:002"));
+    dialogs.Answer(mrOk, QString::fromUtf8("Die Programm-Zeile 2 konnte nicht übertragen werden"));
+    transfer.TransferTimelineToProjector();
+    ASSERT_EQ(remote.ShowState, stIdle);
+    EXPECT_TRUE(remote.ProgramIncomplete());
+    sim.Control(QStringLiteral("--no-refuse"));
+
+    EXPECT_EQ(reopen(), TNoStartReason::ProgramIncomplete);
+    activation.ProjectorActivateExecute();
+    ASSERT_FALSE(remote.Connected);
+    EXPECT_EQ(reopen(), TNoStartReason::NotTransferred) << "the virtual projector's file is another memory";
+    dialogs.Answer(mrOk, QStringLiteral("angeschlossen und betriebsbereit"));
+    activation.ProjectorActivateExecute();
+    ASSERT_TRUE(remote.Connected);
+    ASSERT_EQ(reopen(), TNoStartReason::ProgramIncomplete);
+    ASSERT_EQ(remote.Mode, rmProgram);
+
+    // The module gets the mixed program, the user is told, and the show stays unstartable.
+    dialogs.Answer(mrOk, QStringLiteral("Das Modul wurde erfolgreich beschrieben/gelesen!"));
+    dialogs.Answer(mrOk, TProgramTransfer::IncompleteModuleText(tdProjectorToModule));
+    transfer.TransferModule(tdProjectorToModule);
+    EXPECT_EQ(remote.ShowState, stIdle);
+    EXPECT_EQ(reopen(), TNoStartReason::ProgramIncomplete);
+
+    transfer.TransferTimelineToProjector();
+    EXPECT_EQ(remote.ShowState, stReady);
+    EXPECT_EQ(reopen(), TNoStartReason::NotTransferred);
+
+    // Without a link: a cancelled transfer into the file, a new showing, and a complete transfer.
+    activation.ProjectorActivateExecute();
+    ASSERT_FALSE(remote.Connected);
+    view.OnProgress = [this](int n) {
+        if (n == 3)
+            remote.ShowState = stCancelTransfer;
+    };
+    dialogs.Answer(mrOk, QString::fromUtf8("enthält jetzt nur die Programm-Zeilen 1 bis 3"));
+    transfer.TransferTimelineToProjector();
+    EXPECT_EQ(reopen(), TNoStartReason::ProgramIncomplete);
+    view.OnProgress = nullptr;
+    transfer.TransferTimelineToProjector();
+    EXPECT_EQ(reopen(), TNoStartReason::NotTransferred);
+    EXPECT_EQ(dialogs.Pending(), 0);
 }
 
 TEST_F(ProgramTransfer, ASilentProjectorEndsAModuleCommandWithAMessage)

@@ -57,6 +57,14 @@ TEST(RemoteControlControls, ProgramModeBeforeAndAfterTheTransfer)
     EXPECT_FALSE(DecideControlStates(in).RadioStartSlideNoAbs);
     in.MagTypeMix = 15;
     EXPECT_TRUE(DecideControlStates(in).RadioStartSlideNoAbs);
+
+    // A start under way, after a transfer or after an end: End can stop it.
+    for (const TShowState state : {stReady, stEnded}) {
+        in = ProgramMode(state);
+        in.StartInProgress = true;
+        EXPECT_EQ(Spots(DecideControlStates(in)), (std::vector<int>{rcFocusForward, rcFocusBackward, rcEnd, rcNext}))
+            << int(state);
+    }
 }
 
 TEST(RemoteControlControls, ReadBackNeedsALinkOrAProgramInTheFile)

@@ -173,12 +173,13 @@ TEST_F(ShowEnd, EndsARunOnceAfterTheFadeOut)
     EXPECT_EQ(view.Edits, Start(TStartNumberKind::ProgNo, 1));
     EXPECT_EQ(show.T().GetCurrentProgNo(true), 1);
     EXPECT_EQ(view.Status, (std::array<int, 3>{-1, -1, -1}));
-    // The tracks fade out (three looks at the player) before the message; the compact view goes
-    // back to the full one and no start edit takes the focus there.
+    // The tracks fade out (three looks at the player) before the run counts as ended; the compact
+    // view goes back to the full one and no start edit takes the focus there; the message comes
+    // last, once the end is over.
     EXPECT_EQ(view.Calls, (QStringList{"ticker rebuilt", "end track 0", "end track 1", "blink off", "wait", "wait",
                                        "wait", "scan 0 ended", "scan 1 ended", "ticker 0", "selection cleared",
-                                       "message", "positions stored", "ticker rebuilt", "full view",
-                                       "player actions", "magazine window closed"}));
+                                       "positions stored", "ticker rebuilt", "full view", "player actions",
+                                       "magazine window closed", "message"}));
 
     // A second End does nothing, during the end (the closing message) and after it.
     dialogs.OnShown([this](const TMessageDlgRequest&) {
@@ -245,15 +246,22 @@ TEST_F(ShowEnd, ARefusedEndKeepsTheRunAndMayBeRepeated)
     Connect();
     Running(rmProgram);
     sim.SetRefusedCommand("EN");
+    bool askedDuringError = false;
     {
         ScriptedDialogs dialogs;
+        // While the error stands, the projector's queries answer the projector.
+        dialogs.OnShown([&](const TMessageDlgRequest&) {
+            sim.SetProgNo(5);
+            askedDuringError = !remote.EndInProgress && serial.QueryProgNo() == 5;
+        });
         dialogs.Answer(mrOk, TRemoteControl::NotExecutedText());
         end.EndSlideShow();
     }
+    EXPECT_TRUE(askedDuringError);
     // (The link sends a refused command again a few times.)
     QStringList sent = Commands();
     sent.removeDuplicates();
-    EXPECT_EQ(sent, QStringList{"EN"});
+    EXPECT_EQ(sent, (QStringList{"EN", "AZ"}));
     EXPECT_FALSE(remote.EndInProgress);
     EXPECT_EQ(remote.ShowState, stRunning);
     EXPECT_EQ(remote.ProgNo, 3);

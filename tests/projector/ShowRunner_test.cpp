@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <set>
 
 namespace {
@@ -57,7 +58,11 @@ public:
     void StopBlinkTimer() override { BlinkTimer = false; }
     bool GraphHasLightCurves() override { return Curves; }
     void ResetLastExecutedStep(int track) override { Player << QStringLiteral("reset %1").arg(track); }
-    void StartTrackAtStep(int n, int track) override { Player << QStringLiteral("start %1 %2").arg(n).arg(track); }
+    void StartTrackAtStep(int n, int track, double alreadyRun) override
+    {
+        Player << QStringLiteral("start %1 %2").arg(n).arg(track);
+        AlreadyRun.push_back(alreadyRun);
+    }
     void ExecuteAudioFunction(int n, int track) override
     {
         Player << QStringLiteral("execute %1 %2").arg(n).arg(track);
@@ -73,7 +78,13 @@ public:
         Status[1] = m.value_or(-1);
         Status[2] = s.value_or(-1);
     }
-    void EndTrack(int track) override { Player << QStringLiteral("end track %1").arg(track); }
+    void EndTrack(int track) override
+    {
+        Player << QStringLiteral("end track %1").arg(track);
+        if (OnEndTrack)
+            OnEndTrack();
+    }
+    bool ShowGeneralDialogs() override { return GeneralDialogs; }
     // TShowRunnerView
     bool FatalError() override { return Fatal; }
     bool ShowBlink() override { return Blink; }
@@ -99,14 +110,16 @@ public:
     std::array<int, 3> Status{-2, -2, -2};
     QString Elapsed = QStringLiteral("00:00:00");
     bool MainTimer = true, BlinkTimer = true, Curves = false, PlayerVisible = false;
-    bool Fatal = false, Blink = false, EndButtonOff = false, Hint = false;
+    bool Fatal = false, Blink = false, EndButtonOff = false, Hint = false, GeneralDialogs = false;
     bool Loaded[2] = {false, false};
     std::set<std::pair<int, int>> SyncNext;
     QStringList Player;
     std::vector<TCall> Executed;
     std::vector<int> Ticker, FadeIntervals;
+    std::vector<double> AlreadyRun; // by started track: how long the projector may have stood at the step
     std::vector<std::pair<int, int>> Waiting;
     std::unique_ptr<TClockTimer> FadeTimer;
+    std::function<void()> OnEndTrack; // while an end stops the tracks
 };
 
 // The elapsed time as the runner shows it.
@@ -615,6 +628,187 @@ TEST_F(ShowRunner, AnEndKeyInsideAQueryEndsTheRunOnce)
         EXPECT_EQ(sent.count(QStringLiteral("EN")), 1) << monitor.join(u'|').toStdString();
         EXPECT_FALSE(rc.CloseRefused());
     }
+}
+
+// End pressed while the projector is slow to answer the queries of a start from the PC, after a
+// run was ended and after a transfer made the show ready: the start stops there. "EN" follows
+// "GZ:" once, the end says so once, no track starts, and the runner takes nothing over after it.
+TEST_F(ShowRunner, EndDuringAStartStopsTheStart)
+{
+    Connect(1);
+    view.PlayerVisible = true;
+    view.GeneralDialogs = true;
+    bool endKey = false; // the End key comes with the next "AZ"
+    serial.MonitorSink = [this, &endKey](const QString& line) {
+        monitor << line;
+        if (line == QLatin1String(" >> AZ") && endKey) {
+            endKey = false;
+            QMetaObject::invokeMethod(qApp, [this] { end.EndSlideShow(); }, Qt::QueuedConnection);
+        }
+    };
+    for (const TShowState before : {stEnded, stReady}) {
+        SCOPED_TRACE(testing::Message() << "from state " << int(before));
+        remote.ShowState = before;
+        remote.ProgNo = 0;
+        view.Edits.Kind = TStartNumberKind::ProgNo;
+        view.Edits.ProgNo = 2;
+        view.Player.clear();
+        // Every byte of the projector's answers comes late.
+        sim.SetReplyDelayMs(15);
+        monitor.clear();
+        dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
+        endKey = true;
+        stepping.GoNext();
+        ASSERT_FALSE(endKey) << "the End key did not come";
+        EXPECT_EQ(dialogs.Pending(), 0);
+        EXPECT_EQ(remote.ShowState, stEnded);
+        EXPECT_FALSE(remote.EndInProgress);
+        EXPECT_FALSE(remote.StartInProgress);
+        QStringList sent = SentCommands(monitor, false);
+        const int gz = int(sent.indexOf(QStringLiteral("GZ:002")));
+        ASSERT_GE(gz, 0) << sent.join(u' ').toStdString();
+        EXPECT_EQ(sent.mid(gz).count(QStringLiteral("EN")), 1) << sent.join(u' ').toStdString();
+        EXPECT_TRUE(view.Player.filter(QRegularExpression(QStringLiteral("^(start|execute)"))).isEmpty())
+            << view.Player.join(u',').toStdString();
+
+        // The projector stands ended: the ticks take nothing over and start no sound.
+        sim.SetReplyDelayMs(0);
+        for (int i = 0; i < 12; ++i)
+            Tick();
+        EXPECT_EQ(remote.ShowState, stEnded);
+        EXPECT_FALSE(sim.Report().Running);
+        EXPECT_TRUE(view.Player.filter(QRegularExpression(QStringLiteral("^(start|execute)"))).isEmpty())
+            << view.Player.join(u',').toStdString();
+    }
+    EXPECT_EQ(dialogs.Shown().size(), 2u);
+}
+
+// "Ende der Dia-Show!" stands until the user reads it, and the runner follows the projector all
+// the while, whether End was pressed or the projector's own end ended the run: a show started
+// at the projector's own remote control meanwhile is taken over at the next tick, its tracks
+// started at that step, before the message is answered.
+TEST_F(ShowRunner, WhileTheEndsMessageStandsTheProjectorIsFollowed)
+{
+    Connect(1);
+    view.PlayerVisible = true;
+    view.GeneralDialogs = true;
+    for (const bool byProjector : {false, true}) {
+        SCOPED_TRACE(byProjector ? "the projector's end" : "the End key");
+        remote.ShowState = stReady;
+        sim.RemoteStart(byProjector ? 9 : 2);
+        Tick();
+        ASSERT_EQ(remote.ShowState, stRunning);
+        bool timerDuring = false, takenOverDuring = false;
+        int asked = 0;
+        dialogs.OnShown([&](const TMessageDlgRequest& r) {
+            if (r.Text != QLatin1String("Ende der Dia-Show!"))
+                return;
+            timerDuring = view.MainTimer && !remote.EndInProgress;
+            monitor.clear();
+            sim.RemoteStart(3);
+            for (int i = 0; i < 3 && remote.ShowState != stRunning; ++i)
+                Tick();
+            asked = int(SentCommands(monitor, false).count(QStringLiteral("AZ")));
+            takenOverDuring = remote.ShowState == stRunning && remote.ProgNo == 3;
+        });
+        dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
+        view.Player.clear();
+        view.AlreadyRun.clear();
+        const size_t shown = dialogs.Shown().size();
+        if (byProjector) {
+            for (int i = 0; i < 80 && dialogs.Shown().size() == shown; ++i)
+                Tick();
+        } else {
+            end.EndSlideShow();
+        }
+        ASSERT_EQ(dialogs.Shown().size(), shown + 1);
+        EXPECT_TRUE(timerDuring);
+        EXPECT_GE(asked, 1);
+        EXPECT_TRUE(takenOverDuring);
+        // After the message the run goes on from where it was taken over.
+        EXPECT_EQ(remote.ShowState, stRunning);
+        EXPECT_EQ(remote.ProgNo, 3);
+        EXPECT_EQ(remote.StartProgNo, 3);
+        EXPECT_TRUE(view.Player.contains(QStringLiteral("start 3 0"))) << view.Player.join(u',').toStdString();
+        // Taken over at the first tick after the start: no more than a tick into the step.
+        ASSERT_FALSE(view.AlreadyRun.empty());
+        EXPECT_LE(view.AlreadyRun.front(), 0.25);
+        dialogs.OnShown(nullptr);
+        serial.SendCommand(QByteArrayLiteral("EN"));
+        remote.ShowState = stEnded;
+        Tick();
+    }
+}
+
+// A show started at the projector's own remote control while the projector did not answer is
+// learned of only when it answers again: the projector may have stood at the step since the
+// last report that showed it elsewhere, and the take-over starts the tracks as far into the step
+// (a take-over at the next tick: one tick into it).
+TEST_F(ShowRunner, AShowLearnedOfLateStartsItsTracksWhereTheProjectorMayHaveGot)
+{
+    Connect(1);
+    // A silent query gives up soon; the runner's own time is the manual clock.
+    serial.Settings.ReadTotalTimeoutConstant = 100;
+    serial.Settings.ExchangeDeadlineMs = 300;
+    bool reopened = false;
+    for (int i = 0; i < 5 && !reopened; ++i)
+        reopened = serial.OpenProjectorPort(QStringLiteral("COM1"));
+    ASSERT_TRUE(reopened);
+    view.PlayerVisible = true;
+    const struct {
+        const char* name;
+        int silentMs;
+        double alreadyRun;
+    } cases[] = {{"heard at once", 0, 0.25}, {"heard after 6 s of silence", 6000, 6.25}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        remote.ShowState = stEnded;
+        Tick();
+        ASSERT_EQ(remote.ProgNo, 0);
+        if (c.silentMs > 0)
+            sim.SetSilent(true);
+        sim.RemoteStart(3);
+        for (int ms = 0; ms < c.silentMs; ms += 1000)
+            Tick(1000);
+        EXPECT_EQ(remote.ShowState, stEnded);
+        sim.SetSilent(false);
+        view.Player.clear();
+        view.AlreadyRun.clear();
+        Tick();
+        ASSERT_EQ(remote.ShowState, stRunning);
+        EXPECT_EQ(view.Player, (QStringList{"reset 0", "reset 1", "start 3 0", "start 3 1"}));
+        EXPECT_EQ(view.AlreadyRun, (std::vector<double>{c.alreadyRun, c.alreadyRun}));
+        serial.SendCommand(QByteArrayLiteral("EN"));
+    }
+}
+
+// The projector's own remote control starts the step it stood at again while End is under way
+// (the queries answer from the run then): "EN" left the projector ended, so the take-over after
+// the end starts the tracks no further into the step than since "EN", not since the step was
+// first heard before the end.
+TEST_F(ShowRunner, AShowStartedDuringAnEndStartsItsTracksFromTheEnd)
+{
+    Connect(1);
+    view.PlayerVisible = true;
+    remote.ShowState = stReady;
+    sim.RemoteStart(3);
+    Tick();
+    ASSERT_EQ(remote.ShowState, stRunning);
+    for (int i = 0; i < 12; ++i)
+        Tick();
+    ASSERT_EQ(remote.ProgNo, 3);
+    view.OnEndTrack = [this] {
+        view.OnEndTrack = nullptr;
+        sim.RemoteStart(3);
+    };
+    end.EndSlideShow();
+    ASSERT_EQ(remote.ShowState, stEnded);
+    view.Player.clear();
+    view.AlreadyRun.clear();
+    Tick();
+    ASSERT_EQ(remote.ShowState, stRunning);
+    EXPECT_EQ(view.Player, (QStringList{"reset 0", "reset 1", "start 3 0", "start 3 1"}));
+    EXPECT_EQ(view.AlreadyRun, (std::vector<double>{0.25, 0.25}));
 }
 
 TEST_F(ShowRunner, AudioFunctionsRunAtTheirTimes)

@@ -40,7 +40,7 @@ public:
     void GraphSelectStep(int n) override { Selected.push_back(n); }
     bool AudioPlayerVisible() override { return PlayerVisible; }
     void ResetLastExecutedStep(int track) override { Calls << QStringLiteral("reset %1").arg(track); }
-    void StartTrackAtStep(int n, int track) override { Calls << QStringLiteral("start %1 %2").arg(n).arg(track); }
+    void StartTrackAtStep(int n, int track, double) override { Calls << QStringLiteral("start %1 %2").arg(n).arg(track); }
     void ExecuteAudioFunction(int n, int track) override { Calls << QStringLiteral("execute %1 %2").arg(n).arg(track); }
     std::optional<double> TrackRestartPosition(int track) override { return Positions[track]; }
     void SetTrackRestartPosition(int track, double seconds) override { RestartPositions[track] = seconds; }

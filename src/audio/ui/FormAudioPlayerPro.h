@@ -101,10 +101,10 @@ public:
         if (Engine)
             Engine->ExecuteAudioFunction(n, t);
     }
-    void StartTrackAtStep(int n, int t)
+    void StartTrackAtStep(int n, int t, double alreadyRun = 0.0)
     {
         if (Engine)
-            Engine->StartTrackAtStep(n, t);
+            Engine->StartTrackAtStep(n, t, alreadyRun);
     }
     void EndTrack(int t)
     {

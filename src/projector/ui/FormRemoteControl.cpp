@@ -928,7 +928,7 @@ void TFormRemoteControl::EnableControls()
     DrawRemoteControl();
     // A reason why nothing could start goes once it no longer holds (a transfer began or ended).
     if (noStartBalloon_ &&
-        NoStartReason(State.Mode, State.ShowState, Control.Document.DocumentOpen(), State.ProgramIncomplete) != noStartShown_)
+        NoStartReason(State.Mode, State.ShowState, Control.Document.DocumentOpen(), State.ProgramIncomplete()) != noStartShown_)
         noStartBalloon_->CloseBalloon();
 }
 
@@ -1353,10 +1353,10 @@ void TFormRemoteControl::ResetLastExecutedStep(int track)
         FormAudioPlayerPro->Channels[track].LastExecutedStep = 0;
 }
 
-void TFormRemoteControl::StartTrackAtStep(int n, int track)
+void TFormRemoteControl::StartTrackAtStep(int n, int track, double alreadyRun)
 {
     if (FormAudioPlayerPro)
-        FormAudioPlayerPro->StartTrackAtStep(n, track);
+        FormAudioPlayerPro->StartTrackAtStep(n, track, alreadyRun);
 }
 
 void TFormRemoteControl::ExecuteAudioFunction(int n, int track)

@@ -320,7 +320,7 @@ public:
     void SimulationNext() override;
     void SimulationPrev() override;
     void ResetLastExecutedStep(int track) override;
-    void StartTrackAtStep(int n, int track) override;
+    void StartTrackAtStep(int n, int track, double alreadyRun) override;
     void ExecuteAudioFunction(int n, int track) override;
     std::optional<double> TrackRestartPosition(int track) override;
     void SetTrackRestartPosition(int track, double seconds) override;

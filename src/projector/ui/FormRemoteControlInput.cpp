@@ -372,7 +372,7 @@ bool TFormRemoteControl::FormKeyDown(int key, Qt::KeyboardModifiers shift)
     in.NextRefused = Controls.NextRefused;
     in.PriorRefused = Controls.PriorRefused;
     in.DocumentOpen = Control.Document.DocumentOpen();
-    in.ProgramIncomplete = State.ProgramIncomplete;
+    in.ProgramIncomplete = State.ProgramIncomplete();
     const TRemoteKeyDecision d = DecideRemoteControlKey(in);
     switch (d.Command) {
     case TRemoteKeyCommand::NoStart:
@@ -532,7 +532,7 @@ void TFormRemoteControl::ImageRemoteControlMouseUp(Qt::MouseButton button, Qt::K
     // The Next key where it cannot be pressed: why no run can start, as Space tells it.
     TNoStartReason refusedNext = TNoStartReason::None;
     if (number == 0 && Buttons[rcNext].Contains(x, y))
-        refusedNext = NoStartReason(State.Mode, State.ShowState, Control.Document.DocumentOpen(), State.ProgramIncomplete);
+        refusedNext = NoStartReason(State.Mode, State.ShowState, Control.Document.DocumentOpen(), State.ProgramIncomplete());
     const TRCButtonRelease r = DecideRCButtonRelease(number, State.Mode, button, shift, refusedNext);
     if (!r.Released)
         return;

@@ -3,8 +3,10 @@
 // the remote control opened through its menu action, the transfer button and Space, End clicked on
 // the remote control's picture and given as a key to the focused window. After End the runner asks
 // the projector again, so a show started at the projector's own remote control is taken over, also
-// after a fresh transfer; the track that step 1 started sounds in the taken-over run once the
-// projector reports the start step's slide (the gate still holds the slide of the run before).
+// after a fresh transfer and while "Ende der Dia-Show!" still stands; the track that step 1 started
+// sounds in the taken-over run once the projector reports the start step's slide (the gate still
+// holds the slide of the run before). A started step's slide is in the gate once both the
+// projector's fetching and the step's dissolve are over, whichever ends later.
 
 #include "MinuteTrack.h"
 #include "app/Numbers.h"
@@ -22,7 +24,9 @@
 #include "projector/ui/FormRemoteControl.h"
 #include "projector/ui/FormTimelineInfo.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -126,6 +130,20 @@ struct TProgramRunTakeOver : ::testing::Test {
             << monitor.join(u'|').toStdString();
         EXPECT_EQ(S.ShowState, state);
     }
+    // The projector's time moves past a started step's slide entry: its fetching and its dissolve.
+    void PastSlideEntry() { sim.Advance(std::max(EntryDelayMs, DissolveMs) + 100); }
+    // Started from here with Space after a transfer: running, the track sounding once step 1's
+    // slide is in.
+    void TransferAndStart()
+    {
+        QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
+        ASSERT_EQ(S.ShowState, stReady);
+        ASSERT_TRUE(ticker->isVisible());
+        ASSERT_TRUE(KeyToFocus(Qt::Key_Space));
+        ASSERT_EQ(S.ShowState, stRunning);
+        PastSlideEntry();
+        ASSERT_TRUE(TrackSounds());
+    }
     // Started at the projector's own remote control at step n: taken over there, the track silent
     // until the slide of step n is in, then sounding.
     void ExpectTakenOverAt(int n)
@@ -138,7 +156,7 @@ struct TProgramRunTakeOver : ::testing::Test {
         EXPECT_EQ(S.StartProgNo, n);
         QTest::qWait(600);
         EXPECT_FALSE(player->IsTrackPlaying(0)) << "the gate still shows the slide of the run before";
-        sim.Advance(std::max(EntryDelayMs, DissolveMs) + 100);
+        PastSlideEntry();
         ASSERT_TRUE(TrackSounds());
         EXPECT_TRUE(player->IsTrackLoaded(0));
     }
@@ -149,13 +167,7 @@ TEST_F(TProgramRunTakeOver, AfterEndAShowStartedAtTheProjectorIsTakenOverWithIts
     ASSERT_TRUE(OpenRemoteControl(W));
     ASSERT_EQ(S.Mode, rmProgram);
     ASSERT_TRUE(player->isVisible());
-    QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
-    ASSERT_EQ(S.ShowState, stReady);
-    ASSERT_TRUE(ticker->isVisible());
-    ASSERT_TRUE(KeyToFocus(Qt::Key_Space));
-    ASSERT_EQ(S.ShowState, stRunning);
-    sim.Advance(EntryDelayMs + 100);
-    ASSERT_TRUE(TrackSounds());
+    ASSERT_NO_FATAL_FAILURE(TransferAndStart());
 
     // End clicked on the remote control's picture.
     dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
@@ -187,6 +199,90 @@ TEST_F(TProgramRunTakeOver, AfterEndAShowStartedAtTheProjectorIsTakenOverWithIts
     ASSERT_TRUE(R->ButtonOK->isEnabled());
     QTest::mouseClick(R->ButtonOK, Qt::LeftButton);
     EXPECT_FALSE(R->isVisible());
+}
+
+// End, and "Ende der Dia-Show!" left open while the projector's own remote control starts step 3:
+// the remote control follows the projector behind the message, so the show is taken over and its
+// track sounds before the user answers it; the run then goes on and ends with End as any other.
+TEST_F(TProgramRunTakeOver, WhileTheEndsMessageStandsAShowStartedAtTheProjectorIsTakenOver)
+{
+    ASSERT_TRUE(OpenRemoteControl(W));
+    ASSERT_TRUE(player->isVisible());
+    ASSERT_NO_FATAL_FAILURE(TransferAndStart());
+
+    bool takenOver = false, sounding = false;
+    dialogs.OnShown([&](const TMessageDlgRequest& r) {
+        if (r.Text != QLatin1String("Ende der Dia-Show!"))
+            return;
+        sim.RemoteStart(3);
+        takenOver = QTest::qWaitFor([&] { return S.ShowState == stRunning && S.ProgNo == 3; }, 5000);
+        if (!takenOver)
+            return;
+        PastSlideEntry();
+        sounding = TrackSounds();
+    });
+    dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
+    size_t messages = dialogs.Shown().size();
+    ClickHotSpot(*R, rcEnd);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.Pending() == 0; }, 10000));
+    dialogs.OnShown(nullptr);
+    EXPECT_EQ(dialogs.Shown().size(), messages + 1);
+    EXPECT_TRUE(takenOver) << "not taken over while the message stood";
+    EXPECT_TRUE(sounding) << "silent while the message stood";
+
+    // Answered: the taken-over run goes on with its sound.
+    EXPECT_EQ(S.ShowState, stRunning);
+    EXPECT_EQ(S.ProgNo, 3);
+    EXPECT_EQ(S.StartProgNo, 3);
+    EXPECT_TRUE(player->IsTrackPlaying(0));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticker->CurrText.startsWith(QStringLiteral("Aktuell: 3-")); }, 5000))
+        << ticker->CurrText.toStdString();
+
+    dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
+    messages = dialogs.Shown().size();
+    ASSERT_TRUE(KeyToFocus(Qt::Key_End));
+    ExpectEnded(messages);
+}
+
+// A second run started with Space after End, and End given while the projector answers the
+// start's query for its step: the start stops there. "EN" follows "GZ:" once, "Ende der Dia-Show!"
+// comes once, and no track sounds.
+TEST_F(TProgramRunTakeOver, EndWhileASecondRunStartsStopsIt)
+{
+    ASSERT_TRUE(OpenRemoteControl(W));
+    ASSERT_NO_FATAL_FAILURE(TransferAndStart());
+    dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
+    size_t messages = dialogs.Shown().size();
+    ClickHotSpot(*R, rcEnd);
+    ExpectEnded(messages);
+
+    // The End key comes with the start's "AZ", to the window that holds the focus.
+    bool endKey = true;
+    W.SerialLink->MonitorSink = [&](const QString& line) {
+        monitor << line;
+        if (endKey && line == QLatin1String(" >> AZ") && S.StartInProgress) {
+            endKey = false;
+            if (QWidget* focused = QApplication::focusWidget())
+                QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier));
+        }
+    };
+    dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
+    messages = dialogs.Shown().size();
+    monitor.clear();
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Space));
+    ASSERT_FALSE(endKey) << "the start asked nothing";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.Pending() == 0; }, 10000));
+    EXPECT_EQ(dialogs.Shown().size(), messages + 1);
+    EXPECT_EQ(S.ShowState, stEnded);
+    const QStringList sent = SentCommands(monitor, false);
+    const int gz = int(sent.indexOf(QStringLiteral("GZ:001")));
+    ASSERT_GE(gz, 0) << sent.join(u' ').toStdString();
+    EXPECT_EQ(sent.mid(gz).count(QStringLiteral("EN")), 1) << sent.join(u' ').toStdString();
+
+    // The projector stands ended: asked on, nothing taken over, nothing sounds.
+    PastSlideEntry();
+    ExpectAsked(stEnded);
+    EXPECT_FALSE(player->IsTrackPlaying(0));
 }
 
 } // namespace

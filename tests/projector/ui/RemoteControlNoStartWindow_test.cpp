@@ -193,7 +193,7 @@ TEST_F(TNoStartWindow, AnIncompleteProgramStaysSoThroughTheModuleTransfers)
         ASSERT_EQ(dialogs.Shown().size(), shown + 2);
         EXPECT_EQ(dialogs.Pending(), 0);
         EXPECT_EQ(S.ShowState, stIdle);
-        EXPECT_TRUE(S.ProgramIncomplete);
+        EXPECT_TRUE(S.ProgramIncomplete());
         EXPECT_FALSE(R->Buttons[rcNext].Enabled);
         EXPECT_FALSE(R->BlinkTimer->isActive());
         EXPECT_TRUE(ticker->CurrText.isEmpty()) << ticker->CurrText.toStdString();
@@ -211,7 +211,7 @@ TEST_F(TNoStartWindow, AnIncompleteProgramStaysSoThroughTheModuleTransfers)
     // A complete transfer ends it.
     QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
     EXPECT_EQ(S.ShowState, stReady);
-    EXPECT_FALSE(S.ProgramIncomplete);
+    EXPECT_FALSE(S.ProgramIncomplete());
     EXPECT_TRUE(R->Buttons[rcNext].Enabled);
     EXPECT_TRUE(ticker->CurrText.startsWith(QString::fromUtf8("Die Dia-Show bitte")));
     ticker->close();
