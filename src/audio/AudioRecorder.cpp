@@ -789,7 +789,9 @@ double TAudioRecorder::DissolveValue(const QString& text) const
 {
     bool ok = false;
     const double value = TextToFloat(text.trimmed(), &ok);
-    return ok ? value : Session.ShowTables.Settings.AudioDissolve;
+    // An empty field takes the setting, and so does a greyed one that still shows a number it
+    // refused (Accept checks only the enabled fields).
+    return ok && value >= FadeTimeMin && value <= FadeTimeMax ? value : Session.ShowTables.Settings.AudioDissolve;
 }
 
 bool TAudioRecorder::AcceptClick()

@@ -236,6 +236,8 @@ public:
     void RecordLengthChange(const QString& text);
     // The range of the record length the user types in timer mode (seconds).
     static constexpr double RecordLengthMin = 0.1, RecordLengthMax = 9999.0;
+    // The range of the two fade-time fields (s).
+    static constexpr double FadeTimeMin = 0.0, FadeTimeMax = 100.0;
     // The program's range (0: no entry chosen) and its functions (list indexes).
     void FillProgNoLists();
     void ProgNoStartChange(int n);

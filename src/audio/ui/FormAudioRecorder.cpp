@@ -134,8 +134,8 @@ void TFormAudioRecorder::Build()
         edit = new TEditFloat(mode);
         name(edit, n);
         hint(edit, h);
-        edit->MinValue = 0.0;
-        edit->MaxValue = 100.0;
+        edit->MinValue = TAudioRecorder::FadeTimeMin;
+        edit->MaxValue = TAudioRecorder::FadeTimeMax;
         edit->DisplayMask = QStringLiteral("##0.0");
         edit->setMaximumWidth(70);
     };
@@ -611,8 +611,10 @@ void TFormAudioRecorder::ShowProgNoLists()
 
 void TFormAudioRecorder::ButtonAcceptClick()
 {
+    // The enabled fade times must lie in their range. A greyed one (its function does not fade)
+    // is not checked, and a number it refused before is not written (DissolveValue).
     for (TEditFloat* edit : {EditAudioDissolveStart, EditAudioDissolveStop})
-        if (!edit->text().isEmpty() && !edit->Validate())
+        if (edit->isEnabled() && !edit->text().isEmpty() && !edit->Validate())
             return;
     Recorder.AcceptClick();
 }
