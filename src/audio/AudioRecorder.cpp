@@ -291,6 +291,7 @@ bool TAudioRecorder::CloseQuery()
 
 void TAudioRecorder::Closed()
 {
+    StopHeardRecording();
     // The state goes back before the graph is rebuilt, so the rebuild draws no range and marks
     // no frame.
     const bool program = ControlMode == rcmProgram;
@@ -303,7 +304,7 @@ void TAudioRecorder::Closed()
         View->ClearRecordingFrames();
         if (View->GraphBuilt()) {
             View->RebuildGraphAudio();
-            View->SetGraphRecorderFlags();
+            View->GraphRecorderClosed();
             View->UpdateGraphActionStates();
         }
     }
@@ -703,8 +704,15 @@ void TAudioRecorder::SaveRecordClick()
     View->SetStatusText(QStringLiteral("Die Aufnahme wurde gesichert ..."));
 }
 
+void TAudioRecorder::StopHeardRecording()
+{
+    if (ControlMode == rcmProgram && TrackChosen() && (RecorderState == rsStopped || RecorderState == rsAccepted))
+        View->StopTrack(RecordChannel);
+}
+
 void TAudioRecorder::DiscardReset()
 {
+    StopHeardRecording();
     // The state goes back before the graph is rebuilt: the rebuild then draws no range and
     // marks no frame.
     ResetSetup();

@@ -126,6 +126,8 @@ public:
     virtual bool SoundOn(int /*t*/) { return true; }
     virtual void ToggleSound(int /*t*/) {}
     virtual void OpenRecording(int /*t*/) {}
+    // The track stops when it plays or pauses (its Stop).
+    virtual void StopTrack(int /*t*/) {}
     // ---- the timeline graph ----
     virtual bool GraphShown() { return false; }
     // The build has run since the graph was last shown (and not closed since).
@@ -143,6 +145,8 @@ public:
     virtual void StartSimulationRun() {}
     // The graph's SimulationMode and AudioRecorderShown flags set.
     virtual void SetGraphRecorderFlags() {}
+    // The recorder is closing: the graph's SimulationMode set and its recorder switch released.
+    virtual void GraphRecorderClosed() {}
     // Step n lies within an audio track already placed on track t.
     virtual bool IsStepInAudioTrack(int /*n*/, int /*t*/) { return false; }
     // ---- the main window ----
@@ -278,6 +282,9 @@ private:
     int deviceLostHandler_ = 0;
     void ResetSetup();
     void DiscardReset();
+    // A program-controlled recording the user hears while it waits to be accepted stops when it
+    // no longer waits.
+    void StopHeardRecording();
     void FocusByMode();
     void StopCapture();
     double Seconds() const;

@@ -658,6 +658,13 @@ void TFormAudioRecorder::OpenRecording(int t)
     }
 }
 
+void TFormAudioRecorder::StopTrack(int t)
+{
+    TFormAudioPlayerPro* player = Window.AudioPlayerWindow.get();
+    if (player && (player->IsTrackPlaying(t & 1) || player->IsTrackPaused(t & 1)))
+        player->StopExecute(player->ToolButtonStop[size_t(t & 1)]);
+}
+
 bool TFormAudioRecorder::GraphShown() { return Window.FormTimelineGraph && Window.FormTimelineGraph->isVisible(); }
 
 bool TFormAudioRecorder::GraphBuilt()
@@ -727,6 +734,14 @@ void TFormAudioRecorder::SetGraphRecorderFlags()
     if (GraphShown()) {
         Window.FormTimelineGraph->SimulationMode = true;
         Window.FormTimelineGraph->AudioRecorderShown = true;
+    }
+}
+
+void TFormAudioRecorder::GraphRecorderClosed()
+{
+    if (GraphShown()) {
+        Window.FormTimelineGraph->SimulationMode = true;
+        Window.FormTimelineGraph->AudioRecorderShown = false;
     }
 }
 
