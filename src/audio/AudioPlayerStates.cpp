@@ -29,10 +29,13 @@ TAudioPlayerStates DecideAudioPlayerStates(const TAudioPlayerSnapshot& s)
         const bool quickStartChecked = s.QuickStartChecked[t] && !c.UncheckQuickStart;
         c.QuickStart = A && S && R && (H || (F && Q)) && !L && !s.LoopingChecked[t];
         c.File = (!A || S) && R && F && Q;
-        c.Play = A && S && R && F && Q;
-        c.Pause = A && B && R && F && Q;
+        // The graph's simulation keeps the tracks for its runs; a recording that waits to be
+        // accepted is heard in its track while no run goes.
+        const bool hear = F || s.RecordingWaits[t];
+        c.Play = A && S && R && hear && Q;
+        c.Pause = A && B && R && hear && Q;
         c.PauseDown = Z;
-        c.Stop = A && P && R && F && Q;
+        c.Stop = A && P && R && hear && Q;
         c.Positions = A && R && F && Q && !L;
         c.SyncPoint = A && B && R && !H && F && Q && !L && W && N;
         c.Looping = Q && !L && !quickStartChecked && E;

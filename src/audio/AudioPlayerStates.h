@@ -14,6 +14,9 @@ struct TAudioPlayerSnapshot {
     bool GraphSimulationMode = false;
     bool GraphRunStarted = false;
     bool GraphRunEnding = false;
+    // The track holds a program-controlled recording that waits to be accepted (the recorder has
+    // stopped it and it is loaded into the track it was made for).
+    bool RecordingWaits[2] = {false, false};
     // The play-list window is shown and not closing; it has a checked entry.
     bool PlayListInUse = false;
     bool PlayListHasCheckedEntry = false;

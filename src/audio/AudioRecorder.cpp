@@ -291,6 +291,7 @@ bool TAudioRecorder::CloseQuery()
 
 void TAudioRecorder::Closed()
 {
+    StopHeardRecording();
     // The state goes back before the graph is rebuilt, so the rebuild draws no range and marks
     // no frame.
     const bool program = ControlMode == rcmProgram;
@@ -303,7 +304,7 @@ void TAudioRecorder::Closed()
         View->ClearRecordingFrames();
         if (View->GraphBuilt()) {
             View->RebuildGraphAudio();
-            View->SetGraphRecorderFlags();
+            View->GraphRecorderClosed();
             View->UpdateGraphActionStates();
         }
     }
@@ -703,8 +704,15 @@ void TAudioRecorder::SaveRecordClick()
     View->SetStatusText(QStringLiteral("Die Aufnahme wurde gesichert ..."));
 }
 
+void TAudioRecorder::StopHeardRecording()
+{
+    if (ControlMode == rcmProgram && TrackChosen() && (RecorderState == rsStopped || RecorderState == rsAccepted))
+        View->StopTrack(RecordChannel);
+}
+
 void TAudioRecorder::DiscardReset()
 {
+    StopHeardRecording();
     // The state goes back before the graph is rebuilt: the rebuild then draws no range and
     // marks no frame.
     ResetSetup();
@@ -789,7 +797,9 @@ double TAudioRecorder::DissolveValue(const QString& text) const
 {
     bool ok = false;
     const double value = TextToFloat(text.trimmed(), &ok);
-    return ok ? value : Session.ShowTables.Settings.AudioDissolve;
+    // An empty field takes the setting, and so does a greyed one that still shows a number it
+    // refused (Accept checks only the enabled fields).
+    return ok && value >= FadeTimeMin && value <= FadeTimeMax ? value : Session.ShowTables.Settings.AudioDissolve;
 }
 
 bool TAudioRecorder::AcceptClick()

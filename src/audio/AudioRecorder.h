@@ -126,6 +126,8 @@ public:
     virtual bool SoundOn(int /*t*/) { return true; }
     virtual void ToggleSound(int /*t*/) {}
     virtual void OpenRecording(int /*t*/) {}
+    // The track stops when it plays or pauses (its Stop).
+    virtual void StopTrack(int /*t*/) {}
     // ---- the timeline graph ----
     virtual bool GraphShown() { return false; }
     // The build has run since the graph was last shown (and not closed since).
@@ -143,6 +145,8 @@ public:
     virtual void StartSimulationRun() {}
     // The graph's SimulationMode and AudioRecorderShown flags set.
     virtual void SetGraphRecorderFlags() {}
+    // The recorder is closing: the graph's SimulationMode set and its recorder switch released.
+    virtual void GraphRecorderClosed() {}
     // Step n lies within an audio track already placed on track t.
     virtual bool IsStepInAudioTrack(int /*n*/, int /*t*/) { return false; }
     // ---- the main window ----
@@ -236,6 +240,8 @@ public:
     void RecordLengthChange(const QString& text);
     // The range of the record length the user types in timer mode (seconds).
     static constexpr double RecordLengthMin = 0.1, RecordLengthMax = 9999.0;
+    // The range of the two fade-time fields (s).
+    static constexpr double FadeTimeMin = 0.0, FadeTimeMax = 100.0;
     // The program's range (0: no entry chosen) and its functions (list indexes).
     void FillProgNoLists();
     void ProgNoStartChange(int n);
@@ -276,6 +282,9 @@ private:
     int deviceLostHandler_ = 0;
     void ResetSetup();
     void DiscardReset();
+    // A program-controlled recording the user hears while it waits to be accepted stops when it
+    // no longer waits.
+    void StopHeardRecording();
     void FocusByMode();
     void StopCapture();
     double Seconds() const;

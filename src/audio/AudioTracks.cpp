@@ -9,6 +9,7 @@
 #include "model/TimelineSequences.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
@@ -344,10 +345,15 @@ void TAudioTracks::OpenRecording(int t)
 {
     if (!ValidTrack(t) || AudioRecorderDir.isEmpty())
         return;
+    const QString path = QDir(AudioRecorderDir).filePath(QStringLiteral("Recording.ogg"));
+    // The track is emptied first: nothing of what it held stays, the stream of the recording
+    // before included. That recording's waveform cache is not this one's either.
+    CloseAudioFile(t);
+    QFile::remove(WaveFormCacheName(path));
     AudioChannelInfo& c = Channels[t];
     c.Normalize = View->NormalizeChecked(t);
     c.Scaled = View->ScaledChecked(t);
-    OpenFileIntoTrack(QDir(AudioRecorderDir).filePath(QStringLiteral("Recording.ogg")), t);
+    OpenFileIntoTrack(path, t);
     c.IsMp3 = false;
     c.IsWma = false;
 }

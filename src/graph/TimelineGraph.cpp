@@ -270,22 +270,31 @@ bool TTimelineGraph::IsPauseBeforeAudioStop(int a, int b, int track)
 
 // ---- columns and audio runs -------------------------------------------------------------------
 
-int TTimelineGraph::StepSpanning(double v, int first, double (*at)(const LightCurveSection&)) const
+int TTimelineGraph::StepSpanning(double v, int first, double (*at)(const LightCurveSection&), bool end) const
 {
-    if (LastProgNo < 1 || !HasCurve(LastProgNo) || v < at(LightCurves[1].CurvePoints[1]))
+    // A place where something begins belongs to the step whose curve runs from it, [point 1,
+    // point n); a place where something ends, to the step whose curve runs up to it, (point 1,
+    // point n]: what stops where one step ends and the next begins stops in the first of them.
+    const auto within = [end](double lo, double v, double hi) { return end ? lo < v && v <= hi : lo <= v && v < hi; };
+    if (LastProgNo < 1 || !HasCurve(LastProgNo))
+        return 0;
+    const double start = at(LightCurves[1].CurvePoints[1]);
+    if (v < start || (end && v <= start))
         return 0;
     for (int i = std::max(first, 1); i <= LastProgNo; ++i) {
         const LightCurve& c = LightCurves[i];
-        if (at(c.CurvePoints[1]) <= v && v < at(c.CurvePoints[c.SectionCount]))
+        if (within(at(c.CurvePoints[1]), v, at(c.CurvePoints[c.SectionCount])))
             return i;
     }
     // No curve spans v: it lies in a step's fade-out with no next curve begun yet (before a null
     // row or an "Aus-/Einblenden") or in a null row's dark time. It belongs to the step begun
     // last, not to the show's end.
     int begun = 0;
-    for (int i = std::max(first, 1); i <= LastProgNo; ++i)
-        if (at(LightCurves[i].CurvePoints[1]) <= v)
+    for (int i = std::max(first, 1); i <= LastProgNo; ++i) {
+        const double p1 = at(LightCurves[i].CurvePoints[1]);
+        if (end ? p1 < v : p1 <= v)
             begun = i;
+    }
     return begun > 0 ? begun : LastProgNo;
 }
 
@@ -331,10 +340,14 @@ int TTimelineGraph::AudioTrackEndStep(int r, int track)
     AudioTrack* run = ClosedRun(r, track);
     if (!run)
         return 0;
-    // An end function on an embedded step ends inside its embedding step's curve: the run still
-    // reaches the step that holds it.
-    return std::max(StepAtColumn(run->TrackSections[run->TrackSections.High()].X[2], run->FirstStep),
-                    run->EndFunctionStep);
+    // A run that a function ends ends in the step in which it stops sounding: an end on a step's
+    // last regular point (where the next step's dissolve begins) is that step's, as a start on
+    // point 1 is its own. A run no function ends reaches the show's end, the last step. An end
+    // function on an embedded step ends inside its embedding step's curve: the run still reaches
+    // the step that holds it.
+    const double endColumn = run->TrackSections[run->TrackSections.High()].X[2];
+    const auto column = [](const LightCurveSection& p) { return double(p.X); };
+    return std::max(StepSpanning(endColumn, run->FirstStep, column, run->EndFunctionStep > 0), run->EndFunctionStep);
 }
 
 int TTimelineGraph::StepOfAudioTrackColumn(int r, int x, int track)

@@ -170,8 +170,9 @@ public:
     // of step 1's curve.
     int SectionAtColumn(int x, int n);
     // Run r (1..) of the track: sets its FirstStep and EndFunctionStep from its sections and
-    // gives the step under its end column (at least the step holding its end function), or under
-    // column x; 0 for no such run.
+    // gives the step in which it stops sounding (its end column on a step's last regular point is
+    // that step's; at least the step holding its end function), or the step under column x; 0 for
+    // no such run.
     int AudioTrackEndStep(int r, int track);
     int StepOfAudioTrackColumn(int r, int x, int track);
     // As StepAtColumn, for a time (seconds) against the curves' times.
@@ -217,8 +218,10 @@ private:
     TAudioFunction AudioFunctionOf(int n, int track);
     TLightFunction LightFunctionOf(int n);
     bool HasCurve(int n) const;
-    // StepAtColumn's rule on either axis of the curves: `at` gives a point's column or time.
-    int StepSpanning(double v, int first, double (*at)(const LightCurveSection&)) const;
+    // StepAtColumn's rule on either axis of the curves: `at` gives a point's column or time. With
+    // `end` v is where something ends: a curve spans it from after point 1 up to its last regular
+    // point, so an end where one curve ends and the next begins is the first one's.
+    int StepSpanning(double v, int first, double (*at)(const LightCurveSection&), bool end = false) const;
 
     // Points of the curves as the build reaches them: checked against each curve's points.
     double TimeAt(int step, int k);

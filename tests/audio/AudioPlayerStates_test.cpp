@@ -99,6 +99,33 @@ TEST(AudioPlayerStates, ControlsOfAStoppedAPlayingAndAnEmptyTrack)
     EXPECT_FALSE(DecideAudioPlayerStates(empty).Track[1].Looping);
 }
 
+// While the graph simulates, its runs keep the tracks: no Play, Pause or Stop for the user. A
+// program-controlled recording that waits to be accepted is heard in its own track while no run
+// goes; the other controls of its track and the other track stay kept.
+TEST(AudioPlayerStates, ARecordingThatWaitsIsHeardWhileTheGraphSimulates)
+{
+    TAudioPlayerSnapshot s;
+    s.TimelineEmpty = false;
+    s.GraphShown = s.GraphSimulationMode = true;
+    s.Loaded[0] = s.Loaded[1] = true;
+    EXPECT_FALSE(DecideAudioPlayerStates(s).Track[0].Play);
+    s.RecordingWaits[0] = true;
+    TAudioPlayerStates d = DecideAudioPlayerStates(s);
+    EXPECT_TRUE(d.Track[0].Play);
+    EXPECT_FALSE(d.Track[0].File || d.Track[0].Positions) << "only heard";
+    EXPECT_FALSE(d.Track[1].Play);
+    s.Playing[0] = true;
+    d = DecideAudioPlayerStates(s);
+    EXPECT_TRUE(d.Track[0].Stop && d.Track[0].Pause);
+    EXPECT_FALSE(d.Track[0].Play);
+    for (bool TAudioPlayerSnapshot::*run : {&TAudioPlayerSnapshot::GraphRunStarted, &TAudioPlayerSnapshot::GraphRunEnding}) {
+        TAudioPlayerSnapshot running = s;
+        running.*run = true;
+        d = DecideAudioPlayerStates(running);
+        EXPECT_FALSE(d.Track[0].Stop || d.Track[0].Pause) << "a run keeps the tracks";
+    }
+}
+
 TEST(AudioPlayerStates, CaptionCountsTheLoadedTracksOrNamesTheShuffle)
 {
     TAudioPlayerSnapshot s;

@@ -808,6 +808,31 @@ TEST_F(TRecorderFixture, AcceptWritesTheTrackAndIsOneUndoStep)
     EXPECT_EQ(TableContentBytes(Session.ShowTables.TableTimeline), before);
 }
 
+// Functions that do not fade grey their fade-time fields, which Accept does not check: a greyed
+// field that still shows a number it refused (500 typed for "Ton einblenden", kept by Discard)
+// writes the setting, as an empty one does; a fitting number is written as it stands.
+TEST_F(TRecorderFixture, AGreyedFadeTimeItRefusedIsNotWritten)
+{
+    ScriptedDialogs dialogs;
+    ChooseRange(1, 4, 7);
+    Recorder.AudioFunctionStartChange(0); // "Ton ein"
+    Recorder.AudioFunctionStopChange(2);  // "Ton aus, am Ende"
+    const TRecorderControls greyed = Recorder.Controls();
+    ASSERT_FALSE(greyed.AudioDissolveStart);
+    ASSERT_FALSE(greyed.AudioDissolveStop);
+    Recorder.StartDissolveText = QStringLiteral("500");
+    Recorder.StopDissolveText = QStringLiteral("100,0");
+    Recorder.PreviewClick();
+    Recorder.RecordExecute();
+    Record(1.0);
+    Recorder.StopExecute();
+    Log.SaveAnswers = {Root() + "Kommentar.ogg"};
+    Recorder.SaveRecordClick();
+    ASSERT_TRUE(Recorder.AcceptClick());
+    EXPECT_DOUBLE_EQ(Step(4, "AudioDissolve", 1).toDouble(), 3.5) << "the setting";
+    EXPECT_DOUBLE_EQ(Step(7, "AudioDissolve", 1).toDouble(), 100.0);
+}
+
 TEST_F(TRecorderFixture, AFailedCopyOnAcceptKeepsTheTimelineAndTheRecording)
 {
     ScriptedDialogs dialogs;

@@ -50,3 +50,35 @@ inline void AddRecordedTrack(TShowTables& t, const QString& audioDir, double sec
 {
     AddAudioRun(t, audioDir, 0, 10, 16, QStringLiteral("Kommentar.ogg"), seconds);
 }
+
+// The show users recorded commentary into over three ranges: 24 steps of one magazine and a
+// closing null row (25); every step dissolves in 2,5 s and stands 5,5 s without pause, so that a
+// step lasts 8 s from its dissolve to the next one's (steps 10 to 16 last 56 s). Both tracks are
+// free.
+//
+//   BuildThreeRangesShow(tables, audioDir);
+//   AddRecording(tables, audioDir, 10, 16);   // what accepting the recording 10-16 writes
+inline constexpr double ThreeRangesStepSeconds = 8.0;
+
+inline void BuildThreeRangesShow(TShowTables& t, const QString& audioDir)
+{
+    QString steps;
+    for (int s = 1; s <= 24; ++s)
+        steps += QStringLiteral(" 1/%1").arg(s);
+    TShowBuilder(t).Build(QStringLiteral("mags: 1; steps:") + steps + QStringLiteral(" -"));
+    t.AudioDir = audioDir;
+    for (int n = 1; n <= 25; ++n) {
+        t.SetProgStepField(n, QStringLiteral("LightFunction"), true, QStringLiteral("0"));
+        t.SetProgStepField(n, QStringLiteral("Pause"), true, false);
+        t.SetProgStepField(n, QStringLiteral("Dissolve"), true, 2.5);
+        t.SetProgStepField(n, QStringLiteral("Timer"), true, 5.5);
+    }
+}
+
+// A recording on track 1 from "Ton ein" at step `from` to "Ton aus, am Ende" at `to`, as long as
+// its range: it stops sounding where step `to` ends and step `to` + 1 begins.
+inline void AddRecording(TShowTables& t, const QString& audioDir, int from, int to)
+{
+    AddAudioRun(t, audioDir, 0, from, to, QStringLiteral("Kommentar-%1-%2.ogg").arg(from).arg(to),
+                (to - from + 1) * ThreeRangesStepSeconds);
+}

@@ -1,5 +1,6 @@
 // The graph's shared queries: audio-function classes, embedding, wait points and sync waits.
 
+#include "common/RecordingRangeShow.h"
 #include "graph/GraphShow.h"
 #include "model/CodeTables.h"
 
@@ -455,6 +456,56 @@ TEST(GraphQueries, ARunEndsAtTheStepThatHoldsItsEnd)
     EXPECT_TRUE(embedded.Graph.IsStepInAudioTrack(3, 0));
     EXPECT_FALSE(embedded.Graph.IsStepInAudioTrack(4, 0));
     EXPECT_TRUE(embedded.Graph.LightCurves[3].AudioFollows[0]);
+}
+
+// The show users recorded commentary into over three ranges (common/RecordingRangeShow.h), with
+// the three recordings on track 1: 3-7, 10-16 and 20-24, each as long as its range. A track's two
+// ends are alike: it starts with its first step's dissolve and stops sounding where its end step
+// ends, which is where the next step's dissolve begins; the step before each track and the step
+// after it stay free for the next recording, and the run clock follows each track over its own
+// steps only. The middle track's end in turn: "am Ende" of 16, "Ton aus" at 17 (its own step),
+// faded out from the end of 16 into 17, faded out within the dissolve of 16.
+TEST(GraphQueries, BothEndsOfATrackAreItsOwnSteps)
+{
+    const struct {
+        const char* end; // the middle track's end function, at `at`
+        int at;
+        int endStep;
+        const char* inTrack; // steps 1..25 within a track of track 1
+    } cases[] = {
+        {"af=11", 16, 16, "0011111001111111000111110"},
+        {"af=2", 17, 17, "0011111001111111100111110"},
+        {"af=13 adis=2", 16, 17, "0011111001111111100111110"},
+        {"af=6 adis=2", 16, 16, "0011111001111111000111110"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end);
+        TGraphShow show;
+        TShowTables& t = show.Show.Tables;
+        BuildThreeRangesShow(t, show.AudioFolder.path());
+        for (const auto& [from, to] : {std::pair{3, 7}, {10, 16}, {20, 24}})
+            AddRecording(t, show.AudioFolder.path(), from, to);
+        show.SetFields(16, QStringLiteral("af=0"));
+        show.SetFields(c.at, QString::fromLatin1(c.end));
+        show.Build();
+        TTimelineGraph& g = show.Graph;
+        // Where step 16 ends, step 17 begins.
+        ASSERT_EQ(g.LightCurves[16].CurvePoints[g.LightCurves[16].SectionCount].X, g.LightCurves[17].CurvePoints[1].X);
+        g.BuildAudioTracks();
+        ASSERT_EQ(g.AudioTracks[0].Count(), 3);
+        const int firstSteps[] = {3, 10, 20}, endSteps[] = {7, c.endStep, 24};
+        for (int r = 1; r <= 3; ++r) {
+            EXPECT_EQ(g.AudioTrackEndStep(r, 0), endSteps[r - 1]) << "track " << r;
+            EXPECT_EQ(g.AudioTracks[0][r].FirstStep, firstSteps[r - 1]) << "track " << r;
+        }
+        QString inTrack, follows;
+        for (int n = 1; n <= g.LastProgNo; ++n) {
+            inTrack += g.IsStepInAudioTrack(n, 0) ? u'1' : u'0';
+            follows += g.LightCurves[n].AudioFollows[0] ? u'1' : u'0';
+        }
+        EXPECT_EQ(inTrack.toStdString(), c.inTrack);
+        EXPECT_EQ(follows.toStdString(), c.inTrack);
+    }
 }
 
 } // namespace

@@ -670,12 +670,9 @@ void TFormDefaultValues::EditSpecialTimerExit() { CheckSpecialTimer(); }
 
 bool TFormDefaultValues::ValidateFields()
 {
-    for (TVelNumberEdit* edit : std::initializer_list<TVelNumberEdit*>{
-             EditJPEGQuality, EditFadingFrameCount, EditBrightness, EditGlobalBrightness, EditDissolve,
-             EditDissolveFormatChange, EditTimer, EditSpecialTimer, EditCounter, EditAudioDissolve, EditFontSize})
-        if (edit->isEnabled() && !edit->Validate())
-            return false;
-    return true;
+    return ValidateEnabledFields({EditJPEGQuality, EditFadingFrameCount, EditBrightness, EditGlobalBrightness,
+                                  EditDissolve, EditDissolveFormatChange, EditTimer, EditSpecialTimer, EditCounter,
+                                  EditAudioDissolve, EditFontSize});
 }
 
 // ---- OK, Cancel, factory values ----

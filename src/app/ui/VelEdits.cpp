@@ -147,8 +147,9 @@ void TVelNumberEdit::keyPressEvent(QKeyEvent* event)
 void TVelNumberEdit::focusOutEvent(QFocusEvent* event)
 {
     // Leaving the field validates it; losing the focus to another window (a message, the
-    // edit's own balloon, another program) does not.
-    const bool left = event->reason() != Qt::ActiveWindowFocusReason &&
+    // edit's own balloon, another program) does not, nor does greying the field: the user
+    // could not mend it then.
+    const bool left = isEnabled() && event->reason() != Qt::ActiveWindowFocusReason &&
                       event->reason() != Qt::PopupFocusReason;
     if (left && !RefocusingAfterExit) {
         RefocusingAfterExit = true;
@@ -162,6 +163,14 @@ void TVelNumberEdit::mouseMoveEvent(QMouseEvent* event)
 {
     QLineEdit::mouseMoveEvent(event);
     setToolTip(RangeText());
+}
+
+void TVelNumberEdit::changeEvent(QEvent* event)
+{
+    QLineEdit::changeEvent(event);
+    // A greyed field is not checked: an error it showed no longer stands.
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        CloseBalloon();
 }
 
 void TVelNumberEdit::Fail(const QString& message, bool selectAllText)
@@ -376,6 +385,14 @@ int ShownNumber(const TEditInteger* edit)
 {
     int value = 0;
     return ParseIntegerText(edit->text(), &value) == TNumberText::Number ? value : edit->Value();
+}
+
+bool ValidateEnabledFields(std::initializer_list<TVelNumberEdit*> edits)
+{
+    for (TVelNumberEdit* edit : edits)
+        if (edit && edit->isEnabled() && !edit->Validate())
+            return false;
+    return true;
 }
 
 void ShowAsReadOnly(QLineEdit* edit)

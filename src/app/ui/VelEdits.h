@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <initializer_list>
+
 class TBalloonWindow;
 
 // The colours and the enabled state common to the three edits.
@@ -65,6 +67,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     // Error with the edit taking the focus back (and its text selected).
     void Fail(const QString& message, bool selectAll);
 };
@@ -159,6 +162,11 @@ private:
 // when the text is no number. For windows that act on what the user sees.
 double ShownNumber(const TEditFloat* edit);
 int ShownNumber(const TEditInteger* edit);
+
+// A window's check of the number fields it stores (OK, "Übernehmen", closing): the enabled ones in
+// their order, the first that fails showing its own error (false). A disabled field is not
+// checked: the user could not mend it there, and it keeps the value the window stored for it.
+bool ValidateEnabledFields(std::initializer_list<TVelNumberEdit*> edits);
 
 // A field that only shows a value the window sets (a folder chosen by buttons, a number): read
 // only, not reached by Tab, on the window's own background so that it does not look editable.

@@ -23,6 +23,7 @@
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QFontMetrics>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -925,6 +926,12 @@ void TFormAudioPlayerPro::UpdateActionStates(int track)
     s.GraphSimulationMode = graph.SimulationMode;
     s.GraphRunStarted = graph.RunStarted;
     s.GraphRunEnding = graph.RunEnding;
+    if (const TFormAudioRecorder* recorder = main ? main->AudioRecorderWindow.get() : nullptr) {
+        const TAudioRecorder& r = recorder->Recorder;
+        if (recorder->isVisible() && r.ControlMode == rcmProgram && r.RecorderState == rsStopped && r.TrackChosen())
+            s.RecordingWaits[r.RecordChannel] =
+                QFileInfo(Channels[r.RecordChannel].AliasFileName) == QFileInfo(r.RecordingFileName);
+    }
     s.PlayListInUse = PlayListShown();
     s.PlayListHasCheckedEntry = s.PlayListInUse && PlayListWindow->FirstCheckedEntry() >= 0;
     for (int t = 0; t < 2; ++t) {

@@ -245,14 +245,11 @@ void TFormAudioProperties::CheckBoxChangeChannelNumberClick()
 
 void TFormAudioProperties::ButtonOKClick()
 {
-    // The fade time and the volume go with the function wherever it is written (also a moved or
-    // switched one, whose fields are disabled then): each must hold a number of its range, as
-    // must the new step number of a move.
-    for (TVelNumberEdit* edit : {static_cast<TVelNumberEdit*>(EditAudioDissolve),
-                                 static_cast<TVelNumberEdit*>(EditAudioVolume),
-                                 static_cast<TVelNumberEdit*>(EditNewProgNo)})
-        if ((edit->isEnabled() || edit != EditNewProgNo) && !edit->Validate())
-            return;
+    // The enabled fields must hold numbers of their ranges. A greyed one (the fade time and the
+    // volume of a moved or switched function) is not checked: its number goes with the function
+    // as the field last took it, never a number it refused.
+    if (!ValidateEnabledFields({EditAudioDissolve, EditAudioVolume, EditNewProgNo}))
+        return;
     TShowSession& session = *Window.Session;
     TShowTables& tables = session.ShowTables;
     // The audio checks after the window's steps add to the last of them.
@@ -267,8 +264,8 @@ void TFormAudioProperties::ButtonOKClick()
     edit.ProgNo = ProgNo;
     edit.Track = Track;
     edit.Function = ComboBoxAudioFunction->currentIndex();
-    edit.Dissolve = ShownNumber(EditAudioDissolve);
-    edit.Volume = ShownNumber(EditAudioVolume);
+    edit.Dissolve = EditAudioDissolve->isEnabled() ? ShownNumber(EditAudioDissolve) : EditAudioDissolve->Value();
+    edit.Volume = EditAudioVolume->isEnabled() ? ShownNumber(EditAudioVolume) : EditAudioVolume->Value();
     edit.Move = MoveFunction;
     edit.NewProgNo = NewProgNo;
     edit.Switch = SwitchTrack;

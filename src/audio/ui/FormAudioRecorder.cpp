@@ -134,8 +134,8 @@ void TFormAudioRecorder::Build()
         edit = new TEditFloat(mode);
         name(edit, n);
         hint(edit, h);
-        edit->MinValue = 0.0;
-        edit->MaxValue = 100.0;
+        edit->MinValue = TAudioRecorder::FadeTimeMin;
+        edit->MaxValue = TAudioRecorder::FadeTimeMax;
         edit->DisplayMask = QStringLiteral("##0.0");
         edit->setMaximumWidth(70);
     };
@@ -611,8 +611,10 @@ void TFormAudioRecorder::ShowProgNoLists()
 
 void TFormAudioRecorder::ButtonAcceptClick()
 {
+    // The enabled fade times must lie in their range. A greyed one (its function does not fade)
+    // is not checked, and a number it refused before is not written (DissolveValue).
     for (TEditFloat* edit : {EditAudioDissolveStart, EditAudioDissolveStop})
-        if (!edit->text().isEmpty() && !edit->Validate())
+        if (edit->isEnabled() && !edit->text().isEmpty() && !edit->Validate())
             return;
     Recorder.AcceptClick();
 }
@@ -654,6 +656,13 @@ void TFormAudioRecorder::OpenRecording(int t)
         player->Tracks.OpenRecording(t);
         player->UpdateActionStates(2);
     }
+}
+
+void TFormAudioRecorder::StopTrack(int t)
+{
+    TFormAudioPlayerPro* player = Window.AudioPlayerWindow.get();
+    if (player && (player->IsTrackPlaying(t & 1) || player->IsTrackPaused(t & 1)))
+        player->StopExecute(player->ToolButtonStop[size_t(t & 1)]);
 }
 
 bool TFormAudioRecorder::GraphShown() { return Window.FormTimelineGraph && Window.FormTimelineGraph->isVisible(); }
@@ -725,6 +734,14 @@ void TFormAudioRecorder::SetGraphRecorderFlags()
     if (GraphShown()) {
         Window.FormTimelineGraph->SimulationMode = true;
         Window.FormTimelineGraph->AudioRecorderShown = true;
+    }
+}
+
+void TFormAudioRecorder::GraphRecorderClosed()
+{
+    if (GraphShown()) {
+        Window.FormTimelineGraph->SimulationMode = true;
+        Window.FormTimelineGraph->AudioRecorderShown = false;
     }
 }
 

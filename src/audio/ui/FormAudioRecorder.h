@@ -106,6 +106,7 @@ public:
     bool SoundOn(int t) override;
     void ToggleSound(int t) override;
     void OpenRecording(int t) override;
+    void StopTrack(int t) override;
     bool GraphShown() override;
     bool GraphBuilt() override;
     void UpdateGraphActionStates() override;
@@ -115,6 +116,7 @@ public:
     void SelectGraphStep(int n) override;
     void StartSimulationRun() override;
     void SetGraphRecorderFlags() override;
+    void GraphRecorderClosed() override;
     bool IsStepInAudioTrack(int n, int t) override;
     bool FatalErrorOccurred() override;
     bool ScreenSimulationActive() override;

@@ -238,11 +238,7 @@ TDissolveProperties TFormDissolveProperties::Properties() const
 bool TFormDissolveProperties::ButtonAcceptClick()
 {
     // The enabled edits in this order; the first that fails shows its balloon and ends the click.
-    if (EditBrightness->isEnabled() && !EditBrightness->Validate())
-        return false;
-    if (EditDissolve->isEnabled() && !EditDissolve->Validate())
-        return false;
-    if (EditTimer->isEnabled() && !EditTimer->Validate())
+    if (!ValidateEnabledFields({EditBrightness, EditDissolve, EditTimer}))
         return false;
     auto* grid = qobject_cast<TDbAltGrid*>(Window.DBGridTimeline);
     if (!grid)

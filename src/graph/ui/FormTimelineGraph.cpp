@@ -662,7 +662,9 @@ void TFormTimelineGraph::UpdateActionStates()
     in.PlayingStepHasAudioFile = PlayingStepHasAudioFile;
     in.HasSyncPoint = curves && (tables.GetAudioSyncPoint(n, 0) > 0 || tables.GetAudioSyncPoint(n, 1) > 0);
     in.AudioPlayerShown = AudioPlayerShown;
-    in.AudioRecorderShown = AudioRecorderShown;
+    // Pressed only while the recorder it opened is open: a recorder closed by its own "Schließen"
+    // releases it.
+    in.AudioRecorderShown = AudioRecorderShown && Run.Recorder->Shown();
     const TGraphActionStates s = DecideGraphActionStates(in);
 
     using A = TGraphActionId;

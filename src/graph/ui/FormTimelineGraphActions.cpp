@@ -173,7 +173,9 @@ void TFormTimelineGraph::TimelineGraphShowAudioPlayerExecute()
 
 void TFormTimelineGraph::TimelineGraphShowAudioRecorderExecute()
 {
-    AudioRecorderShown = !AudioRecorderShown;
+    // The switch shows whether the recorder is open (UpdateActionStates): a click opens a closed
+    // one and closes an open one, however it was closed before.
+    AudioRecorderShown = !(AudioRecorderShown && Run.Recorder->Shown());
     if (AudioRecorderShown) {
         // Without a recorder to show the switch stays off.
         if (!Run.Recorder->ShowProgramControlled())

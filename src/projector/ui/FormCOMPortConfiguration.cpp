@@ -189,11 +189,10 @@ void TFormCOMPortConfiguration::ButtonDefaultValuesClick()
 void TFormCOMPortConfiguration::ButtonOKClick()
 {
     // An edit that does not hold a number in its range says so itself and keeps the window open.
-    for (TEditInteger* edit : {EditReadIntervalTimeout, EditReadTotalTimeoutMultiplier, EditReadTotalTimeoutConstant,
-                               EditWriteTotalTimeoutMultiplier, EditWriteTotalTimeoutConstant,
-                               EditTimeDelayTwinDigitalP})
-        if (edit->isEnabled() && !edit->Validate())
-            return;
+    if (!ValidateEnabledFields({EditReadIntervalTimeout, EditReadTotalTimeoutMultiplier, EditReadTotalTimeoutConstant,
+                                EditWriteTotalTimeoutMultiplier, EditWriteTotalTimeoutConstant,
+                                EditTimeDelayTwinDigitalP}))
+        return;
     const TCOMPortConfiguration values = Values();
     if (!SerialFrameFitsProjectorType(ChosenProjectorType(), values.DataBits, values.StopBits)) {
         MessageDlgEx(QString::fromUtf8(SerialFrameMismatchText()), mtError, mbOK);

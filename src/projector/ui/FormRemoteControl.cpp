@@ -741,13 +741,13 @@ bool TFormRemoteControl::FormClose()
         Window.showNormal();
         Window.Action(TActionId::RestoreTopMostForms)->trigger();
     }
-    // The first edit that fails shows its own error and keeps the window open.
-    for (TVelNumberEdit* edit : std::initializer_list<TVelNumberEdit*>{
-             EditFadingFrameCount, EditTimelineInfoFontSize, EditStartProgNo, EditStartMagNo,
-             EditStartMagSlideMagNo, EditStartMagSlideSlideNo, EditStartSlideNoAbs})
-        if (!edit->Validate())
-            return false;
-    if (State.Mode == rmProgram && !EditGlobalBrightness->Validate())
+    // The first enabled edit that fails shows its own error and keeps the window open. A greyed
+    // one is not checked and keeps its stored value (a font size refused before the ticker was
+    // switched off).
+    if (!ValidateEnabledFields({EditFadingFrameCount, EditTimelineInfoFontSize, EditStartProgNo, EditStartMagNo,
+                                EditStartMagSlideMagNo, EditStartMagSlideSlideNo, EditStartSlideNoAbs}))
+        return false;
+    if (State.Mode == rmProgram && !ValidateEnabledFields({EditGlobalBrightness}))
         return false;
 
     Window.RemoteControlOpen = false;
@@ -871,13 +871,16 @@ void TFormRemoteControl::WriteOptions()
     v.ShowHintMagazineChange = CheckBoxDispMagChangeHint->isChecked();
     v.ShowDialogScreenSimulation = CheckBoxDispScreenSimulation->isChecked();
     v.ShowSlidesWithText = CheckBoxShowSlidesWithText->isChecked();
-    v.FadingFrameCount = EditFadingFrameCount->Value();
+    // A greyed number field was not checked: its setting stays as stored.
+    if (EditFadingFrameCount->isEnabled())
+        v.FadingFrameCount = EditFadingFrameCount->Value();
     v.ShowTimelineGraph = CheckBoxShowTimelineGraph->isChecked();
     v.ShowTimelineInfo = CheckBoxShowTimelineInfo->checkState() != Qt::Unchecked;
     v.ShowTimelineInfoPreview = CheckBoxShowTimelineInfo->checkState() == Qt::Checked;
     v.TimelineInfoBoldFont = CheckBoxTimelineInfoBoldFont->isChecked();
     v.TimelineInfoSoftScrolling = CheckBoxTimelineInfoSoftScrolling->isChecked();
-    v.TimelineInfoFontSize = EditTimelineInfoFontSize->Value();
+    if (EditTimelineInfoFontSize->isEnabled())
+        v.TimelineInfoFontSize = EditTimelineInfoFontSize->Value();
     v.HideMainForm = CheckBoxHideMainForm->isChecked();
     v.ShowBlink = CheckBoxShowBlink->isChecked();
     v.DisableScreenSaver = CheckBoxDisableScreenSaver->isChecked();
@@ -886,7 +889,7 @@ void TFormRemoteControl::WriteOptions()
     v.DeactivateEndButton = CheckBoxDeactivateEndButton->isChecked();
     v.ShowGeneralDialogs = CheckBoxShowGeneralDialogs->isChecked();
     v.RememberDialogPositions = CheckBoxRememberDialogPositions->isChecked();
-    if (State.Mode == rmProgram)
+    if (State.Mode == rmProgram && EditGlobalBrightness->isEnabled())
         v.GlobalBrightness = EditGlobalBrightness->Value();
 }
 

@@ -7,6 +7,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/ProgramBitmaps.h"
+#include "app/ui/VelComboBox.h"
 #include "app/ui/VelEdits.h"
 #include "audio/NullAudioDevice.h"
 #include "audio/ui/FormAudioPlayerPro.h"
@@ -14,7 +15,9 @@
 #include "audio/ui/FormAudioRecorder.h"
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
+#include "common/SimCommands.h"
 #include "common/ui/AsTheUser.h"
+#include "common/ui/PickEntry.h"
 #include "common/ui/RemoteControlWindowSetup.h"
 #include "common/ui/TypeText.h"
 #include "common/ui/WhenShown.h"
@@ -22,11 +25,13 @@
 #include "graph/GraphActionStates.h"
 #include "graph/GraphWindowShow.h"
 #include "graph/ui/FormTimelineGraph.h"
+#include "model/CodeTables.h"
 #include "projector/ui/FormRemoteControl.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <gtest/gtest.h>
@@ -35,6 +40,7 @@ namespace {
 
 struct TNumberFieldRanges : ::testing::Test {
     QTemporaryDir Home, Audio;
+    QStringList Monitor; // outlives the window's link
     TCarvelin W;
     TDefaultValues& V = W.DefaultValues;
     TFormAudioPlayerPro* Player = nullptr;
@@ -42,6 +48,8 @@ struct TNumberFieldRanges : ::testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(PrepareRemoteControlWindow(W, Home.path()));
+        W.CreateSerialLink();
+        PrepareTestLink(*W.SerialLink, Monitor);
         WriteProgramBitmaps(W.BitmapsDir);
         V.ShowGeneralDialogs = false;
         V.ShowHintForTerminatingAudioFct = false;
@@ -143,42 +151,140 @@ TEST_F(TNumberFieldRanges, TheSettingsDialog)
     }
 }
 
-// A volume of 500 typed for "Ton ein", then "Audio-Funktion verschieben nach ...": the volume
-// field is disabled now but goes with the moved function, so OK refuses it at that field and the
-// timeline stays as it was.
-TEST_F(TNumberFieldRanges, TheAudioPropertiesOfAMovedFunction)
+// A number refused at its field, then the field greyed by what the user does next: closing is
+// not held up by a field the user cannot mend, the field's balloon goes with its greying, and
+// what the window stores for the field is the value stored before, never the refused number.
+// One case per window that checks its fields when it stores and can grey one of them.
+TEST_F(TNumberFieldRanges, AGreyedFieldIsNotCheckedAndKeepsItsStoredValue)
 {
+    struct TOutcome {
+        bool Greyed = false, BalloonAfterGreying = true, Closed = false, BalloonAfterOK = true;
+        double Stored = -1;
+    };
     ScriptedDialogs dialogs;
-    TFormTimelineGraph& graph = *W.FormTimelineGraph;
-    graph.TimelineGraphExecute();
-    ASSERT_TRUE(graph.isVisible());
-    W.Session->ShowTables.GotoProgStep(1, true, false);
-    graph.SelectStep(1, false);
-    graph.PopupAudioTrack = 0;
-    graph.UpdateActionStates();
-    QAction* properties = graph.Action(TGraphActionId::TimelineGraphEditAudioProperties);
-    ASSERT_TRUE(properties->isEnabled());
-    TFormAudioProperties& F = *graph.FormAudioProperties();
-    const QByteArray before = Timeline();
-    bool stayed = false, balloon = false, volumeDisabled = false;
-    WhenShown([&] {
-        ASSERT_EQ(F.ComboBoxAudioFunction->currentText(), QStringLiteral("Ton ein"));
-        TypeOver(F.EditAudioVolume, QStringLiteral("500"));
-        QTest::mouseClick(F.CheckBoxMoveAudioFunction, Qt::LeftButton);
-        volumeDisabled = F.CheckBoxMoveAudioFunction->isChecked() && !F.EditAudioVolume->isEnabled();
-        TypeOver(F.EditNewProgNo, QStringLiteral("3"));
-        W.CloseBalloonTips(true);
-        F.EditAudioVolume->Balloon()->CloseBalloon();
-        QTest::mouseClick(F.ButtonOK, Qt::LeftButton);
-        stayed = F.isVisible();
-        balloon = F.EditAudioVolume->BalloonOpen();
-        QTest::mouseClick(F.ButtonCancel, Qt::LeftButton);
-    });
-    properties->trigger();
-    EXPECT_TRUE(volumeDisabled);
-    EXPECT_TRUE(stayed) << "OK keeps the window open";
-    EXPECT_TRUE(balloon) << "the volume's balloon says why";
-    EXPECT_TRUE(Timeline() == before) << "the timeline stays as it was";
+    TFormRemoteControl* R = W.FormRemoteControl.get();
+    const auto remoteControl = [&](TEditInteger* edit, const char* typed, const std::function<void()>& grey,
+                                   const std::function<double()> stored) {
+        TOutcome o;
+        OpenRemoteControlOrShow(W);
+        EXPECT_TRUE(R->isVisible());
+        EXPECT_TRUE(edit->isEnabled());
+        R->ScrollBoxOptions->ensureWidgetVisible(edit);
+        TypeOver(edit, QString::fromLatin1(typed));
+        grey();
+
+        o.Greyed = !edit->isEnabled();
+        o.BalloonAfterGreying = edit->BalloonOpen();
+        QTest::mouseClick(R->ButtonOK, Qt::LeftButton);
+        o.Closed = !R->isVisible();
+        o.BalloonAfterOK = edit->BalloonOpen();
+        o.Stored = stored();
+        if (R->isVisible()) { // let the next case start from a closed window
+            TypeOver(edit, QStringLiteral("20"));
+            R->close();
+        }
+        return o;
+    };
+    const struct {
+        const char* window;
+        double kept;
+        std::function<TOutcome()> run;
+    } cases[] = {
+        // The way in: 97 in "Schriftgröße", then "Timeline-Info anzeigen" switched off.
+        {"Fernbedienung, Schriftgröße", 16,
+         [&] {
+             V.ShowTimelineInfo = V.ShowTimelineInfoPreview = true;
+             V.TimelineInfoFontSize = 16;
+             return remoteControl(
+                 R->EditTimelineInfoFontSize, "97",
+                 [&] {
+                     // The options scroll: the user brings the box into view first.
+                     R->ScrollBoxOptions->ensureWidgetVisible(R->CheckBoxShowTimelineInfo);
+                     for (int i = 0; i < 3 && R->CheckBoxShowTimelineInfo->checkState() != Qt::Unchecked; ++i)
+                         // On the box itself: the widget is wider than its box and text.
+                         QTest::mouseClick(R->CheckBoxShowTimelineInfo, Qt::LeftButton, Qt::NoModifier,
+                                           QPoint(8, R->CheckBoxShowTimelineInfo->height() / 2));
+                 },
+                 [&] { return double(V.TimelineInfoFontSize); });
+         }},
+        // 51 frames, then the transfer, after which the frame count is fixed.
+        {"Fernbedienung, Zwischenbilder", 25,
+         [&] {
+             V.FadingFrameCount = 25;
+             return remoteControl(
+                 R->EditFadingFrameCount, "51",
+                 [&] { QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton); },
+                 [&] { return double(V.FadingFrameCount); });
+         }},
+        // A volume of 500 for "Ton ein", then "Audio-Funktion verschieben nach ..." step 3: the
+        // moved function takes the volume the step had.
+        {"Audio-Eigenschaften, Lautstärke", 80,
+         [&] {
+             TOutcome o;
+             TFormTimelineGraph& graph = *W.FormTimelineGraph;
+             graph.TimelineGraphExecute();
+             EXPECT_TRUE(graph.isVisible());
+             W.Session->ShowTables.GotoProgStep(1, true, false);
+             graph.SelectStep(1, false);
+             graph.PopupAudioTrack = 0;
+             graph.UpdateActionStates();
+             QAction* properties = graph.Action(TGraphActionId::TimelineGraphEditAudioProperties);
+             EXPECT_TRUE(properties->isEnabled());
+             TFormAudioProperties& F = *graph.FormAudioProperties();
+             WhenShown([&] {
+                 EXPECT_EQ(F.ComboBoxAudioFunction->currentText(), QStringLiteral("Ton ein"));
+                 TypeOver(F.EditAudioVolume, QStringLiteral("500"));
+                 QTest::mouseClick(F.CheckBoxMoveAudioFunction, Qt::LeftButton);
+                 o.Greyed = F.CheckBoxMoveAudioFunction->isChecked() && !F.EditAudioVolume->isEnabled();
+                 o.BalloonAfterGreying = F.EditAudioVolume->BalloonOpen();
+                 TypeOver(F.EditNewProgNo, QStringLiteral("3"));
+                 QTest::mouseClick(F.ButtonOK, Qt::LeftButton);
+                 o.Closed = !F.isVisible();
+                 o.BalloonAfterOK = F.EditAudioVolume->BalloonOpen();
+                 if (F.isVisible())
+                     QTest::mouseClick(F.ButtonCancel, Qt::LeftButton);
+             });
+             properties->trigger();
+             TShowTables& t = W.Session->ShowTables;
+             EXPECT_EQ(t.GetAudioFunction(3, 0), 1) << "moved";
+             EXPECT_EQ(t.GetAudioFunction(1, 0), 0) << "moved";
+             o.Stored = t.GetAudioVolume(3, 0);
+             graph.close();
+             return o;
+         }},
+        // 9 as the global brightness, then the digital P, which has none.
+        {"Voreinstellungen, Globale Helligkeit", 0.8,
+         [&] {
+             TOutcome o;
+             V.GlobalBrightness = 0.8;
+             TFormDefaultValues* D = W.FormDefaultValues.get();
+             dialogs.Answer(mrNo); // the serial port is not set up anew
+             WhenShown([&] {
+                 TypeOver(D->EditGlobalBrightness, QStringLiteral("9"));
+                 PickEntry(D->ComboBoxProjType, ProjectorTypeText(2));
+                 o.Greyed = !D->EditGlobalBrightness->isEnabled();
+                 o.BalloonAfterGreying = D->EditGlobalBrightness->BalloonOpen();
+                 QTest::mouseClick(D->ButtonOK, Qt::LeftButton);
+                 o.Closed = !D->isVisible();
+                 o.BalloonAfterOK = D->EditGlobalBrightness->BalloonOpen();
+                 if (D->isVisible())
+                     QTest::mouseClick(D->ButtonCancel, Qt::LeftButton);
+             });
+             W.Action(TActionId::SlideShowDefaultValues)->trigger();
+             EXPECT_EQ(V.ProjectorType, 2);
+             o.Stored = V.GlobalBrightness;
+             return o;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        const TOutcome o = c.run();
+        EXPECT_TRUE(o.Greyed);
+        EXPECT_FALSE(o.BalloonAfterGreying) << "the greyed field's error no longer stands";
+        EXPECT_TRUE(o.Closed) << "OK is not held up by the greyed field";
+        EXPECT_FALSE(o.BalloonAfterOK);
+        EXPECT_DOUBLE_EQ(o.Stored, c.kept);
+    }
 }
 
 // The recorder opened alone records for a typed length: a length beyond 9999 s leaves it not

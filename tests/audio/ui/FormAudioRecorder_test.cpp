@@ -13,6 +13,7 @@
 #include "audio/ui/FormAudioRecorder.h"
 #include "common/DialogScript.h"
 #include "common/RecordingRangeShow.h"
+#include "common/ui/PickEntry.h"
 #include "common/ui/PointerHint.h"
 #include "common/ShowFixture.h"
 #include "common/TableBytes.h"
@@ -38,28 +39,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// An entry picked as the user picks it: a click on the box's arrow opens the list, a click on the
-// entry takes it.
-void PickEntry(QComboBox* combo, const QString& text)
-{
-    const int row = combo->findText(text);
-    ASSERT_GE(row, 0) << text.toStdString();
-    QStyleOptionComboBox option;
-    option.initFrom(combo);
-    option.editable = combo->isEditable();
-    const QRect arrow = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo);
-    QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, arrow.isValid() ? arrow.center() : combo->rect().center());
-    QAbstractItemView* list = combo->view();
-    ASSERT_TRUE(WaitFor([list] { return list->isVisible(); })) << "the list opens";
-    const QModelIndex entry = combo->model()->index(row, combo->modelColumn());
-    list->scrollTo(entry);
-    // A list takes no release within a double-click's time of opening (the press that opened it
-    // may still be let go): the user's second click comes later.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(entry).center());
-    ASSERT_TRUE(WaitFor([list] { return !list->isVisible(); })) << "the list closes";
-}
 
 std::string Entries(const QComboBox* combo)
 {
@@ -697,4 +676,111 @@ TEST_F(TRecorderWindow, ARecordingThatEndsInsideItsLastStepAsksNothing)
     EXPECT_EQ(graph.Graph.AudioTracks[0][1].FirstStep, 10);
     EXPECT_TRUE(dialogs.Shown().empty());
     EXPECT_EQ(t.GetAudioFunction(16, 0), 11) << "the end function stays at step 16";
+}
+
+// The graph's switch "Audio-Recorder aktivieren" shows whether the recorder is open: pressed
+// while it is, released once the recorder's own "Schließen" has closed it, and the next click
+// opens it again.
+TEST_F(TRecorderWindow, TheGraphsSwitchFollowsWhetherTheRecorderIsOpen)
+{
+    ShowRecorderOverTheEveningShow();
+    TFormTimelineGraph& graph = *W.FormTimelineGraph;
+    QAction* recorderSwitch = graph.Action(TGraphActionId::TimelineGraphShowAudioRecorder);
+    auto* button = qobject_cast<QToolButton*>(graph.ToolBar->widgetForAction(recorderSwitch));
+    ASSERT_TRUE(button);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(R->isVisible());
+        EXPECT_TRUE(recorderSwitch->isChecked());
+        EXPECT_EQ(recorderSwitch->toolTip(), QStringLiteral("Audio-Recorder deaktivieren"));
+        QTest::mouseClick(R->ButtonClose, Qt::LeftButton);
+        QTRY_VERIFY(!R->isVisible());
+        EXPECT_FALSE(recorderSwitch->isChecked());
+        EXPECT_EQ(recorderSwitch->toolTip(), QStringLiteral("Audio-Recorder aktivieren"));
+        ASSERT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(R->isVisible());
+        EXPECT_EQ(R->Recorder.ControlMode, rcmProgram);
+    }
+    // The switch itself closes it too.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTRY_VERIFY(!R->isVisible());
+    EXPECT_FALSE(recorderSwitch->isChecked());
+}
+
+// Commentary recorded on track 1 over three ranges of a show of 24 steps, in the order users
+// recorded it: 10 to 16 (whose step 12 pauses: the preview takes the pause away and builds the
+// graph anew), then 3 to 7 before it (no pause: the graph's audio is rebuilt in place), then 20
+// to 24 (step 22 pauses). After each recording the player holds it in track 1 and plays it, so
+// that it can be heard before it is accepted; after each acceptance the lists offer the steps
+// outside the tracks, the step after each track among them.
+TEST_F(TRecorderWindow, EveryRecordingIsHeardBeforeItIsAccepted)
+{
+    ScriptedDialogs dialogs;
+    TShowTables& t = W.Session->ShowTables;
+    BuildThreeRangesShow(t, t.AudioDir);
+    t.SetProgStepField(12, QStringLiteral("Pause"), true, true);
+    t.SetProgStepField(22, QStringLiteral("Pause"), true, true);
+    W.Session->State.SetTimelineCheckDone(true);
+    TFormTimelineGraph& graph = *W.FormTimelineGraph;
+    graph.TimelineGraphExecute();
+    graph.Action(TGraphActionId::ScreenSimulationShowHide)->trigger();
+    graph.Action(TGraphActionId::TimelineGraphShowAudioRecorder)->trigger();
+    ASSERT_TRUE(R->isVisible());
+
+    const struct {
+        int from, to;
+        bool pause;
+        const char* offered; // the start list once the track is chosen
+    } recordings[] = {
+        {10, 16, true, "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24"},
+        {3, 7, false, "1 2 3 4 5 6 7 8 9 17 18 19 20 21 22 23 24"},
+        {20, 24, true, "1 2 8 9 17 18 19 20 21 22 23 24"},
+    };
+    for (const auto& r : recordings) {
+        SCOPED_TRACE(std::to_string(r.from) + "-" + std::to_string(r.to));
+        PickEntry(R->ComboBoxAudioChannel, QStringLiteral("1"));
+        EXPECT_EQ(Entries(R->ComboBoxProgNoStart), r.offered);
+        PickEntry(R->ComboBoxProgNoStart, QString::number(r.from));
+        PickEntry(R->ComboBoxProgNoStop, QString::number(r.to));
+        ASSERT_EQ(R->Recorder.RecorderState, rsReady);
+        if (r.pause)
+            dialogs.Answer(mrYes, QStringLiteral("Licht-Pausen"));
+        QTest::mouseClick(R->ButtonPreview, Qt::LeftButton);
+        ASSERT_EQ(R->Recorder.RecorderState, rsPreviewed);
+        QTest::mouseClick(R->ButtonStartRecord, Qt::LeftButton);
+        ASSERT_TRUE(graph.RunStarted);
+        int ticks = 0;
+        while (graph.RunStarted && graph.Run.ClockRunning && ticks < 5000) {
+            graph.TimerOnTimer();
+            Device->AdvanceSeconds(0.04);
+            QCoreApplication::processEvents();
+            ++ticks;
+        }
+        ASSERT_EQ(R->Recorder.RecorderState, rsStopped);
+        QTRY_VERIFY(!graph.RunStarted);
+
+        // The recording in track 1 of the player, which plays it (with its own waveform, not the
+        // cache of the recording before); it stops once it is accepted.
+        ASSERT_TRUE(Player->isVisible());
+        ASSERT_TRUE(Player->IsTrackLoaded(0)) << "the recording in track 1";
+        EXPECT_EQ(QFileInfo(Player->Channels[0].FileName).fileName(), QStringLiteral("Recording.ogg"));
+        EXPECT_FALSE(Player->Channels[0].WaveFormFileExists);
+        ASSERT_TRUE(Player->ToolButtonPlay[0]->isEnabled());
+        QTest::mouseClick(Player->ToolButtonPlay[0], Qt::LeftButton);
+        QTRY_VERIFY(Player->IsTrackPlaying(0));
+        EXPECT_TRUE(Player->ToolButtonStop[0]->isEnabled());
+
+        const QString saved = Home.filePath(QStringLiteral("Kommentar-%1.ogg").arg(r.from));
+        R->SaveFileDialog = [&](const QString&) { return saved; };
+        QTest::mouseClick(R->ButtonSaveRecord, Qt::LeftButton);
+        ASSERT_TRUE(R->ButtonAccept->isEnabled());
+        QTest::mouseClick(R->ButtonAccept, Qt::LeftButton);
+        ASSERT_EQ(R->Recorder.RecorderState, rsNotReady) << "accepted";
+        QTRY_VERIFY(!Player->IsTrackPlaying(0));
+        EXPECT_EQ(t.GetAudioFileName(r.from, 0), saved);
+        EXPECT_EQ(t.GetAudioFunction(r.to, 0), 11);
+    }
+    PickEntry(R->ComboBoxAudioChannel, QStringLiteral("1"));
+    EXPECT_EQ(Entries(R->ComboBoxProgNoStart), "1 2 8 9 17 18 19");
 }
