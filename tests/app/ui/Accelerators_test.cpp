@@ -1,14 +1,17 @@
 // Alt and a letter reach one control in one press: no two controls of a window that are on the
 // screen together share a marked letter, nor two items of a menu. The helper that finds such
 // pairs (tests/common/ui/Accelerators.h) is held to a table of small windows first; then one walk
-// opens every window and dialog of the program as the program opens it and lists each pair with
-// the window's title, against the few pairs whose captions are the program's given ones.
+// opens every window and dialog of the program as the program opens it (Qt's file, colour, print
+// and input dialogs as the program sets them up among them) and lists each pair with the
+// window's title, against the few pairs whose captions are the program's given ones.
 
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/FormHelp.h"
+#include "app/ui/FormLongMessage.h"
 #include "app/ui/FormSearchForUpdates.h"
 #include "app/ui/FormWait.h"
+#include "app/ui/WindowSetup.h"
 #include "audio/AudioChannelInfo.h"
 #include "audio/ui/FormAudioPlayList.h"
 #include "audio/ui/FormAudioPlayerPro.h"
@@ -49,6 +52,7 @@
 #include "reports/ui/FormTimelineCheckDissolve.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -56,6 +60,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <iostream>
 #include <set>
 #include <tuple>
 
@@ -181,6 +186,31 @@ TEST(AcceleratorClashes, AMenusItemsAmongThemselves)
     EXPECT_EQ(MenuAcceleratorClashes(&menu).join(u'\n').toStdString(), "Alt+S: \"&Suchen\" / \"Dia-&Show\"");
 }
 
+// Qt's own dialogs as the program opens them: the later of two controls that mark one letter
+// moves its mark to a free letter of its caption (none where no letter is free); a button box's
+// buttons keep theirs.
+TEST(MarkLettersApart, MovesTheLaterMarkToAFreeLetter)
+{
+    QDialog dialog;
+    auto* file = Label(dialog, "Ausgabe&datei:", new QLineEdit(&dialog));
+    auto* properties = Button(dialog, "&Eigenschaften");
+    auto* full = Button(dialog, "&Ei");
+    auto* escaped = Button(dialog, "&Drucken && Senden");
+    auto* box = new QDialogButtonBox(&dialog);
+    QPushButton* print = box->addButton(QStringLiteral("&Drucken"), QDialogButtonBox::AcceptRole);
+    QPushButton* options = box->addButton(QStringLiteral("&Einstellungen >>"), QDialogButtonBox::ResetRole);
+    MarkLettersApart(&dialog);
+    EXPECT_EQ(print->text(), "&Drucken");
+    EXPECT_EQ(options->text(), "&Einstellungen >>");
+    EXPECT_EQ(file->text(), "&Ausgabedatei:");
+    EXPECT_EQ(properties->text(), "E&igenschaften");
+    EXPECT_EQ(full->text(), "Ei");
+    EXPECT_EQ(escaped->text(), "D&rucken && Senden");
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(AcceleratorClashes(&dialog).join(u'\n').toStdString(), "");
+}
+
 // ---- The walk over the program's windows ----
 
 // The pairs the walk accepts: captions and keys the program's users know from its first days,
@@ -250,20 +280,27 @@ struct TAcceleratorWalk : ::testing::Test {
             for (const QString& clash : MenuAcceleratorClashes(menu))
                 Found.insert({title, menu->title().isEmpty() ? menu->objectName() : menu->title(), clash});
     }
-    // Opens a modal window, looks at it and closes it.
+    // Opens a modal window, looks at it and closes it; where the opening brings up one modal
+    // window after the other (a new show's description before its file dialog), each of them.
     void Modal(const std::function<void()>& open, const char* name)
     {
-        bool looked = false;
-        WhileModal([&] {
+        int looked = 0;
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
             QWidget* m = QApplication::activeModalWidget();
-            looked = true;
+            if (!m || !m->isVisible())
+                return;
+            ++looked;
             Look(m, name);
             m->close();
             if (auto* d = qobject_cast<QDialog*>(m))
                 d->reject();
         });
+        poll.start();
         open();
-        EXPECT_TRUE(looked) << name << " did not open";
+        poll.stop();
+        EXPECT_GT(looked, 0) << name << " did not open";
     }
     // Shows a window that does not block the others, looks at it and closes it.
     void Shown(QWidget* w, const char* name)
@@ -358,6 +395,14 @@ TEST_F(TAcceleratorWalk, NoTwoControlsOfAWindowShareALetter)
     Shown(window->FormRemoteControl.get(), "Fernbedienung");
     Trigger(TActionId::TimelineGraph);
     Look(window->FormTimelineGraph.get(), "Timeline-Grafik");
+    // The graph's colour and font-size dialogs (Qt's, set up by the program).
+    for (TGraphActionId id : {TGraphActionId::SetColorBackground, TGraphActionId::SetFontSize})
+        Modal(
+            [&] {
+                window->FormTimelineGraph->Action(id)->setEnabled(true);
+                window->FormTimelineGraph->Action(id)->trigger();
+            },
+            "Grafik-Dialog");
     Shown(window->FormScreenSimulation.get(), "Leinwand-Simulation");
     window->FormTimelineGraph->close();
     Trigger(TActionId::AudioPlayer);
@@ -378,6 +423,25 @@ TEST_F(TAcceleratorWalk, NoTwoControlsOfAWindowShareALetter)
         box->close();
     });
     ShowMessageBox(QStringLiteral("Frage"), mtConfirmation, mbYes | mbNo | mbCancel | mbYesToAll | mbNoToAll | mbOK);
+    // The long-message window as the folder list, and the print dialog it opens.
+    Trigger(TActionId::ShowFilePaths);
+    ASSERT_TRUE(FormLongMessage);
+    Look(FormLongMessage, "Datei-Pfade");
+    Modal([&] { FormLongMessage->ButtonPrint->click(); }, "Drucken");
+    FormLongMessage->close();
+    // The file dialogs, each cancelled: the show's own, the pictures', the file tools', the
+    // exchange files' and the settings files'. The show stays open behind them.
+    dialogs.Answer(mrOk, QStringLiteral("keine *.cvl-Dateien"));
+    dialogs.Answer(mrOk, QStringLiteral("zusammenzufügenden"));
+    for (TActionId id : {TActionId::FileOpen, TActionId::FileSaveAs, TActionId::FileRestore, TActionId::FileArchive,
+                         TActionId::FileUnarchive, TActionId::FileSlideShowJoin, TActionId::FileImportRozAzuvFile,
+                         TActionId::FileExportRozAzuvFile, TActionId::FileImportDefaults,
+                         TActionId::FileExportDefaults})
+        Modal([&] { Trigger(id); }, ActionName(id));
+    window->GridEditors->DBGridSlideEnter();
+    Modal([&] { Trigger(TActionId::SlideSearchPicture); }, "Bild suchen");
+    window->GridEditors->DBGridTimelineEnter();
+    Modal([&] { Trigger(TActionId::TimelineSearchAudio); }, "Audio suchen");
 
     // Every window of the program with a marked letter was walked.
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -399,6 +463,11 @@ TEST_F(TAcceleratorWalk, NoTwoControlsOfAWindowShareALetter)
             unexpected << found.Window + (found.Menu.isEmpty() ? QString() : QStringLiteral(" > ") + found.Menu) +
                               QStringLiteral(": ") + found.Clash;
     }
+    // The list of every pair found, given or not, for whoever reads the test's output.
+    for (const TFound& found : Found)
+        std::cout << "accelerator clash: " << found.Window.toStdString()
+                  << (found.Menu.isEmpty() ? std::string() : " > " + found.Menu.toStdString()) << ": "
+                  << found.Clash.toStdString() << '\n';
     EXPECT_EQ(unexpected.join(u'\n').toStdString(), "");
     for (size_t i = 0; i < std::size(GivenClashes); ++i)
         EXPECT_TRUE(seen[i]) << "no longer clashes, leave it out: " << GivenClashes[i].Window << " "
