@@ -27,6 +27,16 @@ QRect HighestFreeBand(const QRect& column, const QRect& area, std::vector<QRect>
 
 } // namespace
 
+QRect HelpWidenedTo(const QRect& frame, int leastWidth, const QRect& area)
+{
+    if (frame.width() >= leastWidth || frame.width() >= area.width())
+        return frame;
+    const int width = std::min(leastWidth, area.width());
+    const int right = std::min(frame.right(), area.right());
+    const int left = std::max(area.left(), right + 1 - width);
+    return QRect(left, frame.top(), width, frame.height());
+}
+
 THelpPlace HelpPlaceForDialog(const QRect& usual, const QRect& workArea, const QRect& dialog,
                               const std::vector<QRect>& buttons)
 {

@@ -13,6 +13,12 @@ struct THelpPlace {
     bool operator==(const THelpPlace&) const = default;
 };
 
+// The help window widened to `leastWidth` (the width at which its contents and its page both
+// show their widest words) where it is narrower: its right edge kept, its left edge moved
+// towards the area's left, at most as wide as the area and inside it. A window wide enough is
+// returned as it is.
+QRect HelpWidenedTo(const QRect& frame, int leastWidth, const QRect& area);
+
 // The narrowest help window worth putting beside a dialog.
 constexpr int HelpMinimumWidthBeside = 400;
 // The lowest help window worth putting over a dialog between its buttons.

@@ -115,3 +115,28 @@ TEST(HelpPlaceForDialog, NoButtonOfTheDialogLiesUnderTheHelp)
         }
     }
 }
+
+// A help window too narrow for its contents and its page's widest words grows to the left within
+// the area, its right edge kept; one wide enough, or already as wide as the area, stays.
+TEST(HelpWidenedTo, GrowsLeftWithinTheArea)
+{
+    const QRect laptop(0, 0, 1366, 768);
+    const QRect usual = HelpWindowGeometry(laptop, 743);  // 683, 12, 683 x 743
+    struct Case {
+        const char* Name;
+        QRect Frame;
+        int Least;
+        QRect Area;
+        QRect Widened;
+    };
+    const Case cases[] = {
+        {"wide enough", usual, 683, laptop, usual},
+        {"grows to the left", usual, 760, laptop, {606, 12, 760, 743}},
+        {"no wider than the area", usual, 1500, laptop, {0, 12, 1366, 743}},
+        {"its right edge beyond the area", {800, 0, 683, 700}, 700, laptop, {666, 0, 700, 700}},
+        {"an area not at the origin", {2320, 50, 400, 600}, 500, {1920, 0, 800, 600}, {2220, 50, 500, 600}},
+        {"as wide as the area already", {0, 0, 1366, 700}, 1400, laptop, {0, 0, 1366, 700}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HelpWidenedTo(c.Frame, c.Least, c.Area), c.Widened) << c.Name;
+}

@@ -166,8 +166,9 @@ public:
     // The help window, made by the first ShowHelp that opens a page.
     TFormHelp* FormHelp = nullptr;
     // The help window's place: top-most on the right half of monitor 0, as high as the main
-    // window's client area (HelpWindowGeometry); with a modal dialog open, beside or over it and
-    // off its buttons where the screen leaves room (HelpPlaceForDialog).
+    // window's client area (HelpWindowGeometry), widened to the left where its contents and
+    // pages need more (HelpWidenedTo); with a modal dialog open, beside or over it and off its
+    // buttons where the screen leaves room (HelpPlaceForDialog).
     THelpPlace HelpPlace(QWidget* dialog) const;
     void PlaceHelpWindow(const THelpPlace& place);
     // The first monitor's area not covered by panels and docks (tests may set the source).

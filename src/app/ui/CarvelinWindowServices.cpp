@@ -201,7 +201,8 @@ void TCarvelin::ShowHelp(int command, int topic, bool activate)
         FormHelp->ShowContents();
     else if (command == HelpKeywordSearch)
         FormHelp->ShowSearch();
-    PlaceHelpWindow(place);
+    // Placed again, now that the window shown knows the room its contents and pages need.
+    PlaceHelpWindow(HelpPlace(dialog));
 }
 
 THelpPlace TCarvelin::HelpPlace(QWidget* dialog) const
@@ -211,7 +212,13 @@ THelpPlace TCarvelin::HelpPlace(QWidget* dialog) const
         return {};
     // The main window's client area, as high as it is without its menu bar.
     const int client = height() - (menuBar()->isVisible() ? menuBar()->height() : 0);
-    const QRect usual = HelpWindowGeometry(*monitor, client);
+    QRect usual = HelpWindowGeometry(*monitor, client);
+    // Wide enough for the widest words of its contents and of its pages, where the monitor
+    // leaves the room.
+    if (FormHelp) {
+        const int frame = FormHelp->frameGeometry().width() - FormHelp->geometry().width();
+        usual = HelpWidenedTo(usual, FormHelp->LeastWidth() + frame, *monitor);
+    }
     if (!dialog || dialog == FormHelp)
         return {usual};
     // The buttons the user needs to go on with the dialog: its own, not those of windows it

@@ -192,14 +192,14 @@ void TFormDefaultValues::BuildControls()
     ButtonCOMPortConfiguration->setAutoDefault(false);
     CheckBoxSlideShowTransferWithEndMarker =
         AddCheck(projector, "CheckBoxSlideShowTransferWithEndMarker",
-                 QString::fromUtf8("Timeline mit &Ende-Markierung übertragen"), 12, 110, 384);
+                 QString::fromUtf8("Timeline mit Ende-Markierung &übertragen"), 12, 110, 384);
 
     auto* magazine = new QGroupBox(QStringLiteral("Magazin"), groups);
     magazine->setGeometry(8, 148, 408, 90);
     ComboBoxMagType = AddCombo(magazine, "ComboBoxMagType", 12, 40, 384);
     AddLabel(magazine, QStringLiteral("&Magazin-Typ:"), 12, 20, 200, ComboBoxMagType);
     CheckBoxIncrArchNo = AddCheck(magazine, "CheckBoxIncrArchNo",
-                                  QString::fromUtf8("Archiv-Nummer neuer Magazine &hochzählen"), 12, 66, 384);
+                                  QString::fromUtf8("Archi&v-Nummer neuer Magazine hochzählen"), 12, 66, 384);
 
     auto* slide = new QGroupBox(QStringLiteral("Dia"), groups);
     slide->setGeometry(8, 246, 408, 124);
@@ -278,7 +278,8 @@ void TFormDefaultValues::BuildControls()
     ComboBoxAudioDevice = AddCombo(timeline, "ComboBoxAudioDevice", 12, y + 18, 392);
     AddLabel(timeline, QString::fromUtf8("Audio-Ausgabe-Ger&ät (Soundkarte):"), lx, y, lw, ComboBoxAudioDevice);
     y += 48;
-    CheckBoxAudioLooping = AddCheck(timeline, "CheckBoxAudioLooping", QStringLiteral("Audio-Loopin&g"), 12, y, 392);
+    // No letter: every letter of it marks another control of the dialog.
+    CheckBoxAudioLooping = AddCheck(timeline, "CheckBoxAudioLooping", QStringLiteral("Audio-Looping"), 12, y, 392);
     y += 24;
     CheckBoxShowHintForTerminatingAudioFct =
         AddCheck(timeline, "CheckBoxShowHintForTerminatingAudioFct",

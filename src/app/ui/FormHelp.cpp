@@ -1,7 +1,9 @@
 #include "app/ui/FormHelp.h"
 
 #include "app/Balloons.h"
+#include "app/HelpPlacement.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,14 +13,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -65,6 +72,58 @@ QSize THelpContentsDelegate::sizeHint(const QStyleOptionViewItem& option, const 
     QStyleOptionViewItem cell(option);
     cell.rect = QRect(0, 0, std::max(1, tree->columnWidth(index.column()) - level * tree->indentation()), 1);
     return QStyledItemDelegate::sizeHint(cell, index);
+}
+
+void THelpContentsDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    // The text begins at the row's top, its first line beside the icon.
+    option->displayAlignment = Qt::AlignLeft | Qt::AlignTop;
+}
+
+void THelpContentsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem item(option);
+    initStyleOption(&item, index);
+    const QWidget* widget = item.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    // The style centres the icon on the row's height, which puts it beside the middle line of
+    // an entry of three: the row is drawn without it (its room kept), the icon centred on the
+    // first line.
+    QRect iconRect = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &item, widget);
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
+    const int line = QFontMetrics(item.font).lineSpacing();
+    iconRect.moveTop(std::max(item.rect.top(), textRect.top() + (line - iconRect.height()) / 2));
+    const QIcon icon = item.icon;
+    item.icon = QIcon();
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+    const QIcon::Mode mode = !(item.state & QStyle::State_Enabled)  ? QIcon::Disabled
+                             : (item.state & QStyle::State_Selected) ? QIcon::Selected
+                                                                     : QIcon::Normal;
+    icon.paint(painter, iconRect, Qt::AlignCenter, mode, item.state & QStyle::State_Open ? QIcon::On : QIcon::Off);
+}
+
+THelpContentsTree::THelpContentsTree(QWidget* parent) : QTreeWidget(parent) {}
+
+int THelpContentsTree::EntriesWidth() const
+{
+    auto* delegate = qobject_cast<THelpContentsDelegate*>(itemDelegate());
+    const bool oneLine = delegate && delegate->OneLine;
+    if (delegate)
+        delegate->OneLine = true;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int widest = 0;
+    for (QTreeWidgetItemIterator it(const_cast<THelpContentsTree*>(this)); *it; ++it) {
+        int level = rootIsDecorated() ? 1 : 0;
+        for (const QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+            ++level;
+        const QModelIndex index = indexFromItem(*it);
+        widest = std::max(widest, level * indentation() + itemDelegate()->sizeHint(option, index).width());
+    }
+    if (delegate)
+        delegate->OneLine = oneLine;
+    return widest;
 }
 
 THelpBrowser::THelpBrowser(QWidget* parent) : QTextBrowser(parent)
@@ -149,7 +208,7 @@ TFormHelp::TFormHelp(const QString& helpDir, QWidget* parent)
 
     Tabs = new QTabWidget(this);
     Tabs->setObjectName(QStringLiteral("Tabs"));
-    TreeContents = new QTreeWidget(Tabs);
+    TreeContents = new THelpContentsTree(Tabs);
     TreeContents->setObjectName(QStringLiteral("TreeContents"));
     TreeContents->setHeaderHidden(true);
     TreeContents->setColumnCount(1);
@@ -215,11 +274,7 @@ TFormHelp::TFormHelp(const QString& helpDir, QWidget* parent)
     connect(ButtonForward, &QToolButton::clicked, Browser, &QTextBrowser::forward);
     connect(ButtonContents, &QToolButton::clicked, this, &TFormHelp::ShowContents);
     // The signal comes before the browser's source is the new page: the page is the signal's.
-    connect(Browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
-        MarkCurrentPage(url.fileName());
-        // The new page's widest word, once the page stands in the browser.
-        QMetaObject::invokeMethod(this, &TFormHelp::FitContentsPane, Qt::QueuedConnection);
-    });
+    connect(Browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) { MarkCurrentPage(url.fileName()); });
     connect(TreeContents, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         const QString page = item->data(0, PageRole).toString();
         if (!page.isEmpty())
@@ -232,8 +287,6 @@ TFormHelp::TFormHelp(const QString& helpDir, QWidget* parent)
         if (!page.isEmpty())
             ShowPage(page);
     });
-    connect(TreeContents, &QTreeWidget::itemExpanded, this, &TFormHelp::FitContentsPane);
-    connect(TreeContents, &QTreeWidget::itemCollapsed, this, &TFormHelp::FitContentsPane);
     connect(EditSearch, &QLineEdit::returnPressed, this, [this] { Search(EditSearch->text()); });
     connect(ButtonSearch, &QPushButton::clicked, this, [this] { Search(EditSearch->text()); });
     connect(ListFound, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { OpenFound(ListFound->row(item)); });
@@ -246,6 +299,7 @@ void TFormHelp::SetGeneratedPart(std::function<QString(const QString&)> source)
 {
     Browser->GeneratedPart = std::move(source);
     SearchIndexBuilt = false;
+    PageLeastFor.clear();
 }
 
 void TFormHelp::BuildContents()
@@ -315,23 +369,47 @@ void TFormHelp::changeEvent(QEvent* event)
         FollowFont();
         FitContentsPane();
         QMetaObject::invokeMethod(TreeContents, &QTreeView::doItemsLayout, Qt::QueuedConnection);
+        // Once every control has the new font: wide enough for the widest words at it.
+        QMetaObject::invokeMethod(this, &TFormHelp::WidenForFont, Qt::QueuedConnection);
     }
+}
+
+void TFormHelp::WidenForFont()
+{
+    if (!isVisible() || !screen())
+        return;
+    const QRect frame = frameGeometry(), inner = geometry();
+    const QRect widened =
+        HelpWidenedTo(frame, LeastWidth() + frame.width() - inner.width(), screen()->availableGeometry());
+    if (widened != frame)
+        setGeometry(widened.marginsRemoved(QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                                                    frame.right() - inner.right(), frame.bottom() - inner.bottom())));
+}
+
+int TFormHelp::LeastWidth() const
+{
+    // Beside the two panes: the window's margins and the splitter's frame and handle.
+    const QMargins margins = layout()->contentsMargins();
+    return margins.left() + margins.right() + 2 * Splitter->frameWidth() + Splitter->handleWidth() +
+           std::max(Tabs->minimumSizeHint().width(), ContentsLeastWidth()) + PageLeastWidth();
+}
+
+int TFormHelp::TabsFrames() const
+{
+    // The tab widget's frame around its page, and the tree's own; before the tab widget is laid
+    // out, the style's frame width stands for its frame.
+    const QWidget* page = Tabs->currentWidget();
+    const int tabs = Tabs->isVisible() && page ? std::max(0, Tabs->width() - page->width())
+                                               : 2 * Tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, Tabs);
+    return 2 * TreeContents->frameWidth() + tabs;
 }
 
 int TFormHelp::ContentsPaneNeed() const
 {
-    // The entries shown, each on one line (with their indentation and icons), the tree's frame
-    // and a vertical scroll bar, and the tab widget's frame around its page.
-    ContentsDelegate->OneLine = true;
-    const int entries = static_cast<const QAbstractItemView*>(TreeContents)->sizeHintForColumn(0);
-    ContentsDelegate->OneLine = false;
-    // The measure runs a layout the tree had pending, with every entry on one line: lay it out
-    // again with the entries' real heights.
-    QMetaObject::invokeMethod(TreeContents, &QTreeView::doItemsLayout, Qt::QueuedConnection);
+    // Every entry on one line (with its indentation and icon), whether its branch is open or
+    // not, so that opening one leaves the pane as it is; the frames and a vertical scroll bar.
     const int bar = TreeContents->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, TreeContents);
-    const QWidget* page = Tabs->currentWidget();
-    const int frames = 2 * TreeContents->frameWidth() + (page ? std::max(0, Tabs->width() - page->width()) : 0);
-    return std::max(Tabs->minimumSizeHint().width(), entries + bar + frames);
+    return std::max(Tabs->minimumSizeHint().width(), TreeContents->EntriesWidth() + bar + TabsFrames());
 }
 
 int TFormHelp::ContentsLeastWidth() const
@@ -354,9 +432,7 @@ int TFormHelp::ContentsLeastWidth() const
                          : style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, TreeContents);
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, TreeContents) + 1;
     const int bar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, TreeContents);
-    const QWidget* page = Tabs->currentWidget();
-    const int frames = 2 * TreeContents->frameWidth() + (page ? std::max(0, Tabs->width() - page->width()) : 0);
-    return widest + icon + 4 * margin + bar + frames + 2;
+    return widest + icon + 4 * margin + bar + TabsFrames() + 2;
 }
 
 void TFormHelp::FollowFont()
@@ -372,34 +448,59 @@ void TFormHelp::FollowFont()
 
 int TFormHelp::PageLeastWidth() const
 {
-    // The widest word of the page in its own font, with the page's margins and the vertical
-    // scroll bar (pictures are scaled to the page, so they ask for nothing).
-    qreal widest = 0;
-    const QTextDocument* page = Browser->document();
-    for (QTextBlock block = page->begin(); block.isValid(); block = block.next())
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid() || fragment.charFormat().isImageFormat())
-                continue;
-            const QFontMetricsF metrics(fragment.charFormat().font());
-            for (const QString& word : fragment.text().split(BreakOpportunity(), Qt::SkipEmptyParts))
-                widest = std::max(widest, metrics.horizontalAdvance(word) + block.blockFormat().leftMargin() +
-                                              block.blockFormat().textIndent());
+    // The widest word of every page of the help in its own font (the page shown may change
+    // while the window's size stays), with the page's margins and the vertical scroll bar;
+    // pictures are scaled to the page, so they ask for nothing, and so do tables.
+    const QTextDocument* shown = Browser->document();
+    const QString measure = shown->defaultStyleSheet() + shown->defaultFont().toString();
+    if (PageLeastFor != measure) {
+        qreal widest = 0;
+        const QDir dir(HelpDir);
+        for (const QString& name : dir.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name)) {
+            QTextDocument page;
+            page.setDefaultFont(shown->defaultFont());
+            page.setDefaultStyleSheet(shown->defaultStyleSheet());
+            page.setHtml(FillHelpPage(ReadText(dir.filePath(name)), Browser->GeneratedPart));
+            for (QTextBlock block = page.begin(); block.isValid(); block = block.next()) {
+                // A key table may scroll sideways (its key cells do not break); its text asks
+                // for nothing.
+                if (QTextCursor(block).currentTable())
+                    continue;
+                // The block's own margin and indent, and a list item's indent.
+                const QTextBlockFormat format = block.blockFormat();
+                const int indents = format.indent() + (block.textList() ? block.textList()->format().indent() : 0);
+                const qreal left = format.leftMargin() + format.textIndent() + indents * page.indentWidth();
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    const QTextFragment fragment = it.fragment();
+                    if (!fragment.isValid() || fragment.charFormat().isImageFormat())
+                        continue;
+                    const QFontMetricsF metrics(fragment.charFormat().font());
+                    for (const QString& word : fragment.text().split(BreakOpportunity(), Qt::SkipEmptyParts))
+                        widest = std::max(widest, left + metrics.horizontalAdvance(word));
+                }
+            }
         }
+        PageLeastFor = measure;
+        PageLeast = int(std::ceil(widest));
+    }
     const int bar = Browser->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Browser);
-    return int(std::ceil(widest + 2 * page->documentMargin())) + 2 * Browser->frameWidth() + bar + 4;
+    return PageLeast + int(std::ceil(2 * shown->documentMargin())) + 2 * Browser->frameWidth() + bar + 4;
 }
 
 void TFormHelp::FitContentsPane()
 {
     // The contents take the width their entries need on one line each, up to half the window:
-    // the page keeps at least the other half, and more where its widest word needs it (a
-    // heading at a large font); the entries then break into lines.
+    // the page keeps at least the other half, and more where a page's widest word needs it (a
+    // heading at a large font); the entries then break into lines, down to their widest word.
+    // In a window too narrow for both (one the screen cannot widen) the page's word wins.
+    // Nothing here depends on the page shown or the branches open: the pane keeps its width
+    // while the window's size and font stay.
     const int total = Splitter->contentsRect().width() - Splitter->handleWidth();
     if (total <= 0)
         return;
-    const int least = std::max(Tabs->minimumSizeHint().width(), ContentsLeastWidth());
-    const int pane = std::max(std::min({ContentsPaneNeed(), total / 2, total - PageLeastWidth()}), least);
+    const int pageRoom = total - PageLeastWidth();
+    int pane = std::min({ContentsPaneNeed(), total / 2, pageRoom});
+    pane = std::max({pane, std::min(ContentsLeastWidth(), pageRoom), Tabs->minimumSizeHint().width()});
     if (Splitter->sizes() != QList<int>{pane, total - pane})
         Splitter->setSizes({pane, total - pane});
 }

@@ -8,6 +8,7 @@
 
 #include <QStyledItemDelegate>
 #include <QTextBrowser>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <functional>
@@ -20,8 +21,6 @@ class QSplitter;
 class QTabWidget;
 class QToolButton;
 class QTreeView;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 // The page view: reads the pages from the help folder, fills their generated parts, finds their
 // pictures and keeps the history.
@@ -42,7 +41,8 @@ public:
     void FollowLink(const QUrl& link);
 };
 
-// The contents tree's entries: one wider than its cell breaks into lines at the cell's width.
+// The contents tree's entries: one wider than its cell breaks into lines at the cell's width,
+// its icon beside its first line, so that an entry of several lines reads as one.
 class THelpContentsDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -50,6 +50,20 @@ public:
     // Measures every entry on one line, whatever the width (the width the entries need).
     bool OneLine = false;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
+
+// The contents tree; it measures all its entries, shown or folded away.
+class THelpContentsTree : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit THelpContentsTree(QWidget* parent = nullptr);
+    // The width every entry needs on one line beside its indentation and icon, whether its
+    // branch is open or not.
+    int EntriesWidth() const;
 };
 
 class TFormHelp : public QWidget {
@@ -72,6 +86,14 @@ public:
     // Runs the word search and lists the pages found.
     void Search(const QString& text);
 
+    // The window's width (without its frame) at which the contents pane shows every entry's
+    // widest word and the page every page's widest word: the placement widens the window to it
+    // within the screen (HelpWidenedTo).
+    int LeastWidth() const;
+    // The width the page needs to show the widest word of any page of the help whole (outside
+    // its tables), so that the contents pane keeps its width from page to page.
+    int PageLeastWidth() const;
+
     // The generated parts of the pages (see THelpBrowser::GeneratedPart).
     void SetGeneratedPart(std::function<QString(const QString&)> source);
 
@@ -80,7 +102,7 @@ public:
     QToolButton* ButtonContents = nullptr;
     QSplitter* Splitter = nullptr;
     QTabWidget* Tabs = nullptr;
-    QTreeWidget* TreeContents = nullptr;
+    THelpContentsTree* TreeContents = nullptr;
     THelpContentsDelegate* ContentsDelegate = nullptr;
     QLineEdit* EditSearch = nullptr;
     QPushButton* ButtonSearch = nullptr;
@@ -91,20 +113,26 @@ public:
 protected:
     // The contents pane as wide as its entries need on one line each, at most half the window
     // (FitContentsPane), whenever the window's size or font changes; the tree's rows measured
-    // anew when its width changes.
+    // anew when its width changes. A new font widens a window too narrow for it within the
+    // screen.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private Q_SLOTS:
     void FitContentsPane();
+    // Widens the window shown within its screen where it is narrower than LeastWidth.
+    void WidenForFont();
 
 private:
     // The width of the contents pane that shows every entry of the tree whole.
     int ContentsPaneNeed() const;
     // The width the contents pane needs to show every entry's widest word whole.
     int ContentsLeastWidth() const;
-    // The width the page needs to show its widest word whole.
-    int PageLeastWidth() const;
+    // The frames around the tree's entries (the tab widget's and the tree's).
+    int TabsFrames() const;
+    // The widest word of the help's pages at the current font, measured once per font.
+    mutable QString PageLeastFor;
+    mutable int PageLeast = 0;
     // The page's text in sizes that follow the window's font (HelpStyleSheetAtFont).
     void FollowFont();
     QString StyleSheet;

@@ -224,6 +224,7 @@ void TFormLongMessage::ButtonPrintClick()
     QPrintDialog dialog(&printer, this);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, RichEdit->textCursor().hasSelection());
+    MarkLettersApart(&dialog);
     if (dialog.exec() == QDialog::Accepted)
         PrintTo(printer);
 }

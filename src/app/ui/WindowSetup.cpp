@@ -9,7 +9,11 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLayout>
@@ -21,8 +25,10 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QPointer>
+#include <QSet>
 #include <QThread>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 QFont WindowFont(QFont font)
@@ -353,4 +359,81 @@ void SetLabelledNameFilters(QFileDialog& dialog, const QList<QPair<QString, QStr
     if (auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
         for (int i = 0; i < types->count() && i < filters.size(); ++i)
             types->setItemText(i, filters[i].first);
+}
+
+namespace {
+
+// The position of a caption's marked letter ("&" not doubled), or -1.
+int MarkedLetterAt(const QString& caption)
+{
+    for (int i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&')
+            continue;
+        if (caption[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        return i + 1;
+    }
+    return -1;
+}
+
+// A control's caption and the way to give it a new one.
+struct TMarkedCaption {
+    QString Caption;
+    std::function<void(const QString&)> SetCaption;
+};
+
+std::optional<TMarkedCaption> MarkedCaptionOf(QWidget* w)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+        return TMarkedCaption{button->text(), [button](const QString& t) { button->setText(t); }};
+    if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
+        return TMarkedCaption{label->text(), [label](const QString& t) { label->setText(t); }};
+    if (auto* box = qobject_cast<QGroupBox*>(w))
+        return TMarkedCaption{box->title(), [box](const QString& t) { box->setTitle(t); }};
+    return std::nullopt;
+}
+
+} // namespace
+
+void MarkLettersApart(QWidget* dialog)
+{
+    QList<QWidget*> kept, others;
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (w->window() != dialog)
+            continue;
+        (qobject_cast<QDialogButtonBox*>(w->parentWidget()) ? kept : others) << w;
+    }
+    QSet<QChar> taken;
+    for (QWidget* w : kept)
+        if (const auto c = MarkedCaptionOf(w); c && MarkedLetterAt(c->Caption) >= 0)
+            taken.insert(c->Caption[MarkedLetterAt(c->Caption)].toUpper());
+    for (QWidget* w : others) {
+        const auto c = MarkedCaptionOf(w);
+        if (!c)
+            continue;
+        const int at = MarkedLetterAt(c->Caption);
+        if (at < 0)
+            continue;
+        if (!taken.contains(c->Caption[at].toUpper())) {
+            taken.insert(c->Caption[at].toUpper());
+            continue;
+        }
+        // The mark moves to the first letter no other control marks.
+        QString plain = c->Caption;
+        plain.remove(at - 1, 1);
+        for (int i = 0; i < plain.size(); ++i) {
+            if (plain[i] == u'&') {
+                ++i;  // a doubled "&" stands for itself
+                continue;
+            }
+            if (plain[i].isLetter() && !taken.contains(plain[i].toUpper())) {
+                taken.insert(plain[i].toUpper());
+                plain.insert(i, u'&');
+                break;
+            }
+        }
+        c->SetCaption(plain);
+    }
 }

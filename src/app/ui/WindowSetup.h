@@ -63,3 +63,10 @@ void ShowStatusTipsIn(QWidget* form, QStatusBar* bar);
 // filter's patterns from its label, parted by blanks: the dialog filters with blank-parted
 // patterns (lower and upper case) and shows the labels as they stand.
 void SetLabelledNameFilters(QFileDialog& dialog, const QList<QPair<QString, QString>>& filters);
+
+// Qt's own dialogs (colour, print) as the program opens them: where two of their controls mark
+// the same letter in their translated captions, each control after the first moves its mark to
+// the first letter of its caption that no other control marks (or goes without one), so that
+// Alt and a letter reach one control in one press. The buttons of a dialog button box keep theirs
+// (the dialog may set their captions again).
+void MarkLettersApart(QWidget* dialog);

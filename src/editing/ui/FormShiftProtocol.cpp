@@ -256,6 +256,7 @@ void TFormShiftProtocol::ButtonPrintClick()
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    MarkLettersApart(&dialog);
     if (dialog.exec() == QDialog::Accepted)
         PrintTo(printer);
     UpdateButtons();

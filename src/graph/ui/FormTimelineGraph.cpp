@@ -1140,6 +1140,7 @@ void TFormTimelineGraph::SetColorExecute(TGraphActionId id)
     QColorDialog dialog(QColor::fromRgb(RgbOfColorValue(std::uint32_t(setting))), this);
     dialog.setObjectName(QStringLiteral("ColorDialog"));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
+    MarkLettersApart(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return;
     setting = std::remove_reference_t<decltype(setting)>(ColorValueOfRgb(dialog.selectedColor().rgb()));

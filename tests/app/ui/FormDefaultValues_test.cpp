@@ -560,6 +560,31 @@ TEST_F(TSettingsDialog, PortItemsKeepTheirNamesAndHintTheirDevice)
     EXPECT_EQ(W.DefaultValues.COMPort, 3);
 }
 
+// Alt+H presses "&Hilfe" at the first press: no other control of the dialog takes the letter
+// first (the archive numbers' box took it, and only a second press reached the button).
+TEST_F(TSettingsDialog, AltHOpensTheHelpAtTheFirstPress)
+{
+    W.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
+    W.SetActionEnabled(TActionId::SlideShowDefaultValues, true);
+    bool opened = false;
+    WhenShown(D, [&] {
+        D->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == D; }));
+        const bool counting = D->CheckBoxIncrArchNo->isChecked();
+        QTest::keyClick(D, Qt::Key_H, Qt::AltModifier);
+        opened = QTest::qWaitFor([&] { return W.FormHelp && W.FormHelp->isVisible(); });
+        if (opened)
+            EXPECT_EQ(W.FormHelp->CurrentPage(), "topic5.html");
+        EXPECT_EQ(D->CheckBoxIncrArchNo->isChecked(), counting);
+        D->ButtonCancel->click();
+    });
+    W.Action(TActionId::SlideShowDefaultValues)->trigger();
+    EXPECT_TRUE(opened);
+    if (W.FormHelp)
+        W.FormHelp->close();
+}
+
 TEST_F(TSettingsDialog, TheActionOpensTheDialog)
 {
     W.SetActionEnabled(TActionId::SlideShowDefaultValues, true);

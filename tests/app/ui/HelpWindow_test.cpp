@@ -4,6 +4,7 @@
 
 #include "app/Balloons.h"
 #include "app/HelpPages.h"
+#include "app/HelpPlacement.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormHelp.h"
 #include "app/ui/HelpKeyTables.h"
@@ -155,8 +156,13 @@ TEST(HelpWindow, OneWindowForEveryTopicPlacedOnTheRightHalfOfMonitorZero)
     EXPECT_EQ(help->CurrentPage(), "topic46.html");
     ASSERT_NE(help->TreeContents->currentItem(), nullptr);
     EXPECT_EQ(help->TreeContents->currentItem()->text(0).toStdString(), "Fahrplan zu fertigen Dia-Show");
-    const QRect placed = HelpWindowGeometry(*MonitorGeometry(0), main.height() - main.menuBar()->height());
+    // The right half, widened to the left as far as its contents and pages need.
+    const QRect monitor = *MonitorGeometry(0);
+    const QRect half = HelpWindowGeometry(monitor, main.height() - main.menuBar()->height());
+    const QRect placed = HelpWidenedTo(half, help->LeastWidth() + help->frameGeometry().width() - help->width(), monitor);
     EXPECT_EQ(help->frameGeometry(), placed);
+    EXPECT_EQ(placed.right(), monitor.right());
+    EXPECT_GE(placed.width(), half.width());
 
     main.ShowHelp(HelpContext, 12);
     EXPECT_EQ(main.FormHelp, help); // reused
@@ -222,6 +228,8 @@ TEST(HelpWindow, PicturesComeFromTheScreenshotsScaledToThePage)
 {
     TCarvelin main;
     main.ShowHelp(HelpContext, 5);
+    // A page wider than the small picture.
+    main.FormHelp->resize(1000, 700);
     THelpBrowser* browser = main.FormHelp->Browser;
     const QVariant picture = browser->loadResource(QTextDocument::ImageResource, QUrl("pictures/settings-dialog.png"));
     ASSERT_TRUE(picture.canConvert<QImage>());
@@ -456,7 +464,9 @@ TEST(HelpWindow, F1InADialogLeavesItsButtonsFree)
     // Opened again with no dialog: top-most on the right half as always.
     main.ShowHelp(HelpContext, 46);
     EXPECT_TRUE(help->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_EQ(help->frameGeometry(), HelpWindowGeometry(monitor, main.height() - main.menuBar()->height()));
+    EXPECT_EQ(help->frameGeometry(), HelpWidenedTo(HelpWindowGeometry(monitor, main.height() - main.menuBar()->height()),
+                                                   help->LeastWidth() + help->frameGeometry().width() - help->width(),
+                                                   monitor));
     EXPECT_TRUE(opened.urls.empty());
 }
 

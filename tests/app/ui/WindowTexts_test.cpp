@@ -3,10 +3,11 @@
 // the show information ("Dia-Show-Info", the long-message window), the help window's contents
 // and pages, and the message boxes. Every text shows whole (CutControls), each window lies in the
 // work area and its buttons take their clicks; the help's contents show every entry whole, as
-// wide as the window leaves room for, its pages' text follows the font and breaks between words;
-// a message's own lines are not broken again. ctest runs these on a laptop's 1366 x 768, on
-// 1280 x 1024, 1920 x 1080 and 2880 x 1800, and the help's in real X windows on the laptop's
-// (app_ui_window_texts_*); on a smaller screen they are skipped.
+// wide as the window leaves room for, keep their width from page to page and carry an entry's
+// icon beside its first line; its pages' text follows the font and breaks between words, every
+// heading within the page; a message's own lines are not broken again. ctest runs these on a
+// laptop's 1366 x 768, on 1280 x 1024, 1920 x 1080 and 2880 x 1800, and the help's in real X
+// windows on the laptop's (app_ui_window_texts_*); on a smaller screen they are skipped.
 
 #include "app/Balloons.h"
 #include "app/MessageDlg.h"
@@ -41,6 +42,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace {
@@ -169,9 +171,10 @@ TEST_P(TWindowTexts, HelpContentsShowEveryEntryWhole)
             EXPECT_EQ(EntryCut(tree, *it).toStdString(), "") << (*it)->text(0).toStdString();
             heights.insert(tree->visualItemRect(*it).height());
         }
-        // Where the page leaves the room, every entry stands on one line: the pane is no wider
-        // than they need.
-        if (sizes[0] < sizes[1] - help->Splitter->handleWidth() - 1) {
+        // Where neither half the window nor the pages' widest words hold the pane back, every
+        // entry stands on one line: the pane is no wider than they need.
+        const int total = sizes[0] + sizes[1];
+        if (sizes[0] < std::min(total / 2, total - help->PageLeastWidth())) {
             EXPECT_EQ(heights.size(), 1u) << "an entry broke into lines in a pane of " << sizes[0];
         }
     };
@@ -240,8 +243,10 @@ TEST_P(TWindowTexts, HelpPagesFollowTheFontAndBreakBetweenWords)
     TFormHelp* help = window->FormHelp;
     ASSERT_TRUE(help);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    std::optional<int> pane;
     const auto check = [&](int size) {
-        for (int topic : {30, 44, 46, 55, 72, 25}) {
+        pane.reset();
+        for (int topic : {30, 44, 46, 55, 72, 25, 5}) {
             SCOPED_TRACE(testing::Message() << "font " << size << ", topic " << topic);
             window->ShowHelp(HelpContext, topic);
             Settle();
@@ -251,12 +256,102 @@ TEST_P(TWindowTexts, HelpPagesFollowTheFontAndBreakBetweenWords)
             EXPECT_EQ(HeadingsWiderThanThePage(page).join(u'\n').toStdString(), "")
                 << "contents " << help->Splitter->sizes().value(0) << ", page " << help->Splitter->sizes().value(1);
             EXPECT_TRUE(Area.contains(help->frameGeometry()));
+            // The contents keep their width from page to page.
+            if (!pane)
+                pane = help->Splitter->sizes().value(0);
+            EXPECT_EQ(help->Splitter->sizes().value(0), *pane);
         }
     };
     check(GetParam());
     const int other = GetParam() == 8 ? 16 : 8;
     shell.FontSize(other);
     check(other);
+    help->close();
+}
+
+// The user clicks his way through the contents: each page's headings fit it, while the contents
+// pane keeps its width, every entry whole, so that the entry clicked stays under the pointer.
+TEST_P(TWindowTexts, HelpContentsKeepTheirWidthAsTheUserClicksThroughThePages)
+{
+    window->ShowHelp(HelpContents, 0);
+    TFormHelp* help = window->FormHelp;
+    ASSERT_TRUE(help);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    Settle();
+    QTreeWidget* tree = help->TreeContents;
+    const QSize size = help->size();
+    const int pane = help->Splitter->sizes().value(0);
+    EXPECT_TRUE(Area.contains(help->frameGeometry()));
+    // A page with a wide heading, one with key tables, a short one; the entries of the first
+    // list, so that each click opens a page.
+    for (const char* name : {"topic5.html", "topic55.html", "topic34.html", "topic15.html", "topic63.html"}) {
+        SCOPED_TRACE(name);
+        QTreeWidgetItem* item = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it && !item; ++it)
+            if ((*it)->data(0, Qt::UserRole + 1).toString() == QLatin1String(name))
+                item = *it;
+        ASSERT_TRUE(item);
+        tree->scrollToItem(item);
+        const QPoint at = tree->visualItemRect(item).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return help->CurrentPage() == QLatin1String(name); }));
+        // What the page change asked for later has run.
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(help->size(), size);
+        EXPECT_EQ(help->Splitter->sizes().value(0), pane);
+        EXPECT_EQ(tree->itemAt(at), item) << "the entry moved away from the pointer";
+        EXPECT_EQ(HeadingsWiderThanThePage(help->Browser->document()).join(u'\n').toStdString(), "");
+        EXPECT_EQ(EntryCut(tree, item).toStdString(), "");
+    }
+    help->close();
+}
+
+// An entry broken into lines carries its icon beside its first line, not beside the middle of
+// its lines, where it would seem to end the entry above. The window is made as narrow as its
+// texts allow, so that entries break at every screen size.
+TEST_P(TWindowTexts, HelpContentsIconsStandAtTheFirstLineOfTheirEntry)
+{
+    window->ShowHelp(HelpContents, 0);
+    TFormHelp* help = window->FormHelp;
+    ASSERT_TRUE(help);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    help->resize(help->LeastWidth(), help->height());
+    Settle();
+    QTreeWidget* tree = help->TreeContents;
+    const int line = QFontMetrics(tree->font()).lineSpacing();
+    int looked = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        QTreeWidgetItem* item = *it;
+        tree->scrollToItem(item);
+        const QRect row = tree->visualItemRect(item);
+        if (item->isSelected() || row.height() < 2 * line || !tree->viewport()->rect().contains(row))
+            continue;
+        SCOPED_TRACE(item->text(0).toStdString());
+        ++looked;
+        // The icon's pixels: where the row drawn with it differs from the row drawn with a
+        // blank icon of its size in its place.
+        const QImage with = tree->viewport()->grab(row).toImage();
+        const QIcon icon = item->icon(0);
+        QPixmap blank(icon.actualSize(QSize(256, 256)));
+        blank.fill(Qt::transparent);
+        item->setIcon(0, QIcon(blank));
+        QApplication::processEvents();
+        ASSERT_EQ(tree->visualItemRect(item), row);
+        const QImage without = tree->viewport()->grab(row).toImage();
+        item->setIcon(0, icon);
+        int top = -1, bottom = -1;
+        for (int y = 0; y < with.height() && y < without.height(); ++y)
+            for (int x = 0; x < with.width() && x < without.width(); ++x)
+                if (with.pixel(x, y) != without.pixel(x, y)) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+        ASSERT_GE(top, 0) << "no icon found";
+        EXPECT_LT((top + bottom) / 2, line) << "the icon stands below the first line (" << top << ".." << bottom
+                                            << " of " << row.height() << ", lines of " << line << ")";
+    }
+    EXPECT_GT(looked, 0) << "no entry broke into lines";
     help->close();
 }
 
