@@ -181,7 +181,7 @@ std::vector<TRemoteKeyOverviewRow> RemoteControlKeyOverview()
     };
     std::vector<TRemoteKeyOverviewRow> rows;
     for (int key : CandidateKeys()) {
-        std::map<int, QString> effects;  // by modifier set
+        std::map<Qt::KeyboardModifiers::Int, QString> effects;  // by modifier set
         for (Qt::KeyboardModifiers mods : sets) {
             const QString effect = Effect(key, mods);
             effects[mods.toInt()] = effect;
