@@ -522,9 +522,10 @@ TEST(CarvelinDocuments, AlleMagazineAndTheSlideGridAgreeAfterImportsOpeningsAndC
         EXPECT_EQ(box->isChecked(), all);
         open();
         EXPECT_EQ(agrees(), "") << "after the opening";
-        // The user's click into the slide grid of the main window, then on the box. The opening's
-        // balloon tip may hold the focus (offscreen, a shown window takes it): the click goes
-        // into the main window once it is the active one again.
+        // The user's click into the slide grid of the main window, then on the box. The imported
+        // defaults show the schedule at each opening, in the help window beside the show, which
+        // the offscreen platform activates at its first showing: the click goes into the main
+        // window once that is the active one again, or it would move no focus.
         ASSERT_TRUE(ClickIntoWindow(&window)) << QApplication::activeWindow();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 2)).center());
         ASSERT_TRUE(QTest::qWaitFor([&] { return box->isEnabled(); }));
