@@ -170,12 +170,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TShowFiles files(tables, state);
     files.ArchiveLimits = limits;
     before = Tree(run);
+    // Beside the archive: the show's container, its media folder and the file managers' list of
+    // hidden names, which hides that folder.
     const auto checkShowFolder = [&](const char* step) {
         CheckOnlyBelow(run, QStringLiteral("Shows"), before, step);
         for (const QString& f : Tree(shows))
             if (f != QStringLiteral("Alps.cvl.zip") && f != QStringLiteral("Alps.cvl") && f != QStringLiteral("Alps") &&
-                !f.startsWith(QStringLiteral("Alps/")))
+                !f.startsWith(QStringLiteral("Alps/")) && f != QStringLiteral(".hidden"))
                 Fail(step, f);
+        QFile hidden(shows + QStringLiteral("/.hidden"));
+        if (hidden.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : hidden.readAll().split('\n'))
+                if (!line.isEmpty() && line != "Alps")
+                    Fail(step, QStringLiteral(".hidden names ") + QString::fromUtf8(line));
     };
     if (files.IsShowArchive(archive, true)) {
         files.UnpackGround(archive, document);
