@@ -66,6 +66,11 @@ QString Describe(const TRemoteKeyDecision& d)
     case C::ToPlayer:
         return QStringLiteral("an den Audio-Player, wenn er angezeigt wird: ") +
                PlayerEffect(d.Key, d.Modifiers & Qt::ControlModifier);
+    case C::NoStart: {
+        // The message on one line, as the page's table shows it.
+        const QString text = NoStartText(d.Reason).split(u'\n', Qt::SkipEmptyParts).join(u' ');
+        return QString::fromUtf8("sagt, warum die Vorführung noch nicht starten kann, etwa „%1“").arg(text);
+    }
     }
     return QString();
 }
@@ -92,39 +97,53 @@ TRemoteKeyInput Running(TRemoteControlMode mode)
     return in;
 }
 
+// The remote control in program mode with a show open whose timeline has not been transferred
+// yet: no run can start.
+TRemoteKeyInput BeforeTheStart()
+{
+    TRemoteKeyInput in;
+    in.Mode = rmProgram;
+    in.ShowState = stIdle;
+    in.DocumentOpen = true;
+    in.PlayerVisible = true;
+    return in;
+}
+
 // What the key does in a program run and in live mode; with a key that acts by an enabled hot
-// spot, also what it does while that hot spot is disabled.
+// spot, also what it does while that hot spot is disabled; with a key that starts a run, also
+// what it says while no run can start.
 QString Effect(int key, Qt::KeyboardModifiers modifiers)
 {
-    TRemoteKeyInput program = Running(rmProgram), live = Running(rmLive);
-    program.Key = live.Key = key;
-    program.Modifiers = live.Modifiers = modifiers;
+    TRemoteKeyInput program = Running(rmProgram), live = Running(rmLive), before = BeforeTheStart();
+    program.Key = live.Key = before.Key = key;
+    program.Modifiers = live.Modifiers = before.Modifiers = modifiers;
     const QString inProgram = Describe(DecideRemoteControlKey(program));
     const QString inLive = Describe(DecideRemoteControlKey(live));
-    QString effect;
+    const QString beforeStart = Describe(DecideRemoteControlKey(before));
+    const QString start = beforeStart.isEmpty() ? QString() : QStringLiteral("vor dem Start: ") + beforeStart;
     if (inProgram.isEmpty() && inLive.isEmpty())
-        return QString();
+        return start;
+    QStringList effect;
     if (inProgram == inLive)
-        effect = inProgram;
+        effect << inProgram;
     else if (inProgram.isEmpty())
-        effect = inLive + QStringLiteral(" (nur im Live-Modus)");
+        effect << inLive + QStringLiteral(" (nur im Live-Modus)");
     else if (inLive.isEmpty())
-        effect = inProgram + QStringLiteral(" (nicht im Live-Modus)");
+        effect << inProgram + QStringLiteral(" (nicht im Live-Modus)");
     else
-        effect = inProgram + QStringLiteral("; im Live-Modus: ") + inLive;
-    if (inProgram.isEmpty())
-        return effect;
-    QStringList otherwise;
-    for (int n = 1; n <= RCButtonCount; ++n) {
-        TRemoteKeyInput without = program;
-        without.HotSpots[size_t(n)] = false;
-        const QString alternative = Describe(DecideRemoteControlKey(without));
-        if (alternative != inProgram && !alternative.isEmpty() && !otherwise.contains(alternative))
-            otherwise << QStringLiteral("wenn „%1“ nicht möglich ist: %2").arg(HotSpotName(n), alternative);
-    }
-    if (!otherwise.isEmpty())
-        effect += QStringLiteral("; ") + otherwise.join(QStringLiteral("; "));
-    return effect;
+        effect << inProgram + QStringLiteral("; im Live-Modus: ") + inLive;
+    if (!inProgram.isEmpty())
+        for (int n = 1; n <= RCButtonCount; ++n) {
+            TRemoteKeyInput without = program;
+            without.HotSpots[size_t(n)] = false;
+            const QString alternative = Describe(DecideRemoteControlKey(without));
+            const QString otherwise = QString::fromUtf8("wenn „%1“ nicht möglich ist: %2").arg(HotSpotName(n), alternative);
+            if (alternative != inProgram && !alternative.isEmpty() && !effect.contains(otherwise))
+                effect << otherwise;
+        }
+    if (!start.isEmpty())
+        effect << start;
+    return effect.join(QStringLiteral("; "));
 }
 
 // The keys tried, in the order the page lists them.
@@ -162,7 +181,7 @@ std::vector<TRemoteKeyOverviewRow> RemoteControlKeyOverview()
     };
     std::vector<TRemoteKeyOverviewRow> rows;
     for (int key : CandidateKeys()) {
-        std::map<int, QString> effects;  // by modifier set
+        std::map<Qt::KeyboardModifiers::Int, QString> effects;  // by modifier set
         for (Qt::KeyboardModifiers mods : sets) {
             const QString effect = Effect(key, mods);
             effects[mods.toInt()] = effect;

@@ -290,16 +290,14 @@ TEST(ShowArchive, TooManyEntriesAreRefusedBeforeAnythingIsWritten)
 {
     TArchiveDoc d;
     const QString archive = d.folder + "/Alps.cvl.zip";
-    int code = 0;
-    zip_t* z = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    ASSERT_NE(z, nullptr);
-    for (int i = 0; i < 100000; ++i) {
-        zip_source_t* src = zip_source_buffer(z, "", 0, 0);
-        const QByteArray name = "Alps/Audio/" + QByteArray::number(i);
-        zip_file_add(z, name.constData(), src, 0);
-    }
-    zip_file_add(z, "Berg.cvl", zip_source_buffer(z, "c", 1, 0), 0);
-    ASSERT_EQ(zip_close(z), 0);
+    // One entry more than the limit allows, all of them the show's media but the last.
+    QList<QByteArray> names;
+    for (qint64 i = 0; i < d.files.ArchiveLimits.MaxEntries; ++i)
+        names << "Alps/Audio/" + QByteArray::number(i);
+    names << "Berg.cvl";
+    ASSERT_LE(names.size(), 0xFFFF);
+    WriteBytes(archive, EmptyEntriesZip(names));
+    ASSERT_EQ(ZipEntryNames(archive).size(), names.size());
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, "zu viele Einträge");
     EXPECT_FALSE(d.files.UnpackDocument(archive));

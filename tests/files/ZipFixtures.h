@@ -57,6 +57,56 @@ inline void WriteZip(const QString& path, const std::vector<std::pair<QByteArray
     ASSERT_EQ(zip_close(z), 0);
 }
 
+// A ZIP of empty stored entries with the given names (at most 65535), written byte by byte in
+// one pass: libzip needs minutes under the address sanitizer to write tens of thousands of
+// entries, this a few milliseconds.
+inline QByteArray EmptyEntriesZip(const QList<QByteArray>& names)
+{
+    const auto u16 = [](QByteArray& b, quint32 v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+    const auto u32 = [&u16](QByteArray& b, quint32 v) {
+        u16(b, v & 0xFFFF);
+        u16(b, v >> 16);
+    };
+    // Version 2.0, no flags, stored, 1980-01-01 00:00, CRC and sizes 0.
+    const auto common = [&](QByteArray& b, const QByteArray& name) {
+        u16(b, 20);
+        u16(b, 0);
+        u16(b, 0);
+        u16(b, 0);
+        u16(b, (1 << 5) | 1);
+        u32(b, 0);
+        u32(b, 0);
+        u32(b, 0);
+        u16(b, quint32(name.size()));
+        u16(b, 0);
+    };
+    QByteArray local, central;
+    for (const QByteArray& name : names) {
+        const quint32 offset = quint32(local.size());
+        local += "PK\x03\x04";
+        common(local, name);
+        local += name;
+        central += "PK\x01\x02";
+        u16(central, 20);  // made by
+        common(central, name);
+        u16(central, 0);  // comment
+        u16(central, 0);  // disk
+        u16(central, 0);  // internal attributes
+        u32(central, 0);  // external attributes
+        u32(central, offset);
+        central += name;
+    }
+    QByteArray end = "PK\x05\x06";
+    u16(end, 0);
+    u16(end, 0);
+    u16(end, quint32(names.size()));
+    u16(end, quint32(names.size()));
+    u32(end, quint32(central.size()));
+    u32(end, quint32(local.size()));
+    u16(end, 0);
+    return local + central + end;
+}
+
 // An archive whose entries try to leave the folder they are extracted below, or to fill it.
 struct THostileArchive {
     const char* what;

@@ -1,6 +1,8 @@
 // The remote control's key overview read off its key handler: the keys of the key table, each
-// once, with the mode it needs and the fallback of a key that acts by an enabled hot spot.
+// once, with the mode it needs, the fallback of a key that acts by an enabled hot spot and what
+// a start key says while no run can start.
 
+#include "projector/RemoteControlInput.h"
 #include "projector/RemoteControlKeyOverview.h"
 
 #include <QStringList>
@@ -46,6 +48,29 @@ TEST(RemoteControlKeyOverview, EffectsNameModeAndFallback)
     EXPECT_TRUE(EffectOf(rows, "Strg+F12").contains(QString::fromUtf8("„FV“")));
     EXPECT_TRUE(EffectOf(rows, "F12").startsWith("an den Audio-Player"));
     EXPECT_TRUE(EffectOf(rows, "#").startsWith("Memo"));
+}
+
+TEST(RemoteControlKeyOverview, StartKeysSayWhyNoRunCanStart)
+{
+    const std::vector<TRemoteKeyOverviewRow> rows = RemoteControlKeyOverview();
+    // The message's first line, as the key says it before the timeline is transferred.
+    const QString reason = NoStartText(TNoStartReason::NotTransferred).section(u'\n', 0, 0);
+    ASSERT_FALSE(reason.isEmpty());
+    const struct {
+        const char* keys;
+        bool says;
+    } cases[] = {{"Leertaste", true}, {"Pause", true}, {"BildAuf", true},
+                 {"BildAb", false},   {"Ende", false}, {"F4", false}};
+    for (const auto& c : cases) {
+        const QString effect = EffectOf(rows, c.keys);
+        SCOPED_TRACE(effect.toStdString());
+        ASSERT_FALSE(effect.isEmpty()) << c.keys;
+        EXPECT_EQ(effect.contains(QString::fromUtf8("vor dem Start: sagt, warum die Vorführung noch nicht starten kann")),
+                  c.says)
+            << c.keys;
+        EXPECT_EQ(effect.contains(reason), c.says) << c.keys;
+        EXPECT_FALSE(effect.contains(u'\n')) << c.keys;
+    }
 }
 
 TEST(RemoteControlKeyOverview, MultimediaKeysStandForTheirKeys)

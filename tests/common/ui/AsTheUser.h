@@ -65,13 +65,22 @@ inline QWidget* FocusedWidget()
     return QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
 }
 
-// The window made the active one, as a click on its title bar makes it; false when it did not
-// become active.
+// The window made the active one, as a click on its title bar makes it: the application's active
+// window, whose widgets a click focuses and keys reach. (Its handle counts as active also while a
+// window it owns holds the focus, a balloon tip or the help, which the offscreen platform
+// activates when it shows them: then activateWindow() asks nothing, and a click into the window
+// moves no focus.) False when it did not become active.
 inline bool ClickIntoWindow(QWidget* window)
 {
-    window->raise();
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
+    QWidget* const topLevel = window->window();
+    topLevel->raise();
+    if (QApplication::activeWindow() != topLevel) {
+        if (QWindow* handle = topLevel->windowHandle())
+            handle->requestActivate();
+        else
+            topLevel->activateWindow();
+    }
+    return QTest::qWaitFor([topLevel] { return QApplication::activeWindow() == topLevel; });
 }
 
 // A key as the user gives it: to whatever holds the focus. False when no window is active.

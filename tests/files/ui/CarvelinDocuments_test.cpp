@@ -10,6 +10,7 @@
 #include "app/ui/FormWait.h"
 #include "app/ui/MessageDlgWidget.h"
 #include "common/DialogScript.h"
+#include "common/ui/AsTheUser.h"
 #include "common/ui/ShellHome.h"
 #include "common/ui/StartedShell.h"
 #include "common/ui/WhileModal.h"
@@ -521,9 +522,11 @@ TEST(CarvelinDocuments, AlleMagazineAndTheSlideGridAgreeAfterImportsOpeningsAndC
         EXPECT_EQ(box->isChecked(), all);
         open();
         EXPECT_EQ(agrees(), "") << "after the opening";
-        // The user's click into the slide grid of the main window, then on the box.
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << QApplication::activeWindow();
+        // The user's click into the slide grid of the main window, then on the box. The imported
+        // defaults show the schedule at each opening, in the help window beside the show, which
+        // the offscreen platform activates at its first showing: the click goes into the main
+        // window once that is the active one again, or it would move no focus.
+        ASSERT_TRUE(ClickIntoWindow(&window)) << QApplication::activeWindow();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 2)).center());
         ASSERT_TRUE(QTest::qWaitFor([&] { return box->isEnabled(); }));
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));

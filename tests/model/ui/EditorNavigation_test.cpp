@@ -9,6 +9,7 @@
 #include "common/DialogScript.h"
 #include "common/FakeGammaRamp.h"
 #include "common/ShowFixture.h"
+#include "common/ui/AsTheUser.h"
 #include "common/ui/ShownEditors.h"
 #include "common/ui/ShellHome.h"
 #include "files/ShowSession.h"
@@ -35,6 +36,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -202,7 +204,7 @@ TEST_F(EditorNavigation, CtrlDigitsMoveTheFocusAndTheEnlargement)
     const struct {
         const char* name;
         const char* show;
-        TEditorGrid enlarged;  // -1: none; the enlarged editor is the active one
+        std::optional<TEditorGrid> enlarged;  // the enlarged editor is the active one
         bool checked;
         Qt::KeyboardModifiers extra;
         Qt::Key key;
@@ -212,7 +214,7 @@ TEST_F(EditorNavigation, CtrlDigitsMoveTheFocusAndTheEnlargement)
         {"timeline enlarged, Ctrl+2", "mags: 0; steps: 1/1", egTimeline, false, {}, Qt::Key_2, egSlide, egSlide},
         {"slide enlarged, Ctrl+1", "mags: 0; steps: 1/1", egSlide, false, {}, Qt::Key_1, egMagazine, egMagazine},
         {"magazine enlarged, Ctrl+3", "mags: 0; steps: 1/1", egMagazine, false, {}, Qt::Key_3, egTimeline, egTimeline},
-        {"nothing enlarged, Ctrl+3", "mags: 0; steps: 1/1", TEditorGrid(-1), false, {}, Qt::Key_3, egTimeline, -1},
+        {"nothing enlarged, Ctrl+3", "mags: 0; steps: 1/1", std::nullopt, false, {}, Qt::Key_3, egTimeline, -1},
         {"checked timeline", "mags: 0; steps: 1/1", egTimeline, true, {}, Qt::Key_2, -1, egTimeline},
         {"with Shift", "mags: 0; steps: 1/1", egTimeline, false, Qt::ShiftModifier, Qt::Key_2, -1, egTimeline},
         {"with Alt", "mags: 0; steps: 1/1", egTimeline, false, Qt::AltModifier, Qt::Key_2, -1, egTimeline},
@@ -230,11 +232,13 @@ TEST_F(EditorNavigation, CtrlDigitsMoveTheFocusAndTheEnlargement)
         w.GridEditors->KeepNormalBounds();
         w.UpdateActionStates(true);
         TGridEditors& e = *w.GridEditors;
-        if (c.enlarged >= 0) {
-            w.activateWindow();
-            e.EditorGrid(c.enlarged)->setFocus();
-            QCoreApplication::processEvents();
-            e.DBGridEditorTitleClick(c.enlarged, Qt::ControlModifier);
+        // The keys reach the window only once it is the active one.
+        ASSERT_TRUE(ClickIntoWindow(&w)) << QApplication::activeWindow();
+        if (c.enlarged) {
+            e.EditorGrid(*c.enlarged)->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == e.EditorGrid(*c.enlarged); }))
+                << QApplication::focusWidget();
+            e.DBGridEditorTitleClick(*c.enlarged, Qt::ControlModifier);
         }
         if (c.checked) {
             w.Session->State.SetTimelineCheckDone(true);
@@ -245,7 +249,8 @@ TEST_F(EditorNavigation, CtrlDigitsMoveTheFocusAndTheEnlargement)
         QTest::keyClick(target, c.key, Qt::ControlModifier | c.extra);
         QCoreApplication::processEvents();
         if (c.focus >= 0)
-            EXPECT_EQ(QApplication::focusWidget(), e.EditorGrid(TEditorGrid(c.focus)));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == e.EditorGrid(TEditorGrid(c.focus)); }))
+                << QApplication::focusWidget();
         else
             EXPECT_EQ(QApplication::focusWidget(), focusBefore);
         const bool normal[3] = {e.MagazineEditorNormalSize, e.SlideEditorNormalSize, e.TimelineEditorNormalSize};
