@@ -266,8 +266,9 @@ TEST(ShowArchive, HostileArchivesWriteNothingOutsideTheFolder)
         EXPECT_FALSE(QFileInfo::exists("/tmp/carvelin-abs-test"));
         for (const QString& f : Tree(d.root.path()))
             EXPECT_TRUE(f.startsWith("Shows/") || outside.contains(f)) << f.toStdString();
-        if (!wholeRefused)
+        if (!wholeRefused) {
             EXPECT_EQ(ReadBytes(d.folder + "/Alps.cvl"), "c");  // the harmless entries are there
+        }
     }
 }
 

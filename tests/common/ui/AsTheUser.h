@@ -74,12 +74,11 @@ inline bool ClickIntoWindow(QWidget* window)
 {
     QWidget* const topLevel = window->window();
     topLevel->raise();
-    if (QApplication::activeWindow() != topLevel) {
-        if (QWindow* handle = topLevel->windowHandle())
-            handle->requestActivate();
-        else
-            topLevel->activateWindow();
-    }
+    topLevel->activateWindow();
+    if (!QTest::qWaitForWindowActive(topLevel))
+        return false;
+    if (QApplication::activeWindow() != topLevel && topLevel->windowHandle())
+        topLevel->windowHandle()->requestActivate();
     return QTest::qWaitFor([topLevel] { return QApplication::activeWindow() == topLevel; });
 }
 

@@ -154,8 +154,9 @@ TEST(CarvelinDocuments, TheScheduleFollowsNewAndOpenButNotUnderTheWizard)
         ASSERT_TRUE(window.Session->State.DocumentOpen());
         const bool shown = window.FormHelp && window.FormHelp->isVisible();
         EXPECT_EQ(shown, c.schedule);
-        if (shown)
+        if (shown) {
             EXPECT_EQ(window.FormHelp->CurrentPage(), "topic46.html");
+        }
         window.FormWizard->hide();
         actions.FileCloseExecute();
     }
