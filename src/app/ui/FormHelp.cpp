@@ -24,6 +24,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
 #include <QToolButton>
@@ -461,6 +462,9 @@ int TFormHelp::PageLeastWidth() const
             page.setDefaultFont(shown->defaultFont());
             page.setDefaultStyleSheet(shown->defaultStyleSheet());
             page.setHtml(FillHelpPage(ReadText(dir.filePath(name)), Browser->GeneratedPart));
+            // The page's own margins (the body's, which may be wider than the document margin).
+            const QTextFrameFormat root = page.rootFrame()->frameFormat();
+            const qreal sides = root.leftMargin() + root.rightMargin() + 2 * (root.border() + root.padding());
             for (QTextBlock block = page.begin(); block.isValid(); block = block.next()) {
                 // A key table may scroll sideways (its key cells do not break); its text asks
                 // for nothing.
@@ -469,7 +473,8 @@ int TFormHelp::PageLeastWidth() const
                 // The block's own margin and indent, and a list item's indent.
                 const QTextBlockFormat format = block.blockFormat();
                 const int indents = format.indent() + (block.textList() ? block.textList()->format().indent() : 0);
-                const qreal left = format.leftMargin() + format.textIndent() + indents * page.indentWidth();
+                const qreal left = sides + format.leftMargin() + format.rightMargin() + format.textIndent() +
+                                   indents * page.indentWidth();
                 for (auto it = block.begin(); !it.atEnd(); ++it) {
                     const QTextFragment fragment = it.fragment();
                     if (!fragment.isValid() || fragment.charFormat().isImageFormat())
@@ -484,7 +489,7 @@ int TFormHelp::PageLeastWidth() const
         PageLeast = int(std::ceil(widest));
     }
     const int bar = Browser->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Browser);
-    return PageLeast + int(std::ceil(2 * shown->documentMargin())) + 2 * Browser->frameWidth() + bar + 4;
+    return PageLeast + 2 * Browser->frameWidth() + bar + 4;
 }
 
 void TFormHelp::FitContentsPane()
