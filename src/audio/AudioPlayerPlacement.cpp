@@ -23,7 +23,12 @@ QPoint AudioPlayerPlacement(const TAudioPlayerPlacementInput& in)
     }
     if (in.ScreenSimulationFormat1)
         at.setX(in.ScreenSimulationFormat1->left() - in.Frame.width());
-    return FitIntoWorkArea(QRect(at, in.Frame), area);
+    at = FitIntoWorkArea(QRect(at, in.Frame), area);
+    // Pushed up over the graph (below it there is no room), it moves off the graph's tool bar.
+    if (in.GraphToolBar && QRect(at, in.Frame).intersects(*in.GraphToolBar))
+        if (const std::optional<QPoint> free = NearestPlaceCoveringNone(QRect(at, in.Frame), area, {*in.GraphToolBar}))
+            at = *free;
+    return at;
 }
 
 std::optional<int> AudioPlayerRoomBelowRemoteControl(const TAudioPlayerRoomInput& in)

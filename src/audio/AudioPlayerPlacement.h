@@ -3,7 +3,8 @@
 // control, else below the timeline graph, else left of a recorder opened on its own, else centred
 // on the first monitor no lower than the timeline grid's top; left of a screen simulation shown
 // in its large format. Kept whole in the work area: below the remote control where it fits, else
-// right of it with the bottoms level (as the compact view places it), else moved the least.
+// right of it with the bottoms level (as the compact view places it), else moved the least; and
+// off the timeline graph's tool bar, whose buttons (the recorder's among them) stay in sight.
 
 #include <QPoint>
 #include <QRect>
@@ -18,6 +19,8 @@ struct TAudioPlayerPlacementInput {
     // The frames (screen coordinates) of the windows shown; the recorder only when it was opened
     // on its own, the screen simulation only when it was shown in format 1.
     std::optional<QRect> RemoteControl, TimelineGraph, RecorderOpenedAlone, ScreenSimulationFormat1;
+    // The graph's tool bar on the screen, while the graph shows it.
+    std::optional<QRect> GraphToolBar;
     int TimelineGridTop = 0;                     // screen y of the timeline grid's top
 };
 

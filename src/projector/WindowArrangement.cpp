@@ -25,6 +25,14 @@ TArrangement ArrangeWindowsLayout(const TArrangeInput& in)
         bottom = std::max(bottom, a.Simulation->bottom() + 1 - screen.y());
     };
     const int graphFloor = in.TickerVisible ? in.TickerTop : screen.y() + screen.height();
+    // After a switch of the view a window stays where it lies whole on the screen and covers none
+    // of the windows placed before it.
+    const auto keeps = [&](const QRect& r, std::initializer_list<std::optional<QRect>> placed) {
+        if (!in.KeepPlaces || !LiesWholeIn(r, screen))
+            return false;
+        return std::none_of(placed.begin(), placed.end(),
+                            [&](const std::optional<QRect>& p) { return p && p->intersects(r); });
+    };
 
     // What is shown and how wide; with remembered positions nothing else is decided.
     const auto view = [&](bool children, int panelLeft, int clientWidth) {
@@ -42,69 +50,78 @@ TArrangement ArrangeWindowsLayout(const TArrangeInput& in)
         simulationAtRightEdge();
         ownWidth = a.ClientWidth + frameExtra;
         ownLeft = a.Simulation ? a.Simulation->left() - ownWidth : in.MainLeft + 120;
-        ownLeft = fitted(QRect(ownLeft, screen.y(), ownWidth, ownHeight)).left();
-        if (in.Player.Visible) {
-            // Below the window, else right of it as in the compact view.
-            const QRect own(ownLeft, screen.y(), ownWidth, ownHeight);
-            a.Player = QRect(BelowElseBeside(own, in.Player.Frame.size(), screen), in.Player.Frame.size());
-            bottom = std::max(bottom, a.Player->bottom() + 1 - screen.y());
-        }
-        if (in.Graph.Visible) {
-            QRect r = in.Graph.Frame;
-            r.moveTopLeft({screen.x(), graphFloor - r.height()});
-            a.Graph = r;
-        }
+    } else if (!CompactViewShowsAllControls(in)) {
+        if (view(false, in.CompactMargin, in.PanelWidth + 2 * in.CompactMargin))
+            return a;
+        simulationAtRightEdge();
+        ownWidth = a.ClientWidth + frameExtra;
+        ownLeft = a.Simulation ? a.Simulation->left() - in.Player.Frame.width() - ownWidth : in.MainLeft + 120;
+        if (ownLeft <= screen.x())
+            ownLeft = screen.x();
     } else {
-        if (!CompactViewShowsAllControls(in)) {
-            if (view(false, in.CompactMargin, in.PanelWidth + 2 * in.CompactMargin))
-                return a;
-            simulationAtRightEdge();
-            ownWidth = a.ClientWidth + frameExtra;
-            ownLeft = a.Simulation ? a.Simulation->left() - in.Player.Frame.width() - ownWidth : in.MainLeft + 120;
-            if (ownLeft <= screen.x())
-                ownLeft = screen.x();
-        } else {
-            if (view(true, in.PanelLeftFull, in.ClientWidthFull))
-                return a;
-            ownWidth = a.ClientWidth + frameExtra;
-            ownLeft = screen.x() + screen.width() / 2 - ownWidth;
-        }
-        ownLeft = fitted(QRect(ownLeft, screen.y(), ownWidth, ownHeight)).left();
-        const int ownTop = screen.y();
-        if (in.Player.Visible) {
-            QRect r = in.Player.Frame;
-            r.moveTopLeft({ownLeft + ownWidth, ownTop + ownHeight - r.height()});
-            a.Player = fitted(r);
-        }
-        if (in.Graph.Visible) {
-            QRect r = in.Graph.Frame;
-            r.setHeight(in.GraphRuleHeight);
-            r.moveTopLeft({screen.x(), screen.y() + bottom});
-            a.Graph = r;
-        }
+        if (view(true, in.PanelLeftFull, in.ClientWidthFull))
+            return a;
+        ownWidth = a.ClientWidth + frameExtra;
+        ownLeft = screen.x() + screen.width() / 2 - ownWidth;
     }
-    a.Own = {ownLeft, screen.y()};
-
-    // The graph below everything at the top, down to the ticker or the screen's foot; the serial
-    // monitor in the top right corner.
+    // The serial monitor in the top right corner.
     if (in.Monitor.Visible) {
         QRect r = in.Monitor.Frame;
         r.moveTopLeft({screen.x() + screen.width() - r.width(), screen.y()});
         a.Monitor = fitted(r);
     }
-    int lowest = a.Own.y() + ownHeight;
+    QRect own = fitted(QRect(ownLeft, screen.y(), ownWidth, ownHeight));
+    if (const QRect kept(in.Own.topLeft(), own.size()); keeps(kept, {a.Simulation, a.Monitor}))
+        own = kept;
+    a.Own = own.topLeft();
+
+    if (in.Player.Visible) {
+        if (keeps(in.Player.Frame, {own, a.Simulation, a.Monitor})) {
+            a.Player = in.Player.Frame;
+        } else if (in.FullView) {
+            // Below the window, else right of it as in the compact view.
+            a.Player = QRect(BelowElseBeside(own, in.Player.Frame.size(), screen), in.Player.Frame.size());
+        } else {
+            // Right of the window, the bottoms level.
+            QRect r = in.Player.Frame;
+            r.moveTopLeft({own.right() + 1, own.bottom() + 1 - r.height()});
+            a.Player = fitted(r);
+        }
+        if (in.FullView)
+            bottom = std::max(bottom, a.Player->bottom() + 1 - screen.y());
+    }
+    if (in.Graph.Visible) {
+        QRect r = in.Graph.Frame;
+        if (in.FullView) {
+            r.moveTopLeft({screen.x(), graphFloor - r.height()});
+        } else {
+            r.setHeight(in.GraphRuleHeight);
+            r.moveTopLeft({screen.x(), screen.y() + bottom});
+        }
+        a.Graph = r;
+    }
+
+    // The graph below everything at the top, down to the ticker or the screen's foot.
+    int lowest = own.bottom() + 1;
     if (a.Simulation)
         lowest = std::max(lowest, a.Simulation->bottom() + 1);
     if (a.Monitor)
         lowest = std::max(lowest, a.Monitor->bottom() + 1);
     if (in.Graph.Visible) {
-        QRect r = a.Graph.value_or(in.Graph.Frame);
+        QRect r = *a.Graph;
         if (r.top() < lowest) {
             r.setTop(lowest);
             r.setBottom(graphFloor - 1);
         }
         // Squeezed below the windows above, it keeps its least height and covers their feet.
         a.Graph = FitShortenedIntoWorkArea(r, in.GraphLeastHeight, screen);
+        // The graph as wide as the monitor reaches beyond the work area's sides by its frame:
+        // kept where its rows lie in the work area.
+        const QRect g = in.Graph.Frame;
+        const QRect rows(screen.left(), g.top(), screen.width(), g.height());
+        if (g.height() >= in.GraphLeastHeight && keeps(rows, {}) &&
+            !CoversAny(g, {own, a.Player.value_or(QRect()), a.Simulation.value_or(QRect()), a.Monitor.value_or(QRect())}))
+            a.Graph = g;
     }
     return a;
 }
@@ -180,11 +197,14 @@ TControlsFreePlaces KeepControlsFreeAsItStands(const TControlsFreeInput& in)
     if (in.Graph) {
         TGiveWayInput g;
         g.Area = in.Area;
-        // As wide as the monitor and at its rule height where the rules above shortened it.
+        // As wide as the monitor and at its rule height where the rules above shortened it;
+        // after a switch of the view as it stands.
         g.Wanted = *in.Graph;
-        g.Wanted.setWidth(std::max(g.Wanted.width(), in.GraphFullWidth));
-        if (g.Wanted.height() < in.GraphRuleHeight)
-            g.Wanted.setTop(std::max(in.Area.top(), g.Wanted.bottom() + 1 - in.GraphRuleHeight));
+        if (!in.KeepGraph) {
+            g.Wanted.setWidth(std::max(g.Wanted.width(), in.GraphFullWidth));
+            if (g.Wanted.height() < in.GraphRuleHeight)
+                g.Wanted.setTop(std::max(in.Area.top(), g.Wanted.bottom() + 1 - in.GraphRuleHeight));
+        }
         g.Least = in.GraphLeast;
         g.KeepFree = {remote};
         for (const std::optional<QRect>& r : {player, in.Simulation, in.Monitor, ticker})

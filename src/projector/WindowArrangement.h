@@ -34,6 +34,10 @@ struct TArrangeInput {
     int GraphLeastHeight = 0;
     bool TickerVisible = false;
     int TickerTop = 0;
+    // The view was switched (ToggleCompactView): every window keeps its place where it still
+    // lies whole in the work area and covers none of the others, the remote control its top-left
+    // corner at its new width; only the others go where the rules put them.
+    bool KeepPlaces = false;
 };
 
 struct TArrangement {
@@ -47,6 +51,7 @@ struct TArrangement {
     std::optional<QRect> Simulation, Player, Graph, Monitor;
 };
 
+// With KeepPlaces, the frames of Own, Player and Graph are the places kept where they still fit.
 TArrangement ArrangeWindowsLayout(const TArrangeInput& in);
 
 // The compact view shows all of the window's controls, only moved: no screen simulation and no
@@ -87,6 +92,9 @@ struct TControlsFreeInput {
     // the screen row RemoteControlShortenFoot down, it and its buttons move up by what it gives.
     int RemoteControlShortenable = 0;
     int RemoteControlShortenFoot = 0;
+    // The graph keeps its frame where that covers nothing (the view was switched): it is not
+    // widened to the monitor nor lengthened to its rule height.
+    bool KeepGraph = false;
 };
 
 struct TControlsFreePlaces {
@@ -110,7 +118,8 @@ struct TControlsFreePlaces {
 // the ticker behind them, the remote control gives the least of its height that does as well as
 // giving all it may: first the player, then the graph, then the ticker kept free. A player below
 // the remote control that still leaves the graph no room goes down to the work area's foot where
-// that gives the graph its room between them.
+// that gives the graph its room between them. With KeepGraph the graph's wanted place is its
+// frame as it stands.
 TControlsFreePlaces KeepControlsFree(const TControlsFreeInput& in);
 
 // The ticker's place alone (KeepControlsFree's), for its frame `wanted` across the screen's foot.

@@ -65,6 +65,25 @@ TEST(AudioPlayerPlacement, LeftOfALargeScreenSimulation)
     EXPECT_EQ(AudioPlayerPlacement(in), QPoint(840 - 580, 650));
 }
 
+// Opened from the graph with no room below it (the screen simulation's switch at 1366 x 768 and
+// font 16), the player is pushed up over the graph: it keeps off the graph's tool bar, so that
+// every button stays in sight; where it covers no part of the tool bar it stays.
+TEST(AudioPlayerPlacement, PushedUpOverTheGraphItKeepsOffTheGraphsToolBar)
+{
+    TAudioPlayerPlacementInput in;
+    in.Monitor0 = in.WorkArea = QRect(0, 0, 1366, 768);
+    in.Frame = QSize(548, 514);
+    in.TimelineGraph = QRect(0, 83, 1366, 334);
+    in.GraphToolBar = QRect(0, 113, 31, 304);
+    EXPECT_EQ(AudioPlayerPlacement(in), QPoint(31, 254));
+    in.GraphToolBar.reset();
+    EXPECT_EQ(AudioPlayerPlacement(in), QPoint(0, 254));
+    // Room below the graph: it stays there, clear of the tool bar anyway.
+    in.GraphToolBar = QRect(0, 113, 31, 304);
+    in.Monitor0 = in.WorkArea = QRect(0, 0, 1920, 1080);
+    EXPECT_EQ(AudioPlayerPlacement(in), QPoint(0, 417));
+}
+
 // The room the player has while the remote control is shown: any where it fits beside it; else
 // what is left below the remote control at its least height and the graph's least height.
 TEST(AudioPlayerPlacement, ThePlayersRoomBesideElseBelowTheRemoteControl)

@@ -146,6 +146,92 @@ TEST(WindowArrangement, ScreenOffset)
     EXPECT_EQ(a.Monitor, QRect(3840 - 400, 30, 400, 300));
 }
 
+// A switch of the view (the run's start, its end, a halt, F4) moves only what the new view needs:
+// every window that still lies whole on the screen, clear of the windows placed before it,
+// stays; the remote control keeps its top-left corner at its new width. Where a place no longer
+// fits, the window goes where the rules put it. The frames are those of a laptop's 1366 x 768
+// and a desktop's 1280 x 1024 at font 16 after the transfer.
+TEST(WindowArrangement, ASwitchOfTheViewMovesOnlyWhatNoLongerFits)
+{
+    struct Case {
+        const char* What;
+        QRect Screen;
+        bool FullView;   // the view switched to
+        QRect Own;       // the remote control's frame before the switch (client width = frame width)
+        QRect Player, Graph;
+        QPoint OwnTo;
+        QRect PlayerTo, GraphTo;
+    };
+    const QRect laptop(0, 0, 1366, 768), office(0, 0, 1280, 1024);
+    const Case cases[] = {
+        {"laptop, the run's start: the compact view shows every control, nothing moves", laptop, false,
+         QRect(18, 0, 800, 608), QRect(818, 254, 548, 514), QRect(0, 608, 818, 99), QPoint(18, 0),
+         QRect(818, 254, 548, 514), QRect(0, 608, 818, 99)},
+        {"laptop, End: back to the full view, nothing moves", laptop, true, QRect(18, 0, 800, 608),
+         QRect(818, 254, 548, 514), QRect(0, 608, 818, 99), QPoint(18, 0), QRect(818, 254, 548, 514),
+         QRect(0, 608, 818, 99)},
+        {"desktop, the run's start: the remote control narrows in place, the others stay", office, false,
+         QRect(120, 0, 800, 455), QRect(120, 554, 558, 470), QRect(0, 455, 1280, 99), QPoint(120, 0),
+         QRect(120, 554, 558, 470), QRect(0, 455, 1280, 99)},
+        {"desktop, End: the remote control widens in place over nothing", office, true, QRect(120, 0, 186, 455),
+         QRect(120, 554, 558, 470), QRect(0, 455, 1280, 99), QPoint(120, 0), QRect(120, 554, 558, 470),
+         QRect(0, 455, 1280, 99)},
+        {"desktop, End: the widened remote control would cover the player and the graph, which take the "
+         "rules' places", office, true, QRect(120, 0, 186, 455), QRect(306, 0, 558, 455), QRect(306, 455, 974, 99),
+         QPoint(120, 0), QRect(120, 455, 558, 455), QRect(0, 925, 974, 99)},
+        {"laptop, End: widened in place it would reach beyond the screen, so it goes to the rules' place", laptop,
+         true, QRect(1100, 0, 186, 608), QRect(818, 254, 282, 514), QRect(0, 608, 818, 99), QPoint(120, 0),
+         QRect(920, 94, 282, 514), QRect(0, 608, 818, 99)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TArrangeInput in;
+        in.KeepPlaces = true;
+        in.FullView = c.FullView;
+        in.Screen = c.Screen;
+        in.Own = c.Own;
+        in.OwnClientWidth = c.Own.width();
+        in.ClientWidthFull = 800;
+        in.PanelWidth = 170;
+        in.CompactMargin = 8;
+        in.PanelLeftFull = 380;
+        in.Player = {true, c.Player};
+        in.Graph = {true, c.Graph};
+        in.GraphRuleHeight = 323;
+        in.GraphLeastHeight = 99;
+        in.TickerVisible = true;
+        in.TickerTop = c.Screen.bottom() + 1;
+        const TArrangement a = ArrangeWindowsLayout(in);
+        EXPECT_EQ(a.Own, c.OwnTo);
+        EXPECT_EQ(a.Player, c.PlayerTo);
+        EXPECT_EQ(a.Graph, c.GraphTo);
+        // Without the switch the rules alone place them.
+        in.KeepPlaces = false;
+        const TArrangement rules = ArrangeWindowsLayout(in);
+        if (c.OwnTo != c.Own.topLeft()) {
+            EXPECT_EQ(a.Own, rules.Own);
+        }
+    }
+}
+
+// After a switch of the view the graph keeps its frame where that covers nothing; otherwise it
+// is widened to the monitor and lengthened to its rule height where the others leave it room.
+TEST(WindowArrangement, AfterASwitchOfTheViewTheGraphKeepsItsFrame)
+{
+    TControlsFreeInput in;
+    in.Area = QRect(0, 0, 1280, 1024);
+    in.RemoteControl = QRect(120, 0, 186, 570);
+    in.Player = QRect(700, 0, 558, 470);
+    in.Graph = QRect(0, 600, 700, 300);
+    in.GraphRuleHeight = 323;
+    in.GraphFullWidth = 1280;
+    in.GraphLeast = QSize(770, 99);
+    ASSERT_TRUE(KeepControlsFree(in).Graph);
+    EXPECT_EQ(KeepControlsFree(in).Graph->Frame, QRect(0, 577, 1280, 323));
+    in.KeepGraph = true;
+    EXPECT_EQ(KeepControlsFree(in).Graph->Frame, QRect(0, 600, 700, 300));
+}
+
 // The work area, the remote control's frame and the player's.
 TControlsFreeInput ControlsFreeInput(const QRect& area, const QRect& remote, const std::optional<QRect>& player)
 {

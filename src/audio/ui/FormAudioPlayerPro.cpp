@@ -717,6 +717,8 @@ QPoint TFormAudioPlayerPro::Placement() const
         in.WorkArea = main->GetWorkArea();
         in.RemoteControl = frame(main->FormRemoteControl.get());
         in.TimelineGraph = frame(main->FormTimelineGraph.get());
+        if (const TFormTimelineGraph* graph = main->FormTimelineGraph.get(); in.TimelineGraph && graph->ToolBar->isVisible())
+            in.GraphToolBar = QRect(graph->ToolBar->mapToGlobal(QPoint(0, 0)), graph->ToolBar->size());
         if (const TFormAudioRecorder* recorder = main->AudioRecorderWindow.get(); recorder && recorder->Recorder.OpenedAlone)
             in.RecorderOpenedAlone = frame(recorder);
         if (const TFormScreenSimulation* simulation = main->FormScreenSimulation.get();

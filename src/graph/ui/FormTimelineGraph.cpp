@@ -38,7 +38,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -87,16 +86,10 @@ TFormTimelineGraph::TFormTimelineGraph(TCarvelin& window)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    StatusBar = new QStatusBar(this);
-    StatusBar->setSizeGripEnabled(false);
-    const char* panels[] = {"Progr.-Nr.:", "Mag.-Nr.:", "Dia-Nr.:", "Überblend-Effekt:", "Kommentar:", "Zeitachse:"};
-    const int widths[] = {100, 100, 100, 200, 200, 50};
-    for (int i = 0; i < 6; ++i) {
-        StatusPanels[i] = new QLabel(QString::fromUtf8(panels[i]), StatusBar);
-        StatusPanels[i]->setMinimumWidth(widths[i]);
-        StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        StatusBar->addWidget(StatusPanels[i], i == 5 ? 1 : 0);
-    }
+    // The panels flow into rows at the width the window has, so that every text stands whole.
+    StatusBar = new TGraphStatusBar(this);
+    for (int i = 0; i < 6; ++i)
+        StatusPanels[i] = StatusBar->Panels[i];
     layout->addWidget(StatusBar);
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
@@ -388,7 +381,8 @@ int TFormTimelineGraph::LeastFrameHeight() const
     // The status bar (the current step) and the scroll bar stay whole: squeezed below the remote
     // control the window covers as little of it as it can.
     const int frameExtra = isVisible() ? frameGeometry().height() - height() : 0;
-    const int bars = StatusBar->sizeHint().height() + 2 * ScrollBox->frameWidth() +
+    // The status bar with as many rows as at its least width, where the window may be narrowed.
+    const int bars = StatusBar->LeastWidthHeight() + 2 * ScrollBox->frameWidth() +
                      ScrollBox->horizontalScrollBar()->sizeHint().height();
     return frameExtra + std::max({bars, minimumHeight(), minimumSizeHint().height()});
 }
@@ -772,7 +766,7 @@ void TFormTimelineGraph::StatusBarDrawPanel()
     TShowTables& tables = Window.Session->ShowTables;
     const int n = CurrentProgNo;
     const LightCurve& c = Graph.LightCurves[n];
-    const QString texts[5] = {
+    const std::array<QString, 5> texts = {
         QStringLiteral("Progr.-Nr.: ") + QString::number(n),
         QStringLiteral("Mag.-Nr.: ") + QString::number(tables.GetMagNoOfProgNo(n)),
         QStringLiteral("Dia-Nr.: ") + QString::number(tables.GetSlideNoOfProgNo(n)),
@@ -780,20 +774,11 @@ void TFormTimelineGraph::StatusBarDrawPanel()
                       : LightFunctionText(c.LightFunction, int(Window.DefaultValues.ProjectorType)),
         tables.GetSlideCommentOfProgNo(n),
     };
-    QFont font(this->font().family(), 8);
     const QColor colour = QColor::fromRgb(RgbOfColorValue(c.CurvePoints[1].LineColor));
     QPalette palette = StatusPanels[0]->palette();
     palette.setColor(QPalette::WindowText, colour);
-    const QFontMetrics metrics(font);
-    for (int i = 0; i < 5; ++i) {
-        QLabel* panel = StatusPanels[i];
-        panel->setFont(font);
-        panel->setPalette(palette);
-        panel->setText(texts[i]);
-        panel->setIndent(10);
-        const int width = metrics.horizontalAdvance(texts[i]) + 20;
-        panel->setFixedWidth(i == 4 ? std::max(200, width) : width);
-    }
+    // Each panel as wide as its text and 20; the bar lays them out in its rows.
+    StatusBar->ShowStep({texts[0], texts[1], texts[2], texts[3], texts[4]}, QFont(this->font().family(), 8), palette);
 }
 
 // The group has checked the item already; the highlight changes its form unless it had it.

@@ -22,6 +22,7 @@
 #include "graph/SimulationRun.h"
 #include "graph/TimelineGraph.h"
 #include "graph/TimelineGraphSource.h"
+#include "graph/ui/GraphStatusBar.h"
 #include "model/ui/ActionStateRefresh.h"
 #include "projector/ShowStepping.h"
 
@@ -36,7 +37,6 @@ class QAction;
 class QLabel;
 class QMenu;
 class QScrollArea;
-class QStatusBar;
 class QTimer;
 class QToolBar;
 class TCarvelin;
@@ -62,7 +62,7 @@ public:
     QScrollArea* ScrollBox = nullptr;
     QWidget* ImageTimeline = nullptr;
     QToolBar* ToolBar = nullptr;
-    QStatusBar* StatusBar = nullptr;
+    TGraphStatusBar* StatusBar = nullptr;
     // The tool buttons' pictures ("TLG/ImageList" below the Bitmaps folder), named after their
     // actions; the player and recorder switches show one of two (see TGraphActionStates).
     TImageList ImageList, ImageListDisabled, ImageListMenu;

@@ -19,7 +19,10 @@
 #include <QTimer>
 #include <QToolBar>
 
-TSimulationRunWindows::TSimulationRunWindows(TFormTimelineGraph& graph) : GraphWindow(graph) {}
+TSimulationRunWindows::TSimulationRunWindows(TFormTimelineGraph& graph)
+    : GraphWindow(graph), ProgramPath(QCoreApplication::applicationFilePath())
+{
+}
 
 TFormAudioPlayerPro* TSimulationRunWindows::Player() const { return FormAudioPlayerPro; }
 TFormRemoteControl* TSimulationRunWindows::RemoteControl() const { return GraphWindow.Window.FormRemoteControl.get(); }
@@ -64,15 +67,17 @@ void TSimulationRunWindows::ShowStartHint()
         main.CloseBalloonTips(false);
         return;
     }
-    const QPoint corner = button->mapToGlobal(QPoint(button->width(), button->height()));
-    main.ShowBalloonTipAtPixel(blnInfo, true, 0, blnArrowTopLeft, corner.y(), corner.x(), TSimulationRun::StartHint(),
-                               button);
+    // The arrow on the tool bar's edge beside the button: the balloon keeps off the whole bar, so
+    // that it covers none of its buttons (beside it lies the picture, or the player's room).
+    QToolBar* bar = GraphWindow.ToolBar;
+    const QPoint edge(bar->mapToGlobal(QPoint(bar->width(), 0)).x(), button->mapToGlobal(button->rect().center()).y());
+    main.ShowBalloonTipAtPixel(blnInfo, true, 0, blnArrowTopLeft, edge.y(), edge.x(), TSimulationRun::StartHint(), bar);
     main.BringBalloonTipsToFront();
 }
 
 QString TSimulationRunWindows::ProgramFileName()
 {
-    return QFileInfo(QCoreApplication::applicationFilePath()).fileName().toLower();
+    return QFileInfo(ProgramPath).fileName().toLower();
 }
 
 void TSimulationRunWindows::ShowCursorTime(const QString& text) { GraphWindow.StatusPanels[5]->setText(text); }

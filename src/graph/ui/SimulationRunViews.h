@@ -19,6 +19,8 @@ class TSimulationRunWindows : public TSimulationRunView,
 public:
     explicit TSimulationRunWindows(TFormTimelineGraph& graph);
     TFormTimelineGraph& GraphWindow;
+    // The running program's file; the start hint shows only under "carvelin".
+    QString ProgramPath;
 
     // TSimulationRunView
     void StartClock(int intervalMs) override;

@@ -1098,13 +1098,14 @@ TArrangeInput TFormRemoteControl::ArrangeInput() const
 
 bool TFormRemoteControl::CompactViewShowsAllControls() { return ::CompactViewShowsAllControls(ArrangeInput()); }
 
-void TFormRemoteControl::ArrangeWindows()
+void TFormRemoteControl::ArrangeWindows(bool keepPlaces)
 {
     if (!isVisible())
         return;
     QWidget* player = FormAudioPlayerPro;
     QWidget* monitor = Window.FormCOMPortMonitor.get();
-    const TArrangeInput in = ArrangeInput();
+    TArrangeInput in = ArrangeInput();
+    in.KeepPlaces = keepPlaces;
     const TArrangement a = ArrangeWindowsLayout(in);
 
     for (QObject* child : children())
@@ -1132,7 +1133,7 @@ void TFormRemoteControl::ArrangeWindows()
             const QSize frame = TimelineGraphWindow->frameGeometry().size() - TimelineGraphWindow->size();
             TimelineGraphWindow->resize(TimelineGraphWindow->width(), a.Graph->height() - frame.height());
         }
-        KeepControlsFree();
+        KeepControlsFree(keepPlaces);
     }
     ProcessMessages();
 }
@@ -1173,7 +1174,7 @@ QRect TFormRemoteControl::TickerPlace(const QRect& wanted) const
     return TickerGivingWay(wanted, Window.GetWorkArea(), frameGeometry(), playerFrame).Frame;
 }
 
-void TFormRemoteControl::KeepControlsFree()
+void TFormRemoteControl::KeepControlsFree(bool keepGraph)
 {
     if (!isVisible() || Window.DefaultValues.RememberDialogPositions)
         return;
@@ -1184,6 +1185,7 @@ void TFormRemoteControl::KeepControlsFree()
     TFormTimelineInfo* ticker = Window.FormTimelineInfo.get();
     TFormTimelineGraph* graph = TimelineGraph();
     TControlsFreeInput in;
+    in.KeepGraph = keepGraph;
     in.Area = Window.GetWorkArea();
     in.RemoteControl = frameGeometry();
     in.RemoteControlButtons = ButtonFrames();
@@ -1241,7 +1243,8 @@ void TFormRemoteControl::ToggleCompactView()
     if (!isVisible() || !TimelineGraphWindow || !TimelineGraphWindow->isVisible() || !AudioPlayerVisible())
         return;
     State.FullView = !State.FullView;
-    ArrangeWindows();
+    // Only what the new view needs moves: the windows that still fit stay where they stand.
+    ArrangeWindows(true);
 }
 
 // ---- the main window's questions ----

@@ -256,13 +256,17 @@ public:
     void EnableControls() override;
     void LoadRemoteControlBitmaps();
     void DrawRemoteControl();
-    void ArrangeWindows();
+    // keepPlaces: the view was switched, so every window that still fits where it stands stays
+    // there (TArrangeInput::KeepPlaces).
+    void ArrangeWindows(bool keepPlaces = false);
     // After the show windows were placed: the player beside this window (this window moved left
     // to make room where needed, else the player over it off its buttons and above it), the
     // ticker and the timeline graph giving way to this window and the player (KeepControlsFree);
     // a window that had to go behind them lies under them. Nothing while remembered positions
     // are used.
-    void KeepControlsFree();
+    // keepGraph: the graph stays as it stands where that covers nothing (after a switch of the
+    // view).
+    void KeepControlsFree(bool keepGraph = false);
     // Where the ticker goes for the frame its rules give it (TickerGivingWay): its own frame
     // where this window is hidden.
     QRect TickerPlace(const QRect& wanted) const;

@@ -8,12 +8,16 @@
 // its centre reaches: no other show window lies over it, nor over the player's track displays
 // and level meters. The player is as high as its controls need; the graph keeps at least its
 // least height clear of the remote control, the player and the ticker, and the ticker its rows
-// and its text whole. A run halted on a null row keeps its windows where they stood. The play
-// list opens above or beside the player, never over it. ctest runs these on offscreen screens of
+// and its text whole; the graph's status texts stand whole at every width the run gives it. The
+// run's start and End move no window whose place still fits, and a run halted on a null row keeps
+// its windows where they stood. The play list opens above or beside the player, never over it.
+// The screen simulation switched on in the graph ("LS") leaves every button of the graph's tool
+// bar in sight, under neither the player nor the start hint. ctest runs these on offscreen screens of
 // 1280 x 1024, 1366 x 768, 1920 x 1080 and 2880 x 1800 and in real X windows
 // (tests/CMakeLists.txt); on other screens they are skipped.
 
 #include "AudioFixtures.h"
+#include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/ProgramBitmaps.h"
 #include "app/ui/WindowSetup.h"
@@ -25,10 +29,13 @@
 #include "common/ShowFixture.h"
 #include "common/SimCommands.h"
 #include "common/ui/AsTheUser.h"
+#include "common/ui/CutControls.h"
 #include "common/ui/RemoteControlWindowSetup.h"
 #include "files/ShowSession.h"
 #include "graph/GraphWindowShow.h"
+#include "graph/ui/FormScreenSimulation.h"
 #include "graph/ui/FormTimelineGraph.h"
+#include "graph/ui/SimulationRunViews.h"
 #include "projector/Serial.h"
 #include "projector/ui/FormRemoteControl.h"
 #include "projector/ui/FormTimelineInfo.h"
@@ -39,6 +46,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QPointer>
@@ -185,11 +193,11 @@ struct TShowWindowsControlsFree : ::testing::TestWithParam<int> {
 
     // The show built (the graph's show with its two audio files, the magazine change, or none),
     // the font size applied as the settings dialog applies it, the main window shown over the
-    // work area and, with a show, the projector on COM1 activated; its program is moved only by
-    // the test ("advance"): it stands at each step.
-    void Start(TShow show)
+    // work area and, with a show and `activate`, the projector on COM1 activated; its program is
+    // moved only by the test ("advance"): it stands at each step.
+    void Start(TShow show, bool activate = true)
     {
-        const bool link = show != TShow::None;
+        const bool link = show != TShow::None && activate;
         if (show == TShow::MagazineChange)
             BuildMagazineChangeShow(*W, audio.path());
         else if (show == TShow::Graph)
@@ -297,6 +305,9 @@ struct TShowWindowsControlsFree : ::testing::TestWithParam<int> {
                     << stage << ": graph " << Text(g) << " under " << w->objectName().toStdString() << ' '
                     << Text(w->frameGeometry());
             }
+        // Its status texts whole at the width it has: each fits its panel or the panels wrap.
+        EXPECT_EQ(CutControls(G), QStringList()) << stage << ": graph " << Text(g) << '\n'
+                                                 << CutControls(G).join("\n").toStdString();
         for (const QWidget* part : {static_cast<const QWidget*>(G->StatusBar), static_cast<const QWidget*>(G->ScrollBox)}) {
             const QPoint centre = part->mapToGlobal(QPoint(std::min(part->width(), Area.width()) / 2, part->height() / 2));
             const QWidget* hit = stack.WidgetAt(centre);
@@ -362,6 +373,51 @@ TEST_P(TShowWindowsControlsFree, AfterTheActivationAfterTheTransferAndInTheRunIn
     ASSERT_TRUE(KeyToFocus(Qt::Key_F4));
     ASSERT_TRUE(QTest::qWaitFor([&] { return S.FullView; })) << "F4 reached no remote control";
     ExpectWindowsFree("in the run, full view");
+}
+
+// The run's start (Space) switches to the compact view and End back to the full view: only what
+// the view needs moves. Where the compact view shows every control (the laptop's 1366 x 768, the
+// larger screens) no window moves at all; where it shows only the remote control's picture (1280
+// x 1024 at font 16) the remote control narrows and widens in place. The graph keeps its width,
+// so its status texts stand whole at it in the run as before.
+TEST_P(TShowWindowsControlsFree, TheRunsStartAndEndMoveOnlyWhatTheViewNeeds)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(TShow::Graph));
+    TRemoteControlState& S = W->RemoteControlState;
+    ASSERT_TRUE(OpenRemoteControl(*W));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(P));
+    QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return S.ShowState == stReady; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return G->isVisible() && T->isVisible(); }));
+    Settle();
+    const std::vector<QRect> ready = Frames();
+    const bool compactShowsAll = R->CompactViewShowsAllControls();
+    ExpectWindowsFree("after the transfer");
+
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Space));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return S.ShowState == stRunning && !S.FullView; }))
+        << "Space started no run in the compact view";
+    Settle();
+    const std::vector<QRect> running = Frames();
+    ExpectWindowsFree("in the run");
+    const char* names[] = {"remote control", "player", "graph", "ticker"};
+    EXPECT_EQ(running[0].topLeft(), ready[0].topLeft()) << "the remote control moved at the start";
+    EXPECT_EQ(running[0].height(), ready[0].height());
+    if (compactShowsAll) {
+        EXPECT_EQ(running[0], ready[0]);
+    }
+    for (std::size_t i = 1; i < ready.size(); ++i)
+        EXPECT_EQ(running[i], ready[i]) << names[i] << " moved at the start: " << Text(ready[i]) << " to "
+                                        << Text(running[i]);
+
+    ASSERT_TRUE(KeyToFocus(Qt::Key_End));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return S.ShowState == stEnded && S.FullView && !S.EndInProgress; }, 10000))
+        << "End reached no remote control";
+    Settle();
+    const std::vector<QRect> ended = Frames();
+    ExpectWindowsFree("after End");
+    for (std::size_t i = 0; i < ready.size(); ++i)
+        EXPECT_EQ(ended[i], ready[i]) << names[i] << " moved at End: " << Text(ready[i]) << " to " << Text(ended[i]);
 }
 
 // The run halts on the null row of the magazine change and goes on with Space: where the compact
@@ -453,6 +509,60 @@ TEST_P(TShowWindowsControlsFree, ThePlayListOpensAboveOrBesideThePlayer)
     ExpectButtonsOnTop(*P, "with the play list", {P->PaintBox[0], P->PaintBox[1]});
     ExpectButtonsOnTop(*list, "the play list");
     list->close();
+}
+
+// A checked show without a projector: the graph from its menu item, then its switch "LS" turns
+// the screen simulation on, which brings up the player and the start hint at the run's Next
+// button. With no room below the graph (1366 x 768 at font 16) the player goes up beside the
+// tool bar, not over it: each button of the tool bar, "Audio-Recorder aktivieren" among them,
+// is what a click at its centre reaches, under neither the player, the screen simulation nor the
+// start hint.
+TEST_P(TShowWindowsControlsFree, TheScreenSimulationLeavesTheGraphsToolBarInSight)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(TShow::Graph, false));
+    W->MenuUseBalloonTips->setChecked(true);
+    // The hint shows only under the program's own name.
+    G->RunWindows->ProgramPath = QStringLiteral("/usr/bin/carvelin");
+    // A click into the timeline of the main window in front, then Alt+G.
+    W->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(W.get()));
+    QTableView* timeline = W->DBGridTimeline;
+    const QRect cell = timeline->visualRect(timeline->model()->index(0, 1));
+    QTest::mouseClick(timeline->viewport(), Qt::LeftButton, {}, cell.center());
+    QAction* graph = W->Action(TActionId::TimelineGraph);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return graph->isEnabled(); })) << "\"Timeline grafisch darstellen\" stays grey";
+    ASSERT_TRUE(KeyToFocus(Qt::Key_G, Qt::AltModifier));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return G->isVisible(); })) << "Alt+G showed no graph";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(G));
+    W->CloseBalloonTips(false);
+    QWidget* simulationSwitch = G->ToolBar->widgetForAction(G->Action(TGraphActionId::ScreenSimulationShowHide));
+    ASSERT_TRUE(simulationSwitch && simulationSwitch->isVisible());
+    QTest::mouseClick(simulationSwitch, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return G->SimulationMode && P->isVisible(); })) << "\"LS\" brought up no player";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(P));
+    const auto hintShown = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TBalloonWindow*>(w) && w->isVisible())
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(hintShown)) << "no start hint";
+    Settle();
+    EXPECT_TRUE(Area.contains(P->frameGeometry())) << "player " << Text(P->frameGeometry());
+    int buttons = 0;
+    for (QAction* action : G->ToolBar->actions()) {
+        QWidget* button = G->ToolBar->widgetForAction(action);
+        if (!button || !button->isVisible())
+            continue;
+        ++buttons;
+        const QPoint centre = button->mapToGlobal(button->rect().center());
+        const QWidget* hit = stack.WidgetAt(centre);
+        EXPECT_EQ(hit, button) << "\"" << action->toolTip().toStdString() << "\" at " << centre.x() << ','
+                               << centre.y() << " lies under " << Name(hit) << "; player " << Text(P->frameGeometry());
+    }
+    EXPECT_GE(buttons, 8);
+    QTest::mouseClick(simulationSwitch, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !G->SimulationMode; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(FontSizes, TShowWindowsControlsFree, ::testing::Values(8, 16),
