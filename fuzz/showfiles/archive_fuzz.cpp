@@ -7,10 +7,7 @@
 // and the pack that keeps the entries that are not the show's. Nothing may land outside the
 // folder each extraction writes below.
 
-// The disk layer and its seam for the tests (in app/DiskAnswer.h where that header exists).
-#if __has_include("app/DiskAnswer.h")
 #include "app/DiskAnswer.h"
-#endif
 #include "app/FileWrite.h"
 #include "app/MessageDlg.h"
 #include "files/ShowFiles.h"
