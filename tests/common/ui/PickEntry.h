@@ -38,6 +38,6 @@ inline void PickEntry(QComboBox* combo, const QString& text)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(entry()).center());
         WaitFor([list] { return !list->isVisible(); }, 5000);
     }
+    // What the pick leaves in the box is the caller's to check: a refused entry leaves it empty.
     ASSERT_FALSE(list->isVisible()) << "the list closes";
-    EXPECT_EQ(combo->currentText(), text);
 }

@@ -536,9 +536,16 @@ TEST_F(TimelineGraphNavigation, SwitchButtonsShowThePictureOfTheirState)
         bool player, recorder;
         int playerImage, recorderImage;
     } cases[] = {{false, false, 8, 10}, {true, false, 9, 10}, {true, true, 9, 11}, {false, false, 8, 10}};
+    // The recorder's switch shows "on" only while the recorder it opened is really open.
+    struct TOpenRecorder : TSimulationRecorder {
+        bool Open = false;
+        bool Shown() override { return Open; }
+    } recorder;
+    g.Run.Recorder.Set(&recorder);
     for (const auto& c : cases) {
         g.AudioPlayerShown = c.player;
         g.AudioRecorderShown = c.recorder;
+        recorder.Open = c.recorder;
         g.UpdateActionStates();
         EXPECT_TRUE(shows(A::TimelineGraphShowAudioPlayer, c.playerImage)) << c.player;
         EXPECT_TRUE(shows(A::TimelineGraphShowAudioRecorder, c.recorderImage)) << c.recorder;
@@ -551,6 +558,7 @@ TEST_F(TimelineGraphNavigation, SwitchButtonsShowThePictureOfTheirState)
     for (QAction* action : g.ToolBar->actions())
         if (!action->isSeparator())
             EXPECT_TRUE(g.ToolBar->widgetForAction(action)->isVisible()) << action->objectName().toStdString();
+    g.Run.Recorder.Unset(&recorder);
     g.close();
 }
 

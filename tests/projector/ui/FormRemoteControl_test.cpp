@@ -249,12 +249,15 @@ TEST_F(TRemoteControlWindow, ClosingValidatesAndWritesTheOptions)
     W.DefaultValues.ShowTimelineInfo = false;
     W.DefaultValues.ShowBlink = false;
     Open();
-    // The first failing edit keeps the window open.
-    R->EditStartProgNo->setText(QStringLiteral("5000"));
+    // The first failing enabled edit keeps the window open (before a transfer the start numbers
+    // are greyed, the frame count is not).
+    ASSERT_TRUE(R->EditFadingFrameCount->isEnabled());
+    ASSERT_FALSE(R->EditStartProgNo->isEnabled());
+    R->EditFadingFrameCount->setText(QStringLiteral("5000"));
     R->close();
     EXPECT_TRUE(R->isVisible());
     EXPECT_TRUE(W.RemoteControlOpen);
-    R->EditStartProgNo->setText(QStringLiteral("3"));
+    R->EditFadingFrameCount->setText(QStringLiteral("25"));
 
     R->CheckBoxShowBlink->setChecked(true);
     R->CheckBoxShowTimelineInfo->setCheckState(Qt::PartiallyChecked);
