@@ -127,6 +127,20 @@ struct TRecorderWindow : ::testing::Test {
         graph.Action(TGraphActionId::TimelineGraphShowAudioRecorder)->trigger();
         W.MenuUseBalloonTips->setChecked(true);
     }
+    // "Aufnahme starten" and the graph's run on the null device's clock until the run stops the
+    // recording.
+    void RecordThroughTheRun()
+    {
+        TFormTimelineGraph& graph = *W.FormTimelineGraph;
+        QTest::mouseClick(R->ButtonStartRecord, Qt::LeftButton);
+        ASSERT_TRUE(graph.RunStarted);
+        for (int ticks = 0; graph.RunStarted && graph.Run.ClockRunning && ticks < 5000; ++ticks) {
+            graph.TimerOnTimer();
+            Device->AdvanceSeconds(0.04);
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(R->Recorder.RecorderState, rsStopped);
+    }
     void ChooseTrackAndRange(int track, const QString& start, const QString& stop)
     {
         PickEntry(R->ComboBoxAudioChannel, QString::number(track + 1));
@@ -630,16 +644,9 @@ TEST_F(TRecorderWindow, ARecordingThatEndsInsideItsLastStepAsksNothing)
     ASSERT_EQ(R->Recorder.RecorderState, rsPreviewed);
     EXPECT_DOUBLE_EQ(R->Recorder.RecordLength, 45.5);
 
-    QTest::mouseClick(R->ButtonStartRecord, Qt::LeftButton);
-    ASSERT_TRUE(graph.RunStarted);
-    int ticks = 0;
-    while (graph.RunStarted && graph.Run.ClockRunning && ticks < 5000) {
-        graph.TimerOnTimer();
-        Device->AdvanceSeconds(0.04);
-        QCoreApplication::processEvents();
-        ++ticks;
-    }
-    ASSERT_EQ(R->Recorder.RecorderState, rsStopped);
+    RecordThroughTheRun();
+    if (HasFatalFailure())
+        return;
     const QString saved = Home.filePath(QStringLiteral("Kommentar.wav"));
     R->SaveFileDialog = [&](const QString&) { return saved; };
     QTest::mouseClick(R->ButtonSaveRecord, Qt::LeftButton);
@@ -748,16 +755,9 @@ TEST_F(TRecorderWindow, EveryRecordingIsHeardBeforeItIsAccepted)
             dialogs.Answer(mrYes, QStringLiteral("Licht-Pausen"));
         QTest::mouseClick(R->ButtonPreview, Qt::LeftButton);
         ASSERT_EQ(R->Recorder.RecorderState, rsPreviewed);
-        QTest::mouseClick(R->ButtonStartRecord, Qt::LeftButton);
-        ASSERT_TRUE(graph.RunStarted);
-        int ticks = 0;
-        while (graph.RunStarted && graph.Run.ClockRunning && ticks < 5000) {
-            graph.TimerOnTimer();
-            Device->AdvanceSeconds(0.04);
-            QCoreApplication::processEvents();
-            ++ticks;
-        }
-        ASSERT_EQ(R->Recorder.RecorderState, rsStopped);
+        RecordThroughTheRun();
+        if (HasFatalFailure())
+            return;
         QTRY_VERIFY(!graph.RunStarted);
 
         // The recording in track 1 of the player, which plays it (with its own waveform, not the
