@@ -62,6 +62,9 @@ public:
     {
         Player << QStringLiteral("start %1 %2").arg(n).arg(track);
         AlreadyRun.push_back(alreadyRun);
+        // A track that waits for the step's slide asks the projector for it.
+        if (AskSlide && State.Serial)
+            State.Serial->QuerySlideNoAbs();
     }
     void ExecuteAudioFunction(int n, int track) override
     {
@@ -70,7 +73,7 @@ public:
     }
     void TickerUpdate(int n) override { Ticker.push_back(n); }
     // TRemoteControlView
-    void ProcessMessages() override {}
+    void ProcessMessages() override { QCoreApplication::processEvents(); }
     bool AudioPlayerVisible() override { return PlayerVisible; }
     // TShowEndView
     void ShowSlotStatus(std::optional<int> m, std::optional<int> s) override
@@ -110,7 +113,7 @@ public:
     std::array<int, 3> Status{-2, -2, -2};
     QString Elapsed = QStringLiteral("00:00:00");
     bool MainTimer = true, BlinkTimer = true, Curves = false, PlayerVisible = false;
-    bool Fatal = false, Blink = false, EndButtonOff = false, Hint = false, GeneralDialogs = false;
+    bool Fatal = false, Blink = false, EndButtonOff = false, Hint = false, GeneralDialogs = false, AskSlide = false;
     bool Loaded[2] = {false, false};
     std::set<std::pair<int, int>> SyncNext;
     QStringList Player;
@@ -681,6 +684,126 @@ TEST_F(ShowRunner, EndDuringAStartStopsTheStart)
             << view.Player.join(u',').toStdString();
     }
     EXPECT_EQ(dialogs.Shown().size(), 2u);
+}
+
+// The lines a monitor wrote as the link's exchanges: commands and queries, without the replies.
+QStringList Asked(const QStringList& monitor)
+{
+    QStringList asked;
+    for (const QString& line : monitor)
+        if (line.startsWith(QLatin1String(" >> ")))
+            asked << line.mid(4);
+    return asked;
+}
+
+// The index of the n-th (from 1) occurrence of the text in the list; -1 when there is none.
+int IndexOf(const QStringList& list, const QString& text, int n = 1)
+{
+    for (int i = 0; i < list.size(); ++i)
+        if (list[i] == text && --n == 0)
+            return i;
+    return -1;
+}
+
+// End given at any moment of a start from the PC stops the start there: during any of its
+// exchanges with the projector (the status and PC mode first, the brightness, "GZ:", the status
+// after it, its "AZ", a track's "AB") or while its magazine prompt stands. The exchange under way
+// runs to its end; then only the end's own exchanges follow ("EN", its status, PC mode on):
+// nothing more is asked or sent, no prompt comes, no track starts, the projector stands ended.
+TEST_F(ShowRunner, EndAtAnyMomentOfAStartStopsIt)
+{
+    Connect(1);
+    view.PlayerVisible = true;
+    view.GeneralDialogs = true;
+    view.Hint = true;
+    view.AskSlide = true;
+    const QString prompt = QStringLiteral("Bitte Magazin-Nr. 1 ansetzen!");
+    const auto startAtStep1 = [&] {
+        remote.ShowState = stReady;
+        remote.ProgNo = 0;
+        view.Edits.Kind = TStartNumberKind::ProgNo;
+        view.Edits.ProgNo = 1;
+        view.Player.clear();
+        monitor.clear();
+        stepping.GoNext();
+    };
+
+    // A start left alone, and the end of the run it started: what each asks, in order.
+    dialogs.Answer(mrOk, prompt);
+    startAtStep1();
+    ASSERT_EQ(remote.ShowState, stRunning);
+    const QStringList start = Asked(monitor);
+    monitor.clear();
+    dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
+    end.EndSlideShow();
+    const QStringList ending = Asked(monitor);
+    ASSERT_EQ(ending.first(), QStringLiteral("EN"));
+    const QString status = QStringLiteral("Projektor-Status?");
+    const QStringList brightness = start.filter(QRegularExpression(QStringLiteral("^SL:")));
+    ASSERT_EQ(brightness.size(), 1) << start.join(u' ').toStdString();
+    const QString sl = brightness.first();
+    // "GZ:" is polled for its status, then the start asks the status once: the last one before "AZ".
+    const int statusAfterGz = IndexOf(start, QStringLiteral("AZ")) - 1;
+    ASSERT_EQ(start[statusAfterGz], status);
+
+    const struct {
+        const char* moment;
+        QString at;  // the End key comes with this exchange (its n-th line of that text) ...
+        int nth;
+        bool byPrompt; // ... or while the magazine prompt stands
+        int next;      // the start's exchange that the end comes before (its index in `start`)
+    } cases[] = {
+        {"the first status query", status, 1, false, IndexOf(start, QStringLiteral("PE"))},
+        {"PC mode on", QStringLiteral("PE"), 1, false, IndexOf(start, QStringLiteral("MOT"))},
+        {"the operation mode", QStringLiteral("MOT"), 1, false, IndexOf(start, sl)},
+        {"the magazine prompt", {}, 0, true, IndexOf(start, sl)},
+        {"the brightness", sl, 1, false, IndexOf(start, QStringLiteral("GZ:001"))},
+        {"the start's step", QStringLiteral("GZ:001"), 1, false, statusAfterGz},
+        {"the status after it", status, int(start.mid(0, statusAfterGz + 1).count(status)), false,
+         IndexOf(start, QStringLiteral("AZ"))},
+        {"the step's query", QStringLiteral("AZ"), 1, false, IndexOf(start, QStringLiteral("AB"))},
+        {"the first track's slide query", QStringLiteral("AB"), 1, false, IndexOf(start, QStringLiteral("AB"), 2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moment);
+        ASSERT_GT(c.next, 0) << start.join(u' ').toStdString();
+        // The End key, given as the user gives it: into the window's queue of events.
+        const auto giveEnd = [this] { QMetaObject::invokeMethod(qApp, [this] { end.EndSlideShow(); }, Qt::QueuedConnection); };
+        int lines = 0;
+        bool given = false;
+        serial.MonitorSink = [&](const QString& line) {
+            monitor << line;
+            if (!c.byPrompt && line.startsWith(QLatin1String(" >> ")) && line.mid(4) == c.at && ++lines == c.nth) {
+                given = true;
+                giveEnd();
+            }
+        };
+        dialogs.OnShown([&](const TMessageDlgRequest& r) {
+            if (c.byPrompt && r.Text == prompt) {
+                given = true;
+                giveEnd();
+            }
+        });
+        // The prompt comes only where the End key comes after it.
+        if (c.byPrompt || c.next > IndexOf(start, sl))
+            dialogs.Answer(mrOk, prompt);
+        dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
+        startAtStep1();
+        dialogs.OnShown(nullptr);
+        ASSERT_TRUE(given) << "the End key did not come";
+        EXPECT_EQ(dialogs.Pending(), 0);
+        EXPECT_EQ(Asked(monitor), start.mid(0, c.next) + ending) << Asked(monitor).join(u' ').toStdString();
+        EXPECT_EQ(remote.ShowState, stEnded);
+        EXPECT_FALSE(remote.EndInProgress);
+        EXPECT_FALSE(remote.StartInProgress);
+        EXPECT_FALSE(sim.Report().Running);
+        // No track starts once the end has stopped them.
+        const qsizetype ended = view.Player.indexOf(QStringLiteral("end track 0"));
+        ASSERT_GE(ended, 0) << view.Player.join(u',').toStdString();
+        EXPECT_TRUE(view.Player.mid(ended).filter(QRegularExpression(QStringLiteral("^(start|execute)"))).isEmpty())
+            << view.Player.join(u',').toStdString();
+    }
+    serial.MonitorSink = [this](const QString& line) { monitor << line; };
 }
 
 // "Ende der Dia-Show!" stands until the user reads it, and the runner follows the projector all
