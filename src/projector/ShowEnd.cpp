@@ -36,6 +36,17 @@ void TShowEnd::EndSlideShow()
     View->DefaultCursor();
 }
 
+void TShowEnd::FadeOutForLostLink()
+{
+    TRemoteControl& rc = Stepping.Control;
+    const TRemoteControlState& s = rc.State;
+    if (s.Mode != rmProgram || (s.ShowState != stRunning && s.ShowState != stPaused) || !rc.View->AudioPlayerVisible())
+        return;
+    // The end that follows finds them faded (or fading) and waits for nothing more.
+    for (int track = s.FirstAudioTrack; track <= s.LastAudioTrack; ++track)
+        View->EndTrack(track);
+}
+
 void TShowEnd::EndForLostLink()
 {
     TRemoteControlState& s = Stepping.Control.State;

@@ -20,6 +20,7 @@
 #include "common/ui/AsTheUser.h"
 #include "common/ui/RemoteControlWindowSetup.h"
 #include "files/ShowSession.h"
+#include "projector/ProjectorActivation.h"
 #include "projector/Serial.h"
 #include "projector/ui/FormRemoteControl.h"
 #include "projector/ui/FormTimelineInfo.h"
@@ -308,6 +309,34 @@ TEST_F(TProgramRunTakeOver, EndWhileASecondRunStartsStopsIt)
         EXPECT_FALSE(player->IsTrackPlaying(0));
         W.SerialLink->MonitorSink = [this](const QString& line) { monitor << line; };
     }
+}
+
+// The projector's link drops while the run's track sounds: the sound fades out as soon as the
+// loss is found, while "Die Verbindung zum Projektor ... ist abgebrochen!" stands, not only once
+// the user has answered it; then the run ends with its own message and the window closes.
+TEST_F(TProgramRunTakeOver, ALostLinkFadesTheSoundBeforeItsMessageIsAnswered)
+{
+    ASSERT_TRUE(OpenRemoteControl(W));
+    ASSERT_NO_FATAL_FAILURE(TransferAndStart());
+    const QString lost = TProjectorActivation::PortLostText(QStringLiteral("COM1"));
+    bool fadingAtMessage = false, silentUnderMessage = false;
+    dialogs.OnShown([&](const TMessageDlgRequest& r) {
+        if (r.Text != lost)
+            return;
+        fadingAtMessage = player->Channels[0].FadingOutToStop;
+        // The fade-out (2,5 s) runs to its end while the message stands.
+        silentUnderMessage = QTest::qWaitFor([&] { return !player->IsTrackPlaying(0); }, 8000);
+    });
+    dialogs.Answer(mrOk, lost);
+    dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
+    sim.Drop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !R->isVisible(); }, 20000));
+    dialogs.OnShown(nullptr);
+    EXPECT_EQ(dialogs.Pending(), 0);
+    EXPECT_TRUE(fadingAtMessage) << "the track did not fade when the loss was found";
+    EXPECT_TRUE(silentUnderMessage) << "the track played on under the message";
+    EXPECT_EQ(S.ShowState, stEnded);
+    EXPECT_FALSE(player->IsTrackLoaded(0));
 }
 
 } // namespace
