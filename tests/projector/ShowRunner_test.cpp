@@ -863,10 +863,13 @@ TEST_F(ShowRunner, WhileTheEndsMessageStandsTheProjectorIsFollowed)
     }
 }
 
-// A show started at the projector's own remote control while the projector did not answer is
-// learned of only when it answers again: the projector may have stood at the step since the
-// last report that showed it elsewhere, and the take-over starts the tracks as far into the step
-// (a take-over at the next tick: one tick into it).
+// A show started at the projector's own remote control is taken over with its tracks at the step
+// the projector reports. Where the report before, one query earlier, showed another step, the
+// projector came to the step since then: the tracks start that far into it (a take-over at the
+// next tick: one tick into it), never behind the projector and no more than a query ahead. Where
+// nothing tells when it came (no report before the step, a silent or garbled link before the
+// report, reports far apart), the tracks start at the step's own place. The silences are those a
+// user met: no answer for S seconds before the start at step 3, the link back D seconds after it.
 TEST_F(ShowRunner, AShowLearnedOfLateStartsItsTracksWhereTheProjectorMayHaveGot)
 {
     Connect(1);
@@ -878,29 +881,55 @@ TEST_F(ShowRunner, AShowLearnedOfLateStartsItsTracksWhereTheProjectorMayHaveGot)
         reopened = serial.OpenProjectorPort(QStringLiteral("COM1"));
     ASSERT_TRUE(reopened);
     view.PlayerVisible = true;
+    enum TFault { fNone, fSilent, fGarbled };
     const struct {
         const char* name;
-        int silentMs;
+        bool reportBefore; // the projector was asked before the start
+        TFault fault;      // what it answered from `beforeMs` before the start until `afterMs` after it
+        int beforeMs, afterMs;
         double alreadyRun;
-    } cases[] = {{"heard at once", 0, 0.25}, {"heard after 6 s of silence", 6000, 6.25}};
+    } cases[] = {
+        {"no report before the step", false, fNone, 0, 250, 0.0},
+        {"heard at the next tick", true, fNone, 0, 250, 0.25},
+        {"heard at a late tick", true, fNone, 0, 750, 0.75},
+        {"reports too far apart", true, fNone, 0, 1500, 0.0},
+        {"silent 1,1 s before, back 6,3 s after", true, fSilent, 1100, 6300, 0.0},
+        {"silent 5,1 s before, back 3,1 s after", true, fSilent, 5100, 3100, 0.0},
+        {"silent 4,1 s before, back 4,1 s after", true, fSilent, 4100, 4100, 0.0},
+        {"silent at the tick after the start", true, fSilent, 0, 500, 0.0},
+        {"a garbled answer at the tick after the start", true, fGarbled, 0, 500, 0.0},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         remote.ShowState = stEnded;
-        Tick();
-        ASSERT_EQ(remote.ProgNo, 0);
-        if (c.silentMs > 0)
-            sim.SetSilent(true);
+        if (c.reportBefore) {
+            Tick();
+            ASSERT_EQ(remote.ProgNo, 0);
+        }
+        const auto fault = [&](bool on) {
+            if (c.fault == fSilent)
+                sim.SetSilent(on);
+            else if (c.fault == fGarbled)
+                sim.SetGarbage(on);
+        };
+        fault(true);
+        if (c.beforeMs > 0)
+            Tick(c.beforeMs);
         sim.RemoteStart(3);
-        for (int ms = 0; ms < c.silentMs; ms += 1000)
-            Tick(1000);
-        EXPECT_EQ(remote.ShowState, stEnded);
-        sim.SetSilent(false);
+        if (c.fault != fNone) {
+            // Asked while it does not answer, then answering again at the next tick.
+            Tick(c.afterMs - 250);
+            EXPECT_EQ(remote.ShowState, stEnded);
+            fault(false);
+        }
         view.Player.clear();
         view.AlreadyRun.clear();
-        Tick();
+        Tick(c.fault != fNone ? 250 : c.afterMs);
         ASSERT_EQ(remote.ShowState, stRunning);
         EXPECT_EQ(view.Player, (QStringList{"reset 0", "reset 1", "start 3 0", "start 3 1"}));
-        EXPECT_EQ(view.AlreadyRun, (std::vector<double>{c.alreadyRun, c.alreadyRun}));
+        ASSERT_EQ(view.AlreadyRun.size(), 2u);
+        EXPECT_NEAR(view.AlreadyRun[0], c.alreadyRun, 1e-9);
+        EXPECT_NEAR(view.AlreadyRun[1], c.alreadyRun, 1e-9);
         serial.SendCommand(QByteArrayLiteral("EN"));
     }
 }
