@@ -383,7 +383,8 @@ void TShowStepping::StartShow()
     // next goes out.
     const auto endedMeanwhile = [&] { return s.EndCount != endsBefore; };
     const auto endGiven = [&] {
-        Control.View->ProcessMessages();
+        if (s.Connected)
+            Control.View->ProcessMessages();
         return endedMeanwhile();
     };
     View->TickerRebuild();

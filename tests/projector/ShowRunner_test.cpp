@@ -686,25 +686,6 @@ TEST_F(ShowRunner, EndDuringAStartStopsTheStart)
     EXPECT_EQ(dialogs.Shown().size(), 2u);
 }
 
-// The lines a monitor wrote as the link's exchanges: commands and queries, without the replies.
-QStringList Asked(const QStringList& monitor)
-{
-    QStringList asked;
-    for (const QString& line : monitor)
-        if (line.startsWith(QLatin1String(" >> ")))
-            asked << line.mid(4);
-    return asked;
-}
-
-// The index of the n-th (from 1) occurrence of the text in the list; -1 when there is none.
-int IndexOf(const QStringList& list, const QString& text, int n = 1)
-{
-    for (int i = 0; i < list.size(); ++i)
-        if (list[i] == text && --n == 0)
-            return i;
-    return -1;
-}
-
 // End given at any moment of a start from the PC stops the start there: during any of its
 // exchanges with the projector (the status and PC mode first, the brightness, "GZ:", the status
 // after it, its "AZ", a track's "AB") or while its magazine prompt stands. The exchange under way
@@ -732,18 +713,18 @@ TEST_F(ShowRunner, EndAtAnyMomentOfAStartStopsIt)
     dialogs.Answer(mrOk, prompt);
     startAtStep1();
     ASSERT_EQ(remote.ShowState, stRunning);
-    const QStringList start = Asked(monitor);
+    const QStringList start = SentCommands(monitor);
     monitor.clear();
     dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
     end.EndSlideShow();
-    const QStringList ending = Asked(monitor);
+    const QStringList ending = SentCommands(monitor);
     ASSERT_EQ(ending.first(), QStringLiteral("EN"));
     const QString status = QStringLiteral("Projektor-Status?");
     const QStringList brightness = start.filter(QRegularExpression(QStringLiteral("^SL:")));
     ASSERT_EQ(brightness.size(), 1) << start.join(u' ').toStdString();
     const QString sl = brightness.first();
     // "GZ:" is polled for its status, then the start asks the status once: the last one before "AZ".
-    const int statusAfterGz = IndexOf(start, QStringLiteral("AZ")) - 1;
+    const int statusAfterGz = int(start.indexOf(QStringLiteral("AZ"))) - 1;
     ASSERT_EQ(start[statusAfterGz], status);
 
     const struct {
@@ -753,22 +734,25 @@ TEST_F(ShowRunner, EndAtAnyMomentOfAStartStopsIt)
         bool byPrompt; // ... or while the magazine prompt stands
         int next;      // the start's exchange that the end comes before (its index in `start`)
     } cases[] = {
-        {"the first status query", status, 1, false, IndexOf(start, QStringLiteral("PE"))},
-        {"PC mode on", QStringLiteral("PE"), 1, false, IndexOf(start, QStringLiteral("MOT"))},
-        {"the operation mode", QStringLiteral("MOT"), 1, false, IndexOf(start, sl)},
-        {"the magazine prompt", {}, 0, true, IndexOf(start, sl)},
-        {"the brightness", sl, 1, false, IndexOf(start, QStringLiteral("GZ:001"))},
+        {"the first status query", status, 1, false, int(start.indexOf(QStringLiteral("PE")))},
+        {"PC mode on", QStringLiteral("PE"), 1, false, int(start.indexOf(QStringLiteral("MOT")))},
+        {"the operation mode", QStringLiteral("MOT"), 1, false, int(start.indexOf(sl))},
+        {"the magazine prompt", {}, 0, true, int(start.indexOf(sl))},
+        {"the brightness", sl, 1, false, int(start.indexOf(QStringLiteral("GZ:001")))},
         {"the start's step", QStringLiteral("GZ:001"), 1, false, statusAfterGz},
         {"the status after it", status, int(start.mid(0, statusAfterGz + 1).count(status)), false,
-         IndexOf(start, QStringLiteral("AZ"))},
-        {"the step's query", QStringLiteral("AZ"), 1, false, IndexOf(start, QStringLiteral("AB"))},
-        {"the first track's slide query", QStringLiteral("AB"), 1, false, IndexOf(start, QStringLiteral("AB"), 2)},
+         int(start.indexOf(QStringLiteral("AZ")))},
+        {"the step's query", QStringLiteral("AZ"), 1, false, int(start.indexOf(QStringLiteral("AB")))},
+        {"the first track's slide query", QStringLiteral("AB"), 1, false,
+         int(start.indexOf(QStringLiteral("AB"), start.indexOf(QStringLiteral("AB")) + 1))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.moment);
         ASSERT_GT(c.next, 0) << start.join(u' ').toStdString();
         // The End key, given as the user gives it: into the window's queue of events.
-        const auto giveEnd = [this] { QMetaObject::invokeMethod(qApp, [this] { end.EndSlideShow(); }, Qt::QueuedConnection); };
+        const auto giveEnd = [this] {
+            QMetaObject::invokeMethod(qApp, [this] { end.EndSlideShow(); }, Qt::QueuedConnection);
+        };
         int lines = 0;
         bool given = false;
         serial.MonitorSink = [&](const QString& line) {
@@ -785,14 +769,14 @@ TEST_F(ShowRunner, EndAtAnyMomentOfAStartStopsIt)
             }
         });
         // The prompt comes only where the End key comes after it.
-        if (c.byPrompt || c.next > IndexOf(start, sl))
+        if (c.byPrompt || c.next > int(start.indexOf(sl)))
             dialogs.Answer(mrOk, prompt);
         dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
         startAtStep1();
         dialogs.OnShown(nullptr);
         ASSERT_TRUE(given) << "the End key did not come";
         EXPECT_EQ(dialogs.Pending(), 0);
-        EXPECT_EQ(Asked(monitor), start.mid(0, c.next) + ending) << Asked(monitor).join(u' ').toStdString();
+        EXPECT_EQ(SentCommands(monitor), start.mid(0, c.next) + ending) << SentCommands(monitor).join(u' ').toStdString();
         EXPECT_EQ(remote.ShowState, stEnded);
         EXPECT_FALSE(remote.EndInProgress);
         EXPECT_FALSE(remote.StartInProgress);

@@ -261,8 +261,9 @@ TEST_F(TProgramRunTakeOver, EndWhileASecondRunStartsStopsIt)
     ClickHotSpot(*R, rcEnd);
     ExpectEnded(messages);
     // "Hinweis für Magazinwechsel anzeigen" on: a start asks for the magazine.
-    QTest::mouseClick(R->CheckBoxDispMagChangeHint, Qt::LeftButton, {}, QPoint(8, R->CheckBoxDispMagChangeHint->height() / 2));
-    ASSERT_TRUE(R->CheckBoxDispMagChangeHint->isChecked());
+    QCheckBox* hint = R->CheckBoxDispMagChangeHint;
+    QTest::mouseClick(hint, Qt::LeftButton, {}, QPoint(8, hint->height() / 2));
+    ASSERT_TRUE(hint->isChecked());
     const QString prompt = QStringLiteral("Bitte Magazin-Nr. 1 ansetzen!");
 
     const struct {
