@@ -277,6 +277,10 @@ void TShowStepping::GoNext()
     // Next restarts it at once, as it would after that tick.
     const bool halted = s.ShowState == stRunning &&
                         (s.ProgNo == 0 || (s.HaltedAtNullRow && Control.Tables.IsNullRow(s.ProgNo)));
+    // A start lets events through while it waits for the projector: a Next among them belongs to
+    // that start and starts nothing more.
+    if (s.StartInProgress)
+        return;
     if (s.ShowState == stReady || s.ShowState == stEnded || halted)
         StartShow();
     else if (Control.Document.TimelineCheckDone() && s.ShowState == stRunning && s.ProgNo < s.ProgStepCount)

@@ -790,6 +790,49 @@ TEST_F(ShowRunner, EndAtAnyMomentOfAStartStopsIt)
     serial.MonitorSink = [this](const QString& line) { monitor << line; };
 }
 
+// A second Next while the start waits for the projector (the user pressing Space again) starts
+// nothing more: the line carries the one start, and the run stands at its step.
+TEST_F(ShowRunner, ASecondNextDuringAStartStartsNothingMore)
+{
+    Connect(1);
+    view.PlayerVisible = true;
+    view.GeneralDialogs = true;
+    const auto startAtStep1 = [&] {
+        remote.ShowState = stReady;
+        remote.ProgNo = 0;
+        view.Edits.Kind = TStartNumberKind::ProgNo;
+        view.Edits.ProgNo = 1;
+        monitor.clear();
+        stepping.GoNext();
+    };
+    startAtStep1();
+    ASSERT_EQ(remote.ShowState, stRunning);
+    const QStringList start = SentCommands(monitor);
+    dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
+    end.EndSlideShow();
+
+    for (const QString& at : {QStringLiteral("PE"), QStringLiteral("MOT"), QStringLiteral("GZ:001")}) {
+        SCOPED_TRACE(at.toStdString());
+        bool given = false;
+        serial.MonitorSink = [&](const QString& line) {
+            monitor << line;
+            if (!given && line.startsWith(QLatin1String(" >> ")) && line.mid(4) == at) {
+                given = true;
+                QMetaObject::invokeMethod(qApp, [this] { stepping.GoNext(); }, Qt::QueuedConnection);
+            }
+        };
+        startAtStep1();
+        ASSERT_TRUE(given);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(SentCommands(monitor), start) << SentCommands(monitor).join(u' ').toStdString();
+        EXPECT_EQ(remote.ShowState, stRunning);
+        EXPECT_FALSE(remote.StartInProgress);
+        serial.MonitorSink = [this](const QString& line) { monitor << line; };
+        dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
+        end.EndSlideShow();
+    }
+}
+
 // "Ende der Dia-Show!" stands until the user reads it, and the runner follows the projector all
 // the while, whether End was pressed or the projector's own end ended the run: a show started
 // at the projector's own remote control meanwhile is taken over at the next tick, its tracks
