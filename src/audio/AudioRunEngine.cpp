@@ -5,6 +5,7 @@
 #include "audio/AudioLibrary.h"
 #include "graph/TimelineGraph.h"
 #include "model/CodeTables.h"
+#include "model/StepWaits.h"
 #include "model/SQLMemTable.h"
 
 #include <QFileInfo>
@@ -338,8 +339,11 @@ double TAudioRunEngine::RunIntoStep(int n, double alreadyRun) const
     TShowTables* tables = Tracks.Tables;
     if (alreadyRun <= 0 || !tables)
         return 0.0;
-    const double standing = tables->GetTimer(n);
-    return standing > 0 ? std::min(alreadyRun, tables->GetDissolve(n) + standing) : alreadyRun;
+    // The tracks the graph covers: those with audio files.
+    const TTrackRange tracks = GraphTrackRange(tables->CountAudioFiles(0), tables->CountAudioFiles(1), -1);
+    if (StepWaits(*tables, tables->TableTimelineHidden.RecordCount(), n, tracks.First, tracks.Last))
+        return alreadyRun;
+    return std::min(alreadyRun, tables->GetDissolve(n) + std::max(tables->GetTimer(n), 0.0));
 }
 
 void TAudioRunEngine::StartTrackAtStep(int n, int t, double alreadyRun)

@@ -187,7 +187,8 @@ private:
     // `run`: seconds the projector has stood at step n already.
     void ContinueTrackAtStep(int n, int t, double run = 0.0);
     // How far into step n the projector can be after `alreadyRun` seconds: no further than the
-    // step's dissolve and standing time (a step that waits has no such bound).
+    // step's dissolve and standing time; a step that waits (its pause, a sync point of the next
+    // step: model/StepWaits.h) has no such bound.
     double RunIntoStep(int n, double alreadyRun) const;
     void PollSlideEntry();
     void EndSlideWait();

@@ -9,6 +9,7 @@
 #include "graph/TimelineGraph.h"
 
 #include "app/Numbers.h"
+#include "model/StepWaits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,10 +76,10 @@ void TTimelineGraph::BuildCurveParameters(const TProgress& progress)
         c.Dissolve = source_.GetDissolve(n);
         c.Pause = source_.GetPause(n);
         for (int t = first; t <= last; ++t)
-            c.SyncPointNext[t] =
-                n < count && !c.NullRowFlag && source_.GetAudioSyncPoint(n + 1, t) != 0.0;
-        c.Timer = c.Pause || c.SyncPointNext[0] || c.SyncPointNext[1] ? MinTimer
-                                                                       : source_.GetTimer(n);
+            c.SyncPointNext[t] = WaitsForSyncPoint(source_, count, n, t);
+        // A step that waits stands for the minimum standing time up to its wait.
+        c.Timer = StepWaits(c.Pause, {bool(c.SyncPointNext[0]), bool(c.SyncPointNext[1])}) ? MinTimer
+                                                                                       : source_.GetTimer(n);
         c.SpecialTimer = source_.GetSpecialTimer(n);
         // A counter below 1 would leave a blink or swing without points.
         c.Counter = std::max(1, source_.GetCounter(n));

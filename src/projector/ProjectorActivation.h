@@ -38,9 +38,9 @@ public:
     virtual void FocusRemoteControl() {}
 
     // The link lost its port. First the show windows stop asking the projector (their timers
-    // halt while the user reads the message); once the link is off, the remote control ends
-    // what it ran on the projector (a run as through End, a transfer as a failed one, the live
-    // slot forgotten) and closes, so that it opens again without a link.
+    // halt while the user reads the message) and a run's sound fades out; once the link is off,
+    // the remote control ends what it ran on the projector (a run as through End, a transfer as
+    // a failed one, the live slot forgotten) and closes, so that it opens again without a link.
     virtual void HoldShowForLostLink() {}
     virtual void EndShowForLostLink() {}
 };

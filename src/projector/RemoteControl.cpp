@@ -70,9 +70,11 @@ QString TRemoteControl::BeginShowing()
     return title + RemoteControlModeTitle(State.Mode);
 }
 
-void TRemoteControl::PCModeOn()
+void TRemoteControl::PCModeOn(const std::function<bool()>& stop)
 {
     Send("PE");
+    if (stop && stop())
+        return;
     Send(State.Mode == rmProgram ? "MOT" : "MOM");
 }
 

@@ -10,6 +10,7 @@
 #include "projector/RemoteControlControls.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class TDefaultValues;
@@ -66,8 +67,9 @@ public:
     // window title (with a link the firmware is read again, stored in "FirmwareVersion", and an
     // old one is warned about). Returns the title.
     QString BeginShowing();
-    // PC mode on: "PE", then "MOT" in program mode or "MOM" (nothing without a link).
-    void PCModeOn();
+    // PC mode on: "PE", then "MOT" in program mode or "MOM" (nothing without a link). The second
+    // command stays unsent once `stop` (when given) says so after the first.
+    void PCModeOn(const std::function<bool()>& stop = nullptr);
     // The projector buttons: reset ("RS"), PC mode off ("PA"), the status shown in a dialog
     // ("Projektor-Status: " + its name), autofocus on ("AE") and off ("AA"), the operation mode
     // test ("MOT") or manual ("MOM"). Nothing goes out without a link.

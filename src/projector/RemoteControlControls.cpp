@@ -37,7 +37,7 @@ TControlStates DecideControlStates(const TControlStateInput& in)
     c.GeneralOptions = checked;
     c.TimelineInfoDetails = c.GeneralOptions && in.TimelineInfo != TTimelineInfoOption::Off;
     c.LinkOptions = c.ProjectorButtons = k;
-    c.Restart = checked && (s == stReady || s == stEnded);
+    c.Restart = checked && (s == stReady || s == stEnded) && !in.StartInProgress;
     c.GlobalBrightness = in.Mode == rmProgram;
     c.ProgNoEdit = checked && ready;
     c.MagSlideEdits = (checked && ready) || live;
@@ -55,7 +55,9 @@ TControlStates DecideControlStates(const TControlStateInput& in)
     h[rcEnd] = h[rcMemo] = manual || running;
     // A start under way can be ended before it runs.
     h[rcEnd] = h[rcEnd] || (checked && in.StartInProgress);
-    h[rcNext] = manual || (checked && (s == stReady || s == stEnded)) ||
+    // A start under way lets events through while it waits for the projector: a second Next then
+    // would start the show a second time over the first.
+    h[rcNext] = manual || (checked && (s == stReady || s == stEnded) && !in.StartInProgress) ||
                 (runStep && in.ProgNo < in.ProgStepCount && (k || in.StepPauses));
     h[rcPrior] = manual || (runStep && in.ProgNo > 1 && !in.PrevStepIsNullRow && in.PriorEnabled && in.StepPauses);
     // Only a halt on a null row is restarted from here (with "GO:"), a step the projector runs is not.

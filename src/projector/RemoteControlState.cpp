@@ -44,7 +44,6 @@ void TRemoteControlState::BeginShowing(const TShowingStart& start)
     UnansweredSince.reset();
     HeardProgNo = -1;
     HeardAt.reset();
-    HeardSince.reset();
     HeardOtherAt.reset();
     EndInProgress = false;
     StartInProgress = false;

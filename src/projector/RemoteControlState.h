@@ -112,12 +112,13 @@ public:
     // answers), and for so long that the user has been told (ProjectorSilent) until it answers.
     std::optional<TClock::TimePoint> UnansweredSince;
     bool ProjectorSilent = false;
-    // The step the projector last reported to the runner, when the runner asked for that report
-    // and for the first report of the step, and when it asked for the report before, which
-    // showed another step: the projector came to the step after that (none: nothing heard in
-    // this showing, or no report before).
+    // The step the projector last reported to the runner and when the runner asked for that
+    // report (none: nothing heard in this showing, or a query since got no report); and when it
+    // asked for the report before the step's first one, which showed another step, where that
+    // report answered the query just before: the projector came to the step after that (none:
+    // not known when it came).
     int HeardProgNo = -1;
-    std::optional<TClock::TimePoint> HeardAt, HeardSince, HeardOtherAt;
+    std::optional<TClock::TimePoint> HeardAt, HeardOtherAt;
     bool FocusKeyHeld = false;      // the mouse holds a focus key down: the focus command repeats
     bool FullView = true;           // the whole window, not the compact view
     bool SimulateScreen = false;    // simulation with the screen simulation window

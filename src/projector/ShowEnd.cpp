@@ -36,6 +36,17 @@ void TShowEnd::EndSlideShow()
     View->DefaultCursor();
 }
 
+void TShowEnd::FadeOutForLostLink()
+{
+    TRemoteControl& rc = Stepping.Control;
+    const TRemoteControlState& s = rc.State;
+    if (s.Mode != rmProgram || (s.ShowState != stRunning && s.ShowState != stPaused) || !rc.View->AudioPlayerVisible())
+        return;
+    // The end that follows finds them faded (or fading) and waits for nothing more.
+    for (int track = s.FirstAudioTrack; track <= s.LastAudioTrack; ++track)
+        View->EndTrack(track);
+}
+
 void TShowEnd::EndForLostLink()
 {
     TRemoteControlState& s = Stepping.Control.State;
@@ -101,12 +112,11 @@ void TShowEnd::EndRun()
         }
         s.AwaitSlideEntry = false;
         // The projector stands ended from "EN" on, as good as a report of 0 asked then: a show
-        // started at it during the end is in its step for no longer than since then, whatever
-        // step it stood at before.
+        // started at it right after the end came to its step since then, whatever step it stood
+        // at before.
         if (s.HeardProgNo != 0) {
-            s.HeardOtherAt = s.HeardAt;
+            s.HeardOtherAt.reset();
             s.HeardProgNo = 0;
-            s.HeardSince = endSent;
         }
         s.HeardAt = endSent;
     }

@@ -61,6 +61,9 @@ public:
     void EndSlideShow();
     // The Memo key with a live-edit code (TLiveEditCode).
     void LiveEdit(std::uint8_t code);
+    // The projector link is gone: the tracks of a running or paused program run fade out at
+    // once, while the user is told of the loss and before the run ends.
+    void FadeOutForLostLink();
     // The projector link is gone: a running or paused program run ends as through End (nothing
     // goes out any more), and live mode forgets the slot the projector held, so the window may
     // close.

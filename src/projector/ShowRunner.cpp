@@ -76,8 +76,10 @@ void TShowRunner::NoteStep(int progNo, TClock::TimePoint asked)
 {
     TRemoteControlState& s = Stepping.Control.State;
     if (progNo != s.HeardProgNo) {
-        s.HeardOtherAt = s.HeardAt;
-        s.HeardSince = asked;
+        // The projector came to this step after the report before, which showed another step,
+        // when that report answered the query just before this one, and not long before it.
+        const bool reportJustBefore = s.HeardAt && asked - *s.HeardAt <= std::chrono::milliseconds(EntryKnownWithinMs);
+        s.HeardOtherAt = reportJustBefore ? s.HeardAt : std::nullopt;
         s.HeardProgNo = progNo;
     }
     s.HeardAt = asked;
@@ -86,12 +88,9 @@ void TShowRunner::NoteStep(int progNo, TClock::TimePoint asked)
 double TShowRunner::StepRunMost() const
 {
     const TRemoteControlState& s = Stepping.Control.State;
-    // Since the report before, which showed another step; without one, at least since the step
-    // was first heard.
-    const std::optional<TClock::TimePoint> since = s.HeardOtherAt ? s.HeardOtherAt : s.HeardSince;
-    if (!since)
+    if (!s.HeardOtherAt)
         return 0.0;
-    return std::max(0.0, std::chrono::duration<double>(Stepping.Clock->Now() - *since).count());
+    return std::max(0.0, std::chrono::duration<double>(Stepping.Clock->Now() - *s.HeardOtherAt).count());
 }
 
 int TShowRunner::Ask(int (TSerial::*query)(bool*))
@@ -111,9 +110,14 @@ void TShowRunner::NoteAnswer(bool answered, TClock::TimePoint asked)
         ForgetSilence();
         return;
     }
+    // A query that got no report (no answer, a garbled one, the link held elsewhere) leaves a
+    // gap: a step first reported after it may have been entered at any time since the report
+    // before. A report noted since the query was asked (an accepted "EN") stands.
+    const TLinkError error = s.Serial->LastError();
+    if (error != leNone && !(s.HeardAt && *s.HeardAt >= asked))
+        s.HeardAt.reset();
     // Only silence counts: a query that asked nothing (a show end) or lost the port says nothing
     // about the projector.
-    const TLinkError error = s.Serial->LastError();
     if (error != leNoAnswer && error != leDeadline)
         return;
     if (!s.UnansweredSince)
@@ -258,10 +262,11 @@ void TShowRunner::TakeOver(const std::function<bool()>& endedMeanwhile)
     fadeOutInStep_ = 0;
     ShowElapsedTime();
     // The sound as at a start from here at that step: a track that an earlier step started plays
-    // on from its place, once the step's slide is in. Where the runner heard of the start only
-    // late (a link silent for a while), the projector may have stood at the step since the
-    // report before, which showed another step: a track that starts at once starts that far into
-    // the step, never behind the projector.
+    // on from its place, once the step's slide is in. Where the report before, just one query
+    // earlier, showed another step, the projector came to the step since then: a track that
+    // starts at once starts that far into the step, never behind the projector and at most a
+    // query ahead. Where nothing tells when it came (a silent link before the report, no report
+    // before it), the track starts at the step's own place.
     const double alreadyRun = StepRunMost();
     if (Stepping.Control.View->AudioPlayerVisible())
         for (int track = s.FirstAudioTrack; track <= s.LastAudioTrack && !endedMeanwhile(); ++track)

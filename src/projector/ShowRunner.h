@@ -82,6 +82,10 @@ public:
     // long enough for a projector busy with a magazine, short enough that a show does not run on
     // unwatched. The queries go on meanwhile; the first answer takes the notice away.
     static constexpr int SilenceReportMs = 5000;
+    // Two reports this far apart at most are neighbours (a tick and its query, with room for a
+    // busy moment): a step that the later one shows first was entered between them. Further
+    // apart, nothing tells when the projector came to the step.
+    static constexpr int EntryKnownWithinMs = 1000;
     static QString ProjectorSilentText();
 
 private:
@@ -106,9 +110,9 @@ private:
     void ForgetSilence();
     // The projector reported this step to a query asked at that time.
     void NoteStep(int progNo, TClock::TimePoint asked);
-    // How long the projector may have stood at the step it reports now, as far as the runner
-    // heard: since it asked for the report before, which showed another step (without one, since
-    // the step was first heard; 0 when nothing was).
+    // How long the projector may have stood at the step it reports now: since the runner asked
+    // for the report before, which showed another step, where that report answered the query
+    // just before; 0 where it cannot tell (the step's own place).
     double StepRunMost() const;
     bool LinkLost() const;
     bool NormalAudio(int n, int track);

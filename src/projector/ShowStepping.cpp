@@ -277,6 +277,10 @@ void TShowStepping::GoNext()
     // Next restarts it at once, as it would after that tick.
     const bool halted = s.ShowState == stRunning &&
                         (s.ProgNo == 0 || (s.HaltedAtNullRow && Control.Tables.IsNullRow(s.ProgNo)));
+    // A start lets events through while it waits for the projector: a Next among them belongs to
+    // that start and starts nothing more.
+    if (s.StartInProgress)
+        return;
     if (s.ShowState == stReady || s.ShowState == stEnded || halted)
         StartShow();
     else if (Control.Document.TimelineCheckDone() && s.ShowState == stRunning && s.ProgNo < s.ProgStepCount)
@@ -377,12 +381,21 @@ void TShowStepping::StartShow()
         View->EnableControls();
     });
     const int endsBefore = s.EndCount;
-    // An End key let through by the start's prompts and queries has ended the run (and this
-    // start with it): nothing more goes out, no sound starts.
+    // End stops the start at any moment: once it has ended the run (and this start with it),
+    // nothing more is asked or sent and no sound starts. The exchanges with the projector do not
+    // let events through, so an End key given during one is let through after it, before the
+    // next goes out.
     const auto endedMeanwhile = [&] { return s.EndCount != endsBefore; };
+    const auto endGiven = [&] {
+        if (s.Connected)
+            Control.View->ProcessMessages();
+        return endedMeanwhile();
+    };
     View->TickerRebuild();
-    if (s.Connected && s.Serial && s.Serial->QueryStatus() == psReady)
-        Control.PCModeOn();
+    if (s.Connected && s.Serial && s.Serial->QueryStatus() == psReady && !endGiven())
+        Control.PCModeOn(endGiven);
+    if (endGiven())
+        return;
     View->ClearTimelineSelection();
     View->SetOKEnabled(false);
 
@@ -419,15 +432,16 @@ void TShowStepping::StartShow()
             View->SetStartEdits(shown);
         }
     }
-    if (endedMeanwhile())
+    // The prompts' own event loops may have run an end.
+    if (endGiven())
         return;
     s.ProgNo = s.StartProgNo;
     SendBrightness(t.GetBrightness(s.ProgNo));
-    if (endedMeanwhile())
+    if (endGiven())
         return;
     Send(NumberCommand("GZ:", s.ProgNo));
     if (s.Connected && s.Serial) {
-        if (endedMeanwhile() || StatusRefused())
+        if (endGiven() || StatusRefused() || endGiven())
             return;
         const int reported = s.Serial->QueryProgNo();
         // The query let an End key through, which ended the run just started: it stays ended.
@@ -445,7 +459,8 @@ void TShowStepping::StartShow()
     if (Control.View->AudioPlayerVisible()) {
         for (int track = s.FirstAudioTrack; track <= s.LastAudioTrack; ++track)
             View->ResetLastExecutedStep(track);
-        for (int track = s.FirstAudioTrack; track <= s.LastAudioTrack; ++track)
+        // A track waiting for the slide asks the projector, which lets an End key through.
+        for (int track = s.FirstAudioTrack; track <= s.LastAudioTrack && !endedMeanwhile(); ++track)
             View->StartTrackAtStep(s.ProgNo, track, 0.0);
     }
     View->StopBlinkTimer();

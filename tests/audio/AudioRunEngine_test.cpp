@@ -248,10 +248,12 @@ TEST_F(TRunEngineTest, ARunAfterAnAudioPauseWaitsAtThePausesPlace)
     EXPECT_NEAR(Position(0), 20.0 - 6.0, 2 * Frame);
 }
 
-// A run taken over late (the remote control heard of it only after a silent link): the projector
-// may have stood at its step for a while, so a track that starts at once starts that far into
-// the step, no further than the step's dissolve and standing time; a track that waits for the
-// step's slide starts at the step's place when it enters.
+// A run taken over late (the remote control learned only after a while that the projector was
+// started): the projector may have stood at its step for a while, so a track that starts at once
+// starts that far into the step, no further than the step's dissolve and standing time where the
+// step is timed; a step that waits (its pause, a sync point of the next step), as the graph
+// classes it, has no such bound. A track that waits for the step's slide starts at the step's
+// place when it enters.
 TEST_F(TRunEngineTest, ARunLearnedOfLateStartsWhereTheProjectorMayHaveGot)
 {
     Attach(1, 0, QStringLiteral("a.wav"), 60.1);
@@ -263,15 +265,19 @@ TEST_F(TRunEngineTest, ARunLearnedOfLateStartsWhereTheProjectorMayHaveGot)
     TTimelineGraph graph(source);
     StepsTenSecondsApart(graph, 6); // T1(n) = 10 (n - 1)
     RunView.Graph = &graph;
+    enum TWait { wNone, wPause, wSyncPointNext };
     const struct {
         const char* name;
         int step, code;      // the step the run starts at; the file step's function
         double alreadyRun;
         bool slideIn;        // with the slide gate: the step's slide is in at once
         double position;
+        TWait wait = wNone;  // what step 3 waits for
     } cases[] = {
         {"at a later step", 3, 1, 6.0, true, 26.0},
         {"no further than the step's dissolve and standing time", 3, 1, 30.0, true, 28.0},
+        {"a step with its pause has no such bound", 3, 1, 30.0, true, 50.0, wPause},
+        {"a step before a sync point has no such bound", 3, 1, 30.0, true, 50.0, wSyncPointNext},
         {"at the file's step, Ton ein", 1, 1, 3.0, true, 3.0},
         {"at the file's step, Ton einblenden", 1, 5, 3.0, true, 3.0},
         {"in time", 3, 1, 0.0, true, 20.0},
@@ -281,6 +287,8 @@ TEST_F(TRunEngineTest, ARunLearnedOfLateStartsWhereTheProjectorMayHaveGot)
         SCOPED_TRACE(k.name);
         Tracks.CloseAudioFile(0);
         Tracks.Channels[0].LastExecutedStep = 0;
+        Set(3, QStringLiteral("Pause"), k.wait == wPause);
+        Set(4, Field("AudioSyncPoint", 0), k.wait == wSyncPointNext ? QVariant(SecondsToDateTime(45.0)) : QVariant());
         Function(1, 0, k.code);
         RunView.Linked = RunView.SlideEntry = true;
         RunView.Prev = 0;

@@ -58,11 +58,12 @@ TEST(RemoteControlControls, ProgramModeBeforeAndAfterTheTransfer)
     in.MagTypeMix = 15;
     EXPECT_TRUE(DecideControlStates(in).RadioStartSlideNoAbs);
 
-    // A start under way, after a transfer or after an end: End can stop it.
+    // A start under way, after a transfer or after an end: End can stop it, Next cannot start it
+    // again.
     for (const TShowState state : {stReady, stEnded}) {
         in = ProgramMode(state);
         in.StartInProgress = true;
-        EXPECT_EQ(Spots(DecideControlStates(in)), (std::vector<int>{rcFocusForward, rcFocusBackward, rcEnd, rcNext}))
+        EXPECT_EQ(Spots(DecideControlStates(in)), (std::vector<int>{rcFocusForward, rcFocusBackward, rcEnd}))
             << int(state);
     }
 }

@@ -62,6 +62,9 @@ public:
     {
         Player << QStringLiteral("start %1 %2").arg(n).arg(track);
         AlreadyRun.push_back(alreadyRun);
+        // A track that waits for the step's slide asks the projector for it.
+        if (AskSlide && State.Serial)
+            State.Serial->QuerySlideNoAbs();
     }
     void ExecuteAudioFunction(int n, int track) override
     {
@@ -70,7 +73,7 @@ public:
     }
     void TickerUpdate(int n) override { Ticker.push_back(n); }
     // TRemoteControlView
-    void ProcessMessages() override {}
+    void ProcessMessages() override { QCoreApplication::processEvents(); }
     bool AudioPlayerVisible() override { return PlayerVisible; }
     // TShowEndView
     void ShowSlotStatus(std::optional<int> m, std::optional<int> s) override
@@ -110,7 +113,7 @@ public:
     std::array<int, 3> Status{-2, -2, -2};
     QString Elapsed = QStringLiteral("00:00:00");
     bool MainTimer = true, BlinkTimer = true, Curves = false, PlayerVisible = false;
-    bool Fatal = false, Blink = false, EndButtonOff = false, Hint = false, GeneralDialogs = false;
+    bool Fatal = false, Blink = false, EndButtonOff = false, Hint = false, GeneralDialogs = false, AskSlide = false;
     bool Loaded[2] = {false, false};
     std::set<std::pair<int, int>> SyncNext;
     QStringList Player;
@@ -683,6 +686,153 @@ TEST_F(ShowRunner, EndDuringAStartStopsTheStart)
     EXPECT_EQ(dialogs.Shown().size(), 2u);
 }
 
+// End given at any moment of a start from the PC stops the start there: during any of its
+// exchanges with the projector (the status and PC mode first, the brightness, "GZ:", the status
+// after it, its "AZ", a track's "AB") or while its magazine prompt stands. The exchange under way
+// runs to its end; then only the end's own exchanges follow ("EN", its status, PC mode on):
+// nothing more is asked or sent, no prompt comes, no track starts, the projector stands ended.
+TEST_F(ShowRunner, EndAtAnyMomentOfAStartStopsIt)
+{
+    Connect(1);
+    view.PlayerVisible = true;
+    view.GeneralDialogs = true;
+    view.Hint = true;
+    view.AskSlide = true;
+    const QString prompt = QStringLiteral("Bitte Magazin-Nr. 1 ansetzen!");
+    const auto startAtStep1 = [&] {
+        remote.ShowState = stReady;
+        remote.ProgNo = 0;
+        view.Edits.Kind = TStartNumberKind::ProgNo;
+        view.Edits.ProgNo = 1;
+        view.Player.clear();
+        monitor.clear();
+        stepping.GoNext();
+    };
+
+    // A start left alone, and the end of the run it started: what each asks, in order.
+    dialogs.Answer(mrOk, prompt);
+    startAtStep1();
+    ASSERT_EQ(remote.ShowState, stRunning);
+    const QStringList start = SentCommands(monitor);
+    monitor.clear();
+    dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
+    end.EndSlideShow();
+    const QStringList ending = SentCommands(monitor);
+    ASSERT_EQ(ending.first(), QStringLiteral("EN"));
+    const QString status = QStringLiteral("Projektor-Status?");
+    const QStringList brightness = start.filter(QRegularExpression(QStringLiteral("^SL:")));
+    ASSERT_EQ(brightness.size(), 1) << start.join(u' ').toStdString();
+    const QString sl = brightness.first();
+    // "GZ:" is polled for its status, then the start asks the status once: the last one before "AZ".
+    const int statusAfterGz = int(start.indexOf(QStringLiteral("AZ"))) - 1;
+    ASSERT_EQ(start[statusAfterGz], status);
+
+    const struct {
+        const char* moment;
+        QString at;  // the End key comes with this exchange (its n-th line of that text) ...
+        int nth;
+        bool byPrompt; // ... or while the magazine prompt stands
+        int next;      // the start's exchange that the end comes before (its index in `start`)
+    } cases[] = {
+        {"the first status query", status, 1, false, int(start.indexOf(QStringLiteral("PE")))},
+        {"PC mode on", QStringLiteral("PE"), 1, false, int(start.indexOf(QStringLiteral("MOT")))},
+        {"the operation mode", QStringLiteral("MOT"), 1, false, int(start.indexOf(sl))},
+        {"the magazine prompt", {}, 0, true, int(start.indexOf(sl))},
+        {"the brightness", sl, 1, false, int(start.indexOf(QStringLiteral("GZ:001")))},
+        {"the start's step", QStringLiteral("GZ:001"), 1, false, statusAfterGz},
+        {"the status after it", status, int(start.mid(0, statusAfterGz + 1).count(status)), false,
+         int(start.indexOf(QStringLiteral("AZ")))},
+        {"the step's query", QStringLiteral("AZ"), 1, false, int(start.indexOf(QStringLiteral("AB")))},
+        {"the first track's slide query", QStringLiteral("AB"), 1, false,
+         int(start.indexOf(QStringLiteral("AB"), start.indexOf(QStringLiteral("AB")) + 1))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moment);
+        ASSERT_GT(c.next, 0) << start.join(u' ').toStdString();
+        // The End key, given as the user gives it: into the window's queue of events.
+        const auto giveEnd = [this] {
+            QMetaObject::invokeMethod(qApp, [this] { end.EndSlideShow(); }, Qt::QueuedConnection);
+        };
+        int lines = 0;
+        bool given = false;
+        serial.MonitorSink = [&](const QString& line) {
+            monitor << line;
+            if (!c.byPrompt && line.startsWith(QLatin1String(" >> ")) && line.mid(4) == c.at && ++lines == c.nth) {
+                given = true;
+                giveEnd();
+            }
+        };
+        dialogs.OnShown([&](const TMessageDlgRequest& r) {
+            if (c.byPrompt && r.Text == prompt) {
+                given = true;
+                giveEnd();
+            }
+        });
+        // The prompt comes only where the End key comes after it.
+        if (c.byPrompt || c.next > int(start.indexOf(sl)))
+            dialogs.Answer(mrOk, prompt);
+        dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
+        startAtStep1();
+        dialogs.OnShown(nullptr);
+        ASSERT_TRUE(given) << "the End key did not come";
+        EXPECT_EQ(dialogs.Pending(), 0);
+        EXPECT_EQ(SentCommands(monitor), start.mid(0, c.next) + ending) << SentCommands(monitor).join(u' ').toStdString();
+        EXPECT_EQ(remote.ShowState, stEnded);
+        EXPECT_FALSE(remote.EndInProgress);
+        EXPECT_FALSE(remote.StartInProgress);
+        EXPECT_FALSE(sim.Report().Running);
+        // No track starts once the end has stopped them.
+        const qsizetype ended = view.Player.indexOf(QStringLiteral("end track 0"));
+        ASSERT_GE(ended, 0) << view.Player.join(u',').toStdString();
+        EXPECT_TRUE(view.Player.mid(ended).filter(QRegularExpression(QStringLiteral("^(start|execute)"))).isEmpty())
+            << view.Player.join(u',').toStdString();
+    }
+    serial.MonitorSink = [this](const QString& line) { monitor << line; };
+}
+
+// A second Next while the start waits for the projector (the user pressing Space again) starts
+// nothing more: the line carries the one start, and the run stands at its step.
+TEST_F(ShowRunner, ASecondNextDuringAStartStartsNothingMore)
+{
+    Connect(1);
+    view.PlayerVisible = true;
+    view.GeneralDialogs = true;
+    const auto startAtStep1 = [&] {
+        remote.ShowState = stReady;
+        remote.ProgNo = 0;
+        view.Edits.Kind = TStartNumberKind::ProgNo;
+        view.Edits.ProgNo = 1;
+        monitor.clear();
+        stepping.GoNext();
+    };
+    startAtStep1();
+    ASSERT_EQ(remote.ShowState, stRunning);
+    const QStringList start = SentCommands(monitor);
+    dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
+    end.EndSlideShow();
+
+    for (const QString& at : {QStringLiteral("PE"), QStringLiteral("MOT"), QStringLiteral("GZ:001")}) {
+        SCOPED_TRACE(at.toStdString());
+        bool given = false;
+        serial.MonitorSink = [&](const QString& line) {
+            monitor << line;
+            if (!given && line.startsWith(QLatin1String(" >> ")) && line.mid(4) == at) {
+                given = true;
+                QMetaObject::invokeMethod(qApp, [this] { stepping.GoNext(); }, Qt::QueuedConnection);
+            }
+        };
+        startAtStep1();
+        ASSERT_TRUE(given);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(SentCommands(monitor), start) << SentCommands(monitor).join(u' ').toStdString();
+        EXPECT_EQ(remote.ShowState, stRunning);
+        EXPECT_FALSE(remote.StartInProgress);
+        serial.MonitorSink = [this](const QString& line) { monitor << line; };
+        dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
+        end.EndSlideShow();
+    }
+}
+
 // "Ende der Dia-Show!" stands until the user reads it, and the runner follows the projector all
 // the while, whether End was pressed or the projector's own end ended the run: a show started
 // at the projector's own remote control meanwhile is taken over at the next tick, its tracks
@@ -740,10 +890,13 @@ TEST_F(ShowRunner, WhileTheEndsMessageStandsTheProjectorIsFollowed)
     }
 }
 
-// A show started at the projector's own remote control while the projector did not answer is
-// learned of only when it answers again: the projector may have stood at the step since the
-// last report that showed it elsewhere, and the take-over starts the tracks as far into the step
-// (a take-over at the next tick: one tick into it).
+// A show started at the projector's own remote control is taken over with its tracks at the step
+// the projector reports. Where the report before, one query earlier, showed another step, the
+// projector came to the step since then: the tracks start that far into it (a take-over at the
+// next tick: one tick into it), never behind the projector and no more than a query ahead. Where
+// nothing tells when it came (no report before the step, a silent or garbled link before the
+// report, reports far apart), the tracks start at the step's own place. The silences are those a
+// user met: no answer for S seconds before the start at step 3, the link back D seconds after it.
 TEST_F(ShowRunner, AShowLearnedOfLateStartsItsTracksWhereTheProjectorMayHaveGot)
 {
     Connect(1);
@@ -755,29 +908,55 @@ TEST_F(ShowRunner, AShowLearnedOfLateStartsItsTracksWhereTheProjectorMayHaveGot)
         reopened = serial.OpenProjectorPort(QStringLiteral("COM1"));
     ASSERT_TRUE(reopened);
     view.PlayerVisible = true;
+    enum TFault { fNone, fSilent, fGarbled };
     const struct {
         const char* name;
-        int silentMs;
+        bool reportBefore; // the projector was asked before the start
+        TFault fault;      // what it answered from `beforeMs` before the start until `afterMs` after it
+        int beforeMs, afterMs;
         double alreadyRun;
-    } cases[] = {{"heard at once", 0, 0.25}, {"heard after 6 s of silence", 6000, 6.25}};
+    } cases[] = {
+        {"no report before the step", false, fNone, 0, 250, 0.0},
+        {"heard at the next tick", true, fNone, 0, 250, 0.25},
+        {"heard at a late tick", true, fNone, 0, 750, 0.75},
+        {"reports too far apart", true, fNone, 0, 1500, 0.0},
+        {"silent 1,1 s before, back 6,3 s after", true, fSilent, 1100, 6300, 0.0},
+        {"silent 5,1 s before, back 3,1 s after", true, fSilent, 5100, 3100, 0.0},
+        {"silent 4,1 s before, back 4,1 s after", true, fSilent, 4100, 4100, 0.0},
+        {"silent at the tick after the start", true, fSilent, 0, 500, 0.0},
+        {"a garbled answer at the tick after the start", true, fGarbled, 0, 500, 0.0},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         remote.ShowState = stEnded;
-        Tick();
-        ASSERT_EQ(remote.ProgNo, 0);
-        if (c.silentMs > 0)
-            sim.SetSilent(true);
+        if (c.reportBefore) {
+            Tick();
+            ASSERT_EQ(remote.ProgNo, 0);
+        }
+        const auto fault = [&](bool on) {
+            if (c.fault == fSilent)
+                sim.SetSilent(on);
+            else if (c.fault == fGarbled)
+                sim.SetGarbage(on);
+        };
+        fault(true);
+        if (c.beforeMs > 0)
+            Tick(c.beforeMs);
         sim.RemoteStart(3);
-        for (int ms = 0; ms < c.silentMs; ms += 1000)
-            Tick(1000);
-        EXPECT_EQ(remote.ShowState, stEnded);
-        sim.SetSilent(false);
+        if (c.fault != fNone) {
+            // Asked while it does not answer, then answering again at the next tick.
+            Tick(c.afterMs - 250);
+            EXPECT_EQ(remote.ShowState, stEnded);
+            fault(false);
+        }
         view.Player.clear();
         view.AlreadyRun.clear();
-        Tick();
+        Tick(c.fault != fNone ? 250 : c.afterMs);
         ASSERT_EQ(remote.ShowState, stRunning);
         EXPECT_EQ(view.Player, (QStringList{"reset 0", "reset 1", "start 3 0", "start 3 1"}));
-        EXPECT_EQ(view.AlreadyRun, (std::vector<double>{c.alreadyRun, c.alreadyRun}));
+        ASSERT_EQ(view.AlreadyRun.size(), 2u);
+        EXPECT_NEAR(view.AlreadyRun[0], c.alreadyRun, 1e-9);
+        EXPECT_NEAR(view.AlreadyRun[1], c.alreadyRun, 1e-9);
         serial.SendCommand(QByteArrayLiteral("EN"));
     }
 }

@@ -821,6 +821,7 @@ void TFormRemoteControl::HoldForLostLink()
         return;
     MainTimer->stop();
     FadeOutInTimer->stop();
+    Ending.FadeOutForLostLink();
     RefreshTicker();
 }
 

@@ -239,8 +239,8 @@ public:
     void BitBtnTransferProjectorTimelineClick() { ReadBack.ReadProjectorProgram(); }
 
     // ---- a lost projector link ----
-    // While the user reads of the loss: the timers stop, nothing asks the projector, and the
-    // ticker no longer invites a start.
+    // While the user reads of the loss: the timers stop, nothing asks the projector, the run's
+    // sound fades out and the ticker no longer invites a start.
     void HoldForLostLink();
     // A showing that needs the link (manual, live, program mode) ends what it ran and closes;
     // a transfer or an end still under way finishes first.

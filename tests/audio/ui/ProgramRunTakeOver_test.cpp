@@ -20,14 +20,17 @@
 #include "common/ui/AsTheUser.h"
 #include "common/ui/RemoteControlWindowSetup.h"
 #include "files/ShowSession.h"
+#include "projector/ProjectorActivation.h"
 #include "projector/Serial.h"
 #include "projector/ui/FormRemoteControl.h"
 #include "projector/ui/FormTimelineInfo.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -244,9 +247,11 @@ TEST_F(TProgramRunTakeOver, WhileTheEndsMessageStandsAShowStartedAtTheProjectorI
     ExpectEnded(messages);
 }
 
-// A second run started with Space after End, and End given while the projector answers the
-// start's query for its step: the start stops there. "EN" follows "GZ:" once, "Ende der Dia-Show!"
-// comes once, and no track sounds.
+// A second run started with Space after End, and End given as a key to the focused window while
+// the start talks to the projector: at its first exchange (PC mode on), while the start step's
+// brightness goes out, and while the projector answers the start's query for its step. The start
+// stops there: the exchange under way ends, then only the end's own ("EN", PC mode on) go out,
+// "Ende der Dia-Show!" comes once, the magazine prompt never after End, and no track sounds.
 TEST_F(TProgramRunTakeOver, EndWhileASecondRunStartsStopsIt)
 {
     ASSERT_TRUE(OpenRemoteControl(W));
@@ -255,34 +260,84 @@ TEST_F(TProgramRunTakeOver, EndWhileASecondRunStartsStopsIt)
     size_t messages = dialogs.Shown().size();
     ClickHotSpot(*R, rcEnd);
     ExpectEnded(messages);
+    // "Hinweis für Magazinwechsel anzeigen" on: a start asks for the magazine.
+    QCheckBox* hint = R->CheckBoxDispMagChangeHint;
+    QTest::mouseClick(hint, Qt::LeftButton, {}, QPoint(8, hint->height() / 2));
+    ASSERT_TRUE(hint->isChecked());
+    const QString prompt = QStringLiteral("Bitte Magazin-Nr. 1 ansetzen!");
 
-    // The End key comes with the start's "AZ", to the window that holds the focus.
-    bool endKey = true;
-    W.SerialLink->MonitorSink = [&](const QString& line) {
-        monitor << line;
-        if (endKey && line == QLatin1String(" >> AZ") && S.StartInProgress) {
-            endKey = false;
-            if (QWidget* focused = QApplication::focusWidget())
-                QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier));
-        }
-    };
+    const struct {
+        const char* moment;
+        const char* at;     // the End key comes with the first command beginning so
+        bool prompted;      // the magazine prompt came before it
+    } cases[] = {{"PC mode on", "PE", false}, {"the brightness", "SL:", true}, {"the step's query", "AZ", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moment);
+        // The End key comes with that exchange, to the window that holds the focus.
+        bool endKey = true;
+        W.SerialLink->MonitorSink = [&](const QString& line) {
+            monitor << line;
+            if (endKey && line.startsWith(QLatin1String(" >> ") + QLatin1String(c.at)) && S.StartInProgress) {
+                endKey = false;
+                if (QWidget* focused = QApplication::focusWidget())
+                    QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier));
+            }
+        };
+        if (c.prompted)
+            dialogs.Answer(mrOk, prompt);
+        dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
+        messages = dialogs.Shown().size();
+        monitor.clear();
+        ASSERT_TRUE(KeyToFocus(Qt::Key_Space));
+        ASSERT_FALSE(endKey) << "the start asked nothing";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.Pending() == 0; }, 10000));
+        EXPECT_EQ(dialogs.Shown().size(), messages + (c.prompted ? 2 : 1));
+        EXPECT_EQ(dialogs.Shown().back().Text, QStringLiteral("Ende der Dia-Show!"));
+        EXPECT_EQ(S.ShowState, stEnded);
+        const QStringList sent = SentCommands(monitor, false);
+        qsizetype at = 0;
+        while (at < sent.size() && !sent[at].startsWith(QLatin1String(c.at)))
+            ++at;
+        ASSERT_LT(at, sent.size()) << sent.join(u' ').toStdString();
+        EXPECT_EQ(sent.mid(at + 1, 3), (QStringList{"EN", "PE", "MOT"})) << sent.join(u' ').toStdString();
+        EXPECT_EQ(sent.count(QStringLiteral("EN")), 1) << sent.join(u' ').toStdString();
+        EXPECT_TRUE(sent.mid(at + 1).filter(QRegularExpression(QStringLiteral("^(SL|GZ):"))).isEmpty())
+            << sent.join(u' ').toStdString();
+
+        // The projector stands ended: asked on, nothing taken over, nothing sounds.
+        PastSlideEntry();
+        ExpectAsked(stEnded);
+        EXPECT_FALSE(player->IsTrackPlaying(0));
+        W.SerialLink->MonitorSink = [this](const QString& line) { monitor << line; };
+    }
+}
+
+// The projector's link drops while the run's track sounds: the sound fades out as soon as the
+// loss is found, while "Die Verbindung zum Projektor ... ist abgebrochen!" stands, not only once
+// the user has answered it; then the run ends with its own message and the window closes.
+TEST_F(TProgramRunTakeOver, ALostLinkFadesTheSoundBeforeItsMessageIsAnswered)
+{
+    ASSERT_TRUE(OpenRemoteControl(W));
+    ASSERT_NO_FATAL_FAILURE(TransferAndStart());
+    const QString lost = TProjectorActivation::PortLostText(QStringLiteral("COM1"));
+    bool fadingAtMessage = false, silentUnderMessage = false;
+    dialogs.OnShown([&](const TMessageDlgRequest& r) {
+        if (r.Text != lost)
+            return;
+        fadingAtMessage = player->Channels[0].FadingOutToStop;
+        // The fade-out (2,5 s) runs to its end while the message stands.
+        silentUnderMessage = QTest::qWaitFor([&] { return !player->IsTrackPlaying(0); }, 8000);
+    });
+    dialogs.Answer(mrOk, lost);
     dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
-    messages = dialogs.Shown().size();
-    monitor.clear();
-    ASSERT_TRUE(KeyToFocus(Qt::Key_Space));
-    ASSERT_FALSE(endKey) << "the start asked nothing";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.Pending() == 0; }, 10000));
-    EXPECT_EQ(dialogs.Shown().size(), messages + 1);
+    sim.Drop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !R->isVisible(); }, 20000));
+    dialogs.OnShown(nullptr);
+    EXPECT_EQ(dialogs.Pending(), 0);
+    EXPECT_TRUE(fadingAtMessage) << "the track did not fade when the loss was found";
+    EXPECT_TRUE(silentUnderMessage) << "the track played on under the message";
     EXPECT_EQ(S.ShowState, stEnded);
-    const QStringList sent = SentCommands(monitor, false);
-    const int gz = int(sent.indexOf(QStringLiteral("GZ:001")));
-    ASSERT_GE(gz, 0) << sent.join(u' ').toStdString();
-    EXPECT_EQ(sent.mid(gz).count(QStringLiteral("EN")), 1) << sent.join(u' ').toStdString();
-
-    // The projector stands ended: asked on, nothing taken over, nothing sounds.
-    PastSlideEntry();
-    ExpectAsked(stEnded);
-    EXPECT_FALSE(player->IsTrackPlaying(0));
+    EXPECT_FALSE(player->IsTrackLoaded(0));
 }
 
 } // namespace
