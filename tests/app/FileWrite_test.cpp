@@ -3,6 +3,7 @@
 #include "app/DiskAnswer.h"
 #include "app/FileWrite.h"
 
+#include "common/FilePermissions.h"
 #include "common/FullDisk.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -299,4 +301,98 @@ TEST(FileWrite, OnlyAFileThatMustSurviveACrashWaitsForTheDisk)
         EXPECT_EQ(steps, c.Steps);
         EXPECT_EQ(Read(path), "new");
     }
+}
+
+// A file the user marked read-only is refused, as Qt's QSaveFile refuses it, with a reason that
+// says so: its bytes, its mode and the folder stay as they were, also behind a link and for a user
+// (the administrator among them) whom the permissions would not stop.
+TEST(FileWrite, AFileMarkedReadOnlyIsRefusedAndKeepsItsBytes)
+{
+    struct Case {
+        const char* Name;
+        mode_t Mode;
+        uid_t Owner;     // another user's file, which this user may read but not write
+        bool ThroughLink;
+    };
+    const Case cases[] = {
+        {"read-only for everyone", 0444, 0, false},
+        {"readable by the owner alone", 0400, 0, false},
+        {"another user's", 0644, 4242, false},
+        {"read-only behind a link", 0444, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("show.cvl");
+        Write(file, "the user's show");
+        const QString name = c.ThroughLink ? dir.filePath("link.cvl") : file;
+        if (c.ThroughLink)
+            Link("show.cvl", name);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.Mode), 0);
+        if (c.Owner != 0)
+            ASSERT_EQ(::chown(QFile::encodeName(file).constData(), c.Owner, c.Owner), 0);
+        const QStringList before = Names(dir.path());
+        // Tests may run as root: another user's file stops only a user without the administrator's
+        // powers, a file no one may write stops everyone.
+        std::optional<TFilePermissionsApply> permissions;
+        if (c.Owner != 0)
+            permissions.emplace();
+        EXPECT_TRUE(IsMarkedReadOnly(name));
+        TReplacingFile out(name);
+        EXPECT_FALSE(out.Open());
+        EXPECT_EQ(out.Error(), ReadOnlyFileError);
+        EXPECT_EQ(ReplaceFileBytes(name, "new bytes"), ReadOnlyFileError);
+        EXPECT_EQ(Read(file), "the user's show");
+        EXPECT_EQ(Names(dir.path()), before) << "a temporary file was left";
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.Mode);
+    }
+    EXPECT_EQ(FileWriteFailedText("/x/show.cvl", ReadOnlyFileError),
+              QStringLiteral("Die Datei \"/x/show.cvl\" konnte nicht weggeschrieben werden!\n\nDie Datei ist schreibgeschützt."));
+    // A file the user may write is replaced, whatever else may write it.
+    QTemporaryDir dir;
+    Write(dir.filePath("a.txt"), "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath("a.txt")).constData(), 0600), 0);
+    EXPECT_FALSE(IsMarkedReadOnly(dir.filePath("a.txt")));
+    EXPECT_EQ(ReplaceFileBytes(dir.filePath("a.txt"), "new"), 0);
+    EXPECT_EQ(Read(dir.filePath("a.txt")), "new");
+}
+
+// A relative link reached through a linked folder: the system reads "../store/real.txt" from the
+// folder the linked folder points at, so the bytes land there, and that folder is the one flushed
+// after the rename (not the one a text clean-up of the path would name).
+TEST(FileWrite, AWriteThroughALinkedFolderFlushesTheFolderTheBytesLandIn)
+{
+    QTemporaryDir root;
+    const QString real = root.filePath("elsewhere/deep"), store = root.filePath("elsewhere/store");
+    ASSERT_TRUE(QDir().mkpath(real) && QDir().mkpath(store) && QDir().mkpath(root.filePath("shows/store")));
+    Write(store + "/real.txt", "old");
+    Link(real, root.filePath("shows/linked"));
+    Link("../store/real.txt", real + "/Alps.txt");
+    const QString name = root.filePath("shows/linked/Alps.txt");
+
+    for (const bool noReplace : {false, true}) {
+        SCOPED_TRACE(noReplace ? "a rename that never replaces" : "a replacing write");
+        QStringList flushed;
+        const TDiskAnswer previous = SetDiskAnswer([&flushed](const TDiskRequest& r) {
+            if (r.Step == TDiskStep::Flush)
+                flushed << QFileInfo(r.Path).canonicalFilePath();
+            return 0;
+        });
+        if (noReplace) {
+            QString target;
+            ASSERT_EQ(FileBehindLinks(name, target), 0);
+            QFile::remove(store + "/real.txt");
+            Write(real + "/moved.txt", "moved");
+            EXPECT_EQ(RenameNoReplaceOnDisk(real + "/moved.txt", target), 0);
+        } else {
+            EXPECT_EQ(ReplaceFileBytes(name, "new bytes"), 0);
+        }
+        SetDiskAnswer(previous);
+        ASSERT_FALSE(flushed.isEmpty());
+        EXPECT_EQ(flushed.last(), QFileInfo(store).canonicalFilePath()) << flushed.join('\n').toStdString();
+        EXPECT_TRUE(Names(root.filePath("shows/store")).isEmpty()) << "written beside the wrong folder";
+    }
+    EXPECT_EQ(Read(store + "/real.txt"), "moved");
 }
