@@ -198,7 +198,7 @@ TEST(ShowFileTools, RestoreFromPartsOverAShowLeftOpenReplacesItsWorkingFiles)
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, QStringLiteral("erfolgreich restauriert und gepackt"));
     f.Tools.FileRestoreExecute();
-    EXPECT_EQ(TDocumentFixture::Listing(folder), (QStringList{"Alps.cvl", "Alps.cvl.bak"}));
+    EXPECT_EQ(TDocumentFixture::Listing(folder), (QStringList{"Alps.cvl"}));
     // The restored show holds the parts' tables and the media folder's audio copy.
     EXPECT_EQ(f.OpenedComment(doc), "alt");
     QStringList entries;
