@@ -78,11 +78,11 @@ int SecondName(const QByteArray& file, const QByteArray& near, QByteArray& secon
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         second = near + '.' + RandomSuffix();
+        moved = false;
         if (const int refused = Ask(TDiskStep::Rename, QFile::decodeName(second), QFile::decodeName(file))) {
             second.clear();
             return refused;
         }
-        moved = false;
         if (::link(file.constData(), second.constData()) == 0)
             return 0;
         if (errno == EEXIST)
@@ -95,9 +95,11 @@ int SecondName(const QByteArray& file, const QByteArray& near, QByteArray& secon
             return 0;
         const int error = errno;
         second.clear();
+        moved = false;
         return error;
     }
     second.clear();
+    moved = false;
     return EEXIST;
 }
 
@@ -363,9 +365,13 @@ bool TReplacingFile::Commit()
         return Fail(error);
     }
     // The new file stands; the old one takes the name it is kept under. Where that cannot be, it
-    // goes: no file is left under a temporary name.
-    if (!second.isEmpty() && RenameOnDisk(QFile::decodeName(second), keep_, flush_) != 0)
-        ::unlink(second.constData());
+    // goes: no file is left under a temporary name (nor where that name held the old file already,
+    // which leaves a rename nothing to do).
+    if (!second.isEmpty()) {
+        struct stat left {};
+        if (RenameOnDisk(QFile::decodeName(second), keep_, flush_) != 0 || ::lstat(second.constData(), &left) == 0)
+            ::unlink(second.constData());
+    }
     temporary_.clear();
     QIODevice::close();
     return true;

@@ -396,3 +396,49 @@ TEST(FileWrite, AWriteThroughALinkedFolderFlushesTheFolderTheBytesLandIn)
     }
     EXPECT_EQ(Read(store + "/real.txt"), "moved");
 }
+
+// A replaced file kept under another name (the archive of an opening becoming the backup): it
+// takes that name, replacing what lay there, once the new file stands; a commit that fails leaves
+// the file, the older one under the other name and the folder as they were; without a file to
+// replace nothing is kept, and a name that holds the file already is left so.
+TEST(FileWrite, AReplacedFileKeptUnderAnotherNameTakesItWhenTheNewOneStands)
+{
+    QTemporaryDir dir;
+    const QString zip = dir.filePath("Alps.cvl.zip"), bak = dir.filePath("Alps.cvl.bak");
+    const auto commit = [&](const QByteArray& bytes) {
+        TReplacingFile out(zip);
+        out.KeepReplacedAs(bak);
+        return out.Open() && out.write(bytes) == bytes.size() && out.Commit();
+    };
+    Write(zip, "archive of the opening");
+    Write(bak, "older backup");
+    {
+        // The new file cannot take its name.
+        const TDiskAnswer previous = SetDiskAnswer([zip](const TDiskRequest& r) {
+            return r.Step == TDiskStep::Rename && r.Path == zip ? EIO : 0;
+        });
+        EXPECT_FALSE(commit("new archive"));
+        SetDiskAnswer(previous);
+        EXPECT_EQ(Read(zip), "archive of the opening");
+        EXPECT_EQ(Read(bak), "older backup");
+        EXPECT_EQ(Names(dir.path()), (QStringList{"Alps.cvl.bak", "Alps.cvl.zip"}));
+    }
+    ASSERT_TRUE(commit("new archive"));
+    EXPECT_EQ(Read(zip), "new archive");
+    EXPECT_EQ(Read(bak), "archive of the opening");
+    EXPECT_EQ(Names(dir.path()), (QStringList{"Alps.cvl.bak", "Alps.cvl.zip"}));
+
+    // The name to keep it under holds the file already (a second name of it).
+    QFile::remove(bak);
+    ASSERT_EQ(::link(QFile::encodeName(zip).constData(), QFile::encodeName(bak).constData()), 0);
+    ASSERT_TRUE(commit("newer archive"));
+    EXPECT_EQ(Read(zip), "newer archive");
+    EXPECT_EQ(Read(bak), "new archive");
+    EXPECT_EQ(Names(dir.path()), (QStringList{"Alps.cvl.bak", "Alps.cvl.zip"}));
+
+    // Nothing to replace: nothing is kept, the older file stays.
+    QFile::remove(zip);
+    ASSERT_TRUE(commit("first archive"));
+    EXPECT_EQ(Read(bak), "new archive");
+    EXPECT_EQ(Names(dir.path()), (QStringList{"Alps.cvl.bak", "Alps.cvl.zip"}));
+}

@@ -1,6 +1,7 @@
 // The document flows: open, save, save as, new and close on real files in a temporary folder.
 
 #include "ShowDocumentFixture.h"
+#include "StickDisk.h"
 
 #include "app/DiskAnswer.h"
 #include "common/FullDisk.h"
@@ -126,6 +127,43 @@ TEST(ShowDocument, TheBackupIsTheDocumentAsItLayOnTheDiskWhenOpened)
         EXPECT_FALSE(QFileInfo::exists(alps + ".bak"));
         EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Alps.cvl", "Berg.cvl", "Berg.cvl.bak"}));
     }
+}
+
+// On a stick's exFAT, which keeps no hard links, the archive of the opening becomes the backup by
+// a move: after the close it is the backup, and a close whose new archive cannot take its name
+// leaves the archive of the opening and the older backup under their names.
+TEST(ShowDocument, TheBackupIsKeptOnAStick)
+{
+    TDocumentFixture f;
+    TStickDisk disk;
+    QString reason;
+    if (!disk.Mount(f.Path(QString()), 16, &reason))
+        GTEST_SKIP() << "no stick's disk here: " << reason.toStdString();
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    const QByteArray archive = ReadBytes(alps);
+    WriteBytes(alps + ".bak", "eine ältere Sicherung");
+    f.State.SetDocumentFileName(alps);
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    f.SetSlotComment(QStringLiteral("neu"));
+    ASSERT_TRUE(f.Doc.FileSaveExecute());
+    {
+        const TDiskAnswer previous = SetDiskAnswer([zip = alps + ".zip"](const TDiskRequest& r) {
+            return r.Step == TDiskStep::Rename && r.Path == zip && r.From.startsWith(zip + '.') ? EIO : 0;
+        });
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, QStringLiteral("Beim Packen der Dateien ist ein Fehler aufgetreten!"));
+        f.Doc.FileCloseExecute();
+        SetDiskAnswer(previous);
+        EXPECT_EQ(dialogs.Pending(), 0);
+    }
+    EXPECT_EQ(ReadBytes(alps + ".zip"), archive);
+    EXPECT_EQ(ReadBytes(alps + ".bak"), "eine ältere Sicherung");
+    f.State.SetDocumentFileName(alps);
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    EXPECT_EQ(f.SlotComment(), "neu");
+    f.Doc.FileCloseExecute();
+    EXPECT_EQ(ReadBytes(alps + ".bak"), archive);
+    EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Alps.cvl", "Alps.cvl.bak"}));
 }
 
 TEST(ShowDocument, ARenamedArchiveOpensUnderItsNewName)
