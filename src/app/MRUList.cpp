@@ -30,8 +30,9 @@ QStringList OrderedMRUFiles(const TMRUValues& values, QString* order, const TMRU
         taken.insert(letter);
         for (const auto& [name, text] : values)
             if (IsLetterName(name) && name.front() == letter) {
+                const QString& path = text;
                 const bool listed = std::any_of(files.begin(), files.end(), [&](const QString& file) {
-                    return file == text || (sameFile && sameFile(file, text));
+                    return file == path || (sameFile && sameFile(file, path));
                 });
                 if (!listed)
                     files << text;
