@@ -350,7 +350,8 @@ bool TReplacingFile::Commit()
     QByteArray second;
     bool moved = false;
     struct stat old {};
-    if (error == 0 && !keep_.isEmpty() && ::lstat(QFile::encodeName(target_).constData(), &old) == 0 && S_ISREG(old.st_mode))
+    if (error == 0 && !keep_.isEmpty() && !IsMarkedReadOnly(keep_) &&
+        ::lstat(QFile::encodeName(target_).constData(), &old) == 0 && S_ISREG(old.st_mode))
         error = SecondName(QFile::encodeName(target_), QFile::encodeName(keep_), second, moved);
     if (error == 0)
         error = RenameOnDisk(QFile::decodeName(temporary_), target_, flush_);

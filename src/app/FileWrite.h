@@ -81,7 +81,8 @@ public:
     unsigned NewFileMode() const { return newFileMode_; }
     // At Commit the file replaced is not dropped but takes the name `path` (in the same folder,
     // replacing what lies there) once the new file has taken its name: a rename, no copy. A
-    // commit that fails leaves both as they were. Only a plain file is kept.
+    // commit that fails leaves both as they were. Only a plain file is kept, and never over a
+    // file marked read-only, which stays as it is.
     void KeepReplacedAs(const QString& path) { keep_ = path; }
     // Flushes, renames over the target; false (the temporary removed, the old file as it was)
     // on the first failure of the whole file.

@@ -441,4 +441,11 @@ TEST(FileWrite, AReplacedFileKeptUnderAnotherNameTakesItWhenTheNewOneStands)
     ASSERT_TRUE(commit("first archive"));
     EXPECT_EQ(Read(bak), "new archive");
     EXPECT_EQ(Names(dir.path()), (QStringList{"Alps.cvl.bak", "Alps.cvl.zip"}));
+
+    // A backup the user marked read-only stays as it is; the file replaced goes.
+    ASSERT_EQ(::chmod(QFile::encodeName(bak).constData(), 0444), 0);
+    ASSERT_TRUE(commit("second archive"));
+    EXPECT_EQ(Read(zip), "second archive");
+    EXPECT_EQ(Read(bak), "new archive");
+    EXPECT_EQ(Names(dir.path()), (QStringList{"Alps.cvl.bak", "Alps.cvl.zip"}));
 }
