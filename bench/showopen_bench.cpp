@@ -1,22 +1,23 @@
 // Opens a show of about 270 MB (999 steps; 15 audio copies of 18 MB with their waveform caches)
-// as the user has it, from the menu to the ready show: the whole road of the document flows (the
+// as the user has it: the whole road of the document flows that the menu's action runs (the
 // archive renamed, unpacked, split, the backup, the tables loaded, the media checked, the disk
-// flushed), side by side with unzip of the same archive followed by a flush of that disk
-// (sync -f). Once on the disk the user's shows are on (the program's documents folder, or
-// CARVELIN_BENCH_DIR), once on an exFAT stick's disk: an image mounted through FUSE where the
-// machine allows it (root, /dev/fuse, exfatprogs and exfat-fuse). Aim on each: the opening at most
-// 1.0 times unzip and the flush. The close that follows each opening is timed too (beside
-// zip -9 and the flush), as the figure of the backup it now keeps.
+// flushed; the window's editors are not drawn), side by side with unzip of the same archive
+// followed by a flush of that disk (sync -f). Once on the disk the user's shows are on (the
+// program's documents folder, or CARVELIN_BENCH_DIR), once on an exFAT stick's disk: an image
+// mounted through FUSE where the machine allows it (root, /dev/fuse, exfatprogs and exfat-fuse).
+// Aim on each: the opening at most 1.0 times unzip and the flush. The close that follows each
+// opening is timed too (beside zip -9 and the flush), as the figure of the backup it now keeps,
+// and so is a copy of the archive: the backup an opening used to write.
 
 #include "BenchAim.h"
 #include "FullShow.h"
 #include "MediaFiles.h"
 #include "app/FileWrite.h"
-#include "files/FileCopy.h"
 #include "common/ShowFixture.h"
+#include "files/FileCopy.h"
 #include "files/ShowSession.h"
-#include "files/TableFileFormat.h"
 #include "files/StickDisk.h"
+#include "files/TableFileFormat.h"
 
 #include <QCoreApplication>
 #include <QDir>
