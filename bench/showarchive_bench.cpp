@@ -11,7 +11,6 @@
 #include "BenchAim.h"
 #include "MediaFiles.h"
 #include "app/DataFolders.h"
-#include "files/DriveCheck.h"
 #include "files/ShowFiles.h"
 
 #include <QCoreApplication>
@@ -26,55 +25,15 @@
 #include <cstdio>
 #include <unistd.h>
 
-namespace {
-
-// The file system and the device of the mount holding a folder.
-QString FileSystemOf(const QString& folder)
-{
-    QFile info(QStringLiteral("/proc/self/mountinfo"));
-    if (!info.open(QIODevice::ReadOnly))
-        return QStringLiteral("unknown");
-    const QString path = QFileInfo(folder).canonicalFilePath() + u'/';
-    const TMountEntry* best = nullptr;
-    const std::vector<TMountEntry> mounts = ParseMountInfo(info.readAll());
-    for (const TMountEntry& m : mounts) {
-        const QString point = m.MountPoint.endsWith(u'/') ? m.MountPoint : m.MountPoint + u'/';
-        if (path.startsWith(point) && (!best || m.MountPoint.size() >= best->MountPoint.size()))
-            best = &m;
-    }
-    return best ? best->FsType + QStringLiteral(" (") + best->Source + QStringLiteral(" on ") + best->MountPoint +
-                      u')'
-                : QStringLiteral("unknown");
-}
-
-// Empties a folder but for the names kept.
-void Clear(const QString& folder, const QStringList& keep = {})
-{
-    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        if (keep.contains(f.fileName()))
-            continue;
-        if (f.isDir())
-            QDir(f.filePath()).removeRecursively();
-        else
-            QFile::remove(f.filePath());
-    }
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     PrintMessages();
-    QString base = qEnvironmentVariable("CARVELIN_BENCH_DIR");
-    if (base.isEmpty())
-        base = DefaultDocsBase();
-    QDir().mkpath(base);
-    QTemporaryDir dir(QDir(base).filePath(QStringLiteral(".showarchive-bench-XXXXXX")));
-    if (!dir.isValid()) {
-        std::fprintf(stderr, "no folder for the benchmark in %s\n", qPrintable(base));
+    const std::unique_ptr<QTemporaryDir> folder = BenchFolder(QStringLiteral(".showarchive-bench-XXXXXX"));
+    if (!folder)
         return 1;
-    }
+    QTemporaryDir& dir = *folder;
     const QString shows = dir.filePath("shows"), mine = dir.filePath("mine"), theirs = dir.filePath("theirs");
     for (const QString& f : {shows, mine, theirs})
         QDir().mkpath(f);
@@ -114,8 +73,8 @@ int main(int argc, char** argv)
                                        ok;
                                   ::sync();
                               }));
-        Clear(mine);
-        Clear(theirs, {"Alps.cvl.zip"});
+        ClearFolder(mine);
+        ClearFolder(theirs, {"Alps.cvl.zip"});
         QFile::copy(document + ".zip", mine + "/Alps.cvl.zip");
         ::sync();
         unpackMine = std::min(unpackMine, Seconds([&] { ok = files.UnpackDocument(mine + "/Alps.cvl.zip") && ok; }));

@@ -54,6 +54,14 @@ int SyncFile(int fd, const QString& path)
     return errno;
 }
 
+// The folder holding a name as the system resolves it: the name up to its last '/', nothing
+// cleaned away ("link/.." is the folder above the link's target, not the link's own folder).
+QString FolderOfName(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
 QByteArray RandomSuffix()
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -61,6 +69,38 @@ QByteArray RandomSuffix()
     for (char& c : suffix)
         c = letters[QRandomGenerator::global()->bounded(int(sizeof(letters) - 1))];
     return suffix;
+}
+
+// A second name for a file, beside `near` under a temporary name ("<near>.XXXXXX"): a hard link
+// where the disk keeps them, else the file moved there (`moved`), which leaves its own name empty
+// until it is moved back. 0 or the errno.
+int SecondName(const QByteArray& file, const QByteArray& near, QByteArray& second, bool& moved)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        second = near + '.' + RandomSuffix();
+        moved = false;
+        if (const int refused = Ask(TDiskStep::Rename, QFile::decodeName(second), QFile::decodeName(file))) {
+            second.clear();
+            return refused;
+        }
+        if (::link(file.constData(), second.constData()) == 0)
+            return 0;
+        if (errno == EEXIST)
+            continue;
+        moved = true;
+        struct stat st {};
+        if (::lstat(second.constData(), &st) == 0)
+            continue;  // taken meanwhile: another name
+        if (::rename(file.constData(), second.constData()) == 0)
+            return 0;
+        const int error = errno;
+        second.clear();
+        moved = false;
+        return error;
+    }
+    second.clear();
+    moved = false;
+    return EEXIST;
 }
 
 // The file a name stands for: a symbolic link followed to the end of its chain, a relative link
@@ -93,7 +133,22 @@ int FollowLinks(const QByteArray& path, QByteArray& file)
     return ELOOP;
 }
 
+// A regular file marked read-only: no write permission for anyone (which stops no administrator),
+// or none for this user.
+bool ReadOnlyMark(const QByteArray& path, const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+                                   (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0 && errno == EACCES));
+}
+
 } // namespace
+
+bool IsMarkedReadOnly(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    return ::stat(name.constData(), &st) == 0 && ReadOnlyMark(name, st);
+}
 
 int FlushFileSystemOnDisk(const QString& path)
 {
@@ -130,6 +185,7 @@ QString DiskErrorText(int error)
     case ENOTDIR: return QStringLiteral("An der Stelle eines Ordners liegt eine Datei.");
     case EISDIR: return QStringLiteral("An der Stelle der Datei liegt ein Ordner.");
     case EIO: return QStringLiteral("Beim Zugriff auf den Datenträger ist ein Ein-/Ausgabefehler aufgetreten.");
+    case ReadOnlyFileError: return QStringLiteral("Die Datei ist schreibgeschützt.");
     default:
         return QStringLiteral("Systemfehler %1: %2").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
     }
@@ -174,7 +230,7 @@ int RenameOnDisk(const QString& from, const QString& to, TFlush flush)
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         return errno;
     if (flush == TFlush::Now)
-        SyncFolder(QFileInfo(to).absolutePath());
+        SyncFolder(FolderOfName(to));
     return 0;
 }
 
@@ -246,9 +302,13 @@ bool TReplacingFile::Open()
     if (const int error = FollowLinks(QFile::encodeName(path_), target))
         return Fail(error);
     target_ = QFile::decodeName(target);
+    // A file the user marked read-only keeps its bytes.
+    struct stat old {};
+    if (::stat(target.constData(), &old) == 0 && ReadOnlyMark(target, old))
+        return Fail(ReadOnlyFileError);
     // A name near the file system's limit has no room for the suffix: the temporary file then
     // takes a short name of its own in the same folder.
-    const QByteArray shortBase = QFile::encodeName(QFileInfo(target_).absolutePath() + QStringLiteral("/.carvelin"));
+    const QByteArray shortBase = QFile::encodeName(FolderOfName(target_) + QStringLiteral("/.carvelin"));
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
         temporary_ = target + '.' + RandomSuffix();
         fd_ = ::open(temporary_.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -263,10 +323,12 @@ bool TReplacingFile::Open()
         temporary_.clear();
         return Fail(errno);
     }
-    struct stat old {};
+    // Made as any new file: its mode is the one the umask leaves.
+    if (struct stat made {}; ::fstat(fd_, &made) == 0)
+        newFileMode_ = made.st_mode & 07777;
     if (mode_ >= 0)
         ::fchmod(fd_, mode_t(mode_));
-    else if (::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))
+    else if (S_ISREG(old.st_mode))
         ::fchmod(fd_, old.st_mode & 07777);
     return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
@@ -283,13 +345,33 @@ bool TReplacingFile::Commit()
     if (::close(fd_) != 0 && error == 0)
         error = errno;
     fd_ = -1;
+    // The file replaced to be kept gets a second name beside the one it is to take, so that a
+    // commit that fails leaves it, and whatever has that name now, as they were.
+    QByteArray second;
+    bool moved = false;
+    struct stat old {};
+    if (error == 0 && !keep_.isEmpty() && !IsMarkedReadOnly(keep_) &&
+        ::lstat(QFile::encodeName(target_).constData(), &old) == 0 && S_ISREG(old.st_mode))
+        error = SecondName(QFile::encodeName(target_), QFile::encodeName(keep_), second, moved);
     if (error == 0)
         error = RenameOnDisk(QFile::decodeName(temporary_), target_, flush_);
     if (error != 0) {
+        if (moved)
+            ::rename(second.constData(), QFile::encodeName(target_).constData());
+        else if (!second.isEmpty())
+            ::unlink(second.constData());
         ::unlink(temporary_.constData());
         temporary_.clear();
         QIODevice::close();
         return Fail(error);
+    }
+    // The new file stands; the old one takes the name it is kept under. Where that cannot be, it
+    // goes: no file is left under a temporary name (nor where that name held the old file already,
+    // which leaves a rename nothing to do).
+    if (!second.isEmpty()) {
+        struct stat left {};
+        if (RenameOnDisk(QFile::decodeName(second), keep_, flush_) != 0 || ::lstat(second.constData(), &left) == 0)
+            ::unlink(second.constData());
     }
     temporary_.clear();
     QIODevice::close();
@@ -353,7 +435,7 @@ int RenameNoReplaceOnDisk(const QString& from, const QString& to)
         return refused;
     const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
     const auto done = [&] {
-        SyncFolder(QFileInfo(to).absolutePath());
+        SyncFolder(FolderOfName(to));
         return 0;
     };
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)

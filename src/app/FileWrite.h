@@ -22,6 +22,14 @@ enum class TFlush {
             // of their action (FlushFileSystemOnDisk)
 };
 
+// Not an errno: the reason a file marked read-only (no write permission for anyone, or none for
+// this user) is not replaced; "Die Datei ist schreibgeschützt.".
+constexpr int ReadOnlyFileError = 0x1000;
+
+// Whether the file a name stands for (links followed) is a file marked read-only: no write
+// permission for anyone, or none for this user. A replacing write refuses such a file.
+bool IsMarkedReadOnly(const QString& path);
+
 // The reason of a failed step in the words of the messages: "Auf dem Datenträger ist nicht
 // genügend Speicherplatz frei." for a full disk (ENOSPC, EDQUOT), and so on.
 QString DiskErrorText(int error);
@@ -52,7 +60,8 @@ int MakeFoldersOnDisk(const QString& path, QStringList* made = nullptr);
 // A file written under a temporary name beside `path` ("<path>.XXXXXX") that takes the name
 // only at Commit: flushed to the disk (TFlush::Now), renamed over the old file, its folder
 // flushed. An old file keeps its permissions; a new one gets those of a file the user makes
-// (0666 less the umask). A file that is not committed leaves no temporary file behind.
+// (0666 less the umask). A file that is not committed leaves no temporary file behind. An old
+// file marked read-only is not replaced: Open refuses it (ReadOnlyFileError), as QSaveFile does.
 // A `path` that is a symbolic link stays one: the file it points at is replaced (through a chain
 // of links to its end, a relative link read from its own folder), written beside that file; a
 // link that points at nothing makes the file it names.
@@ -67,6 +76,14 @@ public:
     bool Open();
     // The permissions the file gets in place of the old file's.
     void SetPermissions(unsigned mode);
+    // After Open: the permissions a new file gets here (0666 less the umask, or what the folder's
+    // file system gives every file).
+    unsigned NewFileMode() const { return newFileMode_; }
+    // At Commit the file replaced is not dropped but takes the name `path` (in the same folder,
+    // replacing what lies there) once the new file has taken its name: a rename, no copy. A
+    // commit that fails leaves both as they were. Only a plain file is kept, and never over a
+    // file marked read-only, which stays as it is.
+    void KeepReplacedAs(const QString& path) { keep_ = path; }
     // Flushes, renames over the target; false (the temporary removed, the old file as it was)
     // on the first failure of the whole file.
     bool Commit();
@@ -93,10 +110,12 @@ private:
     QString path_;
     TFlush flush_;
     QString target_;  // the file replaced: path_ with its links followed
+    QString keep_;    // where the file replaced goes at Commit; empty: it is dropped
     QByteArray temporary_;
     int fd_ = -1;
     int error_ = 0;
     int mode_ = -1;  // -1: the old file's, or a new file's
+    unsigned newFileMode_ = 0644;
 };
 
 // Replaces a file by `bytes` through a TReplacingFile; 0 or errno.

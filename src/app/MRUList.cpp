@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 QString MRUGroup(const QString& fileExt) { return QStringLiteral("OpenSaveMRU/") + fileExt; }
 
 QString MRUOrderName() { return QStringLiteral("MRUList"); }
@@ -12,7 +14,7 @@ bool IsLetterName(const QString& name) { return name.size() == 1 && name != MRUO
 
 } // namespace
 
-QStringList OrderedMRUFiles(const TMRUValues& values, QString* order)
+QStringList OrderedMRUFiles(const TMRUValues& values, QString* order, const TMRUSameFile& sameFile)
 {
     QString sequence;
     for (const auto& [name, text] : values)
@@ -28,18 +30,27 @@ QStringList OrderedMRUFiles(const TMRUValues& values, QString* order)
         taken.insert(letter);
         for (const auto& [name, text] : values)
             if (IsLetterName(name) && name.front() == letter) {
-                files << text;
+                const QString& path = text;
+                const bool listed = std::any_of(files.begin(), files.end(), [&](const QString& file) {
+                    return file == path || (sameFile && sameFile(file, path));
+                });
+                if (!listed)
+                    files << text;
                 break;
             }
     }
     return files;
 }
 
-QString MRULetterOf(const TMRUValues& values, const QString& file)
+QString MRULetterOf(const TMRUValues& values, const QString& file, const TMRUSameFile& sameFile)
 {
     for (const auto& [name, text] : values)
         if (IsLetterName(name) && text == file)
             return name;
+    if (sameFile)
+        for (const auto& [name, text] : values)
+            if (IsLetterName(name) && sameFile(text, file))
+                return name;
     return QString();
 }
 
@@ -51,11 +62,11 @@ QString MovedToFront(const QString& order, const QString& letter)
     return letter + order.left(p) + order.mid(p + letter.size());
 }
 
-TMRURecord RecordMRUFile(const TMRUValues& values, const QString& file)
+TMRURecord RecordMRUFile(const TMRUValues& values, const QString& file, const TMRUSameFile& sameFile)
 {
     QString order;
     OrderedMRUFiles(values, &order);
-    QString letter = MRULetterOf(values, file);
+    QString letter = MRULetterOf(values, file, sameFile);
     if (letter.isEmpty()) {
         QSet<QChar> used;
         for (const auto& [name, text] : values)
@@ -73,6 +84,11 @@ TMRURecord RecordMRUFile(const TMRUValues& values, const QString& file)
     }
     QString rest = order;
     rest.remove(letter);
+    // Letters of the same file in other spellings leave the order: the file is listed once.
+    if (sameFile)
+        for (const auto& [name, text] : values)
+            if (IsLetterName(name) && name != letter && sameFile(text, file))
+                rest.remove(name);
     return {letter, letter + rest};
 }
 

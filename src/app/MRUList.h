@@ -19,26 +19,33 @@ QString MRUGroup(const QString& fileExt);
 // The name of the order value.
 QString MRUOrderName();
 
+// Whether two paths name one file (on a disk that ignores letter case "Show.cvl" and "show.cvl"
+// do); unset, the texts are compared exactly.
+using TMRUSameFile = std::function<bool(const QString& a, const QString& b)>;
+
 // The files of the values in the order's sequence: the first letter of the order gives the
 // first file; a value whose name does not occur in the order is left out, and a letter of the
-// order counts once. order receives the order's text ("" when it is missing).
-QStringList OrderedMRUFiles(const TMRUValues& values, QString* order = nullptr);
+// order counts once, and so does a file (a later value naming a file listed already is left
+// out). order receives the order's text ("" when it is missing).
+QStringList OrderedMRUFiles(const TMRUValues& values, QString* order = nullptr, const TMRUSameFile& sameFile = {});
 
-// The letter of the value whose text is exactly the file; empty when there is none.
-QString MRULetterOf(const TMRUValues& values, const QString& file);
+// The letter of the value whose text is exactly the file, else of the first that names the same
+// file; empty when there is none.
+QString MRULetterOf(const TMRUValues& values, const QString& file, const TMRUSameFile& sameFile = {});
 
 // The order with the letter in front of the rest; the same text when the letter is already
 // first or does not occur.
 QString MovedToFront(const QString& order, const QString& letter);
 
-// What recording an opened or saved file writes: a known path keeps its letter and moves to the
-// front of the order; a new path takes the first letter a..z no value has; with all 26 letters
-// in use the letter at the end of the order (the oldest file) takes it.
+// What recording an opened or saved file writes: a known path (or one naming the same file,
+// whose value then takes the new text) keeps its letter and moves to the front of the order,
+// where no other letter naming that file stays; a new path takes the first letter a..z no value
+// has; with all 26 letters in use the letter at the end of the order (the oldest file) takes it.
 struct TMRURecord {
     QString Letter;
     QString Order;
 };
-TMRURecord RecordMRUFile(const TMRUValues& values, const QString& file);
+TMRURecord RecordMRUFile(const TMRUValues& values, const QString& file, const TMRUSameFile& sameFile = {});
 
 // A path shortened for a menu: the file name stays whole, and folders are replaced from the
 // middle outwards by one "..." until textWidth of the result is at most maxWidth. A path that

@@ -117,9 +117,12 @@ bool CopyFileReplacing(const QString& from, const QString& to, const TCopyProgre
     if (!S_ISREG(before.st_mode))
         return fail(S_ISDIR(before.st_mode) ? EISDIR : EINVAL);
     TReplacingFile copy(to, flush);
-    copy.SetPermissions((before.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) | S_IRUSR | S_IWUSR);
     if (!copy.Open())
         return fail(copy.Error());
+    // A new file's permissions, none the source does not have, and always the owner's to read and
+    // write: a read-only source gives a writable copy, a stick's file (exFAT shows 0777) no
+    // executable one, a private file no readable one.
+    copy.SetPermissions((copy.NewFileMode() & before.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO)) | S_IRUSR | S_IWUSR);
     if (const int code = CopyInto(source.Get(), before, copy.Descriptor(), to, progress)) {
         copy.Cancel();
         return fail(code);

@@ -16,8 +16,9 @@ using TCopyProgress = std::function<void(qint64 copied, qint64 total)>;
 
 // Copies a regular file over `to` (replacing it). True only when every byte arrived: the source
 // kept its size and time from the start to the end of the copy, the copy is as long as the source
-// and equals it byte for byte. The copy gets the source's permissions with owner read and write
-// added (a read-only source gives a writable copy); it is flushed to the disk before it takes
+// and equals it byte for byte. The copy gets a new file's permissions (those the umask leaves),
+// none that the source lacks, and always owner read and write (a read-only source gives a writable
+// copy, a stick's 0777 file a copy of a file the user makes); it is flushed to the disk before it takes
 // the name, unless `flush` leaves a copy whose source stays to the system's write-back. On
 // failure `to` is as it was before and `error` (when given) holds the errno (EIO for a copy that
 // did not equal its source).

@@ -6,6 +6,7 @@
 #include "app/FileWrite.h"
 #include "app/MediaFileNames.h"
 #include "app/MessageDlg.h"
+#include "files/FileCopy.h"
 #include "files/ShowContainer.h"
 #include "files/ShowNames.h"
 #include "files/TableFile.h"
@@ -345,7 +346,7 @@ QString TShowFiles::ForeignEntriesText(const QString& show, const QStringList& r
 }
 
 bool TShowFiles::UnpackDocument(const QString& archivePath, const TZipOverwriteQuestion& overwrite,
-                                const QString& documentPath, QString* failure)
+                                const QString& documentPath, QString* failure, TFlush flush)
 {
     View->BusyCursor(true);
     LastUnpack = {};
@@ -369,6 +370,7 @@ bool TShowFiles::UnpackDocument(const QString& archivePath, const TZipOverwriteQ
         TZipExtractChoice choice;
         choice.Targets = show.Targets;
         choice.Overwrite = overwrite ? overwrite : TZipOverwriteQuestion(ZipBuilderExtractOverwrite);
+        choice.Flush = flush;
         LastUnpack = ExtractZipBelow(archivePath, folder, ArchiveLimits,
                                      [this](int percent) { View->WaitProgress(percent); }, choice);
         // Only the show's own entries are extracted: what the extraction refused is the show's.
@@ -446,8 +448,8 @@ void TShowFiles::ListArchiveFiles(const QString& documentPath)
 QString TShowFiles::PackFailedText(const QString& documentPath)
 {
     // The file with the newest state: the document, which a failed pack leaves in place (at a
-    // close the container just joined; the backup was made at the opening or the last "Speichern
-    // unter" and may lack what was saved since). Only where it is gone, the backup.
+    // close the container just joined; the backup holds an earlier state and may lack what was
+    // saved since). Only where it is gone, the backup.
     const QString backup = ShowBackupPath(documentPath);
     const bool documentThere = QFileInfo(documentPath).isFile() || !QFileInfo::exists(backup);
     return QStringLiteral("Beim Packen der Dateien ist ein Fehler aufgetreten!\n\n"
@@ -457,10 +459,23 @@ QString TShowFiles::PackFailedText(const QString& documentPath)
                           "Erstellung von Backup-Dateien oder die Funktion \"Restaurieren\".");
 }
 
-bool TShowFiles::PackDocument(const QString& documentPath, bool fresh, bool keepForeign)
+bool TShowFiles::PackDocument(const QString& documentPath, bool fresh, bool keepForeign, const QString& keepReplacedAs)
 {
     View->BusyCursor(true);
     const QString archive = ShowArchivePath(documentPath);
+    // The archive replaced stays as a file of its own. A rename does it without a second write,
+    // where the archive and that name are plain names of one folder; a link may lead either to
+    // another disk, so there it is copied first, as it stands.
+    QString keepAs = keepReplacedAs;
+    if (!keepAs.isEmpty() && QFileInfo(archive).isFile() &&
+        (QFileInfo(archive).isSymLink() || QFileInfo(keepAs).isSymLink() ||
+         QFileInfo(archive).absolutePath() != QFileInfo(keepAs).absolutePath())) {
+        // Without its copy the show is still packed: the newest state matters more.
+        int error = 0;
+        if (!CopyFileReplacing(archive, keepAs, {}, &error))
+            MessageDlgEx(CopyFailedText(archive, keepAs, error), mtError, mbOK);
+        keepAs.clear();
+    }
     const QString root = QFileInfo(documentPath).absolutePath();
     // The entries of an existing archive that are not the show's, kept as they are.
     QSet<QString> foreign;
@@ -497,7 +512,7 @@ bool TShowFiles::PackDocument(const QString& documentPath, bool fresh, bool keep
     }
 
     View->ShowWait(QStringLiteral("Packe Dateien ..."));
-    LastPack = UpdateZip(archive, stale, items, [this](int percent) { View->WaitProgress(percent); }, {}, anew);
+    LastPack = UpdateZip(archive, stale, items, [this](int percent) { View->WaitProgress(percent); }, {}, anew, keepAs);
     View->CloseWait();
     View->BusyCursor(false);
     if (!LastPack.Ok) {

@@ -56,6 +56,15 @@ const QString TShowDocument::ExcludeMediaText = QStringLiteral(
 const QString TShowDocument::SameWorkingFilesText = QStringLiteral(
     "Die Datei \"%1\" kann nicht gespeichert werden!\n\nIhre Arbeitsdateien und ihr Medien-Verzeichnis "
     "wären die der geöffneten Dia-Show \"%2\".\nBitte wählen Sie einen anderen Datei-Namen!");
+const QString TShowDocument::ReadOnlyDocumentText = QStringLiteral(
+    "Die Datei ist schreibgeschützt. Beim Schließen schreibt Carvelin die Dia-Show in diese Datei "
+    "zurück;\nheben Sie den Schreibschutz auf oder öffnen Sie eine Kopie.");
+const QString TShowDocument::InMediaFolderText = QStringLiteral(
+    "Die Datei \"%1\" kann nicht gespeichert werden!\n\nSie läge im Medien-Verzeichnis \"%2\" der Dia-Show "
+    "\"%3\",\ndessen Dateien mit dieser Dia-Show gepackt und entfernt werden.\nBitte wählen Sie einen anderen Ordner!");
+const QString TShowDocument::MediaFolderHoldsShowText = QStringLiteral(
+    "Die Datei \"%1\" kann nicht gespeichert werden!\n\nIhr Medien-Verzeichnis \"%2\" enthält die Dia-Show "
+    "\"%3\",\ndie dort mit den Medien-Dateien gepackt und entfernt würde.\nBitte wählen Sie einen anderen Datei-Namen!");
 const QString TShowDocument::PartsFailedText = QStringLiteral(
     "Die Daten konnten nicht gespeichert werden!\nDie Dia-Show bleibt geöffnet; "
     "die Änderungen sind nicht verloren.");
@@ -73,6 +82,23 @@ void RemoveParts(const QString& document)
 {
     for (const QString& part : ShowPaths(document).Parts())
         QFile::remove(part);
+}
+
+// Whether a file lies in a folder or below it, as the disk resolves names: each folder above the
+// file (its own folder with links resolved) compared with it as a file (through a linked folder,
+// in another letter case on a stick).
+bool LiesInFolder(const QString& file, const QString& folder)
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return false;
+    const QString own = QFileInfo(file).absolutePath();
+    const QString resolved = QFileInfo(own).canonicalFilePath();
+    for (QString at = resolved.isEmpty() ? own : resolved;; at = QFileInfo(at).absolutePath()) {
+        if (SameFile(at, folder))
+            return true;
+        if (QFileInfo(at).isRoot())
+            return false;
+    }
 }
 
 // A show saved under a new name replaces the file of that name (the save dialog asked) and its
@@ -207,6 +233,22 @@ bool TShowDocument::MayWriteShowAt(const QStringList& documents, const QString& 
         if (!open.isEmpty() && SameFile(TShowFiles::MediaBase(document), TShowFiles::MediaBase(open))) {
             MessageDlgEx(SameWorkingFilesText.arg(document, open), mtError, mbOK);
             return false;
+        }
+        // A media folder is the show's to fill, pack and empty: no other show written now may lie
+        // in it (the open show's "Show/Pictures/p.cvl"), nor hold one in its own.
+        for (const QString& other : QStringList{open} + documents) {
+            if (other.isEmpty() || SameFile(other, document))
+                continue;
+            const QString media = TShowFiles::MediaBase(other);
+            if (LiesInFolder(document, media)) {
+                MessageDlgEx(InMediaFolderText.arg(document, media, other), mtError, mbOK);
+                return false;
+            }
+            const QString own = TShowFiles::MediaBase(document);
+            if (LiesInFolder(other, own)) {
+                MessageDlgEx(MediaFolderHoldsShowText.arg(document, own, other), mtError, mbOK);
+                return false;
+            }
         }
         inTheWay << FilesInTheShowsWay(document);
         // After a crash the part files and the backup written there give way to the user's.
@@ -516,6 +558,13 @@ bool TShowDocument::FileOpenExecute()
     const QString document = State.DocumentFileName();
     if (copied && nameRefused(document))
         return false;
+    // The close writes the show back into its file: one the user marked read-only is not opened,
+    // as no write replaces it.
+    if (IsMarkedReadOnly(document)) {
+        State.SetDocumentFileName(QString());
+        MessageDlgEx(TShowFiles::CannotOpenText(document) + QStringLiteral("\n\n") + ReadOnlyDocumentText, mtError, mbOK);
+        return false;
+    }
     // A closed archive writes the show's working files and media anew, so what lies there
     // already is the user's: asked about, and set aside until the opening holds. So is what lies
     // beside a bare container, but for what the program or the container put there.
@@ -526,8 +575,9 @@ bool TShowDocument::FileOpenExecute()
     else
         ground.Foreign = Files.ContainerGround(document);
     // The copy from a read-only drive and the split have just made the media folder from the
-    // show's own.
-    const bool ownMedia = copied || (!mediaMadeFor.isEmpty() && SameFile(mediaMadeFor, document));
+    // show's own; the split has made the show itself from a copy.
+    const bool splitPart = !mediaMadeFor.isEmpty() && SameFile(mediaMadeFor, document);
+    const bool ownMedia = copied || splitPart;
     if (ownMedia)
         ground.Foreign.removeIf([&](const QString& file) { return file.startsWith(TShowFiles::MediaBase(document) + u'/'); });
     if (!ground.Refusal.isEmpty()) {
@@ -568,7 +618,7 @@ bool TShowDocument::FileOpenExecute()
             failure = TShowFiles::CannotOpenText(document) + QStringLiteral("\n\n") + error;
         } else {
             before.WasArchive = true;
-            unpacked = Files.UnpackDocument(ArchivePath, {}, document, &failure);
+            unpacked = Files.UnpackDocument(ArchivePath, {}, document, &failure, TFlush::Later);
             // The show's own files that could not be written refuse the opening.
             if (!failure.isEmpty()) {
                 unpacked = false;
@@ -600,18 +650,27 @@ bool TShowDocument::FileOpenExecute()
         rulesOff.reset();
         return AbandonOpen(document, before, mediaFailure);
     }
-    // The backup is the document as it lay on disk: its archive, also when a show never closed
-    // (the program ended while it was open) lies as its bare container beside the archive of
-    // that opening; the container alone would lose the archive's media.
-    {
-        const QString archive = ShowArchivePath(document);
-        const QString source = Files.IsShowArchive(archive, false) ? archive : document;
+    // The backup is the document as it lay on disk. An archive lies on unchanged as the archive
+    // of the opening, also when a show never closed (the program ended while it was open) lies as
+    // its bare container beside it: the close keeps that archive as the backup when the new one
+    // takes its place, a rename in place of a second write of the whole show. A bare container
+    // without one is copied now; a part the split has just made of a copy has no earlier state
+    // to keep, and gets none.
+    if (!splitPart && !Files.IsShowArchive(ShowArchivePath(document), false)) {
         int error = 0;
-        // A copy of what stays on the disk: it need not wait for the disk.
-        if (!CopyFileReplacing(source, ShowBackupPath(document), {}, &error, TFlush::Later)) {
+        // A copy of what stays on the disk: it waits for the disk with the rest.
+        if (!CopyFileReplacing(document, ShowBackupPath(document), {}, &error, TFlush::Later)) {
             rulesOff.reset();
-            return AbandonOpen(document, before, CopyFailedText(source, ShowBackupPath(document), error));
+            return AbandonOpen(document, before, CopyFailedText(document, ShowBackupPath(document), error));
         }
+    }
+    // The files the opening wrote (unpacked, split, copied) go to the disk together, in one wait,
+    // before what the opening set aside goes: a crash from here on finds them whole, and a show
+    // left open is never packed again from files the disk did not hold.
+    if (const int error = FlushFileSystemOnDisk(FolderOf(document))) {
+        rulesOff.reset();
+        return AbandonOpen(document, before,
+                           TShowFiles::CannotOpenText(document) + QStringLiteral("\n\n") + DiskErrorText(error));
     }
     // The opening holds: what it replaced goes.
     aside.Drop();
@@ -847,6 +906,16 @@ bool TShowDocument::FileNewExecute(bool keepRemoteControl, bool askDescription)
 QString TShowDocument::SaveQuestion(const QString& document)
 {
     return ReplaceQuestionText(document, QStringLiteral("das Speichern"), QStringLiteral("gespeichert"));
+}
+
+QString TShowDocument::OpenShowReplaceQuestion(const QString& chosen, const QString& open)
+{
+    if (chosen.isEmpty() || open.isEmpty() || !SameFile(chosen, open))
+        return QString();
+    const QString name = QFileInfo(chosen).fileName(), openName = QFileInfo(open).fileName();
+    return QStringLiteral("\"") + name + QStringLiteral("\" ist die geöffnete Dia-Show") +
+           (name == openName ? QString() : QStringLiteral(" \"") + openName + u'"') +
+           QStringLiteral(".\nSoll sie ersetzt werden?");
 }
 
 bool TShowDocument::FileSaveExecute()
@@ -1146,8 +1215,9 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
             ArchivePath = ShowArchivePath(document);
             // The archive replaces the container in one rename; the media folders go after.
             // Entries of the archive that are not the show's (the opening refused them) stay in
-            // it as they were. A failed pack keeps the container and the media folder.
-            if (Files.PackDocument(document, true, true)) {
+            // it as they were. A failed pack keeps the container and the media folder. The archive
+            // of the opening becomes the backup as the new one replaces it, when one is kept.
+            if (Files.PackDocument(document, true, true, options.CreateBackupFile ? ShowBackupPath(document) : QString())) {
                 QString error;
                 if (RenameFileReplacing(ArchivePath, document, &error)) {
                     Files.RemoveMediaDirs(document);

@@ -224,7 +224,9 @@ public:
     // (FilesInTheShowsWay, another show's backup among them) are named in one question
     // (ReplaceQuestionText). On Yes they are moved aside, to be put back when the writing fails
     // or dropped when it holds; false, with nothing changed, on a refused name or any other
-    // answer. A name of the open show itself (in any spelling its disk takes) passes.
+    // answer. A name of the open show itself (in any spelling its disk takes) passes. A name in
+    // the media folder of the open show or of another of the documents, or whose media folder
+    // holds one of them, is refused: the shows would pack and empty each other's files.
     bool MayWriteShowAt(const QStringList& documents, const QString& question, TFilesAside& aside);
     // "Neben "<document>" liegen Dateien, die nicht zur Dia-Show gehören; <action> würde sie
     // überschreiben oder löschen ... wird nicht <notDone>."
@@ -234,6 +236,10 @@ public:
     static bool MayReplace(const QString& question, const QStringList& files);
     // The question of the saves: "das Speichern", "gespeichert".
     static QString SaveQuestion(const QString& document);
+    // The save dialogs' question before a name that is the open show's file (in any spelling its
+    // disk takes) is replaced: ""<name>" ist die geöffnete Dia-Show ..."; empty for any other
+    // name, which gets the dialog's own question.
+    static QString OpenShowReplaceQuestion(const QString& chosen, const QString& open);
 
     // The messages of the flows.
     static const QString FileMissingText, RemovableOpenText, ReadOnlyOpenText,
@@ -241,10 +247,15 @@ public:
         ReadOnlySaveText, JoinFailedText, SaveQuestionText, ExcludeMediaText, PartsFailedText;
     // After the reason of a save that failed on its way: nothing was saved, the show is open.
     static const QString NotSavedText;
+    // After "... konnte nicht geöffnet werden!": the document is marked read-only.
+    static const QString ReadOnlyDocumentText;
     // A close whose files could not be written: the show stays open.
     static const QString CloseFailedText;
     // "%1" the name chosen, "%2" the open show.
     static const QString SameWorkingFilesText;
+    // "%1" the name chosen, "%2" a media folder, "%3" the show it belongs to: the name lies in
+    // that show's media folder / its own media folder holds that show.
+    static const QString InMediaFolderText, MediaFolderHoldsShowText;
 
 private:
     // Closes the wait window and takes one busy cursor back.

@@ -200,9 +200,11 @@ public:
     // in one message (an information, ForeignEntriesText, when nothing of the show failed);
     // with a failure text given, a message that tells of the show's own files not written
     // (LastUnpackFailed) or of an archive that could not be read goes there instead. True when
-    // a file was extracted.
+    // a file was extracted. With TFlush::Later the unpack does not wait for the disk: the caller
+    // waits once for all its action wrote (the opening, at its end).
     bool UnpackDocument(const QString& archivePath, const TZipOverwriteQuestion& overwrite = {},
-                        const QString& documentPath = {}, QString* failure = nullptr);
+                        const QString& documentPath = {}, QString* failure = nullptr,
+                        TFlush flush = TFlush::Now);
     // The information when the unpack left entries that are not the show's in the archive
     // ("Abgewiesene Einträge:"), naming the show: the document an opening unpacks, else the
     // archive file unpacked.
@@ -210,7 +212,11 @@ public:
     // Packs the document's container (as the entry "<show>.cvl") and media into the document
     // path + ".zip"; a failure is told with PackFailedText. With keepForeign, the entries of an
     // existing archive that are not the show's stay in it unchanged, also when it is packed fresh.
-    bool PackDocument(const QString& documentPath, bool fresh, bool keepForeign = false);
+    // With keepReplacedAs the archive replaced is kept under that name (the close: the archive of
+    // the opening becomes the backup): renamed as the new one takes its place, or copied before
+    // the pack where a link leads the archive or that name elsewhere.
+    bool PackDocument(const QString& documentPath, bool fresh, bool keepForeign = false,
+                      const QString& keepReplacedAs = {});
     // "Beim Packen der Dateien ist ein Fehler aufgetreten! ..." naming the file to rebuild the
     // show from: the one with the newest state, the document (at a close its container), or its
     // ".bak" where the document is gone.

@@ -168,6 +168,7 @@ struct TArchiveSource {
     zip_uint64_t ReadOffset = 0;
     zip_uint64_t Size = 0;
     std::unique_ptr<TReplacingFile> Out;
+    QString KeepReplacedAs;  // where the archive replaced goes; empty: it is dropped
     zip_error_t Error;
     int SystemError = 0;  // the errno of the failure that stopped the run
 };
@@ -224,6 +225,7 @@ zip_int64_t ArchiveSourceCallback(void* userdata, void* data, zip_uint64_t len, 
     case ZIP_SOURCE_TELL: return zip_int64_t(ctx->ReadOffset);
     case ZIP_SOURCE_BEGIN_WRITE:
         ctx->Out = std::make_unique<TReplacingFile>(ctx->Path);
+        ctx->Out->KeepReplacedAs(ctx->KeepReplacedAs);
         if (!ctx->Out->Open())
             return ctx->Fail(ZIP_ER_TMPOPEN, ctx->Out->Error());
         return 0;
@@ -615,7 +617,7 @@ TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& fol
     }
     // The copies go to the disk together, in one wait: a crash after the extraction finds them
     // whole, so a show left open then is never packed again from files the disk did not hold.
-    if (result.Extracted > 0) {
+    if (result.Extracted > 0 && choice.Flush == TFlush::Now) {
         if (const int error = FlushFileSystemOnDisk(base)) {
             result.Error = DiskErrorText(error);
             if (result.SystemError == 0)
@@ -627,13 +629,14 @@ TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& fol
 
 TZipUpdateResult UpdateZip(const QString& archivePath, const QStringList& deleteNames,
                            const std::vector<TZipAddItem>& items, const TZipProgress& progress,
-                           const TZipCancel& cancelled, bool fresh)
+                           const TZipCancel& cancelled, bool fresh, const QString& keepReplacedAs)
 {
     TZipUpdateResult result;
     TArchiveSource* source = nullptr;
     TZipHandle z(OpenForUpdate(archivePath, ZIP_CREATE | (fresh ? ZIP_TRUNCATE : 0), result.Error, source));
     if (!z)
         return result;
+    source->KeepReplacedAs = keepReplacedAs;
     const auto entries = ListOpen(z.get(), &result.Error);
     if (!entries)
         return result;

@@ -4,6 +4,8 @@
 // only below one folder. Entry names are read with '\' as a folder separator too
 // (older writers used it) and written with '/'.
 
+#include "app/FileWrite.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
@@ -69,6 +71,9 @@ struct TZipExtractChoice {
     // Asked for each chosen file whose target exists; unset overwrites.
     TZipOverwriteQuestion Overwrite;
     TZipCancel Cancelled;
+    // Now: the extraction waits at its end until the disk holds its files. Later: the caller
+    // waits once for them and for what else its action wrote (FlushFileSystemOnDisk).
+    TFlush Flush = TFlush::Now;
 };
 
 struct TZipExtractResult {
@@ -85,7 +90,7 @@ struct TZipExtractResult {
 // inside the folder; files are written whole (temporary file and rename) and never through a
 // symlink. They are copies of an archive that stays on the disk: the extraction does not wait
 // for the disk file by file, but once for all of them at its end (a failed write-back is its
-// Error).
+// Error), or leaves that wait to its caller (the choice's Flush).
 TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& folder,
                                   const TZipLimits& limits = {}, const TZipProgress& progress = {},
                                   const TZipExtractChoice& choice = {});
@@ -110,7 +115,9 @@ struct TZipUpdateResult {
 // With fresh the archive is written anew from the items alone. The new archive is written beside
 // the old one through the disk layer (app/FileWrite.h), flushed and renamed over it only when
 // whole, so a failure or a cancelled run keeps the old archive (and leaves none where there was
-// none).
+// none). With keepReplacedAs (a name in the archive's folder) the old archive is not dropped but
+// takes that name as the new one takes its own: a backup made by a rename, not a copy.
 TZipUpdateResult UpdateZip(const QString& archivePath, const QStringList& deleteNames,
                            const std::vector<TZipAddItem>& items, const TZipProgress& progress = {},
-                           const TZipCancel& cancelled = {}, bool fresh = false);
+                           const TZipCancel& cancelled = {}, bool fresh = false,
+                           const QString& keepReplacedAs = {});

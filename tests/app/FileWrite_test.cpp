@@ -3,6 +3,7 @@
 #include "app/DiskAnswer.h"
 #include "app/FileWrite.h"
 
+#include "common/FilePermissions.h"
 #include "common/FullDisk.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -299,4 +301,151 @@ TEST(FileWrite, OnlyAFileThatMustSurviveACrashWaitsForTheDisk)
         EXPECT_EQ(steps, c.Steps);
         EXPECT_EQ(Read(path), "new");
     }
+}
+
+// A file the user marked read-only is refused, as Qt's QSaveFile refuses it, with a reason that
+// says so: its bytes, its mode and the folder stay as they were, also behind a link and for a user
+// (the administrator among them) whom the permissions would not stop.
+TEST(FileWrite, AFileMarkedReadOnlyIsRefusedAndKeepsItsBytes)
+{
+    struct Case {
+        const char* Name;
+        mode_t Mode;
+        uid_t Owner;     // another user's file, which this user may read but not write
+        bool ThroughLink;
+    };
+    const Case cases[] = {
+        {"read-only for everyone", 0444, 0, false},
+        {"readable by the owner alone", 0400, 0, false},
+        {"another user's", 0644, 4242, false},
+        {"read-only behind a link", 0444, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("show.cvl");
+        Write(file, "the user's show");
+        const QString name = c.ThroughLink ? dir.filePath("link.cvl") : file;
+        if (c.ThroughLink)
+            Link("show.cvl", name);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.Mode), 0);
+        if (c.Owner != 0)
+            ASSERT_EQ(::chown(QFile::encodeName(file).constData(), c.Owner, c.Owner), 0);
+        const QStringList before = Names(dir.path());
+        // Tests may run as root: another user's file stops only a user without the administrator's
+        // powers, a file no one may write stops everyone.
+        std::optional<TFilePermissionsApply> permissions;
+        if (c.Owner != 0)
+            permissions.emplace();
+        EXPECT_TRUE(IsMarkedReadOnly(name));
+        TReplacingFile out(name);
+        EXPECT_FALSE(out.Open());
+        EXPECT_EQ(out.Error(), ReadOnlyFileError);
+        EXPECT_EQ(ReplaceFileBytes(name, "new bytes"), ReadOnlyFileError);
+        EXPECT_EQ(Read(file), "the user's show");
+        EXPECT_EQ(Names(dir.path()), before) << "a temporary file was left";
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.Mode);
+    }
+    EXPECT_EQ(FileWriteFailedText("/x/show.cvl", ReadOnlyFileError),
+              QStringLiteral("Die Datei \"/x/show.cvl\" konnte nicht weggeschrieben werden!\n\nDie Datei ist schreibgeschützt."));
+    // A file the user may write is replaced, whatever else may write it.
+    QTemporaryDir dir;
+    Write(dir.filePath("a.txt"), "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath("a.txt")).constData(), 0600), 0);
+    EXPECT_FALSE(IsMarkedReadOnly(dir.filePath("a.txt")));
+    EXPECT_EQ(ReplaceFileBytes(dir.filePath("a.txt"), "new"), 0);
+    EXPECT_EQ(Read(dir.filePath("a.txt")), "new");
+}
+
+// A relative link reached through a linked folder: the system reads "../store/real.txt" from the
+// folder the linked folder points at, so the bytes land there, and that folder is the one flushed
+// after the rename (not the one a text clean-up of the path would name).
+TEST(FileWrite, AWriteThroughALinkedFolderFlushesTheFolderTheBytesLandIn)
+{
+    QTemporaryDir root;
+    const QString real = root.filePath("elsewhere/deep"), store = root.filePath("elsewhere/store");
+    ASSERT_TRUE(QDir().mkpath(real) && QDir().mkpath(store) && QDir().mkpath(root.filePath("shows/store")));
+    Write(store + "/real.txt", "old");
+    Link(real, root.filePath("shows/linked"));
+    Link("../store/real.txt", real + "/Alps.txt");
+    const QString name = root.filePath("shows/linked/Alps.txt");
+
+    for (const bool noReplace : {false, true}) {
+        SCOPED_TRACE(noReplace ? "a rename that never replaces" : "a replacing write");
+        QStringList flushed;
+        const TDiskAnswer previous = SetDiskAnswer([&flushed](const TDiskRequest& r) {
+            if (r.Step == TDiskStep::Flush)
+                flushed << QFileInfo(r.Path).canonicalFilePath();
+            return 0;
+        });
+        if (noReplace) {
+            QString target;
+            ASSERT_EQ(FileBehindLinks(name, target), 0);
+            QFile::remove(store + "/real.txt");
+            Write(real + "/moved.txt", "moved");
+            EXPECT_EQ(RenameNoReplaceOnDisk(real + "/moved.txt", target), 0);
+        } else {
+            EXPECT_EQ(ReplaceFileBytes(name, "new bytes"), 0);
+        }
+        SetDiskAnswer(previous);
+        ASSERT_FALSE(flushed.isEmpty());
+        EXPECT_EQ(flushed.last(), QFileInfo(store).canonicalFilePath()) << flushed.join('\n').toStdString();
+        EXPECT_TRUE(Names(root.filePath("shows/store")).isEmpty()) << "written beside the wrong folder";
+    }
+    EXPECT_EQ(Read(store + "/real.txt"), "moved");
+}
+
+// A replaced file kept under another name (the archive of an opening becoming the backup): it
+// takes that name, replacing what lay there, once the new file stands; a commit that fails leaves
+// the file, the older one under the other name and the folder as they were; without a file to
+// replace nothing is kept, and a name that holds the file already is left so.
+TEST(FileWrite, AReplacedFileKeptUnderAnotherNameTakesItWhenTheNewOneStands)
+{
+    QTemporaryDir dir;
+    const QString zip = dir.filePath("Alps.cvl.zip"), bak = dir.filePath("Alps.cvl.bak");
+    const auto commit = [&](const QByteArray& bytes) {
+        TReplacingFile out(zip);
+        out.KeepReplacedAs(bak);
+        return out.Open() && out.write(bytes) == bytes.size() && out.Commit();
+    };
+    Write(zip, "archive of the opening");
+    Write(bak, "older backup");
+    {
+        // The new file cannot take its name.
+        const TDiskAnswer previous = SetDiskAnswer([zip](const TDiskRequest& r) {
+            return r.Step == TDiskStep::Rename && r.Path == zip ? EIO : 0;
+        });
+        EXPECT_FALSE(commit("new archive"));
+        SetDiskAnswer(previous);
+        EXPECT_EQ(Read(zip), "archive of the opening");
+        EXPECT_EQ(Read(bak), "older backup");
+        EXPECT_EQ(Names(dir.path()), (QStringList{"Alps.cvl.bak", "Alps.cvl.zip"}));
+    }
+    ASSERT_TRUE(commit("new archive"));
+    EXPECT_EQ(Read(zip), "new archive");
+    EXPECT_EQ(Read(bak), "archive of the opening");
+    EXPECT_EQ(Names(dir.path()), (QStringList{"Alps.cvl.bak", "Alps.cvl.zip"}));
+
+    // The name to keep it under holds the file already (a second name of it).
+    QFile::remove(bak);
+    ASSERT_EQ(::link(QFile::encodeName(zip).constData(), QFile::encodeName(bak).constData()), 0);
+    ASSERT_TRUE(commit("newer archive"));
+    EXPECT_EQ(Read(zip), "newer archive");
+    EXPECT_EQ(Read(bak), "new archive");
+    EXPECT_EQ(Names(dir.path()), (QStringList{"Alps.cvl.bak", "Alps.cvl.zip"}));
+
+    // Nothing to replace: nothing is kept, the older file stays.
+    QFile::remove(zip);
+    ASSERT_TRUE(commit("first archive"));
+    EXPECT_EQ(Read(bak), "new archive");
+    EXPECT_EQ(Names(dir.path()), (QStringList{"Alps.cvl.bak", "Alps.cvl.zip"}));
+
+    // A backup the user marked read-only stays as it is; the file replaced goes.
+    ASSERT_EQ(::chmod(QFile::encodeName(bak).constData(), 0444), 0);
+    ASSERT_TRUE(commit("second archive"));
+    EXPECT_EQ(Read(zip), "second archive");
+    EXPECT_EQ(Read(bak), "new archive");
+    EXPECT_EQ(Names(dir.path()), (QStringList{"Alps.cvl.bak", "Alps.cvl.zip"}));
 }

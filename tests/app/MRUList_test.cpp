@@ -93,6 +93,33 @@ TEST(MRUList, RecordingAnOpenedFile)
     }
 }
 
+// On a disk that ignores letter case one file has many spellings: the list names it once, in the
+// spelling it was last recorded with, and a recording drops its other spellings from the order.
+TEST(MRUList, OneFileInManySpellingsIsListedOnce)
+{
+    const TMRUSameFile caseBlind = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    const TMRUValues values = Values({{"a", "/s/Show.cvl"}, {"b", "/s/show.cvl"}, {"c", "/s/Teil1.cvl"},
+                                      {"d", "/s/TEIL1.cvl"}, {"MRUList", "dcba"}});
+    EXPECT_EQ(OrderedMRUFiles(values, nullptr, caseBlind), (QStringList{"/s/TEIL1.cvl", "/s/show.cvl"}));
+    EXPECT_EQ(OrderedMRUFiles(values).size(), 4) << "exact texts: four files";
+
+    struct Case {
+        const char* file;
+        const char* letter;
+        const char* order;
+    };
+    const Case cases[] = {
+        {"/s/SHOW.cvl", "a", "adc"},   // the first value of the file takes the new spelling
+        {"/s/TEIL1.cvl", "d", "dba"},  // the exact text keeps its own letter
+        {"/s/Berg.cvl", "e", "edcba"}, // another file
+    };
+    for (const Case& c : cases) {
+        const TMRURecord record = RecordMRUFile(values, c.file, caseBlind);
+        EXPECT_EQ(record.Letter, c.letter) << c.file;
+        EXPECT_EQ(record.Order, c.order) << c.file;
+    }
+}
+
 TEST(MRUList, PathsShortenedFromTheMiddle)
 {
     struct Case {

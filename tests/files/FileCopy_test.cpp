@@ -14,6 +14,7 @@
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -71,6 +72,30 @@ TEST(FileCopy, AGoodCopyEqualsItsSourceAndIsWritable)
         EXPECT_TRUE(copy.permissions() & QFile::WriteOwner) << size;
         EXPECT_TRUE(copy.permissions() & QFile::ReadGroup) << size;
         EXPECT_EQ(Names(dir.filePath("to")), QStringList{"copy.mp3"}) << size;
+    }
+}
+
+// A copy is a new file of the user's: the permissions the umask leaves a new file, none its source
+// lacks, and always the owner's to read and write. A stick's exFAT shows every file as 0777: its
+// copies on the hard disk are no executable files open to everyone.
+TEST(FileCopy, ACopyHasTheModesOfANewFileNoneItsSourceLacks)
+{
+    const mode_t umaskNow = ::umask(0);
+    ::umask(umaskNow);
+    const mode_t newFile = 0666 & ~umaskNow;
+    QTemporaryDir dir;
+    for (const mode_t source : {0777u, 0755u, 0644u, 0640u, 0600u, 0444u, 0400u, 0000u}) {
+        SCOPED_TRACE(testing::Message() << std::oct << "source " << source << ", umask " << umaskNow);
+        const QString from = dir.filePath("stick.cvl"), to = dir.filePath("copy.cvl");
+        QFile::remove(to);
+        WriteBytes(from, "show");
+        ASSERT_EQ(::chmod(QFile::encodeName(from).constData(), source), 0);
+        ASSERT_TRUE(CopyFileReplacing(from, to));
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(to).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, (newFile & source) | 0600);
+        ::chmod(QFile::encodeName(from).constData(), 0600);
+        QFile::remove(from);
     }
 }
 

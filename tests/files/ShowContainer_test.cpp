@@ -199,7 +199,17 @@ TEST(ShowContainer, ALegacyProbeCopiesTheDocumentEachTime)
     EXPECT_TRUE(d.files.HasLegacyTables);
     EXPECT_EQ(ReadBytes(d.Document() + ".dbe"), ReadBytes(d.Document()));
     WriteBytes(d.Document(), MakeContainer("changed", "Alps.mg.db", "", ""));
+    // A copy the user marked read-only is kept, and the probe says why it cannot go on.
+    const QByteArray first = ReadBytes(d.Document() + ".dbe");
     QFile::setPermissions(d.Document() + ".dbe", QFileDevice::ReadOwner);
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, QStringLiteral("Alps.cvl.dbe\"\nkopiert werden!\n\nDie Datei ist schreibgeschützt."));
+        EXPECT_FALSE(d.files.FileCheck());
+        EXPECT_EQ(dialogs.Pending(), 0);
+    }
+    EXPECT_EQ(ReadBytes(d.Document() + ".dbe"), first);
+    QFile::setPermissions(d.Document() + ".dbe", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_TRUE(d.files.FileCheck());
     EXPECT_EQ(ReadBytes(d.Document() + ".dbe"), ReadBytes(d.Document()));
     EXPECT_TRUE(QFileInfo(d.Document() + ".dbe").permissions() & QFileDevice::WriteOwner);

@@ -129,7 +129,8 @@ TEST(ShowDocumentFlushes, AnArchiveTheDiskCannotFlushDoesNotReplaceTheShow)
 }
 
 // A disk that cannot write the unpacked copies back (a stick pulled during the opening) fails the
-// opening with the reason, and the show's archive stays.
+// opening with the reason, and the show's archive stays. The one wait for the disk comes at the
+// opening's end: also a disk that fails after the last part file is written is found out.
 TEST(ShowDocumentFlushes, AnOpeningWhoseCopiesTheDiskCannotHoldSaysSo)
 {
     TDocumentFixture f;
@@ -137,19 +138,23 @@ TEST(ShowDocumentFlushes, AnOpeningWhoseCopiesTheDiskCannotHoldSaysSo)
     const QByteArray archive = ReadBytes(alps);
     const QString folder = QDir::cleanPath(f.Path(QString()));
     const QString media = QDir::cleanPath(f.Path("Alps/Audio/a.mp3"));
-    f.State.SetDocumentFileName(alps);
-
-    TAnsweredMessages messages;
-    {
-        bool mediaWritten = false;
-        TDiskSteps disk([&](const TDiskRequest& r) {
-            if (r.Step == TDiskStep::Rename && QDir::cleanPath(r.Path) == media)
-                mediaWritten = true;
-            return mediaWritten && r.Step == TDiskStep::Flush && QDir::cleanPath(r.Path) == folder ? EIO : 0;
-        });
-        EXPECT_FALSE(f.Doc.FileOpenExecute());
+    const QString lastPart = QDir::cleanPath(PartFileNames(alps).Timeline);
+    for (const QString& written : {media, lastPart}) {
+        SCOPED_TRACE(written.toStdString());
+        f.State.SetDocumentFileName(alps);
+        TAnsweredMessages messages;
+        {
+            bool failing = false;
+            TDiskSteps disk([&](const TDiskRequest& r) {
+                if (r.Step == TDiskStep::Rename && QDir::cleanPath(r.Path) == written)
+                    failing = true;
+                return failing && r.Step == TDiskStep::Flush && QDir::cleanPath(r.Path) == folder ? EIO : 0;
+            });
+            EXPECT_FALSE(f.Doc.FileOpenExecute());
+        }
+        EXPECT_FALSE(f.State.DocumentOpen());
+        EXPECT_TRUE(messages.All().contains(DiskErrorText(EIO))) << messages.All().toStdString();
+        EXPECT_EQ(ReadBytes(alps), archive);
+        EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), QStringList{"Alps.cvl"});
     }
-    EXPECT_FALSE(f.State.DocumentOpen());
-    EXPECT_TRUE(messages.All().contains(DiskErrorText(EIO))) << messages.All().toStdString();
-    EXPECT_EQ(ReadBytes(alps), archive);
 }

@@ -182,8 +182,7 @@ TEST(ShowDocumentFullDisk, SaveAsOntoAFullDiskKeepsTheOpenShowAsItWas)
               f.Doc.FileCloseExecute();
               EXPECT_EQ(RecordingOf(Stick(f) + QStringLiteral("X.cvl")), Recording(100000));
               // The old show is its archive again, as it was before it was opened.
-              EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())),
-                        QStringList({"Alps.cvl", "Alps.cvl.bak"}));
+              EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), QStringList({"Alps.cvl"}));
           }});
 }
 

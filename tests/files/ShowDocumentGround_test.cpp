@@ -200,10 +200,13 @@ TEST(ShowDocumentGround, AShowNamedInCapitalsOpensAndClosesUnderItsName)
             f.State.SetDocumentFileName(doc);
             ASSERT_TRUE(f.Doc.FileOpenExecute());
             EXPECT_EQ(f.SlotComment(), "eigene");
-            QStringList open{"Berg.cvl", c.name, c.name + ".bak", show + ".mg.tbl",
-                             show + ".sl.tbl", show + ".tl.tbl", show + ".txt", show + "/"};
+            QStringList open{"Berg.cvl", c.name, show + ".mg.tbl", show + ".sl.tbl", show + ".tl.tbl", show + ".txt",
+                             show + "/"};
             if (!c.bare || round == 2)
                 open << c.name + ".zip";
+            // The backup: a bare container's copy, else the one the first close kept.
+            if (c.bare || round == 2)
+                open << c.name + ".bak";
             open.sort();
             EXPECT_EQ(SortedListing(f.Path(QString())), open);
             if (c.audio)

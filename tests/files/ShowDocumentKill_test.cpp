@@ -146,7 +146,10 @@ TEST(ShowDocumentKill, AShowKilledWhileOpenKeepsItsMediaInTheBackup)
         f.State.SetDocumentFileName(doc);
         ASSERT_TRUE(f.Doc.FileOpenExecute());
         EXPECT_EQ(f.SlotComment(), saved ? "neu" : "alt");
-        EXPECT_EQ(MediaEntries(doc + ".bak"), media);
+        // The archive of the cut-off opening lies on whole, to become the backup at the close;
+        // no backup is made of the bare container.
+        EXPECT_EQ(MediaEntries(doc + ".zip"), media);
+        EXPECT_FALSE(QFileInfo::exists(doc + ".bak"));
         EXPECT_TRUE(QFileInfo(f.Path("Alps/Audio/a.mp3")).isFile());
         f.Doc.FileCloseExecute();
         EXPECT_EQ(MediaEntries(doc), media);

@@ -3,6 +3,7 @@
 
 #include "ShowDocumentFixture.h"
 #include "ZipFixtures.h"
+#include "StickDisk.h"
 
 #include "app/DiskAnswer.h"
 #include "app/FileWrite.h"
@@ -29,7 +30,8 @@ TEST(ShowDocumentNames, EveryShowSaveDialogEndsTheNameInCvl)
                 f.State.SetDocumentFileName(alps);
                 ASSERT_TRUE(f.Doc.FileOpenExecute());
                 ASSERT_TRUE(f.Doc.FileSaveAsExecute());
-                closed << "Alps.cvl" << "Alps.cvl.bak" << n.saved + ".bak";
+                // "Alps.cvl" is its archive again, as it was before it was opened.
+                closed << "Alps.cvl" << n.saved + ".bak";
             } else {
                 f.MakeUntitledShow();
                 if (flow == Flow::Save) {
@@ -263,4 +265,19 @@ TEST(ShowDocumentNames, AFailedOpeningLeavesTheArchiveAndItsNeighboursAsTheyWere
         EXPECT_FALSE(f.State.DocumentOpen());
         EXPECT_TRUE(TDocumentFixture::Tree(f.Root) == tree);
     }
+}
+
+// The save dialogs' question for the open show's own file: it names the show, in the spelling
+// typed and, where that differs, in its own; any other file gets the dialog's own question.
+TEST(ShowDocumentNames, TheQuestionBeforeReplacingTheOpenShowSaysItIsTheOpenShow)
+{
+    TDocumentFixture f;
+    const QString alps = f.Path("Alps.cvl");
+    WriteBytes(alps, "show");
+    TIgnoreCase fat;
+    EXPECT_EQ(TShowDocument::OpenShowReplaceQuestion(f.Path("ALPS.cvl"), alps),
+              "\"ALPS.cvl\" ist die geöffnete Dia-Show \"Alps.cvl\".\nSoll sie ersetzt werden?");
+    EXPECT_EQ(TShowDocument::OpenShowReplaceQuestion(alps, alps), "\"Alps.cvl\" ist die geöffnete Dia-Show.\nSoll sie ersetzt werden?");
+    EXPECT_EQ(TShowDocument::OpenShowReplaceQuestion(f.Path("Berg.cvl"), alps), QString());
+    EXPECT_EQ(TShowDocument::OpenShowReplaceQuestion(alps, QString()), QString());
 }

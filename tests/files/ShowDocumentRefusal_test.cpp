@@ -129,3 +129,31 @@ TEST(ShowDocumentRefusal, ATableThatCannotBeReadEndsTheOpeningWithTheShowUnchang
         EXPECT_TRUE(after == before);
     }
 }
+
+// A show the user marked read-only is not opened: its close would have to write it back. The
+// message names it and why; nothing changes. Writable again, it opens.
+TEST(ShowDocumentRefusal, AShowMarkedReadOnlyIsNotOpened)
+{
+    for (const bool bare : {false, true}) {
+        SCOPED_TRACE(bare ? "a bare container" : "an archive");
+        TDocumentFixture f;
+        const QString alps = bare ? f.MakeBareContainer(QStringLiteral("Alps.cvl"), "Beschreibung\r\n")
+                                  : f.MakeArchive(QStringLiteral("Alps.cvl"));
+        ASSERT_TRUE(QFile::setPermissions(alps, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        const auto tree = TDocumentFixture::Tree(f.Root);
+        {
+            ScriptedDialogs dialogs;
+            dialogs.Answer(mrOk, TShowFiles::CannotOpenText(alps) + "\n\n" + TShowDocument::ReadOnlyDocumentText);
+            f.State.SetDocumentFileName(alps);
+            EXPECT_FALSE(f.Doc.FileOpenExecute());
+            EXPECT_EQ(dialogs.Pending(), 0);
+        }
+        EXPECT_FALSE(f.State.DocumentOpen());
+        EXPECT_TRUE(f.State.DocumentFileName().isEmpty());
+        EXPECT_TRUE(TDocumentFixture::Tree(f.Root) == tree);
+        ASSERT_TRUE(QFile::setPermissions(alps, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        f.State.SetDocumentFileName(alps);
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        f.Doc.FileCloseExecute();
+    }
+}

@@ -198,3 +198,45 @@ TEST(ShowDocumentWays, TheNoteOnForeignEntriesNamesTheShow)
     EXPECT_FALSE(note.Text.contains(".zip")) << note.Text.toStdString();
     f.Doc.FileCloseExecute();
 }
+
+// A show written into the open show's media folder ("Alps/Pictures/p.cvl") would be packed into
+// its archive and removed with it at the close, and the moves of "Speichern unter" would fail half
+// way: every save road refuses such a place before anything is written, also a place reached
+// through a link, and a name whose own media folder holds the open show.
+TEST(ShowDocumentWays, AShowIsNeverWrittenIntoAnotherShowsMediaFolder)
+{
+    for (const Flow flow : SaveFlows) {
+        for (const QString inside : {"Pictures/p.cvl", "Audio/p.cvl", "p.cvl", "linked/p.cvl"}) {
+            SCOPED_TRACE(testing::Message() << int(flow) << " into " << inside.toStdString());
+            TDocumentFixture f;
+            // The open show: "Alps.cvl" for Save as, the untitled show in the journal for the others.
+            const QString media = flow == Flow::SaveAs ? f.Path("Alps") : f.Root + "Journal/NewFile";
+            QString typed = media + u'/' + inside;
+            if (inside.startsWith("linked/")) {
+                // A link of the user's beside the shows to the open show's audio folder.
+                typed = f.Path(inside);
+                ASSERT_TRUE(QFile::link(media + "/Audio", f.Path("linked")));
+            }
+            const TMessageDlgRequest refusal = f.ExpectSaveRefused(flow, typed, "Medien-Verzeichnis");
+            EXPECT_TRUE(refusal.Text.startsWith(QStringLiteral("Die Datei \"%1\" kann nicht gespeichert werden!").arg(typed)))
+                << refusal.Text.toStdString();
+            EXPECT_TRUE(refusal.Text.contains(media)) << refusal.Text.toStdString();
+        }
+    }
+    // "Reise.cvl" beside the folder "Reise" that holds the open show: its media folder would be
+    // the folder of the open show's files.
+    TDocumentFixture f;
+    ASSERT_TRUE(QDir().mkpath(f.Path("Reise")));
+    const QString alps = f.MakeArchive("Reise/Alps.cvl");
+    f.State.SetDocumentFileName(alps);
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    const auto tree = TDocumentFixture::Tree(f.Root);
+    ScriptedDialogs dialogs;
+    f.SaveAnswers.push_back(f.Path("Reise.cvl"));
+    dialogs.Answer(mrOk, QStringLiteral("Ihr Medien-Verzeichnis \"%1\" enthält die Dia-Show \"%2\"").arg(f.Path("Reise"), alps));
+    EXPECT_FALSE(f.Doc.FileSaveAsExecute());
+    EXPECT_EQ(dialogs.Pending(), 0);
+    EXPECT_EQ(f.State.DocumentFileName(), alps);
+    EXPECT_TRUE(TDocumentFixture::Tree(f.Root) == tree);
+    f.Doc.FileCloseExecute();
+}

@@ -1,6 +1,7 @@
 // The document flows: open, save, save as, new and close on real files in a temporary folder.
 
 #include "ShowDocumentFixture.h"
+#include "StickDisk.h"
 
 #include "app/DiskAnswer.h"
 #include "common/FullDisk.h"
@@ -25,10 +26,9 @@ TEST(ShowDocument, OpeningAnArchiveSpreadsItAndClosingPacksItBack)
     EXPECT_EQ(QDir::currentPath(), current);
     EXPECT_TRUE(f.State.DocumentOpen());
     EXPECT_FALSE(f.State.DocumentModified());
+    // The archive of the opening lies beside the show unchanged: it holds what a backup would.
     EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())),
-              (QStringList{"Alps/", "Alps.cvl", "Alps.cvl.bak", "Alps.cvl.zip", "Alps.mg.tbl", "Alps.sl.tbl",
-                           "Alps.tl.tbl", "Alps.txt"}));
-    EXPECT_EQ(ReadBytes(alps + ".bak"), archive);
+              (QStringList{"Alps/", "Alps.cvl", "Alps.cvl.zip", "Alps.mg.tbl", "Alps.sl.tbl", "Alps.tl.tbl", "Alps.txt"}));
     EXPECT_EQ(ReadBytes(alps + ".zip"), archive);
     EXPECT_TRUE(QFileInfo(f.Path("Alps/Audio/a.mp3")).isFile());
     EXPECT_EQ(f.SlotComment(), "alt");
@@ -38,6 +38,7 @@ TEST(ShowDocument, OpeningAnArchiveSpreadsItAndClosingPacksItBack)
     EXPECT_TRUE(f.State.MayClose());
     EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Alps.cvl", "Alps.cvl.bak"}));
     EXPECT_TRUE(f.Files.IsShowArchive(alps, false));
+    EXPECT_EQ(ReadBytes(alps + ".bak"), archive);
 
     // Without the backup option only the archive stays.
     f.Options.CreateBackupFile = false;
@@ -46,6 +47,123 @@ TEST(ShowDocument, OpeningAnArchiveSpreadsItAndClosingPacksItBack)
     f.Doc.FileCloseExecute();
     EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Alps.cvl"}));
     EXPECT_TRUE(dialogs.Shown().empty());
+}
+
+// The backup is the document as it lay on the disk when it was opened. Of an archive it is that
+// archive, which lies on as the opening's "Alps.cvl.zip" and becomes the backup only when the close
+// replaces it (renamed, not copied: an opening writes the show once, as unzip does); until then an
+// older backup stays as it is. A bare container without an archive is copied at opening. A close
+// whose pack fails keeps the archive of the opening and the older backup; without the backup
+// option the close leaves none.
+TEST(ShowDocument, TheBackupIsTheDocumentAsItLayOnTheDiskWhenOpened)
+{
+    TDocumentFixture f;
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    const QByteArray archive = ReadBytes(alps);
+    WriteBytes(alps + ".bak", "eine ältere Sicherung");
+    {
+        SCOPED_TRACE("an archive");
+        f.State.SetDocumentFileName(alps);
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        EXPECT_EQ(ReadBytes(alps + ".bak"), "eine ältere Sicherung");
+        f.SetSlotComment(QStringLiteral("neu"));
+        ASSERT_TRUE(f.Doc.FileSaveExecute());
+        EXPECT_EQ(ReadBytes(alps + ".bak"), "eine ältere Sicherung");
+        f.Doc.FileCloseExecute();
+        EXPECT_EQ(ReadBytes(alps + ".bak"), archive);
+        EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Alps.cvl", "Alps.cvl.bak"}));
+        // The backup restores the show as it was opened, with its media.
+        ASSERT_TRUE(QFile::copy(alps + ".bak", f.Path("Kopie.cvl")));
+        f.State.SetDocumentFileName(f.Path("Kopie.cvl"));
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        EXPECT_EQ(f.SlotComment(), "alt");
+        EXPECT_TRUE(QFileInfo(f.Path("Kopie/Audio/a.mp3")).isFile());
+        f.Doc.FileCloseExecute();
+        for (const char* file : {"Kopie.cvl", "Kopie.cvl.bak"})
+            QFile::remove(f.Path(file));
+    }
+    const QByteArray changed = ReadBytes(alps);
+    {
+        SCOPED_TRACE("a pack that fails at the close");
+        f.State.SetDocumentFileName(alps);
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        // The new archive is written whole, but cannot take the archive's name.
+        const TDiskAnswer previous = SetDiskAnswer([zip = alps + ".zip"](const TDiskRequest& r) {
+            return r.Step == TDiskStep::Rename && r.Path == zip && r.From.startsWith(zip + '.') ? EIO : 0;
+        });
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, QStringLiteral("Beim Packen der Dateien ist ein Fehler aufgetreten!"));
+        f.Doc.FileCloseExecute();
+        SetDiskAnswer(previous);
+        EXPECT_EQ(dialogs.Pending(), 0);
+        EXPECT_EQ(ReadBytes(alps + ".zip"), changed);
+        EXPECT_EQ(ReadBytes(alps + ".bak"), archive);
+        // The show left so opens again and closes as any other.
+        f.State.SetDocumentFileName(alps);
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        f.Doc.FileCloseExecute();
+        EXPECT_EQ(ReadBytes(alps + ".bak"), changed);
+        EXPECT_TRUE(f.Files.IsShowArchive(alps, false));
+    }
+    {
+        SCOPED_TRACE("a bare container");
+        const QString bare = f.MakeBareContainer(QStringLiteral("Berg.cvl"), "Beschreibung\r\n");
+        const QByteArray container = ReadBytes(bare);
+        f.State.SetDocumentFileName(bare);
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        EXPECT_EQ(ReadBytes(bare + ".bak"), container);
+        f.SetSlotComment(QStringLiteral("neu"));
+        ASSERT_TRUE(f.Doc.FileSaveExecute());
+        f.Doc.FileCloseExecute();
+        EXPECT_EQ(ReadBytes(bare + ".bak"), container);
+        EXPECT_TRUE(f.Files.IsShowArchive(bare, false));
+    }
+    {
+        SCOPED_TRACE("without backups");
+        f.Options.CreateBackupFile = false;
+        f.State.SetDocumentFileName(alps);
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        f.Doc.FileCloseExecute();
+        EXPECT_FALSE(QFileInfo::exists(alps + ".bak"));
+        EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Alps.cvl", "Berg.cvl", "Berg.cvl.bak"}));
+    }
+}
+
+// On a stick's exFAT, which keeps no hard links, the archive of the opening becomes the backup by
+// a move: after the close it is the backup, and a close whose new archive cannot take its name
+// leaves the archive of the opening and the older backup under their names.
+TEST(ShowDocument, TheBackupIsKeptOnAStick)
+{
+    TDocumentFixture f;
+    TStickDisk disk;
+    QString reason;
+    if (!disk.Mount(f.Path(QString()), 16, &reason))
+        GTEST_SKIP() << "no stick's disk here: " << reason.toStdString();
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    const QByteArray archive = ReadBytes(alps);
+    WriteBytes(alps + ".bak", "eine ältere Sicherung");
+    f.State.SetDocumentFileName(alps);
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    f.SetSlotComment(QStringLiteral("neu"));
+    ASSERT_TRUE(f.Doc.FileSaveExecute());
+    {
+        const TDiskAnswer previous = SetDiskAnswer([zip = alps + ".zip"](const TDiskRequest& r) {
+            return r.Step == TDiskStep::Rename && r.Path == zip && r.From.startsWith(zip + '.') ? EIO : 0;
+        });
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, QStringLiteral("Beim Packen der Dateien ist ein Fehler aufgetreten!"));
+        f.Doc.FileCloseExecute();
+        SetDiskAnswer(previous);
+        EXPECT_EQ(dialogs.Pending(), 0);
+    }
+    EXPECT_EQ(ReadBytes(alps + ".zip"), archive);
+    EXPECT_EQ(ReadBytes(alps + ".bak"), "eine ältere Sicherung");
+    f.State.SetDocumentFileName(alps);
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    EXPECT_EQ(f.SlotComment(), "neu");
+    f.Doc.FileCloseExecute();
+    EXPECT_EQ(ReadBytes(alps + ".bak"), archive);
+    EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Alps.cvl", "Alps.cvl.bak"}));
 }
 
 TEST(ShowDocument, ARenamedArchiveOpensUnderItsNewName)
@@ -240,8 +358,8 @@ TEST(ShowDocument, SaveAsLeavesTheOldDocumentAsItWas)
     EXPECT_FALSE(f.State.DocumentModified());
     EXPECT_EQ(ReadBytes(alps), before);
     EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())),
-              (QStringList{"Alps.cvl", "Alps.cvl.bak", "Berge/", "Berge.cvl", "Berge.cvl.bak", "Berge.mg.tbl",
-                           "Berge.sl.tbl", "Berge.tl.tbl", "Berge.txt"}));
+              (QStringList{"Alps.cvl", "Berge/", "Berge.cvl", "Berge.cvl.bak", "Berge.mg.tbl", "Berge.sl.tbl",
+                           "Berge.tl.tbl", "Berge.txt"}));
     EXPECT_TRUE(QFileInfo::exists(f.Path("Berge/Audio/a.mp3")));
     f.Doc.FileCloseExecute();
     f.State.SetDocumentFileName(berge);

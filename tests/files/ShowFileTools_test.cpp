@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <sys/stat.h>
 
 namespace {
 
@@ -197,7 +198,7 @@ TEST(ShowFileTools, RestoreFromPartsOverAShowLeftOpenReplacesItsWorkingFiles)
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, QStringLiteral("erfolgreich restauriert und gepackt"));
     f.Tools.FileRestoreExecute();
-    EXPECT_EQ(TDocumentFixture::Listing(folder), (QStringList{"Alps.cvl", "Alps.cvl.bak"}));
+    EXPECT_EQ(TDocumentFixture::Listing(folder), (QStringList{"Alps.cvl"}));
     // The restored show holds the parts' tables and the media folder's audio copy.
     EXPECT_EQ(f.OpenedComment(doc), "alt");
     QStringList entries;
@@ -487,6 +488,9 @@ TEST(ShowFileTools, CopyToTheHardDiskIsCompleteOrNotThere)
     WriteBytes(medium + QStringLiteral("Alps/Audio/b.mp3"), "ID3 b");
     WriteBytes(medium + QStringLiteral("Alps/Pictures/p.jpg"), "jpeg");
     QFile::setPermissions(medium + QStringLiteral("Alps.cvl"), QFileDevice::ReadOwner | QFileDevice::ReadUser);
+    // As a stick's exFAT shows its files: everyone's to read, write and run.
+    for (const char* file : {"Alps/Audio/b.mp3", "Alps/Pictures/p.jpg"})
+        ASSERT_EQ(::chmod(QFile::encodeName(medium + QString::fromLatin1(file)).constData(), 0777), 0);
     const QString doc = medium + QStringLiteral("Alps.cvl");
     const QString target = f.Path(QStringLiteral("Kopie.cvl"));
 
@@ -541,6 +545,11 @@ TEST(ShowFileTools, CopyToTheHardDiskIsCompleteOrNotThere)
     EXPECT_EQ(f.Files.AudioDir, f.Path(QStringLiteral("Kopie/Audio")));
     EXPECT_EQ(ReadBytes(f.Path(QStringLiteral("Kopie/Audio/b.mp3"))), "ID3 b");
     EXPECT_EQ(ReadBytes(f.Path(QStringLiteral("Kopie/Pictures/p.jpg"))), "jpeg");
+    // The media copies are files as the user makes them, not the stick's 0777.
+    WriteBytes(f.Root + QStringLiteral("probe.txt"), "");
+    for (const char* file : {"Kopie/Audio/b.mp3", "Kopie/Pictures/p.jpg"})
+        EXPECT_EQ(QFileInfo(f.Path(QString::fromLatin1(file))).permissions(),
+                  QFileInfo(f.Root + QStringLiteral("probe.txt")).permissions()) << file;
     EXPECT_EQ(f.ToolsView.Busy, 0);
 
     // File Open copies from the read-only drive (over the first copy, after Yes) and opens it.

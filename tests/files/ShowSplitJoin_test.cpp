@@ -235,7 +235,7 @@ void ExpectTheOpenShowInOtherCaseIsTheFirstPart(TSplitJoinFixture& f)
     EXPECT_EQ(dialogs.Shown().size(), 1u);
     QStringList names = QDir(f.Path(QString())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     names.removeAll(".hidden");  // the file managers' list of the media folders
-    EXPECT_EQ(names.join(u' ').toStdString(), "Show.cvl Show.cvl.bak Zwei.cvl Zwei.cvl.bak");
+    EXPECT_EQ(names.join(u' ').toStdString(), "Show.cvl Show.cvl.bak Zwei.cvl");
 
     f.Open(show);
     EXPECT_EQ(f.Magazines(), 2);
@@ -385,6 +385,92 @@ TEST(ShowSplit, ThePartsAskBeforeReplacingTheUsersFiles)
         EXPECT_EQ(f.Magazines(), 2);
         f.Session.Documents.FileCloseExecute();
     }
+}
+
+// A part in the open show's media folder ("Show/Pictures/p.cvl") would be packed into the show at
+// every close, and a part in the other part's media folder would be emptied away with it: such a
+// place is refused before anything is written, with the open show as it was.
+TEST(ShowSplit, APartInAMediaFolderOfTheOpenShowOrOfTheOtherPartIsRefused)
+{
+    const struct {
+        const char* first;
+        const char* second;
+        const char* folder;  // the media folder named
+    } cases[] = {
+        {"Show/Pictures/p.cvl", "Part2.cvl", "Show"},
+        {"Part1.cvl", "Show/Audio/p.cvl", "Show"},
+        {"Part1.cvl", "Show/p.cvl", "Show"},
+        {"Part1.cvl", "Part1/Audio/Teil2.cvl", "Part1"},
+        {"Zwei/Pictures/Eins.cvl", "Zwei.cvl", "Zwei"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " and " << c.second);
+        ScriptedDialogs dialogs;
+        TSplitJoinFixture f;
+        const QString show = f.MakeShow("Show.cvl", FourMagazines);
+        f.Open(show);
+        // The user has made the folders the dialog chose.
+        for (const char* part : {c.first, c.second})
+            QDir().mkpath(QFileInfo(f.Path(part)).absolutePath());
+        const QByteArray before = ShowContentBytes(f.Tables());
+        const auto shows = Tree(f.Root() + "DiaShows");
+        f.View.Choice = {f.Path(c.first), f.Path(c.second), 3, 1};
+        dialogs.Answer(mrOk, QStringLiteral("Medien-Verzeichnis \"%1\"").arg(f.Path(c.folder)));
+        EXPECT_FALSE(f.Tool.FileSlideShowSplitExecute());
+        EXPECT_EQ(dialogs.Pending(), 0);
+        ASSERT_EQ(dialogs.Shown().size(), 1u);
+        EXPECT_EQ(dialogs.Shown().front().Type, mtError);
+        EXPECT_TRUE(f.Session.State.DocumentOpen());
+        EXPECT_EQ(f.Session.State.DocumentFileName(), show);
+        EXPECT_EQ(ShowContentBytes(f.Tables()), before);
+        EXPECT_EQ(Tree(f.Root() + "DiaShows"), shows);
+        f.Session.Documents.FileCloseExecute();
+    }
+}
+
+// A part is made from a copy of the whole show: its opening's backup would be the unsplit show
+// without media, which restored gives the wrong show. A new part has no earlier state: it gets no
+// backup until it is opened again. The show split keeps its own, the whole show with its media.
+TEST(ShowSplit, ANewPartHasNoBackupOfTheWholeShow)
+{
+    ScriptedDialogs dialogs;
+    TSplitJoinFixture f;
+    const QString show = f.MakeShow("Show.cvl", FourMagazines, [&] {
+        f.AttachAudio(1, "1000.mp3", "audio of the show", f.Root() + "gone/a.mp3");
+    });
+    // What a backup restores, opened as a show of its own.
+    const auto expectWholeShowIn = [&f](const QString& backup) {
+        const QString copy = f.Path("Kopie.cvl");
+        ASSERT_TRUE(QFile::copy(backup, copy));
+        f.Open(copy);
+        EXPECT_EQ(f.Magazines(), 4);
+        EXPECT_EQ(f.AudioOf(1), "audio of the show");
+        f.Session.Documents.FileCloseExecute();
+        QFile::remove(copy);
+        QFile::remove(copy + ".bak");
+    };
+    for (const bool firstIsTheShow : {false, true}) {
+        SCOPED_TRACE(firstIsTheShow ? "the first part is the show itself" : "two new parts");
+        f.Open(show);
+        const QString first = firstIsTheShow ? show : f.Path("Part1.cvl");
+        f.View.Choice = {first, f.Path("Part2.cvl"), 3, 1};
+        dialogs.Answer(mrOk, TShowSplitJoin::SplitDoneText);
+        ASSERT_TRUE(f.Tool.FileSlideShowSplitExecute());
+        f.Session.Documents.FileCloseExecute();
+        EXPECT_FALSE(QFileInfo::exists(f.Path("Part2.cvl.bak")));
+        EXPECT_FALSE(QFileInfo::exists(f.Path("Part1.cvl.bak")));
+        // The show's backup is the show as it was before the split, media and all.
+        expectWholeShowIn(show + ".bak");
+        // Opened again, a part gets its backup as any show: itself as it lay on the disk.
+        const QByteArray part = ReadBytes(f.Path("Part2.cvl"));
+        f.Open(f.Path("Part2.cvl"));
+        EXPECT_EQ(f.Magazines(), 2);
+        f.Session.Documents.FileCloseExecute();
+        EXPECT_EQ(ReadBytes(f.Path("Part2.cvl.bak")), part);
+        for (const char* file : {"Part1.cvl", "Part2.cvl", "Part2.cvl.bak"})
+            QFile::remove(f.Path(file));
+    }
+    EXPECT_EQ(dialogs.Pending(), 0);
 }
 
 TEST(ShowSplit, EachPartKeepsTheAudioCopiesOfItsStepsWhenTheSourcesAreGone)

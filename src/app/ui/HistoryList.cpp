@@ -2,6 +2,7 @@
 
 #include "app/MRUList.h"
 #include "app/SettingsStore.h"
+#include "files/FileIdentity.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -21,7 +22,8 @@ void THistoryList::ReadMRUList()
     order_.clear();
     if (TSettingsStore* store = store_ ? store_() : nullptr)
         rawValues_ = store->ReadGroupValues(MRUGroup(fileExt_));
-    files_ = OrderedMRUFiles(rawValues_, &order_);
+    // One file is listed once, also where a disk that ignores letter case kept it in two spellings.
+    files_ = OrderedMRUFiles(rawValues_, &order_, SameFile);
     CheckFilesCount();
 }
 
@@ -99,6 +101,6 @@ void THistoryList::RecordFile(const QString& file)
     if (!store || file.isEmpty())
         return;
     const QString group = MRUGroup(fileExt_);
-    const TMRURecord record = RecordMRUFile(store->ReadGroupValues(group), file);
+    const TMRURecord record = RecordMRUFile(store->ReadGroupValues(group), file, SameFile);
     store->WriteGroupValues(group, {{record.Letter, file}, {MRUOrderName(), record.Order}});
 }

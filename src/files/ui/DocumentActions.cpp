@@ -58,6 +58,7 @@ public:
             selectFile(QFileInfo(proposed).fileName());
     }
     QString FileName;  // the show's file, once accepted
+    QString OpenShow;  // the open show's file; empty: none
 
     void accept() override
     {
@@ -69,9 +70,12 @@ public:
         const QString name = ShowFileSaveName(files.first());
         if (!TShowFiles::MediaFolderFree(name, true))
             return;
-        // The dialog's own question, in the German of the Qt translations.
-        const QString question = QFileDialog::tr("%1 already exists.\nDo you want to replace it?");
-        if (QFileInfo::exists(name) && MessageDlgEx(question.arg(QFileInfo(name).fileName()), mtWarning, mbYesNo) != mrYes)
+        // The dialog's own question, in the German of the Qt translations; for the open show's
+        // file, in whatever spelling, one that says so.
+        QString question = TShowDocument::OpenShowReplaceQuestion(name, OpenShow);
+        if (question.isEmpty())
+            question = QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(name).fileName());
+        if (QFileInfo::exists(name) && MessageDlgEx(question, mtWarning, mbYesNo) != mrYes)
             return;
         FileName = name;
         QDialog::accept();
@@ -152,6 +156,8 @@ QString TDocumentActions::OpenDialog(const QString& initialDir)
 QString TDocumentActions::SaveDialog(const QString& title, const QString& initialDir, const QString& proposed)
 {
     TShowSaveDialog dialog(&Window, title, initialDir, proposed);
+    if (Session.State.DocumentOpen())
+        dialog.OpenShow = Session.State.DocumentFileName();
     return dialog.exec() == QDialog::Accepted ? dialog.FileName : QString();
 }
 

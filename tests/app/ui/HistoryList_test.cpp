@@ -4,6 +4,7 @@
 #include "app/MRUList.h"
 #include "app/SettingsStore.h"
 #include "app/ui/HistoryList.h"
+#include "files/FileIdentity.h"
 
 #include <QAction>
 #include <QFile>
@@ -162,4 +163,28 @@ TEST_F(HistoryListTest, ALongPathIsShortenedToTheWidthInTheMenuFont)
     // A click still names the whole path.
     menu.actions().back()->trigger();
     EXPECT_EQ(list.GetSelectedFile(), path);
+}
+
+// On a stick, whose disk ignores letter case, the shows "Show.cvl" and "show.cvl" are one file:
+// the menu offers it once, and opening it in a third spelling keeps one entry in that spelling.
+TEST_F(HistoryListTest, OneFileOnACaseBlindDiskIsOfferedOnce)
+{
+    const TCaseProbe previous = SetCaseProbe([](const QString&) { return true; });
+    const QString show = dir.filePath("Show.cvl"), part = dir.filePath("Teil1.cvl");
+    for (const QString& file : {show, part}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Store({{"a", show}, {"b", dir.filePath("show.cvl")}, {"c", part}, {"d", dir.filePath("TEIL1.cvl")}, {"MRUList", "abcd"}});
+    OpenMenu();
+    EXPECT_EQ(list.Files(), (QStringList{show, part}));
+    EXPECT_EQ(Items().size(), 3 + 1 + 2);
+
+    list.RecordFile(dir.filePath("SHOW.cvl"));
+    OpenMenu();
+    EXPECT_EQ(list.Files(), (QStringList{dir.filePath("SHOW.cvl"), part}));
+    SetCaseProbe(previous);
+    // On a disk that keeps letter case they are files of their own.
+    OpenMenu();
+    EXPECT_EQ(list.Files().size(), 3);
 }

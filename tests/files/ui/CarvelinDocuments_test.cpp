@@ -27,7 +27,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QPushButton>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -37,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QTextEdit>
+#include <unistd.h>
 
 namespace {
 
@@ -360,6 +363,50 @@ TEST(CarvelinDocuments, TheSaveDialogEndsTheNameInCvlBeforeItAsks)
         EXPECT_EQ(dialogs.Pending(), 0);
     }
     EXPECT_EQ(ReadBytes(dir.filePath("pic.jpg")), "JPEG");
+}
+
+// A name that is the open show's file (on a stick's disk also in another spelling, played here by a
+// second name of the same file) gets a question that says so, before the show is replaced.
+TEST(CarvelinDocuments, TheSaveDialogSaysWhenTheNameIsTheOpenShow)
+{
+    QTemporaryDir dir;
+    const QString alps = dir.filePath("Alps.cvl");
+    WriteBytes(alps, "show");
+    ASSERT_EQ(::link(QFile::encodeName(alps).constData(), QFile::encodeName(dir.filePath("ALPS.cvl")).constData()), 0);
+    TCarvelin window;
+    window.Session->State.SetDocumentFileName(alps);
+    window.Session->State.SetDocumentOpen(true);
+    const struct {
+        const char* typed;
+        const char* question;
+    } cases[] = {
+        {"ALPS.cvl", "\"ALPS.cvl\" ist die geöffnete Dia-Show \"Alps.cvl\".\nSoll sie ersetzt werden?"},
+        {"Alps.cvl", "\"Alps.cvl\" ist die geöffnete Dia-Show.\nSoll sie ersetzt werden?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrYes, QString::fromUtf8(c.question));
+        WhenShown([&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            ASSERT_TRUE(edit && buttons);
+            QPushButton* save = nullptr;
+            for (QAbstractButton* b : buttons->buttons())
+                if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                    save = qobject_cast<QPushButton*>(b);
+            ASSERT_TRUE(save);
+            // The name as typed (keys would open the completer's list of the files it matches).
+            edit->setText(QString::fromUtf8(c.typed));
+            QTest::mouseClick(save, Qt::LeftButton);
+        });
+        EXPECT_EQ(window.DocumentActions->SaveDialog(QStringLiteral("Datei speichern ..."), dir.path(), QString()),
+                  dir.filePath(QString::fromUtf8(c.typed)));
+        EXPECT_EQ(dialogs.Pending(), 0);
+    }
+    window.Session->State.SetDocumentOpen(false);
 }
 
 // "Speichern unter" onto a name whose working files and media folder hold the user's files asks
