@@ -383,6 +383,7 @@ void TGridEditors::InitGridEditors()
     if (GridLayoutMissing)
         for (const QTableView* g : grids)
             FitColumnWidths(const_cast<QTableView*>(g), -1);
+    GridLayoutsApplied = true;
     UpdateGridFooters(7, true);
     BindEditorControls();
 }

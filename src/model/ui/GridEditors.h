@@ -104,6 +104,9 @@ public:
     bool MagazineEditorActive = false, SlideEditorActive = false, TimelineEditorActive = false;
     bool ShowSlidesInAllMagazines = true;
     bool GridLayoutMissing = false;
+    // The grids hold the stored layouts (InitGridEditors ran): from then on their layouts are
+    // the ones to keep, whether a show is open or not.
+    bool GridLayoutsApplied = false;
     // The editors' bounds as laid out, and whether each has them (a title click enlarges).
     bool MagazineEditorNormalSize = true, SlideEditorNormalSize = true,
          TimelineEditorNormalSize = true;
