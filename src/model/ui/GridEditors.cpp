@@ -427,6 +427,7 @@ void TGridEditors::ApplyGridColWidths(QTableView* grid, const QString& text)
 
 void TGridEditors::AssignGridShortcuts(TEditorGrid focused)
 {
+    KeysEditor = focused;
     AssignShortcuts(GridKeysFor(focused));
 }
 

@@ -102,6 +102,8 @@ public:
     // slide editor's "&Alle Magazine" box, a missing stored layout.
     bool CtrlPressed = false, ShiftPressed = false, AltPressed = false;
     bool MagazineEditorActive = false, SlideEditorActive = false, TimelineEditorActive = false;
+    // The editor whose keys the actions carry (the magazine editor's until a grid is entered).
+    TEditorGrid KeysEditor = egMagazine;
     bool ShowSlidesInAllMagazines = true;
     bool GridLayoutMissing = false;
     // The grids hold the stored layouts (InitGridEditors ran): from then on their layouts are
