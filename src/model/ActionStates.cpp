@@ -188,6 +188,9 @@ TActionStateDecision DecideActionStates(const TActionStateSnapshot& s, TActionSt
 
     // Step 6: the focus goes to the active editor's grid.
     d.FocusGrid = stepActive ? 2 : slideActive ? 1 : magActive ? 0 : -1;
+    // The magazine actions on while no editor can be entered (no magazine yet): their keys
+    // work too, whichever editor was entered before.
+    d.KeysEditor = magAdd && !checked && !magActive ? 0 : -1;
 
     // The reads that cost a lookup, each made at most once and only where it decides.
     std::optional<bool> audioCopy[2];
@@ -412,6 +415,8 @@ QString ActionStateDecisionText(const TActionStateDecision& d)
     out += QStringLiteral("active editor: ") + (active.isEmpty() ? QStringLiteral("none") : active.join(u' ')) + u'\n';
     out += QStringLiteral("focus: ") +
            (d.FocusGrid < 0 ? QStringLiteral("none") : QString::fromLatin1(grids[d.FocusGrid])) + u'\n';
+    out += QStringLiteral("keys: ") +
+           (d.KeysEditor < 0 ? QStringLiteral("kept") : QString::fromLatin1(grids[d.KeysEditor])) + u'\n';
     out += QStringLiteral("normal size: ") + (restore.isEmpty() ? QStringLiteral("none") : restore.join(u' ')) + u'\n';
     out += QStringLiteral("check picture: ") + QString::number(d.TimelineCheckImage) + u'\n';
     return out;

@@ -136,6 +136,10 @@ struct TActionStateDecision {
     bool EditorActive[3] = {false, false, false};
     // The grid that gets the focus (0 magazines, 1 slides, 2 timeline), -1 none.
     int FocusGrid = -1;
+    // The editor whose keys the actions take now (0 magazines), -1: the keys stay with the
+    // editor entered last. An empty magazine table leaves no grid to enter while the magazine
+    // editor's add actions are on: those take their keys (Ctrl+Ins adds the first magazine).
+    int KeysEditor = -1;
     // Editors whose table is empty and that are enlarged: back to their normal size.
     bool RestoreNormalSize[3] = {false, false, false};
     // The image-list index of the timeline check's tool button.

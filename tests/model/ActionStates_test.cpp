@@ -196,6 +196,30 @@ TEST(ActionStates, Cases)
              for (A id : {A::MagazineInsert, A::MagazineAppend, A::MagazineInsertEmpty, A::MagazineAppendEmpty})
                  EXPECT_TRUE(on(d, id)) << ActionName(id);
              EXPECT_FALSE(on(d, A::MagazineDeleteAll));
+             // No grid can be entered: the add actions take their keys.
+             EXPECT_FALSE(d.EditorActive[1]);
+             EXPECT_EQ(d.KeysEditor, 0);
+         }},
+        {"no magazines in a checked show: no keys move", "",
+         [](StateShow&, TActionStateSnapshot& s) { s.TimelineCheckDone = true; },
+         [&](const TActionStateDecision& d) {
+             EXPECT_FALSE(on(d, A::MagazineAppend));
+             EXPECT_EQ(d.KeysEditor, -1);
+         }},
+        {"no document: no keys move", "",
+         [](StateShow&, TActionStateSnapshot& s) {
+             s.DocumentOpen = false;
+             s.SlideEditorActive = true;
+         },
+         [&](const TActionStateDecision& d) {
+             EXPECT_FALSE(on(d, A::MagazineAppend));
+             EXPECT_EQ(d.KeysEditor, -1);
+         }},
+        {"magazines: the keys stay with the editor entered last", "mags: 0",
+         [](StateShow&, TActionStateSnapshot& s) { s.SlideEditorActive = true; },
+         [&](const TActionStateDecision& d) {
+             EXPECT_FALSE(on(d, A::MagazineAppend));
+             EXPECT_EQ(d.KeysEditor, -1);
          }},
         {"only 50-er Einheitsmagazine (mix 9)", "mags: 1 1",
          [](StateShow&, TActionStateSnapshot& s) { s.MagazineEditorActive = true; },

@@ -222,7 +222,9 @@ void TCarvelin::CollectWindowSettings()
     w.ShowSlidesInAllMagazines = CheckBoxShowSlidesInAllMagazines->isChecked();
     w.SynchronizeTimelineWithMagazine = CheckBoxSynchronizeTimelineWithMagazine->isChecked();
     w.SynchronizeMagazineWithSlide = CheckBoxSynchronizeMagazineWithSlide->isChecked();
-    if (Session->ShowTables.TableMagazine.Active()) {
+    // The grids' layouts, shown or not and with or without a show (the exit closes the show
+    // before it writes); before the grids took the stored ones, those stay as they were read.
+    if (GridEditors->GridLayoutsApplied) {
         w.GridColWidthsMagazine = GridEditors->GridColWidthsToText(DBGridMagazine);
         w.GridColWidthsSlide = GridEditors->GridColWidthsToText(DBGridSlide);
         w.GridColWidthsTimeline = GridEditors->GridColWidthsToText(DBGridTimeline);

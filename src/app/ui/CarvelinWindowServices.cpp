@@ -184,10 +184,12 @@ void TCarvelin::ShowHelp(int command, int topic, bool activate)
             if (QWindow* handle = FormHelp->windowHandle())
                 handle->setTransientParent(owner->windowHandle());
         };
+        // Before the window is first made (own() makes it): made without the wish, the window
+        // takes the keyboard at its first showing on a desktop.
+        FormHelp->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
         own();
         if (!FormHelp->isVisible())
             PlaceHelpWindow(place); // where it will stand, before it is first seen
-        FormHelp->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
         FormHelp->show();
         own();
         FormHelp->raise();

@@ -334,6 +334,14 @@ private:
 
 } // namespace
 
+void ShowWithoutTakingFocus(QWidget* window)
+{
+    const bool before = window->testAttribute(Qt::WA_ShowWithoutActivating);
+    window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    window->show();
+    window->setAttribute(Qt::WA_ShowWithoutActivating, before);
+}
+
 void RefreshActionStatesWhenDeactivated(QWidget* form)
 {
     if (form && form != Carvelin)

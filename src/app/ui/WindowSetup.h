@@ -51,6 +51,9 @@ void SetHelpTopic(QWidget* form, int topic);
 void SetBusyCursor(bool busy);
 // Waits ms milliseconds on the window thread while painting goes on (a visible pause).
 void WaitOnWindowThread(int ms);
+// Shows a window beside the one the user works in, which keeps the keyboard: a desktop's window
+// manager gives the focus to a window that appears unless the window says it does not want it.
+void ShowWithoutTakingFocus(QWidget* window);
 // Every window but the main one calls this once it is made: whenever the window is
 // deactivated, the main window's action states are refreshed and the pending messages run.
 void RefreshActionStatesWhenDeactivated(QWidget* form);

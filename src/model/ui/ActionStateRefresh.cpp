@@ -160,6 +160,9 @@ void TActionStateRefresh::Apply(const TActionStateDecision& d)
         if (checked >= 0)
             action->setChecked(checked);
     }
+    // The keys of the editor whose actions are on without an entered grid.
+    if (d.KeysEditor >= 0 && editors.KeysEditor != TEditorGrid(d.KeysEditor))
+        editors.AssignGridShortcuts(TEditorGrid(d.KeysEditor));
     for (C c : {C::CheckBoxShowSlidesInAllMagazines, C::UpDownShiftProgSteps,
                 C::CheckBoxSynchronizeMagazineWithSlide, C::CheckBoxSynchronizeTimelineWithMagazine})
         if (QWidget* control = Control(c))

@@ -383,6 +383,7 @@ void TGridEditors::InitGridEditors()
     if (GridLayoutMissing)
         for (const QTableView* g : grids)
             FitColumnWidths(const_cast<QTableView*>(g), -1);
+    GridLayoutsApplied = true;
     UpdateGridFooters(7, true);
     BindEditorControls();
 }
@@ -426,6 +427,7 @@ void TGridEditors::ApplyGridColWidths(QTableView* grid, const QString& text)
 
 void TGridEditors::AssignGridShortcuts(TEditorGrid focused)
 {
+    KeysEditor = focused;
     AssignShortcuts(GridKeysFor(focused));
 }
 

@@ -102,8 +102,13 @@ public:
     // slide editor's "&Alle Magazine" box, a missing stored layout.
     bool CtrlPressed = false, ShiftPressed = false, AltPressed = false;
     bool MagazineEditorActive = false, SlideEditorActive = false, TimelineEditorActive = false;
+    // The editor whose keys the actions carry (the magazine editor's until a grid is entered).
+    TEditorGrid KeysEditor = egMagazine;
     bool ShowSlidesInAllMagazines = true;
     bool GridLayoutMissing = false;
+    // The grids hold the stored layouts (InitGridEditors ran): from then on their layouts are
+    // the ones to keep, whether a show is open or not.
+    bool GridLayoutsApplied = false;
     // The editors' bounds as laid out, and whether each has them (a title click enlarges).
     bool MagazineEditorNormalSize = true, SlideEditorNormalSize = true,
          TimelineEditorNormalSize = true;

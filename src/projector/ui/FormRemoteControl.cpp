@@ -1548,7 +1548,11 @@ void TFormRemoteControl::BuildGraphLightCurves(bool keepGraphShown)
     TFormTimelineGraph* graph = Window.FormTimelineGraph.get();
     if (!graph)
         return;
-    graph->show();
+    // Beside this window, which keeps the keys for the start (Space).
+    if (isVisible())
+        ShowWithoutTakingFocus(graph);
+    else
+        graph->show();
     if (!keepGraphShown && graph->isVisible())
         graph->hide();
 }

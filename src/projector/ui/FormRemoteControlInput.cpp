@@ -8,6 +8,7 @@
 #include "app/NumberEditRules.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/VelEdits.h"
+#include "app/ui/WindowSetup.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "files/ShowSession.h"
 #include "graph/ui/FormTimelineGraph.h"
@@ -157,7 +158,7 @@ void TFormRemoteControl::CheckBoxShowTimelineGraphClick()
     // Hidden, not closed: the graph stays built, and it refuses to close while this window is open.
     if (QWidget* graph = TimelineGraphWindow) {
         if (checked && !graph->isVisible())
-            graph->show();
+            ShowWithoutTakingFocus(graph);
         else
             graph->hide();
     }

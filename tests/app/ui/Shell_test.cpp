@@ -15,8 +15,12 @@
 #include "audio/ui/FormAudioRecorder.h"
 #include "common/DialogScript.h"
 #include "common/FakeGammaRamp.h"
+#include "common/ui/MenuClicks.h"
+#include "files/ShowDocument.h"
 #include "files/ShowSession.h"
 #include "graph/ui/FormTimelineGraph.h"
+#include "model/ui/DbAltGrid.h"
+#include "model/ui/GridEditors.h"
 
 #include <QAction>
 #include <QFile>
@@ -164,6 +168,90 @@ TEST_F(ShellFixture, ConstructShowAndExit)
     EXPECT_EQ(Stored("ShowNews").toInt(), 0);
     EXPECT_EQ(Stored("CreateBackupFile").toInt(), 0);
     EXPECT_TRUE(Stored("DeviceGammaRamp").toString().startsWith("0 0 0 257 257 257 "));
+}
+
+// A column the user widened comes back at the next start, whichever way the program ended: the
+// exit closes the show before it writes the settings. A run that ends before its window was
+// shown keeps the stored layouts.
+TEST_F(ShellFixture, WidenedColumnsComeBackAfterEveryExit)
+{
+    TUrlOpener previous = SetUrlOpener([](const QUrl&) { return true; });
+    env.AudioBackend = [] { return std::make_unique<TNullAudioDevice>(); };
+    enum class Road { MenuAfterClosing, CloseBoxWithShow, CloseBoxAfterClosing };
+    const std::pair<Road, const char*> roads[] = {
+        {Road::MenuAfterClosing, "Datei > Schließen, Datei > Beenden"},
+        {Road::CloseBoxWithShow, "the close box with the show open"},
+        {Road::CloseBoxAfterClosing, "Datei > Schließen, the close box"},
+    };
+    for (const auto& [road, name] : roads) {
+        SCOPED_TRACE(name);
+        QFile::remove(env.SettingsFileName);
+        int widened = 0;
+        {
+            TCarvelin window;
+            window.ConstructShell(env);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            window.Action(TActionId::MenuShowSlideShowDescrAtOpen)->setChecked(false);
+            window.MenuUseBalloonTips->setChecked(false);
+            window.DefaultValues.ShowSchedule = false;
+            // A new show with a magazine: its grid takes the pointer.
+            window.Action(TActionId::FileNew)->trigger();
+            window.Action(TActionId::MagazineAppend)->trigger();
+            TDbAltGrid* grid = window.GridEditors->EditorGrid(egMagazine);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return grid->isEnabled() && grid->model()->rowCount() == 1; }));
+            // The user widens the comment by dragging its title's right edge.
+            QHeaderView* header = grid->horizontalHeader();
+            const int column = grid->FindColumn("MagComment");
+            const int edge = header->sectionViewportPosition(column) + header->sectionSize(column) - 1;
+            const int y = header->height() - 4;
+            const int before = grid->ColumnWidth(column);
+            QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+            QTest::mouseMove(header->viewport(), QPoint(edge + 60, y));
+            QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 60, y));
+            widened = grid->ColumnWidth(column);
+            ASSERT_GT(widened, before + 40);
+            ASSERT_TRUE(grid->ColumnUserSized(column));
+
+            ScriptedDialogs dialogs;
+            dialogs.Answer(mrNo, TShowDocument::SaveQuestionText);
+            if (road != Road::CloseBoxWithShow) {
+                ASSERT_TRUE(ClickTopMenu(window, window.MenuFile));
+                ASSERT_TRUE(ClickMenuItem(window.MenuFile, window.Action(TActionId::FileClose)));
+                ASSERT_FALSE(window.Session->State.DocumentOpen());
+            }
+            if (road == Road::MenuAfterClosing) {
+                ASSERT_TRUE(ClickTopMenu(window, window.MenuFile));
+                ASSERT_TRUE(ClickMenuItem(window.MenuFile, window.Action(TActionId::FileExit)));
+            } else {
+                window.close();
+            }
+            EXPECT_TRUE(window.ExitedThroughExitAction);
+            EXPECT_EQ(dialogs.Pending(), 0);
+        }
+        EXPECT_FALSE(Stored("GridColWidthsMagazine").toString().isEmpty());
+        EXPECT_FALSE(Stored("GridColWidthsTimeline").toString().isEmpty());
+
+        TCarvelin next;
+        next.ConstructShell(env);
+        next.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+        TDbAltGrid* grid = next.GridEditors->EditorGrid(egMagazine);
+        const int column = grid->FindColumn("MagComment");
+        EXPECT_EQ(grid->ColumnWidth(column), widened);
+        EXPECT_TRUE(grid->ColumnUserSized(column));
+    }
+
+    // A run that ends before its window is shown has no layouts of its own to keep.
+    const QString stored = Stored("GridColWidthsMagazine").toString();
+    {
+        TCarvelin unshown;
+        unshown.ConstructShell(env);
+        unshown.FileExitExecute();
+        EXPECT_TRUE(unshown.ExitedThroughExitAction);
+    }
+    EXPECT_EQ(Stored("GridColWidthsMagazine").toString(), stored);
+    SetUrlOpener(previous);
 }
 
 TEST_F(ShellFixture, AfterAnAbnormalEndTheStoredGammaReferenceStays)

@@ -441,6 +441,37 @@ TEST_F(TRemoteControlInput, KeysInProgramModeWaitForTheTransfer)
     S.ShowState = stEnded;
 }
 
+// The graph that opens beside the remote control at the transfer leaves the keyboard where it
+// was: on a desktop, whose window manager gives a new window the focus, Space still starts.
+TEST_F(TRemoteControlInput, TheGraphOpenedByTheTransferLeavesSpaceToTheRemoteControl)
+{
+    Show("mags: 1; steps: 1/1 1/2 -", true);
+    V.ShowTimelineGraph = true;
+    V.ShowTimelineInfo = false;
+    Connect();
+    Open();
+    ASSERT_EQ(S.Mode, rmProgram);
+    R->CheckBoxDispMagChangeHint->setChecked(false);
+    ASSERT_TRUE(ClickIntoWindow(R));
+    TFormTimelineGraph* graph = W.FormTimelineGraph.get();
+    ASSERT_NE(graph, nullptr);
+    ASSERT_FALSE(graph->isVisible());
+
+    QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
+    ASSERT_EQ(S.ShowState, stReady);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
+    // No later focus change takes the keyboard to the graph.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return QApplication::activeWindow() != R; }, 500))
+        << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+    monitor.clear();
+    Press(nullptr, Qt::Key_Space);
+    EXPECT_EQ(S.ShowState, stRunning);
+    EXPECT_TRUE(Sent().contains(QStringLiteral("GZ:001")));
+    S.ShowState = stEnded;
+    R->close();
+    W.FormTimelineInfo->hide();
+}
+
 TEST_F(TRemoteControlInput, KeysOfManualModeFromTheWindowTheTickerAndTheMainWindow)
 {
     Connect();
