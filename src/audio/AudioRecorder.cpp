@@ -498,8 +498,14 @@ void TAudioRecorder::ProgNoTyped(bool start, const QString& text)
     bool ok = false;
     const int n = typed.toInt(&ok);
     const std::vector<int>& list = start ? StartProgNoList : StopProgNoList;
-    if (ok && std::find(list.begin(), list.end(), n) != list.end())
-        return; // an entry: the list takes it
+    if (ok && std::find(list.begin(), list.end(), n) != list.end()) {
+        // An entry is taken as a pick takes it. The combo box activates a typed entry only when
+        // it differs from the one it last took, so the same number typed again over it would stay
+        // untaken while typing had taken the end back.
+        if ((start ? StartProgNo : StopProgNo) != n)
+            RangeChange(start, n);
+        return;
+    }
     TShowTables& tables = Session.ShowTables;
     const int count = tables.TableTimelineHidden.Active() ? tables.TableTimelineHidden.RecordCount() : 0;
     const QString reason = !ok || n < 1 || n > count                  ? NotAStepText(typed)

@@ -249,8 +249,9 @@ public:
     void FillProgNoLists();
     void ProgNoStartChange(int n);
     void ProgNoStopChange(int n);
-    // A text typed into a range end's list was finished (Return, or the field left): a number
-    // the list lacks is no entry; the balloon at the list says why and the text goes.
+    // A text typed into a range end's list was finished (Return, or the field left): a listed
+    // number not yet taken is taken as a pick is; a number the list lacks is no entry, the
+    // balloon at the list says why and the text goes.
     void ProgNoTyped(bool start, const QString& text);
     void AudioFunctionStartChange(int index);
     void AudioFunctionStopChange(int index);

@@ -507,6 +507,19 @@ TEST_F(TRecorderWindow, ATypedStopIsTakenWhenItIsComplete)
     EXPECT_EQ(Balloons(), QStringList{TAudioRecorder::PreviewNowHint});
     EXPECT_TRUE(R->isVisible()) << "Return in the field does not close the recorder";
 
+    // The same number typed again over the one taken is taken again with Return, as a pick
+    // takes it: the hint comes with "Vorschau" enabled.
+    W.CloseBalloonTips(true);
+    QTest::keyClick(stop, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(stop, QStringLiteral("14"));
+    EXPECT_EQ(R->Recorder.StopProgNo, 0) << "typed, not yet taken";
+    EXPECT_FALSE(R->ButtonPreview->isEnabled());
+    QTest::keyClick(stop, Qt::Key_Return);
+    EXPECT_EQ(R->Recorder.StopProgNo, 14);
+    EXPECT_EQ(R->Recorder.RecorderState, rsReady);
+    EXPECT_TRUE(R->ButtonPreview->isEnabled());
+    EXPECT_EQ(Balloons(), QStringList{TAudioRecorder::PreviewNowHint});
+
     // Typing again takes the stop back until the new number is taken; 16 is no entry.
     QTest::keyClick(stop, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(stop, QStringLiteral("16"));
