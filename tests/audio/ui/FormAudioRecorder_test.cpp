@@ -106,28 +106,27 @@ struct TRecorderWindow : ::testing::Test {
                 count += int(g.FadeSteps[x].StartRecording) + int(g.FadeSteps[x].StopRecording);
         return count;
     }
-    // The evening's show in the graph with its simulation, the recorder opened from the graph
-    // and balloon tips on.
-    void ShowRecorderOverTheEveningShow()
+    // The show in the graph with its simulation, the recorder opened from the graph's switch and
+    // balloon tips on.
+    void ShowRecorderFromTheGraph()
     {
-        BuildEveningShow(W);
         TFormTimelineGraph& graph = *W.FormTimelineGraph;
         graph.TimelineGraphExecute();
         graph.Action(TGraphActionId::ScreenSimulationShowHide)->trigger();
         graph.Action(TGraphActionId::TimelineGraphShowAudioRecorder)->trigger();
         W.MenuUseBalloonTips->setChecked(true);
     }
-    // The show users recorded into (common/RecordingRangeShow.h) in the graph with its
-    // simulation, the recorder opened from the graph and balloon tips on.
+    void ShowRecorderOverTheEveningShow()
+    {
+        BuildEveningShow(W);
+        ShowRecorderFromTheGraph();
+    }
+    // The show users recorded into (common/RecordingRangeShow.h).
     void ShowRecorderOverTheRecordingRangeShow()
     {
         BuildRecordingRangeShow(W.Session->ShowTables, W.Session->ShowTables.AudioDir);
         W.Session->State.SetTimelineCheckDone(true);
-        TFormTimelineGraph& graph = *W.FormTimelineGraph;
-        graph.TimelineGraphExecute();
-        graph.Action(TGraphActionId::ScreenSimulationShowHide)->trigger();
-        graph.Action(TGraphActionId::TimelineGraphShowAudioRecorder)->trigger();
-        W.MenuUseBalloonTips->setChecked(true);
+        ShowRecorderFromTheGraph();
     }
     // "Aufnahme starten" and the graph's run on the null device's clock until the run stops the
     // recording.
@@ -142,6 +141,25 @@ struct TRecorderWindow : ::testing::Test {
             QCoreApplication::processEvents();
         }
         ASSERT_EQ(R->Recorder.RecorderState, rsStopped);
+    }
+    // "Vorschau", then the recording through the graph's run, which has ended.
+    void PreviewAndRecord()
+    {
+        QTest::mouseClick(R->ButtonPreview, Qt::LeftButton);
+        ASSERT_EQ(R->Recorder.RecorderState, rsPreviewed);
+        RecordThroughTheRun();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(WaitFor([this] { return !W.FormTimelineGraph->RunStarted; }));
+    }
+    // "Speichern" under the name, then "Übernehmen".
+    void SaveAndAccept(const QString& saved)
+    {
+        R->SaveFileDialog = [saved](const QString&) { return saved; };
+        QTest::mouseClick(R->ButtonSaveRecord, Qt::LeftButton);
+        ASSERT_TRUE(R->ButtonAccept->isEnabled());
+        QTest::mouseClick(R->ButtonAccept, Qt::LeftButton);
+        ASSERT_EQ(R->Recorder.RecorderState, rsNotReady) << "accepted";
     }
     void ChooseTrackAndRange(int track, const QString& start, const QString& stop)
     {
@@ -773,12 +791,9 @@ TEST_F(TRecorderWindow, EveryRecordingIsHeardBeforeItIsAccepted)
         ASSERT_EQ(R->Recorder.RecorderState, rsReady);
         if (r.pause)
             dialogs.Answer(mrYes, QStringLiteral("Licht-Pausen"));
-        QTest::mouseClick(R->ButtonPreview, Qt::LeftButton);
-        ASSERT_EQ(R->Recorder.RecorderState, rsPreviewed);
-        RecordThroughTheRun();
+        PreviewAndRecord();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(WaitFor([&] { return !graph.RunStarted; }));
 
         // The recording in track 1 of the player, which plays it (with its own waveform, not the
         // cache of the recording before); it stops once it is accepted.
@@ -792,11 +807,9 @@ TEST_F(TRecorderWindow, EveryRecordingIsHeardBeforeItIsAccepted)
         EXPECT_TRUE(Player->ToolButtonStop[0]->isEnabled());
 
         const QString saved = Home.filePath(QStringLiteral("Kommentar-%1.ogg").arg(r.from));
-        R->SaveFileDialog = [&](const QString&) { return saved; };
-        QTest::mouseClick(R->ButtonSaveRecord, Qt::LeftButton);
-        ASSERT_TRUE(R->ButtonAccept->isEnabled());
-        QTest::mouseClick(R->ButtonAccept, Qt::LeftButton);
-        ASSERT_EQ(R->Recorder.RecorderState, rsNotReady) << "accepted";
+        SaveAndAccept(saved);
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(WaitFor([&] { return !Player->IsTrackPlaying(0); }));
         EXPECT_EQ(t.GetAudioFileName(r.from, 0), saved);
         EXPECT_EQ(t.GetAudioFunction(r.to, 0), 11);
@@ -820,12 +833,8 @@ TEST_F(TRecorderWindow, WhatTheRecorderOffersPassesTheCheck)
     AddRecording(t, t.AudioDir, 3, 7);
     AddRecording(t, t.AudioDir, 10, 16);
     W.Session->State.SetTimelineCheckDone(true);
-    TFormTimelineGraph& graph = *W.FormTimelineGraph;
-    graph.TimelineGraphExecute();
-    graph.Action(TGraphActionId::ScreenSimulationShowHide)->trigger();
-    graph.Action(TGraphActionId::TimelineGraphShowAudioRecorder)->trigger();
+    ShowRecorderFromTheGraph();
     ASSERT_TRUE(R->isVisible());
-    W.MenuUseBalloonTips->setChecked(true);
     Player->show();
     if (!Player->CheckBoxDrawAudioWaveForms->isChecked())
         QTest::mouseClick(Player->CheckBoxDrawAudioWaveForms, Qt::LeftButton);
@@ -863,12 +872,9 @@ TEST_F(TRecorderWindow, WhatTheRecorderOffersPassesTheCheck)
         ASSERT_EQ(R->Recorder.RecorderState, rsReady);
         EXPECT_EQ(R->ComboBoxAudioFunctionStart->currentText(), QStringLiteral("Ton ein"));
         EXPECT_EQ(R->ComboBoxAudioFunctionStop->currentText(), QStringLiteral("Ton aus, am Ende"));
-        QTest::mouseClick(R->ButtonPreview, Qt::LeftButton);
-        ASSERT_EQ(R->Recorder.RecorderState, rsPreviewed);
-        RecordThroughTheRun();
+        PreviewAndRecord();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(WaitFor([&] { return !graph.RunStarted; }));
 
         // The waiting recording's waveform in track 1 of the player.
         ASSERT_TRUE(Player->IsTrackLoaded(0));
@@ -881,12 +887,9 @@ TEST_F(TRecorderWindow, WhatTheRecorderOffersPassesTheCheck)
                 grey += shown.pixelColor(x, y) == ColorOfValue(DisplayNoDataColor);
         EXPECT_LT(grey, shown.width() * shown.height() / 10) << "not the plain grey of a track without data";
 
-        const QString saved = Home.filePath(QStringLiteral("Kommentar-%1.ogg").arg(r.from));
-        R->SaveFileDialog = [&](const QString&) { return saved; };
-        QTest::mouseClick(R->ButtonSaveRecord, Qt::LeftButton);
-        ASSERT_TRUE(R->ButtonAccept->isEnabled());
-        QTest::mouseClick(R->ButtonAccept, Qt::LeftButton);
-        ASSERT_EQ(R->Recorder.RecorderState, rsNotReady) << "accepted";
+        SaveAndAccept(Home.filePath(QStringLiteral("Kommentar-%1.ogg").arg(r.from)));
+        if (HasFatalFailure())
+            return;
         EXPECT_EQ(t.GetAudioFunction(r.from, 0), 1);
         EXPECT_EQ(t.GetAudioFunction(r.to, 0), 11);
         TTimelineCheck& check = W.Session->TimelineCheck;
