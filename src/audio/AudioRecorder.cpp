@@ -9,6 +9,7 @@
 #include "audio/VorbisEncoder.h"
 #include "files/FileCopy.h"
 #include "files/ShowSession.h"
+#include "reports/TimelineCheck.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,6 +65,22 @@ QString TAudioRecorder::InAudioTrackText(int n, int track)
     return QStringLiteral("Die Programm-Nummer ") + QString::number(n) +
            QStringLiteral(" liegt in einem Audio-Track\nder Audio-Spur ") + QString::number(track + 1) +
            QStringLiteral(":\nbei ihr kann eine Aufnahme weder starten\nnoch stoppen!");
+}
+
+QString TAudioRecorder::StartMeetsTrackEndText(int n, int track)
+{
+    return QStringLiteral("Vor der Programm-Nummer ") + QString::number(n) +
+           QStringLiteral(" endet ein Audio-Track\nder Audio-Spur ") + QString::number(track + 1) +
+           QStringLiteral(" in der Überblendung,\nmit der die Aufnahme starten würde:\n"
+                          "bei ihr kann keine Aufnahme starten!");
+}
+
+QString TAudioRecorder::StopMeetsTrackStartText(int n, int track)
+{
+    return QStringLiteral("Nach der Programm-Nummer ") + QString::number(n) +
+           QStringLiteral(" beginnt ein Audio-Track\nder Audio-Spur ") + QString::number(track + 1) +
+           QStringLiteral(" in der Überblendung,\nmit der die Aufnahme stoppen würde:\n"
+                          "bei ihr kann keine Aufnahme stoppen!");
 }
 
 const std::vector<TAudioFunction> TAudioRecorder::StartFunctions = {1, 5};
@@ -226,7 +243,8 @@ void TAudioRecorder::ResetSetup()
     RecordChannel = AudioChannelNone;
     MuteOtherTrack = false;
     RecordLengthText.clear();
-    ProgNoList.clear();
+    StartProgNoList.clear();
+    StopProgNoList.clear();
     Progress = 0;
 }
 
@@ -382,25 +400,54 @@ void TAudioRecorder::RecordLengthChange(const QString& text)
 
 void TAudioRecorder::FillProgNoLists()
 {
-    ProgNoList.clear();
+    StartProgNoList.clear();
+    StopProgNoList.clear();
     // A new list clears the chosen range.
     StartProgNo = StopProgNo = 0;
     const bool trackChosen = TrackChosen();
     if (ControlMode == rcmProgram && trackChosen) {
         TShowTables& tables = Session.ShowTables;
         const int count = tables.TableTimelineHidden.Active() ? tables.TableTimelineHidden.RecordCount() : 0;
-        for (int n = 1; n <= count; ++n)
-            if (!tables.IsNullRow(n) && !View->IsStepInAudioTrack(n, RecordChannel))
-                ProgNoList.push_back(n);
+        // Outside the tracks and null rows; an end that would meet a neighbouring track's function
+        // at one dissolve is not offered, so that no offered range with any offered function
+        // leaves a timeline the check warns about (a run would execute both at one moment).
+        for (int n = 1; n <= count; ++n) {
+            if (tables.IsNullRow(n) || View->IsStepInAudioTrack(n, RecordChannel))
+                continue;
+            if (!StartMeetsTrackEnd(n))
+                StartProgNoList.push_back(n);
+            if (!StopMeetsTrackStart(n))
+                StopProgNoList.push_back(n);
+        }
     }
     View->ShowProgNoLists();
-    if (trackChosen && ProgNoList.empty()) {
+    if (trackChosen && (StartProgNoList.empty() || StopProgNoList.empty())) {
         View->ShowBalloon(1, TRecorderControl::AudioChannel,
                           QStringLiteral("Die Audio-Spur ") + QString::number(RecordChannel + 1) + FullTrackText);
         RecordChannel = AudioChannelNone;
+        StartProgNoList.clear();
+        StopProgNoList.clear();
         View->ShowProgNoLists();
     }
     View->UpdateControls();
+}
+
+bool TAudioRecorder::StartMeetsTrackEnd(int n)
+{
+    TShowTables& tables = Session.ShowTables;
+    const int before = tables.GetAudioFunction(n - 1, RecordChannel);
+    return std::any_of(StartFunctions.begin(), StartFunctions.end(), [&](TAudioFunction f) {
+        return AudioFunctionsMeetAtOneDissolve(tables, n - 1, before, f);
+    });
+}
+
+bool TAudioRecorder::StopMeetsTrackStart(int n)
+{
+    TShowTables& tables = Session.ShowTables;
+    const int after = tables.GetAudioFunction(n + 1, RecordChannel);
+    return std::any_of(StopFunctions.begin(), StopFunctions.end(), [&](TAudioFunction f) {
+        return AudioFunctionsMeetAtOneDissolve(tables, n, f, after);
+    });
 }
 
 bool TAudioRecorder::RangeHoldsAudioTrack() const
@@ -450,13 +497,22 @@ void TAudioRecorder::ProgNoTyped(bool start, const QString& text)
         return;
     bool ok = false;
     const int n = typed.toInt(&ok);
-    if (ok && std::find(ProgNoList.begin(), ProgNoList.end(), n) != ProgNoList.end())
-        return; // an entry: the list takes it
+    const std::vector<int>& list = start ? StartProgNoList : StopProgNoList;
+    if (ok && std::find(list.begin(), list.end(), n) != list.end()) {
+        // An entry is taken as a pick takes it. The combo box activates a typed entry only when
+        // it differs from the one it last took, so the same number typed again over it would stay
+        // untaken while typing had taken the end back.
+        if ((start ? StartProgNo : StopProgNo) != n)
+            RangeChange(start, n);
+        return;
+    }
     TShowTables& tables = Session.ShowTables;
     const int count = tables.TableTimelineHidden.Active() ? tables.TableTimelineHidden.RecordCount() : 0;
-    const QString reason = !ok || n < 1 || n > count ? NotAStepText(typed)
-                           : tables.IsNullRow(n)     ? NullRowText(n)
-                                                     : InAudioTrackText(n, RecordChannel);
+    const QString reason = !ok || n < 1 || n > count                  ? NotAStepText(typed)
+                           : tables.IsNullRow(n)                      ? NullRowText(n)
+                           : View->IsStepInAudioTrack(n, RecordChannel) ? InAudioTrackText(n, RecordChannel)
+                           : start                                    ? StartMeetsTrackEndText(n, RecordChannel)
+                                                                      : StopMeetsTrackStartText(n, RecordChannel);
     // Typing has already taken the end back (no entry); the text goes as a refused end does.
     View->CloseBalloonTips();
     View->ShowProgNoLists();

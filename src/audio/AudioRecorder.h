@@ -115,7 +115,7 @@ public:
     virtual void ResetSetupControls() {}
     // The fade-time edits show the recorder's texts.
     virtual void ShowDissolveTexts() {}
-    // The program-number lists show ProgNoList.
+    // The program-number lists show StartProgNoList and StopProgNoList.
     virtual void ShowProgNoLists() {}
     // ---- the audio player ----
     virtual bool PlayerShown() { return false; }
@@ -167,11 +167,14 @@ public:
     // The function lists: start "Ton ein", "Ton einblenden"; stop "Ton aus", "Ton ausblenden",
     // "Ton aus, am Ende", "Ton ausblenden, am Ende".
     static const std::vector<TAudioFunction> StartFunctions, StopFunctions;
-    // Why a typed range end is no entry of the lists: no step of the timeline, a null row, a
-    // step within an audio track of the chosen track (number, and track for the last).
+    // Why a typed range end is no entry of its list: no step of the timeline, a null row, a
+    // step within an audio track of the chosen track, a start where a track of it ends at the
+    // dissolve into the step, a stop where one starts at the dissolve out of it.
     static QString NotAStepText(const QString& typed);
     static QString NullRowText(int n);
     static QString InAudioTrackText(int n, int track);
+    static QString StartMeetsTrackEndText(int n, int track);
+    static QString StopMeetsTrackStartText(int n, int track);
 
     TAudioRecorder(TAudioLibrary& library, TShowSession& session, TClock& clock = SteadyClock());
     ~TAudioRecorder();
@@ -210,8 +213,8 @@ public:
     bool MuteOtherTrack = false;
     QString StartDissolveText, StopDissolveText, RecordLengthText;
     int Progress = 0;
-    // The program-number lists' entries (the same for start and stop).
-    std::vector<int> ProgNoList;
+    // The program-number lists' entries: the steps a recording may start at and stop at.
+    std::vector<int> StartProgNoList, StopProgNoList;
     // The record button's blink phase (the button shown disabled).
     bool BlinkOff = false;
 
@@ -246,8 +249,9 @@ public:
     void FillProgNoLists();
     void ProgNoStartChange(int n);
     void ProgNoStopChange(int n);
-    // A text typed into a range end's list was finished (Return, or the field left): a number
-    // the list lacks is no entry; the balloon at the list says why and the text goes.
+    // A text typed into a range end's list was finished (Return, or the field left): a listed
+    // number not yet taken is taken as a pick is; a number the list lacks is no entry, the
+    // balloon at the list says why and the text goes.
     void ProgNoTyped(bool start, const QString& text);
     void AudioFunctionStartChange(int index);
     void AudioFunctionStopChange(int index);
@@ -293,6 +297,11 @@ private:
     void RangeChange(bool start, int n);
     // A step of the chosen range lies within an audio track already on the chosen track.
     bool RangeHoldsAudioTrack() const;
+    // A recording's end at step n, with any function the lists offer, would meet a function of
+    // the chosen track at one dissolve (the timeline check's rule): its start where the step
+    // before ends a track at its end, its stop where the step after starts one.
+    bool StartMeetsTrackEnd(int n);
+    bool StopMeetsTrackStart(int n);
     void FunctionChange(bool start, int index);
 
     std::unique_ptr<TClockTimer> updateTimer_, blinkTimer_, startupTimer_;

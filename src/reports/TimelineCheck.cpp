@@ -600,6 +600,15 @@ bool IsOneOf(int f, std::initializer_list<int> codes)
 
 } // namespace
 
+bool AudioFunctionsMeetAtOneDissolve(TShowTables& tables, int i, int f, int g)
+{
+    const int count = tables.TableTimelineHidden.Active() ? tables.TableTimelineHidden.RecordCount() : 0;
+    if (i < 1 || i >= count || !IsAudioAtEndFunction(f) || !IsAudioNormalFunction(g))
+        return false;
+    const TMagTypeMix mix = tables.MagTypeMix;
+    return mix == 10 || mix == 15 || tables.GetMagNoOfProgNo(i) == tables.GetMagNoOfProgNo(i + 1);
+}
+
 bool TTimelineCheck::CheckAudioFunctionOrder(int track)
 {
     if (Tables.CountAudioFunctions(track) == 0)
@@ -650,18 +659,13 @@ bool TTimelineCheck::CheckAudioFunctionOrder(int track)
                        T("Die beiden Audio-Funktionen dürfen nicht nacheinander verwendet werden "
                          "(fehlerhafte logische Abfolge von Audio-Funktionen)!\n"),
                        i, 0);
-        if (i < count && f >= 11) {
-            const int next = Tables.GetAudioFunction(i + 1, track);
-            const TMagTypeMix mix = Tables.MagTypeMix;
-            if (next >= 1 && next <= 10 &&
-                (mix == 10 || mix == 15 ||
-                 Tables.GetMagNoOfProgNo(i) == Tables.GetMagNoOfProgNo(i + 1)))
-                AddWarning(TrackAt(i, track) + T(": "),
-                           T("Bei zwei aufeinanderfolgenden Programm-Schritten darf nicht beim "
-                             "ersten eine Audio-Funktion auf den absteigenden, beim zweiten auf "
-                             "den ansteigenden Ast der Lichtkurve eingetragen sein!\n"),
-                           i, 0);
-        }
+        if (i < count && IsAudioAtEndFunction(f) &&
+            AudioFunctionsMeetAtOneDissolve(Tables, i, f, Tables.GetAudioFunction(i + 1, track)))
+            AddWarning(TrackAt(i, track) + T(": "),
+                       T("Bei zwei aufeinanderfolgenden Programm-Schritten darf nicht beim "
+                         "ersten eine Audio-Funktion auf den absteigenden, beim zweiten auf "
+                         "den ansteigenden Ast der Lichtkurve eingetragen sein!\n"),
+                       i, 0);
     }
     if (firstFunction > 0) {
         bool fileBefore = false;

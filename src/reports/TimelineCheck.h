@@ -54,6 +54,14 @@ public:
     virtual void CloseTimelineGraph() {}
 };
 
+// The order check's rule for two audio functions of one track on neighbouring steps: f on step
+// i acts at the end of that step (11 to 15, on the falling edge of its light curve) and g on step
+// i + 1 where that step's dissolve begins (1 to 10, on the rising edge). Within one magazine, or
+// anywhere in a show of coupled magazines, the two edges are one dissolve: both functions meet
+// there (a projector run executes both at the step change, the later step's first). The check
+// warns about such a pair; what offers functions to be written asks here first.
+bool AudioFunctionsMeetAtOneDissolve(TShowTables& tables, int i, int f, int g);
+
 class TTimelineCheck : public TSyncPointValidator {
 public:
     TTimelineCheck(TShowTables& tables, TUndoList& undo, TDocumentState& state);

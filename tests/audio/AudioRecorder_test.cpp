@@ -8,8 +8,11 @@
 #include "audio/SoundCardMessages.h"
 #include "audio/VorbisEncoder.h"
 #include "common/DialogScript.h"
+#include "common/RecordingRangeShow.h"
 #include "common/ShowFixture.h"
 #include "files/ShowSession.h"
+#include "graph/TimelineGraph.h"
+#include "graph/TimelineGraphSource.h"
 
 #include <QDir>
 #include <QFile>
@@ -605,13 +608,16 @@ TEST_F(TRecorderFixture, TheListsSkipNullRowsAndStepsOfAudioTracks)
     Recorder.Opening(false);
     Log.InAudioTrack = {5, 6, 7};
     Recorder.AudioChannelChange(1);
-    EXPECT_EQ(Recorder.ProgNoList, (std::vector<int>{1, 2, 4, 8, 9, 10, 11, 12, 13}));
+    EXPECT_EQ(Recorder.StartProgNoList, (std::vector<int>{1, 2, 4, 8, 9, 10, 11, 12, 13}));
+    // A stop at the end of 12 would meet the "Ton aus" of 13 at one dissolve.
+    EXPECT_EQ(Recorder.StopProgNoList, (std::vector<int>{1, 2, 4, 8, 9, 10, 11, 13}));
     EXPECT_TRUE(Log.Balloons.empty());
     // A full track: the balloon, no track chosen.
     for (int n = 1; n <= 13; ++n)
         Log.InAudioTrack.insert(n);
     Recorder.AudioChannelChange(1);
-    EXPECT_TRUE(Recorder.ProgNoList.empty());
+    EXPECT_TRUE(Recorder.StartProgNoList.empty());
+    EXPECT_TRUE(Recorder.StopProgNoList.empty());
     EXPECT_EQ(Recorder.RecordChannel, AudioChannelNone);
     ASSERT_TRUE(Log.Last());
     EXPECT_TRUE(Log.Last()->Text.startsWith(QStringLiteral("Die Audio-Spur 2 ist bereits vollständig")));
@@ -871,4 +877,132 @@ TEST_F(TRecorderFixture, DiscardAndClosingResetBeforeTheGraphIsRebuilt)
     Recorder.Closed();
     EXPECT_EQ(Log.StatesAtRebuild, (std::vector<int>{rsNotReady}));
     EXPECT_EQ(Recorder.ControlMode, rcmNone);
+}
+
+// ---- what the lists offer ---------------------------------------------------------------------
+
+namespace {
+
+// The recorder beside the graph built from the show: the steps within audio tracks are the
+// graph's own.
+struct TRecorderOverAGraph : TRecorderLog {
+    TRecorderOverAGraph(TShowTables& tables, const TDefaultValues& settings) : Source(tables, settings)
+    {
+        Source.SetTrackRange({0, 1});
+    }
+    void Rebuild()
+    {
+        Graph.BuildLightCurves();
+        Graph.BuildAudioTracks();
+    }
+    bool IsStepInAudioTrack(int n, int t) override { return Graph.IsStepInAudioTrack(n, t); }
+    TShowGraphSource Source;
+    TTimelineGraph Graph{Source};
+};
+
+std::string Numbers(const std::vector<int>& list)
+{
+    QStringList items;
+    for (int n : list)
+        items << QString::number(n);
+    return items.join(u' ').toStdString();
+}
+
+} // namespace
+
+// The show users recorded commentary into (24 steps of one magazine, 8 s each), with tracks
+// already on track 1 as the table of each case gives them. Choosing track 1, the start list leaves
+// out a step right after a track that ends at the end of its step, the stop list a step right
+// before one that starts at the next step's dissolve: a recording there would meet the track at
+// one dissolve. Every range the lists then offer and the recorder takes, recorded and accepted
+// with the functions the lists offer, leaves a timeline the audio checks find nothing in; a typed
+// step left out is refused with its reason.
+TEST_F(TRecorderFixture, EveryRangeTheListsOfferPassesTheAudioChecks)
+{
+    ScriptedDialogs dialogs; // a question of the checks fails the test
+    Settings.FadingFrameCount = 25;
+    TRecorderOverAGraph view(Session.ShowTables, Settings);
+    view.Recorder = &Recorder;
+    // Each copy a name of its own at once (the copies of undone acceptances stay in the folder).
+    qint64 seconds = 1700000000;
+    Session.Documents.EpochSeconds = [&seconds] { return ++seconds; };
+    Recorder.View.Set(&view);
+    struct TTrack {
+        int From, To, EndFunction;
+    };
+    const struct {
+        const char* What;
+        std::vector<TTrack> Tracks;
+        const char *Starts, *Stops;
+        int TypedStart, TypedStop; // left out of the lists (0: none)
+    } cases[] = {
+        {"3-7 and 10-16, each ended at the end of its last step", {{3, 7, 11}, {10, 16, 11}},
+         "1 2 9 18 19 20 21 22 23 24", "1 8 17 18 19 20 21 22 23 24", 17, 9},
+        {"10-16 ended by \"Ton aus\" at 17", {{10, 17, 2}}, "1 2 3 4 5 6 7 8 9 18 19 20 21 22 23 24",
+         "1 2 3 4 5 6 7 8 18 19 20 21 22 23 24", 0, 9},
+        {"10-16 faded out from the end of 16 into 17", {{10, 16, 13}}, "1 2 3 4 5 6 7 8 9 18 19 20 21 22 23 24",
+         "1 2 3 4 5 6 7 8 18 19 20 21 22 23 24", 0, 9},
+    };
+    // The functions of the lists in turn, a pair for each range: "Ton ein" and "Ton einblenden"
+    // at the start, each of the four at the stop.
+    const std::pair<int, int> functions[] = {{0, 2}, {1, 3}, {0, 0}, {1, 1}};
+    TShowTables& t = Session.ShowTables;
+    const QString audioDir = Session.ShowFiles.AudioDir;
+    QDir().mkpath(audioDir);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        BuildThreeRangesShow(t, audioDir);
+        for (const TTrack& track : c.Tracks) {
+            AddAudioRun(t, audioDir, 0, track.From, track.To,
+                        QStringLiteral("Kommentar-%1.ogg").arg(track.From), (track.To - track.From + 1) * 8.0,
+                        track.EndFunction);
+            t.SetProgStepField(track.To, QStringLiteral("AudioDissolve"), true, 2.0);
+        }
+        Recorder.Opening(false);
+        view.Rebuild();
+        Recorder.AudioChannelChange(0);
+        EXPECT_EQ(Numbers(Recorder.StartProgNoList), c.Starts);
+        EXPECT_EQ(Numbers(Recorder.StopProgNoList), c.Stops);
+        for (const auto& [start, n] : {std::pair{true, c.TypedStart}, {false, c.TypedStop}})
+            if (n > 0) {
+                view.Balloons.clear();
+                Recorder.ProgNoTyped(start, QString::number(n));
+                EXPECT_EQ(view.Last() ? view.Last()->Text : QString(),
+                          start ? TAudioRecorder::StartMeetsTrackEndText(n, 0)
+                                : TAudioRecorder::StopMeetsTrackStartText(n, 0));
+            }
+        const std::vector<int> starts = Recorder.StartProgNoList, stops = Recorder.StopProgNoList;
+        int recorded = 0;
+        for (int from : starts)
+            for (int to : stops) {
+                if (to <= from)
+                    continue;
+                const auto [startIndex, stopIndex] = functions[recorded % std::size(functions)];
+                SCOPED_TRACE(std::to_string(from) + "-" + std::to_string(to) + " functions " +
+                             std::to_string(startIndex) + "/" + std::to_string(stopIndex));
+                Recorder.AudioChannelChange(0);
+                Recorder.ProgNoStartChange(from);
+                Recorder.ProgNoStopChange(to);
+                if (Recorder.RecorderState != rsReady)
+                    continue; // a range around a track: refused
+                Recorder.AudioFunctionStartChange(startIndex);
+                Recorder.AudioFunctionStopChange(stopIndex);
+                Recorder.PreviewClick();
+                Recorder.RecordExecute();
+                Record(0.2);
+                Recorder.StopExecute();
+                view.SaveAnswers = {Root() + "Aufnahme.ogg"};
+                Recorder.SaveRecordClick();
+                ASSERT_TRUE(Recorder.AcceptClick());
+                ++recorded;
+                EXPECT_EQ(Session.TimelineCheck.TimelineCheckWarningCount, 0)
+                    << Session.TimelineCheck.TimelineCheckWarnings.toStdString();
+                EXPECT_TRUE(Session.TimelineCheck.CheckAudioTrack(0))
+                    << Session.TimelineCheck.TimelineCheckWarnings.toStdString();
+                ASSERT_TRUE(Session.UndoHistory.Undo());
+                ASSERT_TRUE(t.GetAudioAliasName(from, 0).isEmpty());
+            }
+        EXPECT_GT(recorded, 8);
+    }
+    EXPECT_TRUE(dialogs.Shown().empty());
 }

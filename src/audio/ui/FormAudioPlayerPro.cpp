@@ -904,6 +904,17 @@ std::int8_t TFormAudioPlayerPro::GetTrackOfSender(const QObject* sender) const
     return std::int8_t(CurrentTrack);
 }
 
+bool TFormAudioPlayerPro::HoldsWaitingRecording(int t) const
+{
+    const TCarvelin* main = Main();
+    const TFormAudioRecorder* recorder = main ? main->AudioRecorderWindow.get() : nullptr;
+    if (!recorder || (t != 0 && t != 1))
+        return false;
+    const TAudioRecorder& r = recorder->Recorder;
+    return recorder->isVisible() && r.ControlMode == rcmProgram && r.RecorderState == rsStopped &&
+           r.RecordChannel == t && QFileInfo(Channels[t].AliasFileName) == QFileInfo(r.RecordingFileName);
+}
+
 void TFormAudioPlayerPro::UpdateActionStates(int track)
 {
     if (!isVisible())
@@ -928,12 +939,8 @@ void TFormAudioPlayerPro::UpdateActionStates(int track)
     s.GraphSimulationMode = graph.SimulationMode;
     s.GraphRunStarted = graph.RunStarted;
     s.GraphRunEnding = graph.RunEnding;
-    if (const TFormAudioRecorder* recorder = main ? main->AudioRecorderWindow.get() : nullptr) {
-        const TAudioRecorder& r = recorder->Recorder;
-        if (recorder->isVisible() && r.ControlMode == rcmProgram && r.RecorderState == rsStopped && r.TrackChosen())
-            s.RecordingWaits[r.RecordChannel] =
-                QFileInfo(Channels[r.RecordChannel].AliasFileName) == QFileInfo(r.RecordingFileName);
-    }
+    for (int t = 0; t < 2; ++t)
+        s.RecordingWaits[t] = HoldsWaitingRecording(t);
     s.PlayListInUse = PlayListShown();
     s.PlayListHasCheckedEntry = s.PlayListInUse && PlayListWindow->FirstCheckedEntry() >= 0;
     for (int t = 0; t < 2; ++t) {

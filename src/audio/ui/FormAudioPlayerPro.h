@@ -183,6 +183,9 @@ public:
     bool IsTrackLoaded(int t) const { return Tracks.IsTrackLoaded(t); }
     bool IsTrackPlaying(int t) const { return Tracks.IsTrackPlaying(t); }
     bool IsTrackPaused(int t) const { return Tracks.IsTrackPaused(t); }
+    // Track t holds the program-controlled recording that waits to be accepted (the recorder is
+    // shown and stopped, the track its chosen one).
+    bool HoldsWaitingRecording(int t) const;
     void ChannelPlay(int t) { Tracks.ChannelPlay(t); }
     void HelpExecute();
 

@@ -595,7 +595,7 @@ void TFormAudioRecorder::ShowProgNoLists()
     filling_ = true;
     for (TVelComboBox* combo : {ComboBoxProgNoStart, ComboBoxProgNoStop}) {
         combo->clear();
-        for (int n : Recorder.ProgNoList)
+        for (int n : combo == ComboBoxProgNoStart ? Recorder.StartProgNoList : Recorder.StopProgNoList)
             combo->addItem(QString::number(n));
         combo->setCurrentIndex(-1);
         combo->setEditText(QString());

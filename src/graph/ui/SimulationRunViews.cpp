@@ -200,7 +200,9 @@ void TSimulationRunWindows::ClearSyncWait(int t, bool eraseMark)
 
 void TSimulationRunWindows::EndWaveFormScan(int t)
 {
-    if (TFormAudioPlayerPro* player = Player())
+    // The recording the run has just stopped waits in its track to be heard and accepted: its
+    // waveform, begun as the recorder loaded it, goes on.
+    if (TFormAudioPlayerPro* player = Player(); player && !player->HoldsWaitingRecording(t))
         player->StopWaveFormScan(t);
 }
 

@@ -8,6 +8,7 @@
 #include "app/ui/VelComboBox.h"
 #include "app/ui/VelEdits.h"
 #include "audio/NullAudioDevice.h"
+#include "audio/TrackDisplay.h"
 #include "AudioFixtures.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "audio/ui/FormAudioRecorder.h"
@@ -21,6 +22,7 @@
 #include "common/ui/TypeText.h"
 #include "graph/GraphWindowShow.h"
 #include "graph/ui/FormTimelineGraph.h"
+#include "reports/TimelineCheck.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -104,28 +106,27 @@ struct TRecorderWindow : ::testing::Test {
                 count += int(g.FadeSteps[x].StartRecording) + int(g.FadeSteps[x].StopRecording);
         return count;
     }
-    // The evening's show in the graph with its simulation, the recorder opened from the graph
-    // and balloon tips on.
-    void ShowRecorderOverTheEveningShow()
+    // The show in the graph with its simulation, the recorder opened from the graph's switch and
+    // balloon tips on.
+    void ShowRecorderFromTheGraph()
     {
-        BuildEveningShow(W);
         TFormTimelineGraph& graph = *W.FormTimelineGraph;
         graph.TimelineGraphExecute();
         graph.Action(TGraphActionId::ScreenSimulationShowHide)->trigger();
         graph.Action(TGraphActionId::TimelineGraphShowAudioRecorder)->trigger();
         W.MenuUseBalloonTips->setChecked(true);
     }
-    // The show users recorded into (common/RecordingRangeShow.h) in the graph with its
-    // simulation, the recorder opened from the graph and balloon tips on.
+    void ShowRecorderOverTheEveningShow()
+    {
+        BuildEveningShow(W);
+        ShowRecorderFromTheGraph();
+    }
+    // The show users recorded into (common/RecordingRangeShow.h).
     void ShowRecorderOverTheRecordingRangeShow()
     {
         BuildRecordingRangeShow(W.Session->ShowTables, W.Session->ShowTables.AudioDir);
         W.Session->State.SetTimelineCheckDone(true);
-        TFormTimelineGraph& graph = *W.FormTimelineGraph;
-        graph.TimelineGraphExecute();
-        graph.Action(TGraphActionId::ScreenSimulationShowHide)->trigger();
-        graph.Action(TGraphActionId::TimelineGraphShowAudioRecorder)->trigger();
-        W.MenuUseBalloonTips->setChecked(true);
+        ShowRecorderFromTheGraph();
     }
     // "Aufnahme starten" and the graph's run on the null device's clock until the run stops the
     // recording.
@@ -140,6 +141,25 @@ struct TRecorderWindow : ::testing::Test {
             QCoreApplication::processEvents();
         }
         ASSERT_EQ(R->Recorder.RecorderState, rsStopped);
+    }
+    // "Vorschau", then the recording through the graph's run, which has ended.
+    void PreviewAndRecord()
+    {
+        QTest::mouseClick(R->ButtonPreview, Qt::LeftButton);
+        ASSERT_EQ(R->Recorder.RecorderState, rsPreviewed);
+        RecordThroughTheRun();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(WaitFor([this] { return !W.FormTimelineGraph->RunStarted; }));
+    }
+    // "Speichern" under the name, then "Übernehmen".
+    void SaveAndAccept(const QString& saved)
+    {
+        R->SaveFileDialog = [saved](const QString&) { return saved; };
+        QTest::mouseClick(R->ButtonSaveRecord, Qt::LeftButton);
+        ASSERT_TRUE(R->ButtonAccept->isEnabled());
+        QTest::mouseClick(R->ButtonAccept, Qt::LeftButton);
+        ASSERT_EQ(R->Recorder.RecorderState, rsNotReady) << "accepted";
     }
     void ChooseTrackAndRange(int track, const QString& start, const QString& stop)
     {
@@ -505,6 +525,19 @@ TEST_F(TRecorderWindow, ATypedStopIsTakenWhenItIsComplete)
     EXPECT_EQ(Balloons(), QStringList{TAudioRecorder::PreviewNowHint});
     EXPECT_TRUE(R->isVisible()) << "Return in the field does not close the recorder";
 
+    // The same number typed again over the one taken is taken again with Return, as a pick
+    // takes it: the hint comes with "Vorschau" enabled.
+    W.CloseBalloonTips(true);
+    QTest::keyClick(stop, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(stop, QStringLiteral("14"));
+    EXPECT_EQ(R->Recorder.StopProgNo, 0) << "typed, not yet taken";
+    EXPECT_FALSE(R->ButtonPreview->isEnabled());
+    QTest::keyClick(stop, Qt::Key_Return);
+    EXPECT_EQ(R->Recorder.StopProgNo, 14);
+    EXPECT_EQ(R->Recorder.RecorderState, rsReady);
+    EXPECT_TRUE(R->ButtonPreview->isEnabled());
+    EXPECT_EQ(Balloons(), QStringList{TAudioRecorder::PreviewNowHint});
+
     // Typing again takes the stop back until the new number is taken; 16 is no entry.
     QTest::keyClick(stop, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(stop, QStringLiteral("16"));
@@ -532,7 +565,8 @@ TEST_F(TRecorderWindow, ARangeAroundAnotherTrackIsRefusedAtTheListPickedLast)
     ShowRecorderOverTheEveningShow();
     ASSERT_TRUE(R->isVisible());
     PickEntry(R->ComboBoxAudioChannel, QStringLiteral("2"));
-    ASSERT_EQ(Entries(R->ComboBoxProgNoStop), "1 2 3 4 5 6 7 8 10 14 15");
+    // 10 is no stop: the file starts at the dissolve out of it.
+    ASSERT_EQ(Entries(R->ComboBoxProgNoStop), "1 2 3 4 5 6 7 8 14 15");
 
     PickEntry(R->ComboBoxProgNoStart, QStringLiteral("10"));
     W.CloseBalloonTips(true);
@@ -573,20 +607,23 @@ TEST_F(TRecorderWindow, ARangeAroundAnotherTrackIsRefusedAtTheListPickedLast)
 
 // The show users recorded into, track 2, whose files stand at steps 2 to 5 and 18 to 20: a number
 // typed into a range end's list that the list lacks is no entry, and once taken with Return the
-// balloon at that list says why (a step within a file of the track, a null row, no step of the
-// timeline); the text goes, the other end stays. Listed numbers typed are taken.
+// balloon at that list says why (a step within a file of the track, a stop where a file starts at
+// the next dissolve, a null row, no step of the timeline); the text goes, the other end stays.
+// Listed numbers typed are taken.
 TEST_F(TRecorderWindow, ATypedNumberTheListLacksIsRefusedWithItsReason)
 {
     ShowRecorderOverTheRecordingRangeShow();
     ASSERT_TRUE(R->isVisible());
     PickEntry(R->ComboBoxAudioChannel, QStringLiteral("2"));
-    ASSERT_EQ(Entries(R->ComboBoxProgNoStop), "1 6 7 8 9 10 11 12 13 14 15 16 17 21 22 23");
+    ASSERT_EQ(Entries(R->ComboBoxProgNoStart), "1 6 7 8 9 10 11 12 13 14 15 16 17 21 22 23");
+    ASSERT_EQ(Entries(R->ComboBoxProgNoStop), "6 7 8 9 10 11 12 13 14 15 16 21 22 23");
     const struct {
         bool start;
         const char* typed;
         QString reason;
     } cases[] = {
         {false, "19", TAudioRecorder::InAudioTrackText(19, 1)},
+        {false, "17", TAudioRecorder::StopMeetsTrackStartText(17, 1)},
         {false, "24", TAudioRecorder::NullRowText(24)},
         {false, "30", TAudioRecorder::NotAStepText(QStringLiteral("30"))},
         {false, "0", TAudioRecorder::NotAStepText(QStringLiteral("0"))},
@@ -596,7 +633,7 @@ TEST_F(TRecorderWindow, ATypedNumberTheListLacksIsRefusedWithItsReason)
         SCOPED_TRACE(c.typed);
         TVelComboBox* typedInto = c.start ? R->ComboBoxProgNoStart : R->ComboBoxProgNoStop;
         TVelComboBox* other = c.start ? R->ComboBoxProgNoStop : R->ComboBoxProgNoStart;
-        PickEntry(other, c.start ? QStringLiteral("17") : QStringLiteral("12"));
+        PickEntry(other, c.start ? QStringLiteral("16") : QStringLiteral("12"));
         W.CloseBalloonTips(true);
         QLineEdit* edit = typedInto->lineEdit();
         QTest::mouseClick(edit, Qt::LeftButton);
@@ -607,7 +644,7 @@ TEST_F(TRecorderWindow, ATypedNumberTheListLacksIsRefusedWithItsReason)
         EXPECT_EQ(Balloons(), QStringList{c.reason});
         EXPECT_EQ(c.start ? R->Recorder.StartProgNo : R->Recorder.StopProgNo, 0);
         EXPECT_TRUE(edit->text().isEmpty());
-        EXPECT_EQ(other->currentText(), c.start ? QStringLiteral("17") : QStringLiteral("12")) << "the other end stays";
+        EXPECT_EQ(other->currentText(), c.start ? QStringLiteral("16") : QStringLiteral("12")) << "the other end stays";
         EXPECT_EQ(R->Recorder.RecorderState, rsNotReady);
         EXPECT_TRUE(R->isVisible());
     }
@@ -621,7 +658,7 @@ TEST_F(TRecorderWindow, ATypedNumberTheListLacksIsRefusedWithItsReason)
     QTest::keyClicks(start, QStringLiteral("12"));
     QTest::keyClick(start, Qt::Key_Return);
     EXPECT_EQ(R->Recorder.StartProgNo, 12);
-    EXPECT_EQ(R->Recorder.StopProgNo, 17);
+    EXPECT_EQ(R->Recorder.StopProgNo, 16);
     EXPECT_EQ(R->Recorder.RecorderState, rsReady);
     EXPECT_EQ(Balloons(), QStringList{TAudioRecorder::PreviewNowHint});
 }
@@ -701,17 +738,17 @@ TEST_F(TRecorderWindow, TheGraphsSwitchFollowsWhetherTheRecorderIsOpen)
         EXPECT_TRUE(recorderSwitch->isChecked());
         EXPECT_EQ(recorderSwitch->toolTip(), QStringLiteral("Audio-Recorder deaktivieren"));
         QTest::mouseClick(R->ButtonClose, Qt::LeftButton);
-        QTRY_VERIFY(!R->isVisible());
+        ASSERT_TRUE(WaitFor([&] { return !R->isVisible(); }));
         EXPECT_FALSE(recorderSwitch->isChecked());
         EXPECT_EQ(recorderSwitch->toolTip(), QStringLiteral("Audio-Recorder aktivieren"));
         ASSERT_TRUE(button->isEnabled());
         QTest::mouseClick(button, Qt::LeftButton);
-        QTRY_VERIFY(R->isVisible());
+        ASSERT_TRUE(WaitFor([&] { return R->isVisible(); }));
         EXPECT_EQ(R->Recorder.ControlMode, rcmProgram);
     }
     // The switch itself closes it too.
     QTest::mouseClick(button, Qt::LeftButton);
-    QTRY_VERIFY(!R->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return !R->isVisible(); }));
     EXPECT_FALSE(recorderSwitch->isChecked());
 }
 
@@ -719,8 +756,9 @@ TEST_F(TRecorderWindow, TheGraphsSwitchFollowsWhetherTheRecorderIsOpen)
 // recorded it: 10 to 16 (whose step 12 pauses: the preview takes the pause away and builds the
 // graph anew), then 3 to 7 before it (no pause: the graph's audio is rebuilt in place), then 20
 // to 24 (step 22 pauses). After each recording the player holds it in track 1 and plays it, so
-// that it can be heard before it is accepted; after each acceptance the lists offer the steps
-// outside the tracks, the step after each track among them.
+// that it can be heard before it is accepted; after each acceptance the start list offers the
+// steps outside the tracks but the one right after each track: a track ended "am Ende" of its
+// last step stops in the dissolve a recording there would start in.
 TEST_F(TRecorderWindow, EveryRecordingIsHeardBeforeItIsAccepted)
 {
     ScriptedDialogs dialogs;
@@ -741,8 +779,8 @@ TEST_F(TRecorderWindow, EveryRecordingIsHeardBeforeItIsAccepted)
         const char* offered; // the start list once the track is chosen
     } recordings[] = {
         {10, 16, true, "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24"},
-        {3, 7, false, "1 2 3 4 5 6 7 8 9 17 18 19 20 21 22 23 24"},
-        {20, 24, true, "1 2 8 9 17 18 19 20 21 22 23 24"},
+        {3, 7, false, "1 2 3 4 5 6 7 8 9 18 19 20 21 22 23 24"},
+        {20, 24, true, "1 2 9 18 19 20 21 22 23 24"},
     };
     for (const auto& r : recordings) {
         SCOPED_TRACE(std::to_string(r.from) + "-" + std::to_string(r.to));
@@ -753,12 +791,9 @@ TEST_F(TRecorderWindow, EveryRecordingIsHeardBeforeItIsAccepted)
         ASSERT_EQ(R->Recorder.RecorderState, rsReady);
         if (r.pause)
             dialogs.Answer(mrYes, QStringLiteral("Licht-Pausen"));
-        QTest::mouseClick(R->ButtonPreview, Qt::LeftButton);
-        ASSERT_EQ(R->Recorder.RecorderState, rsPreviewed);
-        RecordThroughTheRun();
+        PreviewAndRecord();
         if (HasFatalFailure())
             return;
-        QTRY_VERIFY(!graph.RunStarted);
 
         // The recording in track 1 of the player, which plays it (with its own waveform, not the
         // cache of the recording before); it stops once it is accepted.
@@ -768,19 +803,99 @@ TEST_F(TRecorderWindow, EveryRecordingIsHeardBeforeItIsAccepted)
         EXPECT_FALSE(Player->Channels[0].WaveFormFileExists);
         ASSERT_TRUE(Player->ToolButtonPlay[0]->isEnabled());
         QTest::mouseClick(Player->ToolButtonPlay[0], Qt::LeftButton);
-        QTRY_VERIFY(Player->IsTrackPlaying(0));
+        ASSERT_TRUE(WaitFor([&] { return Player->IsTrackPlaying(0); }));
         EXPECT_TRUE(Player->ToolButtonStop[0]->isEnabled());
 
         const QString saved = Home.filePath(QStringLiteral("Kommentar-%1.ogg").arg(r.from));
-        R->SaveFileDialog = [&](const QString&) { return saved; };
-        QTest::mouseClick(R->ButtonSaveRecord, Qt::LeftButton);
-        ASSERT_TRUE(R->ButtonAccept->isEnabled());
-        QTest::mouseClick(R->ButtonAccept, Qt::LeftButton);
-        ASSERT_EQ(R->Recorder.RecorderState, rsNotReady) << "accepted";
-        QTRY_VERIFY(!Player->IsTrackPlaying(0));
+        SaveAndAccept(saved);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(WaitFor([&] { return !Player->IsTrackPlaying(0); }));
         EXPECT_EQ(t.GetAudioFileName(r.from, 0), saved);
         EXPECT_EQ(t.GetAudioFunction(r.to, 0), 11);
     }
     PickEntry(R->ComboBoxAudioChannel, QStringLiteral("1"));
-    EXPECT_EQ(Entries(R->ComboBoxProgNoStart), "1 2 8 9 17 18 19");
+    EXPECT_EQ(Entries(R->ComboBoxProgNoStart), "1 2 9 18 19");
+}
+
+// The show users recorded commentary into, with the tracks 3 to 7 and 10 to 16 on track 1 as
+// accepting their recordings wrote them (each stops "am Ende" of its last step). The recorder
+// offers neither 8 nor 17 as a start nor 2 nor 9 as a stop, where a recording would meet a track
+// at one dissolve, and says why for a typed one. Ranges it offers, recorded through the graph's
+// run with the functions it proposes and accepted, leave a timeline the checks find nothing in:
+// the acceptance's own, the audio checks of every opening and graph build, none of them warns.
+// "Audio-Kurven anzeigen" is on: the waiting recording shows its waveform in the player.
+TEST_F(TRecorderWindow, WhatTheRecorderOffersPassesTheCheck)
+{
+    ScriptedDialogs dialogs; // a question of the checks fails the test
+    TShowTables& t = W.Session->ShowTables;
+    BuildThreeRangesShow(t, t.AudioDir);
+    AddRecording(t, t.AudioDir, 3, 7);
+    AddRecording(t, t.AudioDir, 10, 16);
+    W.Session->State.SetTimelineCheckDone(true);
+    ShowRecorderFromTheGraph();
+    ASSERT_TRUE(R->isVisible());
+    Player->show();
+    if (!Player->CheckBoxDrawAudioWaveForms->isChecked())
+        QTest::mouseClick(Player->CheckBoxDrawAudioWaveForms, Qt::LeftButton);
+    ASSERT_TRUE(Player->CheckBoxDrawAudioWaveForms->isChecked());
+
+    const struct {
+        int from, to;
+        const char *starts, *stops; // the lists once the track is chosen
+    } recordings[] = {
+        {18, 20, "1 2 9 18 19 20 21 22 23 24", "1 8 17 18 19 20 21 22 23 24"},
+        {22, 24, "1 2 9 22 23 24", "1 8 21 22 23 24"},
+    };
+    for (const auto& r : recordings) {
+        SCOPED_TRACE(std::to_string(r.from) + "-" + std::to_string(r.to));
+        PickEntry(R->ComboBoxAudioChannel, QStringLiteral("1"));
+        EXPECT_EQ(Entries(R->ComboBoxProgNoStart), r.starts);
+        EXPECT_EQ(Entries(R->ComboBoxProgNoStop), r.stops);
+        if (r.from == 18) {
+            // The steps the users took: 17 as a start, 9 as a stop.
+            W.CloseBalloonTips(true);
+            for (const auto& [combo, n, reason] :
+                 {std::tuple{R->ComboBoxProgNoStart, 17, TAudioRecorder::StartMeetsTrackEndText(17, 0)},
+                  std::tuple{R->ComboBoxProgNoStop, 9, TAudioRecorder::StopMeetsTrackStartText(9, 0)}}) {
+                QLineEdit* edit = combo->lineEdit();
+                QTest::mouseClick(edit, Qt::LeftButton);
+                QTest::keyClicks(edit, QString::number(n));
+                QTest::keyClick(edit, Qt::Key_Return);
+                EXPECT_EQ(Balloons(), QStringList{reason});
+                EXPECT_TRUE(edit->text().isEmpty());
+                W.CloseBalloonTips(true);
+            }
+        }
+        PickEntry(R->ComboBoxProgNoStart, QString::number(r.from));
+        PickEntry(R->ComboBoxProgNoStop, QString::number(r.to));
+        ASSERT_EQ(R->Recorder.RecorderState, rsReady);
+        EXPECT_EQ(R->ComboBoxAudioFunctionStart->currentText(), QStringLiteral("Ton ein"));
+        EXPECT_EQ(R->ComboBoxAudioFunctionStop->currentText(), QStringLiteral("Ton aus, am Ende"));
+        PreviewAndRecord();
+        if (HasFatalFailure())
+            return;
+
+        // The waiting recording's waveform in track 1 of the player.
+        ASSERT_TRUE(Player->IsTrackLoaded(0));
+        ASSERT_TRUE(WaitFor([&] { return Player->Channels[0].WaveFormReady; }));
+        EXPECT_TRUE(Player->Channels[0].WaveFormScanStarted);
+        const QImage shown = Player->PaintBox[0]->grab().toImage();
+        int grey = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                grey += shown.pixelColor(x, y) == ColorOfValue(DisplayNoDataColor);
+        EXPECT_LT(grey, shown.width() * shown.height() / 10) << "not the plain grey of a track without data";
+
+        SaveAndAccept(Home.filePath(QStringLiteral("Kommentar-%1.ogg").arg(r.from)));
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(t.GetAudioFunction(r.from, 0), 1);
+        EXPECT_EQ(t.GetAudioFunction(r.to, 0), 11);
+        TTimelineCheck& check = W.Session->TimelineCheck;
+        EXPECT_EQ(check.TimelineCheckWarningCount, 0) << check.TimelineCheckWarnings.toStdString();
+        EXPECT_TRUE(check.CheckAudioTrack(0)) << check.TimelineCheckWarnings.toStdString();
+        EXPECT_TRUE(check.CheckAudioTrack(1)) << check.TimelineCheckWarnings.toStdString();
+    }
+    EXPECT_TRUE(dialogs.Shown().empty());
 }
