@@ -5,6 +5,7 @@
 #include "app/CubeAnimation.h"
 #include "app/ui/Carvelin.h"
 #include "common/ui/ShellHome.h"
+#include "common/WaitFor.h"
 #include "app/ui/CubeView.h"
 #include "app/ui/FormInfo.h"
 #include "app/ui/OpenGLTools.h"
@@ -174,7 +175,7 @@ TEST(InfoWindow, FramesRunWhileOpen)
     EXPECT_GT(lines[1].size(), QString("Autor der Implementation: ").size());
     EXPECT_GT(lines[3].size(), QString("Version: ").size());
     EXPECT_TRUE(form.FrameTimer->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(form.CubeView->FramesDrawn >= 5, 10000);
+    ASSERT_TRUE(WaitFor([&] { return form.CubeView->FramesDrawn >= 5; }));
     for (int face = 0; face < CubeFaceCount; ++face)
         EXPECT_TRUE(form.CubeView->FaceLoaded[face]) << face;
 

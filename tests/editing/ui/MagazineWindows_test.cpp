@@ -4,6 +4,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/VelComboBox.h"
 #include "common/DialogScript.h"
+#include "common/WaitFor.h"
 #include "editing/MagazineChangeClips.h"
 #include "editing/ui/FormMagazineChange.h"
 #include "editing/ui/FormSelectMagType.h"
@@ -114,7 +115,7 @@ TEST(FormMagazineChange, PlaysTheClipOnTopAndClosesWithTheShow)
     EXPECT_TRUE(clip->ClipValid());
     EXPECT_EQ(clip->FrameCount(), MagazineClipFrameCount);
     EXPECT_EQ(clip->Movie()->state(), QMovie::Running);
-    QTRY_VERIFY_WITH_TIMEOUT(clip->CurrentFrame() > 2, 3000);
+    ASSERT_TRUE(WaitFor([&] { return clip->CurrentFrame() > 2; }));
     EXPECT_EQ(prompt->LabelMagazineChange->text(), "Bitte neues Magazin ankoppeln!");
 
     // OK (Enter) closes it; shown again it plays on.

@@ -12,6 +12,7 @@
 #include "common/ui/CutControls.h"
 #include "common/ui/TypeText.h"
 #include "common/ui/WhileModal.h"
+#include "common/WaitFor.h"
 #include "editing/ui/FormGoto.h"
 #include "editing/ui/FormSearchRecords.h"
 #include "editing/ui/FormSlideShowDescription.h"
@@ -640,7 +641,7 @@ TEST_F(RecordSearchScreens, ScrollBarsFollowTheView)
         QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(to, y));
         QScrollBar* across = grid->horizontalScrollBar();
         QScrollBar* down = grid->verticalScrollBar();
-        QTRY_VERIFY(across->isVisible() && down->isVisible());
+        ASSERT_TRUE(WaitFor([&] { return across->isVisible() && down->isVisible(); }));
         ASSERT_GT(across->maximum(), across->minimum());
         ASSERT_GT(down->maximum(), down->minimum());
 

@@ -4,6 +4,7 @@
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
 #include "common/ui/WhenShown.h"
+#include "common/WaitFor.h"
 #include "files/ShowSession.h"
 #include "reports/SlideOrderChart.h"
 #include "reports/ui/FormScaleSlideShow.h"
@@ -216,7 +217,7 @@ TEST(SlideOrderChartView, DragsZoomScrollAndUndo)
     EXPECT_TRUE(chart.Zoomed());
     EXPECT_TRUE(chart.MarksVisible());
     EXPECT_EQ(zoomed.count(), 1);
-    QTRY_VERIFY(!chart.Animating());
+    ASSERT_TRUE(WaitFor([&] { return !chart.Animating(); }));
     const QRectF z = chart.VisibleRange();
     EXPECT_NEAR(z.left(), 2, 0.2);
     EXPECT_NEAR(z.right(), 8, 0.2);
