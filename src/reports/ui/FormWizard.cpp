@@ -4,6 +4,7 @@
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/ProgramBitmaps.h"
 #include "app/ui/VelComboBox.h"
+#include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
 #include "editing/ui/RecordDialogs.h"
 #include "files/ShowSession.h"
@@ -464,7 +465,7 @@ void TFormWizard::FitHeightToTexts()
     layout()->activate();
     int need = layout()->totalHeightForWidth(width());
     if (const QRect area = Window.GetWorkArea(); !area.isEmpty())
-        need = std::min(need, area.height() - (frameGeometry().height() - height()));
+        need = std::min(need, area.height() - (WindowFrame(this).height() - height()));
     if (need > height())
         resize(width(), need);
 }
@@ -474,8 +475,8 @@ void TFormWizard::PlaceAtTopRight()
     const std::optional<QRect> monitor = MonitorGeometry(0);
     if (!monitor)
         return;
-    const QRect frame = frameGeometry();
-    move(monitor->x() + monitor->width() - frame.width(), monitor->y());
+    const QRect frame = WindowFrame(this);
+    MoveWindowFrame(this, {monitor->x() + monitor->width() - frame.width(), monitor->y()});
 }
 
 void TFormWizard::reject()
