@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -453,8 +454,33 @@ void TFormWizard::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     ApplyFontSize(this);
+    FitWidthToWorkArea();
     FitHeightToTexts();
     PlaceAtTopRight();
+}
+
+void TFormWizard::FitWidthToWorkArea()
+{
+    const QRect area = Window.GetWorkArea();
+    QTabBar* tabs = PageControlWizardState->tabBar();
+    tabs->setFont(QFont()); // the window's own, as far as it fits
+    if (area.isEmpty())
+        return;
+    const int frame = WindowFrame(this).width() - width();
+    const auto need = [this] {
+        // The tab widget measures its tab bar anew; the layout its items.
+        PageControlWizardState->updateGeometry();
+        layout()->invalidate();
+        layout()->activate();
+        return minimumSizeHint().width();
+    };
+    for (int size = font().pointSize() - 1; size >= LeastFittedFontSize && need() + frame > area.width(); --size) {
+        QFont smaller = font();
+        smaller.setPointSize(size);
+        tabs->setFont(smaller);
+    }
+    if (width() + frame > area.width())
+        resize(std::max(need(), area.width() - frame), height());
 }
 
 void TFormWizard::FitHeightToTexts()
