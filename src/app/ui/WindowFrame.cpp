@@ -224,7 +224,32 @@ std::optional<QMargins> X11Frame(const QWidget* window, bool& noWindowManager)
     return m;
 }
 
-#endif
+// A window placed before it is on the screen: the frame's place it was given.
+const char* const PlacedFrameProperty = "carvelinPlacedFrame";
+
+// Once the window manager has framed a window placed before it was on the screen, the window
+// stands where it was placed: where the window system put it elsewhere (its own placement, or an
+// older place handed on while the window was being mapped), it goes there now.
+class TPlaceWhenFramed : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Move || !event->spontaneous())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        const QVariant placed = w->property(PlacedFrameProperty);
+        xcb_connection_t* c = Connection();
+        if (!placed.isValid() || !c || !ManagedFrame(c, xcb_window_t(w->winId())))
+            return false;
+        w->setProperty(PlacedFrameProperty, QVariant());
+        if (WindowFrame(w).topLeft() != placed.toPoint())
+            MoveWindowFrame(w, placed.toPoint());
+        return false;
+    }
+};
 
 // A frame the program's windows on the screen have, for a window whose own is not known: one of
 // the same kind where there is one.
@@ -245,22 +270,52 @@ QMargins FrameOfOtherWindows(const QWidget* window)
     return any;
 }
 
+#endif
+
+// Where a window is placed before it is on the screen (`notShown`), the place is checked once the
+// window manager has framed it; a window placed on the screen needs no check.
+void CheckPlaceWhenFramed(QWidget* window, QPoint frameTopLeft, bool notShown)
+{
+#ifdef CARVELIN_HAVE_XCB
+    if (!notShown) {
+        window->setProperty(PlacedFrameProperty, QVariant());
+        return;
+    }
+    if (!Connection())
+        return;
+    window->setProperty(PlacedFrameProperty, frameTopLeft);
+    const QString checkName = QStringLiteral("carvelinPlaceWhenFramed");
+    if (!window->findChild<QObject*>(checkName, Qt::FindDirectChildrenOnly)) {
+        auto* check = new TPlaceWhenFramed(window);
+        check->setObjectName(checkName);
+        window->installEventFilter(check);
+    }
+#else
+    Q_UNUSED(window);
+    Q_UNUSED(frameTopLeft);
+    Q_UNUSED(notShown);
+#endif
+}
+
 } // namespace
 
 QMargins WindowFrameMargins(const QWidget* window)
 {
     if (!window || !window->isWindow() || Frameless(window))
         return {};
+    const QWindow* handle = window->windowHandle();
 #ifdef CARVELIN_HAVE_XCB
     bool noWindowManager = false;
     if (const std::optional<QMargins> m = X11Frame(window, noWindowManager))
         return *m;
     if (noWindowManager)
         return {};
+    // A window manager that gives no answer: the frame Qt has seen, else the other windows'.
+    if (Connection())
+        return handle && !handle->frameMargins().isNull() ? handle->frameMargins() : FrameOfOtherWindows(window);
 #endif
-    if (const QWindow* handle = window->windowHandle(); handle && !handle->frameMargins().isNull())
-        return handle->frameMargins();
-    return FrameOfOtherWindows(window);
+    // Elsewhere the window system names a frame for a native window (none before it is made).
+    return handle ? handle->frameMargins() : QMargins();
 }
 
 QRect WindowFrame(const QWidget* window)
@@ -295,8 +350,10 @@ void MoveWindowFrame(QWidget* window, QPoint frameTopLeft)
     // Qt hands a window not yet on the screen its place and size only where they differ from
     // its native window's (made early to ask for its frame), and leaves an equal place to the
     // window manager's own placement: the native window is told both.
-    if (QWindow* handle = window->windowHandle(); handle && !handle->isVisible())
+    QWindow* handle = window->windowHandle();
+    if (handle && !handle->isVisible())
         handle->setGeometry(QRect(client, window->size()));
+    CheckPlaceWhenFramed(window, frameTopLeft, handle && !handle->isVisible());
 }
 
 void SetWindowFrame(QWidget* window, const QRect& frame)
