@@ -229,7 +229,9 @@ const char* const PlacedFrameProperty = "carvelinPlacedFrame";
 
 // Once the window manager has framed a window placed before it was on the screen, the window
 // stands where it was placed: where the window system put it elsewhere (its own placement, or an
-// older place handed on while the window was being mapped), it goes there now.
+// older place handed on while the window was being mapped), it goes there now. Looked at the
+// first move the window system reports and the first painting once the window is framed, so
+// that it is done before the user can take the window anywhere.
 class TPlaceWhenFramed : public QObject {
 public:
     using QObject::QObject;
@@ -237,7 +239,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Move || !event->spontaneous())
+        if (!(event->type() == QEvent::Move && event->spontaneous()) && event->type() != QEvent::Paint)
             return false;
         auto* w = static_cast<QWidget*>(watched);
         const QVariant placed = w->property(PlacedFrameProperty);

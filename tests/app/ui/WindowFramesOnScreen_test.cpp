@@ -36,8 +36,7 @@ struct TFramesOnScreen : TShellAtFontSize {
     void ExpectWholeOnScreen(const QWidget* w)
     {
         SCOPED_TRACE(w->objectName().toStdString());
-        ASSERT_TRUE(WaitForFramesShown({w})) << "shown at " << FrameText(ShownFrame(w).value_or(QRect())).toStdString()
-                                             << ", placed at " << FrameText(WindowFrame(w)).toStdString();
+        ASSERT_EQ(FramesNotShown({w}).toStdString(), "");
         const QRect shown = *ShownFrame(w);
         EXPECT_TRUE(Area.contains(shown)) << "frame " << FrameText(shown).toStdString() << " on "
                                           << FrameText(Area).toStdString();
@@ -54,7 +53,7 @@ struct TFramesOnScreen : TShellAtFontSize {
 
 TEST_P(TFramesOnScreen, TheMainWindowsFrameFillsTheWorkArea)
 {
-    ASSERT_TRUE(WaitForFramesShown({window.get()}));
+    ASSERT_EQ(FramesNotShown({window.get()}).toStdString(), "");
     EXPECT_EQ(ShownFrame(window.get()), Area);
 }
 

@@ -244,7 +244,7 @@ struct TShowWindowsControlsFree : ::testing::TestWithParam<int> {
     void Settle(QList<const QWidget*> others = {}) const
     {
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-            EXPECT_TRUE(WaitForFramesShown(others << R << P << G << T));
+            EXPECT_EQ(FramesNotShown(others << R << P << G << T).toStdString(), "");
         }
     }
 

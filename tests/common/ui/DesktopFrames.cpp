@@ -85,25 +85,32 @@ std::optional<QRect> ShownFrame(const QWidget* window)
     return client.marginsAdded(QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3])));
 }
 
-bool WaitForFramesShown(const QList<const QWidget*>& windows, int timeoutMs)
+QString FramesNotShown(const QList<const QWidget*>& windows, int timeoutMs)
 {
-    const auto agree = [&] {
+    const auto differing = [&] {
+        QString text;
         for (const QWidget* w : windows)
-            if (w && w->isVisible() && ShownFrame(w) != WindowFrame(w))
-                return false;
-        return true;
+            if (w && w->isVisible() && ShownFrame(w) != WindowFrame(w)) {
+                const std::optional<QRect> shown = ShownFrame(w);
+                text += w->objectName() + QStringLiteral(" shown at ") +
+                        (shown ? FrameText(*shown) : QStringLiteral("nothing")) + QStringLiteral(", placed at ") +
+                        FrameText(WindowFrame(w)) + u'\n';
+            }
+        return text;
     };
     QElapsedTimer clock;
     clock.start();
     int rounds = 0;
+    QString last;
     while (clock.elapsed() < timeoutMs) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
-        rounds = agree() ? rounds + 1 : 0;
+        last = differing();
+        rounds = last.isEmpty() ? rounds + 1 : 0;
         if (rounds >= 5)
-            return true;
+            return QString();
         QThread::msleep(5);
     }
-    return false;
+    return last.isEmpty() ? QStringLiteral("the frames did not stay") : last;
 }
 
 QString FrameText(const QRect& frame)

@@ -16,9 +16,9 @@ class QWidget;
 std::optional<QRect> ShownFrame(const QWidget* window);
 
 // Waits until every visible window of the list is on the screen with the frame the program gave
-// it (ShownFrame equals WindowFrame) and stays so for a few rounds of the event loop; false at
-// the time-out.
-bool WaitForFramesShown(const QList<const QWidget*>& windows, int timeoutMs = 10000);
+// it (ShownFrame equals WindowFrame) and stays so for a few rounds of the event loop; empty then,
+// else, at the time-out, where the windows that differ are shown and placed.
+QString FramesNotShown(const QList<const QWidget*>& windows, int timeoutMs = 10000);
 
 // "x,y wxh", for messages.
 QString FrameText(const QRect& frame);
