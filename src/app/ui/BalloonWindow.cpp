@@ -1,6 +1,7 @@
 #include "app/ui/BalloonWindow.h"
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/WindowFrame.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -214,7 +215,7 @@ TBalloonSurroundings TBalloonWindow::Surroundings(const QWidget* target) const
         if (!w->isVisible() || w == this || w == ownWindow || w == Carvelin || qobject_cast<TBalloonWindow*>(w) ||
             type == Qt::Popup || type == Qt::ToolTip)
             continue;
-        around.Windows.push_back(w->frameGeometry());
+        around.Windows.push_back(WindowFrame(w));
     }
     if (ownWindow)
         CollectSurroundings(ownWindow, target, around);

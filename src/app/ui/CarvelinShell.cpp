@@ -11,6 +11,7 @@
 #include "app/ui/FormSplashScreen.h"
 #include "app/ui/HintTiming.h"
 #include "app/ui/ProgramBitmaps.h"
+#include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/PortAudioDevice.h"
 #include "audio/ui/FormAudioPlayList.h"
@@ -386,9 +387,10 @@ void TCarvelin::FormShow()
     }
     ApplyFontSize(this);
 
+    // The window's frame fills the work area.
     const QRect area = GetWorkArea();
     if (!area.isEmpty())
-        setGeometry(area);
+        SetWindowFrame(this, area);
     LayoutEditors();
     GridEditors->KeepNormalBounds();
 

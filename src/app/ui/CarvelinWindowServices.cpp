@@ -8,6 +8,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormHelp.h"
 #include "app/ui/HelpKeyTables.h"
+#include "app/ui/WindowFrame.h"
 #include "graph/ui/ScreenMonitors.h"
 
 #include <QAbstractButton>
@@ -218,8 +219,8 @@ THelpPlace TCarvelin::HelpPlace(QWidget* dialog) const
     // Wide enough for the widest words of its contents and of its pages, where the monitor
     // leaves the room.
     if (FormHelp) {
-        const int frame = FormHelp->frameGeometry().width() - FormHelp->geometry().width();
-        usual = HelpWidenedTo(usual, FormHelp->LeastWidth() + frame, *monitor);
+        const QMargins frame = WindowFrameMargins(FormHelp);
+        usual = HelpWidenedTo(usual, FormHelp->LeastWidth() + frame.left() + frame.right(), *monitor);
     }
     if (!dialog || dialog == FormHelp)
         return {usual};
@@ -229,7 +230,7 @@ THelpPlace TCarvelin::HelpPlace(QWidget* dialog) const
     for (QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
         if (b->window() == dialog && b->isVisible() && (qobject_cast<QPushButton*>(b) || qobject_cast<QToolButton*>(b)))
             buttons.emplace_back(b->mapToGlobal(QPoint(0, 0)), b->size());
-    return HelpPlaceForDialog(usual, GetWorkArea(), dialog->frameGeometry(), buttons);
+    return HelpPlaceForDialog(usual, GetWorkArea(), WindowFrame(dialog), buttons);
 }
 
 void TCarvelin::PlaceHelpWindow(const THelpPlace& place)
@@ -237,10 +238,5 @@ void TCarvelin::PlaceHelpWindow(const THelpPlace& place)
     if (!FormHelp || place.Frame.isNull())
         return;
     // The frame the window system puts around it counts into the place.
-    const QRect frame = FormHelp->frameGeometry(), inner = FormHelp->geometry();
-    const QMargins margins = FormHelp->isVisible()
-                                 ? QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
-                                            frame.right() - inner.right(), frame.bottom() - inner.bottom())
-                                 : QMargins();
-    FormHelp->setGeometry(place.Frame.marginsRemoved(margins));
+    SetWindowFrame(FormHelp, place.Frame);
 }

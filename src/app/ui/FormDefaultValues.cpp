@@ -9,6 +9,7 @@
 #include "app/ui/FitToContents.h"
 #include "app/ui/VelComboBox.h"
 #include "app/ui/VelEdits.h"
+#include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "files/ShowSession.h"
@@ -484,7 +485,8 @@ void TFormDefaultValues::FitToWorkArea()
         font.setPointSize(size);
         setFont(font);
         FitFormToContents(this);
-        const QSize frame = (frameGeometry().size() - this->size()).expandedTo(QSize(0, 0));
+        const QMargins m = WindowFrameMargins(this);
+        const QSize frame(m.left() + m.right(), m.top() + m.bottom());
         ShortenFormBy(this, ScrollBoxSettings, height() + frame.height() - area.height(),
                       ScrollBoxSettings->height() / 3);
         return !area.isValid() ||

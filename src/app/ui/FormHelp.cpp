@@ -2,6 +2,7 @@
 
 #include "app/Balloons.h"
 #include "app/HelpPlacement.h"
+#include "app/ui/WindowFrame.h"
 
 #include <QApplication>
 #include <QDir>
@@ -379,12 +380,10 @@ void TFormHelp::WidenForFont()
 {
     if (!isVisible() || !screen())
         return;
-    const QRect frame = frameGeometry(), inner = geometry();
-    const QRect widened =
-        HelpWidenedTo(frame, LeastWidth() + frame.width() - inner.width(), screen()->availableGeometry());
+    const QRect frame = WindowFrame(this);
+    const QRect widened = HelpWidenedTo(frame, LeastWidth() + frame.width() - width(), screen()->availableGeometry());
     if (widened != frame)
-        setGeometry(widened.marginsRemoved(QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
-                                                    frame.right() - inner.right(), frame.bottom() - inner.bottom())));
+        SetWindowFrame(this, widened);
 }
 
 int TFormHelp::LeastWidth() const

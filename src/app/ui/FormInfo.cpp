@@ -7,6 +7,7 @@
 #include "app/ui/FitToContents.h"
 #include "app/ui/OpenGLTools.h"
 #include "app/ui/VelComboBox.h"
+#include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
 
 #include <QFrame>
@@ -197,7 +198,7 @@ void TFormInfo::FormShow()
     FitFormToContents(this);
     if (Carvelin)
         if (const QRect area = Carvelin->GetWorkArea(); !area.isEmpty()) {
-            const int excess = frameGeometry().height() - area.height();
+            const int excess = WindowFrame(this).height() - area.height();
             if (excess > 0)
                 ShortenFormBy(this, PanelCube, excess, PanelCube->height() / 2);
         }

@@ -4,6 +4,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/FitToContents.h"
 #include "app/ui/UrlOpener.h"
+#include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
 #include "files/ShowSession.h"
 #include "model/ui/GridEditors.h"
@@ -176,7 +177,8 @@ void TFormLongMessage::FormShow()
     if (!Image->pixmap().isNull())
         Image->resize(Image->pixmap().size());
     CentreHorizontally();
-    move(x(), std::max(TimelineBoxScreenTop() - frameGeometry().height(), 0));
+    const QRect frame = WindowFrame(this);
+    MoveWindowFrame(this, {frame.x(), std::max(TimelineBoxScreenTop() - frame.height(), 0)});
     CheckBoxWordWrap->setChecked(false);
     CheckBoxWordWrapClick();
 }
@@ -184,7 +186,8 @@ void TFormLongMessage::FormShow()
 void TFormLongMessage::CentreHorizontally()
 {
     const QRect monitor = FirstMonitor();
-    move((monitor.width() - frameGeometry().width()) / 2, y());
+    const QRect frame = WindowFrame(this);
+    MoveWindowFrame(this, {(monitor.width() - frame.width()) / 2, frame.y()});
 }
 
 // The main window's timeline editor: the window stands just above it. Before the editors exist
@@ -297,24 +300,25 @@ void TFormLongMessage::LineClicked(int line)
         WaitOnWindowThread(JumpDelayMs);
         CentreHorizontally();
         const TLongMessageJump jump = ParseReportLine(block.text());
-        const int height = frameGeometry().height();
+        const QRect frame = WindowFrame(this);
+        const int height = frame.height();
         switch (jump.Target) {
         case TLongMessageJump::Magazine:
-            move(x(), std::min(TimelineGridScreenTop(), FirstMonitor().height() - height));
+            MoveWindowFrame(this, {frame.x(), std::min(TimelineGridScreenTop(), FirstMonitor().height() - height)});
             if (Carvelin) {
                 Carvelin->Session->ShowTables.GotoMagazine(jump.Number, true, false);
                 Carvelin->GridEditors->SelectNextVisibleColumn(egMagazine, QStringLiteral("MagNo"));
             }
             break;
         case TLongMessageJump::ProgStep:
-            move(x(), std::max(TimelineBoxScreenTop() - height, 0));
+            MoveWindowFrame(this, {frame.x(), std::max(TimelineBoxScreenTop() - height, 0)});
             if (Carvelin) {
                 Carvelin->Session->ShowTables.GotoProgStep(jump.Number, true, false);
                 Carvelin->GridEditors->SelectNextVisibleColumn(egTimeline, QStringLiteral("ProgNo"));
             }
             break;
         case TLongMessageJump::TimelineEditor:
-            move(x(), TimelineBoxScreenTop() - height);
+            MoveWindowFrame(this, {frame.x(), TimelineBoxScreenTop() - height});
             if (Carvelin) {
                 Carvelin->Session->ShowTables.GotoProgStep(1, true, false);
                 Carvelin->GridEditors->SelectNextVisibleColumn(egTimeline, QStringLiteral("ProgNo"));

@@ -1,6 +1,7 @@
 #include "app/ui/MessageDlgWidget.h"
 
 #include "app/WindowPlacement.h"
+#include "app/ui/WindowFrame.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -162,10 +163,10 @@ private:
     // Centred on the screen, whole.
     void Centre(const QRect& area)
     {
-        const QSize frame = frameGeometry().size().expandedTo(size());
+        const QSize frame = WindowFrame(this).size();
         const QPoint centred(area.left() + (area.width() - frame.width()) / 2,
                              area.top() + (area.height() - frame.height()) / 2);
-        move(FitIntoWorkArea(QRect(centred, frame), area));
+        MoveWindowFrame(this, FitIntoWorkArea(QRect(centred, frame), area));
     }
 
     QStringList details_;

@@ -1,4 +1,5 @@
 #include "app/ui/ShowWindowPlacement.h"
+#include "app/ui/WindowFrame.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -13,8 +14,8 @@ void ArrangeWindowsAtRememberedPositions(const TShowWindows& windows, const TDia
     for (int i = 0; i < DialogPositionCount; ++i) {
         if (!place[i] || !windows[i])
             continue;
-        const QRect wanted(positions[i], windows[i]->frameGeometry().size());
-        windows[i]->move(FitIntoWorkArea(wanted, WorkAreaAt(QRect(positions[i], QSize(1, 1)), firstMonitor)));
+        const QRect wanted(positions[i], WindowFrame(windows[i]).size());
+        MoveWindowFrame(windows[i], FitIntoWorkArea(wanted, WorkAreaAt(QRect(positions[i], QSize(1, 1)), firstMonitor)));
     }
 }
 
@@ -24,7 +25,7 @@ void StoreWindowPositions(const TShowWindows& windows, TDialogPositions& positio
     for (int i = 0; i < DialogPositionCount; ++i)
         if (windows[i] && (windows[i]->isVisible() || windows[i]->testAttribute(Qt::WA_WState_Created) ||
                            windows[i]->testAttribute(Qt::WA_Moved)))
-            positions[i] = windows[i]->frameGeometry().topLeft();
+            positions[i] = WindowFrame(windows[i]).topLeft();
 }
 
 QRect WorkAreaAt(const QRect& frame, const QRect& firstMonitor)

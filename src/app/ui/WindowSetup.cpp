@@ -3,6 +3,7 @@
 #include "app/WindowPlacement.h"
 #include "app/WindowScaling.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/WindowFrame.h"
 #include "model/ui/DbAltGrid.h"
 #include "model/ui/GridEditors.h"
 
@@ -242,9 +243,9 @@ void CentreOnScreen(QWidget* form)
     if (!form || (!screen && !Carvelin))
         return;
     const QRect area = Carvelin ? Carvelin->GetWorkArea() : screen->availableGeometry();
-    const QSize size = form->frameGeometry().size();
+    const QSize size = WindowFrame(form).size();
     // A window larger than the work area keeps its title bar on the screen.
-    form->move(KeepInside(QPoint(area.x() + (area.width() - size.width()) / 2,
+    MoveWindowFrame(form, KeepInside(QPoint(area.x() + (area.width() - size.width()) / 2,
                                  area.y() + (area.height() - size.height()) / 2),
                           size, area));
 }

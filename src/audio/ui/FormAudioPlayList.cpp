@@ -5,6 +5,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/ShowWindowPlacement.h"
 #include "app/ui/VelEdits.h"
+#include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/AudioPlayerPlacement.h"
 #include "audio/ui/FormAudioPlayerPro.h"
@@ -308,12 +309,12 @@ void TFormAudioPlayList::FormShow()
 {
     ApplyFontSize(this);
     // Above the player, on its left edge; else beside it, the player moved aside where it must.
-    const QRect player = Player.frameGeometry();
+    const QRect player = WindowFrame(&Player);
     const TAudioPlayListPlacement place =
-        AudioPlayListPlacement(player, frameGeometry().size(), WorkAreaAt(player, Window.GetWorkArea()));
+        AudioPlayListPlacement(player, WindowFrame(this).size(), WorkAreaAt(player, Window.GetWorkArea()));
     if (place.AudioPlayerTopLeft)
-        Player.move(*place.AudioPlayerTopLeft);
-    move(place.TopLeft);
+        MoveWindowFrame(&Player, *place.AudioPlayerTopLeft);
+    MoveWindowFrame(this, place.TopLeft);
     if (PlayListDialogDir.isEmpty())
         PlayListDialogDir = Window.PlayListsDir;
     if (AudioFileDialogDir.isEmpty())

@@ -4,6 +4,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/ProgramBitmaps.h"
 #include "app/ui/UpDown.h"
+#include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/AudioPlayerPlacement.h"
 #include "audio/AudioPlayerStates.h"
@@ -560,11 +561,11 @@ bool TFormAudioPlayerPro::FitsBelowRemoteControl() const
     const TFormRemoteControl* remote = main ? main->FormRemoteControl.get() : nullptr;
     if (!remote || !remote->isVisible())
         return true;
-    // This window's frame as the remote control's (it is not on the screen yet).
-    const QSize frame = remote->frameGeometry().size() - remote->size();
+    // This window's frame as the window manager will give it (it is not on the screen yet).
+    const QSize frame = WindowFrame(this).size() - size();
     TAudioPlayerRoomInput in;
     in.WorkArea = main->GetWorkArea();
-    in.RemoteControl = remote->frameGeometry().size();
+    in.RemoteControl = WindowFrame(remote).size();
     in.RemoteControlLeastHeight = remote->LeastFrameHeight();
     in.PlayerWidth = width() + frame.width();
     if (TFormTimelineGraph* graph = main->FormTimelineGraph.get(); graph && main->DefaultValues.ShowTimelineGraph) {
@@ -574,7 +575,7 @@ bool TFormAudioPlayerPro::FitsBelowRemoteControl() const
             QEvent request(QEvent::LayoutRequest);
             QCoreApplication::sendEvent(graph->StatusBar, &request);
         }
-        in.GraphLeastHeight = graph->LeastFrameHeight() + (graph->isVisible() ? 0 : frame.height());
+        in.GraphLeastHeight = graph->LeastFrameHeight();
     }
     const std::optional<int> room = AudioPlayerRoomBelowRemoteControl(in);
     return !room || height() + frame.height() <= *room;
@@ -626,7 +627,7 @@ void TFormAudioPlayerPro::FormShow()
     }
     raise();
     TCarvelin* main = Main();
-    move(Placement());
+    MoveWindowFrame(this, Placement());
     if (main && main->FormRemoteControl)
         main->FormRemoteControl->KeepControlsFree();
     BassVersionText = QStringLiteral("Audio-Version: ") + Library->VersionText();
@@ -710,9 +711,9 @@ QPoint TFormAudioPlayerPro::Placement() const
     TAudioPlayerPlacementInput in;
     if (QScreen* screen = QGuiApplication::primaryScreen())
         in.Monitor0 = screen->geometry();
-    in.Frame = frameGeometry().size();
+    in.Frame = WindowFrame(this).size();
     in.TimelineGridTop = in.Monitor0.bottom() + 1;
-    const auto frame = [](const QWidget* w) { return w && w->isVisible() ? std::optional(w->frameGeometry()) : std::nullopt; };
+    const auto frame = [](const QWidget* w) { return w && w->isVisible() ? std::optional(WindowFrame(w)) : std::nullopt; };
     if (const TCarvelin* main = Main()) {
         in.WorkArea = main->GetWorkArea();
         in.RemoteControl = frame(main->FormRemoteControl.get());

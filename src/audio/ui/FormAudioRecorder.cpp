@@ -5,6 +5,7 @@
 #include "app/ui/ShowWindowPlacement.h"
 #include "app/ui/VelComboBox.h"
 #include "app/ui/VelEdits.h"
+#include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/AudioPlayerPlacement.h"
 #include "audio/ui/FormAudioPlayerPro.h"
@@ -448,20 +449,20 @@ void TFormAudioRecorder::Place()
     adjustSize();
     TAudioRecorderPlacementInput in;
     in.WorkArea = Window.GetWorkArea();
-    in.Frame = frameGeometry().size();
+    in.Frame = WindowFrame(this).size();
     in.OpenedAlone = Recorder.OpenedAlone;
     in.TimelineGridTop = Window.DBGridTimeline ? Window.DBGridTimeline->mapToGlobal(QPoint(0, 0)).y()
                                                : in.WorkArea.bottom() + 1;
     QWidget* player = Window.AudioPlayerWindow.get();
     if (player && player->isVisible())
-        in.AudioPlayer = player->frameGeometry();
+        in.AudioPlayer = WindowFrame(player);
     if (QWidget* simulation = Window.FormScreenSimulation.get(); simulation && simulation->isVisible())
-        in.ScreenSimulation = simulation->frameGeometry();
+        in.ScreenSimulation = WindowFrame(simulation);
     const TAudioRecorderPlacement place = AudioRecorderPlacement(in);
     if (place.TopLeft)
-        move(*place.TopLeft);
+        MoveWindowFrame(this, *place.TopLeft);
     if (place.AudioPlayerTopLeft)
-        player->move(*place.AudioPlayerTopLeft);
+        MoveWindowFrame(player, *place.AudioPlayerTopLeft);
 }
 
 // ---- the view -------------------------------------------------------------------------------------
@@ -558,9 +559,9 @@ void TFormAudioRecorder::KeepBesidePlayer()
     QWidget* player = Window.AudioPlayerWindow.get();
     if (!player || !player->isVisible())
         return;
-    const QRect beside = player->frameGeometry();
-    if (const auto at = AudioRecorderBesidePlayer(frameGeometry(), beside, WorkAreaAt(beside, Window.GetWorkArea())))
-        move(*at);
+    const QRect beside = WindowFrame(player);
+    if (const auto at = AudioRecorderBesidePlayer(WindowFrame(this), beside, WorkAreaAt(beside, Window.GetWorkArea())))
+        MoveWindowFrame(this, *at);
 }
 
 void TFormAudioRecorder::BusyCursor(bool busy) { SetBusyCursor(busy); }

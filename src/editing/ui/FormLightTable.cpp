@@ -5,6 +5,7 @@
 #include "app/ui/UpDown.h"
 #include "app/ui/VelComboBox.h"
 #include "app/ui/VelEdits.h"
+#include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
 #include "editing/ui/FormLightTableComment.h"
 #include "files/ShowSession.h"
@@ -613,8 +614,8 @@ void TFormLightTable::CentreOnMonitor()
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const QSize frame = frameGeometry().size();
-    move(area.left() + (area.width() - frame.width()) / 2, area.top() + (area.height() - frame.height()) / 2);
+    const QSize frame = WindowFrame(this).size();
+    MoveWindowFrame(this, {area.left() + (area.width() - frame.width()) / 2, area.top() + (area.height() - frame.height()) / 2});
 }
 
 QString TFormLightTable::MagComment() const
@@ -700,7 +701,7 @@ void TFormLightTable::LayoutAndPaint(bool pages, bool strip, bool reset)
         Pages.VisibleRows = Pages.Rows;
         LayoutParts(true, strip);
         const QRect area = Window.GetWorkArea();
-        const int frame = std::max(0, frameGeometry().height() - height());
+        const int frame = std::max(0, WindowFrame(this).height() - height());
         if (!area.isEmpty() && height() + frame > area.height()) {
             const int view = Pages.ViewSize().height();
             const int rows = LightTableVisibleRows(Pages.Rows, area.height() - frame, height() - view);

@@ -3,6 +3,7 @@
 #include "app/WindowPlacement.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/VelEdits.h"
+#include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
 #include "files/ShowSession.h"
 #include "model/ui/GridEditors.h"
@@ -392,14 +393,14 @@ void TFormSearchRecords::WidenForComment()
             need += header->sectionSize(c);
     const int missing = need - grid->viewport()->width();
     const QRect area = screen->availableGeometry();
-    const QRect frame = frameGeometry();
+    const QRect frame = WindowFrame(this);
     const int grow = std::min(missing, area.width() - frame.width());
     if (grow <= 0)
         return;
     // It grows to both sides, as it opened centred, and stays whole on the screen.
     resize(width() + grow, height());
     const QSize size(frame.width() + grow, frame.height());
-    move(KeepInside(QPoint(frame.left() - grow / 2, frame.top()), size, area));
+    MoveWindowFrame(this, KeepInside(QPoint(frame.left() - grow / 2, frame.top()), size, area));
 }
 
 void TFormSearchRecords::SetGridColumnsWidth()

@@ -1,6 +1,7 @@
 #include "editing/ui/FormShowPicture.h"
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
 #include "editing/PictureWindow.h"
 #include "files/ShowSession.h"
@@ -120,8 +121,9 @@ void TFormShowPicture::PlaceWindow()
                                  : grid->mapToGlobal(QPoint(0, grid->height())).y();
     QScreen* screen = Window.screen() ? Window.screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
-    const QSize frame = frameGeometry().size().expandedTo(size());
-    move(area.isValid() ? PictureWindowPosition(right, bottom, frame, area) : QPoint(right - frame.width(), bottom - frame.height()));
+    const QSize frame = WindowFrame(this).size();
+    MoveWindowFrame(this, area.isValid() ? PictureWindowPosition(right, bottom, frame, area)
+                                         : QPoint(right - frame.width(), bottom - frame.height()));
 }
 
 void TFormShowPicture::SlideShowPictureExecute()

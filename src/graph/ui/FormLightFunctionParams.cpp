@@ -4,6 +4,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/FitToContents.h"
 #include "app/ui/VelEdits.h"
+#include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
 #include "files/ShowSession.h"
 #include "graph/ui/FormShowImage.h"
@@ -55,7 +56,7 @@ std::optional<QRect> VisibleGraphFrame()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("FormTimelineGraph") && w->isVisible())
-            return w->frameGeometry();
+            return WindowFrame(w);
     return std::nullopt;
 }
 
@@ -257,7 +258,7 @@ void TFormLightFunctionParams::FormShow()
     FitFormToContents(this);
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect monitor = screen ? screen->geometry() : QRect(0, 0, 1920, 1200);
-    move(LightFunctionWindowPosition(monitor, frameGeometry().size(), VisibleGraphFrame()));
+    MoveWindowFrame(this, LightFunctionWindowPosition(monitor, WindowFrame(this).size(), VisibleGraphFrame()));
 
     switch (l.Focus) {
     case TLightFunctionFocus::Before: EditBefore->setFocus(); break;

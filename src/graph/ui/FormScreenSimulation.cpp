@@ -2,6 +2,7 @@
 
 #include "app/ui/Carvelin.h"
 #include "app/ui/OpenGLTools.h"
+#include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "files/ShowSession.h"
@@ -84,16 +85,16 @@ TScreenSimulationPlacement TFormScreenSimulation::Placement() const
         in.Monitor0 = *m0;
     in.WorkArea0 = Window.GetWorkArea();
     in.Monitor1 = MonitorGeometry(1);
-    in.FrameExtra = isVisible() ? frameGeometry().size() - size() : QSize(0, 0);
+    in.FrameExtra = WindowFrame(this).size() - size();
     const TFormRemoteControl* remote = Window.FormRemoteControl.get();
     in.RemoteControlVisible = remote && remote->isVisible();
     if (remote)
-        in.RemoteControl = remote->frameGeometry();
+        in.RemoteControl = WindowFrame(remote);
     in.AudioPlayerVisible = FormAudioPlayerPro && FormAudioPlayerPro->isVisible();
     if (FormAudioPlayerPro)
-        in.AudioPlayer = FormAudioPlayerPro->frameGeometry();
+        in.AudioPlayer = WindowFrame(FormAudioPlayerPro);
     if (Window.FormTimelineGraph)
-        in.TimelineGraph = Window.FormTimelineGraph->frameGeometry();
+        in.TimelineGraph = WindowFrame(Window.FormTimelineGraph.get());
     return PlaceScreenSimulation(in);
 }
 
@@ -126,14 +127,12 @@ void TFormScreenSimulation::FormShow()
     setFixedSize(side, side);
     Image->setGeometry(0, 0, side, side);
     if (Window.FormRemoteControl && place.RemoteControlTopLeft)
-        Window.FormRemoteControl->move(*place.RemoteControlTopLeft);
+        MoveWindowFrame(Window.FormRemoteControl.get(), *place.RemoteControlTopLeft);
     if (FormAudioPlayerPro && place.AudioPlayerTopLeft)
-        FormAudioPlayerPro->move(*place.AudioPlayerTopLeft);
-    if (Window.FormTimelineGraph && place.TimelineGraphWidth)
-        Window.FormTimelineGraph->resize(*place.TimelineGraphWidth - (Window.FormTimelineGraph->frameGeometry().width() -
-                                                                      Window.FormTimelineGraph->width()),
-                                         Window.FormTimelineGraph->height());
-    move(place.TopLeft);
+        MoveWindowFrame(FormAudioPlayerPro, *place.AudioPlayerTopLeft);
+    if (QWidget* graph = Window.FormTimelineGraph.get(); graph && place.TimelineGraphWidth)
+        graph->resize(*place.TimelineGraphWidth - (WindowFrame(graph).width() - graph->width()), graph->height());
+    MoveWindowFrame(this, place.TopLeft);
     if (place.Format == 2 && Window.FormBlackScreen)
         Window.FormBlackScreen->ShowOnMonitor1();
 
@@ -180,7 +179,7 @@ void TFormScreenSimulation::FormClose()
     if (!remoteVisible && Window.FormTimelineGraph)
         if (const auto m0 = MonitorGeometry(0))
             Window.FormTimelineGraph->resize(
-                m0->width() - (Window.FormTimelineGraph->frameGeometry().width() - Window.FormTimelineGraph->width()),
+                m0->width() - (WindowFrame(Window.FormTimelineGraph.get()).width() - Window.FormTimelineGraph->width()),
                 Window.FormTimelineGraph->height());
 }
 

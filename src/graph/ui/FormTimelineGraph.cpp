@@ -6,6 +6,7 @@
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/FormWait.h"
 #include "app/ui/ProgramBitmaps.h"
+#include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/TrackDisplay.h"
 #include "audio/WaveFormCache.h"
@@ -380,7 +381,7 @@ int TFormTimelineGraph::LeastFrameHeight() const
 {
     // The status bar (the current step) and the scroll bar stay whole: squeezed below the remote
     // control the window covers as little of it as it can.
-    const int frameExtra = isVisible() ? frameGeometry().height() - height() : 0;
+    const int frameExtra = WindowFrame(this).height() - height();
     // The status bar with as many rows as at its least width, where the window may be narrowed.
     const int bars = StatusBar->LeastWidthHeight() + 2 * ScrollBox->frameWidth() +
                      ScrollBox->horizontalScrollBar()->sizeHint().height();
@@ -405,7 +406,7 @@ void TFormTimelineGraph::Place()
     if (!screen)
         return;
     resize(width(), RuleClientHeight());
-    const QSize frameExtra = frameGeometry().size() - size();
+    const QSize frameExtra = WindowFrame(this).size() - size();
     TGraphPlacementInput in;
     in.Screen = screen->geometry();
     in.WorkArea = Window.GetWorkArea();
@@ -416,17 +417,17 @@ void TFormTimelineGraph::Place()
     if (in.RemoteControlVisible) {
         in.TickerVisible = Window.FormTimelineInfo && Window.FormTimelineInfo->isVisible();
         if (in.TickerVisible)
-            in.TickerTop = Window.FormTimelineInfo->frameGeometry().top();
-        in.LowestBottom = remote->frameGeometry().bottom() + 1;
+            in.TickerTop = WindowFrame(Window.FormTimelineInfo.get()).top();
+        in.LowestBottom = WindowFrame(remote).bottom() + 1;
         for (QWidget* w : {remote->ScreenSimulationWindow,
                            static_cast<QWidget*>(Window.FormCOMPortMonitor.get())})
             if (w && w->isVisible())
-                in.LowestBottom = std::max(in.LowestBottom, w->frameGeometry().bottom() + 1);
+                in.LowestBottom = std::max(in.LowestBottom, WindowFrame(w).bottom() + 1);
     } else if (Window.DBGridTimeline) {
         in.TimelineGridTop = Window.DBGridTimeline->mapToGlobal(QPoint(0, 0)).y();
     }
     const QRect r = TimelineGraphPlacement(in);
-    move(r.topLeft());
+    MoveWindowFrame(this, r.topLeft());
     resize(width(), r.height() - frameExtra.height());
     if (in.RemoteControlVisible)
         remote->KeepControlsFree();

@@ -5,6 +5,7 @@
 #include "app/MessageDlg.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/FitToContents.h"
+#include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
 #include "projector/Serial.h"
 
@@ -96,7 +97,8 @@ void TFormCOMPortMonitor::FormShow()
     FitFormToContents(this);
     // The top right corner of the first monitor.
     if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().x() + screen->geometry().width() - frameGeometry().width(), screen->geometry().y());
+        MoveWindowFrame(this, {screen->geometry().x() + screen->geometry().width() - WindowFrame(this).width(),
+                               screen->geometry().y()});
 
     const TDefaultValues& v = Window.DefaultValues;
     TCommTimeouts timeouts;

@@ -9,6 +9,7 @@
 #include "app/ui/FitToContents.h"
 #include "app/ui/ShowWindowPlacement.h"
 #include "app/ui/VelEdits.h"
+#include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "editing/ui/FormMagazineChange.h"
@@ -494,7 +495,7 @@ void TFormRemoteControl::FitToFont()
         if (!w->isWindow())
             before.emplace_back(w, w->geometry());
     const QSize sizeBefore = size();
-    const int frame = std::max(0, frameGeometry().height() - height());
+    const int frame = WindowFrame(this).height() - height();
     const auto fit = [&] {
         FitFormToContents(this);
         optionsLeastHeight_ = ScrollBoxOptions->height() / 2;
@@ -504,7 +505,7 @@ void TFormRemoteControl::FitToFont()
     if (FormAudioPlayerPro && width() > sizeBefore.width()) {
         // The player at the size its controls need in its font (it is shown at that size), in a
         // frame like this window's.
-        const int frameWidth = std::max(0, frameGeometry().width() - width());
+        const int frameWidth = WindowFrame(this).width() - width();
         const int player = FormAudioPlayerPro->sizeHint().width() + frameWidth;
         const auto leavesRoom = [&] {
             return width() <= sizeBefore.width() || width() + frameWidth + player <= Window.GetWorkArea().width();
@@ -620,7 +621,7 @@ void TFormRemoteControl::FormShow()
     // Position.
     TRemoteControlShowPlaceInput place;
     place.WorkArea = Window.GetWorkArea();
-    place.Frame = frameGeometry().size();
+    place.Frame = WindowFrame(this).size();
     place.LiveMode = State.Mode == rmLive;
     place.SimulateScreen = State.SimulateScreen;
     place.MainLeft = Window.x();
@@ -628,7 +629,7 @@ void TFormRemoteControl::FormShow()
         place.SlideEditorLeft = Window.GroupBoxSlide->mapToGlobal(QPoint(0, 0)).x();
     if (Window.ToolBarMain)
         place.ToolBarBottom = Window.ToolBarMain->mapToGlobal(QPoint(0, Window.ToolBarMain->height())).y();
-    move(RemoteControlShowPlace(place));
+    MoveWindowFrame(this, RemoteControlShowPlace(place));
 
     // Pictures.
     const QString bitmaps = Window.BitmapsDir;
@@ -1067,7 +1068,7 @@ TArrangeInput TFormRemoteControl::ArrangeInput() const
         TArrangedWindow a;
         if (w) {
             a.Visible = w->isVisible();
-            a.Frame = w->frameGeometry();
+            a.Frame = WindowFrame(w);
         }
         return a;
     };
@@ -1076,13 +1077,13 @@ TArrangeInput TFormRemoteControl::ArrangeInput() const
     in.FullView = State.FullView;
     in.Remember = Window.DefaultValues.RememberDialogPositions;
     in.Screen = Window.GetWorkArea();
-    in.Own = frameGeometry();
+    in.Own = WindowFrame(this);
     in.OwnClientWidth = width();
     in.PanelWidth = PanelRemoteControl->width();
     in.PanelLeftFull = PanelLeftFull;
     in.CompactMargin = CompactMargin;
     in.ClientWidthFull = ClientWidthFull;
-    in.MainLeft = Window.frameGeometry().left();
+    in.MainLeft = WindowFrame(&Window).left();
     in.Player = look(FormAudioPlayerPro);
     in.Monitor = look(Window.FormCOMPortMonitor.get());
     in.Graph = look(TimelineGraphWindow);
@@ -1093,7 +1094,7 @@ TArrangeInput TFormRemoteControl::ArrangeInput() const
         in.GraphLeastHeight = graph->LeastFrameHeight();
     }
     in.TickerVisible = ticker && ticker->isVisible();
-    in.TickerTop = ticker ? ticker->frameGeometry().top() : 0;
+    in.TickerTop = ticker ? WindowFrame(ticker).top() : 0;
     return in;
 }
 
@@ -1122,18 +1123,16 @@ void TFormRemoteControl::ArrangeWindows(bool keepPlaces)
         windows[dpScreenSimulation] = ScreenSimulationWindow;
         ArrangeWindowsAtRememberedPositions(windows, Window.DefaultValues.DialogPositions, true, Window.GetWorkArea());
     } else {
-        move(a.Own);
+        MoveWindowFrame(this, a.Own);
         if (a.Player && player)
-            player->move(a.Player->topLeft());
+            MoveWindowFrame(player, a.Player->topLeft());
         if (a.Monitor && monitor)
-            monitor->move(a.Monitor->topLeft());
+            MoveWindowFrame(monitor, a.Monitor->topLeft());
         if (a.Simulation && ScreenSimulationWindow)
-            ScreenSimulationWindow->move(a.Simulation->topLeft());
-        if (a.Graph && TimelineGraphWindow) {
-            TimelineGraphWindow->move(a.Graph->topLeft());
-            const QSize frame = TimelineGraphWindow->frameGeometry().size() - TimelineGraphWindow->size();
-            TimelineGraphWindow->resize(TimelineGraphWindow->width(), a.Graph->height() - frame.height());
-        }
+            MoveWindowFrame(ScreenSimulationWindow, a.Simulation->topLeft());
+        if (a.Graph && TimelineGraphWindow)
+            SetWindowFrame(TimelineGraphWindow, QRect(a.Graph->topLeft(), QSize(WindowFrame(TimelineGraphWindow).width(),
+                                                                                 a.Graph->height())));
         KeepControlsFree(keepPlaces);
     }
     ProcessMessages();
@@ -1141,7 +1140,7 @@ void TFormRemoteControl::ArrangeWindows(bool keepPlaces)
 
 int TFormRemoteControl::LeastFrameHeight() const
 {
-    const int height = frameGeometry().height();
+    const int height = WindowFrame(this).height();
     if (!ScrollBoxOptions->isVisible())
         return height;
     return height - ShortenableBy(this, ScrollBoxOptions, optionsLeastHeight_);
@@ -1171,8 +1170,8 @@ QRect TFormRemoteControl::TickerPlace(const QRect& wanted) const
         return wanted;
     const QWidget* player = FormAudioPlayerPro;
     const std::optional<QRect> playerFrame =
-        player && player->isVisible() ? std::optional(player->frameGeometry()) : std::nullopt;
-    return TickerGivingWay(wanted, Window.GetWorkArea(), frameGeometry(), playerFrame).Frame;
+        player && player->isVisible() ? std::optional(WindowFrame(player)) : std::nullopt;
+    return TickerGivingWay(wanted, Window.GetWorkArea(), WindowFrame(this), playerFrame).Frame;
 }
 
 void TFormRemoteControl::KeepControlsFree(bool keepGraph)
@@ -1180,7 +1179,7 @@ void TFormRemoteControl::KeepControlsFree(bool keepGraph)
     if (!isVisible() || Window.DefaultValues.RememberDialogPositions)
         return;
     const auto frame = [](const QWidget* w) {
-        return w && w->isVisible() ? std::optional(w->frameGeometry()) : std::nullopt;
+        return w && w->isVisible() ? std::optional(WindowFrame(w)) : std::nullopt;
     };
     QWidget* player = FormAudioPlayerPro;
     TFormTimelineInfo* ticker = Window.FormTimelineInfo.get();
@@ -1188,21 +1187,21 @@ void TFormRemoteControl::KeepControlsFree(bool keepGraph)
     TControlsFreeInput in;
     in.KeepGraph = keepGraph;
     in.Area = Window.GetWorkArea();
-    in.RemoteControl = frameGeometry();
+    in.RemoteControl = WindowFrame(this);
     in.RemoteControlButtons = ButtonFrames();
     in.Player = frame(player);
     in.Simulation = frame(ScreenSimulationWindow);
     in.Monitor = frame(Window.FormCOMPortMonitor.get());
     // Its options may scroll more to give the others room (down to half their fitted height).
     if (ScrollBoxOptions->isVisible()) {
-        in.RemoteControlShortenable = frameGeometry().height() - LeastFrameHeight();
+        in.RemoteControlShortenable = WindowFrame(this).height() - LeastFrameHeight();
         in.RemoteControlShortenFoot = ScrollBoxOptions->mapToGlobal(QPoint(0, ScrollBoxOptions->height())).y();
     }
     if (ticker && ticker->isVisible())
         in.Ticker = ticker->RulesFrame();
     if (graph && graph->isVisible() && graph == TimelineGraphWindow) {
-        in.Graph = graph->frameGeometry();
-        const QSize frameExtra = graph->frameGeometry().size() - graph->size();
+        in.Graph = WindowFrame(graph);
+        const QSize frameExtra = in.Graph->size() - graph->size();
         in.GraphRuleHeight = graph->RuleClientHeight() + frameExtra.height();
         if (const QScreen* monitor = MonitorScreen(0))
             in.GraphFullWidth = monitor->geometry().width() + frameExtra.width();
@@ -1212,21 +1211,18 @@ void TFormRemoteControl::KeepControlsFree(bool keepGraph)
     if (places.RemoteControlShortenedBy > 0)
         ShortenFormBy(this, ScrollBoxOptions, places.RemoteControlShortenedBy, optionsLeastHeight_);
     if (places.RemoteControl)
-        move(*places.RemoteControl);
+        MoveWindowFrame(this, *places.RemoteControl);
     if (places.Player)
-        player->move(*places.Player);
+        MoveWindowFrame(player, *places.Player);
     playerAbove_ = places.PlayerAbove;
     tickerBehind_ = places.Ticker && places.Ticker->Behind;
-    if (places.Ticker && ticker->frameGeometry() != places.Ticker->Frame) {
+    if (places.Ticker && WindowFrame(ticker) != places.Ticker->Frame) {
         ticker->FormPaint();
         ticker->SetTimelineInfo(State.ProgNo, true);
     }
     graphBehind_ = places.Graph && places.Graph->Behind;
-    if (places.Graph && graph->frameGeometry() != places.Graph->Frame) {
-        const QSize frameExtra = graph->frameGeometry().size() - graph->size();
-        graph->move(places.Graph->Frame.topLeft());
-        graph->resize(places.Graph->Frame.size() - frameExtra);
-    }
+    if (places.Graph && WindowFrame(graph) != places.Graph->Frame)
+        SetWindowFrame(graph, places.Graph->Frame);
     StackShowWindows();
 }
 

@@ -256,8 +256,8 @@ public:
     void EnableControls() override;
     void LoadRemoteControlBitmaps();
     void DrawRemoteControl();
-    // keepPlaces: the view was switched, so every window that still fits where it stands stays
-    // there (TArrangeInput::KeepPlaces).
+    // keepPlaces: the view was switched or the ticker came or went, so every window that still
+    // fits where it stands stays there (TArrangeInput::KeepPlaces).
     void ArrangeWindows(bool keepPlaces = false);
     // After the show windows were placed: the player beside this window (this window moved left
     // to make room where needed, else the player over it off its buttons and above it), the

@@ -180,7 +180,9 @@ void TFormRemoteControl::CheckBoxShowTimelineInfoClick()
         }
         ticker->FormPaint();
     }
-    ArrangeWindows();
+    // Only the ticker comes or goes: the windows that still fit stay where they stand (the
+    // remote control moved under the pointer, and the next click missed).
+    ArrangeWindows(true);
     EnableControls();
     FocusBack();
 }

@@ -1,6 +1,7 @@
 #include "projector/ui/FormTimelineInfo.h"
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
 #include "files/ShowSession.h"
 #include "projector/Serial.h"
@@ -123,7 +124,7 @@ std::optional<TTimelineInfoGeometry> TFormTimelineInfo::Geometry() const
 QRect TFormTimelineInfo::RulesFrame() const
 {
     const std::optional<TTimelineInfoGeometry> g = Geometry();
-    return g ? g->Window : frameGeometry();
+    return g ? g->Window : WindowFrame(this);
 }
 
 void TFormTimelineInfo::showEvent(QShowEvent* event)

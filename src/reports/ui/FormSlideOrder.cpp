@@ -1,6 +1,7 @@
 #include "reports/ui/FormSlideOrder.h"
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
 #include "model/ShowTables.h"
 #include "reports/SlideOrderChart.h"
@@ -310,7 +311,7 @@ void TFormSlideOrder::FormShow()
     // the work area and stays whole on it.
     if (Carvelin)
         if (const QRect area = Carvelin->GetWorkArea(); !area.isEmpty()) {
-            const QSize frame = frameGeometry().size() - size();
+            const QSize frame = WindowFrame(this).size() - size();
             resize(std::min(width(), area.width() - frame.width()), std::min(height(), area.height() - frame.height()));
         }
     CentreOnScreen(this);

@@ -3,6 +3,7 @@
 #include "app/DefaultValues.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/FitToContents.h"
+#include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
 #include "files/ShowSession.h"
 #include "reports/FinishingOptions.h"
@@ -145,7 +146,8 @@ void TFormTimelineCheckDissolve::FormShow()
                                  ->mapToGlobal(QPoint(0, Carvelin->GroupBoxTimeline->height()))
                                  .y();
     }
-    move(TimelineCheckDissolvePosition(errors, warnings, monitor, area, frameGeometry().size(), timelineBottom));
+    MoveWindowFrame(this, TimelineCheckDissolvePosition(errors, warnings, monitor, area, WindowFrame(this).size(),
+                                                        timelineBottom));
     CheckBoxAdoptSlideCommentsToMagazine->setChecked(Settings.AdoptSlideCommentsToMagazine);
     CheckBoxUseBrightness->setChecked(Settings.UseBrightness);
     CheckBoxUseDissolveNormal->setChecked(Settings.UseDissolve);

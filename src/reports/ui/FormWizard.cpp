@@ -4,6 +4,7 @@
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/ProgramBitmaps.h"
 #include "app/ui/VelComboBox.h"
+#include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
 #include "editing/ui/RecordDialogs.h"
 #include "files/ShowSession.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -452,8 +454,33 @@ void TFormWizard::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     ApplyFontSize(this);
+    FitWidthToWorkArea();
     FitHeightToTexts();
     PlaceAtTopRight();
+}
+
+void TFormWizard::FitWidthToWorkArea()
+{
+    const QRect area = Window.GetWorkArea();
+    QTabBar* tabs = PageControlWizardState->tabBar();
+    tabs->setFont(QFont()); // the window's own, as far as it fits
+    if (area.isEmpty())
+        return;
+    const int frame = WindowFrame(this).width() - width();
+    const auto need = [this] {
+        // The tab widget measures its tab bar anew; the layout its items.
+        PageControlWizardState->updateGeometry();
+        layout()->invalidate();
+        layout()->activate();
+        return minimumSizeHint().width();
+    };
+    for (int size = font().pointSize() - 1; size >= LeastFittedFontSize && need() + frame > area.width(); --size) {
+        QFont smaller = font();
+        smaller.setPointSize(size);
+        tabs->setFont(smaller);
+    }
+    if (width() + frame > area.width())
+        resize(std::max(need(), area.width() - frame), height());
 }
 
 void TFormWizard::FitHeightToTexts()
@@ -464,7 +491,7 @@ void TFormWizard::FitHeightToTexts()
     layout()->activate();
     int need = layout()->totalHeightForWidth(width());
     if (const QRect area = Window.GetWorkArea(); !area.isEmpty())
-        need = std::min(need, area.height() - (frameGeometry().height() - height()));
+        need = std::min(need, area.height() - (WindowFrame(this).height() - height()));
     if (need > height())
         resize(width(), need);
 }
@@ -474,8 +501,8 @@ void TFormWizard::PlaceAtTopRight()
     const std::optional<QRect> monitor = MonitorGeometry(0);
     if (!monitor)
         return;
-    const QRect frame = frameGeometry();
-    move(monitor->x() + monitor->width() - frame.width(), monitor->y());
+    const QRect frame = WindowFrame(this);
+    MoveWindowFrame(this, {monitor->x() + monitor->width() - frame.width(), monitor->y()});
 }
 
 void TFormWizard::reject()

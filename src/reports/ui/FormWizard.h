@@ -91,6 +91,11 @@ public:
     void PlaceAtTopRight();
     // The controls from the wizard's state.
     void ShowState();
+    // The window no wider than the work area: its tabs stand in one row, and where they are wider
+    // (a small screen at a large font) the tab bar takes the largest smaller font at which the
+    // window fits, down to 8.
+    void FitWidthToWorkArea();
+    static constexpr int LeastFittedFontSize = 8;
     // The window as high as its explanations need at its width, within the work area.
     void FitHeightToTexts();
 

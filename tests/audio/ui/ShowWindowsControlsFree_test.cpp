@@ -12,14 +12,17 @@
 // run's start and End move no window whose place still fits, and a run halted on a null row keeps
 // its windows where they stood. The play list opens above or beside the player, never over it.
 // The screen simulation switched on in the graph ("LS") leaves every button of the graph's tool
-// bar in sight, under neither the player nor the start hint. ctest runs these on offscreen screens of
-// 1280 x 1024, 1366 x 768, 1920 x 1080 and 2880 x 1800 and in real X windows
+// bar in sight, under neither the player nor the start hint. The remote control keeps its place from
+// its opening through the transfer, the run and End, and no window moves when the ticker is switched
+// on or off. ctest runs these on offscreen screens of 1280 x 1024, 1366 x 768, 1920 x 1080 and
+// 2880 x 1800, in real X windows and on a desktop, where a window manager frames every window
 // (tests/CMakeLists.txt); on other screens they are skipped.
 
 #include "AudioFixtures.h"
 #include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/ProgramBitmaps.h"
+#include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/NullAudioDevice.h"
 #include "audio/ui/FormAudioPlayList.h"
@@ -30,6 +33,7 @@
 #include "common/SimCommands.h"
 #include "common/ui/AsTheUser.h"
 #include "common/ui/CutControls.h"
+#include "common/ui/DesktopFrames.h"
 #include "common/ui/RemoteControlWindowSetup.h"
 #include "files/ShowSession.h"
 #include "graph/GraphWindowShow.h"
@@ -42,6 +46,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -51,6 +56,8 @@
 #include <QToolButton>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -76,7 +83,7 @@ public:
         for (bool onTop : {true, false})
             for (auto w = order_.crbegin(); w != order_.crend(); ++w)
                 if (*w && (*w)->isVisible() && (*w)->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop &&
-                    (*w)->frameGeometry().contains(global)) {
+                    WindowFrame(w->data()).contains(global)) {
                     QWidget* child = (*w)->childAt((*w)->mapFromGlobal(global));
                     return child ? child : w->data();
                 }
@@ -232,8 +239,14 @@ struct TShowWindowsControlsFree : ::testing::TestWithParam<int> {
         RestoreApplicationFont();
     }
 
-    // Moves and new sizes reach real windows a little later.
-    static void Settle() { QTest::qWait(QGuiApplication::platformName() == QLatin1String("xcb") ? 300 : 0); }
+    // Moves and new sizes reach real windows a little later: the window system shows the show
+    // windows where the program put them.
+    void Settle(QList<const QWidget*> others = {}) const
+    {
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            EXPECT_EQ(FramesNotShown(others << R << P << G << T).toStdString(), "");
+        }
+    }
 
     // Every button and edit of the window that shows (not scrolled out of the options' view), and
     // each of the extra controls given, is what a click at its centre reaches.
@@ -286,7 +299,7 @@ struct TShowWindowsControlsFree : ::testing::TestWithParam<int> {
     {
         const int buttonsFoot = P->ButtonClose->mapTo(P, QPoint(0, P->ButtonClose->height())).y();
         const int line = QFontMetrics(P->LabelHint->font()).height();
-        EXPECT_LE(P->height() - buttonsFoot, 2 * line + 16) << stage << ": player " << Text(P->frameGeometry());
+        EXPECT_LE(P->height() - buttonsFoot, 2 * line + 16) << stage << ": player " << Text(WindowFrame(P));
     }
 
     // The graph whole in the work area's rows, at least its least height, covered by none of the
@@ -295,15 +308,15 @@ struct TShowWindowsControlsFree : ::testing::TestWithParam<int> {
     void ExpectGraphFree(const char* stage) const
     {
         ASSERT_TRUE(G->isVisible()) << stage;
-        const QRect g = G->frameGeometry();
+        const QRect g = WindowFrame(G);
         EXPECT_GE(g.height(), G->LeastFrameHeight()) << stage << ": graph " << Text(g);
         EXPECT_TRUE(g.top() >= Area.top() && g.bottom() <= Area.bottom()) << stage << ": graph " << Text(g);
         for (const QWidget* w : {static_cast<const QWidget*>(R), static_cast<const QWidget*>(P),
                                  static_cast<const QWidget*>(T)})
             if (w->isVisible()) {
-                EXPECT_FALSE(g.intersects(w->frameGeometry()))
+                EXPECT_FALSE(g.intersects(WindowFrame(w)))
                     << stage << ": graph " << Text(g) << " under " << w->objectName().toStdString() << ' '
-                    << Text(w->frameGeometry());
+                    << Text(WindowFrame(w));
             }
         // Its status texts whole at the width it has: each fits its panel or the panels wrap.
         EXPECT_EQ(CutControls(G), QStringList()) << stage << ": graph " << Text(g) << '\n'
@@ -321,9 +334,9 @@ struct TShowWindowsControlsFree : ::testing::TestWithParam<int> {
     void ExpectTickerWhole(const char* stage) const
     {
         ASSERT_TRUE(T->isVisible()) << stage;
-        const QRect t = T->frameGeometry();
+        const QRect t = WindowFrame(T);
         for (const QWidget* w : {static_cast<const QWidget*>(R), static_cast<const QWidget*>(P)})
-            EXPECT_FALSE(t.intersects(w->frameGeometry()))
+            EXPECT_FALSE(t.intersects(WindowFrame(w)))
                 << stage << ": ticker " << Text(t) << " and " << w->objectName().toStdString();
         for (const TTimelineInfoLine* line : {T->LabelTimelineInfoCurr, T->LabelTimelineInfoNext})
             if (line->isVisible() && !line->Marquee) {
@@ -346,7 +359,7 @@ struct TShowWindowsControlsFree : ::testing::TestWithParam<int> {
     // The frames of the show windows.
     std::vector<QRect> Frames() const
     {
-        return {R->frameGeometry(), P->frameGeometry(), G->frameGeometry(), T->frameGeometry()};
+        return {WindowFrame(R), WindowFrame(P), WindowFrame(G), WindowFrame(T)};
     }
 };
 
@@ -416,6 +429,85 @@ TEST_P(TShowWindowsControlsFree, TheRunsStartAndEndMoveOnlyWhatTheViewNeeds)
     Settle();
     const std::vector<QRect> ended = Frames();
     ExpectWindowsFree("after End");
+    for (std::size_t i = 0; i < ready.size(); ++i)
+        EXPECT_EQ(ended[i], ready[i]) << names[i] << " moved at End: " << Text(ready[i]) << " to " << Text(ended[i]);
+}
+
+// The show windows stay where the program put them, their frames counted: the remote control
+// keeps its top-left corner from its opening through the transfer (which brings the graph and
+// the ticker), the run's start and End, and the switch "Timeline-Info anzeigen" clicked through
+// its three states; the player keeps its place through the switch and End; every frame stands
+// whole in the work area's rows.
+TEST_P(TShowWindowsControlsFree, TheWindowsStayPutFromTheOpeningToEndAndAtTheTickerSwitch)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(TShow::Graph));
+    TRemoteControlState& S = W->RemoteControlState;
+    ASSERT_TRUE(OpenRemoteControl(*W));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(P));
+    Settle();
+    const auto expectInArea = [&](const char* stage) {
+        for (const QWidget* w : {static_cast<const QWidget*>(R), static_cast<const QWidget*>(P)}) {
+            const QRect shown = ShownFrame(w).value_or(QRect());
+            EXPECT_TRUE(Area.contains(shown)) << stage << ": " << w->objectName().toStdString() << ' ' << Text(shown);
+        }
+        for (const QWidget* w : {static_cast<const QWidget*>(G), static_cast<const QWidget*>(T)})
+            if (w->isVisible()) {
+                const QRect shown = ShownFrame(w).value_or(QRect());
+                EXPECT_TRUE(shown.top() >= Area.top() && shown.bottom() <= Area.bottom())
+                    << stage << ": " << w->objectName().toStdString() << ' ' << Text(shown);
+            }
+    };
+    expectInArea("opened");
+    const QRect opened = WindowFrame(R);
+    const auto clickTickerSwitch = [&](const char* stage) {
+        QCheckBox* box = R->CheckBoxShowTimelineInfo;
+        ASSERT_TRUE(box->isEnabled()) << stage;
+        // Where the options' box lies lower than its view, the user pages down to it with the bar.
+        QScrollBar* bar = R->ScrollBoxOptions->verticalScrollBar();
+        const QPoint pageDown(bar->width() / 2, bar->height() - bar->width() - 4);
+        for (int page = 0; page < 10 && !box->visibleRegion().contains(box->rect().center()); ++page)
+            QTest::mouseClick(bar, Qt::LeftButton, {}, pageDown);
+        ASSERT_TRUE(box->visibleRegion().contains(box->rect().center())) << stage << ": not in view";
+        const std::vector<QRect> before = Frames();
+        for (int click = 0; click < 3; ++click) {
+            const Qt::CheckState state = box->checkState();
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+            ASSERT_NE(box->checkState(), state) << stage;
+            Settle();
+            const std::vector<QRect> after = Frames();
+            EXPECT_EQ(after[0], before[0]) << stage << ", click " << click << ": the remote control moved from "
+                                           << Text(before[0]) << " to " << Text(after[0]);
+            EXPECT_EQ(after[1], before[1]) << stage << ", click " << click << ": the player moved from "
+                                           << Text(before[1]) << " to " << Text(after[1]);
+        }
+        // Back in its first state: nothing covers the controls, the graph or the ticker.
+        ExpectWindowsFree(stage, G->isVisible());
+    };
+    clickTickerSwitch("after the opening");
+
+    QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return S.ShowState == stReady; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return G->isVisible() && T->isVisible(); }));
+    Settle();
+    expectInArea("after the transfer");
+    EXPECT_EQ(WindowFrame(R).topLeft(), opened.topLeft())
+        << "the remote control moved at the transfer: " << Text(opened) << " to " << Text(WindowFrame(R));
+    clickTickerSwitch("after the transfer");
+    const std::vector<QRect> ready = Frames();
+
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Space));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return S.ShowState == stRunning && !S.FullView; }));
+    Settle();
+    expectInArea("in the run");
+    EXPECT_EQ(WindowFrame(R).topLeft(), opened.topLeft())
+        << "the remote control moved at the start: " << Text(opened) << " to " << Text(WindowFrame(R));
+
+    ASSERT_TRUE(KeyToFocus(Qt::Key_End));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return S.ShowState == stEnded && S.FullView && !S.EndInProgress; }, 10000));
+    Settle();
+    expectInArea("after End");
+    const std::vector<QRect> ended = Frames();
+    const char* names[] = {"remote control", "player", "graph", "ticker"};
     for (std::size_t i = 0; i < ready.size(); ++i)
         EXPECT_EQ(ended[i], ready[i]) << names[i] << " moved at End: " << Text(ready[i]) << " to " << Text(ended[i]);
 }
@@ -499,8 +591,8 @@ TEST_P(TShowWindowsControlsFree, ThePlayListOpensAboveOrBesideThePlayer)
     ASSERT_TRUE(QTest::qWaitFor([&] { return chosen; })) << "the file menu did not drop down";
     QWidget* list = P->PlayListWindow.get();
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }));
-    Settle();
-    const QRect l = list->frameGeometry(), p = P->frameGeometry();
+    Settle({list});
+    const QRect l = WindowFrame(list), p = WindowFrame(P);
     EXPECT_TRUE(Area.contains(l)) << "play list " << Text(l);
     EXPECT_TRUE(Area.contains(p)) << "player " << Text(p);
     EXPECT_FALSE(l.intersects(p)) << "play list " << Text(l) << " over the player " << Text(p);
@@ -548,7 +640,7 @@ TEST_P(TShowWindowsControlsFree, TheScreenSimulationLeavesTheGraphsToolBarInSigh
     };
     ASSERT_TRUE(QTest::qWaitFor(hintShown)) << "no start hint";
     Settle();
-    EXPECT_TRUE(Area.contains(P->frameGeometry())) << "player " << Text(P->frameGeometry());
+    EXPECT_TRUE(Area.contains(WindowFrame(P))) << "player " << Text(WindowFrame(P));
     int buttons = 0;
     for (QAction* action : G->ToolBar->actions()) {
         QWidget* button = G->ToolBar->widgetForAction(action);
@@ -558,7 +650,7 @@ TEST_P(TShowWindowsControlsFree, TheScreenSimulationLeavesTheGraphsToolBarInSigh
         const QPoint centre = button->mapToGlobal(button->rect().center());
         const QWidget* hit = stack.WidgetAt(centre);
         EXPECT_EQ(hit, button) << "\"" << action->toolTip().toStdString() << "\" at " << centre.x() << ','
-                               << centre.y() << " lies under " << Name(hit) << "; player " << Text(P->frameGeometry());
+                               << centre.y() << " lies under " << Name(hit) << "; player " << Text(WindowFrame(P));
     }
     EXPECT_GE(buttons, 8);
     QTest::mouseClick(simulationSwitch, Qt::LeftButton);
