@@ -24,29 +24,28 @@ struct TAsideFixture {
         WriteBytes(Shows + "trip/Audio/mine.wav", "RIFF mine");
         WriteBytes(Shows + "trip.cvl.zip", "not a show");
         Files = {Shows + "trip.txt", Shows + "trip/Audio/mine.wav", Shows + "trip.cvl.zip"};
-        TFilesAside::SetPendingList(dir.filePath("Journal/FilesAside.txt"));
-        QDir().mkpath(dir.filePath("Journal"));
+        Journal = dir.filePath("Journal") + u'/';
+        QDir().mkpath(Journal);
+        TFilesAside::SetRecordFolder(Journal);
     }
-    ~TAsideFixture() { TFilesAside::SetPendingList(QString()); }
+    ~TAsideFixture() { TFilesAside::SetRecordFolder(QString()); }
     // The hidden folders beside the shows.
     QStringList AsideFolders() const
     {
         return QDir(Shows).entryList({".carvelin-aside-*"}, QDir::Dirs | QDir::Hidden);
     }
-    QStringList Pending() const
-    {
-        return QString::fromUtf8(ReadBytes(TFilesAside::PendingList())).split(u'\n', Qt::SkipEmptyParts);
-    }
+    // The records of actions in the journal folder.
+    QStringList Records() const { return QDir(Journal).entryList({"FilesAside-*.rec"}, QDir::Files); }
     void ExpectInPlace() const
     {
         EXPECT_EQ(ReadBytes(Shows + "trip.txt"), "meine Notizen");
         EXPECT_EQ(ReadBytes(Shows + "trip/Audio/mine.wav"), "RIFF mine");
         EXPECT_EQ(ReadBytes(Shows + "trip.cvl.zip"), "not a show");
         EXPECT_TRUE(AsideFolders().isEmpty());
-        EXPECT_TRUE(Pending().isEmpty());
+        EXPECT_TRUE(Records().isEmpty());
     }
     QTemporaryDir dir;
-    QString Shows;
+    QString Shows, Journal;
     QStringList Files;
 };
 
@@ -65,11 +64,12 @@ TEST(FilesAside, FilesKeepTheirNamesBesideARecordOfTheirPlaces)
         EXPECT_EQ(ReadBytes(folder + "1/trip.txt"), "meine Notizen");
         EXPECT_EQ(ReadBytes(folder + "2/mine.wav"), "RIFF mine");
         EXPECT_EQ(ReadBytes(folder + "3/trip.cvl.zip"), "not a show");
-        const QStringList record = QString::fromUtf8(ReadBytes(folder + TFilesAside::RecordName)).split(u'\n');
-        EXPECT_TRUE(record[0].startsWith(u'#'));
-        EXPECT_EQ(record.mid(1, 3), QStringList({"1/trip.txt\t" + f.Files[0], "2/mine.wav\t" + f.Files[1],
-                                                 "3/trip.cvl.zip\t" + f.Files[2]}));
-        EXPECT_EQ(f.Pending(), QStringList{QDir::cleanPath(folder)});
+        // The record in the journal names each file exactly, its own place and where it lies.
+        ASSERT_EQ(f.Records().size(), 1);
+        const QByteArray record = ReadBytes(f.Journal + f.Records().first());
+        for (const QString& file : f.Files)
+            EXPECT_TRUE(record.contains(QByteArray('\0' + QFile::encodeName(file) + '\0'))) << file.toStdString();
+        EXPECT_TRUE(record.contains(QByteArray('\0' + QFile::encodeName(folder + "2/mine.wav") + '\0')));
         EXPECT_TRUE(aside.PutBack());
     }
     f.ExpectInPlace();
@@ -86,7 +86,7 @@ TEST(FilesAside, FilesKeepTheirNamesBesideARecordOfTheirPlaces)
     for (const QString& file : f.Files)
         EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(f.AsideFolders().isEmpty());
-    EXPECT_TRUE(f.Pending().isEmpty());
+    EXPECT_TRUE(f.Records().isEmpty());
 }
 
 // A put-back whose place is taken keeps the file aside and names it and where it lies.
@@ -107,7 +107,8 @@ TEST(FilesAside, AFileThatCannotGoBackIsNamedWithTheFolderItLiesIn)
     EXPECT_EQ(ReadBytes(f.Shows + "trip/Audio/mine.wav"), "RIFF mine");
 }
 
-// A full disk while files are set aside: every file stays or goes back, and the error says why.
+// A full disk while files are set aside (the record in the journal on the same disk): every file
+// stays or goes back, and the error says why.
 TEST(FilesAside, AMoveTheDiskStopsPutsEveryFileBack)
 {
     for (int failAt = 1; failAt < 20; ++failAt) {
@@ -115,7 +116,7 @@ TEST(FilesAside, AMoveTheDiskStopsPutsEveryFileBack)
         TAsideFixture f;
         TFilesAside aside;
         QString error;
-        TFullDisk disk(f.Shows, failAt);
+        TFullDisk disk(f.dir.path(), failAt);
         if (aside.Move(f.Files, f.Shows, &error)) {
             EXPECT_FALSE(disk.Refused());
             EXPECT_GT(failAt, 6);
@@ -129,31 +130,35 @@ TEST(FilesAside, AMoveTheDiskStopsPutsEveryFileBack)
 
 // After a crash between "Ja" and the end of a save the files lie aside: the next start puts back
 // every one whose place is free or held by a working copy of the cut-off save (its record names
-// them), and names the ones whose place holds anything else. Their folder stays listed, so each
-// start tries again until the place is free. A folder whose disk is not there stays listed too.
+// them), and names the ones whose place holds anything else. Their record stays, so each start
+// tries again until the place is free. A record whose disk is not there (a stick pulled) stays
+// too, silently, until the disk is back.
 TEST(FilesAside, TheNextStartPutsBackWhatACrashLeftAside)
 {
     for (const bool workingCopy : {true, false}) {
         SCOPED_TRACE(workingCopy ? "the save's own part file in the way" : "another file in the way");
         TAsideFixture f;
         const QString place = f.Shows + "trip.txt";
+        const QString stick = f.dir.filePath("Stick") + u'/';
+        WriteBytes(stick + "show.txt", "vom Stick");
         const bool killed = KillInChild(
             [&] {
                 auto* aside = new TFilesAside;  // never deleted: the process ends as in a crash
                 aside->NameWorkingCopies({place, f.Shows + "trip.mg.tbl"});
-                return aside->Move(f.Files, f.Shows);
+                auto* onTheStick = new TFilesAside;
+                return aside->Move(f.Files, f.Shows) && onTheStick->Move({stick + "show.txt"}, stick);
             },
             [] { pause(); }, 0);
         EXPECT_TRUE(killed);
         ASSERT_EQ(f.AsideFolders().size(), 1);
-        EXPECT_EQ(f.Pending().size(), 1);
+        EXPECT_EQ(f.Records().size(), 2);
         const QString folder = f.Shows + f.AsideFolders().first();
         // The save had written its part over one place before the crash; or, where the record
         // does not name the file there, someone else had.
         const QString occupant = workingCopy ? place : f.Shows + "trip/Audio/mine.wav";
         WriteBytes(occupant, "written after the crash");
-        const QString gone = f.dir.filePath("Stick/.carvelin-aside-x");
-        WriteBytes(TFilesAside::PendingList(), (f.Pending().join(u'\n') + u'\n' + gone + u'\n').toUtf8());
+        // The stick is not there at the next start.
+        ASSERT_TRUE(QDir().rename(stick, f.dir.filePath("Stick-off")));
 
         ScriptedDialogs dialogs;
         if (workingCopy) {
@@ -163,34 +168,41 @@ TEST(FilesAside, TheNextStartPutsBackWhatACrashLeftAside)
             EXPECT_EQ(ReadBytes(f.Shows + "trip/Audio/mine.wav"), "RIFF mine");
             EXPECT_EQ(ReadBytes(f.Shows + "trip.cvl.zip"), "not a show");
             EXPECT_TRUE(f.AsideFolders().isEmpty());
-            EXPECT_EQ(f.Pending(), QStringList{gone});
-            continue;
-        }
-        // Every start names what stays, until its place is free.
-        for (int start = 1; start <= 2; ++start) {
-            dialogs.Answer(mrOk, "Beim letzten Programmlauf wurden Dateien beiseitegelegt");
+            EXPECT_EQ(f.Records().size(), 1) << "the stick's record waits for the stick";
+        } else {
+            // Every start names what stays, until its place is free.
+            for (int start = 1; start <= 2; ++start) {
+                dialogs.Answer(mrOk, "Beim letzten Programmlauf wurden Dateien beiseitegelegt");
+                TFilesAside::PutBackLeftovers();
+                ASSERT_EQ(dialogs.Shown().size(), size_t(start));
+                EXPECT_TRUE(dialogs.Shown().back().Text.contains("beim nächsten Start zurück"));
+                ASSERT_EQ(dialogs.Shown().back().Details.size(), 1);
+                EXPECT_TRUE(
+                    dialogs.Shown().back().Details[0].startsWith(occupant + " — liegt in " + folder + "/2/mine.wav"));
+                EXPECT_EQ(ReadBytes(place), "meine Notizen");
+                EXPECT_EQ(ReadBytes(occupant), "written after the crash");
+                EXPECT_EQ(ReadBytes(folder + "/2/mine.wav"), "RIFF mine");
+                EXPECT_EQ(f.Records().size(), 2);
+            }
+            QFile::remove(occupant);
             TFilesAside::PutBackLeftovers();
-            ASSERT_EQ(dialogs.Shown().size(), size_t(start));
-            EXPECT_TRUE(dialogs.Shown().back().Text.contains("beim nächsten Start zurück"));
-            ASSERT_EQ(dialogs.Shown().back().Details.size(), 1);
-            EXPECT_TRUE(dialogs.Shown().back().Details[0].startsWith(occupant + " — liegt in " + folder + "/2/mine.wav"));
-            EXPECT_EQ(ReadBytes(place), "meine Notizen");
-            EXPECT_EQ(ReadBytes(occupant), "written after the crash");
-            EXPECT_EQ(ReadBytes(folder + "/2/mine.wav"), "RIFF mine");
-            EXPECT_EQ(f.Pending(), QStringList({QDir::cleanPath(folder), gone}));
+            EXPECT_EQ(dialogs.Shown().size(), 2u);
+            EXPECT_EQ(ReadBytes(occupant), "RIFF mine");
+            EXPECT_TRUE(f.AsideFolders().isEmpty());
+            EXPECT_EQ(f.Records().size(), 1);
         }
-        QFile::remove(occupant);
+        // The stick is back: its file goes back too, and no record is left.
+        ASSERT_TRUE(QDir().rename(f.dir.filePath("Stick-off"), stick));
         TFilesAside::PutBackLeftovers();
-        EXPECT_EQ(dialogs.Shown().size(), 2u);
-        EXPECT_EQ(ReadBytes(occupant), "RIFF mine");
-        EXPECT_TRUE(f.AsideFolders().isEmpty());
-        EXPECT_EQ(f.Pending(), QStringList{gone});
+        EXPECT_EQ(ReadBytes(stick + "show.txt"), "vom Stick");
+        EXPECT_EQ(QDir(stick).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"show.txt"});
+        EXPECT_TRUE(f.Records().isEmpty());
     }
 }
 
 // A crash right after the hidden folder is made, before anything lies in it: the folder is
-// listed already, and the next start removes it.
-TEST(FilesAside, AFolderIsListedBeforeItIsMade)
+// named in the record already, and the next start removes it.
+TEST(FilesAside, AFolderIsNotedBeforeItIsMade)
 {
     TAsideFixture f;
     const bool killed = KillWhenReached([&](const std::function<void()>& reached) {
@@ -206,7 +218,7 @@ TEST(FilesAside, AFolderIsListedBeforeItIsMade)
     });
     ASSERT_TRUE(killed);
     ASSERT_EQ(f.AsideFolders().size(), 1);
-    EXPECT_EQ(f.Pending(), QStringList{QDir::cleanPath(f.Shows + f.AsideFolders().first())});
+    EXPECT_EQ(f.Records().size(), 1);
     ScriptedDialogs dialogs;
     TFilesAside::PutBackLeftovers();
     EXPECT_TRUE(dialogs.Shown().empty());
