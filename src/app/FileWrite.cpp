@@ -15,6 +15,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -44,11 +45,17 @@ int TellTemporaryName(const QByteArray& name, bool taken)
     return record ? record(QFile::decodeName(name), taken) : 0;
 }
 
+bool& NoNamelessFiles()
+{
+    static bool played = false;
+    return played;
+}
+
 // Whether a nameless file can be given a name (linkat through /proc/self/fd).
 bool NamelessFilesCanBeNamed()
 {
     static const bool can = ::access("/proc/self/fd", X_OK) == 0;
-    return can;
+    return can && !NoNamelessFiles();
 }
 
 int Ask(TDiskStep step, const QString& path, const QString& from = QString())
@@ -133,6 +140,11 @@ int FlushFileSystemOnDisk(const QString& path)
     const int result = ::syncfs(fd) == 0 || errno == EINVAL || errno == ENOTSUP || errno == EROFS ? 0 : errno;
     ::close(fd);
     return result;
+}
+
+bool PlayDisksWithoutNamelessFiles(bool play)
+{
+    return std::exchange(NoNamelessFiles(), play);
 }
 
 TDiskAnswer SetDiskAnswer(TDiskAnswer answer)

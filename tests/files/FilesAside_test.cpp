@@ -9,10 +9,14 @@
 #include "app/DiskAnswer.h"
 #include "common/FullDisk.h"
 #include "files/ShowFiles.h"
+#include "files/ShowNames.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -254,5 +258,178 @@ TEST(FilesAside, AMoveNeverReplacesAFileMadeMeanwhile)
         SetDiskAnswer(previous);
         EXPECT_EQ(ReadBytes(target), "made meanwhile");
         EXPECT_EQ(dialogs.Pending(), 0);
+    }
+}
+
+namespace {
+
+// Names a disk allows that a record of lines or of ".."-free places would lose.
+QStringList UnusualNames(const QString& folder)
+{
+    return {QStringLiteral("Interview..final.wav"), QStringLiteral("Reise..2026.txt"), QStringLiteral("..und weiter.txt"),
+            QStringLiteral("Tab\tim Namen.wav"), QStringLiteral("Zeilen\numbruch.txt"), QStringLiteral(" vorn ein Leerzeichen.wav"),
+            QString(NameMaxBytes(folder) - 4, u'L') + QStringLiteral(".wav")};
+}
+
+} // namespace
+
+// Every name the disk allows comes back at the next start: ".." inside a name, a tab, a line
+// break, a leading space, the longest name the disk takes; in the folder and in a media folder.
+TEST(FilesAside, EveryNameTheDiskAllowsComesBackAtTheNextStart)
+{
+    TAsideFixture f;
+    QStringList files;
+    for (const QString& name : UnusualNames(f.Shows))
+        for (const QString& folder : {f.Shows, QString(f.Shows + "trip/Audio/")}) {
+            files << folder + name;
+            WriteBytes(files.back(), ("Bytes von " + name).toUtf8());
+        }
+    const auto before = FolderTree(f.Shows);
+    const bool killed = KillInChild([&] { return (new TFilesAside)->Move(files, f.Shows); }, [] { pause(); }, 0);
+    ASSERT_TRUE(killed);
+    for (const QString& file : files)
+        ASSERT_FALSE(QFileInfo::exists(file));
+
+    ScriptedDialogs dialogs;
+    TFilesAside::PutBackLeftovers();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    for (const QString& file : files)
+        EXPECT_EQ(ReadBytes(file), ("Bytes von " + QFileInfo(file).fileName()).toUtf8()) << file.toStdString();
+    EXPECT_EQ(FolderTree(f.Shows), before);
+    EXPECT_TRUE(f.Records().isEmpty());
+}
+
+// The list and records the program's earlier versions left: a file whose name holds ".." comes
+// back too, and a folder goes only when nothing is left in it.
+TEST(FilesAside, TheEarlierVersionsListPutsBackEveryNameAndDeletesNothingItDoesNotName)
+{
+    TAsideFixture f;
+    const QString folder = f.Shows + ".carvelin-aside-old";
+    WriteBytes(folder + "/1/Interview..final.wav", "RIFF interview");
+    WriteBytes(folder + "/2/Reise..2026.txt", "Reise");
+    WriteBytes(folder + "/3/unbenannt.txt", "nicht im Verzeichnis");
+    WriteBytes(folder + "/Herkunft.txt", "# Carvelin: beiseitegelegte Dateien (Ablage, ursprünglicher Ort)\n"
+                                         "1/Interview..final.wav\t" + QFile::encodeName(f.Shows) + "Interview..final.wav\n"
+                                         "2/Reise..2026.txt\t" + QFile::encodeName(f.Shows) + "x/Reise..2026.txt\n");
+    WriteBytes(f.Journal + "FilesAside.txt", QFile::encodeName(folder) + "\n");
+
+    ScriptedDialogs dialogs;
+    TFilesAside::PutBackLeftovers();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_EQ(ReadBytes(f.Shows + "Interview..final.wav"), "RIFF interview");
+    EXPECT_EQ(ReadBytes(f.Shows + "x/Reise..2026.txt"), "Reise");
+    // The file the record does not name stays, and so does its folder.
+    EXPECT_EQ(ReadBytes(folder + "/3/unbenannt.txt"), "nicht im Verzeichnis");
+    EXPECT_FALSE(QFileInfo::exists(folder + "/1"));
+}
+
+// A record line whose place leaves its folder (a component "..") is refused: nothing it names
+// is moved or deleted. Records are the program's own, so such a line comes only from a damaged
+// or foreign file.
+TEST(FilesAside, ARecordLineLeavingItsFolderIsRefused)
+{
+    TAsideFixture f;
+    const QString folder = f.Shows + ".carvelin-aside-x";
+    WriteBytes(folder + "/1/victim.txt", "aside");
+    WriteBytes(f.Shows + "victim.txt", "meine Datei");
+    // The program's record layout: a header, then entries of a kind letter and NUL-ended fields.
+    QByteArray record("Carvelin-Vorgang 1", 19);
+    const auto entry = [&record](char kind, const QStringList& fields) {
+        record.append(kind).append('\0');
+        for (const QString& field : fields)
+            record.append(QFile::encodeName(field)).append('\0');
+    };
+    entry('F', {folder});
+    entry('A', {f.Shows + "elsewhere.txt", folder + "/1/../../victim.txt"});
+    entry('m', {f.Shows + "sub/../victim.txt"});
+    WriteBytes(f.Journal + "FilesAside-00000000000001-000001-1.rec", record);
+
+    ScriptedDialogs dialogs;
+    TFilesAside::PutBackLeftovers();
+    EXPECT_EQ(ReadBytes(f.Shows + "victim.txt"), "meine Datei");
+    EXPECT_EQ(ReadBytes(folder + "/1/victim.txt"), "aside");
+    EXPECT_FALSE(QFileInfo::exists(f.Shows + "elsewhere.txt"));
+}
+
+// A put-back by hard link (a disk without an exclusive rename) cut off between the link and the
+// unlink leaves two names of one file: the next start finishes the move instead of calling the
+// file stuck at every start.
+TEST(FilesAside, AMoveCutBetweenLinkAndUnlinkIsFinishedAtTheNextStart)
+{
+    TAsideFixture f;
+    const bool killed = KillInChild([&] { return (new TFilesAside)->Move(f.Files, f.Shows); }, [] { pause(); }, 0);
+    ASSERT_TRUE(killed);
+    ASSERT_EQ(f.AsideFolders().size(), 1);
+    const QString aside = f.Shows + f.AsideFolders().first() + "/1/trip.txt";
+    ASSERT_EQ(::link(QFile::encodeName(aside).constData(), QFile::encodeName(f.Files[0]).constData()), 0);
+    ASSERT_TRUE(TwoNamesOfOneFile(aside, f.Files[0]));
+
+    ScriptedDialogs dialogs;
+    TFilesAside::PutBackLeftovers();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    f.ExpectInPlace();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(f.Files[0]).constData(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
+}
+
+// A write cut off on a disk that keeps no nameless files leaves its temporary file; the record of
+// temporary names has it, and the next start removes it. The file written stays as it was.
+TEST(FilesAside, ATemporaryFileACrashLeftGoesAtTheNextStart)
+{
+    TAsideFixture f;
+    const QString show = f.Shows + "big.cvl";
+    WriteBytes(show, "the saved show");
+    const bool killed = KillWhenReached([&](const std::function<void()>& reached) {
+        PlayDisksWithoutNamelessFiles(true);
+        int writes = 0;
+        SetDiskAnswer([&](const TDiskRequest& r) {
+            if (r.Step == TDiskStep::Write && ++writes == 2)
+                reached();
+            return 0;
+        });
+        TReplacingFile file(show);
+        if (file.Open())
+            file.write(QByteArray(1 << 20, 'x')), file.write("more");
+    });
+    ASSERT_TRUE(killed);
+    const QStringList left = QDir(f.Shows).entryList({"big.cvl.*"}, QDir::Files);
+    ASSERT_EQ(left.size(), 1) << "the cut-off write's temporary file";
+
+    TFilesAside::PutBackLeftovers();
+    EXPECT_TRUE(QDir(f.Shows).entryList({"big.cvl.*"}, QDir::Files).isEmpty());
+    EXPECT_EQ(ReadBytes(show), "the saved show");
+    EXPECT_TRUE(ReadBytes(f.Journal + "TemporaryNames.rec").isEmpty());
+}
+
+// A line an action added to the user's hidden list goes with the action, at its put-back and at
+// the next start after a crash; the user's own lines stay byte for byte.
+TEST(FilesAside, ALineAnActionAddedToTheHiddenListGoesWithIt)
+{
+    TAsideFixture f;
+    const QString list = f.Shows + ".hidden";
+    for (const QByteArray& users : {QByteArray("meins\n"), QByteArray("ohne Zeilenende")}) {
+        SCOPED_TRACE(users.toStdString());
+        WriteBytes(list, users);
+        QDir().mkpath(f.Shows + "Neu");
+        {
+            TFilesAside aside;
+            SetHiddenName(f.Shows + "Neu", true);
+            EXPECT_TRUE(ReadBytes(list).contains("Neu"));
+        }
+        EXPECT_EQ(ReadBytes(list), users);
+
+        const bool killed = KillInChild(
+            [&] {
+                new TFilesAside;
+                SetHiddenName(f.Shows + "Neu", true);
+                return true;
+            },
+            [] { pause(); }, 0);
+        ASSERT_TRUE(killed);
+        EXPECT_TRUE(ReadBytes(list).contains("Neu"));
+        TFilesAside::PutBackLeftovers();
+        EXPECT_EQ(ReadBytes(list), users);
+        EXPECT_TRUE(f.Records().isEmpty());
     }
 }
