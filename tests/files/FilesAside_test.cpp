@@ -230,15 +230,21 @@ TEST(FilesAside, AFolderIsNotedBeforeItIsMade)
 }
 
 // A file that appears at a place between the look and the move into it is never replaced: a
-// file set aside stays where it lies and is named, a media file stays in its folder.
+// file set aside stays where it lies and is named, a media file stays in its folder, also when it
+// moves across disks by a copy.
 TEST(FilesAside, AMoveNeverReplacesAFileMadeMeanwhile)
 {
-    for (const bool media : {false, true}) {
-        SCOPED_TRACE(media ? "media moved into a folder" : "a file put back");
+    enum class Kind { PutBack, Media, MediaAcrossDisks };
+    for (const Kind kind : {Kind::PutBack, Kind::Media, Kind::MediaAcrossDisks}) {
+        const bool media = kind != Kind::PutBack;
+        SCOPED_TRACE(int(kind));
         TAsideFixture f;
         const QString target = f.Shows + (media ? "Berg/Audio/mine.wav" : "trip.txt");
         WriteBytes(f.Shows + "Berg/Audio/.keep", "");
         const TDiskAnswer previous = SetDiskAnswer([&](const TDiskRequest& r) {
+            // Another disk: the move's rename is refused as one across disks, and a copy follows.
+            if (kind == Kind::MediaAcrossDisks && r.Step == TDiskStep::Rename && r.From.startsWith(f.Shows + "trip/"))
+                return EXDEV;
             if (r.Step == TDiskStep::Rename && r.Path == target && !QFileInfo::exists(target))
                 WriteBytes(target, "made meanwhile");
             return 0;
@@ -258,6 +264,8 @@ TEST(FilesAside, AMoveNeverReplacesAFileMadeMeanwhile)
         SetDiskAnswer(previous);
         EXPECT_EQ(ReadBytes(target), "made meanwhile");
         EXPECT_EQ(dialogs.Pending(), 0);
+        EXPECT_EQ(QDir(f.Shows + "Berg/Audio").entryList(QDir::Files | QDir::Hidden).size(), media ? 2 : 1)
+            << "a copy was left beside the file made meanwhile";
     }
 }
 
