@@ -22,6 +22,7 @@ namespace {
 constexpr char SetAside = 'A';        // own place, where it lies
 constexpr char AsideFolder = 'F';     // the hidden folder the files are set aside in
 constexpr char WorkingCopy = 'W';
+constexpr char RewrittenCopy = 'R';
 constexpr char MadeFile = 'm';
 constexpr char MadeFolder = 'd';
 constexpr char MadeShowFiles = 'S';
@@ -85,7 +86,7 @@ int FieldCount(char kind)
 
 bool KnownKind(char kind)
 {
-    return QByteArray("AFWmdSMCHhDEXTKZUt").contains(kind);
+    return QByteArray("AFWRmdSMCHhDEXTKZUt").contains(kind);
 }
 
 QByteArray EntryBytes(const TFilesAside::TStep& step)
@@ -313,11 +314,14 @@ std::vector<TFilesAside::TStep> PutBackSetAside(const std::vector<TFilesAside::T
         if (!PlainPath(s.From) || !PlainPath(s.Path) || !InAsideFolder(s, steps))
             continue;  // names nothing the record may act on
         if (!Exists(s.Path)) {
-            // Went back before, or never moved; or its disk is not there now.
+            // Went back before, or never moved (its numbered folder may have been made); or its
+            // disk is not there now.
             const QString folder = QFileInfo(NumberedFolder(s)).absolutePath();
             if (!IsFolder(QFileInfo(folder).absolutePath())) {
                 left.push_back(s);
                 folders.insert(folder);
+            } else {
+                QDir().rmdir(NumberedFolder(s));
             }
             continue;
         }
@@ -643,6 +647,15 @@ int TFilesAside::NameWorkingCopies(const QStringList& paths)
     return Note(steps);
 }
 
+int TFilesAside::NameRewrittenCopies(const QStringList& paths)
+{
+    std::vector<TStep> steps;
+    for (const QString& path : paths)
+        if (!path.isEmpty())
+            steps.push_back({RewrittenCopy, path, QString()});
+    return Note(steps);
+}
+
 int TFilesAside::Made(const QString& path, bool folder)
 {
     return path.isEmpty() ? 0 : Note({{folder ? MadeFolder : MadeFile, path, QString()}});
@@ -851,6 +864,11 @@ void TFilesAside::PutBackLeftovers()
         QStringList undoStuck;
         for (size_t i = steps.size(); i > kept; --i)
             UndoStep(steps[i - 1], undoStuck);
+        // The working copies a cut-off action rewrote hold no state the disk keeps (a show's
+        // container holds the last saved one): they go.
+        for (size_t i = kept; i < steps.size(); ++i)
+            if (steps[i].Kind == RewrittenCopy && IsPlainFile(steps[i].Path))
+                ::unlink(QFile::encodeName(steps[i].Path).constData());
         for (size_t i = 0; i < kept; ++i)
             if (steps[i].Kind == CopiedFile)
                 FinishStep(steps[i]);

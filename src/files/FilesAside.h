@@ -58,6 +58,10 @@ public:
     // The action's working copies: files that copy what lies elsewhere (part files, a backup).
     // At a put-back they give way to the user's files set aside from their places.
     int NameWorkingCopies(const QStringList& paths);
+    // Working copies of the program's own that the action rewrites in place (a show's part
+    // files, which its container copies): a start after a crash that cut the action off removes
+    // them, as they may hold a set of parts the container does not. Never a file of the user's.
+    int NameRewrittenCopies(const QStringList& paths);
     // What the action is about to make where nothing of the user's lies (their files were set
     // aside first): a file, removed at PutBack (only a plain file: a link there is the user's),
     // or a folder, removed at PutBack only when it is empty, with its line in the hidden list.

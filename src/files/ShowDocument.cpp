@@ -344,6 +344,13 @@ bool TShowDocument::WriteParts()
     Files.MagazineTableFileName = p.Magazine;
     Files.SlideTableFileName = p.Slide;
     Files.TimelineTableFileName = p.Timeline;
+    // The parts are working copies of the container: the action's record names them, so that a
+    // start after a crash that cut the save off removes a set the container does not hold.
+    if (TFilesAside* record = TFilesAside::Current())
+        if (const int error = record->NameRewrittenCopies({p.Description, p.Magazine, p.Slide, p.Timeline})) {
+            MessageDlgEx(FileWriteFailedText(p.Description, error), mtError, mbOK);
+            return false;
+        }
     // The first part that cannot be written ends the save; the container, written only from a
     // whole set, keeps the last saved state meanwhile.
     return WriteDescriptionFile(p.Description) && Files.SaveTableFile(0, &Tables.TableMagazine, true, p.Magazine) &&
