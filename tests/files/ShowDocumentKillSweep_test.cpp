@@ -544,5 +544,13 @@ TEST(ShowDocumentKillSweep, CloseWithJa) { Sweep(RoadNamed("close with Ja")); }
 // The split writes two shows, opening, saving and closing each: every third step.
 TEST(ShowDocumentKillSweep, Split) { Sweep(RoadNamed("split"), 3); }
 TEST(ShowDocumentKillSweep, Join) { Sweep(RoadNamed("join")); }
+// On a disk that cannot make nameless files (a stick through FUSE) every file is written under a
+// temporary name first: none is left after a kill.
+TEST(ShowDocumentKillSweep, SaveAsOnADiskWithoutNamelessFiles)
+{
+    const bool before = PlayDisksWithoutNamelessFiles(true);
+    Sweep(RoadNamed("Speichern unter over the user's files"), 2);
+    PlayDisksWithoutNamelessFiles(before);
+}
 TEST(ShowDocumentKillSweep, CopyFromAReadOnlyDrive) { Sweep(RoadNamed("copy from a read-only drive")); }
 TEST(ShowDocumentKillSweep, RestoreOfABackup) { Sweep(RoadNamed("restore of a backup")); }
