@@ -188,6 +188,21 @@ void RemoveFile(const QString& path)
         ::unlink(QFile::encodeName(path).constData());
 }
 
+// Removes a plain file the record names: a link at that place is the user's.
+void RemovePlainFile(const QString& path)
+{
+    if (IsPlainFile(path))
+        ::unlink(QFile::encodeName(path).constData());
+}
+
+// Removes a folder the record names when it is empty (what lies in it was not made by the
+// action), and its line in the hidden list with it.
+void RemoveEmptyFolder(const QString& path)
+{
+    if (IsFolder(path) && QDir().rmdir(path))
+        SetHiddenName(path, false);
+}
+
 // "<own> — liegt in <where> (<reason>)": a file that stays where it is and why.
 QString StuckLine(const QString& own, const QString& where, int error)
 {
@@ -224,22 +239,12 @@ bool InAsideFolder(const TFilesAside::TStep& setAside, const std::vector<TFilesA
 void UndoStep(const TFilesAside::TStep& s, QStringList& stuck)
 {
     switch (s.Kind) {
-    case MadeFile: {
-        // Only a plain file: a link at that place is the user's.
-        if (IsPlainFile(s.Path))
-            ::unlink(QFile::encodeName(s.Path).constData());
-        break;
-    }
-    case MadeFolder:
-        // Only an empty folder: what lies in it now was not made by the action.
-        if (IsFolder(s.Path) && QDir().rmdir(s.Path))
-            SetHiddenName(s.Path, false);
-        break;
+    case MadeFile: RemovePlainFile(s.Path); break;
+    case MadeFolder: RemoveEmptyFolder(s.Path); break;
     case MadeShowFiles: {
         const TShowPaths paths = ShowPaths(s.Path);
         for (const QString& file : paths.Files())
-            if (IsPlainFile(file))
-                ::unlink(QFile::encodeName(file).constData());
+            RemovePlainFile(file);
         RemoveMediaFolder(paths.MediaFolder);
         break;
     }
@@ -252,8 +257,8 @@ void UndoStep(const TFilesAside::TStep& s, QStringList& stuck)
         break;
     case CopiedFile:
         // The copy goes only while its source is there.
-        if (Exists(s.From) && IsPlainFile(s.Path) && !TwoNamesOfOneFile(s.From, s.Path))
-            ::unlink(QFile::encodeName(s.Path).constData());
+        if (Exists(s.From) && !TwoNamesOfOneFile(s.From, s.Path))
+            RemovePlainFile(s.Path);
         break;
     case HiddenAdded: SetHiddenName(s.Path, false); break;
     case HiddenTaken:
@@ -277,17 +282,11 @@ void FinishStep(const TFilesAside::TStep& s)
         QDir().rmdir(NumberedFolder(s));
         break;
     case CopiedFile:
-        if (IsPlainFile(s.Path) && IsPlainFile(s.From) && !TwoNamesOfOneFile(s.From, s.Path))
-            ::unlink(QFile::encodeName(s.From).constData());
+        if (IsPlainFile(s.Path) && !TwoNamesOfOneFile(s.From, s.Path))
+            RemovePlainFile(s.From);
         break;
-    case DiscardFile:
-        if (IsPlainFile(s.Path))
-            ::unlink(QFile::encodeName(s.Path).constData());
-        break;
-    case DiscardFolder:
-        if (IsFolder(s.Path) && QDir().rmdir(s.Path))
-            SetHiddenName(s.Path, false);
-        break;
+    case DiscardFile: RemovePlainFile(s.Path); break;
+    case DiscardFolder: RemoveEmptyFolder(s.Path); break;
     case ScratchFiles:
         if (IsFolder(s.Path))
             QDir(s.Path).removeRecursively();
@@ -805,8 +804,8 @@ void TFilesAside::PutBackLeftovers()
     // What a cut-off write left under a temporary name.
     const QString temporary = TemporaryRecord();
     for (const TStep& s : ReadEntries(temporary, false))
-        if (s.Kind == TemporaryName && PlainPath(s.Path) && IsPlainFile(s.Path))
-            ::unlink(QFile::encodeName(s.Path).constData());
+        if (s.Kind == TemporaryName && PlainPath(s.Path))
+            RemovePlainFile(s.Path);
     QFile::remove(temporary);
     OutstandingTemporaryNames() = 0;
 
@@ -867,8 +866,8 @@ void TFilesAside::PutBackLeftovers()
         // The working copies a cut-off action rewrote hold no state the disk keeps (a show's
         // container holds the last saved one): they go.
         for (size_t i = kept; i < steps.size(); ++i)
-            if (steps[i].Kind == RewrittenCopy && IsPlainFile(steps[i].Path))
-                ::unlink(QFile::encodeName(steps[i].Path).constData());
+            if (steps[i].Kind == RewrittenCopy)
+                RemovePlainFile(steps[i].Path);
         for (size_t i = 0; i < kept; ++i)
             if (steps[i].Kind == CopiedFile)
                 FinishStep(steps[i]);
