@@ -467,6 +467,9 @@ public:
         QByteArray bytes;
         const bool first = Path.isEmpty();
         if (first) {
+            // The journal folder the user may have removed meanwhile is made again.
+            if (const int error = MakeFoldersOnDisk(Folder()))
+                return error;
             Path = NewRecordPath();
             bytes = RecordHeader;
         }

@@ -374,9 +374,8 @@ bool TShowSplitJoin::FileSlideShowSplitExecute()
     for (const QString& part : {first, second}) {
         if (isDocument(part))
             continue;
-        aside.MadeShow(part);
-        int copyError = 0;
-        if (!CopyFileReplacing(document, part, {}, &copyError))
+        int copyError = aside.MadeShow(part);
+        if (copyError != 0 || !CopyFileReplacing(document, part, {}, &copyError))
             return fail(FileWriteFailedText(part, copyError));
         // The audio copies travel with the parts: their sources may no longer be on this disk.
         // The opening of a part drops the copies it no longer names.
