@@ -170,7 +170,8 @@ QString DiskErrorText(int error)
     case ENOTDIR: return QStringLiteral("An der Stelle eines Ordners liegt eine Datei.");
     case EISDIR: return QStringLiteral("An der Stelle der Datei liegt ein Ordner.");
     case ELOOP:
-        return QStringLiteral("Die symbolische Verknüpfung verweist im Kreis auf sich selbst und führt zu keiner Datei.");
+        return QStringLiteral(
+            "Die symbolische Verknüpfung verweist im Kreis auf sich selbst und führt zu keiner Datei.");
     case EIO: return QStringLiteral("Beim Zugriff auf den Datenträger ist ein Ein-/Ausgabefehler aufgetreten.");
     default:
         return QStringLiteral("Systemfehler %1: %2").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));

@@ -66,8 +66,9 @@ int MakeFoldersOnDisk(const QString& path, QStringList* made = nullptr);
 
 // A file written beside `path` that takes the name only at Commit: flushed to the disk
 // (TFlush::Now), put in place of the old file in one step, its folder flushed. It is written
-// without a name where the file system allows, else under a temporary name ("<path>.XXXXXX"). An old file keeps its permissions; a new one gets those of a file the user makes
-// (0666 less the umask). A file that is not committed leaves no temporary file behind.
+// without a name where the file system allows, else under a temporary name ("<path>.XXXXXX").
+// An old file keeps its permissions; a new one gets those of a file the user makes (0666 less
+// the umask). A file that is not committed leaves no temporary file behind.
 // A `path` that is a symbolic link stays one: the file it points at is replaced (through a chain
 // of links to its end, a relative link read from its own folder), written beside that file; a
 // link that points at nothing makes the file it names.

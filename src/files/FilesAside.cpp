@@ -623,7 +623,8 @@ bool TFilesAside::Move(const QStringList& files, const QString& folder, QString*
         planned.push_back({SetAside, aside + u'/' + QString::number(number) + u'/' + QFileInfo(file).fileName(), file});
     }
     const auto refused = [&](const QString& file, int code) {
-        return fail(QStringLiteral("Die Datei \"%1\" kann nicht beiseitegelegt werden.\n\n%2").arg(file, DiskErrorText(code)));
+        return fail(QStringLiteral("Die Datei \"%1\" kann nicht beiseitegelegt werden.\n\n%2")
+                        .arg(file, DiskErrorText(code)));
     };
     if (const int code = Note(planned))
         return refused(files.isEmpty() ? QString() : files.first(), code);
@@ -813,7 +814,8 @@ void TFilesAside::PutBackLeftovers()
     OutstandingTemporaryNames() = 0;
 
     QStringList stuck;
-    QStringList records = QDir(Folder()).entryList({RecordPrefix + u'*' + RecordSuffix}, QDir::Files | QDir::Hidden, QDir::Name);
+    QStringList records =
+        QDir(Folder()).entryList({RecordPrefix + u'*' + RecordSuffix}, QDir::Files | QDir::Hidden, QDir::Name);
     // The newest action first: what it did lies on top of what the ones before it did.
     std::reverse(records.begin(), records.end());
     for (const QString& name : records) {
@@ -863,9 +865,17 @@ void TFilesAside::PutBackLeftovers()
             QFile::remove(file);
             continue;
         }
-        QStringList undoStuck;
-        for (size_t i = steps.size(); i > kept; --i)
-            UndoStep(steps[i - 1], undoStuck);
+        // A step whose folder is not there (a stick not mounted) waits with the files set aside
+        // on it for a later start.
+        std::vector<TStep> waiting;
+        for (size_t i = steps.size(); i > kept; --i) {
+            const TStep& s = steps[i - 1];
+            if (s.Kind != SetAside && s.Kind != AsideFolder && s.Kind != WorkingCopy &&
+                !IsFolder(QFileInfo(s.Path).absolutePath()))
+                waiting.insert(waiting.begin(), s);
+            else
+                UndoStep(s, stuck);
+        }
         // The working copies a cut-off action rewrote hold no state the disk keeps (a show's
         // container holds the last saved one): they go.
         for (size_t i = kept; i < steps.size(); ++i)
@@ -874,12 +884,13 @@ void TFilesAside::PutBackLeftovers()
         for (size_t i = 0; i < kept; ++i)
             if (steps[i].Kind == CopiedFile)
                 FinishStep(steps[i]);
-        stuck << undoStuck;
-        const std::vector<TStep> left = PutBackSetAside(steps, stuck);
-        if (left.empty())
+        std::vector<TStep> left = PutBackSetAside(steps, stuck);
+        if (left.empty()) {
             QFile::remove(file);
-        else
-            ReplaceFileBytes(file, RecordBytes(left));
+            continue;
+        }
+        left.insert(left.end(), waiting.begin(), waiting.end());
+        ReplaceFileBytes(file, RecordBytes(left));
     }
     PutBackLegacy(stuck);
     if (!stuck.isEmpty())

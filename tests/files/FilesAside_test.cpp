@@ -136,7 +136,7 @@ TEST(FilesAside, AMoveTheDiskStopsPutsEveryFileBack)
 // every one whose place is free or held by a working copy of the cut-off save (its record names
 // them), and names the ones whose place holds anything else. Their record stays, so each start
 // tries again until the place is free. A record whose disk is not there (a stick pulled) stays
-// too, silently, until the disk is back.
+// too, silently, with what the action made there, until the disk is back.
 TEST(FilesAside, TheNextStartPutsBackWhatACrashLeftAside)
 {
     for (const bool workingCopy : {true, false}) {
@@ -149,8 +149,13 @@ TEST(FilesAside, TheNextStartPutsBackWhatACrashLeftAside)
             [&] {
                 auto* aside = new TFilesAside;  // never deleted: the process ends as in a crash
                 aside->NameWorkingCopies({place, f.Shows + "trip.mg.tbl"});
+                // On the stick the cut-off action had made a file where the user's lay.
                 auto* onTheStick = new TFilesAside;
-                return aside->Move(f.Files, f.Shows) && onTheStick->Move({stick + "show.txt"}, stick);
+                if (!aside->Move(f.Files, f.Shows) || !onTheStick->Move({stick + "show.txt"}, stick) ||
+                    onTheStick->Made(stick + "show.txt") != 0)
+                    return false;
+                WriteBytes(stick + "show.txt", "made by the cut-off action");
+                return true;
             },
             [] { pause(); }, 0);
         EXPECT_TRUE(killed);
