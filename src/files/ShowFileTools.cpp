@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -94,8 +95,10 @@ QString TShowFileTools::FileCopyToHardDisk(const QString& document, TFilesAside*
     // What lies in the copy's way (the file the first question named too) is set aside, and what
     // the copy makes is noted, so that a failure, or an opening that fails after it, leaves
     // every file as it was.
-    TFilesAside own;
-    TFilesAside& record = undo ? *undo : own;
+    std::optional<TFilesAside> own;
+    if (!undo)
+        own.emplace();
+    TFilesAside& record = undo ? *undo : *own;
     const QString folder = QFileInfo(target).absolutePath();
     if (QFileInfo(target).isFile() || QFileInfo(target).isSymLink())
         inTheWay.prepend(target);
@@ -109,10 +112,8 @@ QString TShowFileTools::FileCopyToHardDisk(const QString& document, TFilesAside*
     const auto makeFolder = [&](const QString& path) {
         if (!failure.isEmpty() || QFileInfo(path).isDir())
             return;
-        if (const int error = MakeFolderOnDisk(path))
+        if (const int error = record.MakeFolder(path))
             failure = NothingCopiedText(fromBase, toBase, error);
-        else
-            record.Made(path, true);
     };
     const auto copy = [&](const QString& from, const QString& to) {
         if (!failure.isEmpty())
@@ -123,9 +124,8 @@ QString TShowFileTools::FileCopyToHardDisk(const QString& document, TFilesAside*
                 failure = error + QStringLiteral("\n\nEs wurde nichts kopiert.");
                 return;
             }
-        CopyError = 0;
-        record.Made(to);
-        if (!CopyFile(from, to))
+        CopyError = record.Made(to);
+        if (CopyError != 0 || !CopyFile(from, to))
             failure = NothingCopiedText(from, to, CopyError);
     };
     makeFolder(toBase);
@@ -150,7 +150,8 @@ QString TShowFileTools::FileCopyToHardDisk(const QString& document, TFilesAside*
         MessageDlgEx(failure, mtError, mbOK);
         return QString();
     }
-    own.Drop();
+    if (own)
+        own->Drop();
     MessageDlgEx(QStringLiteral("Die Datei \"") + document + QStringLiteral("\"\nwurde erfolgreich nach \"") + target +
                      QStringLiteral("\"\nkopiert und wird nun geöffnet.\n\nVergessen Sie nicht die Rücksicherung auf CD-ROM."),
                  mtInformation, mbOK);
@@ -238,7 +239,11 @@ bool TShowFileTools::RestoreFromParts(const QString& document)
         return false;
     }
     // What the restore makes goes again when it fails, and what it set aside comes back.
-    aside.Made({document, archive});
+    if (const int error = aside.Made({document, archive})) {
+        aside.PutBack();
+        MessageDlgEx(FileWriteFailedText(document, error), mtError, mbOK);
+        return false;
+    }
     if (!Files.FileJoin(false)) {
         aside.PutBack();
         return false;
@@ -248,8 +253,16 @@ bool TShowFileTools::RestoreFromParts(const QString& document)
         aside.PutBack();
         return false;
     }
+    // The rename makes the restore hold: a start after a crash then removes the parts and the
+    // media folder (noted first); before it, everything is as it was.
     QString error;
-    if (!RenameFile(archive, document, &error)) {
+    const QString base = TShowFiles::MediaBase(document);
+    int noted = aside.DiscardWhenHeld(parts + MediaFolderFiles(base), MediaFolders(base));
+    if (noted == 0)
+        noted = aside.Commit(archive, document);
+    if (noted != 0)
+        error = DiskErrorText(noted);
+    if (noted != 0 || !RenameFile(archive, document, &error)) {
         aside.PutBack();
         MessageDlgEx(QStringLiteral("Die Datei \"") + archive + QStringLiteral("\" konnte nicht in \"") + document +
                          QStringLiteral("\" umbenannt werden!\n\n") + error,

@@ -124,7 +124,9 @@ TEST(FileWrite, ReasonsAreTheProgramsWords)
     EXPECT_EQ(FileWriteFailedText(QStringLiteral("/s/a.cvl"), ENOSPC),
               QStringLiteral("Die Datei \"/s/a.cvl\" konnte nicht weggeschrieben werden!\n\n"
                              "Auf dem Datenträger ist nicht genügend Speicherplatz frei."));
-    EXPECT_TRUE(DiskErrorText(ELOOP).startsWith(QStringLiteral("Systemfehler ")));
+    // A link that points round in a circle is told in words, not as a system error number.
+    EXPECT_TRUE(DiskErrorText(ELOOP).contains(QStringLiteral("Verknüpfung")));
+    EXPECT_TRUE(DiskErrorText(ENOTSUP).startsWith(QStringLiteral("Systemfehler ")));
 }
 
 TEST(FileWrite, FoldersAreMadeDownToTheLastAndARefusalSaysWhy)
