@@ -45,6 +45,23 @@ int TellTemporaryName(const QByteArray& name, bool taken)
     return record ? record(QFile::decodeName(name), taken) : 0;
 }
 
+TSecondNames& SecondNames()
+{
+    static TSecondNames record;
+    return record;
+}
+
+// Tells the record of second names; 0 or the errno that refuses the name.
+int TellSecondName(const QByteArray& file, const QByteArray& second, const QByteArray& keep, TSecondNameStep step)
+{
+    TSecondNames record;
+    {
+        const std::lock_guard<std::mutex> hold(TemporaryNamesLock());
+        record = SecondNames();
+    }
+    return record ? record(QFile::decodeName(file), QFile::decodeName(second), QFile::decodeName(keep), step) : 0;
+}
+
 bool& NoNamelessFiles()
 {
     static bool played = false;
@@ -106,31 +123,41 @@ QByteArray RandomSuffix()
     return suffix;
 }
 
-// A second name for a file, beside `near` under a temporary name ("<near>.XXXXXX"): a hard link
-// where the disk keeps them, else the file moved there (`moved`), which leaves its own name empty
-// until it is moved back. 0 or the errno.
-int SecondName(const QByteArray& file, const QByteArray& near, QByteArray& second, bool& moved)
+// A second name for a file, beside `keep` under a temporary name ("<keep>.XXXXXX"), told to the
+// record of second names before it is made: a hard link where the disk keeps them, else the file
+// moved there (`moved`), which leaves its own name empty until it is moved back. 0 or the errno.
+int SecondName(const QByteArray& file, const QByteArray& keep, QByteArray& second, bool& moved)
 {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        second = near + '.' + RandomSuffix();
+    const auto notMade = [&] {
+        TellSecondName(file, second, keep, TSecondNameStep::NotMade);
+        second.clear();
         moved = false;
-        if (const int refused = Ask(TDiskStep::Rename, QFile::decodeName(second), QFile::decodeName(file))) {
+    };
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        second = keep + '.' + RandomSuffix();
+        moved = false;
+        struct stat st {};
+        if (::lstat(second.constData(), &st) == 0)
+            continue;  // taken: another name, and the record never names it
+        if (const int refused = TellSecondName(file, second, keep, TSecondNameStep::Taking)) {
             second.clear();
+            return refused;
+        }
+        if (const int refused = Ask(TDiskStep::Rename, QFile::decodeName(second), QFile::decodeName(file))) {
+            notMade();
             return refused;
         }
         if (::link(file.constData(), second.constData()) == 0)
             return 0;
-        if (errno == EEXIST)
+        if (errno == EEXIST || ::lstat(second.constData(), &st) == 0) {
+            notMade();  // taken meanwhile: another name
             continue;
+        }
         moved = true;
-        struct stat st {};
-        if (::lstat(second.constData(), &st) == 0)
-            continue;  // taken meanwhile: another name
         if (::rename(file.constData(), second.constData()) == 0)
             return 0;
         const int error = errno;
-        second.clear();
-        moved = false;
+        notMade();
         return error;
     }
     second.clear();
@@ -308,6 +335,33 @@ void SetTemporaryNames(TTemporaryNames record)
 {
     const std::lock_guard<std::mutex> hold(TemporaryNamesLock());
     TemporaryNames() = std::move(record);
+}
+
+void SetSecondNames(TSecondNames record)
+{
+    const std::lock_guard<std::mutex> hold(TemporaryNamesLock());
+    SecondNames() = std::move(record);
+}
+
+void SettleSecondName(const QString& file, const QString& second, const QString& keep)
+{
+    const QByteArray f = QFile::encodeName(file), s = QFile::encodeName(second);
+    struct stat ss {}, sf {};
+    if (::lstat(s.constData(), &ss) != 0 || !S_ISREG(ss.st_mode))
+        return;
+    if (::lstat(f.constData(), &sf) != 0) {
+        // Moved to its second name, and the new file never took its place: it goes back.
+        if (::rename(s.constData(), f.constData()) == 0)
+            SyncFolder(FolderOfName(file));
+        return;
+    }
+    if (sf.st_dev == ss.st_dev && sf.st_ino == ss.st_ino) {
+        ::unlink(s.constData());  // a second link of the file that kept its name
+        return;
+    }
+    // The new file has taken the name: the old one takes the name it is kept under.
+    if (RenameOnDisk(second, keep) != 0 || ::lstat(s.constData(), &ss) == 0)
+        ::unlink(s.constData());
 }
 
 int MakeFolderOnDisk(const QString& path)
@@ -496,16 +550,19 @@ bool TReplacingFile::Commit()
             ::rename(second.constData(), target.constData());
         else if (!second.isEmpty())
             ::unlink(second.constData());
+        if (!second.isEmpty())
+            TellSecondName(target, second, keep, TSecondNameStep::Gone);
         Cancel();
         return Fail(error);
     }
     // The new file stands; the old one takes the name it is kept under. Where that cannot be, it
-    // goes: no file is left under a temporary name (nor where that name held the old file already,
+    // goes: no file is left under a second name (nor where that name held the old file already,
     // which leaves a rename nothing to do).
     if (!second.isEmpty()) {
         struct stat left {};
         if (RenameOnDisk(QFile::decodeName(second), keep_, flush_) != 0 || ::lstat(second.constData(), &left) == 0)
             ::unlink(second.constData());
+        TellSecondName(target, second, keep, TSecondNameStep::Gone);
     }
     ForgetTemporaryName();
     temporary_.clear();

@@ -66,6 +66,19 @@ bool TwoNamesOfOneFile(const QString& a, const QString& b);
 // no record (the default).
 using TTemporaryNames = std::function<int(const QString& name, bool taken)>;
 void SetTemporaryNames(TTemporaryNames record);
+// The record of second names: a file replaced that is kept under another name (KeepReplacedAs)
+// takes a second name beside that name first ("<keep>.XXXXXX"). The record is told before the
+// name is made (Taking; an errno refuses the commit), when it was not made after all (NotMade),
+// and once it is gone again (Gone). Empty: no record (the default). What a crash left is settled
+// by SettleSecondName.
+enum class TSecondNameStep { Taking, NotMade, Gone };
+using TSecondNames =
+    std::function<int(const QString& file, const QString& second, const QString& keep, TSecondNameStep step)>;
+void SetSecondNames(TSecondNames record);
+// Settles a second name a crash left of `file` (to be kept as `keep`): where the new file has
+// not taken the name, the old one keeps it (moved back, or its second link removed); where it
+// has, the old one takes the name it is kept under. Nothing is left under the second name.
+void SettleSecondName(const QString& file, const QString& second, const QString& keep);
 // mkdir(2) of one folder; 0 or errno (EEXIST for a folder that is there).
 int MakeFolderOnDisk(const QString& path);
 // Makes a folder and the folders above it that are missing; 0 or the errno of the first that
@@ -98,7 +111,8 @@ public:
     // At Commit the file replaced is not dropped but takes the name `path` (in the same folder,
     // replacing what lies there) once the new file has taken its name: a rename, no copy. A
     // commit that fails leaves both as they were. Only a plain file is kept, and never over a
-    // file marked read-only, which stays as it is.
+    // file marked read-only, which stays as it is. The second name the old file has on the way
+    // is told to the record of second names first (SetSecondNames).
     void KeepReplacedAs(const QString& path) { keep_ = path; }
     // Commit never replaces: a file that lies at the name by then stays, and Commit fails with
     // EEXIST.

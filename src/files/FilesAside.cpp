@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,6 +34,7 @@ constexpr char HiddenTaken = 'h';
 constexpr char DiscardFile = 'D';
 constexpr char DiscardFolder = 'E';
 constexpr char CommitRename = 'X';    // from, to
+constexpr char SecondName = 'N';      // the file replaced, its second name, the name it is kept as
 constexpr char ScratchFiles = 'T';
 constexpr char KeptMark = 'K';        // the steps before it hold
 constexpr char HeldMark = 'Z';        // the action held
@@ -78,6 +80,7 @@ int FieldCount(char kind)
     case MovedFile:
     case CopiedFile:
     case CommitRename: return 2;
+    case SecondName: return 3;
     case KeptMark:
     case HeldMark: return 0;
     default: return 1;
@@ -86,7 +89,7 @@ int FieldCount(char kind)
 
 bool KnownKind(char kind)
 {
-    return QByteArray("AFWRmdSMCHhDEXTKZUt").contains(kind);
+    return QByteArray("AFWRmdSMCHhDEXNTKZUt").contains(kind);
 }
 
 QByteArray EntryBytes(const TFilesAside::TStep& step)
@@ -95,9 +98,11 @@ QByteArray EntryBytes(const TFilesAside::TStep& step)
     bytes += '\0';
     const int fields = FieldCount(step.Kind);
     if (fields >= 1)
-        bytes += (fields == 2 ? QFile::encodeName(step.From) : QFile::encodeName(step.Path)) + '\0';
-    if (fields == 2)
+        bytes += (fields >= 2 ? QFile::encodeName(step.From) : QFile::encodeName(step.Path)) + '\0';
+    if (fields >= 2)
         bytes += QFile::encodeName(step.Path) + '\0';
+    if (fields == 3)
+        bytes += QFile::encodeName(step.To) + '\0';
     return bytes;
 }
 
@@ -127,10 +132,12 @@ std::vector<TFilesAside::TStep> ReadEntries(const QString& file, bool header)
         step.Kind = kind[0];
         if (fields == 1)
             step.Path = QFile::decodeName(tokens[at + 1]);
-        if (fields == 2) {
+        if (fields >= 2) {
             step.From = QFile::decodeName(tokens[at + 1]);
             step.Path = QFile::decodeName(tokens[at + 2]);
         }
+        if (fields == 3)
+            step.To = QFile::decodeName(tokens[at + 3]);
         entries.push_back(step);
         at += 1 + fields;
     }
@@ -260,6 +267,7 @@ void UndoStep(const TFilesAside::TStep& s, QStringList& stuck)
         if (Exists(s.From) && !TwoNamesOfOneFile(s.From, s.Path))
             RemovePlainFile(s.Path);
         break;
+    case SecondName: SettleSecondName(s.From, s.Path, s.To); break;
     case HiddenAdded: SetHiddenName(s.Path, false); break;
     case HiddenTaken:
         if (IsFolder(s.Path))
@@ -287,6 +295,7 @@ void FinishStep(const TFilesAside::TStep& s)
         break;
     case DiscardFile: RemovePlainFile(s.Path); break;
     case DiscardFolder: RemoveEmptyFolder(s.Path); break;
+    case SecondName: SettleSecondName(s.From, s.Path, s.To); break;
     case ScratchFiles:
         if (IsFolder(s.Path))
             QDir(s.Path).removeRecursively();
@@ -538,14 +547,56 @@ TFilesAside* TFilesAside::Current()
     return nullptr;
 }
 
+namespace {
+
+// A second name the disk layer gives a file it replaces and keeps: a step of the action running;
+// where none runs, of a record of its own for as long as the name lives.
+int NoteSecondName(const QString& file, const QString& second, const QString& keep, TSecondNameStep step)
+{
+    static std::map<QString, std::unique_ptr<TFilesAside>> lone;
+    TFilesAside* running = TFilesAside::Current();
+    const auto own = lone.find(second);
+    switch (step) {
+    case TSecondNameStep::Taking: {
+        if (running)
+            return running->SecondNameTaken(file, second, keep);
+        auto record = std::make_unique<TFilesAside>(TFilesAside::TNotCurrent{});
+        if (const int error = record->SecondNameTaken(file, second, keep))
+            return error;
+        lone[second] = std::move(record);
+        return 0;
+    }
+    case TSecondNameStep::NotMade:
+        if (own != lone.end()) {
+            own->second->NotMade();  // what lies there is not the file's: nothing to settle
+            lone.erase(own);
+        } else if (running) {
+            running->NotMade();
+        }
+        return 0;
+    case TSecondNameStep::Gone:
+        if (own != lone.end()) {
+            own->second->Drop();
+            lone.erase(own);
+        }
+        return 0;
+    }
+    return 0;
+}
+
+} // namespace
+
 void TFilesAside::SetRecordFolder(const QString& folder)
 {
     Folder() = folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
     OutstandingTemporaryNames() = 0;
-    if (Folder().isEmpty())
+    if (Folder().isEmpty()) {
         SetTemporaryNames({});
-    else
+        SetSecondNames({});
+    } else {
         SetTemporaryNames(&NoteTemporaryName);
+        SetSecondNames(&NoteSecondName);
+    }
 }
 
 QString TFilesAside::RecordFolder()
@@ -727,6 +778,11 @@ int TFilesAside::ScratchFolder(const QString& path)
     return Note({{ScratchFiles, path, QString()}});
 }
 
+int TFilesAside::SecondNameTaken(const QString& file, const QString& second, const QString& keep)
+{
+    return Note({{SecondName, second, file, keep}});
+}
+
 bool TFilesAside::PutBack()
 {
     if (steps_.empty() && record_->Entries == firstEntry_) {
@@ -845,7 +901,8 @@ void TFilesAside::PutBackLeftovers()
                 held = true;
                 continue;
             }
-            if (!PlainPath(s.Path) || (FieldCount(s.Kind) == 2 && !PlainPath(s.From)))
+            if (!PlainPath(s.Path) || (FieldCount(s.Kind) >= 2 && !PlainPath(s.From)) ||
+                (FieldCount(s.Kind) == 3 && !PlainPath(s.To)))
                 continue;  // names nothing the record may act on
             // A scratch folder goes whole only where the program keeps its own files.
             if (s.Kind == ScratchFiles && QFileInfo(s.Path).absolutePath() != QDir::cleanPath(Folder()))

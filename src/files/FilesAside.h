@@ -90,6 +90,11 @@ public:
     // A folder of the program's own for the action's scratch work, with all it will hold: it goes
     // whole at PutBack and at Drop.
     int ScratchFolder(const QString& path);
+    // The second name `second` the disk layer is about to give `file`, which a write replaces and
+    // keeps as `keep` (TReplacingFile::KeepReplacedAs; told through SetSecondNames while a record
+    // folder is set). Whatever a crash left under it is settled (SettleSecondName) when the
+    // action is taken back or finished: the old file keeps its name or takes `keep`.
+    int SecondNameTaken(const QString& file, const QString& second, const QString& keep);
 
     // Every step undone in reverse, then every file set aside back under its own name; false,
     // after one message naming each file that could not go back and where it lies, when one
@@ -117,6 +122,7 @@ public:
         char Kind = 0;
         QString Path;  // the file or folder; the target of a move; where a file set aside lies
         QString From;  // the source of a move; a file set aside's own place
+        QString To = {};  // the name a file replaced is kept as (a second name's step)
     };
     class TRecord;
 

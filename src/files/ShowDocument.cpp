@@ -1205,9 +1205,10 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
             // The archive replaces the container in one rename; the media folders go after.
             // Entries of the archive that are not the show's (the opening refused them) stay in
             // it as they were. A failed pack keeps the container and the media folder. The archive
-            // of the opening becomes the backup as the new one replaces it, when one is kept. The
-            // rename makes the close hold: a start after a crash then removes the media folder
-            // (noted first), before it the show is as it was left open.
+            // of the opening becomes the backup as the new one replaces it, when one is kept (its
+            // second name on the way is a step of this record). The rename makes the close hold: a
+            // start after a crash then removes the media folder (noted first), before it the show
+            // is as it was left open.
             const bool newArchive = !QFileInfo::exists(ArchivePath) && !QFileInfo(ArchivePath).isSymLink();
             int noted = newArchive ? aside.Made(ArchivePath) : 0;
             if (noted != 0)

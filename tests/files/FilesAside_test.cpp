@@ -5,6 +5,7 @@
 
 #include "KillInChild.h"
 #include "ShowFilesFixture.h"
+#include "StickDisk.h"
 #include "common/DialogScript.h"
 #include "app/DiskAnswer.h"
 #include "common/FullDisk.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -445,4 +447,67 @@ TEST(FilesAside, ALineAnActionAddedToTheHiddenListGoesWithIt)
         EXPECT_EQ(ReadBytes(list), users);
         EXPECT_TRUE(f.Records().isEmpty());
     }
+}
+
+// A replaced file kept under another name (the archive of an opening that becomes the backup),
+// killed before each step the disk layer is asked for, within an action and with none running; on
+// the test's own disk, which keeps hard links, and on a stick's exFAT, which keeps none, where the
+// file moves to its second name on the way. After the next start the file holds the old bytes or
+// the new ones, the kept name the older file or the old one, each whole, and no second name and
+// no record is left.
+TEST(FilesAside, AReplacedFileKeptUnderAnotherNameIsSettledAfterACrashAtAnyStep)
+{
+    TAsideFixture f;
+    TStickDisk stick;
+    QString reason;
+    const QString onStick = f.dir.filePath("Stick") + u'/';
+    QDir().mkpath(onStick);
+    std::vector<std::pair<const char*, QString>> disks{{"the test's disk", f.Shows}};
+    if (stick.Mount(onStick, 16, &reason))
+        disks.emplace_back("a stick's exFAT", onStick);
+    else
+        std::cout << "no stick's disk here: " << reason.toStdString() << std::endl;
+    for (const auto& [disk, folder] : disks)
+        for (const bool inAction : {true, false}) {
+            const QString zip = folder + "Alps.cvl.zip", bak = folder + "Alps.cvl.bak";
+            int killedAt = 0;
+            for (int k = 1;; ++k) {
+                SCOPED_TRACE(testing::Message() << disk << (inAction ? ", within an action" : ", alone")
+                                                << ", killed before step " << k);
+                WriteBytes(zip, "archive of the opening");
+                WriteBytes(bak, "older backup");
+                const bool killed = KillWhenReached([&](const std::function<void()>& reached) {
+                    int steps = 0;
+                    SetDiskAnswer([&](const TDiskRequest& r) {
+                        if (++steps == k)
+                            reached();
+                        return r.Step == TDiskStep::Flush ? DiskStepPassed : 0;
+                    });
+                    if (inAction)
+                        new TFilesAside;  // never deleted: the process ends as in a crash
+                    TReplacingFile out(zip);
+                    out.KeepReplacedAs(bak);
+                    if (out.Open() && out.write("new archive") == 11)
+                        out.Commit();
+                });
+                if (!killed)
+                    break;
+                killedAt = k;
+                {
+                    ScriptedDialogs dialogs;
+                    TFilesAside::PutBackLeftovers();
+                }
+                const QByteArray now = ReadBytes(zip), kept = ReadBytes(bak);
+                EXPECT_TRUE((now == "archive of the opening" && kept == "older backup") ||
+                            (now == "new archive" && (kept == "older backup" || kept == "archive of the opening")))
+                    << now.toStdString() << " / " << kept.toStdString();
+                EXPECT_EQ(QDir(folder).entryList({"Alps.cvl*"}, QDir::Files | QDir::Hidden),
+                          (QStringList{"Alps.cvl.bak", "Alps.cvl.zip"}));
+                EXPECT_TRUE(f.Records().isEmpty());
+                if (testing::Test::HasFailure())
+                    return;
+            }
+            // The second name and the renames are among the steps swept.
+            EXPECT_GE(killedAt, 4) << disk;
+        }
 }

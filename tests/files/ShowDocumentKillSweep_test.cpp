@@ -33,6 +33,8 @@ namespace {
 const QByteArray AudioBytes = "ID3 audio bytes";
 // Stands for "any bytes" in the files expected after a run: a show or its backup.
 const QByteArray AnyBytes = "<any>";
+// The backup a road starts from where it keeps the archive it replaces as the backup.
+const QByteArray OldBackup = "das alte Backup";
 
 // A name a disk allows: the stem of the shows a road writes and the name of a file of the user's.
 struct TName {
@@ -230,8 +232,9 @@ void ExpectOpensWhole(TSweep& f, const QString& show, const QStringList& comment
     ASSERT_TRUE(f.Open(show)) << messages.All().toStdString();
     EXPECT_TRUE(messages.Shown.isEmpty()) << messages.All().toStdString();
     EXPECT_TRUE(comments.contains(f.Comment())) << f.Comment().toStdString();
-    if (media)
+    if (media) {
         EXPECT_EQ(ReadBytes(QDir(f.Session.ShowFiles.AudioDir).filePath(QStringLiteral("a.mp3"))), AudioBytes);
+    }
     f.Session.Documents.FileCloseExecute();
     EXPECT_FALSE(f.Session.State.DocumentOpen());
 }
@@ -239,6 +242,22 @@ void ExpectOpensWhole(TSweep& f, const QString& show, const QStringList& comment
 QString Rel(TSweep& f, const QString& path)
 {
     return QDir(f.Root).relativeFilePath(path);
+}
+
+// Where a road that keeps the archive it replaces as the backup puts a copy of that archive, as
+// the road starts, to compare the backup with.
+QString OpenedArchiveCopy(TSweep& f)
+{
+    return f.Root + QStringLiteral("Vorlage.zip");
+}
+
+// The backup of a show whose archive a close or a restore replaced: the older backup or the
+// archive of the opening, whole; never a lost or a cut one.
+void ExpectBackupKept(TSweep& f, const QString& show)
+{
+    const QByteArray backup = ReadBytes(show + ".bak");
+    EXPECT_TRUE(backup == OldBackup || backup == ReadBytes(OpenedArchiveCopy(f)))
+        << "the backup holds " << backup.left(40).toStdString();
 }
 
 // The user's files in the way of a show written under `stem` (its document, backup, a part and
@@ -286,11 +305,19 @@ std::vector<TRoad> Roads()
              ExpectOpensWhole(f, show(f, n), {"alt", "neu"});
              return shown(f, {show(f, n)});
          }},
-        {"close with Ja", [=](TSweep& f, const TName& n) { f.MakeShow(show(f, n), "alt"); return TTree(); },
+        // The close keeps the archive of the opening as the backup, in place of an older one.
+        {"close with Ja",
+         [=](TSweep& f, const TName& n) {
+             f.MakeShow(show(f, n), "alt");
+             WriteBytes(show(f, n) + ".bak", OldBackup);
+             WriteBytes(OpenedArchiveCopy(f), ReadBytes(show(f, n)));
+             return TTree();
+         },
          [=](TSweep& f, const TName& n) { openChanged(f, show(f, n)); },
          [](TSweep& f, const TName&) { f.Session.Documents.FileCloseExecute(); },
          {TShowDocument::SaveQuestionText},
          [=](TSweep& f, const TName& n, bool) {
+             ExpectBackupKept(f, show(f, n));
              ExpectOpensWhole(f, show(f, n), {"alt", "neu"});
              return shown(f, {show(f, n)});
          }},
