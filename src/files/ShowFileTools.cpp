@@ -53,7 +53,9 @@ TShowFileTools::TShowFileTools(TShowFiles& files, TShowDocument& documents, TFil
     RenameFile = [](const QString& from, const QString& to, QString* error) {
         return RenameFileReplacing(from, to, error);
     };
-    Pack = [this](const QString& document, bool fresh) { return Files.PackDocument(document, fresh); };
+    Pack = [this](const QString& document, bool fresh, const QString& keepReplacedAs) {
+        return Files.PackDocument(document, fresh, false, keepReplacedAs);
+    };
 }
 
 QString TShowFileTools::InitialDir() const
@@ -226,12 +228,17 @@ bool TShowFileTools::RestoreFromParts(const QString& document)
             return Files.FileJoin(false);  // says which is missing and makes nothing
 
     // The parts stay until the packed show has the show's name; a container or an archive copy
-    // already there is set aside and put back when anything fails.
+    // already there is set aside and put back when anything fails. The archive of a show left
+    // open (the program ended while it was open) is kept as the backup, as its close would have
+    // kept it: the new archive replaces it and it takes the backup's name (its second name on the
+    // way a step of this record), so a crash leaves it as the archive or as the backup.
     const QString archive = ShowArchivePath(document);
+    const bool keepOpened = Documents.View->Options().CreateBackupFile && QFileInfo(archive).isFile() &&
+                            !QFileInfo(archive).isSymLink() && Files.IsShowArchive(archive, false);
     TFilesAside aside;
     QStringList inTheWay;
     for (const QString& file : {document, archive})
-        if (QFileInfo::exists(file))
+        if (QFileInfo::exists(file) && !(keepOpened && file == archive))
             inTheWay << file;
     if (!aside.Move(inTheWay, QFileInfo(document).absolutePath())) {
         MessageDlgEx(QStringLiteral("Die Datei \"") + document + QStringLiteral("\" konnte nicht ersetzt werden!"),
@@ -239,7 +246,7 @@ bool TShowFileTools::RestoreFromParts(const QString& document)
         return false;
     }
     // What the restore makes goes again when it fails, and what it set aside comes back.
-    if (const int error = aside.Made({document, archive})) {
+    if (const int error = aside.Made(keepOpened ? QStringList{document} : QStringList{document, archive})) {
         aside.PutBack();
         MessageDlgEx(FileWriteFailedText(document, error), mtError, mbOK);
         return false;
@@ -249,7 +256,7 @@ bool TShowFileTools::RestoreFromParts(const QString& document)
         return false;
     }
     // Packed fresh: an old archive's entries of equal size and time must not stand for new ones.
-    if (!Pack(document, true)) {
+    if (!Pack(document, true, keepOpened ? ShowBackupPath(document) : QString())) {
         aside.PutBack();
         return false;
     }
@@ -354,7 +361,7 @@ void TShowFileTools::FilePackExecute()
                                     " Soll der Vorgang fortgesetzt werden?"),
                      mtConfirmation, mbYesNoCancel) == mrYes)
         for (const QString& file : chosen)
-            packed += Pack(file, true) ? 1 : 0;
+            packed += Pack(file, true, QString()) ? 1 : 0;
     FinishBatch(QStringLiteral("Packvorgang abgeschlossen,\nes wurden %1 von %2 Datei(en) erfolgreich gepackt!"),
                 packed, int(chosen.size()));
 }

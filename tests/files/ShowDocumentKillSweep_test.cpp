@@ -33,6 +33,9 @@ namespace {
 const QByteArray AudioBytes = "ID3 audio bytes";
 // Stands for "any bytes" in the files expected after a run: a show or its backup.
 const QByteArray AnyBytes = "<any>";
+// Stands for a file or folder of the start that is gone after a run, with all below it: the
+// working files of a show left open that the road, or the check's opening, closed.
+const QByteArray GoneBytes = "<gone>";
 // The backup a road starts from where it keeps the archive it replaces as the backup.
 const QByteArray OldBackup = "das alte Backup";
 
@@ -260,6 +263,22 @@ void ExpectBackupKept(TSweep& f, const QString& show)
         << "the backup holds " << backup.left(40).toStdString();
 }
 
+// A show left open, as the program leaves it when it ends with the show open: saved with slot 1/1
+// commented `comment`, its container beside the archive of the opening, its part files and its
+// media folder.
+void LeaveOpen(TSweep& f, const QString& show, const QString& comment)
+{
+    EXPECT_TRUE(f.Open(show));
+    f.SetComment(comment);
+    EXPECT_TRUE(f.Session.Documents.FileSaveExecute());
+    const TTree left = Tree(f.Shows());
+    f.Session.Documents.FileCloseExecute();
+    QDir(f.Shows()).removeRecursively();
+    QDir().mkpath(f.Shows());
+    for (const auto& [name, bytes] : left)
+        bytes == "<folder>" ? void(QDir().mkpath(f.Shows() + name)) : WriteBytes(f.Shows() + name, bytes);
+}
+
 // The user's files in the way of a show written under `stem` (its document, backup, a part and
 // a recording in its media folder).
 TTree InTheWayOf(TSweep& f, const QString& stem, const TName& name, bool document = true, bool backup = true)
@@ -401,6 +420,29 @@ std::vector<TRoad> Roads()
                  ExpectOpensWhole(f, show(f, n), {"alt"});
              return shown(f, held ? QStringList{show(f, n)} : QStringList());
          }},
+        // The restore from the parts of a show left open keeps the archive of that opening as the
+        // backup, in place of an older one.
+        {"restore from parts over a show left open",
+         [=](TSweep& f, const TName& n) {
+             f.MakeShow(show(f, n), "alt");
+             WriteBytes(show(f, n) + ".bak", OldBackup);
+             LeaveOpen(f, show(f, n), QStringLiteral("teile"));
+             WriteBytes(OpenedArchiveCopy(f), ReadBytes(show(f, n) + ".zip"));
+             return TTree();
+         },
+         [=](TSweep& f, const TName& n) { f.ToolsView.Answer = ShowPaths(show(f, n)).Slide; },
+         [](TSweep& f, const TName&) { f.Tools.FileRestoreExecute(); }, {},
+         [=](TSweep& f, const TName& n, bool) {
+             ExpectBackupKept(f, show(f, n));
+             // Cut off, the show is left open as it was; held, it is packed from its parts.
+             ExpectOpensWhole(f, show(f, n), {"teile"});
+             const TShowPaths paths = ShowPaths(show(f, n));
+             TTree files = shown(f, {show(f, n)});
+             const QStringList gone = paths.Parts() << paths.Archive << paths.MediaFolder;
+             for (const QString& path : gone)
+                 files[Rel(f, path)] = GoneBytes;
+             return files;
+         }},
         {"restore of a backup",
          [=](TSweep& f, const TName& n) {
              f.MakeShow(show(f, n), "alt");
@@ -529,6 +571,10 @@ void Sweep(const TRoad& road, int stride = 1)
             if (!path.startsWith(QLatin1String("Journal")) && bytes != "<folder>" && expected.count(path) == 0 &&
                 !(held && theirs.count(path) > 0))
                 expected[path] = bytes;
+        for (const auto& [path, bytes] : TTree(expected))
+            if (bytes == GoneBytes)
+                for (auto it = expected.begin(); it != expected.end();)
+                    it = it->first == path || it->first.startsWith(path + u'/') ? expected.erase(it) : std::next(it);
         expected[QStringLiteral("CD")] = expected[QStringLiteral("DiaShows")] = "<folder>";
         // Nothing more is there: no file set aside, no temporary file, no media folder of a road
         // taken back, no line in the hidden list (the user's own is "meins").
@@ -581,3 +627,4 @@ TEST(ShowDocumentKillSweep, SaveAsOnADiskWithoutNamelessFiles)
 }
 TEST(ShowDocumentKillSweep, CopyFromAReadOnlyDrive) { Sweep(RoadNamed("copy from a read-only drive")); }
 TEST(ShowDocumentKillSweep, RestoreOfABackup) { Sweep(RoadNamed("restore of a backup")); }
+TEST(ShowDocumentKillSweep, RestoreFromPartsOverAShowLeftOpen) { Sweep(RoadNamed("restore from parts over a show left open")); }
