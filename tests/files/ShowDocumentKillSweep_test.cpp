@@ -364,10 +364,13 @@ std::vector<TRoad> Roads()
          },
          [](TSweep&, const TName&) {}, [=](TSweep& f, const TName& n) { f.Open(show(f, n)); }, ReplaceYes,
          // Taken back, the show is its archive as it was, byte for byte (an opening would ask
-         // about the user's files again); held, the show was left open.
+         // about the user's files again); held, the show was left open, with no backup written:
+         // the archive of the opening becomes it at the close.
          [=](TSweep& f, const TName& n, bool held) {
              if (!held)
                  return TTree();
+             EXPECT_FALSE(QFileInfo::exists(show(f, n) + ".bak"));
+             EXPECT_TRUE(f.Session.ShowFiles.IsShowArchive(show(f, n) + ".zip", false));
              ExpectOpensWhole(f, show(f, n), {"alt"});
              return shown(f, {show(f, n)});
          }},
