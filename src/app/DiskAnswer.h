@@ -20,3 +20,6 @@ using TDiskAnswer = std::function<int(const TDiskRequest& request)>;
 constexpr int DiskStepPassed = -1;
 // Installs the disk's answer (empty: every step goes on); returns the one it replaces.
 TDiskAnswer SetDiskAnswer(TDiskAnswer answer);
+// Plays disks that cannot make a file without a name (FAT or exFAT through FUSE): every file is
+// then written under a temporary name. Returns what was played before.
+bool PlayDisksWithoutNamelessFiles(bool play);

@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -21,6 +23,56 @@ TDiskAnswer& Answer()
 {
     static TDiskAnswer answer;
     return answer;
+}
+
+std::mutex& TemporaryNamesLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+TTemporaryNames& TemporaryNames()
+{
+    static TTemporaryNames record;
+    return record;
+}
+
+// Tells the record of temporary names of a name taken or gone; 0 or the errno that refuses it.
+int TellTemporaryName(const QByteArray& name, bool taken)
+{
+    const std::lock_guard<std::mutex> hold(TemporaryNamesLock());
+    const TTemporaryNames& record = TemporaryNames();
+    return record ? record(QFile::decodeName(name), taken) : 0;
+}
+
+TSecondNames& SecondNames()
+{
+    static TSecondNames record;
+    return record;
+}
+
+// Tells the record of second names; 0 or the errno that refuses the name.
+int TellSecondName(const QByteArray& file, const QByteArray& second, const QByteArray& keep, TSecondNameStep step)
+{
+    TSecondNames record;
+    {
+        const std::lock_guard<std::mutex> hold(TemporaryNamesLock());
+        record = SecondNames();
+    }
+    return record ? record(QFile::decodeName(file), QFile::decodeName(second), QFile::decodeName(keep), step) : 0;
+}
+
+bool& NoNamelessFiles()
+{
+    static bool played = false;
+    return played;
+}
+
+// Whether a nameless file can be given a name (linkat through /proc/self/fd).
+bool NamelessFilesCanBeNamed()
+{
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can && !NoNamelessFiles();
 }
 
 int Ask(TDiskStep step, const QString& path, const QString& from = QString())
@@ -71,31 +123,41 @@ QByteArray RandomSuffix()
     return suffix;
 }
 
-// A second name for a file, beside `near` under a temporary name ("<near>.XXXXXX"): a hard link
-// where the disk keeps them, else the file moved there (`moved`), which leaves its own name empty
-// until it is moved back. 0 or the errno.
-int SecondName(const QByteArray& file, const QByteArray& near, QByteArray& second, bool& moved)
+// A second name for a file, beside `keep` under a temporary name ("<keep>.XXXXXX"), told to the
+// record of second names before it is made: a hard link where the disk keeps them, else the file
+// moved there (`moved`), which leaves its own name empty until it is moved back. 0 or the errno.
+int SecondName(const QByteArray& file, const QByteArray& keep, QByteArray& second, bool& moved)
 {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        second = near + '.' + RandomSuffix();
+    const auto notMade = [&] {
+        TellSecondName(file, second, keep, TSecondNameStep::NotMade);
+        second.clear();
         moved = false;
-        if (const int refused = Ask(TDiskStep::Rename, QFile::decodeName(second), QFile::decodeName(file))) {
+    };
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        second = keep + '.' + RandomSuffix();
+        moved = false;
+        struct stat st {};
+        if (::lstat(second.constData(), &st) == 0)
+            continue;  // taken: another name, and the record never names it
+        if (const int refused = TellSecondName(file, second, keep, TSecondNameStep::Taking)) {
             second.clear();
+            return refused;
+        }
+        if (const int refused = Ask(TDiskStep::Rename, QFile::decodeName(second), QFile::decodeName(file))) {
+            notMade();
             return refused;
         }
         if (::link(file.constData(), second.constData()) == 0)
             return 0;
-        if (errno == EEXIST)
+        if (errno == EEXIST || ::lstat(second.constData(), &st) == 0) {
+            notMade();  // taken meanwhile: another name
             continue;
+        }
         moved = true;
-        struct stat st {};
-        if (::lstat(second.constData(), &st) == 0)
-            continue;  // taken meanwhile: another name
         if (::rename(file.constData(), second.constData()) == 0)
             return 0;
         const int error = errno;
-        second.clear();
-        moved = false;
+        notMade();
         return error;
     }
     second.clear();
@@ -162,6 +224,11 @@ int FlushFileSystemOnDisk(const QString& path)
     return result;
 }
 
+bool PlayDisksWithoutNamelessFiles(bool play)
+{
+    return std::exchange(NoNamelessFiles(), play);
+}
+
 TDiskAnswer SetDiskAnswer(TDiskAnswer answer)
 {
     TDiskAnswer old = std::move(Answer());
@@ -184,6 +251,9 @@ QString DiskErrorText(int error)
     case EEXIST: return QStringLiteral("Eine Datei oder ein Ordner dieses Namens ist schon vorhanden.");
     case ENOTDIR: return QStringLiteral("An der Stelle eines Ordners liegt eine Datei.");
     case EISDIR: return QStringLiteral("An der Stelle der Datei liegt ein Ordner.");
+    case ELOOP:
+        return QStringLiteral(
+            "Die symbolische Verknüpfung verweist im Kreis auf sich selbst und führt zu keiner Datei.");
     case EIO: return QStringLiteral("Beim Zugriff auf den Datenträger ist ein Ein-/Ausgabefehler aufgetreten.");
     case ReadOnlyFileError: return QStringLiteral("Die Datei ist schreibgeschützt.");
     default:
@@ -240,6 +310,58 @@ int FileBehindLinks(const QString& path, QString& file)
     const int error = FollowLinks(QFile::encodeName(path), followed);
     file = error == 0 ? QFile::decodeName(followed) : QString();
     return error;
+}
+
+bool TwoNamesOfOneFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    if (a == b || ::lstat(QFile::encodeName(a).constData(), &sa) != 0 ||
+        ::lstat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    if (!S_ISREG(sa.st_mode) || sa.st_dev != sb.st_dev || sa.st_ino != sb.st_ino || sa.st_nlink < 2)
+        return false;
+    // Each name an entry of its own folder as spelled: a disk that ignores letter case finds
+    // "A.wav" for "a.wav", but lists only one of them.
+    const auto listed = [](const QString& path) {
+        const QFileInfo info(path);
+        return QDir(info.absolutePath())
+            .entryList(QDir::Files | QDir::Hidden | QDir::System)
+            .contains(info.fileName(), Qt::CaseSensitive);
+    };
+    return listed(a) && listed(b);
+}
+
+void SetTemporaryNames(TTemporaryNames record)
+{
+    const std::lock_guard<std::mutex> hold(TemporaryNamesLock());
+    TemporaryNames() = std::move(record);
+}
+
+void SetSecondNames(TSecondNames record)
+{
+    const std::lock_guard<std::mutex> hold(TemporaryNamesLock());
+    SecondNames() = std::move(record);
+}
+
+void SettleSecondName(const QString& file, const QString& second, const QString& keep)
+{
+    const QByteArray f = QFile::encodeName(file), s = QFile::encodeName(second);
+    struct stat ss {}, sf {};
+    if (::lstat(s.constData(), &ss) != 0 || !S_ISREG(ss.st_mode))
+        return;
+    if (::lstat(f.constData(), &sf) != 0) {
+        // Moved to its second name, and the new file never took its place: it goes back.
+        if (::rename(s.constData(), f.constData()) == 0)
+            SyncFolder(FolderOfName(file));
+        return;
+    }
+    if (sf.st_dev == ss.st_dev && sf.st_ino == ss.st_ino) {
+        ::unlink(s.constData());  // a second link of the file that kept its name
+        return;
+    }
+    // The new file has taken the name: the old one takes the name it is kept under.
+    if (RenameOnDisk(second, keep) != 0 || ::lstat(s.constData(), &ss) == 0)
+        ::unlink(s.constData());
 }
 
 int MakeFolderOnDisk(const QString& path)
@@ -306,22 +428,19 @@ bool TReplacingFile::Open()
     struct stat old {};
     if (::stat(target.constData(), &old) == 0 && ReadOnlyMark(target, old))
         return Fail(ReadOnlyFileError);
-    // A name near the file system's limit has no room for the suffix: the temporary file then
-    // takes a short name of its own in the same folder.
-    const QByteArray shortBase = QFile::encodeName(FolderOfName(target_) + QStringLiteral("/.carvelin"));
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-        temporary_ = target + '.' + RandomSuffix();
-        fd_ = ::open(temporary_.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ < 0 && errno == ENAMETOOLONG) {
-            temporary_ = shortBase + '.' + RandomSuffix();
-            fd_ = ::open(temporary_.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        }
-        if (fd_ < 0 && errno != EEXIST)
-            break;
+    // Without a name, where the disk can: a crash leaves nothing behind. The folder is the one
+    // the bytes land in, as the system resolves the name.
+    if (NamelessFilesCanBeNamed()) {
+        fd_ = ::open(QFile::encodeName(FolderOfName(target_)).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+        unnamed_ = fd_ >= 0;
     }
     if (fd_ < 0) {
-        temporary_.clear();
-        return Fail(errno);
+        const int error = NameTemporary([this](const QByteArray& name) {
+            fd_ = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            return fd_ >= 0 ? 0 : errno;
+        });
+        if (error != 0)
+            return Fail(error);
     }
     // Made as any new file: its mode is the one the umask leaves.
     if (struct stat made {}; ::fstat(fd_, &made) == 0)
@@ -333,6 +452,69 @@ bool TReplacingFile::Open()
     return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
+int TReplacingFile::TakeTemporaryName(const QByteArray& name)
+{
+    temporary_ = name;
+    const int refused = TellTemporaryName(name, true);
+    nameTold_ = refused == 0;
+    return refused;
+}
+
+void TReplacingFile::ForgetTemporaryName()
+{
+    if (nameTold_)
+        TellTemporaryName(temporary_, false);
+    nameTold_ = false;
+}
+
+int TReplacingFile::NameTemporary(const std::function<int(const QByteArray&)>& make)
+{
+    const QByteArray target = QFile::encodeName(target_);
+    // A name near the file system's limit has no room for the suffix: the temporary file then
+    // takes a short name of its own in the same folder.
+    const QByteArray shortBase = QFile::encodeName(FolderOfName(target_)) + "/.carvelin";
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        for (const QByteArray& base : {target, shortBase}) {
+            if ((error = TakeTemporaryName(base + '.' + RandomSuffix())) != 0) {
+                temporary_.clear();
+                return error;
+            }
+            if ((error = make(temporary_)) == 0)
+                return 0;
+            ForgetTemporaryName();
+            temporary_.clear();
+            if (error != ENAMETOOLONG)
+                break;
+        }
+    }
+    return error;
+}
+
+int TReplacingFile::LinkInPlace()
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+    const QByteArray target = QFile::encodeName(target_);
+    const auto link = [&self](const QByteArray& name) {
+        return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    };
+    // Straight to the name where nothing lies there: a link never replaces.
+    if (const int refused = Ask(TDiskStep::Rename, target_))
+        return refused;
+    const int linked = link(target);
+    if (linked != EEXIST || noReplace_)
+        return linked;
+    // An old file there: the new one takes a temporary name first and is renamed over it.
+    if (const int error = NameTemporary(link))
+        return error;
+    const int error = ::rename(temporary_.constData(), target.constData()) == 0 ? 0 : errno;
+    if (error != 0)
+        ::unlink(temporary_.constData());
+    ForgetTemporaryName();
+    temporary_.clear();
+    return error;
+}
+
 bool TReplacingFile::Commit()
 {
     if (fd_ < 0 || error_ != 0) {
@@ -342,38 +524,49 @@ bool TReplacingFile::Commit()
     if (mode_ >= 0)
         ::fchmod(fd_, mode_t(mode_));
     int error = flush_ == TFlush::Now ? SyncFile(fd_, target_) : 0;
-    if (::close(fd_) != 0 && error == 0)
-        error = errno;
-    fd_ = -1;
     // The file replaced to be kept gets a second name beside the one it is to take, so that a
     // commit that fails leaves it, and whatever has that name now, as they were.
+    const QByteArray target = QFile::encodeName(target_), keep = QFile::encodeName(keep_);
     QByteArray second;
     bool moved = false;
     struct stat old {};
-    if (error == 0 && !keep_.isEmpty() && !IsMarkedReadOnly(keep_) &&
-        ::lstat(QFile::encodeName(target_).constData(), &old) == 0 && S_ISREG(old.st_mode))
-        error = SecondName(QFile::encodeName(target_), QFile::encodeName(keep_), second, moved);
-    if (error == 0)
-        error = RenameOnDisk(QFile::decodeName(temporary_), target_, flush_);
+    if (error == 0 && !keep_.isEmpty() && !noReplace_ && !IsMarkedReadOnly(keep_) &&
+        ::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))
+        error = SecondName(target, keep, second, moved);
+    if (error == 0 && unnamed_) {
+        error = LinkInPlace();
+        if (error == 0 && flush_ == TFlush::Now)
+            SyncFolder(FolderOfName(target_));
+    }
+    if (::close(fd_) != 0 && error == 0)
+        error = errno;
+    fd_ = -1;
+    if (error == 0 && !unnamed_) {
+        const QString temporary = QFile::decodeName(temporary_);
+        error = noReplace_ ? RenameNoReplaceOnDisk(temporary, target_) : RenameOnDisk(temporary, target_, flush_);
+    }
     if (error != 0) {
         if (moved)
-            ::rename(second.constData(), QFile::encodeName(target_).constData());
+            ::rename(second.constData(), target.constData());
         else if (!second.isEmpty())
             ::unlink(second.constData());
-        ::unlink(temporary_.constData());
-        temporary_.clear();
-        QIODevice::close();
+        if (!second.isEmpty())
+            TellSecondName(target, second, keep, TSecondNameStep::Gone);
+        Cancel();
         return Fail(error);
     }
     // The new file stands; the old one takes the name it is kept under. Where that cannot be, it
-    // goes: no file is left under a temporary name (nor where that name held the old file already,
+    // goes: no file is left under a second name (nor where that name held the old file already,
     // which leaves a rename nothing to do).
     if (!second.isEmpty()) {
         struct stat left {};
         if (RenameOnDisk(QFile::decodeName(second), keep_, flush_) != 0 || ::lstat(second.constData(), &left) == 0)
             ::unlink(second.constData());
+        TellSecondName(target, second, keep, TSecondNameStep::Gone);
     }
+    ForgetTemporaryName();
     temporary_.clear();
+    unnamed_ = false;
     QIODevice::close();
     return true;
 }
@@ -386,8 +579,10 @@ void TReplacingFile::Cancel()
     }
     if (!temporary_.isEmpty()) {
         ::unlink(temporary_.constData());
+        ForgetTemporaryName();
         temporary_.clear();
     }
+    unnamed_ = false;
     if (isOpen())
         QIODevice::close();
 }
@@ -429,6 +624,33 @@ int ReplaceFileBytes(const QString& path, const QByteArray& bytes)
     return 0;
 }
 
+int AppendToFileOnDisk(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    bool made = false;
+    int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        made = fd >= 0;
+    }
+    if (fd < 0)
+        return errno;
+    struct stat before {};
+    ::fstat(fd, &before);
+    int error = WriteToDisk(fd, bytes.constData(), bytes.size(), path);
+    if (error == 0)
+        error = SyncFile(fd, path);
+    // Nothing of a failed append stays: the next one starts where this one did.
+    if (error != 0 && ::ftruncate(fd, before.st_size) != 0)
+        error = error != 0 ? error : errno;
+    ::close(fd);
+    if (error != 0 && made)
+        ::unlink(name.constData());
+    if (error == 0 && made)
+        SyncFolder(FolderOfName(path));
+    return error;
+}
+
 int RenameNoReplaceOnDisk(const QString& from, const QString& to)
 {
     if (const int refused = Ask(TDiskStep::Rename, to, from))
@@ -438,8 +660,16 @@ int RenameNoReplaceOnDisk(const QString& from, const QString& to)
         SyncFolder(FolderOfName(to));
         return 0;
     };
+    // A move by link and unlink cut off between the two: both names are the one file.
+    const auto taken = [&] {
+        if (!TwoNamesOfOneFile(from, to))
+            return EEXIST;
+        return ::unlink(source.constData()) == 0 ? done() : errno;
+    };
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
         return done();
+    if (errno == EEXIST)
+        return taken();
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         return errno;
     // A file system without the flag (some FUSE disks): a hard link refuses an existing name in
@@ -453,11 +683,11 @@ int RenameNoReplaceOnDisk(const QString& from, const QString& to)
         return done();
     }
     if (errno == EEXIST)
-        return EEXIST;
+        return taken();
     // Neither (FAT keeps no links, a folder takes none): look, then rename.
     struct stat st {};
     if (::lstat(target.constData(), &st) == 0)
-        return EEXIST;
+        return taken();
     if (::rename(source.constData(), target.constData()) != 0)
         return errno;
     return done();

@@ -10,10 +10,16 @@
 //
 // Every step asks the disk's answer first; the tests install one (app/DiskAnswer.h) to play a
 // disk that fills up at any step.
+//
+// A file being written has no name where the file system can make one without (O_TMPFILE): a
+// crash leaves nothing of it. Elsewhere, and for the moment a new file takes a temporary name
+// before it replaces the old one, the name is told to the record of temporary names first
+// (SetTemporaryNames), so that the next start removes what a crash left.
 
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Whether a file or a rename waits until the disk holds it.
 enum class TFlush {
@@ -51,17 +57,40 @@ int FileBehindLinks(const QString& path, QString& file);
 // for the many files of an action, where a flush of each would wait for each. 0, or the errno
 // of a write-back that failed; a file system that cannot is no failure.
 int FlushFileSystemOnDisk(const QString& path);
+// Whether two names are two entries of one file (hard links): what a move by link and unlink
+// leaves when it is cut off between the two. The same entry reached in another letter case is
+// not two names.
+bool TwoNamesOfOneFile(const QString& a, const QString& b);
+// The record of the temporary names files are written under: told a name before a file takes it
+// (`taken`; an errno refuses the write, 0 lets it go on) and once the name is gone again. Empty:
+// no record (the default).
+using TTemporaryNames = std::function<int(const QString& name, bool taken)>;
+void SetTemporaryNames(TTemporaryNames record);
+// The record of second names: a file replaced that is kept under another name (KeepReplacedAs)
+// takes a second name beside that name first ("<keep>.XXXXXX"). The record is told before the
+// name is made (Taking; an errno refuses the commit), when it was not made after all (NotMade),
+// and once it is gone again (Gone). Empty: no record (the default). What a crash left is settled
+// by SettleSecondName.
+enum class TSecondNameStep { Taking, NotMade, Gone };
+using TSecondNames =
+    std::function<int(const QString& file, const QString& second, const QString& keep, TSecondNameStep step)>;
+void SetSecondNames(TSecondNames record);
+// Settles a second name a crash left of `file` (to be kept as `keep`): where the new file has
+// not taken the name, the old one keeps it (moved back, or its second link removed); where it
+// has, the old one takes the name it is kept under. Nothing is left under the second name.
+void SettleSecondName(const QString& file, const QString& second, const QString& keep);
 // mkdir(2) of one folder; 0 or errno (EEXIST for a folder that is there).
 int MakeFolderOnDisk(const QString& path);
 // Makes a folder and the folders above it that are missing; 0 or the errno of the first that
 // could not be made. `made` (when given) gets the folders made, the deepest last.
 int MakeFoldersOnDisk(const QString& path, QStringList* made = nullptr);
 
-// A file written under a temporary name beside `path` ("<path>.XXXXXX") that takes the name
-// only at Commit: flushed to the disk (TFlush::Now), renamed over the old file, its folder
-// flushed. An old file keeps its permissions; a new one gets those of a file the user makes
-// (0666 less the umask). A file that is not committed leaves no temporary file behind. An old
-// file marked read-only is not replaced: Open refuses it (ReadOnlyFileError), as QSaveFile does.
+// A file written beside `path` that takes the name only at Commit: flushed to the disk
+// (TFlush::Now), put in place of the old file in one step, its folder flushed. It is written
+// without a name where the file system allows, else under a temporary name ("<path>.XXXXXX").
+// An old file keeps its permissions; a new one gets those of a file the user makes (0666 less
+// the umask). A file that is not committed leaves no temporary file behind. An old file marked
+// read-only is not replaced: Open refuses it (ReadOnlyFileError), as QSaveFile does.
 // A `path` that is a symbolic link stays one: the file it points at is replaced (through a chain
 // of links to its end, a relative link read from its own folder), written beside that file; a
 // link that points at nothing makes the file it names.
@@ -82,8 +111,12 @@ public:
     // At Commit the file replaced is not dropped but takes the name `path` (in the same folder,
     // replacing what lies there) once the new file has taken its name: a rename, no copy. A
     // commit that fails leaves both as they were. Only a plain file is kept, and never over a
-    // file marked read-only, which stays as it is.
+    // file marked read-only, which stays as it is. The second name the old file has on the way
+    // is told to the record of second names first (SetSecondNames).
     void KeepReplacedAs(const QString& path) { keep_ = path; }
+    // Commit never replaces: a file that lies at the name by then stays, and Commit fails with
+    // EEXIST.
+    void SetNoReplace() { noReplace_ = true; }
     // Flushes, renames over the target; false (the temporary removed, the old file as it was)
     // on the first failure of the whole file.
     bool Commit();
@@ -107,6 +140,14 @@ protected:
 
 private:
     bool Fail(int error);
+    // The temporary name told to the record of temporary names, or 0 and the errno.
+    int TakeTemporaryName(const QByteArray& name);
+    void ForgetTemporaryName();
+    // Gives the temporary file a name told to the record first: `make` makes it (0 or errno),
+    // tried again under another name while one is taken; 0 or errno.
+    int NameTemporary(const std::function<int(const QByteArray&)>& make);
+    // Gives the nameless file the target's name; 0 or errno.
+    int LinkInPlace();
     QString path_;
     TFlush flush_;
     QString target_;  // the file replaced: path_ with its links followed
@@ -116,7 +157,15 @@ private:
     int error_ = 0;
     int mode_ = -1;  // -1: the old file's, or a new file's
     unsigned newFileMode_ = 0644;
+    bool unnamed_ = false;    // written without a name (O_TMPFILE)
+    bool noReplace_ = false;
+    bool nameTold_ = false;   // temporary_ is in the record of temporary names
 };
+
+// Appends `bytes` at the end of a file (made when missing) and flushes it, and its folder when it
+// was made: a record that must be on the disk before the step it names. A failed append leaves the
+// file as it was. 0 or errno.
+int AppendToFileOnDisk(const QString& path, const QByteArray& bytes);
 
 // Replaces a file by `bytes` through a TReplacingFile; 0 or errno.
 int ReplaceFileBytes(const QString& path, const QByteArray& bytes);
@@ -124,5 +173,6 @@ int ReplaceFileBytes(const QString& path, const QByteArray& bytes);
 // rename(2) that never replaces: EEXIST when anything lies at `to` (a file, a folder, a link),
 // decided in the one step where the file system can (renameat2 RENAME_NOREPLACE), else by a hard
 // link, and only on a disk that has neither by a look before the rename. 0 or errno; the folder
-// holding the target is flushed afterwards.
+// holding the target is flushed afterwards. A move by link that was cut off before its unlink
+// (both names one file, TwoNamesOfOneFile) is finished: the old name goes.
 int RenameNoReplaceOnDisk(const QString& from, const QString& to);

@@ -100,10 +100,8 @@ int CopyInto(int source, const struct stat& before, int copy, const QString& tar
     return SameBytes(source, copy, copied, a, b) ? 0 : EIO;
 }
 
-} // namespace
-
-bool CopyFileReplacing(const QString& from, const QString& to, const TCopyProgress& progress, int* error,
-                       TFlush flush)
+bool CopyFile(const QString& from, const QString& to, const TCopyProgress& progress, int* error, TFlush flush,
+              bool replace)
 {
     const auto fail = [error](int code) {
         if (error)
@@ -117,6 +115,8 @@ bool CopyFileReplacing(const QString& from, const QString& to, const TCopyProgre
     if (!S_ISREG(before.st_mode))
         return fail(S_ISDIR(before.st_mode) ? EISDIR : EINVAL);
     TReplacingFile copy(to, flush);
+    if (!replace)
+        copy.SetNoReplace();
     if (!copy.Open())
         return fail(copy.Error());
     // A new file's permissions, none the source does not have, and always the owner's to read and
@@ -132,6 +132,19 @@ bool CopyFileReplacing(const QString& from, const QString& to, const TCopyProgre
     if (error)
         *error = 0;
     return true;
+}
+
+} // namespace
+
+bool CopyFileReplacing(const QString& from, const QString& to, const TCopyProgress& progress, int* error,
+                       TFlush flush)
+{
+    return CopyFile(from, to, progress, error, flush, true);
+}
+
+bool CopyFileToNewName(const QString& from, const QString& to, int* error, TFlush flush)
+{
+    return CopyFile(from, to, {}, error, flush, false);
 }
 
 bool RenameFileReplacing(const QString& from, const QString& to, QString* error)

@@ -25,6 +25,10 @@ using TCopyProgress = std::function<void(qint64 copied, qint64 total)>;
 bool CopyFileReplacing(const QString& from, const QString& to, const TCopyProgress& progress = {},
                        int* error = nullptr, TFlush flush = TFlush::Now);
 
+// The same checked copy to a name where nothing lies: it never replaces, also not a file made
+// there meanwhile (it then fails with EEXIST, and that file stays).
+bool CopyFileToNewName(const QString& from, const QString& to, int* error = nullptr, TFlush flush = TFlush::Now);
+
 // Renames a file over another in one step (the target is replaced, never missing). A target that
 // is a symbolic link stays one: the file it points at is replaced (on another disk by a checked
 // copy, after which the renamed file goes); a link renamed is moved as the link it is. On failure

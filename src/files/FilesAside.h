@@ -3,101 +3,140 @@
 // action fails (PutBack) and another lets it hold (Drop). Every road that writes a show, copies,
 // splits or moves media keeps its steps here, and nowhere else.
 //
-// The user's files that lie where the action is about to write are moved out of its way first
-// (Move): into a hidden folder beside them (".carvelin-aside-XXXXXX"), each under its own name in
-// a numbered sub-folder ("1/trip.txt"), with a record of where each came from ("Herkunft.txt")
-// written before any file moves. What the action then makes and moves is noted as it goes
-// (Made, MadeShow, Moved). PutBack undoes the notes in reverse, then puts the user's files back
-// under their own names; Drop deletes what was set aside. A put-back never replaces anything: a
-// file whose place is taken, or that a disk refuses, stays where it is, and one message names it
-// and where it lies. A folder the action made goes only when it is empty, so no media file that
-// came from a show is ever deleted by a roll-back.
+// Each step is noted before it is made: the user's files that lie where the action is about to
+// write are moved out of its way (Move) into a hidden folder beside them
+// (".carvelin-aside-XXXXXX"), each under its own name in a numbered sub-folder ("1/trip.txt");
+// what the action makes (Made, MakeFolder, MadeShow), moves (Moved), adds to the file managers'
+// hidden list (HiddenName), deletes once it holds (DiscardWhenHeld) and the rename that makes it
+// hold (Commit) follow. PutBack undoes the steps in reverse, then puts the user's files back under
+// their own names; Drop deletes what was set aside. A put-back never replaces anything: a file
+// whose place is taken, or that a disk refuses, stays where it is, and one message names it and
+// where it lies. A folder the action made goes only when it is empty, so no media file that came
+// from a show is ever deleted by a roll-back.
 //
-// The folders in use are listed in a file of the program's (SetPendingList) before they are
-// made, so that a start after a crash puts back what the cut-off action had set aside
-// (PutBackLeftovers). The record also names the action's working copies (part files, backups):
-// after a crash they give way to the user's files whose places they took. A folder stays listed
-// until it is empty, so a file that cannot go back is tried again at every start.
+// Where a record folder is set (the program's journal folder, SetRecordFolder), every note is
+// written to a record file there and flushed to the disk before its step is made, so a start
+// after a crash (PutBackLeftovers) undoes a cut-off action whole, or finishes one that held. The
+// record names every path exactly: fields end with a NUL byte, which no file name holds, and
+// nothing the record does not name is deleted. The files of the disk layer's temporary names
+// (app/FileWrite.h) are kept in a record of their own and go at the next start too.
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 class TFilesAside {
 public:
+    // The record of an action of its own; while it lives and is not finished it is the current
+    // record, which the helpers below it note their steps in (Current).
     TFilesAside();
+    // A step of the action `parent` records (a media transfer inside a save; none: an action of
+    // its own): its notes go into the parent's record, its PutBack takes back only its own
+    // steps, and once it holds (Drop) its steps are the parent's, taken back with them.
+    explicit TFilesAside(TFilesAside* parent);
+    // A record of its own that the helpers below it note nothing in: an action's scratch work
+    // beside the actions it runs.
+    struct TNotCurrent {};
+    explicit TFilesAside(TNotCurrent);
     // What was neither dropped nor kept goes back.
     ~TFilesAside();
     TFilesAside(const TFilesAside&) = delete;
     TFilesAside& operator=(const TFilesAside&) = delete;
+
+    // The record of the action now running: the innermost that lives and is not finished.
+    static TFilesAside* Current();
 
     // Moves the files into a hidden folder in `folder` (a file on another disk: into one in its
     // own folder). False, with every file back in its place, when one of them cannot be moved;
     // `error` then names it and says why.
     bool Move(const QStringList& files, const QString& folder, QString* error = nullptr);
 
+    // The notes below return 0, or the errno of a record that could not be written: the step
+    // must not be made then.
+
     // The action's working copies: files that copy what lies elsewhere (part files, a backup).
-    // They are named in the records of the folders written from now on, so that after a crash
-    // they give way to the user's files set aside from their places; name them before those
-    // files are set aside. This notes nothing to undo.
-    void NameWorkingCopies(const QStringList& paths);
-    // What the action makes, noted once the user's files at those places are out of its way (so
-    // that whatever lies there at PutBack is the action's): a file, removed at PutBack, or a
-    // folder, removed at PutBack only when it is empty, with its line in the file managers'
-    // hidden list.
-    void Made(const QString& path, bool folder = false);
-    void Made(const QStringList& paths, bool folder = false);
+    // At a put-back they give way to the user's files set aside from their places.
+    int NameWorkingCopies(const QStringList& paths);
+    // Working copies of the program's own that the action rewrites in place (a show's part
+    // files, which its container copies): a start after a crash that cut the action off removes
+    // them, as they may hold a set of parts the container does not. Never a file of the user's.
+    int NameRewrittenCopies(const QStringList& paths);
+    // What the action is about to make where nothing of the user's lies (their files were set
+    // aside first): a file, removed at PutBack (only a plain file: a link there is the user's),
+    // or a folder, removed at PutBack only when it is empty, with its line in the hidden list.
+    int Made(const QString& path, bool folder = false);
+    int Made(const QStringList& paths, bool folder = false);
+    // Makes a folder, noted before; 0, or the errno (EEXIST for a folder that is there, which
+    // stays unnoted).
+    int MakeFolder(const QString& path);
     // A show made of copies (the split's parts): at PutBack its document, part files, archive and
     // backup go, and its media folder with the plain files in it.
-    void MadeShow(const QString& document);
-    // A file the action moved: at PutBack it goes back to `from`. Moved by a copy (across disks),
+    int MadeShow(const QString& document);
+    // A file about to be moved: at PutBack it goes back to `from`. Moved by a copy (across disks),
     // the copy goes at PutBack and the source at Drop.
-    void Moved(const QString& from, const QString& to, bool byCopy = false);
+    int Moved(const QString& from, const QString& to, bool byCopy = false);
+    // The step noted last was not made after all (the move found its target taken): forgotten.
+    void NotMade();
+    // The line of a folder in its folder's hidden list, about to be added (or taken out): taken
+    // out (or put back) at PutBack.
+    int HiddenName(const QString& folder, bool added);
+    // Files and folders (folders only when empty, their line in the hidden list with them) that go
+    // once the action holds: a show's media folder once its archive has taken its place.
+    int DiscardWhenHeld(const QStringList& files, const QStringList& folders = {});
+    // The rename that makes the action hold, about to be made: once `from` has become `to`, a
+    // start after a crash finishes the action (Drop) instead of taking it back.
+    int Commit(const QString& from, const QString& to);
+    // A folder of the program's own for the action's scratch work, with all it will hold: it goes
+    // whole at PutBack and at Drop.
+    int ScratchFolder(const QString& path);
+    // The second name `second` the disk layer is about to give `file`, which a write replaces and
+    // keeps as `keep` (TReplacingFile::KeepReplacedAs; told through SetSecondNames while a record
+    // folder is set). Whatever a crash left under it is settled (SettleSecondName) when the
+    // action is taken back or finished: the old file keeps its name or takes `keep`.
+    int SecondNameTaken(const QString& file, const QString& second, const QString& keep);
 
-    // Every note undone in reverse, then every file set aside back under its own name; false,
+    // Every step undone in reverse, then every file set aside back under its own name; false,
     // after one message naming each file that could not go back and where it lies, when one
     // could not.
     bool PutBack();
     // The action held: the files set aside are deleted with their folder, the sources of moves
-    // made by copying go, the notes are forgotten.
+    // made by copying go, what was to go once it held goes, the notes are forgotten.
     void Drop();
-    // The action's own files hold (the notes are forgotten, the sources of moves made by copying
-    // go); what was set aside still goes back at PutBack or goes at Drop.
+    // The action's own files hold (the steps noted so far are not taken back, the sources of
+    // moves made by copying go); what was set aside still goes back at PutBack or goes at Drop.
     void KeepMade();
 
-    // The record in each folder: a comment line, then "<number>/<name>" TAB "<own path>" a line
-    // for each file set aside and "+" TAB "<path>" for each working copy of the action.
-    static const QString RecordName;
-    // The program's list of folders in use (one path a line); empty keeps none.
-    static void SetPendingList(const QString& listFile);
-    static QString PendingList();
-    // Puts back what an earlier run left in the listed folders where each file's place is free or
-    // held by a working copy of the cut-off action, and names in one message what stays aside and
-    // where. A folder stays listed while anything is left in it, or while its disk is not there.
+    // The folder the records are written in (the program's journal folder, ending with '/');
+    // empty keeps them in memory only.
+    static void SetRecordFolder(const QString& folder);
+    static QString RecordFolder();
+    // At the start: removes the files a cut-off write left under a temporary name, undoes every
+    // action a crash cut off (the newest first) and finishes those that held; then puts back
+    // what the program's earlier versions listed in "FilesAside.txt". A file that cannot go back
+    // stays in the record, and one message names it and where it lies; the next start tries
+    // again.
     static void PutBackLeftovers();
 
-    struct TEntry {
-        QString Own;    // where the file belongs
-        QString Aside;  // where it lies while set aside
+    struct TStep {
+        char Kind = 0;
+        QString Path;  // the file or folder; the target of a move; where a file set aside lies
+        QString From;  // the source of a move; a file set aside's own place
+        QString To = {};  // the name a file replaced is kept as (a second name's step)
     };
-    struct TFolder {
-        QString Path;
-        std::vector<TEntry> Entries;
-        QStringList WorkingCopies;  // as its record names them
-    };
+    class TRecord;
 
 private:
-    enum class TStepKind { File, Folder, Show, Moved, MovedByCopy };
-    struct TStep {
-        TStepKind Kind;
-        QString Path;  // the file or folder made; the target of a move
-        QString From;  // the source of a move
-    };
-    TFolder* FolderFor(const QString& file, const QString& folder, QString* error);
-    // Undoes the notes in reverse; files that could not go back are added to `stuck`.
-    void UndoSteps(QStringList& stuck);
-    void RemoveCopiedSources();
-    std::vector<TFolder> folders_;
+    TFilesAside(TFilesAside* parent, bool current);
+    int Note(const std::vector<TStep>& steps);
+    QString FolderFor(const QString& file, const QString& folder, QString* error);
+    void Finish();
+    std::shared_ptr<TRecord> record_;
+    TFilesAside* parent_ = nullptr;
+    TFilesAside* below_ = nullptr;  // the current record when this one was made
+    int firstEntry_ = 0;            // the record's entries before this one's first
     std::vector<TStep> steps_;
-    QStringList workingCopies_;
+    size_t kept_ = 0;               // steps_ before this one hold (KeepMade)
+    bool finished_ = false;
+    bool notCurrent_ = false;
 };

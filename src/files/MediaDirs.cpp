@@ -44,10 +44,10 @@ QString MoveFailedText(const QString& from, const QString& to, int error)
 }
 
 // The media files that go from one folder into another as one step, noted in the program's one
-// record of an action (TFilesAside): each file moved (a rename on the same disk that never
-// replaces; across disks a checked copy whose source goes only at Finish) or copied, the files
-// of the target it replaces set aside. Undo puts everything back as it was; Finish deletes the
-// sources of the moves that copied and drops what was set aside.
+// record of an action (TFilesAside; a step of the action running, where one runs): each file
+// moved (a rename on the same disk that never replaces; across disks a checked copy that never
+// replaces, whose source goes only once the action holds) or copied, the files of the target it
+// replaces set aside. Undo puts everything back as it was; Finish lets the transfer hold.
 class TMediaTransfer {
 public:
     explicit TMediaTransfer(const QString& targetBase) : targetBase_(targetBase) {}
@@ -59,9 +59,8 @@ public:
     {
         if (QFileInfo(folder).isDir())
             return true;
-        if (const int error = MakeFolderOnDisk(folder))
+        if (const int error = record_.MakeFolder(folder))
             return Fail(FolderFailedText(folder, error));
-        record_.Made(folder, true);
         return true;
     }
     // The target's files that the transfer replaces or clears, out of the way until it holds.
@@ -75,33 +74,38 @@ public:
     // Never over an entry the target keeps (a dot file, a folder of its own): such a file stays.
     bool Move(const QString& from, const QString& to)
     {
+        if (const int error = record_.Moved(from, to))
+            return Fail(MoveFailedText(from, to, error));
         const int error = RenameNoReplaceOnDisk(from, to);
-        if (error == 0) {
-            record_.Moved(from, to);
+        if (error == 0)
             return true;
-        }
+        record_.NotMade();
         if (error == EEXIST)
             return true;
-        // Across disks: a copy, the source deleted once every file has arrived. What is no
-        // file (a folder of the user's) stays where it is.
+        // Across disks: a copy, the source deleted once the action holds. What is no file (a
+        // folder of the user's) stays where it is.
         if (error == EXDEV && !QFileInfo(from).isFile())
             return true;
         if (error != EXDEV)
             return Fail(MoveFailedText(from, to, error));
         if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
             return true;
+        if (const int noted = record_.Moved(from, to, true))
+            return Fail(MoveFailedText(from, to, noted));
+        // A file made at the target meanwhile stays: the copy never replaces it.
         int copyError = 0;
-        if (!CopyFileReplacing(from, to, {}, &copyError))
-            return Fail(MoveFailedText(from, to, copyError));
-        record_.Moved(from, to, true);
-        return true;
+        if (CopyFileToNewName(from, to, &copyError))
+            return true;
+        record_.NotMade();
+        return copyError == EEXIST || Fail(MoveFailedText(from, to, copyError));
     }
     bool Copy(const QString& from, const QString& to)
     {
+        if (const int error = record_.Made(to))
+            return Fail(CopyFailedText(from, to, error));
         int error = 0;
         if (!CopyFileReplacing(from, to, {}, &error))
             return Fail(CopyFailedText(from, to, error));
-        record_.Made(to);
         return true;
     }
     void Undo() { record_.PutBack(); }
@@ -115,7 +119,7 @@ private:
         return false;
     }
     QString targetBase_;
-    TFilesAside record_;  // what is not finished goes back when the transfer ends
+    TFilesAside record_{TFilesAside::Current()};  // what is not finished goes back when the transfer ends
 };
 
 // The media folder and its sub-folders where nothing is left in them (a file the move did not
@@ -224,9 +228,12 @@ bool TShowFiles::CreateMediaDirs(const QString& documentPath, QString* failure)
         return true;
     // A file where a folder goes is passed over as ever (the saves refuse such a name, an
     // archive with media for it is refused at opening); a disk that refuses is a failure.
+    // Noted in the record of the action running, so that taking it back removes them again.
+    TFilesAside* record = TFilesAside::Current();
     for (const QString& folder : {base, Pictures(base), Audio(base)})
         if (!QFileInfo(folder).isDir())
-            if (const int error = MakeFolderOnDisk(folder); error != 0 && error != EEXIST && error != ENOTDIR) {
+            if (const int error = record ? record->MakeFolder(folder) : MakeFolderOnDisk(folder);
+                error != 0 && error != EEXIST && error != ENOTDIR) {
                 if (failure)
                     *failure = FolderFailedText(folder, error);
                 return false;
@@ -282,6 +289,10 @@ bool TShowFiles::MoveMediaDirs(const QString& fromDocument, const QString& toDoc
         return false;
     ApplyHiddenRule(to);
     RemoveEmptyMediaFolder(from);
+    // Within an action the sources of copies across disks go only once it holds: their folders
+    // go after them.
+    if (TFilesAside* record = TFilesAside::Current())
+        record->DiscardWhenHeld({}, MediaFolders(from));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "app/MediaFileNames.h"
 #include "app/MessageDlg.h"
 #include "files/FileCopy.h"
+#include "files/FilesAside.h"
 #include "files/ShowContainer.h"
 #include "files/ShowNames.h"
 #include "files/TableFile.h"
@@ -366,6 +367,36 @@ bool TShowFiles::UnpackDocument(const QString& archivePath, const TZipOverwriteQ
     if (LastUnpack.Error.isEmpty()) {
         // The show's entries go to the document's names; the archive keeps its own.
         const TShowArchiveEntries show = ShowArchiveEntries(*entries, document);
+        // The files and folders the extraction makes where none lie are noted in the record of
+        // the action running before any is made, so that taking it back removes them again.
+        if (TFilesAside* record = TFilesAside::Current()) {
+            QStringList folders, files;
+            for (const auto& [index, target] : show.Targets) {
+                QString at = folder;
+                const QStringList segments = target.split(u'/', Qt::SkipEmptyParts);
+                for (qsizetype i = 0; i < segments.size(); ++i) {
+                    at += u'/' + segments[i];
+                    const bool last = i + 1 == segments.size() && !target.endsWith(u'/');
+                    if (QFileInfo::exists(at) || QFileInfo(at).isSymLink())
+                        continue;
+                    QStringList& made = last ? files : folders;
+                    if (!made.contains(at))
+                        made << at;
+                }
+            }
+            int error = record->Made(folders, true);
+            if (error == 0)
+                error = record->Made(files);
+            if (error != 0) {
+                LastUnpack.Error = DiskErrorText(error);
+                if (failure)
+                    *failure = FileWriteFailedText(document, error);
+                else
+                    MessageDlgEx(FileWriteFailedText(document, error), mtError, mbOK);
+                View->BusyCursor(false);
+                return false;
+            }
+        }
         View->ShowWait(QStringLiteral("Entpacke Dateien ..."));
         TZipExtractChoice choice;
         choice.Targets = show.Targets;

@@ -102,12 +102,19 @@ bool LiesInFolder(const QString& file, const QString& folder)
 }
 
 // A show saved under a new name replaces the file of that name (the save dialog asked) and its
-// backup: both stay aside until the save holds, so a failed save leaves them as they were.
+// backup: both stay aside until the save holds, so a failed save leaves them as they were. A name
+// that is a link keeps the link: the file it points at is set aside (where there is one), not the
+// link.
 bool SetAsideTarget(const QString& target, TFilesAside& aside)
 {
-    const TShowPaths paths = ShowPaths(target);
+    // A save writes through a link, as a plain save does (a link in a circle is refused).
+    QString document;
+    if (const int error = FileBehindLinks(target, document)) {
+        MessageDlgEx(FileWriteFailedText(target, error), mtError, mbOK);
+        return false;
+    }
     QStringList files;
-    for (const QString& file : {paths.Document, paths.Backup})
+    for (const QString& file : {document, ShowBackupPath(target)})
         if (QFileInfo(file).isFile())
             files << file;
     QString error;
@@ -118,19 +125,28 @@ bool SetAsideTarget(const QString& target, TFilesAside& aside)
 }
 
 // What a save under a new name is about to write there, noted in its record once the user's
-// files are out of the way: the part files, the container, the backup when it writes one and
-// the media folders still to be made. Taking the save back removes them; a media folder goes
-// only when empty, so the show's media that moved there are never deleted with it.
-void NoteShowWrittenAt(TFilesAside& aside, const QString& target, bool withBackup)
+// files are out of the way: the part files, the container (the file behind a link of that name),
+// the backup when it writes one and the media folders still to be made. Taking the save back
+// removes them; a media folder goes only when empty, so the show's media that moved there are
+// never deleted with it. False, after the message, when the record cannot be written.
+bool NoteShowWrittenAt(TFilesAside& aside, const QString& target, bool withBackup)
 {
     const TShowPaths paths = ShowPaths(target);
-    aside.Made(paths.Parts());
-    aside.Made(paths.Document);
+    QString document = paths.Document;
+    FileBehindLinks(target, document);
+    QStringList files = paths.Parts() << document;
     if (withBackup)
-        aside.Made(paths.Backup);
+        files << paths.Backup;
+    QStringList folders;
     for (const QString& folder : {paths.MediaFolder, paths.Pictures, paths.Audio})
         if (!folder.isEmpty() && !QFileInfo(folder).isDir())
-            aside.Made(folder, true);
+            folders << folder;
+    int error = aside.Made(files);
+    if (error == 0)
+        error = aside.Made(folders, true);
+    if (error != 0)
+        MessageDlgEx(FileWriteFailedText(target, error), mtError, mbOK);
+    return error == 0;
 }
 
 } // namespace
@@ -140,67 +156,8 @@ const QString TShowDocument::CloseFailedText = QStringLiteral(
     "Die Dia-Show wurde nicht geschlossen, damit nichts verloren geht; sie bleibt geöffnet.\n"
     "Schaffen Sie Platz auf dem Datenträger oder speichern Sie die Dia-Show unter einem anderen Namen.");
 
-// What lay in the media folder before an opening, so that a refusal takes back only what the
-// opening made there.
-struct TShowDocument::TMediaBefore {
-    QString Base;
-    bool HadBase = false, HadAudio = false, HadPictures = false;
-    QStringList Files;
-    // The file managers' list of hidden names beside the media folder, which making the
-    // folder adds it to.
-    QString HiddenList;
-    std::optional<QByteArray> HiddenNames;
-
-    explicit TMediaBefore(const QString& document) : Base(TShowFiles::MediaBase(document))
-    {
-        if (Base.isEmpty())
-            return;
-        HadBase = QFileInfo(Base).isDir();
-        HadAudio = QFileInfo(AudioFolderOf(Base)).isDir();
-        HadPictures = QFileInfo(PicturesFolderOf(Base)).isDir();
-        Files = MediaFiles();
-        HiddenList = QFileInfo(Base).absolutePath() + QStringLiteral("/.hidden");
-        if (QFile list(HiddenList); list.open(QIODevice::ReadOnly))
-            HiddenNames = list.readAll();
-    }
-    QStringList MediaFiles() const
-    {
-        QStringList files;
-        for (const QString& sub : {AudioFolderOf(Base), PicturesFolderOf(Base)})
-            for (const QString& name : QDir(sub).entryList(QDir::Files | QDir::Hidden | QDir::System))
-                files << sub + u'/' + name;
-        return files;
-    }
-    void TakeBack(TShowFiles& files, const QString& document) const
-    {
-        if (Base.isEmpty())
-            return;
-        if (!HadBase) {
-            files.RemoveMediaDirs(document);
-            return;
-        }
-        for (const QString& file : MediaFiles())
-            if (!Files.contains(file))
-                QFile::remove(file);
-        if (!HadAudio)
-            QDir().rmdir(AudioFolderOf(Base));
-        if (!HadPictures)
-            QDir().rmdir(PicturesFolderOf(Base));
-        QFile list(HiddenList);
-        if (!HiddenNames)
-            list.remove();
-        else if (list.open(QIODevice::ReadOnly) && list.readAll() != *HiddenNames) {
-            list.close();
-            ReplaceFileBytes(HiddenList, *HiddenNames);
-        }
-    }
-};
-
 struct TShowDocument::TOpenBefore {
-    TFilesAside& Aside;
-    TMediaBefore Media;
-    bool HadLegacyCopy = false;
-    bool WasArchive = false;  // the document lies under its archive name
+    TFilesAside& Aside;       // every step the opening made, taken back by its PutBack
 };
 
 QString TShowDocument::ReplaceQuestionText(const QString& document, const QString& action, const QString& notDone)
@@ -253,7 +210,10 @@ bool TShowDocument::MayWriteShowAt(const QStringList& documents, const QString& 
         inTheWay << FilesInTheShowsWay(document);
         // After a crash the part files and the backup written there give way to the user's.
         const TShowPaths paths = ShowPaths(document);
-        aside.NameWorkingCopies(paths.Parts() << paths.Backup);
+        if (const int error = aside.NameWorkingCopies(paths.Parts() << paths.Backup)) {
+            MessageDlgEx(FileWriteFailedText(document, error), mtError, mbOK);
+            return false;
+        }
     }
     if (inTheWay.isEmpty())
         return true;
@@ -426,6 +386,13 @@ bool TShowDocument::WriteParts()
     Files.MagazineTableFileName = p.Magazine;
     Files.SlideTableFileName = p.Slide;
     Files.TimelineTableFileName = p.Timeline;
+    // The parts are working copies of the container: the action's record names them, so that a
+    // start after a crash that cut the save off removes a set the container does not hold.
+    if (TFilesAside* record = TFilesAside::Current())
+        if (const int error = record->NameRewrittenCopies({p.Description, p.Magazine, p.Slide, p.Timeline})) {
+            MessageDlgEx(FileWriteFailedText(p.Description, error), mtError, mbOK);
+            return false;
+        }
     // The first part that cannot be written ends the save; the container, written only from a
     // whole set, keeps the last saved state meanwhile.
     return WriteDescriptionFile(p.Description) && Files.SaveTableFile(0, &Tables.TableMagazine, true, p.Magazine) &&
@@ -603,8 +570,13 @@ bool TShowDocument::FileOpenExecute()
     View->BusyCursor(true);
     View->SwitchProjectorOff();
     Files.DeleteUntitledFiles();
-    // What lay beside the document before, so that a refusal removes only what it made.
-    TOpenBefore before{aside, TMediaBefore(document), QFileInfo::exists(document + QStringLiteral(".dbe"))};
+    // Every step the opening makes is noted in its record before it is made (the unpacked files
+    // and folders, the media folders and their line in the hidden list by the helpers), so that a
+    // refusal, or the next start after a crash, takes back exactly what it made.
+    TOpenBefore before{aside};
+    const auto notWritten = [&](int error) {
+        return TShowFiles::CannotOpenText(document) + QStringLiteral("\n\n") + DiskErrorText(error);
+    };
 
     ArchivePath.clear();
     bool unpacked = true;
@@ -612,12 +584,14 @@ bool TShowDocument::FileOpenExecute()
     if (isArchive) {
         ArchivePath = ShowArchivePath(document);
         QString error;
-        if (!RenameFileReplacing(document, ArchivePath, &error)) {
+        if (const int noted = aside.Moved(document, ArchivePath)) {
+            unpacked = false;
+            failure = notWritten(noted);
+        } else if (!RenameFileReplacing(document, ArchivePath, &error)) {
             unpacked = false;
             ArchivePath.clear();
             failure = TShowFiles::CannotOpenText(document) + QStringLiteral("\n\n") + error;
         } else {
-            before.WasArchive = true;
             unpacked = Files.UnpackDocument(ArchivePath, {}, document, &failure, TFlush::Later);
             // The show's own files that could not be written refuse the opening.
             if (!failure.isEmpty()) {
@@ -632,6 +606,14 @@ bool TShowDocument::FileOpenExecute()
     View->ShowWait(QStringLiteral("Bereite Dateien auf ..."));
     if (!unpacked)
         return AbandonOpen(document, before, failure);
+    // The part files and the copy of a legacy document the split makes where none lay.
+    QStringList made;
+    const QStringList splitFiles = ShowPaths(document).Parts() << document + QStringLiteral(".dbe");
+    for (const QString& file : splitFiles)
+        if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
+            made << file;
+    if (const int noted = aside.Made(made))
+        return AbandonOpen(document, before, notWritten(noted));
     if (!Files.FileSplit(&failure))
         return AbandonOpen(document, before, failure.isEmpty() ? TShowFiles::NotAShowText(document) : failure);
 
@@ -658,8 +640,10 @@ bool TShowDocument::FileOpenExecute()
     // to keep, and gets none.
     if (!splitPart && !Files.IsShowArchive(ShowArchivePath(document), false)) {
         int error = 0;
+        if (!QFileInfo::exists(ShowBackupPath(document)) && !QFileInfo(ShowBackupPath(document)).isSymLink())
+            error = aside.Made(ShowBackupPath(document));
         // A copy of what stays on the disk: it waits for the disk with the rest.
-        if (!CopyFileReplacing(document, ShowBackupPath(document), {}, &error, TFlush::Later)) {
+        if (error != 0 || !CopyFileReplacing(document, ShowBackupPath(document), {}, &error, TFlush::Later)) {
             rulesOff.reset();
             return AbandonOpen(document, before, CopyFailedText(document, ShowBackupPath(document), error));
         }
@@ -785,16 +769,9 @@ bool TShowDocument::FileOpenExecute()
 bool TShowDocument::AbandonOpen(const QString& document, TOpenBefore& before, const QString& message)
 {
     RemoveParts(document);
-    // The document goes back under its own name as it was, never left as "D.cvl.zip"; a
-    // rename that fails is told with where the show lies.
-    QString text = message;
-    QString error;
-    if (before.WasArchive && !RenameFileReplacing(ArchivePath, document, &error))
-        text += QStringLiteral("\n\nDie Dia-Show liegt unter \"") + ArchivePath +
-                QStringLiteral("\" und konnte nicht zurückbenannt werden: ") + error;
-    before.Media.TakeBack(Files, document);
-    if (!before.HadLegacyCopy)
-        QFile::remove(document + QStringLiteral(".dbe"));
+    // The record takes back what the opening made: the document goes back under its own name
+    // as it was, never left as "D.cvl.zip" (a rename that fails is told with where the show
+    // lies), and what the opening set aside goes back in place.
     before.Aside.PutBack();
     ArchivePath.clear();
     ClearWorkingState();
@@ -803,8 +780,8 @@ bool TShowDocument::AbandonOpen(const QString& document, TOpenBefore& before, co
     View->AfterClose();
     // Told once the window shows again what it showed before the opening.
     View->ProcessMessages();
-    if (!text.isEmpty())
-        MessageDlgEx(text, mtError, mbOK);
+    if (!message.isEmpty())
+        MessageDlgEx(message, mtError, mbOK);
     return false;
 }
 
@@ -955,8 +932,11 @@ bool TShowDocument::FileSaveExecute()
         State.SetDocumentFileName(entry);
         return false;
     }
-    if (newName)
-        NoteShowWrittenAt(aside, target, false);
+    if (newName && !NoteShowWrittenAt(aside, target, false)) {
+        aside.PutBack();
+        State.SetDocumentFileName(entry);
+        return false;
+    }
     View->ProcessMessages();
     View->BusyCursor(true);
     View->ShowWait(QStringLiteral("Speichere Datei ..."));
@@ -1051,7 +1031,8 @@ bool TShowDocument::FileSaveAsExecute()
     // The old document gets its archive back as it stood before: one packed now when it was
     // opened as a bare container.
     if (oldIsDocument && !QFileInfo::exists(oldArchive)) {
-        aside.Made(oldArchive);
+        if (const int error = aside.Made(oldArchive))
+            return fail(FileWriteFailedText(oldArchive, error) + QStringLiteral("\n\n") + NotSavedText);
         if (!Files.PackDocument(old, true)) {
             aside.PutBack();
             View->SetCaption(QFileInfo(old).fileName());
@@ -1065,7 +1046,8 @@ bool TShowDocument::FileSaveAsExecute()
     }
     View->ShowWait(QStringLiteral("Speichere Datei ..."));
 
-    NoteShowWrittenAt(aside, target, true);
+    if (!NoteShowWrittenAt(aside, target, true))
+        return fail(NotSavedText);
     State.SetDocumentFileName(target);
     if (!WriteParts())
         return fail(PartsFailedText);
@@ -1082,24 +1064,26 @@ bool TShowDocument::FileSaveAsExecute()
         (!old.isEmpty() && !Files.MoveMediaDirs(old, target, &failure)))
         return fail(failure + QStringLiteral("\n\n") + NotSavedText);
     if (oldIsDocument) {
+        // The rename makes the save hold: from then on a start after a crash finishes it (the
+        // old show's working files go) instead of taking it back.
         QString renameError;
-        if (!RenameFileReplacing(oldArchive, old, &renameError)) {
-            // The media go back to the open show, which stays as it was. Where they cannot, they
-            // stay in the new media folder, which the roll-back then keeps.
-            QString back;
-            Files.MoveMediaDirs(target, old, &back);
+        int noted = aside.DiscardWhenHeld(ShowPaths(old).Parts());
+        if (noted == 0)
+            noted = aside.Commit(oldArchive, old);
+        if (noted != 0)
+            renameError = DiskErrorText(noted);
+        if (noted != 0 || !RenameFileReplacing(oldArchive, old, &renameError)) {
+            // The roll-back moves the media back to the open show, which stays as it was. Where
+            // they cannot go back, they stay in the new media folder, and the message says so.
             return fail(QStringLiteral("Die Datei \"") + oldArchive + QStringLiteral("\" konnte nicht in \"") + old +
-                        QStringLiteral("\" umbenannt werden!\n\n") + renameError +
-                        (back.isEmpty() ? QString() : QStringLiteral("\n\n") + back) + QStringLiteral("\n\n") +
+                        QStringLiteral("\" umbenannt werden!\n\n") + renameError + QStringLiteral("\n\n") +
                         NotSavedText);
         }
     }
     // The new show stands and the old one is its archive again: what the save replaced goes,
-    // then the old show's working files.
+    // with the old show's working files (its media folder went with the move).
     aside.Drop();
-    if (oldIsDocument) {
-        RemoveParts(old);  // its media folder went with the move
-    } else if (oldUntitled) {
+    if (oldUntitled) {
         Files.DeleteUntitledFiles();
     }
     ArchivePath.clear();
@@ -1150,7 +1134,12 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
                     State.SetMayClose(false);
                     return;
                 }
-                NoteShowWrittenAt(aside, target, false);
+                if (!NoteShowWrittenAt(aside, target, false)) {
+                    aside.PutBack();
+                    State.SetDocumentFileName(entry);
+                    State.SetMayClose(false);
+                    return;
+                }
             }
             View->ProcessMessages();
             View->BusyCursor(true);
@@ -1216,10 +1205,24 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
             // The archive replaces the container in one rename; the media folders go after.
             // Entries of the archive that are not the show's (the opening refused them) stay in
             // it as they were. A failed pack keeps the container and the media folder. The archive
-            // of the opening becomes the backup as the new one replaces it, when one is kept.
-            if (Files.PackDocument(document, true, true, options.CreateBackupFile ? ShowBackupPath(document) : QString())) {
+            // of the opening becomes the backup as the new one replaces it, when one is kept (its
+            // second name on the way is a step of this record). The rename makes the close hold: a
+            // start after a crash then removes the media folder (noted first), before it the show
+            // is as it was left open.
+            const bool newArchive = !QFileInfo::exists(ArchivePath) && !QFileInfo(ArchivePath).isSymLink();
+            int noted = newArchive ? aside.Made(ArchivePath) : 0;
+            if (noted != 0)
+                MessageDlgEx(FileWriteFailedText(ArchivePath, noted), mtError, mbOK);
+            if (noted == 0 &&
+                Files.PackDocument(document, true, true, options.CreateBackupFile ? ShowBackupPath(document) : QString())) {
                 QString error;
-                if (RenameFileReplacing(ArchivePath, document, &error)) {
+                const QString base = TShowFiles::MediaBase(document);
+                noted = aside.DiscardWhenHeld(MediaFolderFiles(base), MediaFolders(base));
+                if (noted == 0)
+                    noted = aside.Commit(ArchivePath, document);
+                if (noted != 0)
+                    error = DiskErrorText(noted);
+                if (noted == 0 && RenameFileReplacing(ArchivePath, document, &error)) {
                     Files.RemoveMediaDirs(document);
                     aside.Drop();
                 } else {

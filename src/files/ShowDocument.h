@@ -272,7 +272,6 @@ private:
     // Ends a refused opening: the working files it made go, an archive goes back under its
     // name, what it set aside comes back, the window shows what it showed before; then the one
     // message. Gives false.
-    struct TMediaBefore;
     struct TOpenBefore;
     bool AbandonOpen(const QString& document, TOpenBefore& before, const QString& message);
     void ClearWorkingState();

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <optional>
 
 namespace {
 
@@ -52,7 +53,9 @@ TShowFileTools::TShowFileTools(TShowFiles& files, TShowDocument& documents, TFil
     RenameFile = [](const QString& from, const QString& to, QString* error) {
         return RenameFileReplacing(from, to, error);
     };
-    Pack = [this](const QString& document, bool fresh) { return Files.PackDocument(document, fresh); };
+    Pack = [this](const QString& document, bool fresh, const QString& keepReplacedAs) {
+        return Files.PackDocument(document, fresh, false, keepReplacedAs);
+    };
 }
 
 QString TShowFileTools::InitialDir() const
@@ -94,8 +97,10 @@ QString TShowFileTools::FileCopyToHardDisk(const QString& document, TFilesAside*
     // What lies in the copy's way (the file the first question named too) is set aside, and what
     // the copy makes is noted, so that a failure, or an opening that fails after it, leaves
     // every file as it was.
-    TFilesAside own;
-    TFilesAside& record = undo ? *undo : own;
+    std::optional<TFilesAside> own;
+    if (!undo)
+        own.emplace();
+    TFilesAside& record = undo ? *undo : *own;
     const QString folder = QFileInfo(target).absolutePath();
     if (QFileInfo(target).isFile() || QFileInfo(target).isSymLink())
         inTheWay.prepend(target);
@@ -109,10 +114,8 @@ QString TShowFileTools::FileCopyToHardDisk(const QString& document, TFilesAside*
     const auto makeFolder = [&](const QString& path) {
         if (!failure.isEmpty() || QFileInfo(path).isDir())
             return;
-        if (const int error = MakeFolderOnDisk(path))
+        if (const int error = record.MakeFolder(path))
             failure = NothingCopiedText(fromBase, toBase, error);
-        else
-            record.Made(path, true);
     };
     const auto copy = [&](const QString& from, const QString& to) {
         if (!failure.isEmpty())
@@ -123,9 +126,8 @@ QString TShowFileTools::FileCopyToHardDisk(const QString& document, TFilesAside*
                 failure = error + QStringLiteral("\n\nEs wurde nichts kopiert.");
                 return;
             }
-        CopyError = 0;
-        record.Made(to);
-        if (!CopyFile(from, to))
+        CopyError = record.Made(to);
+        if (CopyError != 0 || !CopyFile(from, to))
             failure = NothingCopiedText(from, to, CopyError);
     };
     makeFolder(toBase);
@@ -150,7 +152,8 @@ QString TShowFileTools::FileCopyToHardDisk(const QString& document, TFilesAside*
         MessageDlgEx(failure, mtError, mbOK);
         return QString();
     }
-    own.Drop();
+    if (own)
+        own->Drop();
     MessageDlgEx(QStringLiteral("Die Datei \"") + document + QStringLiteral("\"\nwurde erfolgreich nach \"") + target +
                      QStringLiteral("\"\nkopiert und wird nun geöffnet.\n\nVergessen Sie nicht die Rücksicherung auf CD-ROM."),
                  mtInformation, mbOK);
@@ -225,12 +228,17 @@ bool TShowFileTools::RestoreFromParts(const QString& document)
             return Files.FileJoin(false);  // says which is missing and makes nothing
 
     // The parts stay until the packed show has the show's name; a container or an archive copy
-    // already there is set aside and put back when anything fails.
+    // already there is set aside and put back when anything fails. The archive of a show left
+    // open (the program ended while it was open) is kept as the backup, as its close would have
+    // kept it: the new archive replaces it and it takes the backup's name (its second name on the
+    // way a step of this record), so a crash leaves it as the archive or as the backup.
     const QString archive = ShowArchivePath(document);
+    const bool keepOpened = Documents.View->Options().CreateBackupFile && QFileInfo(archive).isFile() &&
+                            !QFileInfo(archive).isSymLink() && Files.IsShowArchive(archive, false);
     TFilesAside aside;
     QStringList inTheWay;
     for (const QString& file : {document, archive})
-        if (QFileInfo::exists(file))
+        if (QFileInfo::exists(file) && !(keepOpened && file == archive))
             inTheWay << file;
     if (!aside.Move(inTheWay, QFileInfo(document).absolutePath())) {
         MessageDlgEx(QStringLiteral("Die Datei \"") + document + QStringLiteral("\" konnte nicht ersetzt werden!"),
@@ -238,18 +246,30 @@ bool TShowFileTools::RestoreFromParts(const QString& document)
         return false;
     }
     // What the restore makes goes again when it fails, and what it set aside comes back.
-    aside.Made({document, archive});
+    if (const int error = aside.Made(keepOpened ? QStringList{document} : QStringList{document, archive})) {
+        aside.PutBack();
+        MessageDlgEx(FileWriteFailedText(document, error), mtError, mbOK);
+        return false;
+    }
     if (!Files.FileJoin(false)) {
         aside.PutBack();
         return false;
     }
     // Packed fresh: an old archive's entries of equal size and time must not stand for new ones.
-    if (!Pack(document, true)) {
+    if (!Pack(document, true, keepOpened ? ShowBackupPath(document) : QString())) {
         aside.PutBack();
         return false;
     }
+    // The rename makes the restore hold: a start after a crash then removes the parts and the
+    // media folder (noted first); before it, everything is as it was.
     QString error;
-    if (!RenameFile(archive, document, &error)) {
+    const QString base = TShowFiles::MediaBase(document);
+    int noted = aside.DiscardWhenHeld(parts + MediaFolderFiles(base), MediaFolders(base));
+    if (noted == 0)
+        noted = aside.Commit(archive, document);
+    if (noted != 0)
+        error = DiskErrorText(noted);
+    if (noted != 0 || !RenameFile(archive, document, &error)) {
         aside.PutBack();
         MessageDlgEx(QStringLiteral("Die Datei \"") + archive + QStringLiteral("\" konnte nicht in \"") + document +
                          QStringLiteral("\" umbenannt werden!\n\n") + error,
@@ -341,7 +361,7 @@ void TShowFileTools::FilePackExecute()
                                     " Soll der Vorgang fortgesetzt werden?"),
                      mtConfirmation, mbYesNoCancel) == mrYes)
         for (const QString& file : chosen)
-            packed += Pack(file, true) ? 1 : 0;
+            packed += Pack(file, true, QString()) ? 1 : 0;
     FinishBatch(QStringLiteral("Packvorgang abgeschlossen,\nes wurden %1 von %2 Datei(en) erfolgreich gepackt!"),
                 packed, int(chosen.size()));
 }

@@ -76,7 +76,8 @@ public:
     // The errno of the last copy the default CopyFile could not make (0: none, or not known).
     int CopyError = 0;
     std::function<bool(const QString& from, const QString& to, QString* error)> RenameFile;
-    std::function<bool(const QString& document, bool fresh)> Pack;
+    // The pack keeps the archive it replaces under `keepReplacedAs` (empty: it is dropped).
+    std::function<bool(const QString& document, bool fresh, const QString& keepReplacedAs)> Pack;
 
     // The folder the restore, pack and unpack dialogs start in: the folder of the last opened
     // show when it exists, else the shows folder.
@@ -103,7 +104,8 @@ public:
     void FileUnpackExecute();
 
     // The restores themselves, for a chosen file of their kind; true on success (after the
-    // message).
+    // message). The restore from parts over a show left open keeps the archive of that opening
+    // as the show's backup (with "Backu&p-Datei erzeugen" on), as its close would have.
     bool RestoreFromParts(const QString& document);
     bool RestoreFromCopy(const QString& copy, const QString& successText);
 

@@ -1,6 +1,7 @@
 #include "files/ShowNames.h"
 
 #include "app/FileWrite.h"
+#include "files/FilesAside.h"
 #include "files/ShowContainer.h"
 
 #include <QDir>
@@ -211,8 +212,15 @@ void SetHiddenName(const QString& folder, bool hidden)
             return;
         list = in.readAll();
     }
-    const QByteArray changed = WithHiddenName(list, QFile::encodeName(info.fileName()), hidden);
+    // A name with a line break cannot stand on a line of its own: it would hide other names.
+    const QByteArray name = QFile::encodeName(info.fileName());
+    if (name.contains('\n'))
+        return;
+    const QByteArray changed = WithHiddenName(list, name, hidden);
     if (changed == list)
+        return;
+    // The action running notes the line first, so that taking it back takes the line back too.
+    if (TFilesAside* record = TFilesAside::Current(); record && record->HiddenName(folder, hidden) != 0)
         return;
     // A list left empty goes; where it cannot, it is written empty, and so is a list the user
     // linked to a file of their own (removing the link would leave the line in that file).
@@ -225,15 +233,31 @@ void RemoveMediaFolder(const QString& mediaFolder)
 {
     if (mediaFolder.isEmpty() || !QFileInfo(mediaFolder).isDir())
         return;
+    for (const QString& file : MediaFolderFiles(mediaFolder))
+        QFile::remove(file);
     QDir dir;
-    for (const QString& sub : {PicturesFolderOf(mediaFolder), AudioFolderOf(mediaFolder)}) {
-        if (!QFileInfo(sub).isDir())
-            continue;
-        for (const QString& name : QDir(sub).entryList(QDir::Files | QDir::NoSymLinks))
-            QFile::remove(sub + u'/' + name);
-        dir.rmdir(sub);  // stays when anything else is left in it
-    }
+    dir.rmdir(PicturesFolderOf(mediaFolder));  // each stays when anything else is left in it
+    dir.rmdir(AudioFolderOf(mediaFolder));
     // A removed folder needs no line in the hidden list any more.
     if (dir.rmdir(mediaFolder))
         SetHiddenName(mediaFolder, false);
+}
+
+QStringList MediaFolderFiles(const QString& mediaFolder)
+{
+    QStringList files;
+    if (mediaFolder.isEmpty() || !QFileInfo(mediaFolder).isDir())
+        return files;
+    for (const QString& sub : {PicturesFolderOf(mediaFolder), AudioFolderOf(mediaFolder)})
+        if (QFileInfo(sub).isDir())
+            for (const QString& name : QDir(sub).entryList(QDir::Files | QDir::NoSymLinks))
+                files << sub + u'/' + name;
+    return files;
+}
+
+QStringList MediaFolders(const QString& mediaFolder)
+{
+    if (mediaFolder.isEmpty())
+        return {};
+    return {PicturesFolderOf(mediaFolder), AudioFolderOf(mediaFolder), mediaFolder};
 }

@@ -82,10 +82,15 @@ QString ShowPlaceRefusal(const QString& documentPath);
 // line) with the folder's name added or taken out. Only that name's line changes; every other
 // byte of the user's lines stays (a list that does not end with a line break gets the name after
 // one, and loses that break with it). A list that cannot be read is left alone; one that ends
-// up empty goes, or where it cannot, is written empty.
+// up empty goes, or where it cannot, is written empty. A name with a line break is never listed.
+// The change is noted in the record of the action running (TFilesAside::Current) before it is made.
 void SetHiddenName(const QString& folder, bool hidden);
 
 // Removes a show's media folder as the program fills it: the plain files of its "Audio" and
 // "Pictures" (dot files, links and sub-folders stay), then each of the three folders that is
 // empty; the media folder's line in the hidden list goes with it.
 void RemoveMediaFolder(const QString& mediaFolder);
+// What RemoveMediaFolder removes: the plain files of "Pictures" and "Audio", and the three
+// folders (the two sub-folders first); nothing for no media folder.
+QStringList MediaFolderFiles(const QString& mediaFolder);
+QStringList MediaFolders(const QString& mediaFolder);

@@ -14,7 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryDir>
+#include <QRandomGenerator>
 
 #include <array>
 #include <climits>
@@ -374,9 +374,8 @@ bool TShowSplitJoin::FileSlideShowSplitExecute()
     for (const QString& part : {first, second}) {
         if (isDocument(part))
             continue;
-        aside.MadeShow(part);
-        int copyError = 0;
-        if (!CopyFileReplacing(document, part, {}, &copyError))
+        int copyError = aside.MadeShow(part);
+        if (copyError != 0 || !CopyFileReplacing(document, part, {}, &copyError))
             return fail(FileWriteFailedText(part, copyError));
         // The audio copies travel with the parts: their sources may no longer be on this disk.
         // The opening of a part drops the copies it no longer names.
@@ -462,12 +461,23 @@ bool TShowSplitJoin::Join(const QString& first, const QString& second, QString& 
     };
 
     // Copies of both shows in a folder of the join's own, beside the untitled show's media; the
-    // same file chosen twice gives two copies.
+    // same file chosen twice gives two copies. The folder goes whole when the join ends, and at
+    // the next start after a crash; what the join writes into it is noted nowhere else.
     if (untitled.isEmpty())
         return refuse(PartsFailedText);
-    QTemporaryDir work(QFileInfo(untitled).absolutePath() + QStringLiteral("/Join-XXXXXX"));
-    if (!work.isValid())
+    TFilesAside workRecord{TFilesAside::TNotCurrent()};
+    QString workPath;
+    for (int attempt = 0, error = EEXIST; error == EEXIST && attempt < 100; ++attempt) {
+        workPath = QFileInfo(untitled).absolutePath() + QStringLiteral("/Join-") +
+                   QString::number(QRandomGenerator::global()->bounded(1u << 30), 36);
+        if ((error = workRecord.ScratchFolder(workPath)) == 0 && (error = MakeFolderOnDisk(workPath)) != 0)
+            workRecord.NotMade();
+        if (error != 0 && error != EEXIST)
+            return refuse(FolderFailedText(workPath, error));
+    }
+    if (!QFileInfo(workPath).isDir())
         return refuse(PartsFailedText);
+    const QDir work(workPath);
     TSQLMemDatabase scratch(QStringLiteral("JOIN"));  // outlives the tables in it
     TJoinShow shows[2];
     const QString sources[2] = {first, second};

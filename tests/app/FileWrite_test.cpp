@@ -124,7 +124,9 @@ TEST(FileWrite, ReasonsAreTheProgramsWords)
     EXPECT_EQ(FileWriteFailedText(QStringLiteral("/s/a.cvl"), ENOSPC),
               QStringLiteral("Die Datei \"/s/a.cvl\" konnte nicht weggeschrieben werden!\n\n"
                              "Auf dem Datenträger ist nicht genügend Speicherplatz frei."));
-    EXPECT_TRUE(DiskErrorText(ELOOP).startsWith(QStringLiteral("Systemfehler ")));
+    // A link that points round in a circle is told in words, not as a system error number.
+    EXPECT_TRUE(DiskErrorText(ELOOP).contains(QStringLiteral("Verknüpfung")));
+    EXPECT_TRUE(DiskErrorText(ENOTSUP).startsWith(QStringLiteral("Systemfehler ")));
 }
 
 TEST(FileWrite, FoldersAreMadeDownToTheLastAndARefusalSaysWhy)
@@ -329,8 +331,9 @@ TEST(FileWrite, AFileMarkedReadOnlyIsRefusedAndKeepsItsBytes)
         if (c.ThroughLink)
             Link("show.cvl", name);
         ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.Mode), 0);
-        if (c.Owner != 0)
+        if (c.Owner != 0) {
             ASSERT_EQ(::chown(QFile::encodeName(file).constData(), c.Owner, c.Owner), 0);
+        }
         const QStringList before = Names(dir.path());
         // Tests may run as root: another user's file stops only a user without the administrator's
         // powers, a file no one may write stops everyone.
@@ -448,4 +451,95 @@ TEST(FileWrite, AReplacedFileKeptUnderAnotherNameTakesItWhenTheNewOneStands)
     EXPECT_EQ(Read(zip), "second archive");
     EXPECT_EQ(Read(bak), "new archive");
     EXPECT_EQ(Names(dir.path()), (QStringList{"Alps.cvl.bak", "Alps.cvl.zip"}));
+}
+
+// The second name a kept file takes on its way is told to the record before it is made, and once
+// it is gone; a record that refuses it refuses the commit, with every file as it was.
+TEST(FileWrite, ASecondNameIsToldBeforeItIsMadeAndARefusalKeepsEveryFile)
+{
+    QTemporaryDir dir;
+    const QString zip = dir.filePath("Alps.cvl.zip"), bak = dir.filePath("Alps.cvl.bak");
+    QStringList told;
+    int refusal = 0;
+    SetSecondNames([&](const QString& file, const QString& second, const QString& keep, TSecondNameStep step) {
+        EXPECT_EQ(file, zip);
+        EXPECT_EQ(keep, bak);
+        EXPECT_TRUE(second.startsWith(bak + '.'));
+        const bool there = QFileInfo::exists(second);
+        told << (step == TSecondNameStep::Taking ? "taking" : step == TSecondNameStep::NotMade ? "not made" : "gone") +
+                    QString(there ? " (there)" : "");
+        return step == TSecondNameStep::Taking ? refusal : 0;
+    });
+    const auto commit = [&](const QByteArray& bytes) {
+        TReplacingFile out(zip);
+        out.KeepReplacedAs(bak);
+        return out.Open() && out.write(bytes) == bytes.size() && out.Commit();
+    };
+    Write(zip, "archive of the opening");
+    Write(bak, "older backup");
+
+    refusal = ENOSPC;
+    EXPECT_FALSE(commit("new archive"));
+    EXPECT_EQ(told, QStringList{"taking"});
+    EXPECT_EQ(Read(zip), "archive of the opening");
+    EXPECT_EQ(Read(bak), "older backup");
+    EXPECT_EQ(Names(dir.path()), (QStringList{"Alps.cvl.bak", "Alps.cvl.zip"}));
+
+    // The disk refuses the second name itself: not made.
+    told.clear();
+    refusal = 0;
+    {
+        const TDiskAnswer previous = SetDiskAnswer([bak](const TDiskRequest& r) {
+            return r.Step == TDiskStep::Rename && r.Path.startsWith(bak + '.') ? EIO : 0;
+        });
+        EXPECT_FALSE(commit("new archive"));
+        SetDiskAnswer(previous);
+    }
+    EXPECT_EQ(told, (QStringList{"taking", "not made"}));
+    EXPECT_EQ(Names(dir.path()), (QStringList{"Alps.cvl.bak", "Alps.cvl.zip"}));
+
+    told.clear();
+    ASSERT_TRUE(commit("new archive"));
+    EXPECT_EQ(told, (QStringList{"taking", "gone"}));
+    EXPECT_EQ(Read(zip), "new archive");
+    EXPECT_EQ(Read(bak), "archive of the opening");
+    SetSecondNames({});
+}
+
+// What a crash left under a second name is settled: where the new file has not taken the name,
+// the old file keeps it; where it has, the old file takes the name it is kept under. Nothing is
+// left under the second name.
+TEST(FileWrite, ASecondNameACrashLeftIsSettled)
+{
+    struct Case {
+        const char* Name;
+        const char* File;    // what lies at the file's name ("" for nothing)
+        const char* Second;  // at its second name ("link": a second link of the file)
+        const char* Kept;    // at the name it is kept under, afterwards
+        const char* FileAfter;
+    };
+    const Case cases[] = {
+        {"moved to its second name, the new file not come", "", "old", "older", "old"},
+        {"a second link, the new file not come", "old", "link", "older", "old"},
+        {"the new file in its place", "new", "old", "old", "new"},
+        {"no second name left", "new", "", "older", "new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        const QString zip = dir.filePath("Alps.cvl.zip"), bak = dir.filePath("Alps.cvl.bak");
+        const QString second = bak + ".x7Yz9Q";
+        Write(bak, "older");
+        if (*c.File)
+            Write(zip, c.File);
+        if (QByteArray(c.Second) == "link") {
+            ASSERT_EQ(::link(QFile::encodeName(zip).constData(), QFile::encodeName(second).constData()), 0);
+        } else if (*c.Second) {
+            Write(second, c.Second);
+        }
+        SettleSecondName(zip, second, bak);
+        EXPECT_EQ(Read(zip), c.FileAfter);
+        EXPECT_EQ(Read(bak), c.Kept);
+        EXPECT_EQ(Names(dir.path()), (QStringList{"Alps.cvl.bak", "Alps.cvl.zip"}));
+    }
 }

@@ -168,8 +168,8 @@ TEST(ShowDocumentKill, AShowKilledWhileOpenKeepsItsMediaInTheBackup)
 TEST(ShowDocumentKill, ACrashDuringASaveGivesTheUsersFilesBackAtTheNextStart)
 {
     TDocumentFixture f;
-    const QString list = f.Root + QStringLiteral("Journal/FilesAside.txt");
-    TFilesAside::SetPendingList(list);
+    const QString journal = f.Root + QStringLiteral("Journal/");
+    TFilesAside::SetRecordFolder(journal);
     const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
     const std::vector<std::pair<QString, QByteArray>> users = {
         {f.Path("x.txt"), "meine Notizen"}, {f.Path("x.mg.tbl"), "meine Tabelle"}, {f.Path("x/Audio/mine.wav"), "RIFF mine"}};
@@ -205,7 +205,7 @@ TEST(ShowDocumentKill, ACrashDuringASaveGivesTheUsersFilesBackAtTheNextStart)
         EXPECT_EQ(ReadBytes(file), bytes) << file.toStdString();
     for (const QString& name : TDocumentFixture::Listing(f.Path(QString())))
         EXPECT_FALSE(name.startsWith(QStringLiteral(".carvelin"))) << name.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(list));
+    EXPECT_TRUE(QDir(journal).entryList({"FilesAside-*.rec"}, QDir::Files).isEmpty());
 
     ScriptedDialogs dialogs;
     f.State.SetDocumentFileName(alps);
@@ -213,5 +213,5 @@ TEST(ShowDocumentKill, ACrashDuringASaveGivesTheUsersFilesBackAtTheNextStart)
     EXPECT_EQ(f.SlotComment(), "alt");
     EXPECT_EQ(ReadBytes(f.Path("Alps/Audio/a.mp3")), "ID3 audio bytes");
     f.Doc.FileCloseExecute();
-    TFilesAside::SetPendingList(QString());
+    TFilesAside::SetRecordFolder(QString());
 }

@@ -7,6 +7,7 @@
 #include "common/FullDisk.h"
 
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,4 +157,77 @@ TEST(ShowDocumentLinks, ALinkedWorkingFileAndALinkedHiddenListAreWrittenWhereThe
     f.Doc.FileCloseExecute();
     EXPECT_TRUE(IsLink(shows + ".hidden"));
     EXPECT_EQ(ReadBytes(shows + "store/hidden"), "");
+}
+
+// "Speichern unter" onto a name that is a link writes through it, as a plain save does: the link
+// stays and the file it points at holds the show. A save that fails there (a full disk where the
+// link points, a link to a stick that is not there, a link in a circle) leaves the link and the
+// file it points at as they were; the circle is told in words.
+TEST(ShowDocumentLinks, SaveAsOntoALinkWritesThroughItAndAFailedOneLeavesTheLink)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TDocumentFixture& f, const QString& link)> MakeLink;
+        bool Saved;
+        const char* Told;  // part of the error told, for a save that fails
+    };
+    const Case cases[] = {
+        {"link to the user's file", [](TDocumentFixture& f, const QString& link) { Link(f.Path("store/x.cvl"), link); },
+         true, ""},
+        {"link to a file on a full disk",
+         [](TDocumentFixture& f, const QString& link) { Link(f.Path("store/x.cvl"), link); }, false,
+         "nicht genügend Speicherplatz"},
+        {"link to a stick that is not there",
+         [](TDocumentFixture& f, const QString& link) { Link(f.Root + "Stick/x.cvl", link); }, false, "x.cvl"},
+        {"link in a circle",
+         [](TDocumentFixture& f, const QString& link) {
+             Link(f.Path("y.cvl"), link);
+             Link(link, f.Path("y.cvl"));
+         },
+         false, "Verknüpfung"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDocumentFixture f;
+        f.State.SetDocumentFileName(f.MakeArchive("Alps.cvl"));
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        f.SetSlotComment(QStringLiteral("neu"));
+        WriteBytes(f.Path("store/x.cvl"), "die Datei des Benutzers");
+        const QString link = f.Path("x.cvl");
+        c.MakeLink(f, link);
+        const QByteArray linkText = LinkText(link);
+        const auto store = TDocumentFixture::Tree(f.Path("store"));
+
+        TAnsweredMessages messages;
+        messages.YesTo = {QStringLiteral("Sollen sie ersetzt werden?")};
+        f.SaveAnswers = {link};
+        bool saved = false;
+        {
+            std::optional<TFullDisk> disk;
+            if (QString(c.Name).contains("full disk"))
+                disk.emplace(f.Path("store"), 1);
+            saved = f.Doc.FileSaveAsExecute();
+        }
+        EXPECT_EQ(saved, c.Saved) << messages.All().toStdString();
+        EXPECT_TRUE(IsLink(link)) << "the user's link was replaced or deleted";
+        EXPECT_EQ(LinkText(link), linkText);
+        EXPECT_FALSE(messages.All().contains("Systemfehler")) << messages.All().toStdString();
+        if (!c.Saved) {
+            EXPECT_TRUE(messages.All().contains(c.Told)) << messages.All().toStdString();
+            EXPECT_EQ(TDocumentFixture::Tree(f.Path("store")), store);
+            EXPECT_EQ(f.State.DocumentFileName(), f.Path("Alps.cvl"));
+            f.Doc.FileCloseExecute();
+            continue;
+        }
+        f.Doc.FileCloseExecute();
+        EXPECT_TRUE(IsLink(link));
+        EXPECT_TRUE(f.Files.IsShowArchive(f.Path("store/x.cvl"), false));
+        EXPECT_EQ(TDocumentFixture::Listing(f.Path("store")), QStringList{"x.cvl"}) << "a file was left beside it";
+        f.State.SetDocumentFileName(link);
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        EXPECT_EQ(f.SlotComment(), "neu");
+        EXPECT_EQ(ReadBytes(f.Path("x/Audio/a.mp3")), "ID3 audio bytes");
+        f.Doc.FileCloseExecute();
+        EXPECT_TRUE(IsLink(link));
+    }
 }

@@ -87,9 +87,12 @@ TEST(ShowDocument, TheBackupIsTheDocumentAsItLayOnTheDiskWhenOpened)
         SCOPED_TRACE("a pack that fails at the close");
         f.State.SetDocumentFileName(alps);
         ASSERT_TRUE(f.Doc.FileOpenExecute());
-        // The new archive is written whole, but cannot take the archive's name.
+        // The new archive is written whole, but cannot take the archive's name (from a temporary
+        // name, or without one).
         const TDiskAnswer previous = SetDiskAnswer([zip = alps + ".zip"](const TDiskRequest& r) {
-            return r.Step == TDiskStep::Rename && r.Path == zip && r.From.startsWith(zip + '.') ? EIO : 0;
+            return r.Step == TDiskStep::Rename && r.Path == zip && (r.From.isEmpty() || r.From.startsWith(zip + '.'))
+                       ? EIO
+                       : 0;
         });
         ScriptedDialogs dialogs;
         dialogs.Answer(mrOk, QStringLiteral("Beim Packen der Dateien ist ein Fehler aufgetreten!"));
@@ -148,7 +151,9 @@ TEST(ShowDocument, TheBackupIsKeptOnAStick)
     ASSERT_TRUE(f.Doc.FileSaveExecute());
     {
         const TDiskAnswer previous = SetDiskAnswer([zip = alps + ".zip"](const TDiskRequest& r) {
-            return r.Step == TDiskStep::Rename && r.Path == zip && r.From.startsWith(zip + '.') ? EIO : 0;
+            return r.Step == TDiskStep::Rename && r.Path == zip && (r.From.isEmpty() || r.From.startsWith(zip + '.'))
+                       ? EIO
+                       : 0;
         });
         ScriptedDialogs dialogs;
         dialogs.Answer(mrOk, QStringLiteral("Beim Packen der Dateien ist ein Fehler aufgetreten!"));

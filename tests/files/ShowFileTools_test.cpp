@@ -175,7 +175,55 @@ TEST(ShowFileTools, RestoreDecidesByTheFileNameAndLeavesTheRightFiles)
 TEST(ShowFileTools, RestoreFromPartsOverAShowLeftOpenReplacesItsWorkingFiles)
 {
     // A show whose program ended while it was open: document, archive copy, parts and media,
-    // taken as they lay while it was open.
+    // taken as they lay while it was open. The archive of that opening becomes the backup, as its
+    // close would have made it; without backups it goes.
+    for (const bool backups : {true, false}) {
+        SCOPED_TRACE(backups ? "with backups" : "without backups");
+        TToolsFixture f;
+        f.Options.CreateBackupFile = backups;
+        const QString open = f.MakeArchive(QStringLiteral("Alps.cvl"));
+        const QString folder = f.Root + QStringLiteral("left/");
+        f.State.SetDocumentFileName(open);
+        {
+            ScriptedDialogs dialogs;
+            ASSERT_TRUE(f.Doc.FileOpenExecute());
+            for (const auto& [name, bytes] : TDocumentFixture::Tree(f.Path(QString())))
+                if (name.endsWith(u'/'))
+                    QDir().mkpath(folder + name);
+                else
+                    WriteBytes(folder + name, bytes);
+            f.Doc.FileCloseExecute();
+        }
+        const QString doc = folder + QStringLiteral("Alps.cvl");
+        const QByteArray opened = ReadBytes(doc + QStringLiteral(".zip"));
+        ASSERT_FALSE(opened.isEmpty());
+        ASSERT_TRUE(QFileInfo::exists(folder + QStringLiteral("Alps.sl.tbl")));
+
+        f.ToolsView.Answer = folder + QStringLiteral("Alps.sl.tbl");
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, QStringLiteral("erfolgreich restauriert und gepackt"));
+        f.Tools.FileRestoreExecute();
+        const QStringList expected = backups ? QStringList{"Alps.cvl", "Alps.cvl.bak"} : QStringList{"Alps.cvl"};
+        EXPECT_EQ(TDocumentFixture::Listing(folder), expected);
+        if (backups) {
+            EXPECT_EQ(ReadBytes(doc + QStringLiteral(".bak")), opened);
+        }
+        // The restored show holds the parts' tables and the media folder's audio copy.
+        EXPECT_EQ(f.OpenedComment(doc), "alt");
+        QStringList entries;
+        const auto listed = ListZipEntries(doc);
+        ASSERT_TRUE(listed.has_value());
+        for (const TZipEntry& e : *listed)
+            entries << e.Name;
+        EXPECT_TRUE(entries.contains(QStringLiteral("Alps/Audio/a.mp3"))) << entries.join(u' ').toStdString();
+    }
+}
+
+// The restored archive cannot take the show's name: the show stays left open as it was (its
+// container, parts and media), the archive of the opening is the backup and the restored archive
+// lies as its archive copy; no state of the show is lost and nothing stray is left.
+TEST(ShowFileTools, ARestoreOverAShowLeftOpenThatFailsAtTheLastRenameLosesNoStateOfTheShow)
+{
     TToolsFixture f;
     const QString open = f.MakeArchive(QStringLiteral("Alps.cvl"));
     const QString folder = f.Root + QStringLiteral("left/");
@@ -191,22 +239,36 @@ TEST(ShowFileTools, RestoreFromPartsOverAShowLeftOpenReplacesItsWorkingFiles)
         f.Doc.FileCloseExecute();
     }
     const QString doc = folder + QStringLiteral("Alps.cvl");
-    ASSERT_TRUE(QFileInfo::exists(doc + QStringLiteral(".zip")));
-    ASSERT_TRUE(QFileInfo::exists(folder + QStringLiteral("Alps.sl.tbl")));
-
-    f.ToolsView.Answer = folder + QStringLiteral("Alps.sl.tbl");
+    WriteBytes(doc + QStringLiteral(".bak"), "eine ältere Sicherung");
+    const auto before = TDocumentFixture::Tree(folder);
+    const QByteArray opened = ReadBytes(doc + QStringLiteral(".zip"));
+    f.Tools.RenameFile = [](const QString&, const QString&, QString* error) {
+        if (error)
+            *error = QStringLiteral("Kein Platz");
+        return false;
+    };
+    f.ToolsView.Answer = folder + QStringLiteral("Alps.txt");
     ScriptedDialogs dialogs;
-    dialogs.Answer(mrOk, QStringLiteral("erfolgreich restauriert und gepackt"));
+    dialogs.Answer(mrOk, QStringLiteral("Kein Platz"));
     f.Tools.FileRestoreExecute();
-    EXPECT_EQ(TDocumentFixture::Listing(folder), (QStringList{"Alps.cvl"}));
-    // The restored show holds the parts' tables and the media folder's audio copy.
+    EXPECT_EQ(dialogs.Pending(), 0);
+    const auto after = TDocumentFixture::Tree(folder);
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [name, bytes] : before) {
+        ASSERT_EQ(after.count(name), 1u) << name.toStdString();
+        if (!name.startsWith(QStringLiteral("Alps.cvl."))) {
+            EXPECT_EQ(after.at(name), bytes) << name.toStdString();
+        }
+    }
+    EXPECT_EQ(ReadBytes(doc + QStringLiteral(".bak")), opened);
+    EXPECT_TRUE(f.Files.IsShowArchive(doc + QStringLiteral(".zip"), false));
+    f.Tools.RenameFile = [](const QString& from, const QString& to, QString* error) {
+        return RenameFileReplacing(from, to, error);
+    };
+    f.ToolsView.Answer = doc + QStringLiteral(".zip");
+    dialogs.Answer(mrOk, QStringLiteral("Die Zip-Datei wurde erfolgreich restauriert."));
+    f.Tools.FileRestoreExecute();
     EXPECT_EQ(f.OpenedComment(doc), "alt");
-    QStringList entries;
-    const auto listed = ListZipEntries(doc);
-    ASSERT_TRUE(listed.has_value());
-    for (const TZipEntry& e : *listed)
-        entries << e.Name;
-    EXPECT_TRUE(entries.contains(QStringLiteral("Alps/Audio/a.mp3"))) << entries.join(u' ').toStdString();
 }
 
 TEST(ShowFileTools, FailuresDuringARestoreLeaveEveryFileAsItWas)
@@ -222,7 +284,7 @@ TEST(ShowFileTools, FailuresDuringARestoreLeaveEveryFileAsItWas)
             WriteBytes(folder + QStringLiteral("Alps.cvl.zip"), "old archive");
         }
         const auto before = TDocumentFixture::Tree(folder);
-        f.Tools.Pack = [](const QString&, bool) { return false; };
+        f.Tools.Pack = [](const QString&, bool, const QString&) { return false; };
         f.ToolsView.Answer = folder + QStringLiteral("Alps.txt");
         ScriptedDialogs dialogs;
         f.Tools.FileRestoreExecute();

@@ -415,9 +415,10 @@ void TCarvelin::FormShow()
     SplashStatus("Status: Initialisiere Datenbanktabellen ...");
     editors.MagazineEditorActive = editors.SlideEditorActive = editors.TimelineEditorActive = false;
     DocumentActions->EnsureUntitledPath();
-    // Files an action had set aside when the program ended before it could put them back or
-    // drop them go back to their places now (or the user learns where they lie).
-    TFilesAside::SetPendingList(JournalDir.isEmpty() ? QString() : JournalDir + QStringLiteral("FilesAside.txt"));
+    // The actions on the disk keep their records in the journal folder: what an action the
+    // program's end cut off had done is taken back now (what it set aside goes back to its
+    // place, or the user learns where it lies), and what a cut-off write left goes.
+    TFilesAside::SetRecordFolder(JournalDir);
     TFilesAside::PutBackLeftovers();
     PrepareShowTables();
     ProjectorTypeNames.clear();
