@@ -6,6 +6,7 @@
 #include "app/WindowScaling.h"
 #include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/FormHelp.h"
 #include "app/ui/HelpKeyTables.h"
 #include "graph/ui/ScreenMonitors.h"
@@ -193,6 +194,8 @@ void TCarvelin::ShowHelp(int command, int topic, bool activate)
         FormHelp->raise();
         if (activate)
             FormHelp->activateWindow();
+        else
+            KeepQuestionInFront(dialog); // a page that opens by itself covers no question
     }
     // The page once the window is up, so that the search field can take the focus.
     if (command == HelpContext)

@@ -2,6 +2,7 @@
 
 #include "app/Numbers.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/ShowWindowPlacement.h"
 #include "app/ui/VelComboBox.h"
 #include "app/ui/VelEdits.h"
@@ -543,7 +544,8 @@ QString TFormAudioRecorder::SaveDialog(const QString& folder)
 {
     if (SaveFileDialog)
         return SaveFileDialog(folder);
-    QFileDialog dialog(this, QStringLiteral("Aufnahme speichern"), folder, QStringLiteral("Ogg Vorbis (*.ogg)"));
+    QFileDialog dialog(DialogParent(), QStringLiteral("Aufnahme speichern"), folder, QStringLiteral("Ogg Vorbis (*.ogg)"));
+    MakeQuestion(dialog);
     dialog.setObjectName(QStringLiteral("SaveDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -3,6 +3,7 @@
 #include "app/MessageDlg.h"
 #include "app/SettingFields.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/FormWait.h"
 #include "app/ui/ProgramBitmaps.h"
@@ -1122,7 +1123,8 @@ void TFormTimelineGraph::SetColorExecute(TGraphActionId id)
     const auto custom = CustomColorsOfText(d.CustomColors);
     for (int k = 0; k < 16; ++k)
         QColorDialog::setCustomColor(k, QColor::fromRgb(RgbOfColorValue(custom[size_t(k)])));
-    QColorDialog dialog(QColor::fromRgb(RgbOfColorValue(std::uint32_t(setting))), this);
+    QColorDialog dialog(QColor::fromRgb(RgbOfColorValue(std::uint32_t(setting))), DialogParent());
+    MakeQuestion(dialog);
     dialog.setObjectName(QStringLiteral("ColorDialog"));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     MarkLettersApart(&dialog);
@@ -1153,7 +1155,8 @@ void TFormTimelineGraph::SetFontSizeExecute()
 {
     TDefaultValues& d = Window.DefaultValues;
     const QString current = QString::number(d.FontSizeTimelineGraph);
-    QInputDialog box(this);
+    QInputDialog box(DialogParent());
+    MakeQuestion(box);
     box.setObjectName(QStringLiteral("InputBoxFontSize"));
     box.setWindowTitle(QStringLiteral("Schriftgröße"));
     box.setLabelText(QStringLiteral("Bitte geben Sie die gewünschte Schriftgröße ein:"));

@@ -1,0 +1,88 @@
+#include "app/ui/WindowLayer.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+
+#ifdef CARVELIN_HAVE_XCB
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return atom;
+}
+
+// A _NET_WM_STATE request to the window manager (EWMH): 0 takes the state off, 1 puts it on.
+void RequestState(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, xcb_atom_t state, uint32_t on)
+{
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof(event));
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = Atom(c, "_NET_WM_STATE");
+    event.data.data32[0] = on;
+    event.data.data32[1] = state;
+    event.data.data32[3] = 1; // from an application
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
+}
+
+// The window the window manager holds focused (EWMH _NET_ACTIVE_WINDOW on the root window).
+xcb_window_t ActiveWindow(xcb_connection_t* c, xcb_window_t root)
+{
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, Atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t active = XCB_WINDOW_NONE;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+        active = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return active;
+}
+
+// Tries a while: the window manager takes the window as focused a moment after the program does.
+void PutOnTop(QPointer<QWindow> window, int triesLeft)
+{
+    if (!window || !window->isVisible() || !window->flags().testFlag(Qt::WindowStaysOnTopHint))
+        return;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t own = xcb_window_t(window->winId());
+    // Given back while the manager holds it focused, it goes on top of the layer, not beneath
+    // the focused window.
+    if (ActiveWindow(c, root) != own) {
+        if (triesLeft > 0)
+            QTimer::singleShot(20, window, [window, triesLeft] { PutOnTop(window, triesLeft - 1); });
+        return;
+    }
+    const xcb_atom_t above = Atom(c, "_NET_WM_STATE_ABOVE");
+    RequestState(c, root, own, above, 0);
+    RequestState(c, root, own, above, 1);
+    xcb_flush(c);
+}
+
+} // namespace
+
+void PutOnTopOfLayer(QWindow* window)
+{
+    if (window && QGuiApplication::platformName() == QLatin1String("xcb"))
+        PutOnTop(window, 50);
+}
+
+#else
+
+void PutOnTopOfLayer(QWindow*) {}
+
+#endif
