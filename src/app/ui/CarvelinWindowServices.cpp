@@ -177,13 +177,14 @@ void TCarvelin::ShowHelp(int command, int topic, bool activate)
     if (opens) {
         // A help window opened from a modal dialog stays usable and in front: it belongs to
         // that dialog (before showing, for the window system; after, in case showing took it
-        // back).
-        QWidget* owner = dialog ? dialog : this;
-        const auto own = [this, owner] {
+        // back). Else it belongs to the program as a whole, the main window going to the task
+        // bar during a show taking it along no more than the other show windows.
+        const auto own = [this, dialog] {
             FormHelp->winId();
-            owner->winId();
+            if (dialog)
+                dialog->winId();
             if (QWindow* handle = FormHelp->windowHandle())
-                handle->setTransientParent(owner->windowHandle());
+                handle->setTransientParent(dialog ? dialog->windowHandle() : nullptr);
         };
         own();
         if (!FormHelp->isVisible())

@@ -70,6 +70,9 @@ void PutOnTop(QPointer<QWindow> window, int triesLeft)
     const xcb_atom_t above = Atom(c, "_NET_WM_STATE_ABOVE");
     RequestState(c, root, own, above, 0);
     RequestState(c, root, own, above, 1);
+    // A dialog of a stay-on-top window keeps its owner's layer whatever its own state says: the
+    // manager raises it with its owner.
+    window->raise();
     xcb_flush(c);
 }
 

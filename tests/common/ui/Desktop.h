@@ -228,3 +228,13 @@ inline QStringList WaitInFront(const QWidget* window, const QList<const QWidget*
         guardMs);
     return faults;
 }
+
+// The faults of the window's stacking (above the program's other windows, its centre uncovered)
+// once the window manager has it, its frame's left aside: the frames are the walk's to check.
+inline QStringList StackingFaults(const QWidget* window, const QList<const QWidget*>& mayStandAbove = {})
+{
+    const auto frame = [](const QString& f) { return f.startsWith(QLatin1String("frame")); };
+    QStringList faults = WaitInFront(window, mayStandAbove, frame);
+    faults.erase(std::remove_if(faults.begin(), faults.end(), frame), faults.end());
+    return faults;
+}
