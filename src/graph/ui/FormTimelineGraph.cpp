@@ -13,6 +13,7 @@
 #include "audio/ui/FormAudioProperties.h"
 #include "audio/ui/FormAudioPlayList.h"
 #include "audio/ui/FormAudioPlayerPro.h"
+#include "audio/ui/FormAudioRecorder.h"
 #include "files/ShowSession.h"
 #include "graph/GraphWindowRules.h"
 #include "graph/ui/ScreenMonitors.h"
@@ -165,6 +166,16 @@ void TFormTimelineGraph::TimelineGraphExecute()
     show();
     raise();
     activateWindow();
+}
+
+void TFormTimelineGraph::TakeFocus()
+{
+    if (!isActiveWindow())
+        activateWindow();
+    QWidget* const inFront[] = {Window.FormRemoteControl.get(), FormAudioPlayerPro, Window.AudioRecorderWindow.get()};
+    for (QWidget* w : inFront)
+        if (w && w->isVisible())
+            w->raise();
 }
 
 void TFormTimelineGraph::showEvent(QShowEvent* event)
@@ -822,7 +833,7 @@ void TFormTimelineGraph::RedrawStepLabel()
     tables.GotoProgStep(n, true, false);
     ScrollBox->horizontalScrollBar()->setValue(position);
     if (isVisible() && !(Window.FormRemoteControl && Window.FormRemoteControl->isVisible()) && !isActiveWindow())
-        activateWindow();
+        TakeFocus();
 }
 
 // ---- mouse, keys, wheel ---------------------------------------------------------------------------
@@ -1011,7 +1022,7 @@ void TFormTimelineGraph::FormDeactivate()
 {
     if (isVisible() && (Window.IsScreenSimulationActive() || Window.IsProgramModeRunning())) {
         QCoreApplication::processEvents();
-        activateWindow();
+        TakeFocus();
     }
 }
 
