@@ -192,10 +192,11 @@ TEST_P(TDesktopFileQuestions, TheSplitsSaveDialogAndItsOverwriteQuestionStandBef
             }
             saveDialogSeen = true;
             Check(save, "Datei speichern");
-            // A name that a file holds already: the question before overwriting, answered No.
-            const QString taken = save->directory().filePath(QStringLiteral("Teil 1.cvl"));
-            WriteBytes(taken, "a show");
-            save->selectFile(taken);
+            // A name that a file holds already, typed: the question before overwriting, answered No.
+            WriteBytes(save->directory().filePath(QStringLiteral("Teil 1.cvl")), "a show");
+            auto* name = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(name);
+            name->setText(QStringLiteral("Teil 1.cvl"));
             static_cast<QDialog*>(save)->accept();
             Check(save, "Datei speichern after the question");
             save->reject();
