@@ -175,16 +175,18 @@ void TCarvelin::ShowHelp(int command, int topic, bool activate)
     QWidget* dialog = QApplication::activeModalWidget();
     const THelpPlace place = HelpPlace(dialog);
     if (opens) {
-        // A help window opened from a modal dialog stays usable and in front: it belongs to
-        // that dialog (before showing, for the window system; after, in case showing took it
-        // back). Else it belongs to the program as a whole, the main window going to the task
-        // bar during a show taking it along no more than the other show windows.
-        const auto own = [this, dialog] {
+        // A help window the user opens from a modal dialog stays usable and in front: it belongs
+        // to that dialog (before showing, for the window system; after, in case showing took it
+        // back). Else, and for a page that opens by itself, it belongs to the program as a whole,
+        // the main window going to the task bar during a show taking it along no more than the
+        // other show windows.
+        QWidget* owner = activate ? dialog : nullptr;
+        const auto own = [this, owner] {
             FormHelp->winId();
-            if (dialog)
-                dialog->winId();
+            if (owner)
+                owner->winId();
             if (QWindow* handle = FormHelp->windowHandle())
-                handle->setTransientParent(dialog ? dialog->windowHandle() : nullptr);
+                handle->setTransientParent(owner ? owner->windowHandle() : nullptr);
         };
         own();
         if (!FormHelp->isVisible())

@@ -178,10 +178,9 @@ void KeepQuestionInFront(QWidget* question)
 {
     if (!question || !question->isVisible())
         return;
-    TOwnership& s = State();
-    s.Rising.removeAll(QPointer<QWidget>());
-    if (!s.Rising.contains(QPointer<QWidget>(question)))
-        s.Rising.append(question);
+    // The keyboard stays with the question too (a window manager may give it to a window that
+    // maps).
+    question->activateWindow();
     PutOnTopOfLayer(question->windowHandle());
 }
 

@@ -29,8 +29,7 @@ constexpr Qt::WindowFlags QuestionFlags = Qt::WindowStaysOnTopHint;
 void MakeQuestion(QWidget& dialog);
 
 // A window the program showed by itself while a question stands (a help page that opens by
-// itself) stays behind the question: the question is put in front again, now and when it next
-// holds the activation.
+// itself) stays behind the question: the question keeps the keyboard and is put in front again.
 void KeepQuestionInFront(QWidget* question);
 
 // The wait window and the splash screen call this once where they are made: they hide while a

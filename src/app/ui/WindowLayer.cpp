@@ -49,10 +49,46 @@ xcb_window_t ActiveWindow(xcb_connection_t* c, xcb_window_t root)
     return active;
 }
 
-// Tries a while: the window manager takes the window as focused a moment after the program does.
-void PutOnTop(QPointer<QWindow> window, int triesLeft)
+// True when no window of the program stands above the window in the window manager's stacking
+// order (_NET_CLIENT_LIST_STACKING), but those that take no focus (balloons).
+bool OnTop(xcb_connection_t* c, xcb_window_t root, const QWindow* window)
+{
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, Atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    if (!reply || reply->format != 32) {
+        std::free(reply);
+        return true; // nothing to tell by
+    }
+    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / 4;
+    const xcb_window_t own = xcb_window_t(window->winId());
+    bool above = false, onTop = true;
+    for (int i = 0; i < count && onTop; ++i) {
+        if (ids[i] == own) {
+            above = true;
+            continue;
+        }
+        if (!above)
+            continue;
+        for (const QWindow* w : QGuiApplication::topLevelWindows()) {
+            if (!w->isVisible() || !w->handle() || xcb_window_t(w->winId()) != ids[i])
+                continue;
+            onTop = w->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
+        }
+    }
+    std::free(reply);
+    return onTop;
+}
+
+// Tries a while (the window manager takes the window as focused a moment after the program does,
+// and may stack another one it maps meanwhile above it), until the window stands on top; it is
+// given back to the layer a few times at most.
+void PutOnTop(QPointer<QWindow> window, int triesLeft, int turnsLeft)
 {
     if (!window || !window->isVisible() || !window->flags().testFlag(Qt::WindowStaysOnTopHint))
+        return;
+    // A question asked from it stands in front now: that one is put on top.
+    if (QGuiApplication::modalWindow() && QGuiApplication::modalWindow() != window)
         return;
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
@@ -60,20 +96,35 @@ void PutOnTop(QPointer<QWindow> window, int triesLeft)
         return;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const xcb_window_t own = xcb_window_t(window->winId());
+    const auto again = [&](int turns) {
+        if (triesLeft > 0 && turns > 0)
+            QTimer::singleShot(20, window, [window, triesLeft, turns] { PutOnTop(window, triesLeft - 1, turns); });
+    };
+    xcb_flush(c);
+    if (OnTop(c, root, window))
+        return;
     // Given back while the manager holds it focused, it goes on top of the layer, not beneath
     // the focused window.
     if (ActiveWindow(c, root) != own) {
-        if (triesLeft > 0)
-            QTimer::singleShot(20, window, [window, triesLeft] { PutOnTop(window, triesLeft - 1); });
+        again(turnsLeft);
         return;
     }
-    const xcb_atom_t above = Atom(c, "_NET_WM_STATE_ABOVE");
-    RequestState(c, root, own, above, 0);
-    RequestState(c, root, own, above, 1);
+    // Given back to its layer, a window goes above its own dialogs and help too: not while it has
+    // any.
+    bool owns = false;
+    for (const QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->isVisible() && w->transientParent() == window)
+            owns = true;
+    if (!owns) {
+        const xcb_atom_t above = Atom(c, "_NET_WM_STATE_ABOVE");
+        RequestState(c, root, own, above, 0);
+        RequestState(c, root, own, above, 1);
+    }
     // A dialog of a stay-on-top window keeps its owner's layer whatever its own state says: the
     // manager raises it with its owner.
     window->raise();
     xcb_flush(c);
+    again(turnsLeft - 1);
 }
 
 } // namespace
@@ -81,7 +132,7 @@ void PutOnTop(QPointer<QWindow> window, int triesLeft)
 void PutOnTopOfLayer(QWindow* window)
 {
     if (window && QGuiApplication::platformName() == QLatin1String("xcb"))
-        PutOnTop(window, 50);
+        PutOnTop(window, 250, 3);
 }
 
 #else

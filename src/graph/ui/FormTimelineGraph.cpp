@@ -170,6 +170,9 @@ void TFormTimelineGraph::TimelineGraphExecute()
 
 void TFormTimelineGraph::TakeFocus()
 {
+    // A question standing keeps the focus and its place in front.
+    if (QApplication::activeModalWidget())
+        return;
     if (!isActiveWindow())
         activateWindow();
     QWidget* const inFront[] = {Window.FormRemoteControl.get(), FormAudioPlayerPro, Window.AudioRecorderWindow.get()};

@@ -127,7 +127,7 @@ public:
     void TimelineGraphExecute();
     // The graph takes the focus and stays behind the show windows that stand in front of it (the
     // remote control, the player, the recorder): a window manager raises the window it
-    // activates.
+    // activates. Nothing while a modal window stands.
     void TakeFocus();
     // The least frame height the window keeps when the windows above it leave it less room:
     // its status bar and its scroll bar.

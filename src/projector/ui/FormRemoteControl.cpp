@@ -6,6 +6,7 @@
 #include "app/WindowPlacement.h"
 #include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/FitToContents.h"
 #include "app/ui/ShowWindowPlacement.h"
 #include "app/ui/VelEdits.h"
@@ -1236,6 +1237,8 @@ void TFormRemoteControl::StackShowWindows()
     raise();
     if (AudioPlayerVisible())
         FormAudioPlayerPro->raise();
+    // A question standing stays in front of them.
+    KeepQuestionInFront(QApplication::activeModalWidget());
 }
 
 void TFormRemoteControl::ToggleCompactView()

@@ -4,7 +4,8 @@
 // settings dialog (and the help page the type's change opened beside it), its message "Die Zahl
 // der Daten-/Stop-Bits passt ..." before both, and the serial port window again after "Ja" to
 // "... nachholen?"; at a first start with a show, "Auf diesem Computer ist keine Soundkarte
-// installiert!" before the help page that opening the show put up. At the font sizes 8 and 16;
+// installiert!" before the help page that opening the show put up; and the news page, which opens
+// by itself, behind the settings dialog the user opened meanwhile. At the font sizes 8 and 16;
 // ctest runs these on the desktops of 1366 x 768, 1280 x 1024 and 1920 x 1080
 // (app_ui_desktop_questions_*); elsewhere they are skipped.
 
@@ -15,6 +16,7 @@
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
+#include "common/ui/AsTheUser.h"
 #include "common/ui/Desktop.h"
 #include "common/ui/MessageBoxesShown.h"
 #include "common/ui/StartedShell.h"
@@ -36,6 +38,8 @@ struct TDesktopQuestions : TShellAtFontSize {
     {
         if (!OnDesktop())
             GTEST_SKIP() << "needs a desktop: X11 with a window manager (tests/desktop-run)";
+        // The news page opens where a test opens it, not a second after the start.
+        window->DefaultValues.ShowNews = false;
         TShowBuilder(window->Session->ShowTables).Build(QStringLiteral("mags: 0; steps: 1/1 1/2"));
         window->Session->State.SetDocumentOpen(true);
         ShowMessagesAsBoxes(Dialogs, [this](QWidget* box) { Check(box, "message"); });
@@ -63,7 +67,7 @@ TEST_P(TDesktopQuestions, TheSerialPortWindowAndItsMessagesStandBeforeTheSetting
         // A port chosen, its window configured: a frame of 7 data bits the type does not take.
         settings->ComboBoxCOMPort->setCurrentIndex(1);
         Q_EMIT settings->ComboBoxCOMPort->activated(1);
-        ASSERT_TRUE(settings->ButtonCOMPortConfiguration->isEnabled());
+        EXPECT_TRUE(settings->ButtonCOMPortConfiguration->isEnabled());
         WhenShownAsModal(port, [&] {
             portOpened = true;
             Check(port, "Seriellen Port konfigurieren");
@@ -73,10 +77,14 @@ TEST_P(TDesktopQuestions, TheSerialPortWindowAndItsMessagesStandBeforeTheSetting
             port->ButtonCancel->click();
         });
         settings->ButtonCOMPortConfiguration->click();
-        // Another type (its help page opens beside the dialog), then OK: "Ja" to the question
-        // opens the port's window again, before the help page too.
+        // Another type (its help page opens beside the dialog, taking the keyboard), then a click
+        // on OK: "Ja" to the question opens the port's window again, before the help page too.
         settings->ComboBoxProjType->setCurrentIndex(2);
         Q_EMIT settings->ComboBoxProjType->activated(2);
+        // (The bounds of the waits only guard against a hang on a loaded machine.)
+        EXPECT_TRUE(window->FormHelp && QTest::qWaitForWindowExposed(window->FormHelp, 30000));
+        QTest::qWaitFor([&] { return QApplication::activeWindow() == window->FormHelp; }, 30000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ClickIntoWindow(settings); }, 30000));
         WhenShownAsModal(port, [&] {
             portAgain = true;
             Check(port, "Seriellen Port konfigurieren after \"nachholen?\"");
@@ -106,6 +114,27 @@ TEST_P(TDesktopQuestions, NoSoundCardStandsBeforeTheHelpPageOfTheShowOpenedAtSta
     Dialogs.Answer(mrOk, QStringLiteral("Auf diesem Computer ist keine Soundkarte installiert!"));
     window->StartupTimerTimer();
     EXPECT_EQ(Dialogs.Pending(), 0);
+    EXPECT_EQ(Faults.join(u'\n').toStdString(), "");
+}
+
+// The news page, which opens by itself a second after the start, comes up behind a dialog the
+// user opened meanwhile.
+TEST_P(TDesktopQuestions, AHelpPageThatOpensByItselfStaysBehindTheDialogThatStands)
+{
+    if (IsSkipped())
+        return;
+    TFormDefaultValues* settings = window->FormDefaultValues.get();
+    bool helpShown = false;
+    WhenShownAsModal(settings, [&] {
+        Check(settings, "Voreinstellungen");
+        window->DefaultValues.ShowNews = true;
+        window->StartupTimerTimer();
+        helpShown = window->FormHelp && window->FormHelp->isVisible();
+        Check(settings, "Voreinstellungen after the news page");
+        settings->ButtonCancel->click();
+    });
+    window->Action(TActionId::SlideShowDefaultValues)->trigger();
+    EXPECT_TRUE(helpShown);
     EXPECT_EQ(Faults.join(u'\n').toStdString(), "");
 }
 

@@ -65,6 +65,8 @@ struct TDesktopWalk : TShellAtFontSize {
     {
         if (!OnDesktop())
             GTEST_SKIP() << "needs a desktop: X11 with a window manager (tests/desktop-run)";
+        // The news page opens where the walk opens the help, not a second after the start.
+        window->DefaultValues.ShowNews = false;
         TShowTables& t = window->Session->ShowTables;
         TShowBuilder(t).Build(QStringLiteral("mags: 0 0; steps: 1/1 1/2 2/1"));
         window->Session->State.SetDocumentOpen(true);

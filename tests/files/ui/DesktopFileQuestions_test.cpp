@@ -195,9 +195,11 @@ TEST_P(TDesktopFileQuestions, TheSplitsSaveDialogAndItsOverwriteQuestionStandBef
             // A name that a file holds already, typed: the question before overwriting, answered No.
             WriteBytes(save->directory().filePath(QStringLiteral("Teil 1.cvl")), "a show");
             auto* name = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_TRUE(name);
-            name->setText(QStringLiteral("Teil 1.cvl"));
-            static_cast<QDialog*>(save)->accept();
+            EXPECT_TRUE(name);
+            if (name) {
+                name->setText(QStringLiteral("Teil 1.cvl"));
+                static_cast<QDialog*>(save)->accept();
+            }
             Check(save, "Datei speichern after the question");
             save->reject();
         });
