@@ -13,8 +13,8 @@
 // its windows where they stood. The play list opens above or beside the player, never over it.
 // The screen simulation switched on in the graph ("LS") leaves every button of the graph's tool
 // bar in sight, under neither the player nor the start hint. ctest runs these on offscreen screens of
-// 1280 x 1024, 1366 x 768, 1920 x 1080 and 2880 x 1800 and in real X windows
-// (tests/CMakeLists.txt); on other screens they are skipped.
+// 1280 x 1024, 1366 x 768, 1920 x 1080 and 2880 x 1800 and on a desktop (X11 with a window
+// manager; tests/CMakeLists.txt); on other screens they are skipped.
 
 #include "AudioFixtures.h"
 #include "app/ui/BalloonWindow.h"
