@@ -21,9 +21,7 @@ QString RunQFileDialog(QWidget* parent, const TDefaultsFileDialog& d)
     dialog.setDefaultSuffix(d.DefaultSuffix);
     dialog.setAcceptMode(d.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(d.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    return ChosenFile(dialog);
 }
 
 // The hourglass for one scope.

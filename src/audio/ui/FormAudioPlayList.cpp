@@ -154,9 +154,7 @@ TFormAudioPlayList::TFormAudioPlayList(TFormAudioPlayerPro& player, TCarvelin& w
         MakeQuestion(dialog);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setFileMode(QFileDialog::ExistingFile);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().first();
+        return ChosenFile(dialog);
     };
     SavePlayListDialog = [](const QString& dir) {
         QFileDialog dialog(DialogParent(), QStringLiteral("Play-Liste speichern"), dir, PlayListFilter);
@@ -164,9 +162,7 @@ TFormAudioPlayList::TFormAudioPlayList(TFormAudioPlayerPro& player, TCarvelin& w
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("apl"));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().first();
+        return ChosenFile(dialog);
     };
     OpenAudioFilesDialog = [](const QString& dir) {
         QFileDialog dialog(DialogParent(), QStringLiteral("Audio-Datei(en) für Play-Liste öffnen"), dir);

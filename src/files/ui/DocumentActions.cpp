@@ -147,9 +147,7 @@ QString TDocumentActions::OpenDialog(const QString& initialDir)
     connect(&dialog, &QFileDialog::directoryEntered, this, folderChange);
     if (auto* model = dialog.findChild<QFileSystemModel*>())
         connect(model, &QFileSystemModel::rootPathChanged, this, folderChange);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    return ChosenFile(dialog);
 }
 
 QString TDocumentActions::SaveDialog(const QString& title, const QString& initialDir, const QString& proposed)

@@ -219,9 +219,7 @@ QString TFormFileInfo::ChooseFolder(const QString& root, const QString& current)
     MakeQuestion(dialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    return ChosenFile(dialog);
 }
 
 QString TFormFileInfo::ChooseArchive(const QString& startFolder)
@@ -232,9 +230,7 @@ QString TFormFileInfo::ChooseArchive(const QString& startFolder)
                        QStringLiteral("Zip-Datei (*.zip)"));
     MakeQuestion(dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    return ChosenFile(dialog);
 }
 
 void TFormFileInfo::ShowFailures(const QString& caption, const QStringList& lines)

@@ -3,6 +3,7 @@
 #include "app/ActionIds.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/DialogParent.h"
+#include "app/ui/WindowSetup.h"
 #include "editing/ui/FormSelectMagType.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
@@ -26,9 +27,7 @@ QString RozAzuvFileDialog(const QString& title, const QString& folder, bool save
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setSizeGripEnabled(true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    return ChosenFile(dialog);
 }
 
 } // namespace

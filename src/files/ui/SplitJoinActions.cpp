@@ -66,9 +66,7 @@ QString TSplitJoinActions::OpenDialog(const QString& title, const QString& initi
     MakeQuestion(dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    return ChosenFile(dialog);
 }
 
 void TSplitJoinActions::ProcessMessages() { QCoreApplication::processEvents(); }

@@ -89,9 +89,7 @@ QString TStepAudioActions::OpenAudioDialog(const QString& initialDir)
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     SetLabelledNameFilters(dialog, OpenAudioDialogFilters);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    return ChosenFile(dialog);
 }
 
 void TStepAudioActions::ProcessMessages()
