@@ -6,6 +6,7 @@
 #include "app/SingleInstance.h"
 #include "app/StartupArgs.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/FormSearchForUpdates.h"
 #include "app/ui/FormSplashScreen.h"
 #include "app/ui/MessageDlgWidget.h"
@@ -26,6 +27,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationVersion(TCarvelin::ProgramVersion());
     InstallGermanTranslations(app);
     InstallMessageDlgWidget();
+    InstallDialogOwnership();
     InstallTableFileFormat(); // table files and undo snapshots in the table-file layout
 
     TSingleInstance instance;

@@ -17,6 +17,7 @@ struct TScriptState {
     std::deque<TExpected> answers;
     std::vector<TMessageDlgRequest> shown;
     std::function<void(const TMessageDlgRequest&)> look;
+    std::function<int(const TMessageDlgRequest&, int)> present;
 };
 
 TScriptState& State()
@@ -34,7 +35,8 @@ int ScriptedPresenter(const TMessageDlgRequest& request)
     if (s.answers.empty()) {
         ADD_FAILURE() << "Unexpected dialog [" << request.Caption.toStdString() << "]: "
                       << request.Text.toStdString();
-        return MessageDlgEscapeResult(request.Buttons);
+        const int escape = MessageDlgEscapeResult(request.Buttons);
+        return s.present ? s.present(request, escape) : escape;
     }
     const TExpected expected = s.answers.front();
     s.answers.pop_front();
@@ -42,6 +44,10 @@ int ScriptedPresenter(const TMessageDlgRequest& request)
         EXPECT_TRUE(request.Text.contains(expected.textContains))
             << "Dialog text \"" << request.Text.toStdString() << "\" lacks \""
             << expected.textContains.toStdString() << "\"";
+    }
+    if (s.present) {
+        const auto present = s.present;
+        EXPECT_EQ(present(request, expected.result), expected.result) << request.Text.toStdString();
     }
     return expected.result;
 }
@@ -54,6 +60,7 @@ ScriptedDialogs::ScriptedDialogs()
     s.answers.clear();
     s.shown.clear();
     s.look = nullptr;
+    s.present = nullptr;
 }
 
 ScriptedDialogs::~ScriptedDialogs()
@@ -62,6 +69,7 @@ ScriptedDialogs::~ScriptedDialogs()
     EXPECT_TRUE(s.answers.empty()) << s.answers.size() << " scripted dialog answer(s) unused";
     s.answers.clear();
     s.look = nullptr;
+    s.present = nullptr;
     --s.active;
 }
 
@@ -71,6 +79,11 @@ void ScriptedDialogs::Answer(int result, const QString& textContains)
 }
 
 void ScriptedDialogs::OnShown(std::function<void(const TMessageDlgRequest&)> look) { State().look = std::move(look); }
+
+void ScriptedDialogs::PresentWith(std::function<int(const TMessageDlgRequest&, int answer)> present)
+{
+    State().present = std::move(present);
+}
 
 const std::vector<TMessageDlgRequest>& ScriptedDialogs::Shown() const { return State().shown; }
 

@@ -27,6 +27,9 @@ public:
     void Answer(int result, const QString& textContains = QString());
     // Runs with every dialog as it is shown (to look at the windows behind it).
     void OnShown(std::function<void(const TMessageDlgRequest&)> look);
+    // Shows every dialog for real through `present`, which is handed the scripted answer to give
+    // and returns the answer given (tests/common/ui/MessageBoxesShown.h shows message boxes).
+    void PresentWith(std::function<int(const TMessageDlgRequest&, int answer)> present);
     // Every dialog shown while this script was active, in order.
     const std::vector<TMessageDlgRequest>& Shown() const;
     int Pending() const;

@@ -1,6 +1,7 @@
 // Test main of the windows: an offscreen QApplication with Qt's German translations, so that
 // standard buttons read "Ja", "Nein", "Abbrechen" as users see them.
 
+#include "app/ui/DialogParent.h"
 #include "app/ui/MessageDlgWidget.h"
 #include "common/DialogScript.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
     if (!InstallGermanTranslations(app))
         qWarning("Qt's German translations (qtbase_de.qm) were not found");
     InstallScriptedDialogPresenter();
+    InstallDialogOwnership();
     KeepTheActiveWindowWhenOneShowsWithoutActivating();
     InstallTestFatalErrorHandler();
     return RUN_ALL_TESTS();

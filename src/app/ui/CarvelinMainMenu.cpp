@@ -4,6 +4,7 @@
 
 #include "app/LayoutKey.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/HelpKeyTables.h"
 #include "app/ui/ProgramBitmaps.h"
@@ -500,6 +501,8 @@ void TCarvelin::RestoreTopMostForms()
     // Show windows that went behind the remote control and the player stay there.
     if (FormRemoteControl)
         FormRemoteControl->StackShowWindows();
+    // A question standing stays in front of them all.
+    KeepQuestionInFront(QApplication::activeModalWidget());
 }
 
 void TCarvelin::ShowFilePathsExecute()

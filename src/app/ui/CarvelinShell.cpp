@@ -455,11 +455,9 @@ void TCarvelin::FinishStartup()
 {
     if (FormSplashScreen) {
         CloseBalloonTips(true);
-        const bool shown = FormSplashScreen->isVisible();
+        FormSplashScreen->hide(); // with it goes its hourglass
         delete FormSplashScreen;
         FormSplashScreen = nullptr;
-        if (shown)
-            QApplication::restoreOverrideCursor();
     }
     ToolBarSlideShow->setFocus();
     StartupTimer->start();

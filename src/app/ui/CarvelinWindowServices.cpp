@@ -6,6 +6,7 @@
 #include "app/WindowScaling.h"
 #include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/FormHelp.h"
 #include "app/ui/HelpKeyTables.h"
 #include "app/ui/WindowFrame.h"
@@ -172,22 +173,26 @@ void TCarvelin::ShowHelp(int command, int topic, bool activate)
     }
     if (!FormHelp)
         return; // nothing to place
+    // Before the window is first made (placing it asks for its frame, which makes it): made
+    // without the wish, the window takes the keyboard at its first showing on a desktop.
+    if (opens)
+        FormHelp->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
     QWidget* dialog = QApplication::activeModalWidget();
     const THelpPlace place = HelpPlace(dialog);
     if (opens) {
-        // A help window opened from a modal dialog stays usable and in front: it belongs to
-        // that dialog (before showing, for the window system; after, in case showing took it
-        // back).
-        QWidget* owner = dialog ? dialog : this;
+        // A help window the user opens from a modal dialog stays usable and in front: it belongs
+        // to that dialog (before showing, for the window system; after, in case showing took it
+        // back). Else, and for a page that opens by itself, it belongs to the program as a whole,
+        // the main window going to the task bar during a show taking it along no more than the
+        // other show windows.
+        QWidget* owner = activate ? dialog : nullptr;
         const auto own = [this, owner] {
             FormHelp->winId();
-            owner->winId();
+            if (owner)
+                owner->winId();
             if (QWindow* handle = FormHelp->windowHandle())
-                handle->setTransientParent(owner->windowHandle());
+                handle->setTransientParent(owner ? owner->windowHandle() : nullptr);
         };
-        // Before the window is first made (own() makes it): made without the wish, the window
-        // takes the keyboard at its first showing on a desktop.
-        FormHelp->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
         own();
         if (!FormHelp->isVisible())
             PlaceHelpWindow(place); // where it will stand, before it is first seen
@@ -196,6 +201,8 @@ void TCarvelin::ShowHelp(int command, int topic, bool activate)
         FormHelp->raise();
         if (activate)
             FormHelp->activateWindow();
+        else
+            KeepQuestionInFront(dialog); // a page that opens by itself covers no question
     }
     // The page once the window is up, so that the search field can take the focus.
     if (command == HelpContext)

@@ -5,6 +5,7 @@
 #include "app/DefaultsFile.h"
 #include "app/MessageDlg.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/WindowSetup.h"
 
 #include <QAction>
@@ -16,12 +17,11 @@ namespace {
 QString RunQFileDialog(QWidget* parent, const TDefaultsFileDialog& d)
 {
     QFileDialog dialog(parent, d.Title, d.InitialDir, d.Filter);
+    MakeQuestion(dialog);
     dialog.setDefaultSuffix(d.DefaultSuffix);
     dialog.setAcceptMode(d.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(d.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    return ChosenFile(dialog);
 }
 
 // The hourglass for one scope.
@@ -34,7 +34,7 @@ struct TBusy {
 
 TDefaultsFileActions::TDefaultsFileActions(TCarvelin& window) : Window(window)
 {
-    RunFileDialog = [this](const TDefaultsFileDialog& d) { return RunQFileDialog(&Window, d); };
+    RunFileDialog = [this](const TDefaultsFileDialog& d) { return RunQFileDialog(DialogParent(), d); };
     using A = TActionId;
     Window.ConnectAction(A::FileExportDefaults, this, [this] { FileExportDefaultsExecute(); });
     Window.ConnectAction(A::FileImportDefaults, this, [this] { FileImportDefaultsExecute(); });

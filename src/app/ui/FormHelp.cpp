@@ -182,7 +182,11 @@ void THelpBrowser::FollowLink(const QUrl& link)
 }
 
 TFormHelp::TFormHelp(const QString& helpDir, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), HelpDir(helpDir)
+    // A dialog for the window manager, so that it belongs to the window it was opened from and a
+    // question asked there still comes in front of it.
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+      HelpDir(helpDir)
 {
     setObjectName(QStringLiteral("FormHelp"));
     setWindowTitle(Caption());

@@ -4,6 +4,7 @@
 #include "app/ProgramInfo.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/CubeView.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/FitToContents.h"
 #include "app/ui/OpenGLTools.h"
 #include "app/ui/VelComboBox.h"
@@ -59,7 +60,7 @@ TFormInfo::TFormInfo(QWidget* parent) : TFormInfo(SteadyClock(), parent) {}
 
 TFormInfo::TFormInfo(TClock& clock, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+                          Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint | QuestionFlags),
       Animation(clock)
 {
     setObjectName(QStringLiteral("FormInfo"));

@@ -2,6 +2,7 @@
 
 #include "app/LongMessageText.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/FitToContents.h"
 #include "app/ui/UrlOpener.h"
 #include "app/ui/WindowFrame.h"
@@ -224,7 +225,8 @@ void TFormLongMessage::PrintTo(QPrinter& printer)
 void TFormLongMessage::ButtonPrintClick()
 {
     QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
+    QPrintDialog dialog(&printer, DialogParent());
+    MakeQuestion(dialog);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, RichEdit->textCursor().hasSelection());
     MarkLettersApart(&dialog);

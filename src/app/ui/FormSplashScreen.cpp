@@ -2,6 +2,7 @@
 
 #include "app/ShellLayout.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/ProgramBitmaps.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ TFormSplashScreen::TFormSplashScreen(QWidget* parent, const QString& pictureFile
     bar->addWidget(StatusPanel);
     bar->addStretch();
     layout->addWidget(StatusBar);
+    StepsAsideForQuestions(this);
 }
 
 void TFormSplashScreen::SetVersionText(const QString& text)
@@ -63,6 +65,15 @@ void TFormSplashScreen::SetStatusText(const QString& text)
 
 void TFormSplashScreen::showEvent(QShowEvent* event)
 {
+    // The hourglass stands while the splash does: not over a question it stepped aside for.
+    if (!waitCursor_) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        waitCursor_ = true;
+    }
+    if (ReturnsFromAside(this)) {
+        QWidget::showEvent(event);
+        return;
+    }
     const QSize picture = ImageSplashScreen->pixmap().size();
     resize(picture.width() + 4, picture.height() + StatusBar->height() + 4);
     const auto widths = SplashPanelWidths(picture.width());
@@ -70,6 +81,14 @@ void TFormSplashScreen::showEvent(QShowEvent* event)
     StatusPanel->setFixedWidth(widths[1]);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     QWidget::showEvent(event);
+}
+
+void TFormSplashScreen::hideEvent(QHideEvent* event)
+{
+    if (waitCursor_) {
+        QApplication::restoreOverrideCursor();
+        waitCursor_ = false;
+    }
+    QWidget::hideEvent(event);
 }

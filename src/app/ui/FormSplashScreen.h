@@ -24,6 +24,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    bool waitCursor_ = false;
 };
 
 // The splash while the program starts; null when there is none.

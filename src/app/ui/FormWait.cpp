@@ -2,6 +2,7 @@
 
 #include "app/MessageDlg.h"
 #include "app/WaitProgress.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/FitToContents.h"
 #include "app/ui/WindowSetup.h"
 
@@ -43,6 +44,7 @@ TFormWait::TFormWait(QWidget* parent)
 
     AdjustFormToScreen(this);
     RefreshActionStatesWhenDeactivated(this);
+    StepsAsideForQuestions(this);
 }
 
 TFormWait::~TFormWait()
@@ -66,7 +68,9 @@ void TFormWait::ShowProgress(int done, int total, const QString& text)
 void TFormWait::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    // Back from standing aside for a question: the text and the progress go on.
+    if (!ReturnsFromAside(this))
+        FormShow();
 }
 
 void TFormWait::FormShow()

@@ -1,6 +1,7 @@
 #include "app/ui/MessageDlgWidget.h"
 
 #include "app/WindowPlacement.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/WindowFrame.h"
 
 #include <QApplication>
@@ -178,7 +179,8 @@ private:
 
 int ShowMessageDlgWidget(const TMessageDlgRequest& request)
 {
-    TMessageBox box(QApplication::activeWindow(), request.Details);
+    TMessageBox box(DialogParent(), request.Details);
+    MakeQuestion(box);
     box.setWindowTitle(request.Caption);
     // Messages are plain text: a "<" in a file name or a value is no markup.
     box.setTextFormat(Qt::PlainText);

@@ -355,6 +355,13 @@ void ShowStatusTipsIn(QWidget* form, QStatusBar* bar)
         form->installEventFilter(new TStatusTipShow(form, bar));
 }
 
+QString ChosenFile(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
 void SetLabelledNameFilters(QFileDialog& dialog, const QList<QPair<QString, QString>>& filters)
 {
     QStringList qtFilters;

@@ -62,6 +62,9 @@ void RefreshActionStatesWhenDeactivated(QWidget* form);
 // by itself. A control's hint that is left clears the bar's text.
 void ShowStatusTipsIn(QWidget* form, QStatusBar* bar);
 
+// Runs a file dialog: the first file chosen, empty when it was cancelled.
+QString ChosenFile(QFileDialog& dialog);
+
 // Gives a file dialog its filters as (label, patterns) pairs, patterns parted by ';'. Qt reads a
 // filter's patterns from its label, parted by blanks: the dialog filters with blank-parted
 // patterns (lower and upper case) and shows the labels as they stand.

@@ -3,6 +3,7 @@
 #include "app/MessageDlg.h"
 #include "app/Numbers.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/ShowWindowPlacement.h"
 #include "app/ui/VelEdits.h"
 #include "app/ui/WindowFrame.h"
@@ -149,21 +150,24 @@ TFormAudioPlayList::TFormAudioPlayList(TFormAudioPlayerPro& player, TCarvelin& w
     layout->addWidget(StatusBar);
     ShowStatusTipsIn(this, StatusBar);
 
-    OpenPlayListDialog = [this](const QString& dir) {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Play-Liste öffnen"), dir,
-                                            PlayListFilter, nullptr, QFileDialog::DontUseNativeDialog);
+    OpenPlayListDialog = [](const QString& dir) {
+        QFileDialog dialog(DialogParent(), QStringLiteral("Play-Liste öffnen"), dir, PlayListFilter);
+        MakeQuestion(dialog);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        return ChosenFile(dialog);
     };
-    SavePlayListDialog = [this](const QString& dir) {
-        QFileDialog dialog(this, QStringLiteral("Play-Liste speichern"), dir, PlayListFilter);
+    SavePlayListDialog = [](const QString& dir) {
+        QFileDialog dialog(DialogParent(), QStringLiteral("Play-Liste speichern"), dir, PlayListFilter);
+        MakeQuestion(dialog);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("apl"));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        return dialog.selectedFiles().first();
+        return ChosenFile(dialog);
     };
-    OpenAudioFilesDialog = [this](const QString& dir) {
-        QFileDialog dialog(this, QStringLiteral("Audio-Datei(en) für Play-Liste öffnen"), dir);
+    OpenAudioFilesDialog = [](const QString& dir) {
+        QFileDialog dialog(DialogParent(), QStringLiteral("Audio-Datei(en) für Play-Liste öffnen"), dir);
+        MakeQuestion(dialog);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setFileMode(QFileDialog::ExistingFiles);
         SetLabelledNameFilters(dialog, TStepAudioActions::OpenAudioDialogFilters);

@@ -6,6 +6,7 @@
 
 #include "app/Numbers.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/UpDown.h"
 #include "audio/PlayerControlRules.h"
 #include "audio/ui/FormAudioPlayList.h"
@@ -448,7 +449,7 @@ void TFormAudioPlayerPro::ID3TagsExecute(QObject* sender)
     TagInfoTrack = std::uint8_t(std::max(0, int(t)));
     if (t > 1)
         return;
-    TFormID3TagInfo info(Channels[t], this);
+    TFormID3TagInfo info(Channels[t], DialogParent());
     info.exec();
     RepaintTrack(t);
 }

@@ -2,6 +2,7 @@
 
 #include "app/Numbers.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/ShowWindowPlacement.h"
 #include "app/ui/VelComboBox.h"
 #include "app/ui/VelEdits.h"
@@ -544,14 +545,13 @@ QString TFormAudioRecorder::SaveDialog(const QString& folder)
 {
     if (SaveFileDialog)
         return SaveFileDialog(folder);
-    QFileDialog dialog(this, QStringLiteral("Aufnahme speichern"), folder, QStringLiteral("Ogg Vorbis (*.ogg)"));
+    QFileDialog dialog(DialogParent(), QStringLiteral("Aufnahme speichern"), folder, QStringLiteral("Ogg Vorbis (*.ogg)"));
+    MakeQuestion(dialog);
     dialog.setObjectName(QStringLiteral("SaveDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("ogg"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    return ChosenFile(dialog);
 }
 
 void TFormAudioRecorder::KeepBesidePlayer()

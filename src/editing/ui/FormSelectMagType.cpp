@@ -1,6 +1,7 @@
 #include "editing/ui/FormSelectMagType.h"
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/FitToContents.h"
 #include "app/ui/VelComboBox.h"
 #include "app/ui/WindowSetup.h"
@@ -27,7 +28,7 @@ constexpr int HelpTopic = 37;
 
 TFormSelectMagType::TFormSelectMagType(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint |
-                          Qt::WindowContextHelpButtonHint)
+                          Qt::WindowContextHelpButtonHint | QuestionFlags)
 {
     if (!FormSelectMagType)
         FormSelectMagType = this;

@@ -2,6 +2,7 @@
 
 #include "app/MessageDlg.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/FitToContents.h"
 #include "app/ui/WindowSetup.h"
 #include "editing/ShiftProtocol.h"
@@ -222,7 +223,8 @@ void TFormShiftProtocol::PrintTo(QPrinter& printer)
 // that cannot be read or written is reported.
 void TFormShiftProtocol::RunFileDialog(bool save, const std::function<bool(const QString&)>& act)
 {
-    QFileDialog dialog(this, save ? SaveDialogTitle : OpenDialogTitle, DocumentFolder());
+    QFileDialog dialog(DialogParent(), save ? SaveDialogTitle : OpenDialogTitle, DocumentFolder());
+    MakeQuestion(dialog);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -254,7 +256,8 @@ void TFormShiftProtocol::ButtonSaveClick()
 void TFormShiftProtocol::ButtonPrintClick()
 {
     QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
+    QPrintDialog dialog(&printer, DialogParent());
+    MakeQuestion(dialog);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     MarkLettersApart(&dialog);
     if (dialog.exec() == QDialog::Accepted)

@@ -1,6 +1,7 @@
 #include "editing/ui/SlidePictureActions.h"
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/FormWait.h"
 #include "app/ui/WindowSetup.h"
 #include "editing/ui/FormShowPicture.h"
@@ -44,7 +45,8 @@ TSlidePictureActions::~TSlidePictureActions()
 
 QStringList TSlidePictureActions::OpenPictureDialog(const QString& selectedFile, const QString& initialDir)
 {
-    QFileDialog dialog(&Window, OpenPictureDialogTitle, selectedFile.isEmpty() ? initialDir : QFileInfo(selectedFile).absolutePath());
+    QFileDialog dialog(DialogParent(), OpenPictureDialogTitle, selectedFile.isEmpty() ? initialDir : QFileInfo(selectedFile).absolutePath());
+    MakeQuestion(dialog);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

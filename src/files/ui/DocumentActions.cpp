@@ -6,6 +6,7 @@
 
 #include "app/MessageDlg.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "editing/ui/SlideShiftActions.h"
 #include "editing/ui/FormLightTable.h"
 #include "editing/ui/FormShowPicture.h"
@@ -50,6 +51,7 @@ public:
     TShowSaveDialog(QWidget* parent, const QString& title, const QString& initialDir, const QString& proposed)
         : QFileDialog(parent, title, proposed.isEmpty() ? initialDir : QFileInfo(proposed).absolutePath(), CvlFilter)
     {
+        MakeQuestion(*this);
         // Qt's own dialog: a desktop's dialog asks about overwriting the name as typed.
         setOption(QFileDialog::DontUseNativeDialog);
         setAcceptMode(QFileDialog::AcceptSave);
@@ -130,7 +132,8 @@ QString TDocumentActions::OpenDialog(const QString& initialDir)
     // The media folders of the shows the dialog lists follow the option "Medien-Verzeichnisse
     // &verstecken", in its first folder and in every folder it moves to.
     // Qt's own dialog: a desktop's dialog tells no folder change.
-    QFileDialog dialog(&Window, QStringLiteral("Datei öffnen ..."), initialDir, CvlFilter);
+    QFileDialog dialog(DialogParent(), QStringLiteral("Datei öffnen ..."), initialDir, CvlFilter);
+    MakeQuestion(dialog);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -148,14 +151,12 @@ QString TDocumentActions::OpenDialog(const QString& initialDir)
     connect(&dialog, &QFileDialog::directoryEntered, this, folderChange);
     if (auto* model = dialog.findChild<QFileSystemModel*>())
         connect(model, &QFileSystemModel::rootPathChanged, this, folderChange);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    return ChosenFile(dialog);
 }
 
 QString TDocumentActions::SaveDialog(const QString& title, const QString& initialDir, const QString& proposed)
 {
-    TShowSaveDialog dialog(&Window, title, initialDir, proposed);
+    TShowSaveDialog dialog(DialogParent(), title, initialDir, proposed);
     if (Session.State.DocumentOpen())
         dialog.OpenShow = Session.State.DocumentFileName();
     return dialog.exec() == QDialog::Accepted ? dialog.FileName : QString();

@@ -1,6 +1,7 @@
 #include "files/ui/FileToolActions.h"
 
 #include "app/ActionIds.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/WindowSetup.h"
 #include "app/ui/Carvelin.h"
 #include "files/ShowSession.h"
@@ -45,7 +46,8 @@ QStringList TFileToolActions::FileDialog(const QString& title, const QString& fo
 {
     if (DialogAnswer)
         return DialogAnswer(title, folder, fileName);
-    QFileDialog dialog(&Window, title, folder, filter);
+    QFileDialog dialog(DialogParent(), title, folder, filter);
+    MakeQuestion(dialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     // The copy asks itself before it overwrites.

@@ -3,6 +3,7 @@
 #include "files/ui/FormFileInfo.h"
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/FitToContents.h"
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/FormWait.h"
@@ -36,7 +37,8 @@ QPushButton* AddButton(QWidget* parent, const QString& text, const char* name, c
 } // namespace
 
 TFormFileInfo::TFormFileInfo(TCarvelin& window)
-    : QDialog(&window, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(&window, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           QuestionFlags),
       Window(window)
 {
     setObjectName(QStringLiteral("FormFileInfo"));
@@ -213,16 +215,22 @@ QString TFormFileInfo::ChooseFolder(const QString& root, const QString& current)
 {
     if (FolderDialog)
         return FolderDialog(root, current);
-    return QFileDialog::getExistingDirectory(this, QStringLiteral("Bitte ein Verzeichnis auswählen:"),
-                                             current.isEmpty() ? root : current);
+    QFileDialog dialog(DialogParent(), QStringLiteral("Bitte ein Verzeichnis auswählen:"), current.isEmpty() ? root : current);
+    MakeQuestion(dialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return ChosenFile(dialog);
 }
 
 QString TFormFileInfo::ChooseArchive(const QString& startFolder)
 {
     if (ArchiveDialog)
         return ArchiveDialog(startFolder);
-    return QFileDialog::getOpenFileName(this, QStringLiteral("Archiv-Datei wieder einspielen ..."), startFolder,
-                                        QStringLiteral("Zip-Datei (*.zip)"));
+    QFileDialog dialog(DialogParent(), QStringLiteral("Archiv-Datei wieder einspielen ..."), startFolder,
+                       QStringLiteral("Zip-Datei (*.zip)"));
+    MakeQuestion(dialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return ChosenFile(dialog);
 }
 
 void TFormFileInfo::ShowFailures(const QString& caption, const QStringList& lines)

@@ -2,6 +2,8 @@
 
 #include "app/ActionIds.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
+#include "app/ui/WindowSetup.h"
 #include "editing/ui/FormSelectMagType.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
@@ -16,17 +18,16 @@ namespace {
 const QString DpdFilter = QStringLiteral("RozAzuv (*.dpd)");
 
 // The file dialog of both directions: resizable, the default extension "dpd".
-QString RozAzuvFileDialog(QWidget* parent, const QString& title, const QString& folder, bool save)
+QString RozAzuvFileDialog(const QString& title, const QString& folder, bool save)
 {
     QDir().mkpath(folder);
-    QFileDialog dialog(parent, title, folder, DpdFilter);
+    QFileDialog dialog(DialogParent(), title, folder, DpdFilter);
+    MakeQuestion(dialog);
     dialog.setDefaultSuffix(QStringLiteral("dpd"));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setSizeGripEnabled(true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    return ChosenFile(dialog);
 }
 
 } // namespace
@@ -64,14 +65,14 @@ QString TRozAzuvActions::ExportDialog(const QString& initialDir)
 {
     if (ExportAnswer)
         return ExportAnswer(initialDir);
-    return RozAzuvFileDialog(&Window, QStringLiteral("RozAzuv-Datei exportieren ..."), initialDir, true);
+    return RozAzuvFileDialog(QStringLiteral("RozAzuv-Datei exportieren ..."), initialDir, true);
 }
 
 QString TRozAzuvActions::ImportDialog(const QString& initialDir)
 {
     if (ImportAnswer)
         return ImportAnswer(initialDir);
-    return RozAzuvFileDialog(&Window, QStringLiteral("RozAzuv-Datei importieren ..."), initialDir, false);
+    return RozAzuvFileDialog(QStringLiteral("RozAzuv-Datei importieren ..."), initialDir, false);
 }
 
 TMagType TRozAzuvActions::ChooseMagType(const TMagTypeOffer& offer) { return ChooseOfferedMagType(offer); }

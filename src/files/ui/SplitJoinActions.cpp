@@ -2,6 +2,7 @@
 
 #include "app/ActionIds.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/WindowSetup.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
@@ -61,12 +62,11 @@ QString TSplitJoinActions::OpenDialog(const QString& title, const QString& initi
 {
     if (OpenAnswer)
         return OpenAnswer(title, initialDir);
-    QFileDialog dialog(&Window, title, initialDir, QStringLiteral("Carvelin (*.cvl)"));
+    QFileDialog dialog(DialogParent(), title, initialDir, QStringLiteral("Carvelin (*.cvl)"));
+    MakeQuestion(dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    return ChosenFile(dialog);
 }
 
 void TSplitJoinActions::ProcessMessages() { QCoreApplication::processEvents(); }

@@ -1,6 +1,7 @@
 #include "files/ui/StepAudioActions.h"
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/FormWait.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/ui/FormSelectAudioChannel.h"
@@ -68,7 +69,7 @@ std::optional<TAudioChannel> TStepAudioActions::GraphAudioTrack()
 
 std::optional<TAudioChannel> TStepAudioActions::SelectAudioChannel(int choiceSet)
 {
-    TFormSelectAudioChannel dialog(&Window);
+    TFormSelectAudioChannel dialog(DialogParent());
     dialog.ChoiceSet = quint8(choiceSet);
     if (TDbAltGrid* grid = Window.GridEditors->EditorGrid(egTimeline)) {
         const int column = grid->currentIndex().column();
@@ -82,14 +83,13 @@ std::optional<TAudioChannel> TStepAudioActions::SelectAudioChannel(int choiceSet
 
 QString TStepAudioActions::OpenAudioDialog(const QString& initialDir)
 {
-    QFileDialog dialog(&Window, OpenAudioDialogTitle, initialDir);
+    QFileDialog dialog(DialogParent(), OpenAudioDialogTitle, initialDir);
+    MakeQuestion(dialog);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     SetLabelledNameFilters(dialog, OpenAudioDialogFilters);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    return ChosenFile(dialog);
 }
 
 void TStepAudioActions::ProcessMessages()

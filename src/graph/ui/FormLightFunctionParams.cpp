@@ -2,6 +2,7 @@
 
 #include "app/Numbers.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/FitToContents.h"
 #include "app/ui/VelEdits.h"
 #include "app/ui/WindowFrame.h"
@@ -75,7 +76,8 @@ void ShowNumber(TEditInteger* edit, int value)
 } // namespace
 
 TFormLightFunctionParams::TFormLightFunctionParams(TCarvelin& window, TLightFunctionForm form, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          QuestionFlags),
       Window(window), Form(form), Member(LightFunctionMember(form))
 {
     setObjectName(QLatin1String(Member.FormName));

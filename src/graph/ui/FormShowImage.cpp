@@ -1,6 +1,7 @@
 #include "graph/ui/FormShowImage.h"
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/WindowSetup.h"
 #include "files/ShowSession.h"
 #include "graph/LightFunctionParams.h"
@@ -10,7 +11,8 @@
 #include <QVBoxLayout>
 
 TFormShowImage::TFormShowImage(TCarvelin& window, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          QuestionFlags),
       Window(window)
 {
     setObjectName(QStringLiteral("FormShowImage"));

@@ -3,6 +3,7 @@
 #include "app/MessageDlg.h"
 #include "app/SettingFields.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/FormWait.h"
 #include "app/ui/ProgramBitmaps.h"
@@ -13,6 +14,7 @@
 #include "audio/ui/FormAudioProperties.h"
 #include "audio/ui/FormAudioPlayList.h"
 #include "audio/ui/FormAudioPlayerPro.h"
+#include "audio/ui/FormAudioRecorder.h"
 #include "files/ShowSession.h"
 #include "graph/GraphWindowRules.h"
 #include "graph/ui/ScreenMonitors.h"
@@ -167,6 +169,19 @@ void TFormTimelineGraph::TimelineGraphExecute()
     activateWindow();
 }
 
+void TFormTimelineGraph::TakeFocus()
+{
+    // A question standing keeps the focus and its place in front.
+    if (QApplication::activeModalWidget())
+        return;
+    if (!isActiveWindow())
+        activateWindow();
+    QWidget* const inFront[] = {Window.FormRemoteControl.get(), FormAudioPlayerPro, Window.AudioRecorderWindow.get()};
+    for (QWidget* w : inFront)
+        if (w && w->isVisible())
+            w->raise();
+}
+
 void TFormTimelineGraph::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -260,8 +275,9 @@ void TFormTimelineGraph::FormShow()
         FormWait->show();
     ToolBar->setVisible(!remoteVisible);
     SetBusyCursor(true);
+    // The frame, border and all, spans the screen's width.
     if (QScreen* screen = MonitorScreen(0))
-        resize(screen->geometry().width(), height());
+        resize(screen->geometry().width() - (WindowFrame(this).width() - width()), height());
     RunStarted = RunPaused = RunEnding = false;
     Run.Halt = TRunHalt::None;
     Run.ClockRunning = false;
@@ -822,7 +838,7 @@ void TFormTimelineGraph::RedrawStepLabel()
     tables.GotoProgStep(n, true, false);
     ScrollBox->horizontalScrollBar()->setValue(position);
     if (isVisible() && !(Window.FormRemoteControl && Window.FormRemoteControl->isVisible()) && !isActiveWindow())
-        activateWindow();
+        TakeFocus();
 }
 
 // ---- mouse, keys, wheel ---------------------------------------------------------------------------
@@ -1011,7 +1027,7 @@ void TFormTimelineGraph::FormDeactivate()
 {
     if (isVisible() && (Window.IsScreenSimulationActive() || Window.IsProgramModeRunning())) {
         QCoreApplication::processEvents();
-        activateWindow();
+        TakeFocus();
     }
 }
 
@@ -1123,7 +1139,8 @@ void TFormTimelineGraph::SetColorExecute(TGraphActionId id)
     const auto custom = CustomColorsOfText(d.CustomColors);
     for (int k = 0; k < 16; ++k)
         QColorDialog::setCustomColor(k, QColor::fromRgb(RgbOfColorValue(custom[size_t(k)])));
-    QColorDialog dialog(QColor::fromRgb(RgbOfColorValue(std::uint32_t(setting))), this);
+    QColorDialog dialog(QColor::fromRgb(RgbOfColorValue(std::uint32_t(setting))), DialogParent());
+    MakeQuestion(dialog);
     dialog.setObjectName(QStringLiteral("ColorDialog"));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     MarkLettersApart(&dialog);
@@ -1154,7 +1171,8 @@ void TFormTimelineGraph::SetFontSizeExecute()
 {
     TDefaultValues& d = Window.DefaultValues;
     const QString current = QString::number(d.FontSizeTimelineGraph);
-    QInputDialog box(this);
+    QInputDialog box(DialogParent());
+    MakeQuestion(box);
     box.setObjectName(QStringLiteral("InputBoxFontSize"));
     box.setWindowTitle(QStringLiteral("Schriftgröße"));
     box.setLabelText(QStringLiteral("Bitte geben Sie die gewünschte Schriftgröße ein:"));

@@ -125,6 +125,10 @@ public:
     void RebuildIfVisible();
     // The graph action: shows the window (its showing builds the graph).
     void TimelineGraphExecute();
+    // The graph takes the focus and stays behind the show windows that stand in front of it (the
+    // remote control, the player, the recorder): a window manager raises the window it
+    // activates. Nothing while a modal window stands.
+    void TakeFocus();
     // The least frame height the window keeps when the windows above it leave it less room:
     // its status bar and its scroll bar.
     int LeastFrameHeight() const;

@@ -53,8 +53,7 @@ void TSimulationRunWindows::FocusGraph()
 {
     if (!GraphWindow.isVisible() || Shown())
         return;
-    if (!GraphWindow.isActiveWindow())
-        GraphWindow.activateWindow();
+    GraphWindow.TakeFocus();
     GraphWindow.ImageTimeline->setFocus();
 }
 

@@ -5,6 +5,7 @@
 #include "app/MessageDlg.h"
 #include "app/Numbers.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/FitToContents.h"
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/VelEdits.h"
@@ -51,7 +52,8 @@ void ShowNumber(TEditInteger* edit, int value)
 } // namespace
 
 TFormCOMPortConfiguration::TFormCOMPortConfiguration(TCarvelin& window)
-    : QDialog(&window, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(&window, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           QuestionFlags),
       Window(window)
 {
     setObjectName(QStringLiteral("FormCOMPortConfiguration"));

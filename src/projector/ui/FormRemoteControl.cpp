@@ -6,6 +6,7 @@
 #include "app/WindowPlacement.h"
 #include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/FitToContents.h"
 #include "app/ui/ShowWindowPlacement.h"
 #include "app/ui/VelEdits.h"
@@ -1204,7 +1205,7 @@ void TFormRemoteControl::KeepControlsFree(bool keepGraph)
         const QSize frameExtra = in.Graph->size() - graph->size();
         in.GraphRuleHeight = graph->RuleClientHeight() + frameExtra.height();
         if (const QScreen* monitor = MonitorScreen(0))
-            in.GraphFullWidth = monitor->geometry().width() + frameExtra.width();
+            in.GraphFullWidth = monitor->geometry().width();
         in.GraphLeast = QSize(graph->minimumSizeHint().width() + frameExtra.width(), graph->LeastFrameHeight());
     }
     const TControlsFreePlaces places = ::KeepControlsFree(in);
@@ -1233,6 +1234,8 @@ void TFormRemoteControl::StackShowWindows()
     raise();
     if (AudioPlayerVisible())
         FormAudioPlayerPro->raise();
+    // A question standing stays in front of them.
+    KeepQuestionInFront(QApplication::activeModalWidget());
 }
 
 void TFormRemoteControl::ToggleCompactView()

@@ -1,6 +1,7 @@
 #include "projector/ui/FormScreenBrightness.h"
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/FitToContents.h"
 #include "app/ui/WindowSetup.h"
 #include "projector/ScreenBrightness.h"
@@ -27,7 +28,8 @@ QPushButton* NewButton(const QString& caption, const QString& name, const QRect&
 } // namespace
 
 TFormScreenBrightness::TFormScreenBrightness(TCarvelin& window, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint |
+                          QuestionFlags),
       Window(window), Brightness(*window.ScreenBrightness)
 {
     setObjectName(QStringLiteral("FormScreenBrightness"));

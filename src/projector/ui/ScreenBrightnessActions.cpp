@@ -3,6 +3,7 @@
 #include "projector/ui/ScreenBrightnessActions.h"
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/FormSplashScreen.h"
 #include "projector/ui/FormScreenBrightness.h"
 
@@ -26,7 +27,7 @@ void TScreenBrightnessActions::SetScreenBrightnessExecute()
         MessageDlgEx(NoRestoreText(), mtInformation, mbOK);
         return;
     }
-    TFormScreenBrightness form(Window, &Window);
+    TFormScreenBrightness form(Window, DialogParent());
     form.exec();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/DefaultValues.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/FitToContents.h"
 #include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
@@ -50,7 +51,7 @@ QPushButton* Button(QWidget* form, const char* name, const char* caption, int le
 
 TFormTimelineCheckDissolve::TFormTimelineCheckDissolve(TDefaultValues& settings, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint),
+                          Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint | QuestionFlags),
       Settings(settings)
 {
     if (!FormTimelineCheckDissolve)

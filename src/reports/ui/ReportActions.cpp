@@ -2,6 +2,7 @@
 
 #include "app/MessageDlg.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "files/ShowSession.h"
 #include "reports/ReportRenderer.h"
 #include "reports/ui/FormReportParams.h"
@@ -18,7 +19,8 @@ void TReportPrinterOutput::Preview(const TReportData& report)
     QPrinter printer(QPrinter::HighResolution);
     SetReportPageLayout(printer, report.Landscape);
     printer.setDocName(report.TitleCaption.trimmed());
-    QPrintPreviewDialog dialog(&printer, &Window);
+    QPrintPreviewDialog dialog(&printer, DialogParent());
+    MakeQuestion(dialog);
     dialog.setObjectName(QStringLiteral("ReportPreview") + report.FormName.mid(10));
     dialog.setWindowTitle(QStringLiteral("Vorschau: ") + report.TitleCaption.trimmed());
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
@@ -32,7 +34,8 @@ void TReportPrinterOutput::Print(const TReportData& report)
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(report.TitleCaption.trimmed());
     if (QPrinterInfo::defaultPrinter().isNull()) {
-        QPrintDialog dialog(&printer, &Window);
+        QPrintDialog dialog(&printer, DialogParent());
+        MakeQuestion(dialog);
         if (dialog.exec() != QDialog::Accepted)
             return;
     }

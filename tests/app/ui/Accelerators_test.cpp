@@ -6,50 +6,13 @@
 // window's title, against the few pairs whose captions are the program's given ones.
 
 #include "app/ui/Carvelin.h"
-#include "app/ui/FormDefaultValues.h"
-#include "app/ui/FormHelp.h"
-#include "app/ui/FormLongMessage.h"
-#include "app/ui/FormSearchForUpdates.h"
-#include "app/ui/FormWait.h"
 #include "app/ui/WindowSetup.h"
-#include "audio/AudioChannelInfo.h"
-#include "audio/ui/FormAudioPlayList.h"
-#include "audio/ui/FormAudioPlayerPro.h"
-#include "audio/ui/FormAudioProperties.h"
-#include "audio/ui/FormAudioRecorder.h"
-#include "audio/ui/FormID3TagInfo.h"
-#include "audio/ui/FormSelectAudioChannel.h"
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
 #include "common/ui/Accelerators.h"
-#include "common/ui/ShowMessageBox.h"
 #include "common/ui/StartedShell.h"
-#include "common/ui/WhileModal.h"
-#include "editing/ui/FormLightTable.h"
-#include "editing/ui/FormLightTableComment.h"
-#include "editing/ui/FormMagazineChange.h"
-#include "editing/ui/FormMoveSlideGroup.h"
-#include "editing/ui/FormSelectMagType.h"
-#include "editing/ui/FormShiftProtocol.h"
-#include "editing/ui/FormShiftSlides.h"
-#include "editing/ui/FormShowPicture.h"
-#include "editing/ui/SlideShiftActions.h"
+#include "common/ui/WindowWalk.h"
 #include "files/ShowSession.h"
-#include "files/ui/FormFileInfo.h"
-#include "files/ui/FormSplitSlideShow.h"
-#include "files/ui/SplitJoinActions.h"
-#include "graph/ui/FormScreenSimulation.h"
-#include "graph/ui/FormShowImage.h"
-#include "graph/ui/FormTimelineGraph.h"
-#include "graph/ui/LightFunctionWindows.h"
-#include "model/ui/FormGridDisplay.h"
-#include "model/ui/GridEditors.h"
-#include "projector/ui/FormCOMPortConfiguration.h"
-#include "projector/ui/FormCOMPortMonitor.h"
-#include "projector/ui/FormRemoteControl.h"
-#include "projector/ui/FormSlidePropertiesLiveMode.h"
-#include "projector/ui/FormSlideShowTransfer.h"
-#include "reports/ui/FormTimelineCheckDissolve.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -253,7 +216,6 @@ struct TAcceleratorWalk : ::testing::Test {
         }
     };
     std::set<TFound> Found;
-    std::set<const QWidget*> Walked;
 
     void SetUp() override
     {
@@ -270,50 +232,12 @@ struct TAcceleratorWalk : ::testing::Test {
     // a window of its own.
     void Look(QWidget* w, const char* name)
     {
-        ASSERT_TRUE(w) << name;
-        Walked.insert(w);
-        QApplication::processEvents();
         const QString title = w->windowTitle().isEmpty() ? QString::fromUtf8(name) : w->windowTitle();
         for (const QString& clash : AcceleratorClashes(w))
             Found.insert({title, QString(), clash});
         for (QMenu* menu : w->findChildren<QMenu*>())
             for (const QString& clash : MenuAcceleratorClashes(menu))
                 Found.insert({title, menu->title().isEmpty() ? menu->objectName() : menu->title(), clash});
-    }
-    // Opens a modal window, looks at it and closes it; where the opening brings up one modal
-    // window after the other (a new show's description before its file dialog), each of them.
-    void Modal(const std::function<void()>& open, const char* name)
-    {
-        int looked = 0;
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            QWidget* m = QApplication::activeModalWidget();
-            if (!m || !m->isVisible())
-                return;
-            ++looked;
-            Look(m, name);
-            m->close();
-            if (auto* d = qobject_cast<QDialog*>(m))
-                d->reject();
-        });
-        poll.start();
-        open();
-        poll.stop();
-        EXPECT_GT(looked, 0) << name << " did not open";
-    }
-    // Shows a window that does not block the others, looks at it and closes it.
-    void Shown(QWidget* w, const char* name)
-    {
-        ASSERT_TRUE(w) << name;
-        w->show();
-        Look(w, name);
-        w->close();
-    }
-    void Trigger(TActionId id)
-    {
-        window->Action(id)->setEnabled(true);
-        window->Action(id)->trigger();
     }
 };
 
@@ -322,126 +246,10 @@ struct TAcceleratorWalk : ::testing::Test {
 TEST_F(TAcceleratorWalk, NoTwoControlsOfAWindowShareALetter)
 {
     ScriptedDialogs dialogs;
-    window->GridEditors->DBGridMagazineEnter();
-    Look(window.get(), "Carvelin");
-    window->GridEditors->DBGridSlideEnter();
-    Look(window.get(), "Carvelin");
-    window->GridEditors->DBGridTimelineEnter();
-    Look(window.get(), "Carvelin");
-
-    const struct {
-        TActionId Id;
-        const char* Name;
-    } actions[] = {
-        {TActionId::SlideShowDefaultValues, "Voreinstellungen"},
-        {TActionId::ScreenCalculator, "Leinwand-Rechner"},
-        {TActionId::SetScreenBrightness, "Display-Helligkeit"},
-        {TActionId::EditGoto, "Gehe zu"},
-        {TActionId::EditSearch, "Suchen"},
-        {TActionId::SlideShowDescription, "Beschreibung"},
-        {TActionId::TimelineEditDissolveProperties, "Überblendung"},
-        {TActionId::SlideShowReport, "Berichte"},
-        {TActionId::TimelineScaleSlideShow, "Skalieren"},
-        {TActionId::TimelineShowSlideOrder, "Dia-Reihenfolge"},
-        {TActionId::SlideShowInfo, "Dia-Show-Info"},
-        {TActionId::Info, "Info"},
-        {TActionId::SlideShowWizard, "Wizard"},
-        {TActionId::SearchForUpdates, "Updates"},
-    };
-    dialogs.Answer(mrOk, QStringLiteral("Beim Skalieren"));
-    for (const auto& a : actions)
-        Modal([&] { Trigger(a.Id); }, a.Name);
-    Modal([&] { FormSelectMagTypeInstance()->exec(); }, "Magazin-Typ");
-    Shown(FormMagazineChangeInstance(), "Magazinwechsel");
-    Modal([&] { window->SlideShiftActions->FormShiftSlides()->exec(); }, "Verschieben");
-    Modal([&] { window->SlideShiftActions->FormMoveSlideGroup()->exec(); }, "Dia-Gruppe verschieben");
-    Shown(window->SlideShiftActions->FormShiftProtocol(), "Verschiebe-Protokoll");
-    Modal([&] { window->SplitJoinActions->FormSplitSlideShow().exec(); }, "Teilen");
-    Modal([&] { window->FormTimelineGraph->FormAudioProperties()->exec(); }, "Audio-Eigenschaften");
-    Modal([&] { window->FormRemoteControl->FormSlidePropertiesLiveMode()->exec(); }, "Live-Modus");
-    {
-        AudioChannelInfo track;
-        Modal([&] { TFormID3TagInfo f(track, window.get()); f.exec(); }, "Audio-Info");
-    }
-    Modal([&] { TFormSelectAudioChannel f(window.get()); f.exec(); }, "Audio-Kanal");
-    Modal([&] { window->FormCOMPortConfiguration->ShowModal(); }, "COM-Port");
-    Shown(window->FormCOMPortMonitor.get(), "COM-Port-Monitor");
-    Shown(window->FormSlideShowTransfer.get(), "Übertragung");
-    Modal([&] { window->FormFileInfo->ShowModal(); }, "Datei-Info");
-    if (!FormWait)
-        new TFormWait(window.get());
-    Shown(FormWait, "Bitte warten");
-    Modal([&] { FormTimelineCheckDissolve->ShowModal(); }, "Timeline-Check");
-    for (TEditorGrid kind : {egMagazine, egSlide, egTimeline})
-        Shown(window->GridEditors->FormGridDisplay(kind), "Spalten");
-    // The light-function windows of each kind, from the timeline's cell.
-    TShowTables& t = window->Session->ShowTables;
-    for (const char* code : {"0", "1", "2", "3", "5", "6"}) {
-        t.SetProgStepField(1, "LightFunction", true, code);
-        t.GotoProgStep(1, true, false);
-        Modal([&] { window->LightFunctionWindows->DBGridTimelineEditButtonClick(); }, "Lichtfunktion");
-    }
-    Modal([&] { window->LightFunctionWindows->FormShowImage()->ShowModal(); }, "Bild");
-    window->GridEditors->DBGridMagazineEnter();
-    window->UpdateActionStates(true);
-    Trigger(TActionId::LightTable);
-    Look(window->FormLightTable.get(), "Leuchtpult");
-    Modal([&] { window->FormLightTable->FormLightTableComment()->exec(); }, "Leuchtpult-Kommentar");
-    window->FormLightTable->close();
-    Trigger(TActionId::SlideShowPicture);
-    Shown(window->FormShowPicture.get(), "Bilder");
-    // The show windows; the remote control tells first that no projector answers.
-    dialogs.Answer(mrOk, QStringLiteral("keine Verbindung zum Projektor"));
-    Shown(window->FormRemoteControl.get(), "Fernbedienung");
-    Trigger(TActionId::TimelineGraph);
-    Look(window->FormTimelineGraph.get(), "Timeline-Grafik");
-    // The graph's colour and font-size dialogs (Qt's, set up by the program).
-    for (TGraphActionId id : {TGraphActionId::SetColorBackground, TGraphActionId::SetFontSize})
-        Modal(
-            [&] {
-                window->FormTimelineGraph->Action(id)->setEnabled(true);
-                window->FormTimelineGraph->Action(id)->trigger();
-            },
-            "Grafik-Dialog");
-    Shown(window->FormScreenSimulation.get(), "Leinwand-Simulation");
-    window->FormTimelineGraph->close();
-    Trigger(TActionId::AudioPlayer);
-    TFormAudioPlayerPro* player = window->AudioPlayerWindow.get();
-    Look(player, "Audio-Player");
-    player->EditPlayListExecute(nullptr);
-    Shown(player->PlayListWindow.get(), "Play-Liste");
-    player->close();
-    Trigger(TActionId::AudioRecorder);
-    Look(window->AudioRecorderWindow.get(), "Audio-Recorder");
-    window->AudioRecorderWindow->close();
-    // The help, and a message with every button a message may have.
-    window->ShowHelp(HelpContents, 0);
-    Shown(window->FormHelp, "Hilfe");
-    WhileModal([&] {
-        QWidget* box = QApplication::activeModalWidget();
-        Look(box, "Meldung");
-        box->close();
-    });
-    ShowMessageBox(QStringLiteral("Frage"), mtConfirmation, mbYes | mbNo | mbCancel | mbYesToAll | mbNoToAll | mbOK);
-    // The long-message window as the folder list, and the print dialog it opens.
-    Trigger(TActionId::ShowFilePaths);
-    ASSERT_TRUE(FormLongMessage);
-    Look(FormLongMessage, "Datei-Pfade");
-    Modal([&] { FormLongMessage->ButtonPrint->click(); }, "Drucken");
-    FormLongMessage->close();
-    // The file dialogs, each cancelled: the show's own, the pictures', the file tools', the
-    // exchange files' and the settings files'. The show stays open behind them.
-    dialogs.Answer(mrOk, QStringLiteral("keine *.cvl-Dateien"));
-    dialogs.Answer(mrOk, QStringLiteral("zusammenzufügenden"));
-    for (TActionId id : {TActionId::FileOpen, TActionId::FileSaveAs, TActionId::FileRestore, TActionId::FileArchive,
-                         TActionId::FileUnarchive, TActionId::FileSlideShowJoin, TActionId::FileImportRozAzuvFile,
-                         TActionId::FileExportRozAzuvFile, TActionId::FileImportDefaults,
-                         TActionId::FileExportDefaults})
-        Modal([&] { Trigger(id); }, ActionName(id));
-    window->GridEditors->DBGridSlideEnter();
-    Modal([&] { Trigger(TActionId::SlideSearchPicture); }, "Bild suchen");
-    window->GridEditors->DBGridTimelineEnter();
-    Modal([&] { Trigger(TActionId::TimelineSearchAudio); }, "Audio suchen");
+    TWindowWalk walk(*window, dialogs);
+    walk.Look = [this](QWidget* w, const char* name) { Look(w, name); };
+    walk.Run();
+    const std::set<const QWidget*>& Walked = walk.Walked;
 
     // Every window of the program with a marked letter was walked.
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -4,8 +4,9 @@
 // button and menu item what a click at its centre reaches. On a laptop's 1366 x 768 at font 16
 // the dialog's groups scroll above its buttons and the font size, which stay in view, and a menu
 // higher than the screen opens at a smaller size in one column. ctest runs these on offscreen
-// screens of 1366 x 768, 1280 x 1024, 1920 x 1080 and 2880 x 1800 and in real X windows at
-// 1366 x 768, 1280 x 1024 and 2880 x 1800 (app_ui_dialogs_on_screen_*, tests/CMakeLists.txt); on
+// screens of 1366 x 768, 1280 x 1024, 1920 x 1080 and 2880 x 1800 and on a desktop (X11 with a
+// window manager) at 1366 x 768, 1280 x 1024 and 1920 x 1080 (app_ui_dialogs_on_screen_*,
+// tests/CMakeLists.txt); on
 // smaller screens they are skipped. "Hilfe" in the dialog opens the help in front of the dialog and off its buttons.
 
 #include "app/ui/Carvelin.h"

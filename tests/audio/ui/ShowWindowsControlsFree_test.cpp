@@ -15,8 +15,8 @@
 // bar in sight, under neither the player nor the start hint. The remote control keeps its place from
 // its opening through the transfer, the run and End, and no window moves when the ticker is switched
 // on or off. ctest runs these on offscreen screens of 1280 x 1024, 1366 x 768, 1920 x 1080 and
-// 2880 x 1800, in real X windows and on a desktop, where a window manager frames every window
-// (tests/CMakeLists.txt); on other screens they are skipped.
+// 2880 x 1800 and on a desktop, where a window manager frames every window (tests/CMakeLists.txt);
+// on other screens they are skipped.
 
 #include "AudioFixtures.h"
 #include "app/ui/BalloonWindow.h"

@@ -8,11 +8,13 @@
 
 #include "app/WindowPlacement.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/WindowFrame.h"
 #include "app/ui/ProgramBitmaps.h"
 #include "audio/NullAudioDevice.h"
 #include "audio/ui/FormAudioPlayList.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "common/DialogScript.h"
+#include "common/ui/DesktopFrames.h"
 #include "common/ui/RemoteControlWindowSetup.h"
 #include "graph/GraphWindowShow.h"
 #include "graph/ui/FormTimelineGraph.h"
@@ -67,15 +69,14 @@ struct SmallScreen : ::testing::Test {
     }
     void ExpectWhole(const QWidget& window, const char* what) const
     {
-        EXPECT_TRUE(Area.contains(window.frameGeometry()))
-            << what << " at " << window.frameGeometry().x() << ',' << window.frameGeometry().y() << ' '
-            << window.frameGeometry().width() << 'x' << window.frameGeometry().height();
+        EXPECT_TRUE(Area.contains(WindowFrame(&window)))
+            << what << " at " << WindowFrame(&window).x() << ',' << WindowFrame(&window).y() << ' '
+            << WindowFrame(&window).width() << 'x' << WindowFrame(&window).height();
     }
-    // The graph is as wide as the screen with its frame's margins beyond: its height lies whole
-    // on the screen.
+    // The graph's frame is as wide as the screen: its height lies whole on the screen.
     void ExpectWholeHeight(const QWidget& window, const char* what) const
     {
-        const QRect f = window.frameGeometry();
+        const QRect f = WindowFrame(&window);
         EXPECT_TRUE(f.left() >= Area.left() && f.top() >= Area.top() && f.bottom() <= Area.bottom())
             << what << " at " << f.x() << ',' << f.y() << ' ' << f.width() << 'x' << f.height();
     }
@@ -90,15 +91,17 @@ TEST_F(SmallScreen, ThePlayerOpenedWithTheRemoteControlKeepsItsButtonsOnTheScree
     TFormRemoteControl& R = *W->FormRemoteControl;
     R.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&R));
+    EXPECT_EQ(FramesNotShown({&R}).toStdString(), "");
     // The remote control as the program sizes it here: the player finds no room below it nor
     // beside it, and below it moved up onto the screen it would cover the remote control's
     // buttons (its bottom row "OK", "Hilfe", ...).
-    ASSERT_GT(R.frameGeometry().height() + P->frameGeometry().height(), Area.height());
-    const QRect movedUp(QPoint(R.frameGeometry().left(), Area.bottom() + 1 - P->frameGeometry().height()),
-                        P->frameGeometry().size());
+    ASSERT_GT(WindowFrame(&R).height() + WindowFrame(P).height(), Area.height());
+    const QRect movedUp(QPoint(WindowFrame(&R).left(), Area.bottom() + 1 - WindowFrame(P).height()),
+                        WindowFrame(P).size());
     ASSERT_TRUE(CoversAny(movedUp, R.ButtonFrames()));
     P->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(P));
+    EXPECT_EQ(FramesNotShown({&R, P}).toStdString(), "");
     ExpectWhole(R, "remote control");
     ExpectWhole(*P, "player");
     ExpectOnScreen(*P->ButtonClose, "\"Schließen\"");
@@ -107,20 +110,21 @@ TEST_F(SmallScreen, ThePlayerOpenedWithTheRemoteControlKeepsItsButtonsOnTheScree
             if (button->isVisible() && !button->visibleRegion().isEmpty()) {
                 const QRect shownPart = button->visibleRegion().boundingRect();
                 const QRect frame(button->mapToGlobal(shownPart.topLeft()), shownPart.size());
-                EXPECT_FALSE(P->frameGeometry().intersects(frame))
+                EXPECT_FALSE(WindowFrame(P).intersects(frame))
                     << when << ": the player covers \"" << button->text().toStdString() << '"';
             }
-        EXPECT_FALSE(P->frameGeometry().intersects(
+        EXPECT_FALSE(WindowFrame(P).intersects(
             QRect(R.ImageRemoteControl->mapToGlobal(QPoint(0, 0)), R.ImageRemoteControl->size())))
             << when << ": the player covers the remote control's picture";
     };
     expectButtonsFree("shown");
 
     // The remote control's arrangement (an option, the views) keeps it there.
-    const QRect shown = P->frameGeometry();
+    const QRect shown = WindowFrame(P);
     R.ArrangeWindows();
+    EXPECT_EQ(FramesNotShown({&R, P}).toStdString(), "");
     ExpectWhole(*P, "player arranged");
-    EXPECT_EQ(P->frameGeometry(), shown);
+    EXPECT_EQ(WindowFrame(P), shown);
     expectButtonsFree("arranged");
 }
 
@@ -128,16 +132,24 @@ TEST_F(SmallScreen, ThePlayListAboveAPlayerNearTheTopOpensOnTheScreen)
 {
     P->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(P));
-    P->move(366, 385);
+    MoveWindowFrame(P, QPoint(366, 385));
+    EXPECT_EQ(FramesNotShown({P}).toStdString(), "");
     P->EditPlayListExecute(nullptr);
     ASSERT_TRUE(P->PlayListWindow && P->PlayListWindow->isVisible());
     const QWidget& list = *P->PlayListWindow;
+    EXPECT_EQ(FramesNotShown({P, &list}).toStdString(), "");
     ExpectWhole(list, "play list");
     ExpectWhole(*P, "player");
-    // No room above the player nor beside it: the player moves down the least, the list above it.
-    EXPECT_EQ(list.frameGeometry().top(), Area.top());
-    EXPECT_EQ(list.frameGeometry().left(), P->frameGeometry().left());
-    EXPECT_FALSE(list.frameGeometry().intersects(P->frameGeometry()));
+    // No room above the player nor beside it: the player moves the least, down with the list
+    // above it (as offscreen), or aside with the list beside it (a desktop's frames make the two
+    // wider and higher).
+    const QRect l = WindowFrame(&list), p = WindowFrame(P);
+    EXPECT_NE(p.topLeft(), QPoint(366, 385)) << "the player did not move";
+    EXPECT_FALSE(l.intersects(p));
+    if (l.bottom() < p.top())
+        EXPECT_TRUE(l.top() == Area.top() && l.left() == p.left()) << "the list above the player";
+    else
+        EXPECT_TRUE(l.left() == Area.left() || l.left() == p.right() + 1) << "the list beside the player";
     ExpectOnScreen(*P->PlayListWindow->ButtonClose, "the play list's \"Schließen\"");
     P->PlayListWindow->close();
 }
@@ -150,12 +162,12 @@ TEST_F(SmallScreen, TheGraphBetweenTheRemoteControlAndTheTickerKeepsItsLeastHeig
     TFormTimelineGraph& G = *W->FormTimelineGraph;
     ASSERT_TRUE(QTest::qWaitFor([&] { return G.isVisible(); }));
     ExpectWholeHeight(G, "graph");
-    EXPECT_GE(G.frameGeometry().height(), G.LeastFrameHeight());
+    EXPECT_GE(WindowFrame(&G).height(), G.LeastFrameHeight());
     P->show();
     ExpectWhole(*P, "player");
     R.ArrangeWindows();
     ExpectWholeHeight(G, "graph arranged");
-    EXPECT_GE(G.frameGeometry().height(), G.LeastFrameHeight());
+    EXPECT_GE(WindowFrame(&G).height(), G.LeastFrameHeight());
 }
 
 TEST_F(SmallScreen, PlacesRememberedOnALargerScreenAreMovedOntoThisOne)
@@ -176,7 +188,7 @@ TEST_F(SmallScreen, PlacesRememberedOnALargerScreenAreMovedOntoThisOne)
     ExpectWhole(*P, "player");
     ExpectWholeHeight(*W->FormTimelineGraph, "graph");
     // A corner that still fits is kept.
-    EXPECT_EQ(R.frameGeometry().topLeft(), QPoint(547 - std::max(0, 547 + R.frameGeometry().width() - Area.width()), 0));
+    EXPECT_EQ(WindowFrame(&R).topLeft(), QPoint(547 - std::max(0, 547 + WindowFrame(&R).width() - Area.width()), 0));
 }
 
 } // namespace

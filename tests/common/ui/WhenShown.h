@@ -19,3 +19,18 @@ inline void WhenShown(std::function<void()> look)
     });
     poll->start(5);
 }
+
+// Runs `act` once `window` is the active modal window (a window opened from another modal
+// window, or the second of two shown one after the other).
+inline void WhenShownAsModal(QWidget* window, std::function<void()> act)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, window, act] {
+        if (QApplication::activeModalWidget() != window)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act();
+    });
+    poll->start(5);
+}

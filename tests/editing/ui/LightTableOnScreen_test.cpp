@@ -3,8 +3,8 @@
 // window that fills its screen's work area: the window whole in the work area, every text
 // whole, no control over another (the synchronise box off the strip's scroll bar), and the
 // strip's scroll bar, the box and the buttons reached by clicks at their places. ctest runs
-// these on 1366 x 768, 1280 x 1024 and 1920 x 1080, and in real X windows on 1366 x 768
-// (editing_ui_lighttable_*); on a smaller screen they are skipped.
+// these on 1366 x 768, 1280 x 1024 and 1920 x 1080, offscreen and on a desktop (X11 with a
+// window manager; editing_ui_lighttable_*); on a smaller screen they are skipped.
 
 #include "app/ui/Carvelin.h"
 #include "common/DialogScript.h"

@@ -4,8 +4,8 @@
 // foot on the timeline editor's): every group title, box caption and the yellow note whole, each
 // box inside its group's frame, the window inside the work area and its buttons what a click at
 // their centre reaches. ctest runs it on offscreen screens of 1366 x 768, 1920 x 1080 and
-// 2880 x 1800 and in real X windows at 1366 x 768 (reports_ui_check_options_*,
-// tests/CMakeLists.txt); on smaller screens it is skipped.
+// 2880 x 1800 and on a desktop (X11 with a window manager) at 1366 x 768, 1280 x 1024 and
+// 1920 x 1080 (reports_ui_check_options_*, tests/CMakeLists.txt); on smaller screens it is skipped.
 
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormLongMessage.h"

@@ -2,8 +2,8 @@
 // it (a click into the timeline editor, then "Dia-Show > Timeline > Dia-Reihenfolge anzeigen") over the main window that fills its
 // screen's work area: the window whole in the work area, the chart's title, its axes' titles
 // and every tick label shown whole (none shortened to "…"), and OK taking its click. ctest runs
-// these on 1366 x 768, 1280 x 1024 and 1920 x 1080, and in real X windows on 1366 x 768
-// (reports_ui_slide_order_*); on a smaller screen they are skipped.
+// these on 1366 x 768, 1280 x 1024 and 1920 x 1080, offscreen and on a desktop (X11 with a window
+// manager; reports_ui_slide_order_*); on a smaller screen they are skipped.
 
 #include "app/ui/Carvelin.h"
 #include "common/DialogScript.h"

@@ -1,0 +1,204 @@
+#include "app/ui/DialogParent.h"
+
+#include "app/ui/Carvelin.h"
+#include "app/ui/WindowLayer.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+namespace {
+
+struct TOwnership {
+    QList<QPointer<QWidget>> Windows;  // the windows that step aside for questions
+    QList<QPointer<QWidget>> Aside;    // those hidden for the questions standing now
+    const QWidget* Returning = nullptr;
+    // The windows the user acted in, the latest last: while the activation passes from one window
+    // to the next (a dialog just closed), the window system gives it to the one he used before.
+    QList<QPointer<QWidget>> Activated;
+    // The questions shown that have not held the activation yet.
+    QList<QPointer<QWidget>> Rising;
+};
+
+TOwnership& State()
+{
+    static TOwnership state;
+    return state;
+}
+
+bool StepsAside(const QWidget* w)
+{
+    const auto& windows = State().Windows;
+    return std::any_of(windows.begin(), windows.end(), [w](const QPointer<QWidget>& p) { return p == w; });
+}
+
+// A window the user can act in: not one that only tells him to wait, nor a balloon, a tool tip
+// or another window that takes no focus.
+bool ActedIn(const QWidget* w)
+{
+    if (!w || !w->isVisible() || StepsAside(w) || w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        return false;
+    const Qt::WindowType type = w->windowType();
+    return type != Qt::SplashScreen && type != Qt::ToolTip && type != Qt::Popup;
+}
+
+QWidget* DialogParentFor(const QWidget* opening)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != opening && modal->isVisible())
+        return modal;
+    QWidget* active = QApplication::activeWindow();
+    if (active != opening && ActedIn(active))
+        return active;
+    const auto& activated = State().Activated;
+    for (auto w = activated.crbegin(); w != activated.crend(); ++w)
+        if (*w && *w != opening && ActedIn(*w))
+            return *w;
+    return Carvelin != opening ? Carvelin : nullptr;
+}
+
+void RememberActivated(QWindow* window)
+{
+    if (!window)
+        return;
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    const auto widget =
+        std::find_if(tops.begin(), tops.end(), [window](const QWidget* w) { return w->windowHandle() == window; });
+    if (widget == tops.end() || !ActedIn(*widget))
+        return;
+    auto& activated = State().Activated;
+    activated.removeAll(QPointer<QWidget>(*widget));
+    activated.removeAll(QPointer<QWidget>());
+    activated.append(*widget);
+    while (activated.size() > 16)
+        activated.removeFirst();
+}
+
+// True when `window` is `opening` or stands transient for it, directly or through others: it
+// cannot be its transient parent then.
+bool OwnedBy(const QWindow* window, const QWindow* opening)
+{
+    for (const QWindow* w = window; w; w = w->transientParent())
+        if (w == opening)
+            return true;
+    return false;
+}
+
+bool AnotherModalShown(const QWidget* closing)
+{
+    const QWidgetList tops = QApplication::topLevelWidgets();
+    return std::any_of(tops.begin(), tops.end(), [closing](const QWidget* w) {
+        return w != closing && w->isVisible() && w->isModal();
+    });
+}
+
+class TDialogOwnership : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::Show && type != QEvent::Hide && type != QEvent::Close && type != QEvent::WindowActivate) ||
+            !watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (!w->isWindow())
+            return false;
+        if (type == QEvent::WindowActivate) {
+            // The question holds the activation: now the window manager stacks it as the one in use.
+            if (State().Rising.removeAll(QPointer<QWidget>(w)) > 0)
+                PutOnTopOfLayer(w->windowHandle());
+            return false;
+        }
+        if (type == QEvent::Close) {
+            // Closed by its caller while it stood aside: it stays closed.
+            State().Aside.removeAll(QPointer<QWidget>(w));
+            return false;
+        }
+        if (!w->isModal())
+            return false;
+        if (type == QEvent::Show)
+            Opening(w);
+        else {
+            State().Rising.removeAll(QPointer<QWidget>(w));
+            if (!AnotherModalShown(w))
+                ReturnAside();
+        }
+        return false;
+    }
+
+private:
+    // Before the window system sees the window: it belongs to the window the user acted in, and
+    // what only tells him to wait gets out of its way.
+    static void Opening(QWidget* dialog)
+    {
+        QWindow* handle = dialog->windowHandle();
+        QWidget* parent = DialogParentFor(dialog);
+        if (handle && parent) {
+            QWidget* owner = parent->window();
+            owner->winId();
+            if (owner->windowHandle() && !OwnedBy(owner->windowHandle(), handle))
+                handle->setTransientParent(owner->windowHandle());
+        }
+        TOwnership& s = State();
+        s.Rising.removeAll(QPointer<QWidget>());
+        s.Rising.append(dialog);
+        for (const QPointer<QWidget>& w : s.Windows)
+            if (w && w->isVisible() && w != dialog) {
+                s.Aside.append(w);
+                w->hide();
+            }
+    }
+
+    // The last question closed: what stepped aside comes back as it was.
+    static void ReturnAside()
+    {
+        TOwnership& s = State();
+        const QList<QPointer<QWidget>> aside = s.Aside;
+        s.Aside.clear();
+        for (const QPointer<QWidget>& w : aside)
+            if (w && w->isHidden()) {
+                s.Returning = w;
+                w->show();
+                s.Returning = nullptr;
+            }
+    }
+};
+
+} // namespace
+
+QWidget* DialogParent() { return DialogParentFor(nullptr); }
+
+void MakeQuestion(QWidget& dialog) { dialog.setWindowFlags(dialog.windowFlags() | QuestionFlags); }
+
+void KeepQuestionInFront(QWidget* question)
+{
+    if (!question || !question->isVisible())
+        return;
+    // The keyboard stays with the question too (a window manager may give it to a window that
+    // maps).
+    question->activateWindow();
+    PutOnTopOfLayer(question->windowHandle());
+}
+
+void StepsAsideForQuestions(QWidget* window)
+{
+    if (window && !StepsAside(window))
+        State().Windows.append(window);
+}
+
+bool ReturnsFromAside(const QWidget* window) { return window && State().Returning == window; }
+
+void InstallDialogOwnership()
+{
+    static TDialogOwnership* ownership = nullptr;
+    if (!ownership) {
+        ownership = new TDialogOwnership;
+        ownership->setParent(qApp);
+        qApp->installEventFilter(ownership);
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, ownership, RememberActivated);
+    }
+}
