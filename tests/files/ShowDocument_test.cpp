@@ -10,6 +10,26 @@
 
 #include <QImage>
 
+namespace {
+
+// A close whose new archive is written whole but cannot take the archive's name (from a temporary
+// name, or without one): it says so once.
+void CloseWhoseArchiveCannotTakeItsName(TDocumentFixture& f, const QString& alps)
+{
+    const TDiskAnswer previous = SetDiskAnswer([zip = alps + ".zip"](const TDiskRequest& r) {
+        return r.Step == TDiskStep::Rename && r.Path == zip && (r.From.isEmpty() || r.From.startsWith(zip + '.'))
+                   ? EIO
+                   : 0;
+    });
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, QStringLiteral("Beim Packen der Dateien ist ein Fehler aufgetreten!"));
+    f.Doc.FileCloseExecute();
+    SetDiskAnswer(previous);
+    EXPECT_EQ(dialogs.Pending(), 0);
+}
+
+} // namespace
+
 TEST(ShowDocument, OpeningAnArchiveSpreadsItAndClosingPacksItBack)
 {
     TDocumentFixture f;
@@ -87,18 +107,7 @@ TEST(ShowDocument, TheBackupIsTheDocumentAsItLayOnTheDiskWhenOpened)
         SCOPED_TRACE("a pack that fails at the close");
         f.State.SetDocumentFileName(alps);
         ASSERT_TRUE(f.Doc.FileOpenExecute());
-        // The new archive is written whole, but cannot take the archive's name (from a temporary
-        // name, or without one).
-        const TDiskAnswer previous = SetDiskAnswer([zip = alps + ".zip"](const TDiskRequest& r) {
-            return r.Step == TDiskStep::Rename && r.Path == zip && (r.From.isEmpty() || r.From.startsWith(zip + '.'))
-                       ? EIO
-                       : 0;
-        });
-        ScriptedDialogs dialogs;
-        dialogs.Answer(mrOk, QStringLiteral("Beim Packen der Dateien ist ein Fehler aufgetreten!"));
-        f.Doc.FileCloseExecute();
-        SetDiskAnswer(previous);
-        EXPECT_EQ(dialogs.Pending(), 0);
+        CloseWhoseArchiveCannotTakeItsName(f, alps);
         EXPECT_EQ(ReadBytes(alps + ".zip"), changed);
         EXPECT_EQ(ReadBytes(alps + ".bak"), archive);
         // The show left so opens again and closes as any other.
@@ -149,18 +158,7 @@ TEST(ShowDocument, TheBackupIsKeptOnAStick)
     ASSERT_TRUE(f.Doc.FileOpenExecute());
     f.SetSlotComment(QStringLiteral("neu"));
     ASSERT_TRUE(f.Doc.FileSaveExecute());
-    {
-        const TDiskAnswer previous = SetDiskAnswer([zip = alps + ".zip"](const TDiskRequest& r) {
-            return r.Step == TDiskStep::Rename && r.Path == zip && (r.From.isEmpty() || r.From.startsWith(zip + '.'))
-                       ? EIO
-                       : 0;
-        });
-        ScriptedDialogs dialogs;
-        dialogs.Answer(mrOk, QStringLiteral("Beim Packen der Dateien ist ein Fehler aufgetreten!"));
-        f.Doc.FileCloseExecute();
-        SetDiskAnswer(previous);
-        EXPECT_EQ(dialogs.Pending(), 0);
-    }
+    CloseWhoseArchiveCannotTakeItsName(f, alps);
     EXPECT_EQ(ReadBytes(alps + ".zip"), archive);
     EXPECT_EQ(ReadBytes(alps + ".bak"), "eine ältere Sicherung");
     f.State.SetDocumentFileName(alps);

@@ -91,6 +91,25 @@ struct TToolsFixture : TDocumentFixture {
         Doc.FileCloseExecute();
     }
 
+    // A show whose program ended while it was open, as it lay then in `folder` (document,
+    // archive copy, parts and media); gives the document's path there.
+    QString LeaveShowOpenIn(const QString& folder)
+    {
+        const QString open = MakeArchive(QStringLiteral("Alps.cvl"));
+        State.SetDocumentFileName(open);
+        {
+            ScriptedDialogs dialogs;
+            EXPECT_TRUE(Doc.FileOpenExecute());
+            for (const auto& [name, bytes] : TDocumentFixture::Tree(Path(QString())))
+                if (name.endsWith(u'/'))
+                    QDir().mkpath(folder + name);
+                else
+                    WriteBytes(folder + name, bytes);
+            Doc.FileCloseExecute();
+        }
+        return folder + QStringLiteral("Alps.cvl");
+    }
+
     // Opens a show and gives its slot comment, closed again.
     QString OpenedComment(const QString& doc)
     {
@@ -181,20 +200,8 @@ TEST(ShowFileTools, RestoreFromPartsOverAShowLeftOpenReplacesItsWorkingFiles)
         SCOPED_TRACE(backups ? "with backups" : "without backups");
         TToolsFixture f;
         f.Options.CreateBackupFile = backups;
-        const QString open = f.MakeArchive(QStringLiteral("Alps.cvl"));
         const QString folder = f.Root + QStringLiteral("left/");
-        f.State.SetDocumentFileName(open);
-        {
-            ScriptedDialogs dialogs;
-            ASSERT_TRUE(f.Doc.FileOpenExecute());
-            for (const auto& [name, bytes] : TDocumentFixture::Tree(f.Path(QString())))
-                if (name.endsWith(u'/'))
-                    QDir().mkpath(folder + name);
-                else
-                    WriteBytes(folder + name, bytes);
-            f.Doc.FileCloseExecute();
-        }
-        const QString doc = folder + QStringLiteral("Alps.cvl");
+        const QString doc = f.LeaveShowOpenIn(folder);
         const QByteArray opened = ReadBytes(doc + QStringLiteral(".zip"));
         ASSERT_FALSE(opened.isEmpty());
         ASSERT_TRUE(QFileInfo::exists(folder + QStringLiteral("Alps.sl.tbl")));
@@ -225,20 +232,8 @@ TEST(ShowFileTools, RestoreFromPartsOverAShowLeftOpenReplacesItsWorkingFiles)
 TEST(ShowFileTools, ARestoreOverAShowLeftOpenThatFailsAtTheLastRenameLosesNoStateOfTheShow)
 {
     TToolsFixture f;
-    const QString open = f.MakeArchive(QStringLiteral("Alps.cvl"));
     const QString folder = f.Root + QStringLiteral("left/");
-    f.State.SetDocumentFileName(open);
-    {
-        ScriptedDialogs dialogs;
-        ASSERT_TRUE(f.Doc.FileOpenExecute());
-        for (const auto& [name, bytes] : TDocumentFixture::Tree(f.Path(QString())))
-            if (name.endsWith(u'/'))
-                QDir().mkpath(folder + name);
-            else
-                WriteBytes(folder + name, bytes);
-        f.Doc.FileCloseExecute();
-    }
-    const QString doc = folder + QStringLiteral("Alps.cvl");
+    const QString doc = f.LeaveShowOpenIn(folder);
     WriteBytes(doc + QStringLiteral(".bak"), "eine ältere Sicherung");
     const auto before = TDocumentFixture::Tree(folder);
     const QByteArray opened = ReadBytes(doc + QStringLiteral(".zip"));
@@ -495,8 +490,9 @@ TEST(ShowFileTools, DeleteBackupsAndArchiveSearchTheShowsFolderAndSayWhenNothing
             EXPECT_EQ(f.ToolsView.FileInfoShown, 1);
             EXPECT_FALSE(messageBeforeClose);
             EXPECT_EQ(dialogs.Shown().size(), found ? 0u : 1u);
-            if (found)
+            if (found) {
                 EXPECT_EQ(f.Tool.FindFile.Files, QStringList{f.Path(QString::fromUtf8(c.file))});
+            }
         }
     }
 }
