@@ -1,6 +1,7 @@
 #include "editing/ui/FormLightTable.h"
 
 #include "app/MessageDlg.h"
+#include "app/WindowPlacement.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/UpDown.h"
 #include "app/ui/VelComboBox.h"
@@ -615,7 +616,10 @@ void TFormLightTable::CentreOnMonitor()
         return;
     const QRect area = screen->availableGeometry();
     const QSize frame = WindowFrame(this).size();
-    MoveWindowFrame(this, {area.left() + (area.width() - frame.width()) / 2, area.top() + (area.height() - frame.height()) / 2});
+    // Its title bar stays on the screen where the window (four rows at least) is higher than it.
+    MoveWindowFrame(this, KeepInside({area.left() + (area.width() - frame.width()) / 2,
+                                      area.top() + (area.height() - frame.height()) / 2},
+                                     frame, area));
 }
 
 QString TFormLightTable::MagComment() const
