@@ -19,6 +19,7 @@
 #include "common/ui/AsTheUser.h"
 #include "common/ui/Desktop.h"
 #include "common/ui/MessageBoxesShown.h"
+#include "common/ui/PickEntry.h"
 #include "common/ui/StartedShell.h"
 #include "common/ui/WhenShown.h"
 #include "files/ShowSession.h"
@@ -65,33 +66,31 @@ TEST_P(TDesktopQuestions, TheSerialPortWindowAndItsMessagesStandBeforeTheSetting
     WhenShownAsModal(settings, [&] {
         Check(settings, "Voreinstellungen");
         // A port chosen, its window configured: a frame of 7 data bits the type does not take.
-        settings->ComboBoxCOMPort->setCurrentIndex(1);
-        Q_EMIT settings->ComboBoxCOMPort->activated(1);
+        PickEntry(settings->ComboBoxCOMPort, settings->ComboBoxCOMPort->itemText(1));
         EXPECT_TRUE(settings->ButtonCOMPortConfiguration->isEnabled());
         WhenShownAsModal(port, [&] {
             portOpened = true;
             Check(port, "Seriellen Port konfigurieren");
-            port->ComboBoxDataBits->setCurrentIndex(0);
-            port->ButtonOK->click(); // the message, answered with OK: the window stays
+            PickEntry(port->ComboBoxDataBits, port->ComboBoxDataBits->itemText(0));
+            QTest::mouseClick(port->ButtonOK, Qt::LeftButton); // the message, answered with OK: the window stays
             Check(port, "Seriellen Port konfigurieren after the message");
-            port->ButtonCancel->click();
+            QTest::mouseClick(port->ButtonCancel, Qt::LeftButton);
         });
-        settings->ButtonCOMPortConfiguration->click();
+        QTest::mouseClick(settings->ButtonCOMPortConfiguration, Qt::LeftButton);
         // Another type (its help page opens beside the dialog, taking the keyboard), then a click
         // on OK: "Ja" to the question opens the port's window again, before the help page too.
-        settings->ComboBoxProjType->setCurrentIndex(2);
-        Q_EMIT settings->ComboBoxProjType->activated(2);
+        PickEntry(settings->ComboBoxProjType, settings->ComboBoxProjType->itemText(2));
         // (The bounds of the waits only guard against a hang on a loaded machine.)
         EXPECT_TRUE(window->FormHelp && QTest::qWaitForWindowExposed(window->FormHelp, 30000));
-        QTest::qWaitFor([&] { return QApplication::activeWindow() == window->FormHelp; }, 30000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window->FormHelp; }, 30000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return ClickIntoWindow(settings); }, 30000));
         WhenShownAsModal(port, [&] {
             portAgain = true;
             Check(port, "Seriellen Port konfigurieren after \"nachholen?\"");
-            port->ButtonCancel->click();
+            QTest::mouseClick(port->ButtonCancel, Qt::LeftButton);
         });
-        settings->ButtonOK->click();
-        settings->ButtonCancel->click();
+        QTest::mouseClick(settings->ButtonOK, Qt::LeftButton);
+        QTest::mouseClick(settings->ButtonCancel, Qt::LeftButton);
     });
     window->Action(TActionId::SlideShowDefaultValues)->trigger();
     EXPECT_TRUE(portOpened);
@@ -131,7 +130,7 @@ TEST_P(TDesktopQuestions, AHelpPageThatOpensByItselfStaysBehindTheDialogThatStan
         window->StartupTimerTimer();
         helpShown = window->FormHelp && window->FormHelp->isVisible();
         Check(settings, "Voreinstellungen after the news page");
-        settings->ButtonCancel->click();
+        QTest::mouseClick(settings->ButtonCancel, Qt::LeftButton);
     });
     window->Action(TActionId::SlideShowDefaultValues)->trigger();
     EXPECT_TRUE(helpShown);

@@ -219,13 +219,14 @@ inline QStringList WaitInFront(const QWidget* window, const QList<const QWidget*
                                const std::function<bool(const QString&)>& mayStay = {}, int guardMs = 5000)
 {
     QStringList faults;
-    QTest::qWaitFor(
+    // Faults at the time-out are the answer: the wait's own result tells nothing more.
+    static_cast<void>(QTest::qWaitFor(
         [&] {
             faults = NotInFront(window, mayStandAbove);
             return std::all_of(faults.begin(), faults.end(),
                                [&](const QString& f) { return mayStay && mayStay(f); });
         },
-        guardMs);
+        guardMs));
     return faults;
 }
 

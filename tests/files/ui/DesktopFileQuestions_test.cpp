@@ -197,14 +197,15 @@ TEST_P(TDesktopFileQuestions, TheSplitsSaveDialogAndItsOverwriteQuestionStandBef
             auto* name = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             EXPECT_TRUE(name);
             if (name) {
-                name->setText(QStringLiteral("Teil 1.cvl"));
-                static_cast<QDialog*>(save)->accept();
+                name->selectAll();
+                QTest::keyClicks(name, QStringLiteral("Teil 1.cvl"));
+                QTest::keyClick(name, Qt::Key_Return);
             }
             Check(save, "Datei speichern after the question");
-            save->reject();
+            QTest::keyClick(save, Qt::Key_Escape);
         });
-        split.ButtonFileName_1->click();
-        split.ButtonCancel->click();
+        QTest::mouseClick(split.ButtonFileName_1, Qt::LeftButton);
+        QTest::mouseClick(split.ButtonCancel, Qt::LeftButton);
     });
     window->Action(TActionId::FileSlideShowSplit)->trigger();
     EXPECT_TRUE(saveDialogSeen);
