@@ -209,8 +209,9 @@ TEST(ShowDocumentGround, AShowNamedInCapitalsOpensAndClosesUnderItsName)
                 open << c.name + ".bak";
             open.sort();
             EXPECT_EQ(SortedListing(f.Path(QString())), open);
-            if (c.audio)
+            if (c.audio) {
                 EXPECT_EQ(ReadBytes(f.Path(show + "/Audio/a.mp3")), "ID3 audio bytes");
+            }
             f.Doc.FileCloseExecute();
             EXPECT_EQ(dialogs.Pending(), 0);
             QStringList closed{"Berg.cvl", c.name, c.name + ".bak"};
@@ -265,8 +266,9 @@ TEST(ShowDocumentGround, SavingUnderANewNameAsksBeforeReplacingTheUsersFiles)
                                                      f.Path("trip/Pictures/mine.jpg")}));
             if (answer == mrNo) {
                 EXPECT_FALSE(saved);
-                if (flow == Flow::CloseYes)
+                if (flow == Flow::CloseYes) {
                     EXPECT_FALSE(f.State.MayClose());
+                }
                 EXPECT_TRUE(f.State.DocumentOpen());
                 EXPECT_EQ(f.State.DocumentFileName(), document);
                 EXPECT_TRUE(TDocumentFixture::Tree(f.Root) == tree);
@@ -389,8 +391,9 @@ TEST(ShowDocumentGround, WhatTheArchiveHoldsIsTakenBackWithoutAQuestion)
         f.Doc.FileCloseExecute();
         EXPECT_EQ(dialogs.Pending(), 0);
         EXPECT_EQ(dialogs.Shown().size(), changedPart ? 1u : 0u);
-        if (changedPart)
+        if (changedPart) {
             EXPECT_EQ(dialogs.Shown().front().Details, QStringList{parts.Slide});
+        }
         EXPECT_EQ(ZipEntryNames(alps), QStringList({"Alps.cvl", "Alps/Audio/a.mp3"}));
     }
 }

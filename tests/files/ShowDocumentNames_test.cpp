@@ -90,8 +90,9 @@ TEST(ShowDocumentNames, ANameWhoseMediaFolderIsAFileIsRefused)
         dialogs.Answer(mrOk, TShowFiles::MediaFolderTakenText(f.Path("pic.jpg.cvl")));
         EXPECT_FALSE(f.RunSaveFlow(flow));
         EXPECT_EQ(dialogs.Pending(), 0);
-        if (flow == Flow::CloseYes)
+        if (flow == Flow::CloseYes) {
             EXPECT_FALSE(f.State.MayClose());
+        }
         EXPECT_TRUE(f.State.DocumentOpen());
         EXPECT_EQ(f.State.DocumentFileName(), document);
         EXPECT_TRUE(TDocumentFixture::Tree(f.Root) == tree);
@@ -220,8 +221,9 @@ TEST(ShowDocumentNames, OpeningAShowLeavesTheShowBesideItAsItWas)
             f.State.SetDocumentFileName(show);
             ASSERT_TRUE(f.Doc.FileOpenExecute());
             EXPECT_EQ(f.SlotComment(), "eigene");
-            if (c.audio)
+            if (c.audio) {
                 EXPECT_EQ(ReadBytes(f.Path(c.stored.chopped(4) + "/Audio/a.mp3")), "ID3 audio bytes");
+            }
             EXPECT_EQ(ReadBytes(beside), besideBytes);
             f.Doc.FileCloseExecute();
             EXPECT_EQ(ReadBytes(beside), besideBytes);

@@ -118,10 +118,11 @@ struct TDialogsOnScreen : ::testing::TestWithParam<int> {
         }
         EXPECT_GT(items, 0);
         const bool longMenu = path.endsWith(QStringLiteral("&Timeline")) || path.endsWith(QStringLiteral("&Dias"));
-        if (!longMenu)
+        if (!longMenu) {
             EXPECT_EQ(menu->font().pointSize(), GetParam());
-        else if (SmallScreenLargeFont())
+        } else if (SmallScreenLargeFont()) {
             EXPECT_LT(menu->font().pointSize(), GetParam()) << "higher than the screen at the chosen size";
+        }
         EXPECT_GE(menu->font().pointSize(), std::min(8, GetParam()));
     }
 

@@ -42,8 +42,9 @@ void FileMenu(TCarvelin& window, Qt::Key letter)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.MenuFile->isVisible(); }));
     // A closed menu leaves its window the active one (the offscreen platform activated the menu
     // itself).
-    if (QApplication::activeWindow() == window.MenuFile)
+    if (QApplication::activeWindow() == window.MenuFile) {
         ASSERT_TRUE(ClickIntoWindow(&window));
+    }
 }
 
 // A click into a grid where the user aims: its first row's first shown cell, or the middle of

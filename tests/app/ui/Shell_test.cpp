@@ -383,8 +383,9 @@ TEST_F(ShellFixture, TheOtherWindowsToolButtonsShowTheirPictures)
             // No two pictures of a folder look alike.
             for (int i = 0; i < w.images.Count(); ++i)
                 for (int j = i + 1; j < w.images.Count(); ++j)
-                    if (!(olderPictureFirst && i == 0))
+                    if (!(olderPictureFirst && i == 0)) {
                         EXPECT_NE(Pixels(w.images.Pixmap(i)), Pixels(w.images.Pixmap(j))) << i << " " << j;
+                    }
         }
         // The player's buttons stand on its tool bars as widgets: each shows the picture named
         // after its action, the sound button its "on" picture.

@@ -593,8 +593,9 @@ TEST_F(RecordSearchScreens, TitlesAndControlsShowWholeAtFontSizes8And16)
         SCOPED_TRACE(size);
         TFormSearchRecords* f = ShowAll(size);
         // The default test screen (800 x 600) is smaller than any screen the program is made for.
-        if (area.width() >= 1366)
+        if (area.width() >= 1366) {
             EXPECT_TRUE(area.contains(f->frameGeometry())) << f->frameGeometry().width() << " x " << f->frameGeometry().height();
+        }
         for (QWidget* page : {f->TabSheetMagazine, f->TabSheetSlide, f->TabSheetTimeline}) {
             SCOPED_TRACE(page->objectName().toStdString());
             ClickTab(f, page);
@@ -607,9 +608,10 @@ TEST_F(RecordSearchScreens, TitlesAndControlsShowWholeAtFontSizes8And16)
                 EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << title.toStdString();
                 // On the program's screens the window grows so that every title shows without a
                 // scroll.
-                if (area.width() >= 1366)
+                if (area.width() >= 1366) {
                     EXPECT_LE(header->sectionViewportPosition(c) + header->sectionSizeHint(c), header->viewport()->width())
                         << title.toStdString();
+                }
             }
             EXPECT_EQ(CutControls(f).join(u'\n').toStdString(), "");
         }
