@@ -107,6 +107,14 @@ QByteArray EntryBytes(const TFilesAside::TStep& step)
 }
 
 // The entries of a record; an entry cut short at its end (the write a crash stopped) is left out.
+// A record that is done goes. Where it cannot, it is emptied: a record left whole would be acted
+// on again at a later start, on files the user may have put under its names meanwhile.
+void RemoveRecord(const QString& file)
+{
+    if (!QFile::remove(file) && QFileInfo::exists(file))
+        QFile(file).resize(0);
+}
+
 std::vector<TFilesAside::TStep> ReadEntries(const QString& file, bool header)
 {
     QFile in(file);
@@ -495,7 +503,7 @@ public:
     void Remove()
     {
         if (!Path.isEmpty())
-            QFile::remove(Path);
+            RemoveRecord(Path);
         Path.clear();
         Entries = 0;
     }
@@ -919,7 +927,7 @@ void TFilesAside::PutBackLeftovers()
             for (const TStep& s : steps)
                 if (s.Kind == AsideFolder)
                     QDir().rmdir(s.Path);
-            QFile::remove(file);
+            RemoveRecord(file);
             continue;
         }
         // A step whose folder is not there (a stick not mounted) waits with the files set aside
@@ -943,7 +951,7 @@ void TFilesAside::PutBackLeftovers()
                 FinishStep(steps[i]);
         std::vector<TStep> left = PutBackSetAside(steps, stuck);
         if (left.empty()) {
-            QFile::remove(file);
+            RemoveRecord(file);
             continue;
         }
         left.insert(left.end(), waiting.begin(), waiting.end());

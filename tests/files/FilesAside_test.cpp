@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <iostream>
@@ -510,4 +511,49 @@ TEST(FilesAside, AReplacedFileKeptUnderAnotherNameIsSettledAfterACrashAtAnyStep)
             // The second name and the renames are among the steps swept.
             EXPECT_GE(killedAt, 4) << disk;
         }
+}
+
+namespace {
+
+// Makes a folder refuse the creation and removal of its entries (its files stay writable), even
+// for root; false where the file system or the rights do not allow it.
+bool RefuseRemovals(const QString& folder, bool refuse)
+{
+    QProcess chattr;
+    chattr.start(QStringLiteral("chattr"), {refuse ? QStringLiteral("+i") : QStringLiteral("-i"), folder});
+    return chattr.waitForFinished() && chattr.exitStatus() == QProcess::NormalExit && chattr.exitCode() == 0;
+}
+
+} // namespace
+
+// A record that is done but cannot be removed is emptied: no later start acts on it again, on a
+// file the user has put under one of its names since. Both ends of an action: taken back (the
+// file it made goes) and held (the file it discards goes).
+TEST(FilesAside, ARecordThatCannotGoIsEmptiedSoNoLaterStartActsOnIt)
+{
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held" : "taken back");
+        TAsideFixture f;
+        const QString file = f.Shows + "Neu.cvl";
+        {
+            TFilesAside aside;
+            ASSERT_EQ(held ? aside.DiscardWhenHeld({file}) : aside.Made(file), 0);
+            WriteBytes(file, "the action's file");
+            if (!RefuseRemovals(f.Journal, true))
+                GTEST_SKIP() << "the file system cannot make a folder refuse removals (chattr +i)";
+            if (held)
+                aside.Drop();
+            else
+                EXPECT_TRUE(aside.PutBack());
+            const bool freed = RefuseRemovals(f.Journal, false);
+            ASSERT_TRUE(freed);
+        }
+        ASSERT_FALSE(QFileInfo::exists(file));
+        WriteBytes(file, "the user's own show");
+        ScriptedDialogs dialogs;
+        TFilesAside::PutBackLeftovers();
+        EXPECT_TRUE(dialogs.Shown().empty());
+        EXPECT_EQ(ReadBytes(file), "the user's own show");
+        EXPECT_TRUE(f.Records().isEmpty());
+    }
 }
