@@ -160,6 +160,20 @@ QByteArray RecordBytes(const std::vector<TFilesAside::TStep>& steps)
     return bytes;
 }
 
+// A record cut down to `steps` (what stays for a later start): written anew; where the disk
+// takes no new file, its earlier entries are marked undone and `steps` appended; where it takes
+// nothing, it goes. A record left whole would be acted on again, undoing what is not there to undo.
+void RewriteRecord(const QString& file, const std::vector<TFilesAside::TStep>& steps)
+{
+    if (ReplaceFileBytes(file, RecordBytes(steps)) == 0 || !QFileInfo::exists(file))
+        return;
+    QByteArray bytes = EntryBytes({UndoneMark, QStringLiteral("0"), QString()});
+    for (const TFilesAside::TStep& s : steps)
+        bytes += EntryBytes(s);
+    if (AppendToFileOnDisk(file, bytes) != 0)
+        RemoveRecord(file);
+}
+
 // A path the record may act on: absolute, and no component ".." that would lead out of where it
 // names ("Interview..final.wav" is a name like any other).
 bool PlainPath(const QString& path)
@@ -512,7 +526,7 @@ public:
         if (Path.isEmpty() && !Folder().isEmpty())
             Path = NewRecordPath();
         if (!Path.isEmpty())
-            ReplaceFileBytes(Path, RecordBytes(steps));
+            RewriteRecord(Path, steps);
         Entries = int(steps.size());
     }
 };
@@ -844,8 +858,10 @@ void TFilesAside::Drop()
         kept_ = 0;
         return;
     }
-    if (!steps_.empty())
-        record_->Append({{HeldMark, QString(), QString()}});
+    // Without the mark on the disk a start after a crash would take back an action that held,
+    // its files set aside gone meanwhile: the record goes before anything of it is finished.
+    if (!steps_.empty() && record_->Append({{HeldMark, QString(), QString()}}) != 0)
+        record_->Remove();
     Finish();
     steps_.clear();
     kept_ = 0;
@@ -955,7 +971,7 @@ void TFilesAside::PutBackLeftovers()
             continue;
         }
         left.insert(left.end(), waiting.begin(), waiting.end());
-        ReplaceFileBytes(file, RecordBytes(left));
+        RewriteRecord(file, left);
     }
     PutBackLegacy(stuck);
     if (!stuck.isEmpty())

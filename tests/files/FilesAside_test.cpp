@@ -557,3 +557,38 @@ TEST(FilesAside, ARecordThatCannotGoIsEmptiedSoNoLaterStartActsOnIt)
         EXPECT_TRUE(f.Records().isEmpty());
     }
 }
+
+// A record cut down to the files that stay aside, on a disk that takes no new file: its earlier
+// steps are marked undone, so the next start puts the files back and leaves alone the show the
+// user has saved since under a name the cut-off action had made.
+TEST(FilesAside, ARecordThatCannotBeWrittenAnewStillNeverUndoesItsStepsAgain)
+{
+    TAsideFixture f;
+    const QString made = f.Shows + "trip.cvl";
+    {
+        TFilesAside aside;
+        ASSERT_TRUE(aside.Move(f.Files, f.Shows));
+        ASSERT_EQ(aside.Made(made), 0);
+        WriteBytes(made, "the cut-off save's show");
+        // Another file took one place meanwhile: the file set aside from there stays aside.
+        WriteBytes(f.Shows + "trip.txt", "another file");
+        const QString journal = f.Journal;
+        const TDiskAnswer previous = SetDiskAnswer([journal](const TDiskRequest& r) {
+            return r.Step == TDiskStep::Rename && r.Path.startsWith(journal) ? ENOSPC : 0;
+        });
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk);
+        EXPECT_FALSE(aside.PutBack());
+        SetDiskAnswer(previous);
+        EXPECT_EQ(dialogs.Pending(), 0);
+    }
+    ASSERT_FALSE(QFileInfo::exists(made));
+    ASSERT_EQ(f.Records().size(), 1);
+    WriteBytes(made, "the user's show, saved since");
+    ASSERT_TRUE(QFile::remove(f.Shows + "trip.txt"));
+    ScriptedDialogs dialogs;
+    TFilesAside::PutBackLeftovers();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_EQ(ReadBytes(made), "the user's show, saved since");
+    f.ExpectInPlace();
+}
