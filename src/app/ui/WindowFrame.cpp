@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QHash>
 #include <QThread>
 #include <QVariant>
 #include <QWidget>
@@ -12,9 +11,7 @@
 #include <optional>
 
 #ifdef CARVELIN_HAVE_XCB
-#include <xcb/xcb.h>
-#include <cstdlib>
-#include <memory>
+#include "app/ui/XcbConnection.h"
 #endif
 
 namespace {
@@ -31,78 +28,30 @@ bool Frameless(const QWidget* window)
 
 // How long the window manager may take to answer a request for a frame.
 constexpr int FrameAnswerMs = 500;
-// The frame the window manager named for a window not on the screen, with what it depends on.
+// The frame the window manager named for a window not on the screen, with what it depends on (that
+// alone where it named none).
 const char* const RequestedFrameProperty = "carvelinRequestedFrame";
-
-struct TReplyFree {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T> using TReply = std::unique_ptr<T, TReplyFree>;
-
-xcb_connection_t* Connection()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-// The atoms named here, interned once for the program's connection to the X server.
-xcb_atom_t Atom(xcb_connection_t* c, const char* name)
-{
-    static xcb_connection_t* interned = nullptr;
-    static QHash<QByteArray, xcb_atom_t> atoms;
-    if (interned != c) {
-        atoms.clear();
-        interned = c;
-    }
-    const QByteArray key(name);
-    if (const auto known = atoms.constFind(key); known != atoms.constEnd())
-        return *known;
-    const TReply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(key.size()), name), nullptr));
-    if (!reply)
-        return XCB_ATOM_NONE;
-    atoms.insert(key, reply->atom);
-    return reply->atom;
-}
-
-xcb_window_t FirstRoot(xcb_connection_t* c)
-{
-    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
-    return screens.rem ? screens.data->root : xcb_window_t(XCB_WINDOW_NONE);
-}
 
 // The root window of the window's screen.
 xcb_window_t RootOf(xcb_connection_t* c, xcb_window_t window)
 {
-    const TReply<xcb_get_geometry_reply_t> reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    const TXcbReply<xcb_get_geometry_reply_t> reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
     return reply ? reply->root : xcb_window_t(XCB_WINDOW_NONE);
-}
-
-// A window-valued property of a window (the first value), if it has one.
-std::optional<xcb_window_t> WindowProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property)
-{
-    const TReply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr));
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
-        return std::nullopt;
-    return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
 }
 
 // A window manager runs on the screen: it names a window of its own on the root window, which
 // names itself.
 bool WindowManagerRuns(xcb_connection_t* c, xcb_window_t root)
 {
-    const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
-    const std::optional<xcb_window_t> wm = WindowProperty(c, root, check);
-    return wm && WindowProperty(c, *wm, check) == wm;
+    const xcb_atom_t check = XcbAtom(c, "_NET_SUPPORTING_WM_CHECK");
+    const std::optional<xcb_window_t> wm = XcbWindowProperty(c, root, check);
+    return wm && XcbWindowProperty(c, *wm, check) == wm;
 }
 
 bool WindowManagerSupports(xcb_connection_t* c, xcb_window_t root, xcb_atom_t atom)
 {
-    const TReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096), nullptr));
+    const TXcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, XcbAtom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096), nullptr));
     if (!reply || reply->format != 32)
         return false;
     const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
@@ -123,12 +72,12 @@ std::optional<QMargins> ExtentsOf(const xcb_get_property_reply_t* reply)
 // keeps in _NET_FRAME_EXTENTS. A window it has let go keeps the last extents, or none.
 std::optional<QMargins> ManagedFrame(xcb_connection_t* c, xcb_window_t window)
 {
-    const xcb_atom_t wmState = Atom(c, "WM_STATE");
+    const xcb_atom_t wmState = XcbAtom(c, "WM_STATE");
     const xcb_get_property_cookie_t state = xcb_get_property(c, 0, window, wmState, wmState, 0, 1);
     const xcb_get_property_cookie_t extents =
-        xcb_get_property(c, 0, window, Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4);
-    const TReply<xcb_get_property_reply_t> stateReply(xcb_get_property_reply(c, state, nullptr));
-    const TReply<xcb_get_property_reply_t> extentsReply(xcb_get_property_reply(c, extents, nullptr));
+        xcb_get_property(c, 0, window, XcbAtom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4);
+    const TXcbReply<xcb_get_property_reply_t> stateReply(xcb_get_property_reply(c, state, nullptr));
+    const TXcbReply<xcb_get_property_reply_t> extentsReply(xcb_get_property_reply(c, extents, nullptr));
     if (!stateReply || stateReply->format != 32 || xcb_get_property_value_length(stateReply.get()) < 4)
         return std::nullopt;
     const uint32_t s = *static_cast<const uint32_t*>(xcb_get_property_value(stateReply.get()));
@@ -142,8 +91,8 @@ std::optional<QMargins> ManagedFrame(xcb_connection_t* c, xcb_window_t window)
 // extents go first, so that its answer is told from them.
 std::optional<QMargins> RequestFrame(xcb_connection_t* c, xcb_window_t root, xcb_window_t window)
 {
-    const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
-    const xcb_atom_t request = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = XcbAtom(c, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t request = XcbAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
     if (!WindowManagerSupports(c, root, request))
         return std::nullopt;
     xcb_delete_property(c, window, extents);
@@ -158,7 +107,7 @@ std::optional<QMargins> RequestFrame(xcb_connection_t* c, xcb_window_t root, xcb
     QElapsedTimer clock;
     clock.start();
     do {
-        const TReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        const TXcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
             c, xcb_get_property(c, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
         if (const std::optional<QMargins> m = ExtentsOf(reply.get()))
             return m;
@@ -188,7 +137,7 @@ std::optional<QMargins> AnsweredFrame(const QWidget* window)
 std::optional<QMargins> X11Frame(const QWidget* window, bool& noWindowManager)
 {
     noWindowManager = false;
-    xcb_connection_t* c = Connection();
+    xcb_connection_t* c = XcbConnection();
     if (!c)
         return std::nullopt;
     if (window->testAttribute(Qt::WA_WState_Created)) {
@@ -200,7 +149,7 @@ std::optional<QMargins> X11Frame(const QWidget* window, bool& noWindowManager)
     // The window's screen; for a native window not made yet, the first.
     const xcb_window_t root = window->testAttribute(Qt::WA_WState_Created)
                                   ? RootOf(c, xcb_window_t(window->winId()))
-                                  : FirstRoot(c);
+                                  : XcbFirstRoot(c);
     if (root == XCB_WINDOW_NONE || !WindowManagerRuns(c, root)) {
         noWindowManager = true;
         return std::nullopt;
@@ -217,10 +166,13 @@ std::optional<QMargins> X11Frame(const QWidget* window, bool& noWindowManager)
     }
     if (const std::optional<QMargins> m = AnsweredFrame(w))
         return m;
+    // A window manager that gave no answer for the window as it is now is not asked again: each
+    // question waits for it a while.
+    if (w->property(RequestedFrameProperty).toList() == RequestKey(w))
+        return std::nullopt;
     const std::optional<QMargins> m = RequestFrame(c, RootOf(c, xcb_window_t(w->winId())), xcb_window_t(w->winId()));
-    if (m)
-        w->setProperty(RequestedFrameProperty,
-                       RequestKey(w) + QVariantList{m->left(), m->top(), m->right(), m->bottom()});
+    w->setProperty(RequestedFrameProperty,
+                   m ? RequestKey(w) + QVariantList{m->left(), m->top(), m->right(), m->bottom()} : RequestKey(w));
     return m;
 }
 
@@ -243,7 +195,7 @@ protected:
             return false;
         auto* w = static_cast<QWidget*>(watched);
         const QVariant placed = w->property(PlacedFrameProperty);
-        xcb_connection_t* c = Connection();
+        xcb_connection_t* c = XcbConnection();
         if (!placed.isValid() || !c || !ManagedFrame(c, xcb_window_t(w->winId())))
             return false;
         w->setProperty(PlacedFrameProperty, QVariant());
@@ -283,7 +235,7 @@ void CheckPlaceWhenFramed(QWidget* window, QPoint frameTopLeft, bool notShown)
         window->setProperty(PlacedFrameProperty, QVariant());
         return;
     }
-    if (!Connection())
+    if (!XcbConnection())
         return;
     window->setProperty(PlacedFrameProperty, frameTopLeft);
     const QString checkName = QStringLiteral("carvelinPlaceWhenFramed");
@@ -313,7 +265,7 @@ QMargins WindowFrameMargins(const QWidget* window)
     if (noWindowManager)
         return {};
     // A window manager that gives no answer: the frame Qt has seen, else the other windows'.
-    if (Connection())
+    if (XcbConnection())
         return handle && !handle->frameMargins().isNull() ? handle->frameMargins() : FrameOfOtherWindows(window);
 #endif
     // Elsewhere the window system names a frame for a native window (none before it is made).

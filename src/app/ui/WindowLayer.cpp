@@ -6,20 +6,11 @@
 #include <QWindow>
 
 #ifdef CARVELIN_HAVE_XCB
-#include <cstdlib>
+#include "app/ui/XcbConnection.h"
+
 #include <cstring>
-#include <xcb/xcb.h>
 
 namespace {
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
 
 // A _NET_WM_STATE request to the window manager (EWMH): 0 takes the state off, 1 puts it on.
 void RequestState(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, xcb_atom_t state, uint32_t on)
@@ -29,7 +20,7 @@ void RequestState(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, x
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = window;
-    event.type = Atom(c, "_NET_WM_STATE");
+    event.type = XcbAtom(c, "_NET_WM_STATE");
     event.data.data32[0] = on;
     event.data.data32[1] = state;
     event.data.data32[3] = 1; // from an application
@@ -40,27 +31,19 @@ void RequestState(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, x
 // The window the window manager holds focused (EWMH _NET_ACTIVE_WINDOW on the root window).
 xcb_window_t ActiveWindow(xcb_connection_t* c, xcb_window_t root)
 {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, Atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1), nullptr);
-    xcb_window_t active = XCB_WINDOW_NONE;
-    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
-        active = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-    std::free(reply);
-    return active;
+    return XcbWindowProperty(c, root, XcbAtom(c, "_NET_ACTIVE_WINDOW")).value_or(XCB_WINDOW_NONE);
 }
 
 // True when no window of the program stands above the window in the window manager's stacking
 // order (_NET_CLIENT_LIST_STACKING), but those that take no focus (balloons).
 bool OnTop(xcb_connection_t* c, xcb_window_t root, const QWindow* window)
 {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, Atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 4096), nullptr);
-    if (!reply || reply->format != 32) {
-        std::free(reply);
+    const TXcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, XcbAtom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 4096), nullptr));
+    if (!reply || reply->format != 32)
         return true; // nothing to tell by
-    }
-    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-    const int count = xcb_get_property_value_length(reply) / 4;
+    const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
     const xcb_window_t own = xcb_window_t(window->winId());
     bool above = false, onTop = true;
     for (int i = 0; i < count && onTop; ++i) {
@@ -76,7 +59,6 @@ bool OnTop(xcb_connection_t* c, xcb_window_t root, const QWindow* window)
             onTop = w->flags().testFlag(Qt::WindowDoesNotAcceptFocus);
         }
     }
-    std::free(reply);
     return onTop;
 }
 
@@ -90,11 +72,10 @@ void PutOnTop(QPointer<QWindow> window, int triesLeft, int turnsLeft)
     // A question asked from it stands in front now: that one is put on top.
     if (QGuiApplication::modalWindow() && QGuiApplication::modalWindow() != window)
         return;
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = XcbConnection();
     if (!c)
         return;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t root = XcbFirstRoot(c);
     const xcb_window_t own = xcb_window_t(window->winId());
     const auto again = [&](int turns) {
         if (triesLeft > 0 && turns > 0)
@@ -116,7 +97,7 @@ void PutOnTop(QPointer<QWindow> window, int triesLeft, int turnsLeft)
         if (w->isVisible() && w->transientParent() == window)
             owns = true;
     if (!owns) {
-        const xcb_atom_t above = Atom(c, "_NET_WM_STATE_ABOVE");
+        const xcb_atom_t above = XcbAtom(c, "_NET_WM_STATE_ABOVE");
         RequestState(c, root, own, above, 0);
         RequestState(c, root, own, above, 1);
     }
