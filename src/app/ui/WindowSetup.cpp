@@ -3,6 +3,7 @@
 #include "app/WindowPlacement.h"
 #include "app/WindowScaling.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/DialogParent.h"
 #include "app/ui/WindowFrame.h"
 #include "model/ui/DbAltGrid.h"
 #include "model/ui/GridEditors.h"
@@ -357,6 +358,7 @@ void ShowStatusTipsIn(QWidget* form, QStatusBar* bar)
 
 QString ChosenFile(QFileDialog& dialog)
 {
+    MakeQuestion(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().first();

@@ -62,7 +62,8 @@ void RefreshActionStatesWhenDeactivated(QWidget* form);
 // by itself. A control's hint that is left clears the bar's text.
 void ShowStatusTipsIn(QWidget* form, QStatusBar* bar);
 
-// Runs a file dialog: the first file chosen, empty when it was cancelled.
+// Runs a file dialog as a question (in front of the program's windows, MakeQuestion): the first
+// file chosen, empty when it was cancelled.
 QString ChosenFile(QFileDialog& dialog);
 
 // Gives a file dialog its filters as (label, patterns) pairs, patterns parted by ';'. Qt reads a

@@ -152,14 +152,12 @@ TFormAudioPlayList::TFormAudioPlayList(TFormAudioPlayerPro& player, TCarvelin& w
 
     OpenPlayListDialog = [](const QString& dir) {
         QFileDialog dialog(DialogParent(), QStringLiteral("Play-Liste öffnen"), dir, PlayListFilter);
-        MakeQuestion(dialog);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setFileMode(QFileDialog::ExistingFile);
         return ChosenFile(dialog);
     };
     SavePlayListDialog = [](const QString& dir) {
         QFileDialog dialog(DialogParent(), QStringLiteral("Play-Liste speichern"), dir, PlayListFilter);
-        MakeQuestion(dialog);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("apl"));

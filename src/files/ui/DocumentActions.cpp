@@ -133,7 +133,6 @@ QString TDocumentActions::OpenDialog(const QString& initialDir)
     // &verstecken", in its first folder and in every folder it moves to.
     // Qt's own dialog: a desktop's dialog tells no folder change.
     QFileDialog dialog(DialogParent(), QStringLiteral("Datei öffnen ..."), initialDir, CvlFilter);
-    MakeQuestion(dialog);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -216,7 +216,6 @@ QString TFormFileInfo::ChooseFolder(const QString& root, const QString& current)
     if (FolderDialog)
         return FolderDialog(root, current);
     QFileDialog dialog(DialogParent(), QStringLiteral("Bitte ein Verzeichnis auswählen:"), current.isEmpty() ? root : current);
-    MakeQuestion(dialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     return ChosenFile(dialog);
@@ -228,7 +227,6 @@ QString TFormFileInfo::ChooseArchive(const QString& startFolder)
         return ArchiveDialog(startFolder);
     QFileDialog dialog(DialogParent(), QStringLiteral("Archiv-Datei wieder einspielen ..."), startFolder,
                        QStringLiteral("Zip-Datei (*.zip)"));
-    MakeQuestion(dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     return ChosenFile(dialog);
 }

@@ -22,7 +22,6 @@ QString RozAzuvFileDialog(const QString& title, const QString& folder, bool save
 {
     QDir().mkpath(folder);
     QFileDialog dialog(DialogParent(), title, folder, DpdFilter);
-    MakeQuestion(dialog);
     dialog.setDefaultSuffix(QStringLiteral("dpd"));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

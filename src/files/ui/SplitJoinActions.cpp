@@ -63,7 +63,6 @@ QString TSplitJoinActions::OpenDialog(const QString& title, const QString& initi
     if (OpenAnswer)
         return OpenAnswer(title, initialDir);
     QFileDialog dialog(DialogParent(), title, initialDir, QStringLiteral("Carvelin (*.cvl)"));
-    MakeQuestion(dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     return ChosenFile(dialog);

@@ -84,7 +84,6 @@ std::optional<TAudioChannel> TStepAudioActions::SelectAudioChannel(int choiceSet
 QString TStepAudioActions::OpenAudioDialog(const QString& initialDir)
 {
     QFileDialog dialog(DialogParent(), OpenAudioDialogTitle, initialDir);
-    MakeQuestion(dialog);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
