@@ -15,6 +15,18 @@ THistoryList::THistoryList(std::function<TSettingsStore*()> store, QObject* pare
 {
 }
 
+namespace {
+
+// Two entries of the list name one file where they differ in letter case only and the disk says
+// so; any other two differ without asking the disk (the list is read at every opening of the
+// menu, and a folder on a share out of reach would hold it up).
+bool SpelledApartOnACaseBlindDisk(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0 && SameFile(a, b);
+}
+
+} // namespace
+
 void THistoryList::ReadMRUList()
 {
     rawValues_.clear();
@@ -23,7 +35,7 @@ void THistoryList::ReadMRUList()
     if (TSettingsStore* store = store_ ? store_() : nullptr)
         rawValues_ = store->ReadGroupValues(MRUGroup(fileExt_));
     // One file is listed once, also where a disk that ignores letter case kept it in two spellings.
-    files_ = OrderedMRUFiles(rawValues_, &order_, SameFile);
+    files_ = OrderedMRUFiles(rawValues_, &order_, SpelledApartOnACaseBlindDisk);
     CheckFilesCount();
 }
 
@@ -101,6 +113,6 @@ void THistoryList::RecordFile(const QString& file)
     if (!store || file.isEmpty())
         return;
     const QString group = MRUGroup(fileExt_);
-    const TMRURecord record = RecordMRUFile(store->ReadGroupValues(group), file, SameFile);
+    const TMRURecord record = RecordMRUFile(store->ReadGroupValues(group), file, SpelledApartOnACaseBlindDisk);
     store->WriteGroupValues(group, {{record.Letter, file}, {MRUOrderName(), record.Order}});
 }
