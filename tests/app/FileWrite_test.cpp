@@ -51,6 +51,14 @@ bool WriteBlocks(const QString& path, int blocks, int* error = nullptr)
     return ok;
 }
 
+// Writes `bytes` over `path` through a TReplacingFile that keeps the file it replaces as `keep`.
+bool CommitKeeping(const QString& path, const QString& keep, const QByteArray& bytes)
+{
+    TReplacingFile out(path);
+    out.KeepReplacedAs(keep);
+    return out.Open() && out.write(bytes) == bytes.size() && out.Commit();
+}
+
 } // namespace
 
 TEST(FileWrite, AFullDiskAtAnyWriteKeepsTheOldFileAndLeavesNoTemporaryFile)
@@ -408,11 +416,7 @@ TEST(FileWrite, AReplacedFileKeptUnderAnotherNameTakesItWhenTheNewOneStands)
 {
     QTemporaryDir dir;
     const QString zip = dir.filePath("Alps.cvl.zip"), bak = dir.filePath("Alps.cvl.bak");
-    const auto commit = [&](const QByteArray& bytes) {
-        TReplacingFile out(zip);
-        out.KeepReplacedAs(bak);
-        return out.Open() && out.write(bytes) == bytes.size() && out.Commit();
-    };
+    const auto commit = [&](const QByteArray& bytes) { return CommitKeeping(zip, bak, bytes); };
     Write(zip, "archive of the opening");
     Write(bak, "older backup");
     {
@@ -470,11 +474,7 @@ TEST(FileWrite, ASecondNameIsToldBeforeItIsMadeAndARefusalKeepsEveryFile)
                     QString(there ? " (there)" : "");
         return step == TSecondNameStep::Taking ? refusal : 0;
     });
-    const auto commit = [&](const QByteArray& bytes) {
-        TReplacingFile out(zip);
-        out.KeepReplacedAs(bak);
-        return out.Open() && out.write(bytes) == bytes.size() && out.Commit();
-    };
+    const auto commit = [&](const QByteArray& bytes) { return CommitKeeping(zip, bak, bytes); };
     Write(zip, "archive of the opening");
     Write(bak, "older backup");
 
