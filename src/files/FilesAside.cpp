@@ -43,7 +43,7 @@ constexpr char KeptMark = 'K';        // the steps before it hold
 constexpr char HeldMark = 'Z';        // the action held
 constexpr char UndoneMark = 'U';      // the entries from the number given up to it were undone
 constexpr char TemporaryName = 't';   // in a record of temporary names
-constexpr char IdentityNote = 'I';    // a name the action's file took, and what that file is
+constexpr char IdentityNote = 'I';    // a name the action's file took, what that file is, its folder's disk
 constexpr char DoneMark = 'P';        // the entry numbered was undone or finished by a start
 
 // The record's first bytes, with their NUL. Version 1 (the program's earlier versions) has
@@ -97,12 +97,12 @@ int FieldCount(char kind, int version)
     switch (kind) {
     case CopiedFile:
     case CommitRename:
-    case IdentityNote: return 2;
     case SetAside:
     case MovedFile: return version >= 2 ? 3 : 2;
     case DiscardFile:
     case RewrittenCopy: return version >= 2 ? 2 : 1;
-    case SecondName: return 3;
+    case SecondName:
+    case IdentityNote: return 3;
     case KeptMark:
     case HeldMark: return 0;
     default: return 1;
@@ -122,10 +122,13 @@ std::vector<QString TFilesAside::TStep::*> FieldsOf(char kind, int version)
     case 0: return {};
     case 1: return {&S::Path};
     case 2:
-        if (kind == DiscardFile || kind == RewrittenCopy || kind == IdentityNote)
+        if (kind == DiscardFile || kind == RewrittenCopy)
             return {&S::Path, &S::Identity};
         return {&S::From, &S::Path};
-    default: return {&S::From, &S::Path, kind == SecondName ? &S::To : &S::Identity};
+    default:
+        if (kind == IdentityNote)
+            return {&S::Path, &S::Identity, &S::To};
+        return {&S::From, &S::Path, kind == SecondName ? &S::To : &S::Identity};
     }
 }
 
@@ -1132,8 +1135,13 @@ int TFilesAside::NameTaken(const QString& name, int fd, const QString& from, boo
             identity = fd >= 0 ? IdentityOfOpen(fd) : IdentityOf(from);
         if (identity.isEmpty())
             return 0;  // no file: nothing to know it by
+        // The disk its folder lies on: a start that finds the file gone from a folder on
+        // another disk (left empty where a stick was mounted) waits for the stick.
+        struct stat folder {};
         TStep note{IdentityNote, name, QString()};
         note.Identity = identity;
+        if (::stat(QFile::encodeName(QFileInfo(name).absolutePath()).constData(), &folder) == 0)
+            note.To = QString::number(quint64(folder.st_dev));
         if (const int error = record->Append({note}, flush))
             return error;
     }
@@ -1464,6 +1472,7 @@ void SettleRecord(TRecordAtStart& record, const TReadRecord& read, QStringList& 
     // what the files are counts in any case.
     std::vector<bool> live(entries.size(), true);
     TIdentities identities;
+    std::map<QString, QString> devices;  // the disk each file the action made lay on
     for (size_t i = 0; i < entries.size(); ++i) {
         const TStep& s = entries[i];
         bool ok = false;
@@ -1475,6 +1484,8 @@ void SettleRecord(TRecordAtStart& record, const TReadRecord& read, QStringList& 
             live[size_t(number)] = false;
         else if ((s.Kind == IdentityNote || s.Kind == MovedFile || s.Kind == DiscardFile) && !s.Identity.isEmpty())
             identities[s.Path].insert(s.Identity);
+        if (s.Kind == IdentityNote && !s.To.isEmpty())
+            devices[s.Path] = s.To;
     }
     std::vector<TStep> steps;
     size_t kept = 0;
@@ -1509,12 +1520,16 @@ void SettleRecord(TRecordAtStart& record, const TReadRecord& read, QStringList& 
         record.Append({{DoneMark, QString::number(s.Entry), QString()}}, false);
     };
     // A step whose folder is not there (a stick not mounted) waits for a later start: the first
-    // folder above it that the action did not make itself (for a file set aside, the folder its
-    // hidden folder lies in).
+    // folder above it that the action neither made nor removes itself (for a file set aside, the
+    // folder its hidden folder lies in).
     std::set<QString> madeFolders;
-    for (const TStep& s : steps)
-        if (s.Kind == MadeFolder)
+    for (const TStep& s : entries) {
+        if ((s.Kind == MadeFolder || s.Kind == DiscardFolder || s.Kind == AsideFolder) && PlainPath(s.Path))
             madeFolders.insert(s.Path);
+        if (s.Kind == MadeShowFiles && PlainPath(s.Path))
+            for (const QString& folder : MediaFolders(ShowPaths(s.Path).MediaFolder))
+                madeFolders.insert(folder);
+    }
     const auto absent = [&](const TStep& s) {
         QString folder = QFileInfo(s.Path).absolutePath();
         if (s.Kind == SetAside)
@@ -1526,8 +1541,11 @@ void SettleRecord(TRecordAtStart& record, const TReadRecord& read, QStringList& 
     std::vector<TStep> waiting;
     std::vector<TStep> left;
     if (held) {
+        // What finishing acts on: the files set aside and moved by copying, what goes once the
+        // action holds, second names and scratch folders.
+        const QByteArray finished("ACDENT");
         for (const TStep& s : steps) {
-            if (s.Kind == AsideFolder || (s.Kind == SetAside && !InAsideFolder(s, steps)))
+            if (!finished.contains(s.Kind) || (s.Kind == SetAside && !InAsideFolder(s, steps)))
                 continue;
             if (absent(s)) {
                 if (s.Kind == SetAside)
@@ -1551,13 +1569,15 @@ void SettleRecord(TRecordAtStart& record, const TReadRecord& read, QStringList& 
         if (!left.empty() || !waiting.empty())
             waiting.push_back({HeldMark, QString(), QString()});
     } else {
-        // A file that took its name and is not there now, in a folder left empty: the folder a
-        // stick was mounted on, its disk taken out; the file waits for it.
+        // A file that took its name and is not there now, its folder on another disk than the
+        // file was: the folder a stick was mounted on, left empty, its disk taken out; the file
+        // waits for it.
         const auto onDiskTakenOut = [&](const TStep& s) {
-            return (s.Kind == MadeFile || s.Kind == CopiedFile) && identities.count(s.Path) > 0 && !Exists(s.Path) &&
-                   QDir(QFileInfo(s.Path).absolutePath())
-                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-                       .isEmpty();
+            const auto device = devices.find(s.Path);
+            struct stat folder {};
+            return (s.Kind == MadeFile || s.Kind == CopiedFile) && device != devices.end() && !Exists(s.Path) &&
+                   ::stat(QFile::encodeName(QFileInfo(s.Path).absolutePath()).constData(), &folder) == 0 &&
+                   QString::number(quint64(folder.st_dev)) != device->second;
         };
         for (size_t i = steps.size(); i > kept; --i) {
             const TStep& s = steps[i - 1];

@@ -814,89 +814,85 @@ TEST(FilesAside, AStartCutOffAnywhereGoesOnAndNeverUndoesTwice)
 
 // A stick taken out before a start and put back before a later one (on a real stick's disk
 // where the machine allows: its files get other numbers when it is mounted again, its folder
-// stays empty while it is out). While it is out, what the cut-off action did there waits
+// stays empty while it is out; elsewhere its folder is gone while it is out). While it is out, what the cut-off action did there waits
 // silently. Back, the action's own file goes and the user's comes back; a show the user saved
 // there meanwhile under that name is not the action's: it stays, and one message names it and
 // where the user's earlier file lies, until its place is free.
 TEST(FilesAside, AStickTakenOutAtOneStartAndBackLater)
 {
-    TAsideFixture f;
-    const QString stick = f.dir.filePath("Stick") + u'/';
-    QDir().mkpath(stick);
-    TStickDisk disk;
-    QString reason;
-    const bool real = disk.Mount(stick, 16, &reason);
-    if (!real)
-        std::cout << "no stick's disk here, its folder played: " << reason.toStdString() << std::endl;
-    const QString away = f.dir.filePath("Stick-weg");
-    const auto takeOut = [&] {
-        if (real)
-            return disk.Unmount();
-        return QDir().rename(stick, away) && QDir().mkdir(stick);
-    };
-    const auto putBack = [&] {
-        if (real)
-            return disk.MountAgain();
-        return QDir().rmdir(stick) && QDir().rename(away, stick);
-    };
-    struct Case {
-        const char* Name;
-        bool SetAside;  // the action had set the user's show aside there
-        bool Newer;     // the user saved a show under that name meanwhile
-    };
-    for (const Case& c : {Case{"over the user's show", true, false}, Case{"over the user's show, a newer one saved since", true, true},
-                          Case{"a new show", false, false}, Case{"a new show, the user's saved since", false, true}}) {
-        SCOPED_TRACE(c.Name);
-        for (const QString& name : QDir(stick).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-            QFileInfo(stick + name).isDir() ? void(QDir(stick + name).removeRecursively()) : void(QFile::remove(stick + name));
-        const QString show = stick + "X.cvl";
-        if (c.SetAside)
-            WriteBytes(show, "die Show des Benutzers");
-        const bool killed = KillInChild(
-            [&] {
-                auto* aside = new TFilesAside;  // never deleted: the process ends as in a crash
-                return (!c.SetAside || aside->Move({show}, stick)) && aside->Made(show) == 0 &&
-                       ReplaceFileBytes(show, "halb geschriebener Container") == 0;
-            },
-            [] { pause(); }, 0);
-        ASSERT_TRUE(killed);
-        ASSERT_TRUE(takeOut());
-        ScriptedDialogs dialogs;
-        TFilesAside::PutBackLeftovers();
-        EXPECT_TRUE(dialogs.Shown().empty());
-        ASSERT_EQ(f.Records().size(), 1) << "the record waits for the stick";
-        ASSERT_TRUE(putBack());
-        if (c.Newer)
-            WriteBytes(show, "die neuere Show, anderswo gespeichert");
-        const QStringList asideFolders = QDir(stick).entryList({".carvelin-aside-*"}, QDir::Dirs | QDir::Hidden);
-        if (c.SetAside && c.Newer) {
-            ASSERT_EQ(asideFolders.size(), 1);
-            const QString lies = stick + asideFolders.first() + "/1/X.cvl";
-            dialogs.Answer(mrOk, "Beim letzten Programmlauf wurden Dateien beiseitegelegt");
-            TFilesAside::PutBackLeftovers();
-            ASSERT_EQ(dialogs.Shown().size(), 1u);
-            EXPECT_EQ(dialogs.Shown()[0].Details, QStringList{show + " — liegt in " + lies + " (" + DiskErrorText(EEXIST) + ")"});
-            EXPECT_EQ(ReadBytes(show), "die neuere Show, anderswo gespeichert");
-            EXPECT_EQ(ReadBytes(lies), "die Show des Benutzers");
-            // The user moves the newer show elsewhere: the next start puts the earlier one back.
-            ASSERT_TRUE(QFile::rename(show, stick + "X-neu.cvl"));
-            TFilesAside::PutBackLeftovers();
-            EXPECT_EQ(ReadBytes(show), "die Show des Benutzers");
-            QFile::remove(stick + "X-neu.cvl");
-        } else {
-            TFilesAside::PutBackLeftovers();
-            EXPECT_EQ(dialogs.Shown().size(), 0u);
-            if (c.Newer)
-                EXPECT_EQ(ReadBytes(show), "die neuere Show, anderswo gespeichert");
-            else if (c.SetAside)
-                EXPECT_EQ(ReadBytes(show), "die Show des Benutzers");
-            else
-                EXPECT_FALSE(QFileInfo::exists(show)) << "the half-written container stayed on the stick";
-        }
-        EXPECT_TRUE(QDir(stick).entryList({".carvelin-aside-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
-        EXPECT_TRUE(f.Records().isEmpty());
-        if (HasFailure())
+    for (const bool real : {false, true}) {
+        SCOPED_TRACE(real ? "a stick's disk" : "a stick's folder, gone while it is out");
+        TAsideFixture f;
+        const QString stick = f.dir.filePath("Stick") + u'/';
+        QDir().mkpath(stick);
+        TStickDisk disk;
+        QString reason;
+        if (real && !disk.Mount(stick, 16, &reason)) {
+            std::cout << "no stick's disk here: " << reason.toStdString() << std::endl;
             return;
+        }
+        const QString away = f.dir.filePath("Stick-weg");
+        const auto takeOut = [&] { return real ? disk.Unmount() : QDir().rename(stick, away); };
+        const auto putBack = [&] { return real ? disk.MountAgain() : QDir().rename(away, stick); };
+        struct Case {
+            const char* Name;
+            bool SetAside;  // the action had set the user's show aside there
+            bool Newer;     // the user saved a show under that name meanwhile
+        };
+        for (const Case& c : {Case{"over the user's show", true, false}, Case{"over the user's show, a newer one saved since", true, true},
+                              Case{"a new show", false, false}, Case{"a new show, the user's saved since", false, true}}) {
+            SCOPED_TRACE(c.Name);
+            for (const QString& name : QDir(stick).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+                QFileInfo(stick + name).isDir() ? void(QDir(stick + name).removeRecursively()) : void(QFile::remove(stick + name));
+            const QString show = stick + "X.cvl";
+            if (c.SetAside)
+                WriteBytes(show, "die Show des Benutzers");
+            const bool killed = KillInChild(
+                [&] {
+                    auto* aside = new TFilesAside;  // never deleted: the process ends as in a crash
+                    return (!c.SetAside || aside->Move({show}, stick)) && aside->Made(show) == 0 &&
+                           ReplaceFileBytes(show, "halb geschriebener Container") == 0;
+                },
+                [] { pause(); }, 0);
+            ASSERT_TRUE(killed);
+            ASSERT_TRUE(takeOut());
+            ScriptedDialogs dialogs;
+            TFilesAside::PutBackLeftovers();
+            EXPECT_TRUE(dialogs.Shown().empty());
+            ASSERT_EQ(f.Records().size(), 1) << "the record waits for the stick";
+            ASSERT_TRUE(putBack());
+            if (c.Newer)
+                WriteBytes(show, "die neuere Show, anderswo gespeichert");
+            const QStringList asideFolders = QDir(stick).entryList({".carvelin-aside-*"}, QDir::Dirs | QDir::Hidden);
+            if (c.SetAside && c.Newer) {
+                ASSERT_EQ(asideFolders.size(), 1);
+                const QString lies = stick + asideFolders.first() + "/1/X.cvl";
+                dialogs.Answer(mrOk, "Beim letzten Programmlauf wurden Dateien beiseitegelegt");
+                TFilesAside::PutBackLeftovers();
+                ASSERT_EQ(dialogs.Shown().size(), 1u);
+                EXPECT_EQ(dialogs.Shown()[0].Details, QStringList{show + " — liegt in " + lies + " (" + DiskErrorText(EEXIST) + ")"});
+                EXPECT_EQ(ReadBytes(show), "die neuere Show, anderswo gespeichert");
+                EXPECT_EQ(ReadBytes(lies), "die Show des Benutzers");
+                // The user moves the newer show elsewhere: the next start puts the earlier one back.
+                ASSERT_TRUE(QFile::rename(show, stick + "X-neu.cvl"));
+                TFilesAside::PutBackLeftovers();
+                EXPECT_EQ(ReadBytes(show), "die Show des Benutzers");
+                QFile::remove(stick + "X-neu.cvl");
+            } else {
+                TFilesAside::PutBackLeftovers();
+                EXPECT_EQ(dialogs.Shown().size(), 0u);
+                if (c.Newer)
+                    EXPECT_EQ(ReadBytes(show), "die neuere Show, anderswo gespeichert");
+                else if (c.SetAside)
+                    EXPECT_EQ(ReadBytes(show), "die Show des Benutzers");
+                else
+                    EXPECT_FALSE(QFileInfo::exists(show)) << "the half-written container stayed on the stick";
+            }
+            EXPECT_TRUE(QDir(stick).entryList({".carvelin-aside-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
+            EXPECT_TRUE(f.Records().isEmpty());
+            if (HasFailure())
+                return;
+        }
     }
 }
 
