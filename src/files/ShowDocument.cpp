@@ -207,7 +207,9 @@ bool TShowDocument::MayWriteShowAt(const QStringList& documents, const QString& 
                 return false;
             }
         }
-        inTheWay << FilesInTheShowsWay(document);
+        // The backup of a show that lies under the name is named too: the new show replaces it
+        // with its own, or leaves none.
+        inTheWay << FilesInTheShowsWay(document, true);
         // After a crash the part files and the backup written there give way to the user's.
         const TShowPaths paths = ShowPaths(document);
         if (const int error = aside.NameWorkingCopies(paths.Parts() << paths.Backup)) {

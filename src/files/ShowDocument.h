@@ -221,7 +221,7 @@ public:
     // the split's two parts): each name must give the show working files and a media folder
     // of its own, not those of the open show, with no folder in their places and no name too
     // long for the disk (TShowFiles::MediaFolderFree), and the files that lie in their way
-    // (FilesInTheShowsWay, another show's backup among them) are named in one question
+    // (FilesInTheShowsWay, any backup of that name among them) are named in one question
     // (ReplaceQuestionText). On Yes they are moved aside, to be put back when the writing fails
     // or dropped when it holds; false, with nothing changed, on a refused name or any other
     // answer. A name of the open show itself (in any spelling its disk takes) passes. A name in
