@@ -507,7 +507,6 @@ bool TShowFiles::PackDocument(const QString& documentPath, bool fresh, bool keep
             MessageDlgEx(CopyFailedText(archive, keepAs, error), mtError, mbOK);
         keepAs.clear();
     }
-    const QString root = QFileInfo(documentPath).absolutePath();
     // The entries of an existing archive that are not the show's, kept as they are.
     QSet<QString> foreign;
     const std::optional<std::vector<TZipEntry>> entries =
@@ -529,6 +528,23 @@ bool TShowFiles::PackDocument(const QString& documentPath, bool fresh, bool keep
     }
     stale.removeIf([&foreign](const QString& name) { return foreign.contains(name); });
 
+    const std::vector<TZipAddItem> items = FilesToPack(documentPath);
+    View->ShowWait(QStringLiteral("Packe Dateien ..."));
+    LastPack = UpdateZip(archive, stale, items, [this](int percent) { View->WaitProgress(percent); }, {}, anew, keepAs);
+    View->CloseWait();
+    View->BusyCursor(false);
+    if (!LastPack.Ok) {
+        // The reason: the disk's in the program's words, else what the archive library said.
+        const QString reason = LastPack.SystemError != 0 ? DiskErrorText(LastPack.SystemError) : LastPack.Error;
+        MessageDlgEx(PackFailedText(documentPath) + (reason.isEmpty() ? QString() : QStringLiteral("\n\n") + reason),
+                     mtError, mbOK);
+    }
+    return LastPack.Ok;
+}
+
+std::vector<TZipAddItem> TShowFiles::FilesToPack(const QString& documentPath)
+{
+    const QString root = QFileInfo(documentPath).absolutePath();
     ListArchiveFiles(documentPath);
     std::vector<TZipAddItem> items;
     for (const QString& pattern : FSpecArgs) {
@@ -541,16 +557,21 @@ bool TShowFiles::PackDocument(const QString& documentPath, bool fresh, bool keep
             items.push_back({pattern, documentPath});  // the container, under the show's name
         }
     }
+    return items;
+}
 
+bool TShowFiles::PackDocumentInto(const QString& documentPath, const QString& archivePath, QString* failure)
+{
+    View->BusyCursor(true);
+    const std::vector<TZipAddItem> items = FilesToPack(documentPath);
     View->ShowWait(QStringLiteral("Packe Dateien ..."));
-    LastPack = UpdateZip(archive, stale, items, [this](int percent) { View->WaitProgress(percent); }, {}, anew, keepAs);
+    LastPack = UpdateZip(archivePath, {}, items, [this](int percent) { View->WaitProgress(percent); }, {}, true);
     View->CloseWait();
     View->BusyCursor(false);
-    if (!LastPack.Ok) {
-        // The reason: the disk's in the program's words, else what the archive library said.
-        const QString reason = LastPack.SystemError != 0 ? DiskErrorText(LastPack.SystemError) : LastPack.Error;
-        MessageDlgEx(PackFailedText(documentPath) + (reason.isEmpty() ? QString() : QStringLiteral("\n\n") + reason),
-                     mtError, mbOK);
+    if (!LastPack.Ok && failure) {
+        *failure = FileWriteFailedText(archivePath, LastPack.SystemError);
+        if (LastPack.SystemError == 0 && !LastPack.Error.isEmpty())
+            *failure += QStringLiteral("\n\n") + LastPack.Error;
     }
     return LastPack.Ok;
 }

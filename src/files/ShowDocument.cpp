@@ -1042,9 +1042,11 @@ bool TShowDocument::FileSaveAsExecute()
             return false;
         }
         View->ProcessMessages();
+        // Its backup is that archive: the show with its media, which the move below takes from
+        // the container.
         int error = 0;
-        if (!CopyFileReplacing(old, ShowBackupPath(old), {}, &error))
-            return fail(CopyFailedText(old, ShowBackupPath(old), error) + QStringLiteral("\n\n") + NotSavedText);
+        if (!CopyFileReplacing(oldArchive, ShowBackupPath(old), {}, &error))
+            return fail(CopyFailedText(oldArchive, ShowBackupPath(old), error) + QStringLiteral("\n\n") + NotSavedText);
     }
     View->ShowWait(QStringLiteral("Speichere Datei ..."));
 
@@ -1055,15 +1057,16 @@ bool TShowDocument::FileSaveAsExecute()
         return fail(PartsFailedText);
     if (!Files.FileJoin(false))
         return fail(JoinFailedText);
-    int error = 0;
-    if (!CopyFileReplacing(target, ShowBackupPath(target), {}, &error))
-        return fail(CopyFailedText(target, ShowBackupPath(target), error) + QStringLiteral("\n\n") + NotSavedText);
 
     // The new document takes the media (moved whole, or not at all); the old one goes back to
     // its archive in one rename.
     QString failure;
     if (!Files.CreateMediaDirs(target, &failure) || !Files.SetMediaDirs(target, &failure) ||
         (!old.isEmpty() && !Files.MoveMediaDirs(old, target, &failure)))
+        return fail(failure + QStringLiteral("\n\n") + NotSavedText);
+    // The new show's backup is the show as saved under its name: its container and the media it
+    // now has, packed, so that restored it gives the show back whole.
+    if (!Files.PackDocumentInto(target, ShowBackupPath(target), &failure))
         return fail(failure + QStringLiteral("\n\n") + NotSavedText);
     if (oldIsDocument) {
         // The rename makes the save hold: from then on a start after a crash finishes it (the

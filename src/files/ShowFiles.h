@@ -217,6 +217,10 @@ public:
     // the pack where a link leads the archive or that name elsewhere.
     bool PackDocument(const QString& documentPath, bool fresh, bool keepForeign = false,
                       const QString& keepReplacedAs = {});
+    // Packs the document's container and media, as PackDocument packs them afresh, into a file
+    // of another name (a backup of the show as saved); its own archive is not touched. False,
+    // with the file and the reason in `failure`, when it cannot be written.
+    bool PackDocumentInto(const QString& documentPath, const QString& archivePath, QString* failure);
     // "Beim Packen der Dateien ist ein Fehler aufgetreten! ..." naming the file to rebuild the
     // show from: the one with the newest state, the document (at a close its container), or its
     // ".bak" where the document is gone.
@@ -235,6 +239,8 @@ public:
     TZipUpdateResult LastPack;
 
 private:
+    // The container and the media files a pack of the document takes, with their entry names.
+    std::vector<TZipAddItem> FilesToPack(const QString& documentPath);
     // A table from an open device (null: the file could not be opened), named `fileName` in the
     // message of a failure.
     bool LoadTable(int kind, TSQLMemTable* table, QIODevice* device, const QString& fileName, QString* failure);

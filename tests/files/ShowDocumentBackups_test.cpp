@@ -12,6 +12,67 @@
 #include <functional>
 #include <sys/stat.h>
 
+namespace {
+
+// A file of a closed show as its archive holds it: the archive unpacked in a folder of its own.
+// `file` below the show's folder ("Audio/a.mp3"), or empty for the container.
+QByteArray UnpackedBytes(TDocumentFixture& f, const QString& archive, const QString& file)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("Copy.cvl.zip"));
+    EXPECT_TRUE(QFile::copy(archive, copy));
+    EXPECT_TRUE(f.Files.UnpackDocument(copy));
+    return ReadBytes(dir.filePath(file.isEmpty() ? QStringLiteral("Copy.cvl") : QStringLiteral("Copy/") + file));
+}
+
+} // namespace
+
+// "Speichern unter" gives the new show a backup that is the show as saved under its name, media and
+// all: restored, it opens whole. The old show, opened as a bare container (an older version's show),
+// is packed back into an archive, and its backup is that archive, with its media too.
+TEST(ShowDocumentBackups, TheBackupOfSpeichernUnterGivesTheShowBack)
+{
+    TDocumentFixture f;
+    // The show as an older version leaves it: a bare container with its media folder beside it.
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    f.State.SetDocumentFileName(alps);
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    ASSERT_TRUE(QFile::remove(alps + ".zip"));
+    const QString berg = f.Path("Berg.cvl");
+    ASSERT_TRUE(QFile::copy(alps, berg));
+    ASSERT_TRUE(QDir().mkpath(f.Path("Berg/Audio")));
+    ASSERT_TRUE(QFile::copy(f.Path("Alps/Audio/a.mp3"), f.Path("Berg/Audio/a.mp3")));
+    f.Doc.FileCloseExecute();
+
+    const QString neu = f.Path("Neu.cvl");
+    f.State.SetDocumentFileName(berg);
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    f.SetSlotComment(QStringLiteral("neu"));
+    f.SaveAnswers.push_back(neu);
+    ScriptedDialogs unexpected;
+    ASSERT_TRUE(f.Doc.FileSaveAsExecute());
+    EXPECT_TRUE(unexpected.Shown().empty());
+    f.Doc.FileCloseExecute();
+
+    const auto expectRestores = [&f](const QString& backup, const QString& comment) {
+        SCOPED_TRACE(backup.toStdString());
+        ASSERT_TRUE(f.Files.IsShowArchive(backup, false));
+        const QString copy = f.Path("Kopie.cvl");
+        ASSERT_TRUE(QFile::copy(backup, copy));
+        f.State.SetDocumentFileName(copy);
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        EXPECT_EQ(f.SlotComment(), comment);
+        EXPECT_EQ(ReadBytes(f.Path("Kopie/Audio/a.mp3")), "ID3 audio bytes");
+        f.Doc.FileCloseExecute();
+        for (const char* file : {"Kopie.cvl", "Kopie.cvl.bak"})
+            QFile::remove(f.Path(file));
+    };
+    expectRestores(neu + ".bak", QStringLiteral("neu"));
+    expectRestores(berg + ".bak", QStringLiteral("alt"));
+    // The old show is its archive, with its media.
+    EXPECT_EQ(UnpackedBytes(f, berg, QStringLiteral("Audio/a.mp3")), "ID3 audio bytes");
+}
+
 // A save under the name of a show that lies there replaces that show; its backup, which the new
 // show replaces or leaves none of, is the user's and is named in the question with the other files
 // in the way: "Nein" leaves both as they were and saves nothing.
