@@ -275,6 +275,9 @@ private:
     struct TOpenBefore;
     bool AbandonOpen(const QString& document, TOpenBefore& before, const QString& message);
     void ClearWorkingState();
+    // The backup of a closed show made as a copy of the document (an older one replaced, one
+    // marked read-only kept); a copy that fails is told, the show stays closed.
+    void KeepBackupOf(const QString& document);
     void AfterWriting();
     struct TPositions {
         int MagNo = 0;

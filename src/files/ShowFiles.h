@@ -221,6 +221,14 @@ public:
     // of another name (a backup of the show as saved); its own archive is not touched. False,
     // with the file and the reason in `failure`, when it cannot be written.
     bool PackDocumentInto(const QString& documentPath, const QString& archivePath, QString* failure);
+    // Whether the document's archive ("<document>.zip", the archive of the opening) holds the
+    // show as a pack of it now would: each entry of the show under the name the pack gives it,
+    // the container byte for byte, the media files the pack takes (none with the option that
+    // leaves them out) each once by size and CRC, and no other media. Then the close puts that
+    // archive back in place of packing the show again. Anything changed since it was packed (the
+    // tables saved, a recording, a copy restored, rewritten or deleted, a waveform cache written,
+    // the show renamed on disk) says no.
+    bool ArchiveHoldsShow(const QString& documentPath);
     // "Beim Packen der Dateien ist ein Fehler aufgetreten! ..." naming the file to rebuild the
     // show from: the one with the newest state, the document (at a close its container), or its
     // ".bak" where the document is gone.
