@@ -147,6 +147,14 @@ TEST(ShowDocumentBackups, AShowChangedInItsTablesOrOnlyInItsMediaIsPacked)
         {"an audio copy deleted",
          [](TDocumentFixture& f) { ASSERT_TRUE(QFile::remove(f.Path("Alps/Audio/a.mp3"))); },
          [](TDocumentFixture&, const QString& alps) { EXPECT_EQ(ZipEntryNames(alps), QStringList{"Alps.cvl"}); }},
+        {"a picture stored",
+         [](TDocumentFixture& f) {
+             ASSERT_TRUE(QDir().mkpath(f.Path("Alps/Pictures")));
+             WriteBytes(f.Path("Alps/Pictures/1_1.jpg"), "JPEG des Dias");
+         },
+         [](TDocumentFixture& f, const QString& alps) {
+             EXPECT_EQ(UnpackedBytes(f, alps, QStringLiteral("Pictures/1_1.jpg")), "JPEG des Dias");
+         }},
         {"a waveform cache written",
          [](TDocumentFixture& f) { WriteBytes(f.Path("Alps/Audio/a.wfd"), "Wellenform"); },
          [](TDocumentFixture& f, const QString& alps) {
