@@ -342,6 +342,27 @@ std::vector<TRoad> Roads()
              ExpectOpensWhole(f, show(f, n), {"alt", "neu"});
              return shown(f, {show(f, n)});
          }},
+        // The close of a show unchanged since its opening puts the archive of the opening back
+        // under its name and copies it as the backup, in place of an older one.
+        {"close of an unchanged show",
+         [=](TSweep& f, const TName& n) {
+             f.MakeShow(show(f, n), "alt");
+             WriteBytes(show(f, n) + ".bak", OldBackup);
+             WriteBytes(OpenedArchiveCopy(f), ReadBytes(show(f, n)));
+             return TTree();
+         },
+         [=](TSweep& f, const TName& n) { ASSERT_TRUE(f.Open(show(f, n))); },
+         [](TSweep& f, const TName&) { f.Session.Documents.FileCloseExecute(); }, {},
+         [=](TSweep& f, const TName& n, bool) {
+             ExpectBackupKept(f, show(f, n));
+             // Closed, the show is the archive of its opening, byte for byte; cut off before, it
+             // lies as it was left open.
+             if (!QFileInfo::exists(show(f, n) + ".zip")) {
+                 EXPECT_EQ(ReadBytes(show(f, n)), ReadBytes(OpenedArchiveCopy(f)));
+             }
+             ExpectOpensWhole(f, show(f, n), {"alt"});
+             return shown(f, {show(f, n)});
+         }},
         {"Speichern unter over the user's files",
          [=](TSweep& f, const TName& n) {
              f.MakeShow(alps(f), "alt");
@@ -786,6 +807,7 @@ TEST(ShowDocumentKillSweep, SaveAsOverTheUsersFilesSecondHalf)
 TEST(ShowDocumentKillSweep, OpeningOverTheUsersFiles) { Sweep(RoadNamed("opening over the user's files")); }
 TEST(ShowDocumentKillSweep, CloseWithJaFirstHalf) { Sweep(RoadNamed("close with Ja"), 1, 0, 2); }
 TEST(ShowDocumentKillSweep, CloseWithJaSecondHalf) { Sweep(RoadNamed("close with Ja"), 1, 1, 2); }
+TEST(ShowDocumentKillSweep, CloseOfAnUnchangedShow) { Sweep(RoadNamed("close of an unchanged show")); }
 // The split writes two shows, opening, saving and closing each: every third step.
 TEST(ShowDocumentKillSweep, SplitFirstQuarter) { Sweep(RoadNamed("split"), 3, 0, 4); }
 TEST(ShowDocumentKillSweep, SplitSecondQuarter) { Sweep(RoadNamed("split"), 3, 1, 4); }
@@ -817,6 +839,7 @@ TEST(ShowDocumentKillSweep, ASecondStartLeavesTheLiveSaveAlone) { SecondStartDur
 TEST(ShowDocumentKillSweep, ASecondStartLeavesTheLiveCloseAlone)
 {
     SecondStartDuringTheAction(RoadNamed("close with Ja"), 7);
+    SecondStartDuringTheAction(RoadNamed("close of an unchanged show"), 7);
 }
 TEST(ShowDocumentKillSweep, ASecondStartLeavesTheLiveSaveAsAlone)
 {
