@@ -16,6 +16,11 @@ namespace {
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
+TClock::Duration Seconds(double seconds)
+{
+    return std::chrono::duration_cast<TClock::Duration>(std::chrono::duration<double>(seconds));
+}
+
 // The start position of a looping track PlayOffset seconds into its run, with the loops done.
 struct TLoopPosition {
     double Position = 0;
@@ -172,6 +177,12 @@ void TAudioRunEngine::ExecuteAudioFunction(int n, int t)
         return;
     if (DeferForSlideEntry())
         return;
+    if (slideWaitStep_[t] == n) {
+        // The track waits for this step's slide, which is in: it starts at its place in the step,
+        // as the end of its wait would start it, whichever hears of the slide first.
+        ContinueTrackAtStep(n, t, EndSlideWait(t));
+        return;
+    }
     c.LastExecutedStep = n;
     c.CurrentStep = n;
     const TAudioFunction code = tables->GetAudioFunction(n, t);
@@ -346,6 +357,11 @@ double TAudioRunEngine::RunIntoStep(int n, double alreadyRun) const
     return std::min(alreadyRun, tables->GetDissolve(n) + std::max(tables->GetTimer(n), 0.0));
 }
 
+double TAudioRunEngine::SecondsSince(TClock::TimePoint at) const
+{
+    return std::max(0.0, std::chrono::duration<double>(Clock.Now() - at).count());
+}
+
 void TAudioRunEngine::StartTrackAtStep(int n, int t, double alreadyRun)
 {
     if (!ValidTrack(t))
@@ -360,6 +376,9 @@ void TAudioRunEngine::StartTrackAtStep(int n, int t, double alreadyRun)
             // runner's ticks find the step's own function held back.
             const bool waiting = slideWaitStep_[0] > 0 || slideWaitStep_[1] > 0;
             slideWaitStep_[t] = n;
+            // Where the projector came to the step a while ago, the track starts as far into the
+            // step as it has got by the time the slide enters (its dissolve runs meanwhile).
+            slideWaitEnteredAt_[t] = alreadyRun > 0 ? std::optional(Clock.Now() - Seconds(alreadyRun)) : std::nullopt;
             if (!waiting) {
                 slideWaitDeadline_ = Clock.AfterMs(SlideEntryWaitMs);
                 if (!slidePoll_)
@@ -376,6 +395,7 @@ void TAudioRunEngine::StartTrackAtStep(int n, int t, double alreadyRun)
 void TAudioRunEngine::EndSlideWait()
 {
     slideWaitStep_[0] = slideWaitStep_[1] = 0;
+    slideWaitEnteredAt_[0] = slideWaitEnteredAt_[1] = std::nullopt;
     if (slidePoll_)
         slidePoll_->Stop();
 }
@@ -400,10 +420,21 @@ void TAudioRunEngine::PollSlideEntry()
     }
     View->SlideEntered();
     const int steps[2] = {slideWaitStep_[0], slideWaitStep_[1]};
-    EndSlideWait();
+    const double run[2] = {EndSlideWait(0), EndSlideWait(1)};
     for (int t = 0; t < 2; ++t)
         if (steps[t] > 0)
-            ContinueTrackAtStep(steps[t], t);
+            ContinueTrackAtStep(steps[t], t, run[t]);
+}
+
+double TAudioRunEngine::EndSlideWait(int t)
+{
+    const int n = slideWaitStep_[t];
+    const std::optional<TClock::TimePoint> entered = slideWaitEnteredAt_[t];
+    slideWaitStep_[t] = 0;
+    slideWaitEnteredAt_[t] = std::nullopt;
+    if (slideWaitStep_[0] == 0 && slideWaitStep_[1] == 0 && slidePoll_)
+        slidePoll_->Stop();
+    return n > 0 && entered ? RunIntoStep(n, SecondsSince(*entered)) : 0.0;
 }
 
 void TAudioRunEngine::ContinueTrackAtStep(int n, int t, double run)
@@ -490,9 +521,7 @@ void TAudioRunEngine::EndTrack(int t)
     if (!ValidTrack(t) || !Tracks.SoundAvailable)
         return;
     // A track still waiting for its first slide will not start any more.
-    slideWaitStep_[t] = 0;
-    if (slideWaitStep_[0] == 0 && slideWaitStep_[1] == 0 && slidePoll_)
-        slidePoll_->Stop();
+    EndSlideWait(t);
     if (!Tracks.IsTrackPlaying(t))
         AudioOff(t);
     else if (!Channel(t).FadingOutToStop)
@@ -502,9 +531,7 @@ void TAudioRunEngine::EndTrack(int t)
 bool TAudioRunEngine::DeviceLost()
 {
     const bool awaited = slideWaitStep_[0] != 0 || slideWaitStep_[1] != 0;
-    slideWaitStep_[0] = slideWaitStep_[1] = 0;
-    if (slidePoll_)
-        slidePoll_->Stop();
+    EndSlideWait();
     for (int t = 0; t < 2; ++t) {
         AudioChannelInfo& c = Channel(t);
         if (c.WaitingForSync)

@@ -22,6 +22,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TTimelineGraph;
@@ -120,10 +121,11 @@ public:
     void ExecuteAudioFunction(int n, int t);
     // Prepares track t for a run beginning at step n, as if the show had run from its start.
     // `alreadyRun`: the run was learned of late, and the projector may have stood at step n
-    // for up to that many seconds; a track that starts at once starts that far into the step
-    // (no further than the step's dissolve and standing time), so that it never lags the
-    // projector. A track that waits for the step's slide starts at the step's place when it
-    // enters.
+    // for up to that many seconds; the track starts that far into the step (no further than the
+    // step's dissolve and standing time), so that it never lags the projector: at once, or,
+    // where it waits for the step's slide, when the slide enters, as far into the step as the
+    // projector has got by then. 0: the run starts there now (a track that waits for the slide
+    // starts at the step's place when it enters).
     void StartTrackAtStep(int n, int t, double alreadyRun = 0.0);
     void FadeInTrackAtStep(int n, int t);
     // A run's end: a playing track fades out, a silent one is freed.
@@ -192,6 +194,11 @@ private:
     double RunIntoStep(int n, double alreadyRun) const;
     void PollSlideEntry();
     void EndSlideWait();
+    // Ends track t's wait for the slide; the seconds into its step that it starts at: as far as
+    // the projector has got where it is known when the projector came to the step, else 0.
+    double EndSlideWait(int t);
+    // Seconds from the moment until now, on the engine's clock.
+    double SecondsSince(TClock::TimePoint at) const;
     // Positions a track that is to stand still at PlayOffset from its start.
     void PositionAtPlayOffset(int t);
     double NudgedFromSyncPoints(int t, double position) const;
@@ -216,8 +223,11 @@ private:
     };
     std::vector<std::unique_ptr<TLater>> later_;
 
-    // The wait for the first slide: the step each track starts at (0: not waiting).
+    // The wait for the first slide: the step each track starts at (0: not waiting), and when the
+    // projector came to that step where that is known (the track starts as far into the step as
+    // the projector has got when the slide enters; unknown: at the step's place).
     int slideWaitStep_[2] = {0, 0};
+    std::optional<TClock::TimePoint> slideWaitEnteredAt_[2];
     TClock::TimePoint slideWaitDeadline_{};
     std::unique_ptr<TClockTimer> slidePoll_;
 };

@@ -266,22 +266,32 @@ TEST_F(TRunEngineTest, ARunLearnedOfLateStartsWhereTheProjectorMayHaveGot)
     StepsTenSecondsApart(graph, 6); // T1(n) = 10 (n - 1)
     RunView.Graph = &graph;
     enum TWait { wNone, wPause, wSyncPointNext };
+    // How the slide still to come is heard of: the engine's own poll, or the runner's tick that
+    // runs the step's function first.
+    enum TSlide { sIn, sPolled, sTickFirst };
     const struct {
         const char* name;
         int step, code;      // the step the run starts at; the file step's function
         double alreadyRun;
-        bool slideIn;        // with the slide gate: the step's slide is in at once
+        TSlide slide;        // with the slide gate: the step's slide is in at once, or 3 s later
         double position;
         TWait wait = wNone;  // what step 3 waits for
     } cases[] = {
-        {"at a later step", 3, 1, 6.0, true, 26.0},
-        {"no further than the step's dissolve and standing time", 3, 1, 30.0, true, 28.0},
-        {"a step with its pause has no such bound", 3, 1, 30.0, true, 50.0, wPause},
-        {"a step before a sync point has no such bound", 3, 1, 30.0, true, 50.0, wSyncPointNext},
-        {"at the file's step, Ton ein", 1, 1, 3.0, true, 3.0},
-        {"at the file's step, Ton einblenden", 1, 5, 3.0, true, 3.0},
-        {"in time", 3, 1, 0.0, true, 20.0},
-        {"the slide still to come", 3, 1, 6.0, false, 20.0},
+        {"at a later step", 3, 1, 6.0, sIn, 26.0},
+        {"no further than the step's dissolve and standing time", 3, 1, 30.0, sIn, 28.0},
+        {"a step with its pause has no such bound", 3, 1, 30.0, sIn, 50.0, wPause},
+        {"a step before a sync point has no such bound", 3, 1, 30.0, sIn, 50.0, wSyncPointNext},
+        {"at the file's step, Ton ein", 1, 1, 3.0, sIn, 3.0},
+        {"at the file's step, Ton einblenden", 1, 5, 3.0, sIn, 3.0},
+        {"in time", 3, 1, 0.0, sIn, 20.0},
+        // The projector goes on while its slide dissolves in: the track starts where it has got.
+        {"the slide still to come", 3, 1, 1.0, sPolled, 24.25},
+        {"the slide still to come, no further than the step's times", 3, 1, 6.0, sPolled, 28.0},
+        {"the slide still to come at the file's step, Ton ein", 1, 1, 1.0, sPolled, 4.25},
+        {"the slide still to come at the file's step, Ton einblenden", 1, 5, 1.0, sPolled, 4.25},
+        {"the slide still to come, the runner's tick first", 1, 1, 1.0, sTickFirst, 4.1},
+        {"the slide still to come, Ton einblenden, the runner's tick first", 1, 5, 1.0, sTickFirst, 4.1},
+        {"the slide still to come after a start from here", 3, 1, 0.0, sPolled, 20.0},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -293,13 +303,21 @@ TEST_F(TRunEngineTest, ARunLearnedOfLateStartsWhereTheProjectorMayHaveGot)
         RunView.Linked = RunView.SlideEntry = true;
         RunView.Prev = 0;
         RunView.Await = true;
-        Link.Slide = k.slideIn ? 3 : 0;
+        Link.Slide = k.slide == sIn ? 3 : 0;
         Engine.StartTrackAtStep(k.step, 0, k.alreadyRun);
-        if (!k.slideIn) {
+        if (k.slide != sIn) {
             EXPECT_FALSE(Tracks.IsTrackPlaying(0));
             Clock.AdvanceMs(3000);
+            EXPECT_FALSE(Tracks.IsTrackPlaying(0));
             Link.Slide = 3;
-            Clock.AdvanceMs(250);
+            if (k.slide == sPolled) {
+                Clock.AdvanceMs(250);
+            } else {
+                // Before the engine's next poll, the runner's tick runs the step's own function.
+                Clock.AdvanceMs(100);
+                Engine.ExecuteAudioFunction(k.step, 0);
+                EXPECT_FALSE(Engine.WaitingForSlideEntry(0));
+            }
         }
         ASSERT_TRUE(Tracks.IsTrackPlaying(0));
         EXPECT_NEAR(Position(0), k.position, 2 * Frame);
