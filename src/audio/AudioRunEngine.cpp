@@ -366,6 +366,11 @@ void TAudioRunEngine::StartTrackAtStep(int n, int t, double alreadyRun)
 {
     if (!ValidTrack(t))
         return;
+    TShowTables* tables = Tracks.Tables;
+    // Learned of late with nothing to tell where the projector stands: the track starts at the
+    // step's place until a step change tells (PlaceTrackAtStep).
+    placeUnknownFileStep_[t] = alreadyRun < 0 && tables ? std::max(tables->FindPlayingAudioFileStep(n, t), 0) : 0;
+    alreadyRun = std::max(alreadyRun, 0.0);
     if (SlideEntryPending()) {
         bool failed = false;
         const int slide = Link->QuerySlideNoAbs(&failed);
@@ -497,6 +502,65 @@ void TAudioRunEngine::PositionAtPlayOffset(int t)
     }
 }
 
+void TAudioRunEngine::PlaceTrackAtStep(int n, int t, double least, double most)
+{
+    TShowTables* tables = Tracks.Tables;
+    if (!ValidTrack(t) || placeUnknownFileStep_[t] <= 0 || !tables || !Tracks.SoundAvailable || n <= 0)
+        return;
+    AudioChannelInfo& c = Channel(t);
+    const int f = tables->FindPlayingAudioFileStep(n, t);
+    if (f != placeUnknownFileStep_[t]) {
+        // Another file since: it was started at its step as the run went, its place is the run's.
+        placeUnknownFileStep_[t] = 0;
+        return;
+    }
+    if (WaitingForSlideEntry(t)) {
+        slideWaitStep_[t] = n;
+        slideWaitEnteredAt_[t] = Clock.Now() - Seconds(std::max(most, 0.0));
+        placeUnknownFileStep_[t] = 0;
+        return;
+    }
+    // A track that stands (paused, faded out, not started) is placed at a later step that plays.
+    if (!Tracks.IsTrackPlaying(t) || c.FadingOutToStop || QFileInfo(c.AliasFileName).fileName() != tables->GetAudioAliasName(f, t))
+        return;
+    const TAudioFunction active = View->ActiveAudioFunctionAtProgNo(n, t);
+    if (active == 0 || IsAudioStopFunction(active) || IsAudioPauseFunction(active))
+        return;
+    // Where the step begins in the file: at its start for the step that carries it, else from the
+    // shown graph's light curves (without them the place cannot be told).
+    TTimelineGraph* graph = View->ShownGraph();
+    if (n > f && !graph)
+        return;
+    const double atStep = n > f ? T1(*graph, n) - T1(*graph, f) - graph->GetAudioPauseDuration(f, n, t) : 0.0;
+    placeUnknownFileStep_[t] = 0;
+    const double from = atStep + RunIntoStep(n, std::max(least, 0.0));
+    const double to = atStep + RunIntoStep(n, most);
+    const bool looping = c.Looping && c.StopPos - c.StartPos > 0;
+    if (!looping && to >= c.StopPos - c.StartPos) {
+        // The projector is past the track's stop position: the track ends as there.
+        TrackEndProc(t);
+        return;
+    }
+    if (looping)
+        c.LoopLength = c.StopPos - c.StartPos;
+    // The positions in the file of the span where the projector can be (a loop may wrap in it).
+    const auto inFile = [&c, looping](double offset) {
+        return looping ? TLoopPosition{c.StartPos + std::fmod(offset, c.LoopLength), int(std::floor(offset / c.LoopLength))}
+                       : TLoopPosition{c.StartPos + offset, 0};
+    };
+    const double low = inFile(from).Position;
+    const TLoopPosition high = inFile(to);
+    // A track within the span stays where it is: no jump in the sound.
+    const double position = Tracks.GetPosition(t);
+    const bool above = position >= low - PlaceToleranceSeconds, below = position <= high.Position + PlaceToleranceSeconds;
+    if (low <= high.Position ? above && below : above || below)
+        return;
+    if (looping)
+        c.LoopCount = high.Count;
+    Tracks.SetPosition(t, NudgedFromSyncPoints(t, high.Position));
+    Repaint(t);
+}
+
 void TAudioRunEngine::FadeInTrackAtStep(int n, int t)
 {
     TShowTables* tables = Tracks.Tables;
@@ -522,6 +586,7 @@ void TAudioRunEngine::EndTrack(int t)
         return;
     // A track still waiting for its first slide will not start any more.
     EndSlideWait(t);
+    placeUnknownFileStep_[t] = 0;
     if (!Tracks.IsTrackPlaying(t))
         AudioOff(t);
     else if (!Channel(t).FadingOutToStop)
@@ -532,6 +597,7 @@ bool TAudioRunEngine::DeviceLost()
 {
     const bool awaited = slideWaitStep_[0] != 0 || slideWaitStep_[1] != 0;
     EndSlideWait();
+    placeUnknownFileStep_[0] = placeUnknownFileStep_[1] = 0;
     for (int t = 0; t < 2; ++t) {
         AudioChannelInfo& c = Channel(t);
         if (c.WaitingForSync)

@@ -9,6 +9,9 @@
 //   tick when the projector came to the step, and the track, waiting for the slide, sounds from
 //   where the projector is when the slide enters (it started at the step's own place, 2,5 s
 //   behind, and stayed there).
+// - Taken over after a silent link (no answer 2,5 s before the start, back 4,5 s after it):
+//   nothing tells where the projector stands, the track starts at the step's own place, and the
+//   first step change heard puts it at the projector's (it stayed nearly 5 s behind).
 // - Started from the PC: the start waits for the projector while the slide dissolves in, the track
 //   then starts at the step's place, and no step change moves it.
 // From the moment a taken-over track sounds in its place it is never behind the projector and at
@@ -176,6 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
     Projectors, TakenOverSound,
     ::testing::Values(TPlaceCase{"MSCDuringTheDissolve", 1, 3}, TPlaceCase{"DigitalPDuringTheDissolve", 2, 3},
                       TPlaceCase{"MSCAtTheStepThatStartsTheTrack", 1, 1},
+                      TPlaceCase{"MSCAfterASilentLink", 1, 3, false, 2500, 4500},
+                      TPlaceCase{"DigitalPAfterASilentLink", 2, 2, false, 2500, 4500},
                       TPlaceCase{"MSCFromThePC", 1, 3, true}),
     [](const ::testing::TestParamInfo<TPlaceCase>& info) { return std::string(info.param.Name); });
 
