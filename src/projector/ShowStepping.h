@@ -130,7 +130,8 @@ public:
     // The audio player (tracks 0 and 1).
     virtual void ResetLastExecutedStep(int track) {}
     // A run begins at step n; `alreadyRun`: it was learned of late, and the projector may have
-    // stood at the step for that many seconds already (0: the run starts there now).
+    // stood at the step for that many seconds already (0: the run starts there now; negative:
+    // learned of late with nothing to tell how long, TShowRunner::RunNotKnown).
     virtual void StartTrackAtStep(int n, int track, double alreadyRun) {}
     virtual void ExecuteAudioFunction(int n, int track) {}
     // The position to restart the track at: playing or paused, before its stop position.

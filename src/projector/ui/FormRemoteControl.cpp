@@ -1537,6 +1537,12 @@ void TFormRemoteControl::SetWaitingForSync(int track)
         FormAudioPlayerPro->Channels[track].WaitingForSync = true;
 }
 
+void TFormRemoteControl::PlaceTrackAtStep(int n, int track, double least, double most)
+{
+    if (FormAudioPlayerPro)
+        FormAudioPlayerPro->PlaceTrackAtStep(n, track, least, most);
+}
+
 bool TFormRemoteControl::GraphLightCurvesAllocated()
 {
     return Window.FormTimelineGraph && Window.FormTimelineGraph->Graph.LightCurves.IsAllocated();

@@ -379,6 +379,7 @@ public:
     bool CurveSyncPointNext(int n, int track) override;
     bool IsTrackLoaded(int track) override;
     void SetWaitingForSync(int track) override;
+    void PlaceTrackAtStep(int n, int track, double least, double most) override;
     // The ticker's current line carries the notice in red while the projector is silent; a
     // warning balloon beside the remote-control picture says it once (without balloons, the
     // notice below the elapsed time), and both go when it answers.
