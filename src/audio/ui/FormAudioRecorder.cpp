@@ -765,7 +765,25 @@ void TFormAudioRecorder::UpdateActionStates() { Window.UpdateActionStates(true);
 
 void TFormAudioRecorder::SetRecordingLength(double seconds)
 {
+    filling_ = true;
     EditRecordLength->setText(FormatFloat(QStringLiteral("##0.0"), seconds));
+    filling_ = false;
+    Recorder.RangeLengthMeasured(seconds);
+}
+
+double TFormAudioRecorder::RunPastRecordingStart()
+{
+    // The run starts the recording one column after the start step's first point, or later where
+    // a tick of a loaded machine passed several columns.
+    const TFormTimelineGraph* graph = Window.FormTimelineGraph.get();
+    const int start = Recorder.StartProgNo;
+    if (!graph || !graph->RunStarted || graph->Graph.PixelsPerSecond <= 0)
+        return 0.0;
+    const Vector<LightCurve>& curves = graph->Graph.LightCurves;
+    if (!curves.IsAllocated() || start < curves.Low() || start > curves.High())
+        return 0.0;
+    const int past = graph->CursorColumn - curves[start].CurvePoints[1].X;
+    return std::max(past, 0) / double(graph->Graph.PixelsPerSecond);
 }
 
 void TFormAudioRecorder::ShowSaveBalloon(const QString& text)

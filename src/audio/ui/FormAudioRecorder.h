@@ -118,6 +118,7 @@ public:
     void SetGraphRecorderFlags() override;
     void GraphRecorderClosed() override;
     bool IsStepInAudioTrack(int n, int t) override;
+    double RunPastRecordingStart() override;
     bool FatalErrorOccurred() override;
     bool ScreenSimulationActive() override;
     void UpdateGridFooters() override;
