@@ -147,6 +147,8 @@ void TFormAudioRecorder::Build()
         hint(combo, h);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        // A number is taken as typed: no completion makes "2" the listed "20".
+        combo->setCompleter(nullptr);
         combo->setMinimumWidth(80);
     };
     auto functionCombo = [&](TVelComboBox*& combo, const char* n, const QString& h, const std::vector<TAudioFunction>& codes) {

@@ -609,7 +609,8 @@ TEST_F(TRecorderWindow, ARangeAroundAnotherTrackIsRefusedAtTheListPickedLast)
 // typed into a range end's list that the list lacks is no entry, and once taken with Return the
 // balloon at that list says why (a step within a file of the track, a stop where a file starts at
 // the next dissolve, a null row, no step of the timeline); the text goes, the other end stays.
-// Listed numbers typed are taken.
+// A number is taken as typed, also where listed numbers begin with it. Listed numbers typed are
+// taken.
 TEST_F(TRecorderWindow, ATypedNumberTheListLacksIsRefusedWithItsReason)
 {
     ShowRecorderOverTheRecordingRangeShow();
@@ -628,6 +629,10 @@ TEST_F(TRecorderWindow, ATypedNumberTheListLacksIsRefusedWithItsReason)
         {false, "30", TAudioRecorder::NotAStepText(QStringLiteral("30"))},
         {false, "0", TAudioRecorder::NotAStepText(QStringLiteral("0"))},
         {true, "4", TAudioRecorder::InAudioTrackText(4, 1)},
+        // Taken as typed, not as the listed numbers they begin ("21", "10"): each its own reason.
+        {false, "2", TAudioRecorder::InAudioTrackText(2, 1)},
+        {false, "1", TAudioRecorder::StopMeetsTrackStartText(1, 1)},
+        {true, "2", TAudioRecorder::InAudioTrackText(2, 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
