@@ -461,6 +461,7 @@ void TFormAudioRecorder::Place()
         in.AudioPlayer = WindowFrame(player);
     if (QWidget* simulation = Window.FormScreenSimulation.get(); simulation && simulation->isVisible())
         in.ScreenSimulation = WindowFrame(simulation);
+    in.GraphToolBar = GraphToolBarFrame();
     const TAudioRecorderPlacement place = AudioRecorderPlacement(in);
     if (place.TopLeft)
         MoveWindowFrame(this, *place.TopLeft);
@@ -562,8 +563,22 @@ void TFormAudioRecorder::KeepBesidePlayer()
     if (!player || !player->isVisible())
         return;
     const QRect beside = WindowFrame(player);
-    if (const auto at = AudioRecorderBesidePlayer(WindowFrame(this), beside, WorkAreaAt(beside, Window.GetWorkArea())))
-        MoveWindowFrame(this, *at);
+    const auto place = AudioRecorderBesidePlayer(WindowFrame(this), beside, WorkAreaAt(beside, Window.GetWorkArea()),
+                                                 GraphToolBarFrame());
+    if (!place)
+        return;
+    if (place->AudioPlayerTopLeft)
+        MoveWindowFrame(player, *place->AudioPlayerTopLeft);
+    if (place->TopLeft)
+        MoveWindowFrame(this, *place->TopLeft);
+}
+
+std::optional<QRect> TFormAudioRecorder::GraphToolBarFrame() const
+{
+    const TFormTimelineGraph* graph = Window.FormTimelineGraph.get();
+    if (!graph || !graph->isVisible() || !graph->ToolBar->isVisible())
+        return std::nullopt;
+    return QRect(graph->ToolBar->mapToGlobal(QPoint(0, 0)), graph->ToolBar->size());
 }
 
 void TFormAudioRecorder::BusyCursor(bool busy) { SetBusyCursor(busy); }
