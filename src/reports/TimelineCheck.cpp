@@ -609,6 +609,43 @@ bool AudioFunctionsMeetAtOneDissolve(TShowTables& tables, int i, int f, int g)
     return mix == 10 || mix == 15 || tables.GetMagNoOfProgNo(i) == tables.GetMagNoOfProgNo(i + 1);
 }
 
+bool AudioFunctionMayMove(TShowTables& tables, int track, int from, int to,
+                          const std::map<int, std::vector<int>>& pending)
+{
+    const int count = tables.TableTimelineHidden.Active() ? tables.TableTimelineHidden.RecordCount() : 0;
+    if (from < 1 || from > count || to < 1 || to > count || to == from || tables.IsNullRow(to))
+        return false;
+    const int f = tables.GetAudioFunction(from, track);
+    const auto holds = [&](int n) {
+        return tables.GetAudioFunction(n, track) > 0 || !tables.GetAudioAliasName(n, track).isEmpty();
+    };
+    if (holds(to))
+        return false;
+    for (int n = std::min(from, to) + 1; n < std::max(from, to); ++n)
+        if (holds(n))
+            return false;
+    // Moved earlier, the track ends before the sync points of the steps it leaves.
+    for (int n = to + 1; n <= from; ++n)
+        if (tables.GetAudioSyncPoint(n, track) != 0.0)
+            return false;
+    // The neighbours' functions once the function has left `from`, with the pending ones.
+    const auto functionsAt = [&](int n) {
+        std::vector<int> functions;
+        if (n >= 1 && n <= count && n != from)
+            functions.push_back(tables.GetAudioFunction(n, track));
+        if (const auto p = pending.find(n); p != pending.end())
+            functions.insert(functions.end(), p->second.begin(), p->second.end());
+        return functions;
+    };
+    for (int before : functionsAt(to - 1))
+        if (AudioFunctionsMeetAtOneDissolve(tables, to - 1, before, f))
+            return false;
+    for (int after : functionsAt(to + 1))
+        if (AudioFunctionsMeetAtOneDissolve(tables, to, f, after))
+            return false;
+    return true;
+}
+
 bool TTimelineCheck::CheckAudioFunctionOrder(int track)
 {
     if (Tables.CountAudioFunctions(track) == 0)

@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -61,6 +62,16 @@ public:
 // there (a projector run executes both at the step change, the later step's first). The check
 // warns about such a pair; what offers functions to be written asks here first.
 bool AudioFunctionsMeetAtOneDissolve(TShowTables& tables, int i, int f, int g);
+
+// Whether the audio function of the track at step `from` may move to step `to` without the
+// audio checks finding more than before: `to` is a step of the timeline, no null row, and holds
+// neither a function nor a file of the track (nothing is overwritten); the steps between hold
+// none either (the track's order stays), nor, for a move to an earlier step, a sync point the
+// track would no longer reach; and at `to` the function meets no neighbouring step's function at
+// one dissolve. `pending` gives functions steps are still to get (a recording's range ends on
+// that track): each of them counts as a neighbour's.
+bool AudioFunctionMayMove(TShowTables& tables, int track, int from, int to,
+                          const std::map<int, std::vector<int>>& pending = {});
 
 class TTimelineCheck : public TSyncPointValidator {
 public:
