@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // One finding as it went into a report list.
@@ -129,8 +130,13 @@ public:
     bool GetNullRowCut(int magNo);
     double GetNullRowDissolve(int magNo);
 
-    // "hh:mm:ss" of a time of day, as the report texts print times.
+    // "hh:mm:ss" of a time of day, as the report texts print times; with decimals (1 to 3) the
+    // seconds carry that many places after a comma ("00:00:59,9").
     static QString TimeText(double time);
+    static QString TimeText(double time, int decimals);
+    // The texts of two times one message compares: "hh:mm:ss" each, but where two different
+    // times read alike so, with tenths (and further places while they still read alike).
+    static std::pair<QString, QString> TimeTexts(double first, double second);
 
 private:
     void AddError(const QString& location, const QString& text, int progNo, int magNo);
