@@ -799,6 +799,63 @@ TEST_F(ShowRunner, EndAtAnyMomentOfAStartStopsIt)
     serial.MonitorSink = [this](const QString& line) { monitor << line; };
 }
 
+// The start's prompts stop it unless the user goes on with OK: closed without it (Escape, the close
+// box, End, which the prompt takes as Escape: all answer Cancel) the start ends as through End.
+// After PC mode only the end goes out; no track starts and the projector stands ended. This holds
+// for the magazine prompt and for the message that moves a start off an embedded step.
+TEST_F(ShowRunner, APromptClosedWithoutOKStopsTheStart)
+{
+    show.Show.Set(3, QStringLiteral("LightFunction"), 3); // "Blinken" within step 2
+    Connect(1);
+    view.PlayerVisible = true;
+    view.Hint = true;
+    const QString magazine = QStringLiteral("Bitte Magazin-Nr. 1 ansetzen!");
+    const QString embedded = QStringLiteral("eingebetteten");
+    const struct {
+        const char* what;
+        int startAt;
+        std::vector<std::pair<int, QString>> answers;
+        bool starts;
+    } cases[] = {
+        {"OK at the magazine prompt", 1, {{mrOk, magazine}}, true},
+        {"the magazine prompt closed", 1, {{mrCancel, magazine}}, false},
+        {"the embedded step's message closed", 3, {{mrCancel, embedded}}, false},
+        {"OK there, the magazine prompt closed", 3, {{mrOk, embedded}, {mrCancel, magazine}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        remote.ShowState = stReady;
+        remote.ProgNo = 0;
+        view.Edits.Kind = TStartNumberKind::ProgNo;
+        view.Edits.ProgNo = c.startAt;
+        view.Player.clear();
+        monitor.clear();
+        const size_t shownBefore = dialogs.Shown().size();
+        for (const auto& [answer, text] : c.answers)
+            dialogs.Answer(answer, text);
+        stepping.GoNext();
+        EXPECT_EQ(dialogs.Pending(), 0);
+        // Every prompt of the start is closed by End and counts its closing as no go.
+        for (size_t i = shownBefore; i < dialogs.Shown().size(); ++i) {
+            EXPECT_TRUE(dialogs.Shown()[i].ClosingCancels);
+            EXPECT_TRUE(dialogs.Shown()[i].CloseKeys.contains(Qt::Key_End));
+        }
+        EXPECT_FALSE(remote.StartInProgress);
+        if (c.starts) {
+            EXPECT_EQ(remote.ShowState, stRunning);
+            EXPECT_TRUE(SentCommands(monitor, false).contains(QStringLiteral("GZ:001")));
+            end.EndSlideShow();
+            continue;
+        }
+        EXPECT_EQ(SentCommands(monitor, false), (QStringList{"PE", "MOT", "EN", "PE", "MOT"}));
+        EXPECT_EQ(remote.ShowState, stEnded);
+        EXPECT_FALSE(remote.EndInProgress);
+        EXPECT_FALSE(sim.Report().Running);
+        EXPECT_TRUE(view.Player.filter(QRegularExpression(QStringLiteral("^(start|execute)"))).isEmpty())
+            << view.Player.join(u',').toStdString();
+    }
+}
+
 // A second Next while the start waits for the projector (the user pressing Space again) starts
 // nothing more: the line carries the one start, and the run stands at its step.
 TEST_F(ShowRunner, ASecondNextDuringAStartStartsNothingMore)
@@ -845,7 +902,8 @@ TEST_F(ShowRunner, ASecondNextDuringAStartStartsNothingMore)
 // "Ende der Dia-Show!" stands until the user reads it, and the runner follows the projector all
 // the while, whether End was pressed or the projector's own end ended the run: a show started
 // at the projector's own remote control meanwhile is taken over at the next tick, its tracks
-// started at that step, before the message is answered.
+// started at that step, before the message is answered; the message then no longer holds and
+// goes by itself.
 TEST_F(ShowRunner, WhileTheEndsMessageStandsTheProjectorIsFollowed)
 {
     Connect(1);
@@ -857,11 +915,12 @@ TEST_F(ShowRunner, WhileTheEndsMessageStandsTheProjectorIsFollowed)
         sim.RemoteStart(byProjector ? 9 : 2);
         Tick();
         ASSERT_EQ(remote.ShowState, stRunning);
-        bool timerDuring = false, takenOverDuring = false;
+        bool timerDuring = false, takenOverDuring = false, withdrawnBefore = true, withdrawnAfter = false;
         int asked = 0;
         dialogs.OnShown([&](const TMessageDlgRequest& r) {
             if (r.Text != QLatin1String("Ende der Dia-Show!"))
                 return;
+            withdrawnBefore = r.Withdrawn && r.Withdrawn();
             timerDuring = view.MainTimer && !remote.EndInProgress;
             monitor.clear();
             sim.RemoteStart(3);
@@ -869,6 +928,8 @@ TEST_F(ShowRunner, WhileTheEndsMessageStandsTheProjectorIsFollowed)
                 Tick();
             asked = int(SentCommands(monitor, false).count(QStringLiteral("AZ")));
             takenOverDuring = remote.ShowState == stRunning && remote.ProgNo == 3;
+            // The message would now read as the end of the show taken over: it goes.
+            withdrawnAfter = r.Withdrawn && r.Withdrawn();
         });
         dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
         view.Player.clear();
@@ -884,6 +945,8 @@ TEST_F(ShowRunner, WhileTheEndsMessageStandsTheProjectorIsFollowed)
         EXPECT_TRUE(timerDuring);
         EXPECT_GE(asked, 1);
         EXPECT_TRUE(takenOverDuring);
+        EXPECT_FALSE(withdrawnBefore);
+        EXPECT_TRUE(withdrawnAfter);
         // After the message the run goes on from where it was taken over.
         EXPECT_EQ(remote.ShowState, stRunning);
         EXPECT_EQ(remote.ProgNo, 3);

@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -1318,6 +1319,28 @@ void TFormRemoteControl::TakeFocus()
 {
     if (isVisible() && !isActiveWindow())
         activateWindow();
+}
+
+void TFormRemoteControl::RegainKeyboard()
+{
+    if (!isVisible())
+        return;
+    TakeFocus();
+    // The window system hands the keyboard back a moment after the prompt has gone: a key typed
+    // then reaches this window once it is active again (given up after half a second, when
+    // another program holds the keyboard).
+    if (!isActiveWindow()) {
+        QEventLoop wait;
+        QTimer::singleShot(500, &wait, &QEventLoop::quit);
+        const QMetaObject::Connection activated =
+            connect(qApp, &QGuiApplication::focusWindowChanged, &wait, [this, &wait] {
+                if (isActiveWindow())
+                    wait.quit();
+            });
+        wait.exec();
+        disconnect(activated);
+    }
+    ProcessMessages();
 }
 
 void TFormRemoteControl::ShowStatus(std::optional<int> progNo, std::optional<int> magNo, std::optional<int> slideNo)

@@ -308,6 +308,7 @@ public:
     void FocusStartEdit() override;
     void SetOKEnabled(bool enabled) override;
     void TakeFocus() override;
+    void RegainKeyboard() override;
     void ShowStatus(std::optional<int> progNo, std::optional<int> magNo, std::optional<int> slideNo) override;
     QString ElapsedText() override;
     void SetElapsedText(const QString& text) override;
