@@ -75,6 +75,9 @@ TEST_P(TDesktopQuestions, TheSerialPortWindowAndItsMessagesStandBeforeTheSetting
     bool portOpened = false, portAgain = false;
     WhenShownAsModal(settings, [&] {
         Check(settings, "Voreinstellungen");
+        // The user works in the dialog once it has the keyboard (its activation arriving while a
+        // list is open would be lost to the program).
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == settings; }, 30000));
         // A port chosen, its window configured: a frame of 7 data bits the type does not take.
         PickEntry(settings->ComboBoxCOMPort, settings->ComboBoxCOMPort->itemText(1));
         EXPECT_TRUE(settings->ButtonCOMPortConfiguration->isEnabled());
@@ -88,11 +91,14 @@ TEST_P(TDesktopQuestions, TheSerialPortWindowAndItsMessagesStandBeforeTheSetting
         });
         QTest::mouseClick(settings->ButtonCOMPortConfiguration, Qt::LeftButton);
         // Another type (its help page opens beside the dialog), then a click on OK: "Ja" to the
-        // question opens the port's window again, before the help page too.
+        // question opens the port's window again, before the help page too. Once the dialog has
+        // the keyboard back from the port's window.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == settings; }, 30000));
         PickEntry(settings->ComboBoxProjType, settings->ComboBoxProjType->itemText(2));
         // (The bounds of the waits only guard against a hang on a loaded machine.)
         EXPECT_TRUE(window->FormHelp && QTest::qWaitForWindowExposed(window->FormHelp, 30000));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ClickIntoWindow(settings); }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ClickIntoWindow(settings); }, 30000))
+            << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
         WhenShownAsModal(port, [&] {
             portAgain = true;
             Check(port, "Seriellen Port konfigurieren after \"nachholen?\"");
