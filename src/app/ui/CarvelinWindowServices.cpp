@@ -207,6 +207,11 @@ public:
             dialog_->winId();
         QWindow* handle = help_->windowHandle();
         QWindow* wanted = dialog_ ? dialog_->windowHandle() : nullptr;
+        // A dialog opened from the help (it was the active window) stands transient for it: the
+        // help cannot be the dialog's as well, which would make a loop of owners.
+        for (const QWindow* w = wanted; w; w = w->transientParent())
+            if (w == handle)
+                wanted = nullptr;
         if (!handle || handle->transientParent() == wanted)
             return;
         handle->setTransientParent(wanted);
