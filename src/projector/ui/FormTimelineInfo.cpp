@@ -114,10 +114,12 @@ void TFormTimelineInfo::RefitLines()
 std::optional<TTimelineInfoGeometry> TFormTimelineInfo::Geometry() const
 {
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    const QRect area = Window.GetWorkArea();
+    if (!screen || area.isEmpty())
         return std::nullopt;
+    // At the foot of the work area, as the graph above it: a panel there would hide the lower line.
     const int size = LineFont().pointSize();
-    return TimelineInfoGeometry(screen->geometry(), size, size, Window.DefaultValues.ShowTimelineInfoPreview,
+    return TimelineInfoGeometry(area, size, size, Window.DefaultValues.ShowTimelineInfoPreview,
                                 screen->logicalDotsPerInch());
 }
 
