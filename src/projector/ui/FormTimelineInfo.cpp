@@ -85,7 +85,9 @@ void TFormTimelineInfo::FormPaint()
         return;
     const bool preview = settings.ShowTimelineInfoPreview;
     const QRect frame = Window.FormRemoteControl ? Window.FormRemoteControl->TickerPlace(g->Window) : g->Window;
-    setGeometry(frame);
+    // Placed as every window is, by its frame (none here): placed before it maps, it is checked
+    // once the window manager has taken it, so that the place Qt knows is the place shown.
+    SetWindowFrame(this, frame);
     const int width = frame.width() - 2 * TimelineInfoBorder;
     const QSize before = LabelTimelineInfoCurr->size();
     LabelTimelineInfoCurr->setGeometry(TimelineInfoBorder, TimelineInfoBorder, width, g->CurrentHeight);
