@@ -385,12 +385,13 @@ private:
 
 } // namespace
 
-void ShowWithoutTakingFocus(QWidget* window)
+void ShowWithoutTakingFocus(QWidget* window, QWidget* keeper)
 {
     if (window->isVisible())
         return;
-    // The window the user works in: it keeps the keyboard.
-    QWidget* keeper = DialogParent();
+    // The window the user works in, unless the caller names the one that keeps the keyboard.
+    if (!keeper)
+        keeper = DialogParent();
     const bool before = window->testAttribute(Qt::WA_ShowWithoutActivating);
     window->setAttribute(Qt::WA_ShowWithoutActivating, true);
     window->winId();

@@ -1578,7 +1578,7 @@ void TFormRemoteControl::BuildGraphLightCurves(bool keepGraphShown)
         return;
     // Beside this window, which keeps the keys for the start (Space).
     if (isVisible())
-        ShowWithoutTakingFocus(graph);
+        ShowWithoutTakingFocus(graph, this);
     else
         graph->show();
     if (!keepGraphShown && graph->isVisible())
