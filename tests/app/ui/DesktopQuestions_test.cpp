@@ -45,11 +45,14 @@ struct TDesktopQuestions : TShellAtFontSize {
     ScriptedDialogs Dialogs;
     QStringList Faults;
 
+    // The start-up timer's round (the sound card's message, the news page) runs where a test
+    // runs it, never by itself: on a loaded machine its second after the start may fall in the
+    // middle of a test.
+    void BeforeShow(TCarvelin& w) override { QObject::disconnect(w.StartupTimer, &QTimer::timeout, nullptr, nullptr); }
     void Prepare() override
     {
         if (!OnDesktop())
             GTEST_SKIP() << "needs a desktop: X11 with a window manager (tests/desktop-run)";
-        // The news page opens where a test opens it, not a second after the start.
         window->DefaultValues.ShowNews = false;
         TShowBuilder(window->Session->ShowTables).Build(QStringLiteral("mags: 0; steps: 1/1 1/2"));
         window->Session->State.SetDocumentOpen(true);
