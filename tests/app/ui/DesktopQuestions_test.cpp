@@ -95,8 +95,10 @@ TEST_P(TDesktopQuestions, TheSerialPortWindowAndItsMessagesStandBeforeTheSetting
         QTest::mouseClick(settings->ButtonCOMPortConfiguration, Qt::LeftButton);
         // Another type (its help page opens beside the dialog), then a click on OK: "Ja" to the
         // question opens the port's window again, before the help page too. Once the dialog has
-        // the keyboard back from the port's window.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == settings; }, 30000));
+        // the keyboard back from the port's window: where the window manager's focus came while
+        // Qt still closed the port's list, Qt missed it, and the user clicks into the dialog.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ClickIntoWindow(settings); }, 30000))
+            << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
         PickEntry(settings->ComboBoxProjType, settings->ComboBoxProjType->itemText(2));
         // (The bounds of the waits only guard against a hang on a loaded machine.)
         EXPECT_TRUE(window->FormHelp && QTest::qWaitForWindowExposed(window->FormHelp, 30000));
