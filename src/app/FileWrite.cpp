@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -26,6 +27,14 @@ TDiskAnswer& Answer()
 }
 
 std::mutex& TemporaryNamesLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// The other records' lock: the record of temporary names is told while its own lock is held,
+// and may rename, or be refused by the journal, on the way.
+std::mutex& RecordsLock()
 {
     static std::mutex lock;
     return lock;
@@ -56,10 +65,38 @@ int TellSecondName(const QByteArray& file, const QByteArray& second, const QByte
 {
     TSecondNames record;
     {
-        const std::lock_guard<std::mutex> hold(TemporaryNamesLock());
+        const std::lock_guard<std::mutex> hold(RecordsLock());
         record = SecondNames();
     }
     return record ? record(QFile::decodeName(file), QFile::decodeName(second), QFile::decodeName(keep), step) : 0;
+}
+
+TNamesTaken& NamesTaken()
+{
+    static TNamesTaken record;
+    return record;
+}
+
+// Tells the record of names taken of a name a file is about to take; 0 or the errno refusing it.
+int TellNameTaken(const QString& name, int fd, const QString& from, TFlush flush)
+{
+    TNamesTaken record;
+    {
+        const std::lock_guard<std::mutex> hold(RecordsLock());
+        record = NamesTaken();
+    }
+    return record ? record(name, fd, from, flush) : 0;
+}
+
+// The folder and the reason of the journal's last refusal (JournalRefusal).
+struct TJournalRefused {
+    QString Folder;
+    int Error = 0;
+};
+TJournalRefused& JournalRefused()
+{
+    static TJournalRefused refused;
+    return refused;
 }
 
 bool& NoNamelessFiles()
@@ -165,6 +202,25 @@ int SecondName(const QByteArray& file, const QByteArray& keep, QByteArray& secon
     return EEXIST;
 }
 
+// A name read from a link, its folder as the system resolves it ("w/../real/x" is "<abs>/real/x"
+// whatever links w and real are), so that no "." or ".." is left in it; the name as it is where
+// that folder does not exist.
+QByteArray ResolvedFolder(const QByteArray& name)
+{
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray last = name.mid(slash + 1);
+    if (last.isEmpty() || last == "." || last == "..")
+        return name;
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : name.left(slash);
+    char resolved[PATH_MAX];
+    if (::realpath(folder.constData(), resolved) == nullptr)
+        return name;
+    QByteArray at(resolved);
+    if (!at.endsWith('/'))
+        at += '/';
+    return at + last;
+}
+
 // The file a name stands for: a symbolic link followed to the end of its chain, a relative link
 // read from the folder the link lies in (the name as it was reached, so the system resolves it
 // alike). A link to nothing gives the name it points at. 0, or the errno (ELOOP for a chain that
@@ -190,7 +246,7 @@ int FollowLinks(const QByteArray& path, QByteArray& file)
             if (slash >= 0)
                 link.prepend(at.left(slash + 1));
         }
-        at = link;
+        at = ResolvedFolder(link);
     }
     return ELOOP;
 }
@@ -210,6 +266,23 @@ bool IsMarkedReadOnly(const QString& path)
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
     return ::stat(name.constData(), &st) == 0 && ReadOnlyMark(name, st);
+}
+
+int FlushFileOnDisk(int fd, const QString& path)
+{
+    return SyncFile(fd, path);
+}
+
+void FlushFolderOnDisk(const QString& folder)
+{
+    SyncFolder(folder);
+}
+
+int JournalRefusal(const QString& folder, int error)
+{
+    const std::lock_guard<std::mutex> hold(RecordsLock());
+    JournalRefused() = {folder, error == JournalRefusedError ? JournalRefused().Error : error};
+    return JournalRefusedError;
 }
 
 int FlushFileSystemOnDisk(const QString& path)
@@ -256,6 +329,17 @@ QString DiskErrorText(int error)
             "Die symbolische Verknüpfung verweist im Kreis auf sich selbst und führt zu keiner Datei.");
     case EIO: return QStringLiteral("Beim Zugriff auf den Datenträger ist ein Ein-/Ausgabefehler aufgetreten.");
     case ReadOnlyFileError: return QStringLiteral("Die Datei ist schreibgeschützt.");
+    case JournalRefusedError: {
+        TJournalRefused refused;
+        {
+            const std::lock_guard<std::mutex> hold(RecordsLock());
+            refused = JournalRefused();
+        }
+        return QStringLiteral("Carvelin kann seine Arbeitsschritte nicht im Ordner \"%1\" vermerken:\n%2\n"
+                              "Ohne diesen Vermerk ersetzt es keine Datei, damit nach einem Absturz nichts "
+                              "verloren geht. Schaffen Sie dort Platz oder Schreibrecht.")
+            .arg(refused.Folder, refused.Error != 0 ? DiskErrorText(refused.Error) : QString());
+    }
     default:
         return QStringLiteral("Systemfehler %1: %2").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
     }
@@ -263,6 +347,10 @@ QString DiskErrorText(int error)
 
 QString FileWriteFailedText(const QString& path, int error)
 {
+    // Not the file's disk: the journal, which takes the note before the write.
+    if (error == JournalRefusedError)
+        return QStringLiteral("Die Datei \"") + path + QStringLiteral("\" wurde nicht geschrieben.\n\n") +
+               DiskErrorText(error);
     QString text = QStringLiteral("Die Datei \"") + path + QStringLiteral("\" konnte nicht weggeschrieben werden!");
     if (error != 0)
         text += QStringLiteral("\n\n") + DiskErrorText(error);
@@ -295,6 +383,8 @@ int WriteToDisk(int fd, const char* data, qint64 n, const QString& path)
 
 int RenameOnDisk(const QString& from, const QString& to, TFlush flush)
 {
+    if (const int refused = TellNameTaken(to, -1, from, flush))
+        return refused;
     if (const int refused = Ask(TDiskStep::Rename, to, from))
         return refused;
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
@@ -339,8 +429,14 @@ void SetTemporaryNames(TTemporaryNames record)
 
 void SetSecondNames(TSecondNames record)
 {
-    const std::lock_guard<std::mutex> hold(TemporaryNamesLock());
+    const std::lock_guard<std::mutex> hold(RecordsLock());
     SecondNames() = std::move(record);
+}
+
+void SetNamesTaken(TNamesTaken record)
+{
+    const std::lock_guard<std::mutex> hold(RecordsLock());
+    NamesTaken() = std::move(record);
 }
 
 void SettleSecondName(const QString& file, const QString& second, const QString& keep)
@@ -524,6 +620,9 @@ bool TReplacingFile::Commit()
     if (mode_ >= 0)
         ::fchmod(fd_, mode_t(mode_));
     int error = flush_ == TFlush::Now ? SyncFile(fd_, target_) : 0;
+    // What the file is, noted before it takes the name: a crash after that finds it known.
+    if (error == 0)
+        error = TellNameTaken(target_, fd_, QString(), flush_);
     // The file replaced to be kept gets a second name beside the one it is to take, so that a
     // commit that fails leaves it, and whatever has that name now, as they were.
     const QByteArray target = QFile::encodeName(target_), keep = QFile::encodeName(keep_);
@@ -653,6 +752,8 @@ int AppendToFileOnDisk(const QString& path, const QByteArray& bytes)
 
 int RenameNoReplaceOnDisk(const QString& from, const QString& to)
 {
+    if (const int refused = TellNameTaken(to, -1, from, TFlush::Now))
+        return refused;
     if (const int refused = Ask(TDiskStep::Rename, to, from))
         return refused;
     const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);

@@ -36,10 +36,18 @@ constexpr int ReadOnlyFileError = 0x1000;
 // permission for anyone, or none for this user. A replacing write refuses such a file.
 bool IsMarkedReadOnly(const QString& path);
 
+// Not an errno: the record of what the program does on the disk (its journal folder) took no
+// entry, so the step it was to note was not made. The messages name that folder and its disk's
+// reason, not the file the step was for.
+constexpr int JournalRefusedError = 0x1001;
+// Remembers the journal folder and the errno that refused an entry; gives JournalRefusedError.
+int JournalRefusal(const QString& folder, int error);
+
 // The reason of a failed step in the words of the messages: "Auf dem Datenträger ist nicht
 // genügend Speicherplatz frei." for a full disk (ENOSPC, EDQUOT), and so on.
 QString DiskErrorText(int error);
-// "Die Datei "<path>" konnte nicht weggeschrieben werden!" and the reason below it.
+// "Die Datei "<path>" konnte nicht weggeschrieben werden!" and the reason below it; where the
+// journal refused the step, that the file was not written and why (the journal's folder).
 QString FileWriteFailedText(const QString& path, int error);
 // "Der Ordner "<path>" konnte nicht angelegt werden!" and the reason below it.
 QString FolderFailedText(const QString& path, int error);
@@ -49,9 +57,18 @@ int WriteToDisk(int fd, const char* data, qint64 n, const QString& path);
 // rename(2): one step, an existing target replaced; 0 or errno. With TFlush::Now the folder
 // holding the target is flushed afterwards, so the new name survives a crash.
 int RenameOnDisk(const QString& from, const QString& to, TFlush flush = TFlush::Now);
+// fsync(2) of an open file, where a file system that keeps nothing to flush is no failure; 0 or
+// errno.
+int FlushFileOnDisk(int fd, const QString& path);
+// Flushes a folder's entries (a name made or removed in it); a file system that cannot is passed
+// over.
+void FlushFolderOnDisk(const QString& folder);
 // The file a name stands for: a symbolic link followed to the end of its chain (a relative link
 // read from the folder it lies in), the name itself when it is no link; a link to nothing gives
-// the name it points at. 0, or the errno (ELOOP for a chain that does not end).
+// the name it points at. Where a link was followed, the folder of the file is given as the
+// system resolves it, without "." or ".." ("w/../real/echt.cvl" through a link in w is
+// "<abs>/real/echt.cvl"), where that folder exists. 0, or the errno (ELOOP for a chain that does
+// not end).
 int FileBehindLinks(const QString& path, QString& file);
 // Waits until the file system holding `path` has written everything back (syncfs(2)): one wait
 // for the many files of an action, where a flush of each would wait for each. 0, or the errno
@@ -75,6 +92,13 @@ enum class TSecondNameStep { Taking, NotMade, Gone };
 using TSecondNames =
     std::function<int(const QString& file, const QString& second, const QString& keep, TSecondNameStep step)>;
 void SetSecondNames(TSecondNames record);
+// The record of names taken: told, before a file takes a name through this layer (a replacing
+// write's commit, a rename), which name it takes and which file takes it (`fd`, the open file;
+// else the file at `from`), so that the record can note what that file is and a start after a
+// crash can tell it from any other file lying there later. `flush`: whether the file itself
+// waits for the disk. An errno refuses the step. Empty: no record (the default).
+using TNamesTaken = std::function<int(const QString& name, int fd, const QString& from, TFlush flush)>;
+void SetNamesTaken(TNamesTaken record);
 // Settles a second name a crash left of `file` (to be kept as `keep`): where the new file has
 // not taken the name, the old one keeps it (moved back, or its second link removed); where it
 // has, the old one takes the name it is kept under. Nothing is left under the second name.

@@ -9,7 +9,7 @@ int DefaultPresenter(const TMessageDlgRequest& request)
                  request.Text.toLocal8Bit().constData());
     for (const QString& line : request.Details)
         std::fprintf(stderr, "  %s\n", line.toLocal8Bit().constData());
-    return MessageDlgEscapeResult(request.Buttons);
+    return MessageDlgClosedResult(request);
 }
 
 TMessageDlgPresenter& Presenter()
@@ -39,6 +39,11 @@ int MessageDlgEscapeResult(TMsgDlgButtons buttons)
     return mrOk;
 }
 
+int MessageDlgClosedResult(const TMessageDlgRequest& request)
+{
+    return request.ClosingCancels ? int(mrCancel) : MessageDlgEscapeResult(request.Buttons);
+}
+
 TMessageDlgPresenter SetMessageDlgPresenter(TMessageDlgPresenter presenter)
 {
     TMessageDlgPresenter previous = Presenter();
@@ -65,6 +70,16 @@ int MessageDlgEx(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, 
     request.Buttons = buttons ? buttons : mbOK;
     request.Caption = MessageDlgCaption(type);
     request.HelpContext = helpContext;
+    return Presenter()(request);
+}
+
+int MessageDlgEx(TMessageDlgRequest request)
+{
+    if (!request.Buttons)
+        request.Buttons = mbOK;
+    request.DefaultButton &= request.Buttons;
+    if (request.Caption.isEmpty())
+        request.Caption = MessageDlgCaption(request.Type);
     return Presenter()(request);
 }
 

@@ -3,6 +3,7 @@
 // The windows install a presenter that shows a real dialog; tests install one that answers
 // from a script, so no test ever blocks on a dialog.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -28,6 +29,15 @@ struct TMessageDlgRequest {
     QStringList Details; // lines shown below the text in a list of their own, which scrolls
     // The button Enter presses; none: Yes where offered, else OK.
     TMsgDlgButtons DefaultButton = 0;
+    // A prompt whose button goes on with something the user may rather stop: closing it without
+    // a button (Escape, its close box, a key of CloseKeys) answers mrCancel, whatever its
+    // buttons; so does a key of CloseKeys that reaches the box after its button, while it goes.
+    bool ClosingCancels = false;
+    // Keys (Qt::Key values) that close the box as Escape does.
+    QList<int> CloseKeys;
+    // Asked while the box stands: once it is true, what the message says no longer holds, and
+    // the box closes itself as if closed without a button.
+    std::function<bool()> Withdrawn;
 };
 
 using TMessageDlgPresenter = std::function<int(const TMessageDlgRequest&)>;
@@ -39,6 +49,9 @@ int MessageDlgEx(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
 // The same with a caption of the caller's (the fatal-error report uses "Carvelin").
 int MessageDlgEx(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
                  const QString& caption);
+
+// A request shown as it is (the caption from its type where it has none).
+int MessageDlgEx(TMessageDlgRequest request);
 
 // A short message with its details: one line each, shown below the text in a list that scrolls
 // (a report of many lines stays on the screen). `defaultButton` (one of `buttons`) is the one
@@ -57,6 +70,8 @@ QString MessageDlgCaption(TMsgDlgType type);
 // The answer of a dialog that is closed without a button (Escape, close box): Cancel when
 // offered, else No, else OK.
 int MessageDlgEscapeResult(TMsgDlgButtons buttons);
+// The same for a request: Cancel where closing it cancels.
+int MessageDlgClosedResult(const TMessageDlgRequest& request);
 
 // Installs a presenter and returns the one it replaces; empty restores the default, which
 // writes the text to stderr and returns MessageDlgEscapeResult (for programs without windows).

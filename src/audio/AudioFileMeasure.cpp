@@ -3,6 +3,7 @@
 #include "app/MediaFileNames.h"
 #include "audio/AudioDecoder.h"
 #include "audio/AudioLevel.h"
+#include "audio/AudioTypes.h"
 #include "audio/Mp3Header.h"
 
 #include <QFileInfo>
@@ -84,7 +85,7 @@ const TAudioLevels* TAudioFileMeasure::Measure(const QString& fileName,
 std::optional<double> TAudioFileMeasure::GetAudioFileLength(const QString& fileName)
 {
     const TAudioLevels* levels = Measure(fileName);
-    return levels ? std::optional<double>(levels->Seconds - 0.1) : std::nullopt;
+    return levels ? std::optional<double>(levels->Seconds - MeasuredLengthCut) : std::nullopt;
 }
 
 std::optional<double> TAudioFileMeasure::GetAudioFileLevel(const QString& fileName)

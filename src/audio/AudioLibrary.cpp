@@ -6,6 +6,7 @@
 #include "audio/VorbisEncoder.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <deque>
@@ -85,14 +86,42 @@ public:
                 v *= gain;
             data = Converted.data();
         }
+        bool full = false;
         {
             std::lock_guard lock(EncoderMutex);
-            for (const auto& e : Encoders)
-                if (e->Active && !e->Encoder->Encode(data, count))
-                    e->Active = false;
+            // A channel of a set length takes frames until it holds that many, then ends.
+            if (Total > 0)
+                count = std::size_t(std::clamp<std::int64_t>(Total - Fed, 0, std::int64_t(count)));
+            EncodeLocked(data, count);
+            full = Total > 0 && Fed >= Total;
         }
-        if (Proc && !Proc(Handle, data, count))
+        if (full)
             State = asStopped;
+        if (count > 0 && Proc && !Proc(Handle, data, count))
+            State = asStopped;
+    }
+
+    // Feeds the encoders (EncoderMutex held); the frames count towards the channel's length.
+    void EncodeLocked(const float* data, std::size_t count)
+    {
+        if (count == 0)
+            return;
+        for (const auto& e : Encoders)
+            if (e->Active && !e->Encoder->Encode(data, count))
+                e->Active = false;
+        Fed += std::int64_t(count);
+    }
+
+    // Silent frames for the encoders (EncoderMutex held), a piece at a time.
+    void EncodeSilenceLocked(std::int64_t frames)
+    {
+        constexpr std::int64_t piece = 4096;
+        const std::vector<float> silence(std::size_t(piece) * std::size_t(Channels), 0.0f);
+        while (frames > 0) {
+            const std::int64_t n = std::min(frames, piece);
+            EncodeLocked(silence.data(), std::size_t(n));
+            frames -= n;
+        }
     }
 
     TAudioHandle Handle = 0;
@@ -107,6 +136,10 @@ public:
     std::vector<float> Converted;
     std::mutex EncoderMutex;
     std::vector<std::shared_ptr<TEncoderEntry>> Encoders;
+    // Frames the encoders were given (silence included), and the length the channel is to have
+    // (0: none); both under EncoderMutex.
+    std::int64_t Fed = 0;
+    std::int64_t Total = 0;
 };
 
 enum class TKind { Playback, Measuring, Record, Encoder, Sync, Filter };
@@ -315,6 +348,9 @@ void TAudioLibrary::TImpl::StopRecord(std::shared_ptr<TRecordChannel> record)
         EraseOwned(record->Handle);
     }
     std::lock_guard lock(record->EncoderMutex);
+    // A channel of a set length that stopped short is made whole with silence.
+    if (record->Total > record->Fed)
+        record->EncodeSilenceLocked(record->Total - record->Fed);
     for (const auto& e : record->Encoders) {
         e->Encoder->Finish();
         e->Active = false;
@@ -963,6 +999,46 @@ TAudioHandle TAudioLibrary::EncodeStart(TAudioHandle record, std::unique_ptr<TBy
     entry.Encoder = encoder;
     impl_->Entries[handle] = std::move(entry);
     return Done(handle);
+}
+
+bool TAudioLibrary::RecordSetLength(TAudioHandle record, std::int64_t lead, std::int64_t total)
+{
+    std::shared_ptr<TRecordChannel> channel;
+    {
+        std::lock_guard lock(impl_->Mutex);
+        const TEntry* e = impl_->Find(record);
+        if (!e || e->Kind != TKind::Record)
+            return Fail(TAudioError::Handle, false);
+        channel = e->Record;
+    }
+    if (total < 1 || lead < 0)
+        return Fail(TAudioError::Parameter, false);
+    bool full = false;
+    {
+        std::lock_guard lock(channel->EncoderMutex);
+        if (channel->Fed > 0)
+            return Fail(TAudioError::NotAvailable, false);
+        channel->Total = total;
+        channel->EncodeSilenceLocked(std::min(lead, total));
+        full = channel->Fed >= channel->Total;
+    }
+    if (full)
+        channel->State = asStopped;
+    return Done(true);
+}
+
+std::int64_t TAudioLibrary::RecordedFrames(TAudioHandle record) const
+{
+    std::shared_ptr<TRecordChannel> channel;
+    {
+        std::lock_guard lock(impl_->Mutex);
+        const TEntry* e = impl_->Find(record);
+        if (!e || e->Kind != TKind::Record)
+            return Fail(TAudioError::Handle, std::int64_t(-1));
+        channel = e->Record;
+    }
+    std::lock_guard lock(channel->EncoderMutex);
+    return Done(channel->Fed);
 }
 
 bool TAudioLibrary::EncoderIsActive(TAudioHandle handle) const

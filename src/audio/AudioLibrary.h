@@ -131,6 +131,14 @@ public:
     TAudioHandle EncodeStart(TAudioHandle record, std::unique_ptr<TByteSink> sink);
     // An encoder (or any encoder of a recording channel) that has not failed and not finished.
     bool EncoderIsActive(TAudioHandle handle) const;
+    // A recording channel that is to hold `total` frames, whatever the capture delivers: `lead`
+    // silent frames go to its encoders at once (what a late start missed), captured frames follow
+    // until the encoders hold `total` (then the capture ends by itself, the state is stopped), and
+    // a channel stopped short is made whole with silence. Before the first frame only (while
+    // paused).
+    bool RecordSetLength(TAudioHandle record, std::int64_t lead, std::int64_t total);
+    // Frames the channel's encoders have been given so far (silence included); -1 for no channel.
+    std::int64_t RecordedFrames(TAudioHandle record) const;
 
     // ---- a device that went away ----
     // The open output or the capture stopped answering (its sound server went away, it was

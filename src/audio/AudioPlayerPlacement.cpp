@@ -77,6 +77,47 @@ TAudioPlayListPlacement AudioPlayListPlacement(const QRect& player, QSize frame,
     return best;
 }
 
+namespace {
+
+// The recorder right of the player, its top at `top`. Where the area leaves it no room there, the
+// player moves left the least that gives it room (never onto the graph's tool bar it keeps off);
+// where the area is too narrow for the two side by side even so, the recorder takes the nearest
+// place that covers neither the player nor the tool bar, else it is moved the least into the area.
+TAudioRecorderPlacement RightOfPlayer(const QRect& player, QSize frame, int top, const QRect& area,
+                                      const std::optional<QRect>& graphToolBar)
+{
+    TAudioRecorderPlacement out;
+    const QRect wanted(QPoint(player.right() + 1, top), frame);
+    if (LiesWholeIn(wanted, area)) {
+        out.TopLeft = wanted.topLeft();
+        return out;
+    }
+    int leftmost = area.left();
+    if (graphToolBar && player.top() <= graphToolBar->bottom() && player.bottom() >= graphToolBar->top() &&
+        player.left() > graphToolBar->right())
+        leftmost = graphToolBar->right() + 1;
+    const int playerLeft = area.right() + 1 - frame.width() - player.width();
+    if (playerLeft >= leftmost && playerLeft < player.left()) {
+        const QRect moved(QPoint(playerLeft, player.top()), player.size());
+        const QRect beside(QPoint(moved.right() + 1, top), frame);
+        if (LiesWholeIn(moved, area) && LiesWholeIn(beside, area)) {
+            out.TopLeft = beside.topLeft();
+            out.AudioPlayerTopLeft = moved.topLeft();
+            return out;
+        }
+    }
+    std::vector<QRect> keepFree{player};
+    if (graphToolBar)
+        keepFree.push_back(*graphToolBar);
+    if (const std::optional<QPoint> free = NearestPlaceCoveringNone(wanted, area, keepFree))
+        out.TopLeft = *free;
+    else
+        out.TopLeft = FitIntoWorkArea(wanted, area);
+    return out;
+}
+
+} // namespace
+
 TAudioRecorderPlacement AudioRecorderPlacement(const TAudioRecorderPlacementInput& in)
 {
     TAudioRecorderPlacement out;
@@ -89,16 +130,18 @@ TAudioRecorderPlacement AudioRecorderPlacement(const TAudioRecorderPlacementInpu
             out.AudioPlayerTopLeft = fitted(QPoint(out.TopLeft->x() - in.AudioPlayer->width(), in.AudioPlayer->y()),
                                             in.AudioPlayer->size());
     } else if (in.AudioPlayer) {
-        out.TopLeft = fitted(QPoint(in.AudioPlayer->right() + 1, in.AudioPlayer->y()), in.Frame);
+        out = RightOfPlayer(*in.AudioPlayer, in.Frame, in.AudioPlayer->y(), area, in.GraphToolBar);
     } else if (in.ScreenSimulation) {
         out.TopLeft = fitted(QPoint(in.ScreenSimulation->left() - in.Frame.width(), in.ScreenSimulation->y()), in.Frame);
     }
     return out;
 }
 
-std::optional<QPoint> AudioRecorderBesidePlayer(const QRect& recorder, const QRect& player, const QRect& workArea)
+std::optional<TAudioRecorderPlacement> AudioRecorderBesidePlayer(const QRect& recorder, const QRect& player,
+                                                                  const QRect& workArea,
+                                                                  const std::optional<QRect>& graphToolBar)
 {
     if (recorder.left() >= player.right() + 1)
         return std::nullopt;
-    return FitIntoWorkArea(QRect(QPoint(player.right() + 1, recorder.top()), recorder.size()), workArea);
+    return RightOfPlayer(player, recorder.size(), recorder.top(), workArea, graphToolBar);
 }

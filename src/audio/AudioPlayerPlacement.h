@@ -57,6 +57,9 @@ struct TAudioRecorderPlacementInput {
     QSize Frame;                                 // the recorder's frame
     bool OpenedAlone = false;                    // neither the graph nor the remote control shown
     std::optional<QRect> AudioPlayer, ScreenSimulation; // the frames of those shown
+    // The graph's tool bar on the screen, while the graph shows it: a player moved to make room
+    // keeps off it.
+    std::optional<QRect> GraphToolBar;
     int TimelineGridTop = 0;                     // screen y of the timeline grid's top
 };
 
@@ -67,10 +70,14 @@ struct TAudioRecorderPlacement {
 
 // The recorder when it is shown. Opened on its own: at the work area's right edge, no lower than
 // the timeline grid's top, a shown player moved to its left. Otherwise right of a shown player at
-// its top, else left of a shown screen simulation at its top. Every place kept whole in the work
-// area.
+// its top (where the area leaves no room right of the player, the player moves left the least
+// that gives it room; where the area is too narrow for both side by side, the recorder takes the
+// nearest place that covers none of the player), else left of a shown screen simulation at its
+// top. Every place kept whole in the work area.
 TAudioRecorderPlacement AudioRecorderPlacement(const TAudioRecorderPlacementInput& in);
 
 // The recorder after a stop has shown the player: moved to the player's right edge when it lies
-// left of it (none otherwise), kept whole in the work area.
-std::optional<QPoint> AudioRecorderBesidePlayer(const QRect& recorder, const QRect& player, const QRect& workArea);
+// left of it (none otherwise), by the same rule as beside a shown player.
+std::optional<TAudioRecorderPlacement> AudioRecorderBesidePlayer(const QRect& recorder, const QRect& player,
+                                                                  const QRect& workArea,
+                                                                  const std::optional<QRect>& graphToolBar = {});

@@ -398,6 +398,19 @@ void TAudioRecorder::RecordLengthChange(const QString& text)
     View->SetStatusText(QStringLiteral("Die Aufnahmedauer wurde verändert ..."));
 }
 
+void TAudioRecorder::RangeLengthMeasured(double seconds)
+{
+    RecordLengthChange(FormatFloat(QStringLiteral("##0.0"), seconds));
+    // The field shows a tenth; the recording fills the range to the frame.
+    if (RecorderState == rsReady)
+        RecordLength = seconds;
+}
+
+std::int64_t TAudioRecorder::RangeFrames() const
+{
+    return RecordLength > 0 ? std::llround((RecordLength + MeasuredLengthCut) * RecordingRate) : 0;
+}
+
 void TAudioRecorder::FillProgNoLists()
 {
     StartProgNoList.clear();
@@ -547,6 +560,9 @@ void TAudioRecorder::AudioFunctionStopChange(int index) { FunctionChange(false, 
 
 void TAudioRecorder::RecordExecute()
 {
+    // A program-controlled recording counts from the range's start: what the run had passed of
+    // the range before it came here and what opening the capture takes is made up for below.
+    const double entered = Seconds();
     View->CloseBalloonTips();
     if (Recording())
         return;
@@ -566,7 +582,7 @@ void TAudioRecorder::RecordExecute()
 
     TAudioLibrary& library = Library;
     const TAudioHandle handle = Library.RecordStart(
-        44100, 2, [&library](TAudioHandle channel, const float*, std::size_t) { return library.EncoderIsActive(channel); },
+        RecordingRate, 2, [&library](TAudioHandle channel, const float*, std::size_t) { return library.EncoderIsActive(channel); },
         true);
     if (handle == 0) {
         View->ShowBalloon(1, TRecorderControl::ToolBar,
@@ -582,6 +598,14 @@ void TAudioRecorder::RecordExecute()
         Library.Stop(RecordHandle);
         RecordHandle = 0;
         return;
+    }
+    // A program-controlled recording holds its range to the frame, however late the capture
+    // starts and however the machine's load moves the clocks: what the start missed is silence at
+    // its head, the capture ends by itself once the range is full, and a stop before that fills
+    // the rest with silence.
+    if (program && RangeFrames() > 0) {
+        const double late = std::max(0.0, View->RunPastRecordingStart()) + std::max(0.0, Seconds() - entered);
+        Library.RecordSetLength(RecordHandle, std::llround(late * RecordingRate), RangeFrames());
     }
     RecorderState = rsRecording;
     Library.Play(RecordHandle);
@@ -672,9 +696,23 @@ void TAudioRecorder::UpdateTimerTimer()
     if (ControlMode != rcmManual && RecordLength <= 0)
         return;
     CurrentTime = Seconds();
+    if (ControlMode == rcmProgram) {
+        // The range's frames measure a program-controlled recording, not the clock: it stops
+        // once they are all in the file.
+        const std::int64_t frames = std::max<std::int64_t>(Library.RecordedFrames(RecordHandle), 0);
+        ElapsedTime = std::min(double(frames) / RecordingRate, RecordLength);
+        View->SetStatusText(RecordingStatusText(ControlMode, ElapsedTime, RecordLength));
+        Progress = std::clamp(RoundToInt(ElapsedTime / RecordLength * 100.0), 0, 100);
+        View->UpdateControls();
+        if (frames >= RangeFrames()) {
+            StopExecute();
+            View->UpdateControls();
+        }
+        return;
+    }
     ElapsedTime = CurrentTime - StartTime + PausedTime;
     View->SetStatusText(RecordingStatusText(ControlMode, ElapsedTime, RecordLength));
-    if (ControlMode == rcmTimer || ControlMode == rcmProgram) {
+    if (ControlMode == rcmTimer) {
         Progress = std::clamp(RoundToInt(ElapsedTime / RecordLength * 100.0), 0, 100);
         View->UpdateControls();
         if (ElapsedTime >= RecordLength) {

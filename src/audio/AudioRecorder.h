@@ -149,6 +149,8 @@ public:
     virtual void GraphRecorderClosed() {}
     // Step n lies within an audio track already placed on track t.
     virtual bool IsStepInAudioTrack(int /*n*/, int /*t*/) { return false; }
+    // How far the graph's run had gone past the range's start when it started the recording (s).
+    virtual double RunPastRecordingStart() { return 0.0; }
     // ---- the main window ----
     // Its fatal-error flag: the repeating timers stop themselves.
     virtual bool FatalErrorOccurred() { return false; }
@@ -241,10 +243,19 @@ public:
     void AudioChannelChange(int track);
     void ControlModeClick(TRecordControlMode mode);
     void RecordLengthChange(const QString& text);
+    // The graph measured the range of a program-controlled recording: its length is shown in the
+    // record length field (to a tenth) and taken as it is.
+    void RangeLengthMeasured(double seconds);
     // The range of the record length the user types in timer mode (seconds).
     static constexpr double RecordLengthMin = 0.1, RecordLengthMax = 9999.0;
     // The range of the two fade-time fields (s).
     static constexpr double FadeTimeMin = 0.0, FadeTimeMax = 100.0;
+    // Recordings are captured at this rate, in stereo.
+    static constexpr int RecordingRate = 44100;
+    // The frames a program-controlled recording holds: its range's length, whatever the machine's
+    // load, and the part the program's length measure cuts off a file (MeasuredLengthCut), so that
+    // the file measures as long as its range and its track sounds to its end function.
+    std::int64_t RangeFrames() const;
     // The program's range (0: no entry chosen) and its functions (list indexes).
     void FillProgNoLists();
     void ProgNoStartChange(int n);

@@ -16,6 +16,11 @@ namespace {
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
+TClock::Duration Seconds(double seconds)
+{
+    return std::chrono::duration_cast<TClock::Duration>(std::chrono::duration<double>(seconds));
+}
+
 // The start position of a looping track PlayOffset seconds into its run, with the loops done.
 struct TLoopPosition {
     double Position = 0;
@@ -172,6 +177,12 @@ void TAudioRunEngine::ExecuteAudioFunction(int n, int t)
         return;
     if (DeferForSlideEntry())
         return;
+    if (slideWaitStep_[t] == n) {
+        // The track waits for this step's slide, which is in: it starts at its place in the step,
+        // as the end of its wait would start it, whichever hears of the slide first.
+        ContinueTrackAtStep(n, t, EndSlideWait(t));
+        return;
+    }
     c.LastExecutedStep = n;
     c.CurrentStep = n;
     const TAudioFunction code = tables->GetAudioFunction(n, t);
@@ -346,10 +357,20 @@ double TAudioRunEngine::RunIntoStep(int n, double alreadyRun) const
     return std::min(alreadyRun, tables->GetDissolve(n) + std::max(tables->GetTimer(n), 0.0));
 }
 
+double TAudioRunEngine::SecondsSince(TClock::TimePoint at) const
+{
+    return std::max(0.0, std::chrono::duration<double>(Clock.Now() - at).count());
+}
+
 void TAudioRunEngine::StartTrackAtStep(int n, int t, double alreadyRun)
 {
     if (!ValidTrack(t))
         return;
+    TShowTables* tables = Tracks.Tables;
+    // Learned of late with nothing to tell where the projector stands: the track starts at the
+    // step's place until a step change tells (PlaceTrackAtStep).
+    placeUnknownFileStep_[t] = alreadyRun < 0 && tables ? std::max(tables->FindPlayingAudioFileStep(n, t), 0) : 0;
+    alreadyRun = std::max(alreadyRun, 0.0);
     if (SlideEntryPending()) {
         bool failed = false;
         const int slide = Link->QuerySlideNoAbs(&failed);
@@ -360,6 +381,9 @@ void TAudioRunEngine::StartTrackAtStep(int n, int t, double alreadyRun)
             // runner's ticks find the step's own function held back.
             const bool waiting = slideWaitStep_[0] > 0 || slideWaitStep_[1] > 0;
             slideWaitStep_[t] = n;
+            // Where the projector came to the step a while ago, the track starts as far into the
+            // step as it has got by the time the slide enters (its dissolve runs meanwhile).
+            slideWaitEnteredAt_[t] = alreadyRun > 0 ? std::optional(Clock.Now() - Seconds(alreadyRun)) : std::nullopt;
             if (!waiting) {
                 slideWaitDeadline_ = Clock.AfterMs(SlideEntryWaitMs);
                 if (!slidePoll_)
@@ -376,6 +400,7 @@ void TAudioRunEngine::StartTrackAtStep(int n, int t, double alreadyRun)
 void TAudioRunEngine::EndSlideWait()
 {
     slideWaitStep_[0] = slideWaitStep_[1] = 0;
+    slideWaitEnteredAt_[0] = slideWaitEnteredAt_[1] = std::nullopt;
     if (slidePoll_)
         slidePoll_->Stop();
 }
@@ -400,10 +425,21 @@ void TAudioRunEngine::PollSlideEntry()
     }
     View->SlideEntered();
     const int steps[2] = {slideWaitStep_[0], slideWaitStep_[1]};
-    EndSlideWait();
+    const double run[2] = {EndSlideWait(0), EndSlideWait(1)};
     for (int t = 0; t < 2; ++t)
         if (steps[t] > 0)
-            ContinueTrackAtStep(steps[t], t);
+            ContinueTrackAtStep(steps[t], t, run[t]);
+}
+
+double TAudioRunEngine::EndSlideWait(int t)
+{
+    const int n = slideWaitStep_[t];
+    const std::optional<TClock::TimePoint> entered = slideWaitEnteredAt_[t];
+    slideWaitStep_[t] = 0;
+    slideWaitEnteredAt_[t] = std::nullopt;
+    if (slideWaitStep_[0] == 0 && slideWaitStep_[1] == 0 && slidePoll_)
+        slidePoll_->Stop();
+    return n > 0 && entered ? RunIntoStep(n, SecondsSince(*entered)) : 0.0;
 }
 
 void TAudioRunEngine::ContinueTrackAtStep(int n, int t, double run)
@@ -466,6 +502,65 @@ void TAudioRunEngine::PositionAtPlayOffset(int t)
     }
 }
 
+void TAudioRunEngine::PlaceTrackAtStep(int n, int t, double least, double most)
+{
+    TShowTables* tables = Tracks.Tables;
+    if (!ValidTrack(t) || placeUnknownFileStep_[t] <= 0 || !tables || !Tracks.SoundAvailable || n <= 0)
+        return;
+    AudioChannelInfo& c = Channel(t);
+    const int f = tables->FindPlayingAudioFileStep(n, t);
+    if (f != placeUnknownFileStep_[t]) {
+        // Another file since: it was started at its step as the run went, its place is the run's.
+        placeUnknownFileStep_[t] = 0;
+        return;
+    }
+    if (WaitingForSlideEntry(t)) {
+        slideWaitStep_[t] = n;
+        slideWaitEnteredAt_[t] = Clock.Now() - Seconds(std::max(most, 0.0));
+        placeUnknownFileStep_[t] = 0;
+        return;
+    }
+    // A track that stands (paused, faded out, not started) is placed at a later step that plays.
+    if (!Tracks.IsTrackPlaying(t) || c.FadingOutToStop || QFileInfo(c.AliasFileName).fileName() != tables->GetAudioAliasName(f, t))
+        return;
+    const TAudioFunction active = View->ActiveAudioFunctionAtProgNo(n, t);
+    if (active == 0 || IsAudioStopFunction(active) || IsAudioPauseFunction(active))
+        return;
+    // Where the step begins in the file: at its start for the step that carries it, else from the
+    // shown graph's light curves (without them the place cannot be told).
+    TTimelineGraph* graph = View->ShownGraph();
+    if (n > f && !graph)
+        return;
+    const double atStep = n > f ? T1(*graph, n) - T1(*graph, f) - graph->GetAudioPauseDuration(f, n, t) : 0.0;
+    placeUnknownFileStep_[t] = 0;
+    const double from = atStep + RunIntoStep(n, std::max(least, 0.0));
+    const double to = atStep + RunIntoStep(n, most);
+    const bool looping = c.Looping && c.StopPos - c.StartPos > 0;
+    if (!looping && to >= c.StopPos - c.StartPos) {
+        // The projector is past the track's stop position: the track ends as there.
+        TrackEndProc(t);
+        return;
+    }
+    if (looping)
+        c.LoopLength = c.StopPos - c.StartPos;
+    // The positions in the file of the span where the projector can be (a loop may wrap in it).
+    const auto inFile = [&c, looping](double offset) {
+        return looping ? TLoopPosition{c.StartPos + std::fmod(offset, c.LoopLength), int(std::floor(offset / c.LoopLength))}
+                       : TLoopPosition{c.StartPos + offset, 0};
+    };
+    const double low = inFile(from).Position;
+    const TLoopPosition high = inFile(to);
+    // A track within the span stays where it is: no jump in the sound.
+    const double position = Tracks.GetPosition(t);
+    const bool above = position >= low - PlaceToleranceSeconds, below = position <= high.Position + PlaceToleranceSeconds;
+    if (low <= high.Position ? above && below : above || below)
+        return;
+    if (looping)
+        c.LoopCount = high.Count;
+    Tracks.SetPosition(t, NudgedFromSyncPoints(t, high.Position));
+    Repaint(t);
+}
+
 void TAudioRunEngine::FadeInTrackAtStep(int n, int t)
 {
     TShowTables* tables = Tracks.Tables;
@@ -490,9 +585,8 @@ void TAudioRunEngine::EndTrack(int t)
     if (!ValidTrack(t) || !Tracks.SoundAvailable)
         return;
     // A track still waiting for its first slide will not start any more.
-    slideWaitStep_[t] = 0;
-    if (slideWaitStep_[0] == 0 && slideWaitStep_[1] == 0 && slidePoll_)
-        slidePoll_->Stop();
+    EndSlideWait(t);
+    placeUnknownFileStep_[t] = 0;
     if (!Tracks.IsTrackPlaying(t))
         AudioOff(t);
     else if (!Channel(t).FadingOutToStop)
@@ -502,9 +596,8 @@ void TAudioRunEngine::EndTrack(int t)
 bool TAudioRunEngine::DeviceLost()
 {
     const bool awaited = slideWaitStep_[0] != 0 || slideWaitStep_[1] != 0;
-    slideWaitStep_[0] = slideWaitStep_[1] = 0;
-    if (slidePoll_)
-        slidePoll_->Stop();
+    EndSlideWait();
+    placeUnknownFileStep_[0] = placeUnknownFileStep_[1] = 0;
     for (int t = 0; t < 2; ++t) {
         AudioChannelInfo& c = Channel(t);
         if (c.WaitingForSync)

@@ -22,6 +22,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TTimelineGraph;
@@ -112,6 +113,9 @@ public:
     // keeps from a sync point.
     static constexpr double EndTrackFadeSeconds = 2.5;
     static constexpr double SyncPointClearance = 0.1;
+    // A track put at the projector's place is not moved when it sounds this close to where the
+    // projector can be: a jump in the sound is worse than so small a difference.
+    static constexpr double PlaceToleranceSeconds = 0.05;
     // The shuffle preview: snippets of this length.
     static constexpr double ShuffleSnippetSeconds = 5.0;
 
@@ -120,11 +124,21 @@ public:
     void ExecuteAudioFunction(int n, int t);
     // Prepares track t for a run beginning at step n, as if the show had run from its start.
     // `alreadyRun`: the run was learned of late, and the projector may have stood at step n
-    // for up to that many seconds; a track that starts at once starts that far into the step
-    // (no further than the step's dissolve and standing time), so that it never lags the
-    // projector. A track that waits for the step's slide starts at the step's place when it
-    // enters.
+    // for up to that many seconds; the track starts that far into the step (no further than the
+    // step's dissolve and standing time), so that it never lags the projector: at once, or,
+    // where it waits for the step's slide, when the slide enters, as far into the step as the
+    // projector has got by then. 0: the run starts there now (a track that waits for the slide
+    // starts at the step's place when it enters). Negative: learned of late with nothing to tell
+    // since when the projector stands at the step; the track starts at the step's place, and
+    // PlaceTrackAtStep puts it at the projector's once a step change tells.
     void StartTrackAtStep(int n, int t, double alreadyRun = 0.0);
+    // The projector came to step n between `least` and `most` seconds ago. A track that a run
+    // learned of late started with no telling where the projector stood (StartTrackAtStep with a
+    // negative time) and that still plays that file is put `most` seconds into the step, unless
+    // it sounds within that span already; one past its stop position ends as there, one that
+    // still waits for its slide starts that far into step n when the slide enters. Its place is
+    // known from then on. Other tracks are left alone: their place is the run's.
+    void PlaceTrackAtStep(int n, int t, double least, double most);
     void FadeInTrackAtStep(int n, int t);
     // A run's end: a playing track fades out, a silent one is freed.
     void EndTrack(int t);
@@ -192,6 +206,11 @@ private:
     double RunIntoStep(int n, double alreadyRun) const;
     void PollSlideEntry();
     void EndSlideWait();
+    // Ends track t's wait for the slide; the seconds into its step that it starts at: as far as
+    // the projector has got where it is known when the projector came to the step, else 0.
+    double EndSlideWait(int t);
+    // Seconds from the moment until now, on the engine's clock.
+    double SecondsSince(TClock::TimePoint at) const;
     // Positions a track that is to stand still at PlayOffset from its start.
     void PositionAtPlayOffset(int t);
     double NudgedFromSyncPoints(int t, double position) const;
@@ -216,8 +235,14 @@ private:
     };
     std::vector<std::unique_ptr<TLater>> later_;
 
-    // The wait for the first slide: the step each track starts at (0: not waiting).
+    // The wait for the first slide: the step each track starts at (0: not waiting), and when the
+    // projector came to that step where that is known (the track starts as far into the step as
+    // the projector has got when the slide enters; unknown: at the step's place).
     int slideWaitStep_[2] = {0, 0};
+    std::optional<TClock::TimePoint> slideWaitEnteredAt_[2];
+    // A track started by a run learned of late with no telling where the projector stood: the
+    // step that carries the file it was started in (0: its place is the run's).
+    int placeUnknownFileStep_[2] = {0, 0};
     TClock::TimePoint slideWaitDeadline_{};
     std::unique_ptr<TClockTimer> slidePoll_;
 };

@@ -157,7 +157,7 @@ std::optional<double> TAudioTracks::MeasureAudioFileLength(const QString& path)
     const std::int64_t bytes = Library.Length(stream.Handle());
     if (bytes < 0)
         return std::nullopt;
-    return Library.BytesToSeconds(stream.Handle(), bytes) - 0.1;
+    return Library.BytesToSeconds(stream.Handle(), bytes) - MeasuredLengthCut;
 }
 
 std::optional<double> TAudioTracks::MeasureAudioFileLevel(const QString& path)
@@ -461,7 +461,7 @@ double TAudioTracks::GetStreamLength(int t) const
     if (!ValidTrack(t) || !Channels[t].Stream)
         return 0;
     const std::int64_t bytes = Library.Length(Channels[t].Stream);
-    return bytes < 0 ? 0.0 : Library.BytesToSeconds(Channels[t].Stream, bytes) - 0.1;
+    return bytes < 0 ? 0.0 : Library.BytesToSeconds(Channels[t].Stream, bytes) - MeasuredLengthCut;
 }
 
 int TAudioTracks::GetVolume(int t) const

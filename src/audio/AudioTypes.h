@@ -29,6 +29,10 @@ enum class TAudioError {
     Write,              // the encoder could not write
 };
 
+// An audio file's length as the program measures and stores it is its decoded length less this
+// much (s).
+inline constexpr double MeasuredLengthCut = 0.1;
+
 // Activity of a channel.
 enum TAudioState : int {
     asStopped = 0,

@@ -170,3 +170,37 @@ int SlideFillWithLastSlideComment(TTableRules& rules, const std::function<bool()
         frame.Commit();
     return written;
 }
+
+int FillDroppedSlideComment(TTableRules& rules, const std::vector<TSlidePos>& slots, const QVariant& text)
+{
+    TShowTables& tables = rules.Tables;
+    TUndoList& undo = rules.Undo;
+    TSQLMemTable& hidden = tables.TableSlideHidden;
+    if (!tables.TableSlide.Active() || !hidden.Active())
+        return 0;
+    std::vector<TSlidePos> changing;
+    for (const TSlidePos& slot : slots)
+        if (hidden.Locate(F("MagNo;SlideNo"), QVariantList{slot.MagNo, slot.SlideNo}) &&
+            hidden.FieldByName(F("SlideComment")).Value() != text)
+            changing.push_back(slot);
+    if (changing.empty())
+        return 0;
+    const bool records = rules.AddRecordsUndo && tables.Settings.UseUndoRedo;
+    // The drop cell's step takes the rows in; without one they make a step of their own.
+    bool recording = records && undo.ActionRecorded() && undo.ReopenNewestItem();
+    if (records && !recording)
+        recording = undo.BeginUndoStep(TUndoInfo::Of(ueSlides, TUndoScope::None, TUndoScope::None, TUndoScope::None));
+    if (recording)
+        for (const TSlidePos& slot : changing)
+            undo.AddSlotToUndoStep(slot);
+    {
+        THiddenRefreshPause pause(tables, nullptr);
+        for (const TSlidePos& slot : changing)
+            tables.SetSlideField(F("SlideComment"), false, text, slot);
+    }
+    rules.State.SetDocumentModified(true);
+    if (recording)
+        undo.PushUndoItem();
+    rules.View->UpdateActionStates(true);
+    return int(changing.size());
+}

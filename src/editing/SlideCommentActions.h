@@ -7,7 +7,9 @@
 #include "model/TableRules.h"
 
 #include <QString>
+#include <QVariant>
 #include <functional>
+#include <vector>
 
 // The last non-empty comment before a slot: walking back through all slots in show order
 // (MagNo, then SlideNo, across magazine borders) from the slot before P until a slot whose
@@ -41,3 +43,11 @@ void SlideAdoptLastSlideComment(TTableRules& rules);
 // The number of slots written.
 int SlideFillWithLastSlideComment(TTableRules& rules, const std::function<bool()>& toTimeline);
 extern const char* const FillCommentsQuestion;
+
+// The slots between the source and the drop cell of a Shift drag of a slide comment (the drop
+// cell itself went through the comment rule first): each takes the comment through the Hidden
+// twin, without the field rules. The rows join the undo step the running user action
+// (TUndoAction) has recorded, the drop cell's, so that one undo takes back the drop and the fill
+// together; without such a step they are a step of their own. Slots whose comment is already
+// the text are left alone. The number of slots written.
+int FillDroppedSlideComment(TTableRules& rules, const std::vector<TSlidePos>& slots, const QVariant& text);

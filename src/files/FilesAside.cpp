@@ -14,24 +14,27 @@
 #include <cerrno>
 #include <map>
 #include <set>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
 // The kinds of the record's entries, each a letter followed by its fields.
-constexpr char SetAside = 'A';        // own place, where it lies
+constexpr char SetAside = 'A';        // own place, where it lies, what the file is
 constexpr char AsideFolder = 'F';     // the hidden folder the files are set aside in
 constexpr char WorkingCopy = 'W';
-constexpr char RewrittenCopy = 'R';
+constexpr char RewrittenCopy = 'R';    // the file, what it is before the action rewrites it
 constexpr char MadeFile = 'm';
 constexpr char MadeFolder = 'd';
 constexpr char MadeShowFiles = 'S';
-constexpr char MovedFile = 'M';       // from, to
+constexpr char MovedFile = 'M';       // from, to, what the file moved is
 constexpr char CopiedFile = 'C';      // from, to: a move across disks
 constexpr char HiddenAdded = 'H';
 constexpr char HiddenTaken = 'h';
-constexpr char DiscardFile = 'D';
+constexpr char DiscardFile = 'D';     // the file, what it is
 constexpr char DiscardFolder = 'E';
 constexpr char CommitRename = 'X';    // from, to
 constexpr char SecondName = 'N';      // the file replaced, its second name, the name it is kept as
@@ -39,15 +42,31 @@ constexpr char ScratchFiles = 'T';
 constexpr char KeptMark = 'K';        // the steps before it hold
 constexpr char HeldMark = 'Z';        // the action held
 constexpr char UndoneMark = 'U';      // the entries from the number given up to it were undone
-constexpr char TemporaryName = 't';   // in the record of temporary names
+constexpr char TemporaryName = 't';   // in a record of temporary names
+constexpr char IdentityNote = 'I';    // a name the action's file took, what that file is, its folder's disk
+constexpr char DoneMark = 'P';        // the entry numbered was undone or finished by a start
 
-const QByteArray RecordHeader("Carvelin-Vorgang 1", 19);  // with its NUL
-const QString RecordPrefix = QStringLiteral("FilesAside-");
+// The record's first bytes, with their NUL. Version 1 (the program's earlier versions) has
+// entries without length and checksum, moves and discards without what their file is.
+const QByteArray RecordHeaderV1("Carvelin-Vorgang 1", 19);
+const QByteArray RecordHeader("Carvelin-Vorgang 2", 19);
+const QByteArray RecordHeaderStem("Carvelin-Vorgang ");
+const QString RecordStem = QStringLiteral("FilesAside");
+const QString RecordPrefix = RecordStem + u'-';
 const QString RecordSuffix = QStringLiteral(".rec");
-const QString TemporaryRecordName = QStringLiteral("TemporaryNames.rec");
+// A record being made has this after its name until it is whole and locked.
+const QString NewRecordSuffix = QStringLiteral(".new");
+// The records of temporary names, one of each process: "TemporaryNames-<time>-<n>-<pid>.rec";
+// the earlier versions kept one shared record, "TemporaryNames.rec", of entries without header.
+const QString TemporaryPrefix = QStringLiteral("TemporaryNames");
+const QString SharedTemporaryRecordName = QStringLiteral("TemporaryNames.rec");
 // The list of the program's earlier versions: one folder a line, a record "Herkunft.txt" in each.
 const QString LegacyListName = QStringLiteral("FilesAside.txt");
 const QString LegacyRecordName = QStringLiteral("Herkunft.txt");
+// No entry of the program's is longer: a length beyond it is no entry's.
+constexpr quint32 MaxEntryBytes = 1u << 20;
+// What the identity of a file reads of it: its first and its last bytes.
+constexpr qint64 PrintBytes = 4096;
 
 QString& Folder()
 {
@@ -73,115 +92,270 @@ struct TQuiet {
     ~TQuiet() { --QuietDepth(); }
 };
 
-int FieldCount(char kind)
+int FieldCount(char kind, int version)
 {
     switch (kind) {
-    case SetAside:
-    case MovedFile:
     case CopiedFile:
-    case CommitRename: return 2;
-    case SecondName: return 3;
+    case CommitRename:
+    case SetAside:
+    case MovedFile: return version >= 2 ? 3 : 2;
+    case DiscardFile:
+    case RewrittenCopy: return version >= 2 ? 2 : 1;
+    case SecondName:
+    case IdentityNote: return 3;
     case KeptMark:
     case HeldMark: return 0;
     default: return 1;
     }
 }
 
-bool KnownKind(char kind)
+bool KnownKind(char kind, int version)
 {
-    return QByteArray("AFWRmdSMCHhDEXNTKZUt").contains(kind);
+    return QByteArray(version >= 2 ? "AFWRmdSMCHhDEXNTKZUtIP" : "AFWRmdSMCHhDEXNTKZUt").contains(kind);
 }
 
-QByteArray EntryBytes(const TFilesAside::TStep& step)
+// The fields of a step in the order the record keeps them.
+std::vector<QString TFilesAside::TStep::*> FieldsOf(char kind, int version)
+{
+    using S = TFilesAside::TStep;
+    switch (FieldCount(kind, version)) {
+    case 0: return {};
+    case 1: return {&S::Path};
+    case 2:
+        if (kind == DiscardFile || kind == RewrittenCopy)
+            return {&S::Path, &S::Identity};
+        return {&S::From, &S::Path};
+    default:
+        if (kind == IdentityNote)
+            return {&S::Path, &S::Identity, &S::To};
+        return {&S::From, &S::Path, kind == SecondName ? &S::To : &S::Identity};
+    }
+}
+
+QByteArray EntryPayload(const TFilesAside::TStep& step, int version)
 {
     QByteArray bytes(1, step.Kind);
     bytes += '\0';
-    const int fields = FieldCount(step.Kind);
-    if (fields >= 1)
-        bytes += (fields >= 2 ? QFile::encodeName(step.From) : QFile::encodeName(step.Path)) + '\0';
-    if (fields >= 2)
-        bytes += QFile::encodeName(step.Path) + '\0';
-    if (fields == 3)
-        bytes += QFile::encodeName(step.To) + '\0';
+    for (QString TFilesAside::TStep::*field : FieldsOf(step.Kind, version))
+        bytes += QFile::encodeName(step.*field) + '\0';
     return bytes;
 }
 
-// The entries of a record; an entry cut short at its end (the write a crash stopped) is left out.
-// A record that is done goes. Where it cannot, it is emptied: a record left whole would be acted
-// on again at a later start, on files the user may have put under its names meanwhile.
-void RemoveRecord(const QString& file)
+void AppendLittleEndian(QByteArray& bytes, quint32 value)
 {
-    if (!QFile::remove(file) && QFileInfo::exists(file))
-        QFile(file).resize(0);
+    for (int i = 0; i < 4; ++i)
+        bytes += char((value >> (8 * i)) & 0xFF);
 }
 
-std::vector<TFilesAside::TStep> ReadEntries(const QString& file, bool header)
+quint32 LittleEndianAt(const QByteArray& bytes, qsizetype at)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = in.readAll();
-    if (header) {
-        if (!bytes.startsWith(RecordHeader))
-            return {};
-        bytes.remove(0, RecordHeader.size());
-    }
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | quint8(bytes[at + i]);
+    return value;
+}
+
+quint32 Checksum(const char* data, qsizetype size)
+{
+    return quint32(::crc32(::crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data), uInt(size)));
+}
+
+// An entry as the record keeps it: its length, the kind and the fields, and a checksum of both.
+QByteArray EntryBytes(const TFilesAside::TStep& step)
+{
+    const QByteArray payload = EntryPayload(step, 2);
+    QByteArray bytes;
+    AppendLittleEndian(bytes, quint32(payload.size()));
+    bytes += payload;
+    AppendLittleEndian(bytes, Checksum(bytes.constData(), bytes.size()));
+    return bytes;
+}
+
+QByteArray EntriesBytes(const std::vector<TFilesAside::TStep>& steps)
+{
+    QByteArray bytes;
+    for (const TFilesAside::TStep& s : steps)
+        bytes += EntryBytes(s);
+    return bytes;
+}
+
+// A name as the record holds it; one that does not come back to the same bytes (not a name the
+// program can spell) is no name: empty.
+QString DecodedName(const QByteArray& bytes)
+{
+    const QString name = QFile::decodeName(bytes);
+    return QFile::encodeName(name) == bytes ? name : QString();
+}
+
+// One entry from its kind and fields; false for what is no entry of this version.
+bool DecodeEntry(const QList<QByteArray>& tokens, qsizetype at, int version, TFilesAside::TStep& step)
+{
+    const QByteArray& kind = tokens[at];
+    if (kind.size() != 1 || !KnownKind(kind[0], version))
+        return false;
+    const auto fields = FieldsOf(kind[0], version);
+    if (at + qsizetype(fields.size()) >= tokens.size())
+        return false;
+    step = {};
+    step.Kind = kind[0];
+    for (size_t i = 0; i < fields.size(); ++i)
+        step.*fields[i] = DecodedName(tokens[at + 1 + qsizetype(i)]);
+    return true;
+}
+
+// A record as read from its bytes.
+struct TReadRecord {
+    int Version = 0;       // 1 or 2; 0: not a record this version can read (or none at all)
+    bool Damaged = false;  // an entry fails its check, and more than a cut tail follows it
+    std::vector<TFilesAside::TStep> Entries;
+};
+
+bool ZerosFrom(const QByteArray& bytes, qsizetype at)
+{
+    for (; at < bytes.size(); ++at)
+        if (bytes[at] != '\0')
+            return false;
+    return true;
+}
+
+// The entries of the earlier versions: kind and fields each ended by a NUL; what follows the
+// last whole entry (a field cut short at the end) is left out.
+std::vector<TFilesAside::TStep> ReadEntriesV1(const QByteArray& bytes)
+{
     QList<QByteArray> tokens = bytes.split('\0');
     tokens.removeLast();  // what follows the last NUL: nothing, or a field cut short
     std::vector<TFilesAside::TStep> entries;
     for (qsizetype at = 0; at < tokens.size();) {
-        const QByteArray& kind = tokens[at];
-        if (kind.size() != 1 || !KnownKind(kind[0]))
-            break;
-        const int fields = FieldCount(kind[0]);
-        if (at + fields >= tokens.size())
-            break;
         TFilesAside::TStep step;
-        step.Kind = kind[0];
-        if (fields == 1)
-            step.Path = QFile::decodeName(tokens[at + 1]);
-        if (fields >= 2) {
-            step.From = QFile::decodeName(tokens[at + 1]);
-            step.Path = QFile::decodeName(tokens[at + 2]);
-        }
-        if (fields == 3)
-            step.To = QFile::decodeName(tokens[at + 3]);
+        if (!DecodeEntry(tokens, at, 1, step))
+            break;
+        step.Entry = int(entries.size());
+        at += 1 + FieldCount(step.Kind, 1);
         entries.push_back(step);
-        at += 1 + fields;
     }
     return entries;
 }
 
-QByteArray RecordBytes(const std::vector<TFilesAside::TStep>& steps)
+// The entries of a record. Each is checked by its length and checksum; the first that fails
+// ends the record: where nothing but zeros or the rest of a cut entry follows it, that is the
+// tail a crash cut (a file system may extend a file with zeros before its data lands), else the
+// record is damaged.
+TReadRecord ParseRecord(const QByteArray& bytes)
 {
-    QByteArray bytes = RecordHeader;
-    for (const TFilesAside::TStep& s : steps)
-        bytes += EntryBytes(s);
-    return bytes;
+    TReadRecord read;
+    if (bytes.startsWith(RecordHeaderV1)) {
+        read.Version = 1;
+        read.Entries = ReadEntriesV1(bytes.mid(RecordHeaderV1.size()));
+        return read;
+    }
+    if (!bytes.startsWith(RecordHeader))
+        return read;
+    read.Version = 2;
+    for (qsizetype at = RecordHeader.size(); at < bytes.size();) {
+        if (bytes.size() - at < 8)
+            break;  // cut short
+        const quint32 length = LittleEndianAt(bytes, at);
+        if (length < 2 || length > MaxEntryBytes) {
+            // A length cut short behind zeros, or no entry's.
+            read.Damaged = !ZerosFrom(bytes, at + 4);
+            break;
+        }
+        const qsizetype end = at + 4 + qsizetype(length) + 4;
+        if (end > bytes.size())
+            break;  // cut short
+        if (LittleEndianAt(bytes, end - 4) != Checksum(bytes.constData() + at, 4 + qsizetype(length))) {
+            read.Damaged = !ZerosFrom(bytes, end);
+            break;
+        }
+        const QByteArray payload = bytes.mid(at + 4, length);
+        QList<QByteArray> tokens = payload.split('\0');
+        TFilesAside::TStep step;
+        if (!payload.endsWith('\0') || !DecodeEntry(tokens, 0, 2, step) ||
+            tokens.size() != 2 + qsizetype(FieldsOf(step.Kind, 2).size())) {
+            read.Damaged = true;  // checked whole, yet no entry of this version's
+            break;
+        }
+        step.Entry = int(read.Entries.size());
+        read.Entries.push_back(step);
+        at = end;
+    }
+    return read;
 }
 
-// A record cut down to `steps` (what stays for a later start): written anew; where the disk
-// takes no new file, its earlier entries are marked undone and `steps` appended; where it takes
-// nothing, it goes. A record left whole would be acted on again, undoing what is not there to undo.
-void RewriteRecord(const QString& file, const std::vector<TFilesAside::TStep>& steps)
+// What a file is, as far as telling it from a file put under its name later goes: its size, its
+// time of change and a checksum of its first and last bytes; for a link, what it points at.
+// Empty for what is neither a plain file nor a link. Device and inode numbers are left out: a
+// stick's disk mounted again gives its files others.
+QString IdentityOfOpen(int fd)
 {
-    if (ReplaceFileBytes(file, RecordBytes(steps)) == 0 || !QFileInfo::exists(file))
-        return;
-    QByteArray bytes = EntryBytes({UndoneMark, QStringLiteral("0"), QString()});
-    for (const TFilesAside::TStep& s : steps)
-        bytes += EntryBytes(s);
-    if (AppendToFileOnDisk(file, bytes) != 0)
-        RemoveRecord(file);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return QString();
+    QByteArray ends;
+    const auto readAt = [&](qint64 offset, qint64 n) {
+        QByteArray part(n, Qt::Uninitialized);
+        const ssize_t got = ::pread(fd, part.data(), size_t(n), off_t(offset));
+        ends += part.left(got < 0 ? 0 : got);
+    };
+    const qint64 size = st.st_size;
+    readAt(0, std::min(size, PrintBytes));
+    if (size > PrintBytes)
+        readAt(std::max(PrintBytes, size - PrintBytes), std::min(PrintBytes, size - PrintBytes));
+    return QStringLiteral("%1 %2.%3 %4")
+        .arg(size)
+        .arg(qint64(st.st_mtim.tv_sec))
+        .arg(qint64(st.st_mtim.tv_nsec), 9, 10, QLatin1Char('0'))
+        .arg(Checksum(ends.constData(), ends.size()), 8, 16, QLatin1Char('0'));
 }
 
-// A path the record may act on: absolute, and no component ".." that would lead out of where it
-// names ("Interview..final.wav" is a name like any other).
+QString IdentityOf(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0)
+        return QString();
+    if (S_ISLNK(st.st_mode)) {
+        QByteArray target(4096, Qt::Uninitialized);
+        const ssize_t n = ::readlink(name.constData(), target.data(), size_t(target.size()));
+        if (n < 0)
+            return QString();
+        return QStringLiteral("L %1 %2.%3")
+            .arg(QString::fromLatin1(target.left(n).toHex()))
+            .arg(qint64(st.st_mtim.tv_sec))
+            .arg(qint64(st.st_mtim.tv_nsec), 9, 10, QLatin1Char('0'));
+    }
+    if (!S_ISREG(st.st_mode))
+        return QString();
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return QString();
+    const QString identity = IdentityOfOpen(fd);
+    ::close(fd);
+    return identity;
+}
+
+// What the record says each of its files is: every identity noted for a name.
+using TIdentities = std::map<QString, std::set<QString>>;
+
+// Whether what lies at `path` is a file the action made or moved there: one the record knows.
+bool IsActionsFile(const QString& path, const TIdentities& identities, const QString& own = QString())
+{
+    const auto known = identities.find(path);
+    if (own.isEmpty() && known == identities.end())
+        return false;
+    const QString identity = IdentityOf(path);
+    return !identity.isEmpty() &&
+           (identity == own || (known != identities.end() && known->second.count(identity) > 0));
+}
+
+// A path the record may act on: absolute and already clean (no "//", "/./", "..", no '/' at its
+// end), so that it names exactly one place and none above the one it spells.
 bool PlainPath(const QString& path)
 {
-    if (!path.startsWith(u'/'))
+    if (!path.startsWith(u'/') || path.size() < 2 || QDir::cleanPath(path) != path)
         return false;
     for (const QStringView part : QStringView(path).split(u'/'))
-        if (part == u"..")
+        if (part == u".." || part == u".")
             return false;
     return true;
 }
@@ -217,25 +391,44 @@ void RemoveFile(const QString& path)
         ::unlink(QFile::encodeName(path).constData());
 }
 
-// Removes a plain file the record names: a link at that place is the user's.
-void RemovePlainFile(const QString& path)
+// Removes a plain file the record names while it is the action's own (a link at that place, or
+// a file put there since, is the user's). Whether it went.
+bool RemoveOwnFile(const QString& path, const TIdentities& identities, const QString& own = QString())
 {
-    if (IsPlainFile(path))
-        ::unlink(QFile::encodeName(path).constData());
+    return IsPlainFile(path) && IsActionsFile(path, identities, own) &&
+           ::unlink(QFile::encodeName(path).constData()) == 0;
 }
 
 // Removes a folder the record names when it is empty (what lies in it was not made by the
 // action), and its line in the hidden list with it.
-void RemoveEmptyFolder(const QString& path)
+bool RemoveEmptyFolder(const QString& path)
 {
-    if (IsFolder(path) && QDir().rmdir(path))
-        SetHiddenName(path, false);
+    if (!IsFolder(path) || !QDir().rmdir(path))
+        return false;
+    SetHiddenName(path, false);
+    return true;
+}
+
+// A scratch folder goes whole only where the program keeps its own files: a folder (no link)
+// right in the journal folder, named cleanly (never the journal folder itself, whatever the
+// bytes of its entry).
+bool ScratchFolderOfOwn(const QString& path)
+{
+    if (!PlainPath(path) || !IsFolder(path))
+        return false;
+    const QString journal = QDir::cleanPath(Folder());
+    return Folder().isEmpty() || (QFileInfo(path).path() == journal && path != journal);
 }
 
 // "<own> — liegt in <where> (<reason>)": a file that stays where it is and why.
+QString StuckLine(const QString& own, const QString& where, const QString& reason)
+{
+    return own + QStringLiteral(" — liegt in ") + where + QStringLiteral(" (") + reason + u')';
+}
+
 QString StuckLine(const QString& own, const QString& where, int error)
 {
-    return own + QStringLiteral(" — liegt in ") + where + QStringLiteral(" (") + DiskErrorText(error) + u')';
+    return StuckLine(own, where, DiskErrorText(error));
 }
 
 // Moves a file back to its own place, never over anything (a move by link cut off before its
@@ -264,73 +457,89 @@ bool InAsideFolder(const TFilesAside::TStep& setAside, const std::vector<TFilesA
            });
 }
 
-// Undoes one step that the action made.
-void UndoStep(const TFilesAside::TStep& s, QStringList& stuck)
+// The files of a show made of copies: its document, parts, archive and backup, and the plain
+// files of its media folders.
+QStringList MadeShowFileList(const QString& document)
+{
+    const TShowPaths paths = ShowPaths(document);
+    return paths.Files() + MediaFolderFiles(paths.MediaFolder);
+}
+
+// Undoes one step that the action made; whether it changed anything.
+bool UndoStep(const TFilesAside::TStep& s, const TIdentities& identities, QStringList& stuck)
 {
     switch (s.Kind) {
-    case MadeFile: RemovePlainFile(s.Path); break;
-    case MadeFolder: RemoveEmptyFolder(s.Path); break;
+    case MadeFile: return RemoveOwnFile(s.Path, identities);
+    // The working copy as it was before the action or as the action wrote it.
+    case RewrittenCopy: return RemoveOwnFile(s.Path, identities, s.Identity);
+    case MadeFolder: return RemoveEmptyFolder(s.Path);
     case MadeShowFiles: {
-        const TShowPaths paths = ShowPaths(s.Path);
-        for (const QString& file : paths.Files())
-            RemovePlainFile(file);
-        RemoveMediaFolder(paths.MediaFolder);
-        break;
+        bool changed = false;
+        for (const QString& file : MadeShowFileList(s.Path))
+            changed = RemoveOwnFile(file, identities) || changed;
+        const QString media = ShowPaths(s.Path).MediaFolder;
+        if (!media.isEmpty()) {
+            QDir().rmdir(PicturesFolderOf(media));
+            QDir().rmdir(AudioFolderOf(media));
+            changed = RemoveEmptyFolder(media) || changed;
+        }
+        return changed;
     }
     case MovedFile:
         // Moved if it lies at the target and not at the source (or both are the one file).
         if (!Exists(s.Path) || (Exists(s.From) && !TwoNamesOfOneFile(s.From, s.Path)))
-            break;
-        if (const int error = MoveBack(s.Path, s.From))
+            return false;
+        // What lies there now may have come since: only the file moved goes back.
+        if (!IsActionsFile(s.Path, identities, s.Identity)) {
+            if (s.Identity.isEmpty())
+                stuck << StuckLine(s.From, s.Path, QStringLiteral("nicht sicher dieselbe Datei"));
+            return false;
+        }
+        if (const int error = MoveBack(s.Path, s.From)) {
             stuck << StuckLine(s.From, s.Path, error);
-        break;
+            return false;
+        }
+        return true;
     case CopiedFile:
         // The copy goes only while its source is there.
-        if (Exists(s.From) && !TwoNamesOfOneFile(s.From, s.Path))
-            RemovePlainFile(s.Path);
-        break;
-    case SecondName: SettleSecondName(s.From, s.Path, s.To); break;
-    case HiddenAdded: SetHiddenName(s.Path, false); break;
+        return Exists(s.From) && !TwoNamesOfOneFile(s.From, s.Path) && RemoveOwnFile(s.Path, identities);
+    case SecondName: SettleSecondName(s.From, s.Path, s.To); return true;
+    case HiddenAdded: SetHiddenName(s.Path, false); return true;
     case HiddenTaken:
         if (IsFolder(s.Path))
             SetHiddenName(s.Path, true);
-        break;
-    case ScratchFiles:
-        if (IsFolder(s.Path))
-            QDir(s.Path).removeRecursively();
-        break;
-    default: break;
+        return true;
+    case ScratchFiles: return ScratchFolderOfOwn(s.Path) && QDir(s.Path).removeRecursively();
+    default: return false;
     }
 }
 
-// Finishes one step of an action that held.
-void FinishStep(const TFilesAside::TStep& s)
+// Finishes one step of an action that held; whether it changed anything.
+bool FinishStep(const TFilesAside::TStep& s, const TIdentities& identities)
 {
     switch (s.Kind) {
     case SetAside:
         RemoveFile(s.Path);
         QDir().rmdir(NumberedFolder(s));
-        break;
+        return true;
     case CopiedFile:
-        if (IsPlainFile(s.Path) && !TwoNamesOfOneFile(s.From, s.Path))
-            RemovePlainFile(s.From);
-        break;
-    case DiscardFile: RemovePlainFile(s.Path); break;
-    case DiscardFolder: RemoveEmptyFolder(s.Path); break;
-    case SecondName: SettleSecondName(s.From, s.Path, s.To); break;
-    case ScratchFiles:
-        if (IsFolder(s.Path))
-            QDir(s.Path).removeRecursively();
-        break;
-    default: break;
+        // The source goes once the copy in its place is the one the action made.
+        return IsPlainFile(s.Path) && !TwoNamesOfOneFile(s.From, s.Path) && IsActionsFile(s.Path, identities) &&
+               IsPlainFile(s.From) && ::unlink(QFile::encodeName(s.From).constData()) == 0;
+    case DiscardFile: return RemoveOwnFile(s.Path, identities, s.Identity);
+    case DiscardFolder: return RemoveEmptyFolder(s.Path);
+    case SecondName: SettleSecondName(s.From, s.Path, s.To); return true;
+    case ScratchFiles: return ScratchFolderOfOwn(s.Path) && QDir(s.Path).removeRecursively();
+    default: return false;
     }
 }
 
-// Puts back the files set aside among `steps` where their place is free (a working copy of the
-// action that holds it gives way) and removes the hidden folders left empty. Gives the steps that
+// Puts back the files set aside among `steps` where their place is free (a working copy the
+// action made there gives way) and removes the hidden folders left empty. Gives the steps that
 // stay in the record: the files that stay aside with their folders; the ones that could not go
 // back are added to `stuck`, the ones on a disk that is not there now stay silently.
-std::vector<TFilesAside::TStep> PutBackSetAside(const std::vector<TFilesAside::TStep>& steps, QStringList& stuck)
+std::vector<TFilesAside::TStep> PutBackSetAside(const std::vector<TFilesAside::TStep>& steps,
+                                               const TIdentities& identities, QStringList& stuck)
 {
     std::set<QString> workingCopies;
     for (const TFilesAside::TStep& s : steps)
@@ -341,13 +550,21 @@ std::vector<TFilesAside::TStep> PutBackSetAside(const std::vector<TFilesAside::T
     for (const TFilesAside::TStep& s : steps) {
         if (s.Kind != SetAside)
             continue;
-        if (!PlainPath(s.From) || !PlainPath(s.Path) || !InAsideFolder(s, steps))
-            continue;  // names nothing the record may act on
+        if (!PlainPath(s.From) || !PlainPath(s.Path) || !InAsideFolder(s, steps)) {
+            // Names nothing the record may act on; where it names a file that lies there, the
+            // user hears of it.
+            if (PlainPath(s.Path) && Exists(s.Path))
+                stuck << StuckLine(s.From, s.Path, QStringLiteral("ungültiger Eintrag"));
+            continue;
+        }
         if (!Exists(s.Path)) {
-            // Went back before, or never moved (its numbered folder may have been made); or its
-            // disk is not there now.
+            // Went back before (its own place holds it, or its hidden folder is there without
+            // it), or never moved; else its disk is not there now (a stick's folder may be left
+            // empty where it was mounted), and it waits.
             const QString folder = QFileInfo(NumberedFolder(s)).absolutePath();
-            if (!IsFolder(QFileInfo(folder).absolutePath())) {
+            const bool back = s.Identity.isEmpty() ? IsFolder(QFileInfo(folder).absolutePath())
+                                                   : IsFolder(folder) || IdentityOf(s.From) == s.Identity;
+            if (!back) {
                 left.push_back(s);
                 folders.insert(folder);
             } else {
@@ -355,8 +572,8 @@ std::vector<TFilesAside::TStep> PutBackSetAside(const std::vector<TFilesAside::T
             }
             continue;
         }
-        if (Exists(s.From) && !IsFolder(s.From) && workingCopies.count(s.From) > 0)
-            QFile::remove(s.From);
+        if (workingCopies.count(s.From) > 0)
+            RemoveOwnFile(s.From, identities);
         if (const int error = MoveBack(s.Path, s.From)) {
             stuck << StuckLine(s.From, s.Path, error);
             left.push_back(s);
@@ -375,11 +592,12 @@ std::vector<TFilesAside::TStep> PutBackSetAside(const std::vector<TFilesAside::T
     return left;
 }
 
-QString NewRecordPath()
+// "<stem>-<time>-<n>-<pid>.rec" in the journal folder: the records sort by the time they began.
+QString NewRecordPath(const QString& stem)
 {
     static int counter = 0;
-    return Folder() + RecordPrefix +
-           QStringLiteral("%1-%2-%3")
+    return Folder() + stem +
+           QStringLiteral("-%1-%2-%3")
                .arg(QDateTime::currentMSecsSinceEpoch(), 14, 10, QLatin1Char('0'))
                .arg(++counter, 6, 10, QLatin1Char('0'))
                .arg(qint64(::getpid())) +
@@ -394,37 +612,271 @@ const QString LeftoversText = QStringLiteral(
 // Told below both lists of files set aside: their record stays.
 const QString TriedAgainText = QStringLiteral(
     "\n\nSobald ihr Platz frei ist, legt das Programm sie beim nächsten Start zurück.");
+// Records a start cannot read: they stay as they are.
+const QString UnreadableText = QStringLiteral(
+    "Folgende Protokolle abgebrochener Arbeitsschritte kann das Programm nicht lesen; es lässt sie "
+    "und ihre Dateien unverändert. Beiseitegelegte Dateien liegen in den genannten Ordnern:");
+
+// ---- locks and the record files on the disk --------------------------------------------------
+
+// Takes the lock of an open record without waiting: a lock of the open file, which goes when
+// the file is closed or its process ends. 0, EAGAIN where another holds it, or the errno of a
+// file system that keeps no locks.
+int LockRecord(int fd, bool write)
+{
+    struct flock lock {};
+    lock.l_type = short(write ? F_WRLCK : F_RDLCK);
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
+        return 0;
+    int error = errno;
+    if (error == EINVAL) {
+        // A kernel without such locks: flock(2) locks the open file too.
+        if (::flock(fd, (write ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0)
+            return 0;
+        error = errno;
+    }
+    return error == EACCES || error == EWOULDBLOCK ? EAGAIN : error;
+}
+
+// While the records' own files are written, the disk layer's names taken are none of theirs.
+int& RecordWriting()
+{
+    static int depth = 0;
+    return depth;
+}
+
+struct TRecordWriting {
+    TRecordWriting() { ++RecordWriting(); }
+    ~TRecordWriting() { --RecordWriting(); }
+};
+
+// Makes a record file at `path`, its first bytes written and flushed and its lock taken before it
+// takes its name, so no start ever finds it unheld while its process lives. The journal folder
+// the user may have removed is made again. 0 and the open file, or errno.
+int CreateRecord(const QString& path, const QByteArray& bytes, int& fd)
+{
+    const TRecordWriting writing;
+    if (const int error = MakeFoldersOnDisk(Folder()))
+        return error;
+    const QString making = path + NewRecordSuffix;
+    fd = ::open(QFile::encodeName(making).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    LockRecord(fd, true);  // a file system without locks: the record is kept all the same
+    int error = WriteToDisk(fd, bytes.constData(), bytes.size(), making);
+    if (error == 0)
+        error = FlushFileOnDisk(fd, making);
+    if (error == 0)
+        error = RenameOnDisk(making, path);
+    if (error != 0) {
+        ::close(fd);
+        fd = -1;
+        ::unlink(QFile::encodeName(making).constData());
+    }
+    return error;
+}
+
+// Appends entries to a record held open; with `flush` it waits until the disk holds them. A
+// failed append leaves the record as it was. 0 or errno.
+int AppendToRecord(int fd, const QString& path, const QByteArray& bytes, bool flush)
+{
+    const TRecordWriting writing;
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    if (end < 0)
+        return errno;
+    int error = WriteToDisk(fd, bytes.constData(), bytes.size(), path);
+    if (error == 0 && flush)
+        error = FlushFileOnDisk(fd, path);
+    if (error != 0 && ::ftruncate(fd, end) != 0)
+        error = error != 0 ? error : errno;
+    return error;
+}
+
+// A record that is done goes, its folder flushed so the removal stays. Where it cannot, it is
+// emptied: a record left whole would be acted on again at a later start.
+void RemoveRecord(const QString& file, int fd)
+{
+    if (::unlink(QFile::encodeName(file).constData()) == 0) {
+        FlushFolderOnDisk(QFileInfo(file).absolutePath());
+        return;
+    }
+    if (errno == ENOENT)
+        return;
+    if (fd < 0)
+        ::truncate(QFile::encodeName(file).constData(), 0);
+    else if (::ftruncate(fd, 0) == 0)
+        FlushFileOnDisk(fd, file);
+}
+
+// A record as a start takes it: opened, and held by its lock while the start acts on it.
+class TRecordAtStart {
+public:
+    explicit TRecordAtStart(const QString& path) : Path(path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Writable = true;
+            fd_ = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+            if (fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+                Writable = false;
+                fd_ = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            }
+            if (fd_ < 0) {
+                Error = errno;
+                return;
+            }
+            if (LockRecord(fd_, Writable) == EAGAIN) {
+                Held = true;
+                return;
+            }
+            // Still the record of that name: a start that settled it may have removed it while
+            // this one waited for the lock.
+            struct stat open {}, named {};
+            if (::fstat(fd_, &open) == 0 && ::lstat(name.constData(), &named) == 0 && open.st_dev == named.st_dev &&
+                open.st_ino == named.st_ino)
+                return;
+            ::close(fd_);
+            fd_ = -1;
+        }
+        Error = ENOENT;
+    }
+    ~TRecordAtStart()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    TRecordAtStart(const TRecordAtStart&) = delete;
+    TRecordAtStart& operator=(const TRecordAtStart&) = delete;
+
+    // Usable: open, and no other process holds it.
+    bool Usable() const { return fd_ >= 0 && !Held; }
+    QByteArray ReadAll() const
+    {
+        QByteArray bytes;
+        char buffer[65536];
+        for (off_t at = 0;;) {
+            const ssize_t n = ::pread(fd_, buffer, sizeof buffer, at);
+            if (n <= 0)
+                break;
+            bytes.append(buffer, n);
+            at += n;
+        }
+        return bytes;
+    }
+    // Appends entries; a progress mark needs no flush of its own (a start after a crash finds
+    // the steps it names done again, and passes them over).
+    int Append(const std::vector<TFilesAside::TStep>& steps, bool flush = true)
+    {
+        return Writable ? AppendToRecord(fd_, Path, EntriesBytes(steps), flush) : EROFS;
+    }
+    void Remove() { RemoveRecord(Path, Writable ? fd_ : -1); }
+
+    QString Path;
+    bool Held = false;
+    bool Writable = false;
+    int Error = 0;
+
+private:
+    int fd_ = -1;
+};
 
 // ---- the record of temporary names ---------------------------------------------------------------
 
-int& OutstandingTemporaryNames()
+// This process's record of temporary names, made at its first name and held open (and locked)
+// while the process lives.
+struct TTemporaryRecord {
+    QString Path;
+    int Fd = -1;
+    int Outstanding = 0;  // names told and not gone again
+};
+
+TTemporaryRecord& TemporaryRecord()
 {
-    static int count = 0;
-    return count;
+    static TTemporaryRecord record;
+    return record;
 }
 
-QString TemporaryRecord()
+// Closes this process's record of temporary names; where no name is under way it goes.
+void CloseTemporaryRecord()
 {
-    return Folder().isEmpty() ? QString() : Folder() + TemporaryRecordName;
+    TTemporaryRecord& record = TemporaryRecord();
+    if (record.Fd >= 0) {
+        if (record.Outstanding <= 0)
+            RemoveRecord(record.Path, record.Fd);
+        ::close(record.Fd);
+    }
+    record = {};
 }
 
 int NoteTemporaryName(const QString& name, bool taken)
 {
-    const QString record = TemporaryRecord();
-    if (record.isEmpty())
+    if (Folder().isEmpty())
         return 0;
+    TTemporaryRecord& record = TemporaryRecord();
     if (!taken) {
         // Once no write is under way the names noted are all gone: the record starts afresh.
-        if (--OutstandingTemporaryNames() <= 0) {
-            OutstandingTemporaryNames() = 0;
-            ::truncate(QFile::encodeName(record).constData(), 0);
+        if (--record.Outstanding <= 0) {
+            record.Outstanding = 0;
+            if (record.Fd >= 0 && ::ftruncate(record.Fd, RecordHeader.size()) == 0)
+                FlushFileOnDisk(record.Fd, record.Path);
         }
         return 0;
     }
-    const int error = AppendToFileOnDisk(record, EntryBytes({TemporaryName, name, QString()}));
-    if (error == 0)
-        ++OutstandingTemporaryNames();
-    return error;
+    const QByteArray entry = EntryBytes({TemporaryName, name, QString()});
+    // A journal folder the user removed meanwhile took the record with it: a new one is made.
+    struct stat open {}, named {};
+    if (record.Fd >= 0 && (::fstat(record.Fd, &open) != 0 || ::lstat(QFile::encodeName(record.Path).constData(), &named) != 0 ||
+                           open.st_dev != named.st_dev || open.st_ino != named.st_ino)) {
+        ::close(record.Fd);
+        record.Fd = -1;
+    }
+    int error = 0;
+    if (record.Fd < 0) {
+        record.Path = NewRecordPath(TemporaryPrefix);
+        error = CreateRecord(record.Path, RecordHeader + entry, record.Fd);
+    } else {
+        error = AppendToRecord(record.Fd, record.Path, entry, true);
+    }
+    if (error != 0)
+        return JournalRefusal(Folder(), error);
+    ++record.Outstanding;
+    return 0;
+}
+
+// Removes what cut-off writes left under the temporary names of a record no process holds;
+// names on a disk that is not there wait in it.
+void RemoveTemporaryNames(const QString& file)
+{
+    TRecordAtStart record(file);
+    if (!record.Usable())
+        return;
+    const QByteArray bytes = record.ReadAll();
+    const bool shared = QFileInfo(file).fileName() == SharedTemporaryRecordName;
+    // The shared record of the earlier versions holds entries without header.
+    const std::vector<TFilesAside::TStep> entries =
+        shared ? ReadEntriesV1(bytes) : ParseRecord(bytes).Entries;
+    std::vector<bool> live(entries.size(), true);
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].Kind == UndoneMark)
+            for (size_t j = 0; j < i; ++j)
+                live[j] = false;
+    std::vector<TFilesAside::TStep> waiting;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TFilesAside::TStep& s = entries[i];
+        if (!live[i] || s.Kind != TemporaryName || !PlainPath(s.Path))
+            continue;
+        if (!IsFolder(QFileInfo(s.Path).path()))
+            waiting.push_back(s);
+        else if (IsPlainFile(s.Path))
+            ::unlink(QFile::encodeName(s.Path).constData());
+    }
+    if (waiting.empty())
+        record.Remove();
+    else if (!shared) {
+        waiting.insert(waiting.begin(), TFilesAside::TStep{UndoneMark, QStringLiteral("0"), QString()});
+        record.Append(waiting);
+    }
 }
 
 // ---- the list of the program's earlier versions ----------------------------------------------
@@ -462,7 +914,7 @@ void PutBackLegacy(QStringList& stuck)
                 steps.push_back({SetAside, QDir::cleanPath(path) + u'/' + fields[0], fields[1]});
         }
         QFile::remove(QDir(path).filePath(LegacyRecordName));
-        if (!PutBackSetAside(steps, stuck).empty()) {
+        if (!PutBackSetAside(steps, {}, stuck).empty()) {
             // Its record stays for the next start.
             QByteArray record = "# Carvelin: beiseitegelegte Dateien (Ablage, ursprünglicher Ort)\n";
             for (const TFilesAside::TStep& s : steps)
@@ -485,49 +937,85 @@ void PutBackLegacy(QStringList& stuck)
 class TFilesAside::TRecord {
 public:
     QString Path;     // the file on the disk; empty until its first entry, or without a folder
+    int Fd = -1;      // the file held open, with its lock, while the action lives
     int Entries = 0;  // entries written (also when they are kept in memory only)
+    TIdentities Identities;      // what the files the action made or moves are
+    std::set<QString> Awaiting;  // names of the action's files, noted once a file takes one
+    QStringList AwaitingFolders; // media folders of shows made of copies, ending with '/'
 
-    int Append(const std::vector<TStep>& steps)
+    TRecord() = default;
+    TRecord(const TRecord&) = delete;
+    TRecord& operator=(const TRecord&) = delete;
+    ~TRecord() { Release(); }
+
+    int Append(const std::vector<TStep>& steps, bool flush = true)
     {
         if (steps.empty())
             return 0;
-        if (Folder().isEmpty()) {
-            Entries += int(steps.size());
-            return 0;
-        }
-        QByteArray bytes;
-        const bool first = Path.isEmpty();
-        if (first) {
-            // The journal folder the user may have removed meanwhile is made again.
-            if (const int error = MakeFoldersOnDisk(Folder()))
-                return error;
-            Path = NewRecordPath();
-            bytes = RecordHeader;
+        if (!Folder().isEmpty()) {
+            const QByteArray bytes = EntriesBytes(steps);
+            const int error =
+                Fd < 0 ? CreateRecord(Path = NewRecordPath(RecordStem), RecordHeader + bytes, Fd)
+                       : AppendToRecord(Fd, Path, bytes, flush);
+            if (error != 0) {
+                if (Fd < 0)
+                    Path.clear();
+                return JournalRefusal(Folder(), error);
+            }
         }
         for (const TStep& s : steps)
-            bytes += EntryBytes(s);
-        if (const int error = AppendToFileOnDisk(Path, bytes)) {
-            if (first)
-                Path.clear();
-            return error;
-        }
+            Track(s);
         Entries += int(steps.size());
         return 0;
     }
+    // The action is done: the record goes.
     void Remove()
     {
         if (!Path.isEmpty())
-            RemoveRecord(Path);
-        Path.clear();
+            RemoveRecord(Path, Fd);
+        Release();
         Entries = 0;
     }
-    void Rewrite(const std::vector<TStep>& steps)
+    // What stays aside is a later start's to put back: the record stays, and the lock goes.
+    void Release()
     {
-        if (Path.isEmpty() && !Folder().isEmpty())
-            Path = NewRecordPath();
-        if (!Path.isEmpty())
-            RewriteRecord(Path, steps);
-        Entries = int(steps.size());
+        if (Fd >= 0)
+            ::close(Fd);
+        Fd = -1;
+        Path.clear();
+    }
+    bool Wants(const QString& name) const
+    {
+        if (Awaiting.count(name) > 0)
+            return true;
+        return std::any_of(AwaitingFolders.begin(), AwaitingFolders.end(),
+                           [&](const QString& folder) { return name.startsWith(folder); });
+    }
+
+private:
+    void Track(const TStep& s)
+    {
+        switch (s.Kind) {
+        case MadeFile:
+        case WorkingCopy:
+        case RewrittenCopy:
+        case CopiedFile: Awaiting.insert(s.Path); break;
+        case MadeShowFiles: {
+            const TShowPaths paths = ShowPaths(s.Path);
+            for (const QString& file : paths.Files())
+                Awaiting.insert(file);
+            if (!paths.MediaFolder.isEmpty())
+                AwaitingFolders << paths.MediaFolder + u'/';
+            break;
+        }
+        case MovedFile:
+        case DiscardFile:
+        case IdentityNote:
+            if (!s.Identity.isEmpty())
+                Identities[s.Path].insert(s.Identity);
+            break;
+        default: break;
+        }
     }
 };
 
@@ -542,6 +1030,13 @@ TFilesAside::TFilesAside(TNotCurrent) : TFilesAside(nullptr, false) {}
 TFilesAside::TFilesAside(TFilesAside* parent, bool current)
     : record_(parent ? parent->record_ : std::make_shared<TRecord>()), parent_(parent), notCurrent_(!current)
 {
+    // Every file an action makes is known to its record by what it is, also without a journal:
+    // taking the action back removes only those.
+    static const bool told = (SetNamesTaken([](const QString& name, int fd, const QString& from, TFlush flush) {
+                                  return NameTaken(name, fd, from, flush == TFlush::Now);
+                              }),
+                              true);
+    Q_UNUSED(told);
     firstEntry_ = record_->Entries;
     below_ = Top();
     Top() = this;
@@ -610,8 +1105,8 @@ int NoteSecondName(const QString& file, const QString& second, const QString& ke
 
 void TFilesAside::SetRecordFolder(const QString& folder)
 {
+    CloseTemporaryRecord();
     Folder() = folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
-    OutstandingTemporaryNames() = 0;
     if (Folder().isEmpty()) {
         SetTemporaryNames({});
         SetSecondNames({});
@@ -626,6 +1121,33 @@ QString TFilesAside::RecordFolder()
     return Folder();
 }
 
+int TFilesAside::NameTaken(const QString& name, int fd, const QString& from, bool flush)
+{
+    if (QuietDepth() > 0 || RecordWriting() > 0)
+        return 0;
+    std::set<TRecord*> seen;
+    QString identity;
+    for (TFilesAside* r = Top(); r; r = r->below_) {
+        TRecord* record = r->record_.get();
+        if (r->finished_ || !seen.insert(record).second || !record->Wants(name))
+            continue;
+        if (identity.isEmpty())
+            identity = fd >= 0 ? IdentityOfOpen(fd) : IdentityOf(from);
+        if (identity.isEmpty())
+            return 0;  // no file: nothing to know it by
+        // The disk its folder lies on: a start that finds the file gone from a folder on
+        // another disk (left empty where a stick was mounted) waits for the stick.
+        struct stat folder {};
+        TStep note{IdentityNote, name, QString()};
+        note.Identity = identity;
+        if (::stat(QFile::encodeName(QFileInfo(name).absolutePath()).constData(), &folder) == 0)
+            note.To = QString::number(quint64(folder.st_dev));
+        if (const int error = record->Append({note}, flush))
+            return error;
+    }
+    return 0;
+}
+
 int TFilesAside::Note(const std::vector<TStep>& steps)
 {
     if (steps.empty())
@@ -637,9 +1159,13 @@ int TFilesAside::Note(const std::vector<TStep>& steps)
             record_ = std::make_shared<TRecord>();
         firstEntry_ = record_->Entries;
     }
+    const int first = record_->Entries;
     if (const int error = record_->Append(steps))
         return error;
-    steps_.insert(steps_.end(), steps.begin(), steps.end());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        steps_.push_back(steps[i]);
+        steps_.back().Entry = first + int(i);
+    }
     return 0;
 }
 
@@ -694,6 +1220,8 @@ bool TFilesAside::Move(const QStringList& files, const QString& folder, QString*
         for (const TStep& s : planned)
             number += QFileInfo(NumberedFolder(s)).absolutePath() == aside ? 1 : 0;
         planned.push_back({SetAside, aside + u'/' + QString::number(number) + u'/' + QFileInfo(file).fileName(), file});
+        // What the file is: a start finds it back in its place by it.
+        planned.back().Identity = IdentityOf(file);
     }
     const auto refused = [&](const QString& file, int code) {
         return fail(QStringLiteral("Die Datei \"%1\" kann nicht beiseitegelegt werden.\n\n%2")
@@ -727,8 +1255,11 @@ int TFilesAside::NameRewrittenCopies(const QStringList& paths)
 {
     std::vector<TStep> steps;
     for (const QString& path : paths)
-        if (!path.isEmpty())
+        if (!path.isEmpty()) {
+            // What lies there now is the show's working copy too.
             steps.push_back({RewrittenCopy, path, QString()});
+            steps.back().Identity = IdentityOf(path);
+        }
     return Note(steps);
 }
 
@@ -763,16 +1294,21 @@ int TFilesAside::MadeShow(const QString& document)
 
 int TFilesAside::Moved(const QString& from, const QString& to, bool byCopy)
 {
-    return Note({{byCopy ? CopiedFile : MovedFile, to, from}});
+    TStep step{byCopy ? CopiedFile : MovedFile, to, from};
+    // A file moved by a rename keeps what it is: it goes back only while it is that file.
+    if (!byCopy)
+        step.Identity = IdentityOf(from);
+    return Note({step});
 }
 
 void TFilesAside::NotMade()
 {
     if (steps_.empty())
         return;
+    const int entry = steps_.back().Entry;
     steps_.pop_back();
     // On the disk the entry stays, marked as undone.
-    record_->Append({{UndoneMark, QString::number(record_->Entries - 1), QString()}});
+    record_->Append({{UndoneMark, QString::number(entry < 0 ? record_->Entries - 1 : entry), QString()}});
 }
 
 int TFilesAside::HiddenName(const QString& folder, bool added)
@@ -783,8 +1319,11 @@ int TFilesAside::HiddenName(const QString& folder, bool added)
 int TFilesAside::DiscardWhenHeld(const QStringList& files, const QStringList& folders)
 {
     std::vector<TStep> steps;
-    for (const QString& file : files)
+    for (const QString& file : files) {
+        // What the file is now: only that file goes once the action holds.
         steps.push_back({DiscardFile, file, QString()});
+        steps.back().Identity = IdentityOf(file);
+    }
     for (const QString& folder : folders)
         steps.push_back({DiscardFolder, folder, QString()});
     return Note(steps);
@@ -815,8 +1354,8 @@ bool TFilesAside::PutBack()
     const TQuiet quiet;
     QStringList stuck;
     for (size_t i = steps_.size(); i > kept_; --i)
-        UndoStep(steps_[i - 1], stuck);
-    const std::vector<TStep> left = PutBackSetAside(steps_, stuck);
+        UndoStep(steps_[i - 1], record_->Identities, stuck);
+    const std::vector<TStep> left = PutBackSetAside(steps_, record_->Identities, stuck);
     steps_.clear();
     kept_ = 0;
     finished_ = true;
@@ -829,7 +1368,13 @@ bool TFilesAside::PutBack()
     } else if (left.empty()) {
         record_->Remove();
     } else {
-        record_->Rewrite(left);
+        // What stays aside is a later start's: the record says only that, and is let go. Where
+        // the journal takes no more, the record stays as it is; a start acting on it again
+        // undoes nothing that is not the action's.
+        std::vector<TStep> rest{{UndoneMark, QStringLiteral("0"), QString()}};
+        rest.insert(rest.end(), left.begin(), left.end());
+        record_->Append(rest);
+        record_->Release();
     }
     if (stuck.isEmpty())
         return true;
@@ -842,7 +1387,7 @@ void TFilesAside::Finish()
 {
     const TQuiet quiet;
     for (const TStep& s : steps_)
-        FinishStep(s);
+        FinishStep(s, record_->Identities);
     for (const TStep& s : steps_)
         if (s.Kind == AsideFolder)
             QDir().rmdir(s.Path);
@@ -876,104 +1421,255 @@ void TFilesAside::KeepMade()
     const TQuiet quiet;
     for (size_t i = kept_; i < steps_.size(); ++i)
         if (steps_[i].Kind == CopiedFile)
-            FinishStep(steps_[i]);
+            FinishStep(steps_[i], record_->Identities);
     kept_ = steps_.size();
 }
+
+namespace {
+
+// Where the files of a record a start cannot read lie: the hidden folders its bytes name.
+QStringList AsideFoldersNamedIn(const QByteArray& bytes)
+{
+    QStringList folders;
+    const QByteArray mark("/.carvelin-aside-");
+    for (qsizetype at = bytes.indexOf(mark); at >= 0; at = bytes.indexOf(mark, at + 1)) {
+        qsizetype begin = at;
+        while (begin > 0 && bytes[begin - 1] != '\0' && quint8(bytes[begin - 1]) >= 0x20)
+            --begin;
+        qsizetype end = at + mark.size();
+        while (end < bytes.size() && bytes[end] != '\0' && bytes[end] != '/' && quint8(bytes[end]) >= 0x20)
+            ++end;
+        const QString folder = DecodedName(bytes.mid(begin, end - begin));
+        if (PlainPath(folder) && !folders.contains(folder))
+            folders << folder;
+    }
+    return folders;
+}
+
+// The line naming a record a start cannot read, and where its files lie.
+QString UnreadableLine(const QString& file, const QByteArray& bytes, const TReadRecord& read)
+{
+    QString line = file + (read.Version == 0 && bytes.startsWith(RecordHeaderStem)
+                               ? QStringLiteral(" — von einer neueren Programmversion")
+                               : QStringLiteral(" — beschädigt"));
+    QStringList folders = AsideFoldersNamedIn(bytes);
+    for (const TFilesAside::TStep& s : read.Entries)
+        if (s.Kind == AsideFolder && PlainPath(s.Path) && !folders.contains(s.Path))
+            folders << s.Path;
+    if (!folders.isEmpty())
+        line += QStringLiteral("; beiseitegelegte Dateien in: ") + folders.join(QStringLiteral(", "));
+    return line;
+}
+
+// Settles the record of an action a crash cut off: one that held is finished, any other undone
+// in reverse and its files set aside put back. Each step done is marked in the record, so a start
+// cut off in turn goes on from there. What waits for a disk or stays aside stays in the record.
+void SettleRecord(TRecordAtStart& record, const TReadRecord& read, QStringList& stuck)
+{
+    using TStep = TFilesAside::TStep;
+    const std::vector<TStep>& entries = read.Entries;
+    // The entries taken back while the action ran, or done by an earlier start, are passed over;
+    // what the files are counts in any case.
+    std::vector<bool> live(entries.size(), true);
+    TIdentities identities;
+    std::map<QString, QString> devices;  // the disk each file the action made lay on
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TStep& s = entries[i];
+        bool ok = false;
+        const int number = s.Path.toInt(&ok);
+        if (s.Kind == UndoneMark)
+            for (size_t j = ok ? size_t(std::max(number, 0)) : i; j < i; ++j)
+                live[j] = false;
+        else if (s.Kind == DoneMark && ok && number >= 0 && size_t(number) < i)
+            live[size_t(number)] = false;
+        else if ((s.Kind == IdentityNote || s.Kind == MovedFile || s.Kind == DiscardFile) && !s.Identity.isEmpty())
+            identities[s.Path].insert(s.Identity);
+        if (s.Kind == IdentityNote && !s.To.isEmpty())
+            devices[s.Path] = s.To;
+    }
+    std::vector<TStep> steps;
+    size_t kept = 0;
+    bool held = false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TStep& s = entries[i];
+        if (!live[i] || s.Kind == UndoneMark || s.Kind == DoneMark || s.Kind == IdentityNote)
+            continue;
+        if (s.Kind == KeptMark) {
+            kept = steps.size();
+            continue;
+        }
+        if (s.Kind == HeldMark) {
+            held = true;
+            continue;
+        }
+        const bool twoPaths = s.Kind == SetAside || s.Kind == MovedFile || s.Kind == CopiedFile ||
+                              s.Kind == CommitRename || s.Kind == SecondName;
+        if (!PlainPath(s.Path) || (twoPaths && !PlainPath(s.From)) || (s.Kind == SecondName && !PlainPath(s.To))) {
+            // Names nothing the record may act on; a file set aside that lies where it says is
+            // named, so the user finds it.
+            if (s.Kind == SetAside && PlainPath(s.Path) && Exists(s.Path))
+                stuck << StuckLine(s.From, s.Path, QStringLiteral("ungültiger Eintrag"));
+            continue;
+        }
+        // The rename that makes the action hold was made: its source is gone, its target there.
+        if (s.Kind == CommitRename && !Exists(s.From) && Exists(s.Path))
+            held = true;
+        steps.push_back(s);
+    }
+    const auto done = [&](const TStep& s) {
+        record.Append({{DoneMark, QString::number(s.Entry), QString()}}, false);
+    };
+    // A step whose folder is not there (a stick not mounted) waits for a later start: the first
+    // folder above it that the action neither made nor removes itself (for a file set aside, the
+    // folder its hidden folder lies in).
+    std::set<QString> madeFolders;
+    for (const TStep& s : entries) {
+        if ((s.Kind == MadeFolder || s.Kind == DiscardFolder || s.Kind == AsideFolder) && PlainPath(s.Path))
+            madeFolders.insert(s.Path);
+        if (s.Kind == MadeShowFiles && PlainPath(s.Path))
+            for (const QString& folder : MediaFolders(ShowPaths(s.Path).MediaFolder))
+                madeFolders.insert(folder);
+    }
+    const auto absent = [&](const TStep& s) {
+        QString folder = QFileInfo(s.Path).absolutePath();
+        if (s.Kind == SetAside)
+            folder = QFileInfo(QFileInfo(folder).absolutePath()).absolutePath();
+        while (madeFolders.count(folder) > 0)
+            folder = QFileInfo(folder).absolutePath();
+        return !IsFolder(folder);
+    };
+    std::vector<TStep> waiting;
+    std::vector<TStep> left;
+    if (held) {
+        // What finishing acts on: the files set aside and moved by copying, what goes once the
+        // action holds, second names and scratch folders.
+        const QByteArray finished("ACDENT");
+        for (const TStep& s : steps) {
+            if (!finished.contains(s.Kind) || (s.Kind == SetAside && !InAsideFolder(s, steps)))
+                continue;
+            if (absent(s)) {
+                if (s.Kind == SetAside)
+                    left.push_back(s);
+                else
+                    waiting.push_back(s);
+                continue;
+            }
+            if (FinishStep(s, identities))
+                done(s);
+        }
+        for (const TStep& s : steps)
+            if (s.Kind == AsideFolder) {
+                if (std::any_of(left.begin(), left.end(), [&](const TStep& a) {
+                        return QFileInfo(NumberedFolder(a)).absolutePath() == s.Path;
+                    }))
+                    left.insert(left.begin(), s);
+                else
+                    QDir().rmdir(s.Path);
+            }
+        if (!left.empty() || !waiting.empty())
+            waiting.push_back({HeldMark, QString(), QString()});
+    } else {
+        // A file that took its name and is not there now, its folder on another disk than the
+        // file was: the folder a stick was mounted on, left empty, its disk taken out; the file
+        // waits for it.
+        const auto onDiskTakenOut = [&](const TStep& s) {
+            const auto device = devices.find(s.Path);
+            struct stat folder {};
+            return (s.Kind == MadeFile || s.Kind == CopiedFile) && device != devices.end() && !Exists(s.Path) &&
+                   ::stat(QFile::encodeName(QFileInfo(s.Path).absolutePath()).constData(), &folder) == 0 &&
+                   QString::number(quint64(folder.st_dev)) != device->second;
+        };
+        for (size_t i = steps.size(); i > kept; --i) {
+            const TStep& s = steps[i - 1];
+            if (s.Kind != SetAside && s.Kind != AsideFolder && s.Kind != WorkingCopy && (absent(s) || onDiskTakenOut(s)))
+                waiting.insert(waiting.begin(), s);
+            else if (UndoStep(s, identities, stuck))
+                done(s);
+        }
+        for (size_t i = 0; i < kept; ++i)
+            if (steps[i].Kind == CopiedFile && FinishStep(steps[i], identities))
+                done(steps[i]);
+        left = PutBackSetAside(steps, identities, stuck);
+    }
+    if (left.empty() && waiting.empty()) {
+        record.Remove();
+        return;
+    }
+    // What stays is all the record says from here on (what the files are, noted before, still
+    // counts). Where the journal takes no more, the record stays as it is: a start acting on it
+    // again undoes nothing that is not the action's.
+    std::vector<TStep> rest{{UndoneMark, QStringLiteral("0"), QString()}};
+    rest.insert(rest.end(), left.begin(), left.end());
+    rest.insert(rest.end(), waiting.begin(), waiting.end());
+    if (read.Version >= 2) {
+        record.Append(rest);
+        return;
+    }
+    // A record of the earlier versions is written anew in this version's layout, beside it in
+    // the order of the records; where that cannot be, it stays as it is.
+    rest.erase(rest.begin());
+    QString renewed = record.Path;
+    renewed.chop(RecordSuffix.size());
+    renewed += QStringLiteral("-2") + RecordSuffix;
+    int fd = -1;
+    if (CreateRecord(renewed, RecordHeader + EntriesBytes(rest), fd) == 0) {
+        ::close(fd);
+        record.Remove();
+    }
+}
+
+} // namespace
 
 void TFilesAside::PutBackLeftovers()
 {
     if (Folder().isEmpty())
         return;
     const TQuiet quiet;
-    // What a cut-off write left under a temporary name.
-    const QString temporary = TemporaryRecord();
-    for (const TStep& s : ReadEntries(temporary, false))
-        if (s.Kind == TemporaryName && PlainPath(s.Path))
-            RemovePlainFile(s.Path);
-    QFile::remove(temporary);
-    OutstandingTemporaryNames() = 0;
+    const QDir journal(Folder());
+    // Records a crash left before they took their names hold nothing yet.
+    for (const QString& name : journal.entryList({RecordPrefix + u'*' + RecordSuffix + NewRecordSuffix,
+                                                  TemporaryPrefix + u'*' + RecordSuffix + NewRecordSuffix},
+                                                 QDir::Files | QDir::Hidden)) {
+        TRecordAtStart making(Folder() + name);
+        if (making.Usable())
+            ::unlink(QFile::encodeName(making.Path).constData());
+    }
+    // What cut-off writes left under a temporary name.
+    for (const QString& name : journal.entryList({TemporaryPrefix + u'*' + RecordSuffix}, QDir::Files | QDir::Hidden))
+        RemoveTemporaryNames(Folder() + name);
 
-    QStringList stuck;
-    QStringList records =
-        QDir(Folder()).entryList({RecordPrefix + u'*' + RecordSuffix}, QDir::Files | QDir::Hidden, QDir::Name);
+    QStringList stuck, unreadable;
+    QStringList records = journal.entryList({RecordPrefix + u'*' + RecordSuffix}, QDir::Files | QDir::Hidden, QDir::Name);
     // The newest action first: what it did lies on top of what the ones before it did.
     std::reverse(records.begin(), records.end());
     for (const QString& name : records) {
-        const QString file = Folder() + name;
-        const std::vector<TStep> entries = ReadEntries(file, true);
-        // The entries taken back while the action ran are passed over.
-        std::vector<bool> live(entries.size(), true);
-        for (size_t i = 0; i < entries.size(); ++i)
-            if (entries[i].Kind == UndoneMark) {
-                bool ok = false;
-                const int first = entries[i].Path.toInt(&ok);
-                for (size_t j = ok ? size_t(std::max(first, 0)) : i; j < i; ++j)
-                    live[j] = false;
-            }
-        std::vector<TStep> steps;
-        size_t kept = 0;
-        bool held = false;
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const TStep& s = entries[i];
-            if (!live[i] || s.Kind == UndoneMark)
-                continue;
-            if (s.Kind == KeptMark) {
-                kept = steps.size();
-                continue;
-            }
-            if (s.Kind == HeldMark) {
-                held = true;
-                continue;
-            }
-            if (!PlainPath(s.Path) || (FieldCount(s.Kind) >= 2 && !PlainPath(s.From)) ||
-                (FieldCount(s.Kind) == 3 && !PlainPath(s.To)))
-                continue;  // names nothing the record may act on
-            // A scratch folder goes whole only where the program keeps its own files.
-            if (s.Kind == ScratchFiles && QFileInfo(s.Path).absolutePath() != QDir::cleanPath(Folder()))
-                continue;
-            // The rename that makes the action hold was made: its source is gone, its target there.
-            if (s.Kind == CommitRename && !Exists(s.From) && Exists(s.Path))
-                held = true;
-            steps.push_back(s);
-        }
-        if (held) {
-            for (const TStep& s : steps)
-                if (s.Kind != SetAside || InAsideFolder(s, steps))
-                    FinishStep(s);
-            for (const TStep& s : steps)
-                if (s.Kind == AsideFolder)
-                    QDir().rmdir(s.Path);
-            RemoveRecord(file);
+        TRecordAtStart record(Folder() + name);
+        if (!record.Usable())
+            continue;  // its action lives, or another start settles it
+        const QByteArray bytes = record.ReadAll();
+        // Done and emptied where it could not go, or holding no entry (its first bytes cut, a
+        // disk's zeros behind them).
+        QByteArray start = bytes;
+        while (start.endsWith('\0') && !RecordHeader.startsWith(start))
+            start.chop(1);
+        if (RecordHeader.startsWith(start) || RecordHeaderV1.startsWith(start)) {
+            record.Remove();
             continue;
         }
-        // A step whose folder is not there (a stick not mounted) waits with the files set aside
-        // on it for a later start.
-        std::vector<TStep> waiting;
-        for (size_t i = steps.size(); i > kept; --i) {
-            const TStep& s = steps[i - 1];
-            if (s.Kind != SetAside && s.Kind != AsideFolder && s.Kind != WorkingCopy &&
-                !IsFolder(QFileInfo(s.Path).absolutePath()))
-                waiting.insert(waiting.begin(), s);
-            else
-                UndoStep(s, stuck);
-        }
-        // The working copies a cut-off action rewrote hold no state the disk keeps (a show's
-        // container holds the last saved one): they go.
-        for (size_t i = kept; i < steps.size(); ++i)
-            if (steps[i].Kind == RewrittenCopy)
-                RemovePlainFile(steps[i].Path);
-        for (size_t i = 0; i < kept; ++i)
-            if (steps[i].Kind == CopiedFile)
-                FinishStep(steps[i]);
-        std::vector<TStep> left = PutBackSetAside(steps, stuck);
-        if (left.empty()) {
-            RemoveRecord(file);
+        const TReadRecord read = ParseRecord(bytes);
+        if (read.Version == 0 || read.Damaged) {
+            unreadable << UnreadableLine(record.Path, bytes, read);
             continue;
         }
-        left.insert(left.end(), waiting.begin(), waiting.end());
-        RewriteRecord(file, left);
+        SettleRecord(record, read, stuck);
     }
     PutBackLegacy(stuck);
+    if (stuck.isEmpty() && unreadable.isEmpty())
+        return;
+    QString text;
     if (!stuck.isEmpty())
-        MessageDlgEx(LeftoversText + TriedAgainText, stuck, mtError, mbOK);
+        text = LeftoversText + TriedAgainText;
+    if (!unreadable.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) + UnreadableText;
+    MessageDlgEx(text, stuck + unreadable, mtError, mbOK);
 }

@@ -18,8 +18,19 @@
 // written to a record file there and flushed to the disk before its step is made, so a start
 // after a crash (PutBackLeftovers) undoes a cut-off action whole, or finishes one that held. The
 // record names every path exactly: fields end with a NUL byte, which no file name holds, and
-// nothing the record does not name is deleted. The files of the disk layer's temporary names
-// (app/FileWrite.h) are kept in a record of their own and go at the next start too.
+// each entry carries its length and a checksum, so an entry a crash cut (or a disk left as
+// zeros) ends the record instead of naming a shorter path. Nothing the record does not name is
+// deleted, and a file it names is removed or moved back only while it is the file the action
+// made or moved: what that file is (size, time, a checksum of its first and last bytes) is noted
+// before it takes its name (the disk layer tells it, app/FileWrite.h SetNamesTaken).
+//
+// A record belongs to its action while the action lives: its process holds a lock on it (a lock
+// of the open file, which goes with the process and holds on the file systems a home lies on,
+// NFS too), and a start acts only on records no process holds, taking the lock itself while it
+// does. So a second program on the same data folder (another runtime folder, another computer
+// on a network home) never touches a live action. The files of the disk layer's temporary names
+// are kept in a record of each process's own, held the same way, and go at a start after the
+// process ended.
 
 #include <QString>
 #include <QStringList>
@@ -112,9 +123,12 @@ public:
     static void SetRecordFolder(const QString& folder);
     static QString RecordFolder();
     // At the start: removes the files a cut-off write left under a temporary name, undoes every
-    // action a crash cut off (the newest first) and finishes those that held; then puts back
-    // what the program's earlier versions listed in "FilesAside.txt". A file that cannot go back
-    // stays in the record, and one message names it and where it lies; the next start tries
+    // action a crash cut off (the newest first) and finishes those that held, each step noted
+    // as done when made, so a start cut off in turn goes on where it stopped; then puts back
+    // what the program's earlier versions listed in "FilesAside.txt". Records another process
+    // holds are left alone. A file that cannot go back stays in the record, a step on a disk
+    // that is not there waits in it, and a record that cannot be read (a newer version's, or
+    // damaged) stays; one message names what stays and where its files lie; the next start tries
     // again.
     static void PutBackLeftovers();
 
@@ -123,11 +137,16 @@ public:
         QString Path;  // the file or folder; the target of a move; where a file set aside lies
         QString From;  // the source of a move; a file set aside's own place
         QString To = {};  // the name a file replaced is kept as (a second name's step)
+        QString Identity = {};  // what the file moved or discarded is (a move's, a discard's)
+        int Entry = -1;  // its number among the record's entries
     };
     class TRecord;
 
 private:
     TFilesAside(TFilesAside* parent, bool current);
+    // The disk layer's word that a file takes a name: every live record that waits for that
+    // name notes what the file is.
+    static int NameTaken(const QString& name, int fd, const QString& from, bool flush);
     int Note(const std::vector<TStep>& steps);
     QString FolderFor(const QString& file, const QString& folder, QString* error);
     void Finish();

@@ -288,11 +288,13 @@ bool TShowFiles::MoveMediaDirs(const QString& fromDocument, const QString& toDoc
     if (!EndTransfer(transfer, ok, failure))
         return false;
     ApplyHiddenRule(to);
-    RemoveEmptyMediaFolder(from);
-    // Within an action the sources of copies across disks go only once it holds: their folders
-    // go after them.
+    // Within an action the sources of copies across disks go only once it holds, and so do the
+    // source's folders, emptied or not: a step of the action that fails after the move finds
+    // them to move the media back into.
     if (TFilesAside* record = TFilesAside::Current())
         record->DiscardWhenHeld({}, MediaFolders(from));
+    else
+        RemoveEmptyMediaFolder(from);
     return true;
 }
 

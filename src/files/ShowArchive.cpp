@@ -175,6 +175,20 @@ QStringList NamesInTablePart(const QString& container, int part, const QStringLi
     return names;
 }
 
+// Whether a file holds exactly the expanded bytes of an archive's entry of `size` bytes.
+bool FileHoldsEntry(const QString& path, const QString& archivePath, qint64 index, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != size)
+        return false;
+    bool same = true;
+    const bool whole = ReadZipEntry(archivePath, index, [&](QByteArrayView block) {
+        same = QByteArrayView(file.read(block.size())) == block;
+        return same;
+    });
+    return whole && same && file.atEnd();
+}
+
 } // namespace
 
 TShowArchiveEntries ShowArchiveEntries(const std::vector<TZipEntry>& entries, const QString& documentPath)
@@ -507,7 +521,6 @@ bool TShowFiles::PackDocument(const QString& documentPath, bool fresh, bool keep
             MessageDlgEx(CopyFailedText(archive, keepAs, error), mtError, mbOK);
         keepAs.clear();
     }
-    const QString root = QFileInfo(documentPath).absolutePath();
     // The entries of an existing archive that are not the show's, kept as they are.
     QSet<QString> foreign;
     const std::optional<std::vector<TZipEntry>> entries =
@@ -529,6 +542,23 @@ bool TShowFiles::PackDocument(const QString& documentPath, bool fresh, bool keep
     }
     stale.removeIf([&foreign](const QString& name) { return foreign.contains(name); });
 
+    const std::vector<TZipAddItem> items = FilesToPack(documentPath);
+    View->ShowWait(QStringLiteral("Packe Dateien ..."));
+    LastPack = UpdateZip(archive, stale, items, [this](int percent) { View->WaitProgress(percent); }, {}, anew, keepAs);
+    View->CloseWait();
+    View->BusyCursor(false);
+    if (!LastPack.Ok) {
+        // The reason: the disk's in the program's words, else what the archive library said.
+        const QString reason = LastPack.SystemError != 0 ? DiskErrorText(LastPack.SystemError) : LastPack.Error;
+        MessageDlgEx(PackFailedText(documentPath) + (reason.isEmpty() ? QString() : QStringLiteral("\n\n") + reason),
+                     mtError, mbOK);
+    }
+    return LastPack.Ok;
+}
+
+std::vector<TZipAddItem> TShowFiles::FilesToPack(const QString& documentPath)
+{
+    const QString root = QFileInfo(documentPath).absolutePath();
     ListArchiveFiles(documentPath);
     std::vector<TZipAddItem> items;
     for (const QString& pattern : FSpecArgs) {
@@ -541,16 +571,67 @@ bool TShowFiles::PackDocument(const QString& documentPath, bool fresh, bool keep
             items.push_back({pattern, documentPath});  // the container, under the show's name
         }
     }
+    return items;
+}
 
+bool TShowFiles::PackDocumentInto(const QString& documentPath, const QString& archivePath, QString* failure)
+{
+    View->BusyCursor(true);
+    const std::vector<TZipAddItem> items = FilesToPack(documentPath);
     View->ShowWait(QStringLiteral("Packe Dateien ..."));
-    LastPack = UpdateZip(archive, stale, items, [this](int percent) { View->WaitProgress(percent); }, {}, anew, keepAs);
+    LastPack = UpdateZip(archivePath, {}, items, [this](int percent) { View->WaitProgress(percent); }, {}, true);
     View->CloseWait();
     View->BusyCursor(false);
-    if (!LastPack.Ok) {
-        // The reason: the disk's in the program's words, else what the archive library said.
-        const QString reason = LastPack.SystemError != 0 ? DiskErrorText(LastPack.SystemError) : LastPack.Error;
-        MessageDlgEx(PackFailedText(documentPath) + (reason.isEmpty() ? QString() : QStringLiteral("\n\n") + reason),
-                     mtError, mbOK);
+    if (!LastPack.Ok && failure) {
+        *failure = FileWriteFailedText(archivePath, LastPack.SystemError);
+        if (LastPack.SystemError == 0 && !LastPack.Error.isEmpty())
+            *failure += QStringLiteral("\n\n") + LastPack.Error;
     }
     return LastPack.Ok;
+}
+
+bool TShowFiles::ArchiveHoldsShow(const QString& documentPath)
+{
+    const QString archive = ShowArchivePath(documentPath);
+    if (!IsCompleteZipFile(archive))
+        return false;
+    const auto entries = ListZipEntries(archive);
+    if (!entries)
+        return false;
+    const TShowArchiveEntries show = ShowArchiveEntries(*entries, documentPath);
+    const QString root = QFileInfo(documentPath).absolutePath();
+    // The media as the pack takes them, each the file of one entry that holds its bytes.
+    QStringList present;
+    if (!View->ExcludeMediaFiles() && !MediaBase(documentPath).isEmpty()) {
+        const QString name = ShowName(documentPath);
+        ListFolderFiles(root, PicturesFolderOf(name), present);
+        ListFolderFiles(root, AudioFolderOf(name), present);
+    }
+    if (size_t(present.size()) != show.MediaEntries.size())
+        return false;
+    // Every entry of the show under the name the pack gives it: a show renamed on disk, or an
+    // older writer's names, are packed anew under the show's own.
+    std::map<QString, const TZipEntry*> media;  // path below the folder -> entry
+    for (const qint64 index : show.MediaEntries) {
+        const TZipEntry& e = (*entries)[size_t(index)];
+        if (!e.NameAsStored || e.Name != show.Targets.at(index) || !media.emplace(e.Name, &e).second)
+            return false;
+    }
+    // The container first: a show whose tables changed is told by it without reading its media.
+    const auto container = std::find_if(show.Targets.begin(), show.Targets.end(),
+                                        [](const auto& target) { return !target.second.contains(u'/'); });
+    if (container == show.Targets.end())
+        return false;
+    const TZipEntry& entry = (*entries)[size_t(container->first)];
+    if (entry.Name != show.ShowName + QStringLiteral(".cvl") || !FileHoldsEntry(documentPath, archive, entry.Index, entry.Size))
+        return false;
+    for (const QString& file : present) {
+        const auto it = media.find(file);
+        if (it == media.end() || !it->second->HasCrc || QFileInfo(root + u'/' + file).size() != it->second->Size)
+            return false;
+        const std::optional<quint32> crc = FileCrc(root + u'/' + file);
+        if (!crc || *crc != it->second->Crc)
+            return false;
+    }
+    return true;
 }

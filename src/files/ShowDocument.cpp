@@ -207,7 +207,9 @@ bool TShowDocument::MayWriteShowAt(const QStringList& documents, const QString& 
                 return false;
             }
         }
-        inTheWay << FilesInTheShowsWay(document);
+        // The backup of a show that lies under the name is named too: the new show replaces it
+        // with its own, or leaves none.
+        inTheWay << FilesInTheShowsWay(document, true);
         // After a crash the part files and the backup written there give way to the user's.
         const TShowPaths paths = ShowPaths(document);
         if (const int error = aside.NameWorkingCopies(paths.Parts() << paths.Backup)) {
@@ -1040,9 +1042,11 @@ bool TShowDocument::FileSaveAsExecute()
             return false;
         }
         View->ProcessMessages();
+        // Its backup is that archive: the show with its media, which the move below takes from
+        // the container.
         int error = 0;
-        if (!CopyFileReplacing(old, ShowBackupPath(old), {}, &error))
-            return fail(CopyFailedText(old, ShowBackupPath(old), error) + QStringLiteral("\n\n") + NotSavedText);
+        if (!CopyFileReplacing(oldArchive, ShowBackupPath(old), {}, &error))
+            return fail(CopyFailedText(oldArchive, ShowBackupPath(old), error) + QStringLiteral("\n\n") + NotSavedText);
     }
     View->ShowWait(QStringLiteral("Speichere Datei ..."));
 
@@ -1053,15 +1057,16 @@ bool TShowDocument::FileSaveAsExecute()
         return fail(PartsFailedText);
     if (!Files.FileJoin(false))
         return fail(JoinFailedText);
-    int error = 0;
-    if (!CopyFileReplacing(target, ShowBackupPath(target), {}, &error))
-        return fail(CopyFailedText(target, ShowBackupPath(target), error) + QStringLiteral("\n\n") + NotSavedText);
 
     // The new document takes the media (moved whole, or not at all); the old one goes back to
     // its archive in one rename.
     QString failure;
     if (!Files.CreateMediaDirs(target, &failure) || !Files.SetMediaDirs(target, &failure) ||
         (!old.isEmpty() && !Files.MoveMediaDirs(old, target, &failure)))
+        return fail(failure + QStringLiteral("\n\n") + NotSavedText);
+    // The new show's backup is the show as saved under its name: its container and the media it
+    // now has, packed, so that restored it gives the show back whole.
+    if (!Files.PackDocumentInto(target, ShowBackupPath(target), &failure))
         return fail(failure + QStringLiteral("\n\n") + NotSavedText);
     if (oldIsDocument) {
         // The rename makes the save hold: from then on a start after a crash finishes it (the
@@ -1202,22 +1207,29 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
             if (untitled)
                 Files.DeleteUntitledFiles();
             ArchivePath = ShowArchivePath(document);
-            // The archive replaces the container in one rename; the media folders go after.
-            // Entries of the archive that are not the show's (the opening refused them) stay in
-            // it as they were. A failed pack keeps the container and the media folder. The archive
-            // of the opening becomes the backup as the new one replaces it, when one is kept (its
-            // second name on the way is a step of this record). The rename makes the close hold: a
-            // start after a crash then removes the media folder (noted first), before it the show
-            // is as it was left open.
-            const bool newArchive = !QFileInfo::exists(ArchivePath) && !QFileInfo(ArchivePath).isSymLink();
-            int noted = newArchive ? aside.Made(ArchivePath) : 0;
-            if (noted != 0)
-                MessageDlgEx(FileWriteFailedText(ArchivePath, noted), mtError, mbOK);
-            if (noted == 0 &&
-                Files.PackDocument(document, true, true, options.CreateBackupFile ? ShowBackupPath(document) : QString())) {
+            // A show that the archive of its opening holds as it is now (nothing changed since) is
+            // that archive: it goes back under the document's name as it lay, without a pack.
+            const bool unchanged = Files.ArchiveHoldsShow(document);
+            // Otherwise the archive replaces the container in one rename; the media folders go
+            // after. Entries of the archive that are not the show's (the opening refused them)
+            // stay in it as they were. A failed pack keeps the container and the media folder.
+            // The archive of the opening becomes the backup as the new one replaces it, when one
+            // is kept (its second name on the way is a step of this record). The rename makes the
+            // close hold: a start after a crash then removes the media folder (noted first),
+            // before it the show is as it was left open.
+            bool packed = unchanged;
+            if (!unchanged) {
+                const bool newArchive = !QFileInfo::exists(ArchivePath) && !QFileInfo(ArchivePath).isSymLink();
+                const int noted = newArchive ? aside.Made(ArchivePath) : 0;
+                if (noted != 0)
+                    MessageDlgEx(FileWriteFailedText(ArchivePath, noted), mtError, mbOK);
+                packed = noted == 0 && Files.PackDocument(document, true, true,
+                                                          options.CreateBackupFile ? ShowBackupPath(document) : QString());
+            }
+            if (packed) {
                 QString error;
                 const QString base = TShowFiles::MediaBase(document);
-                noted = aside.DiscardWhenHeld(MediaFolderFiles(base), MediaFolders(base));
+                int noted = aside.DiscardWhenHeld(MediaFolderFiles(base), MediaFolders(base));
                 if (noted == 0)
                     noted = aside.Commit(ArchivePath, document);
                 if (noted != 0)
@@ -1225,6 +1237,10 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
                 if (noted == 0 && RenameFileReplacing(ArchivePath, document, &error)) {
                     Files.RemoveMediaDirs(document);
                     aside.Drop();
+                    // The backup is the document as it lay on the disk when it was opened: the
+                    // archive put back is that document, so the backup is a copy of it.
+                    if (unchanged && options.CreateBackupFile)
+                        KeepBackupOf(document);
                 } else {
                     MessageDlgEx(QStringLiteral("Die Datei \"") + ArchivePath + QStringLiteral("\" konnte nicht in \"") +
                                      document + QStringLiteral("\" umbenannt werden!\n\n") + error,
@@ -1239,6 +1255,25 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
     if (!keepRemoteControl)
         View->SwitchProjectorOff();
     View->AfterClose();
+}
+
+void TShowDocument::KeepBackupOf(const QString& document)
+{
+    const QString backup = ShowBackupPath(document);
+    // A backup the user marked read-only stays as it is.
+    if (IsMarkedReadOnly(backup))
+        return;
+    const QString text = QStringLiteral("Speichere Datei ...");
+    View->ShowWait(text);
+    int error = 0;
+    const bool copied = CopyFileReplacing(
+        document, backup,
+        [&](qint64 done, qint64 total) { View->WaitProgress(total > 0 ? int(done * 100 / total) : 100, 100, text); },
+        &error);
+    View->CloseWait();
+    // The show is closed whole; only its backup is missing (an older one stays as it was).
+    if (!copied)
+        MessageDlgEx(CopyFailedText(document, backup, error), mtError, mbOK);
 }
 
 void TShowDocument::ClearWorkingState()

@@ -221,7 +221,7 @@ public:
     // the split's two parts): each name must give the show working files and a media folder
     // of its own, not those of the open show, with no folder in their places and no name too
     // long for the disk (TShowFiles::MediaFolderFree), and the files that lie in their way
-    // (FilesInTheShowsWay, another show's backup among them) are named in one question
+    // (FilesInTheShowsWay, any backup of that name among them) are named in one question
     // (ReplaceQuestionText). On Yes they are moved aside, to be put back when the writing fails
     // or dropped when it holds; false, with nothing changed, on a refused name or any other
     // answer. A name of the open show itself (in any spelling its disk takes) passes. A name in
@@ -275,6 +275,9 @@ private:
     struct TOpenBefore;
     bool AbandonOpen(const QString& document, TOpenBefore& before, const QString& message);
     void ClearWorkingState();
+    // The backup of a closed show made as a copy of the document (an older one replaced, one
+    // marked read-only kept); a copy that fails is told, the show stays closed.
+    void KeepBackupOf(const QString& document);
     void AfterWriting();
     struct TPositions {
         int MagNo = 0;

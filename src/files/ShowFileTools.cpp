@@ -84,9 +84,10 @@ QString TShowFileTools::FileCopyToHardDisk(const QString& document, TFilesAside*
         MessageDlgEx(QStringLiteral("Die angegebene Datei existiert bereits! Soll sie überschrieben werden?"),
                      mtConfirmation, mbYesNoCancel) != mrYes)
         return QString();
-    // The target's working files, the files of its media folder and another show's backup are
-    // the user's: named in one question before anything is copied.
-    QStringList inTheWay = FilesInTheShowsWay(target);
+    // The target's working files, the files of its media folder and any backup of its name (of
+    // the show the copy replaces, or another show's) are the user's: named in one question before
+    // anything is copied.
+    QStringList inTheWay = FilesInTheShowsWay(target, true);
     if (!inTheWay.isEmpty() &&
         !TShowDocument::MayReplace(TShowDocument::ReplaceQuestionText(target, QStringLiteral("das Kopieren"),
                                                                       QStringLiteral("kopiert und nicht geöffnet")),

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -33,11 +34,15 @@ qint64 CopyBytes(QIODevice& from, QIODevice& to, qint64 length)
     return moved;
 }
 
-void SetModificationTime(const QString& path, const QDateTime& time)
+// Gives a file being written its time of change before it takes its name, so that what a record
+// of the action notes about it then stays true.
+void SetModificationTime(TReplacingFile& file, const QDateTime& time)
 {
-    QFile file(path);
-    if (time.isValid() && file.open(QIODevice::ReadWrite))
-        file.setFileTime(time, QFileDevice::FileModificationTime);
+    if (!time.isValid() || file.Descriptor() < 0)
+        return;
+    const qint64 ms = time.toMSecsSinceEpoch();
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {time_t(ms / 1000), long(ms % 1000) * 1000000}};
+    ::futimens(file.Descriptor(), times);
 }
 
 // Shows a message, or keeps the first one for the caller when it asked for it.
@@ -142,12 +147,15 @@ bool TShowFiles::FileSplit(QString* failure)
                    failure);
             written = refused == files.end();
         } else {
+            const QDateTime time = QFileInfo(container).lastModified();
             const QByteArray head = container.read(ContainerHeaderSize);
             const TContainerHeader header = ReadContainerHeader(head);
             result = head.size() == ContainerHeaderSize && header.Complete && !header.Negative;
             for (int i = 0; i < ContainerPartCount; ++i) {
                 TReplacingFile& part = *files[size_t(i)];
                 const bool copied = CopyBytes(container, part, header.Lengths[i]) == header.Lengths[i];
+                // The parts take the container's date.
+                SetModificationTime(part, time);
                 if (part.Error() != 0 || !part.Commit()) {
                     Report(FileWriteFailedText(part.FileName(), part.Error()), failure);
                     written = false;
@@ -161,11 +169,7 @@ bool TShowFiles::FileSplit(QString* failure)
                 Report(NotAShowText(State.DocumentFileName()), failure);
             result = result && written;
         }
-        const QDateTime time = QFileInfo(container).lastModified();
         container.close();
-        for (const QString& part : parts)
-            if (QFileInfo::exists(part))
-                SetModificationTime(part, time);
     }
 
     if (HasLegacyTables && written) {
@@ -214,6 +218,8 @@ bool TShowFiles::FileJoin(bool deleteParts)
             result = container.write(header) == header.size();
             for (int i = 0; i < ContainerPartCount && result; ++i)
                 result = CopyBytes(files[i], container, lengths[i]) == lengths[i];
+            // The container takes the description part's date.
+            SetModificationTime(container, QFileInfo(DescriptionFileName).lastModified());
         }
         result = result && container.Commit();
         error = container.Error();
@@ -222,7 +228,6 @@ bool TShowFiles::FileJoin(bool deleteParts)
         MessageDlgEx(FileWriteFailedText(State.DocumentFileName(), error), mtError, mbOK);
         return false;
     }
-    SetModificationTime(State.DocumentFileName(), QFileInfo(DescriptionFileName).lastModified());
     if (deleteParts)
         for (const QString& part : parts)
             QFile::remove(part);

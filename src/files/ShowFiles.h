@@ -217,6 +217,18 @@ public:
     // the pack where a link leads the archive or that name elsewhere.
     bool PackDocument(const QString& documentPath, bool fresh, bool keepForeign = false,
                       const QString& keepReplacedAs = {});
+    // Packs the document's container and media, as PackDocument packs them afresh, into a file
+    // of another name (a backup of the show as saved); its own archive is not touched. False,
+    // with the file and the reason in `failure`, when it cannot be written.
+    bool PackDocumentInto(const QString& documentPath, const QString& archivePath, QString* failure);
+    // Whether the document's archive ("<document>.zip", the archive of the opening) holds the
+    // show as a pack of it now would: each entry of the show under the name the pack gives it,
+    // the container byte for byte, the media files the pack takes (none with the option that
+    // leaves them out) each once by size and CRC, and no other media. Then the close puts that
+    // archive back in place of packing the show again. Anything changed since it was packed (the
+    // tables saved, a recording, a copy restored, rewritten or deleted, a waveform cache written,
+    // the show renamed on disk) says no.
+    bool ArchiveHoldsShow(const QString& documentPath);
     // "Beim Packen der Dateien ist ein Fehler aufgetreten! ..." naming the file to rebuild the
     // show from: the one with the newest state, the document (at a close its container), or its
     // ".bak" where the document is gone.
@@ -235,6 +247,8 @@ public:
     TZipUpdateResult LastPack;
 
 private:
+    // The container and the media files a pack of the document takes, with their entry names.
+    std::vector<TZipAddItem> FilesToPack(const QString& documentPath);
     // A table from an open device (null: the file could not be opened), named `fileName` in the
     // message of a failure.
     bool LoadTable(int kind, TSQLMemTable* table, QIODevice* device, const QString& fileName, QString* failure);

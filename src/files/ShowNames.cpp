@@ -100,7 +100,7 @@ TShowPaths ShowPaths(const QString& documentPath)
     return paths;
 }
 
-QStringList FilesInTheShowsWay(const QString& documentPath)
+QStringList FilesInTheShowsWay(const QString& documentPath, bool replacingTheShow)
 {
     const TShowPaths paths = ShowPaths(documentPath);
     // A folder is never taken for a file (ShowPlaceRefusal refuses it); a link is the user's.
@@ -112,8 +112,9 @@ QStringList FilesInTheShowsWay(const QString& documentPath)
     for (const QString& file : {paths.Description, paths.Magazine, paths.Slide, paths.Timeline, paths.Archive})
         if (lies(file))
             found << file;
-    // The backup of a show of this name that does not lie here is another show's.
-    if (!lies(documentPath) && lies(paths.Backup))
+    // The backup of a show of this name that does not lie here is another show's; one beside a
+    // show that a save replaces is that show's, which the user may still want.
+    if ((replacingTheShow || !lies(documentPath)) && lies(paths.Backup))
         found << paths.Backup;
     for (const QString& folder : {paths.Audio, paths.Pictures}) {
         if (folder.isEmpty() || !QFileInfo(folder).isDir())  // as the media helpers see it, through a link too

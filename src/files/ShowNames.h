@@ -60,8 +60,9 @@ TShowPaths ShowPaths(const QString& documentPath);
 // which the show's backup or a close without backups would replace or delete) and the plain
 // files of the media folder's "Audio" and "Pictures" (what the media helpers delete; dot
 // files, links and sub-folders stay). Absolute paths, parts first, then the archive, the
-// backup and the media sorted.
-QStringList FilesInTheShowsWay(const QString& documentPath);
+// backup and the media sorted. With `replacingTheShow` (a save of another show under the name
+// of one that lies there) that show's backup is in the way too: the save deletes or replaces it.
+QStringList FilesInTheShowsWay(const QString& documentPath, bool replacingTheShow = false);
 
 // The room a file written beside its target under a temporary name takes in addition to the
 // target's name (".XXXXXX" of Qt's saved files, of libzip and of the checked copy).

@@ -71,7 +71,9 @@ std::optional<std::vector<TZipEntry>> ListOpen(zip_t* z, QString* error)
         }
         TZipEntry e;
         e.Index = i;
-        e.Name = QString::fromUtf8(st.name).replace(u'\\', u'/');
+        e.Name = QString::fromUtf8(st.name);
+        e.NameAsStored = !e.Name.contains(u'\\');
+        e.Name.replace(u'\\', u'/');
         e.Size = (st.valid & ZIP_STAT_SIZE) ? qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(INT64_MAX))) : 0;
         e.MTime = (st.valid & ZIP_STAT_MTIME) ? qint64(st.mtime) : 0;
         e.IsDir = e.Name.endsWith(u'/');

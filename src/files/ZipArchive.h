@@ -26,6 +26,7 @@ bool IsCompleteZipFile(const QString& path);
 struct TZipEntry {
     qint64 Index = 0;
     QString Name;           // '\' read as '/'
+    bool NameAsStored = true;  // the archive stores the name so ('/' its only separator)
     qint64 Size = 0;        // expanded size as the archive states it
     qint64 MTime = 0;       // seconds since the epoch
     bool IsDir = false;

@@ -545,10 +545,15 @@ bool MoveTerminatingAudioFunctions(TTableRules& rules, const std::vector<TTermin
         for (const TTerminatingMove& m : moves) {
             if (m.Target == m.EndFunctionStep || m.Target < 1)
                 continue;
+            // The function goes with its fade time, as a cleared step has none.
             const QString field = TShowTables::AudioFieldName(QStringLiteral("AudioFunction"), m.Track);
+            const QString fade = TShowTables::AudioFieldName(QStringLiteral("AudioDissolve"), m.Track);
             const TAudioFunction code = tables.GetAudioFunction(m.EndFunctionStep, m.Track);
+            const double dissolve = tables.GetAudioDissolve(m.EndFunctionStep, m.Track);
             tables.SetProgStepField(m.EndFunctionStep, field, true, QString::number(0));
+            tables.SetProgStepField(m.EndFunctionStep, fade, true, 0.0);
             tables.SetProgStepField(m.Target, field, true, QString::number(code));
+            tables.SetProgStepField(m.Target, fade, true, dissolve);
             changed = true;
         }
     }

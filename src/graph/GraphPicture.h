@@ -129,7 +129,7 @@ private:
     TGraphDrawing& drawing_;
 };
 
-// Moves each run's terminating function to its target: the code there, 0 where it was, written
-// field by field without the table rules, as one undo step that marks the show modified. True when
-// anything was written.
+// Moves each run's terminating function to its target with its fade time: the code and the fade
+// time there, 0 for both where it was, written field by field without the table rules, as one
+// undo step that marks the show modified. True when anything was written.
 bool MoveTerminatingAudioFunctions(TTableRules& rules, const std::vector<TTerminatingMove>& moves);

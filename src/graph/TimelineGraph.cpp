@@ -373,15 +373,24 @@ int TTimelineGraph::AudioRunOutStep(int r, int a, int track)
     // The section's end: its closing function's time (a fading stop's own section after it
     // ends with the fade), or the show's end for a section no function closes.
     double end = 0.0;
+    bool ownFade = false; // the section is the fade-out of the run's end function
     if (s.LastStep >= 1 && HasCurve(s.LastStep)) {
         end = ActionTime(s.LastStep, track);
-        if (s.FirstStep == s.LastStep && IsFadingEndAudioFunction(s.LastStep, track))
+        if (s.FirstStep == s.LastStep && IsFadingEndAudioFunction(s.LastStep, track)) {
             end += source_.GetAudioDissolve(s.LastStep, track);
+            ownFade = IsEndAudioFunction(s.LastStep, track);
+        }
     } else {
         const LightCurve& last = LightCurves[LastProgNo];
         end = last.CurvePoints[last.SectionCount].PointTime;
     }
-    return runOut < end ? StepAtTime(runOut, run->FirstStep) : 0;
+    if (runOut >= end)
+        return 0;
+    // Audio that runs out in the fade-out its end function began ends at that function's step,
+    // though the fade reaches into the next step's curve: the function stands at its end.
+    if (ownFade && runOut >= ActionTime(s.LastStep, track))
+        return s.LastStep;
+    return StepAtTime(runOut, run->FirstStep);
 }
 
 bool TTimelineGraph::IsStepInAudioTrack(int n, int track)

@@ -203,6 +203,35 @@ void TUndoList::AddProgStepToUndoStep(int n)
     info.ProgStepRows.Append(n, 1);
 }
 
+void TUndoList::AddSlotToUndoStep(const TSlidePos& slot)
+{
+    TSQLMemTable& hidden = Tables.TableSlideHidden;
+    if (!Tables.Settings.UseUndoRedo || !hidden.Active() || slot.MagNo < 1 || slot.SlideNo < 1)
+        return;
+    TUndoInfo& info = UndoInfo;
+    if (!info.SlidesChanged) {
+        info.SlidesChanged = true;
+        info.SlideScope = TUndoScope::ListedRows;
+        info.SlideRows = Vector<TSlidePos>();
+        info.SlideRows.Append(slot, 1);
+        SnapshotTable(1, info);
+        return;
+    }
+    if (info.SlideScope == TUndoScope::WholeTable)
+        return;
+    ListRowsOfCurrentRowScope(1);
+    const Vector<TSlidePos>& rows = info.SlideRows;
+    for (int i = rows.Low(); i <= rows.High() && rows.Count(); ++i)
+        if (rows[i].MagNo == slot.MagNo && rows[i].SlideNo == slot.SlideNo)
+            return;
+    TSQLMemBatchMove move;
+    move.Source = &hidden;
+    move.Destination = &Tables.TableSlideUndo;
+    move.Mode = batAppend;
+    move.Execute(std::vector<QVariant>{QVariantList{slot.MagNo, slot.SlideNo}});
+    info.SlideRows.Append(slot, 1);
+}
+
 bool TUndoList::ReopenNewestItem()
 {
     if (!Tables.Settings.UseUndoRedo || UndoCount < 1 || UndoPosition != UndoCount ||

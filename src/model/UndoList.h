@@ -170,6 +170,8 @@ public:
     // changes): its row joins the before image. Nothing while undo is off or when the record
     // covers the whole timeline or holds the step already.
     void AddProgStepToUndoStep(int n);
+    // The same for a slot: its row joins the pending record's before image.
+    void AddSlotToUndoStep(const TSlidePos& slot);
     // Takes the newest item back as the pending record, with its before images in the Undo
     // twins, so that later changes of the same action join it; PushUndoItem records it again at
     // the positions it had. False (nothing done) while undo is off, when the newest item is

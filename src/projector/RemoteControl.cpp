@@ -119,7 +119,9 @@ void TRemoteControl::DimForShowing(bool disableScreenSaver)
 
 bool TRemoteControl::CloseRefused() const
 {
-    return State.CloseRefused();
+    // A start lets events through while it asks the projector and shows its prompts: closed then,
+    // the window would leave the start going on without it.
+    return State.CloseRefused() || State.StartInProgress;
 }
 
 void TRemoteControl::DisableScreenSaverChanged(bool on)

@@ -89,8 +89,8 @@ public:
     // The option "Bildschirmschoner aus-, Dimmer einschalten" switched during the showing: on
     // holds the screen saver off and dims as at the start; off gives back what was taken.
     void DisableScreenSaverChanged(bool on);
-    // Closing is refused while a transfer (cancelled or not) or a run is under way, and in live
-    // mode while a slide is in the projector.
+    // Closing is refused while a transfer (cancelled or not), a start (from Space on) or a run is
+    // under way, and in live mode while a slide is in the projector.
     bool CloseRefused() const;
     // The end of a showing: manual operation and PC mode off; the display's ramp back whenever
     // this showing dimmed it, the screen saver released when this showing held it, the digital

@@ -15,8 +15,9 @@ TControlStates DecideControlStates(const TControlStateInput& in)
     const bool liveNoSlot = live && in.LiveMagNo == 0 && in.LiveSlideNo == 0;
     const bool ready = s >= stReady;
 
-    // A cancelled transfer runs until it sees the cancel: no second transfer meanwhile.
-    const bool transferAllowed = !runningOrTransfer && s != stCancelTransfer;
+    // A cancelled transfer runs until it sees the cancel: no second transfer meanwhile. Nor one
+    // while a start is under way: the start lets events through as it waits for the projector.
+    const bool transferAllowed = !runningOrTransfer && s != stCancelTransfer && !in.StartInProgress;
     c.TransferTimelineProjector = c.TransferProjectorModule = checked && transferAllowed;
     // A connected projector's memory is read whether or not "VirtualProjector.dat" exists.
     c.TransferProjectorTimeline = transferAllowed && !live && (k || in.VirtualFileHasContent);
@@ -43,7 +44,9 @@ TControlStates DecideControlStates(const TControlStateInput& in)
     c.MagSlideEdits = (checked && ready) || live;
     // A cancelled transfer still runs until it sees the cancel: the window stays open as in
     // stTransfer.
-    c.OK = live ? (in.LiveMagNo == 0 && in.LiveSlideNo == 0) : !(runningOrTransfer || s == stCancelTransfer);
+    // The start under way too: closed meanwhile, the window would leave the projector started.
+    c.OK = live ? (in.LiveMagNo == 0 && in.LiveSlideNo == 0)
+                : !(runningOrTransfer || s == stCancelTransfer || in.StartInProgress);
 
     // The hot spots.
     const bool manual = !checked && k;

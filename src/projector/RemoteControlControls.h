@@ -40,7 +40,8 @@ struct TControlStateInput {
     std::uint8_t ProjectorType = 0;   // "ProjType"
     // A program run stands on the null row it halted at: Next restarts the projector there.
     bool HaltedAtNullRow = false;
-    // A start from the PC is under way (its queries wait for the projector): End stops it.
+    // A start from the PC is under way (its prompts and queries let events through): End stops
+    // it, and nothing closes the window or begins a transfer meanwhile.
     bool StartInProgress = false;
 };
 

@@ -9,7 +9,13 @@
 #include "projector/Serial.h"
 #include "projector/ShowStepping.h"
 
-TShowEnd::TShowEnd(TShowStepping& stepping, TTableRules& rules) : Stepping(stepping), Rules(rules) {}
+TShowEnd::TShowEnd(TShowStepping& stepping, TTableRules& rules) : Stepping(stepping), Rules(rules)
+{
+    // A start stopped at one of its prompts ends here.
+    Stepping.EndSlideShow = [this] { EndSlideShow(); };
+}
+
+TShowEnd::~TShowEnd() { Stepping.EndSlideShow = nullptr; }
 
 void TShowEnd::SendEnd()
 {
@@ -180,7 +186,19 @@ void TShowEnd::EndRun()
     if (View->ShowGeneralDialogs()) {
         FollowWhileTelling();
         View->DefaultCursor();
-        MessageDlgEx(QStringLiteral("Ende der Dia-Show!"), mtInformation, mbOK);
+        TMessageDlgRequest told;
+        told.Text = QStringLiteral("Ende der Dia-Show!");
+        told.Type = mtInformation;
+        told.Buttons = mbOK;
+        // A show taken over meanwhile runs: the message would read as if it had ended, and goes.
+        told.Withdrawn = [&s] { return s.ShowState != stEnded; };
+        MessageDlgEx(told);
+        // Gone by itself, the message leaves the remote control's controls to the show taken over
+        // and the keyboard to the window: End reaches that show.
+        if (s.ShowState != stEnded) {
+            Stepping.View->EnableControls();
+            Stepping.View->TakeFocus();
+        }
     }
 }
 

@@ -46,7 +46,9 @@ public:
 
 class TShowEnd {
 public:
+    // Ends the stepping's starts that their user stopped at a prompt (TShowStepping::EndSlideShow).
     TShowEnd(TShowStepping& stepping, TTableRules& rules);
+    ~TShowEnd();
     TShowEnd(const TShowEnd&) = delete;
     TShowEnd& operator=(const TShowEnd&) = delete;
 

@@ -81,16 +81,28 @@ void TShowRunner::NoteStep(int progNo, TClock::TimePoint asked)
         const bool reportJustBefore = s.HeardAt && asked - *s.HeardAt <= std::chrono::milliseconds(EntryKnownWithinMs);
         s.HeardOtherAt = reportJustBefore ? s.HeardAt : std::nullopt;
         s.HeardProgNo = progNo;
+        stepFirstHeardAt_ = asked;
     }
     s.HeardAt = asked;
 }
 
-double TShowRunner::StepRunMost() const
+std::optional<double> TShowRunner::StepRunMost() const
 {
     const TRemoteControlState& s = Stepping.Control.State;
     if (!s.HeardOtherAt)
-        return 0.0;
+        return std::nullopt;
     return std::max(0.0, std::chrono::duration<double>(Stepping.Clock->Now() - *s.HeardOtherAt).count());
+}
+
+void TShowRunner::PlaceTracks()
+{
+    const TRemoteControlState& s = Stepping.Control.State;
+    const std::optional<double> most = StepRunMost();
+    if (!most || s.HeardProgNo != s.ProgNo || !stepFirstHeardAt_)
+        return;
+    const double least = std::clamp(std::chrono::duration<double>(Stepping.Clock->Now() - *stepFirstHeardAt_).count(), 0.0, *most);
+    for (int track = s.FirstAudioTrack; track <= s.LastAudioTrack; ++track)
+        View->PlaceTrackAtStep(s.ProgNo, track, least, *most);
 }
 
 int TShowRunner::Ask(int (TSerial::*query)(bool*))
@@ -266,8 +278,9 @@ void TShowRunner::TakeOver(const std::function<bool()>& endedMeanwhile)
     // earlier, showed another step, the projector came to the step since then: a track that
     // starts at once starts that far into the step, never behind the projector and at most a
     // query ahead. Where nothing tells when it came (a silent link before the report, no report
-    // before it), the track starts at the step's own place.
-    const double alreadyRun = StepRunMost();
+    // before it), the track starts at the step's own place, and the first step change heard with
+    // known timing puts it at the projector's (FollowUp).
+    const double alreadyRun = StepRunMost().value_or(RunNotKnown);
     if (Stepping.Control.View->AudioPlayerVisible())
         for (int track = s.FirstAudioTrack; track <= s.LastAudioTrack && !endedMeanwhile(); ++track)
             w.StartTrackAtStep(s.ProgNo, track, alreadyRun);
@@ -296,8 +309,11 @@ void TShowRunner::FollowUp(bool running)
     Stepping.UpdateMagazineChangeDialog();
     if (running) {
         ShowElapsedTime();
-        if (Stepping.Control.View->AudioPlayerVisible())
+        if (Stepping.Control.View->AudioPlayerVisible()) {
             RunAudio();
+            if (n > 0 && n != s.PrevProgNo)
+                PlaceTracks();
+        }
         ArmSyncWaits();
     }
     w.StartMainTimer();

@@ -19,6 +19,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class TSerial;
 class TShowEnd;
@@ -49,6 +50,9 @@ public:
     // The audio player: the track holds a file; the track waits for its next sync point.
     virtual bool IsTrackLoaded(int track) { return false; }
     virtual void SetWaitingForSync(int track) {}
+    // The projector came to step n between `least` and `most` seconds ago: a track that a
+    // take-over started with no telling where the projector stood goes to the projector's place.
+    virtual void PlaceTrackAtStep(int n, int track, double least, double most) {}
     // The projector has not answered the runner for a while (silent), or answers again: the
     // notice where the user looks during the show appears once, or goes
     // (TRemoteControlState::ProjectorSilent holds the state).
@@ -86,6 +90,10 @@ public:
     // busy moment): a step that the later one shows first was entered between them. Further
     // apart, nothing tells when the projector came to the step.
     static constexpr int EntryKnownWithinMs = 1000;
+    // What a take-over hands the tracks as the time the projector has stood at its step where
+    // nothing tells it: they start at the step's place, and the first step change heard with
+    // known timing puts them at the projector's.
+    static constexpr double RunNotKnown = -1.0;
     static QString ProjectorSilentText();
 
 private:
@@ -112,12 +120,18 @@ private:
     void NoteStep(int progNo, TClock::TimePoint asked);
     // How long the projector may have stood at the step it reports now: since the runner asked
     // for the report before, which showed another step, where that report answered the query
-    // just before; 0 where it cannot tell (the step's own place).
-    double StepRunMost() const;
+    // just before; none where it cannot tell.
+    std::optional<double> StepRunMost() const;
+    // A step change heard with known timing: the tracks whose place was not known go to the
+    // projector's, which came to the step after the report before and before the first report
+    // of the step.
+    void PlaceTracks();
     bool LinkLost() const;
     bool NormalAudio(int n, int track);
     bool AtEndAudio(int n, int track);
 
     // The step the fade-out-in timer was started for: it runs once per step, not at every tick.
     int fadeOutInStep_ = 0;
+    // When the query was asked whose report first showed the step heard now.
+    std::optional<TClock::TimePoint> stepFirstHeardAt_;
 };

@@ -348,7 +348,26 @@ void TShowStepping::GoNextManualLive()
         View->SetOKEnabled(false);
 }
 
-void TShowStepping::MagazinePrompt(int n)
+bool TShowStepping::StartPrompt(const QString& text)
+{
+    TMessageDlgRequest prompt;
+    prompt.Text = text;
+    prompt.Type = mtInformation;
+    prompt.Buttons = mbOK;
+    // Whatever the user presses to stop is no go: Escape and the close box, and End (the
+    // keyboard's stop key too), which would otherwise go to the prompt and be lost there.
+    prompt.ClosingCancels = true;
+    prompt.CloseKeys = {Qt::Key_End, Qt::Key_MediaStop};
+    if (MessageDlgEx(prompt) != mrOk) {
+        // Stopped: the remote control holds the keyboard again for what the user does next.
+        View->TakeFocus();
+        return false;
+    }
+    View->RegainKeyboard();
+    return true;
+}
+
+bool TShowStepping::MagazinePrompt(int n)
 {
     TShowTables& t = Control.Tables;
     const int m = t.GetMagNoOfProgNo(n);
@@ -363,7 +382,7 @@ void TShowStepping::MagazinePrompt(int n)
                    .arg(m);
     else
         text = QStringLiteral("Bitte Magazin-Nr. %1 ansetzen!").arg(m);
-    MessageDlgEx(text, mtInformation, mbOK);
+    return StartPrompt(text);
 }
 
 void TShowStepping::StartShow()
@@ -391,6 +410,12 @@ void TShowStepping::StartShow()
             Control.View->ProcessMessages();
         return endedMeanwhile();
     };
+    // The user stopped the start at one of its prompts: the run ends as through End, and nothing
+    // of the start goes to the projector.
+    const auto stopAtPrompt = [&] {
+        if (!endedMeanwhile() && EndSlideShow)
+            EndSlideShow();
+    };
     View->TickerRebuild();
     if (s.Connected && s.Serial && s.Serial->QueryStatus() == psReady && !endGiven())
         Control.PCModeOn(endGiven);
@@ -411,14 +436,19 @@ void TShowStepping::StartShow()
         View->ToggleCompactView();
     const int lf = s.StartProgNo > 0 ? t.GetLightFunction(s.StartProgNo) : 0;
     if (lf == 1 || lf == 3 || lf == 4 || lf == 5) {
-        MessageDlgEx(EmbeddedStartText(), mtInformation, mbOK);
+        if (!StartPrompt(EmbeddedStartText())) {
+            stopAtPrompt();
+            return;
+        }
         s.StartProgNo = FindEmbeddingStep(s.StartProgNo);
         TStartNumberEdits shown = View->StartEdits();
         shown.ProgNo = s.StartProgNo;
         View->SetStartEdits(shown);
     }
-    if (s.Connected && View->ShowHintMagazineChange() && s.StartProgNo > 0)
-        MagazinePrompt(s.StartProgNo);
+    if (s.Connected && View->ShowHintMagazineChange() && s.StartProgNo > 0 && !MagazinePrompt(s.StartProgNo)) {
+        stopAtPrompt();
+        return;
+    }
     if (s.ShowState != stRunning) {
         s.StartTime = Clock->Now();
         s.ModeSwitchRefusalShown = false;

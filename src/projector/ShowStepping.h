@@ -15,6 +15,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class TRemoteControl;
@@ -107,6 +108,9 @@ public:
     virtual bool CompactViewShowsAllControls() { return false; }
     virtual void SetOKEnabled(bool enabled) {}
     virtual void TakeFocus() {}
+    // After a prompt the user went on from: the window takes the keyboard back and lets in what
+    // was typed meanwhile (a stop key right after OK), before the start goes on.
+    virtual void RegainKeyboard() {}
     virtual void ShowStatus(std::optional<int> progNo, std::optional<int> magNo, std::optional<int> slideNo) {}
     virtual QString ElapsedText() { return QStringLiteral("00:00:00"); }
     virtual void SetElapsedText(const QString& text) {}
@@ -130,7 +134,8 @@ public:
     // The audio player (tracks 0 and 1).
     virtual void ResetLastExecutedStep(int track) {}
     // A run begins at step n; `alreadyRun`: it was learned of late, and the projector may have
-    // stood at the step for that many seconds already (0: the run starts there now).
+    // stood at the step for that many seconds already (0: the run starts there now; negative:
+    // learned of late with nothing to tell how long, TShowRunner::RunNotKnown).
     virtual void StartTrackAtStep(int n, int track, double alreadyRun) {}
     virtual void ExecuteAudioFunction(int n, int track) {}
     // The position to restart the track at: playing or paused, before its stop position.
@@ -160,6 +165,9 @@ public:
     TViewRef<TShowSteppingView> View;
     // Start times and the elapsed time of a restart.
     TClock* Clock = &SteadyClock();
+    // Ends the run as the End key does (set by the show's end, TShowEnd): a start its user
+    // stopped at a prompt is ended by it.
+    std::function<void()> EndSlideShow;
 
     // The Next key; the Prior key; the restart button.
     void GoNext();
@@ -202,6 +210,9 @@ private:
     bool StatusRefused();
     void WaitForProjector();
     void Send(const QByteArray& command);
-    void MagazinePrompt(int n);
+    // A prompt of the start: true when the user goes on (OK, Enter); Escape, its close box and
+    // End stop the start.
+    bool StartPrompt(const QString& text);
+    bool MagazinePrompt(int n);
     int FindEmbeddingStep(int n);
 };

@@ -61,14 +61,13 @@ TTimelineInfoTexts BuildTimelineInfoTexts(TShowTables& tables, int progNo, const
     return texts;
 }
 
-TTimelineInfoGeometry TimelineInfoGeometry(const QRect& screen, int currentFontSize, int nextFontSize,
+TTimelineInfoGeometry TimelineInfoGeometry(const QRect& area, int currentFontSize, int nextFontSize,
                                            bool preview, double pixelsPerInch)
 {
     const double points = currentFontSize + (preview ? nextFontSize : 0);
     const int height = int(std::floor(points * 1.3 * pixelsPerInch / 72.0 + 2 * TimelineInfoBorder + 0.5));
     TTimelineInfoGeometry g;
-    g.Window = QRect(screen.left(), screen.top() + screen.height() - height - TimelineInfoBorder,
-                     screen.width(), height);
+    g.Window = QRect(area.left(), area.top() + area.height() - height - TimelineInfoBorder, area.width(), height);
     const int client = height - 2 * TimelineInfoBorder;
     g.CurrentHeight = preview ? client / 2 : client;
     g.NextHeight = preview ? client / 2 : 0;

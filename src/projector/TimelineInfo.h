@@ -49,14 +49,15 @@ inline QColor TimelineInfoCurrentColor(bool blinkOn) { return blinkOn ? QColor(0
 inline QColor TimelineInfoNextColor() { return QColor(0, 255, 255); }
 inline QColor TimelineInfoTextColor(bool alert) { return alert ? QColor(255, 0, 0) : QColor(0, 0, 0); }
 
-// The band across the bottom of a screen: the window, and the two lines inside its border.
+// The band across the bottom of an area (the primary screen's work area, so that a panel at the
+// screen's foot leaves both lines in sight): the window, and the two lines inside its border.
 struct TTimelineInfoGeometry {
     QRect Window;
     int CurrentHeight = 0;
     int NextHeight = 0;  // 0 without the preview
 };
 constexpr int TimelineInfoBorder = 2;
-TTimelineInfoGeometry TimelineInfoGeometry(const QRect& screen, int currentFontSize, int nextFontSize,
+TTimelineInfoGeometry TimelineInfoGeometry(const QRect& area, int currentFontSize, int nextFontSize,
                                            bool preview, double pixelsPerInch);
 
 // How a line shows its text: centred, or scrolling by Step pixels every Interval ms.

@@ -83,7 +83,7 @@ struct TControlsFreeInput {
     QRect RemoteControl;                      // its frame
     std::vector<QRect> RemoteControlButtons;  // its buttons, edits and picture, on the screen
     std::optional<QRect> Player, Simulation, Monitor;
-    std::optional<QRect> Ticker;              // where its rules put it: across the screen's foot
+    std::optional<QRect> Ticker;              // where its rules put it: across the work area's foot
     std::optional<QRect> Graph;               // where the rules above put it
     int GraphRuleHeight = 0;                  // its frame height by the graph height rule
     int GraphFullWidth = 0;                   // its frame width as wide as the monitor
@@ -122,6 +122,6 @@ struct TControlsFreePlaces {
 // frame as it stands.
 TControlsFreePlaces KeepControlsFree(const TControlsFreeInput& in);
 
-// The ticker's place alone (KeepControlsFree's), for its frame `wanted` across the screen's foot.
+// The ticker's place alone (KeepControlsFree's), for its frame `wanted` across the work area's foot.
 TGiveWayPlace TickerGivingWay(const QRect& wanted, const QRect& area, const QRect& remoteControl,
                               const std::optional<QRect>& player);

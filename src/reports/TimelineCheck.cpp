@@ -41,15 +41,37 @@ void TCheckView::Notice(int kind, int, const QString& text)
     MessageDlgEx(text, kind == 2 ? mtWarning : mtInformation, mbOK);
 }
 
-QString TTimelineCheck::TimeText(double time)
+QString TTimelineCheck::TimeText(double time) { return TimeText(time, 0); }
+
+QString TTimelineCheck::TimeText(double time, int decimals)
 {
-    qint64 seconds = (TimeToMilliseconds(time) + 500) / 1000;
-    if (seconds < 0)
-        seconds = 0;
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    decimals = std::clamp(decimals, 0, 3);
+    qint64 scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    const qint64 unit = 1000 / scale;
+    qint64 units = (TimeToMilliseconds(time) + unit / 2) / unit;
+    if (units < 0)
+        units = 0;
+    const qint64 seconds = units / scale;
+    QString text = QStringLiteral("%1:%2:%3")
+                       .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                       .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                       .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    if (decimals > 0)
+        text += u',' + QStringLiteral("%1").arg(units % scale, decimals, 10, QLatin1Char('0'));
+    return text;
+}
+
+std::pair<QString, QString> TTimelineCheck::TimeTexts(double first, double second)
+{
+    std::pair<QString, QString> texts{TimeText(first), TimeText(second)};
+    // Equal times read alike; two that differ are told apart by their tenths (or finer).
+    if (TimeToMilliseconds(first) == TimeToMilliseconds(second))
+        return texts;
+    for (int decimals = 1; decimals <= 3 && texts.first == texts.second; ++decimals)
+        texts = {TimeText(first, decimals), TimeText(second, decimals)};
+    return texts;
 }
 
 int TTimelineCheck::StepCount()
@@ -609,6 +631,43 @@ bool AudioFunctionsMeetAtOneDissolve(TShowTables& tables, int i, int f, int g)
     return mix == 10 || mix == 15 || tables.GetMagNoOfProgNo(i) == tables.GetMagNoOfProgNo(i + 1);
 }
 
+bool AudioFunctionMayMove(TShowTables& tables, int track, int from, int to,
+                          const std::map<int, std::vector<int>>& pending)
+{
+    const int count = tables.TableTimelineHidden.Active() ? tables.TableTimelineHidden.RecordCount() : 0;
+    if (from < 1 || from > count || to < 1 || to > count || to == from || tables.IsNullRow(to))
+        return false;
+    const int f = tables.GetAudioFunction(from, track);
+    const auto holds = [&](int n) {
+        return tables.GetAudioFunction(n, track) > 0 || !tables.GetAudioAliasName(n, track).isEmpty();
+    };
+    if (holds(to))
+        return false;
+    for (int n = std::min(from, to) + 1; n < std::max(from, to); ++n)
+        if (holds(n))
+            return false;
+    // Moved earlier, the track ends before the sync points of the steps it leaves.
+    for (int n = to + 1; n <= from; ++n)
+        if (tables.GetAudioSyncPoint(n, track) != 0.0)
+            return false;
+    // The neighbours' functions once the function has left `from`, with the pending ones.
+    const auto functionsAt = [&](int n) {
+        std::vector<int> functions;
+        if (n >= 1 && n <= count && n != from)
+            functions.push_back(tables.GetAudioFunction(n, track));
+        if (const auto p = pending.find(n); p != pending.end())
+            functions.insert(functions.end(), p->second.begin(), p->second.end());
+        return functions;
+    };
+    for (int before : functionsAt(to - 1))
+        if (AudioFunctionsMeetAtOneDissolve(tables, to - 1, before, f))
+            return false;
+    for (int after : functionsAt(to + 1))
+        if (AudioFunctionsMeetAtOneDissolve(tables, to, f, after))
+            return false;
+    return true;
+}
+
 bool TTimelineCheck::CheckAudioFunctionOrder(int track)
 {
     if (Tables.CountAudioFunctions(track) == 0)
@@ -882,7 +941,6 @@ QString TTimelineCheck::ValidateAudioSyncPoint(int n, int track, double time)
         result += box;
         AddWarning(at, list, n, 0);
     };
-    const QString t = TimeText(time);
     const QString sync = T("Programm-Nr. ") + N(n) + T(", Audio-Spur ") + N(track);
 
     if (fileStep == 0 || start == 0)
@@ -924,39 +982,49 @@ QString TTimelineCheck::ValidateAudioSyncPoint(int n, int track, double time)
     if (resumed ? fadeStep >= resume : (fadeStep > 0 && start > 0 && fadeStep >= start))
         between(fadeStep, T("Aus-/Einblenden mi Pause"), T("Aus-/Einblenden mit Pause"));
 
-    if (length > 0.0 && time > length)
-        finding(T("Der Audio-Synchronisations-Punkt (") + t + T(") darf nicht\nhinter dem Ende des "
-                                                               "Audio-Tracks (") +
-                    TimeText(length) + T(") liegen!\n\n"),
-                T("Der Audio-Synchronisations-Punkt (") + t + T(") darf nicht hinter dem Ende des "
-                                                               "Audio-Tracks (") +
-                    TimeText(length) + T(") liegen!\n"));
-    if (time < startPos)
-        finding(T("Der Audio-Synchronisations-Punkt (") + t + T(") darf nicht\nvor der "
-                                                               "Start-Position (") +
-                    TimeText(startPos) + T(") des Audio-Tracks liegen!\n\n"),
-                T("Der Audio-Synchronisations-Punkt (") + t + T(") darf nicht vor der "
-                                                               "Start-Position (") +
-                    TimeText(startPos) + T(") des Audio-Tracks liegen!\n"));
-    if (stopPos > 0.0 && time > stopPos)
-        finding(T("Der Audio-Synchronisations-Punkt (") + t + T(") darf nicht\nhinter der "
-                                                               "Stop-Position (") +
-                    TimeText(stopPos) + T(") des Audio-Tracks liegen!\n\n"),
-                T("Der Audio-Synchronisations-Punkt (") + t + T(") darf nicht hinter der "
-                                                               "Stop-Position (") +
-                    TimeText(stopPos) + T(") des Audio-Tracks liegen!\n"));
+    // Each message compares the sync time with one other time: where both round to the same
+    // second, tenths show why they are not in order.
+    if (length > 0.0 && time > length) {
+        const auto [point, end] = TimeTexts(time, length);
+        finding(T("Der Audio-Synchronisations-Punkt (") + point + T(") darf nicht\nhinter dem Ende des "
+                                                                  "Audio-Tracks (") +
+                    end + T(") liegen!\n\n"),
+                T("Der Audio-Synchronisations-Punkt (") + point + T(") darf nicht hinter dem Ende des "
+                                                                  "Audio-Tracks (") +
+                    end + T(") liegen!\n"));
+    }
+    if (time < startPos) {
+        const auto [point, from] = TimeTexts(time, startPos);
+        finding(T("Der Audio-Synchronisations-Punkt (") + point + T(") darf nicht\nvor der "
+                                                                  "Start-Position (") +
+                    from + T(") des Audio-Tracks liegen!\n\n"),
+                T("Der Audio-Synchronisations-Punkt (") + point + T(") darf nicht vor der "
+                                                                  "Start-Position (") +
+                    from + T(") des Audio-Tracks liegen!\n"));
+    }
+    if (stopPos > 0.0 && time > stopPos) {
+        const auto [point, stop] = TimeTexts(time, stopPos);
+        finding(T("Der Audio-Synchronisations-Punkt (") + point + T(") darf nicht\nhinter der "
+                                                                  "Stop-Position (") +
+                    stop + T(") des Audio-Tracks liegen!\n\n"),
+                T("Der Audio-Synchronisations-Punkt (") + point + T(") darf nicht hinter der "
+                                                                  "Stop-Position (") +
+                    stop + T(") des Audio-Tracks liegen!\n"));
+    }
     if (prevSync > fileStep) {
         const double previous = Tables.GetAudioSyncPoint(prevSync, track);
-        if (previous >= time)
+        if (previous >= time) {
+            const auto [before, point] = TimeTexts(previous, time);
             finding(T("Der vorhergehende Audio-Synchronisations-Punkt (Programm-Nr. ") +
                         N(prevSync) + T(", Audio-Spur ") + N(track) + T(") beinhaltet eine Zeit (") +
-                        TimeText(previous) +
+                        before +
                         T("),\ndie größer ist, als die des momentanen Audio-Synchronisations-"
-                          "Punktes (") + t + T(")!\n\n"),
+                          "Punktes (") + point + T(")!\n\n"),
                     T("Der vorhergehende Audio-Synchronisations-Punkt (Programm-Nr. ") +
-                        N(prevSync) + T(") beinhaltet eine Zeit (") + TimeText(previous) +
+                        N(prevSync) + T(") beinhaltet eine Zeit (") + before +
                         T("), die größer ist, als die des momentanen Audio-Synchronisations-"
-                          "Punktes (") + t + T(")!\n"));
+                          "Punktes (") + point + T(")!\n"));
+        }
     }
     if (Tables.GetAudioSyncPoint(n, 1 - track) != 0.0)
         finding(T("Es darf nicht in beiden Audio-Spuren gleichzeitig ein Audio-\n"

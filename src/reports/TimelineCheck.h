@@ -14,7 +14,9 @@
 
 #include <QString>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // One finding as it went into a report list.
@@ -61,6 +63,16 @@ public:
 // there (a projector run executes both at the step change, the later step's first). The check
 // warns about such a pair; what offers functions to be written asks here first.
 bool AudioFunctionsMeetAtOneDissolve(TShowTables& tables, int i, int f, int g);
+
+// Whether the audio function of the track at step `from` may move to step `to` without the
+// audio checks finding more than before: `to` is a step of the timeline, no null row, and holds
+// neither a function nor a file of the track (nothing is overwritten); the steps between hold
+// none either (the track's order stays), nor, for a move to an earlier step, a sync point the
+// track would no longer reach; and at `to` the function meets no neighbouring step's function at
+// one dissolve. `pending` gives functions steps are still to get (a recording's range ends on
+// that track): each of them counts as a neighbour's.
+bool AudioFunctionMayMove(TShowTables& tables, int track, int from, int to,
+                          const std::map<int, std::vector<int>>& pending = {});
 
 class TTimelineCheck : public TSyncPointValidator {
 public:
@@ -118,8 +130,13 @@ public:
     bool GetNullRowCut(int magNo);
     double GetNullRowDissolve(int magNo);
 
-    // "hh:mm:ss" of a time of day, as the report texts print times.
+    // "hh:mm:ss" of a time of day, as the report texts print times; with decimals (1 to 3) the
+    // seconds carry that many places after a comma ("00:00:59,9").
     static QString TimeText(double time);
+    static QString TimeText(double time, int decimals);
+    // The texts of two times one message compares: "hh:mm:ss" each, but where two different
+    // times read alike so, with tenths (and further places while they still read alike).
+    static std::pair<QString, QString> TimeTexts(double first, double second);
 
 private:
     void AddError(const QString& location, const QString& text, int progNo, int magNo);

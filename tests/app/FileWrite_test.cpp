@@ -408,6 +408,35 @@ TEST(FileWrite, AWriteThroughALinkedFolderFlushesTheFolderTheBytesLandIn)
     EXPECT_EQ(Read(store + "/real.txt"), "moved");
 }
 
+// The file a link chain ends at is named with its folder as the system resolves it, so no "." or
+// ".." is left in the name for a record of the action to refuse: a relative link to the folder
+// beside the link's ("ziel.cvl -> ../real/echt.cvl"), through a linked folder, and to a file not
+// made yet. A link into a folder that is not there keeps the name it gives.
+TEST(FileWrite, TheFileBehindALinkIsNamedWithoutDots)
+{
+    QTemporaryDir root;
+    const QString base = QFileInfo(root.path()).canonicalFilePath();
+    ASSERT_TRUE(QDir().mkpath(base + "/w") && QDir().mkpath(base + "/real/deep"));
+    Write(base + "/real/echt.cvl", "echt");
+    Link("../real/echt.cvl", base + "/w/ziel.cvl");
+    Link("./../real/deep/.././neu.cvl", base + "/w/neu.cvl");
+    Link(base + "/real/deep", base + "/w/linked");
+    Link("../echt.cvl", base + "/real/deep/up.cvl");
+    Link("../weg/x.cvl", base + "/w/weg.cvl");
+    const std::pair<QString, QString> cases[] = {
+        {base + "/w/ziel.cvl", base + "/real/echt.cvl"},
+        {base + "/w/neu.cvl", base + "/real/neu.cvl"},
+        {base + "/w/linked/up.cvl", base + "/real/echt.cvl"},
+        {base + "/w/weg.cvl", base + "/w/../weg/x.cvl"},
+        {base + "/real/echt.cvl", base + "/real/echt.cvl"},
+    };
+    for (const auto& [name, behind] : cases) {
+        QString file;
+        EXPECT_EQ(FileBehindLinks(name, file), 0) << name.toStdString();
+        EXPECT_EQ(file, behind) << name.toStdString();
+    }
+}
+
 // A replaced file kept under another name (the archive of an opening becoming the backup): it
 // takes that name, replacing what lay there, once the new file stands; a commit that fails leaves
 // the file, the older one under the other name and the folder as they were; without a file to

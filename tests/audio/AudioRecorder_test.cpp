@@ -4,6 +4,7 @@
 
 #include "AudioTestSupport.h"
 #include "app/Numbers.h"
+#include "audio/AudioFileMeasure.h"
 #include "audio/AudioRecorder.h"
 #include "audio/SoundCardMessages.h"
 #include "audio/VorbisEncoder.h"
@@ -77,6 +78,11 @@ struct TRecorderLog : TAudioRecorderView {
     std::set<int> InAudioTrack;
     bool Player = false, Graph = true, Fatal = false;
     bool FatalErrorOccurred() override { return Fatal; }
+    // How far the graph's run had gone past the range's start when it started the recording, and
+    // what the player does while the recording starts (muting the other track).
+    double PastRecordingStart = 0.0;
+    std::function<void()> WhileToggling;
+    double RunPastRecordingStart() override { return PastRecordingStart; }
     bool Sound[2] = {true, true};
     TAudioRecorder* Recorder = nullptr;
     // The recorder's state and range when the graph was rebuilt or reopened.
@@ -107,6 +113,8 @@ struct TRecorderLog : TAudioRecorderView {
     bool SoundOn(int t) override { return Sound[t]; }
     void ToggleSound(int t) override
     {
+        if (WhileToggling)
+            WhileToggling();
         Sound[t] = !Sound[t];
         Calls << QStringLiteral("ToggleSound %1").arg(t);
     }
@@ -762,6 +770,73 @@ TEST_F(TRecorderFixture, ProgramRecordingMutesTheOtherTrackAndLoadsTheChosenOne)
     EXPECT_EQ(Log.Calls.filter("ToggleSound 0").size(), 2);
     EXPECT_TRUE(Log.Calls.contains("OpenRecording 1"));
     EXPECT_NE(Log.Last()->Text, TAudioRecorder::SaveNowHint); // the graph shows that balloon
+}
+
+// A program-controlled recording holds its range to the frame, whatever the machine's load: the
+// range's length and the part the program's length measure cuts off, so that the file measures as
+// long as its range. A start the run handed on late (0,7 s past the range's start, and the
+// capture opened 0,3 s after that while the player muted the other track) is silence at its head,
+// and the graph's stop frame that comes before the range is full pads its end with silence; a
+// capture that runs on because the stop frame comes late ends by itself with the range full.
+TEST_F(TRecorderFixture, AProgramRecordingHoldsItsRangeWhateverTheLoad)
+{
+    const struct {
+        const char* What;
+        double Past, Opening; // s the start came late
+        double Captured;      // s the device captured until the graph's stop frame
+        bool StopsItself;     // the range was full before the stop frame
+    } cases[] = {
+        {"started late, stopped early", 0.7, 0.3, 11.0, false},
+        {"stopped late", 0.04, 0.0, 14.0, true},
+    };
+    TAudioFileMeasure measure;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ChooseRange(1, 2, 4);
+        Recorder.RangeLengthMeasured(12.34);
+        ASSERT_EQ(Recorder.RecorderState, rsReady);
+        EXPECT_EQ(Recorder.RecordLengthText, QStringLiteral("12,3"));
+        EXPECT_DOUBLE_EQ(Recorder.RecordLength, 12.34) << "taken to the frame, not to the tenth shown";
+        Recorder.MuteOtherTrack = true;
+        Log.PastRecordingStart = c.Past;
+        Log.WhileToggling = [this, &c] { Clock.AdvanceMs(RoundToInt(c.Opening * 1000)); };
+        Recorder.RecordExecute(); // the graph's start frame
+        Log.WhileToggling = nullptr;
+        ASSERT_EQ(Recorder.RecorderState, rsRecording);
+        Record(c.Captured);
+        EXPECT_EQ(Recorder.RecorderState, c.StopsItself ? rsStopped : rsRecording);
+        Recorder.StopExecute(); // the graph's stop frame
+        ASSERT_EQ(Recorder.RecorderState, rsStopped);
+
+        std::unique_ptr<TAudioDecoder> decoder = TAudioDecoder::OpenFile(Recorder.RecordingFileName);
+        ASSERT_TRUE(decoder);
+        const std::vector<float> samples = DecodeAll(*decoder);
+        const std::int64_t frames = std::int64_t(samples.size()) / 2;
+        EXPECT_EQ(frames, std::llround((12.34 + MeasuredLengthCut) * 44100));
+        const std::optional<double> length = measure.GetAudioFileLength(Recorder.RecordingFileName);
+        ASSERT_TRUE(length);
+        EXPECT_NEAR(*length, 12.34, 0.001);
+        // Silence where the start came late, the captured signal from there, silence after it
+        // where the stop came early.
+        const auto peak = [&](double from, double to) {
+            float p = 0.0f;
+            for (std::int64_t i = std::llround(from * 44100) * 2; i < std::llround(to * 44100) * 2; ++i)
+                p = std::max(p, std::fabs(samples[std::size_t(i)]));
+            return p;
+        };
+        const double late = c.Past + c.Opening;
+        if (late > 0.1)
+            EXPECT_LT(peak(0.0, late - 0.05), 0.01);
+        EXPECT_GT(peak(late + 0.05, late + 1.0), 0.3);
+        if (!c.StopsItself) {
+            EXPECT_GT(peak(late + c.Captured - 1.0, late + c.Captured - 0.05), 0.3);
+            EXPECT_LT(peak(late + c.Captured + 0.05, 12.44), 0.01);
+        } else {
+            EXPECT_GT(peak(12.0, 12.44), 0.3);
+        }
+        Recorder.Unsaved = false;
+        Recorder.DiscardClick();
+    }
 }
 
 TEST_F(TRecorderFixture, AcceptWritesTheTrackAndIsOneUndoStep)

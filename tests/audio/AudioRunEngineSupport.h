@@ -153,6 +153,10 @@ public:
     void ExecuteAudioFunction(int n, int track) override { Engine.ExecuteAudioFunction(n, track); }
     void EndTrack(int track) override { Engine.EndTrack(track); }
     bool IsTrackLoaded(int track) override { return Engine.Tracks.IsTrackLoaded(track); }
+    void PlaceTrackAtStep(int n, int track, double least, double most) override
+    {
+        Engine.PlaceTrackAtStep(n, track, least, most);
+    }
     void ProcessMessages() override {}
     bool AudioPlayerVisible() override { return true; }
 };

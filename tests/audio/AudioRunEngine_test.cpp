@@ -266,22 +266,36 @@ TEST_F(TRunEngineTest, ARunLearnedOfLateStartsWhereTheProjectorMayHaveGot)
     StepsTenSecondsApart(graph, 6); // T1(n) = 10 (n - 1)
     RunView.Graph = &graph;
     enum TWait { wNone, wPause, wSyncPointNext };
+    // How the slide still to come is heard of: the engine's own poll, or the runner's tick that
+    // runs the step's function first.
+    enum TSlide { sIn, sPolled, sTickFirst };
+    const double notKnown = TShowRunner::RunNotKnown;
     const struct {
         const char* name;
         int step, code;      // the step the run starts at; the file step's function
         double alreadyRun;
-        bool slideIn;        // with the slide gate: the step's slide is in at once
+        TSlide slide;        // with the slide gate: the step's slide is in at once, or 3 s later
         double position;
         TWait wait = wNone;  // what step 3 waits for
     } cases[] = {
-        {"at a later step", 3, 1, 6.0, true, 26.0},
-        {"no further than the step's dissolve and standing time", 3, 1, 30.0, true, 28.0},
-        {"a step with its pause has no such bound", 3, 1, 30.0, true, 50.0, wPause},
-        {"a step before a sync point has no such bound", 3, 1, 30.0, true, 50.0, wSyncPointNext},
-        {"at the file's step, Ton ein", 1, 1, 3.0, true, 3.0},
-        {"at the file's step, Ton einblenden", 1, 5, 3.0, true, 3.0},
-        {"in time", 3, 1, 0.0, true, 20.0},
-        {"the slide still to come", 3, 1, 6.0, false, 20.0},
+        {"at a later step", 3, 1, 6.0, sIn, 26.0},
+        {"no further than the step's dissolve and standing time", 3, 1, 30.0, sIn, 28.0},
+        {"a step with its pause has no such bound", 3, 1, 30.0, sIn, 50.0, wPause},
+        {"a step before a sync point has no such bound", 3, 1, 30.0, sIn, 50.0, wSyncPointNext},
+        {"at the file's step, Ton ein", 1, 1, 3.0, sIn, 3.0},
+        {"at the file's step, Ton einblenden", 1, 5, 3.0, sIn, 3.0},
+        {"in time", 3, 1, 0.0, sIn, 20.0},
+        {"nothing tells since when", 3, 1, notKnown, sIn, 20.0},
+        // The projector goes on while its slide dissolves in: the track starts where it has got.
+        {"the slide still to come", 3, 1, 1.0, sPolled, 24.25},
+        {"the slide still to come, no further than the step's times", 3, 1, 6.0, sPolled, 28.0},
+        {"the slide still to come at the file's step, Ton ein", 1, 1, 1.0, sPolled, 4.25},
+        {"the slide still to come at the file's step, Ton einblenden", 1, 5, 1.0, sPolled, 4.25},
+        {"the slide still to come, the runner's tick first", 1, 1, 1.0, sTickFirst, 4.1},
+        {"the slide still to come, Ton einblenden, the runner's tick first", 1, 5, 1.0, sTickFirst, 4.1},
+        {"the slide still to come after a start from here", 3, 1, 0.0, sPolled, 20.0},
+        {"the slide still to come, nothing tells since when", 3, 1, notKnown, sPolled, 20.0},
+        {"the slide still to come, nothing tells since when, the tick first", 1, 1, notKnown, sTickFirst, 0.0},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -293,15 +307,94 @@ TEST_F(TRunEngineTest, ARunLearnedOfLateStartsWhereTheProjectorMayHaveGot)
         RunView.Linked = RunView.SlideEntry = true;
         RunView.Prev = 0;
         RunView.Await = true;
-        Link.Slide = k.slideIn ? 3 : 0;
+        Link.Slide = k.slide == sIn ? 3 : 0;
         Engine.StartTrackAtStep(k.step, 0, k.alreadyRun);
-        if (!k.slideIn) {
+        if (k.slide != sIn) {
             EXPECT_FALSE(Tracks.IsTrackPlaying(0));
             Clock.AdvanceMs(3000);
+            EXPECT_FALSE(Tracks.IsTrackPlaying(0));
             Link.Slide = 3;
-            Clock.AdvanceMs(250);
+            if (k.slide == sPolled) {
+                Clock.AdvanceMs(250);
+            } else {
+                // Before the engine's next poll, the runner's tick runs the step's own function.
+                Clock.AdvanceMs(100);
+                Engine.ExecuteAudioFunction(k.step, 0);
+                EXPECT_FALSE(Engine.WaitingForSlideEntry(0));
+            }
         }
         ASSERT_TRUE(Tracks.IsTrackPlaying(0));
+        EXPECT_NEAR(Position(0), k.position, 2 * Frame);
+    }
+}
+
+// A run learned of late where nothing told since when the projector stood at its step: its track
+// started at the step's own place. The first step change that tells where the projector is (it
+// came to step 4 between `least` and `most` seconds ago) puts the track there: `most` seconds into
+// the step, never behind the projector; a track within that span stays, so the sound does not jump.
+// A track whose place is the run's (a start from here, or one learned of late with the time known)
+// is never moved, and a track is placed once.
+TEST_F(TRunEngineTest, ATrackStartedWithNoTellingWhereTheProjectorStoodGoesToItsPlaceOnceAStepChangeTells)
+{
+    Attach(1, 0, QStringLiteral("a.wav"), 60.1);
+    for (int n = 1; n <= 6; ++n) {
+        Set(n, QStringLiteral("Dissolve"), 2.5);
+        Set(n, QStringLiteral("Timer"), 7.5);
+    }
+    TShowGraphSource source(Tables(), Show.Show.Settings);
+    TTimelineGraph graph(source);
+    StepsTenSecondsApart(graph, 6); // T1(n) = 10 (n - 1)
+    RunView.ProgramRun = true;
+    const double notKnown = TShowRunner::RunNotKnown;
+    const struct {
+        const char* name;
+        double alreadyRun;   // handed to the start at step 3
+        double played;       // seconds played until step 4 is heard
+        double least, most;  // since when the projector stands at step 4
+        bool playing;        // the track plays afterwards
+        double position;     // and stands there
+        bool slideLate = false; // the start waited for step 3's slide, still out at step 4
+        bool noGraph = false;
+        double stop = 0.0;   // the file's stop position (0: its end)
+    } cases[] = {
+        {"behind", notKnown, 2.0, 0.0, 0.25, true, 30.25},
+        {"within the span", notKnown, 10.1, 0.0, 0.25, true, 30.1},
+        {"just behind the span", notKnown, 9.8, 0.0, 0.25, true, 30.25},
+        {"just ahead of the span", notKnown, 10.4, 0.0, 0.25, true, 30.25},
+        {"a start from here", 0.0, 2.0, 0.0, 0.25, true, 22.0},
+        {"learned of late with the time known", 0.5, 2.0, 0.0, 0.25, true, 22.5},
+        {"without the graph the step's place is not known", notKnown, 2.0, 0.0, 0.25, true, 2.0, false, true},
+        {"past the stop position", notKnown, 2.0, 0.0, 0.25, false, 0.0, false, false, 26.0},
+        {"still waiting for its slide", notKnown, 0.0, 0.0, 0.5, true, 30.75, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        Tracks.CloseAudioFile(0);
+        Tracks.Channels[0].LastExecutedStep = 0;
+        Set(1, Field("AudioStopPos", 0), k.stop > 0 ? QVariant(SecondsToDateTime(k.stop)) : QVariant());
+        RunView.Graph = k.noGraph ? nullptr : &graph;
+        RunView.Linked = RunView.SlideEntry = true;
+        RunView.Prev = 0;
+        RunView.Await = true;
+        Link.Slide = k.slideLate ? 0 : 3;
+        Engine.StartTrackAtStep(3, 0, k.alreadyRun);
+        Play(k.played);
+        Clock.AdvanceMs(int(std::lround(k.played * 1000)));
+        Engine.PlaceTrackAtStep(4, 0, k.least, k.most);
+        if (k.slideLate) {
+            // The projector has gone on to step 4: its slides are in, the wait ends at its next
+            // poll, and the track starts as far into step 4 as the projector has got.
+            EXPECT_FALSE(Tracks.IsTrackPlaying(0));
+            RunView.Await = false;
+            RunView.Prev = 3;
+            Clock.AdvanceMs(1000);
+        }
+        ASSERT_EQ(Tracks.IsTrackPlaying(0), k.playing);
+        if (!k.playing)
+            continue;
+        EXPECT_NEAR(Position(0), k.position, 2 * Frame);
+        // Placed once: a later step change moves it no more.
+        Engine.PlaceTrackAtStep(5, 0, 3.0, 3.0);
         EXPECT_NEAR(Position(0), k.position, 2 * Frame);
     }
 }

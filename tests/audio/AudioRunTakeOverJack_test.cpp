@@ -1,9 +1,9 @@
 // A program run with its sound through PortAudio into a JACK server on its dummy driver, against
 // the simulated projector on its own clock, as the remote control runs it: started from the PC,
 // ended with End (the track fades out), then started at the projector's own remote control at
-// step 3. The runner takes that show over, and the track that step 1 started plays from its place
-// at step 3, but only once the projector reports step 3's slide: the gate still holds step 1's
-// slide for the projector's 1.5 s of fetching it. Skipped only where jackd is not installed.
+// step 3. The runner takes that show over, and the track that step 1 started plays from where the
+// projector is in step 3, but only once the projector reports step 3's slide: the gate still holds
+// step 1's slide for the projector's 1.5 s of fetching it. Skipped only where jackd is not installed.
 
 #include "AudioRunEngineSupport.h"
 #include "JackServer.h"
@@ -161,7 +161,8 @@ TEST(AudioRunIntoJack, AShowTakenOverAfterTheEndSoundsFromItsPlaceOnceItsSlideIs
     EXPECT_EQ(remote.ShowState, stEnded);
 
     // Started at the projector's own remote control at step 3: taken over, silent while the gate
-    // shows step 1's slide, sounding from 20 s on once it shows step 3's.
+    // shows step 1's slide, sounding from the projector's place (20 s and its time in step 3) once
+    // it shows step 3's.
     QElapsedTimer started;
     started.start();
     sim.RemoteStart(3);
@@ -173,8 +174,11 @@ TEST(AudioRunIntoJack, AShowTakenOverAfterTheEndSoundsFromItsPlaceOnceItsSlideIs
     EXPECT_GE(heldMs, EntryDelayMs - 250);
     runUntil(nullptr, 1000);
     EXPECT_TRUE(tracks.IsTrackPlaying(0));
-    EXPECT_GT(tracks.GetPosition(0), 20.5);
-    EXPECT_LT(tracks.GetPosition(0), 22.5);
+    // Never behind the projector (the timer started a moment before it), at most a tick and a
+    // query ahead (the report before, 0, was asked that long before the start at most).
+    const double place = 20.0 + started.elapsed() / 1000.0;
+    EXPECT_GT(tracks.GetPosition(0), place - 0.25);
+    EXPECT_LT(tracks.GetPosition(0), place + 0.75);
     EXPECT_FALSE(remote.AwaitSlideEntry);
 
     end.EndSlideShow();

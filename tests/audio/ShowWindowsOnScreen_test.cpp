@@ -79,7 +79,7 @@ TShowing Show(const TScreen& s, const TWindowSet& set, bool simulateScreen)
     remote.SimulateScreen = simulateScreen;
     remote.MainLeft = area.left();
     w.Remote = QRect(RemoteControlShowPlace(remote), s.RemoteControl);
-    w.Ticker = TimelineInfoGeometry(s.Monitor, 16, 16, true, 96).Window;
+    w.Ticker = TimelineInfoGeometry(area, 16, 16, true, 96).Window;
 
     if (set.Graph) {
         TGraphPlacementInput in;

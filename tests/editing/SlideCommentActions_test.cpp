@@ -218,3 +218,50 @@ TEST(SlideComments, FillWithoutACommentOrWithoutStepsNeverAsks)
     EXPECT_EQ(empty.Comment(1, 3), "X");
     EXPECT_EQ(empty.Undo.UndoCount, 1);
 }
+
+// The slots between a comment's drag source and its drop cell: written where their comment
+// differs, as part of the drop cell's step when the action recorded one, else as a step of their
+// own; with undo off as no step at all. One undo gives back the slots exactly.
+TEST(SlideComments, DroppedFillJoinsTheDropCellsStepOrMakesItsOwn)
+{
+    struct TCase {
+        const char* Name;
+        bool UndoOn;
+        bool DropTyped;  // the drop cell 1/9 typed through the comment rule first
+        int Steps;       // undo steps afterwards
+    } cases[] = {
+        {"after the drop cell's step", true, true, 1},
+        {"without a step of the drop cell", true, false, 1},
+        {"undo off", false, true, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TCommentShow s("mags: 0 0; empty: 1/6; steps: 2/1");
+        s.Show.Settings.UseUndoRedo = c.UndoOn;
+        s.SetComments({{{1, 4}, "Watt"}, {{1, 7}, "Watt"}, {{1, 8}, "Ebbe"}});
+        const QByteArray before = TableContentBytes(s.T().TableSlideHidden);
+        TUndoAction action(s.Undo);
+        if (c.DropTyped)
+            s.TypeSlot(1, 9, "SlideComment", "Watt");
+        const std::vector<TSlidePos> between = {{1, 5}, {1, 6}, {1, 7}, {1, 8}};
+        // 1/7 holds the text already; the unoccupied 1/6 takes it as the others do.
+        EXPECT_EQ(FillDroppedSlideComment(s.Rules, between, QStringLiteral("Watt")), 3);
+        for (int slot = 5; slot <= 9; ++slot)
+            EXPECT_EQ(s.Comment(1, slot), (slot < 9 || c.DropTyped) ? "Watt" : "") << slot;
+        EXPECT_TRUE(s.State.DocumentModified());
+        EXPECT_EQ(s.Undo.UndoCount, c.Steps);
+        if (c.Steps == 0)
+            continue;
+        ASSERT_TRUE(s.Undo.Undo());
+        EXPECT_EQ(TableContentBytes(s.T().TableSlideHidden), before);
+        ASSERT_TRUE(s.Undo.Redo());
+        EXPECT_EQ(s.Comment(1, 8), "Watt");
+        EXPECT_EQ(s.Comment(1, 9), c.DropTyped ? "Watt" : "");
+    }
+    // Slots that all hold the text: nothing written, nothing recorded.
+    TCommentShow s;
+    s.SetComments({{{1, 4}, "Watt"}, {{1, 5}, "Watt"}});
+    EXPECT_EQ(FillDroppedSlideComment(s.Rules, {{1, 4}, {1, 5}}, QStringLiteral("Watt")), 0);
+    EXPECT_EQ(s.Undo.UndoCount, 0);
+    EXPECT_FALSE(s.State.DocumentModified());
+}

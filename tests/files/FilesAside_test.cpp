@@ -17,9 +17,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <QDirIterator>
+
+#include <fcntl.h>
 #include <iostream>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
@@ -155,20 +160,22 @@ TEST(FilesAside, TheNextStartPutsBackWhatACrashLeftAside)
                 // On the stick the cut-off action had made a file where the user's lay.
                 auto* onTheStick = new TFilesAside;
                 if (!aside->Move(f.Files, f.Shows) || !onTheStick->Move({stick + "show.txt"}, stick) ||
-                    onTheStick->Made(stick + "show.txt") != 0)
+                    onTheStick->Made(stick + "show.txt") != 0 ||
+                    ReplaceFileBytes(stick + "show.txt", "made by the cut-off action") != 0)
                     return false;
-                WriteBytes(stick + "show.txt", "made by the cut-off action");
-                return true;
+                // The save had written its part over one place before the crash.
+                return !workingCopy || ReplaceFileBytes(place, "the save's part") == 0;
             },
             [] { pause(); }, 0);
         EXPECT_TRUE(killed);
         ASSERT_EQ(f.AsideFolders().size(), 1);
         EXPECT_EQ(f.Records().size(), 2);
         const QString folder = f.Shows + f.AsideFolders().first();
-        // The save had written its part over one place before the crash; or, where the record
-        // does not name the file there, someone else had.
-        const QString occupant = workingCopy ? place : f.Shows + "trip/Audio/mine.wav";
-        WriteBytes(occupant, "written after the crash");
+        // Or, where the record does not name the file there, someone else wrote one after the
+        // crash.
+        const QString occupant = f.Shows + "trip/Audio/mine.wav";
+        if (!workingCopy)
+            WriteBytes(occupant, "written after the crash");
         // The stick is not there at the next start.
         ASSERT_TRUE(QDir().rename(stick, f.dir.filePath("Stick-off")));
 
@@ -415,7 +422,7 @@ TEST(FilesAside, ATemporaryFileACrashLeftGoesAtTheNextStart)
     TFilesAside::PutBackLeftovers();
     EXPECT_TRUE(QDir(f.Shows).entryList({"big.cvl.*"}, QDir::Files).isEmpty());
     EXPECT_EQ(ReadBytes(show), "the saved show");
-    EXPECT_TRUE(ReadBytes(f.Journal + "TemporaryNames.rec").isEmpty());
+    EXPECT_TRUE(QDir(f.Journal).entryList({"TemporaryNames*"}, QDir::Files).isEmpty());
 }
 
 // A line an action added to the user's hidden list goes with the action, at its put-back and at
@@ -537,8 +544,13 @@ TEST(FilesAside, ARecordThatCannotGoIsEmptiedSoNoLaterStartActsOnIt)
         const QString file = f.Shows + "Neu.cvl";
         {
             TFilesAside aside;
-            ASSERT_EQ(held ? aside.DiscardWhenHeld({file}) : aside.Made(file), 0);
-            WriteBytes(file, "the action's file");
+            if (held) {
+                WriteBytes(file, "the action's file");
+                ASSERT_EQ(aside.DiscardWhenHeld({file}), 0);
+            } else {
+                ASSERT_EQ(aside.Made(file), 0);
+                ASSERT_EQ(ReplaceFileBytes(file, "the action's file"), 0);
+            }
             if (!RefuseRemovals(f.Journal, true))
                 GTEST_SKIP() << "the file system cannot make a folder refuse removals (chattr +i)";
             if (held)
@@ -558,9 +570,9 @@ TEST(FilesAside, ARecordThatCannotGoIsEmptiedSoNoLaterStartActsOnIt)
     }
 }
 
-// A record cut down to the files that stay aside, on a disk that takes no new file: its earlier
-// steps are marked undone, so the next start puts the files back and leaves alone the show the
-// user has saved since under a name the cut-off action had made.
+// A record that should be cut down to the files that stay aside, on a journal that takes no
+// more: it stays whole, and the next start puts the files back and leaves alone the show the user
+// has saved since under a name the cut-off action had made (it is not the file the action made).
 TEST(FilesAside, ARecordThatCannotBeWrittenAnewStillNeverUndoesItsStepsAgain)
 {
     TAsideFixture f;
@@ -569,12 +581,12 @@ TEST(FilesAside, ARecordThatCannotBeWrittenAnewStillNeverUndoesItsStepsAgain)
         TFilesAside aside;
         ASSERT_TRUE(aside.Move(f.Files, f.Shows));
         ASSERT_EQ(aside.Made(made), 0);
-        WriteBytes(made, "the cut-off save's show");
+        ASSERT_EQ(ReplaceFileBytes(made, "the cut-off save's show"), 0);
         // Another file took one place meanwhile: the file set aside from there stays aside.
         WriteBytes(f.Shows + "trip.txt", "another file");
         const QString journal = f.Journal;
         const TDiskAnswer previous = SetDiskAnswer([journal](const TDiskRequest& r) {
-            return r.Step == TDiskStep::Rename && r.Path.startsWith(journal) ? ENOSPC : 0;
+            return r.Step != TDiskStep::Flush && r.Path.startsWith(journal) ? ENOSPC : 0;
         });
         ScriptedDialogs dialogs;
         dialogs.Answer(mrOk);
@@ -591,4 +603,469 @@ TEST(FilesAside, ARecordThatCannotBeWrittenAnewStillNeverUndoesItsStepsAgain)
     EXPECT_TRUE(dialogs.Shown().empty());
     EXPECT_EQ(ReadBytes(made), "the user's show, saved since");
     f.ExpectInPlace();
+}
+
+namespace {
+
+// A record as this version writes it: the header, then entries of their length (4 bytes, least
+// significant first), the kind letter and its NUL-ended fields, and a CRC-32 of length and
+// entry (4 bytes, least significant first).
+QByteArray RecordOf(const std::vector<std::pair<char, QStringList>>& entries)
+{
+    QByteArray record("Carvelin-Vorgang 2", 19);
+    const auto le32 = [](QByteArray& bytes, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bytes += char((value >> (8 * i)) & 0xFF);
+    };
+    for (const auto& [kind, fields] : entries) {
+        QByteArray payload(1, kind);
+        payload += '\0';
+        for (const QString& field : fields)
+            payload += QFile::encodeName(field) + '\0';
+        QByteArray entry;
+        le32(entry, quint32(payload.size()));
+        entry += payload;
+        le32(entry, quint32(::crc32(0, reinterpret_cast<const Bytef*>(entry.constData()), uInt(entry.size()))));
+        record += entry;
+    }
+    return record;
+}
+
+// Takes a lock of its own open file on a record, as a second program running would.
+struct TLockedByAnother {
+    explicit TLockedByAnother(const QString& file)
+    {
+        fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        locked = fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+    }
+    ~TLockedByAnother()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int fd = -1;
+    bool locked = false;
+};
+
+// Everything below a folder: each file's bytes, each folder and link marked.
+std::map<QString, QByteArray> Everything(const QString& root)
+{
+    std::map<QString, QByteArray> tree;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        tree[QDir(root).relativeFilePath(path)] =
+            info.isSymLink() ? "<link>" : info.isDir() ? QByteArray("<folder>") : ReadBytes(path);
+    }
+    return tree;
+}
+
+// An action killed after it set the user's files aside and wrote its own under two of their
+// names (`made`), through the disk layer; with `temporary` it also stood in a write under a
+// temporary name (a disk without nameless files).
+void KilledAction(TAsideFixture& f, const QStringList& made, bool temporary = false)
+{
+    const bool killed = KillInChild(
+        [&] {
+            auto* aside = new TFilesAside;  // never deleted: the process ends as in a crash
+            if (!aside->Move(f.Files, f.Shows) || aside->Made(made) != 0)
+                return false;
+            for (const QString& file : made)
+                if (ReplaceFileBytes(file, "made by the cut-off action") != 0)
+                    return false;
+            if (temporary) {
+                PlayDisksWithoutNamelessFiles(true);
+                auto* writing = new TReplacingFile(f.Shows + "Notizen.txt");
+                return writing->Open() && writing->write("halb") == 4;
+            }
+            return true;
+        },
+        [] { pause(); }, 0);
+    ASSERT_TRUE(killed);
+}
+
+} // namespace
+
+// A second start while an action lives (in this process, or held by a second program through a
+// lock of its own open file) touches nothing of it: not its record, not the files it set aside
+// or made, not a file it writes under a temporary name. Once the action's process is gone, the
+// next start settles it.
+TEST(FilesAside, AStartLeavesAloneWhatALiveActionHolds)
+{
+    {
+        SCOPED_TRACE("an action of this process");
+        TAsideFixture f;
+        const bool nameless = PlayDisksWithoutNamelessFiles(true);
+        TFilesAside live;
+        ASSERT_TRUE(live.Move(f.Files, f.Shows));
+        ASSERT_EQ(live.Made(f.Shows + "trip.txt"), 0);
+        ASSERT_EQ(ReplaceFileBytes(f.Shows + "trip.txt", "the live save's part"), 0);
+        TReplacingFile writing(f.Shows + "Notizen.txt");
+        ASSERT_TRUE(writing.Open());
+        ASSERT_EQ(writing.write("Notizen"), 7);
+        const auto before = Everything(f.dir.path());
+        {
+            ScriptedDialogs dialogs;
+            TFilesAside::PutBackLeftovers();
+            EXPECT_TRUE(dialogs.Shown().empty());
+        }
+        EXPECT_EQ(Everything(f.dir.path()), before);
+        EXPECT_TRUE(writing.Commit());
+        PlayDisksWithoutNamelessFiles(nameless);
+        EXPECT_EQ(ReadBytes(f.Shows + "Notizen.txt"), "Notizen");
+        EXPECT_TRUE(live.PutBack());
+        QFile::remove(f.Shows + "Notizen.txt");
+        f.ExpectInPlace();
+    }
+    // A record a killed process left, held by a second program: the files it names stay as
+    // they are (the set-aside ones aside, the made one, the temporary one); the other is settled.
+    struct Case {
+        const char* Record;
+        QStringList Held;  // what stays as it is while the record is held
+    };
+    const Case cases[] = {
+        {"FilesAside-*.rec",
+         {"Journal/FilesAside-", "DiaShows/.carvelin-aside", "DiaShows/trip.txt", "DiaShows/trip.cvl.zip", "DiaShows/trip/"}},
+        {"TemporaryNames*.rec", {"Journal/TemporaryNames", "DiaShows/Notizen.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Record);
+        TAsideFixture f;
+        KilledAction(f, {f.Shows + "trip.txt"}, true);
+        const QStringList records = QDir(f.Journal).entryList({c.Record}, QDir::Files);
+        ASSERT_EQ(records.size(), 1);
+        const auto heldPart = [&] {
+            std::map<QString, QByteArray> part;
+            for (const auto& [path, bytes] : Everything(f.dir.path()))
+                for (const QString& prefix : c.Held)
+                    if (path.startsWith(prefix))
+                        part[path] = bytes;
+            return part;
+        };
+        {
+            TLockedByAnother second(f.Journal + records.first());
+            ASSERT_TRUE(second.locked);
+            const auto before = heldPart();
+            ScriptedDialogs dialogs;
+            TFilesAside::PutBackLeftovers();
+            EXPECT_TRUE(dialogs.Shown().empty());
+            EXPECT_EQ(heldPart(), before);
+        }
+        ScriptedDialogs dialogs;
+        TFilesAside::PutBackLeftovers();
+        EXPECT_TRUE(dialogs.Shown().empty());
+        f.ExpectInPlace();
+        EXPECT_TRUE(QDir(f.Shows).entryList({"Notizen.txt*"}, QDir::Files | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(QDir(f.Journal).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+}
+
+// A start cut off anywhere goes on from where it was: killed before each step it asks the disk
+// layer for, and started again, it leaves the user's files in place and nothing of the action.
+// A start cut off after it had put them back, its record still there, deletes none of them: they
+// are not the files the action made.
+TEST(FilesAside, AStartCutOffAnywhereGoesOnAndNeverUndoesTwice)
+{
+    const auto made = [](TAsideFixture& f) { return QStringList{f.Shows + "trip.txt", f.Shows + "trip.cvl.zip"}; };
+    int killedAt = 0;
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE(testing::Message() << "the start killed before its step " << k);
+        TAsideFixture f;
+        KilledAction(f, made(f));
+        const bool killed = KillWhenReached([&](const std::function<void()>& reached) {
+            int steps = 0;
+            SetDiskAnswer([&](const TDiskRequest& r) {
+                if (++steps == k)
+                    reached();
+                return r.Step == TDiskStep::Flush ? DiskStepPassed : 0;
+            });
+            TFilesAside::PutBackLeftovers();
+        });
+        if (!killed)
+            break;
+        killedAt = k;
+        ScriptedDialogs dialogs;
+        TFilesAside::PutBackLeftovers();
+        EXPECT_TRUE(dialogs.Shown().empty());
+        f.ExpectInPlace();
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GE(killedAt, 4) << "the start's steps were not swept";
+
+    TAsideFixture f;
+    KilledAction(f, made(f));
+    ASSERT_EQ(f.Records().size(), 1);
+    const QString record = f.Journal + f.Records().first();
+    const QByteArray bytes = ReadBytes(record);
+    ScriptedDialogs dialogs;
+    TFilesAside::PutBackLeftovers();
+    f.ExpectInPlace();
+    WriteBytes(record, bytes);
+    TFilesAside::PutBackLeftovers();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    f.ExpectInPlace();
+}
+
+// A stick taken out before a start and put back before a later one (on a real stick's disk
+// where the machine allows: its files get other numbers when it is mounted again, its folder
+// stays empty while it is out; elsewhere its folder is gone while it is out). While it is out, what the cut-off action did there waits
+// silently. Back, the action's own file goes and the user's comes back; a show the user saved
+// there meanwhile under that name is not the action's: it stays, and one message names it and
+// where the user's earlier file lies, until its place is free.
+TEST(FilesAside, AStickTakenOutAtOneStartAndBackLater)
+{
+    for (const bool real : {false, true}) {
+        SCOPED_TRACE(real ? "a stick's disk" : "a stick's folder, gone while it is out");
+        TAsideFixture f;
+        const QString stick = f.dir.filePath("Stick") + u'/';
+        QDir().mkpath(stick);
+        TStickDisk disk;
+        QString reason;
+        if (real && !disk.Mount(stick, 16, &reason)) {
+            std::cout << "no stick's disk here: " << reason.toStdString() << std::endl;
+            return;
+        }
+        const QString away = f.dir.filePath("Stick-weg");
+        const auto takeOut = [&] { return real ? disk.Unmount() : QDir().rename(stick, away); };
+        const auto putBack = [&] { return real ? disk.MountAgain() : QDir().rename(away, stick); };
+        struct Case {
+            const char* Name;
+            bool SetAside;  // the action had set the user's show aside there
+            bool Newer;     // the user saved a show under that name meanwhile
+        };
+        for (const Case& c : {Case{"over the user's show", true, false}, Case{"over the user's show, a newer one saved since", true, true},
+                              Case{"a new show", false, false}, Case{"a new show, the user's saved since", false, true}}) {
+            SCOPED_TRACE(c.Name);
+            for (const QString& name : QDir(stick).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+                QFileInfo(stick + name).isDir() ? void(QDir(stick + name).removeRecursively()) : void(QFile::remove(stick + name));
+            const QString show = stick + "X.cvl";
+            if (c.SetAside)
+                WriteBytes(show, "die Show des Benutzers");
+            const bool killed = KillInChild(
+                [&] {
+                    auto* aside = new TFilesAside;  // never deleted: the process ends as in a crash
+                    return (!c.SetAside || aside->Move({show}, stick)) && aside->Made(show) == 0 &&
+                           ReplaceFileBytes(show, "halb geschriebener Container") == 0;
+                },
+                [] { pause(); }, 0);
+            ASSERT_TRUE(killed);
+            ASSERT_TRUE(takeOut());
+            ScriptedDialogs dialogs;
+            TFilesAside::PutBackLeftovers();
+            EXPECT_TRUE(dialogs.Shown().empty());
+            ASSERT_EQ(f.Records().size(), 1) << "the record waits for the stick";
+            ASSERT_TRUE(putBack());
+            if (c.Newer)
+                WriteBytes(show, "die neuere Show, anderswo gespeichert");
+            const QStringList asideFolders = QDir(stick).entryList({".carvelin-aside-*"}, QDir::Dirs | QDir::Hidden);
+            if (c.SetAside && c.Newer) {
+                ASSERT_EQ(asideFolders.size(), 1);
+                const QString lies = stick + asideFolders.first() + "/1/X.cvl";
+                dialogs.Answer(mrOk, "Beim letzten Programmlauf wurden Dateien beiseitegelegt");
+                TFilesAside::PutBackLeftovers();
+                ASSERT_EQ(dialogs.Shown().size(), 1u);
+                EXPECT_EQ(dialogs.Shown()[0].Details, QStringList{show + " — liegt in " + lies + " (" + DiskErrorText(EEXIST) + ")"});
+                EXPECT_EQ(ReadBytes(show), "die neuere Show, anderswo gespeichert");
+                EXPECT_EQ(ReadBytes(lies), "die Show des Benutzers");
+                // The user moves the newer show elsewhere: the next start puts the earlier one back.
+                ASSERT_TRUE(QFile::rename(show, stick + "X-neu.cvl"));
+                TFilesAside::PutBackLeftovers();
+                EXPECT_EQ(ReadBytes(show), "die Show des Benutzers");
+                QFile::remove(stick + "X-neu.cvl");
+            } else {
+                TFilesAside::PutBackLeftovers();
+                EXPECT_EQ(dialogs.Shown().size(), 0u);
+                if (c.Newer)
+                    EXPECT_EQ(ReadBytes(show), "die neuere Show, anderswo gespeichert");
+                else if (c.SetAside)
+                    EXPECT_EQ(ReadBytes(show), "die Show des Benutzers");
+                else
+                    EXPECT_FALSE(QFileInfo::exists(show)) << "the half-written container stayed on the stick";
+            }
+            EXPECT_TRUE(QDir(stick).entryList({".carvelin-aside-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
+            EXPECT_TRUE(f.Records().isEmpty());
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+// A record's last entry cut at any byte, with nothing behind it or with the zeros of a file
+// system that extended the file before its data landed: the record ends at its last whole entry.
+// A cut name is never read as a shorter one: the user's files whose names begin like the
+// action's stay, and the action's own file goes only once the record says whole what it is.
+TEST(FilesAside, ARecordCutAtAnyByteEndsAtItsLastWholeEntry)
+{
+    TAsideFixture f;
+    const QStringList made{f.Shows + "Alps.cvl.zip", f.Shows + "Alps.txt"};
+    std::map<QString, QByteArray> theirs;
+    for (const QString& file : made) {
+        const QString name = QFileInfo(file).fileName();
+        for (int n = 1; n < name.size(); ++n)
+            if (!made.contains(f.Shows + name.left(n)) && name.left(n) != QLatin1String("trip"))
+                theirs[f.Shows + name.left(n)] = "die Datei des Benutzers " + name.left(n).toUtf8();
+    }
+    for (const auto& [path, bytes] : theirs)
+        WriteBytes(path, bytes);
+    // The record as the action writes it, and its length once each file was noted as made and
+    // once it was noted what the file is.
+    std::vector<qsizetype> whole;
+    QByteArray record;
+    std::map<QString, std::pair<QByteArray, struct timespec>> madeFiles;
+    {
+        TFilesAside live;
+        for (const QString& file : made) {
+            ASSERT_EQ(live.Made(file), 0);
+            ASSERT_EQ(ReplaceFileBytes(file, "die Datei des Vorgangs"), 0);
+            ASSERT_EQ(f.Records().size(), 1);
+            whole.push_back(ReadBytes(f.Journal + f.Records().first()).size());
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+            madeFiles[file] = {ReadBytes(file), st.st_mtim};
+        }
+        record = ReadBytes(f.Journal + f.Records().first());
+        live.KeepMade();
+        live.Drop();
+    }
+    // Its file, as the action left it: the bytes and the time of change.
+    const auto restore = [](const QString& file, const std::pair<QByteArray, struct timespec>& as) {
+        WriteBytes(file, as.first);
+        const struct timespec times[2] = {as.second, as.second};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+    };
+    const QString cut = f.Journal + "FilesAside-00000000000001-000001-1.rec";
+    for (const qsizetype zeros : {qsizetype(0), qsizetype(-1), qsizetype(4096)}) {
+        for (qsizetype n = 0; n <= record.size(); ++n) {
+            SCOPED_TRACE(testing::Message() << "cut after byte " << n << ", zeros behind: " << zeros);
+            for (const auto& [file, as] : madeFiles)
+                restore(file, as);
+            WriteBytes(cut, record.left(n) + QByteArray(zeros < 0 ? record.size() - n : zeros, '\0'));
+            ScriptedDialogs dialogs;
+            TFilesAside::PutBackLeftovers();
+            EXPECT_TRUE(dialogs.Shown().empty());
+            for (const auto& [path, bytes] : theirs)
+                EXPECT_EQ(ReadBytes(path), bytes) << path.toStdString();
+            for (size_t i = 0; i < made.size(); ++i)
+                EXPECT_EQ(QFileInfo::exists(made[i]), n < whole[i]) << made[i].toStdString();
+            EXPECT_TRUE(f.Records().isEmpty());
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+// A record the start cannot read, of a newer version or damaged in the middle, stays as it is
+// with everything it names, and one message names it and where the files it set aside lie, at
+// every start until the user settles it.
+TEST(FilesAside, ARecordTheStartCannotReadStaysAndIsNamed)
+{
+    TAsideFixture f;
+    const QString newer = f.Shows + ".carvelin-aside-neu", damaged = f.Shows + ".carvelin-aside-kaputt";
+    WriteBytes(newer + "/1/Reise.cvl", "die Show des Benutzers");
+    WriteBytes(damaged + "/1/Alpen.cvl", "seine andere Show");
+    // A version to come: another header, entries of a layout of its own.
+    QByteArray future("Carvelin-Vorgang 3", 19);
+    future += QByteArray("\x02\x01", 2) + QFile::encodeName(newer) + QByteArray("\x01", 1) +
+              QFile::encodeName(newer + "/1/Reise.cvl") + QByteArray(8, '\x7f');
+    const QString futureRecord = f.Journal + "FilesAside-00000000000001-000001-1.rec";
+    WriteBytes(futureRecord, future);
+    // An entry changed on the disk, with whole entries behind it: the action made trip.cvl.zip,
+    // which the record would remove.
+    QByteArray broken = RecordOf({{'F', {damaged}},
+                                  {'A', {f.Shows + "Alpen.cvl", damaged + "/1/Alpen.cvl", QString()}},
+                                  {'m', {f.Shows + "trip.cvl.zip"}}});
+    broken[broken.indexOf("Alpen.cvl")] = 'X';
+    const QString brokenRecord = f.Journal + "FilesAside-00000000000002-000001-1.rec";
+    WriteBytes(brokenRecord, broken);
+    const auto before = Everything(f.dir.path());
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, "nicht lesen");
+        TFilesAside::PutBackLeftovers();
+        ASSERT_EQ(dialogs.Shown().size(), 1u);
+        const QStringList& lines = dialogs.Shown()[0].Details;
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_TRUE(lines.filter(futureRecord).value(0).contains(newer)) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.filter(futureRecord).value(0).contains("neueren Programmversion"));
+        EXPECT_TRUE(lines.filter(brokenRecord).value(0).contains(damaged)) << lines.join('\n').toStdString();
+        EXPECT_EQ(Everything(f.dir.path()), before);
+    }
+}
+
+// A record the program's earlier version wrote (entries without length and checksum) is settled
+// at the next start after an update: the files it set aside go back where their place is free.
+// It never says what the files it made are, so none of them is deleted: a file set aside whose
+// place one of them holds stays aside and is named, and its record, now in this version's
+// layout, waits until the place is free.
+TEST(FilesAside, ARecordOfTheEarlierVersionIsSettled)
+{
+    TAsideFixture f;
+    const QString folder = f.Shows + ".carvelin-aside-alt";
+    ASSERT_TRUE(QDir().mkpath(folder + "/1") && QDir().mkpath(folder + "/2"));
+    ASSERT_TRUE(QFile::rename(f.Shows + "trip.txt", folder + "/1/trip.txt"));
+    ASSERT_TRUE(QFile::rename(f.Shows + "trip.cvl.zip", folder + "/2/trip.cvl.zip"));
+    WriteBytes(f.Shows + "trip.cvl.zip", "the cut-off action's archive, or the user's");
+    QByteArray record("Carvelin-Vorgang 1", 19);
+    const auto entry = [&record](char kind, const QStringList& fields) {
+        record.append(kind).append('\0');
+        for (const QString& field : fields)
+            record.append(QFile::encodeName(field)).append('\0');
+    };
+    entry('F', {folder});
+    entry('A', {f.Shows + "trip.txt", folder + "/1/trip.txt"});
+    entry('A', {f.Shows + "trip.cvl.zip", folder + "/2/trip.cvl.zip"});
+    entry('m', {f.Shows + "trip.cvl.zip"});
+    WriteBytes(f.Journal + "FilesAside-00000000000001-000001-1.rec", record);
+
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "Beim letzten Programmlauf wurden Dateien beiseitegelegt");
+    TFilesAside::PutBackLeftovers();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].Details, QStringList{f.Shows + "trip.cvl.zip — liegt in " + folder + "/2/trip.cvl.zip (" +
+                                                      DiskErrorText(EEXIST) + ")"});
+    EXPECT_EQ(ReadBytes(f.Shows + "trip.txt"), "meine Notizen");
+    EXPECT_EQ(ReadBytes(f.Shows + "trip.cvl.zip"), "the cut-off action's archive, or the user's");
+    ASSERT_EQ(f.Records().size(), 1);
+    EXPECT_TRUE(ReadBytes(f.Journal + f.Records().first()).startsWith(QByteArray("Carvelin-Vorgang 2", 19)));
+
+    ASSERT_TRUE(QFile::remove(f.Shows + "trip.cvl.zip"));
+    TFilesAside::PutBackLeftovers();
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    f.ExpectInPlace();
+}
+
+// A scratch folder goes whole only where it lies right in the journal folder and is named
+// cleanly: an entry naming the journal folder itself, in any spelling ("<journal>/", "//",
+// "/./", "x/.."), removes nothing, and the journal's files (the untitled show, the virtual
+// projector, other records and the files they set aside) stay.
+TEST(FilesAside, AScratchEntryNamingTheJournalNeverRemovesIt)
+{
+    TAsideFixture f;
+    const QString journal = QDir::cleanPath(f.Journal);
+    WriteBytes(f.Journal + "NewFile.cvl", "die unbenannte Show");
+    WriteBytes(f.Journal + "VirtualProjector.dat", "Projektorspeicher");
+    WriteBytes(f.Journal + "NewFile/Audio/Aufnahme.ogg", "die einzige Aufnahme");
+    for (const QString& spelling : QStringList{journal + "/", journal + "//", journal + "/.", journal + "/./", journal + "/NewFile/..",
+                                    journal + "//NewFile/../", journal, f.dir.path(), QString("/")}) {
+        SCOPED_TRACE(spelling.toStdString());
+        const auto before = Everything(f.dir.path());
+        WriteBytes(f.Journal + "FilesAside-00000000000001-000001-1.rec", RecordOf({{'T', {spelling}}}));
+        ScriptedDialogs dialogs;
+        TFilesAside::PutBackLeftovers();
+        auto after = Everything(f.dir.path());
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(f.Records().isEmpty());
+    }
+    WriteBytes(f.Journal + "Join-abc/1/Alps.cvl", "eine Kopie");
+    WriteBytes(f.Journal + "FilesAside-00000000000001-000001-1.rec", RecordOf({{'T', {journal + "/Join-abc"}}}));
+    TFilesAside::PutBackLeftovers();
+    EXPECT_FALSE(QFileInfo::exists(f.Journal + "Join-abc"));
+    EXPECT_EQ(ReadBytes(f.Journal + "NewFile/Audio/Aufnahme.ogg"), "die einzige Aufnahme");
 }

@@ -8,6 +8,7 @@
 #include "files/ZipArchive.h"
 
 #include "common/FullDisk.h"
+#include "files/FilesAside.h"
 #include "files/ShowNames.h"
 
 #include <functional>
@@ -323,4 +324,53 @@ TEST(ShowDocumentFullDisk, OnARealSmallDiskTheOpeningStopsWithTheReason)
     }
     EXPECT_EQ(TDocumentFixture::Listing(disk.Path()), QStringList{QStringLiteral("Alps.cvl")});
     EXPECT_EQ(ReadBytes(show), archive);
+}
+
+// The journal, where the program notes each step before it makes it, takes no entry (a full or
+// read-only home) while the show lies on a stick with room, on a disk without nameless files:
+// the save does not blame the show. Its message names the journal's folder and why; the show
+// stays open and changed, and nothing under its name changed. Once the journal takes entries
+// again, also after the user removed its folder, the save goes through.
+TEST(ShowDocumentFullDisk, AJournalThatTakesNoEntryIsNamedNotTheShow)
+{
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "the journal folder removed since" : "the journal full");
+        TDocumentFixture f;
+        const QString journal = f.Root + QStringLiteral("Journal/");
+        TFilesAside::SetRecordFolder(journal);
+        const bool nameless = PlayDisksWithoutNamelessFiles(true);
+        QDir().mkpath(Stick(f));
+        f.State.SetDocumentFileName(f.MakeArchive("Alps.cvl"));
+        ASSERT_TRUE(QFile::rename(f.Path("Alps.cvl"), Stick(f) + "Alps.cvl"));
+        f.State.SetDocumentFileName(Stick(f) + "Alps.cvl");
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        f.SetSlotComment(QStringLiteral("neu"));
+        const TTree stick = TDocumentFixture::Tree(Stick(f));
+        {
+            TAnsweredMessages messages;
+            TFullDisk disk(journal, 1);
+            EXPECT_FALSE(f.Doc.FileSaveExecute());
+            EXPECT_TRUE(messages.All().contains(QStringLiteral("\"") + journal)) << messages.All().toStdString();
+            EXPECT_TRUE(messages.All().contains(DiskErrorText(ENOSPC))) << messages.All().toStdString();
+            EXPECT_FALSE(messages.All().contains(QStringLiteral("konnte nicht weggeschrieben werden")))
+                << messages.All().toStdString();
+        }
+        EXPECT_TRUE(f.State.DocumentOpen());
+        EXPECT_TRUE(f.State.DocumentModified());
+        EXPECT_EQ(TDocumentFixture::Tree(Stick(f)), stick);
+        if (removed)
+            ASSERT_TRUE(QDir(journal).removeRecursively());
+        {
+            TAnsweredMessages messages;
+            EXPECT_TRUE(f.Doc.FileSaveExecute()) << messages.All().toStdString();
+        }
+        EXPECT_TRUE(QFileInfo(journal).isDir());
+        f.Doc.FileCloseExecute();
+        f.State.SetDocumentFileName(Stick(f) + "Alps.cvl");
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        EXPECT_EQ(f.SlotComment(), "neu");
+        f.Doc.FileCloseExecute();
+        PlayDisksWithoutNamelessFiles(nameless);
+        TFilesAside::SetRecordFolder(QString());
+    }
 }

@@ -25,6 +25,8 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -340,6 +342,27 @@ std::vector<TRoad> Roads()
              ExpectOpensWhole(f, show(f, n), {"alt", "neu"});
              return shown(f, {show(f, n)});
          }},
+        // The close of a show unchanged since its opening puts the archive of the opening back
+        // under its name and copies it as the backup, in place of an older one.
+        {"close of an unchanged show",
+         [=](TSweep& f, const TName& n) {
+             f.MakeShow(show(f, n), "alt");
+             WriteBytes(show(f, n) + ".bak", OldBackup);
+             WriteBytes(OpenedArchiveCopy(f), ReadBytes(show(f, n)));
+             return TTree();
+         },
+         [=](TSweep& f, const TName& n) { ASSERT_TRUE(f.Open(show(f, n))); },
+         [](TSweep& f, const TName&) { f.Session.Documents.FileCloseExecute(); }, {},
+         [=](TSweep& f, const TName& n, bool) {
+             ExpectBackupKept(f, show(f, n));
+             // Closed, the show is the archive of its opening, byte for byte; cut off before, it
+             // lies as it was left open.
+             if (!QFileInfo::exists(show(f, n) + ".zip")) {
+                 EXPECT_EQ(ReadBytes(show(f, n)), ReadBytes(OpenedArchiveCopy(f)));
+             }
+             ExpectOpensWhole(f, show(f, n), {"alt"});
+             return shown(f, {show(f, n)});
+         }},
         {"Speichern unter over the user's files",
          [=](TSweep& f, const TName& n) {
              f.MakeShow(alps(f), "alt");
@@ -511,90 +534,246 @@ int RunInChild(TSweep& f, const TRoad& road, const TName& name, int killAt)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? answer.toInt() : -1;
 }
 
-// The sweep of one road: every step (every `stride`-th, a stride prime to the table's length),
-// each killed with the next name of the table that the road reaches that step with, so each road
-// meets every name.
-void Sweep(const TRoad& road, int stride = 1)
+// A start (the one after the kill) run in a child process and killed before its step `killAt`
+// of the disk layer: 1 when it was killed there, 0 when it ran to its end before, -1 on a fault.
+int RunStartInChild(int killAt)
 {
-    const std::vector<TName> names = NameTable(QDir::tempPath());
-    std::map<QString, TTree> pristine;  // per name: the tree a run starts from
-    std::map<QString, TTree> inTheWay;
-    std::map<QString, int> steps;       // per name: the steps an undisturbed run asks for
-    int most = 0;
-    for (const TName& name : names) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        TAnsweredMessages messages;
+        int steps = 0;
+        SetDiskAnswer([&](const TDiskRequest& r) {
+            if (++steps == killAt) {
+                const char reached = 'k';
+                if (::write(pipeFds[1], &reached, 1) == 1)
+                    for (;;)
+                        ::pause();
+            }
+            return r.Step == TDiskStep::Flush ? DiskStepPassed : 0;
+        });
+        TFilesAside::PutBackLeftovers();
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    char reached = 0;
+    const bool killed = ::read(pipeFds[0], &reached, 1) == 1 && reached == 'k';
+    if (killed)
+        ::kill(pid, SIGKILL);
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (killed)
+        return WIFSIGNALED(status) ? 1 : -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
+}
+
+// The start after a crash, itself killed before each of its steps in turn (each start one step
+// later than the one before, going on from where that one stopped), then run whole: it shows no
+// message.
+void StartCutOffAtEachStepThenWhole()
+{
+    for (int j = 1;; ++j) {
+        const int start = RunStartInChild(j);
+        ASSERT_NE(start, -1) << "the start in a child failed";
+        if (start == 0)
+            break;
+    }
+    ScriptedDialogs dialogs;
+    TFilesAside::PutBackLeftovers();
+    EXPECT_TRUE(dialogs.Shown().empty());
+}
+
+// What a road starts from, for each name of the table.
+struct TRoadStart {
+    std::vector<TName> Names;
+    std::map<QString, TTree> Pristine;  // per name: the tree a run starts from
+    std::map<QString, TTree> InTheWay;  // per name: the user's files in the road's way
+    std::map<QString, int> Steps;       // per name: the steps an undisturbed run asks for
+    int Most = 0;
+    // The name of the table the road reaches step k with, each name in turn.
+    const TName& NameAt(int k) const
+    {
+        std::vector<const TName*> reaching;
+        for (const TName& name : Names)
+            if (Steps.at(name.What) >= k)
+                reaching.push_back(&name);
+        return *reaching[size_t(k) % reaching.size()];
+    }
+};
+
+TRoadStart StartOf(const TRoad& road)
+{
+    TRoadStart start;
+    start.Names = NameTable(QDir::tempPath());
+    for (const TName& name : start.Names) {
         TSweep maker;
-        inTheWay[name.What] = road.Make(maker, name);
+        start.InTheWay[name.What] = road.Make(maker, name);
         // Files of the user's beside the road that no road may touch, and the user's hidden list.
         WriteBytes(maker.Shows() + name.File, "ein Zuschauer");
         WriteBytes(maker.Shows() + ".hidden", "meins\n");
-        pristine[name.What] = Tree(maker.Root);
+        start.Pristine[name.What] = Tree(maker.Root);
         // One undisturbed run gives the steps to sweep (a name the hidden list cannot hold, for
         // one, asks for fewer).
         TSweep counter;
         CopyTree(maker.Root, counter.Root);
         const TRecordsIn records(counter.Journal());
-        steps[name.What] = RunInChild(counter, road, name, 0);
-        ASSERT_GT(steps[name.What], 0) << "the road did not run to its end with " << name.What;
-        most = std::max(most, steps[name.What]);
+        start.Steps[name.What] = RunInChild(counter, road, name, 0);
+        EXPECT_GT(start.Steps[name.What], 0) << "the road did not run to its end with " << name.What;
+        start.Most = std::max(start.Most, start.Steps[name.What]);
     }
-    testing::Test::RecordProperty("Steps", most);
-    for (int k = 1; k <= most; k += stride) {
-        std::vector<const TName*> reaching;
-        for (const TName& name : names)
-            if (steps[name.What] >= k)
-                reaching.push_back(&name);
-        const TName& name = *reaching[size_t(k) % reaching.size()];
-        SCOPED_TRACE(testing::Message() << road.Name << ", killed before step " << k << " of " << steps[name.What]
-                                        << ", " << name.What);
+    return start;
+}
+
+// After a run of the road and the start after it: the user's files in the road's way are all
+// back, or, where the road had held, all gone (with `held` given: as it says); the user's other
+// files are untouched, the shows open whole, and nothing else is there: no file set aside, no
+// temporary file, no media folder of a road taken back, no line in the hidden list, no record.
+void ExpectEndState(TSweep& f, const TRoad& road, const TName& name, const TRoadStart& start,
+                    std::optional<bool> mustHold = std::nullopt)
+{
+    const TTree& theirs = start.InTheWay.at(name.What);
+    const TTree& pristine = start.Pristine.at(name.What);
+    int back = 0;
+    for (const auto& [path, bytes] : theirs)
+        back += ReadBytes(f.Root + path) == bytes ? 1 : 0;
+    const bool held = !theirs.empty() && back == 0;
+    EXPECT_TRUE(back == 0 || back == int(theirs.size())) << back << " of " << theirs.size() << " are back";
+    if (mustHold && !theirs.empty()) {
+        EXPECT_EQ(held, *mustHold) << "the road did not run as it would have undisturbed";
+    }
+    TTree expected = road.Check(f, name, held);
+    if (testing::Test::HasFailure())
+        return;
+    for (const auto& [path, bytes] : pristine)
+        if (!path.startsWith(QLatin1String("Journal")) && bytes != "<folder>" && expected.count(path) == 0 &&
+            !(held && theirs.count(path) > 0))
+            expected[path] = bytes;
+    for (const auto& [path, bytes] : TTree(expected))
+        if (bytes == GoneBytes)
+            for (auto it = expected.begin(); it != expected.end();)
+                it = it->first == path || it->first.startsWith(path + u'/') ? expected.erase(it) : std::next(it);
+    expected[QStringLiteral("CD")] = expected[QStringLiteral("DiaShows")] = "<folder>";
+    TTree found = Tree(f.Root);
+    for (auto it = found.begin(); it != found.end();)
+        it = it->first.startsWith(QLatin1String("Journal")) ? found.erase(it) : std::next(it);
+    for (auto& [path, bytes] : expected)
+        if (bytes == AnyBytes && found.count(path) > 0)
+            found[path] = AnyBytes;
+    for (const auto& [path, bytes] : TTree(expected))
+        for (QString folder = QFileInfo(path).path(); folder != QLatin1String("."); folder = QFileInfo(folder).path())
+            expected[folder] = "<folder>";
+    EXPECT_EQ(Dump(found), Dump(expected));
+    // Nothing listed: no record of an action, no scratch folder, no temporary name of a process
+    // that is gone (this process's own record of temporary names holds none).
+    const QStringList left = QDir(f.Journal()).entryList({"FilesAside-*", "Join-*"}, QDir::AllEntries | QDir::Hidden);
+    std::string records;  // what a record left says, its NULs shown as '|'
+    for (const QString& record : left)
+        records += record.toStdString() + ": " + ReadBytes(f.Journal() + record).replace('\0', '|').toStdString() + '\n';
+    EXPECT_TRUE(left.isEmpty()) << records;
+    for (const QString& record : QDir(f.Journal()).entryList({"TemporaryNames*"}, QDir::Files | QDir::Hidden))
+        EXPECT_TRUE(record.endsWith(QStringLiteral("-%1.rec").arg(::getpid())) &&
+                    ReadBytes(f.Journal() + record).size() <= 19)
+            << record.toStdString();
+}
+
+// The sweep of one road: every step (every `stride`-th, a stride prime to the table's length),
+// each killed with the next name of the table that the road reaches that step with, so each road
+// meets every name.
+void Sweep(const TRoad& road, int stride = 1, int part = 0, int parts = 1)
+{
+    const TRoadStart start = StartOf(road);
+    if (testing::Test::HasFailure())
+        return;
+    testing::Test::RecordProperty("Steps", start.Most);
+    for (int k = 1; k <= start.Most; k += stride) {
+        // A long road is swept in parts, each its own test.
+        if ((k - 1) * parts / (start.Most + 1) != part)
+            continue;
+        const TName& name = start.NameAt(k);
+        SCOPED_TRACE(testing::Message() << road.Name << ", killed before step " << k << " of "
+                                        << start.Steps.at(name.What) << ", " << name.What);
         TSweep f;
-        for (const auto& [path, bytes] : pristine[name.What])
+        for (const auto& [path, bytes] : start.Pristine.at(name.What))
             bytes == "<folder>" ? void(QDir().mkpath(f.Root + path)) : WriteBytes(f.Root + path, bytes);
         const TRecordsIn records(f.Journal());
         const int killed = RunInChild(f, road, name, k);
         ASSERT_EQ(killed, 1) << "the child was not killed there";
+        StartCutOffAtEachStepThenWhole();
+        ExpectEndState(f, road, name, start);
+        if (testing::Test::HasFailure())
+            return;
+    }
+}
 
-        // The next start.
+// A second start while the road's action lives (its process stopped before step k, every
+// `stride`-th): it changes nothing at all, neither the action's records nor any file; the
+// action then runs to its end as it would have undisturbed.
+void SecondStartDuringTheAction(const TRoad& road, int stride)
+{
+    const TRoadStart start = StartOf(road);
+    if (testing::Test::HasFailure())
+        return;
+    for (int k = 1; k <= start.Most; k += stride) {
+        const TName& name = start.NameAt(k);
+        SCOPED_TRACE(testing::Message() << road.Name << ", a second start before step " << k << " of "
+                                        << start.Steps.at(name.What) << ", " << name.What);
+        TSweep f;
+        for (const auto& [path, bytes] : start.Pristine.at(name.What))
+            bytes == "<folder>" ? void(QDir().mkpath(f.Root + path)) : WriteBytes(f.Root + path, bytes);
+        const TRecordsIn records(f.Journal());
+        int stopped[2], go[2];
+        ASSERT_EQ(::pipe(stopped), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(stopped[0]);
+            ::close(go[1]);
+            TAnsweredMessages messages;
+            messages.YesTo = road.YesTo;
+            road.Prepare(f, name);
+            int steps = 0;
+            SetDiskAnswer([&](const TDiskRequest& r) {
+                if (++steps == k) {
+                    char c = 'p';
+                    if (::write(stopped[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1)
+                        ::_exit(3);
+                }
+                return r.Step == TDiskStep::Flush ? DiskStepPassed : 0;
+            });
+            road.Act(f, name);
+            ::_exit(0);
+        }
+        ::close(stopped[1]);
+        ::close(go[0]);
+        char c = 0;
+        const bool reached = ::read(stopped[0], &c, 1) == 1;
+        if (reached) {
+            const TTree before = Tree(f.Root);
+            {
+                ScriptedDialogs dialogs;
+                TFilesAside::PutBackLeftovers();
+                EXPECT_TRUE(dialogs.Shown().empty());
+            }
+            EXPECT_EQ(Dump(Tree(f.Root)), Dump(before)) << "the second start touched the live action";
+            c = 'g';
+            EXPECT_EQ(::write(go[1], &c, 1), 1);
+        }
+        ::close(go[1]);
+        ::close(stopped[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(reached) << "the road ended before";
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the road did not run to its end";
         {
             ScriptedDialogs dialogs;
             TFilesAside::PutBackLeftovers();
             EXPECT_TRUE(dialogs.Shown().empty());
         }
-        // The user's files in the road's way are all back, or, where the road had held, all gone.
-        const TTree& theirs = inTheWay[name.What];
-        int back = 0;
-        for (const auto& [path, bytes] : theirs)
-            back += ReadBytes(f.Root + path) == bytes ? 1 : 0;
-        const bool held = !theirs.empty() && back == 0;
-        EXPECT_TRUE(back == 0 || back == int(theirs.size())) << back << " of " << theirs.size() << " are back";
-        // Pristine's other files of the user's are untouched; the shows open whole.
-        TTree expected = road.Check(f, name, held);
-        if (testing::Test::HasFailure())
-            return;
-        for (const auto& [path, bytes] : pristine[name.What])
-            if (!path.startsWith(QLatin1String("Journal")) && bytes != "<folder>" && expected.count(path) == 0 &&
-                !(held && theirs.count(path) > 0))
-                expected[path] = bytes;
-        for (const auto& [path, bytes] : TTree(expected))
-            if (bytes == GoneBytes)
-                for (auto it = expected.begin(); it != expected.end();)
-                    it = it->first == path || it->first.startsWith(path + u'/') ? expected.erase(it) : std::next(it);
-        expected[QStringLiteral("CD")] = expected[QStringLiteral("DiaShows")] = "<folder>";
-        // Nothing more is there: no file set aside, no temporary file, no media folder of a road
-        // taken back, no line in the hidden list (the user's own is "meins").
-        TTree found = Tree(f.Root);
-        for (auto it = found.begin(); it != found.end();)
-            it = it->first.startsWith(QLatin1String("Journal")) ? found.erase(it) : std::next(it);
-        for (auto& [path, bytes] : expected)
-            if (bytes == AnyBytes && found.count(path) > 0)
-                found[path] = AnyBytes;
-        for (const auto& [path, bytes] : TTree(expected))
-            for (QString folder = QFileInfo(path).path(); folder != QLatin1String("."); folder = QFileInfo(folder).path())
-                expected[folder] = "<folder>";
-        EXPECT_EQ(Dump(found), Dump(expected));
-        // Nothing listed: no record of an action, no temporary name, no scratch folder.
-        EXPECT_TRUE(QDir(f.Journal()).entryList({"FilesAside-*.rec", "Join-*"}, QDir::AllEntries).isEmpty());
-        EXPECT_TRUE(ReadBytes(f.Journal() + "TemporaryNames.rec").isEmpty() ||
-                    ReadBytes(f.Journal() + "TemporaryNames.rec") == "<none>");
+        ExpectEndState(f, road, name, start, true);
         if (testing::Test::HasFailure())
             return;
     }
@@ -613,21 +792,71 @@ const TRoad& RoadNamed(const char* name)
 
 } // namespace
 
-TEST(ShowDocumentKillSweep, Save) { Sweep(RoadNamed("save")); }
-TEST(ShowDocumentKillSweep, SaveAsOverTheUsersFiles) { Sweep(RoadNamed("Speichern unter over the user's files")); }
+// The longer roads are swept in parts, each a test of its own: every kill is followed by the
+// start's own sweep.
+TEST(ShowDocumentKillSweep, SaveFirstHalf) { Sweep(RoadNamed("save"), 1, 0, 2); }
+TEST(ShowDocumentKillSweep, SaveSecondHalf) { Sweep(RoadNamed("save"), 1, 1, 2); }
+TEST(ShowDocumentKillSweep, SaveAsOverTheUsersFilesFirstHalf)
+{
+    Sweep(RoadNamed("Speichern unter over the user's files"), 1, 0, 2);
+}
+TEST(ShowDocumentKillSweep, SaveAsOverTheUsersFilesSecondHalf)
+{
+    Sweep(RoadNamed("Speichern unter over the user's files"), 1, 1, 2);
+}
 TEST(ShowDocumentKillSweep, OpeningOverTheUsersFiles) { Sweep(RoadNamed("opening over the user's files")); }
-TEST(ShowDocumentKillSweep, CloseWithJa) { Sweep(RoadNamed("close with Ja")); }
+TEST(ShowDocumentKillSweep, CloseWithJaFirstHalf) { Sweep(RoadNamed("close with Ja"), 1, 0, 2); }
+TEST(ShowDocumentKillSweep, CloseWithJaSecondHalf) { Sweep(RoadNamed("close with Ja"), 1, 1, 2); }
+TEST(ShowDocumentKillSweep, CloseOfAnUnchangedShow) { Sweep(RoadNamed("close of an unchanged show")); }
 // The split writes two shows, opening, saving and closing each: every third step.
-TEST(ShowDocumentKillSweep, Split) { Sweep(RoadNamed("split"), 3); }
-TEST(ShowDocumentKillSweep, Join) { Sweep(RoadNamed("join")); }
+TEST(ShowDocumentKillSweep, SplitFirstQuarter) { Sweep(RoadNamed("split"), 3, 0, 4); }
+TEST(ShowDocumentKillSweep, SplitSecondQuarter) { Sweep(RoadNamed("split"), 3, 1, 4); }
+TEST(ShowDocumentKillSweep, SplitThirdQuarter) { Sweep(RoadNamed("split"), 3, 2, 4); }
+TEST(ShowDocumentKillSweep, SplitFourthQuarter) { Sweep(RoadNamed("split"), 3, 3, 4); }
+TEST(ShowDocumentKillSweep, JoinFirstHalf) { Sweep(RoadNamed("join"), 1, 0, 2); }
+TEST(ShowDocumentKillSweep, JoinSecondHalf) { Sweep(RoadNamed("join"), 1, 1, 2); }
 // On a disk that cannot make nameless files (a stick through FUSE) every file is written under a
 // temporary name first: none is left after a kill.
-TEST(ShowDocumentKillSweep, SaveAsOnADiskWithoutNamelessFiles)
+TEST(ShowDocumentKillSweep, SaveAsOnADiskWithoutNamelessFilesFirstHalf)
 {
     const bool before = PlayDisksWithoutNamelessFiles(true);
-    Sweep(RoadNamed("Speichern unter over the user's files"), 2);
+    Sweep(RoadNamed("Speichern unter over the user's files"), 2, 0, 2);
+    PlayDisksWithoutNamelessFiles(before);
+}
+TEST(ShowDocumentKillSweep, SaveAsOnADiskWithoutNamelessFilesSecondHalf)
+{
+    const bool before = PlayDisksWithoutNamelessFiles(true);
+    Sweep(RoadNamed("Speichern unter over the user's files"), 2, 1, 2);
     PlayDisksWithoutNamelessFiles(before);
 }
 TEST(ShowDocumentKillSweep, CopyFromAReadOnlyDrive) { Sweep(RoadNamed("copy from a read-only drive")); }
 TEST(ShowDocumentKillSweep, RestoreOfABackup) { Sweep(RoadNamed("restore of a backup")); }
 TEST(ShowDocumentKillSweep, RestoreFromPartsOverAShowLeftOpen) { Sweep(RoadNamed("restore from parts over a show left open")); }
+
+// A second start while a road's action lives (as a second program on the same data folder would
+// start: another runtime folder, another computer on a network home) leaves it alone.
+TEST(ShowDocumentKillSweep, ASecondStartLeavesTheLiveSaveAlone) { SecondStartDuringTheAction(RoadNamed("save"), 7); }
+TEST(ShowDocumentKillSweep, ASecondStartLeavesTheLiveCloseAlone)
+{
+    SecondStartDuringTheAction(RoadNamed("close with Ja"), 7);
+    SecondStartDuringTheAction(RoadNamed("close of an unchanged show"), 7);
+}
+TEST(ShowDocumentKillSweep, ASecondStartLeavesTheLiveSaveAsAlone)
+{
+    SecondStartDuringTheAction(RoadNamed("Speichern unter over the user's files"), 7);
+}
+TEST(ShowDocumentKillSweep, ASecondStartLeavesTheLiveOpeningAlone)
+{
+    SecondStartDuringTheAction(RoadNamed("opening over the user's files"), 7);
+}
+TEST(ShowDocumentKillSweep, ASecondStartLeavesTheLiveSplitAlone) { SecondStartDuringTheAction(RoadNamed("split"), 7); }
+TEST(ShowDocumentKillSweep, ASecondStartLeavesTheLiveJoinAlone) { SecondStartDuringTheAction(RoadNamed("join"), 7); }
+TEST(ShowDocumentKillSweep, ASecondStartLeavesTheLiveCopyAlone)
+{
+    SecondStartDuringTheAction(RoadNamed("copy from a read-only drive"), 7);
+}
+TEST(ShowDocumentKillSweep, ASecondStartLeavesTheLiveRestoresAlone)
+{
+    SecondStartDuringTheAction(RoadNamed("restore from parts over a show left open"), 7);
+    SecondStartDuringTheAction(RoadNamed("restore of a backup"), 7);
+}

@@ -2,9 +2,11 @@
 // a working file, the file managers' ".hidden") stay links through the document roads: the files
 // they point at take what the roads write.
 
+#include "KillInChild.h"
 #include "ShowDocumentFixture.h"
 
 #include "common/FullDisk.h"
+#include "files/FilesAside.h"
 
 #include <functional>
 #include <optional>
@@ -229,5 +231,62 @@ TEST(ShowDocumentLinks, SaveAsOntoALinkWritesThroughItAndAFailedOneLeavesTheLink
         EXPECT_EQ(ReadBytes(f.Path("x/Audio/a.mp3")), "ID3 audio bytes");
         f.Doc.FileCloseExecute();
         EXPECT_TRUE(IsLink(link));
+    }
+}
+
+// "Speichern unter" onto a relative link whose target lies beside the link's folder
+// ("ziel.cvl -> ../real/echt.cvl"): the record of the save names the file the link points at as
+// the disk finds it, so a save that fails on a full disk, and one killed on its way followed by
+// the next start, leave echt.cvl whole in real/ and the link as it was; nothing stays hidden.
+TEST(ShowDocumentLinks, SaveAsOntoARelativeLinkLeavesItsFileWholeAfterAFailureOrAKill)
+{
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed, then started again" : "a full disk where the link points");
+        TDocumentFixture f;
+        const QString journal = f.Root + QStringLiteral("Journal/");
+        TFilesAside::SetRecordFolder(journal);
+        f.State.SetDocumentFileName(f.MakeArchive("Alps.cvl"));
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        f.SetSlotComment(QStringLiteral("neu"));
+        const QString real = f.Root + QStringLiteral("real/");
+        WriteBytes(real + "echt.cvl", "die Show, auf die der Link zeigt");
+        const QString link = f.Path("ziel.cvl");
+        Link(QStringLiteral("../real/echt.cvl"), link);
+        const auto store = TDocumentFixture::Tree(real);
+        f.SaveAnswers = {link};
+        if (killed) {
+            const bool wasKilled = KillWhenReached([&](const std::function<void()>& reached) {
+                TAnsweredMessages messages;
+                messages.YesTo = {QStringLiteral("Sollen sie ersetzt werden?")};
+                // Killed at the first byte written where the link points: the file it pointed at
+                // lies aside by then.
+                SetDiskAnswer([&](const TDiskRequest& r) {
+                    if (r.Step == TDiskStep::Write && r.Path.startsWith(real))
+                        reached();
+                    return r.Step == TDiskStep::Flush ? DiskStepPassed : 0;
+                });
+                f.Doc.FileSaveAsExecute();
+            });
+            ASSERT_TRUE(wasKilled);
+            ScriptedDialogs dialogs;
+            TFilesAside::PutBackLeftovers();
+            EXPECT_TRUE(dialogs.Shown().empty());
+        } else {
+            TAnsweredMessages messages;
+            messages.YesTo = {QStringLiteral("Sollen sie ersetzt werden?")};
+            TFullDisk disk(real, 1);
+            EXPECT_FALSE(f.Doc.FileSaveAsExecute());
+            EXPECT_TRUE(messages.All().contains(DiskErrorText(ENOSPC))) << messages.All().toStdString();
+        }
+        EXPECT_EQ(TDocumentFixture::Tree(real), store);
+        EXPECT_EQ(LinkText(link), "../real/echt.cvl");
+        EXPECT_TRUE(QDir(f.Path(QString())).entryList({".carvelin-aside-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(QDir(real).entryList({".carvelin-aside-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
+        EXPECT_TRUE(QDir(journal).entryList({"FilesAside-*"}, QDir::Files).isEmpty());
+        if (!killed) {
+            TAnsweredMessages messages;
+            f.Doc.FileCloseExecute();
+        }
+        TFilesAside::SetRecordFolder(QString());
     }
 }

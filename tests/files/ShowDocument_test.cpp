@@ -107,6 +107,9 @@ TEST(ShowDocument, TheBackupIsTheDocumentAsItLayOnTheDiskWhenOpened)
         SCOPED_TRACE("a pack that fails at the close");
         f.State.SetDocumentFileName(alps);
         ASSERT_TRUE(f.Doc.FileOpenExecute());
+        // A show unchanged since its opening is not packed: its archive goes back as it is.
+        f.SetSlotComment(QStringLiteral("noch neuer"));
+        ASSERT_TRUE(f.Doc.FileSaveExecute());
         CloseWhoseArchiveCannotTakeItsName(f, alps);
         EXPECT_EQ(ReadBytes(alps + ".zip"), changed);
         EXPECT_EQ(ReadBytes(alps + ".bak"), archive);

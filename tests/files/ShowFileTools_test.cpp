@@ -718,6 +718,34 @@ TEST(ShowFileTools, CopyToTheHardDiskAsksBeforeReplacingTheUsersFiles)
     f.Doc.View.Set(&f.View);
 }
 
+// A copy onto a show that lies there replaces that show (the user said so); the show's backup is
+// the user's too and is named in the question: No leaves both as they were and copies nothing.
+TEST(ShowFileTools, CopyToTheHardDiskOverAShowNamesItsBackup)
+{
+    TToolsFixture f;
+    const QString original = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    const QString doc = f.Root + QStringLiteral("cdrom/Alps.cvl");
+    WriteBytes(doc, ReadBytes(original));
+    const QString target = f.Path(QStringLiteral("Kopie.cvl"));
+    WriteBytes(target, "die Dia-Show des Benutzers");
+    WriteBytes(target + ".bak", "ihr Backup");
+    const auto tree = TDocumentFixture::Tree(f.Root);
+    TToolsFixture::TOpenView openView(f);
+    f.Doc.View.Set(&openView);
+    f.Drive = dkReadOnly;
+    f.ToolsView.Answer = target;
+    f.State.SetDocumentFileName(doc);
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrYes, TShowDocument::ReadOnlyOpenText);
+    dialogs.Answer(mrYes, QStringLiteral("existiert bereits! Soll sie überschrieben werden?"));
+    dialogs.Answer(mrNo, TShowDocument::ReplaceQuestionText(target, "das Kopieren", "kopiert und nicht geöffnet"));
+    EXPECT_FALSE(f.Doc.FileOpenExecute());
+    ASSERT_EQ(dialogs.Pending(), 0);
+    EXPECT_EQ(dialogs.Shown().back().Details, QStringList{target + ".bak"});
+    EXPECT_TRUE(TDocumentFixture::Tree(f.Root) == tree);
+    f.Doc.View.Set(&f.View);
+}
+
 // The copy from a read-only medium and its opening on a disk that fills up at any write: the
 // road stops with the reason and the disk is as it was, also where the copy was complete and only
 // its opening stopped (so that a retry finds nothing of it to ask about).

@@ -387,6 +387,43 @@ TEST(ShowSplit, ThePartsAskBeforeReplacingTheUsersFiles)
     }
 }
 
+// A part named as a show that lies there replaces that show (its save dialog asked about the file);
+// the show's backup is the user's too and is named in the question before anything is copied:
+// "Nein" leaves it, and everything else, as it was; "Ja" splits, and the new part has no backup.
+TEST(ShowSplit, APartOverAShowNamesThatShowsBackup)
+{
+    for (const int answer : {mrNo, mrYes}) {
+        SCOPED_TRACE(testing::Message() << "answer " << answer);
+        TSplitJoinFixture f;
+        const QString show = f.MakeShow("Show.cvl", FourMagazines);
+        f.MakeShow("Teil2.cvl", "mags: 6; steps: 1/1");
+        WriteBytes(f.Path("Teil2.cvl.bak"), "sein Backup");
+        f.Open(show);
+        const auto shows = Tree(f.Root() + "DiaShows");
+        f.View.Choice = {f.Path("Teil1.cvl"), f.Path("Teil2.cvl"), 3, 1};
+        ScriptedDialogs dialogs;
+        dialogs.Answer(answer, TShowDocument::ReplaceQuestionText(f.Path("Teil1.cvl") + "\" und \"" + f.Path("Teil2.cvl"),
+                                                                  "das Zerlegen", "zerlegt"));
+        if (answer == mrYes)
+            dialogs.Answer(mrOk, TShowSplitJoin::SplitDoneText);
+        EXPECT_EQ(f.Tool.FileSlideShowSplitExecute(), answer == mrYes);
+        ASSERT_EQ(dialogs.Pending(), 0);
+        EXPECT_EQ(dialogs.Shown().front().Details, QStringList({f.Path("Teil2.cvl.bak")}));
+        if (answer == mrNo) {
+            EXPECT_EQ(f.Session.State.DocumentFileName(), show);
+            EXPECT_EQ(Tree(f.Root() + "DiaShows"), shows);
+            f.Session.Documents.FileCloseExecute();
+            continue;
+        }
+        f.Session.State.SetDocumentModified(false);
+        f.Session.Documents.FileCloseExecute();
+        EXPECT_FALSE(QFileInfo::exists(f.Path("Teil2.cvl.bak")));
+        f.Open(f.Path("Teil2.cvl"));
+        EXPECT_EQ(f.Magazines(), 2);
+        f.Session.Documents.FileCloseExecute();
+    }
+}
+
 // A part in the open show's media folder ("Show/Pictures/p.cvl") would be packed into the show at
 // every close, and a part in the other part's media folder would be emptied away with it: such a
 // place is refused before anything is written, with the open show as it was.

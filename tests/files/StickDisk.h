@@ -66,6 +66,27 @@ public:
         return mounted_ || refuse(QStringLiteral("the FUSE mount did not appear"));
     }
 
+    // The stick taken out: the disk unmounted, its folder left empty where it was mounted.
+    bool Unmount()
+    {
+        if (!mounted_ || !Run(QStringLiteral("umount"), {mountPoint_}))
+            return false;
+        mounted_ = false;
+        return true;
+    }
+    // The stick put back: the same disk mounted again on its folder (its files get numbers of
+    // the new mount).
+    bool MountAgain()
+    {
+        if (mounted_ || device_.isEmpty() || mountPoint_.isEmpty() ||
+            !Run(QStringLiteral("mount.exfat-fuse"), {device_, mountPoint_}))
+            return false;
+        for (int i = 0; i < 100 && !IsFuse(mountPoint_); ++i)
+            QThread::msleep(20);
+        mounted_ = IsFuse(mountPoint_);
+        return mounted_;
+    }
+
 private:
     static QString Find(const QString& tool)
     {

@@ -59,12 +59,20 @@ TEST(RemoteControlControls, ProgramModeBeforeAndAfterTheTransfer)
     EXPECT_TRUE(DecideControlStates(in).RadioStartSlideNoAbs);
 
     // A start under way, after a transfer or after an end: End can stop it, Next cannot start it
-    // again.
+    // again, and neither OK (nor Escape with it) nor a transfer can take the projector from under
+    // it.
     for (const TShowState state : {stReady, stEnded}) {
         in = ProgramMode(state);
         in.StartInProgress = true;
-        EXPECT_EQ(Spots(DecideControlStates(in)), (std::vector<int>{rcFocusForward, rcFocusBackward, rcEnd}))
+        c = DecideControlStates(in);
+        EXPECT_EQ(Spots(c), (std::vector<int>{rcFocusForward, rcFocusBackward, rcEnd})) << int(state);
+        EXPECT_FALSE(c.OK || c.Restart) << int(state);
+        EXPECT_FALSE(c.TransferTimelineProjector || c.TransferProjectorModule || c.TransferProjectorTimeline ||
+                     c.TransferModuleProjector)
             << int(state);
+        in.StartInProgress = false;
+        c = DecideControlStates(in);
+        EXPECT_TRUE(c.OK && c.TransferTimelineProjector && c.TransferProjectorTimeline) << int(state);
     }
 }
 

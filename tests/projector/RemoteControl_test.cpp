@@ -391,6 +391,20 @@ TEST_F(RemoteControlShowing, HoldingFocusForwardRepeats)
     EXPECT_TRUE(Sent().isEmpty());
 }
 
+// A start under way (from Space on) keeps the window open whatever state it starts from, as a
+// transfer or a run does.
+TEST_F(RemoteControlShowing, NoCloseWhileAStartIsUnderWay)
+{
+    remote.Mode = rmProgram;
+    for (const TShowState state : {stReady, stEnded, stRunning}) {
+        remote.ShowState = state;
+        remote.StartInProgress = true;
+        EXPECT_TRUE(rc.CloseRefused()) << int(state);
+        remote.StartInProgress = false;
+        EXPECT_EQ(rc.CloseRefused(), state == stRunning) << int(state);
+    }
+}
+
 TEST_F(RemoteControlShowing, ReadBackNeedsAProgramInTheFile)
 {
     EXPECT_FALSE(rc.VirtualFileHasContent());

@@ -103,6 +103,10 @@ public:
     bool CurveSyncPointNext(int n, int track) override { return SyncNext.count({n, track}) > 0; }
     bool IsTrackLoaded(int track) override { return Loaded[track & 1]; }
     void SetWaitingForSync(int track) override { Waiting.push_back({int(State.ProgNo), track}); }
+    void PlaceTrackAtStep(int n, int track, double least, double most) override
+    {
+        Placed.push_back({n, track, least, most});
+    }
 
     struct TCall {
         int Step, Track, Ms;
@@ -121,6 +125,11 @@ public:
     std::vector<int> Ticker, FadeIntervals;
     std::vector<double> AlreadyRun; // by started track: how long the projector may have stood at the step
     std::vector<std::pair<int, int>> Waiting;
+    struct TPlace {
+        int Step, Track;
+        double Least, Most;
+    };
+    std::vector<TPlace> Placed; // the spans handed to the player at step changes
     std::unique_ptr<TClockTimer> FadeTimer;
     std::function<void()> OnEndTrack; // while an end stops the tracks
 };
@@ -790,6 +799,63 @@ TEST_F(ShowRunner, EndAtAnyMomentOfAStartStopsIt)
     serial.MonitorSink = [this](const QString& line) { monitor << line; };
 }
 
+// The start's prompts stop it unless the user goes on with OK: closed without it (Escape, the close
+// box, End, which the prompt takes as Escape: all answer Cancel) the start ends as through End.
+// After PC mode only the end goes out; no track starts and the projector stands ended. This holds
+// for the magazine prompt and for the message that moves a start off an embedded step.
+TEST_F(ShowRunner, APromptClosedWithoutOKStopsTheStart)
+{
+    show.Show.Set(3, QStringLiteral("LightFunction"), 3); // "Blinken" within step 2
+    Connect(1);
+    view.PlayerVisible = true;
+    view.Hint = true;
+    const QString magazine = QStringLiteral("Bitte Magazin-Nr. 1 ansetzen!");
+    const QString embedded = QStringLiteral("eingebetteten");
+    const struct {
+        const char* what;
+        int startAt;
+        std::vector<std::pair<int, QString>> answers;
+        bool starts;
+    } cases[] = {
+        {"OK at the magazine prompt", 1, {{mrOk, magazine}}, true},
+        {"the magazine prompt closed", 1, {{mrCancel, magazine}}, false},
+        {"the embedded step's message closed", 3, {{mrCancel, embedded}}, false},
+        {"OK there, the magazine prompt closed", 3, {{mrOk, embedded}, {mrCancel, magazine}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        remote.ShowState = stReady;
+        remote.ProgNo = 0;
+        view.Edits.Kind = TStartNumberKind::ProgNo;
+        view.Edits.ProgNo = c.startAt;
+        view.Player.clear();
+        monitor.clear();
+        const size_t shownBefore = dialogs.Shown().size();
+        for (const auto& [answer, text] : c.answers)
+            dialogs.Answer(answer, text);
+        stepping.GoNext();
+        EXPECT_EQ(dialogs.Pending(), 0);
+        // Every prompt of the start is closed by End and counts its closing as no go.
+        for (size_t i = shownBefore; i < dialogs.Shown().size(); ++i) {
+            EXPECT_TRUE(dialogs.Shown()[i].ClosingCancels);
+            EXPECT_TRUE(dialogs.Shown()[i].CloseKeys.contains(Qt::Key_End));
+        }
+        EXPECT_FALSE(remote.StartInProgress);
+        if (c.starts) {
+            EXPECT_EQ(remote.ShowState, stRunning);
+            EXPECT_TRUE(SentCommands(monitor, false).contains(QStringLiteral("GZ:001")));
+            end.EndSlideShow();
+            continue;
+        }
+        EXPECT_EQ(SentCommands(monitor, false), (QStringList{"PE", "MOT", "EN", "PE", "MOT"}));
+        EXPECT_EQ(remote.ShowState, stEnded);
+        EXPECT_FALSE(remote.EndInProgress);
+        EXPECT_FALSE(sim.Report().Running);
+        EXPECT_TRUE(view.Player.filter(QRegularExpression(QStringLiteral("^(start|execute)"))).isEmpty())
+            << view.Player.join(u',').toStdString();
+    }
+}
+
 // A second Next while the start waits for the projector (the user pressing Space again) starts
 // nothing more: the line carries the one start, and the run stands at its step.
 TEST_F(ShowRunner, ASecondNextDuringAStartStartsNothingMore)
@@ -836,7 +902,8 @@ TEST_F(ShowRunner, ASecondNextDuringAStartStartsNothingMore)
 // "Ende der Dia-Show!" stands until the user reads it, and the runner follows the projector all
 // the while, whether End was pressed or the projector's own end ended the run: a show started
 // at the projector's own remote control meanwhile is taken over at the next tick, its tracks
-// started at that step, before the message is answered.
+// started at that step, before the message is answered; the message then no longer holds and
+// goes by itself.
 TEST_F(ShowRunner, WhileTheEndsMessageStandsTheProjectorIsFollowed)
 {
     Connect(1);
@@ -848,11 +915,12 @@ TEST_F(ShowRunner, WhileTheEndsMessageStandsTheProjectorIsFollowed)
         sim.RemoteStart(byProjector ? 9 : 2);
         Tick();
         ASSERT_EQ(remote.ShowState, stRunning);
-        bool timerDuring = false, takenOverDuring = false;
+        bool timerDuring = false, takenOverDuring = false, withdrawnBefore = true, withdrawnAfter = false;
         int asked = 0;
         dialogs.OnShown([&](const TMessageDlgRequest& r) {
             if (r.Text != QLatin1String("Ende der Dia-Show!"))
                 return;
+            withdrawnBefore = r.Withdrawn && r.Withdrawn();
             timerDuring = view.MainTimer && !remote.EndInProgress;
             monitor.clear();
             sim.RemoteStart(3);
@@ -860,6 +928,8 @@ TEST_F(ShowRunner, WhileTheEndsMessageStandsTheProjectorIsFollowed)
                 Tick();
             asked = int(SentCommands(monitor, false).count(QStringLiteral("AZ")));
             takenOverDuring = remote.ShowState == stRunning && remote.ProgNo == 3;
+            // The message would now read as the end of the show taken over: it goes.
+            withdrawnAfter = r.Withdrawn && r.Withdrawn();
         });
         dialogs.Answer(mrOk, QStringLiteral("Ende der Dia-Show!"));
         view.Player.clear();
@@ -875,6 +945,8 @@ TEST_F(ShowRunner, WhileTheEndsMessageStandsTheProjectorIsFollowed)
         EXPECT_TRUE(timerDuring);
         EXPECT_GE(asked, 1);
         EXPECT_TRUE(takenOverDuring);
+        EXPECT_FALSE(withdrawnBefore);
+        EXPECT_TRUE(withdrawnAfter);
         // After the message the run goes on from where it was taken over.
         EXPECT_EQ(remote.ShowState, stRunning);
         EXPECT_EQ(remote.ProgNo, 3);
@@ -895,7 +967,8 @@ TEST_F(ShowRunner, WhileTheEndsMessageStandsTheProjectorIsFollowed)
 // projector came to the step since then: the tracks start that far into it (a take-over at the
 // next tick: one tick into it), never behind the projector and no more than a query ahead. Where
 // nothing tells when it came (no report before the step, a silent or garbled link before the
-// report, reports far apart), the tracks start at the step's own place. The silences are those a
+// report, reports far apart), the tracks start at the step's own place, told that the time is not
+// known (a step change that tells puts them at the projector's place). The silences are those a
 // user met: no answer for S seconds before the start at step 3, the link back D seconds after it.
 TEST_F(ShowRunner, AShowLearnedOfLateStartsItsTracksWhereTheProjectorMayHaveGot)
 {
@@ -916,15 +989,15 @@ TEST_F(ShowRunner, AShowLearnedOfLateStartsItsTracksWhereTheProjectorMayHaveGot)
         int beforeMs, afterMs;
         double alreadyRun;
     } cases[] = {
-        {"no report before the step", false, fNone, 0, 250, 0.0},
+        {"no report before the step", false, fNone, 0, 250, TShowRunner::RunNotKnown},
         {"heard at the next tick", true, fNone, 0, 250, 0.25},
         {"heard at a late tick", true, fNone, 0, 750, 0.75},
-        {"reports too far apart", true, fNone, 0, 1500, 0.0},
-        {"silent 1,1 s before, back 6,3 s after", true, fSilent, 1100, 6300, 0.0},
-        {"silent 5,1 s before, back 3,1 s after", true, fSilent, 5100, 3100, 0.0},
-        {"silent 4,1 s before, back 4,1 s after", true, fSilent, 4100, 4100, 0.0},
-        {"silent at the tick after the start", true, fSilent, 0, 500, 0.0},
-        {"a garbled answer at the tick after the start", true, fGarbled, 0, 500, 0.0},
+        {"reports too far apart", true, fNone, 0, 1500, TShowRunner::RunNotKnown},
+        {"silent 1,1 s before, back 6,3 s after", true, fSilent, 1100, 6300, TShowRunner::RunNotKnown},
+        {"silent 5,1 s before, back 3,1 s after", true, fSilent, 5100, 3100, TShowRunner::RunNotKnown},
+        {"silent 4,1 s before, back 4,1 s after", true, fSilent, 4100, 4100, TShowRunner::RunNotKnown},
+        {"silent at the tick after the start", true, fSilent, 0, 500, TShowRunner::RunNotKnown},
+        {"a garbled answer at the tick after the start", true, fGarbled, 0, 500, TShowRunner::RunNotKnown},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -959,6 +1032,57 @@ TEST_F(ShowRunner, AShowLearnedOfLateStartsItsTracksWhereTheProjectorMayHaveGot)
         EXPECT_NEAR(view.AlreadyRun[1], c.alreadyRun, 1e-9);
         serial.SendCommand(QByteArrayLiteral("EN"));
     }
+}
+
+// A step change heard in time tells the player where the projector stands: it came to the step
+// after the report before (which showed another step) and before the first report of the step.
+// A tick that stays at its step tells nothing new, nor does a step change heard after a silence.
+TEST_F(ShowRunner, AStepChangeHeardInTimeTellsThePlayerWhereTheProjectorIs)
+{
+    // Step 2 stands 1,5 s: it goes on to step 3 12 s after the start, step 3 to step 4 at 20 s.
+    Connect(1, {{2, 15}});
+    serial.Settings.ReadTotalTimeoutConstant = 100;
+    serial.Settings.ExchangeDeadlineMs = 300;
+    bool reopened = false;
+    for (int i = 0; i < 5 && !reopened; ++i)
+        reopened = serial.OpenProjectorPort(QStringLiteral("COM1"));
+    ASSERT_TRUE(reopened);
+    view.PlayerVisible = true;
+    Tick();
+    sim.RemoteStart(1);
+    Tick();
+    ASSERT_EQ(remote.ShowState, stRunning);
+    EXPECT_TRUE(view.Placed.empty()) << "the take-over hands its time to the start of the tracks";
+
+    const auto placedAt = [&](int step) {
+        ASSERT_EQ(view.Placed.size(), 2u);
+        for (int track : {0, 1}) {
+            SCOPED_TRACE(track);
+            EXPECT_EQ(view.Placed[track].Step, step);
+            EXPECT_EQ(view.Placed[track].Track, track);
+            // Heard at the tick it came: since the tick before at most, since now at least.
+            EXPECT_NEAR(view.Placed[track].Least, 0.0, 1e-9);
+            EXPECT_NEAR(view.Placed[track].Most, 0.25, 1e-9);
+        }
+        view.Placed.clear();
+    };
+    ASSERT_TRUE(TickUntil(2));
+    placedAt(2);
+    for (int i = 0; i < 13; ++i)
+        Tick();
+    EXPECT_TRUE(view.Placed.empty());
+
+    // Silent across the change to step 3: nothing tells when it came.
+    sim.SetSilent(true);
+    for (int i = 0; i < 4; ++i)
+        Tick();
+    sim.SetSilent(false);
+    Tick();
+    ASSERT_EQ(remote.ProgNo, 3);
+    EXPECT_TRUE(view.Placed.empty());
+
+    ASSERT_TRUE(TickUntil(4));
+    placedAt(4);
 }
 
 // The projector's own remote control starts the step it stood at again while End is under way

@@ -127,10 +127,10 @@ TEST(TimelineInfoTexts, MagazineChangeHintsInRed)
     EXPECT_EQ(TimelineInfoTextColor(false), QColor(0, 0, 0));
 }
 
-TEST(TimelineInfoGeometry, BandAtTheBottomOfTheScreen)
+TEST(TimelineInfoGeometry, BandAtTheBottomOfTheWorkArea)
 {
     struct Case {
-        QRect screen;
+        QRect area;
         int fontSize;
         bool preview;
         double ppi;
@@ -142,10 +142,13 @@ TEST(TimelineInfoGeometry, BandAtTheBottomOfTheScreen)
         {{0, 0, 1920, 1200}, 16, false, 96, {0, 1166, 1920, 32}, 28, 0},
         {{0, 0, 2560, 1440}, 16, true, 144, {0, 1351, 2560, 87}, 41, 41},
         {{1920, 100, 1280, 1024}, 4, false, 96, {1920, 1111, 1280, 11}, 7, 0},
+        // a panel of 30 pixels at the foot of 1366 x 768, one of 48 left of 1280 x 1024
+        {{0, 0, 1366, 738}, 16, true, 96, {0, 677, 1366, 59}, 27, 27},
+        {{48, 0, 1232, 1024}, 16, true, 96, {48, 963, 1232, 59}, 27, 27},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fontSize << " " << c.preview << " " << c.ppi);
-        const TTimelineInfoGeometry g = TimelineInfoGeometry(c.screen, c.fontSize, c.fontSize, c.preview, c.ppi);
+        const TTimelineInfoGeometry g = TimelineInfoGeometry(c.area, c.fontSize, c.fontSize, c.preview, c.ppi);
         EXPECT_EQ(g.Window, c.window);
         EXPECT_EQ(g.CurrentHeight, c.current);
         EXPECT_EQ(g.NextHeight, c.next);

@@ -56,6 +56,16 @@ TEST(ValidateAudioSyncPoint, Findings)
         {"beyond the stop position", [](CheckShow& s) { s.Show.Set(2, "AudioStopPos", 50 * Second); }, 5, 0, 55,
          {"Der Audio-Synchronisations-Punkt (00:00:55) darf nicht hinter der Stop-Position (00:00:50) des Audio-Tracks liegen!\n"}},
         {"zero stop position", [](CheckShow& s) { s.Show.Set(2, "AudioStopPos", 0.0); }, 5, 0, 55, {}},
+        // Two times that read alike in whole seconds are told apart by their tenths.
+        {"a tenth beyond the track", [](CheckShow& s) { s.Show.Set(2, "AudioTrackLength", 59.9 * Second); }, 5, 0, 60,
+         {"Der Audio-Synchronisations-Punkt (00:01:00,0) darf nicht hinter dem Ende des Audio-Tracks (00:00:59,9) liegen!\n"}},
+        {"a tenth before the start position", [](CheckShow& s) { s.Show.Set(2, "AudioStartPos", 30.1 * Second); }, 5, 0, 30,
+         {"Der Audio-Synchronisations-Punkt (00:00:30,0) darf nicht vor der Start-Position (00:00:30,1) des Audio-Tracks liegen!\n"}},
+        {"hundredths beyond the stop position", [](CheckShow& s) { s.Show.Set(2, "AudioStopPos", 50 * Second); }, 5, 0, 50.04,
+         {"Der Audio-Synchronisations-Punkt (00:00:50,04) darf nicht hinter der Stop-Position (00:00:50,00) des Audio-Tracks liegen!\n"}},
+        {"a previous time a tenth higher", [](CheckShow& s) { s.Sync(4, 0, 60.1); }, 6, 0, 60,
+         {"Der vorhergehende Audio-Synchronisations-Punkt (Programm-Nr. 4) beinhaltet eine Zeit "
+          "(00:01:00,1), die größer ist, als die des momentanen Audio-Synchronisations-Punktes (00:01:00,0)!\n"}},
         {"equal times on one file", [](CheckShow& s) { s.Sync(4, 0, 60); }, 6, 0, 60,
          {"Der vorhergehende Audio-Synchronisations-Punkt (Programm-Nr. 4) beinhaltet eine Zeit "
           "(00:01:00), die größer ist, als die des momentanen Audio-Synchronisations-Punktes (00:01:00)!\n"}},
@@ -98,6 +108,26 @@ TEST(ValidateAudioSyncPoint, Findings)
             expected += line;
         }
         EXPECT_EQ(s.Check.TimelineCheckWarnings, expected);
+    }
+}
+
+TEST(ValidateAudioSyncPoint, TimeTextsOfTwoTimesInOneMessage)
+{
+    const struct {
+        double First, Second;
+        const char *FirstText, *SecondText;
+    } cases[] = {
+        {121, 120, "00:02:01", "00:02:00"},
+        {60, 60, "00:01:00", "00:01:00"},              // equal times read alike
+        {60, 59.9, "00:01:00,0", "00:00:59,9"},
+        {59.6, 60.4, "00:00:59,6", "00:01:00,4"},
+        {3599.96, 3600, "00:59:59,96", "01:00:00,00"},  // the tenths alike too
+        {10.0004, 10, "00:00:10", "00:00:10"},          // below a millisecond: one time
+    };
+    for (const auto& c : cases) {
+        const auto [first, second] = TTimelineCheck::TimeTexts(c.First * Second, c.Second * Second);
+        EXPECT_EQ(first, c.FirstText) << c.First << " " << c.Second;
+        EXPECT_EQ(second, c.SecondText) << c.First << " " << c.Second;
     }
 }
 

@@ -649,6 +649,10 @@ void TCarvelin::BuildToolBars()
     DBNavigatorTimeline = NewNavigator(QStringLiteral("DBNavigatorTimeline"), ToolBarTimeline);
     add(ToolBarTimeline, {A::TimelineHelpShortCuts});
     DBGridTimeline = NewGrid(QStringLiteral("DBGridTimeline"), GroupBoxTimeline);
+    // An enlarged editor lies over the others: its box paints its background, so that nothing of
+    // theirs (titles, tool bars) shows through.
+    for (QGroupBox* box : {GroupBoxMagazine, GroupBoxSlide, GroupBoxTimeline})
+        box->setAutoFillBackground(true);
 
     // The tool buttons the editing actions' balloons point at.
     const std::pair<QToolBar*, std::pair<TActionId, const char*>> buttons[] = {

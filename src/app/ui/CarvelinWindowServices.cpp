@@ -10,6 +10,8 @@
 #include "app/ui/FormHelp.h"
 #include "app/ui/HelpKeyTables.h"
 #include "app/ui/WindowFrame.h"
+#include "app/ui/WindowLayer.h"
+#include "app/ui/WindowSetup.h"
 #include "graph/ui/ScreenMonitors.h"
 
 #include <QAbstractButton>
@@ -164,56 +166,153 @@ void TCarvelin::RemoveBalloonTip(QWidget* balloon)
         }
 }
 
+namespace {
+
+// Whose window the help is: the modal dialog it was opened from, while that stands; the program's
+// as a whole otherwise (the main window going to the task bar during a show taking it along no more
+// than the other show windows). When its dialog closes it is the program's again, also for the
+// window manager, which would otherwise keep it with the closed dialog.
+class THelpOwner : public QObject {
+public:
+    static THelpOwner& Of(QWidget* help)
+    {
+        static const QString name = QStringLiteral("carvelinHelpOwner");
+        if (auto* owner = help->findChild<QObject*>(name, Qt::FindDirectChildrenOnly))
+            return *static_cast<THelpOwner*>(owner);
+        auto* owner = new THelpOwner(help);
+        owner->setObjectName(name);
+        return *owner;
+    }
+
+    QWidget* Dialog() const { return dialog_; }
+
+    void BelongTo(QWidget* dialog)
+    {
+        if (dialog_ != dialog) {
+            if (dialog_)
+                dialog_->removeEventFilter(this);
+            dialog_ = dialog;
+            if (dialog)
+                dialog->installEventFilter(this);
+        }
+        Apply();
+    }
+
+    // The window system told (before showing; after, in case showing took it back). Qt tells
+    // the window manager only when it shows a window: the help on the screen is told here.
+    void Apply()
+    {
+        help_->winId();
+        if (dialog_)
+            dialog_->winId();
+        QWindow* handle = help_->windowHandle();
+        QWindow* wanted = dialog_ ? dialog_->windowHandle() : nullptr;
+        // A dialog opened from the help (it was the active window) stands transient for it: the
+        // help cannot be the dialog's as well, which would make a loop of owners.
+        for (const QWindow* w = wanted; w; w = w->transientParent())
+            if (w == handle)
+                wanted = nullptr;
+        if (!handle || handle->transientParent() == wanted)
+            return;
+        handle->setTransientParent(wanted);
+        if (help_->isVisible())
+            TellTransientParent(handle);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == dialog_ && event->type() == QEvent::Hide)
+            BelongTo(nullptr);
+        return false;
+    }
+
+private:
+    explicit THelpOwner(QWidget* help) : QObject(help), help_(help) {}
+
+    QWidget* help_;
+    QPointer<QWidget> dialog_;
+};
+
+// Who opened the help window, which decides whose window it is and whether it takes the keyboard.
+enum class THelpOpening {
+    // The user asked for it (F1, a help button, the menu): it takes the keyboard and belongs to
+    // the modal dialog he asked from.
+    Asked,
+    // His action in a modal dialog opened it: it belongs to that dialog and leaves him the keyboard.
+    BesideDialog,
+    // It opened by itself (the news at start, the schedule after "Neu" and "Öffnen ..."): it
+    // belongs to no window, leaves the keyboard where it is and stays behind a question.
+    ByItself,
+};
+
+void ShowHelpOpenedBy(TCarvelin& window, int command, int topic, THelpOpening opening);
+
+} // namespace
+
 void TCarvelin::ShowHelp(int command, int topic, bool activate)
 {
+    ShowHelpOpenedBy(*this, command, topic, activate ? THelpOpening::Asked : THelpOpening::ByItself);
+}
+
+void ShowHelpBesideDialog(TCarvelin& window, int topic)
+{
+    ShowHelpOpenedBy(window, HelpContext, topic, THelpOpening::BesideDialog);
+}
+
+namespace {
+
+void ShowHelpOpenedBy(TCarvelin& window, int command, int topic, THelpOpening opening)
+{
     const bool opens = command == HelpContext || command == HelpContents || command == HelpKeywordSearch;
-    if (opens && !FormHelp) {
-        FormHelp = new TFormHelp(HelpDir, this);
-        FormHelp->SetGeneratedPart([this](const QString& name) { return HelpKeyTable(*this, name); });
+    if (opens && !window.FormHelp) {
+        window.FormHelp = new TFormHelp(window.HelpDir, &window);
+        window.FormHelp->SetGeneratedPart([&window](const QString& name) { return HelpKeyTable(window, name); });
     }
-    if (!FormHelp)
+    TFormHelp* help = window.FormHelp;
+    if (!help)
         return; // nothing to place
+    const bool asked = opening == THelpOpening::Asked;
     // Before the window is first made (placing it asks for its frame, which makes it): made
     // without the wish, the window takes the keyboard at its first showing on a desktop.
     if (opens)
-        FormHelp->setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+        help->setAttribute(Qt::WA_ShowWithoutActivating, !asked);
     QWidget* dialog = QApplication::activeModalWidget();
-    const THelpPlace place = HelpPlace(dialog);
+    const THelpPlace place = window.HelpPlace(dialog);
     if (opens) {
-        // A help window the user opens from a modal dialog stays usable and in front: it belongs
-        // to that dialog (before showing, for the window system; after, in case showing took it
-        // back). Else, and for a page that opens by itself, it belongs to the program as a whole,
-        // the main window going to the task bar during a show taking it along no more than the
-        // other show windows.
-        QWidget* owner = activate ? dialog : nullptr;
-        const auto own = [this, owner] {
-            FormHelp->winId();
-            if (owner)
-                owner->winId();
-            if (QWindow* handle = FormHelp->windowHandle())
-                handle->setTransientParent(owner ? owner->windowHandle() : nullptr);
-        };
-        own();
-        if (!FormHelp->isVisible())
-            PlaceHelpWindow(place); // where it will stand, before it is first seen
-        FormHelp->show();
-        own();
-        FormHelp->raise();
-        if (activate)
-            FormHelp->activateWindow();
+        // Opened from a modal dialog, by the user or by his action there, the help stays usable
+        // and in front of it: it belongs to that dialog. A page that opens by itself belongs to no
+        // window, but stays with the dialog whose help is open.
+        THelpOwner& owner = THelpOwner::Of(help);
+        const bool keepsDialog = help->isVisible() && owner.Dialog() && owner.Dialog() == dialog;
+        owner.BelongTo(opening != THelpOpening::ByItself || keepsDialog ? dialog : nullptr);
+        if (!help->isVisible())
+            window.PlaceHelpWindow(place); // where it will stand, before it is first seen
+        if (asked)
+            help->show();
         else
-            KeepQuestionInFront(dialog); // a page that opens by itself covers no question
+            ShowWithoutTakingFocus(help);
+        owner.Apply();
+        // In front of the program's windows, but not of a question it does not belong to.
+        if (!dialog || owner.Dialog() == dialog)
+            help->raise();
+        if (asked)
+            help->activateWindow();
+        else
+            KeepQuestionInFront(dialog); // keeps the keyboard, and covered by no page
     }
     // The page once the window is up, so that the search field can take the focus.
     if (command == HelpContext)
-        FormHelp->ShowTopic(topic);
+        help->ShowTopic(topic);
     else if (command == HelpContents)
-        FormHelp->ShowContents();
+        help->ShowContents();
     else if (command == HelpKeywordSearch)
-        FormHelp->ShowSearch();
+        help->ShowSearch();
     // Placed again, now that the window shown knows the room its contents and pages need.
-    PlaceHelpWindow(HelpPlace(dialog));
+    window.PlaceHelpWindow(window.HelpPlace(dialog));
 }
+
+} // namespace
 
 THelpPlace TCarvelin::HelpPlace(QWidget* dialog) const
 {

@@ -46,6 +46,14 @@ bool ActedIn(const QWidget* w)
     return type != Qt::SplashScreen && type != Qt::ToolTip && type != Qt::Popup;
 }
 
+// A window the window manager stacks: not a menu, a tool tip or a balloon (which take no focus).
+bool ManagedWindow(const QWidget* w)
+{
+    const Qt::WindowType type = w->windowType();
+    return type != Qt::Popup && type != Qt::ToolTip && !w->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) &&
+           !w->windowFlags().testFlag(Qt::BypassWindowManagerHint);
+}
+
 QWidget* DialogParentFor(const QWidget* opening)
 {
     QWidget* modal = QApplication::activeModalWidget();
@@ -118,8 +126,14 @@ protected:
             State().Aside.removeAll(QPointer<QWidget>(w));
             return false;
         }
-        if (!w->isModal())
+        if (!w->isModal()) {
+            // A window shown while a question stands may come over it: the question is looked at
+            // again once the window manager has placed it.
+            QWidget* question = QApplication::activeModalWidget();
+            if (type == QEvent::Show && question && question->isVisible() && ManagedWindow(w))
+                PutOnTopOfLayer(question->windowHandle());
             return false;
+        }
         if (type == QEvent::Show)
             Opening(w);
         else {

@@ -7,6 +7,7 @@
 #include "app/Numbers.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/FitToContents.h"
+#include "app/ui/FormHelp.h"
 #include "app/ui/VelComboBox.h"
 #include "app/ui/VelEdits.h"
 #include "app/ui/WindowFrame.h"
@@ -537,7 +538,7 @@ void TFormDefaultValues::ComboBoxProjTypeChange()
     ProjectorTypeChanged = true;
     SerialConfigured = false;
     ShowConfigureBalloon();
-    Window.ShowHelp(1, ProjectorTypeHelpTopic);
+    ShowHelpBesideDialog(Window, ProjectorTypeHelpTopic);
 }
 
 void TFormDefaultValues::ShowConfigureBalloon()

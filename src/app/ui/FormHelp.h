@@ -145,3 +145,10 @@ private:
     bool SearchIndexBuilt = false;
     QString SearchedText;
 };
+
+class TCarvelin;
+
+// Opens help page `topic` as the user's action in the modal dialog that stands opened it (a
+// changed projector type): beside that dialog and belonging to it until it closes, as the help he
+// asks for there does, but the keyboard stays where he works.
+void ShowHelpBesideDialog(TCarvelin& window, int topic);

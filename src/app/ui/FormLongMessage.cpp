@@ -25,6 +25,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <algorithm>
+#include <cmath>
 
 TFormLongMessage* FormLongMessage = nullptr;
 
@@ -57,6 +58,18 @@ QRect FirstMonitor()
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry() : QRect(0, 0, 1920, 1200);
+}
+
+// The desktop free of panels, where the window stands whole.
+QRect WorkArea()
+{
+    if (Carvelin) {
+        const QRect area = Carvelin->GetWorkArea();
+        if (area.isValid())
+            return area;
+    }
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : FirstMonitor();
 }
 
 // A bitmap with its key colour transparent, scaled to the screen (Lanczos3, support 3).
@@ -173,15 +186,36 @@ void TFormLongMessage::FormShow()
     } else {
         Image->setPixmap(QPixmap());
     }
+    CheckBoxWordWrap->setChecked(false);
+    CheckBoxWordWrapClick();
     // The buttons and the check box take the room their captions need in the font shown.
     FitFormToContents(this);
     if (!Image->pixmap().isNull())
         Image->resize(Image->pixmap().size());
+    GrowToText();
     CentreHorizontally();
     const QRect frame = WindowFrame(this);
-    MoveWindowFrame(this, {frame.x(), std::max(TimelineBoxScreenTop() - frame.height(), 0)});
-    CheckBoxWordWrap->setChecked(false);
-    CheckBoxWordWrapClick();
+    MoveWindowFrame(this, {frame.x(), std::max(TimelineBoxScreenTop() - frame.height(), WorkArea().top())});
+}
+
+// The text box grows to show every line of the text, as far as the work area's height allows;
+// the controls below it move down with its foot. The designed height holds four lines at a
+// large font, too few for a report.
+void TFormLongMessage::GrowToText()
+{
+    const int text = int(std::ceil(RichEdit->document()->size().height()));
+    const int need = text + 2 * RichEdit->frameWidth() + RichEdit->horizontalScrollBar()->sizeHint().height();
+    const int frameHeight = WindowFrame(this).height() - height();
+    const int room = WorkArea().height() - frameHeight - height();
+    const int grow = std::min(need - RichEdit->height(), room);
+    if (grow <= 0)
+        return;
+    const int foot = RichEdit->geometry().bottom();
+    for (QObject* o : children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && w != RichEdit && w->y() > foot)
+            w->move(w->x(), w->y() + grow);
+    RichEdit->resize(RichEdit->width(), RichEdit->height() + grow);
+    resize(width(), height() + grow);
 }
 
 void TFormLongMessage::CentreHorizontally()
@@ -306,21 +340,22 @@ void TFormLongMessage::LineClicked(int line)
         const int height = frame.height();
         switch (jump.Target) {
         case TLongMessageJump::Magazine:
-            MoveWindowFrame(this, {frame.x(), std::min(TimelineGridScreenTop(), FirstMonitor().height() - height)});
+            MoveWindowFrame(this, {frame.x(), std::min(TimelineGridScreenTop(), WorkArea().bottom() + 1 - height)});
             if (Carvelin) {
                 Carvelin->Session->ShowTables.GotoMagazine(jump.Number, true, false);
                 Carvelin->GridEditors->SelectNextVisibleColumn(egMagazine, QStringLiteral("MagNo"));
             }
             break;
         case TLongMessageJump::ProgStep:
-            MoveWindowFrame(this, {frame.x(), std::max(TimelineBoxScreenTop() - height, 0)});
+            MoveWindowFrame(this, {frame.x(), std::max(TimelineBoxScreenTop() - height, WorkArea().top())});
             if (Carvelin) {
                 Carvelin->Session->ShowTables.GotoProgStep(jump.Number, true, false);
                 Carvelin->GridEditors->SelectNextVisibleColumn(egTimeline, QStringLiteral("ProgNo"));
             }
             break;
         case TLongMessageJump::TimelineEditor:
-            MoveWindowFrame(this, {frame.x(), TimelineBoxScreenTop() - height});
+            // A window grown to its text would stand above the screen's edge.
+            MoveWindowFrame(this, {frame.x(), std::max(TimelineBoxScreenTop() - height, WorkArea().top())});
             if (Carvelin) {
                 Carvelin->Session->ShowTables.GotoProgStep(1, true, false);
                 Carvelin->GridEditors->SelectNextVisibleColumn(egTimeline, QStringLiteral("ProgNo"));

@@ -49,6 +49,7 @@ private:
     void CheckBoxWordWrapClick();
     void RichEditMouseMove(const QPoint& pos);
     void RichEditMouseUp(Qt::MouseButton button);
+    void GrowToText();
     void CentreHorizontally();
     int TimelineBoxScreenTop() const;
     int TimelineGridScreenTop() const;

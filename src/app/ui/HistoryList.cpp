@@ -77,7 +77,10 @@ void THistoryList::InsertItemsAt(QMenu* menu, int index)
     const QFontMetrics metrics(menu->font());
     const auto width = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
     for (int i = 0; i < files_.size(); ++i) {
-        const QString caption = QStringLiteral("&%1 %2").arg(i + 1).arg(MinimizeName(files_[i], minimizeItemsAt_, width));
+        // A "&" of the path shows as itself, not as the mark of the next letter.
+        QString path = MinimizeName(files_[i], minimizeItemsAt_, width);
+        path.replace(u'&', QStringLiteral("&&"));
+        const QString caption = QStringLiteral("&%1 %2").arg(i + 1).arg(path);
         auto* item = new QAction(caption, this);
         item->setProperty(TagProperty, FirstTag + i);
         connect(item, &QAction::triggered, this, [this, item] { HistoryClick(item); });

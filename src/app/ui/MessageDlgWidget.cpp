@@ -5,6 +5,8 @@
 #include "app/ui/WindowFrame.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLibraryInfo>
@@ -14,6 +16,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -29,9 +32,43 @@ constexpr int DetailRowsShown = 10;
 // details stand in a list of their own below the text.
 class TMessageBox : public QMessageBox {
 public:
-    TMessageBox(QWidget* parent, const QStringList& details) : QMessageBox(parent), details_(details) {}
+    TMessageBox(QWidget* parent, const TMessageDlgRequest& request)
+        : QMessageBox(parent), details_(request.Details), closingCancels_(request.ClosingCancels),
+          closeKeys_(request.CloseKeys)
+    {
+    }
+
+    // Closed without a button: Escape, the close box, a close key, or the message was withdrawn;
+    // also a closing key that reached the box after its button, while it was going.
+    bool ClosedWithoutButton() const { return closed_; }
+    void CloseWithoutButton()
+    {
+        closed_ = true;
+        if (isVisible())
+            done(QDialog::Rejected);
+    }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (closingCancels_ && (event->matches(QKeySequence::Cancel) || closeKeys_.contains(event->key()))) {
+            event->accept();
+            CloseWithoutButton();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (closingCancels_) {
+            event->accept();
+            CloseWithoutButton();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
     // The box takes its height from the text's lines as if none wrapped (the holder of text and
     // list hears late that the text wraps); each time it is sized, the whole text gets its room.
     void resizeEvent(QResizeEvent* event) override
@@ -173,13 +210,19 @@ private:
     QStringList details_;
     QListWidget* list_ = nullptr;
     bool fitting_ = false;
+    const bool closingCancels_;
+    const QList<int> closeKeys_;
+    bool closed_ = false;
 };
 
 } // namespace
 
 int ShowMessageDlgWidget(const TMessageDlgRequest& request)
 {
-    TMessageBox box(DialogParent(), request.Details);
+    // A message that no longer holds is not shown at all.
+    if (request.Withdrawn && request.Withdrawn())
+        return MessageDlgClosedResult(request);
+    TMessageBox box(DialogParent(), request);
     MakeQuestion(box);
     box.setWindowTitle(request.Caption);
     // Messages are plain text: a "<" in a file name or a value is no markup.
@@ -211,14 +254,34 @@ int ShowMessageDlgWidget(const TMessageDlgRequest& request)
             break;
         }
 
-    switch (box.exec()) {
+    // A withdrawn message closes itself.
+    QTimer withdrawn;
+    if (request.Withdrawn) {
+        withdrawn.setInterval(50);
+        QObject::connect(&withdrawn, &QTimer::timeout, &box, [&box, &request] {
+            if (request.Withdrawn())
+                box.CloseWithoutButton();
+        });
+        withdrawn.start();
+    }
+
+    const int answer = box.exec();
+    withdrawn.stop();
+    // A close key given just after the button may still be on its way to the box: it is let in
+    // while the box exists, so that it stops what the button would begin (gone with the box, it
+    // would be lost).
+    if (request.ClosingCancels && !request.CloseKeys.isEmpty() && !box.ClosedWithoutButton())
+        QCoreApplication::processEvents();
+    if (box.ClosedWithoutButton())
+        return MessageDlgClosedResult(request);
+    switch (answer) {
     case QMessageBox::Yes: return mrYes;
     case QMessageBox::No: return mrNo;
     case QMessageBox::Ok: return mrOk;
     case QMessageBox::Cancel: return mrCancel;
     case QMessageBox::YesToAll: return mrYesToAll;
     case QMessageBox::NoToAll: return mrNoToAll;
-    default: return MessageDlgEscapeResult(request.Buttons);
+    default: return MessageDlgClosedResult(request);
     }
 }
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QThread>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -12,6 +11,11 @@
 
 #ifdef CARVELIN_HAVE_XCB
 #include "app/ui/XcbConnection.h"
+
+#include <poll.h>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
 #endif
 
 namespace {
@@ -26,8 +30,9 @@ bool Frameless(const QWidget* window)
 
 #ifdef CARVELIN_HAVE_XCB
 
-// How long the window manager may take to answer a request for a frame.
-constexpr int FrameAnswerMs = 500;
+// How long the window manager may take to answer a request for a frame. The answer is waited for
+// as the event it sends, so a busy machine costs the wait for it and nothing more.
+constexpr int FrameAnswerMs = 1000;
 // The frame the window manager named for a window not on the screen, with what it depends on (that
 // alone where it named none).
 const char* const RequestedFrameProperty = "carvelinRequestedFrame";
@@ -37,6 +42,64 @@ xcb_window_t RootOf(xcb_connection_t* c, xcb_window_t window)
 {
     const TXcbReply<xcb_get_geometry_reply_t> reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
     return reply ? reply->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+// The root window of the screen a window not made yet will be made on: that of a window of the
+// program made there already (every window of one QScreen is on one X screen), else the first.
+xcb_window_t RootForScreen(xcb_connection_t* c, const QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != window && w->testAttribute(Qt::WA_WState_Created) && w->windowHandle() && w->screen() == screen)
+            return RootOf(c, xcb_window_t(w->winId()));
+    return XcbFirstRoot(c);
+}
+
+// The frames' own connection to the X server, on which the window manager's answer to a request
+// for a frame arrives as an event (the window's _NET_FRAME_EXTENTS set): Qt's connection hands every
+// event to Qt's queue, out of reach of a wait here. Opened at the first request, to the display of
+// the program's windows; null where that fails.
+xcb_connection_t* AnswerConnection()
+{
+    struct TDisconnect {
+        void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+    };
+    static const std::unique_ptr<xcb_connection_t, TDisconnect> own([] {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        if (c && xcb_connection_has_error(c)) {
+            xcb_disconnect(c);
+            c = nullptr;
+        }
+        return c;
+    }());
+    return own.get();
+}
+
+// Sleeps until the window's property is set anew on the connection (it watches the window's
+// property changes) or the time is up; true when it was set. Events of other windows and errors
+// (an earlier window gone before its watch ended) are passed over.
+bool WaitForNewValue(xcb_connection_t* own, xcb_window_t window, xcb_atom_t property, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        // What the connection has read already, then what the server has sent.
+        while (xcb_generic_event_t* e = xcb_poll_for_event(own)) {
+            const uint8_t type = e->response_type & 0x7f;
+            const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+            const bool set = type == XCB_PROPERTY_NOTIFY && change->window == window && change->atom == property &&
+                             change->state == XCB_PROPERTY_NEW_VALUE;
+            std::free(e);
+            if (set)
+                return true;
+        }
+        const qint64 left = ms - clock.elapsed();
+        if (left <= 0 || xcb_connection_has_error(own))
+            return false;
+        pollfd readable{xcb_get_file_descriptor(own), POLLIN, 0};
+        if (::poll(&readable, 1, int(left)) < 0 && errno != EINTR)
+            return false;
+    }
 }
 
 // A window manager runs on the screen: it names a window of its own on the root window, which
@@ -87,33 +150,47 @@ std::optional<QMargins> ManagedFrame(xcb_connection_t* c, xcb_window_t window)
     return ExtentsOf(extentsReply.get());
 }
 
-// Asks the window manager for the frame it would give the window (not on the screen): the old
-// extents go first, so that its answer is told from them.
+// The extents the window carries, whoever set them.
+std::optional<QMargins> ExtentsProperty(xcb_connection_t* c, xcb_window_t window)
+{
+    const TXcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, XcbAtom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    return ExtentsOf(reply.get());
+}
+
+// Asks the window manager for the frame it would give the window (not on the screen) and waits
+// for its answer, the window's extents set anew (the old extents go first, so that the answer is
+// told from them), as the event of that change: the thread sleeps until it comes.
 std::optional<QMargins> RequestFrame(xcb_connection_t* c, xcb_window_t root, xcb_window_t window)
 {
     const xcb_atom_t extents = XcbAtom(c, "_NET_FRAME_EXTENTS");
     const xcb_atom_t request = XcbAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
-    if (!WindowManagerSupports(c, root, request))
+    xcb_connection_t* own = AnswerConnection();
+    if (!own || !WindowManagerSupports(c, root, request))
         return std::nullopt;
-    xcb_delete_property(c, window, extents);
+    // The window's property changes reach the frames' connection while it waits; Qt's connection
+    // keeps its own choice of events.
+    const uint32_t watch = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(own, window, XCB_CW_EVENT_MASK, &watch);
+    xcb_delete_property(own, window, extents);
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
     message.type = request;
-    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+    xcb_send_event(own, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
-    xcb_flush(c);
-    QElapsedTimer clock;
-    clock.start();
-    do {
-        const TXcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            c, xcb_get_property(c, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
-        if (const std::optional<QMargins> m = ExtentsOf(reply.get()))
-            return m;
-        QThread::usleep(500);
-    } while (clock.elapsed() < FrameAnswerMs);
-    return std::nullopt;
+    xcb_flush(own);
+    WaitForNewValue(own, window, extents, FrameAnswerMs);
+    const uint32_t none = 0;
+    xcb_change_window_attributes(own, window, XCB_CW_EVENT_MASK, &none);
+    xcb_flush(own);
+    // Set since the old ones went, the extents are the answer, however late the event. Read on
+    // Qt's connection, whose atoms are known (they are the server's, but remembered per connection).
+    const std::optional<QMargins> answer = ExtentsProperty(c, window);
+    while (xcb_generic_event_t* e = xcb_poll_for_event(own))
+        std::free(e);
+    return answer;
 }
 
 // What the window manager's answer for a window depends on: the native window, its kind and
@@ -140,22 +217,21 @@ std::optional<QMargins> X11Frame(const QWidget* window, bool& noWindowManager)
     xcb_connection_t* c = XcbConnection();
     if (!c)
         return std::nullopt;
-    if (window->testAttribute(Qt::WA_WState_Created)) {
+    const bool created = window->testAttribute(Qt::WA_WState_Created);
+    if (created) {
         if (const std::optional<QMargins> m = ManagedFrame(c, xcb_window_t(window->winId())))
             return m;
         if (const std::optional<QMargins> m = AnsweredFrame(window))
             return m;
     }
-    // The window's screen; for a native window not made yet, the first.
-    const xcb_window_t root = window->testAttribute(Qt::WA_WState_Created)
-                                  ? RootOf(c, xcb_window_t(window->winId()))
-                                  : XcbFirstRoot(c);
+    // The window manager of the window's own screen (of the one it will be made on) answers.
+    const xcb_window_t root = created ? RootOf(c, xcb_window_t(window->winId())) : RootForScreen(c, window);
     if (root == XCB_WINDOW_NONE || !WindowManagerRuns(c, root)) {
         noWindowManager = true;
         return std::nullopt;
     }
     auto* w = const_cast<QWidget*>(window);
-    if (!w->testAttribute(Qt::WA_WState_Created)) {
+    if (!created) {
         // The window manager answers for a native window. A place given before it was made is
         // the frame's (Qt's rule for a window not made), and stays the frame's once it is made.
         const bool moved = w->testAttribute(Qt::WA_Moved);
@@ -166,24 +242,42 @@ std::optional<QMargins> X11Frame(const QWidget* window, bool& noWindowManager)
     }
     if (const std::optional<QMargins> m = AnsweredFrame(w))
         return m;
-    // A window manager that gave no answer for the window as it is now is not asked again: each
-    // question waits for it a while.
-    if (w->property(RequestedFrameProperty).toList() == RequestKey(w))
-        return std::nullopt;
-    const std::optional<QMargins> m = RequestFrame(c, RootOf(c, xcb_window_t(w->winId())), xcb_window_t(w->winId()));
-    w->setProperty(RequestedFrameProperty,
-                   m ? RequestKey(w) + QVariantList{m->left(), m->top(), m->right(), m->bottom()} : RequestKey(w));
-    return m;
+    const auto remember = [w](const std::optional<QMargins>& m) {
+        w->setProperty(RequestedFrameProperty,
+                       m ? RequestKey(w) + QVariantList{m->left(), m->top(), m->right(), m->bottom()} : RequestKey(w));
+        return m;
+    };
+    // A window manager that gave no answer in time for the window as it is now is not asked again
+    // (each question waits for it a while); an answer it gave later stands on the window.
+    if (w->property(RequestedFrameProperty).toList() == RequestKey(w)) {
+        const std::optional<QMargins> late = ExtentsProperty(c, xcb_window_t(w->winId()));
+        return late ? remember(late) : std::nullopt;
+    }
+    return remember(RequestFrame(c, root, xcb_window_t(w->winId())));
 }
 
 // A window placed before it is on the screen: the frame's place it was given.
 const char* const PlacedFrameProperty = "carvelinPlacedFrame";
 
+// Where the server shows the window's client area on its screen.
+std::optional<QPoint> ShownClientPlace(xcb_connection_t* c, xcb_window_t window)
+{
+    const xcb_window_t root = RootOf(c, window);
+    if (root == XCB_WINDOW_NONE)
+        return std::nullopt;
+    const TXcbReply<xcb_translate_coordinates_reply_t> at(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr));
+    return at ? std::optional(QPoint(at->dst_x, at->dst_y)) : std::nullopt;
+}
+
 // Once the window manager has framed a window placed before it was on the screen, the window
-// stands where it was placed: where the window system put it elsewhere (its own placement, or an
-// older place handed on while the window was being mapped), it goes there now. Looked at the
-// first move the window system reports and the first painting once the window is framed, so
-// that it is done before the user can take the window anywhere.
+// stands where it was placed, and Qt knows it there: where the window system put it elsewhere (its
+// own placement, or an older place handed on while the window was being mapped), it goes there
+// now. Qt takes a window's place from the server when it reads the event of a move; read while
+// the window manager was still framing the window (the frame not yet at its place), that place is
+// wrong, and no event follows, since the window does not move in its frame: what the server shows
+// is asked too. Looked at the first move the window system reports and the first painting once
+// the window is framed, so that it is done before the user can take the window anywhere.
 class TPlaceWhenFramed : public QObject {
 public:
     using QObject::QObject;
@@ -196,11 +290,23 @@ protected:
         auto* w = static_cast<QWidget*>(watched);
         const QVariant placed = w->property(PlacedFrameProperty);
         xcb_connection_t* c = XcbConnection();
-        if (!placed.isValid() || !c || !ManagedFrame(c, xcb_window_t(w->winId())))
+        if (!placed.isValid() || !c)
+            return false;
+        const auto id = xcb_window_t(w->winId());
+        const std::optional<QMargins> frame = ManagedFrame(c, id);
+        if (!frame)
             return false;
         w->setProperty(PlacedFrameProperty, QVariant());
-        if (WindowFrame(w).topLeft() != placed.toPoint())
+        const QPoint client = placed.toPoint() + QPoint(frame->left(), frame->top());
+        if (w->geometry().topLeft() != client) {
             MoveWindowFrame(w, placed.toPoint());
+        } else if (const std::optional<QPoint> shown = ShownClientPlace(c, id); shown && *shown != client) {
+            // Qt takes the window for placed (a move to its place would do nothing): the server
+            // is told the place again.
+            const uint32_t xy[] = {uint32_t(client.x()), uint32_t(client.y())};
+            xcb_configure_window(c, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, xy);
+            xcb_flush(c);
+        }
         return false;
     }
 };
@@ -227,14 +333,14 @@ QMargins FrameOfOtherWindows(const QWidget* window)
 #endif
 
 // Where a window is placed before it is on the screen (`notShown`), the place is checked once the
-// window manager has framed it; a window placed on the screen needs no check.
+// window manager has framed it, and so is the latest place of a window moved again between its
+// showing and that check (shown to Qt, it may not be framed yet); a window placed once it is framed
+// needs no check.
 void CheckPlaceWhenFramed(QWidget* window, QPoint frameTopLeft, bool notShown)
 {
 #ifdef CARVELIN_HAVE_XCB
-    if (!notShown) {
-        window->setProperty(PlacedFrameProperty, QVariant());
+    if (!notShown && !window->property(PlacedFrameProperty).isValid())
         return;
-    }
     if (!XcbConnection())
         return;
     window->setProperty(PlacedFrameProperty, frameTopLeft);

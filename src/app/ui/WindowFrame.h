@@ -18,10 +18,10 @@
 class QWidget;
 
 // The frame around the window's client area: the one it has on the screen, else the one the
-// window manager will give it (on X11 this makes the native window and asks the window manager,
-// who answers within milliseconds); none for a window without a frame or a desktop without a
-// window manager. Where the window manager gives no answer, a frame of the program's windows on
-// the screen stands for it.
+// window manager will give it (on X11 this makes the native window and asks the window manager of
+// its screen, whose answer comes as an event within milliseconds, waited for a second at most);
+// none for a window without a frame or a desktop without a window manager. Where the window
+// manager gives no answer, a frame of the program's windows on the screen stands for it.
 QMargins WindowFrameMargins(const QWidget* window);
 
 // The window's frame on the screen, or where it will stand when shown: its client area with the

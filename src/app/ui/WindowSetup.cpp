@@ -5,6 +5,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/DialogParent.h"
 #include "app/ui/WindowFrame.h"
+#include "app/ui/WindowLayer.h"
 #include "model/ui/DbAltGrid.h"
 #include "model/ui/GridEditors.h"
 
@@ -30,6 +31,7 @@
 #include <QSet>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 #include <optional>
 
@@ -334,12 +336,67 @@ private:
     QPointer<QStatusBar> bar_;
 };
 
+// A window shown beside the one the user works in, while the window manager maps it: the manager
+// may give it no focus (SetWindowManagerFocus), and should it activate the window all the same,
+// the keyboard goes back to the window that held it. Over once the window is on the screen, so
+// that the user's click, his keys and the program can give it the keyboard from then on.
+class TShownAside : public QObject {
+public:
+    static constexpr const char* Name = "carvelinShownAside";
+
+    TShownAside(QWidget* window, QWidget* keeper) : QObject(window), window_(window), keeper_(keeper)
+    {
+        setObjectName(QLatin1String(Name));
+        SetWindowManagerFocus(window->windowHandle(), false);
+        window->installEventFilter(this);
+        window->windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!window_)
+            return false;
+        QWindow* handle = window_->windowHandle();
+        if (watched == window_ && event->type() == QEvent::WindowActivate && keeper_ && keeper_->isVisible() &&
+            keeper_ != window_)
+            keeper_->activateWindow();
+        else if ((watched == handle && event->type() == QEvent::Expose && handle->isExposed()) ||
+                 (watched == window_ && event->type() == QEvent::Hide))
+            Done();
+        return false;
+    }
+
+private:
+    void Done()
+    {
+        setObjectName(QString());
+        window_->removeEventFilter(this);
+        if (QWindow* handle = window_->windowHandle()) {
+            handle->removeEventFilter(this);
+            SetWindowManagerFocus(handle, true);
+        }
+        deleteLater();
+    }
+
+    QPointer<QWidget> window_;
+    QPointer<QWidget> keeper_;
+};
+
 } // namespace
 
-void ShowWithoutTakingFocus(QWidget* window)
+void ShowWithoutTakingFocus(QWidget* window, QWidget* keeper)
 {
+    if (window->isVisible())
+        return;
+    // The window the user works in, unless the caller names the one that keeps the keyboard.
+    if (!keeper)
+        keeper = DialogParent();
     const bool before = window->testAttribute(Qt::WA_ShowWithoutActivating);
     window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    window->winId();
+    if (window->windowHandle() && !window->findChild<QObject*>(QLatin1String(TShownAside::Name), Qt::FindDirectChildrenOnly))
+        new TShownAside(window, keeper);
     window->show();
     window->setAttribute(Qt::WA_ShowWithoutActivating, before);
 }

@@ -52,8 +52,12 @@ void SetBusyCursor(bool busy);
 // Waits ms milliseconds on the window thread while painting goes on (a visible pause).
 void WaitOnWindowThread(int ms);
 // Shows a window beside the one the user works in, which keeps the keyboard: a desktop's window
-// manager gives the focus to a window that appears unless the window says it does not want it.
-void ShowWithoutTakingFocus(QWidget* window);
+// manager gives the focus to a window that appears unless the window says it does not want it,
+// and some give it whatever the window says. So the manager may give it no focus while it maps
+// it, and should it activate it all the same, the keyboard goes back at once; once the window is
+// on the screen it takes the focus as any other. `keeper` is the window that keeps the keyboard
+// (by default the one the user works in).
+void ShowWithoutTakingFocus(QWidget* window, QWidget* keeper = nullptr);
 // Every window but the main one calls this once it is made: whenever the window is
 // deactivated, the main window's action states are refreshed and the pending messages run.
 void RefreshActionStatesWhenDeactivated(QWidget* form);

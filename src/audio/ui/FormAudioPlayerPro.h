@@ -106,6 +106,11 @@ public:
         if (Engine)
             Engine->StartTrackAtStep(n, t, alreadyRun);
     }
+    void PlaceTrackAtStep(int n, int t, double least, double most)
+    {
+        if (Engine)
+            Engine->PlaceTrackAtStep(n, t, least, most);
+    }
     void EndTrack(int t)
     {
         if (Engine)

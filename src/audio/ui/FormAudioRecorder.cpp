@@ -147,6 +147,8 @@ void TFormAudioRecorder::Build()
         hint(combo, h);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        // A number is taken as typed: no completion makes "2" the listed "20".
+        combo->setCompleter(nullptr);
         combo->setMinimumWidth(80);
     };
     auto functionCombo = [&](TVelComboBox*& combo, const char* n, const QString& h, const std::vector<TAudioFunction>& codes) {
@@ -459,6 +461,7 @@ void TFormAudioRecorder::Place()
         in.AudioPlayer = WindowFrame(player);
     if (QWidget* simulation = Window.FormScreenSimulation.get(); simulation && simulation->isVisible())
         in.ScreenSimulation = WindowFrame(simulation);
+    in.GraphToolBar = GraphToolBarFrame();
     const TAudioRecorderPlacement place = AudioRecorderPlacement(in);
     if (place.TopLeft)
         MoveWindowFrame(this, *place.TopLeft);
@@ -560,8 +563,22 @@ void TFormAudioRecorder::KeepBesidePlayer()
     if (!player || !player->isVisible())
         return;
     const QRect beside = WindowFrame(player);
-    if (const auto at = AudioRecorderBesidePlayer(WindowFrame(this), beside, WorkAreaAt(beside, Window.GetWorkArea())))
-        MoveWindowFrame(this, *at);
+    const auto place = AudioRecorderBesidePlayer(WindowFrame(this), beside, WorkAreaAt(beside, Window.GetWorkArea()),
+                                                 GraphToolBarFrame());
+    if (!place)
+        return;
+    if (place->AudioPlayerTopLeft)
+        MoveWindowFrame(player, *place->AudioPlayerTopLeft);
+    if (place->TopLeft)
+        MoveWindowFrame(this, *place->TopLeft);
+}
+
+std::optional<QRect> TFormAudioRecorder::GraphToolBarFrame() const
+{
+    const TFormTimelineGraph* graph = Window.FormTimelineGraph.get();
+    if (!graph || !graph->isVisible() || !graph->ToolBar->isVisible())
+        return std::nullopt;
+    return QRect(graph->ToolBar->mapToGlobal(QPoint(0, 0)), graph->ToolBar->size());
 }
 
 void TFormAudioRecorder::BusyCursor(bool busy) { SetBusyCursor(busy); }
@@ -765,7 +782,25 @@ void TFormAudioRecorder::UpdateActionStates() { Window.UpdateActionStates(true);
 
 void TFormAudioRecorder::SetRecordingLength(double seconds)
 {
+    filling_ = true;
     EditRecordLength->setText(FormatFloat(QStringLiteral("##0.0"), seconds));
+    filling_ = false;
+    Recorder.RangeLengthMeasured(seconds);
+}
+
+double TFormAudioRecorder::RunPastRecordingStart()
+{
+    // The run starts the recording one column after the start step's first point, or later where
+    // a tick of a loaded machine passed several columns.
+    const TFormTimelineGraph* graph = Window.FormTimelineGraph.get();
+    const int start = Recorder.StartProgNo;
+    if (!graph || !graph->RunStarted || graph->Graph.PixelsPerSecond <= 0)
+        return 0.0;
+    const Vector<LightCurve>& curves = graph->Graph.LightCurves;
+    if (!curves.IsAllocated() || start < curves.Low() || start > curves.High())
+        return 0.0;
+    const int past = graph->CursorColumn - curves[start].CurvePoints[1].X;
+    return std::max(past, 0) / double(graph->Graph.PixelsPerSecond);
 }
 
 void TFormAudioRecorder::ShowSaveBalloon(const QString& text)

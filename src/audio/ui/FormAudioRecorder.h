@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QProgressBar;
@@ -118,6 +119,7 @@ public:
     void SetGraphRecorderFlags() override;
     void GraphRecorderClosed() override;
     bool IsStepInAudioTrack(int n, int t) override;
+    double RunPastRecordingStart() override;
     bool FatalErrorOccurred() override;
     bool ScreenSimulationActive() override;
     void UpdateGridFooters() override;
@@ -153,6 +155,8 @@ protected:
 private:
     void Build();
     void Place();
+    // The timeline graph's tool bar on the screen while the graph shows it.
+    std::optional<QRect> GraphToolBarFrame() const;
     QWidget* ControlOf(TRecorderControl control) const;
     bool filling_ = false;
     bool closing_ = false;

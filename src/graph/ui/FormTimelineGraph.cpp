@@ -138,6 +138,12 @@ TFormTimelineGraph::TFormTimelineGraph(TCarvelin& window)
     RefreshActionStatesWhenDeactivated(this);
     Window.ActionStates->AddSource(this);
     Window.ConnectAction(TActionId::TimelineGraph, this, [this] { TimelineGraphExecute(); });
+    // The "Nein" answers hold for the show they were given for.
+    TDocumentState& document = Window.Session->State;
+    connect(&document, &TDocumentState::Changed, this, [this, &document] {
+        if (!document.DocumentOpen())
+            declinedMoves_.clear();
+    });
 }
 
 bool TFormTimelineGraph::AlternatePick = false;
@@ -382,15 +388,40 @@ void TFormTimelineGraph::AskTerminatingMoves()
 {
     if (!Window.DefaultValues.ShowHintForTerminatingAudioFct || QuietRebuild)
         return;
+    TShowTables& tables = Window.Session->ShowTables;
     std::vector<TTerminatingMove> accepted;
-    for (const TTerminatingMove& m : Picture.TerminatingMoves())
-        if (MessageDlgEx(m.Question(), mtConfirmation, mbYes | mbNo | mbCancel) == mrYes)
+    for (const TTerminatingMove& m : Picture.TerminatingMoves()) {
+        // A question answered "Nein" is not asked again; a move whose "Ja" would leave the audio
+        // checks more to find (a function overwritten or passed, a neighbour's function met at
+        // one dissolve, also that of a recording's range still to be written) is not offered.
+        const std::array<int, 4> question{m.Track, m.FirstStep, m.AudioEndStep, m.EndFunctionStep};
+        if (declinedMoves_.count(question) > 0 ||
+            !AudioFunctionMayMove(tables, m.Track, m.EndFunctionStep, m.Target, PendingRecordingFunctions(m.Track)))
+            continue;
+        const int answer = MessageDlgEx(m.Question(), mtConfirmation, mbYes | mbNo | mbCancel);
+        if (answer == mrYes)
             accepted.push_back(m);
+        else if (answer == mrNo)
+            declinedMoves_.insert(question);
+    }
     if (!MoveTerminatingAudioFunctions(Window.Session->TableRules, accepted))
         return;
     Graph.BuildAudioTracks([this](int p, int c, const QString& t) { Progress(p, c, t); });
     Picture.DrawAudioSections();
     Picture.DrawRecordingRange();
+}
+
+std::map<int, std::vector<int>> TFormTimelineGraph::PendingRecordingFunctions(int track) const
+{
+    std::map<int, std::vector<int>> pending;
+    const TGraphRecorder& recorder = *Graph.Recorder;
+    if (recorder.ControlMode() != rcmProgram || recorder.RecordChannel() != track)
+        return pending;
+    if (recorder.StartProgNo() > 0)
+        pending[recorder.StartProgNo()].assign(TAudioRecorder::StartFunctions.begin(), TAudioRecorder::StartFunctions.end());
+    if (recorder.StopProgNo() > 0)
+        pending[recorder.StopProgNo()].assign(TAudioRecorder::StopFunctions.begin(), TAudioRecorder::StopFunctions.end());
+    return pending;
 }
 
 int TFormTimelineGraph::LeastFrameHeight() const

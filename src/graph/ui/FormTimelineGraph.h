@@ -31,7 +31,10 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -222,6 +225,12 @@ private:
     bool Build();
     void Place();
     void AskTerminatingMoves();
+    // The functions a recording's range the recorder holds on the track is still to write, by
+    // step (the range's ends, with every function the recorder offers there).
+    std::map<int, std::vector<int>> PendingRecordingFunctions(int track) const;
+    // The questions about a terminating function answered "Nein" (track, first step, the step
+    // the audio ends in, the function's step): not asked again while the show stays open.
+    std::set<std::array<int, 4>> declinedMoves_;
     void Progress(int position, int count, const QString& text);
     bool ResourceFailure();
     void BuildActions();

@@ -7,6 +7,7 @@
 #include "app/Numbers.h"
 #include "app/ui/Carvelin.h"
 #include "audio/ui/FormAudioPlayerPro.h"
+#include "editing/SlideCommentActions.h"
 #include "editing/ui/FormShowPicture.h"
 #include "files/ShowSession.h"
 #include "graph/ui/FormTimelineGraph.h"
@@ -712,25 +713,29 @@ void TGridEditors::SlideCommentDrop(int targetColumn, int targetRow)
     const int magNo = t.FieldByName(QStringLiteral("MagNo")).Index();
     const int slideNo = t.FieldByName(QStringLiteral("SlideNo")).Index();
     const QVariant text = t.ValueAt(DragSourceRow, comment.Index());
-    // The rows between are the slots of those records, written through the Hidden twin.
+    // The rows between are the slots of those records.
+    std::vector<TSlidePos> between;
     for (int row : plan.FillRows)
-        Session.ShowTables.SetSlideField(QStringLiteral("SlideComment"), false, text,
-                                 TSlidePos(t.ValueAt(row, magNo).toInt(), t.ValueAt(row, slideNo).toInt()));
+        between.emplace_back(t.ValueAt(row, magNo).toInt(), t.ValueAt(row, slideNo).toInt());
+    // Drop and fill are one user action: one undo step takes both back.
+    TUndoAction action(Session.UndoHistory);
     // The drop cell through the visible table, so that its comment rule runs.
     t.SetRecNo(targetRow + 1);
     UpdateReadOnlyFields(t);
-    if (comment.ReadOnly)
-        return;
-    try {
-        t.Edit();
-        comment.SetValue(text);
-        // The comment rule posts or cancels the row itself; post only what it left open.
-        if (t.State() == dsEdit)
-            t.Post();
-    } catch (const EDatabaseError& e) {
-        t.Cancel();
-        MessageDlgEx(e.Message, mtError, mbOK);
+    if (!comment.ReadOnly) {
+        try {
+            t.Edit();
+            comment.SetValue(text);
+            // The comment rule posts or cancels the row itself; post only what it left open.
+            if (t.State() == dsEdit)
+                t.Post();
+        } catch (const EDatabaseError& e) {
+            t.Cancel();
+            MessageDlgEx(e.Message, mtError, mbOK);
+        }
     }
+    // The rows between through the Hidden twin, into the drop cell's undo step.
+    FillDroppedSlideComment(Session.TableRules, between, text);
 }
 
 // ---- action states, title clicks, pointer ---------------------------------------------------

@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
@@ -1320,6 +1321,28 @@ void TFormRemoteControl::TakeFocus()
         activateWindow();
 }
 
+void TFormRemoteControl::RegainKeyboard()
+{
+    if (!isVisible())
+        return;
+    TakeFocus();
+    // The window system hands the keyboard back a moment after the prompt has gone: a key typed
+    // then reaches this window once it is active again (given up after half a second, when
+    // another program holds the keyboard).
+    if (!isActiveWindow()) {
+        QEventLoop wait;
+        QTimer::singleShot(500, &wait, &QEventLoop::quit);
+        const QMetaObject::Connection activated =
+            connect(qApp, &QGuiApplication::focusWindowChanged, &wait, [this, &wait] {
+                if (isActiveWindow())
+                    wait.quit();
+            });
+        wait.exec();
+        disconnect(activated);
+    }
+    ProcessMessages();
+}
+
 void TFormRemoteControl::ShowStatus(std::optional<int> progNo, std::optional<int> magNo, std::optional<int> slideNo)
 {
     SetEditValue(EditProgNo, progNo);
@@ -1537,6 +1560,12 @@ void TFormRemoteControl::SetWaitingForSync(int track)
         FormAudioPlayerPro->Channels[track].WaitingForSync = true;
 }
 
+void TFormRemoteControl::PlaceTrackAtStep(int n, int track, double least, double most)
+{
+    if (FormAudioPlayerPro)
+        FormAudioPlayerPro->PlaceTrackAtStep(n, track, least, most);
+}
+
 bool TFormRemoteControl::GraphLightCurvesAllocated()
 {
     return Window.FormTimelineGraph && Window.FormTimelineGraph->Graph.LightCurves.IsAllocated();
@@ -1549,7 +1578,7 @@ void TFormRemoteControl::BuildGraphLightCurves(bool keepGraphShown)
         return;
     // Beside this window, which keeps the keys for the start (Space).
     if (isVisible())
-        ShowWithoutTakingFocus(graph);
+        ShowWithoutTakingFocus(graph, this);
     else
         graph->show();
     if (!keepGraphShown && graph->isVisible())

@@ -308,6 +308,7 @@ public:
     void FocusStartEdit() override;
     void SetOKEnabled(bool enabled) override;
     void TakeFocus() override;
+    void RegainKeyboard() override;
     void ShowStatus(std::optional<int> progNo, std::optional<int> magNo, std::optional<int> slideNo) override;
     QString ElapsedText() override;
     void SetElapsedText(const QString& text) override;
@@ -379,6 +380,7 @@ public:
     bool CurveSyncPointNext(int n, int track) override;
     bool IsTrackLoaded(int track) override;
     void SetWaitingForSync(int track) override;
+    void PlaceTrackAtStep(int n, int track, double least, double most) override;
     // The ticker's current line carries the notice in red while the projector is silent; a
     // warning balloon beside the remote-control picture says it once (without balloons, the
     // notice below the elapsed time), and both go when it answers.

@@ -158,7 +158,7 @@ void TFormRemoteControl::CheckBoxShowTimelineGraphClick()
     // Hidden, not closed: the graph stays built, and it refuses to close while this window is open.
     if (QWidget* graph = TimelineGraphWindow) {
         if (checked && !graph->isVisible())
-            ShowWithoutTakingFocus(graph);
+            ShowWithoutTakingFocus(graph, this);
         else
             graph->hide();
     }

@@ -85,7 +85,9 @@ void TFormTimelineInfo::FormPaint()
         return;
     const bool preview = settings.ShowTimelineInfoPreview;
     const QRect frame = Window.FormRemoteControl ? Window.FormRemoteControl->TickerPlace(g->Window) : g->Window;
-    setGeometry(frame);
+    // Placed as every window is, by its frame (none here): placed before it maps, it is checked
+    // once the window manager has taken it, so that the place Qt knows is the place shown.
+    SetWindowFrame(this, frame);
     const int width = frame.width() - 2 * TimelineInfoBorder;
     const QSize before = LabelTimelineInfoCurr->size();
     LabelTimelineInfoCurr->setGeometry(TimelineInfoBorder, TimelineInfoBorder, width, g->CurrentHeight);
@@ -114,10 +116,12 @@ void TFormTimelineInfo::RefitLines()
 std::optional<TTimelineInfoGeometry> TFormTimelineInfo::Geometry() const
 {
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    const QRect area = Window.GetWorkArea();
+    if (!screen || area.isEmpty())
         return std::nullopt;
+    // At the foot of the work area, as the graph above it: a panel there would hide the lower line.
     const int size = LineFont().pointSize();
-    return TimelineInfoGeometry(screen->geometry(), size, size, Window.DefaultValues.ShowTimelineInfoPreview,
+    return TimelineInfoGeometry(area, size, size, Window.DefaultValues.ShowTimelineInfoPreview,
                                 screen->logicalDotsPerInch());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // TFormTimelineInfo: the ticker, a borderless stay-on-top band across the bottom of the primary
-// screen that shows the current program step's comment during a show and, with the preview, the
+// screen's work area that shows the current program step's comment during a show and, with the preview, the
 // next step's. Texts too wide for their line scroll as a marquee; magazine-change hints and the
 // notice of a silent projector are added in red. The remote control shows it, feeds it the program number and forwards its
 // keys. The texts, the geometry and the marquee arithmetic are core (projector/TimelineInfo.h).
@@ -69,7 +69,7 @@ public:
     // Lays the band out from the settings (font size, bold, preview); the option handlers call
     // it after a font change. Nothing while the band is hidden.
     void FormPaint();
-    // The band's frame by its rules (across the first screen's foot, as high as its lines); it
+    // The band's frame by its rules (across the foot of the work area, as high as its lines); it
     // stands there unless it gives way to the remote control and the player
     // (TFormRemoteControl::TickerPlace).
     QRect RulesFrame() const;

@@ -4,6 +4,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormLongMessage.h"
 #include "files/ShowSession.h"
+#include "projector/ui/FormRemoteControl.h"
 #include "reports/ui/FormScaleSlideShow.h"
 #include "reports/ui/FormSlideOrder.h"
 
@@ -71,8 +72,12 @@ int TShowInfoActions::TimelineShowSlideOrderExecute()
     if (Window.DBGridTimeline)
         Window.DBGridTimeline->clearSelection();
     QApplication::processEvents();
-    // The remote-control window takes the focus back afterwards once it exists.
-    return FormSlideOrder()->exec();
+    const int result = FormSlideOrder()->exec();
+    // A show runs on at the remote control: the keyboard goes back to it.
+    QWidget* remote = RemoteControlWindow ? RemoteControlWindow.data() : Window.FormRemoteControl.get();
+    if (remote && remote->isVisible() && !remote->isActiveWindow())
+        remote->activateWindow();
+    return result;
 }
 
 void TShowInfoActions::UpdateActionStates(bool all) { Window.UpdateActionStates(all); }

@@ -31,8 +31,13 @@ public:
     void SlideShowInfoExecute();
     // The warning on sync points, then the scaling window, modal; its result.
     int TimelineScaleSlideShowExecute();
-    // The slide-order chart, modal, with the timeline grid's selection cleared first; its result.
+    // The slide-order chart, modal, with the timeline grid's selection cleared first; afterwards
+    // a visible remote control has the keyboard again. Its result.
     int TimelineShowSlideOrderExecute();
+
+    // The remote-control window the keyboard goes back to (tests put a plain window); none: the
+    // program's.
+    QPointer<QWidget> RemoteControlWindow;
 
     // TShowInformationView
     void UpdateActionStates(bool all) override;

@@ -361,6 +361,63 @@ TEST(HelpWindow, UsableWhileAModalDialogIsOpen)
     EXPECT_TRUE(opened.urls.empty());
 }
 
+// Whose window the help is and who has the keyboard, by who opened it while a modal dialog
+// stands: the user (the dialog's own help, with the keyboard), his action in the dialog (the
+// dialog's, the keyboard staying in the dialog) or the program by itself (no window's, behind the
+// dialog). A help of the dialog is no window's once the dialog is closed. (The offscreen platform
+// activates every window shown: the keyboard comes back to the dialog; the activation of the help
+// the user asked for is the desktop's to show.)
+TEST(HelpWindow, BelongsToTheDialogItWasOpenedFromUntilItCloses)
+{
+    OpenedUrls opened;
+    TCarvelin main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    enum class TOpening { Asked, BesideDialog, ByItself };
+    const struct {
+        TOpening Opening;
+        const char* What;
+        bool OwnedByTheDialog;
+        bool TakesTheKeyboard;
+    } cases[] = {
+        {TOpening::Asked, "asked for", true, true},
+        {TOpening::BesideDialog, "opened by the user's action", true, false},
+        {TOpening::ByItself, "opened by itself", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        if (main.FormHelp)
+            main.FormHelp->hide();
+        QDialog dialog(&main);
+        dialog.setWindowTitle(QStringLiteral("Voreinstellungen"));
+        QLineEdit field(&dialog);
+        QTimer::singleShot(0, &dialog, [&] {
+            field.setFocus();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            if (c.Opening == TOpening::BesideDialog)
+                ShowHelpBesideDialog(main, 71);
+            else
+                main.ShowHelp(HelpContext, 71, c.Opening == TOpening::Asked);
+            TFormHelp* help = main.FormHelp;
+            if (help && QTest::qWaitForWindowExposed(help)) {
+                EXPECT_EQ(help->windowHandle()->transientParent() == dialog.windowHandle(), c.OwnedByTheDialog);
+                if (!c.TakesTheKeyboard) {
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }))
+                        << "active: "
+                        << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
+                    EXPECT_EQ(QApplication::focusWidget(), &field);
+                }
+            }
+            dialog.reject();
+        });
+        dialog.exec();
+        ASSERT_NE(main.FormHelp, nullptr);
+        EXPECT_TRUE(main.FormHelp->isVisible());
+        EXPECT_EQ(main.FormHelp->windowHandle()->transientParent(), nullptr);
+    }
+    EXPECT_TRUE(opened.urls.empty());
+}
+
 // Every menu item, key and window title a page names is one the program gives: the main window's
 // menus, its key tables (a key beside a menu item being that item's key) and its windows' titles.
 TEST(HelpWindow, PagesNameOnlyMenusKeysAndTitlesTheProgramGives)

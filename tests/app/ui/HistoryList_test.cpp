@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QFile>
 #include <QFontMetrics>
+#include <QKeySequence>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -163,6 +164,27 @@ TEST_F(HistoryListTest, ALongPathIsShortenedToTheWidthInTheMenuFont)
     // A click still names the whole path.
     menu.actions().back()->trigger();
     EXPECT_EQ(list.GetSelectedFile(), path);
+}
+
+// A path with "&" shows it as written, the number staying the one marked letter; the click opens
+// the path as it is.
+TEST_F(HistoryListTest, AnAmpersandInThePathShowsAsItself)
+{
+    Store({{"a", "/s/Berg&Tal.cvl"}, {"b", "/s/R&&B/Show.cvl"}, {"MRUList", "ab"}});
+    OpenMenu();
+    const QList<QAction*> items = menu.actions().mid(4);
+    ASSERT_EQ(items.size(), 2);
+    const char* shown[] = {"1 /s/Berg&Tal.cvl", "2 /s/R&&B/Show.cvl"};
+    for (int i = 0; i < 2; ++i) {
+        // The menu's text without its marks, and the letter Alt reaches.
+        EXPECT_EQ(items[i]->iconText(), shown[i]);
+        EXPECT_EQ(QKeySequence::mnemonic(items[i]->text()), QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(Qt::Key_1 + i))));
+    }
+    items[0]->trigger();
+    EXPECT_EQ(list.GetSelectedFile(), "/s/Berg&Tal.cvl");
+    EXPECT_EQ(Order(), "ab");
+    items[1]->trigger();
+    EXPECT_EQ(list.GetSelectedFile(), "/s/R&&B/Show.cvl");
 }
 
 // On a stick, whose disk ignores letter case, the shows "Show.cvl" and "show.cvl" are one file:

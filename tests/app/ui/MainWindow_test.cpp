@@ -5,6 +5,7 @@
 #include "common/ui/Settle.h"
 #include "common/ui/ShowMessageBox.h"
 
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -121,6 +122,101 @@ TEST(MessageDlgWidget, EnterPressesTheDefaultButton)
     MessageDlgEx(QStringLiteral("Sollen sie ersetzt werden?"), QStringList{"/a"}, mtConfirmation, mbYesNo, mbNo);
     ASSERT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(dialogs.Shown()[0].DefaultButton, mbNo);
+}
+
+// A prompt whose closing cancels: its button goes on, every way of closing it without the button
+// answers Cancel (Escape, its close box, a close key it names, and such a key typed just after
+// the button while it still held the keyboard); other keys do nothing. Without the option Escape
+// and the close box answer as before.
+TEST(MessageDlgWidget, APromptWhoseClosingCancels)
+{
+    const auto onFocus = [](QMessageBox* box, Qt::Key key) { QTest::keyClick(box->focusWidget(), key); };
+    const auto post = [](QWidget* to, Qt::Key key) {
+        QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+        QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+    };
+    const struct {
+        const char* what;
+        bool closingCancels;
+        std::function<void(QMessageBox*)> act;
+        int expected;
+    } cases[] = {
+        {"Enter", true, [&](QMessageBox* b) { onFocus(b, Qt::Key_Return); }, mrOk},
+        {"a click on OK", true, [](QMessageBox* b) { QTest::mouseClick(b->button(QMessageBox::Ok), Qt::LeftButton); },
+         mrOk},
+        {"Escape", true, [&](QMessageBox* b) { onFocus(b, Qt::Key_Escape); }, mrCancel},
+        {"the close box", true, [](QMessageBox* b) { b->close(); }, mrCancel},
+        {"End", true, [&](QMessageBox* b) { onFocus(b, Qt::Key_End); }, mrCancel},
+        {"another key, then Enter", true,
+         [&](QMessageBox* b) {
+             onFocus(b, Qt::Key_Home);
+             EXPECT_TRUE(b->isVisible());
+             onFocus(b, Qt::Key_Return);
+         },
+         mrOk},
+        {"End typed just after Enter", true,
+         [&](QMessageBox* b) {
+             post(b->focusWidget(), Qt::Key_Return);
+             post(b->focusWidget(), Qt::Key_End);
+         },
+         mrCancel},
+        {"Escape, not cancelling", false, [&](QMessageBox* b) { onFocus(b, Qt::Key_Escape); }, mrOk},
+        {"the close box, not cancelling", false, [](QMessageBox* b) { b->close(); }, mrOk},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool acted = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            acted = true;
+            c.act(box);
+        });
+        TMessageDlgRequest request;
+        request.Text = QStringLiteral("Bitte Magazin-Nr. 1 ansetzen!");
+        request.Type = mtInformation;
+        request.Buttons = mbOK;
+        request.Caption = MessageDlgCaption(mtInformation);
+        request.ClosingCancels = c.closingCancels;
+        request.CloseKeys = {Qt::Key_End};
+        EXPECT_EQ(ShowMessageDlgWidget(request), c.expected);
+        EXPECT_TRUE(acted);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// A message whose content no longer holds closes by itself, answered as closed; one that no
+// longer holds before it is shown does not show.
+TEST(MessageDlgWidget, AWithdrawnMessageCloses)
+{
+    bool over = false;
+    bool stood = false;
+    QTimer::singleShot(0, [&] {
+        stood = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+        over = true;
+    });
+    TMessageDlgRequest request;
+    request.Text = QStringLiteral("Ende der Dia-Show!");
+    request.Type = mtInformation;
+    request.Buttons = mbOK;
+    request.Caption = MessageDlgCaption(mtInformation);
+    request.Withdrawn = [&] { return over; };
+    EXPECT_EQ(ShowMessageDlgWidget(request), mrOk);
+    EXPECT_TRUE(stood);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // Already over: nothing stands, nothing waits.
+    bool shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            shown = true;
+            box->close();
+        }
+    });
+    poll.start(5);
+    EXPECT_EQ(ShowMessageDlgWidget(request), mrOk);
+    EXPECT_FALSE(shown);
 }
 
 namespace {

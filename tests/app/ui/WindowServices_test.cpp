@@ -535,8 +535,8 @@ TEST(FormLongMessage, StandsAboveTheTimelineEditor)
     EXPECT_EQ(form.pos().y(), 0); // not above the screen
     form.LineClicked(1);
     EXPECT_EQ(form.pos().y(), 0);
-    form.LineClicked(2); // the timeline editor's line may stand above the screen
-    EXPECT_EQ(form.pos().y(), boxTop - height);
+    form.LineClicked(2); // above the timeline editor, yet never above the screen: its title bar stays
+    EXPECT_EQ(form.pos().y(), 0);
     EXPECT_EQ(main.Steps, (std::vector<int>{8, 1}));
 }
 

@@ -1,8 +1,9 @@
 // Windows of the Help and Dia-Show menus at the font sizes 8 and 16 chosen in the settings, opened
 // as the user opens them over the main window that fills its screen's work area: "Programm-Info",
-// the show information ("Dia-Show-Info", the long-message window), the help window's contents
-// and pages, and the message boxes. Every text shows whole (CutControls), each window lies in the
-// work area and its buttons take their clicks; the help's contents show every entry whole, as
+// the show information ("Dia-Show-Info", the long-message window, as tall as its text and the
+// work area allow), the help window's contents and pages, and the message boxes. Every text shows
+// whole (CutControls), each window lies in the work area and its buttons take their clicks; the
+// help's contents show every entry whole, as
 // wide as the window leaves room for, keep their width from page to page and carry an entry's
 // icon beside its first line; its pages' text follows the font and breaks between words, every
 // heading within the page; a message's own lines are not broken again. ctest runs these on a
@@ -21,6 +22,7 @@
 #include "common/ui/Settle.h"
 #include "common/ui/ShowMessageBox.h"
 #include "common/ui/StartedShell.h"
+#include "common/ui/TallEnough.h"
 #include "files/ShowSession.h"
 #include "model/ui/GridEditors.h"
 
@@ -114,6 +116,8 @@ TEST_P(TWindowTexts, ShowInformationShowsWholeAndCloses)
         EXPECT_EQ(message->windowTitle(), "Information: Dia-Show-Info");
         EXPECT_EQ(message->ButtonClose->text(), QString::fromUtf8("&Schließen"));
         ExpectWhole(message, {message->ButtonPrint, message->ButtonClose});
+        // Its 48 lines show, as far as the work area has room for them.
+        EXPECT_EQ(ScrollsWithRoomLeft(message, message->RichEdit, Area).toStdString(), "");
         // The caption keeps the style's margins on both sides: it does not touch the frame.
         EXPECT_GE(message->ButtonClose->width(), message->ButtonClose->sizeHint().width());
     });

@@ -98,6 +98,7 @@ struct TDesktopShowWindows : ::testing::TestWithParam<int> {
         Player->close();
         RestoreApplicationFont();
     }
+    void ExpectBeside(const QWidget* recorder, const char* stage, bool touching);
     // `upper` lies above `lower` for the window manager, once it has them both.
     void ExpectAbove(const QWidget* upper, const QWidget* lower, const char* stage)
     {
@@ -116,6 +117,54 @@ struct TDesktopShowWindows : ::testing::TestWithParam<int> {
         }
     }
 };
+
+// The recorder right of the player (touching it where `touching`: a recorder already right of a
+// player that shows later stays), covering none of it, both whole on the screen, where the
+// screen is wide enough for the two side by side; where it is not, covering none of it where the
+// screen is high enough for the two one above the other; else both whole on the screen.
+void TDesktopShowWindows::ExpectBeside(const QWidget* recorder, const char* stage, bool touching)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect player, beside;
+    const auto placed = [&] {
+        player = DesktopFrame(Player);
+        beside = DesktopFrame(recorder);
+        if (!area.contains(player) || !area.contains(beside))
+            return false;
+        if (player.width() + beside.width() <= area.width())
+            return (touching ? beside.left() == player.right() + 1 : beside.left() > player.right()) &&
+                   !player.intersects(beside);
+        return player.height() + beside.height() > area.height() || !player.intersects(beside);
+    };
+    if (!QTest::qWaitFor(placed))
+        Faults << QString::fromUtf8(stage) + QStringLiteral(": the recorder at %1,%2 %3x%4, the player at %5,%6 %7x%8")
+                                                 .arg(beside.x()).arg(beside.y()).arg(beside.width()).arg(beside.height())
+                                                 .arg(player.x()).arg(player.y()).arg(player.width()).arg(player.height());
+}
+
+// The show in the graph with its simulation, the player opened from the graph's switch, then the
+// recorder from its switch: it stands right of the player (at 1280 x 1024 and font 16 it lay 56
+// pixels over the player's volume controls and "Hilfe").
+TEST_P(TDesktopShowWindows, TheRecorderOpenedFromTheGraphStandsBesideThePlayer)
+{
+    if (IsSkipped())
+        return;
+    TFormAudioRecorder* recorder = CreateAudioRecorder(*W);
+    ASSERT_TRUE(recorder);
+    BuildGraphWindowShow(*W, Audio.path(), false, true);
+    const QString document = Home.filePath(QStringLiteral("Alps.cvl"));
+    W->Session->State.SetDocumentFileName(document);
+    W->Session->ShowFiles.SetMediaDirs(document);
+    W->Session->ShowTables.AudioDir = W->Session->ShowFiles.AudioDir;
+    Graph->TimelineGraphExecute();
+    Graph->Action(TGraphActionId::ScreenSimulationShowHide)->trigger();
+    Player->show(); // as the graph shows it at its opening where it was open before
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Player->isVisible(); }));
+    Graph->Action(TGraphActionId::TimelineGraphShowAudioRecorder)->trigger();
+    ASSERT_TRUE(recorder->isVisible());
+    ExpectBeside(recorder, "the recorder opened from the graph", true);
+    EXPECT_EQ(Faults.join(u'\n').toStdString(), "");
+}
 
 // A show of eight steps; step 5 pauses. The graph with its simulation, the recorder opened from
 // the graph's switch, track 2 and steps 4 to 7 chosen.
@@ -157,6 +206,7 @@ TEST_P(TDesktopShowWindows, TheRecorderStaysAboveTheGraphAndTheRecordingsPlayerC
     }
     ASSERT_EQ(recorder->Recorder.RecorderState, rsStopped);
     ASSERT_TRUE(Player->isVisible());
+    ExpectBeside(recorder, "the recording's player", false);
     ExpectAbove(Player, Graph, "the recording's player");
     ExpectAbove(recorder, Graph, "the recorder after the recording");
     EXPECT_EQ(Dialogs.Pending(), 0);

@@ -609,7 +609,8 @@ TEST_F(TRecorderWindow, ARangeAroundAnotherTrackIsRefusedAtTheListPickedLast)
 // typed into a range end's list that the list lacks is no entry, and once taken with Return the
 // balloon at that list says why (a step within a file of the track, a stop where a file starts at
 // the next dissolve, a null row, no step of the timeline); the text goes, the other end stays.
-// Listed numbers typed are taken.
+// A number is taken as typed, also where listed numbers begin with it. Listed numbers typed are
+// taken.
 TEST_F(TRecorderWindow, ATypedNumberTheListLacksIsRefusedWithItsReason)
 {
     ShowRecorderOverTheRecordingRangeShow();
@@ -628,6 +629,10 @@ TEST_F(TRecorderWindow, ATypedNumberTheListLacksIsRefusedWithItsReason)
         {false, "30", TAudioRecorder::NotAStepText(QStringLiteral("30"))},
         {false, "0", TAudioRecorder::NotAStepText(QStringLiteral("0"))},
         {true, "4", TAudioRecorder::InAudioTrackText(4, 1)},
+        // Taken as typed, not as the listed numbers they begin ("21", "10"): each its own reason.
+        {false, "2", TAudioRecorder::InAudioTrackText(2, 1)},
+        {false, "1", TAudioRecorder::StopMeetsTrackStartText(1, 1)},
+        {true, "2", TAudioRecorder::InAudioTrackText(2, 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -720,6 +725,63 @@ TEST_F(TRecorderWindow, ARecordingThatEndsInsideItsLastStepAsksNothing)
     EXPECT_EQ(graph.Graph.AudioTracks[0][1].FirstStep, 10);
     EXPECT_TRUE(dialogs.Shown().empty());
     EXPECT_EQ(t.GetAudioFunction(16, 0), 11) << "the end function stays at step 16";
+}
+
+// The show users recorded into, track 1, with the question about terminating functions on:
+// recordings of ranges the recorder offers, with the functions it offers, recorded through the
+// graph's run on the null device's clock, are as long as their ranges ("Aufnahmedauer") in the
+// program's measure, and neither "Vorschau", nor "Übernehmen", nor closing the recorder, nor
+// opening the graph again asks whether to move an end function; the checks find nothing. A fade
+// out "am Ende" typed longer than the range gives it (4 s of the next step's 2,5 s dissolve)
+// lets the track run out in its own fade: that is still where its end function stands.
+TEST_F(TRecorderWindow, AnOfferedRangeWithOfferedFunctionsAsksNothing)
+{
+    ScriptedDialogs dialogs; // any question fails the test
+    W.DefaultValues.ShowHintForTerminatingAudioFct = true;
+    ShowRecorderOverTheRecordingRangeShow();
+    ASSERT_TRUE(R->isVisible());
+    TFormTimelineGraph& graph = *W.FormTimelineGraph;
+    TShowTables& t = W.Session->ShowTables;
+    const struct {
+        const char *from, *to, *start, *stop, *fade;
+        double seconds; // the range's length
+    } recordings[] = {
+        {"3", "5", "Ton einblenden", "Ton ausblenden, am Ende", "4", 22.0},
+        {"7", "9", "Ton ein", "Ton aus", nullptr, 13.0},
+        {"11", "13", "Ton einblenden", "Ton ausblenden", nullptr, 15.5},
+        {"15", "17", "Ton ein", "Ton aus, am Ende", nullptr, 19.5},
+    };
+    for (const auto& r : recordings) {
+        SCOPED_TRACE(std::string(r.from) + "-" + r.to + ", " + r.stop);
+        ChooseTrackAndRange(0, QString::fromLatin1(r.from), QString::fromLatin1(r.to));
+        PickEntry(R->ComboBoxAudioFunctionStart, QString::fromUtf8(r.start));
+        PickEntry(R->ComboBoxAudioFunctionStop, QString::fromUtf8(r.stop));
+        if (r.fade)
+            TypeOver(R->EditAudioDissolveStop, QString::fromLatin1(r.fade));
+        ASSERT_EQ(R->Recorder.RecorderState, rsReady);
+        PreviewAndRecord();
+        if (HasFatalFailure())
+            return;
+        EXPECT_DOUBLE_EQ(R->Recorder.RecordLength, r.seconds);
+        SaveAndAccept(Home.filePath(QStringLiteral("Kommentar-%1.ogg").arg(QString::fromLatin1(r.from))));
+        if (HasFatalFailure())
+            return;
+        const int from = QString::fromLatin1(r.from).toInt();
+        EXPECT_NEAR(TimeToSeconds(t.GetAudioTrackLength(from, 0)), r.seconds, 0.002) << "as long as its range";
+        EXPECT_TRUE(dialogs.Shown().empty());
+    }
+    R->close();
+    graph.close();
+    graph.TimelineGraphExecute();
+    ASSERT_TRUE(graph.isVisible());
+    ASSERT_EQ(graph.Graph.AudioTracks[0].Count(), 4);
+    for (int r = 1; r <= 4; ++r)
+        EXPECT_TRUE(graph.Graph.AudioTracks[0][r].AudioEndStep == 0 ||
+                    graph.Graph.AudioTracks[0][r].AudioEndStep == graph.Graph.AudioTracks[0][r].EndFunctionStep)
+            << r;
+    EXPECT_TRUE(dialogs.Shown().empty());
+    TTimelineCheck& check = W.Session->TimelineCheck;
+    EXPECT_TRUE(check.CheckAudioTrack(0)) << check.TimelineCheckWarnings.toStdString();
 }
 
 // The graph's switch "Audio-Recorder aktivieren" shows whether the recorder is open: pressed

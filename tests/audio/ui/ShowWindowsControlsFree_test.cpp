@@ -14,7 +14,8 @@
 // The screen simulation switched on in the graph ("LS") leaves every button of the graph's tool
 // bar in sight, under neither the player nor the start hint. The remote control keeps its place from
 // its opening through the transfer, the run and End, and no window moves when the ticker is switched
-// on or off. ctest runs these on offscreen screens of 1280 x 1024, 1366 x 768, 1920 x 1080 and
+// on or off. With a panel at the screen's foot (a desktop's task bar) the ticker and the graph stand
+// above it. ctest runs these on offscreen screens of 1280 x 1024, 1366 x 768, 1920 x 1080 and
 // 2880 x 1800 and on a desktop, where a window manager frames every window (tests/CMakeLists.txt);
 // on other screens they are skipped.
 
@@ -33,7 +34,9 @@
 #include "common/SimCommands.h"
 #include "common/ui/AsTheUser.h"
 #include "common/ui/CutControls.h"
+#include "common/ui/Desktop.h"
 #include "common/ui/DesktopFrames.h"
+#include "common/ui/DesktopPanel.h"
 #include "common/ui/RemoteControlWindowSetup.h"
 #include "files/ShowSession.h"
 #include "graph/GraphWindowShow.h"
@@ -510,6 +513,33 @@ TEST_P(TShowWindowsControlsFree, TheWindowsStayPutFromTheOpeningToEndAndAtTheTic
     const char* names[] = {"remote control", "player", "graph", "ticker"};
     for (std::size_t i = 0; i < ready.size(); ++i)
         EXPECT_EQ(ended[i], ready[i]) << names[i] << " moved at End: " << Text(ready[i]) << " to " << Text(ended[i]);
+}
+
+// A panel at the screen's foot, as a desktop's task bar: the ticker stands on it, at the foot of
+// the work area across its width (or beside the others in its rows), both its lines in sight, and
+// the graph stands on the ticker, nothing of either under the panel.
+TEST_P(TShowWindowsControlsFree, TheTickerAndTheGraphStandAboveABottomPanel)
+{
+    if (!OnDesktop())
+        GTEST_SKIP() << "needs a desktop with a window manager (tests/desktop-run)";
+    TDesktopPanel panel(40);
+    ASSERT_TRUE(panel.Shown()) << "the window manager kept the panel's rows in the work area";
+    Area = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_NO_FATAL_FAILURE(Start(TShow::Graph));
+    TRemoteControlState& S = W->RemoteControlState;
+    ASSERT_TRUE(OpenRemoteControl(*W));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(P));
+    QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return S.ShowState == stReady; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return G->isVisible() && T->isVisible(); }));
+    ExpectWindowsFree("above the panel");
+    const QRect ticker = ShownFrame(T).value_or(QRect());
+    const QRect graph = ShownFrame(G).value_or(QRect());
+    EXPECT_EQ(ticker.bottom() + 1 + TimelineInfoBorder, Area.bottom() + 1) << "ticker " << Text(ticker);
+    EXPECT_TRUE(Area.contains(ticker)) << "ticker " << Text(ticker) << " in " << Text(Area);
+    EXPECT_TRUE(Area.contains(graph)) << "graph " << Text(graph) << " in " << Text(Area);
+    EXPECT_FALSE(ticker.intersects(panel.Frame())) << "ticker " << Text(ticker);
+    EXPECT_LE(graph.bottom(), ticker.top() - 1) << "graph " << Text(graph) << ", ticker " << Text(ticker);
 }
 
 // The run halts on the null row of the magazine change and goes on with Space: where the compact

@@ -92,7 +92,7 @@ protected:
         if (!LaptopScreenOrLarger())
             GTEST_SKIP() << "needs a screen of 1366 x 768 or more (the ctests on tests/data/screens/)";
         Area = QGuiApplication::primaryScreen()->availableGeometry();
-        ASSERT_TRUE(shell.Start());
+        ASSERT_TRUE(shell.Start([this](TCarvelin& w) { BeforeShow(w); }));
         window->MenuUseBalloonTips->setChecked(false);
         Prepare();
         shell.FontSize(GetParam());
@@ -100,4 +100,6 @@ protected:
     void TearDown() override { shell.Stop(); }
     // The test's own settings before the font size is given.
     virtual void Prepare() {}
+    // The test's own settings of the built window before it is first shown.
+    virtual void BeforeShow(TCarvelin&) {}
 };

@@ -55,6 +55,13 @@ protected:
         window.BitmapScale = 1.0;
         window.LoadImageLists();
     }
+    // Track 2's file ends with "Ton aus" at step 4, where "Ton lauter" stood, fading in 3,5 s.
+    void EndTrackTwoAtStep4()
+    {
+        T().SetProgStepField(4, TShowTables::AudioFieldName("AudioFunction", 1), true, QStringLiteral("2"));
+        T().SetProgStepField(4, TShowTables::AudioFieldName("AudioDissolve", 1), true, 3.5);
+        T().SetProgStepField(7, TShowTables::AudioFieldName("AudioFunction", 1), true, QStringLiteral("0"));
+    }
     QString Function(int n, int track)
     {
         return T().TableTimelineHidden.Lookup("ProgNo", n, TShowTables::AudioFieldName("AudioFunction", track))
@@ -125,16 +132,23 @@ TEST_F(TimelineGraphWindow, TerminatingFunctionIsAskedOnceAndMovedInOneUndoStep)
     Open(true);
     window.DefaultValues.ShowHintForTerminatingAudioFct = true;
     window.MenuUseBalloonTips->setChecked(true); // the check's warnings as balloons
-    // Track 2's 8-second file ends long before its end function at step 7.
+    // Track 2's 8-second file ends long before its end function at step 4, which fades out in
+    // 3,5 s.
+    EndTrackTwoAtStep4();
     dialogs.Answer(mrYes, "Der Audio-Track von Spur 2, Programm-Nummer 2 endet bei Programm-Nummer");
     const int undoBefore = window.Session->UndoHistory.UndoCount;
     Graph().show();
     ASSERT_TRUE(Graph().isVisible());
-    EXPECT_EQ(Function(7, 1), "0");
+    EXPECT_EQ(Function(4, 1), "0");
+    EXPECT_DOUBLE_EQ(T().GetAudioDissolve(4, 1), 0.0);
     int moved = 0;
     for (int n = 1; n <= 9; ++n)
-        moved += Function(n, 1) == "2";
+        if (Function(n, 1) == "2") {
+            ++moved;
+            EXPECT_DOUBLE_EQ(T().GetAudioDissolve(n, 1), 3.5) << "the fade time goes with the function";
+        }
     EXPECT_EQ(moved, 1);
+    EXPECT_TRUE(window.Session->TimelineCheck.CheckAudioTrack(1)) << "the move leaves the check clean";
     EXPECT_EQ(window.Session->UndoHistory.UndoCount, undoBefore + 1);
     EXPECT_TRUE(window.Session->State.DocumentModified());
     // Both tracks are drawn.
@@ -146,7 +160,8 @@ TEST_F(TimelineGraphWindow, TerminatingFunctionIsAskedOnceAndMovedInOneUndoStep)
     const size_t shown = dialogs.Shown().size();
     window.Action(TActionId::EditUndo)->setEnabled(true);
     window.UndoActions->EditUndoExecute(nullptr);
-    EXPECT_EQ(Function(7, 1), "2");
+    EXPECT_EQ(Function(4, 1), "2");
+    EXPECT_DOUBLE_EQ(T().GetAudioDissolve(4, 1), 3.5);
     EXPECT_TRUE(Graph().isVisible());
     EXPECT_EQ(dialogs.Shown().size(), shown);
     EXPECT_EQ(window.Session->UndoHistory.UndoCount, undoBefore + 1); // no step of its own: the redo stays
@@ -154,7 +169,44 @@ TEST_F(TimelineGraphWindow, TerminatingFunctionIsAskedOnceAndMovedInOneUndoStep)
     // With the hint setting off nothing is asked.
     window.DefaultValues.ShowHintForTerminatingAudioFct = false;
     Graph().RebuildIfVisible();
+    EXPECT_EQ(Function(4, 1), "2");
+    window.CloseBalloonTips(true);
+    Graph().close();
+}
+
+// Track 2's 8-second file runs out long before "Ton lauter" at step 4: moving its end function
+// before that would break the order the check asks for, so nothing is asked. Ended at step 4
+// itself, the question comes; "Nein" holds for that track through the builds of the open show
+// (showing the graph again, a rebuild), and a show opened anew asks again.
+TEST_F(TimelineGraphWindow, TerminatingFunctionQuestionKeepsTheCheckCleanAndNeinHolds)
+{
+    ScriptedDialogs dialogs; // a question not scripted fails the test
+    Open(true);
+    window.DefaultValues.ShowHintForTerminatingAudioFct = true;
+    window.MenuUseBalloonTips->setChecked(true);
+    Graph().show();
+    ASSERT_TRUE(Graph().isVisible());
+    EXPECT_TRUE(dialogs.Shown().empty()) << "a move past \"Ton lauter\" is not offered";
     EXPECT_EQ(Function(7, 1), "2");
+    Graph().close();
+
+    EndTrackTwoAtStep4();
+    const QString question = QStringLiteral("Der Audio-Track von Spur 2, Programm-Nummer 2 endet bei Programm-Nummer");
+    dialogs.Answer(mrNo, question);
+    Graph().show();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    Graph().close();
+    Graph().show();
+    Graph().RebuildIfVisible();
+    EXPECT_EQ(dialogs.Shown().size(), 1u) << "\"Nein\" holds";
+    EXPECT_EQ(Function(4, 1), "2");
+    Graph().close();
+
+    window.Session->State.SetDocumentOpen(false);
+    window.Session->State.SetDocumentOpen(true);
+    dialogs.Answer(mrNo, question);
+    Graph().show();
+    EXPECT_EQ(dialogs.Shown().size(), 2u) << "a show opened anew asks again";
     window.CloseBalloonTips(true);
     Graph().close();
 }

@@ -411,6 +411,37 @@ TEST(GraphPicture, TheStepARecordingRunsOutInFollowsItsTimes)
     }
 }
 
+// The same recording ended with "Ton ausblenden, am Ende" at step 16, its fade time 4 s: the fade
+// begins where step 16 ends (45,5 s after step 10's dissolve) and reaches 4 s into step 17's
+// curve. A file that runs out in that fade ends where its end function stands, not in step 17,
+// so nothing is asked; one that runs out before the fade ends in its step as before.
+TEST(GraphPicture, AFileThatRunsOutInItsOwnFadeEndsAtItsEndFunction)
+{
+    const struct {
+        double seconds;
+        int audioEnd;
+    } cases[] = {{48.0, 16}, {45.6, 16}, {49.4, 16}, {49.6, 0}, {44.0, 16}, {38.0, 15}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        TPictureShow s(QString{});
+        TShowTables& t = s.Show.Show.Tables;
+        BuildRecordingRangeShow(t, s.Show.AudioFolder.path());
+        AddAudioRun(t, s.Show.AudioFolder.path(), 0, 10, 16, QStringLiteral("Kommentar.ogg"), c.seconds, 13);
+        t.SetProgStepField(16, QStringLiteral("AudioDissolve"), true, 4.0);
+        s.BuildAndDraw();
+        const TTimelineGraph& g = s.G();
+        ASSERT_EQ(g.AudioTracks[0].Count(), 1);
+        EXPECT_EQ(g.AudioTracks[0][1].AudioEndStep, c.audioEnd);
+        const std::vector<TTerminatingMove> moves = s.Picture.TerminatingMoves();
+        if (c.audioEnd == 0 || c.audioEnd == 16) {
+            EXPECT_TRUE(moves.empty());
+        } else {
+            ASSERT_EQ(moves.size(), 1u);
+            EXPECT_EQ(moves[0].Target, c.audioEnd);
+        }
+    }
+}
+
 // ---- the tiled picture ------------------------------------------------------------------------
 
 TEST(GraphBitmap, DrawsBeyondColumn32767)

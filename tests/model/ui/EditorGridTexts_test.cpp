@@ -3,7 +3,8 @@
 // on 1920 x 1080 and on 2880 x 1800 (model_ui_texts_*); they run on the default test screen too.
 // Every row number, title, band title, footer and code badge shows whole, a grid wider than its
 // editor has a horizontal scroll bar the user can reach, the tool bars' check boxes stand whole
-// inside their panels, and the row numbers follow their rows after Einfg (model_ui_texts_x11_*
+// inside their panels, an enlarged editor shows its title and tool bar clear of each other and of
+// the editors it covers, and the row numbers follow their rows after Einfg (model_ui_texts_x11_*
 // runs that on the X11 display of a laptop's screen, where their pixels were moved wrongly).
 
 #include "app/ui/Carvelin.h"
@@ -24,6 +25,8 @@
 #include <QWindow>
 #include <QToolBar>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QToolButton>
 #include <QtTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -279,6 +282,61 @@ TEST_F(EditorGridTexts, TheToolBarsCaptionsStayInsideTheirPanels)
                 EXPECT_GE(box->width(), box->minimumSizeHint().width());
                 EXPECT_GE(box->height(), box->sizeHint().height());
             }
+        }
+    }
+}
+
+// An editor enlarged with F5 (or widened with F6) lies over the others as the user sees it alone:
+// its title and tool bar stand clear of each other, and nothing of the editors below (their
+// titles, their tool buttons) shows through, in the window's rendering of the box's place.
+TEST_F(EditorGridTexts, AnEnlargedEditorShowsItsTitleAndToolBarAlone)
+{
+    Open();
+    const struct {
+        QGroupBox* Box;
+        QToolBar* Bar;
+        TDbAltGrid* Grid;
+        Qt::Key Key;
+    } cases[] = {{window->GroupBoxSlide, window->ToolBarSlide, slides, Qt::Key_F5},
+                 {window->GroupBoxSlide, window->ToolBarSlide, slides, Qt::Key_F6},
+                 {window->GroupBoxMagazine, window->ToolBarMagazine, magazines, Qt::Key_F5},
+                 {window->GroupBoxMagazine, window->ToolBarMagazine, magazines, Qt::Key_F6},
+                 {window->GroupBoxTimeline, window->ToolBarTimeline, timeline, Qt::Key_F5}};
+    for (const int size : {16, 8}) {
+        FontSize(size);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 at %3").arg(c.Box->objectName()).arg(c.Key == Qt::Key_F5 ? "F5" : "F6").arg(size).toStdString());
+            window->activateWindow();
+            c.Grid->setFocus(Qt::OtherFocusReason);
+            Settle();
+            const QRect normal = c.Box->geometry();
+            QTest::keyClick(c.Grid, c.Key);
+            Settle();
+            ASSERT_NE(c.Box->geometry(), normal);
+            // The title beside no tool button, the tool bar's controls beside each other.
+            QStyleOptionGroupBox option;
+            option.initFrom(c.Box);
+            option.text = c.Box->title();
+            option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+            const QRect title = c.Box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, c.Box);
+            EXPECT_FALSE(title.intersects(c.Bar->geometry())) << title.bottom() << " over " << c.Bar->y();
+            QList<QWidget*> controls;
+            for (QWidget* w : c.Bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (w->isVisible() && !w->geometry().isEmpty() && (qobject_cast<QToolButton*>(w) || qobject_cast<QCheckBox*>(w)))
+                    controls << w;
+            for (int i = 0; i < controls.size(); ++i)
+                for (int j = i + 1; j < controls.size(); ++j)
+                    EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+                        << controls[i]->objectName().toStdString() << " / " << controls[j]->objectName().toStdString();
+            // What the window shows in the box's place is the box alone.
+            const QRect place(c.Box->mapTo(window.get(), QPoint(0, 0)), c.Box->size());
+            const QImage shown = window->grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+            const QImage alone = c.Box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            EXPECT_TRUE(shown == alone) << "the editors below show through";
+            // The same key gives the normal bounds back.
+            QTest::keyClick(c.Grid, c.Key);
+            Settle();
+            EXPECT_EQ(c.Box->geometry(), normal);
         }
     }
 }

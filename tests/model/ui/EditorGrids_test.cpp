@@ -370,6 +370,77 @@ TEST_F(EditorGrids, CommentDragFillsTheSlotsUnderThePointer)
     EXPECT_FALSE(window.Session->ShowTables.TableSlide.FieldByName("Occupied").ReadOnly);
 }
 
+// A Shift drag of a comment down the slot grid fills the slots between and the drop cell as
+// one step: Ctrl+Z takes every row back and leaves the show unmodified as it was, Ctrl+Y puts
+// them all again. So also where the drop cell held the comment already (its rule records
+// nothing), where it is an unoccupied slot (it takes no comment) and where its step takes the
+// comment too (the rule's question answered Yes).
+TEST_F(EditorGrids, CommentFillIsOneUndoStepOfEveryRow)
+{
+    const struct {
+        const char* Name;
+        const char* Show;
+        bool DropHasText;
+        const char* After;  // the comments of slots 3 to 6 after the drag, then of step 2
+    } cases[] = {
+        {"drop cell changes", "mags: 0; steps: 1/1", false, "Brandung|Brandung|Brandung|Brandung"},
+        {"drop cell holds the text", "mags: 0; steps: 1/1", true, "Brandung|Brandung|Brandung|Brandung"},
+        {"drop cell unoccupied", "mags: 0; empty: 1/6; steps: 1/1", false, "Brandung|Brandung|Brandung|"},
+        {"drop cell in the timeline", "mags: 0; steps: 1/1 1/6", false, "Brandung|Brandung|Brandung|Brandung|Brandung"},
+    };
+    Open(cases[0].Show);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ScriptedDialogs dialogs;
+        TShowTables& t = window.Session->ShowTables;
+        TShowBuilder(t).Build(c.Show);
+        TUndoList& undo = window.Session->UndoHistory;
+        t.SetSlideField("SlideComment", false, "Brandung", TSlidePos(1, 2));
+        if (c.DropHasText)
+            t.SetSlideField("SlideComment", false, "Brandung", TSlidePos(1, 6));
+        const bool inTimeline = t.TableTimelineHidden.RecordCount() > 1;
+        if (inTimeline)
+            dialogs.Answer(mrYes, "in die Timeline");
+        window.Session->State.SetDocumentModified(false);
+        undo.ClearUndoList();
+        Focus(slides);
+        auto comments = [&] {
+            QStringList texts;
+            for (int s = 3; s <= 6; ++s)
+                texts << t.GetSlideComment(1, s);
+            if (inTimeline)
+                texts << t.GetSlideCommentOfProgNo(2);
+            return texts.join(u'|').toStdString();
+        };
+        const std::string before = comments();
+        ASSERT_EQ(before, std::string(c.DropHasText ? "|||Brandung" : "|||") + (inTimeline ? "|" : ""));
+
+        const int comment = slides->FindColumn("SlideComment");
+        auto centre = [&](int row) { return slides->visualRect(slides->model()->index(row, comment)).center(); };
+        QWidget* port = slides->viewport();
+        QTest::mousePress(port, Qt::LeftButton, Qt::ShiftModifier, centre(1));
+        QTest::mouseMove(port, centre(2));
+        QTest::mouseMove(port, centre(5));
+        QTest::mouseRelease(port, Qt::LeftButton, Qt::ShiftModifier, centre(5));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(comments(), c.After);
+        EXPECT_EQ(undo.UndoCount, 1);
+        EXPECT_TRUE(window.Session->State.DocumentModified());
+
+        QTest::keyClick(slides, Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(comments(), before);
+        EXPECT_EQ(undo.UndoPosition, 0);
+        EXPECT_FALSE(window.Session->State.DocumentModified());
+
+        QTest::keyClick(slides, Qt::Key_Y, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(comments(), c.After);
+        EXPECT_EQ(undo.UndoPosition, 1);
+        EXPECT_TRUE(window.Session->State.DocumentModified());
+    }
+}
+
 TEST_F(EditorGrids, CtrlTitleClickEnlargesTheTimelineEditorAndBack)
 {
     Open("mags: 0; steps: 1/1 1/2");

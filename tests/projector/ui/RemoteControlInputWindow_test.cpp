@@ -15,6 +15,7 @@
 #include "common/ui/AsTheUser.h"
 #include "common/ui/OpenedUrls.h"
 #include "common/ui/RemoteControlWindowSetup.h"
+#include "common/ui/WindowManagerSync.h"
 #include "files/ShowSession.h"
 #include "graph/GraphWindowShow.h"
 #include "graph/ui/FormTimelineGraph.h"
@@ -34,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -137,6 +139,45 @@ struct TRemoteControlInput : ::testing::Test {
         ASSERT_EQ(S.Mode, mode);
         QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
         ASSERT_EQ(S.ShowState, stReady);
+    }
+
+    // The show transferred with a click, the graph opening beside the remote control (mapped
+    // late: the window manager stopped during the transfer), then Space: the show starts.
+    void TransferThenSpace(bool mappedLate)
+    {
+        Show("mags: 1; steps: 1/1 1/2 -", true);
+        V.ShowTimelineGraph = true;
+        V.ShowTimelineInfo = false;
+        Connect();
+        Open();
+        ASSERT_EQ(S.Mode, rmProgram);
+        R->CheckBoxDispMagChangeHint->setChecked(false);
+        ASSERT_TRUE(ClickIntoWindow(R));
+        TFormTimelineGraph* graph = W.FormTimelineGraph.get();
+        ASSERT_NE(graph, nullptr);
+        ASSERT_FALSE(graph->isVisible());
+        {
+            std::optional<TPausedWindowManager> paused;
+            if (mappedLate && !paused.emplace().Paused())
+                GTEST_SKIP() << "needs a desktop whose window manager the test may stop (tests/desktop-run)";
+            QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
+        }
+        ASSERT_EQ(S.ShowState, stReady);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
+        // Whatever focus the window manager gave on the way, it has given it now.
+        if (OnDesktop()) {
+            ASSERT_TRUE(SyncWithWindowManager());
+            EXPECT_EQ(DesktopFocusWindow(), R) << "the keyboard is not with the remote control";
+        }
+        EXPECT_EQ(QApplication::activeWindow(), R)
+            << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
+        monitor.clear();
+        Press(nullptr, Qt::Key_Space);
+        EXPECT_EQ(S.ShowState, stRunning);
+        EXPECT_TRUE(Sent().contains(QStringLiteral("GZ:001")));
+        S.ShowState = stEnded;
+        R->close();
+        W.FormTimelineInfo->hide();
     }
 
     QStringList Sent() const { return SentCommands(monitor, false); }
@@ -442,34 +483,18 @@ TEST_F(TRemoteControlInput, KeysInProgramModeWaitForTheTransfer)
 }
 
 // The graph that opens beside the remote control at the transfer leaves the keyboard where it
-// was: on a desktop, whose window manager gives a new window the focus, Space still starts.
+// was: on a desktop, whose window manager may give every new window the focus (icewm does), Space
+// still starts; also where the manager maps the graph only after the program has given the
+// remote control the keyboard (it is stopped during the transfer, as a loaded machine may hold it
+// back).
 TEST_F(TRemoteControlInput, TheGraphOpenedByTheTransferLeavesSpaceToTheRemoteControl)
 {
-    Show("mags: 1; steps: 1/1 1/2 -", true);
-    V.ShowTimelineGraph = true;
-    V.ShowTimelineInfo = false;
-    Connect();
-    Open();
-    ASSERT_EQ(S.Mode, rmProgram);
-    R->CheckBoxDispMagChangeHint->setChecked(false);
-    ASSERT_TRUE(ClickIntoWindow(R));
-    TFormTimelineGraph* graph = W.FormTimelineGraph.get();
-    ASSERT_NE(graph, nullptr);
-    ASSERT_FALSE(graph->isVisible());
+    TransferThenSpace(false);
+}
 
-    QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
-    ASSERT_EQ(S.ShowState, stReady);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(graph));
-    // No later focus change takes the keyboard to the graph.
-    EXPECT_FALSE(QTest::qWaitFor([&] { return QApplication::activeWindow() != R; }, 500))
-        << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
-    monitor.clear();
-    Press(nullptr, Qt::Key_Space);
-    EXPECT_EQ(S.ShowState, stRunning);
-    EXPECT_TRUE(Sent().contains(QStringLiteral("GZ:001")));
-    S.ShowState = stEnded;
-    R->close();
-    W.FormTimelineInfo->hide();
+TEST_F(TRemoteControlInput, TheGraphOpenedByTheTransferLeavesSpaceToTheRemoteControlMappedLate)
+{
+    TransferThenSpace(true);
 }
 
 TEST_F(TRemoteControlInput, KeysOfManualModeFromTheWindowTheTickerAndTheMainWindow)

@@ -40,7 +40,7 @@ protected:
 TEST_F(TickerFixture, LayoutAndStartHints)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
-    const TTimelineInfoGeometry g = TimelineInfoGeometry(screen->geometry(), 16, 16, true, screen->logicalDotsPerInch());
+    const TTimelineInfoGeometry g = TimelineInfoGeometry(window.GetWorkArea(), 16, 16, true, screen->logicalDotsPerInch());
     EXPECT_EQ(ticker.geometry(), g.Window);
     EXPECT_EQ(ticker.LabelTimelineInfoCurr->geometry(), QRect(2, 2, g.Window.width() - 4, g.CurrentHeight));
     EXPECT_EQ(ticker.LabelTimelineInfoNext->geometry(), QRect(2, 2 + g.CurrentHeight, g.Window.width() - 4, g.NextHeight));
@@ -69,10 +69,29 @@ TEST_F(TickerFixture, LayoutAndStartHints)
     window.DefaultValues.ShowTimelineInfoPreview = false;
     window.DefaultValues.TimelineInfoBoldFont = true;
     ticker.show();
-    const TTimelineInfoGeometry one = TimelineInfoGeometry(screen->geometry(), 16, 16, false, screen->logicalDotsPerInch());
+    const TTimelineInfoGeometry one = TimelineInfoGeometry(window.GetWorkArea(), 16, 16, false, screen->logicalDotsPerInch());
     EXPECT_EQ(ticker.geometry(), one.Window);
     EXPECT_FALSE(ticker.LabelTimelineInfoNext->isVisible());
     EXPECT_TRUE(ticker.LabelTimelineInfoCurr->font().bold());
+}
+
+// A panel at the screen's foot (or at its side) takes its room from the work area: the band stands
+// on the panel, across the work area, both its lines in sight.
+TEST_F(TickerFixture, TheBandStandsAtTheFootOfTheWorkArea)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    for (const QRect area : {screen.adjusted(0, 0, 0, -30), screen.adjusted(48, 0, 0, -52)}) {
+        window.WorkAreaSource = [area] { return area; };
+        ticker.hide();
+        ticker.show();
+        const QRect band = ticker.geometry();
+        EXPECT_EQ(band.bottom() + 1 + TimelineInfoBorder, area.bottom() + 1) << band.y() << " in " << area.height();
+        EXPECT_EQ(band.left(), area.left());
+        EXPECT_EQ(band.width(), area.width());
+        EXPECT_EQ(ticker.RulesFrame(), band);
+        const QRect lower = ticker.LabelTimelineInfoNext->geometry().translated(band.topLeft());
+        EXPECT_TRUE(area.contains(lower)) << lower.y() << '+' << lower.height();
+    }
 }
 
 TEST_F(TickerFixture, RebuildsOnlyWhenAsked)

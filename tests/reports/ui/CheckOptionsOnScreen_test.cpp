@@ -3,9 +3,10 @@
 // not yet checked), after a check without findings (centred) and after one with a warning (its
 // foot on the timeline editor's): every group title, box caption and the yellow note whole, each
 // box inside its group's frame, the window inside the work area and its buttons what a click at
-// their centre reaches. ctest runs it on offscreen screens of 1366 x 768, 1920 x 1080 and
-// 2880 x 1800 and on a desktop (X11 with a window manager) at 1366 x 768, 1280 x 1024 and
-// 1920 x 1080 (reports_ui_check_options_*, tests/CMakeLists.txt); on smaller screens it is skipped.
+// their centre reaches; the report after a check with findings tall enough for its lines. ctest
+// runs it on offscreen screens of 1366 x 768, 1920 x 1080 and 2880 x 1800 and on a desktop (X11
+// with a window manager) at 1366 x 768, 1280 x 1024 and 1920 x 1080
+// (reports_ui_check_options_*, tests/CMakeLists.txt); on smaller screens it is skipped.
 
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormLongMessage.h"
@@ -15,6 +16,7 @@
 #include "common/ui/CutControls.h"
 #include "common/ui/OnScreen.h"
 #include "common/ui/Settle.h"
+#include "common/ui/TallEnough.h"
 #include "common/ui/WhileModal.h"
 #include "files/ShowSession.h"
 #include "model/ui/GridEditors.h"
@@ -132,6 +134,29 @@ TEST_P(TCheckOptionsOnScreen, OnTheTimelineEditorsFootAfterAWarning)
     dialogs.Answer(mrOk, QString::fromUtf8("(0 Fehler, 1 Warnungen)"));
     CheckAndLook(true);
     EXPECT_EQ(W->Session->TimelineCheck.TimelineCheckWarningCount, 1);
+}
+
+// A report of some forty lines: the window opens tall enough to show them, as far as the work
+// area has room, and lies inside it.
+TEST_P(TCheckOptionsOnScreen, TheReportShowsItsLinesWithinTheWorkArea)
+{
+    ScriptedDialogs dialogs;
+    // Magazines 1 and 3 taken in turn: every step after the first breaks the magazine order.
+    QString steps;
+    for (int i = 1; i <= 15; ++i)
+        steps += QString(" 1/%1 3/%1").arg(i);
+    Open("mags: 0 0 0; steps:" + steps);
+    QTest::keyClick(W.get(), Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(FormLongMessage);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FormLongMessage));
+    Settle();
+    EXPECT_GE(FormLongMessage->RichEdit->document()->blockCount(), 35);
+    EXPECT_TRUE(Area.contains(FormLongMessage->frameGeometry()))
+        << FormLongMessage->frameGeometry().y() << " + " << FormLongMessage->frameGeometry().height() << " in "
+        << Area.top() << " + " << Area.height();
+    EXPECT_EQ(ScrollsWithRoomLeft(FormLongMessage, FormLongMessage->RichEdit, Area).toStdString(), "");
+    for (QPushButton* button : {FormLongMessage->ButtonPrint, FormLongMessage->ButtonClose})
+        EXPECT_EQ(ClickMisses(FormLongMessage, button), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(FontSizes, TCheckOptionsOnScreen, ::testing::Values(8, 16),

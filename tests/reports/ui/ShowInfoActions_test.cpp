@@ -191,6 +191,34 @@ TEST(ShowInfoActions, SlideOrderActionClearsTheSelectionAndShowsTheChart)
     EXPECT_TRUE(looked);
 }
 
+// A show running at the remote control: once the chart is closed, the keyboard is at the remote
+// control again.
+TEST(ShowInfoActions, AfterTheSlideOrderTheKeyboardGoesBackToTheRemoteControl)
+{
+    ScriptedDialogs dialogs;
+    InfoWindow w("mags: 0; steps: 1/1 1/2 1/3");
+    w.W.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.W));
+    QWidget remote;
+    remote.setWindowTitle("Fernbedienung");
+    remote.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&remote));
+    w.A().RemoteControlWindow = &remote;
+    w.W.activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &w.W; }));
+    bool looked = false;
+    WhenShown([&] {
+        looked = true;
+        QTest::keyClick(w.A().FormSlideOrder(), Qt::Key_Escape);
+    });
+    QAction* action = w.W.Action(TActionId::TimelineShowSlideOrder);
+    action->setEnabled(true);
+    action->trigger();
+    EXPECT_TRUE(looked);
+    EXPECT_TRUE(WaitFor([&] { return QApplication::activeWindow() == &remote; }))
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+}
+
 TEST(SlideOrderChartView, DragsZoomScrollAndUndo)
 {
     TSlideOrderChartView chart;
