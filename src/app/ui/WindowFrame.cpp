@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 #ifdef CARVELIN_HAVE_XCB
@@ -311,6 +313,45 @@ protected:
     }
 };
 
+// Runs its task once the window manager has framed the window it watches: looked at the window's
+// first moves and paintings, the ways a window's framing shows. The task is queued, so that it sees
+// the window after the window's own check of its place (a filter installed earlier, which sees the
+// same event after this one).
+class TWhenFramed : public QObject {
+public:
+    TWhenFramed(QWidget* window, QObject* context, std::function<void()> then)
+        : QObject(window), Context(context), Then(std::move(then))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Hide || !Context) {
+            Finish();
+            return false;
+        }
+        if (!(type == QEvent::Move && event->spontaneous()) && type != QEvent::Paint)
+            return false;
+        xcb_connection_t* c = XcbConnection();
+        if (c && !ManagedFrame(c, xcb_window_t(static_cast<QWidget*>(watched)->winId())))
+            return false;
+        QMetaObject::invokeMethod(Context.data(), Then, Qt::QueuedConnection);
+        Finish();
+        return false;
+    }
+
+private:
+    void Finish()
+    {
+        parent()->removeEventFilter(this);
+        deleteLater();
+    }
+    QPointer<QObject> Context;
+    std::function<void()> Then;
+};
+
 // A frame the program's windows on the screen have, for a window whose own is not known: one of
 // the same kind where there is one.
 QMargins FrameOfOtherWindows(const QWidget* window)
@@ -423,4 +464,21 @@ void SetWindowFrame(QWidget* window, const QRect& frame)
     const QMargins m = WindowFrameMargins(window);
     window->resize(frame.marginsRemoved(m).size());
     MoveWindowFrame(window, frame.topLeft());
+}
+
+void WhenFramed(QWidget* window, QObject* context, std::function<void()> then)
+{
+    if (!window || !context)
+        return;
+#ifdef CARVELIN_HAVE_XCB
+    if (xcb_connection_t* c = XcbConnection(); c && window->isVisible() && window->isWindow() && !Frameless(window)) {
+        const auto id = xcb_window_t(window->winId());
+        const xcb_window_t root = RootOf(c, id);
+        if (!ManagedFrame(c, id) && root != XCB_WINDOW_NONE && WindowManagerRuns(c, root)) {
+            window->installEventFilter(new TWhenFramed(window, context, std::move(then)));
+            return;
+        }
+    }
+#endif
+    then();
 }

@@ -14,7 +14,9 @@
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
+#include <functional>
 
+class QObject;
 class QWidget;
 
 // The frame around the window's client area: the one it has on the screen, else the one the
@@ -34,3 +36,9 @@ void MoveWindowFrame(QWidget* window, QPoint frameTopLeft);
 
 // Gives the window the frame: the client area the frame leaves, at the frame's place.
 void SetWindowFrame(QWidget* window, const QRect& frame);
+
+// Runs `then` once the window manager has framed the shown window, so that its frame and place
+// are the ones on the screen: at once where the window is not shown or framed already, or where
+// no window manager frames windows; never where `context` is gone first or the window is hidden
+// before it is framed.
+void WhenFramed(QWidget* window, QObject* context, std::function<void()> then);
