@@ -562,6 +562,18 @@ void TFormAudioRecorder::KeepBesidePlayer()
     QWidget* player = Window.AudioPlayerWindow.get();
     if (!player || !player->isVisible())
         return;
+    PlaceBesidePlayer();
+    // Qt may take a player just shown for standing at an older place until the window manager
+    // has framed it (under load it was taken for 0,0, and the recorder stood a pixel over the
+    // player's edge): once it is framed, the recorder keeps clear of where it stands.
+    WhenFramed(player, this, [this] { PlaceBesidePlayer(); });
+}
+
+void TFormAudioRecorder::PlaceBesidePlayer()
+{
+    QWidget* player = Window.AudioPlayerWindow.get();
+    if (!player || !player->isVisible())
+        return;
     const QRect beside = WindowFrame(player);
     const auto place = AudioRecorderBesidePlayer(WindowFrame(this), beside, WorkAreaAt(beside, Window.GetWorkArea()),
                                                  GraphToolBarFrame());

@@ -155,6 +155,9 @@ protected:
 private:
     void Build();
     void Place();
+    // Moves the recorder right of the shown player where its left edge lies left of the player's
+    // right edge.
+    void PlaceBesidePlayer();
     // The timeline graph's tool bar on the screen while the graph shows it.
     std::optional<QRect> GraphToolBarFrame() const;
     QWidget* ControlOf(TRecorderControl control) const;
