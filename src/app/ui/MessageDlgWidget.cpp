@@ -148,7 +148,12 @@ private:
                          std::max(0, label->indent()) + 1;
         const int screenWidth = shown->availableGeometry().width();
         const int hardLimit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
-        const int besideLabel = width() - label->width();
+        // Beside the text the box holds the icon's column on its left and its margin on its
+        // right. Its own width is not yet the one it shows (a box of details measured 102 pixels
+        // beside a text of 837 here, and the text then ran past the box's edge): the layout
+        // tells where the text starts.
+        layout()->activate();
+        const int besideLabel = label->mapTo(this, QPoint(0, 0)).x() + layout()->contentsMargins().right();
         // The window frame and a margin stay on the screen too.
         const int least = std::min(need, std::min(hardLimit, screenWidth - 40) - besideLabel - 2);
         if (least > label->width())
@@ -161,10 +166,14 @@ private:
         QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
         if (!label || !shown || findChild<QScrollArea*>(QStringLiteral("MessageTextScroll")))
             return;
-        layout()->activate();
-        const int missing = label->heightForWidth(label->width()) - label->height();
         const int highest = shown->availableGeometry().height() - FrameAllowance;
-        if (missing > 0 && height() < highest) {
+        // The layout may share the room added among its rows: the box grows until the text has
+        // its own (a few rounds at most).
+        for (int round = 0; round < 4; ++round) {
+            layout()->activate();
+            const int missing = label->heightForWidth(label->width()) - label->height();
+            if (missing <= 0 || height() >= highest)
+                break;
             setFixedSize(width(), std::min(height() + missing, highest));
             Centre(shown->availableGeometry());
         }

@@ -15,6 +15,8 @@
 #include <QtTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST(MainWindow, ShowsWithTheApplicationTitle)
 {
     TCarvelin window;
@@ -263,6 +265,50 @@ TEST(MessageDlgWidget, AWrappedTextAboveDetailsIsShownWhole)
         EXPECT_EQ(ShowMessageDlgWidget(request), mrNo);
         EXPECT_GE(shown, needed) << text.toStdString();
     }
+}
+
+// The start's message of records it cannot read: a sentence wider than the box above a detail line
+// wider still (a record's path and why it is not read). The sentence breaks within the box and
+// shows whole above the list; on a laptop's screen it ran on one line past the box's right edge
+// (ctest runs these on the screens of app_ui_message_boxes_*, offscreen and on a desktop).
+TEST(MessageDlgWidget, ASentenceAboveAWideDetailBreaksWithinTheBox)
+{
+    const QString text = QString::fromUtf8(
+        "Folgende Protokolle abgebrochener Arbeitsschritte kann das Programm nicht lesen; es lässt sie "
+        "und ihre Dateien unverändert. Beiseitegelegte Dateien liegen in den genannten Ordnern:");
+    const QString detail = QString::fromUtf8(
+        "/home/anna/.local/share/Hollowmere/Carvelin/Journal/FilesAside-00001765886000000-000001-4242.rec"
+        " — von einer neueren Programmversion; beiseitegelegte Dateien in: /home/anna/Shows/.Carvelin-aside-1234");
+    QRect box, label, list;
+    int shown = 0, needed = -1, widest = 0;
+    QTimer::singleShot(0, [&] {
+        QMessageBox* message = nullptr;
+        QLabel* text = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ShownMessageText(message, text));
+        box = message->rect();
+        label = QRect(text->mapTo(message, QPoint()), text->size());
+        auto* details = message->findChild<QListWidget*>(QStringLiteral("MessageDetails"));
+        ASSERT_NE(details, nullptr);
+        list = QRect(details->mapTo(message, QPoint()), details->size());
+        shown = text->height();
+        needed = text->heightForWidth(text->width());
+        for (const QString& word : text->text().split(u' '))
+            widest = std::max(widest, text->fontMetrics().horizontalAdvance(word));
+        message->button(QMessageBox::Ok)->click();
+    });
+    TMessageDlgRequest request;
+    request.Text = text;
+    request.Details = QStringList{detail};
+    request.Type = mtError;
+    request.Buttons = mbOK;
+    request.Caption = MessageDlgCaption(mtError);
+    EXPECT_EQ(ShowMessageDlgWidget(request), mrOk);
+    EXPECT_TRUE(box.contains(label)) << "text at " << label.x() << ',' << label.y() << ' ' << label.width() << 'x'
+                                     << label.height() << " in a box " << box.width() << " wide";
+    EXPECT_TRUE(box.contains(list));
+    EXPECT_GE(shown, needed);
+    EXPECT_LE(label.bottom(), list.top());
+    EXPECT_LT(widest, label.width());
 }
 
 // A message naming a path with a file name of 255 bytes wraps it within the box: no piece of the
