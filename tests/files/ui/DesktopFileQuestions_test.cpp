@@ -26,6 +26,8 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -98,12 +100,17 @@ TEST_P(TDesktopFileQuestions, AShowWithMissingMediaTellsItBeforeTheSplash)
     }
     // The program starts as its main does: the splash first, then the main window with the show
     // of the command line.
-    TFormSplashScreen splash;
-    FormSplashScreen = &splash;
-    splash.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&splash));
+    // The start's end deletes the splash a second later, as main made it: on the heap.
+    QPointer<TFormSplashScreen> splash = new TFormSplashScreen;
+    FormSplashScreen = splash;
+    const auto dropSplash = qScopeGuard([&] {
+        delete splash.data();
+        FormSplashScreen = nullptr;
+    });
+    splash->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
     bool splashAsideMeanwhile = false;
-    OnMessage = [&](QWidget*) { splashAsideMeanwhile = !splash.isVisible(); };
+    OnMessage = [&](QWidget*) { splashAsideMeanwhile = !splash || !splash->isVisible(); };
     Dialogs.Answer(mrOk, QStringLiteral("annuliert"));
     // The windows the opening shows (the show's description), each looked at and closed as it
     // comes; the messages are the script's.
@@ -115,7 +122,7 @@ TEST_P(TDesktopFileQuestions, AShowWithMissingMediaTellsItBeforeTheSplash)
             return;
         seen << modal->objectName();
         Check(modal, modal->objectName().toUtf8().constData());
-        if (splash.isVisible())
+        if (splash && splash->isVisible())
             Faults << modal->objectName() + QStringLiteral(": the splash in sight");
         modal->close();
         if (auto* dialog = qobject_cast<QDialog*>(modal))
@@ -129,8 +136,7 @@ TEST_P(TDesktopFileQuestions, AShowWithMissingMediaTellsItBeforeTheSplash)
     EXPECT_EQ(Dialogs.Pending(), 0);
     EXPECT_EQ(Faults.join(u'\n').toStdString(), "");
     // Back as it was, until the start is through.
-    EXPECT_TRUE(splash.isVisible() || FormSplashScreen == nullptr);
-    FormSplashScreen = nullptr;
+    EXPECT_TRUE(!splash || splash->isVisible());
 }
 
 TEST_P(TDesktopFileQuestions, AFailedSaveTellsWhyBeforeTheWaitWindow)
