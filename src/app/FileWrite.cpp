@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -458,6 +459,23 @@ void SettleSecondName(const QString& file, const QString& second, const QString&
     // The new file has taken the name: the old one takes the name it is kept under.
     if (RenameOnDisk(second, keep) != 0 || ::lstat(s.constData(), &ss) == 0)
         ::unlink(s.constData());
+}
+
+int LockOpenFile(int fd, bool exclusive)
+{
+    struct flock lock {};
+    lock.l_type = short(exclusive ? F_WRLCK : F_RDLCK);
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
+        return 0;
+    int error = errno;
+    if (error == EINVAL) {
+        // A kernel without such locks: flock(2) locks the open file too.
+        if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0)
+            return 0;
+        error = errno;
+    }
+    return error == EACCES || error == EWOULDBLOCK ? EAGAIN : error;
 }
 
 int MakeFolderOnDisk(const QString& path)

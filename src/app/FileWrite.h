@@ -103,6 +103,11 @@ void SetNamesTaken(TNamesTaken record);
 // not taken the name, the old one keeps it (moved back, or its second link removed); where it
 // has, the old one takes the name it is kept under. Nothing is left under the second name.
 void SettleSecondName(const QString& file, const QString& second, const QString& keep);
+// Takes a lock of an open file without waiting (a shared one for reading, else exclusive): a lock
+// of the open file (F_OFD_SETLK, flock(2) on a kernel without), which goes when the file is
+// closed or its process ends and holds on the file systems a home lies on, NFS too. 0, EAGAIN
+// where another holds it, or the errno of a file system that keeps no locks.
+int LockOpenFile(int fd, bool exclusive);
 // mkdir(2) of one folder; 0 or errno (EEXIST for a folder that is there).
 int MakeFolderOnDisk(const QString& path);
 // Makes a folder and the folders above it that are missing; 0 or the errno of the first that

@@ -15,7 +15,6 @@
 #include <map>
 #include <set>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -619,26 +618,6 @@ const QString UnreadableText = QStringLiteral(
 
 // ---- locks and the record files on the disk --------------------------------------------------
 
-// Takes the lock of an open record without waiting: a lock of the open file, which goes when
-// the file is closed or its process ends. 0, EAGAIN where another holds it, or the errno of a
-// file system that keeps no locks.
-int LockRecord(int fd, bool write)
-{
-    struct flock lock {};
-    lock.l_type = short(write ? F_WRLCK : F_RDLCK);
-    lock.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
-        return 0;
-    int error = errno;
-    if (error == EINVAL) {
-        // A kernel without such locks: flock(2) locks the open file too.
-        if (::flock(fd, (write ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0)
-            return 0;
-        error = errno;
-    }
-    return error == EACCES || error == EWOULDBLOCK ? EAGAIN : error;
-}
-
 // While the records' own files are written, the disk layer's names taken are none of theirs.
 int& RecordWriting()
 {
@@ -663,7 +642,7 @@ int CreateRecord(const QString& path, const QByteArray& bytes, int& fd)
     fd = ::open(QFile::encodeName(making).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno;
-    LockRecord(fd, true);  // a file system without locks: the record is kept all the same
+    LockOpenFile(fd, true);  // a file system without locks: the record is kept all the same
     int error = WriteToDisk(fd, bytes.constData(), bytes.size(), making);
     if (error == 0)
         error = FlushFileOnDisk(fd, making);
@@ -726,7 +705,7 @@ public:
                 Error = errno;
                 return;
             }
-            if (LockRecord(fd_, Writable) == EAGAIN) {
+            if (LockOpenFile(fd_, Writable) == EAGAIN) {
                 Held = true;
                 return;
             }
