@@ -47,12 +47,12 @@ TTemporaryNames& TemporaryNames()
     return record;
 }
 
-// Tells the record of temporary names of a name taken or gone; 0 or the errno that refuses it.
-int TellTemporaryName(const QByteArray& name, bool taken)
+// Tells the record of temporary names of a name taken, made or gone; 0 or the errno that refuses it.
+int TellTemporaryName(const QByteArray& name, TTemporaryStep step, int fd = -1)
 {
     const std::lock_guard<std::mutex> hold(TemporaryNamesLock());
     const TTemporaryNames& record = TemporaryNames();
-    return record ? record(QFile::decodeName(name), taken) : 0;
+    return record ? record(QFile::decodeName(name), step, fd) : 0;
 }
 
 TSecondNames& SecondNames()
@@ -440,25 +440,27 @@ void SetNamesTaken(TNamesTaken record)
     NamesTaken() = std::move(record);
 }
 
-void SettleSecondName(const QString& file, const QString& second, const QString& keep)
+bool SettleSecondName(const QString& file, const QString& second, const QString& keep, bool replaceKeep)
 {
     const QByteArray f = QFile::encodeName(file), s = QFile::encodeName(second);
     struct stat ss {}, sf {};
     if (::lstat(s.constData(), &ss) != 0 || !S_ISREG(ss.st_mode))
-        return;
+        return true;
     if (::lstat(f.constData(), &sf) != 0) {
         // Moved to its second name, and the new file never took its place: it goes back.
-        if (::rename(s.constData(), f.constData()) == 0)
-            SyncFolder(FolderOfName(file));
-        return;
+        if (::rename(s.constData(), f.constData()) != 0)
+            return false;
+        SyncFolder(FolderOfName(file));
+        return true;
     }
-    if (sf.st_dev == ss.st_dev && sf.st_ino == ss.st_ino) {
-        ::unlink(s.constData());  // a second link of the file that kept its name
-        return;
-    }
+    if (sf.st_dev == ss.st_dev && sf.st_ino == ss.st_ino)
+        return ::unlink(s.constData()) == 0;  // a second link of the file that kept its name
     // The new file has taken the name: the old one takes the name it is kept under.
+    if (!replaceKeep)
+        return false;
     if (RenameOnDisk(second, keep) != 0 || ::lstat(s.constData(), &ss) == 0)
-        ::unlink(s.constData());
+        return ::unlink(s.constData()) == 0;
+    return true;
 }
 
 int LockOpenFile(int fd, bool exclusive)
@@ -569,7 +571,7 @@ bool TReplacingFile::Open()
 int TReplacingFile::TakeTemporaryName(const QByteArray& name)
 {
     temporary_ = name;
-    const int refused = TellTemporaryName(name, true);
+    const int refused = TellTemporaryName(name, TTemporaryStep::Taking);
     nameTold_ = refused == 0;
     return refused;
 }
@@ -577,7 +579,7 @@ int TReplacingFile::TakeTemporaryName(const QByteArray& name)
 void TReplacingFile::ForgetTemporaryName()
 {
     if (nameTold_)
-        TellTemporaryName(temporary_, false);
+        TellTemporaryName(temporary_, TTemporaryStep::Gone);
     nameTold_ = false;
 }
 
@@ -594,8 +596,17 @@ int TReplacingFile::NameTemporary(const std::function<int(const QByteArray&)>& m
                 temporary_.clear();
                 return error;
             }
-            if ((error = make(temporary_)) == 0)
+            // What the file under the name is, so that a start after a crash removes only that
+            // file: told before the name is made where the file exists already (a nameless file
+            // linked to it), else once the file is made (empty until then).
+            const bool known = fd_ >= 0;
+            if (known)
+                TellTemporaryName(temporary_, TTemporaryStep::Made, fd_);
+            if ((error = make(temporary_)) == 0) {
+                if (!known)
+                    TellTemporaryName(temporary_, TTemporaryStep::Made, fd_);
                 return 0;
+            }
             ForgetTemporaryName();
             temporary_.clear();
             if (error != ENAMETOOLONG)

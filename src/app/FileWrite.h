@@ -79,9 +79,11 @@ int FlushFileSystemOnDisk(const QString& path);
 // not two names.
 bool TwoNamesOfOneFile(const QString& a, const QString& b);
 // The record of the temporary names files are written under: told a name before a file takes it
-// (`taken`; an errno refuses the write, 0 lets it go on) and once the name is gone again. Empty:
-// no record (the default).
-using TTemporaryNames = std::function<int(const QString& name, bool taken)>;
+// (Taking; an errno refuses the write, 0 lets it go on), once the file stands under it (Made,
+// with the file open as `fd`, so that the record can tell that file from any other put under
+// the name later) and once the name is gone again (Gone). Empty: no record (the default).
+enum class TTemporaryStep { Taking, Made, Gone };
+using TTemporaryNames = std::function<int(const QString& name, TTemporaryStep step, int fd)>;
 void SetTemporaryNames(TTemporaryNames record);
 // The record of second names: a file replaced that is kept under another name (KeepReplacedAs)
 // takes a second name beside that name first ("<keep>.XXXXXX"). The record is told before the
@@ -101,8 +103,9 @@ using TNamesTaken = std::function<int(const QString& name, int fd, const QString
 void SetNamesTaken(TNamesTaken record);
 // Settles a second name a crash left of `file` (to be kept as `keep`): where the new file has
 // not taken the name, the old one keeps it (moved back, or its second link removed); where it
-// has, the old one takes the name it is kept under. Nothing is left under the second name.
-void SettleSecondName(const QString& file, const QString& second, const QString& keep);
+// has, the old one takes the name it is kept under (with `replaceKeep` only; else it stays under
+// the second name). Whether nothing is left under the second name.
+bool SettleSecondName(const QString& file, const QString& second, const QString& keep, bool replaceKeep = true);
 // Takes a lock of an open file without waiting (a shared one for reading, else exclusive): a lock
 // of the open file (F_OFD_SETLK, flock(2) on a kernel without), which goes when the file is
 // closed or its process ends and holds on the file systems a home lies on, NFS too. 0, EAGAIN

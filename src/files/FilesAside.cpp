@@ -44,6 +44,9 @@ constexpr char UndoneMark = 'U';      // the entries from the number given up to
 constexpr char TemporaryName = 't';   // in a record of temporary names
 constexpr char IdentityNote = 'I';    // a name the action's file took, what that file is, its folder's disk
 constexpr char DoneMark = 'P';        // the entry numbered was undone or finished by a start
+// In place of a disk, an identity note's last field says that the file noted lay at the name
+// before the action (the name a replaced file is to be kept as).
+const QString BeforeMark = QStringLiteral("vorher");
 
 // The record's first bytes, with their NUL. Version 1 (the program's earlier versions) has
 // entries without length and checksum, moves and discards without what their file is.
@@ -281,10 +284,40 @@ TReadRecord ParseRecord(const QByteArray& bytes)
     return read;
 }
 
+// Where a file or folder lies on its disk and when it was made: its inode number and its time of
+// birth (0 where the file system keeps none). It stays while the file is written and renamed, so
+// it tells a file being written, or a folder, from one put under its name later; unlike what
+// IdentityOf reads, a disk mounted again gives it anew.
+QString StampOf(int dirFd, const char* path, int flags)
+{
+    struct statx st {};
+    if (::statx(dirFd, path, flags | AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &st) != 0 || !(st.stx_mask & STATX_INO))
+        return QString();
+    const bool born = st.stx_mask & STATX_BTIME;
+    return QStringLiteral("%1 %2.%3")
+        .arg(quint64(st.stx_ino))
+        .arg(born ? qint64(st.stx_btime.tv_sec) : 0)
+        .arg(born ? qint64(st.stx_btime.tv_nsec) : 0, 9, 10, QLatin1Char('0'));
+}
+
+// What a file under a temporary name is, from the moment it was made there.
+QString TemporaryIdentity(int fd)
+{
+    const QString stamp = StampOf(fd, "", AT_EMPTY_PATH);
+    return stamp.isEmpty() ? QString() : QStringLiteral("N ") + stamp;
+}
+
+QString TemporaryIdentity(const QString& path)
+{
+    const QString stamp = StampOf(AT_FDCWD, QFile::encodeName(path).constData(), 0);
+    return stamp.isEmpty() ? QString() : QStringLiteral("N ") + stamp;
+}
+
 // What a file is, as far as telling it from a file put under its name later goes: its size, its
-// time of change and a checksum of its first and last bytes; for a link, what it points at.
-// Empty for what is neither a plain file nor a link. Device and inode numbers are left out: a
-// stick's disk mounted again gives its files others.
+// time of change and a checksum of its first and last bytes; for a link, what it points at; for
+// a folder, where it lies on its disk and when it was made (StampOf). Empty for anything else.
+// Device and inode numbers are left out of a file's: a stick's disk mounted again gives its files
+// others.
 QString IdentityOfOpen(int fd)
 {
     struct stat st {};
@@ -322,6 +355,10 @@ QString IdentityOf(const QString& path)
             .arg(QString::fromLatin1(target.left(n).toHex()))
             .arg(qint64(st.st_mtim.tv_sec))
             .arg(qint64(st.st_mtim.tv_nsec), 9, 10, QLatin1Char('0'));
+    }
+    if (S_ISDIR(st.st_mode)) {
+        const QString stamp = StampOf(AT_FDCWD, name.constData(), 0);
+        return stamp.isEmpty() ? QString() : QStringLiteral("D ") + stamp;
     }
     if (!S_ISREG(st.st_mode))
         return QString();
@@ -377,18 +414,84 @@ bool IsFolder(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool IsEmptyFolder(const QString& path)
+{
+    return IsFolder(path) && QDir(path).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
 dev_t DeviceOf(const QString& path)
 {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_dev : dev_t(-1);
 }
 
-// Removes a file the record names; a folder there is never removed.
-void RemoveFile(const QString& path)
+// The disk the folder a name lies in is on, as the record notes it.
+QString FolderDevice(const QString& path)
 {
-    if (Exists(path) && !IsFolder(path))
-        ::unlink(QFile::encodeName(path).constData());
+    struct stat folder {};
+    return ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0
+               ? QString::number(quint64(folder.st_dev))
+               : QString();
 }
+
+// Names the program draws at random for folders of its own, noted before they are made: the
+// hidden folder files are set aside in, and the name a folder an action makes has until the
+// record knows what it is.
+const QString AsidePrefix = QStringLiteral(".carvelin-aside-");
+const QString MakingPrefix = QStringLiteral(".carvelin-folder-");
+
+// A folder of the program's own by its name: a real folder (no link), named cleanly, whose name
+// begins with the prefix the program draws such names with.
+bool OwnHiddenFolder(const QString& path, const QString& prefix)
+{
+    const QString name = QFileInfo(path).fileName();
+    return PlainPath(path) && name.size() > prefix.size() && name.startsWith(prefix) && IsFolder(path);
+}
+
+// Whether a folder is the one the action made or is to discard: what it is was noted for its name.
+bool IsActionsFolder(const QString& path, const TIdentities& identities)
+{
+    const auto known = identities.find(path);
+    return known != identities.end() && IsFolder(path) && known->second.count(IdentityOf(path)) > 0;
+}
+
+// The name of a temporary file the disk layer writes under: "<name>.XXXXXX" (six letters or
+// digits drawn at random), or ".carvelin.XXXXXX" in the file's folder.
+bool TemporaryNameForm(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (name.size() < 8 || name[name.size() - 7] != u'.')
+        return false;
+    for (qsizetype i = name.size() - 6; i < name.size(); ++i)
+        if (!(name[i].isDigit() || (name[i] >= u'a' && name[i] <= u'z') || (name[i] >= u'A' && name[i] <= u'Z')))
+            return false;
+    return true;
+}
+
+// A second name the disk layer gave a file it replaces and keeps: "<keep>.XXXXXX" beside `keep`.
+bool SecondNameForm(const QString& second, const QString& keep)
+{
+    return QFileInfo(second).absolutePath() == QFileInfo(keep).absolutePath() && second.size() == keep.size() + 7 &&
+           second.startsWith(keep + u'.') && TemporaryNameForm(second);
+}
+
+// What a start or a put-back works with: what the record says its files are, and the lists of
+// what it leaves for the user to see.
+struct TSettling {
+    TSettling() = default;
+    TSettling(const TIdentities& identities, const TIdentities& before) : Identities(identities), Before(before) {}
+    TIdentities Identities;
+    TIdentities Before;     // what lay at a name before the action (the name a replaced file is kept as)
+    QStringList Stuck;      // files that could not go back, and where they lie
+    QStringList Unproven;   // what the record names and the program can no longer tell for the action's
+    std::vector<TFilesAside::TStep> UnprovenSteps;  // the entries naming those
+    void Leave(const TFilesAside::TStep& s, const QString& line)
+    {
+        if (!Unproven.contains(line))
+            Unproven << line;
+        UnprovenSteps.push_back(s);
+    }
+};
 
 // Removes a plain file the record names while it is the action's own (a link at that place, or
 // a file put there since, is the user's). Whether it went.
@@ -408,6 +511,20 @@ bool RemoveEmptyFolder(const QString& path)
     return true;
 }
 
+// Removes a folder the action made (or is to discard) when it is empty and is that folder: one
+// whose name the program drew for it, or one whose noted identity it has. An empty folder it
+// cannot tell for the action's stays and is named. Whether it went.
+bool RemoveOwnFolder(const TFilesAside::TStep& s, const QString& path, TSettling& settling)
+{
+    if (!IsFolder(path))
+        return false;
+    if (IsActionsFolder(path, settling.Identities) || OwnHiddenFolder(path, MakingPrefix))
+        return RemoveEmptyFolder(path);
+    if (IsEmptyFolder(path))
+        settling.Leave(s, path);
+    return false;
+}
+
 // A scratch folder goes whole only where the program keeps its own files: a folder (no link)
 // right in the journal folder, named cleanly (never the journal folder itself, whatever the
 // bytes of its entry).
@@ -417,6 +534,18 @@ bool ScratchFolderOfOwn(const QString& path)
         return false;
     const QString journal = QDir::cleanPath(Folder());
     return Folder().isEmpty() || (QFileInfo(path).path() == journal && path != journal);
+}
+
+// Removes a scratch folder whole while it is the one the action made; one it cannot tell for
+// its own stays and is named.
+bool RemoveScratchFolder(const TFilesAside::TStep& s, TSettling& settling)
+{
+    if (!ScratchFolderOfOwn(s.Path))
+        return false;
+    if (IsActionsFolder(s.Path, settling.Identities))
+        return QDir(s.Path).removeRecursively();
+    settling.Leave(s, s.Path);
+    return false;
 }
 
 // "<own> — liegt in <where> (<reason>)": a file that stays where it is and why.
@@ -429,6 +558,8 @@ QString StuckLine(const QString& own, const QString& where, int error)
 {
     return StuckLine(own, where, DiskErrorText(error));
 }
+
+const QString NotTheSameFile = QStringLiteral("nicht sicher dieselbe Datei");
 
 // Moves a file back to its own place, never over anything (a move by link cut off before its
 // unlink is finished); 0 or errno.
@@ -444,6 +575,12 @@ QString NumberedFolder(const TFilesAside::TStep& setAside)
     return QFileInfo(setAside.Path).absolutePath();
 }
 
+// The hidden folder a file set aside lies in.
+QString AsideFolderOf(const TFilesAside::TStep& setAside)
+{
+    return QFileInfo(NumberedFolder(setAside)).absolutePath();
+}
+
 // Whether a file set aside lies in the numbered folder of one of the record's hidden folders.
 bool InAsideFolder(const TFilesAside::TStep& setAside, const std::vector<TFilesAside::TStep>& steps)
 {
@@ -456,6 +593,15 @@ bool InAsideFolder(const TFilesAside::TStep& setAside, const std::vector<TFilesA
            });
 }
 
+// Whether a file set aside lies where the program put it: in a numbered real folder of a hidden
+// folder of its own, no link on the way, and is the file it set aside (where the record says
+// what that was).
+bool IsSetAsideFile(const TFilesAside::TStep& s)
+{
+    return OwnHiddenFolder(AsideFolderOf(s), AsidePrefix) && IsFolder(NumberedFolder(s)) && Exists(s.Path) &&
+           (s.Identity.isEmpty() || IdentityOf(s.Path) == s.Identity);
+}
+
 // The files of a show made of copies: its document, parts, archive and backup, and the plain
 // files of its media folders.
 QStringList MadeShowFileList(const QString& document)
@@ -464,23 +610,42 @@ QStringList MadeShowFileList(const QString& document)
     return paths.Files() + MediaFolderFiles(paths.MediaFolder);
 }
 
-// Undoes one step that the action made; whether it changed anything.
-bool UndoStep(const TFilesAside::TStep& s, const TIdentities& identities, QStringList& stuck)
+// Settles a second name while it is the one the disk layer gave the file replaced: the name of
+// that form, the file under it the one that was replaced. The kept name is replaced only where it
+// holds what it held when the second name was taken (or nothing). One it cannot tell for its own
+// stays and is named.
+bool SettleOwnSecondName(const TFilesAside::TStep& s, TSettling& settling)
 {
+    if (!Exists(s.Path))
+        return true;
+    const auto before = settling.Before.find(s.To);
+    const bool keepFree = !Exists(s.To) || (before != settling.Before.end() && before->second.count(IdentityOf(s.To)) > 0);
+    if (!SecondNameForm(s.Path, s.To) || !IsPlainFile(s.Path) || !IsActionsFile(s.Path, settling.Identities) ||
+        !SettleSecondName(s.From, s.Path, s.To, keepFree)) {
+        settling.Leave(s, s.Path);
+        return false;
+    }
+    return true;
+}
+
+// Undoes one step that the action made; whether it changed anything.
+bool UndoStep(const TFilesAside::TStep& s, TSettling& settling)
+{
+    const TIdentities& identities = settling.Identities;
     switch (s.Kind) {
     case MadeFile: return RemoveOwnFile(s.Path, identities);
     // The working copy as it was before the action or as the action wrote it.
     case RewrittenCopy: return RemoveOwnFile(s.Path, identities, s.Identity);
-    case MadeFolder: return RemoveEmptyFolder(s.Path);
+    case MadeFolder: return RemoveOwnFolder(s, s.Path, settling);
     case MadeShowFiles: {
         bool changed = false;
         for (const QString& file : MadeShowFileList(s.Path))
             changed = RemoveOwnFile(file, identities) || changed;
         const QString media = ShowPaths(s.Path).MediaFolder;
         if (!media.isEmpty()) {
-            QDir().rmdir(PicturesFolderOf(media));
-            QDir().rmdir(AudioFolderOf(media));
-            changed = RemoveEmptyFolder(media) || changed;
+            RemoveOwnFolder(s, PicturesFolderOf(media), settling);
+            RemoveOwnFolder(s, AudioFolderOf(media), settling);
+            changed = RemoveOwnFolder(s, media, settling) || changed;
         }
         return changed;
     }
@@ -491,54 +656,77 @@ bool UndoStep(const TFilesAside::TStep& s, const TIdentities& identities, QStrin
         // What lies there now may have come since: only the file moved goes back.
         if (!IsActionsFile(s.Path, identities, s.Identity)) {
             if (s.Identity.isEmpty())
-                stuck << StuckLine(s.From, s.Path, QStringLiteral("nicht sicher dieselbe Datei"));
+                settling.Stuck << StuckLine(s.From, s.Path, NotTheSameFile);
             return false;
         }
         if (const int error = MoveBack(s.Path, s.From)) {
-            stuck << StuckLine(s.From, s.Path, error);
+            settling.Stuck << StuckLine(s.From, s.Path, error);
             return false;
         }
         return true;
     case CopiedFile:
         // The copy goes only while its source is there.
         return Exists(s.From) && !TwoNamesOfOneFile(s.From, s.Path) && RemoveOwnFile(s.Path, identities);
-    case SecondName: SettleSecondName(s.From, s.Path, s.To); return true;
+    case SecondName: return SettleOwnSecondName(s, settling);
     case HiddenAdded: SetHiddenName(s.Path, false); return true;
     case HiddenTaken:
         if (IsFolder(s.Path))
             SetHiddenName(s.Path, true);
         return true;
-    case ScratchFiles: return ScratchFolderOfOwn(s.Path) && QDir(s.Path).removeRecursively();
+    case ScratchFiles: return RemoveScratchFolder(s, settling);
     default: return false;
     }
 }
 
 // Finishes one step of an action that held; whether it changed anything.
-bool FinishStep(const TFilesAside::TStep& s, const TIdentities& identities)
+bool FinishStep(const TFilesAside::TStep& s, TSettling& settling)
 {
+    const TIdentities& identities = settling.Identities;
     switch (s.Kind) {
     case SetAside:
-        RemoveFile(s.Path);
-        QDir().rmdir(NumberedFolder(s));
+        // The file set aside goes while it is the one that lies where the action put it.
+        if (Exists(s.Path)) {
+            if (!IsSetAsideFile(s)) {
+                settling.Leave(s, StuckLine(s.From, s.Path, NotTheSameFile));
+                return false;
+            }
+            ::unlink(QFile::encodeName(s.Path).constData());
+        }
+        if (OwnHiddenFolder(AsideFolderOf(s), AsidePrefix))
+            QDir().rmdir(NumberedFolder(s));
         return true;
     case CopiedFile:
-        // The source goes once the copy in its place is the one the action made.
-        return IsPlainFile(s.Path) && !TwoNamesOfOneFile(s.From, s.Path) && IsActionsFile(s.Path, identities) &&
-               IsPlainFile(s.From) && ::unlink(QFile::encodeName(s.From).constData()) == 0;
+        // The source goes once the copy in its place is the one the action made, while it is the
+        // file that was copied.
+        if (!IsPlainFile(s.Path) || TwoNamesOfOneFile(s.From, s.Path) || !IsActionsFile(s.Path, identities) ||
+            !IsPlainFile(s.From))
+            return false;
+        if (s.Identity.isEmpty() || IdentityOf(s.From) != s.Identity) {
+            settling.Leave(s, s.From);
+            return false;
+        }
+        return ::unlink(QFile::encodeName(s.From).constData()) == 0;
     case DiscardFile: return RemoveOwnFile(s.Path, identities, s.Identity);
-    case DiscardFolder: return RemoveEmptyFolder(s.Path);
-    case SecondName: SettleSecondName(s.From, s.Path, s.To); return true;
-    case ScratchFiles: return ScratchFolderOfOwn(s.Path) && QDir(s.Path).removeRecursively();
+    case DiscardFolder: return RemoveOwnFolder(s, s.Path, settling);
+    case SecondName: return SettleOwnSecondName(s, settling);
+    case ScratchFiles: return RemoveScratchFolder(s, settling);
     default: return false;
     }
+}
+
+// Removes the hidden folders of the steps given when they are empty.
+void RemoveAsideFolders(const std::vector<TFilesAside::TStep>& steps, const std::set<QString>& keep = {})
+{
+    for (const TFilesAside::TStep& s : steps)
+        if (s.Kind == AsideFolder && keep.count(s.Path) == 0 && OwnHiddenFolder(s.Path, AsidePrefix))
+            QDir().rmdir(s.Path);
 }
 
 // Puts back the files set aside among `steps` where their place is free (a working copy the
 // action made there gives way) and removes the hidden folders left empty. Gives the steps that
 // stay in the record: the files that stay aside with their folders; the ones that could not go
-// back are added to `stuck`, the ones on a disk that is not there now stay silently.
-std::vector<TFilesAside::TStep> PutBackSetAside(const std::vector<TFilesAside::TStep>& steps,
-                                               const TIdentities& identities, QStringList& stuck)
+// back are added to the stuck ones, the ones on a disk that is not there now stay silently.
+std::vector<TFilesAside::TStep> PutBackSetAside(const std::vector<TFilesAside::TStep>& steps, TSettling& settling)
 {
     std::set<QString> workingCopies;
     for (const TFilesAside::TStep& s : steps)
@@ -553,41 +741,43 @@ std::vector<TFilesAside::TStep> PutBackSetAside(const std::vector<TFilesAside::T
             // Names nothing the record may act on; where it names a file that lies there, the
             // user hears of it.
             if (PlainPath(s.Path) && Exists(s.Path))
-                stuck << StuckLine(s.From, s.Path, QStringLiteral("ungültiger Eintrag"));
+                settling.Stuck << StuckLine(s.From, s.Path, QStringLiteral("ungültiger Eintrag"));
             continue;
         }
         if (!Exists(s.Path)) {
             // Went back before (its own place holds it, or its hidden folder is there without
             // it), or never moved; else its disk is not there now (a stick's folder may be left
             // empty where it was mounted), and it waits.
-            const QString folder = QFileInfo(NumberedFolder(s)).absolutePath();
+            const QString folder = AsideFolderOf(s);
             const bool back = s.Identity.isEmpty() ? IsFolder(QFileInfo(folder).absolutePath())
                                                    : IsFolder(folder) || IdentityOf(s.From) == s.Identity;
             if (!back) {
                 left.push_back(s);
                 folders.insert(folder);
-            } else {
+            } else if (OwnHiddenFolder(folder, AsidePrefix)) {
                 QDir().rmdir(NumberedFolder(s));
             }
             continue;
         }
+        if (!IsSetAsideFile(s)) {
+            // Not the file set aside, or not where the program puts such files: it stays.
+            settling.Leave(s, StuckLine(s.From, s.Path, NotTheSameFile));
+            continue;
+        }
         if (workingCopies.count(s.From) > 0)
-            RemoveOwnFile(s.From, identities);
+            RemoveOwnFile(s.From, settling.Identities);
         if (const int error = MoveBack(s.Path, s.From)) {
-            stuck << StuckLine(s.From, s.Path, error);
+            settling.Stuck << StuckLine(s.From, s.Path, error);
             left.push_back(s);
-            folders.insert(QFileInfo(NumberedFolder(s)).absolutePath());
+            folders.insert(AsideFolderOf(s));
             continue;
         }
         QDir().rmdir(NumberedFolder(s));
     }
     for (const TFilesAside::TStep& s : steps)
-        if (s.Kind == AsideFolder) {
-            if (folders.count(s.Path) > 0)
-                left.insert(left.begin(), s);
-            else if (PlainPath(s.Path))
-                QDir().rmdir(s.Path);
-        }
+        if (s.Kind == AsideFolder && folders.count(s.Path) > 0)
+            left.insert(left.begin(), s);
+    RemoveAsideFolders(steps, folders);
     return left;
 }
 
@@ -611,10 +801,31 @@ const QString LeftoversText = QStringLiteral(
 // Told below both lists of files set aside: their record stays.
 const QString TriedAgainText = QStringLiteral(
     "\n\nSobald ihr Platz frei ist, legt das Programm sie beim nächsten Start zurück.");
+// What a record names that the program cannot tell for its action's any more: it stays as it is.
+const QString UnprovenText = QStringLiteral(
+    "Folgende Dateien und Ordner lässt das Programm unverändert, weil es sie nicht mehr sicher als die "
+    "eines abgebrochenen Arbeitsschritts erkennen kann:");
 // Records a start cannot read: they stay as they are.
 const QString UnreadableText = QStringLiteral(
     "Folgende Protokolle abgebrochener Arbeitsschritte kann das Programm nicht lesen; es lässt sie "
     "und ihre Dateien unverändert. Beiseitegelegte Dateien liegen in den genannten Ordnern:");
+
+// One message for what stays: the files that could not go back (`stuckText`, and with
+// `triedAgain` that they go back once their place is free), what the program cannot tell for the
+// action's, and the records a start cannot read. Nothing to say: no message.
+void ShowWhatStays(const QString& stuckText, bool triedAgain, const QStringList& stuck, const QStringList& unproven,
+                   const QStringList& unreadable = {})
+{
+    QStringList parts;
+    if (!stuck.isEmpty())
+        parts << stuckText + (triedAgain ? TriedAgainText : QString());
+    if (!unproven.isEmpty())
+        parts << UnprovenText;
+    if (!unreadable.isEmpty())
+        parts << UnreadableText;
+    if (!parts.isEmpty())
+        MessageDlgEx(parts.join(QStringLiteral("\n\n")), stuck + unproven + unreadable, mtError, mbOK);
+}
 
 // ---- locks and the record files on the disk --------------------------------------------------
 
@@ -747,7 +958,10 @@ public:
     // the steps it names done again, and passes them over).
     int Append(const std::vector<TFilesAside::TStep>& steps, bool flush = true)
     {
-        return Writable ? AppendToRecord(fd_, Path, EntriesBytes(steps), flush) : EROFS;
+        const int error = Writable ? AppendToRecord(fd_, Path, EntriesBytes(steps), flush) : EROFS;
+        if (error == 0)
+            Entries += int(steps.size());
+        return error;
     }
     void Remove() { RemoveRecord(Path, Writable ? fd_ : -1); }
 
@@ -755,10 +969,60 @@ public:
     bool Held = false;
     bool Writable = false;
     int Error = 0;
+    int Entries = 0;  // the entries the record holds (set once it is read)
 
 private:
     int fd_ = -1;
 };
+
+// What a start leaves to do once the user has answered its message: the entries it named, which
+// it could not tell for their action's, are marked as settled (or their record goes), so that no
+// later start names them again. A start that ends before (the user logs out while the message
+// stands) names them again at the next start.
+struct TAfterMessage {
+    std::unique_ptr<TRecordAtStart> Record;
+    std::vector<int> Named;  // the numbers of the entries named
+    bool Done = false;       // nothing else stays: the record goes
+};
+
+void MarkNamed(std::vector<TAfterMessage>& after)
+{
+    for (TAfterMessage& a : after) {
+        if (a.Done) {
+            a.Record->Remove();
+            continue;
+        }
+        std::vector<TFilesAside::TStep> marks;
+        for (const int entry : a.Named)
+            marks.push_back({DoneMark, QString::number(entry), QString()});
+        a.Record->Append(marks);
+    }
+    after.clear();
+}
+
+// Appends what stays of a record a start settled: a mark that everything before was undone or
+// done, then the steps that stay (what the files are, noted before, still counts), then the
+// entries it names to the user, which are marked once the user has seen them.
+void KeepRest(std::unique_ptr<TRecordAtStart> record, std::vector<TFilesAside::TStep> rest,
+              const std::vector<TFilesAside::TStep>& named, std::vector<TAfterMessage>& after)
+{
+    const bool done = rest.empty();
+    if (done && named.empty()) {
+        record->Remove();
+        return;
+    }
+    rest.insert(rest.begin(), TFilesAside::TStep{UndoneMark, QStringLiteral("0"), QString()});
+    const int first = record->Entries + int(rest.size());
+    rest.insert(rest.end(), named.begin(), named.end());
+    // Where the journal takes no more, the record stays as it is: a start acting on it again
+    // acts on nothing that is not the action's.
+    if (record->Append(rest) != 0 || named.empty())
+        return;
+    TAfterMessage a{std::move(record), {}, done};
+    for (int i = 0; i < int(named.size()); ++i)
+        a.Named.push_back(first + i);
+    after.push_back(std::move(a));
+}
 
 // ---- the record of temporary names ---------------------------------------------------------------
 
@@ -788,12 +1052,12 @@ void CloseTemporaryRecord()
     record = {};
 }
 
-int NoteTemporaryName(const QString& name, bool taken)
+int NoteTemporaryName(const QString& name, TTemporaryStep step, int fd)
 {
     if (Folder().isEmpty())
         return 0;
     TTemporaryRecord& record = TemporaryRecord();
-    if (!taken) {
+    if (step == TTemporaryStep::Gone) {
         // Once no write is under way the names noted are all gone: the record starts afresh.
         if (--record.Outstanding <= 0) {
             record.Outstanding = 0;
@@ -802,7 +1066,18 @@ int NoteTemporaryName(const QString& name, bool taken)
         }
         return 0;
     }
-    const QByteArray entry = EntryBytes({TemporaryName, name, QString()});
+    if (step == TTemporaryStep::Made) {
+        // What the file made under the name is: a start removes only that file. Not flushed:
+        // it survives the end of the process, and a file whose note the disk lost stays.
+        TFilesAside::TStep made{IdentityNote, name, QString()};
+        made.Identity = TemporaryIdentity(fd);
+        if (record.Fd >= 0 && !made.Identity.isEmpty())
+            AppendToRecord(record.Fd, record.Path, EntryBytes(made), false);
+        return 0;
+    }
+    // The name, and the disk its folder lies on.
+    const QByteArray entry = EntryBytes({TemporaryName, name, QString()}) +
+                             EntryBytes({IdentityNote, name, QString(), FolderDevice(name)});
     // A journal folder the user removed meanwhile took the record with it: a new one is made.
     struct stat open {}, named {};
     if (record.Fd >= 0 && (::fstat(record.Fd, &open) != 0 || ::lstat(QFile::encodeName(record.Path).constData(), &named) != 0 ||
@@ -823,39 +1098,75 @@ int NoteTemporaryName(const QString& name, bool taken)
     return 0;
 }
 
-// Removes what cut-off writes left under the temporary names of a record no process holds;
-// names on a disk that is not there wait in it.
-void RemoveTemporaryNames(const QString& file)
+// Whether a name's file is not there because its disk is not: the folder it lies in now is on
+// another disk than the one noted (a stick's mount folder, left empty while the stick is out).
+bool OnAnotherDisk(const QString& path, const std::map<QString, QString>& devices)
 {
-    TRecordAtStart record(file);
-    if (!record.Usable())
+    const auto device = devices.find(path);
+    if (device == devices.end() || Exists(path))
+        return false;
+    const QString now = FolderDevice(path);
+    return !now.isEmpty() && now != device->second;
+}
+
+// Removes what cut-off writes left under the temporary names of a record no process holds,
+// while it is the file made under the name (its noted stamp; an empty file where the process
+// ended before the note); names on a disk that is not there wait in it.
+void RemoveTemporaryNames(const QString& file, TSettling& settling, std::vector<TAfterMessage>& after)
+{
+    auto record = std::make_unique<TRecordAtStart>(file);
+    if (!record->Usable())
         return;
-    const QByteArray bytes = record.ReadAll();
+    const QByteArray bytes = record->ReadAll();
     const bool shared = QFileInfo(file).fileName() == SharedTemporaryRecordName;
     // The shared record of the earlier versions holds entries without header.
     const std::vector<TFilesAside::TStep> entries =
         shared ? ReadEntriesV1(bytes) : ParseRecord(bytes).Entries;
+    record->Entries = int(entries.size());
     std::vector<bool> live(entries.size(), true);
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].Kind == UndoneMark)
+    TIdentities made;
+    std::map<QString, QString> devices;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TFilesAside::TStep& s = entries[i];
+        if (s.Kind == UndoneMark)
             for (size_t j = 0; j < i; ++j)
                 live[j] = false;
-    std::vector<TFilesAside::TStep> waiting;
+        else if (s.Kind == DoneMark && s.Path.toUInt() < i)
+            live[s.Path.toUInt()] = false;
+        else if (s.Kind == IdentityNote && !s.Identity.isEmpty())
+            made[s.Path].insert(s.Identity);
+        else if (s.Kind == IdentityNote && !s.To.isEmpty())
+            devices[s.Path] = s.To;
+    }
+    std::vector<TFilesAside::TStep> waiting, named;
     for (size_t i = 0; i < entries.size(); ++i) {
         const TFilesAside::TStep& s = entries[i];
         if (!live[i] || s.Kind != TemporaryName || !PlainPath(s.Path))
             continue;
-        if (!IsFolder(QFileInfo(s.Path).path()))
-            waiting.push_back(s);
-        else if (IsPlainFile(s.Path))
+        if (!Exists(s.Path)) {
+            if (!IsFolder(QFileInfo(s.Path).path()) || OnAnotherDisk(s.Path, devices))
+                waiting.push_back(s);
+            continue;
+        }
+        const auto known = made.find(s.Path);
+        struct stat st {};
+        const bool own = TemporaryNameForm(s.Path) && IsPlainFile(s.Path) &&
+                         (known != made.end() ? known->second.count(TemporaryIdentity(s.Path)) > 0
+                                              : ::lstat(QFile::encodeName(s.Path).constData(), &st) == 0 && st.st_size == 0);
+        if (own)
             ::unlink(QFile::encodeName(s.Path).constData());
+        else
+            named.push_back(s);
     }
-    if (waiting.empty())
-        record.Remove();
-    else if (!shared) {
-        waiting.insert(waiting.begin(), TFilesAside::TStep{UndoneMark, QStringLiteral("0"), QString()});
-        record.Append(waiting);
+    for (const TFilesAside::TStep& s : named)
+        settling.Leave(s, s.Path);
+    if (shared) {
+        // The earlier versions' layout takes no marks: it goes once nothing waits in it.
+        if (waiting.empty())
+            after.push_back({std::move(record), {}, true});
+        return;
     }
+    KeepRest(std::move(record), waiting, named, after);
 }
 
 // ---- the list of the program's earlier versions ----------------------------------------------
@@ -868,7 +1179,7 @@ QStringList ReadLines(const QString& file)
     return QString::fromUtf8(in.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-void PutBackLegacy(QStringList& stuck)
+void PutBackLegacy(TSettling& settling)
 {
     const QString list = Folder() + LegacyListName;
     const QStringList folders = ReadLines(list);
@@ -893,7 +1204,7 @@ void PutBackLegacy(QStringList& stuck)
                 steps.push_back({SetAside, QDir::cleanPath(path) + u'/' + fields[0], fields[1]});
         }
         QFile::remove(QDir(path).filePath(LegacyRecordName));
-        if (!PutBackSetAside(steps, {}, stuck).empty()) {
+        if (!PutBackSetAside(steps, settling).empty()) {
             // Its record stays for the next start.
             QByteArray record = "# Carvelin: beiseitegelegte Dateien (Ablage, ursprünglicher Ort)\n";
             for (const TFilesAside::TStep& s : steps)
@@ -919,6 +1230,7 @@ public:
     int Fd = -1;      // the file held open, with its lock, while the action lives
     int Entries = 0;  // entries written (also when they are kept in memory only)
     TIdentities Identities;      // what the files the action made or moves are
+    TIdentities Before;          // what lay at a name before the action replaced it
     std::set<QString> Awaiting;  // names of the action's files, noted once a file takes one
     QStringList AwaitingFolders; // media folders of shows made of copies, ending with '/'
 
@@ -978,18 +1290,25 @@ private:
         case MadeFile:
         case WorkingCopy:
         case RewrittenCopy:
-        case CopiedFile: Awaiting.insert(s.Path); break;
+        case CopiedFile:
+        case MadeFolder:
+        case ScratchFiles: Awaiting.insert(s.Path); break;
         case MadeShowFiles: {
             const TShowPaths paths = ShowPaths(s.Path);
             for (const QString& file : paths.Files())
                 Awaiting.insert(file);
-            if (!paths.MediaFolder.isEmpty())
+            if (!paths.MediaFolder.isEmpty()) {
+                Awaiting.insert(paths.MediaFolder);
                 AwaitingFolders << paths.MediaFolder + u'/';
+            }
             break;
         }
+        case IdentityNote:
+            if (!s.Identity.isEmpty())
+                (s.To == BeforeMark ? Before : Identities)[s.Path].insert(s.Identity);
+            break;
         case MovedFile:
         case DiscardFile:
-        case IdentityNote:
             if (!s.Identity.isEmpty())
                 Identities[s.Path].insert(s.Identity);
             break;
@@ -1116,11 +1435,8 @@ int TFilesAside::NameTaken(const QString& name, int fd, const QString& from, boo
             return 0;  // no file: nothing to know it by
         // The disk its folder lies on: a start that finds the file gone from a folder on
         // another disk (left empty where a stick was mounted) waits for the stick.
-        struct stat folder {};
-        TStep note{IdentityNote, name, QString()};
+        TStep note{IdentityNote, name, QString(), FolderDevice(name)};
         note.Identity = identity;
-        if (::stat(QFile::encodeName(QFileInfo(name).absolutePath()).constData(), &folder) == 0)
-            note.To = QString::number(quint64(folder.st_dev));
         if (const int error = record->Append({note}, flush))
             return error;
     }
@@ -1141,10 +1457,12 @@ int TFilesAside::Note(const std::vector<TStep>& steps)
     const int first = record_->Entries;
     if (const int error = record_->Append(steps))
         return error;
-    for (size_t i = 0; i < steps.size(); ++i) {
-        steps_.push_back(steps[i]);
-        steps_.back().Entry = first + int(i);
-    }
+    // What a file is, noted beside a step, is no step to take back.
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (steps[i].Kind != IdentityNote) {
+            steps_.push_back(steps[i]);
+            steps_.back().Entry = first + int(i);
+        }
     return 0;
 }
 
@@ -1162,9 +1480,10 @@ QString TFilesAside::FolderFor(const QString& file, const QString& folder, QStri
     int made = EEXIST;
     QString path;
     for (int attempt = 0; attempt < 100 && made == EEXIST; ++attempt) {
-        path = place + QStringLiteral("/.carvelin-aside-") +
-               QString::number(QRandomGenerator::global()->bounded(1u << 30), 36);
-        if ((made = Note({{AsideFolder, path, QString()}})) != 0)
+        path = place + u'/' + AsidePrefix + QString::number(QRandomGenerator::global()->bounded(1u << 30), 36);
+        // With the disk its place is on: a start that finds the folder missing from a place on
+        // another disk (a stick's mount folder, left empty) waits for the stick.
+        if ((made = Note({{AsideFolder, path, QString()}, {IdentityNote, path, QString(), FolderDevice(path)}})) != 0)
             break;
         made = MakeFolderOnDisk(path);
         if (made != 0)
@@ -1258,11 +1577,38 @@ int TFilesAside::Made(const QStringList& paths, bool folder)
 
 int TFilesAside::MakeFolder(const QString& path)
 {
-    if (const int error = Made(path, true))
-        return error;
-    const int error = MakeFolderOnDisk(path);
-    if (error != 0)
+    return MakeOwnFolder(path, MadeFolder);
+}
+
+int TFilesAside::MakeOwnFolder(const QString& path, char kind)
+{
+    if (Exists(path))
+        return EEXIST;
+    // Made under a name of the program's own beside its place, and renamed into it once the
+    // record knows what it is (the disk layer tells it): a start after a crash removes only the
+    // folder the action made, never one the user made at that place since, and a folder a crash
+    // left under the name drawn goes by that name.
+    const QString place = QFileInfo(path).absolutePath();
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        const QString making =
+            place + u'/' + MakingPrefix + QString::number(QRandomGenerator::global()->bounded(1u << 30), 36);
+        if (Exists(making))
+            continue;
+        if ((error = Note({{kind, path, QString()}, {MadeFolder, making, QString()}})) != 0)
+            return error;
+        error = MakeFolderOnDisk(making);
+        if (error == 0) {
+            error = RenameNoReplaceOnDisk(making, path);
+            if (error == 0)
+                return 0;
+            QDir().rmdir(making);
+        }
         NotMade();
+        NotMade();
+        if (error != EEXIST || Exists(path))
+            return error;
+    }
     return error;
 }
 
@@ -1274,9 +1620,9 @@ int TFilesAside::MadeShow(const QString& document)
 int TFilesAside::Moved(const QString& from, const QString& to, bool byCopy)
 {
     TStep step{byCopy ? CopiedFile : MovedFile, to, from};
-    // A file moved by a rename keeps what it is: it goes back only while it is that file.
-    if (!byCopy)
-        step.Identity = IdentityOf(from);
+    // A file moved by a rename keeps what it is: it goes back only while it is that file. The
+    // source of a copy goes only while it is the file copied.
+    step.Identity = IdentityOf(from);
     return Note({step});
 }
 
@@ -1303,8 +1649,14 @@ int TFilesAside::DiscardWhenHeld(const QStringList& files, const QStringList& fo
         steps.push_back({DiscardFile, file, QString()});
         steps.back().Identity = IdentityOf(file);
     }
-    for (const QString& folder : folders)
+    for (const QString& folder : folders) {
+        // What the folder is, and the disk its place is on: only that folder goes, and where
+        // its disk is not there the step waits for it.
+        TStep identity{IdentityNote, folder, QString(), FolderDevice(folder)};
+        identity.Identity = IdentityOf(folder);
+        steps.push_back(identity);
         steps.push_back({DiscardFolder, folder, QString()});
+    }
     return Note(steps);
 }
 
@@ -1315,12 +1667,23 @@ int TFilesAside::Commit(const QString& from, const QString& to)
 
 int TFilesAside::ScratchFolder(const QString& path)
 {
-    return Note({{ScratchFiles, path, QString()}});
+    return MakeOwnFolder(path, ScratchFiles);
 }
 
 int TFilesAside::SecondNameTaken(const QString& file, const QString& second, const QString& keep)
 {
-    return Note({{SecondName, second, file, keep}});
+    // What the file that takes the second name is, and what lies at the name it is to be kept as:
+    // a start settles the second name only while it holds that file, and replaces the kept name
+    // only while it holds what it held.
+    TStep taken{IdentityNote, second, QString(), FolderDevice(second)};
+    taken.Identity = IdentityOf(file);
+    std::vector<TStep> steps{taken};
+    TStep before{IdentityNote, keep, QString(), BeforeMark};
+    before.Identity = IdentityOf(keep);
+    if (!before.Identity.isEmpty())
+        steps.push_back(before);
+    steps.push_back({SecondName, second, file, keep});
+    return Note(steps);
 }
 
 bool TFilesAside::PutBack()
@@ -1331,10 +1694,10 @@ bool TFilesAside::PutBack()
         return true;
     }
     const TQuiet quiet;
-    QStringList stuck;
+    TSettling settling{record_->Identities, record_->Before};
     for (size_t i = steps_.size(); i > kept_; --i)
-        UndoStep(steps_[i - 1], record_->Identities, stuck);
-    const std::vector<TStep> left = PutBackSetAside(steps_, record_->Identities, stuck);
+        UndoStep(steps_[i - 1], settling);
+    const std::vector<TStep> left = PutBackSetAside(steps_, settling);
     steps_.clear();
     kept_ = 0;
     finished_ = true;
@@ -1355,21 +1718,19 @@ bool TFilesAside::PutBack()
         record_->Append(rest);
         record_->Release();
     }
-    if (stuck.isEmpty())
-        return true;
     const bool leftAside = std::any_of(left.begin(), left.end(), [](const TStep& s) { return s.Kind == SetAside; });
-    MessageDlgEx(StuckText + (leftAside ? TriedAgainText : QString()), stuck, mtError, mbOK);
-    return false;
+    ShowWhatStays(StuckText, leftAside, settling.Stuck, settling.Unproven);
+    return settling.Stuck.isEmpty();
 }
 
 void TFilesAside::Finish()
 {
     const TQuiet quiet;
+    TSettling settling{record_->Identities, record_->Before};
     for (const TStep& s : steps_)
-        FinishStep(s, record_->Identities);
-    for (const TStep& s : steps_)
-        if (s.Kind == AsideFolder)
-            QDir().rmdir(s.Path);
+        FinishStep(s, settling);
+    RemoveAsideFolders(steps_);
+    ShowWhatStays(StuckText, false, settling.Stuck, settling.Unproven);
 }
 
 void TFilesAside::Drop()
@@ -1398,10 +1759,12 @@ void TFilesAside::KeepMade()
         return;
     record_->Append({{KeptMark, QString(), QString()}});
     const TQuiet quiet;
+    TSettling settling{record_->Identities, record_->Before};
     for (size_t i = kept_; i < steps_.size(); ++i)
         if (steps_[i].Kind == CopiedFile)
-            FinishStep(steps_[i], record_->Identities);
+            FinishStep(steps_[i], settling);
     kept_ = steps_.size();
+    ShowWhatStays(StuckText, false, settling.Stuck, settling.Unproven);
 }
 
 namespace {
@@ -1441,17 +1804,21 @@ QString UnreadableLine(const QString& file, const QByteArray& bytes, const TRead
 }
 
 // Settles the record of an action a crash cut off: one that held is finished, any other undone
-// in reverse and its files set aside put back. Each step done is marked in the record, so a start
-// cut off in turn goes on from there. What waits for a disk or stays aside stays in the record.
-void SettleRecord(TRecordAtStart& record, const TReadRecord& read, QStringList& stuck)
+// in reverse and its files set aside put back. Each
+// step done is marked in the record, so a start cut off in turn goes on from there and never does
+// a step twice. What waits for a disk or stays aside stays in the record; what the start names
+// because it cannot tell it for the action's stays there until the user has seen the message.
+void SettleRecord(std::unique_ptr<TRecordAtStart> holder, const TReadRecord& read, TSettling& settling,
+                  std::vector<TAfterMessage>& after)
 {
     using TStep = TFilesAside::TStep;
+    TRecordAtStart& record = *holder;
     const std::vector<TStep>& entries = read.Entries;
+    record.Entries = int(entries.size());
     // The entries taken back while the action ran, or done by an earlier start, are passed over;
     // what the files are counts in any case.
     std::vector<bool> live(entries.size(), true);
-    TIdentities identities;
-    std::map<QString, QString> devices;  // the disk each file the action made lay on
+    std::map<QString, QString> devices;  // the disk each name the action noted lay on
     for (size_t i = 0; i < entries.size(); ++i) {
         const TStep& s = entries[i];
         bool ok = false;
@@ -1461,9 +1828,11 @@ void SettleRecord(TRecordAtStart& record, const TReadRecord& read, QStringList& 
                 live[j] = false;
         else if (s.Kind == DoneMark && ok && number >= 0 && size_t(number) < i)
             live[size_t(number)] = false;
+        else if (s.Kind == IdentityNote && s.To == BeforeMark)
+            settling.Before[s.Path].insert(s.Identity);
         else if ((s.Kind == IdentityNote || s.Kind == MovedFile || s.Kind == DiscardFile) && !s.Identity.isEmpty())
-            identities[s.Path].insert(s.Identity);
-        if (s.Kind == IdentityNote && !s.To.isEmpty())
+            settling.Identities[s.Path].insert(s.Identity);
+        if (s.Kind == IdentityNote && !s.To.isEmpty() && s.To != BeforeMark)
             devices[s.Path] = s.To;
     }
     std::vector<TStep> steps;
@@ -1487,7 +1856,7 @@ void SettleRecord(TRecordAtStart& record, const TReadRecord& read, QStringList& 
             // Names nothing the record may act on; a file set aside that lies where it says is
             // named, so the user finds it.
             if (s.Kind == SetAside && PlainPath(s.Path) && Exists(s.Path))
-                stuck << StuckLine(s.From, s.Path, QStringLiteral("ungültiger Eintrag"));
+                settling.Stuck << StuckLine(s.From, s.Path, QStringLiteral("ungültiger Eintrag"));
             continue;
         }
         // The rename that makes the action hold was made: its source is gone, its target there.
@@ -1498,9 +1867,11 @@ void SettleRecord(TRecordAtStart& record, const TReadRecord& read, QStringList& 
     const auto done = [&](const TStep& s) {
         record.Append({{DoneMark, QString::number(s.Entry), QString()}}, false);
     };
-    // A step whose folder is not there (a stick not mounted) waits for a later start: the first
-    // folder above it that the action neither made nor removes itself (for a file set aside, the
-    // folder its hidden folder lies in).
+    // A step whose disk is not there (a stick not mounted) waits for a later start: the first
+    // folder above it that the action neither made nor removes itself is missing (for a file set
+    // aside, the folder its hidden folder lies in), or a name the action noted on the way is
+    // missing from a folder that now lies on another disk than it did (a stick's mount folder,
+    // left empty).
     std::set<QString> madeFolders;
     for (const TStep& s : entries) {
         if ((s.Kind == MadeFolder || s.Kind == DiscardFolder || s.Kind == AsideFolder) && PlainPath(s.Path))
@@ -1510,12 +1881,14 @@ void SettleRecord(TRecordAtStart& record, const TReadRecord& read, QStringList& 
                 madeFolders.insert(folder);
     }
     const auto absent = [&](const TStep& s) {
-        QString folder = QFileInfo(s.Path).absolutePath();
-        if (s.Kind == SetAside)
-            folder = QFileInfo(QFileInfo(folder).absolutePath()).absolutePath();
-        while (madeFolders.count(folder) > 0)
-            folder = QFileInfo(folder).absolutePath();
-        return !IsFolder(folder);
+        for (QString at = s.Kind == SetAside ? AsideFolderOf(s) : s.Path;;) {
+            if (OnAnotherDisk(at, devices))
+                return true;
+            const QString folder = QFileInfo(at).absolutePath();
+            if (madeFolders.count(folder) == 0 || folder == at)
+                return !IsFolder(folder);
+            at = folder;
+        }
     };
     std::vector<TStep> waiting;
     std::vector<TStep> left;
@@ -1533,60 +1906,47 @@ void SettleRecord(TRecordAtStart& record, const TReadRecord& read, QStringList& 
                     waiting.push_back(s);
                 continue;
             }
-            if (FinishStep(s, identities))
+            if (FinishStep(s, settling))
                 done(s);
         }
+        std::set<QString> keep;
         for (const TStep& s : steps)
-            if (s.Kind == AsideFolder) {
-                if (std::any_of(left.begin(), left.end(), [&](const TStep& a) {
-                        return QFileInfo(NumberedFolder(a)).absolutePath() == s.Path;
-                    }))
-                    left.insert(left.begin(), s);
-                else
-                    QDir().rmdir(s.Path);
+            if (s.Kind == AsideFolder && std::any_of(left.begin(), left.end(), [&](const TStep& a) {
+                    return AsideFolderOf(a) == s.Path;
+                })) {
+                left.insert(left.begin(), s);
+                keep.insert(s.Path);
             }
-        if (!left.empty() || !waiting.empty())
+        RemoveAsideFolders(steps, keep);
+        // Whatever stays is finished at a later start, never undone.
+        if (!left.empty() || !waiting.empty() || !settling.UnprovenSteps.empty())
             waiting.push_back({HeldMark, QString(), QString()});
     } else {
-        // A file that took its name and is not there now, its folder on another disk than the
-        // file was: the folder a stick was mounted on, left empty, its disk taken out; the file
-        // waits for it.
-        const auto onDiskTakenOut = [&](const TStep& s) {
-            const auto device = devices.find(s.Path);
-            struct stat folder {};
-            return (s.Kind == MadeFile || s.Kind == CopiedFile) && device != devices.end() && !Exists(s.Path) &&
-                   ::stat(QFile::encodeName(QFileInfo(s.Path).absolutePath()).constData(), &folder) == 0 &&
-                   QString::number(quint64(folder.st_dev)) != device->second;
-        };
         for (size_t i = steps.size(); i > kept; --i) {
             const TStep& s = steps[i - 1];
-            if (s.Kind != SetAside && s.Kind != AsideFolder && s.Kind != WorkingCopy && (absent(s) || onDiskTakenOut(s)))
+            if (s.Kind != SetAside && s.Kind != AsideFolder && s.Kind != WorkingCopy && absent(s))
                 waiting.insert(waiting.begin(), s);
-            else if (UndoStep(s, identities, stuck))
+            else if (UndoStep(s, settling))
                 done(s);
         }
         for (size_t i = 0; i < kept; ++i)
-            if (steps[i].Kind == CopiedFile && FinishStep(steps[i], identities))
+            if (steps[i].Kind == CopiedFile && FinishStep(steps[i], settling))
                 done(steps[i]);
-        left = PutBackSetAside(steps, identities, stuck);
+        left = PutBackSetAside(steps, settling);
     }
-    if (left.empty() && waiting.empty()) {
-        record.Remove();
-        return;
-    }
-    // What stays is all the record says from here on (what the files are, noted before, still
-    // counts). Where the journal takes no more, the record stays as it is: a start acting on it
-    // again undoes nothing that is not the action's.
-    std::vector<TStep> rest{{UndoneMark, QStringLiteral("0"), QString()}};
-    rest.insert(rest.end(), left.begin(), left.end());
+    std::vector<TStep> rest = left;
     rest.insert(rest.end(), waiting.begin(), waiting.end());
     if (read.Version >= 2) {
-        record.Append(rest);
+        KeepRest(std::move(holder), rest, settling.UnprovenSteps, after);
         return;
     }
     // A record of the earlier versions is written anew in this version's layout, beside it in
-    // the order of the records; where that cannot be, it stays as it is.
-    rest.erase(rest.begin());
+    // the order of the records; where that cannot be, it stays as it is. What it names to the
+    // user is named once.
+    if (rest.empty()) {
+        record.Remove();
+        return;
+    }
     QString renewed = record.Path;
     renewed.chop(RecordSuffix.size());
     renewed += QStringLiteral("-2") + RecordSuffix;
@@ -1613,42 +1973,45 @@ void TFilesAside::PutBackLeftovers()
         if (making.Usable())
             ::unlink(QFile::encodeName(making.Path).constData());
     }
+    TSettling all;  // what the start names
+    std::vector<TAfterMessage> after;
     // What cut-off writes left under a temporary name.
-    for (const QString& name : journal.entryList({TemporaryPrefix + u'*' + RecordSuffix}, QDir::Files | QDir::Hidden))
-        RemoveTemporaryNames(Folder() + name);
+    for (const QString& name : journal.entryList({TemporaryPrefix + u'*' + RecordSuffix}, QDir::Files | QDir::Hidden)) {
+        TSettling settling;
+        RemoveTemporaryNames(Folder() + name, settling, after);
+        all.Unproven << settling.Unproven;
+    }
 
-    QStringList stuck, unreadable;
+    QStringList unreadable;
     QStringList records = journal.entryList({RecordPrefix + u'*' + RecordSuffix}, QDir::Files | QDir::Hidden, QDir::Name);
     // The newest action first: what it did lies on top of what the ones before it did.
     std::reverse(records.begin(), records.end());
     for (const QString& name : records) {
-        TRecordAtStart record(Folder() + name);
-        if (!record.Usable())
+        auto record = std::make_unique<TRecordAtStart>(Folder() + name);
+        if (!record->Usable())
             continue;  // its action lives, or another start settles it
-        const QByteArray bytes = record.ReadAll();
+        const QByteArray bytes = record->ReadAll();
         // Done and emptied where it could not go, or holding no entry (its first bytes cut, a
         // disk's zeros behind them).
         QByteArray start = bytes;
         while (start.endsWith('\0') && !RecordHeader.startsWith(start))
             start.chop(1);
         if (RecordHeader.startsWith(start) || RecordHeaderV1.startsWith(start)) {
-            record.Remove();
+            record->Remove();
             continue;
         }
         const TReadRecord read = ParseRecord(bytes);
         if (read.Version == 0 || read.Damaged) {
-            unreadable << UnreadableLine(record.Path, bytes, read);
+            unreadable << UnreadableLine(record->Path, bytes, read);
             continue;
         }
-        SettleRecord(record, read, stuck);
+        TSettling settling;
+        SettleRecord(std::move(record), read, settling, after);
+        all.Stuck << settling.Stuck;
+        all.Unproven << settling.Unproven;
     }
-    PutBackLegacy(stuck);
-    if (stuck.isEmpty() && unreadable.isEmpty())
-        return;
-    QString text;
-    if (!stuck.isEmpty())
-        text = LeftoversText + TriedAgainText;
-    if (!unreadable.isEmpty())
-        text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) + UnreadableText;
-    MessageDlgEx(text, stuck + unreadable, mtError, mbOK);
+    PutBackLegacy(all);
+    ShowWhatStays(LeftoversText, true, all.Stuck, all.Unproven, unreadable);
+    // Named, and seen: no later start names them again.
+    MarkNamed(after);
 }

@@ -20,9 +20,12 @@
 // record names every path exactly: fields end with a NUL byte, which no file name holds, and
 // each entry carries its length and a checksum, so an entry a crash cut (or a disk left as
 // zeros) ends the record instead of naming a shorter path. Nothing the record does not name is
-// deleted, and a file it names is removed or moved back only while it is the file the action
-// made or moved: what that file is (size, time, a checksum of its first and last bytes) is noted
-// before it takes its name (the disk layer tells it, app/FileWrite.h SetNamesTaken).
+// deleted, and what it names is removed, moved or replaced only while it is what the action
+// made, moved or set aside: what a file is (size, time, a checksum of its first and last bytes)
+// is noted before it takes its name (the disk layer tells it, app/FileWrite.h SetNamesTaken), a
+// folder the action makes takes its place only once its record knows what it is, and the hidden
+// folders are known by the names the program draws for them. What a start cannot tell for its
+// action's stays, and its message names it.
 //
 // A record belongs to its action while the action lives: its process holds a lock on it (a lock
 // of the open file, which goes with the process and holds on the file systems a home lies on,
@@ -78,8 +81,10 @@ public:
     // or a folder, removed at PutBack only when it is empty, with its line in the hidden list.
     int Made(const QString& path, bool folder = false);
     int Made(const QStringList& paths, bool folder = false);
-    // Makes a folder, noted before; 0, or the errno (EEXIST for a folder that is there, which
-    // stays unnoted).
+    // Makes a folder, noted before: under a hidden name of the program's own beside its place,
+    // renamed into it once the record knows what it is, so that taking the action back removes
+    // only that folder, never one the user made there since. 0, or the errno (EEXIST for a
+    // folder that is there, which stays unnoted).
     int MakeFolder(const QString& path);
     // A show made of copies (the split's parts): at PutBack its document, part files, archive and
     // backup go, and its media folder with the plain files in it.
@@ -98,8 +103,8 @@ public:
     // The rename that makes the action hold, about to be made: once `from` has become `to`, a
     // start after a crash finishes the action (Drop) instead of taking it back.
     int Commit(const QString& from, const QString& to);
-    // A folder of the program's own for the action's scratch work, with all it will hold: it goes
-    // whole at PutBack and at Drop.
+    // Makes a folder of the program's own for the action's scratch work (as MakeFolder does),
+    // with all it will hold: it goes whole at PutBack and at Drop, while it is that folder.
     int ScratchFolder(const QString& path);
     // The second name `second` the disk layer is about to give `file`, which a write replaces and
     // keeps as `keep` (TReplacingFile::KeepReplacedAs; told through SetSecondNames while a record
@@ -149,6 +154,7 @@ private:
     static int NameTaken(const QString& name, int fd, const QString& from, bool flush);
     int Note(const std::vector<TStep>& steps);
     QString FolderFor(const QString& file, const QString& folder, QString* error);
+    int MakeOwnFolder(const QString& path, char kind);
     void Finish();
     std::shared_ptr<TRecord> record_;
     TFilesAside* parent_ = nullptr;

@@ -391,14 +391,23 @@ bool TShowFiles::UnpackDocument(const QString& archivePath, const TZipOverwriteQ
                 for (qsizetype i = 0; i < segments.size(); ++i) {
                     at += u'/' + segments[i];
                     const bool last = i + 1 == segments.size() && !target.endsWith(u'/');
-                    if (QFileInfo::exists(at) || QFileInfo(at).isSymLink())
+                    const QFileInfo there(at);
+                    // Below a file or a link nothing is made: the extraction refuses it.
+                    if (there.isSymLink() || (there.exists() && !there.isDir()))
+                        break;
+                    if (there.exists())
                         continue;
                     QStringList& made = last ? files : folders;
                     if (!made.contains(at))
                         made << at;
                 }
             }
-            int error = record->Made(folders, true);
+            // The folders are made now, each as the record makes folders, so that taking the
+            // opening back removes only those it made (the extraction finds them there).
+            int error = 0;
+            for (const QString& made : folders)
+                if ((error = record->MakeFolder(made)) != 0)
+                    break;
             if (error == 0)
                 error = record->Made(files);
             if (error != 0) {

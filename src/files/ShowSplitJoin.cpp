@@ -470,8 +470,7 @@ bool TShowSplitJoin::Join(const QString& first, const QString& second, QString& 
     for (int attempt = 0, error = EEXIST; error == EEXIST && attempt < 100; ++attempt) {
         workPath = QFileInfo(untitled).absolutePath() + QStringLiteral("/Join-") +
                    QString::number(QRandomGenerator::global()->bounded(1u << 30), 36);
-        if ((error = workRecord.ScratchFolder(workPath)) == 0 && (error = MakeFolderOnDisk(workPath)) != 0)
-            workRecord.NotMade();
+        error = workRecord.ScratchFolder(workPath);
         if (error != 0 && error != EEXIST)
             return refuse(FolderFailedText(workPath, error));
     }

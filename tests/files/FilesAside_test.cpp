@@ -1041,10 +1041,12 @@ TEST(FilesAside, ARecordOfTheEarlierVersionIsSettled)
     f.ExpectInPlace();
 }
 
-// A scratch folder goes whole only where it lies right in the journal folder and is named
-// cleanly: an entry naming the journal folder itself, in any spelling ("<journal>/", "//",
-// "/./", "x/.."), removes nothing, and the journal's files (the untitled show, the virtual
-// projector, other records and the files they set aside) stay.
+// A scratch folder goes whole only where it lies right in the journal folder, is named cleanly
+// and is the folder the action made: an entry naming the journal folder itself, in any spelling
+// ("<journal>/", "//", "/./", "x/.."), removes nothing, and the journal's files (the untitled
+// show, the virtual projector, other records and the files they set aside) stay; an entry naming
+// a folder in the journal that the action did not make (the untitled show's media with its only
+// recording) leaves it and names it, while the scratch folder a cut-off action made goes whole.
 TEST(FilesAside, AScratchEntryNamingTheJournalNeverRemovesIt)
 {
     TAsideFixture f;
@@ -1063,9 +1065,411 @@ TEST(FilesAside, AScratchEntryNamingTheJournalNeverRemovesIt)
         EXPECT_EQ(after, before);
         EXPECT_TRUE(f.Records().isEmpty());
     }
-    WriteBytes(f.Journal + "Join-abc/1/Alps.cvl", "eine Kopie");
-    WriteBytes(f.Journal + "FilesAside-00000000000001-000001-1.rec", RecordOf({{'T', {journal + "/Join-abc"}}}));
+    const bool killed = KillInChild(
+        [&] {
+            auto* join = new TFilesAside(TFilesAside::TNotCurrent{});  // never deleted: the process ends as in a crash
+            if (join->ScratchFolder(f.Journal + "Join-abc") != 0)
+                return false;
+            WriteBytes(f.Journal + "Join-abc/1/Alps.cvl", "eine Kopie");
+            return true;
+        },
+        [] { pause(); }, 0);
+    ASSERT_TRUE(killed);
+    ASSERT_TRUE(QFileInfo::exists(f.Journal + "Join-abc/1/Alps.cvl"));
+    WriteBytes(f.Journal + "FilesAside-00000000000000-000001-1.rec", RecordOf({{'T', {journal + "/NewFile"}}}));
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "nicht mehr sicher");
     TFilesAside::PutBackLeftovers();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].Details, QStringList{journal + "/NewFile"});
     EXPECT_FALSE(QFileInfo::exists(f.Journal + "Join-abc"));
     EXPECT_EQ(ReadBytes(f.Journal + "NewFile/Audio/Aufnahme.ogg"), "die einzige Aufnahme");
+    EXPECT_TRUE(f.Records().isEmpty());
+    // Named once: the next start leaves it alone without a word.
+    TFilesAside::PutBackLeftovers();
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+}
+
+namespace {
+
+// A place a record names, and what the user put there after the crash: a file with its bytes,
+// or a folder (empty, or holding a file of the user's).
+struct TUsersThing {
+    QString Path;
+    QByteArray Bytes;  // "<folder>" for a folder
+};
+
+TUsersThing UsersFileAt(const QString& path)
+{
+    QFile::remove(path);
+    WriteBytes(path, "vom Benutzer nach dem Absturz geschrieben");
+    return {path, ReadBytes(path)};
+}
+
+TUsersThing UsersFolderAt(const QString& path)
+{
+    QDir(path).removeRecursively();
+    QDir().mkpath(path);
+    return {path, "<folder>"};
+}
+
+// What a cut-off action did, step by step as the program notes it, killed before its end.
+struct TCutOff {
+    const char* Name;
+    std::function<void(TAsideFixture&)> Before;  // what lay there before the action (the user's)
+    std::function<bool(TAsideFixture&, TFilesAside&)> Act;
+    std::function<TUsersThing(TAsideFixture&)> AfterTheCrash;
+    // Whether the start's message names what stays there (a file set aside that cannot go back
+    // is named at every start, until its place is free), and by which part of its path where
+    // that is not the user's thing.
+    enum { No, Once, EveryStart } Named;
+    const char* NamedAs = nullptr;
+};
+
+const QString Held = QStringLiteral("weg.zip");  // a commit whose source is gone: the action held
+
+std::vector<TCutOff> CutOffs()
+{
+    const auto heldAt = [](TAsideFixture& f, TFilesAside& aside) {
+        return aside.Commit(f.Shows + Held, f.Shows + "trip.txt") == 0;
+    };
+    return {
+        {"a file made", {},
+         [](TAsideFixture& f, TFilesAside& a) { return a.Made(f.Shows + "Neu.cvl") == 0 && ReplaceFileBytes(f.Shows + "Neu.cvl", "Container") == 0; },
+         [](TAsideFixture& f) { return UsersFileAt(f.Shows + "Neu.cvl"); }, TCutOff::No},
+        {"a working copy rewritten", [](TAsideFixture& f) { WriteBytes(f.Shows + "Alt.mg.tbl", "alter Teil"); },
+         [](TAsideFixture& f, TFilesAside& a) {
+             return a.NameRewrittenCopies({f.Shows + "Alt.mg.tbl"}) == 0 && ReplaceFileBytes(f.Shows + "Alt.mg.tbl", "neuer Teil") == 0;
+         },
+         [](TAsideFixture& f) { return UsersFileAt(f.Shows + "Alt.mg.tbl"); }, TCutOff::No},
+        {"a working copy where the user's file was set aside", [](TAsideFixture& f) { WriteBytes(f.Shows + "Alt.txt", "Original"); },
+         [](TAsideFixture& f, TFilesAside& a) {
+             return a.Move({f.Shows + "Alt.txt"}, f.Shows) && a.NameWorkingCopies({f.Shows + "Alt.txt"}) == 0 &&
+                    ReplaceFileBytes(f.Shows + "Alt.txt", "Teil des Vorgangs") == 0;
+         },
+         [](TAsideFixture& f) { return UsersFileAt(f.Shows + "Alt.txt"); }, TCutOff::EveryStart},
+        {"a folder made", {}, [](TAsideFixture& f, TFilesAside& a) { return a.MakeFolder(f.Shows + "Neu") == 0; },
+         [](TAsideFixture& f) { return UsersFolderAt(f.Shows + "Neu"); }, TCutOff::Once},
+        {"a show made of copies", {},
+         [](TAsideFixture& f, TFilesAside& a) {
+             return a.MadeShow(f.Shows + "Teil.cvl") == 0 && ReplaceFileBytes(f.Shows + "Teil.cvl", "Kopie") == 0 &&
+                    a.MakeFolder(f.Shows + "Teil") == 0;
+         },
+         [](TAsideFixture& f) {
+             UsersFileAt(f.Shows + "Teil.cvl");
+             return UsersFolderAt(f.Shows + "Teil");
+         },
+         TCutOff::Once},
+        {"a file moved", [](TAsideFixture& f) { WriteBytes(f.Shows + "Alt/Audio/a.mp3", "Aufnahme"); },
+         [](TAsideFixture& f, TFilesAside& a) {
+             QDir().mkpath(f.Shows + "Neu/Audio");
+             return a.Moved(f.Shows + "Alt/Audio/a.mp3", f.Shows + "Neu/Audio/a.mp3") == 0 &&
+                    RenameNoReplaceOnDisk(f.Shows + "Alt/Audio/a.mp3", f.Shows + "Neu/Audio/a.mp3") == 0;
+         },
+         [](TAsideFixture& f) { return UsersFileAt(f.Shows + "Neu/Audio/a.mp3"); }, TCutOff::No},
+        {"a copy across disks", [](TAsideFixture& f) { WriteBytes(f.Shows + "Alt/Audio/a.mp3", "Aufnahme"); },
+         [](TAsideFixture& f, TFilesAside& a) {
+             QDir().mkpath(f.Shows + "Neu");
+             return a.Moved(f.Shows + "Alt/Audio/a.mp3", f.Shows + "Neu/a.mp3", true) == 0 &&
+                    ReplaceFileBytes(f.Shows + "Neu/a.mp3", "Aufnahme") == 0;
+         },
+         [](TAsideFixture& f) { return UsersFileAt(f.Shows + "Neu/a.mp3"); }, TCutOff::No},
+        {"the source of a copy across disks, the action held", [](TAsideFixture& f) { WriteBytes(f.Shows + "Alt/Audio/a.mp3", "Aufnahme"); },
+         [heldAt](TAsideFixture& f, TFilesAside& a) {
+             QDir().mkpath(f.Shows + "Neu");
+             return a.Moved(f.Shows + "Alt/Audio/a.mp3", f.Shows + "Neu/a.mp3", true) == 0 &&
+                    ReplaceFileBytes(f.Shows + "Neu/a.mp3", "Aufnahme") == 0 && heldAt(f, a);
+         },
+         [](TAsideFixture& f) { return UsersFileAt(f.Shows + "Alt/Audio/a.mp3"); }, TCutOff::Once},
+        {"a file to go once the action held", [](TAsideFixture& f) { WriteBytes(f.Shows + "Alt/Audio/a.mp3", "Aufnahme"); },
+         [heldAt](TAsideFixture& f, TFilesAside& a) { return a.DiscardWhenHeld({f.Shows + "Alt/Audio/a.mp3"}) == 0 && heldAt(f, a); },
+         [](TAsideFixture& f) { return UsersFileAt(f.Shows + "Alt/Audio/a.mp3"); }, TCutOff::No},
+        {"a folder to go once the action held", [](TAsideFixture& f) { QDir().mkpath(f.Shows + "Alt/Audio"); },
+         [heldAt](TAsideFixture& f, TFilesAside& a) { return a.DiscardWhenHeld({}, {f.Shows + "Alt/Audio"}) == 0 && heldAt(f, a); },
+         [](TAsideFixture& f) { return UsersFolderAt(f.Shows + "Alt/Audio"); }, TCutOff::Once},
+        {"a file set aside, the action held", [](TAsideFixture& f) { WriteBytes(f.Shows + "Alt.txt", "Original"); },
+         [heldAt](TAsideFixture& f, TFilesAside& a) { return a.Move({f.Shows + "Alt.txt"}, f.Shows) && heldAt(f, a); },
+         [](TAsideFixture& f) { return UsersFileAt(f.Shows + f.AsideFolders().value(0) + "/1/Alt.txt"); }, TCutOff::Once},
+        {"a file set aside, the action cut off", [](TAsideFixture& f) { WriteBytes(f.Shows + "Alt.txt", "Original"); },
+         [](TAsideFixture& f, TFilesAside& a) { return a.Move({f.Shows + "Alt.txt"}, f.Shows); },
+         [](TAsideFixture& f) { return UsersFileAt(f.Shows + f.AsideFolders().value(0) + "/1/Alt.txt"); }, TCutOff::Once},
+        {"a second name", [](TAsideFixture& f) { WriteBytes(f.Shows + "Alps.cvl.zip", "Archiv"); },
+         [](TAsideFixture& f, TFilesAside& a) {
+             const QString zip = f.Shows + "Alps.cvl.zip", second = f.Shows + "Alps.cvl.bak.Ab12Cd";
+             return a.SecondNameTaken(zip, second, f.Shows + "Alps.cvl.bak") == 0 &&
+                    ::link(QFile::encodeName(zip).constData(), QFile::encodeName(second).constData()) == 0 &&
+                    ReplaceFileBytes(zip, "neues Archiv") == 0;
+         },
+         [](TAsideFixture& f) { return UsersFileAt(f.Shows + "Alps.cvl.bak.Ab12Cd"); }, TCutOff::Once},
+        {"the name a replaced file is kept as", [](TAsideFixture& f) { WriteBytes(f.Shows + "Alps.cvl.zip", "Archiv"); },
+         [](TAsideFixture& f, TFilesAside& a) {
+             const QString zip = f.Shows + "Alps.cvl.zip", second = f.Shows + "Alps.cvl.bak.Ab12Cd";
+             return a.SecondNameTaken(zip, second, f.Shows + "Alps.cvl.bak") == 0 &&
+                    ::link(QFile::encodeName(zip).constData(), QFile::encodeName(second).constData()) == 0 &&
+                    ReplaceFileBytes(zip, "neues Archiv") == 0;
+         },
+         [](TAsideFixture& f) { return UsersFileAt(f.Shows + "Alps.cvl.bak"); }, TCutOff::Once, "Alps.cvl.bak.Ab12Cd"},
+        {"a scratch folder", {},
+         [](TAsideFixture& f, TFilesAside& a) {
+             if (a.ScratchFolder(f.Journal + "Join-abc") != 0)
+                 return false;
+             WriteBytes(f.Journal + "Join-abc/1/Alps.cvl", "Kopie");
+             return true;
+         },
+         [](TAsideFixture& f) {
+             UsersFolderAt(f.Journal + "Join-abc");
+             return UsersFileAt(f.Journal + "Join-abc/Notiz.txt");
+         },
+         TCutOff::Once, "Join-abc"},
+        {"a temporary name", {},
+         [](TAsideFixture& f, TFilesAside&) {
+             PlayDisksWithoutNamelessFiles(true);
+             auto* writing = new TReplacingFile(f.Shows + "Notizen.txt");
+             return writing->Open() && writing->write("halb") == 4;
+         },
+         [](TAsideFixture& f) { return UsersFileAt(f.Shows + QDir(f.Shows).entryList({"Notizen.txt.*"}, QDir::Files).value(0)); },
+         TCutOff::Once},
+    };
+}
+
+} // namespace
+
+// For each kind of step a record keeps: an action cut off by a crash, then the user writes a file
+// (or makes a folder) at a place the record names, then the program starts. What the user put
+// there stays as it is; where the start would have removed, moved or replaced something there,
+// its message names it, once.
+TEST(FilesAside, WhatTheUserPutsWhereARecordPointsAfterACrashStays)
+{
+    for (const TCutOff& c : CutOffs()) {
+        SCOPED_TRACE(c.Name);
+        TAsideFixture f;
+        if (c.Before)
+            c.Before(f);
+        const bool killed = KillInChild(
+            [&] {
+                auto* aside = new TFilesAside;  // never deleted: the process ends as in a crash
+                return c.Act(f, *aside);
+            },
+            [] { pause(); }, 0);
+        ASSERT_TRUE(killed);
+        const TUsersThing theirs = c.AfterTheCrash(f);
+        ASSERT_TRUE(QFileInfo(theirs.Path).isFile() || QFileInfo(theirs.Path).isDir()) << theirs.Path.toStdString();
+        const auto stays = [&] {
+            if (theirs.Bytes == "<folder>")
+                EXPECT_TRUE(QFileInfo(theirs.Path).isDir()) << theirs.Path.toStdString();
+            else
+                EXPECT_EQ(ReadBytes(theirs.Path), theirs.Bytes) << theirs.Path.toStdString();
+        };
+        ScriptedDialogs dialogs;
+        if (c.Named != TCutOff::No)
+            dialogs.Answer(mrOk);
+        TFilesAside::PutBackLeftovers();
+        stays();
+        ASSERT_EQ(dialogs.Shown().size(), c.Named == TCutOff::No ? 0u : 1u);
+        if (c.Named != TCutOff::No) {
+            const QString lines = dialogs.Shown()[0].Details.join(u'\n');
+            EXPECT_TRUE(lines.contains(c.NamedAs ? QString::fromUtf8(c.NamedAs) : theirs.Path)) << lines.toStdString();
+        }
+        // The next start names it again only where it waits for its place; it still stays.
+        if (c.Named == TCutOff::EveryStart)
+            dialogs.Answer(mrOk);
+        TFilesAside::PutBackLeftovers();
+        EXPECT_EQ(dialogs.Shown().size(), c.Named == TCutOff::No ? 0u : c.Named == TCutOff::Once ? 1u : 2u);
+        stays();
+        if (HasFailure())
+            return;
+    }
+}
+
+namespace {
+
+// A start run in a child and killed at the first step of the disk layer for which `here` says so.
+void StartKilledWhere(const std::function<bool(const TDiskRequest&)>& here)
+{
+    const bool killed = KillWhenReached([&](const std::function<void()>& reached) {
+        SetDiskAnswer([&](const TDiskRequest& r) {
+            if (here(r))
+                reached();
+            return 0;
+        });
+        ScriptedDialogs dialogs;
+        TFilesAside::PutBackLeftovers();
+    });
+    ASSERT_TRUE(killed) << "the start ended before";
+}
+
+} // namespace
+
+// The copy from a read-only drive onto an earlier copy of the same show: the copy the cut-off
+// action made is, byte for byte and to its time, the user's file it set aside. A start puts the
+// user's file back after removing the copy and is cut off right then: the next start finds the
+// step that removed the copy marked as done and does not do it again; by what it is, the file
+// back in its place could not be told from the copy.
+TEST(FilesAside, AStartCutOffNeverDoesAStepAgainOnAFileAlikeToTheOneItWasFor)
+{
+    TAsideFixture f;
+    const QString show = f.Shows + "Alpen.cvl";
+    const struct timespec when[2] = {{1700000000, 5}, {1700000000, 5}};
+    WriteBytes(show, "dieselbe Show");
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(show).constData(), when, 0), 0);
+    const bool killed = KillInChild(
+        [&] {
+            auto* aside = new TFilesAside;  // never deleted: the process ends as in a crash
+            if (!aside->Move({show}, f.Shows) || aside->Made(show) != 0)
+                return false;
+            // The copy gets its source's time before it takes its name, as the copies do.
+            TReplacingFile copy(show);
+            return copy.Open() && copy.write("dieselbe Show") == 13 && ::futimens(copy.Descriptor(), when) == 0 &&
+                   copy.Commit();
+        },
+        [] { pause(); }, 0);
+    ASSERT_TRUE(killed);
+    ASSERT_EQ(f.AsideFolders().size(), 1);
+    // Killed at the first step after the put-back's rename: the user's file is back.
+    bool renamed = false;
+    StartKilledWhere([&](const TDiskRequest& r) {
+        const bool now = renamed;
+        renamed = renamed || (r.Step == TDiskStep::Rename && r.Path == show);
+        return now;
+    });
+    ASSERT_EQ(ReadBytes(show), "dieselbe Show");
+    ScriptedDialogs dialogs;
+    TFilesAside::PutBackLeftovers();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_EQ(ReadBytes(show), "dieselbe Show");
+    EXPECT_TRUE(f.AsideFolders().isEmpty());
+    EXPECT_TRUE(f.Records().isEmpty());
+}
+
+// An entry the disk takes only in part (it fills up in the middle of the write) is cut off the
+// record again: the record stays whole, the step is not made, and the entries noted once the
+// disk has room again are read at the next start as any others.
+TEST(FilesAside, AnEntryTheDiskTakesOnlyInPartLeavesTheRecordWhole)
+{
+    TSmallDisk disk("64k");
+    REQUIRE_SMALL_DISK(disk);
+    TAsideFixture f;
+    const QString journal = disk.Path() + "Journal/";
+    ASSERT_TRUE(QDir().mkpath(journal));
+    TFilesAside::SetRecordFolder(journal);
+    const QString first = f.Shows + "Erste.cvl", second = f.Shows + "Zweite.cvl";
+    // Longer than the room the record's last page has left.
+    QString deep = f.Shows;
+    while (deep.size() < 4000)
+        deep += "Ordner/";
+    deep += "Datei.cvl";
+    const bool killed = KillInChild(
+        [&] {
+            auto* aside = new TFilesAside;  // never deleted: the process ends as in a crash
+            if (aside->Made(first) != 0 || ReplaceFileBytes(first, "die erste") != 0)
+                return false;
+            const QString record = journal + QDir(journal).entryList({"FilesAside-*.rec"}, QDir::Files).value(0);
+            const QByteArray before = ReadBytes(record);
+            FillDisk(disk.Path(), 0);
+            const int refused = aside->Made(deep);
+            const QByteArray after = ReadBytes(record);
+            QFile::remove(disk.Path() + "filler");
+            return refused != 0 && after == before && aside->Made(second) == 0 && ReplaceFileBytes(second, "die zweite") == 0;
+        },
+        [] { pause(); }, 0);
+    ASSERT_TRUE(killed) << "the entry was not refused, or the record kept part of it";
+    ScriptedDialogs dialogs;
+    TFilesAside::PutBackLeftovers();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_FALSE(QFileInfo::exists(second));
+    EXPECT_TRUE(QDir(journal).entryList({"FilesAside-*.rec"}, QDir::Files).isEmpty());
+    TFilesAside::SetRecordFolder(f.Journal);
+}
+
+// "Speichern unter" onto a show at the root of a stick, cut off once it held: the user's show it
+// replaced lies set aside on the stick. The stick is taken out before the next start, which finds
+// its mount folder empty: that folder lies on another disk than the show did, so the record waits.
+// With the stick back, the next start finishes the action.
+TEST(FilesAside, AStickTakenOutLeavesItsMountFolderEmptyAndTheRecordWaits)
+{
+    TAsideFixture f;
+    const QString stick = f.dir.filePath("Stick") + u'/';
+    QDir().mkpath(stick);
+    TStickDisk disk;
+    QString reason;
+    if (!disk.Mount(stick, 16, &reason))
+        GTEST_SKIP() << "no stick's disk here: " << reason.toStdString();
+    const QString show = stick + "X.cvl";
+    WriteBytes(show, "die Show des Benutzers");
+    const bool killed = KillInChild(
+        [&] {
+            auto* save = new TFilesAside;  // never deleted: the process ends as in a crash
+            return save->Move({show}, stick) && save->Made(show) == 0 && ReplaceFileBytes(show, "die neue Show") == 0 &&
+                   save->Commit(stick + "X.cvl.neu", show) == 0;
+        },
+        [] { pause(); }, 0);
+    ASSERT_TRUE(killed);
+    ASSERT_TRUE(disk.Unmount());
+    ASSERT_TRUE(QDir(stick).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    ScriptedDialogs dialogs;
+    TFilesAside::PutBackLeftovers();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_EQ(f.Records().size(), 1) << "the record waits for the stick";
+    ASSERT_TRUE(disk.MountAgain());
+    TFilesAside::PutBackLeftovers();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_EQ(ReadBytes(show), "die neue Show");
+    EXPECT_EQ(QDir(stick).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"X.cvl"});
+    EXPECT_TRUE(f.Records().isEmpty());
+}
+
+// Records written by hand, each entry whole and checked, that name the user's files in the
+// places where the program's own would lie: a second name over a song (and a song's second hard
+// link), a file "set aside" in a folder that is no hidden folder of the program's, or reached
+// through a link, a scratch folder, a temporary name, an empty folder. None of them is the
+// action's: everything stays as it was.
+TEST(FilesAside, RecordsWrittenByHandActOnNothingTheyCannotTellForTheirAction)
+{
+    TAsideFixture f;
+    const QString music = f.dir.filePath("Musik") + u'/';
+    WriteBytes(music + "c.mp3", "das Lied c");
+    WriteBytes(music + "d.mp3", "das Lied d");
+    WriteBytes(music + "x.mp3", "das Lied x");
+    ASSERT_EQ(::link(QFile::encodeName(music + "x.mp3").constData(), QFile::encodeName(music + "x2.mp3").constData()), 0);
+    WriteBytes(music + "1/e.mp3", "das Lied e");
+    QDir().mkpath(f.dir.filePath("Leer"));
+    WriteBytes(f.Journal + "NewFile/Audio/Aufnahme.ogg", "die einzige Aufnahme");
+    ASSERT_TRUE(QFile::link(music, f.Shows + ".carvelin-aside-link"));
+    const QString held = f.Shows + "trip.txt";  // a commit target that lies there: the action held
+    const std::vector<std::vector<std::pair<char, QStringList>>> records{
+        {{'N', {music + "x.mp3", music + "d.mp3", music + "c.mp3"}}},
+        {{'N', {music + "x.mp3", music + "x2.mp3", music + "x.mp3"}}},
+        {{'N', {music + "x.mp3", music + "c.mp3.Ab12Cd", music + "c.mp3"}}},
+        {{'F', {music.chopped(1)}}, {'A', {f.Shows + "e.mp3", music + "1/e.mp3", QString()}}, {'X', {held, f.Shows + "weg"}}},
+        {{'F', {music.chopped(1)}}, {'A', {f.Shows + "e.mp3", music + "1/e.mp3", QString()}}},
+        {{'F', {f.Shows + ".carvelin-aside-link"}}, {'A', {f.Shows + "e.mp3", f.Shows + ".carvelin-aside-link/1/e.mp3", QString()}},
+         {'X', {held, f.Shows + "weg"}}},
+        {{'T', {f.Journal + "NewFile"}}},
+        {{'d', {f.dir.filePath("Leer")}}},
+        {{'E', {f.dir.filePath("Leer")}}, {'X', {held, f.Shows + "weg"}}},
+        {{'C', {music + "c.mp3", music + "d.mp3", QString()}}, {'X', {held, f.Shows + "weg"}}},
+    };
+    WriteBytes(music + "c.mp3.Ab12Cd", "ein anderes Lied");
+    const auto before = Everything(f.dir.path());
+    int n = 0;
+    for (const auto& entries : records) {
+        SCOPED_TRACE(n);
+        WriteBytes(f.Journal + QStringLiteral("FilesAside-00000000000001-%1-1.rec").arg(++n, 6, 10, QLatin1Char('0')),
+                   RecordOf(entries));
+    }
+    WriteBytes(f.Journal + "TemporaryNames-00000000000001-000001-1.rec",
+               RecordOf({{'t', {music + "c.mp3"}}, {'t', {music + "c.mp3.Ab12Cd"}}}));
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk);
+    TFilesAside::PutBackLeftovers();
+    auto after = Everything(f.dir.path());
+    for (auto it = after.begin(); it != after.end();)
+        it = it->first.startsWith("Journal/FilesAside-") || it->first.startsWith("Journal/TemporaryNames-") ? after.erase(it) : std::next(it);
+    auto expected = before;
+    for (auto it = expected.begin(); it != expected.end();)
+        it = it->first.startsWith("Journal/FilesAside-") || it->first.startsWith("Journal/TemporaryNames-") ? expected.erase(it) : std::next(it);
+    EXPECT_EQ(after, expected);
+    EXPECT_LE(dialogs.Shown().size(), 1u);
+    EXPECT_TRUE(TwoNamesOfOneFile(music + "x.mp3", music + "x2.mp3"));
 }

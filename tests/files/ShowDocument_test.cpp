@@ -386,7 +386,7 @@ TEST(ShowDocument, ASaveAsThatCannotGoBackKeepsTheMediaThatMoved)
     f.SetSlotComment(QStringLiteral("neu"));
     f.SaveAnswers.push_back(f.Path("Berge.cvl"));
     const TDiskAnswer previous = SetDiskAnswer([&](const TDiskRequest& r) {
-        const bool back = r.From == alps + ".zip" || r.From.startsWith(f.Path("Berge/"));
+        const bool back = r.From == alps + ".zip" || r.From.startsWith(f.Path("Berge/Audio/"));
         return r.Step == TDiskStep::Rename && back ? EIO : 0;
     });
     TAnsweredMessages messages;
