@@ -1804,7 +1804,8 @@ QString UnreadableLine(const QString& file, const QByteArray& bytes, const TRead
 }
 
 // Settles the record of an action a crash cut off: one that held is finished, any other undone
-// in reverse and its files set aside put back. Each
+// in reverse and its files set aside put back. Whether it held is decided once and written before
+// any step acts (undoing may remove the source of the rename that makes the action hold). Each
 // step done is marked in the record, so a start cut off in turn goes on from there and never does
 // a step twice. What waits for a disk or stays aside stays in the record; what the start names
 // because it cannot tell it for the action's stays there until the user has seen the message.
@@ -1837,7 +1838,7 @@ void SettleRecord(std::unique_ptr<TRecordAtStart> holder, const TReadRecord& rea
     }
     std::vector<TStep> steps;
     size_t kept = 0;
-    bool held = false;
+    bool held = false, heldMarked = false;
     for (size_t i = 0; i < entries.size(); ++i) {
         const TStep& s = entries[i];
         if (!live[i] || s.Kind == UndoneMark || s.Kind == DoneMark || s.Kind == IdentityNote)
@@ -1847,7 +1848,7 @@ void SettleRecord(std::unique_ptr<TRecordAtStart> holder, const TReadRecord& rea
             continue;
         }
         if (s.Kind == HeldMark) {
-            held = true;
+            held = heldMarked = true;
             continue;
         }
         const bool twoPaths = s.Kind == SetAside || s.Kind == MovedFile || s.Kind == CopiedFile ||
@@ -1863,6 +1864,20 @@ void SettleRecord(std::unique_ptr<TRecordAtStart> holder, const TReadRecord& rea
         if (s.Kind == CommitRename && !Exists(s.From) && Exists(s.Path))
             held = true;
         steps.push_back(s);
+    }
+    // The decision stands from here on: an action that held is marked so; one whose rename is
+    // certainly not made (its source is there) has that rename marked as done, so that no later
+    // start takes the rename's source gone by the undoing for the rename made. Where neither is
+    // certain (the disk of the rename not there) nothing is decided yet.
+    if (held && !heldMarked) {
+        record.Append({{HeldMark, QString(), QString()}});
+    } else if (!held) {
+        std::vector<TStep> decided;
+        for (const TStep& s : steps)
+            if (s.Kind == CommitRename && Exists(s.From))
+                decided.push_back({DoneMark, QString::number(s.Entry), QString()});
+        if (!decided.empty())
+            record.Append(decided);
     }
     const auto done = [&](const TStep& s) {
         record.Append({{DoneMark, QString::number(s.Entry), QString()}}, false);

@@ -1341,6 +1341,36 @@ TEST(FilesAside, AStartCutOffNeverDoesAStepAgainOnAFileAlikeToTheOneItWasFor)
     EXPECT_TRUE(f.Records().isEmpty());
 }
 
+// The close of a show opened as a bare container, cut off after its new archive was written and
+// before the rename that makes it hold: the action is taken back. A start that removes the new
+// archive and is cut off right then leaves the rename's source gone and its target there, as a
+// rename made would; the next start still takes the action back and never discards the show's
+// media as if the close had held.
+TEST(FilesAside, AStartCutOffWhileTakingAnActionBackNeverFinishesItAsHeld)
+{
+    TAsideFixture f;
+    const QString show = f.Shows + "Alpen.cvl", archive = show + ".zip", recording = f.Shows + "Alpen/Audio/a.mp3";
+    WriteBytes(show, "der Container");
+    WriteBytes(recording, "die einzige Aufnahme");
+    const bool killed = KillInChild(
+        [&] {
+            auto* close = new TFilesAside;  // never deleted: the process ends as in a crash
+            return close->Made(archive) == 0 && ReplaceFileBytes(archive, "das neue Archiv") == 0 &&
+                   close->DiscardWhenHeld({recording}, {f.Shows + "Alpen/Audio", f.Shows + "Alpen"}) == 0 &&
+                   close->Commit(archive, show) == 0;
+        },
+        [] { pause(); }, 0);
+    ASSERT_TRUE(killed);
+    StartKilledWhere([&](const TDiskRequest&) { return !QFileInfo::exists(archive); });
+    ASSERT_FALSE(QFileInfo::exists(archive));
+    ScriptedDialogs dialogs;
+    TFilesAside::PutBackLeftovers();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_EQ(ReadBytes(recording), "die einzige Aufnahme");
+    EXPECT_EQ(ReadBytes(show), "der Container");
+    EXPECT_TRUE(f.Records().isEmpty());
+}
+
 // An entry the disk takes only in part (it fills up in the middle of the write) is cut off the
 // record again: the record stays whole, the step is not made, and the entries noted once the
 // disk has room again are read at the next start as any others.
