@@ -1,11 +1,13 @@
 // The document flows: open, save, save as, new and close on real files in a temporary folder.
 
+#include "KillInChild.h"
 #include "ShowDocumentFixture.h"
 #include "StickDisk.h"
 
 #include "app/DiskAnswer.h"
 #include "common/FullDisk.h"
 
+#include "files/FilesAside.h"
 #include "files/ZipArchive.h"
 
 #include <QImage>
@@ -170,6 +172,66 @@ TEST(ShowDocument, TheBackupIsKeptOnAStick)
     f.Doc.FileCloseExecute();
     EXPECT_EQ(ReadBytes(alps + ".bak"), archive);
     EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Alps.cvl", "Alps.cvl.bak"}));
+}
+
+// "Speichern unter" onto the user's show at the root of a stick, cut off once it held (the old
+// show's archive is back under its name): the user's show replaced lies set aside on the stick,
+// the media copied there are still in the old show's folder too. The stick is out at the next
+// start, which finds its mount folder empty and leaves the record to a later start; with the
+// stick back, the action is finished: nothing set aside is left on the stick, the new show opens
+// whole with its media, and so does the old one.
+TEST(ShowDocument, ASaveAsOntoAStickCutOffOnceItHeldIsFinishedWhenTheStickIsBack)
+{
+    TDocumentFixture f;
+    const QString stick = f.Root + QStringLiteral("Stick/");
+    QDir().mkpath(stick);
+    TStickDisk disk;
+    QString reason;
+    if (!disk.Mount(stick, 16, &reason))
+        GTEST_SKIP() << "no stick's disk here: " << reason.toStdString();
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    const QString show = stick + QStringLiteral("X.cvl");
+    WriteBytes(show, "die Show des Benutzers");
+    const QString journal = f.Root + QStringLiteral("Journal/");
+    TFilesAside::SetRecordFolder(journal);
+    const bool killed = KillWhenReached([&](const std::function<void()>& reached) {
+        f.State.SetDocumentFileName(alps);
+        if (!f.Doc.FileOpenExecute())
+            return;
+        f.SetSlotComment(QStringLiteral("neu"));
+        f.SaveAnswers.push_back(show);
+        TAnsweredMessages messages;
+        messages.YesTo << QStringLiteral("Sollen sie ersetzt werden?");
+        bool committed = false;
+        SetDiskAnswer([&](const TDiskRequest& r) {
+            if (committed)
+                reached();
+            committed = r.Step == TDiskStep::Rename && r.Path == alps;
+            return 0;
+        });
+        f.Doc.FileSaveAsExecute();
+    });
+    ASSERT_TRUE(killed) << "the save ended before its commit";
+    ASSERT_TRUE(disk.Unmount());
+    const auto records = [&] { return QDir(journal).entryList({"FilesAside-*.rec"}, QDir::Files); };
+    ScriptedDialogs dialogs;
+    TFilesAside::PutBackLeftovers();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_FALSE(records().isEmpty()) << "the record waits for the stick";
+    ASSERT_TRUE(disk.MountAgain());
+    TFilesAside::PutBackLeftovers();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_TRUE(records().isEmpty());
+    EXPECT_TRUE(QDir(stick).entryList({".carvelin-aside-*"}, QDir::Dirs | QDir::Hidden).isEmpty());
+    TFilesAside::SetRecordFolder(QString());
+    for (const auto& [path, comment] : {std::pair{show, "neu"}, std::pair{alps, "alt"}}) {
+        SCOPED_TRACE(path.toStdString());
+        f.State.SetDocumentFileName(path);
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        EXPECT_EQ(f.SlotComment(), comment);
+        EXPECT_TRUE(QFileInfo::exists(f.Files.AudioDir + QStringLiteral("/a.mp3")));
+        f.Doc.FileCloseExecute();
+    }
 }
 
 TEST(ShowDocument, ARenamedArchiveOpensUnderItsNewName)
