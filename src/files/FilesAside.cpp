@@ -513,14 +513,15 @@ bool RemoveEmptyFolder(const QString& path)
 
 // Removes a folder the action made (or is to discard) when it is empty and is that folder: one
 // whose name the program drew for it, or one whose noted identity it has. An empty folder it
-// cannot tell for the action's stays and is named. Whether it went.
-bool RemoveOwnFolder(const TFilesAside::TStep& s, const QString& path, TSettling& settling)
+// cannot tell for the action's stays; where the entry says the action made that folder, it is
+// named. Whether it went.
+bool RemoveOwnFolder(const TFilesAside::TStep& s, const QString& path, TSettling& settling, bool named = true)
 {
     if (!IsFolder(path))
         return false;
     if (IsActionsFolder(path, settling.Identities) || OwnHiddenFolder(path, MakingPrefix))
         return RemoveEmptyFolder(path);
-    if (IsEmptyFolder(path))
+    if (named && IsEmptyFolder(path))
         settling.Leave(s, path);
     return false;
 }
@@ -642,10 +643,12 @@ bool UndoStep(const TFilesAside::TStep& s, TSettling& settling)
         for (const QString& file : MadeShowFileList(s.Path))
             changed = RemoveOwnFile(file, identities) || changed;
         const QString media = ShowPaths(s.Path).MediaFolder;
+        // The media folders it made are its own steps too (MakeFolder); one that lay there
+        // before (the user's files in it were set aside) stays without a word.
         if (!media.isEmpty()) {
-            RemoveOwnFolder(s, PicturesFolderOf(media), settling);
-            RemoveOwnFolder(s, AudioFolderOf(media), settling);
-            changed = RemoveOwnFolder(s, media, settling) || changed;
+            RemoveOwnFolder(s, PicturesFolderOf(media), settling, false);
+            RemoveOwnFolder(s, AudioFolderOf(media), settling, false);
+            changed = RemoveOwnFolder(s, media, settling, false) || changed;
         }
         return changed;
     }

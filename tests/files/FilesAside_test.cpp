@@ -1503,3 +1503,28 @@ TEST(FilesAside, RecordsWrittenByHandActOnNothingTheyCannotTellForTheirAction)
     EXPECT_LE(dialogs.Shown().size(), 1u);
     EXPECT_TRUE(TwoNamesOfOneFile(music + "x.mp3", music + "x2.mp3"));
 }
+
+// A split's part made over the user's media folder: the user's recording in it was set aside, the
+// folder itself lay there before and is not the action's. Taken back after a crash, the part's
+// files go, the recording goes back into the folder, and the start has nothing to say.
+TEST(FilesAside, APartMadeOverTheUsersMediaFolderIsTakenBackWithoutAWord)
+{
+    TAsideFixture f;
+    const QString part = f.Shows + "Teil.cvl", recording = f.Shows + "Teil/Audio/mine.wav";
+    WriteBytes(recording, "RIFF meine Aufnahme");
+    const bool killed = KillInChild(
+        [&] {
+            auto* split = new TFilesAside;  // never deleted: the process ends as in a crash
+            return split->Move({recording}, f.Shows) && split->MadeShow(part) == 0 && ReplaceFileBytes(part, "Kopie") == 0 &&
+                   split->MakeFolder(f.Shows + "Teil/Pictures") == 0;
+        },
+        [] { pause(); }, 0);
+    ASSERT_TRUE(killed);
+    ScriptedDialogs dialogs;
+    TFilesAside::PutBackLeftovers();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_FALSE(QFileInfo::exists(part));
+    EXPECT_FALSE(QFileInfo::exists(f.Shows + "Teil/Pictures"));
+    EXPECT_EQ(ReadBytes(recording), "RIFF meine Aufnahme");
+    EXPECT_TRUE(f.Records().isEmpty());
+}
