@@ -945,14 +945,17 @@ TEST(FilesAside, ARecordCutAtAnyByteEndsAtItsLastWholeEntry)
             SCOPED_TRACE(testing::Message() << "cut after byte " << n << ", zeros behind: " << zeros);
             for (const auto& [file, as] : madeFiles)
                 restore(file, as);
-            WriteBytes(cut, record.left(n) + QByteArray(zeros < 0 ? record.size() - n : zeros, '\0'));
+            const QByteArray written = record.left(n) + QByteArray(zeros < 0 ? record.size() - n : zeros, '\0');
+            WriteBytes(cut, written);
             ScriptedDialogs dialogs;
             TFilesAside::PutBackLeftovers();
             EXPECT_TRUE(dialogs.Shown().empty());
             for (const auto& [path, bytes] : theirs)
                 EXPECT_EQ(ReadBytes(path), bytes) << path.toStdString();
+            // The entry saying what a file is stands whole where the bytes cut off were zeros
+            // anyway (the last byte of a checksum, one time in 256).
             for (size_t i = 0; i < made.size(); ++i)
-                EXPECT_EQ(QFileInfo::exists(made[i]), n < whole[i]) << made[i].toStdString();
+                EXPECT_EQ(QFileInfo::exists(made[i]), written.left(whole[i]) != record.left(whole[i])) << made[i].toStdString();
             EXPECT_TRUE(f.Records().isEmpty());
             if (HasFailure())
                 return;
