@@ -1136,6 +1136,14 @@ std::vector<TCutOff> CutOffs()
     const auto heldAt = [](TAsideFixture& f, TFilesAside& aside) {
         return aside.Commit(f.Shows + Held, f.Shows + "trip.txt") == 0;
     };
+    // The archive of an opening kept as the backup: its second name beside the backup's name,
+    // and the new archive in its place.
+    const auto secondName = [](TAsideFixture& f, TFilesAside& a) {
+        const QString zip = f.Shows + "Alps.cvl.zip", second = f.Shows + "Alps.cvl.bak.Ab12Cd";
+        return a.SecondNameTaken(zip, second, f.Shows + "Alps.cvl.bak") == 0 &&
+               ::link(QFile::encodeName(zip).constData(), QFile::encodeName(second).constData()) == 0 &&
+               ReplaceFileBytes(zip, "neues Archiv") == 0;
+    };
     return {
         {"a file made", {},
          [](TAsideFixture& f, TFilesAside& a) { return a.Made(f.Shows + "Neu.cvl") == 0 && ReplaceFileBytes(f.Shows + "Neu.cvl", "Container") == 0; },
@@ -1197,20 +1205,10 @@ std::vector<TCutOff> CutOffs()
          [](TAsideFixture& f, TFilesAside& a) { return a.Move({f.Shows + "Alt.txt"}, f.Shows); },
          [](TAsideFixture& f) { return UsersFileAt(f.Shows + f.AsideFolders().value(0) + "/1/Alt.txt"); }, TCutOff::Once},
         {"a second name", [](TAsideFixture& f) { WriteBytes(f.Shows + "Alps.cvl.zip", "Archiv"); },
-         [](TAsideFixture& f, TFilesAside& a) {
-             const QString zip = f.Shows + "Alps.cvl.zip", second = f.Shows + "Alps.cvl.bak.Ab12Cd";
-             return a.SecondNameTaken(zip, second, f.Shows + "Alps.cvl.bak") == 0 &&
-                    ::link(QFile::encodeName(zip).constData(), QFile::encodeName(second).constData()) == 0 &&
-                    ReplaceFileBytes(zip, "neues Archiv") == 0;
-         },
+         secondName,
          [](TAsideFixture& f) { return UsersFileAt(f.Shows + "Alps.cvl.bak.Ab12Cd"); }, TCutOff::Once},
         {"the name a replaced file is kept as", [](TAsideFixture& f) { WriteBytes(f.Shows + "Alps.cvl.zip", "Archiv"); },
-         [](TAsideFixture& f, TFilesAside& a) {
-             const QString zip = f.Shows + "Alps.cvl.zip", second = f.Shows + "Alps.cvl.bak.Ab12Cd";
-             return a.SecondNameTaken(zip, second, f.Shows + "Alps.cvl.bak") == 0 &&
-                    ::link(QFile::encodeName(zip).constData(), QFile::encodeName(second).constData()) == 0 &&
-                    ReplaceFileBytes(zip, "neues Archiv") == 0;
-         },
+         secondName,
          [](TAsideFixture& f) { return UsersFileAt(f.Shows + "Alps.cvl.bak"); }, TCutOff::Once, "Alps.cvl.bak.Ab12Cd"},
         {"a scratch folder", {},
          [](TAsideFixture& f, TFilesAside& a) {
