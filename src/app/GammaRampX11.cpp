@@ -3,6 +3,8 @@
 
 #include "app/GammaRamp.h"
 
+#include "app/X11Display.h"
+
 #include <QGuiApplication>
 #include <cstdlib>
 
@@ -20,15 +22,17 @@ public:
 };
 
 #ifdef CARVELIN_HAVE_XCB_RANDR
-// One connection to the X server for one read or write, with the screen's CRTCs.
+// One connection to the X server of the program's windows (not DISPLAY's, which -display may
+// have left naming another) for one read or write, with the screen's CRTCs.
 class TRandRScreen {
 public:
     TRandRScreen()
     {
-        if (!std::getenv("DISPLAY"))
+        const QByteArray display = ProgramX11Display();
+        if (display.isEmpty())
             return;
         int screenNo = 0;
-        c_ = xcb_connect(nullptr, &screenNo);
+        c_ = xcb_connect(display.constData(), &screenNo);
         if (!c_ || xcb_connection_has_error(c_))
             return;
         xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));

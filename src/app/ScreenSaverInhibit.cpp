@@ -1,5 +1,7 @@
 #include "app/ScreenSaverInhibit.h"
 
+#include "app/X11Display.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -59,8 +61,9 @@ void TDBusScreenSaverInhibitor::UnInhibit()
 namespace {
 
 #ifdef CARVELIN_HAVE_XSS
-// The X server's screen saver suspended over a connection of its own: the suspension ends with
-// the connection at the latest.
+// The screen saver of the X server the program's windows are on (not DISPLAY's, which -display may
+// have left naming another) suspended over a connection of its own: the suspension ends with the
+// connection at the latest.
 class TXScreenSaverInhibitor : public TScreenSaverInhibitor {
 public:
     ~TXScreenSaverInhibitor() override { UnInhibit(); }
@@ -68,9 +71,10 @@ public:
     {
         if (display_)
             return true;
-        if (!std::getenv("DISPLAY"))
+        const QByteArray name = ProgramX11Display();
+        if (name.isEmpty())
             return false;
-        display_ = XOpenDisplay(nullptr);
+        display_ = XOpenDisplay(name.constData());
         int event = 0, error = 0;
         if (!display_ || !XScreenSaverQueryExtension(display_, &event, &error)) {
             Close();

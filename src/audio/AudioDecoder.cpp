@@ -122,12 +122,7 @@ std::int64_t SeekSource(void* opaque, std::int64_t offset, int whence)
     return static_cast<TSource*>(opaque)->Seek(offset, whence & ~AVSEEK_FORCE);
 }
 
-QString AvErrorText(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromLocal8Bit(text);
-}
+const QString OutOfMemory = QString::fromUtf8("Es ist nicht genügend Arbeitsspeicher frei.");
 
 } // namespace
 
@@ -201,18 +196,18 @@ bool TAudioDecoder::TImpl::Open(QString* error)
     } else {
         auto file = std::make_unique<TFileSource>(Path);
         if (!file->Open())
-            return fail(QStringLiteral("cannot read the file"));
+            return fail(QStringLiteral("Die Datei kann nicht gelesen werden."));
         Source = std::move(file);
     }
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(IoBufferSize));
     Io = avio_alloc_context(buffer, IoBufferSize, 0, Source.get(), &ReadPacket, nullptr, &SeekSource);
     if (!Io) {
         av_free(buffer);
-        return fail(QStringLiteral("out of memory"));
+        return fail(OutOfMemory);
     }
     Format = avformat_alloc_context();
     if (!Format)
-        return fail(QStringLiteral("out of memory"));
+        return fail(OutOfMemory);
     Format->pb = Io;
     Format->flags |= AVFMT_FLAG_CUSTOM_IO;
     Format->format_whitelist = av_strdup(FormatWhitelist);
@@ -221,29 +216,33 @@ bool TAudioDecoder::TImpl::Open(QString* error)
     int r = avformat_open_input(&Format, hint.constData(), nullptr, nullptr);
     if (r < 0) {
         Format = nullptr; // freed by avformat_open_input
-        return fail(QStringLiteral("not an audio file of a known format (%1)").arg(AvErrorText(r)));
+        return fail(QString::fromUtf8(
+            "Die Datei enthält keine Audio-Daten in einem der Formate MP1, MP2, MP3, Ogg Vorbis, WAV, AIFF oder WMA."));
     }
     r = avformat_find_stream_info(Format, nullptr);
     if (r < 0)
-        return fail(QStringLiteral("no stream information (%1)").arg(AvErrorText(r)));
+        return fail(QString::fromUtf8("Die Audio-Daten sind beschädigt oder unvollständig."));
     const AVCodec* codec = nullptr;
     StreamIndex = av_find_best_stream(Format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
     if (StreamIndex < 0 || !codec)
-        return fail(QStringLiteral("no audio stream"));
+        return fail(QString::fromUtf8("Die Datei enthält keine Tonspur."));
     AVStream* stream = Format->streams[StreamIndex];
     if (!IsKnownCodec(stream->codecpar->codec_id))
-        return fail(QStringLiteral("audio coding %1 is not supported").arg(QString::fromLatin1(codec->name)));
+        return fail(QString::fromUtf8("Die Audio-Kodierung \"%1\" wird nicht unterstützt.")
+                        .arg(QString::fromLatin1(codec->name)));
     Codec = avcodec_alloc_context3(codec);
     if (!Codec || avcodec_parameters_to_context(Codec, stream->codecpar) < 0)
-        return fail(QStringLiteral("out of memory"));
+        return fail(OutOfMemory);
     Codec->pkt_timebase = stream->time_base;
     r = avcodec_open2(Codec, codec, nullptr);
     if (r < 0)
-        return fail(QStringLiteral("the decoder refuses the stream (%1)").arg(AvErrorText(r)));
+        return fail(QString::fromUtf8("Die Audio-Daten lassen sich nicht dekodieren."));
     Rate = Codec->sample_rate;
     const int sourceChannels = Codec->ch_layout.nb_channels;
     if (Rate < MinRate || Rate > MaxRate || sourceChannels < 1)
-        return fail(QStringLiteral("sample rate or channel count out of range"));
+        return fail(QString::fromUtf8("Die Abtastrate (%1 Hz) oder Kanalzahl (%2) wird nicht unterstützt.")
+                        .arg(Rate)
+                        .arg(sourceChannels));
     Channels = sourceChannels == 1 ? 1 : 2;
     TimeBase = stream->time_base;
     StartPts = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
@@ -254,7 +253,7 @@ bool TAudioDecoder::TImpl::Open(QString* error)
     Packet = av_packet_alloc();
     Frame = av_frame_alloc();
     if (!Packet || !Frame)
-        return fail(QStringLiteral("out of memory"));
+        return fail(OutOfMemory);
     return true;
 }
 

@@ -16,7 +16,8 @@ public:
     TAudioDecoder(const TAudioDecoder&) = delete;
     TAudioDecoder& operator=(const TAudioDecoder&) = delete;
 
-    // Null when the file cannot be read or holds no audio of the known formats; error says why.
+    // Null when the file cannot be read or holds no audio of the known formats; error says why, as a
+    // German sentence the program's messages show.
     static std::unique_ptr<TAudioDecoder> OpenFile(const QString& path, QString* error = nullptr);
     // The same from bytes in memory; the name's extension only guides the format probe.
     static std::unique_ptr<TAudioDecoder> OpenBytes(const QByteArray& bytes, const QString& nameHint,

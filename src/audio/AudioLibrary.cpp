@@ -31,6 +31,10 @@ T Fail(TAudioError error, T value)
     return value;
 }
 
+// Why a file stream could not be made, for the user's message.
+const QString NoOutputReason = QString::fromUtf8("Es ist kein Audio-Ausgabegerät geöffnet.");
+const QString UnreadableReason = QString::fromUtf8("Die Datei kann nicht gelesen werden.");
+
 template <class T>
 T Done(T value)
 {
@@ -490,21 +494,27 @@ QString TAudioLibrary::VersionText() const
 
 // ---- streams --------------------------------------------------------------------------------
 
-TAudioHandle TAudioLibrary::CreateFileStream(const QString& path, TStreamKind kind)
+TAudioHandle TAudioLibrary::CreateFileStream(const QString& path, TStreamKind kind, QString* why)
 {
+    auto fail = [why](TAudioError error, const QString& reason) {
+        if (why)
+            *why = reason;
+        return Fail(error, TAudioHandle(0));
+    };
     if (kind == TStreamKind::Playback) {
         std::lock_guard lock(impl_->Mutex);
         if (!impl_->Initialised)
-            return Fail(TAudioError::NotInitialised, TAudioHandle(0));
+            return fail(TAudioError::NotInitialised, NoOutputReason);
         if (!impl_->Mixer || impl_->Lost)
-            return Fail(TAudioError::NoOutput, TAudioHandle(0));
+            return fail(TAudioError::NoOutput, NoOutputReason);
     }
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable())
-        return Fail(TAudioError::FileOpen, TAudioHandle(0));
-    std::unique_ptr<TAudioDecoder> decoder = TAudioDecoder::OpenFile(path);
+        return fail(TAudioError::FileOpen, UnreadableReason);
+    QString decoderError;
+    std::unique_ptr<TAudioDecoder> decoder = TAudioDecoder::OpenFile(path, &decoderError);
     if (!decoder)
-        return Fail(TAudioError::FileFormat, TAudioHandle(0));
+        return fail(TAudioError::FileFormat, decoderError);
 
     TEntry entry;
     entry.Rate = decoder->SampleRate();
@@ -518,14 +528,14 @@ TAudioHandle TAudioLibrary::CreateFileStream(const QString& path, TStreamKind ki
         exact = true;
         decoder = decoder->Reopen();
         if (!decoder)
-            return Fail(TAudioError::FileOpen, TAudioHandle(0));
+            return fail(TAudioError::FileOpen, UnreadableReason);
     }
 
     std::lock_guard lock(impl_->Mutex);
     const TAudioHandle handle = impl_->NewHandle();
     if (kind == TStreamKind::Playback) {
         if (!impl_->Mixer || impl_->Lost)
-            return Fail(TAudioError::NoOutput, TAudioHandle(0));
+            return fail(TAudioError::NoOutput, NoOutputReason);
         entry.Kind = TKind::Playback;
         impl_->Mixer->Add(handle, std::move(decoder), length, exact);
     } else {

@@ -65,7 +65,9 @@ public:
     QString VersionText() const;
 
     // ---- streams ------------------------------------------------------------------------
-    TAudioHandle CreateFileStream(const QString& path, TStreamKind kind);
+    // A stream of the file; 0 when it cannot be made, with the reason in `why` (a German sentence
+    // for the user's message: the decoder's where the file holds nothing it can decode).
+    TAudioHandle CreateFileStream(const QString& path, TStreamKind kind, QString* why = nullptr);
     // Frees a stream with its syncs and filters (a recording channel: Stop).
     bool FreeStream(TAudioHandle stream);
     // Plays from the position (no restart); a paused or stopped recording channel records.

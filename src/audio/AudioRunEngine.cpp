@@ -636,8 +636,10 @@ void TAudioRunEngine::TrackEndProc(int t)
         Tracks.CloseAudioFile(t);
         View->PlayListClearSelection();
         int next = View->PlayListNextCheckedEntry(View->PlayListCurrentEntry());
-        if (next >= 0) {
-            const int u = TAudioTracks::OtherTrack(std::uint8_t(t));
+        const int u = TAudioTracks::OtherTrack(std::uint8_t(t));
+        // The next entry waits in the other track; one that could not be opened there (its message
+        // said why) ends the list as its last entry does.
+        if (next >= 0 && Tracks.IsTrackLoaded(u)) {
             AudioChannelInfo& other = Channel(u);
             Tracks.SetPosition(u, other.StartPos);
             // The next entry was opened fresh: it has no stop sync to replace.
@@ -646,9 +648,10 @@ void TAudioRunEngine::TrackEndProc(int t)
             Tracks.ChannelPlay(u);
             View->ShowPlayingEntry(next);
             next = View->PlayListNextCheckedEntry(next);
+            if (next >= 0 && !Tracks.OpenPlayListEntry(next, t))
+                next = -1;
             View->SetPlayListNextEntry(next);
             if (next >= 0) {
-                Tracks.OpenPlayListEntry(next, t);
                 Later(PlayListSettleMs, [this, t] {
                     Repaint(t);
                     FinishTrackEnd(t, true);

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -41,6 +42,7 @@ const QString VbrWarningText = QString::fromUtf8(
     "mit konstanter Bit-Rate verwenden. Näheres in der Hilfe-Funktion!");
 const QString Mp3HeaderErrorText = QString::fromUtf8(
     "Fehlerhafte MP3-Datei! Es können keine MP3-Informationen eingeholt werden.");
+const QString TooShortReason = QString::fromUtf8("Die Audio-Daten sind nicht länger als 0,1 Sekunden.");
 
 // The library's measuring stream of a file, freed when it goes.
 class TMeasuringStream {
@@ -64,6 +66,17 @@ private:
 bool IsPlayableExtension(const QString& path) { return GetAudioFileType(path) != aftNone; }
 
 } // namespace
+
+QString UnplayableAudioFileText(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Die Audio-Datei \"") + path + QStringLiteral("\" kann nicht abgespielt werden!\nUrsache: ") +
+           reason;
+}
+
+void ReportUnplayableAudioFile(const QString& path, const QString& reason)
+{
+    QTimer::singleShot(0, [text = UnplayableAudioFileText(path, reason)] { MessageDlgEx(text, mtError, mbOK); });
+}
 
 TAudioTracks::TAudioTracks(TAudioLibrary& library) : Library(library)
 {
@@ -194,12 +207,32 @@ void TAudioTracks::SetDisplayWidth(int width)
             c.BytesPerColumn = ColumnBytes(c.Stream);
 }
 
+TAudioHandle TAudioTracks::CreatePlaybackStream(const QString& path, QString* why)
+{
+    const TAudioHandle stream = Library.CreateFileStream(path, TStreamKind::Playback, why);
+    if (!stream)
+        return 0;
+    const std::int64_t bytes = Library.Length(stream);
+    if (bytes >= 0 && Library.BytesToSeconds(stream, bytes) - MeasuredLengthCut > 0)
+        return stream;
+    Library.FreeStream(stream);
+    if (why)
+        *why = TooShortReason;
+    return 0;
+}
+
 void TAudioTracks::CreateTrackStream(int t)
+{
+    if (ValidTrack(t))
+        SetTrackStream(t, Library.CreateFileStream(Channels[t].AliasFileName, TStreamKind::Playback));
+}
+
+void TAudioTracks::SetTrackStream(int t, TAudioHandle stream)
 {
     if (!ValidTrack(t))
         return;
     AudioChannelInfo& c = Channels[t];
-    c.Stream = Library.CreateFileStream(c.AliasFileName, TStreamKind::Playback);
+    c.Stream = stream;
     c.BytesPerColumn = ColumnBytes(c.Stream);
     c.Length = c.Stream ? GetStreamLength(t) : 0.0;
     if (c.FileStep == 0)
@@ -314,31 +347,91 @@ void TAudioTracks::WarnIfVariableBitRate(int t)
     }
 }
 
-void TAudioTracks::OpenFileIntoTrack(const QString& path, int t)
+bool TAudioTracks::ReportMissingOutput()
 {
+    if (SoundCards.empty()) {
+        ReportNoOutputDevice();
+        return true;
+    }
+    if (Library.DeviceLost()) {
+        ReportAudioDeviceLost(Library);
+        return true;
+    }
+    return false;
+}
+
+bool TAudioTracks::OpenFileFromDisk(const QString& path, int t)
+{
+    if (!ValidTrack(t) || ReportMissingOutput())
+        return false;
+    QString why;
+    const TAudioHandle stream = CreatePlaybackStream(path, &why);
+    if (!stream) {
+        ReportUnplayableAudioFile(path, why);
+        return false;
+    }
+    AudioChannelInfo& c = Channels[t];
+    c.WaveFormReady = false;
+    c.WaveFormScanStarted = false;
+    View->RepaintTrack(t);
+    View->ProcessMessages();
+    // The track is emptied first: nothing of the file it held stays.
+    View->StopWaveFormScan(t);
+    ChannelStop(t);
+    StreamFree(t);
+    c.Reset();
+    c.QuickStart = View->QuickStartChecked(t);
+    c.Looping = View->LoopingChecked(t);
+    c.Normalize = View->NormalizeChecked(t);
+    c.Scaled = View->ScaledChecked(t);
+
+    c.FileName = path;
+    c.AliasFileName = path;
+    c.FileSize = std::int32_t(std::min<qint64>(QFileInfo(path).size(), INT32_MAX));
+    c.FileType = GetAudioFileType(path);
+    c.IsMp3 = c.FileType == aftMp3;
+    c.IsWma = c.FileType == aftWma;
+    SetTrackStream(t, stream);
+    if (c.Normalize)
+        InstallNormalizeDsp(t);
+    View->UpdateActionStates(2);
+    return true;
+}
+
+bool TAudioTracks::OpenFileIntoTrack(const QString& path, int t)
+{
+    if (ReportMissingOutput())
+        return false;
+    QString why;
+    const TAudioHandle stream = CreatePlaybackStream(path, &why);
+    if (!stream) {
+        ReportUnplayableAudioFile(path, why);
+        return false;
+    }
     AudioChannelInfo& c = Channels[t];
     c.WaveFormReady = false;
     c.WaveFormScanStarted = false;
     View->RepaintTrack(t);
     View->ProcessMessages();
     SetTrackFile(t, path, path);
-    CreateTrackStream(t);
+    SetTrackStream(t, stream);
     InstallNormalizeDsp(t);
     c.Scaled = View->ScaledChecked(t);
     View->UpdateActionStates(t);
+    return true;
 }
 
-void TAudioTracks::OpenPlayListEntry(int index, int t)
+bool TAudioTracks::OpenPlayListEntry(int index, int t)
 {
     if (!ValidTrack(t))
-        return;
+        return false;
     AudioChannelInfo& c = Channels[t];
     c.Normalize = View->NormalizeChecked(t);
     c.Scaled = View->ScaledChecked(t);
     const QString path = View->PlayListPath(index);
     if (!IsPlayableExtension(path))
-        return;
-    OpenFileIntoTrack(path, t);
+        return false;
+    return OpenFileIntoTrack(path, t);
 }
 
 void TAudioTracks::OpenRecording(int t)

@@ -36,6 +36,8 @@ public:
     virtual ~TAudioPlayerView() = default;
     virtual bool NormalizeChecked(int track) { return true; }
     virtual bool ScaledChecked(int track) { return true; }
+    virtual bool QuickStartChecked(int track) { return false; }
+    virtual bool LoopingChecked(int track) { return false; }
     virtual bool DrawWaveFormsChecked() { return false; }
     // The looping check box takes the value without writing the step's field.
     virtual void ShowLooping(int track, bool on) {}
@@ -115,13 +117,25 @@ public:
     double GetAudioFileLevel(const QString& path) { return MeasureAudioFileLevel(path).value_or(0.0); }
 
     // ---- opening ----
+    // A playback stream of the file that a track can hold; 0 with the reason in `why` when the
+    // library cannot open it or its sound is no longer than the 0.1 s a track's length leaves out
+    // (a track of no length counts as empty).
+    TAudioHandle CreatePlaybackStream(const QString& path, QString* why);
     // Creates the track's playback stream from AliasFileName; positions from 0 to its length.
     void CreateTrackStream(int t);
+    // The same with a stream made already.
+    void SetTrackStream(int t, TAudioHandle stream);
     // Stream bytes per display column: the whole stream across the display, at least 20 ms.
     std::uint64_t ColumnBytes(TAudioHandle stream) const;
     // Opens the file that plays on track t at step n; true when a playable file was opened.
     bool OpenTrackAtStep(int n, int t);
-    void OpenPlayListEntry(int index, int t);
+    // Opens a file from disk into track t in place of what it holds, with the view's mode check
+    // boxes. The file's stream is made before the track lets go of its own: a file that cannot be
+    // played is reported with the reason and leaves the track as it was. True when it was opened.
+    bool OpenFileFromDisk(const QString& path, int t);
+    // Opens the play list's entry into track t, which holds no file; an entry that cannot be played
+    // is reported (nothing for a name of another type) and leaves the track empty. True when opened.
+    bool OpenPlayListEntry(int index, int t);
     void OpenRecording(int t);
     // Stops and frees the track's stream and empties the track.
     void CloseAudioFile(int t);
@@ -165,11 +179,21 @@ private:
     int deviceLostHandler_ = 0;
     bool noOutputReported_ = false;
     bool ValidTrack(int t) const { return t == 0 || t == 1; }
-    void OpenFileIntoTrack(const QString& path, int t);
+    // No output device to play on (none at all, or it went away): the device's own message says so,
+    // once; true then.
+    bool ReportMissingOutput();
+    // Opens a file into a track that holds none, as OpenPlayListEntry does.
+    bool OpenFileIntoTrack(const QString& path, int t);
     void SetTrackFile(int t, const QString& fileName, const QString& aliasFileName);
     void WarnIfVariableBitRate(int t);
     std::atomic<float> normalizeDivisor_[2];
 };
+
+// The message for a file that a track cannot play: its name and why.
+QString UnplayableAudioFileText(const QString& path, const QString& reason);
+// Shows it once the window thread is back in its event loop, so that a track's end which opens the
+// play list's next entry finishes its work before the message waits for the user.
+void ReportUnplayableAudioFile(const QString& path, const QString& reason);
 
 // The file name part of a stored path, which may be a Windows path: the text after the last
 // "\" or "/".

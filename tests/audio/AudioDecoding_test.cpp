@@ -172,10 +172,17 @@ TEST(AudioDecodingTest, FilesThatAreNoAudioAreRefused)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(5000, 'x'));
     }
-    EXPECT_EQ(library.CreateFileStream(text, TStreamKind::Measuring), 0u);
+    // The reason comes as the user's message says it.
+    QString why;
+    EXPECT_EQ(library.CreateFileStream(text, TStreamKind::Measuring, &why), 0u);
     EXPECT_EQ(TAudioLibrary::LastError(), TAudioError::FileFormat);
-    EXPECT_EQ(library.CreateFileStream(files.Path(QStringLiteral("missing.wav")), TStreamKind::Measuring), 0u);
+    EXPECT_EQ(why, QString::fromUtf8("Die Datei enthält keine Audio-Daten in einem der Formate MP1, MP2, MP3, "
+                                     "Ogg Vorbis, WAV, AIFF oder WMA."));
+    EXPECT_EQ(library.CreateFileStream(files.Path(QStringLiteral("missing.wav")), TStreamKind::Measuring, &why), 0u);
     EXPECT_EQ(TAudioLibrary::LastError(), TAudioError::FileOpen);
+    EXPECT_EQ(why, QStringLiteral("Die Datei kann nicht gelesen werden."));
+    EXPECT_EQ(library.CreateFileStream(text, TStreamKind::Playback, &why), 0u);
+    EXPECT_EQ(why, QString::fromUtf8("Es ist kein Audio-Ausgabegerät geöffnet."));
     EXPECT_EQ(library.CreateFileStream(files.Path(QString()), TStreamKind::Measuring), 0u);
     EXPECT_EQ(TAudioLibrary::LastError(), TAudioError::FileOpen);
     // A format FFmpeg knows, but not one of the program's types.

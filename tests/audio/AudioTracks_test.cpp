@@ -1,12 +1,14 @@
 #include "AudioTestSupport.h"
 #include "audio/AudioTracks.h"
 #include "common/DialogScript.h"
+#include "common/FilePermissions.h"
 #include "common/ShowFixture.h"
 #include "model/TimelineSequences.h"
 
 #include <QFile>
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -390,6 +392,105 @@ TEST(AudioTracksFiles, TheRefreshOfAnOlderShowMeasuresWithoutOutputAndKeepsWhatI
     EXPECT_NEAR(show.Tables.GetAudioTrackLevel(1, 1), -6.02, 0.05);
     EXPECT_NEAR(DateTimeToSeconds(show.Tables.GetAudioTrackLength(2, 1)), 5.0, 1e-6);
     EXPECT_EQ(show.Tables.GetAudioTrackLevel(2, 1), -1.0);
+}
+
+// Random bytes under an audio file's name: no decoder finds sound in them.
+QString WriteNoise(const QString& path, int bytes = 8192)
+{
+    std::mt19937 generator(130);
+    QByteArray noise(bytes, '\0');
+    for (char& b : noise)
+        b = char(generator());
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.write(noise) == bytes);
+    return path;
+}
+
+// The player's engine on a null device whose play list names files it cannot play.
+class TAudioTracksRefusing : public ::testing::Test {
+protected:
+    class TPlayListView : public TRecordedPlayerView {
+    public:
+        QStringList PlayList;
+        QString PlayListPath(int index) override { return PlayList.value(index); }
+    };
+
+    TAudioTracksRefusing() : Null(1) { Tracks.View.Set(&View); }
+    ~TAudioTracksRefusing() override { Tracks.View.Unset(&View); }
+
+    TNullTracks Null;
+    TAudioTracks& Tracks = Null.Tracks;
+    TPlayListView View;
+    TAudioFiles Files;
+    ScriptedDialogs Dialogs;
+};
+
+// A file that cannot be played, from disk or from the play list: the message names it and says
+// why once the window thread is back in its loop, and the track is as it was, a file of its own
+// (with its stream, place and start) or none.
+TEST_F(TAudioTracksRefusing, AFileThatCannotBePlayedIsToldAndLeavesTheTrackAsItWas)
+{
+    const QString tone = Files.Exact(QStringLiteral("Ton"), 1, 44100 * 2, Sine(440, 0.5));
+    ASSERT_TRUE(Tracks.OpenFileFromDisk(tone, 0));
+    AudioChannelInfo& c = Tracks.Channels[0];
+    c.StartPos = 0.25;
+    Tracks.SetPosition(0, 0.5);
+    const TAudioHandle stream = c.Stream;
+
+    const QString locked = Files.Exact(QStringLiteral("gesperrt"), 1, 44100, Sine(440, 0.5));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::WriteOwner));
+    const struct {
+        QString Path;
+        QString Reason;
+    } cases[] = {
+        {WriteNoise(Files.Path(QStringLiteral("Rauschen.mp3"))),
+         QString::fromUtf8("Die Datei enthält keine Audio-Daten in einem der Formate MP1, MP2, MP3, Ogg Vorbis, WAV, "
+                           "AIFF oder WMA.")},
+        {Files.Exact(QStringLiteral("kurz"), 1, 4410, Sine(440, 0.5)),
+         QString::fromUtf8("Die Audio-Daten sind nicht länger als 0,1 Sekunden.")},
+        {locked, QStringLiteral("Die Datei kann nicht gelesen werden.")},
+    };
+    TFilePermissionsApply permissions;
+    for (const auto& bad : cases) {
+        SCOPED_TRACE(bad.Path.toStdString());
+        const std::size_t before = Dialogs.Shown().size();
+        const QString text = UnplayableAudioFileText(bad.Path, bad.Reason);
+        EXPECT_EQ(text, QStringLiteral("Die Audio-Datei \"") + bad.Path +
+                            QStringLiteral("\" kann nicht abgespielt werden!\nUrsache: ") + bad.Reason);
+
+        Dialogs.Answer(mrOk, text);
+        EXPECT_FALSE(Tracks.OpenFileFromDisk(bad.Path, 0));
+        EXPECT_EQ(Dialogs.Shown().size(), before) << "told once the work is done";
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Dialogs.Shown().size(), before + 1);
+        EXPECT_EQ(Dialogs.Shown().back().Text, text);
+        EXPECT_EQ(Dialogs.Shown().back().Type, mtError);
+        EXPECT_EQ(c.FileName, tone);
+        EXPECT_EQ(c.Stream, stream);
+        EXPECT_NEAR(c.Length, 1.9, 1e-6);
+        EXPECT_EQ(c.StartPos, 0.25);
+        EXPECT_NEAR(Tracks.GetPosition(0), 0.5, 1e-6);
+        EXPECT_TRUE(Tracks.IsTrackLoaded(0));
+
+        // The play list's entry into the empty track.
+        View.PlayList = QStringList{bad.Path};
+        Dialogs.Answer(mrOk, text);
+        EXPECT_FALSE(Tracks.OpenPlayListEntry(0, 1));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Dialogs.Shown().size(), before + 2);
+        EXPECT_TRUE(Tracks.Channels[1].FileName.isEmpty());
+        EXPECT_EQ(Tracks.Channels[1].Stream, 0u);
+        EXPECT_FALSE(Tracks.IsTrackLoaded(1));
+    }
+    // A playable file still takes the track's place.
+    const QString other = Files.Exact(QStringLiteral("anders"), 2, 44100, Sine(220, 0.5));
+    EXPECT_TRUE(Tracks.OpenFileFromDisk(other, 0));
+    EXPECT_EQ(c.FileName, other);
+    EXPECT_NE(c.Stream, stream);
+    EXPECT_EQ(c.StartPos, 0.0);
+    View.PlayList = QStringList{tone};
+    EXPECT_TRUE(Tracks.OpenPlayListEntry(0, 1));
+    EXPECT_TRUE(Tracks.IsTrackLoaded(1));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <optional>
 
 #ifdef CARVELIN_HAVE_XCB
+#include "app/X11Display.h"
 #include "app/ui/XcbConnection.h"
 
 #include <poll.h>
@@ -59,15 +60,17 @@ xcb_window_t RootForScreen(xcb_connection_t* c, const QWidget* window)
 
 // The frames' own connection to the X server, on which the window manager's answer to a request
 // for a frame arrives as an event (the window's _NET_FRAME_EXTENTS set): Qt's connection hands every
-// event to Qt's queue, out of reach of a wait here. Opened at the first request, to the display of
-// the program's windows; null where that fails.
+// event to Qt's queue (read on a thread of Qt's), out of reach of a wait here. Opened at the first
+// request, to the display of the program's windows (Qt's, which -display may have named, not
+// DISPLAY's); null where that fails.
 xcb_connection_t* AnswerConnection()
 {
     struct TDisconnect {
         void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
     };
     static const std::unique_ptr<xcb_connection_t, TDisconnect> own([] {
-        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        const QByteArray display = ProgramX11Display();
+        xcb_connection_t* c = xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr);
         if (c && xcb_connection_has_error(c)) {
             xcb_disconnect(c);
             c = nullptr;

@@ -1006,6 +1006,8 @@ QString TFormAudioPlayerPro::PlayListPath(int index)
 
 bool TFormAudioPlayerPro::NormalizeChecked(int track) { return CheckBoxNormalized[track & 1]->isChecked(); }
 bool TFormAudioPlayerPro::ScaledChecked(int track) { return CheckBoxScaled[track & 1]->isChecked(); }
+bool TFormAudioPlayerPro::QuickStartChecked(int track) { return CheckBoxQuickStart[track & 1]->isChecked(); }
+bool TFormAudioPlayerPro::LoopingChecked(int track) { return CheckBoxUseLooping[track & 1]->isChecked(); }
 bool TFormAudioPlayerPro::DrawWaveFormsChecked() { return CheckBoxDrawAudioWaveForms->isChecked(); }
 
 void TFormAudioPlayerPro::ShowLooping(int track, bool on)

@@ -301,6 +301,8 @@ public:
     // TAudioPlayerView
     bool NormalizeChecked(int track) override;
     bool ScaledChecked(int track) override;
+    bool QuickStartChecked(int track) override;
+    bool LoopingChecked(int track) override;
     bool DrawWaveFormsChecked() override;
     void ShowLooping(int track, bool on) override;
     void SetVolumeSlider(int track, int percent) override;

@@ -21,11 +21,7 @@ void TFormAudioPlayerPro::OpenAudioFileExecute(QObject* sender)
     if (t > 1 || PlayListShown())
         return;
     TCarvelin* main = Main();
-    AudioChannelInfo& c = Channels[t];
-    const bool quickStart = CheckBoxQuickStart[t]->isChecked();
-    const bool looping = CheckBoxUseLooping[t]->isChecked();
-    const bool normalize = CheckBoxNormalized[t]->isChecked();
-    const bool scaled = CheckBoxScaled[t]->isChecked();
+    const AudioChannelInfo& c = Channels[t];
 
     const QString initial = main ? main->WindowSettings.DefaultAudioDir : QString();
     QString chosen;
@@ -41,42 +37,9 @@ void TFormAudioPlayerPro::OpenAudioFileExecute(QObject* sender)
         main->WindowSettings.DefaultAudioDir = QFileInfo(name).absolutePath() + u'/';
     if (!HasMediaExtension(name, TMediaKind::Audio))
         return;
-    // Nothing could play it: say why rather than nothing.
-    if (SoundCards.empty()) {
-        Tracks.ReportNoOutputDevice();
-        return;
-    }
-    if (Library->DeviceLost()) {
-        ReportAudioDeviceLost(*Library);
-        return;
-    }
-
-    c.WaveFormReady = false;
-    c.WaveFormScanStarted = false;
-    RepaintTrack(t);
-    QCoreApplication::processEvents();
-    // The track is emptied first: nothing of the file it held stays.
-    EndScan(t);
-    Tracks.ChannelStop(t);
-    if (c.Stream)
-        Tracks.StreamFree(t);
-    c.Reset();
-    c.QuickStart = quickStart;
-    c.Looping = looping;
-    c.Normalize = normalize;
-    c.Scaled = scaled;
-
-    c.FileName = name;
-    c.AliasFileName = name;
-    c.FileSize = std::int32_t(std::min<qint64>(QFileInfo(name).size(), INT32_MAX));
-    c.FileType = Tracks.GetAudioFileType(name);
-    c.IsMp3 = c.FileType == 3;
-    c.IsWma = c.FileType == 7;
-    Tracks.CreateTrackStream(t);
-    if (c.Normalize)
-        Tracks.InstallNormalizeDsp(t);
-    c.Scaled = CheckBoxScaled[t]->isChecked();
-    UpdateActionStates(2);
+    // The track's modes come from its check boxes. Whatever keeps the file from playing (no
+    // output device, a file the library cannot play) is told, and the track stays as it was.
+    Tracks.OpenFileFromDisk(name, t);
 }
 
 void TFormAudioPlayerPro::OpenAudioFileFromTimelineExecute(QObject* sender)
@@ -144,18 +107,21 @@ void TFormAudioPlayerPro::LoadPlayListExecute(QObject* sender)
     if (t > 1 || !RunView)
         return;
     TAudioRunView& list = *RunView;
-    const int current = list.PlayListNextCheckedEntry(-1);
+    // An entry that cannot be played (its message says why) ends the load there: without a first
+    // entry nothing is loaded, without the next one the list ends after the first.
+    int current = list.PlayListNextCheckedEntry(-1);
+    if (current != -1 && !Tracks.OpenPlayListEntry(current, t))
+        current = -1;
     list.SetPlayListCurrentEntry(current);
-    if (current != -1)
-        Tracks.OpenPlayListEntry(current, t);
-    const int next = current == -1 ? -1 : list.PlayListNextCheckedEntry(current);
-    list.SetPlayListNextEntry(next);
+    int next = current == -1 ? -1 : list.PlayListNextCheckedEntry(current);
     if (next != -1) {
         // The other track takes the next entry: whatever it held goes first.
         const int other = OtherTrack(std::uint8_t(t));
         CloseAudioFileExecute(PopupMenuCloseAudioFile[other]);
-        Tracks.OpenPlayListEntry(next, other);
+        if (!Tracks.OpenPlayListEntry(next, other))
+            next = -1;
     }
+    list.SetPlayListNextEntry(next);
     if (PlayListWindow)
         PlayListWindow->UpdateControls();
     UpdateActionStates(2);

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 
 namespace {
 
@@ -242,6 +243,74 @@ TEST_F(TPlayListWindow, PlaysTheCheckedEntriesOnAlternatingTracksThenStops)
     EXPECT_TRUE(L->PlayListBox->isEnabled());
     EXPECT_EQ(L->windowTitle(), QStringLiteral("Play-Liste für den Audio-Player: abend.apl *"));
     EXPECT_EQ(Marks(), (QList<bool>{true, false, true}));
+}
+
+// An entry the player cannot play is told with its name and the reason, and the list ends there:
+// as the first entry nothing is loaded, as a next entry (preloaded at the load or at a track's
+// end) the list stops after the entry before it.
+TEST_F(TPlayListWindow, AnEntryThePlayerCannotPlayIsToldAndTheListEndsThere)
+{
+    const QString noise = Dir.filePath(QStringLiteral("Rauschen.mp3"));
+    {
+        std::mt19937 generator(130);
+        QByteArray bytes(8192, '\0');
+        for (char& b : bytes)
+            b = char(generator());
+        QFile f(noise);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    const QString reason = QString::fromUtf8(
+        "Die Datei enthält keine Audio-Daten in einem der Formate MP1, MP2, MP3, Ogg Vorbis, WAV, AIFF oder WMA.");
+    const QString a = Tone(QStringLiteral("a.wav")), b = Tone(QStringLiteral("b.wav")), c = Tone(QStringLiteral("c.wav"));
+    ScriptedDialogs dialogs;
+    Add({noise, a, b, noise, c});
+    auto check = [&](QList<bool> marks) {
+        for (int i = 0; i < marks.size(); ++i)
+            L->PlayListBox->item(i)->setCheckState(marks[i] ? Qt::Checked : Qt::Unchecked);
+    };
+    auto listFree = [&] { return !P->IsTrackLoaded(3) && L->PlayListBox->isEnabled() && L->PlayListLoad->isEnabled(); };
+
+    // First: nothing loaded, the list free to be changed.
+    dialogs.Answer(mrOk, UnplayableAudioFileText(noise, reason));
+    L->PlayListLoad->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(L->CurrentIndex, -1);
+    EXPECT_TRUE(P->Channels[0].FileName.isEmpty());
+    EXPECT_TRUE(listFree());
+
+    // Next at a track's end: the entry before it plays to its end, then the list ends.
+    check({false, true, true, true, true});
+    L->PlayListLoad->trigger();
+    ASSERT_EQ(P->Channels[1].FileName, b);
+    L->PlayListPlay->trigger();
+    dialogs.Answer(mrOk, UnplayableAudioFileText(noise, reason));
+    PlayUntilClosed(0);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs.Shown().size(), 2u);
+    EXPECT_TRUE(P->IsTrackPlaying(1));
+    EXPECT_EQ(L->NextIndex, -1);
+    EXPECT_FALSE(P->IsTrackLoaded(0));
+    PlayUntilClosed(1);
+    EXPECT_TRUE(listFree());
+    EXPECT_TRUE(Selected().isEmpty());
+
+    // Next at the load: the first entry alone, in its track.
+    check({false, false, true, true, true});
+    dialogs.Answer(mrOk, UnplayableAudioFileText(noise, reason));
+    L->PlayListLoad->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs.Shown().size(), 3u);
+    EXPECT_EQ(P->Channels[0].FileName, b);
+    EXPECT_TRUE(P->Channels[1].FileName.isEmpty());
+    EXPECT_EQ(L->NextIndex, -1);
+    L->PlayListPlay->trigger();
+    ASSERT_TRUE(P->IsTrackPlaying(0));
+    PlayUntilClosed(0);
+    EXPECT_TRUE(listFree());
+    EXPECT_EQ(dialogs.Shown().size(), 3u);
+    EXPECT_EQ(dialogs.Pending(), 0);
 }
 
 TEST_F(TPlayListWindow, PausedOrPlayingTheListStaysOpenAndEndClosesBothTracks)

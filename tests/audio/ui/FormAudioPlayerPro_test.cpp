@@ -13,6 +13,8 @@
 #include "audio/NullAudioDevice.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "common/DialogScript.h"
+#include "common/WaitFor.h"
+#include "common/ui/MessageBoxesShown.h"
 #include "common/ui/PointerHint.h"
 #include "common/ShowFixture.h"
 #include "common/ui/WhenShown.h"
@@ -34,6 +36,7 @@
 #include <QToolBar>
 #include <QTimer>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -41,6 +44,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 
 namespace {
 
@@ -941,6 +945,67 @@ TEST_F(TPlayerControls, OpeningFromDiskEmptiesTheTrackAndSavingStoresTheMeasured
     EXPECT_TRUE(P->IsTrackLoaded(0));
     EXPECT_EQ(c.FileStep, 3);
     EXPECT_EQ(c.SavedStopPos, c.StopPos);
+}
+
+// A file the player cannot play, chosen with the track's file button: a message the user answers
+// names the file and says why, and the track keeps the file it held, with its stream, place and
+// the caption's count; choosing the file again says so again.
+TEST_F(TPlayerWindow, AFileItCannotPlayIsToldAndTheTrackKeepsItsFile)
+{
+    QTemporaryDir music;
+    const QString tone = music.filePath(QStringLiteral("Ton.wav"));
+    ASSERT_TRUE(WriteAudioFixture(tone, {TFixtureFormat::WavFloat, 1, 44100, 44100 * 2, Sine(440, 0.25)}));
+    const QString noise = music.filePath(QStringLiteral("Rauschen.mp3"));
+    {
+        std::mt19937 generator(130);
+        QByteArray bytes(8192, '\0');
+        for (char& b : bytes)
+            b = char(generator());
+        QFile f(noise);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    const QString message = UnplayableAudioFileText(
+        noise, QString::fromUtf8("Die Datei enthält keine Audio-Daten in einem der Formate MP1, MP2, MP3, Ogg Vorbis, "
+                                 "WAV, AIFF oder WMA."));
+    ScriptedDialogs dialogs;
+    QStringList boxes;
+    ShowMessagesAsBoxes(dialogs, [&](QWidget* box) {
+        boxes << qobject_cast<QMessageBox*>(box)->text().remove(QChar(0x200B)) + u'|' + box->windowTitle();
+    });
+
+    QString chosen;
+    P->AudioFileDialog = [&](const QString&) { return chosen; };
+    P->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(P));
+    QToolButton* file = P->ToolButtonFile[0];
+    auto choose = [&](const QString& path) {
+        chosen = path;
+        ASSERT_TRUE(WaitFor([&] { return file->isEnabled(); }));
+        // The button's own part, left of its menu arrow.
+        QTest::mouseClick(file, Qt::LeftButton, {}, QPoint(4, file->height() / 2));
+    };
+    choose(tone);
+    AudioChannelInfo& c = P->Channels[0];
+    ASSERT_TRUE(P->IsTrackLoaded(0));
+    P->Tracks.SetPosition(0, 0.5);
+    const TAudioHandle stream = c.Stream;
+    const QString caption = P->windowTitle();
+    EXPECT_TRUE(caption.endsWith(QStringLiteral(", 1 Audio-Spur(en) aktiv"))) << caption.toStdString();
+
+    for (int i = 1; i <= 2; ++i) {
+        dialogs.Answer(mrOk, message);
+        choose(noise);
+        ASSERT_TRUE(WaitFor([&] { return boxes.size() == i; }));
+        EXPECT_EQ(boxes.back(), message + QStringLiteral("|Fehler"));
+        EXPECT_EQ(dialogs.Pending(), 0);
+        EXPECT_EQ(c.FileName, tone);
+        EXPECT_EQ(c.Stream, stream);
+        EXPECT_NEAR(P->Tracks.GetPosition(0), 0.5, 1e-6);
+        EXPECT_TRUE(P->IsTrackLoaded(0));
+        EXPECT_EQ(P->windowTitle(), caption);
+    }
+    EXPECT_EQ(dialogs.Shown().size(), 2u);
 }
 
 TEST_F(TPlayerControls, TheTagWindowShowsTheTracksFile)
