@@ -827,8 +827,14 @@ bool TShowDocument::FileNewExecute(bool keepRemoteControl, bool askDescription)
         if (!State.MayClose())
             return false;
     }
-    if (UntitledPath().isEmpty())
+    // The untitled show lies in the program's own folder in the journal, made before anything
+    // is written there (again where it was removed meanwhile).
+    QString failure;
+    if (!Files.HoldUntitledFolder(&failure)) {
+        if (!failure.isEmpty())
+            MessageDlgEx(failure, mtError, mbOK);
         return false;
+    }
     if (!keepRemoteControl)
         View->SwitchProjectorOff();
     SlideShowDescr = QStringList(DescriptionCount, QString());
@@ -845,7 +851,6 @@ bool TShowDocument::FileNewExecute(bool keepRemoteControl, bool askDescription)
     Files.TimelineTableFileName.clear();
     State.SetDocumentNew(true);
     Files.DeleteUntitledFiles();
-    QString failure;
     View->BusyCursor(true);
     // A show whose files cannot be written is not started: its work could not be kept.
     const bool written = Files.CreateMediaDirs(UntitledPath(), &failure) && Files.SetMediaDirs(UntitledPath(), &failure) &&

@@ -71,7 +71,7 @@ struct TSweep {
         Root = Dir.path() + u'/';
         for (const char* folder : {"Journal", "DiaShows", "CD"})
             QDir().mkpath(Root + folder);
-        Session.ShowFiles.UntitledPath = TShowFiles::UntitledPathIn(Journal());
+        Session.ShowFiles.JournalDir = Journal();
         Session.Documents.SlideShowsDir = Shows();
         Session.Documents.View.Set(&DocView);
         Session.ShowTables.StartTables();
