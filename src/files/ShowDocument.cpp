@@ -982,6 +982,8 @@ bool TShowDocument::FileSaveExecute()
     if (untitled)
         Files.DeleteUntitledFiles();
     FinishWriting(positions);
+    if (untitled)
+        WarnMediaNotCarried(target);
     return true;
 }
 
@@ -1098,6 +1100,7 @@ bool TShowDocument::FileSaveAsExecute()
     }
     ArchivePath.clear();
     FinishWriting(positions);
+    WarnMediaNotCarried(target);
     return true;
 }
 
@@ -1205,6 +1208,7 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
                 QString failure;
                 if (!Files.CreateMediaDirs(document, &failure) || !Files.AdoptUntitledMedia(&failure))
                     return stayOpen(failure + QStringLiteral("\n\n") + CloseFailedText);
+                WarnMediaNotCarried(document);
             }
             // The container and the media folder hold the show from here on, whatever the pack
             // does; the user's files set aside go back unless the archive takes their place.

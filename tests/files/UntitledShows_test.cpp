@@ -1,7 +1,8 @@
 // Each program's untitled show is its own: a folder of its own in the journal, held by the
 // program's lock while it lives. A second program on the same home (a child process here) never
 // deletes or writes the first one's untitled files on any of its roads, and the first one's save
-// carries its recording; the untitled show of a program that died goes at the next start.
+// carries its recording; the untitled show of a program that died goes at the next start. A save
+// that cannot carry a media file the show names says so.
 
 #include "KillInChild.h"
 #include "ShowDocumentFixture.h"
@@ -317,4 +318,45 @@ TEST(UntitledShows, NeuOnAJournalThatTakesNoFolderSaysWhy)
     EXPECT_FALSE(a.State.DocumentOpen());
     EXPECT_TRUE(UntitledFolders(a.Root + QStringLiteral("Journal")).isEmpty());
     ASSERT_TRUE(a.Doc.FileNewExecute());
+}
+
+// A save that moves the show's media folder and finds a copy the show names missing (its file
+// deleted meanwhile: a recording of step 1, a picture copy of slot 1/1) holds, with the media it
+// has, and one warning names each missing file where the show now keeps its media.
+TEST(UntitledShows, ASaveThatCannotCarryANamedMediaFileSaysSo)
+{
+    for (const Flow flow : SaveFlows) {
+        SCOPED_TRACE(int(flow));
+        TDocumentFixture f;
+        f.StartShowFor(flow);
+        ASSERT_TRUE(QFile::remove(QDir(f.Files.AudioDir).filePath(QStringLiteral("a.mp3"))));
+        WriteBytes(QDir(f.Files.AudioDir).filePath(QStringLiteral("b.mp3")), "ID3 zweite Spur");
+        f.Show.Set(2, QStringLiteral("AudioAliasName_1"), QStringLiteral("b.mp3"));
+        f.Show.SetSlot(1, 1, QStringLiteral("PictureAliasName"), QStringLiteral("p.jpg"));
+        f.State.SetDocumentModified(true);
+
+        ScriptedDialogs dialogs;
+        if (flow == Flow::CloseYes)
+            dialogs.Answer(mrYes, TShowDocument::SaveQuestionText);
+        dialogs.Answer(mrOk, TShowDocument::MediaNotCarriedText);
+        f.SaveAnswers.push_back(f.Path(QStringLiteral("Mine.cvl")));
+        EXPECT_TRUE(f.RunSaveFlow(flow));
+        EXPECT_EQ(dialogs.Pending(), 0);
+        ASSERT_FALSE(dialogs.Shown().empty());
+        const TMessageDlgRequest& warning = dialogs.Shown().back();
+        EXPECT_EQ(warning.Type, mtWarning);
+        QStringList named = warning.Details;
+        named.sort();
+        EXPECT_EQ(named, QStringList({f.Path(QStringLiteral("Mine/Audio/a.mp3")), f.Path(QStringLiteral("Mine/Pictures/p.jpg"))}));
+
+        // Saved all the same, with the media it has.
+        if (flow != Flow::CloseYes) {
+            EXPECT_EQ(f.State.DocumentFileName(), f.Path(QStringLiteral("Mine.cvl")));
+            EXPECT_FALSE(f.State.DocumentModified());
+            EXPECT_EQ(ReadBytes(f.Path(QStringLiteral("Mine/Audio/b.mp3"))), "ID3 zweite Spur");
+            f.Doc.FileCloseExecute();
+        }
+        EXPECT_FALSE(f.State.DocumentOpen());
+        EXPECT_TRUE(DumpShow(f.Path(QStringLiteral("Mine.cvl"))).contains(QStringLiteral("b.mp3")));
+    }
 }
