@@ -5,6 +5,7 @@
 
 #include "ShowFilesFixture.h"
 #include "StickDisk.h"
+#include "app/DiskAnswer.h"
 #include "app/MediaFileNames.h"
 #include "common/DialogScript.h"
 #include "common/FilePermissions.h"
@@ -648,7 +649,17 @@ TEST(ShowJoin, AppendsTheSecondShowBehindTheFirst)
     dialogs.Answer(mrOk, TShowSplitJoin::JoinRequestText);
     dialogs.Answer(mrOk, "Die Null-Zeilen wurden aus der Timeline entfernt!");
     dialogs.Answer(mrOk, TShowSplitJoin::JoinDoneText);
+    // The folders the join's scratch work lies in, as the disk layer is asked about them.
+    QStringList scratch;
+    const TDiskAnswer before = SetDiskAnswer([&](const TDiskRequest& r) {
+        if (const qsizetype at = r.Path.indexOf("/Join-"); at >= 0 && !scratch.contains(r.Path.left(at)))
+            scratch << r.Path.left(at);
+        return 0;
+    });
     ASSERT_TRUE(f.Tool.FileSlideShowJoinExecute());
+    SetDiskAnswer(before);
+    // Directly in the journal folder, beside the program's untitled folder, never in it.
+    EXPECT_EQ(scratch, QStringList{QDir::cleanPath(f.Root() + "Journal")});
     EXPECT_EQ(f.View.Titles, QStringList({"Datei öffnen: erste Dia-Show|" + f.Root() + "DiaShows/",
                                           "Datei öffnen: zweite Dia-Show|" + f.Root() + "DiaShows/"}));
 
