@@ -239,6 +239,10 @@ public:
     // tables saved, a recording, a copy restored, rewritten or deleted, a waveform cache written,
     // the show renamed on disk) says no.
     bool ArchiveHoldsShow(const QString& documentPath);
+    // Whether an archive (a backup) is a show archive whose container entry, the one the
+    // document's unpack takes, holds the document byte for byte: the show as it lies, and its
+    // media, which a copy of the bare container would not hold.
+    static bool ArchiveHoldsContainer(const QString& archivePath, const QString& documentPath);
     // "Beim Packen der Dateien ist ein Fehler aufgetreten! ..." naming the file to rebuild the
     // show from: the one with the newest state, the document (at a close its container), or its
     // ".bak" where the document is gone.
