@@ -128,6 +128,10 @@ void TUntitledFolder::RemoveShow(const QString& document)
     files << paths.Document;
     for (const QString& file : files)
         QFile::remove(file);
+    // A media folder reached through a link leads to files the program did not make there.
+    for (const QString& folder : MediaFolders(paths.MediaFolder))
+        if (QFileInfo(folder).isSymLink())
+            return;
     RemoveMediaFolder(paths.MediaFolder);
 }
 

@@ -35,7 +35,8 @@ public:
     // Whether a name in the journal folder is that of a program's untitled folder.
     static bool IsFolderName(const QString& name);
     // Removes the untitled show of `document`: its container, part files and media folder (the
-    // plain files in "Audio" and "Pictures", then the folders where nothing else is left).
+    // plain files in "Audio" and "Pictures", then the folders where nothing else is left; none
+    // of it where one of these folders is a link).
     static void RemoveShow(const QString& document);
     // At the start: the untitled folders in `journal` that no process holds (their program
     // ended) lose their untitled show (RemoveShow), then their lock file and themselves where

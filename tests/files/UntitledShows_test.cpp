@@ -192,7 +192,8 @@ TEST(UntitledShows, ASecondProgramNeverTouchesTheFirstProgramsUntitledShow)
 // start, which removes the show, the lock file and the folder. It leaves alone what no program
 // of this version made there: the shared "NewFile.cvl" of earlier versions (a program of that
 // version may still work on it), a folder whose lock another program holds, a folder of the
-// user's, and a folder of this version's name with files but without a lock file.
+// user's, a folder of this version's name with files but without a lock file, and the files a
+// link in the place of a media folder leads to.
 TEST(UntitledShows, AProgramThatDiedLeavesItsUntitledShowToTheNextStart)
 {
     TDocumentFixture a;
@@ -207,6 +208,12 @@ TEST(UntitledShows, AProgramThatDiedLeavesItsUntitledShowToTheNextStart)
     };
     for (const auto& [name, bytes] : kept)
         WriteBytes(journal + name, bytes);
+    const QString linked = journal + QStringLiteral("NewFile-20260101000000-000002-2/");
+    WriteBytes(linked + TUntitledFolder::LockFileName, "");
+    WriteBytes(linked + QStringLiteral("NewFile.cvl"), "eine unbenannte Show");
+    WriteBytes(a.Root + QStringLiteral("Musik/Lied.mp3"), "ein Lied des Benutzers");
+    ASSERT_TRUE(QDir().mkpath(linked + QStringLiteral("NewFile")));
+    ASSERT_TRUE(QFile::link(a.Root + QStringLiteral("Musik"), linked + QStringLiteral("NewFile/Audio")));
 
     const bool killed = KillWhenReached([&](const std::function<void()>& reached) {
         TDocumentFixture b;  // never destroyed: the process is killed with its untitled show open
@@ -220,6 +227,7 @@ TEST(UntitledShows, AProgramThatDiedLeavesItsUntitledShowToTheNextStart)
     QStringList folders = UntitledFolders(journal);
     folders.removeAll(own);
     folders.removeAll(QStringLiteral("NewFile-20260101000000-000001-1"));
+    folders.removeAll(QStringLiteral("NewFile-20260101000000-000002-2"));
     ASSERT_EQ(folders.size(), 1);
     const QString died = journal + folders.first();
     EXPECT_TRUE(QFileInfo(died + QStringLiteral("/NewFile/Audio/a.mp3")).isFile());
@@ -259,6 +267,8 @@ TEST(UntitledShows, AProgramThatDiedLeavesItsUntitledShowToTheNextStart)
     }
     EXPECT_FALSE(QFileInfo::exists(died));
     EXPECT_TRUE(TDocumentFixture::Tree(live) == liveBefore);
+    EXPECT_EQ(ReadBytes(a.Root + QStringLiteral("Musik/Lied.mp3")), "ein Lied des Benutzers");
+    EXPECT_TRUE(QFileInfo(linked + QStringLiteral("NewFile/Audio")).isSymLink());
     for (const auto& [name, bytes] : kept)
         EXPECT_EQ(ReadBytes(journal + name), bytes) << name.toStdString();
     EXPECT_TRUE(QFileInfo(FolderOf(a.Files.UntitledPath)).isDir());
