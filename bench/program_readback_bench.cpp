@@ -89,7 +89,7 @@ TRun ReadBack(int lines)
     TSQLMemDatabase database(QStringLiteral("READBACKBENCH"));
     TShowSession session(settings, &database);
     QDir().mkpath(dir.filePath(QStringLiteral("Journal")));
-    session.ShowFiles.UntitledPath = TShowFiles::UntitledPathIn(dir.filePath(QStringLiteral("Journal")) + u'/');
+    session.ShowFiles.JournalDir = dir.filePath(QStringLiteral("Journal")) + u'/';
     session.ShowTables.StartTables();
 
     TRemoteControlState remote;

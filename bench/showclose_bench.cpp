@@ -176,7 +176,7 @@ int main(int argc, char** argv)
     session.ShowTables.StartTables();
     TBenchView view;
     session.Documents.View.Set(&view);
-    session.ShowFiles.UntitledPath = dir.filePath(QStringLiteral("Journal/NewFile.cvl"));
+    session.ShowFiles.JournalDir = dir.filePath(QStringLiteral("Journal/"));
     QDir().mkpath(dir.filePath(QStringLiteral("Journal")));
 
     const QString disk = dir.filePath(QStringLiteral("disk"));

@@ -95,7 +95,7 @@ struct TImportRig {
         SetMessageDlgPresenter([](const TMessageDlgRequest& r) { return MessageDlgEscapeResult(r.Buttons); });
         QDir().mkpath(Dir.path() + "/Journal");
         QDir().mkpath(Dir.path() + "/DiaShows/RozAzuv");
-        Session.ShowFiles.UntitledPath = TShowFiles::UntitledPathIn(Dir.path() + "/Journal/");
+        Session.ShowFiles.JournalDir = Dir.path() + "/Journal/";
         Session.Documents.SlideShowsDir = Dir.path() + "/DiaShows/";
         Session.ShowTables.StartTables();
         Exchange.View.Set(&View);

@@ -391,19 +391,22 @@ bool TShowFiles::FolderHasFiles(const QString& folder)
 
 void TShowFiles::DeleteUntitledFiles()
 {
-    if (UntitledPath.isEmpty())
-        return;
-    const TShowPaths paths = ShowPaths(UntitledPath);
-    QStringList files = paths.Parts();
-    files << paths.Document;
-    for (const QString& file : files)
-        QFile::remove(file);
-    RemoveMediaFolder(paths.MediaFolder);
+    TUntitledFolder::RemoveShow(UntitledPath);
 }
 
-QString TShowFiles::UntitledPathIn(const QString& journalDir)
+bool TShowFiles::HoldUntitledFolder(QString* failure)
 {
-    return journalDir.isEmpty() ? QString() : journalDir + QStringLiteral("NewFile.cvl");
+    if (JournalDir.isEmpty())
+        return false;
+    if (const int error = untitledFolder_.Hold(JournalDir)) {
+        if (failure) {
+            const QString folder = untitledFolder_.Folder();
+            *failure = FolderFailedText(folder.isEmpty() ? JournalDir : folder, error);
+        }
+        return false;
+    }
+    UntitledPath = untitledFolder_.Document();
+    return true;
 }
 
 bool TDescriptionPart::WriteDescriptionFile(const QString& fileName) const

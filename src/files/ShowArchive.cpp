@@ -644,3 +644,19 @@ bool TShowFiles::ArchiveHoldsShow(const QString& documentPath)
     }
     return true;
 }
+
+bool TShowFiles::ArchiveHoldsContainer(const QString& archivePath, const QString& documentPath)
+{
+    if (!IsCompleteZipFile(archivePath))
+        return false;
+    const auto entries = ListZipEntries(archivePath);
+    if (!entries)
+        return false;
+    const TShowArchiveEntries show = ShowArchiveEntries(*entries, documentPath);
+    for (const auto& [index, target] : show.Targets)
+        if (!target.contains(u'/')) {
+            const TZipEntry& entry = (*entries)[size_t(index)];
+            return FileHoldsEntry(documentPath, archivePath, entry.Index, entry.Size);
+        }
+    return false;
+}

@@ -638,9 +638,12 @@ bool TShowDocument::FileOpenExecute()
     // of the opening, also when a show never closed (the program ended while it was open) lies as
     // its bare container beside it: the close keeps that archive as the backup when the new one
     // takes its place, a rename in place of a second write of the whole show. A bare container
-    // without one is copied now; a part the split has just made of a copy has no earlier state
-    // to keep, and gets none.
-    if (!splitPart && !Files.IsShowArchive(ShowArchivePath(document), false)) {
+    // without one is copied now, unless the backup holds more than that copy would: an archive
+    // whose container is the document byte for byte, with the media ("Speichern unter" packed it;
+    // the show was left open, or its close could not pack it), stays as it is. A part the split
+    // has just made of a copy has no earlier state to keep, and gets none.
+    if (!splitPart && !Files.IsShowArchive(ShowArchivePath(document), false) &&
+        !TShowFiles::ArchiveHoldsContainer(ShowBackupPath(document), document)) {
         int error = 0;
         if (!QFileInfo::exists(ShowBackupPath(document)) && !QFileInfo(ShowBackupPath(document)).isSymLink())
             error = aside.Made(ShowBackupPath(document));
@@ -827,8 +830,14 @@ bool TShowDocument::FileNewExecute(bool keepRemoteControl, bool askDescription)
         if (!State.MayClose())
             return false;
     }
-    if (UntitledPath().isEmpty())
+    // The untitled show lies in the program's own folder in the journal, made before anything
+    // is written there (again where it was removed meanwhile).
+    QString failure;
+    if (!Files.HoldUntitledFolder(&failure)) {
+        if (!failure.isEmpty())
+            MessageDlgEx(failure, mtError, mbOK);
         return false;
+    }
     if (!keepRemoteControl)
         View->SwitchProjectorOff();
     SlideShowDescr = QStringList(DescriptionCount, QString());
@@ -845,7 +854,6 @@ bool TShowDocument::FileNewExecute(bool keepRemoteControl, bool askDescription)
     Files.TimelineTableFileName.clear();
     State.SetDocumentNew(true);
     Files.DeleteUntitledFiles();
-    QString failure;
     View->BusyCursor(true);
     // A show whose files cannot be written is not started: its work could not be kept.
     const bool written = Files.CreateMediaDirs(UntitledPath(), &failure) && Files.SetMediaDirs(UntitledPath(), &failure) &&
@@ -977,6 +985,8 @@ bool TShowDocument::FileSaveExecute()
     if (untitled)
         Files.DeleteUntitledFiles();
     FinishWriting(positions);
+    if (untitled)
+        WarnMediaNotCarried(target);
     return true;
 }
 
@@ -1093,6 +1103,7 @@ bool TShowDocument::FileSaveAsExecute()
     }
     ArchivePath.clear();
     FinishWriting(positions);
+    WarnMediaNotCarried(target);
     return true;
 }
 
@@ -1200,6 +1211,7 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
                 QString failure;
                 if (!Files.CreateMediaDirs(document, &failure) || !Files.AdoptUntitledMedia(&failure))
                     return stayOpen(failure + QStringLiteral("\n\n") + CloseFailedText);
+                WarnMediaNotCarried(document);
             }
             // The container and the media folder hold the show from here on, whatever the pack
             // does; the user's files set aside go back unless the archive takes their place.

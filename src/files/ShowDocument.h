@@ -216,6 +216,15 @@ public:
     QStringList RefusedFileNames;
     static const QString RefusedFileNamesText;
     void ReportRefusedFileNames();
+    // The media copies the tables name (the steps' audio, the slots' alias pictures) that are no
+    // plain file in the media folder of `document`, as paths in it; names that are no plain file
+    // names are passed over (the opening tells them).
+    QStringList MediaNotCarried(const QString& document);
+    // After a save that moved the show's media folder to `document` (the untitled show's first
+    // save, "Speichern unter", "Ja" at closing the untitled show): the save holds, and one
+    // warning (MediaNotCarriedText) lists every named copy that the new media folder lacks.
+    void WarnMediaNotCarried(const QString& document);
+    static const QString MediaNotCarriedText;
 
     // Before a show is written under a name other than its own (the answer of a save dialog;
     // the split's two parts): each name must give the show working files and a media folder

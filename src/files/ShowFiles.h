@@ -13,6 +13,7 @@
 
 #include "app/ViewRef.h"
 #include "files/ShowContainer.h"
+#include "files/UntitledFolder.h"
 #include "files/ZipArchive.h"
 #include "model/DocumentState.h"
 #include "model/ShowTables.h"
@@ -129,9 +130,17 @@ public:
 
     // ---- working files and media folders ----------------------------------------------------
     QString MediaDir, PicturesDir, AudioDir;
-    QString UntitledPath;  // Journal folder + "NewFile.cvl"
-    // The untitled show's file in a Journal folder (ending with '/'); empty without one.
-    static QString UntitledPathIn(const QString& journalDir);
+    // The journal folder (ending with '/'): the program's untitled folder (TUntitledFolder) and
+    // the join's scratch folders lie directly in it. Empty: no untitled show.
+    QString JournalDir;
+    // The untitled show's document, "NewFile.cvl" in the program's own folder in the journal;
+    // empty until the first "Neu" made that folder.
+    QString UntitledPath;
+    // Makes sure the program holds its untitled folder in the journal and sets UntitledPath:
+    // made at the first "Neu", and made again where the journal or the folder was removed
+    // meanwhile. False without a journal folder, or with the message naming the folder and the
+    // reason in `failure` when it cannot be made.
+    bool HoldUntitledFolder(QString* failure = nullptr);
 
     // The media folder of a document: the show name (files/ShowNames.h) in the document's
     // folder; empty for a name that gives the show no media folder of its own
@@ -168,6 +177,7 @@ public:
     static bool CopyFolderFiles(const QString& fromFolder, const QString& toFolder, QString* failure = nullptr);
     static void ListFolderFiles(const QString& root, const QString& relativeFolder, QStringList& list);
     static bool FolderHasFiles(const QString& folder);
+    // Removes the program's own untitled show (TUntitledFolder::RemoveShow of UntitledPath).
     void DeleteUntitledFiles();
     bool WriteUntitledDocument();
     // The untitled show's media into the current document's media folder (MoveMediaDirs).
@@ -229,6 +239,10 @@ public:
     // tables saved, a recording, a copy restored, rewritten or deleted, a waveform cache written,
     // the show renamed on disk) says no.
     bool ArchiveHoldsShow(const QString& documentPath);
+    // Whether an archive (a backup) is a show archive whose container entry, the one the
+    // document's unpack takes, holds the document byte for byte: the show as it lies, and its
+    // media, which a copy of the bare container would not hold.
+    static bool ArchiveHoldsContainer(const QString& archivePath, const QString& documentPath);
     // "Beim Packen der Dateien ist ein Fehler aufgetreten! ..." naming the file to rebuild the
     // show from: the one with the newest state, the document (at a close its container), or its
     // ".bak" where the document is gone.
@@ -261,4 +275,5 @@ private:
         QString SaveName;
     };
     TKindTables KindTables(int kind);
+    TUntitledFolder untitledFolder_;
 };

@@ -14,6 +14,8 @@
 #include "app/Clock.h"
 #include "app/FileTouch.h"
 #include "app/MediaFileNames.h"
+#include "app/MessageDlg.h"
+#include "files/ShowNames.h"
 #include "model/PictureJPEG.h"
 
 #include <QDateTime>
@@ -90,6 +92,36 @@ void TShowDocument::ReportRefusedFileNames()
                           RefusedFileNamesText + names.join(QStringLiteral(", ")), State.Closing());
     }
     RefusedFileNames.clear();
+}
+
+const QString TShowDocument::MediaNotCarriedText =
+    QStringLiteral("Folgende Medien-Dateien der Dia-Show fehlen; sie wurden nicht mit gespeichert:");
+
+QStringList TShowDocument::MediaNotCarried(const QString& document)
+{
+    const QString base = TShowFiles::MediaBase(document);
+    if (base.isEmpty())
+        return {};
+    TTableHandlerBracket bracket(Tables, nullptr, false);
+    QStringList missing;
+    const auto look = [&missing](TSQLMemTable& table, const QStringList& fields, const QString& folder) {
+        for (const QString& name : FieldValues(table, fields)) {
+            const QString copy = IsPlainFileName(name) ? PathInFolder(folder, name) : QString();
+            const QFileInfo file(copy);
+            if (!copy.isEmpty() && !(file.isFile() && !file.isSymLink()) && !missing.contains(copy))
+                missing << copy;
+        }
+    };
+    look(Tables.TableSlideHidden, {QStringLiteral("PictureAliasName")}, PicturesFolderOf(base));
+    look(Tables.TableTimelineHidden, AudioAliasFields, AudioFolderOf(base));
+    return missing;
+}
+
+void TShowDocument::WarnMediaNotCarried(const QString& document)
+{
+    const QStringList missing = MediaNotCarried(document);
+    if (!missing.isEmpty())
+        MessageDlgEx(MediaNotCarriedText, missing, mtWarning, mbOK);
 }
 
 // ---- names -----------------------------------------------------------------------------------

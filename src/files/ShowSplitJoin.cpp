@@ -454,21 +454,20 @@ bool TShowSplitJoin::Join(const QString& first, const QString& second, QString& 
     TShowFiles& files = Session.ShowFiles;
     TShowTables& t = Session.ShowTables;
     TDocumentState& state = Session.State;
-    const QString untitled = files.UntitledPath;
     auto refuse = [&refusal](const QString& text) {
         refusal = text;
         return false;
     };
 
-    // Copies of both shows in a folder of the join's own, beside the untitled show's media; the
+    // Copies of both shows in a folder of the join's own, directly in the journal folder; the
     // same file chosen twice gives two copies. The folder goes whole when the join ends, and at
     // the next start after a crash; what the join writes into it is noted nowhere else.
-    if (untitled.isEmpty())
+    if (files.JournalDir.isEmpty())
         return refuse(PartsFailedText);
     TFilesAside workRecord{TFilesAside::TNotCurrent()};
     QString workPath;
     for (int attempt = 0, error = EEXIST; error == EEXIST && attempt < 100; ++attempt) {
-        workPath = QFileInfo(untitled).absolutePath() + QStringLiteral("/Join-") +
+        workPath = QDir(files.JournalDir).absolutePath() + QStringLiteral("/Join-") +
                    QString::number(QRandomGenerator::global()->bounded(1u << 30), 36);
         error = workRecord.ScratchFolder(workPath);
         if (error != 0 && error != EEXIST)
@@ -538,8 +537,9 @@ bool TShowSplitJoin::Join(const QString& first, const QString& second, QString& 
 
     // The joined show's description is the first show's: nothing to ask for meanwhile.
     if (!Session.Documents.FileNewExecute(false, false) || !state.DocumentOpen() ||
-        state.DocumentFileName() != untitled)
+        state.DocumentFileName() != files.UntitledPath)
         return false;
+    const QString untitled = files.UntitledPath;
     Session.Documents.ReadDescription(TShowDocument::ReadDescriptionFile(shows[0].Parts.Description));
     {
         std::optional<TTableHandlerBracket> rulesOff(std::in_place, t, nullptr, true);

@@ -139,13 +139,15 @@ TEST(MediaDirs, ListingSeesPlainFilesOnly)
 TEST(MediaDirs, TheUntitledShowsMediaMoveToTheSavedDocument)
 {
     TMediaDoc d;
-    d.files.UntitledPath = d.dir.filePath("Journal/NewFile.cvl");
-    QDir().mkpath(d.dir.filePath("Journal"));
+    d.files.JournalDir = d.dir.filePath("Journal/");
+    ASSERT_TRUE(d.files.HoldUntitledFolder());
+    const QString folder = QFileInfo(d.files.UntitledPath).absolutePath();
+    EXPECT_EQ(QFileInfo(folder).absolutePath(), d.dir.filePath("Journal"));
     d.files.CreateMediaDirs(d.files.UntitledPath);
-    WriteBytes(d.dir.filePath("Journal/NewFile/Audio/1.mp3"), "1");
+    WriteBytes(folder + "/NewFile/Audio/1.mp3", "1");
     d.files.AdoptUntitledMedia();
     EXPECT_EQ(ReadBytes(d.dir.filePath("Alps/Audio/1.mp3")), "1");
-    EXPECT_FALSE(QFileInfo::exists(d.dir.filePath("Journal/NewFile")));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/NewFile"));
     EXPECT_EQ(d.files.AudioDir, d.dir.filePath("Alps/Audio"));
 }
 

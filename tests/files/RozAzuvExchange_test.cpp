@@ -60,7 +60,7 @@ struct TRozAzuvFixture {
         UseTableFileFormat();
         QDir().mkpath(Root() + "Journal");
         QDir().mkpath(Root() + "DiaShows/RozAzuv");
-        Session.ShowFiles.UntitledPath = TShowFiles::UntitledPathIn(Root() + "Journal/");
+        Session.ShowFiles.JournalDir = Root() + "Journal/";
         Session.Documents.SlideShowsDir = Root() + "DiaShows/";
         Session.Documents.View.Set(&DocumentView);
         Session.TimelineCheck.View.Set(&CheckView);

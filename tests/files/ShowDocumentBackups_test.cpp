@@ -5,6 +5,7 @@
 
 #include "ShowDocumentFixture.h"
 
+#include "app/DiskAnswer.h"
 #include "common/FullDisk.h"
 #include "files/ZipArchive.h"
 #include "files/ZipFixtures.h"
@@ -241,6 +242,59 @@ TEST(ShowDocumentBackups, TheBackupOfSpeichernUnterGivesTheShowBack)
     expectRestores(berg + ".bak", QStringLiteral("alt"));
     // The old show is its archive, with its media.
     EXPECT_EQ(UnpackedBytes(f, berg, QStringLiteral("Audio/a.mp3")), "ID3 audio bytes");
+}
+
+// After "Speichern unter x.cvl" the backup is the show packed with its media. A close whose pack
+// fails (no room for the archive) leaves x.cvl as its bare container with no archive of an opening
+// beside it; the opening after it keeps that backup, which holds that container byte for byte and
+// the media too, where a copy of the container would hold less. A backup of an earlier state (the
+// show saved again since), whose container differs, gives way to the document as it lies, as ever.
+TEST(ShowDocumentBackups, AnOpeningKeepsABackupThatHoldsMoreThanItsCopyWould)
+{
+    for (const bool savedSince : {false, true}) {
+        SCOPED_TRACE(savedSince ? "saved again since" : "closed after the save");
+        TDocumentFixture f;
+        const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+        const QString x = f.Path("x.cvl");
+        f.State.SetDocumentFileName(alps);
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        f.SetSlotComment(QStringLiteral("neu"));
+        f.SaveAnswers.push_back(x);
+        ASSERT_TRUE(f.Doc.FileSaveAsExecute());
+        const QByteArray packed = ReadBytes(x + ".bak");
+        ASSERT_EQ(UnpackedBytes(f, x + ".bak", QStringLiteral("Audio/a.mp3")), "ID3 audio bytes");
+        if (savedSince) {
+            f.SetSlotComment(QStringLiteral("neuer"));
+            ASSERT_TRUE(f.Doc.FileSaveExecute());
+        }
+
+        // Closed on a disk with no room for the archive.
+        {
+            const TDiskAnswer previous = SetDiskAnswer([](const TDiskRequest& r) {
+                return r.Step == TDiskStep::Write && r.Path.endsWith(".zip") ? ENOSPC : 0;
+            });
+            ScriptedDialogs dialogs;
+            dialogs.Answer(mrOk, TShowFiles::PackFailedText(x));
+            f.Doc.FileCloseExecute();
+            EXPECT_EQ(dialogs.Pending(), 0);
+            SetDiskAnswer(previous);
+        }
+        ASSERT_FALSE(f.State.DocumentOpen());
+        ASSERT_FALSE(f.Files.IsShowArchive(x, false));
+        ASSERT_FALSE(QFileInfo::exists(x + ".zip"));
+        ASSERT_EQ(ReadBytes(x + ".bak"), packed);
+        const QByteArray container = ReadBytes(x);
+
+        ScriptedDialogs unexpected;
+        f.State.SetDocumentFileName(x);
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        EXPECT_EQ(f.SlotComment(), savedSince ? "neuer" : "neu");
+        EXPECT_EQ(ReadBytes(x + ".bak"), savedSince ? container : packed);
+        f.Doc.FileCloseExecute();
+        EXPECT_EQ(ReadBytes(x + ".bak"), savedSince ? container : packed);
+        EXPECT_EQ(UnpackedBytes(f, x, QStringLiteral("Audio/a.mp3")), "ID3 audio bytes");
+        EXPECT_TRUE(unexpected.Shown().empty());
+    }
 }
 
 // A save under the name of a show that lies there replaces that show; its backup, which the new

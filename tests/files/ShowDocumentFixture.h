@@ -42,7 +42,7 @@ public:
         Root = Dir.path() + u'/';
         QDir().mkpath(Root + QStringLiteral("Journal"));
         QDir().mkpath(Root + QStringLiteral("DiaShows"));
-        Files.UntitledPath = Root + QStringLiteral("Journal/NewFile.cvl");
+        Files.JournalDir = Root + QStringLiteral("Journal/");
         Doc.SlideShowsDir = Root + QStringLiteral("DiaShows/");
         Doc.View.Set(&View);
     }
@@ -238,6 +238,24 @@ public:
             if (f.fileName() != QLatin1String(".hidden"))
                 names << f.fileName() + (f.isDir() ? QStringLiteral("/") : QString());
         return names;
+    }
+
+    // What the journal holds but the lock file of the program's own untitled folder, which
+    // stays while the program lives: its names, and those in that folder below its name.
+    QStringList JournalLeft() const
+    {
+        const QString own = QFileInfo(QFileInfo(Files.UntitledPath).absolutePath()).fileName();
+        QStringList left;
+        for (const QString& name : Listing(Root + QStringLiteral("Journal"))) {
+            if (Files.UntitledPath.isEmpty() || name != own + u'/') {
+                left << name;
+                continue;
+            }
+            for (const QString& inside : Listing(Root + QStringLiteral("Journal/") + own))
+                if (inside != TUntitledFolder::LockFileName)
+                    left << name + inside;
+        }
+        return left;
     }
 
     // Every entry below a folder, hidden ones too, with the bytes of the files; folders end

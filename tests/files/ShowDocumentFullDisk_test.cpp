@@ -156,7 +156,7 @@ TEST(ShowDocumentFullDisk, TheFirstSaveOfANewShowNeverLosesItsRecording)
           },
           [](TDocumentFixture& f) {
               EXPECT_EQ(ReadBytes(Stick(f) + QStringLiteral("Neu/Audio/a.mp3")), Recording(100000));
-              EXPECT_FALSE(QFileInfo::exists(f.Root + QStringLiteral("Journal/NewFile")));
+              EXPECT_FALSE(QFileInfo::exists(ShowMediaFolder(f.Files.UntitledPath)));
               f.Doc.FileCloseExecute();
               EXPECT_EQ(RecordingOf(Stick(f) + QStringLiteral("Neu.cvl")), Recording(100000));
           }});

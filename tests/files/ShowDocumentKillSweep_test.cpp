@@ -16,6 +16,7 @@
 #include "files/ShowNames.h"
 #include "files/ShowSession.h"
 #include "files/ShowSplitJoin.h"
+#include "files/ZipArchive.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -71,7 +72,7 @@ struct TSweep {
         Root = Dir.path() + u'/';
         for (const char* folder : {"Journal", "DiaShows", "CD"})
             QDir().mkpath(Root + folder);
-        Session.ShowFiles.UntitledPath = TShowFiles::UntitledPathIn(Journal());
+        Session.ShowFiles.JournalDir = Journal();
         Session.Documents.SlideShowsDir = Shows();
         Session.Documents.View.Set(&DocView);
         Session.ShowTables.StartTables();
@@ -249,6 +250,18 @@ QString Rel(TSweep& f, const QString& path)
     return QDir(f.Root).relativeFilePath(path);
 }
 
+// The media entries of an archive ("<show>/Audio/a.mp3", ...), sorted.
+QStringList MediaEntriesOf(const QString& archive)
+{
+    QStringList names;
+    if (const auto entries = ListZipEntries(archive))
+        for (const TZipEntry& e : *entries)
+            if (e.Name.contains(u'/') && !e.IsDir)
+                names << e.Name;
+    names.sort();
+    return names;
+}
+
 // Where a road that keeps the archive it replaces as the backup puts a copy of that archive, as
 // the road starts, to compare the backup with.
 QString OpenedArchiveCopy(TSweep& f)
@@ -376,8 +389,14 @@ std::vector<TRoad> Roads()
          ReplaceYes,
          [=](TSweep& f, const TName& n, bool held) {
              ExpectOpensWhole(f, alps(f), {"alt"});
-             if (held)
+             if (held) {
+                 // The new show's backup is the show packed with its media; the opening of the
+                 // show left open and its close keep it.
+                 const QByteArray backup = ReadBytes(show(f, n) + ".bak");
                  ExpectOpensWhole(f, show(f, n), {"neu"});
+                 EXPECT_EQ(ReadBytes(show(f, n) + ".bak"), backup);
+                 EXPECT_EQ(MediaEntriesOf(show(f, n) + ".bak"), QStringList{n.Stem + "/Audio/a.mp3"});
+             }
              return shown(f, held ? QStringList{alps(f), show(f, n)} : QStringList{alps(f)});
          }},
         {"opening over the user's files",

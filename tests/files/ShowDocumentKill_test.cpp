@@ -161,6 +161,45 @@ TEST(ShowDocumentKill, AShowKilledWhileOpenKeepsItsMediaInTheBackup)
     }
 }
 
+// "Speichern unter x.cvl" packs x.cvl.bak with the media; the program killed while x.cvl is open
+// leaves x.cvl as its bare container, with no archive of an opening beside it. The opening after
+// the crash keeps that backup as it is (the copy of the container would lose the media), and so
+// does the close after it.
+TEST(ShowDocumentKill, TheBackupOfSpeichernUnterOutlivesACrashAndTheOpeningAfterIt)
+{
+    TDocumentFixture f;
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    const QString x = f.Path("x.cvl");
+    const bool killed = KillInChild(
+        [&] {
+            f.State.SetDocumentFileName(alps);
+            if (!f.Doc.FileOpenExecute())
+                return false;
+            f.SetSlotComment(QStringLiteral("neu"));
+            f.SaveAnswers = {x};
+            return f.Doc.FileSaveAsExecute();
+        },
+        [] {
+            for (;;)
+                pause();
+        },
+        0);
+    ASSERT_TRUE(killed);
+    ASSERT_FALSE(f.Files.IsShowArchive(x, false));
+    ASSERT_FALSE(QFileInfo::exists(x + ".zip"));
+    const QByteArray backup = ReadBytes(x + ".bak");
+    ASSERT_EQ(MediaEntries(x + ".bak"), QStringList{"x/Audio/a.mp3"});
+
+    ScriptedDialogs dialogs;
+    f.State.SetDocumentFileName(x);
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    EXPECT_EQ(f.SlotComment(), "neu");
+    EXPECT_EQ(ReadBytes(x + ".bak"), backup);
+    f.Doc.FileCloseExecute();
+    EXPECT_EQ(ReadBytes(x + ".bak"), backup);
+    EXPECT_EQ(MediaEntries(x), QStringList{"x/Audio/a.mp3"});
+}
+
 // "Speichern unter" a name where the user's files lie ("x.txt", "x.mg.tbl" and a recording in
 // "x/Audio"), answered with "Ja" and killed while the show's media go there: the next start gives
 // every one of them back under its name, where the cut-off save's own part files had taken two

@@ -54,7 +54,7 @@ TEST(ShowDocumentNames, EveryShowSaveDialogEndsTheNameInCvl)
             }
             closed.sort();
             EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), closed);
-            EXPECT_EQ(TDocumentFixture::Listing(f.Root + "Journal"), QStringList());
+            EXPECT_EQ(f.JournalLeft(), QStringList());
             ASSERT_TRUE(f.Files.IsShowArchive(saved, false));
             const QString first = DumpShow(saved);
             EXPECT_TRUE(first.contains(QStringLiteral("a.mp3 15"))) << first.toStdString();

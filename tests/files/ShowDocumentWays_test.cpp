@@ -209,8 +209,10 @@ TEST(ShowDocumentWays, AShowIsNeverWrittenIntoAnotherShowsMediaFolder)
         for (const QString inside : {"Pictures/p.cvl", "Audio/p.cvl", "p.cvl", "linked/p.cvl"}) {
             SCOPED_TRACE(testing::Message() << int(flow) << " into " << inside.toStdString());
             TDocumentFixture f;
-            // The open show: "Alps.cvl" for Save as, the untitled show in the journal for the others.
-            const QString media = flow == Flow::SaveAs ? f.Path("Alps") : f.Root + "Journal/NewFile";
+            // The open show: "Alps.cvl" for Save as, the untitled show in the program's folder in
+            // the journal for the others (made now; "Neu" keeps it).
+            ASSERT_TRUE(f.Files.HoldUntitledFolder());
+            const QString media = flow == Flow::SaveAs ? f.Path("Alps") : ShowMediaFolder(f.Files.UntitledPath);
             QString typed = media + u'/' + inside;
             if (inside.startsWith("linked/")) {
                 // A link of the user's beside the shows to the open show's audio folder.

@@ -508,7 +508,7 @@ TEST(ShowDocument, UntitledShowsLeaveNoWorkingFilesBehind)
         EXPECT_TRUE(f.State.DocumentNew());
         EXPECT_TRUE(QFileInfo::exists(f.Files.UntitledPath));
         f.Doc.FileCloseExecute();
-        EXPECT_EQ(TDocumentFixture::Listing(f.Root + "Journal"), emptyJournal);
+        EXPECT_EQ(f.JournalLeft(), emptyJournal);
     }
     {   // changed, answered No
         TDocumentFixture f;
@@ -518,7 +518,7 @@ TEST(ShowDocument, UntitledShowsLeaveNoWorkingFilesBehind)
         ScriptedDialogs dialogs;
         dialogs.Answer(mrNo, TShowDocument::SaveQuestionText);
         f.Doc.FileCloseExecute();
-        EXPECT_EQ(TDocumentFixture::Listing(f.Root + "Journal"), emptyJournal);
+        EXPECT_EQ(f.JournalLeft(), emptyJournal);
         EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), QStringList());
     }
     {   // changed, answered Yes: saved under the chosen name as an archive
@@ -533,7 +533,7 @@ TEST(ShowDocument, UntitledShowsLeaveNoWorkingFilesBehind)
         dialogs.Answer(mrYes, TShowDocument::SaveQuestionText);
         f.Doc.FileCloseExecute();
         EXPECT_TRUE(f.State.MayClose());
-        EXPECT_EQ(TDocumentFixture::Listing(f.Root + "Journal"), emptyJournal);
+        EXPECT_EQ(f.JournalLeft(), emptyJournal);
         EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), (QStringList{"Neu.cvl"}));
         EXPECT_TRUE(f.Files.IsShowArchive(f.Path("Neu.cvl"), false));
         f.State.SetDocumentFileName(f.Path("Neu.cvl"));
@@ -547,7 +547,7 @@ TEST(ShowDocument, UntitledShowsLeaveNoWorkingFilesBehind)
         f.SaveAnswers.push_back(f.Path("Gespeichert.cvl"));
         ASSERT_TRUE(f.Doc.FileSaveExecute());
         EXPECT_FALSE(f.State.DocumentNew());
-        EXPECT_EQ(TDocumentFixture::Listing(f.Root + "Journal"), emptyJournal);
+        EXPECT_EQ(f.JournalLeft(), emptyJournal);
         EXPECT_TRUE(QFileInfo::exists(f.Path("Gespeichert/Audio/c.mp3")));
     }
 }

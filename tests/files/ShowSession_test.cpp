@@ -20,7 +20,7 @@ struct TSessionFixture {
         UseTableFileFormat();
         QDir().mkpath(Root() + "Journal");
         QDir().mkpath(Root() + "DiaShows");
-        Session.ShowFiles.UntitledPath = TShowFiles::UntitledPathIn(Root() + "Journal/");
+        Session.ShowFiles.JournalDir = Root() + "Journal/";
         Session.Documents.SlideShowsDir = Root() + "DiaShows/";
         Session.Documents.View.Set(&View);
         QObject::connect(&Session.State, &TDocumentState::Changed, [this] { ++Changes; });

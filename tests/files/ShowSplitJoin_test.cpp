@@ -5,6 +5,7 @@
 
 #include "ShowFilesFixture.h"
 #include "StickDisk.h"
+#include "app/DiskAnswer.h"
 #include "app/MediaFileNames.h"
 #include "common/DialogScript.h"
 #include "common/FilePermissions.h"
@@ -30,13 +31,27 @@ std::map<QString, QByteArray> Tree(const QString& folder)
     return tree;
 }
 
+// The journal's files as a join leaves them: the program's own untitled folder, which holds only
+// its lock file between untitled shows and stays while the program lives, left out.
+std::map<QString, QByteArray> JournalTree(const QString& journal, const QString& untitled)
+{
+    std::map<QString, QByteArray> tree = Tree(journal);
+    const QString own = QFileInfo(untitled).absolutePath();
+    if (untitled.isEmpty() || QDir(own).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) !=
+                                  QStringList{TUntitledFolder::LockFileName})
+        return tree;
+    tree.erase(own);
+    tree.erase(own + u'/' + TUntitledFolder::LockFileName);
+    return tree;
+}
+
 struct TSplitJoinFixture {
     TSplitJoinFixture() : Database(QStringLiteral("SPLITJOIN")), Session(Settings, &Database)
     {
         UseTableFileFormat();
         QDir().mkpath(Root() + "Journal");
         QDir().mkpath(Root() + "DiaShows");
-        Session.ShowFiles.UntitledPath = TShowFiles::UntitledPathIn(Root() + "Journal/");
+        Session.ShowFiles.JournalDir = Root() + "Journal/";
         Session.Documents.SlideShowsDir = Root() + "DiaShows/";
         Session.Documents.DefaultSlideShowDir = &LastFolder;
         Session.Documents.View.Set(&DocumentView);
@@ -634,7 +649,17 @@ TEST(ShowJoin, AppendsTheSecondShowBehindTheFirst)
     dialogs.Answer(mrOk, TShowSplitJoin::JoinRequestText);
     dialogs.Answer(mrOk, "Die Null-Zeilen wurden aus der Timeline entfernt!");
     dialogs.Answer(mrOk, TShowSplitJoin::JoinDoneText);
+    // The folders the join's scratch work lies in, as the disk layer is asked about them.
+    QStringList scratch;
+    const TDiskAnswer before = SetDiskAnswer([&](const TDiskRequest& r) {
+        if (const qsizetype at = r.Path.indexOf("/Join-"); at >= 0 && !scratch.contains(r.Path.left(at)))
+            scratch << r.Path.left(at);
+        return 0;
+    });
     ASSERT_TRUE(f.Tool.FileSlideShowJoinExecute());
+    SetDiskAnswer(before);
+    // Directly in the journal folder, beside the program's untitled folder, never in it.
+    EXPECT_EQ(scratch, QStringList{QDir::cleanPath(f.Root() + "Journal")});
     EXPECT_EQ(f.View.Titles, QStringList({"Datei öffnen: erste Dia-Show|" + f.Root() + "DiaShows/",
                                           "Datei öffnen: zweite Dia-Show|" + f.Root() + "DiaShows/"}));
 
@@ -787,7 +812,7 @@ TEST(ShowJoin, RefusesWithoutChangingAnything)
         EXPECT_EQ(Tree(f.Root() + "DiaShows"), shows);
         if (c.magazines == 0) {
             EXPECT_FALSE(f.Session.State.DocumentOpen());
-            EXPECT_EQ(Tree(f.Root() + "Journal"), journal);
+            EXPECT_EQ(JournalTree(f.Root() + "Journal", f.Session.ShowFiles.UntitledPath), journal);
         } else {
             EXPECT_EQ(f.Magazines(), c.magazines);
         }
@@ -886,7 +911,7 @@ TEST(ShowJoin, AFullJournalAtAnyWriteLeavesTheShowsAsTheyWere)
         EXPECT_FALSE(joined);
         EXPECT_TRUE(messages.ToldNoSpace(f.Root() + "Journal")) << messages.All().toStdString();
         EXPECT_FALSE(f.Session.State.DocumentOpen());
-        EXPECT_EQ(Tree(f.Root() + "Journal"), journal);
+        EXPECT_EQ(JournalTree(f.Root() + "Journal", f.Session.ShowFiles.UntitledPath), journal);
         if (testing::Test::HasFailure())
             return;
     }

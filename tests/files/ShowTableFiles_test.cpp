@@ -207,11 +207,13 @@ TEST(ShowTableFiles, AStoredNameNeverReplacesAnotherTable)
 TEST(ShowTableFiles, TheUntitledShowIsWrittenAsABareContainerAndReadBack)
 {
     TTableDoc d;
-    d.files.UntitledPath = d.dir.filePath("Journal/NewFile.cvl");
-    QDir().mkpath(d.dir.filePath("Journal"));
+    d.files.JournalDir = d.dir.filePath("Journal/");
+    ASSERT_TRUE(d.files.HoldUntitledFolder());
+    const QString folder = QFileInfo(d.files.UntitledPath).absolutePath();
+    EXPECT_EQ(QFileInfo(d.files.UntitledPath).fileName(), "NewFile.cvl");
     d.state.SetDocumentFileName(d.files.UntitledPath);
     ASSERT_TRUE(d.files.WriteUntitledDocument());
-    EXPECT_TRUE(QFileInfo::exists(d.dir.filePath("Journal/NewFile.sl.tbl")));  // parts kept
+    EXPECT_TRUE(QFileInfo::exists(folder + "/NewFile.sl.tbl"));  // parts kept
 
     ASSERT_TRUE(d.files.FileCheck());
     EXPECT_TRUE(d.files.HasTableFiles);
@@ -224,7 +226,8 @@ TEST(ShowTableFiles, TheUntitledShowIsWrittenAsABareContainerAndReadBack)
 
     d.files.CreateMediaDirs(d.Document());
     d.files.DeleteUntitledFiles();
-    EXPECT_TRUE(QDir(d.dir.filePath("Journal")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
+    // Only the lock of the program's folder is left while the program lives.
+    EXPECT_EQ(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden), QStringList{"Owner.lock"});
 }
 
 TEST(ShowTableFiles, AVersion5ShowOpensThroughItsContainerAndSavesAsVersion8)

@@ -119,7 +119,7 @@ protected:
         InstallTableFileFormat();
         const QString journal = dir.filePath(QStringLiteral("Journal"));
         QDir().mkpath(journal);
-        session.ShowFiles.UntitledPath = TShowFiles::UntitledPathIn(journal + u'/');
+        session.ShowFiles.JournalDir = journal + u'/';
         session.Documents.SlideShowsDir = dir.path() + u'/';
         session.Documents.View.Set(&documentView);
         SetType(1);

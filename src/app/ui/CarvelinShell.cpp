@@ -20,6 +20,7 @@
 #include "editing/MagazineChangeClips.h"
 #include "files/FilesAside.h"
 #include "files/ShowSession.h"
+#include "files/UntitledFolder.h"
 #include "files/ui/DocumentActions.h"
 #include "graph/ui/FormTimelineGraph.h"
 #include "model/CodeTables.h"
@@ -414,12 +415,15 @@ void TCarvelin::FormShow()
 
     SplashStatus("Status: Initialisiere Datenbanktabellen ...");
     editors.MagazineEditorActive = editors.SlideEditorActive = editors.TimelineEditorActive = false;
-    DocumentActions->EnsureUntitledPath();
+    DocumentActions->EnsureFolders();
     // The actions on the disk keep their records in the journal folder: what an action the
     // program's end cut off had done is taken back now (what it set aside goes back to its
     // place, or the user learns where it lies), and what a cut-off write left goes.
     TFilesAside::SetRecordFolder(JournalDir);
     TFilesAside::PutBackLeftovers();
+    // The untitled shows of programs that ended go (after the records, which may move media back
+    // into them); another program's that lives stays.
+    TUntitledFolder::RemoveLeftovers(JournalDir);
     PrepareShowTables();
     ProjectorTypeNames.clear();
     for (int type = 0; type < 3; ++type)

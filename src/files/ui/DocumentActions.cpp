@@ -378,24 +378,22 @@ bool TDocumentActions::TFilesView::ExcludeMediaFiles()
 
 // ---- the actions ------------------------------------------------------------------------------
 
-void TDocumentActions::EnsureUntitledPath()
+void TDocumentActions::EnsureFolders()
 {
-    QString& path = Session.ShowFiles.UntitledPath;
-    if (path.isEmpty())
-        path = TShowFiles::UntitledPathIn(Window.JournalDir);
+    Session.ShowFiles.JournalDir = Window.JournalDir;
     Session.Documents.SlideShowsDir = Window.SlideShowsDir;
 }
 
 void TDocumentActions::FileNewExecute(QObject*)
 {
-    EnsureUntitledPath();
+    EnsureFolders();
     Session.Documents.FileNewExecute();
     Window.UpdateActionStates(true);
 }
 
 bool TDocumentActions::NewReadBackDocument()
 {
-    EnsureUntitledPath();
+    EnsureFolders();
     const bool made = Session.Documents.FileNewExecute(true);
     Window.UpdateActionStates(true);
     return made;
@@ -403,7 +401,7 @@ bool TDocumentActions::NewReadBackDocument()
 
 void TDocumentActions::FileOpenExecute(QObject*)
 {
-    EnsureUntitledPath();
+    EnsureFolders();
     if (Session.Documents.FileOpenExecute())
         AddToHistoryList(Session.State.DocumentFileName());
     Window.UpdateActionStates(true);
@@ -411,14 +409,14 @@ void TDocumentActions::FileOpenExecute(QObject*)
 
 void TDocumentActions::FileReOpenExecute(QObject*)
 {
-    EnsureUntitledPath();
+    EnsureFolders();
     Session.Documents.FileReOpenExecute();
     Window.UpdateActionStates(true);
 }
 
 void TDocumentActions::FileSaveExecute(QObject*)
 {
-    EnsureUntitledPath();
+    EnsureFolders();
     if (Session.Documents.FileSaveExecute())
         AddToHistoryList(Session.State.DocumentFileName());
     Window.UpdateActionStates(true);
@@ -426,7 +424,7 @@ void TDocumentActions::FileSaveExecute(QObject*)
 
 void TDocumentActions::FileSaveAsExecute(QObject*)
 {
-    EnsureUntitledPath();
+    EnsureFolders();
     if (Session.Documents.FileSaveAsExecute())
         AddToHistoryList(Session.State.DocumentFileName());
     Window.UpdateActionStates(true);
@@ -439,7 +437,7 @@ void TDocumentActions::FileCloseExecute()
         Session.State.SetMayClose(true);
         return;
     }
-    EnsureUntitledPath();
+    EnsureFolders();
     Session.Documents.FileCloseExecute();
     if (Window.GridEditors->EditorGrid(egMagazine))
         Window.GridEditors->UpdateGridFooters(7, true);

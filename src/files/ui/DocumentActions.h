@@ -36,9 +36,9 @@ public:
     // Closes the open show with its save question; the state's MayClose tells whether it was
     // closed.
     void FileCloseExecute();
-    // The untitled show's file in the Journal folder (TShowFiles::UntitledPathIn), set once the
-    // folder is known; every action makes sure of it first.
-    void EnsureUntitledPath();
+    // The journal folder (where the untitled show's folder is made, TShowFiles::JournalDir) and
+    // the DiaShows folder, handed to the session; every action makes sure of them first.
+    void EnsureFolders();
 
     // The recent files ("cvl", ten, 240 pixels) of the settings file, listed at the end of the
     // File menu each time it opens; a click on one opens it while no show is open.

@@ -50,8 +50,8 @@ void TRozAzuvActions::FileExportRozAzuvFileExecute()
 
 void TRozAzuvActions::FileImportRozAzuvFileExecute()
 {
-    // The document flows need the untitled show's path.
-    Window.DocumentActions->EnsureUntitledPath();
+    // The document flows need the journal folder, where the untitled show lies.
+    Window.DocumentActions->EnsureFolders();
     Exchange->FileImportRozAzuvFileExecute();
     StatusText(QString());
     TDocumentState& state = Window.Session->State;

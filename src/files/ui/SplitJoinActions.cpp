@@ -31,8 +31,8 @@ TFormSplitSlideShow& TSplitJoinActions::FormSplitSlideShow()
 
 void TSplitJoinActions::FileSlideShowSplitExecute()
 {
-    // The document flows need the untitled show's path and the shows folder.
-    Window.DocumentActions->EnsureUntitledPath();
+    // The document flows need the journal folder (the untitled show's) and the shows folder.
+    Window.DocumentActions->EnsureFolders();
     if (Tool->FileSlideShowSplitExecute())
         Window.DocumentActions->AddToHistoryList(Window.Session->State.DocumentFileName());
     Window.UpdateActionStates(true);
@@ -40,7 +40,7 @@ void TSplitJoinActions::FileSlideShowSplitExecute()
 
 void TSplitJoinActions::FileSlideShowJoinExecute()
 {
-    Window.DocumentActions->EnsureUntitledPath();
+    Window.DocumentActions->EnsureFolders();
     if (Tool->FileSlideShowJoinExecute()) {
         // The new show began empty, which left no editor active: the joined show starts in its
         // timeline, as an imported one does, and the action states give that editor the focus.

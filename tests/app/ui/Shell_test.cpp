@@ -109,7 +109,9 @@ TEST_F(ShellFixture, ConstructShowAndExit)
         EXPECT_FALSE(window.ImageListMainMenu.Pixmap(0).mask().isNull());
         EXPECT_EQ(window.TimelineCheckImageIndex,
                   MainImageIndex(QStringLiteral("TimelineEditorTimelineCheckDone")));
-        EXPECT_EQ(window.Session->ShowFiles.UntitledPath, window.JournalDir + "NewFile.cvl");
+        // The journal is the session's; the untitled show's folder waits for the first "Neu".
+        EXPECT_EQ(window.Session->ShowFiles.JournalDir, window.JournalDir);
+        EXPECT_TRUE(window.Session->ShowFiles.UntitledPath.isEmpty());
         EXPECT_EQ(QDir::currentPath() + "/", window.SlideShowsDir);
         EXPECT_TRUE(window.SerialLink != nullptr);
         EXPECT_EQ(window.ProjectorTypeNames.size(), 3);

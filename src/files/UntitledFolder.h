@@ -1,0 +1,54 @@
+#pragma once
+// The folder of a program's own untitled show. Each program keeps its untitled show (the bare
+// container "NewFile.cvl", its part files and its media folder "NewFile/") in a folder of its
+// own directly in the journal folder, "NewFile-<time>-<n>-<pid>/", so the names the user sees
+// stay "NewFile.cvl" while two programs on one home (another runtime folder, `sudo -u`, another
+// computer on a network home) never share one. A lock file in the folder ("Owner.lock") is made
+// and locked before anything else is written there and held open while the program lives (a
+// lock of the open file, app/FileWrite.h LockOpenFile, as the records of the actions are held):
+// no program touches a folder another holds. The start removes the untitled shows of programs
+// that ended (RemoveLeftovers), holding each folder's lock while it does.
+
+#include <QString>
+
+class TUntitledFolder {
+public:
+    TUntitledFolder() = default;
+    // The folder goes where nothing but its lock file is left in it; an untitled show still in
+    // it waits for the next start.
+    ~TUntitledFolder();
+    TUntitledFolder(const TUntitledFolder&) = delete;
+    TUntitledFolder& operator=(const TUntitledFolder&) = delete;
+
+    // Makes sure the program holds its folder in the journal folder `journal`: made, with its
+    // lock file, where it is missing (the first "Neu", or the journal or the folder removed
+    // meanwhile); a folder once made keeps its name. 0, or the errno of the folder or the lock
+    // file that could not be made.
+    int Hold(const QString& journal);
+    // The folder ("<journal>/NewFile-..."); empty before the first Hold.
+    QString Folder() const { return folder_; }
+    // The untitled show's document in it; empty before the first Hold.
+    QString Document() const { return folder_.isEmpty() ? QString() : folder_ + u'/' + DocumentName; }
+
+    static const QString DocumentName;  // "NewFile.cvl"
+    static const QString LockFileName;  // "Owner.lock"
+    // Whether a name in the journal folder is that of a program's untitled folder.
+    static bool IsFolderName(const QString& name);
+    // Removes the untitled show of `document`: its container, part files and media folder (the
+    // plain files in "Audio" and "Pictures", then the folders where nothing else is left; none
+    // of it where one of these folders is a link).
+    static void RemoveShow(const QString& document);
+    // At the start: the untitled folders in `journal` that no process holds (their program
+    // ended) lose their untitled show (RemoveShow), then their lock file and themselves where
+    // nothing else is left in them; each is locked while this runs, so two starts never race.
+    // A folder whose lock cannot be taken (another program holds it, or its disk keeps no locks)
+    // stays as it is. The shared "NewFile.cvl" of the program's earlier versions is left alone:
+    // nothing tells whether a program of that version still works on it.
+    static void RemoveLeftovers(const QString& journal);
+
+private:
+    // Whether the lock file at the folder's name is still the one held open.
+    bool Holding() const;
+    QString folder_;
+    int fd_ = -1;
+};

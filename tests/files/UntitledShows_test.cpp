@@ -1,0 +1,372 @@
+// Each program's untitled show is its own: a folder of its own in the journal, held by the
+// program's lock while it lives. A second program on the same home (a child process here) never
+// deletes or writes the first one's untitled files on any of its roads, and the first one's save
+// carries its recording; the untitled show of a program that died goes at the next start. A save
+// that cannot carry a media file the show names says so.
+
+#include "KillInChild.h"
+#include "ShowDocumentFixture.h"
+
+#include "app/FileWrite.h"
+#include "common/FullDisk.h"
+#include "files/ShowNames.h"
+#include "files/UntitledFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+// A second program on the home of `home`: its journal and its shows folder.
+void OnTheHomeOf(TDocumentFixture& second, const TDocumentFixture& home)
+{
+    second.Files.JournalDir = home.Root + QStringLiteral("Journal/");
+    second.Doc.SlideShowsDir = home.Root + QStringLiteral("DiaShows/");
+}
+
+QString FolderOf(const QString& document)
+{
+    return QFileInfo(document).absolutePath();
+}
+
+// The programs' untitled folders in a journal ("NewFile-<time>-<n>-<pid>"), sorted.
+QStringList UntitledFolders(const QString& journal)
+{
+    QStringList folders = QDir(journal).entryList({QStringLiteral("NewFile-*")}, QDir::Dirs | QDir::Hidden, QDir::Name);
+    folders.removeIf([](const QString& name) { return !TUntitledFolder::IsFolderName(name); });
+    return folders;
+}
+
+// Whether a process may take the lock of the folder's lock file: no program holds it.
+bool Unheld(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder + u'/' + TUntitledFolder::LockFileName).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool free = LockOpenFile(fd, true) == 0;
+    ::close(fd);
+    return free;
+}
+
+// What a second program does on the home, run in a child process that then ends: whether it
+// went through without an error message.
+struct TSecondRoad {
+    const char* Name;
+    std::function<bool(TDocumentFixture& second, TDocumentFixture& home)> Run;
+};
+
+std::vector<TSecondRoad> SecondRoads()
+{
+    return {
+        {"Neu, with a recording of its own",
+         [](TDocumentFixture& b, TDocumentFixture&) {
+             if (!b.Doc.FileNewExecute())
+                 return false;
+             WriteBytes(QDir(b.Files.AudioDir).filePath(QStringLiteral("a.mp3")), "die Aufnahme von B");
+             return true;
+         }},
+        {"Öffnen of another show",
+         [](TDocumentFixture& b, TDocumentFixture& home) {
+             b.State.SetDocumentFileName(home.Path(QStringLiteral("Andere.cvl")));
+             return b.Doc.FileOpenExecute();
+         }},
+        {"Schließen of another show, changed, with Ja",
+         [](TDocumentFixture& b, TDocumentFixture& home) {
+             b.State.SetDocumentFileName(home.Path(QStringLiteral("Andere.cvl")));
+             if (!b.Doc.FileOpenExecute())
+                 return false;
+             b.SetSlotComment(QStringLiteral("von B"));
+             b.Doc.FileCloseExecute();
+             return !b.State.DocumentOpen();
+         }},
+        {"Speichern of its own untitled show, then Schließen",
+         [](TDocumentFixture& b, TDocumentFixture& home) {
+             b.MakeUntitledShow();
+             b.SaveAnswers = {home.Path(QStringLiteral("VonB.cvl"))};
+             if (!b.Doc.FileSaveExecute())
+                 return false;
+             b.Doc.FileCloseExecute();
+             return !b.State.DocumentOpen();
+         }},
+    };
+}
+
+} // namespace
+
+// Two programs' untitled shows lie side by side, each "NewFile.cvl" in a folder of its own
+// directly in the journal; the folders' names differ, the captions do not.
+TEST(UntitledShows, EachProgramKeepsItsUntitledShowInAFolderOfItsOwn)
+{
+    TDocumentFixture a, b;
+    OnTheHomeOf(b, a);
+    const QString journal = a.Root + QStringLiteral("Journal");
+    EXPECT_TRUE(a.Files.UntitledPath.isEmpty());
+    EXPECT_TRUE(UntitledFolders(journal).isEmpty()) << "no folder before the first Neu";
+    ASSERT_TRUE(a.Doc.FileNewExecute());
+    ASSERT_TRUE(b.Doc.FileNewExecute());
+    for (TDocumentFixture* f : {&a, &b}) {
+        EXPECT_EQ(QFileInfo(f->Files.UntitledPath).fileName(), "NewFile.cvl");
+        EXPECT_EQ(QFileInfo(FolderOf(f->Files.UntitledPath)).absolutePath(), journal);
+        EXPECT_TRUE(TUntitledFolder::IsFolderName(QFileInfo(FolderOf(f->Files.UntitledPath)).fileName()));
+        EXPECT_EQ(f->View.Caption, "NewFile.cvl");
+        EXPECT_EQ(f->Files.AudioDir, FolderOf(f->Files.UntitledPath) + "/NewFile/Audio");
+        EXPECT_FALSE(Unheld(FolderOf(f->Files.UntitledPath)));
+    }
+    EXPECT_NE(a.Files.UntitledPath, b.Files.UntitledPath);
+    EXPECT_EQ(UntitledFolders(journal).size(), 2);
+    // A "Neu" later keeps the folder.
+    const QString first = a.Files.UntitledPath;
+    ASSERT_TRUE(a.Doc.FileNewExecute());
+    EXPECT_EQ(a.Files.UntitledPath, first);
+    // Closed, the untitled show goes and its folder keeps only the lock while the program lives;
+    // a program that ends takes its emptied folder with it.
+    a.Doc.FileCloseExecute();
+    EXPECT_EQ(TDocumentFixture::Listing(FolderOf(first)), QStringList{TUntitledFolder::LockFileName});
+    {
+        TDocumentFixture c;
+        OnTheHomeOf(c, a);
+        ASSERT_TRUE(c.Doc.FileNewExecute());
+        EXPECT_EQ(UntitledFolders(journal).size(), 3);
+        c.Doc.FileCloseExecute();
+    }
+    EXPECT_EQ(UntitledFolders(journal).size(), 2);
+}
+
+// Program A holds its untitled show with a recording (its only copy), changed and not saved.
+// Program B, in another process on the same home, runs each road that deletes or writes the
+// untitled files: A's folder stays byte for byte, and A's "Speichern unter Mine.cvl" carries the
+// recording. The next start leaves A's folder (its program lives) and takes what B left.
+TEST(UntitledShows, ASecondProgramNeverTouchesTheFirstProgramsUntitledShow)
+{
+    for (const TSecondRoad& road : SecondRoads()) {
+        SCOPED_TRACE(road.Name);
+        TDocumentFixture a;
+        {
+            TDocumentFixture maker;
+            const QString other = maker.MakeArchive(QStringLiteral("Andere.cvl"));
+            WriteBytes(a.Path(QStringLiteral("Andere.cvl")), ReadBytes(other));
+        }
+        a.MakeUntitledShow();
+        WriteBytes(QDir(a.Files.AudioDir).filePath(QStringLiteral("a.mp3")), "die einzige Aufnahme von A");
+        const QString own = FolderOf(a.Files.UntitledPath);
+        const auto before = TDocumentFixture::Tree(own);
+        ASSERT_TRUE(before.count(QStringLiteral("NewFile/Audio/a.mp3")));
+
+        const bool killed = KillInChild(
+            [&] {
+                TDocumentFixture b;
+                OnTheHomeOf(b, a);
+                TAnsweredMessages messages;
+                messages.YesTo = {TShowDocument::SaveQuestionText};
+                return road.Run(b, a) && messages.Errors.isEmpty();
+            },
+            [] {}, -1);
+        EXPECT_FALSE(killed);
+        EXPECT_TRUE(TDocumentFixture::Tree(own) == before);
+
+        // A's save carries the recording, with no message.
+        ScriptedDialogs dialogs;
+        a.SaveAnswers = {a.Path(QStringLiteral("Mine.cvl"))};
+        ASSERT_TRUE(a.Doc.FileSaveAsExecute());
+        EXPECT_EQ(ReadBytes(a.Path(QStringLiteral("Mine/Audio/a.mp3"))), "die einzige Aufnahme von A");
+        EXPECT_TRUE(dialogs.Shown().empty());
+
+        // The next start: B's program ended, A's lives.
+        TUntitledFolder::RemoveLeftovers(a.Root + QStringLiteral("Journal/"));
+        EXPECT_EQ(UntitledFolders(a.Root + QStringLiteral("Journal")), QStringList{QFileInfo(own).fileName()});
+        EXPECT_EQ(TDocumentFixture::Listing(own), QStringList{TUntitledFolder::LockFileName});
+        a.Doc.FileCloseExecute();
+        a.State.SetDocumentFileName(a.Path(QStringLiteral("Mine.cvl")));
+        ASSERT_TRUE(a.Doc.FileOpenExecute());
+        EXPECT_EQ(a.SlotComment(), "neu");
+        EXPECT_EQ(ReadBytes(a.Path(QStringLiteral("Mine/Audio/a.mp3"))), "die einzige Aufnahme von A");
+        a.Doc.FileCloseExecute();
+    }
+}
+
+// A program killed with its untitled show open (a recording in it) leaves the folder to the next
+// start, which removes the show, the lock file and the folder. It leaves alone what no program
+// of this version made there: the shared "NewFile.cvl" of earlier versions (a program of that
+// version may still work on it), a folder whose lock another program holds, a folder of the
+// user's, a folder of this version's name with files but without a lock file, and the files a
+// link in the place of a media folder leads to.
+TEST(UntitledShows, AProgramThatDiedLeavesItsUntitledShowToTheNextStart)
+{
+    TDocumentFixture a;
+    const QString journal = a.Root + QStringLiteral("Journal/");
+    ASSERT_TRUE(a.Doc.FileNewExecute());
+    const QString own = QFileInfo(FolderOf(a.Files.UntitledPath)).fileName();
+    const std::map<QString, QByteArray> kept = {
+        {QStringLiteral("NewFile.cvl"), "die unbenannte Show einer älteren Version"},
+        {QStringLiteral("NewFile/Audio/Aufnahme.ogg"), "ihre Aufnahme"},
+        {QStringLiteral("NewFile-meins/Notiz.txt"), "ein Ordner des Benutzers"},
+        {QStringLiteral("NewFile-20260101000000-000001-1/NewFile.cvl"), "ohne Sperrdatei"},
+    };
+    for (const auto& [name, bytes] : kept)
+        WriteBytes(journal + name, bytes);
+    const QString linked = journal + QStringLiteral("NewFile-20260101000000-000002-2/");
+    WriteBytes(linked + TUntitledFolder::LockFileName, "");
+    WriteBytes(linked + QStringLiteral("NewFile.cvl"), "eine unbenannte Show");
+    WriteBytes(a.Root + QStringLiteral("Musik/Lied.mp3"), "ein Lied des Benutzers");
+    ASSERT_TRUE(QDir().mkpath(linked + QStringLiteral("NewFile")));
+    ASSERT_TRUE(QFile::link(a.Root + QStringLiteral("Musik"), linked + QStringLiteral("NewFile/Audio")));
+
+    const bool killed = KillWhenReached([&](const std::function<void()>& reached) {
+        TDocumentFixture b;  // never destroyed: the process is killed with its untitled show open
+        OnTheHomeOf(b, a);
+        b.MakeUntitledShow();
+        WriteBytes(QDir(b.Files.AudioDir).filePath(QStringLiteral("a.mp3")), "die Aufnahme von B");
+        QDir(b.Root).removeRecursively();
+        reached();
+    });
+    ASSERT_TRUE(killed);
+    QStringList folders = UntitledFolders(journal);
+    folders.removeAll(own);
+    folders.removeAll(QStringLiteral("NewFile-20260101000000-000001-1"));
+    folders.removeAll(QStringLiteral("NewFile-20260101000000-000002-2"));
+    ASSERT_EQ(folders.size(), 1);
+    const QString died = journal + folders.first();
+    EXPECT_TRUE(QFileInfo(died + QStringLiteral("/NewFile/Audio/a.mp3")).isFile());
+    EXPECT_TRUE(Unheld(died));
+
+    // A folder of a program that lives (its lock taken by another process, as the program's is).
+    QString live;
+    {
+        TDocumentFixture c;
+        OnTheHomeOf(c, a);
+        ASSERT_TRUE(c.Doc.FileNewExecute());
+        WriteBytes(QDir(c.Files.AudioDir).filePath(QStringLiteral("c.mp3")), "die Aufnahme von C");
+        live = FolderOf(c.Files.UntitledPath);
+    }
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        const int fd = ::open(QFile::encodeName(live + u'/' + TUntitledFolder::LockFileName).constData(), O_RDWR);
+        const char go = fd >= 0 && LockOpenFile(fd, true) == 0 ? 'g' : 'n';
+        if (::write(ready[1], &go, 1) != 1)
+            ::_exit(3);
+        char end = 0;
+        (void)::read(done[0], &end, 1);
+        ::_exit(0);
+    }
+    char go = 0;
+    ASSERT_EQ(::read(ready[0], &go, 1), 1);
+    EXPECT_EQ(go, 'g');
+    const auto liveBefore = TDocumentFixture::Tree(live);
+
+    {
+        ScriptedDialogs dialogs;  // the start says nothing of it
+        TUntitledFolder::RemoveLeftovers(journal);
+        TUntitledFolder::RemoveLeftovers(journal);  // a second start finds nothing more to do
+    }
+    EXPECT_FALSE(QFileInfo::exists(died));
+    EXPECT_TRUE(TDocumentFixture::Tree(live) == liveBefore);
+    EXPECT_EQ(ReadBytes(a.Root + QStringLiteral("Musik/Lied.mp3")), "ein Lied des Benutzers");
+    EXPECT_TRUE(QFileInfo(linked + QStringLiteral("NewFile/Audio")).isSymLink());
+    for (const auto& [name, bytes] : kept)
+        EXPECT_EQ(ReadBytes(journal + name), bytes) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(FolderOf(a.Files.UntitledPath)).isDir());
+    EXPECT_TRUE(QFileInfo::exists(a.Files.UntitledPath));
+
+    // Once that program has ended too, the next start takes its folder.
+    const char end = 'e';
+    EXPECT_EQ(::write(done[1], &end, 1), 1);
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    for (int fd : {ready[0], ready[1], done[0], done[1]})
+        ::close(fd);
+    TUntitledFolder::RemoveLeftovers(journal);
+    EXPECT_FALSE(QFileInfo::exists(live));
+    // The journal's old untitled show is still not the program's own: "Neu" and the close
+    // leave it too.
+    ASSERT_TRUE(a.Doc.FileNewExecute());
+    a.Doc.FileCloseExecute();
+    for (const auto& [name, bytes] : kept)
+        EXPECT_EQ(ReadBytes(journal + name), bytes) << name.toStdString();
+}
+
+// The journal, or the program's folder in it, removed while the program runs: the next "Neu"
+// makes the folder again, held by the program as before.
+TEST(UntitledShows, NeuMakesTheFolderAgainWhereItWasRemoved)
+{
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "the journal removed" : "the program's folder removed");
+        TDocumentFixture a;
+        ASSERT_TRUE(a.Doc.FileNewExecute());
+        a.Doc.FileCloseExecute();
+        const QString folder = FolderOf(a.Files.UntitledPath);
+        ASSERT_TRUE(QDir(whole ? a.Root + QStringLiteral("Journal") : folder).removeRecursively());
+        ASSERT_TRUE(a.Doc.FileNewExecute());
+        EXPECT_TRUE(QFileInfo::exists(a.Files.UntitledPath));
+        EXPECT_EQ(FolderOf(a.Files.UntitledPath), folder);
+        EXPECT_FALSE(Unheld(folder));
+        TUntitledFolder::RemoveLeftovers(a.Root + QStringLiteral("Journal/"));
+        EXPECT_TRUE(QFileInfo::exists(a.Files.UntitledPath));
+        a.Doc.FileCloseExecute();
+    }
+}
+
+// A journal that takes no folder (a full or read-only home): "Neu" says why and starts no show.
+TEST(UntitledShows, NeuOnAJournalThatTakesNoFolderSaysWhy)
+{
+    TDocumentFixture a;
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, DiskErrorText(ENOSPC));
+    {
+        TFullDisk disk(a.Root + QStringLiteral("Journal"), 1);
+        EXPECT_FALSE(a.Doc.FileNewExecute());
+    }
+    EXPECT_EQ(dialogs.Pending(), 0);
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_TRUE(dialogs.Shown()[0].Text.contains(a.Root + QStringLiteral("Journal"))) << dialogs.Shown()[0].Text.toStdString();
+    EXPECT_FALSE(a.State.DocumentOpen());
+    EXPECT_TRUE(UntitledFolders(a.Root + QStringLiteral("Journal")).isEmpty());
+    ASSERT_TRUE(a.Doc.FileNewExecute());
+}
+
+// A save that moves the show's media folder and finds a copy the show names missing (its file
+// deleted meanwhile: a recording of step 1, a picture copy of slot 1/1) holds, with the media it
+// has, and one warning names each missing file where the show now keeps its media.
+TEST(UntitledShows, ASaveThatCannotCarryANamedMediaFileSaysSo)
+{
+    for (const Flow flow : SaveFlows) {
+        SCOPED_TRACE(int(flow));
+        TDocumentFixture f;
+        f.StartShowFor(flow);
+        ASSERT_TRUE(QFile::remove(QDir(f.Files.AudioDir).filePath(QStringLiteral("a.mp3"))));
+        WriteBytes(QDir(f.Files.AudioDir).filePath(QStringLiteral("b.mp3")), "ID3 zweite Spur");
+        f.Show.Set(2, QStringLiteral("AudioAliasName_1"), QStringLiteral("b.mp3"));
+        f.Show.SetSlot(1, 1, QStringLiteral("PictureAliasName"), QStringLiteral("p.jpg"));
+        f.State.SetDocumentModified(true);
+
+        ScriptedDialogs dialogs;
+        if (flow == Flow::CloseYes)
+            dialogs.Answer(mrYes, TShowDocument::SaveQuestionText);
+        dialogs.Answer(mrOk, TShowDocument::MediaNotCarriedText);
+        f.SaveAnswers.push_back(f.Path(QStringLiteral("Mine.cvl")));
+        EXPECT_TRUE(f.RunSaveFlow(flow));
+        EXPECT_EQ(dialogs.Pending(), 0);
+        ASSERT_FALSE(dialogs.Shown().empty());
+        const TMessageDlgRequest& warning = dialogs.Shown().back();
+        EXPECT_EQ(warning.Type, mtWarning);
+        QStringList named = warning.Details;
+        named.sort();
+        EXPECT_EQ(named, QStringList({f.Path(QStringLiteral("Mine/Audio/a.mp3")), f.Path(QStringLiteral("Mine/Pictures/p.jpg"))}));
+
+        // Saved all the same, with the media it has.
+        if (flow != Flow::CloseYes) {
+            EXPECT_EQ(f.State.DocumentFileName(), f.Path(QStringLiteral("Mine.cvl")));
+            EXPECT_FALSE(f.State.DocumentModified());
+            EXPECT_EQ(ReadBytes(f.Path(QStringLiteral("Mine/Audio/b.mp3"))), "ID3 zweite Spur");
+            f.Doc.FileCloseExecute();
+        }
+        EXPECT_FALSE(f.State.DocumentOpen());
+        EXPECT_TRUE(DumpShow(f.Path(QStringLiteral("Mine.cvl"))).contains(QStringLiteral("b.mp3")));
+    }
+}
