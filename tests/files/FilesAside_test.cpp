@@ -1054,9 +1054,11 @@ TEST(FilesAside, AScratchEntryNamingTheJournalNeverRemovesIt)
 {
     TAsideFixture f;
     const QString journal = QDir::cleanPath(f.Journal);
-    WriteBytes(f.Journal + "NewFile.cvl", "die unbenannte Show");
+    // The untitled show of a program, in its own folder right in the journal.
+    const QString untitled = f.Journal + "NewFile-00000000000001-000001-4242";
+    WriteBytes(untitled + "/NewFile.cvl", "die unbenannte Show");
     WriteBytes(f.Journal + "VirtualProjector.dat", "Projektorspeicher");
-    WriteBytes(f.Journal + "NewFile/Audio/Aufnahme.ogg", "die einzige Aufnahme");
+    WriteBytes(untitled + "/NewFile/Audio/Aufnahme.ogg", "die einzige Aufnahme");
     for (const QString& spelling : QStringList{journal + "/", journal + "//", journal + "/.", journal + "/./", journal + "/NewFile/..",
                                     journal + "//NewFile/../", journal, f.dir.path(), QString("/")}) {
         SCOPED_TRACE(spelling.toStdString());
@@ -1079,14 +1081,14 @@ TEST(FilesAside, AScratchEntryNamingTheJournalNeverRemovesIt)
         [] { pause(); }, 0);
     ASSERT_TRUE(killed);
     ASSERT_TRUE(QFileInfo::exists(f.Journal + "Join-abc/1/Alps.cvl"));
-    WriteBytes(f.Journal + "FilesAside-00000000000000-000001-1.rec", RecordOf({{'T', {journal + "/NewFile"}}}));
+    WriteBytes(f.Journal + "FilesAside-00000000000000-000001-1.rec", RecordOf({{'T', {untitled}}}));
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, "nicht mehr sicher");
     TFilesAside::PutBackLeftovers();
     ASSERT_EQ(dialogs.Shown().size(), 1u);
-    EXPECT_EQ(dialogs.Shown()[0].Details, QStringList{journal + "/NewFile"});
+    EXPECT_EQ(dialogs.Shown()[0].Details, QStringList{untitled});
     EXPECT_FALSE(QFileInfo::exists(f.Journal + "Join-abc"));
-    EXPECT_EQ(ReadBytes(f.Journal + "NewFile/Audio/Aufnahme.ogg"), "die einzige Aufnahme");
+    EXPECT_EQ(ReadBytes(untitled + "/NewFile/Audio/Aufnahme.ogg"), "die einzige Aufnahme");
     EXPECT_TRUE(f.Records().isEmpty());
     // Named once: the next start leaves it alone without a word.
     TFilesAside::PutBackLeftovers();
@@ -1465,7 +1467,8 @@ TEST(FilesAside, RecordsWrittenByHandActOnNothingTheyCannotTellForTheirAction)
     ASSERT_EQ(::link(QFile::encodeName(music + "x.mp3").constData(), QFile::encodeName(music + "x2.mp3").constData()), 0);
     WriteBytes(music + "1/e.mp3", "das Lied e");
     QDir().mkpath(f.dir.filePath("Leer"));
-    WriteBytes(f.Journal + "NewFile/Audio/Aufnahme.ogg", "die einzige Aufnahme");
+    const QString untitled = f.Journal + "NewFile-00000000000001-000001-4242";
+    WriteBytes(untitled + "/NewFile/Audio/Aufnahme.ogg", "die einzige Aufnahme");
     ASSERT_TRUE(QFile::link(music, f.Shows + ".carvelin-aside-link"));
     const QString held = f.Shows + "trip.txt";  // a commit target that lies there: the action held
     const std::vector<std::vector<std::pair<char, QStringList>>> records{
@@ -1476,7 +1479,7 @@ TEST(FilesAside, RecordsWrittenByHandActOnNothingTheyCannotTellForTheirAction)
         {{'F', {music.chopped(1)}}, {'A', {f.Shows + "e.mp3", music + "1/e.mp3", QString()}}},
         {{'F', {f.Shows + ".carvelin-aside-link"}}, {'A', {f.Shows + "e.mp3", f.Shows + ".carvelin-aside-link/1/e.mp3", QString()}},
          {'X', {held, f.Shows + "weg"}}},
-        {{'T', {f.Journal + "NewFile"}}},
+        {{'T', {untitled}}},
         {{'d', {f.dir.filePath("Leer")}}},
         {{'E', {f.dir.filePath("Leer")}}, {'X', {held, f.Shows + "weg"}}},
         {{'C', {music + "c.mp3", music + "d.mp3", QString()}}, {'X', {held, f.Shows + "weg"}}},
