@@ -360,21 +360,32 @@ bool TAudioTracks::ReportMissingOutput()
     return false;
 }
 
-bool TAudioTracks::OpenFileFromDisk(const QString& path, int t)
+TAudioHandle TAudioTracks::StreamForTrack(const QString& path, int t)
 {
-    if (!ValidTrack(t) || ReportMissingOutput())
-        return false;
+    if (ReportMissingOutput())
+        return 0;
     QString why;
     const TAudioHandle stream = CreatePlaybackStream(path, &why);
     if (!stream) {
         ReportUnplayableAudioFile(path, why);
-        return false;
+        return 0;
     }
     AudioChannelInfo& c = Channels[t];
     c.WaveFormReady = false;
     c.WaveFormScanStarted = false;
     View->RepaintTrack(t);
     View->ProcessMessages();
+    return stream;
+}
+
+bool TAudioTracks::OpenFileFromDisk(const QString& path, int t)
+{
+    if (!ValidTrack(t))
+        return false;
+    const TAudioHandle stream = StreamForTrack(path, t);
+    if (!stream)
+        return false;
+    AudioChannelInfo& c = Channels[t];
     // The track is emptied first: nothing of the file it held stays.
     View->StopWaveFormScan(t);
     ChannelStop(t);
@@ -400,19 +411,10 @@ bool TAudioTracks::OpenFileFromDisk(const QString& path, int t)
 
 bool TAudioTracks::OpenFileIntoTrack(const QString& path, int t)
 {
-    if (ReportMissingOutput())
+    const TAudioHandle stream = StreamForTrack(path, t);
+    if (!stream)
         return false;
-    QString why;
-    const TAudioHandle stream = CreatePlaybackStream(path, &why);
-    if (!stream) {
-        ReportUnplayableAudioFile(path, why);
-        return false;
-    }
     AudioChannelInfo& c = Channels[t];
-    c.WaveFormReady = false;
-    c.WaveFormScanStarted = false;
-    View->RepaintTrack(t);
-    View->ProcessMessages();
     SetTrackFile(t, path, path);
     SetTrackStream(t, stream);
     InstallNormalizeDsp(t);

@@ -184,6 +184,9 @@ private:
     bool ReportMissingOutput();
     // Opens a file into a track that holds none, as OpenPlayListEntry does.
     bool OpenFileIntoTrack(const QString& path, int t);
+    // The stream of a file about to go into track t, or none after the message that says why
+    // (no output device, a file the library cannot play); the track's waveform is then stale.
+    TAudioHandle StreamForTrack(const QString& path, int t);
     void SetTrackFile(int t, const QString& fileName, const QString& aliasFileName);
     void WarnIfVariableBitRate(int t);
     std::atomic<float> normalizeDivisor_[2];
