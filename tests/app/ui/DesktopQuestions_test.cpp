@@ -15,6 +15,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/FormHelp.h"
+#include "app/ui/FormSearchForUpdates.h"
 #include "app/ui/VelComboBox.h"
 #include "app/ui/WindowLayer.h"
 #include "app/ui/WindowSetup.h"
@@ -35,6 +36,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QTcpServer>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <optional>
@@ -161,8 +163,10 @@ TEST_P(TDesktopQuestions, AHelpPageThatOpensByItselfStaysBehindTheDialogThatStan
 // "Datei > Öffnen ...", and the news page opens by itself while the file dialog stands. In every
 // order the window manager may handle the two windows in (it is stopped while the program shows
 // them, and then maps them at once): the news page while the dialog stands, both together, the news
-// page first. The file dialog stands in front with the keyboard, and the news page never has the
-// keyboard while it stands.
+// page first; and the news page on the screen a moment before the user opens the dialog. The start's
+// search for updates shows its balloon at the version's button meanwhile (a window of the main
+// window's, which openbox puts a window that comes back to its layer right above). The file dialog
+// stands in front with the keyboard, and the news page never has the keyboard while it stands.
 TEST_P(TDesktopQuestions, TheNewsOfAFirstStartStaysBehindTheFileDialogOpenedAtOnce)
 {
     if (IsSkipped())
@@ -194,7 +198,7 @@ TEST_P(TDesktopQuestions, TheNewsOfAFirstStartStaysBehindTheFileDialogOpenedAtOn
     helpFocus.Window = window.get();
     qApp->installNativeEventFilter(&helpFocus);
 
-    enum class TOrder { NewsWhileTheDialogStands, BothTogether, NewsFirst };
+    enum class TOrder { NewsWhileTheDialogStands, BothTogether, NewsFirst, NewsOnTheScreenFirst };
     const struct {
         TOrder Order;
         const char* What;
@@ -202,26 +206,43 @@ TEST_P(TDesktopQuestions, TheNewsOfAFirstStartStaysBehindTheFileDialogOpenedAtOn
         {TOrder::NewsWhileTheDialogStands, "the news while the dialog stands"},
         {TOrder::BothTogether, "the dialog and the news together"},
         {TOrder::NewsFirst, "the news, then at once the dialog"},
+        {TOrder::NewsOnTheScreenFirst, "the news on the screen, then the dialog"},
     };
+    // The start searches for updates (a server that does not answer: nothing comes of it but the
+    // balloon), with balloon tips on as at a first start.
+    window->MenuUseBalloonTips->setChecked(true);
+    TFormSearchForUpdates::SetConnectionCheck([] { return true; });
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    window->DefaultValues.UpdateServer = QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort());
+    closed.close();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         if (window->FormHelp)
             window->FormHelp->hide();
+        window->CloseBalloonTips(true);
         ASSERT_TRUE(ClickIntoWindow(window.get()));
         helpFocus.Taken = 0;
         const auto startupTimer = [&] {
             window->DefaultValues.ShowNews = true;
             window->AudioPlayerWindow->SoundAvailable = false;
             Dialogs.Answer(mrOk, QStringLiteral("Auf diesem Computer ist keine Soundkarte installiert!"));
+            window->DefaultValues.SearchForUpdatesAtStart = true;
             window->StartupTimerTimer();
+            window->DefaultValues.SearchForUpdatesAtStart = false;
             window->AudioPlayerWindow->SoundAvailable = true;
             window->DefaultValues.ShowNews = false;
         };
         std::optional<TPausedWindowManager> paused;
-        if (c.Order != TOrder::NewsWhileTheDialogStands)
+        if (c.Order != TOrder::NewsWhileTheDialogStands && c.Order != TOrder::NewsOnTheScreenFirst)
             paused.emplace();
         if (c.Order == TOrder::NewsFirst)
             startupTimer();
+        if (c.Order == TOrder::NewsOnTheScreenFirst) {
+            startupTimer();
+            ASSERT_TRUE(window->FormHelp && QTest::qWaitForWindowExposed(window->FormHelp, 30000));
+            ASSERT_TRUE(SyncWithWindowManager());
+        }
         bool looked = false;
         WhenShown([&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -233,7 +254,7 @@ TEST_P(TDesktopQuestions, TheNewsOfAFirstStartStaysBehindTheFileDialogOpenedAtOn
                 Check(dialog, "Datei öffnen ...");
                 paused.emplace();
             }
-            if (c.Order != TOrder::NewsFirst)
+            if (c.Order == TOrder::NewsWhileTheDialogStands || c.Order == TOrder::BothTogether)
                 startupTimer();
             paused.reset(); // the window manager goes on with all that was asked meanwhile
             EXPECT_TRUE(window->FormHelp && window->FormHelp->isVisible());
@@ -250,6 +271,7 @@ TEST_P(TDesktopQuestions, TheNewsOfAFirstStartStaysBehindTheFileDialogOpenedAtOn
         EXPECT_TRUE(looked);
     }
     qApp->removeNativeEventFilter(&helpFocus);
+    TFormSearchForUpdates::SetConnectionCheck({});
     EXPECT_EQ(Dialogs.Pending(), 0);
     EXPECT_EQ(Faults.join(u'\n').toStdString(), "");
 }
