@@ -7,11 +7,13 @@
 // installiert!" before the help page that opening the show put up; the news page, which opens by
 // itself, behind the settings dialog or the file dialog the user opened meanwhile, in whatever
 // order the window manager maps them, and never with the keyboard; the help on a changed projector
-// type beside the settings dialog, the keyboard staying in the list; a window shown beside while a
-// question stands, behind it; and what keeping a question in front costs. At the font sizes 8 and 16; ctest runs these on the desktops of 1366 x 768,
+// type beside the settings dialog, the keyboard staying in the list; the balloon of a type change
+// whole before the settings dialog, and the keyboard back in the main window after it; a window
+// shown beside while a question stands, behind it; and what keeping a question in front costs. At the font sizes 8 and 16; ctest runs these on the desktops of 1366 x 768,
 // 1280 x 1024 and 1920 x 1080 (app_ui_desktop_questions_*), some of them also under icewm, which
 // focuses every new window it may (app_ui_desktop_questions_icewm_*); elsewhere they are skipped.
 
+#include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/FormHelp.h"
@@ -35,6 +37,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -314,6 +317,69 @@ TEST_P(TDesktopQuestions, TheTypesHelpLeavesTheKeyboardInTheList)
     ASSERT_TRUE(window->FormHelp && window->FormHelp->isVisible());
     EXPECT_NE(DesktopTransientFor(window->FormHelp), settingsWindow);
     EXPECT_EQ(window->FormHelp->windowHandle()->transientParent(), nullptr);
+    EXPECT_EQ(Dialogs.Pending(), 0);
+    EXPECT_EQ(Faults.join(u'\n').toStdString(), "");
+}
+
+// A projector type changed with the keys in the settings dialog, a port set, balloon tips on (as
+// a user has them): the balloon "Bitte die serielle Schnittstelle konfigurieren!" stands whole in
+// front of the dialog it speaks to (icewm keeps a window just above the one it belongs to), and once
+// the dialog closes with Escape the keyboard is back in the main window, whose Alt+V opens the
+// dialog again.
+TEST_P(TDesktopQuestions, TheBalloonOfATypeChangeStandsBeforeTheDialogAndTheKeyboardGoesBack)
+{
+    if (IsSkipped())
+        return;
+    TFormDefaultValues* settings = window->FormDefaultValues.get();
+    window->DefaultValues.ProjectorType = TProjectorType(0);
+    window->MenuUseBalloonTips->setChecked(true);
+    const QString text = QStringLiteral("Bitte die serielle Schnittstelle konfigurieren!");
+    const auto balloon = [&]() -> QWidget* {
+        for (int i = 1; window->BalloonTips.IsAllocated() && i <= window->BalloonTips.High(); ++i)
+            if (TBalloonWindow* b = window->BalloonTips[i].Balloon; b && b->isVisible() && b->Text() == text)
+                return b;
+        return nullptr;
+    };
+    bool looked = false;
+    WhenShownAsModal(settings, [&] {
+        Check(settings, "Voreinstellungen");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == settings; }, 30000));
+        PickEntry(settings->ComboBoxCOMPort, settings->ComboBoxCOMPort->itemText(1));
+        EXPECT_TRUE(KeyToFocus(Qt::Key_P, Qt::AltModifier));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == settings->ComboBoxProjType; }));
+        EXPECT_TRUE(KeyToFocus(Qt::Key_Down));
+        EXPECT_TRUE(window->FormHelp && QTest::qWaitForWindowExposed(window->FormHelp, 30000));
+        // (The balloon closes by itself ten seconds after it opened.)
+        QPointer<QWidget> shown;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (shown = balloon()) && shown->windowHandle()->isExposed(); }, 30000))
+            << "no balloon \"" << text.toStdString() << "\"";
+        if (shown) {
+            EXPECT_TRUE(SyncWithWindowManager());
+            QStringList covering;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shown && (covering = CoveredBy(shown)).isEmpty(); }, 30000))
+                << "the balloon is covered by " << covering.join(QStringLiteral(", ")).toStdString();
+        }
+        looked = true;
+        EXPECT_TRUE(KeyToFocus(Qt::Key_Escape));
+    });
+    ASSERT_TRUE(ClickIntoWindow(window.get()));
+    EXPECT_TRUE(KeyToFocus(Qt::Key_V, Qt::AltModifier));
+    EXPECT_TRUE(looked);
+    // The keyboard back where the dialog came from, for the X server too, and the main window's keys
+    // reach it.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return QApplication::activeWindow() == window.get() && DesktopFocusWindow() == window.get(); }, 30000))
+        << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
+    EXPECT_TRUE(SyncWithWindowManager());
+    EXPECT_EQ(DesktopFocusWindow(), window.get()) << "the X server's keyboard is elsewhere";
+    bool again = false;
+    WhenShownAsModal(settings, [&] {
+        again = true;
+        QTest::mouseClick(settings->ButtonCancel, Qt::LeftButton);
+    });
+    EXPECT_TRUE(KeyToFocus(Qt::Key_V, Qt::AltModifier));
+    EXPECT_TRUE(again) << "Alt+V did not open the settings dialog";
+    window->CloseBalloonTips(true);
     EXPECT_EQ(Dialogs.Pending(), 0);
     EXPECT_EQ(Faults.join(u'\n').toStdString(), "");
 }
