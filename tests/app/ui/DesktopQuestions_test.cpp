@@ -63,6 +63,22 @@ struct TDesktopQuestions : TShellAtFontSize {
         window->Session->State.SetDocumentOpen(true);
         ShowMessagesAsBoxes(Dialogs, [this](QWidget* box) { Check(box, "message"); });
     }
+    // The window holds the keyboard, for the X server too, and the window manager has done all it
+    // was asked (a click into it where it does not): no activation arrives later to close a list
+    // the user opens there, which would lose his pick.
+    static bool HoldsTheKeyboard(QWidget* w)
+    {
+        return QTest::qWaitFor(
+            [w] {
+                return ClickIntoWindow(w) && SyncWithWindowManager() && DesktopFocusWindow() == w &&
+                       QApplication::activeWindow() == w;
+            },
+            30000);
+    }
+    static std::string ActiveTitle()
+    {
+        return QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none";
+    }
     // The window stands in front of the program's others (the help window where it may).
     void Check(QWidget* w, const char* name, const QList<const QWidget*>& mayStandAbove = {})
     {
@@ -84,15 +100,18 @@ TEST_P(TDesktopQuestions, TheSerialPortWindowAndItsMessagesStandBeforeTheSetting
     WhenShownAsModal(settings, [&] {
         Check(settings, "Voreinstellungen");
         // The user works in the dialog once it has the keyboard (its activation arriving while a
-        // list is open would be lost to the program).
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == settings; }, 30000));
+        // list is open would close the list and lose the pick).
+        EXPECT_TRUE(HoldsTheKeyboard(settings)) << "active: " << ActiveTitle();
         // A port chosen, its window configured: a frame of 7 data bits the type does not take.
         PickEntry(settings->ComboBoxCOMPort, settings->ComboBoxCOMPort->itemText(1));
+        EXPECT_EQ(settings->ComboBoxCOMPort->currentIndex(), 1) << "the port's pick not taken";
         EXPECT_TRUE(settings->ButtonCOMPortConfiguration->isEnabled());
         WhenShownAsModal(port, [&] {
             portOpened = true;
             Check(port, "Seriellen Port konfigurieren");
+            EXPECT_TRUE(HoldsTheKeyboard(port)) << "active: " << ActiveTitle();
             PickEntry(port->ComboBoxDataBits, port->ComboBoxDataBits->itemText(0));
+            EXPECT_EQ(port->ComboBoxDataBits->currentIndex(), 0) << "the data bits' pick not taken";
             QTest::mouseClick(port->ButtonOK, Qt::LeftButton); // the message, answered with OK: the window stays
             Check(port, "Seriellen Port konfigurieren after the message");
             QTest::mouseClick(port->ButtonCancel, Qt::LeftButton);
@@ -100,11 +119,12 @@ TEST_P(TDesktopQuestions, TheSerialPortWindowAndItsMessagesStandBeforeTheSetting
         QTest::mouseClick(settings->ButtonCOMPortConfiguration, Qt::LeftButton);
         // Another type (its help page opens beside the dialog), then a click on OK: "Ja" to the
         // question opens the port's window again, before the help page too. Once the dialog has
-        // the keyboard back from the port's window: where the window manager's focus came while
-        // Qt still closed the port's list, Qt missed it, and the user clicks into the dialog.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ClickIntoWindow(settings); }, 30000))
-            << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
+        // the keyboard back from the port's window, for the window manager too: where its focus
+        // came while Qt still closed the port's list, Qt missed it, and the user clicks into the
+        // dialog; where it came once the type's list was open, it closed the list without a pick.
+        EXPECT_TRUE(HoldsTheKeyboard(settings)) << "active: " << ActiveTitle();
         PickEntry(settings->ComboBoxProjType, settings->ComboBoxProjType->itemText(2));
+        EXPECT_EQ(settings->ComboBoxProjType->currentIndex(), 2) << "the type's pick not taken";
         // (The bounds of the waits only guard against a hang on a loaded machine.)
         EXPECT_TRUE(window->FormHelp && QTest::qWaitForWindowExposed(window->FormHelp, 30000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return ClickIntoWindow(settings); }, 30000))
