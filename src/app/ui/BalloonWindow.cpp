@@ -2,6 +2,7 @@
 
 #include "app/ui/Carvelin.h"
 #include "app/ui/WindowFrame.h"
+#include "app/ui/WindowLayer.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -21,6 +22,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
+#include <QWindow>
 
 namespace {
 constexpr int ArrowHeight = BalloonArrowHeight;
@@ -115,6 +117,7 @@ void TBalloonWindow::ShowBalloon()
     if (atControl_ && !control_)
         return; // the control is gone
     Watch(atControl_ ? control_->window() : pointsInto_.data());
+    BelongToWatched();
     Place();
     show();
     raise();
@@ -232,6 +235,22 @@ void TBalloonWindow::CloseBalloon()
         OnClosed(this);
     if (ReleaseOnClose)
         deleteLater();
+}
+
+void TBalloonWindow::BelongToWatched()
+{
+    QWidget* owner = watched_ && watched_ != this ? watched_.data() : parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner)
+        return;
+    winId();
+    owner->winId();
+    QWindow* handle = windowHandle();
+    if (!handle || handle->transientParent() == owner->windowHandle())
+        return;
+    handle->setTransientParent(owner->windowHandle());
+    // Qt tells the window manager when it shows the window: a balloon on the screen is told here.
+    if (isVisible())
+        TellTransientParent(handle);
 }
 
 void TBalloonWindow::Watch(QWidget* window)

@@ -71,6 +71,10 @@ private:
     // Puts the balloon at its anchor (again, after its window moved).
     void Place();
     void Watch(QWidget* window);
+    // The balloon belongs to the window it points into, for the window manager too, which stacks
+    // a window with the one it belongs to (icewm keeps a window just above its owner: a balloon
+    // of the main window would lie beneath the stay-on-top dialog it speaks to).
+    void BelongToWatched();
 
     int kind_ = blnInfo;
     bool mouseCanClose_ = true;

@@ -22,6 +22,12 @@ struct TOwnership {
     QList<QPointer<QWidget>> Activated;
     // The questions shown that have not held the activation yet.
     QList<QPointer<QWidget>> Rising;
+    // The question that held the activation until it was hidden, while it hides.
+    QPointer<QWidget> ClosedWithKeyboard;
+    // Where the keyboard goes back to once such a question closed, and the windows that stood
+    // with it (a window manager may give them the keyboard then), until a window next takes it.
+    QPointer<QWidget> KeyboardBackTo;
+    QList<QPointer<QWidget>> StoodWithIt;
 };
 
 TOwnership& State()
@@ -109,13 +115,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if ((type != QEvent::Show && type != QEvent::Hide && type != QEvent::Close && type != QEvent::WindowActivate) ||
+        if ((type != QEvent::Show && type != QEvent::Hide && type != QEvent::Close && type != QEvent::WindowActivate &&
+             type != QEvent::WindowDeactivate) ||
             !watched->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(watched);
         if (!w->isWindow())
             return false;
+        if (type == QEvent::WindowDeactivate) {
+            // Hiding, it gives up the activation (not so where the user went to another program).
+            if (w->isModal() && w->testAttribute(Qt::WA_WState_Hidden))
+                State().ClosedWithKeyboard = w;
+            return false;
+        }
         if (type == QEvent::WindowActivate) {
+            KeyboardTaken(w);
             // The question holds the activation: now the window manager stacks it as the one in use.
             if (State().Rising.removeAll(QPointer<QWidget>(w)) > 0)
                 PutOnTopOfLayer(w->windowHandle());
@@ -138,6 +152,7 @@ protected:
             Opening(w);
         else {
             State().Rising.removeAll(QPointer<QWidget>(w));
+            ReturnKeyboard(w);
             if (!AnotherModalShown(w))
                 ReturnAside();
         }
@@ -165,6 +180,43 @@ private:
                 s.Aside.append(w);
                 w->hide();
             }
+    }
+
+    // A question that held the keyboard closed: the keyboard goes back to the window it came from.
+    // A window manager may give it to a window that stood with the question instead (icewm: the
+    // type's help beside the settings dialog, where Alt+V does nothing); that one hands it on.
+    static void ReturnKeyboard(QWidget* dialog)
+    {
+        TOwnership& s = State();
+        const bool held = s.ClosedWithKeyboard == dialog;
+        s.ClosedWithKeyboard = nullptr;
+        s.KeyboardBackTo = nullptr;
+        s.StoodWithIt.clear();
+        QWindow* handle = dialog->windowHandle();
+        if (!held || !handle)
+            return;
+        const QWidgetList tops = QApplication::topLevelWidgets();
+        for (QWidget* t : tops) {
+            if (t == dialog || !t->isVisible() || !t->windowHandle())
+                continue;
+            if (t->windowHandle() == handle->transientParent())
+                s.KeyboardBackTo = t;
+            else if (t->windowHandle()->transientParent() == handle && ActedIn(t))
+                s.StoodWithIt.append(t);
+        }
+    }
+
+    // A window took the keyboard after such a question closed: one that stood with the question
+    // gives it back to the window the question came from.
+    static void KeyboardTaken(QWidget* window)
+    {
+        TOwnership& s = State();
+        const QPointer<QWidget> backTo = s.KeyboardBackTo;
+        const bool stood = s.StoodWithIt.contains(QPointer<QWidget>(window));
+        s.KeyboardBackTo = nullptr;
+        s.StoodWithIt.clear();
+        if (stood && backTo && backTo->isVisible() && !backTo->isMinimized() && !QApplication::activeModalWidget())
+            backTo->activateWindow();
     }
 
     // The last question closed: what stepped aside comes back as it was.

@@ -90,10 +90,12 @@ TManagerView AskManager(xcb_connection_t* c, xcb_window_t root)
     return view;
 }
 
-// True when no window of the program stands above the window in the manager's stacking, but
-// those that take no focus (balloons) and those that belong to it (its dialogs, its help).
-bool OnTop(const TManagerView& view, const QWindow* window)
+// The windows of the program that stand above the window in the manager's stacking, but those
+// that take no focus (balloons) and those that belong to it (its dialogs, its help): none when it
+// is on top.
+QList<QWindow*> Covering(const TManagerView& view, const QWindow* window)
 {
+    QList<QWindow*> covering;
     const xcb_window_t own = xcb_window_t(window->winId());
     bool above = false;
     for (const xcb_window_t id : view.Stacking) {
@@ -103,14 +105,14 @@ bool OnTop(const TManagerView& view, const QWindow* window)
         }
         if (!above)
             continue;
-        for (const QWindow* w : QGuiApplication::topLevelWindows()) {
+        for (QWindow* w : QGuiApplication::topLevelWindows()) {
             if (!w->isVisible() || !w->handle() || xcb_window_t(w->winId()) != id)
                 continue;
             if (!w->flags().testFlag(Qt::WindowDoesNotAcceptFocus) && !BelongsTo(w, window))
-                return false;
+                covering.append(w);
         }
     }
-    return true;
+    return covering;
 }
 
 // The windows the layer keeps on top while they stand, looked at again whenever the window manager
@@ -211,7 +213,8 @@ private:
         if (!view.Known)
             return;
         // On top: a window that covers it later gets the tries anew.
-        if (OnTop(view, window)) {
+        const QList<QWindow*> covering = Covering(view, window);
+        if (covering.isEmpty()) {
             kept.TriesLeft = TriesPerCall;
             return;
         }
@@ -232,6 +235,15 @@ private:
             RequestState(c, kept.Root, own, above, 0);
             RequestState(c, kept.Root, own, above, 1);
         }
+        // A window of the program that belongs to no window (a page that opened by itself, the
+        // remote control) goes beneath it: a manager puts a window that comes back to its layer
+        // above the highest window of the same owner (openbox: above a balloon of the main
+        // window), which may still lie beneath such a window; lowered, it goes to the foot of its
+        // layer. Not a window the question belongs to, nor one of another window's: a manager
+        // lowers a window's owner with it.
+        for (QWindow* w : covering)
+            if (!w->transientParent() && !BelongsTo(window, w))
+                w->lower();
         // A dialog of a stay-on-top window keeps its owner's layer whatever its own state says: the
         // manager raises it with its owner.
         window->raise();

@@ -14,9 +14,11 @@ class QWindow;
 // the window is looked at when the window manager's stacking or its active window changes (the
 // property changes on the window's root window) and at each call. Once the manager holds it
 // focused and another window of the program stands above it, its "above" state is taken off and
-// given back (not while it has windows of its own: they would go beneath it) and it is raised; a
-// few times in a row at most (anew after each call and each time it stood on top), so that a
-// manager that will not have it there is not fought with.
+// given back (not while it has windows of its own: they would go beneath it), the windows above it
+// that belong to no window are lowered (a manager puts the window that comes back to its layer only
+// above the highest window of its own owner: openbox, above a balloon of the main window, beneath
+// the news page) and it is raised; a few times in a row at most (anew after each call and each
+// time it stood on top), so that a manager that will not have it there is not fought with.
 // Nothing while a later question stands, or where there is no such layer.
 void PutOnTopOfLayer(QWindow* window);
 

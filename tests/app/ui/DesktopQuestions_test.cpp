@@ -7,14 +7,17 @@
 // installiert!" before the help page that opening the show put up; the news page, which opens by
 // itself, behind the settings dialog or the file dialog the user opened meanwhile, in whatever
 // order the window manager maps them, and never with the keyboard; the help on a changed projector
-// type beside the settings dialog, the keyboard staying in the list; a window shown beside while a
-// question stands, behind it; and what keeping a question in front costs. At the font sizes 8 and 16; ctest runs these on the desktops of 1366 x 768,
+// type beside the settings dialog, the keyboard staying in the list; the balloon of a type change
+// whole before the settings dialog, and the keyboard back in the main window after it; a window
+// shown beside while a question stands, behind it; and what keeping a question in front costs. At the font sizes 8 and 16; ctest runs these on the desktops of 1366 x 768,
 // 1280 x 1024 and 1920 x 1080 (app_ui_desktop_questions_*), some of them also under icewm, which
 // focuses every new window it may (app_ui_desktop_questions_icewm_*); elsewhere they are skipped.
 
+#include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormDefaultValues.h"
 #include "app/ui/FormHelp.h"
+#include "app/ui/FormSearchForUpdates.h"
 #include "app/ui/VelComboBox.h"
 #include "app/ui/WindowLayer.h"
 #include "app/ui/WindowSetup.h"
@@ -34,7 +37,9 @@
 #include <QAbstractNativeEventFilter>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QPointer>
 #include <QPushButton>
+#include <QTcpServer>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <optional>
@@ -58,6 +63,22 @@ struct TDesktopQuestions : TShellAtFontSize {
         window->Session->State.SetDocumentOpen(true);
         ShowMessagesAsBoxes(Dialogs, [this](QWidget* box) { Check(box, "message"); });
     }
+    // The window holds the keyboard, for the X server too, and the window manager has done all it
+    // was asked (a click into it where it does not): no activation arrives later to close a list
+    // the user opens there, which would lose his pick.
+    static bool HoldsTheKeyboard(QWidget* w)
+    {
+        return QTest::qWaitFor(
+            [w] {
+                return ClickIntoWindow(w) && SyncWithWindowManager() && DesktopFocusWindow() == w &&
+                       QApplication::activeWindow() == w;
+            },
+            30000);
+    }
+    static std::string ActiveTitle()
+    {
+        return QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none";
+    }
     // The window stands in front of the program's others (the help window where it may).
     void Check(QWidget* w, const char* name, const QList<const QWidget*>& mayStandAbove = {})
     {
@@ -79,15 +100,18 @@ TEST_P(TDesktopQuestions, TheSerialPortWindowAndItsMessagesStandBeforeTheSetting
     WhenShownAsModal(settings, [&] {
         Check(settings, "Voreinstellungen");
         // The user works in the dialog once it has the keyboard (its activation arriving while a
-        // list is open would be lost to the program).
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == settings; }, 30000));
+        // list is open would close the list and lose the pick).
+        EXPECT_TRUE(HoldsTheKeyboard(settings)) << "active: " << ActiveTitle();
         // A port chosen, its window configured: a frame of 7 data bits the type does not take.
         PickEntry(settings->ComboBoxCOMPort, settings->ComboBoxCOMPort->itemText(1));
+        EXPECT_EQ(settings->ComboBoxCOMPort->currentIndex(), 1) << "the port's pick not taken";
         EXPECT_TRUE(settings->ButtonCOMPortConfiguration->isEnabled());
         WhenShownAsModal(port, [&] {
             portOpened = true;
             Check(port, "Seriellen Port konfigurieren");
+            EXPECT_TRUE(HoldsTheKeyboard(port)) << "active: " << ActiveTitle();
             PickEntry(port->ComboBoxDataBits, port->ComboBoxDataBits->itemText(0));
+            EXPECT_EQ(port->ComboBoxDataBits->currentIndex(), 0) << "the data bits' pick not taken";
             QTest::mouseClick(port->ButtonOK, Qt::LeftButton); // the message, answered with OK: the window stays
             Check(port, "Seriellen Port konfigurieren after the message");
             QTest::mouseClick(port->ButtonCancel, Qt::LeftButton);
@@ -95,11 +119,12 @@ TEST_P(TDesktopQuestions, TheSerialPortWindowAndItsMessagesStandBeforeTheSetting
         QTest::mouseClick(settings->ButtonCOMPortConfiguration, Qt::LeftButton);
         // Another type (its help page opens beside the dialog), then a click on OK: "Ja" to the
         // question opens the port's window again, before the help page too. Once the dialog has
-        // the keyboard back from the port's window: where the window manager's focus came while
-        // Qt still closed the port's list, Qt missed it, and the user clicks into the dialog.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ClickIntoWindow(settings); }, 30000))
-            << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
+        // the keyboard back from the port's window, for the window manager too: where its focus
+        // came while Qt still closed the port's list, Qt missed it, and the user clicks into the
+        // dialog; where it came once the type's list was open, it closed the list without a pick.
+        EXPECT_TRUE(HoldsTheKeyboard(settings)) << "active: " << ActiveTitle();
         PickEntry(settings->ComboBoxProjType, settings->ComboBoxProjType->itemText(2));
+        EXPECT_EQ(settings->ComboBoxProjType->currentIndex(), 2) << "the type's pick not taken";
         // (The bounds of the waits only guard against a hang on a loaded machine.)
         EXPECT_TRUE(window->FormHelp && QTest::qWaitForWindowExposed(window->FormHelp, 30000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return ClickIntoWindow(settings); }, 30000))
@@ -161,8 +186,10 @@ TEST_P(TDesktopQuestions, AHelpPageThatOpensByItselfStaysBehindTheDialogThatStan
 // "Datei > Öffnen ...", and the news page opens by itself while the file dialog stands. In every
 // order the window manager may handle the two windows in (it is stopped while the program shows
 // them, and then maps them at once): the news page while the dialog stands, both together, the news
-// page first. The file dialog stands in front with the keyboard, and the news page never has the
-// keyboard while it stands.
+// page first; and the news page on the screen a moment before the user opens the dialog. The start's
+// search for updates shows its balloon at the version's button meanwhile (a window of the main
+// window's, which openbox puts a window that comes back to its layer right above). The file dialog
+// stands in front with the keyboard, and the news page never has the keyboard while it stands.
 TEST_P(TDesktopQuestions, TheNewsOfAFirstStartStaysBehindTheFileDialogOpenedAtOnce)
 {
     if (IsSkipped())
@@ -194,7 +221,7 @@ TEST_P(TDesktopQuestions, TheNewsOfAFirstStartStaysBehindTheFileDialogOpenedAtOn
     helpFocus.Window = window.get();
     qApp->installNativeEventFilter(&helpFocus);
 
-    enum class TOrder { NewsWhileTheDialogStands, BothTogether, NewsFirst };
+    enum class TOrder { NewsWhileTheDialogStands, BothTogether, NewsFirst, NewsOnTheScreenFirst };
     const struct {
         TOrder Order;
         const char* What;
@@ -202,26 +229,43 @@ TEST_P(TDesktopQuestions, TheNewsOfAFirstStartStaysBehindTheFileDialogOpenedAtOn
         {TOrder::NewsWhileTheDialogStands, "the news while the dialog stands"},
         {TOrder::BothTogether, "the dialog and the news together"},
         {TOrder::NewsFirst, "the news, then at once the dialog"},
+        {TOrder::NewsOnTheScreenFirst, "the news on the screen, then the dialog"},
     };
+    // The start searches for updates (a server that does not answer: nothing comes of it but the
+    // balloon), with balloon tips on as at a first start.
+    window->MenuUseBalloonTips->setChecked(true);
+    TFormSearchForUpdates::SetConnectionCheck([] { return true; });
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    window->DefaultValues.UpdateServer = QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort());
+    closed.close();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);
         if (window->FormHelp)
             window->FormHelp->hide();
+        window->CloseBalloonTips(true);
         ASSERT_TRUE(ClickIntoWindow(window.get()));
         helpFocus.Taken = 0;
         const auto startupTimer = [&] {
             window->DefaultValues.ShowNews = true;
             window->AudioPlayerWindow->SoundAvailable = false;
             Dialogs.Answer(mrOk, QStringLiteral("Auf diesem Computer ist keine Soundkarte installiert!"));
+            window->DefaultValues.SearchForUpdatesAtStart = true;
             window->StartupTimerTimer();
+            window->DefaultValues.SearchForUpdatesAtStart = false;
             window->AudioPlayerWindow->SoundAvailable = true;
             window->DefaultValues.ShowNews = false;
         };
         std::optional<TPausedWindowManager> paused;
-        if (c.Order != TOrder::NewsWhileTheDialogStands)
+        if (c.Order != TOrder::NewsWhileTheDialogStands && c.Order != TOrder::NewsOnTheScreenFirst)
             paused.emplace();
         if (c.Order == TOrder::NewsFirst)
             startupTimer();
+        if (c.Order == TOrder::NewsOnTheScreenFirst) {
+            startupTimer();
+            ASSERT_TRUE(window->FormHelp && QTest::qWaitForWindowExposed(window->FormHelp, 30000));
+            ASSERT_TRUE(SyncWithWindowManager());
+        }
         bool looked = false;
         WhenShown([&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -233,7 +277,7 @@ TEST_P(TDesktopQuestions, TheNewsOfAFirstStartStaysBehindTheFileDialogOpenedAtOn
                 Check(dialog, "Datei öffnen ...");
                 paused.emplace();
             }
-            if (c.Order != TOrder::NewsFirst)
+            if (c.Order == TOrder::NewsWhileTheDialogStands || c.Order == TOrder::BothTogether)
                 startupTimer();
             paused.reset(); // the window manager goes on with all that was asked meanwhile
             EXPECT_TRUE(window->FormHelp && window->FormHelp->isVisible());
@@ -250,6 +294,7 @@ TEST_P(TDesktopQuestions, TheNewsOfAFirstStartStaysBehindTheFileDialogOpenedAtOn
         EXPECT_TRUE(looked);
     }
     qApp->removeNativeEventFilter(&helpFocus);
+    TFormSearchForUpdates::SetConnectionCheck({});
     EXPECT_EQ(Dialogs.Pending(), 0);
     EXPECT_EQ(Faults.join(u'\n').toStdString(), "");
 }
@@ -292,6 +337,69 @@ TEST_P(TDesktopQuestions, TheTypesHelpLeavesTheKeyboardInTheList)
     ASSERT_TRUE(window->FormHelp && window->FormHelp->isVisible());
     EXPECT_NE(DesktopTransientFor(window->FormHelp), settingsWindow);
     EXPECT_EQ(window->FormHelp->windowHandle()->transientParent(), nullptr);
+    EXPECT_EQ(Dialogs.Pending(), 0);
+    EXPECT_EQ(Faults.join(u'\n').toStdString(), "");
+}
+
+// A projector type changed with the keys in the settings dialog, a port set, balloon tips on (as
+// a user has them): the balloon "Bitte die serielle Schnittstelle konfigurieren!" stands whole in
+// front of the dialog it speaks to (icewm keeps a window just above the one it belongs to), and once
+// the dialog closes with Escape the keyboard is back in the main window, whose Alt+V opens the
+// dialog again.
+TEST_P(TDesktopQuestions, TheBalloonOfATypeChangeStandsBeforeTheDialogAndTheKeyboardGoesBack)
+{
+    if (IsSkipped())
+        return;
+    TFormDefaultValues* settings = window->FormDefaultValues.get();
+    window->DefaultValues.ProjectorType = TProjectorType(0);
+    window->MenuUseBalloonTips->setChecked(true);
+    const QString text = QStringLiteral("Bitte die serielle Schnittstelle konfigurieren!");
+    const auto balloon = [&]() -> QWidget* {
+        for (int i = 1; window->BalloonTips.IsAllocated() && i <= window->BalloonTips.High(); ++i)
+            if (TBalloonWindow* b = window->BalloonTips[i].Balloon; b && b->isVisible() && b->Text() == text)
+                return b;
+        return nullptr;
+    };
+    bool looked = false;
+    WhenShownAsModal(settings, [&] {
+        Check(settings, "Voreinstellungen");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == settings; }, 30000));
+        PickEntry(settings->ComboBoxCOMPort, settings->ComboBoxCOMPort->itemText(1));
+        EXPECT_TRUE(KeyToFocus(Qt::Key_P, Qt::AltModifier));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == settings->ComboBoxProjType; }));
+        EXPECT_TRUE(KeyToFocus(Qt::Key_Down));
+        EXPECT_TRUE(window->FormHelp && QTest::qWaitForWindowExposed(window->FormHelp, 30000));
+        // (The balloon closes by itself ten seconds after it opened.)
+        QPointer<QWidget> shown;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (shown = balloon()) && shown->windowHandle()->isExposed(); }, 30000))
+            << "no balloon \"" << text.toStdString() << "\"";
+        if (shown) {
+            EXPECT_TRUE(SyncWithWindowManager());
+            QStringList covering;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shown && (covering = CoveredBy(shown)).isEmpty(); }, 30000))
+                << "the balloon is covered by " << covering.join(QStringLiteral(", ")).toStdString();
+        }
+        looked = true;
+        EXPECT_TRUE(KeyToFocus(Qt::Key_Escape));
+    });
+    ASSERT_TRUE(ClickIntoWindow(window.get()));
+    EXPECT_TRUE(KeyToFocus(Qt::Key_V, Qt::AltModifier));
+    EXPECT_TRUE(looked);
+    // The keyboard back where the dialog came from, for the X server too, and the main window's keys
+    // reach it.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return QApplication::activeWindow() == window.get() && DesktopFocusWindow() == window.get(); }, 30000))
+        << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
+    EXPECT_TRUE(SyncWithWindowManager());
+    EXPECT_EQ(DesktopFocusWindow(), window.get()) << "the X server's keyboard is elsewhere";
+    bool again = false;
+    WhenShownAsModal(settings, [&] {
+        again = true;
+        QTest::mouseClick(settings->ButtonCancel, Qt::LeftButton);
+    });
+    EXPECT_TRUE(KeyToFocus(Qt::Key_V, Qt::AltModifier));
+    EXPECT_TRUE(again) << "Alt+V did not open the settings dialog";
+    window->CloseBalloonTips(true);
     EXPECT_EQ(Dialogs.Pending(), 0);
     EXPECT_EQ(Faults.join(u'\n').toStdString(), "");
 }

@@ -43,6 +43,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
 #include <memory>
 #include <optional>
 #include <set>
@@ -273,6 +274,24 @@ TEST_P(TWindowTexts, HelpPagesFollowTheFontAndBreakBetweenWords)
     help->close();
 }
 
+// The tree at rest: its viewport's size, its scroll position and the item's place stay the same
+// while the events posted meanwhile run (a change of the viewport's width lays the rows out anew
+// through a queued call, which may show or hide the scroll bar and change the width again).
+bool TreeAtRest(QTreeWidget* tree, QTreeWidgetItem* item)
+{
+    const auto state = [tree, item] {
+        return std::make_tuple(tree->viewport()->size(), tree->verticalScrollBar()->value(), tree->visualItemRect(item));
+    };
+    return QTest::qWaitFor(
+        [&] {
+            const auto before = state();
+            QApplication::processEvents();
+            QApplication::processEvents();
+            return state() == before;
+        },
+        30000);
+}
+
 // The user clicks his way through the contents: each page's headings fit it, while the contents
 // pane keeps its width, every entry whole, so that the entry clicked stays under the pointer.
 TEST_P(TWindowTexts, HelpContentsKeepTheirWidthAsTheUserClicksThroughThePages)
@@ -296,6 +315,7 @@ TEST_P(TWindowTexts, HelpContentsKeepTheirWidthAsTheUserClicksThroughThePages)
                 item = *it;
         ASSERT_TRUE(item);
         tree->scrollToItem(item);
+        ASSERT_TRUE(TreeAtRest(tree, item)) << "the tree still moves";
         const QPoint at = tree->visualItemRect(item).center();
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
         ASSERT_TRUE(QTest::qWaitFor([&] { return help->CurrentPage() == QLatin1String(name); }));
@@ -320,14 +340,18 @@ TEST_P(TWindowTexts, HelpContentsIconsStandAtTheFirstLineOfTheirEntry)
     TFormHelp* help = window->FormHelp;
     ASSERT_TRUE(help);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
-    help->resize(help->LeastWidth(), help->height());
-    Settle();
+    const int narrow = help->LeastWidth();
+    help->resize(narrow, help->height());
+    // Once the window has its width (the X server's answer) and the tree has laid its rows out at
+    // it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return help->width() == narrow; }, 30000)) << help->width() << " for " << narrow;
     QTreeWidget* tree = help->TreeContents;
     const int line = QFontMetrics(tree->font()).lineSpacing();
     int looked = 0;
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
         QTreeWidgetItem* item = *it;
         tree->scrollToItem(item);
+        ASSERT_TRUE(TreeAtRest(tree, item)) << "the tree still moves";
         const QRect row = tree->visualItemRect(item);
         if (item->isSelected() || row.height() < 2 * line || !tree->viewport()->rect().contains(row))
             continue;

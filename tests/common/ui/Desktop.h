@@ -212,6 +212,39 @@ inline QStringList NotInFront(const QWidget* window, const QList<const QWidget*>
     return faults;
 }
 
+// The program's windows that cover a part of the window in the X server's stacking (their frames
+// above its frame and over a part of it), in words; empty when it stands whole in front of them.
+inline QStringList CoveredBy(const QWidget* window)
+{
+    using namespace desktop;
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return {QStringLiteral("not in X windows")};
+    xcb_flush(c);
+    if (!window->isVisible() || !window->windowHandle() || !window->windowHandle()->handle())
+        return {NameOf(window) + QStringLiteral(" is not shown")};
+    const xcb_window_t frame = TopAncestor(c, xcb_window_t(window->windowHandle()->winId()));
+    const QRect rect = Geometry(c, frame);
+    std::map<xcb_window_t, QWidget*> byFrame;
+    for (const auto& [w, widget] : ProgramWindows())
+        if (widget != window)
+            byFrame[TopAncestor(c, w)] = widget;
+    QStringList covering;
+    bool above = false;
+    for (xcb_window_t child : RootChildren(c)) {
+        if (child == frame) {
+            above = true;
+            continue;
+        }
+        const auto it = byFrame.find(child);
+        if (above && it != byFrame.end() && Viewable(c, child) && Geometry(c, child).intersects(rect))
+            covering << NameOf(it->second);
+    }
+    if (!above)
+        covering << NameOf(window) + QStringLiteral(" is not on the screen");
+    return covering;
+}
+
 // Waits until the window stands in front (the window manager maps, frames and stacks a window
 // after the program shows it, and the program may still move it); its faults then, empty when it
 // does. Faults that `mayStay` accepts (known ones) end the wait as well.
