@@ -153,6 +153,28 @@ QString EntryCut(QTreeWidget* tree, QTreeWidgetItem* item)
     return QString();
 }
 
+// The contents at rest: the viewport's size, the splitter's sizes and every row's place stay the
+// same while the events posted meanwhile run (a change of the font or of the pane's width lays
+// the rows out anew through queued calls).
+bool ContentsAtRest(TFormHelp* help)
+{
+    QTreeWidget* tree = help->TreeContents;
+    const auto state = [help, tree] {
+        QList<QRect> rows;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            rows << tree->visualItemRect(*it);
+        return std::make_tuple(tree->viewport()->size(), help->Splitter->sizes(), rows);
+    };
+    return QTest::qWaitFor(
+        [&] {
+            const auto before = state();
+            QApplication::processEvents();
+            QApplication::processEvents();
+            return state() == before;
+        },
+        30000);
+}
+
 TEST_P(TWindowTexts, HelpContentsShowEveryEntryWhole)
 {
     window->ShowHelp(HelpContents, 0);
@@ -162,8 +184,8 @@ TEST_P(TWindowTexts, HelpContentsShowEveryEntryWhole)
     QTreeWidget* tree = help->TreeContents;
     const auto check = [&](int size) {
         SCOPED_TRACE(size);
-        Settle();
-        EXPECT_EQ(tree->font().pointSize(), size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tree->font().pointSize() == size; }, 30000)) << tree->font().pointSize();
+        ASSERT_TRUE(ContentsAtRest(help)) << "the contents still move";
         const QList<int> sizes = help->Splitter->sizes();
         ASSERT_EQ(sizes.size(), 2);
         // The page keeps at least half of the window.
