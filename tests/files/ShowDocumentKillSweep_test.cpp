@@ -250,18 +250,6 @@ QString Rel(TSweep& f, const QString& path)
     return QDir(f.Root).relativeFilePath(path);
 }
 
-// The media entries of an archive ("<show>/Audio/a.mp3", ...), sorted.
-QStringList MediaEntriesOf(const QString& archive)
-{
-    QStringList names;
-    if (const auto entries = ListZipEntries(archive))
-        for (const TZipEntry& e : *entries)
-            if (e.Name.contains(u'/') && !e.IsDir)
-                names << e.Name;
-    names.sort();
-    return names;
-}
-
 // Where a road that keeps the archive it replaces as the backup puts a copy of that archive, as
 // the road starts, to compare the backup with.
 QString OpenedArchiveCopy(TSweep& f)

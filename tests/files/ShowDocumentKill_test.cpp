@@ -93,28 +93,13 @@ TEST(ShowDocumentKill, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewShow)
     RecordProperty("NewStates", newStates);
 }
 
-namespace {
-
-// The media entries of an archive ("Alps/Audio/a.mp3", ...), sorted.
-QStringList MediaEntries(const QString& archive)
-{
-    QStringList names;
-    if (const auto entries = ListZipEntries(archive))
-        for (const TZipEntry& e : *entries)
-            if (e.Name.contains(u'/') && !e.IsDir)
-                names << e.Name;
-    names.sort();
-    return names;
-}
-
-} // namespace
 
 TEST(ShowDocumentKill, AShowKilledWhileOpenKeepsItsMediaInTheBackup)
 {
     TDocumentFixture maker;
     const QString pristine = maker.MakeArchive(QStringLiteral("Alps.cvl"));
     const QByteArray archive = ReadBytes(pristine);
-    const QStringList media = MediaEntries(pristine);
+    const QStringList media = MediaEntriesOf(pristine);
     ASSERT_EQ(media, QStringList{"Alps/Audio/a.mp3"});
 
     for (const bool saved : {false, true}) {
@@ -148,12 +133,12 @@ TEST(ShowDocumentKill, AShowKilledWhileOpenKeepsItsMediaInTheBackup)
         EXPECT_EQ(f.SlotComment(), saved ? "neu" : "alt");
         // The archive of the cut-off opening lies on whole, to become the backup at the close;
         // no backup is made of the bare container.
-        EXPECT_EQ(MediaEntries(doc + ".zip"), media);
+        EXPECT_EQ(MediaEntriesOf(doc + ".zip"), media);
         EXPECT_FALSE(QFileInfo::exists(doc + ".bak"));
         EXPECT_TRUE(QFileInfo(f.Path("Alps/Audio/a.mp3")).isFile());
         f.Doc.FileCloseExecute();
-        EXPECT_EQ(MediaEntries(doc), media);
-        EXPECT_EQ(MediaEntries(doc + ".bak"), media);
+        EXPECT_EQ(MediaEntriesOf(doc), media);
+        EXPECT_EQ(MediaEntriesOf(doc + ".bak"), media);
         f.State.SetDocumentFileName(doc);
         ASSERT_TRUE(f.Doc.FileOpenExecute());
         EXPECT_EQ(f.SlotComment(), saved ? "neu" : "alt");
@@ -188,7 +173,7 @@ TEST(ShowDocumentKill, TheBackupOfSpeichernUnterOutlivesACrashAndTheOpeningAfter
     ASSERT_FALSE(f.Files.IsShowArchive(x, false));
     ASSERT_FALSE(QFileInfo::exists(x + ".zip"));
     const QByteArray backup = ReadBytes(x + ".bak");
-    ASSERT_EQ(MediaEntries(x + ".bak"), QStringList{"x/Audio/a.mp3"});
+    ASSERT_EQ(MediaEntriesOf(x + ".bak"), QStringList{"x/Audio/a.mp3"});
 
     ScriptedDialogs dialogs;
     f.State.SetDocumentFileName(x);
@@ -197,7 +182,7 @@ TEST(ShowDocumentKill, TheBackupOfSpeichernUnterOutlivesACrashAndTheOpeningAfter
     EXPECT_EQ(ReadBytes(x + ".bak"), backup);
     f.Doc.FileCloseExecute();
     EXPECT_EQ(ReadBytes(x + ".bak"), backup);
-    EXPECT_EQ(MediaEntries(x), QStringList{"x/Audio/a.mp3"});
+    EXPECT_EQ(MediaEntriesOf(x), QStringList{"x/Audio/a.mp3"});
 }
 
 // "Speichern unter" a name where the user's files lie ("x.txt", "x.mg.tbl" and a recording in

@@ -5,6 +5,7 @@
 #include "files/ShowContainer.h"
 #include "files/ShowFiles.h"
 #include "files/TableFileFormat.h"
+#include "files/ZipArchive.h"
 #include "model/SQLMemTable.h"
 
 #include <QDir>
@@ -24,6 +25,18 @@ inline QStringList FolderTree(const QString& folder)
         files << it.next();
     files.sort();
     return files;
+}
+
+// The media entries of a show archive ("Alps/Audio/a.mp3", ...), sorted.
+inline QStringList MediaEntriesOf(const QString& archive)
+{
+    QStringList names;
+    if (const auto entries = ListZipEntries(archive))
+        for (const TZipEntry& e : *entries)
+            if (e.Name.contains(u'/') && !e.IsDir)
+                names << e.Name;
+    names.sort();
+    return names;
 }
 
 // Bytes that differ from block to block and do not compress (a copy that repeats or drops a

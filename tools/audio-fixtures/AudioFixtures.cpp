@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <random>
 #include <vector>
 
 extern "C" {
@@ -189,4 +190,14 @@ bool WriteAudioFixture(const QString& path, const TFixtureRecipe& recipe, QStrin
     if (av_write_trailer(w.Out) < 0)
         return fail("cannot finish the file");
     return true;
+}
+
+bool WriteNoiseFixture(const QString& path)
+{
+    std::mt19937 generator(130);
+    QByteArray bytes(8192, '\0');
+    for (char& b : bytes)
+        b = char(generator());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }

@@ -40,3 +40,6 @@ TSignal Constant(std::initializer_list<float> values);
 QString FixtureExtension(TFixtureFormat format);
 // Writes the file; false with a reason when the encoder or the file fails.
 bool WriteAudioFixture(const QString& path, const TFixtureRecipe& recipe, QString* error = nullptr);
+// Writes 8 KB of random bytes (the same for every call): a file no decoder takes, whatever its
+// name says; false when the file cannot be written.
+bool WriteNoiseFixture(const QString& path);

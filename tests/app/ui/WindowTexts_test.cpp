@@ -153,18 +153,12 @@ QString EntryCut(QTreeWidget* tree, QTreeWidgetItem* item)
     return QString();
 }
 
-// The contents at rest: the viewport's size, the splitter's sizes and every row's place stay the
-// same while the events posted meanwhile run (a change of the font or of the pane's width lays
-// the rows out anew through queued calls).
-bool ContentsAtRest(TFormHelp* help)
+// Whether what `state` reads stays the same while the events posted meanwhile run: a change of the
+// font or of the width lays a tree's rows out anew through queued calls, which may show or hide
+// its scroll bar and change the width again. Waits for that, at most 30 s.
+template <class TState>
+bool AtRest(const TState& state)
 {
-    QTreeWidget* tree = help->TreeContents;
-    const auto state = [help, tree] {
-        QList<QRect> rows;
-        for (QTreeWidgetItemIterator it(tree); *it; ++it)
-            rows << tree->visualItemRect(*it);
-        return std::make_tuple(tree->viewport()->size(), help->Splitter->sizes(), rows);
-    };
     return QTest::qWaitFor(
         [&] {
             const auto before = state();
@@ -173,6 +167,18 @@ bool ContentsAtRest(TFormHelp* help)
             return state() == before;
         },
         30000);
+}
+
+// The contents at rest: the viewport's size, the splitter's sizes and every row's place.
+bool ContentsAtRest(TFormHelp* help)
+{
+    QTreeWidget* tree = help->TreeContents;
+    return AtRest([help, tree] {
+        QList<QRect> rows;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            rows << tree->visualItemRect(*it);
+        return std::make_tuple(tree->viewport()->size(), help->Splitter->sizes(), rows);
+    });
 }
 
 TEST_P(TWindowTexts, HelpContentsShowEveryEntryWhole)
@@ -296,22 +302,12 @@ TEST_P(TWindowTexts, HelpPagesFollowTheFontAndBreakBetweenWords)
     help->close();
 }
 
-// The tree at rest: its viewport's size, its scroll position and the item's place stay the same
-// while the events posted meanwhile run (a change of the viewport's width lays the rows out anew
-// through a queued call, which may show or hide the scroll bar and change the width again).
+// The tree at rest: its viewport's size, its scroll position and the item's place.
 bool TreeAtRest(QTreeWidget* tree, QTreeWidgetItem* item)
 {
-    const auto state = [tree, item] {
+    return AtRest([tree, item] {
         return std::make_tuple(tree->viewport()->size(), tree->verticalScrollBar()->value(), tree->visualItemRect(item));
-    };
-    return QTest::qWaitFor(
-        [&] {
-            const auto before = state();
-            QApplication::processEvents();
-            QApplication::processEvents();
-            return state() == before;
-        },
-        30000);
+    });
 }
 
 // The user clicks his way through the contents: each page's headings fit it, while the contents

@@ -30,7 +30,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <random>
 
 namespace {
 
@@ -251,15 +250,7 @@ TEST_F(TPlayListWindow, PlaysTheCheckedEntriesOnAlternatingTracksThenStops)
 TEST_F(TPlayListWindow, AnEntryThePlayerCannotPlayIsToldAndTheListEndsThere)
 {
     const QString noise = Dir.filePath(QStringLiteral("Rauschen.mp3"));
-    {
-        std::mt19937 generator(130);
-        QByteArray bytes(8192, '\0');
-        for (char& b : bytes)
-            b = char(generator());
-        QFile f(noise);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    }
+    ASSERT_TRUE(WriteNoiseFixture(noise));
     const QString reason = QString::fromUtf8(
         "Die Datei enthält keine Audio-Daten in einem der Formate MP1, MP2, MP3, Ogg Vorbis, WAV, AIFF oder WMA.");
     const QString a = Tone(QStringLiteral("a.wav")), b = Tone(QStringLiteral("b.wav")), c = Tone(QStringLiteral("c.wav"));

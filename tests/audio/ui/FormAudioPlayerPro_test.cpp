@@ -44,7 +44,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <random>
 
 namespace {
 
@@ -956,15 +955,7 @@ TEST_F(TPlayerWindow, AFileItCannotPlayIsToldAndTheTrackKeepsItsFile)
     const QString tone = music.filePath(QStringLiteral("Ton.wav"));
     ASSERT_TRUE(WriteAudioFixture(tone, {TFixtureFormat::WavFloat, 1, 44100, 44100 * 2, Sine(440, 0.25)}));
     const QString noise = music.filePath(QStringLiteral("Rauschen.mp3"));
-    {
-        std::mt19937 generator(130);
-        QByteArray bytes(8192, '\0');
-        for (char& b : bytes)
-            b = char(generator());
-        QFile f(noise);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    }
+    ASSERT_TRUE(WriteNoiseFixture(noise));
     const QString message = UnplayableAudioFileText(
         noise, QString::fromUtf8("Die Datei enthält keine Audio-Daten in einem der Formate MP1, MP2, MP3, Ogg Vorbis, "
                                  "WAV, AIFF oder WMA."));

@@ -117,6 +117,29 @@ inline QString NameOf(const QWidget* w)
            QStringLiteral(")");
 }
 
+// The program's windows (but `window`) whose frames stand above the frame `frame` in the X
+// server's stacking and are shown, with their frames.
+inline std::vector<std::pair<xcb_window_t, QWidget*>> ProgramFramesAbove(xcb_connection_t* c, xcb_window_t frame,
+                                                                          const QWidget* window)
+{
+    std::map<xcb_window_t, QWidget*> byFrame;
+    for (const auto& [w, widget] : ProgramWindows())
+        if (widget != window)
+            byFrame[TopAncestor(c, w)] = widget;
+    std::vector<std::pair<xcb_window_t, QWidget*>> above;
+    bool over = false;
+    for (xcb_window_t child : RootChildren(c)) {
+        if (child == frame) {
+            over = true;
+            continue;
+        }
+        const auto it = byFrame.find(child);
+        if (over && it != byFrame.end() && Viewable(c, child))
+            above.emplace_back(child, it->second);
+    }
+    return above;
+}
+
 } // namespace desktop
 
 // True in X windows under a window manager (tests/desktop-run), where these checks mean something.
@@ -184,20 +207,9 @@ inline QStringList NotInFront(const QWidget* window, const QList<const QWidget*>
     const xcb_window_t frame = TopAncestor(c, own);
     const QRect frameRect = Geometry(c, frame);
     const QPoint centre = frameRect.center();
-    std::map<xcb_window_t, QWidget*> byFrame;
-    for (const auto& [w, widget] : program)
-        byFrame[TopAncestor(c, w)] = widget;
-    bool above = false;
-    for (xcb_window_t child : RootChildren(c)) {
-        if (child == frame) {
-            above = true;
-            continue;
-        }
-        const auto it = byFrame.find(child);
-        if (above && it != byFrame.end() && !mayStandAbove.contains(it->second) && Viewable(c, child) &&
-            Geometry(c, child).contains(centre))
-            faults << QStringLiteral("centre covered by ") + NameOf(it->second);
-    }
+    for (const auto& [child, widget] : ProgramFramesAbove(c, frame, window))
+        if (!mayStandAbove.contains(widget) && Geometry(c, child).contains(centre))
+            faults << QStringLiteral("centre covered by ") + NameOf(widget);
 
     // Its frame on the screen.
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -225,23 +237,13 @@ inline QStringList CoveredBy(const QWidget* window)
         return {NameOf(window) + QStringLiteral(" is not shown")};
     const xcb_window_t frame = TopAncestor(c, xcb_window_t(window->windowHandle()->winId()));
     const QRect rect = Geometry(c, frame);
-    std::map<xcb_window_t, QWidget*> byFrame;
-    for (const auto& [w, widget] : ProgramWindows())
-        if (widget != window)
-            byFrame[TopAncestor(c, w)] = widget;
+    const std::vector<xcb_window_t> children = RootChildren(c);
+    if (std::find(children.begin(), children.end(), frame) == children.end())
+        return {NameOf(window) + QStringLiteral(" is not on the screen")};
     QStringList covering;
-    bool above = false;
-    for (xcb_window_t child : RootChildren(c)) {
-        if (child == frame) {
-            above = true;
-            continue;
-        }
-        const auto it = byFrame.find(child);
-        if (above && it != byFrame.end() && Viewable(c, child) && Geometry(c, child).intersects(rect))
-            covering << NameOf(it->second);
-    }
-    if (!above)
-        covering << NameOf(window) + QStringLiteral(" is not on the screen");
+    for (const auto& [child, widget] : ProgramFramesAbove(c, frame, window))
+        if (Geometry(c, child).intersects(rect))
+            covering << NameOf(widget);
     return covering;
 }
 
