@@ -576,7 +576,7 @@ bool TShowDocument::FileOpenExecute()
     // and folders, the media folders and their line in the hidden list by the helpers), so that a
     // refusal, or the next start after a crash, takes back exactly what it made.
     TOpenBefore before{aside};
-    const auto notWritten = [&](int error) {
+    const auto notWritten = [&](int error) -> QString {
         return TShowFiles::CannotOpenText(document) + QStringLiteral("\n\n") + DiskErrorText(error);
     };
 
