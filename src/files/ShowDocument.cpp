@@ -639,11 +639,13 @@ bool TShowDocument::FileOpenExecute()
     // its bare container beside it: the close keeps that archive as the backup when the new one
     // takes its place, a rename in place of a second write of the whole show. A bare container
     // without one is copied now, unless the backup holds more than that copy would: an archive
-    // whose container is the document byte for byte, with the media ("Speichern unter" packed it;
-    // the show was left open, or its close could not pack it), stays as it is. A part the split
-    // has just made of a copy has no earlier state to keep, and gets none.
+    // whose container is the document byte for byte, or that carries the show's media
+    // ("Speichern unter" packed it; the show was left open, saved again since, or its close could
+    // not pack it), stays as it is: a copy of the container would lose them. A part the split has
+    // just made of a copy has no earlier state to keep, and gets none.
     if (!splitPart && !Files.IsShowArchive(ShowArchivePath(document), false) &&
-        !TShowFiles::ArchiveHoldsContainer(ShowBackupPath(document), document)) {
+        !TShowFiles::ArchiveHoldsContainer(ShowBackupPath(document), document) &&
+        !TShowFiles::ArchiveHoldsMedia(ShowBackupPath(document), document)) {
         int error = 0;
         if (!QFileInfo::exists(ShowBackupPath(document)) && !QFileInfo(ShowBackupPath(document)).isSymLink())
             error = aside.Made(ShowBackupPath(document));
