@@ -33,14 +33,6 @@ QString NewFolderPath(const QString& journal)
                .arg(qint64(::getpid()));
 }
 
-// Whether the open file is the one at `path` (not a link to it, not one removed meanwhile).
-bool OpenFileIsAt(int fd, const QString& path)
-{
-    struct stat open {}, named {};
-    return ::fstat(fd, &open) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-}
-
 // Whether nothing but the lock file is left in the folder.
 bool OnlyLockFileIn(const QString& folder)
 {

@@ -73,3 +73,57 @@ inline bool KillWhenReached(const std::function<void(const std::function<void()>
     waitpid(pid, &status, 0);
     return reached && WIFSIGNALED(status);
 }
+
+// A second program that lives while the test runs: `work` runs in a child process, which then
+// waits, holding what it took, until End (or the destructor) tells it to run `atEnd` and exit.
+// Started: whether `work` went through; End: whether `atEnd` did and the child exited normally.
+class TLiveChild {
+public:
+    explicit TLiveChild(const std::function<bool()>& work, const std::function<bool()>& atEnd = [] { return true; })
+    {
+        int ready[2], done[2];
+        if (pipe(ready) != 0 || pipe(done) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            close(done[1]);
+            const char go = work() ? 'g' : 'n';
+            if (write(ready[1], &go, 1) != 1)
+                _exit(3);
+            char end = 0;
+            if (read(done[0], &end, 1) != 1)
+                _exit(4);
+            _exit(atEnd() ? 0 : 2);
+        }
+        close(ready[1]);
+        close(done[0]);
+        done_ = done[1];
+        char go = 0;
+        started_ = read(ready[0], &go, 1) == 1 && go == 'g';
+        close(ready[0]);
+    }
+    ~TLiveChild() { End(); }
+    TLiveChild(const TLiveChild&) = delete;
+    TLiveChild& operator=(const TLiveChild&) = delete;
+
+    bool Started() const { return started_; }
+    bool End()
+    {
+        if (pid_ <= 0)
+            return ended_;
+        const char end = 'e';
+        const bool told = write(done_, &end, 1) == 1;
+        close(done_);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = 0;
+        ended_ = told && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return ended_;
+    }
+
+private:
+    pid_t pid_ = 0;
+    int done_ = -1;
+    bool started_ = false, ended_ = false;
+};

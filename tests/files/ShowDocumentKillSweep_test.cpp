@@ -13,6 +13,7 @@
 #include "files/FileTool.h"
 #include "files/FilesAside.h"
 #include "files/ShowFileTools.h"
+#include "files/ShowHold.h"
 #include "files/ShowNames.h"
 #include "files/ShowSession.h"
 #include "files/ShowSplitJoin.h"
@@ -126,9 +127,9 @@ struct TSweep {
             return QString(QDir::cleanPath(folder) + u'/').startsWith(Sweep->Cd()) ? dkReadOnly : dkFixed;
         }
         QString SaveDialog(const QString&, const QString&, const QString&) override { return SaveAnswer; }
-        QString FileCopyToHardDisk(const QString& document, TFilesAside& undo) override
+        QString FileCopyToHardDisk(const QString& document, TFilesAside& undo, TShowHold& hold) override
         {
-            return Sweep->Tools.FileCopyToHardDisk(document, &undo);
+            return Sweep->Tools.FileCopyToHardDisk(document, &undo, &hold);
         }
         TSweep* Sweep = nullptr;
         QString SaveAnswer;
@@ -274,7 +275,9 @@ void LeaveOpen(TSweep& f, const QString& show, const QString& comment)
     EXPECT_TRUE(f.Open(show));
     f.SetComment(comment);
     EXPECT_TRUE(f.Session.Documents.FileSaveExecute());
-    const TTree left = Tree(f.Shows());
+    TTree left = Tree(f.Shows());
+    // The start after the program's end removes the lock file no program holds any more.
+    left.erase(QFileInfo(ShowLockPath(show)).fileName());
     f.Session.Documents.FileCloseExecute();
     QDir(f.Shows()).removeRecursively();
     QDir().mkpath(f.Shows());
@@ -563,6 +566,7 @@ int RunStartInChild(int killAt)
             return r.Step == TDiskStep::Flush ? DiskStepPassed : 0;
         });
         TFilesAside::PutBackLeftovers();
+        TShowHold::RemoveLeftovers();
         ::_exit(0);
     }
     ::close(pipeFds[1]);
@@ -591,6 +595,7 @@ void StartCutOffAtEachStepThenWhole()
     }
     ScriptedDialogs dialogs;
     TFilesAside::PutBackLeftovers();
+    TShowHold::RemoveLeftovers();
     EXPECT_TRUE(dialogs.Shown().empty());
 }
 
@@ -763,6 +768,7 @@ void SecondStartDuringTheAction(const TRoad& road, int stride)
             {
                 ScriptedDialogs dialogs;
                 TFilesAside::PutBackLeftovers();
+                TShowHold::RemoveLeftovers();
                 EXPECT_TRUE(dialogs.Shown().empty());
             }
             EXPECT_EQ(Dump(Tree(f.Root)), Dump(before)) << "the second start touched the live action";
@@ -778,6 +784,7 @@ void SecondStartDuringTheAction(const TRoad& road, int stride)
         {
             ScriptedDialogs dialogs;
             TFilesAside::PutBackLeftovers();
+            TShowHold::RemoveLeftovers();
             EXPECT_TRUE(dialogs.Shown().empty());
         }
         ExpectEndState(f, road, name, start, true);

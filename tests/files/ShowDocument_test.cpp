@@ -50,7 +50,8 @@ TEST(ShowDocument, OpeningAnArchiveSpreadsItAndClosingPacksItBack)
     EXPECT_FALSE(f.State.DocumentModified());
     // The archive of the opening lies beside the show unchanged: it holds what a backup would.
     EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())),
-              (QStringList{"Alps/", "Alps.cvl", "Alps.cvl.zip", "Alps.mg.tbl", "Alps.sl.tbl", "Alps.tl.tbl", "Alps.txt"}));
+              (QStringList{"Alps/", "Alps.cvl", "Alps.cvl.lock", "Alps.cvl.zip", "Alps.mg.tbl", "Alps.sl.tbl",
+                           "Alps.tl.tbl", "Alps.txt"}));
     EXPECT_EQ(ReadBytes(alps + ".zip"), archive);
     EXPECT_TRUE(QFileInfo(f.Path("Alps/Audio/a.mp3")).isFile());
     EXPECT_EQ(f.SlotComment(), "alt");
@@ -426,8 +427,8 @@ TEST(ShowDocument, SaveAsLeavesTheOldDocumentAsItWas)
     EXPECT_FALSE(f.State.DocumentModified());
     EXPECT_EQ(ReadBytes(alps), before);
     EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())),
-              (QStringList{"Alps.cvl", "Berge/", "Berge.cvl", "Berge.cvl.bak", "Berge.mg.tbl", "Berge.sl.tbl",
-                           "Berge.tl.tbl", "Berge.txt"}));
+              (QStringList{"Alps.cvl", "Berge/", "Berge.cvl", "Berge.cvl.bak", "Berge.cvl.lock", "Berge.mg.tbl",
+                           "Berge.sl.tbl", "Berge.tl.tbl", "Berge.txt"}));
     EXPECT_TRUE(QFileInfo::exists(f.Path("Berge/Audio/a.mp3")));
     f.Doc.FileCloseExecute();
     f.State.SetDocumentFileName(berge);

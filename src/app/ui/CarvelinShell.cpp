@@ -19,6 +19,7 @@
 #include "audio/ui/FormAudioRecorder.h"
 #include "editing/MagazineChangeClips.h"
 #include "files/FilesAside.h"
+#include "files/ShowHold.h"
 #include "files/ShowSession.h"
 #include "files/UntitledFolder.h"
 #include "files/ui/DocumentActions.h"
@@ -421,6 +422,8 @@ void TCarvelin::FormShow()
     // place, or the user learns where it lies), and what a cut-off write left goes.
     TFilesAside::SetRecordFolder(JournalDir);
     TFilesAside::PutBackLeftovers();
+    // The lock files of shows that programs which ended held (files/ShowHold.h).
+    TShowHold::RemoveLeftovers();
     // The untitled shows of programs that ended go (after the records, which may move media back
     // into them); another program's that lives stays.
     TUntitledFolder::RemoveLeftovers(JournalDir);

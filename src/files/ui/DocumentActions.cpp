@@ -468,7 +468,8 @@ void TDocumentActions::MenuFileAboutToShow()
     Window.UpdateActionStates(true);
 }
 
-QString TDocumentActions::FileCopyToHardDisk(const QString& document, TFilesAside& undo)
+QString TDocumentActions::FileCopyToHardDisk(const QString& document, TFilesAside& undo, TShowHold& hold)
 {
-    return Window.FileToolActions ? Window.FileToolActions->Tools->FileCopyToHardDisk(document, &undo) : QString();
+    return Window.FileToolActions ? Window.FileToolActions->Tools->FileCopyToHardDisk(document, &undo, &hold)
+                                  : QString();
 }
