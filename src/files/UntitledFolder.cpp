@@ -127,29 +127,27 @@ void TUntitledFolder::RemoveShow(const QString& document)
     RemoveMediaFolder(paths.MediaFolder);
 }
 
-void TUntitledFolder::RemoveLeftovers(const QString& journal)
+int TUntitledFolder::LockOfEnded(const QString& folder, bool* missing)
 {
-    if (journal.isEmpty())
-        return;
-    const QString root = QDir::cleanPath(journal) + u'/';
-    for (const QString& name : QDir(root).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
-        if (!IsFolderName(name))
-            continue;
-        const QString folder = root + name;
-        const QString lock = folder + u'/' + LockFileName;
-        const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
-            // Made and never locked (its program ended in between): it holds nothing of a show.
-            if (errno == ENOENT)
-                QDir().rmdir(folder);
-            continue;
-        }
-        // Only a lock taken tells that no program holds the folder; the open file is still the
-        // lock file of that name (another start may have settled it while this one waited).
-        if (LockOpenFile(fd, true) == 0 && OpenFileIsAt(fd, lock)) {
-            RemoveShow(folder + u'/' + DocumentName);
-            RemoveEmptiedFolder(folder);
-        }
-        ::close(fd);
+    if (missing)
+        *missing = false;
+    const QString lock = folder + u'/' + LockFileName;
+    const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (missing)
+            *missing = errno == ENOENT;
+        return -1;
     }
+    // Only a lock taken tells that no program holds the folder.
+    if (LockOpenFile(fd, true) != 0 || !OpenFileIsAt(fd, lock)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void TUntitledFolder::RemoveEnded(const QString& folder)
+{
+    RemoveShow(folder + u'/' + DocumentName);
+    RemoveEmptiedFolder(folder);
 }

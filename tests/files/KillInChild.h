@@ -1,6 +1,8 @@
 #pragma once
 // Test support: a piece of work run in a child process and killed at a chosen moment.
 
+#include "app/DiskAnswer.h"
+
 #include <QtGlobal>
 
 #include <csignal>
@@ -127,3 +129,40 @@ private:
     int done_ = -1;
     bool started_ = false, ended_ = false;
 };
+
+// Runs `work` in a child killed before its step `killAt` of the disk layer (counting from 1;
+// nothing waits for the disk there: a killed process loses nothing the system holds). 1 when it
+// was killed there, 0 when it ran to its end before, -1 on a fault.
+inline int RunKilledAtDiskStep(const std::function<void()>& work, int killAt)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        int steps = 0;
+        SetDiskAnswer([&](const TDiskRequest& r) {
+            if (++steps == killAt) {
+                const char reached = 'k';
+                if (write(fds[1], &reached, 1) == 1)
+                    for (;;)
+                        pause();
+            }
+            return r.Step == TDiskStep::Flush ? DiskStepPassed : 0;
+        });
+        work();
+        _exit(0);
+    }
+    close(fds[1]);
+    char reached = 0;
+    const bool killed = read(fds[0], &reached, 1) == 1 && reached == 'k';
+    if (killed)
+        kill(pid, SIGKILL);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (killed)
+        return WIFSIGNALED(status) ? 1 : -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
+}

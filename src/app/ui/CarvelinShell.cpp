@@ -21,7 +21,7 @@
 #include "files/FilesAside.h"
 #include "files/ShowHold.h"
 #include "files/ShowSession.h"
-#include "files/UntitledFolder.h"
+#include "files/UntitledLeftovers.h"
 #include "files/ui/DocumentActions.h"
 #include "graph/ui/FormTimelineGraph.h"
 #include "model/CodeTables.h"
@@ -425,8 +425,9 @@ void TCarvelin::FormShow()
     // The lock files of shows that programs which ended held (files/ShowHold.h).
     TShowHold::RemoveLeftovers();
     // The untitled shows of programs that ended go (after the records, which may move media back
-    // into them); another program's that lives stays.
-    TUntitledFolder::RemoveLeftovers(JournalDir);
+    // into them); one with files of the user's in it (a recording) goes only as the user decides,
+    // and another program's that lives stays.
+    TUntitledLeftovers::Settle(JournalDir, AudioRecorderDir);
     PrepareShowTables();
     ProjectorTypeNames.clear();
     for (int type = 0; type < 3; ++type)
