@@ -1167,7 +1167,12 @@ bool TShowDocument::FileSaveAsExecute()
 void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl)
 {
     State.SetMayClose(true);
-    View->CloseShowWindows(keepRemoteControl);
+    // The show stays open while the remote control runs it: closed under a run, it would leave
+    // the projector going on by itself.
+    if (!View->CloseShowWindows(keepRemoteControl)) {
+        State.SetMayClose(false);
+        return;
+    }
     const TDocumentOptions options = View->Options();
     if (options.ExcludeMediaFiles)
         MessageDlgEx(ExcludeMediaText, mtInformation, mbOK);

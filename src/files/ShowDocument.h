@@ -76,8 +76,10 @@ public:
     virtual void SwitchProjectorOff() {}
     // Balloons and the windows showing the show closed, grids back at their left edge; with
     // keepRemoteControl the remote control and its transfer window stay (the read-back of the
-    // projector's program makes its new show from there).
-    virtual void CloseShowWindows(bool keepRemoteControl) {}
+    // projector's program makes its new show from there). False, with every window left as it
+    // was, when the remote control may not close (a run, a transfer, a slide in the live
+    // projector).
+    virtual bool CloseShowWindows(bool keepRemoteControl) { return true; }
     // Expands all columns of the magazine and timeline grids.
     virtual void ShowAllColumns() {}
     // Footers with recount, action states, picture cache.

@@ -308,6 +308,33 @@ TEST(ShowDocument, ClosingWithNoRestoresTheSavedStateWhateverTheUndoListHolds)
     EXPECT_EQ(f.SlotComment(), "alt");
 }
 
+// A show window that may not close (the remote control running the show) stops the close before
+// anything is asked or packed: the show stays open and changed, its file as the opening left it.
+TEST(ShowDocument, AShowWindowThatStaysKeepsTheShowOpen)
+{
+    TDocumentFixture f;
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    f.State.SetDocumentFileName(alps);
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    const QByteArray opened = ReadBytes(alps);
+    f.SetSlotComment(QStringLiteral("neu"));
+    f.State.SetDocumentModified(true);
+    f.View.KeepShowWindows = true;
+    ScriptedDialogs dialogs;  // nothing is asked
+    f.Doc.FileCloseExecute();
+    EXPECT_FALSE(f.State.MayClose());
+    EXPECT_TRUE(f.State.DocumentOpen());
+    EXPECT_TRUE(f.State.DocumentModified());
+    EXPECT_EQ(f.SlotComment(), "neu");
+    EXPECT_EQ(ReadBytes(alps), opened);
+
+    f.View.KeepShowWindows = false;
+    dialogs.Answer(mrNo, TShowDocument::SaveQuestionText);
+    f.Doc.FileCloseExecute();
+    EXPECT_TRUE(f.State.MayClose());
+    EXPECT_FALSE(f.State.DocumentOpen());
+}
+
 TEST(ShowDocument, AFailedSaveKeepsTheChangesAndSaysSo)
 {
     TDocumentFixture f;

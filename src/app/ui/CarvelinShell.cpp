@@ -6,6 +6,7 @@
 #include "app/Numbers.h"
 #include "app/SettingsStore.h"
 #include "app/ShellLayout.h"
+#include "app/ui/BlockedClose.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormSearchForUpdates.h"
 #include "app/ui/FormSplashScreen.h"
@@ -48,6 +49,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -92,6 +94,15 @@ void TCarvelin::BuildShellWindow()
     for (QLabel* panel : StatusPanels)
         panel->installEventFilter(this);
     qApp->installEventFilter(this);
+    // The main window's close box while a question stands: Qt drops it; when the program may not
+    // end, the user learns why at once.
+    OnCloseWhileBlocked(this, [this] { RefuseQuit(); });
+    // The desktop's logout. (The session manager hears the cancel when the interaction ends, with
+    // the program's answer; a release() before would end it without.)
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (KeepSession([&manager] { return manager.allowsInteraction(); }))
+            manager.cancel();
+    });
 }
 
 // ---- construction ----
@@ -588,6 +599,11 @@ bool TCarvelin::event(QEvent* event)
 
 bool TCarvelin::eventFilter(QObject* watched, QEvent* event)
 {
+    // The session's end: the session manager's last word is a Quit to the application, which then
+    // closes every window. The program cannot stay, so a run under way ends as End ends it (its
+    // closing message left out) before the windows are asked.
+    if (event->type() == QEvent::Quit && watched == qApp)
+        EndRunForForcedExit();
     // Key presses made before the last flush are dropped (shortcuts included); every key event
     // of the window system tells the backlog its clock.
     const QEvent::Type type = event->type();
@@ -685,8 +701,43 @@ void TCarvelin::FlushKeyMessages()
 
 // ---- exit ----
 
+TCloseRefusal TCarvelin::QuitRefusal() const
+{
+    return FormRemoteControl ? FormRemoteControl->QuitRefusal() : TCloseRefusal::None;
+}
+
+bool TCarvelin::RefuseQuit()
+{
+    const TCloseRefusal why = QuitRefusal();
+    if (why == TCloseRefusal::None)
+        return false;
+    if (!TellingQuitRefused) {
+        TellingQuitRefused = true;
+        MessageDlgEx(TRemoteControl::QuitRefusedText(why), mtWarning, mbOK);
+        TellingQuitRefused = false;
+    }
+    return true;
+}
+
+bool TCarvelin::KeepSession(const std::function<bool()>& mayInteract)
+{
+    return QuitRefusal() != TCloseRefusal::None && mayInteract() && RefuseQuit();
+}
+
+void TCarvelin::EndRunForForcedExit()
+{
+    if (FormRemoteControl)
+        FormRemoteControl->EndForSessionEnd();
+}
+
 void TCarvelin::FileExitExecute()
 {
+    // The program does not end under a showing that the remote control may not leave: the
+    // projector would go on without the program following it. The user ends the run first.
+    if (RefuseQuit()) {
+        Session->State.SetMayClose(false);
+        return;
+    }
     DocumentActions->FileCloseExecute();
     if (!Session->State.MayClose())
         return;

@@ -63,7 +63,7 @@ public:
     void CloseWait() override;
     void SetCaption(const QString& fileName) override;
     void SwitchProjectorOff() override;
-    void CloseShowWindows(bool keepRemoteControl = false) override;
+    bool CloseShowWindows(bool keepRemoteControl = false) override;
     void ShowAllColumns() override;
     void RefreshEditors() override;
     void ShiftProtocolOff() override;
