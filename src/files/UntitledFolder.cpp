@@ -1,6 +1,7 @@
 #include "files/UntitledFolder.h"
 
 #include "app/FileWrite.h"
+#include "files/FileStamps.h"
 #include "files/ShowNames.h"
 
 #include <QDateTime>
@@ -11,7 +12,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 const QString TUntitledFolder::DocumentName = QStringLiteral("NewFile.cvl");
@@ -31,14 +31,6 @@ QString NewFolderPath(const QString& journal)
                .arg(QDateTime::currentMSecsSinceEpoch(), 14, 10, QLatin1Char('0'))
                .arg(++counter, 6, 10, QLatin1Char('0'))
                .arg(qint64(::getpid()));
-}
-
-// Whether the open file is the one at `path` (not a link to it, not one removed meanwhile).
-bool OpenFileIsAt(int fd, const QString& path)
-{
-    struct stat open {}, named {};
-    return ::fstat(fd, &open) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 // Whether nothing but the lock file is left in the folder.
@@ -71,7 +63,7 @@ TUntitledFolder::~TUntitledFolder()
 
 bool TUntitledFolder::Holding() const
 {
-    return fd_ >= 0 && OpenFileIsAt(fd_, folder_ + u'/' + LockFileName);
+    return fd_ >= 0 && FileStamps::OpenFileIsAt(fd_, folder_ + u'/' + LockFileName);
 }
 
 int TUntitledFolder::Hold(const QString& journal)
@@ -100,7 +92,7 @@ int TUntitledFolder::Hold(const QString& journal)
             continue;  // the folder went again before the lock file was made in it
         }
         // A disk that keeps no locks: the folder is the program's all the same.
-        if (LockOpenFile(fd, true) == EAGAIN || !OpenFileIsAt(fd, lock)) {
+        if (LockOpenFile(fd, true) == EAGAIN || !FileStamps::OpenFileIsAt(fd, lock)) {
             ::close(fd);
             folder_.clear();
             continue;
@@ -154,7 +146,7 @@ void TUntitledFolder::RemoveLeftovers(const QString& journal)
         }
         // Only a lock taken tells that no program holds the folder; the open file is still the
         // lock file of that name (another start may have settled it while this one waited).
-        if (LockOpenFile(fd, true) == 0 && OpenFileIsAt(fd, lock)) {
+        if (LockOpenFile(fd, true) == 0 && FileStamps::OpenFileIsAt(fd, lock)) {
             RemoveShow(folder + u'/' + DocumentName);
             RemoveEmptiedFolder(folder);
         }
