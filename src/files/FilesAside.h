@@ -39,12 +39,14 @@
 // is, as the record notes it, files/FileStamps.h; how steps are undone or finished, by a put-back
 // and by the start, files/RecordSettling.h.
 
-#include "files/ActionRecord.h"
-
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <vector>
+
+namespace ActionRecord {
+struct TStep;
+}
 
 class TFilesAside {
 public:
