@@ -155,11 +155,13 @@ TReadRecord ParseRecord(const QByteArray& bytes)
     if (bytes.startsWith(RecordHeaderV1)) {
         read.Version = 1;
         read.Entries = ReadEntriesV1(bytes.mid(RecordHeaderV1.size()));
+        read.Whole = bytes.size();
         return read;
     }
     if (!bytes.startsWith(RecordHeader))
         return read;
     read.Version = 2;
+    read.Whole = RecordHeader.size();
     for (qsizetype at = RecordHeader.size(); at < bytes.size();) {
         if (bytes.size() - at < 8)
             break;  // cut short
@@ -186,7 +188,7 @@ TReadRecord ParseRecord(const QByteArray& bytes)
         }
         step.Entry = int(read.Entries.size());
         read.Entries.push_back(step);
-        at = end;
+        read.Whole = at = end;
     }
     return read;
 }
@@ -328,7 +330,14 @@ QByteArray TRecordAtStart::ReadAll() const
 
 int TRecordAtStart::Append(const std::vector<TStep>& steps, bool flush)
 {
-    const int error = Writable ? AppendToRecord(fd_, Path, EntriesBytes(steps), flush) : EROFS;
+    if (!Writable)
+        return EROFS;
+    if (whole_ >= 0) {
+        if (::ftruncate(fd_, off_t(whole_)) != 0)
+            return errno;
+        whole_ = -1;
+    }
+    const int error = AppendToRecord(fd_, Path, EntriesBytes(steps), flush);
     if (error == 0)
         Entries += int(steps.size());
     return error;

@@ -93,6 +93,7 @@ struct TReadRecord {
     int Version = 0;       // 1 or 2; 0: not a record this version can read (or none at all)
     bool Damaged = false;  // an entry fails its check, and more than a cut tail follows it
     std::vector<TStep> Entries;
+    qsizetype Whole = 0;  // the bytes up to the end of its last whole entry
 };
 
 // The entries of the earlier versions: kind and fields each ended by a NUL; what follows the
@@ -140,8 +141,12 @@ public:
     bool Usable() const { return fd_ >= 0 && !Held; }
     QByteArray ReadAll() const;
     // Appends entries; a progress mark needs no flush of its own (a start after a crash finds
-    // the steps it names done again, and passes them over).
+    // the steps it names done again, and passes them over). A torn tail is cut first (EndsAt).
     int Append(const std::vector<TStep>& steps, bool flush = true);
+    // What follows the record's last whole entry (`whole` bytes: the rest of an entry a crash
+    // cut, or a disk's zeros) goes before anything is appended: entries behind it would make the
+    // record read as damaged.
+    void EndsAt(qsizetype whole) { whole_ = whole; }
     void Remove();
 
     QString Path;
@@ -152,6 +157,7 @@ public:
 
 private:
     int fd_ = -1;
+    qsizetype whole_ = -1;
 };
 
 } // namespace ActionRecord

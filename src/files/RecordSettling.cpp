@@ -456,8 +456,9 @@ void RemoveTemporaryNames(const QString& file, TSettling& settling, std::vector<
     const QByteArray bytes = record->ReadAll();
     const bool shared = QFileInfo(file).fileName() == SharedTemporaryRecordName;
     // The shared record of the earlier versions holds entries without header.
-    const std::vector<TStep> entries =
-        shared ? ReadEntriesV1(bytes) : ParseRecord(bytes).Entries;
+    const TReadRecord read = shared ? TReadRecord{1, false, ReadEntriesV1(bytes), bytes.size()} : ParseRecord(bytes);
+    const std::vector<TStep>& entries = read.Entries;
+    record->EndsAt(read.Whole);
     record->Entries = int(entries.size());
     std::vector<bool> live(entries.size(), true);
     TIdentities made;
@@ -805,6 +806,7 @@ void SettleLeftovers(const QString& journal)
             unreadable << UnreadableLine(record->Path, bytes, read);
             continue;
         }
+        record->EndsAt(read.Whole);
         TSettling settling;
         SettleRecord(journal, std::move(record), read, settling, after);
         all.Stuck << settling.Stuck;

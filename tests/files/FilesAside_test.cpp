@@ -963,6 +963,43 @@ TEST(FilesAside, ARecordCutAtAnyByteEndsAtItsLastWholeEntry)
     }
 }
 
+// A record cut inside its last entry (at every byte of it, with nothing behind the cut or with a
+// disk's zeros), read by a start that cannot settle it yet (the folder its files lie in is not
+// there): what that start writes to it comes after its last whole entry, never after the torn
+// bytes. Once the folder is back, the next start puts the user's file back without a word; it
+// never finds the record damaged.
+TEST(FilesAside, AStartThatKeepsATornRecordCutsItBackToItsLastWholeEntry)
+{
+    TAsideFixture f;
+    const QString stick = f.dir.filePath("Stick") + u'/', away = f.dir.filePath("Stick-weg");
+    const QString aside = stick + ".carvelin-aside-1";
+    const QByteArray before = RecordOf({{'F', {aside}}, {'A', {stick + "Alt.cvl", aside + "/1/Alt.cvl", QString()}}});
+    const QByteArray record = RecordOf({{'F', {aside}},
+                                        {'A', {stick + "Alt.cvl", aside + "/1/Alt.cvl", QString()}},
+                                        {'m', {stick + "Neu.cvl"}}});
+    const QString file = f.Journal + "FilesAside-00000000000001-000001-1.rec";
+    for (const qsizetype zeros : {qsizetype(0), qsizetype(-1), qsizetype(4096)}) {
+        for (qsizetype n = before.size(); n < record.size(); ++n) {
+            SCOPED_TRACE(testing::Message() << "cut after byte " << n << ", zeros behind: " << zeros);
+            WriteBytes(aside + "/1/Alt.cvl", "die Show des Benutzers");
+            WriteBytes(file, record.left(n) + QByteArray(zeros < 0 ? record.size() - n : zeros, '\0'));
+            ASSERT_TRUE(QDir().rename(stick, away));
+            ScriptedDialogs dialogs;
+            TFilesAside::PutBackLeftovers();
+            EXPECT_EQ(f.Records().size(), 1) << "the record waits for the folder";
+            ASSERT_TRUE(QDir().rename(away, stick));
+            TFilesAside::PutBackLeftovers();
+            EXPECT_TRUE(dialogs.Shown().empty());
+            EXPECT_EQ(ReadBytes(stick + "Alt.cvl"), "die Show des Benutzers");
+            EXPECT_FALSE(QFileInfo::exists(aside));
+            EXPECT_TRUE(f.Records().isEmpty());
+            if (HasFailure())
+                return;
+            ASSERT_TRUE(QFile::remove(stick + "Alt.cvl"));
+        }
+    }
+}
+
 // A record the start cannot read, of a newer version or damaged in the middle, stays as it is
 // with everything it names, and one message names it and where the files it set aside lie, at
 // every start until the user settles it.
