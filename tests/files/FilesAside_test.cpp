@@ -1411,6 +1411,41 @@ TEST(FilesAside, AStartCutOffWhileTakingAnActionBackNeverFinishesItAsHeld)
     EXPECT_TRUE(f.Records().isEmpty());
 }
 
+// "Speichern unter" over the user's show, cut off once its rename made it hold. The next start
+// finds it held and is cut off right after it dropped the user's earlier show.
+// Meanwhile the user renames the show the rename made: nothing at the rename's names says any
+// more that the save held. The start after it still finishes the save: it never takes it back,
+// which would remove the new show too.
+TEST(FilesAside, AStartCutOffOnceItFoundTheActionHeldFinishesItAtTheNextStart)
+{
+    TAsideFixture f;
+    const QString show = f.Shows + "X.cvl", old = f.Shows + "Alt.cvl";
+    WriteBytes(show, "die Show des Benutzers");
+    WriteBytes(old, "die alte Show");
+    const bool killed = KillInChild(
+        [&] {
+            auto* save = new TFilesAside;  // never deleted: the process ends as in a crash
+            return save->Move({show}, f.Shows) && save->Made(show) == 0 && ReplaceFileBytes(show, "die neue Show") == 0 &&
+                   save->Commit(old + ".zip", old) == 0;
+        },
+        [] { pause(); }, 0);
+    ASSERT_TRUE(killed);
+    ASSERT_EQ(f.AsideFolders().size(), 1);
+    const QString earlier = f.Shows + f.AsideFolders().first() + "/1/X.cvl";
+    ASSERT_EQ(ReadBytes(earlier), "die Show des Benutzers");
+    // Killed at the first step after the user's earlier show went.
+    StartKilledWhere([&](const TDiskRequest&) { return !QFileInfo::exists(earlier); });
+    ASSERT_EQ(f.Records().size(), 1);
+    ASSERT_TRUE(QFile::rename(old, f.Shows + "Alt-2.cvl"));
+    ScriptedDialogs dialogs;
+    TFilesAside::PutBackLeftovers();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_EQ(ReadBytes(show), "die neue Show");
+    EXPECT_EQ(ReadBytes(f.Shows + "Alt-2.cvl"), "die alte Show");
+    EXPECT_TRUE(f.AsideFolders().isEmpty());
+    EXPECT_TRUE(f.Records().isEmpty());
+}
+
 // An entry the disk takes only in part (it fills up in the middle of the write) is cut off the
 // record again: the record stays whole, the step is not made, and the entries noted once the
 // disk has room again are read at the next start as any others.
