@@ -433,6 +433,16 @@ void KeepRest(std::unique_ptr<TRecordAtStart> record, std::vector<TStep> rest,
         return;
     }
     rest.insert(rest.begin(), TStep{UndoneMark, QStringLiteral("0"), QString()});
+    // A file set aside is read with its hidden folder: the folder's entry goes with each one
+    // named, where the rest does not carry it already, so that a start that ends while its
+    // message stands leaves them whole to the next.
+    for (const TStep& s : named) {
+        const QString folder = s.Kind == SetAside ? AsideFolderOf(s) : QString();
+        if (!folder.isEmpty() && std::none_of(rest.begin(), rest.end(), [&](const TStep& r) {
+                return r.Kind == AsideFolder && r.Path == folder;
+            }))
+            rest.push_back({AsideFolder, folder, QString()});
+    }
     const int first = record->Entries + int(rest.size());
     rest.insert(rest.end(), named.begin(), named.end());
     // Where the journal takes no more, the record stays as it is: a start acting on it again

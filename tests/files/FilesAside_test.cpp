@@ -1000,6 +1000,37 @@ TEST(FilesAside, AStartThatKeepsATornRecordCutsItBackToItsLastWholeEntry)
     }
 }
 
+// A file set aside that is no longer surely the one the action set aside stays where it lies and
+// is named. A start that ends while its message stands (the user logs out) leaves the record
+// whole: the next start names the same file again, where it lies; once the user has seen that
+// message, no later start names it again.
+TEST(FilesAside, AStartEndedWhileItsMessageStandsLosesNothing)
+{
+    TAsideFixture f;
+    const QString aside = f.Shows + ".carvelin-aside-1", lies = aside + "/1/Alt.cvl", own = f.Shows + "Alt.cvl";
+    WriteBytes(lies, "die Show des Benutzers, seither geändert");
+    WriteBytes(f.Journal + "FilesAside-00000000000001-000001-1.rec",
+               RecordOf({{'F', {aside}}, {'A', {own, lies, "eine andere Datei"}}}));
+    const bool killed = KillWhenReached([&](const std::function<void()>& reached) {
+        ScriptedDialogs dialogs;
+        dialogs.OnShown([&](const TMessageDlgRequest&) { reached(); });
+        TFilesAside::PutBackLeftovers();
+    });
+    ASSERT_TRUE(killed) << "the start showed no message";
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk);
+    TFilesAside::PutBackLeftovers();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    const QStringList& lines = dialogs.Shown()[0].Details;
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(own + " — liegt in " + lies)) << lines[0].toStdString();
+    EXPECT_FALSE(lines[0].contains("ungültiger Eintrag")) << lines[0].toStdString();
+    TFilesAside::PutBackLeftovers();
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(ReadBytes(lies), "die Show des Benutzers, seither geändert");
+    EXPECT_FALSE(QFileInfo::exists(own));
+}
+
 // A record the start cannot read, of a newer version or damaged in the middle, stays as it is
 // with everything it names, and one message names it and where the files it set aside lie, at
 // every start until the user settles it.
