@@ -34,11 +34,19 @@
 // on a network home) never touches a live action. The files of the disk layer's temporary names
 // are kept in a record of each process's own, held the same way, and go at a start after the
 // process ended.
+//
+// The record's bytes and files, with their locks, are files/ActionRecord.h; what a file or folder
+// is, as the record notes it, files/FileStamps.h; how steps are undone or finished, by a put-back
+// and by the start, files/RecordSettling.h.
 
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <vector>
+
+namespace ActionRecord {
+struct TStep;
+}
 
 class TFilesAside {
 public:
@@ -137,14 +145,8 @@ public:
     // again.
     static void PutBackLeftovers();
 
-    struct TStep {
-        char Kind = 0;
-        QString Path;  // the file or folder; the target of a move; where a file set aside lies
-        QString From;  // the source of a move; a file set aside's own place
-        QString To = {};  // the name a file replaced is kept as (a second name's step)
-        QString Identity = {};  // what the file moved or discarded is (a move's, a discard's)
-        int Entry = -1;  // its number among the record's entries
-    };
+    // A step as the record keeps it (files/ActionRecord.h).
+    using TStep = ActionRecord::TStep;
     class TRecord;
 
 private:

@@ -1,6 +1,7 @@
 #include "files/UntitledFolder.h"
 
 #include "app/FileWrite.h"
+#include "files/FileStamps.h"
 #include "files/ShowNames.h"
 
 #include <QDateTime>
@@ -11,7 +12,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 const QString TUntitledFolder::DocumentName = QStringLiteral("NewFile.cvl");

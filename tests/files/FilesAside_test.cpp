@@ -963,6 +963,74 @@ TEST(FilesAside, ARecordCutAtAnyByteEndsAtItsLastWholeEntry)
     }
 }
 
+// A record cut inside its last entry (at every byte of it, with nothing behind the cut or with a
+// disk's zeros), read by a start that cannot settle it yet (the folder its files lie in is not
+// there): what that start writes to it comes after its last whole entry, never after the torn
+// bytes. Once the folder is back, the next start puts the user's file back without a word; it
+// never finds the record damaged.
+TEST(FilesAside, AStartThatKeepsATornRecordCutsItBackToItsLastWholeEntry)
+{
+    TAsideFixture f;
+    const QString stick = f.dir.filePath("Stick") + u'/', away = f.dir.filePath("Stick-weg");
+    const QString aside = stick + ".carvelin-aside-1";
+    const QByteArray before = RecordOf({{'F', {aside}}, {'A', {stick + "Alt.cvl", aside + "/1/Alt.cvl", QString()}}});
+    const QByteArray record = RecordOf({{'F', {aside}},
+                                        {'A', {stick + "Alt.cvl", aside + "/1/Alt.cvl", QString()}},
+                                        {'m', {stick + "Neu.cvl"}}});
+    const QString file = f.Journal + "FilesAside-00000000000001-000001-1.rec";
+    for (const qsizetype zeros : {qsizetype(0), qsizetype(-1), qsizetype(4096)}) {
+        for (qsizetype n = before.size(); n < record.size(); ++n) {
+            SCOPED_TRACE(testing::Message() << "cut after byte " << n << ", zeros behind: " << zeros);
+            WriteBytes(aside + "/1/Alt.cvl", "die Show des Benutzers");
+            WriteBytes(file, record.left(n) + QByteArray(zeros < 0 ? record.size() - n : zeros, '\0'));
+            ASSERT_TRUE(QDir().rename(stick, away));
+            ScriptedDialogs dialogs;
+            TFilesAside::PutBackLeftovers();
+            EXPECT_EQ(f.Records().size(), 1) << "the record waits for the folder";
+            ASSERT_TRUE(QDir().rename(away, stick));
+            TFilesAside::PutBackLeftovers();
+            EXPECT_TRUE(dialogs.Shown().empty());
+            EXPECT_EQ(ReadBytes(stick + "Alt.cvl"), "die Show des Benutzers");
+            EXPECT_FALSE(QFileInfo::exists(aside));
+            EXPECT_TRUE(f.Records().isEmpty());
+            if (HasFailure())
+                return;
+            ASSERT_TRUE(QFile::remove(stick + "Alt.cvl"));
+        }
+    }
+}
+
+// A file set aside that is no longer surely the one the action set aside stays where it lies and
+// is named. A start that ends while its message stands (the user logs out) leaves the record
+// whole: the next start names the same file again, where it lies; once the user has seen that
+// message, no later start names it again.
+TEST(FilesAside, AStartEndedWhileItsMessageStandsLosesNothing)
+{
+    TAsideFixture f;
+    const QString aside = f.Shows + ".carvelin-aside-1", lies = aside + "/1/Alt.cvl", own = f.Shows + "Alt.cvl";
+    WriteBytes(lies, "die Show des Benutzers, seither geändert");
+    WriteBytes(f.Journal + "FilesAside-00000000000001-000001-1.rec",
+               RecordOf({{'F', {aside}}, {'A', {own, lies, "eine andere Datei"}}}));
+    const bool killed = KillWhenReached([&](const std::function<void()>& reached) {
+        ScriptedDialogs dialogs;
+        dialogs.OnShown([&](const TMessageDlgRequest&) { reached(); });
+        TFilesAside::PutBackLeftovers();
+    });
+    ASSERT_TRUE(killed) << "the start showed no message";
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk);
+    TFilesAside::PutBackLeftovers();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    const QStringList& lines = dialogs.Shown()[0].Details;
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(own + " — liegt in " + lies)) << lines[0].toStdString();
+    EXPECT_FALSE(lines[0].contains("ungültiger Eintrag")) << lines[0].toStdString();
+    TFilesAside::PutBackLeftovers();
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(ReadBytes(lies), "die Show des Benutzers, seither geändert");
+    EXPECT_FALSE(QFileInfo::exists(own));
+}
+
 // A record the start cannot read, of a newer version or damaged in the middle, stays as it is
 // with everything it names, and one message names it and where the files it set aside lie, at
 // every start until the user settles it.
@@ -1371,6 +1439,41 @@ TEST(FilesAside, AStartCutOffWhileTakingAnActionBackNeverFinishesItAsHeld)
     EXPECT_TRUE(dialogs.Shown().empty());
     EXPECT_EQ(ReadBytes(recording), "die einzige Aufnahme");
     EXPECT_EQ(ReadBytes(show), "der Container");
+    EXPECT_TRUE(f.Records().isEmpty());
+}
+
+// "Speichern unter" over the user's show, cut off once its rename made it hold. The next start
+// finds it held and is cut off right after it dropped the user's earlier show.
+// Meanwhile the user renames the show the rename made: nothing at the rename's names says any
+// more that the save held. The start after it still finishes the save: it never takes it back,
+// which would remove the new show too.
+TEST(FilesAside, AStartCutOffOnceItFoundTheActionHeldFinishesItAtTheNextStart)
+{
+    TAsideFixture f;
+    const QString show = f.Shows + "X.cvl", old = f.Shows + "Alt.cvl";
+    WriteBytes(show, "die Show des Benutzers");
+    WriteBytes(old, "die alte Show");
+    const bool killed = KillInChild(
+        [&] {
+            auto* save = new TFilesAside;  // never deleted: the process ends as in a crash
+            return save->Move({show}, f.Shows) && save->Made(show) == 0 && ReplaceFileBytes(show, "die neue Show") == 0 &&
+                   save->Commit(old + ".zip", old) == 0;
+        },
+        [] { pause(); }, 0);
+    ASSERT_TRUE(killed);
+    ASSERT_EQ(f.AsideFolders().size(), 1);
+    const QString earlier = f.Shows + f.AsideFolders().first() + "/1/X.cvl";
+    ASSERT_EQ(ReadBytes(earlier), "die Show des Benutzers");
+    // Killed at the first step after the user's earlier show went.
+    StartKilledWhere([&](const TDiskRequest&) { return !QFileInfo::exists(earlier); });
+    ASSERT_EQ(f.Records().size(), 1);
+    ASSERT_TRUE(QFile::rename(old, f.Shows + "Alt-2.cvl"));
+    ScriptedDialogs dialogs;
+    TFilesAside::PutBackLeftovers();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_EQ(ReadBytes(show), "die neue Show");
+    EXPECT_EQ(ReadBytes(f.Shows + "Alt-2.cvl"), "die alte Show");
+    EXPECT_TRUE(f.AsideFolders().isEmpty());
     EXPECT_TRUE(f.Records().isEmpty());
 }
 

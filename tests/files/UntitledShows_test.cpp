@@ -19,10 +19,36 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cstdarg>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+namespace {
+
+// What another process does in the moment before this one next takes a lock of an open file
+// (F_OFD_SETLK): run once, then cleared.
+std::function<void()>* BeforeNextLock = nullptr;
+
+} // namespace
+
+// Every fcntl of this test program passes here on its way to the kernel, so that a test can play
+// another process acting between a start's opening of a lock file and its lock.
+extern "C" int fcntl(int fd, int cmd, ...)
+{
+    va_list args;
+    va_start(args, cmd);
+    void* const arg = va_arg(args, void*);
+    va_end(args);
+    if (cmd == F_OFD_SETLK && BeforeNextLock) {
+        std::function<void()>* const before = BeforeNextLock;
+        BeforeNextLock = nullptr;
+        (*before)();
+    }
+    return int(::syscall(SYS_fcntl, fd, cmd, arg));
+}
 
 namespace {
 
@@ -311,6 +337,32 @@ TEST(UntitledShows, AProgramThatDiedLeavesItsUntitledShowToTheNextStart)
     a.Doc.FileCloseExecute();
     for (const auto& [name, bytes] : kept)
         EXPECT_EQ(ReadBytes(journal + name), bytes) << name.toStdString();
+}
+
+// The user removes the lock file of a program that runs, and the program makes it anew (its next
+// "Neu" does), just after a second program's start opened the old one: the start takes the lock
+// of the old file, which nobody holds now, yet that file is no longer the folder's lock file, so
+// the running program's untitled show and its recording stay.
+TEST(UntitledShows, AStartLeavesAFolderWhoseLockFileWasMadeAnewMeanwhile)
+{
+    QTemporaryDir dir;
+    const QString journal = dir.filePath(QStringLiteral("Journal")) + u'/';
+    TUntitledFolder live;
+    ASSERT_EQ(live.Hold(journal), 0);
+    const QString recording = live.Folder() + QStringLiteral("/NewFile/Audio/a.mp3");
+    WriteBytes(live.Document(), "die unbenannte Show");
+    WriteBytes(recording, "die einzige Aufnahme");
+    std::function<void()> meanwhile = [&] {
+        ASSERT_TRUE(QFile::remove(live.Folder() + u'/' + TUntitledFolder::LockFileName));
+        ASSERT_EQ(live.Hold(journal), 0);
+    };
+    BeforeNextLock = &meanwhile;
+    TUntitledFolder::RemoveLeftovers(journal);
+    EXPECT_EQ(BeforeNextLock, nullptr) << "the start took no lock";
+    BeforeNextLock = nullptr;
+    EXPECT_EQ(ReadBytes(live.Document()), "die unbenannte Show");
+    EXPECT_EQ(ReadBytes(recording), "die einzige Aufnahme");
+    EXPECT_FALSE(Unheld(live.Folder()));
 }
 
 // The journal, or the program's folder in it, removed while the program runs: the next "Neu"

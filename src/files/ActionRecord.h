@@ -1,0 +1,163 @@
+#pragma once
+// The record file of an action on the disk (files/FilesAside.h), as its bytes lie in the journal
+// folder: what an entry is and how it is written and read, and the files themselves, made,
+// appended to and removed under their locks.
+//
+// A record begins with its header ("Carvelin-Vorgang 2" and a NUL); each entry is its length (4
+// bytes, little endian), a kind letter and its fields, each ended by a NUL byte (no file name
+// holds one), and a CRC-32 of length and entry. The first entry that fails its check ends the
+// record: a cut tail (or a disk's zeros) is never read as a shorter path, and where whole entries
+// follow it the record is damaged. The earlier versions' records ("Carvelin-Vorgang 1") have
+// entries without length and checksum.
+//
+// A record is made under a name of its own ("*.rec.new"), locked, written and flushed before it
+// takes its name, and held open with its lock while its action lives; a start acts on a record
+// only while it holds its lock itself (TRecordAtStart).
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace ActionRecord {
+
+// One entry of a record: a step of an action, a note beside one, or a mark of progress.
+struct TStep {
+    char Kind = 0;
+    QString Path;  // the file or folder; the target of a move; where a file set aside lies
+    QString From;  // the source of a move; a file set aside's own place
+    QString To = {};  // the name a file replaced is kept as (a second name's step)
+    QString Identity = {};  // what the file moved or discarded is (a move's, a discard's)
+    int Entry = -1;  // its number among the record's entries
+};
+
+// The kinds of the record's entries, each a letter followed by its fields.
+constexpr char SetAside = 'A';        // own place, where it lies, what the file is
+constexpr char AsideFolder = 'F';     // the hidden folder the files are set aside in
+constexpr char WorkingCopy = 'W';
+constexpr char RewrittenCopy = 'R';    // the file, what it is before the action rewrites it
+constexpr char MadeFile = 'm';
+constexpr char MadeFolder = 'd';
+constexpr char MadeShowFiles = 'S';
+constexpr char MovedFile = 'M';       // from, to, what the file moved is
+constexpr char CopiedFile = 'C';      // from, to: a move across disks
+constexpr char HiddenAdded = 'H';
+constexpr char HiddenTaken = 'h';
+constexpr char DiscardFile = 'D';     // the file, what it is
+constexpr char DiscardFolder = 'E';
+constexpr char CommitRename = 'X';    // from, to
+constexpr char SecondName = 'N';      // the file replaced, its second name, the name it is kept as
+constexpr char ScratchFiles = 'T';
+constexpr char KeptMark = 'K';        // the steps before it hold
+constexpr char HeldMark = 'Z';        // the action held
+constexpr char UndoneMark = 'U';      // the entries from the number given up to it were undone
+constexpr char TemporaryName = 't';   // in a record of temporary names
+constexpr char IdentityNote = 'I';    // a name the action's file took, what that file is, its folder's disk
+constexpr char DoneMark = 'P';        // the entry numbered was undone or finished by a start
+// In place of a disk, an identity note's last field says that the file noted lay at the name
+// before the action (the name a replaced file is to be kept as).
+inline const QString BeforeMark = QStringLiteral("vorher");
+
+// The record's first bytes, with their NUL. Version 1 (the program's earlier versions) has
+// entries without length and checksum, moves and discards without what their file is.
+inline const QByteArray RecordHeaderV1("Carvelin-Vorgang 1", 19);
+inline const QByteArray RecordHeader("Carvelin-Vorgang 2", 19);
+inline const QByteArray RecordHeaderStem("Carvelin-Vorgang ");
+inline const QString RecordStem = QStringLiteral("FilesAside");
+inline const QString RecordPrefix = RecordStem + u'-';
+inline const QString RecordSuffix = QStringLiteral(".rec");
+// A record being made has this after its name until it is whole and locked.
+inline const QString NewRecordSuffix = QStringLiteral(".new");
+// The records of temporary names, one of each process: "TemporaryNames-<time>-<n>-<pid>.rec";
+// the earlier versions kept one shared record, "TemporaryNames.rec", of entries without header.
+inline const QString TemporaryPrefix = QStringLiteral("TemporaryNames");
+inline const QString SharedTemporaryRecordName = QStringLiteral("TemporaryNames.rec");
+
+// Names the program draws at random for folders of its own, noted before they are made: the
+// hidden folder files are set aside in, and the name a folder an action makes has until the
+// record knows what it is.
+inline const QString AsidePrefix = QStringLiteral(".carvelin-aside-");
+inline const QString MakingPrefix = QStringLiteral(".carvelin-folder-");
+
+// ---- the format -------------------------------------------------------------------------------
+
+// An entry as the record keeps it: its length, the kind and the fields, and a checksum of both.
+QByteArray EntryBytes(const TStep& step);
+QByteArray EntriesBytes(const std::vector<TStep>& steps);
+
+// A name as the record holds it; one that does not come back to the same bytes (not a name the
+// program can spell) is no name: empty.
+QString DecodedName(const QByteArray& bytes);
+
+// A record as read from its bytes.
+struct TReadRecord {
+    int Version = 0;       // 1 or 2; 0: not a record this version can read (or none at all)
+    bool Damaged = false;  // an entry fails its check, and more than a cut tail follows it
+    std::vector<TStep> Entries;
+    qsizetype Whole = 0;  // the bytes up to the end of its last whole entry
+};
+
+// The entries of the earlier versions: kind and fields each ended by a NUL; what follows the
+// last whole entry (a field cut short at the end) is left out.
+std::vector<TStep> ReadEntriesV1(const QByteArray& bytes);
+
+// The entries of a record. Each is checked by its length and checksum; the first that fails
+// ends the record: where nothing but zeros or the rest of a cut entry follows it, that is the
+// tail a crash cut (a file system may extend a file with zeros before its data lands), else the
+// record is damaged.
+TReadRecord ParseRecord(const QByteArray& bytes);
+
+// ---- the record files on the disk -------------------------------------------------------------
+
+// "<folder><stem>-<time>-<n>-<pid>.rec" (`folder` ending with '/'): the records sort by the time
+// they began.
+QString NewRecordPath(const QString& folder, const QString& stem);
+
+// Whether a record's own file is being written now: the disk layer's names taken meanwhile are
+// none of an action's.
+bool WritingRecord();
+
+// Makes a record file at `path`, its first bytes written and flushed and its lock taken before it
+// takes its name, so no start ever finds it unheld while its process lives. The journal folder
+// `folder` the user may have removed is made again. 0 and the open file, or errno.
+int CreateRecord(const QString& folder, const QString& path, const QByteArray& bytes, int& fd);
+
+// Appends entries to a record held open; with `flush` it waits until the disk holds them. A
+// failed append leaves the record as it was. 0 or errno.
+int AppendToRecord(int fd, const QString& path, const QByteArray& bytes, bool flush);
+
+// A record that is done goes, its folder flushed so the removal stays. Where it cannot, it is
+// emptied: a record left whole would be acted on again at a later start.
+void RemoveRecord(const QString& file, int fd);
+
+// A record as a start takes it: opened, and held by its lock while the start acts on it.
+class TRecordAtStart {
+public:
+    explicit TRecordAtStart(const QString& path);
+    ~TRecordAtStart();
+    TRecordAtStart(const TRecordAtStart&) = delete;
+    TRecordAtStart& operator=(const TRecordAtStart&) = delete;
+
+    // Usable: open, and no other process holds it.
+    bool Usable() const { return fd_ >= 0 && !Held; }
+    QByteArray ReadAll() const;
+    // Appends entries; a progress mark needs no flush of its own (a start after a crash finds
+    // the steps it names done again, and passes them over). A torn tail is cut first (EndsAt).
+    int Append(const std::vector<TStep>& steps, bool flush = true);
+    // What follows the record's last whole entry (`whole` bytes: the rest of an entry a crash
+    // cut, or a disk's zeros) goes before anything is appended: entries behind it would make the
+    // record read as damaged.
+    void EndsAt(qsizetype whole) { whole_ = whole; }
+    void Remove();
+
+    QString Path;
+    bool Held = false;
+    bool Writable = false;
+    int Error = 0;
+    int Entries = 0;  // the entries the record holds (set once it is read)
+
+private:
+    int fd_ = -1;
+    qsizetype whole_ = -1;
+};
+
+} // namespace ActionRecord

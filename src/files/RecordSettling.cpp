@@ -1,0 +1,831 @@
+#include "files/RecordSettling.h"
+
+#include "app/FileWrite.h"
+#include "app/MessageDlg.h"
+#include "files/FilesAside.h"
+#include "files/ShowNames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <unistd.h>
+#include <sys/stat.h>
+
+namespace RecordSettling {
+
+using namespace ActionRecord;
+using namespace FileStamps;
+
+namespace {
+
+// The list of the program's earlier versions: one folder a line, a record "Herkunft.txt" in each.
+const QString LegacyListName = QStringLiteral("FilesAside.txt");
+const QString LegacyRecordName = QStringLiteral("Herkunft.txt");
+
+// A path the record may act on: absolute and already clean (no "//", "/./", "..", no '/' at its
+// end), so that it names exactly one place and none above the one it spells.
+bool PlainPath(const QString& path)
+{
+    if (!path.startsWith(u'/') || path.size() < 2 || QDir::cleanPath(path) != path)
+        return false;
+    for (const QStringView part : QStringView(path).split(u'/'))
+        if (part == u".." || part == u".")
+            return false;
+    return true;
+}
+
+// A folder of the program's own by its name: a real folder (no link), named cleanly, whose name
+// begins with the prefix the program draws such names with.
+bool OwnHiddenFolder(const QString& path, const QString& prefix)
+{
+    const QString name = QFileInfo(path).fileName();
+    return PlainPath(path) && name.size() > prefix.size() && name.startsWith(prefix) && IsFolder(path);
+}
+
+// The name of a temporary file the disk layer writes under: "<name>.XXXXXX" (six letters or
+// digits drawn at random), or ".carvelin.XXXXXX" in the file's folder.
+bool TemporaryNameForm(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (name.size() < 8 || name[name.size() - 7] != u'.')
+        return false;
+    for (qsizetype i = name.size() - 6; i < name.size(); ++i)
+        if (!(name[i].isDigit() || (name[i] >= u'a' && name[i] <= u'z') || (name[i] >= u'A' && name[i] <= u'Z')))
+            return false;
+    return true;
+}
+
+// A second name the disk layer gave a file it replaces and keeps: "<keep>.XXXXXX" beside `keep`.
+bool SecondNameForm(const QString& second, const QString& keep)
+{
+    return QFileInfo(second).absolutePath() == QFileInfo(keep).absolutePath() && second.size() == keep.size() + 7 &&
+           second.startsWith(keep + u'.') && TemporaryNameForm(second);
+}
+
+// Removes a plain file the record names while it is the action's own (a link at that place, or
+// a file put there since, is the user's). Whether it went.
+bool RemoveOwnFile(const QString& path, const TIdentities& identities, const QString& own = QString())
+{
+    return IsPlainFile(path) && IsActionsFile(path, identities, own) &&
+           ::unlink(QFile::encodeName(path).constData()) == 0;
+}
+
+// Removes a folder the record names when it is empty (what lies in it was not made by the
+// action), and its line in the hidden list with it.
+bool RemoveEmptyFolder(const QString& path)
+{
+    if (!IsFolder(path) || !QDir().rmdir(path))
+        return false;
+    SetHiddenName(path, false);
+    return true;
+}
+
+// Removes a folder the action made (or is to discard) when it is empty and is that folder: one
+// whose name the program drew for it, or one whose noted identity it has. An empty folder it
+// cannot tell for the action's stays; where the entry says the action made that folder, it is
+// named. Whether it went.
+bool RemoveOwnFolder(const TStep& s, const QString& path, TSettling& settling, bool named = true)
+{
+    if (!IsFolder(path))
+        return false;
+    if (IsActionsFolder(path, settling.Identities) || OwnHiddenFolder(path, MakingPrefix))
+        return RemoveEmptyFolder(path);
+    if (named && IsEmptyFolder(path))
+        settling.Leave(s, path);
+    return false;
+}
+
+// A scratch folder goes whole only where the program keeps its own files: a folder (no link)
+// right in the journal folder, named cleanly (never the journal folder itself, whatever the
+// bytes of its entry).
+bool ScratchFolderOfOwn(const QString& path)
+{
+    if (!PlainPath(path) || !IsFolder(path))
+        return false;
+    const QString folder = TFilesAside::RecordFolder();
+    const QString journal = QDir::cleanPath(folder);
+    return folder.isEmpty() || (QFileInfo(path).path() == journal && path != journal);
+}
+
+// Removes a scratch folder whole while it is the one the action made; one it cannot tell for
+// its own stays and is named.
+bool RemoveScratchFolder(const TStep& s, TSettling& settling)
+{
+    if (!ScratchFolderOfOwn(s.Path))
+        return false;
+    if (IsActionsFolder(s.Path, settling.Identities))
+        return QDir(s.Path).removeRecursively();
+    settling.Leave(s, s.Path);
+    return false;
+}
+
+// "<own> — liegt in <where> (<reason>)": a file that stays where it is and why.
+QString StuckLine(const QString& own, const QString& where, const QString& reason)
+{
+    return own + QStringLiteral(" — liegt in ") + where + QStringLiteral(" (") + reason + u')';
+}
+
+QString StuckLine(const QString& own, const QString& where, int error)
+{
+    return StuckLine(own, where, DiskErrorText(error));
+}
+
+const QString NotTheSameFile = QStringLiteral("nicht sicher dieselbe Datei");
+
+// Moves a file back to its own place, never over anything (a move by link cut off before its
+// unlink is finished); 0 or errno.
+int MoveBack(const QString& from, const QString& own)
+{
+    const int error = MakeFoldersOnDisk(QFileInfo(own).absolutePath());
+    return error != 0 ? error : RenameNoReplaceOnDisk(from, own);
+}
+
+} // namespace
+
+QString NumberedFolder(const TStep& setAside)
+{
+    return QFileInfo(setAside.Path).absolutePath();
+}
+
+namespace {
+
+// The hidden folder a file set aside lies in.
+QString AsideFolderOf(const TStep& setAside)
+{
+    return QFileInfo(NumberedFolder(setAside)).absolutePath();
+}
+
+// Whether a file set aside lies in the numbered folder of one of the record's hidden folders.
+bool InAsideFolder(const TStep& setAside, const std::vector<TStep>& steps)
+{
+    const QString numbered = NumberedFolder(setAside);
+    const QString folder = QFileInfo(numbered).absolutePath();
+    bool number = false;
+    QFileInfo(numbered).fileName().toInt(&number);
+    return number && std::any_of(steps.begin(), steps.end(), [&](const TStep& s) {
+               return s.Kind == AsideFolder && s.Path == folder;
+           });
+}
+
+// Whether a file set aside lies where the program put it: in a numbered real folder of a hidden
+// folder of its own, no link on the way, and is the file it set aside (where the record says
+// what that was).
+bool IsSetAsideFile(const TStep& s)
+{
+    return OwnHiddenFolder(AsideFolderOf(s), AsidePrefix) && IsFolder(NumberedFolder(s)) && Exists(s.Path) &&
+           (s.Identity.isEmpty() || IdentityOf(s.Path) == s.Identity);
+}
+
+// The files of a show made of copies: its document, parts, archive and backup, and the plain
+// files of its media folders.
+QStringList MadeShowFileList(const QString& document)
+{
+    const TShowPaths paths = ShowPaths(document);
+    return paths.Files() + MediaFolderFiles(paths.MediaFolder);
+}
+
+// Settles a second name while it is the one the disk layer gave the file replaced: the name of
+// that form, the file under it the one that was replaced. The kept name is replaced only where it
+// holds what it held when the second name was taken (or nothing). One it cannot tell for its own
+// stays and is named.
+bool SettleOwnSecondName(const TStep& s, TSettling& settling)
+{
+    if (!Exists(s.Path))
+        return true;
+    const auto before = settling.Before.find(s.To);
+    const bool keepFree = !Exists(s.To) || (before != settling.Before.end() && before->second.count(IdentityOf(s.To)) > 0);
+    if (!SecondNameForm(s.Path, s.To) || !IsPlainFile(s.Path) || !IsActionsFile(s.Path, settling.Identities) ||
+        !SettleSecondName(s.From, s.Path, s.To, keepFree)) {
+        settling.Leave(s, s.Path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool UndoStep(const TStep& s, TSettling& settling)
+{
+    const TIdentities& identities = settling.Identities;
+    switch (s.Kind) {
+    case MadeFile: return RemoveOwnFile(s.Path, identities);
+    // The working copy as it was before the action or as the action wrote it.
+    case RewrittenCopy: return RemoveOwnFile(s.Path, identities, s.Identity);
+    case MadeFolder: return RemoveOwnFolder(s, s.Path, settling);
+    case MadeShowFiles: {
+        bool changed = false;
+        for (const QString& file : MadeShowFileList(s.Path))
+            changed = RemoveOwnFile(file, identities) || changed;
+        const QString media = ShowPaths(s.Path).MediaFolder;
+        // The media folders it made are its own steps too (MakeFolder); one that lay there
+        // before (the user's files in it were set aside) stays without a word.
+        if (!media.isEmpty()) {
+            RemoveOwnFolder(s, PicturesFolderOf(media), settling, false);
+            RemoveOwnFolder(s, AudioFolderOf(media), settling, false);
+            changed = RemoveOwnFolder(s, media, settling, false) || changed;
+        }
+        return changed;
+    }
+    case MovedFile:
+        // Moved if it lies at the target and not at the source (or both are the one file).
+        if (!Exists(s.Path) || (Exists(s.From) && !TwoNamesOfOneFile(s.From, s.Path)))
+            return false;
+        // What lies there now may have come since: only the file moved goes back.
+        if (!IsActionsFile(s.Path, identities, s.Identity)) {
+            if (s.Identity.isEmpty())
+                settling.Stuck << StuckLine(s.From, s.Path, NotTheSameFile);
+            return false;
+        }
+        if (const int error = MoveBack(s.Path, s.From)) {
+            settling.Stuck << StuckLine(s.From, s.Path, error);
+            return false;
+        }
+        return true;
+    case CopiedFile:
+        // The copy goes only while its source is there.
+        return Exists(s.From) && !TwoNamesOfOneFile(s.From, s.Path) && RemoveOwnFile(s.Path, identities);
+    case SecondName: return SettleOwnSecondName(s, settling);
+    case HiddenAdded: SetHiddenName(s.Path, false); return true;
+    case HiddenTaken:
+        if (IsFolder(s.Path))
+            SetHiddenName(s.Path, true);
+        return true;
+    case ScratchFiles: return RemoveScratchFolder(s, settling);
+    default: return false;
+    }
+}
+
+bool FinishStep(const TStep& s, TSettling& settling)
+{
+    const TIdentities& identities = settling.Identities;
+    switch (s.Kind) {
+    case SetAside:
+        // The file set aside goes while it is the one that lies where the action put it.
+        if (Exists(s.Path)) {
+            if (!IsSetAsideFile(s)) {
+                settling.Leave(s, StuckLine(s.From, s.Path, NotTheSameFile));
+                return false;
+            }
+            ::unlink(QFile::encodeName(s.Path).constData());
+        }
+        if (OwnHiddenFolder(AsideFolderOf(s), AsidePrefix))
+            QDir().rmdir(NumberedFolder(s));
+        return true;
+    case CopiedFile:
+        // The source goes once the copy in its place is the one the action made, while it is the
+        // file that was copied.
+        if (!IsPlainFile(s.Path) || TwoNamesOfOneFile(s.From, s.Path) || !IsActionsFile(s.Path, identities) ||
+            !IsPlainFile(s.From))
+            return false;
+        if (s.Identity.isEmpty() || IdentityOf(s.From) != s.Identity) {
+            settling.Leave(s, s.From);
+            return false;
+        }
+        return ::unlink(QFile::encodeName(s.From).constData()) == 0;
+    case DiscardFile: return RemoveOwnFile(s.Path, identities, s.Identity);
+    case DiscardFolder: return RemoveOwnFolder(s, s.Path, settling);
+    case SecondName: return SettleOwnSecondName(s, settling);
+    case ScratchFiles: return RemoveScratchFolder(s, settling);
+    default: return false;
+    }
+}
+
+void RemoveAsideFolders(const std::vector<TStep>& steps, const std::set<QString>& keep)
+{
+    for (const TStep& s : steps)
+        if (s.Kind == AsideFolder && keep.count(s.Path) == 0 && OwnHiddenFolder(s.Path, AsidePrefix))
+            QDir().rmdir(s.Path);
+}
+
+std::vector<TStep> PutBackSetAside(const std::vector<TStep>& steps, TSettling& settling)
+{
+    std::set<QString> workingCopies;
+    for (const TStep& s : steps)
+        if (s.Kind == WorkingCopy)
+            workingCopies.insert(s.Path);
+    std::vector<TStep> left;
+    std::set<QString> folders;  // of the files left
+    for (const TStep& s : steps) {
+        if (s.Kind != SetAside)
+            continue;
+        if (!PlainPath(s.From) || !PlainPath(s.Path) || !InAsideFolder(s, steps)) {
+            // Names nothing the record may act on; where it names a file that lies there, the
+            // user hears of it.
+            if (PlainPath(s.Path) && Exists(s.Path))
+                settling.Stuck << StuckLine(s.From, s.Path, QStringLiteral("ungültiger Eintrag"));
+            continue;
+        }
+        if (!Exists(s.Path)) {
+            // Went back before (its own place holds it, or its hidden folder is there without
+            // it), or never moved; else its disk is not there now (a stick's folder may be left
+            // empty where it was mounted), and it waits.
+            const QString folder = AsideFolderOf(s);
+            const bool back = s.Identity.isEmpty() ? IsFolder(QFileInfo(folder).absolutePath())
+                                                   : IsFolder(folder) || IdentityOf(s.From) == s.Identity;
+            if (!back) {
+                left.push_back(s);
+                folders.insert(folder);
+            } else if (OwnHiddenFolder(folder, AsidePrefix)) {
+                QDir().rmdir(NumberedFolder(s));
+            }
+            continue;
+        }
+        if (!IsSetAsideFile(s)) {
+            // Not the file set aside, or not where the program puts such files: it stays.
+            settling.Leave(s, StuckLine(s.From, s.Path, NotTheSameFile));
+            continue;
+        }
+        if (workingCopies.count(s.From) > 0)
+            RemoveOwnFile(s.From, settling.Identities);
+        if (const int error = MoveBack(s.Path, s.From)) {
+            settling.Stuck << StuckLine(s.From, s.Path, error);
+            left.push_back(s);
+            folders.insert(AsideFolderOf(s));
+            continue;
+        }
+        QDir().rmdir(NumberedFolder(s));
+    }
+    for (const TStep& s : steps)
+        if (s.Kind == AsideFolder && folders.count(s.Path) > 0)
+            left.insert(left.begin(), s);
+    RemoveAsideFolders(steps, folders);
+    return left;
+}
+
+const QString StuckText = QStringLiteral(
+    "Folgende Dateien konnten nicht an ihren Platz zurückgelegt werden; sie liegen noch hier:");
+
+namespace {
+
+const QString LeftoversText = QStringLiteral(
+    "Beim letzten Programmlauf wurden Dateien beiseitegelegt, die nicht an ihren Platz zurückgelegt "
+    "werden konnten; sie liegen noch hier:");
+// Told below both lists of files set aside: their record stays.
+const QString TriedAgainText = QStringLiteral(
+    "\n\nSobald ihr Platz frei ist, legt das Programm sie beim nächsten Start zurück.");
+// What a record names that the program cannot tell for its action's any more: it stays as it is.
+const QString UnprovenText = QStringLiteral(
+    "Folgende Dateien und Ordner lässt das Programm unverändert, weil es sie nicht mehr sicher als die "
+    "eines abgebrochenen Arbeitsschritts erkennen kann:");
+// Records a start cannot read: they stay as they are.
+const QString UnreadableText = QStringLiteral(
+    "Folgende Protokolle abgebrochener Arbeitsschritte kann das Programm nicht lesen; es lässt sie "
+    "und ihre Dateien unverändert. Beiseitegelegte Dateien liegen in den genannten Ordnern:");
+
+} // namespace
+
+void ShowWhatStays(const QString& stuckText, bool triedAgain, const QStringList& stuck, const QStringList& unproven,
+                   const QStringList& unreadable)
+{
+    QStringList parts;
+    if (!stuck.isEmpty())
+        parts << stuckText + (triedAgain ? TriedAgainText : QString());
+    if (!unproven.isEmpty())
+        parts << UnprovenText;
+    if (!unreadable.isEmpty())
+        parts << UnreadableText;
+    if (!parts.isEmpty())
+        MessageDlgEx(parts.join(QStringLiteral("\n\n")), stuck + unproven + unreadable, mtError, mbOK);
+}
+
+namespace {
+
+// ---- the start -------------------------------------------------------------------------------
+
+// What a start leaves to do once the user has answered its message: the entries it named, which
+// it could not tell for their action's, are marked as settled (or their record goes), so that no
+// later start names them again. A start that ends before (the user logs out while the message
+// stands) names them again at the next start.
+struct TAfterMessage {
+    std::unique_ptr<TRecordAtStart> Record;
+    std::vector<int> Named;  // the numbers of the entries named
+    bool Done = false;       // nothing else stays: the record goes
+};
+
+void MarkNamed(std::vector<TAfterMessage>& after)
+{
+    for (TAfterMessage& a : after) {
+        if (a.Done) {
+            a.Record->Remove();
+            continue;
+        }
+        std::vector<TStep> marks;
+        for (const int entry : a.Named)
+            marks.push_back({DoneMark, QString::number(entry), QString()});
+        a.Record->Append(marks);
+    }
+    after.clear();
+}
+
+// Appends what stays of a record a start settled: a mark that everything before was undone or
+// done, then the steps that stay (what the files are, noted before, still counts), then the
+// entries it names to the user, which are marked once the user has seen them.
+void KeepRest(std::unique_ptr<TRecordAtStart> record, std::vector<TStep> rest,
+              const std::vector<TStep>& named, std::vector<TAfterMessage>& after)
+{
+    const bool done = rest.empty();
+    if (done && named.empty()) {
+        record->Remove();
+        return;
+    }
+    rest.insert(rest.begin(), TStep{UndoneMark, QStringLiteral("0"), QString()});
+    // A file set aside is read with its hidden folder: the folder's entry goes with each one
+    // named, where the rest does not carry it already, so that a start that ends while its
+    // message stands leaves them whole to the next.
+    for (const TStep& s : named) {
+        const QString folder = s.Kind == SetAside ? AsideFolderOf(s) : QString();
+        if (!folder.isEmpty() && std::none_of(rest.begin(), rest.end(), [&](const TStep& r) {
+                return r.Kind == AsideFolder && r.Path == folder;
+            }))
+            rest.push_back({AsideFolder, folder, QString()});
+    }
+    const int first = record->Entries + int(rest.size());
+    rest.insert(rest.end(), named.begin(), named.end());
+    // Where the journal takes no more, the record stays as it is: a start acting on it again
+    // acts on nothing that is not the action's.
+    if (record->Append(rest) != 0 || named.empty())
+        return;
+    TAfterMessage a{std::move(record), {}, done};
+    for (int i = 0; i < int(named.size()); ++i)
+        a.Named.push_back(first + i);
+    after.push_back(std::move(a));
+}
+
+// Removes what cut-off writes left under the temporary names of a record no process holds,
+// while it is the file made under the name (its noted stamp; an empty file where the process
+// ended before the note); names on a disk that is not there wait in it.
+void RemoveTemporaryNames(const QString& file, TSettling& settling, std::vector<TAfterMessage>& after)
+{
+    auto record = std::make_unique<TRecordAtStart>(file);
+    if (!record->Usable())
+        return;
+    const QByteArray bytes = record->ReadAll();
+    const bool shared = QFileInfo(file).fileName() == SharedTemporaryRecordName;
+    // The shared record of the earlier versions holds entries without header.
+    const TReadRecord read = shared ? TReadRecord{1, false, ReadEntriesV1(bytes), bytes.size()} : ParseRecord(bytes);
+    const std::vector<TStep>& entries = read.Entries;
+    record->EndsAt(read.Whole);
+    record->Entries = int(entries.size());
+    std::vector<bool> live(entries.size(), true);
+    TIdentities made;
+    std::map<QString, QString> devices;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TStep& s = entries[i];
+        if (s.Kind == UndoneMark)
+            for (size_t j = 0; j < i; ++j)
+                live[j] = false;
+        else if (s.Kind == DoneMark && s.Path.toUInt() < i)
+            live[s.Path.toUInt()] = false;
+        else if (s.Kind == IdentityNote && !s.Identity.isEmpty())
+            made[s.Path].insert(s.Identity);
+        else if (s.Kind == IdentityNote && !s.To.isEmpty())
+            devices[s.Path] = s.To;
+    }
+    std::vector<TStep> waiting, named;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TStep& s = entries[i];
+        if (!live[i] || s.Kind != TemporaryName || !PlainPath(s.Path))
+            continue;
+        if (!Exists(s.Path)) {
+            if (!IsFolder(QFileInfo(s.Path).path()) || OnAnotherDisk(s.Path, devices))
+                waiting.push_back(s);
+            continue;
+        }
+        const auto known = made.find(s.Path);
+        struct stat st {};
+        const bool own = TemporaryNameForm(s.Path) && IsPlainFile(s.Path) &&
+                         (known != made.end() ? known->second.count(TemporaryIdentity(s.Path)) > 0
+                                              : ::lstat(QFile::encodeName(s.Path).constData(), &st) == 0 && st.st_size == 0);
+        if (own)
+            ::unlink(QFile::encodeName(s.Path).constData());
+        else
+            named.push_back(s);
+    }
+    for (const TStep& s : named)
+        settling.Leave(s, s.Path);
+    if (shared) {
+        // The earlier versions' layout takes no marks: it goes once nothing waits in it.
+        if (waiting.empty())
+            after.push_back({std::move(record), {}, true});
+        return;
+    }
+    KeepRest(std::move(record), waiting, named, after);
+}
+
+// ---- the list of the program's earlier versions ----------------------------------------------
+
+QStringList ReadLines(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(in.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void PutBackLegacy(const QString& journal, TSettling& settling)
+{
+    const QString list = journal + LegacyListName;
+    const QStringList folders = ReadLines(list);
+    if (folders.isEmpty())
+        return;
+    QStringList kept;
+    for (const QString& path : folders) {
+        if (!IsFolder(path)) {
+            // Gone with its files, or on a disk that is not there now (kept for a later start).
+            if (!IsFolder(QFileInfo(path).absolutePath()))
+                kept << path;
+            continue;
+        }
+        std::vector<TStep> steps{{AsideFolder, QDir::cleanPath(path), QString()}};
+        for (const QString& line : ReadLines(QDir(path).filePath(LegacyRecordName))) {
+            const QStringList fields = line.split(u'\t');
+            if (line.startsWith(u'#') || fields.size() != 2)
+                continue;
+            if (fields[0] == QLatin1String("+"))
+                steps.push_back({WorkingCopy, fields[1], QString()});
+            else if (!QDir::isAbsolutePath(fields[0]))
+                steps.push_back({SetAside, QDir::cleanPath(path) + u'/' + fields[0], fields[1]});
+        }
+        QFile::remove(QDir(path).filePath(LegacyRecordName));
+        if (!PutBackSetAside(steps, settling).empty()) {
+            // Its record stays for the next start.
+            QByteArray record = "# Carvelin: beiseitegelegte Dateien (Ablage, ursprünglicher Ort)\n";
+            for (const TStep& s : steps)
+                if (s.Kind == SetAside && Exists(s.Path))
+                    record += (QDir(path).relativeFilePath(s.Path) + u'\t' + s.From + u'\n').toUtf8();
+            ReplaceFileBytes(QDir(path).filePath(LegacyRecordName), record);
+            kept << path;
+        }
+    }
+    if (kept.isEmpty())
+        QFile::remove(list);
+    else
+        ReplaceFileBytes(list, (kept.join(u'\n') + u'\n').toUtf8());
+}
+
+// ---- the records of actions cut off ------------------------------------------------------------
+
+// Where the files of a record a start cannot read lie: the hidden folders its bytes name.
+QStringList AsideFoldersNamedIn(const QByteArray& bytes)
+{
+    QStringList folders;
+    const QByteArray mark("/.carvelin-aside-");
+    for (qsizetype at = bytes.indexOf(mark); at >= 0; at = bytes.indexOf(mark, at + 1)) {
+        qsizetype begin = at;
+        while (begin > 0 && bytes[begin - 1] != '\0' && quint8(bytes[begin - 1]) >= 0x20)
+            --begin;
+        qsizetype end = at + mark.size();
+        while (end < bytes.size() && bytes[end] != '\0' && bytes[end] != '/' && quint8(bytes[end]) >= 0x20)
+            ++end;
+        const QString folder = DecodedName(bytes.mid(begin, end - begin));
+        if (PlainPath(folder) && !folders.contains(folder))
+            folders << folder;
+    }
+    return folders;
+}
+
+// The line naming a record a start cannot read, and where its files lie.
+QString UnreadableLine(const QString& file, const QByteArray& bytes, const TReadRecord& read)
+{
+    QString line = file + (read.Version == 0 && bytes.startsWith(RecordHeaderStem)
+                               ? QStringLiteral(" — von einer neueren Programmversion")
+                               : QStringLiteral(" — beschädigt"));
+    QStringList folders = AsideFoldersNamedIn(bytes);
+    for (const TStep& s : read.Entries)
+        if (s.Kind == AsideFolder && PlainPath(s.Path) && !folders.contains(s.Path))
+            folders << s.Path;
+    if (!folders.isEmpty())
+        line += QStringLiteral("; beiseitegelegte Dateien in: ") + folders.join(QStringLiteral(", "));
+    return line;
+}
+
+// Settles the record of an action a crash cut off: one that held is finished, any other undone
+// in reverse and its files set aside put back. Whether it held is decided once and written before
+// any step acts (undoing may remove the source of the rename that makes the action hold). Each
+// step done is marked in the record, so a start cut off in turn goes on from there and never does
+// a step twice. What waits for a disk or stays aside stays in the record; what the start names
+// because it cannot tell it for the action's stays there until the user has seen the message.
+void SettleRecord(const QString& journal, std::unique_ptr<TRecordAtStart> holder, const TReadRecord& read, TSettling& settling,
+                  std::vector<TAfterMessage>& after)
+{
+    TRecordAtStart& record = *holder;
+    const std::vector<TStep>& entries = read.Entries;
+    record.Entries = int(entries.size());
+    // The entries taken back while the action ran, or done by an earlier start, are passed over;
+    // what the files are counts in any case.
+    std::vector<bool> live(entries.size(), true);
+    std::map<QString, QString> devices;  // the disk each name the action noted lay on
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TStep& s = entries[i];
+        bool ok = false;
+        const int number = s.Path.toInt(&ok);
+        if (s.Kind == UndoneMark)
+            for (size_t j = ok ? size_t(std::max(number, 0)) : i; j < i; ++j)
+                live[j] = false;
+        else if (s.Kind == DoneMark && ok && number >= 0 && size_t(number) < i)
+            live[size_t(number)] = false;
+        else if (s.Kind == IdentityNote && s.To == BeforeMark)
+            settling.Before[s.Path].insert(s.Identity);
+        else if ((s.Kind == IdentityNote || s.Kind == MovedFile || s.Kind == DiscardFile) && !s.Identity.isEmpty())
+            settling.Identities[s.Path].insert(s.Identity);
+        if (s.Kind == IdentityNote && !s.To.isEmpty() && s.To != BeforeMark)
+            devices[s.Path] = s.To;
+    }
+    std::vector<TStep> steps;
+    size_t kept = 0;
+    bool held = false, heldMarked = false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TStep& s = entries[i];
+        if (!live[i] || s.Kind == UndoneMark || s.Kind == DoneMark || s.Kind == IdentityNote)
+            continue;
+        if (s.Kind == KeptMark) {
+            kept = steps.size();
+            continue;
+        }
+        if (s.Kind == HeldMark) {
+            held = heldMarked = true;
+            continue;
+        }
+        const bool twoPaths = s.Kind == SetAside || s.Kind == MovedFile || s.Kind == CopiedFile ||
+                              s.Kind == CommitRename || s.Kind == SecondName;
+        if (!PlainPath(s.Path) || (twoPaths && !PlainPath(s.From)) || (s.Kind == SecondName && !PlainPath(s.To))) {
+            // Names nothing the record may act on; a file set aside that lies where it says is
+            // named, so the user finds it.
+            if (s.Kind == SetAside && PlainPath(s.Path) && Exists(s.Path))
+                settling.Stuck << StuckLine(s.From, s.Path, QStringLiteral("ungültiger Eintrag"));
+            continue;
+        }
+        // The rename that makes the action hold was made: its source is gone, its target there.
+        if (s.Kind == CommitRename && !Exists(s.From) && Exists(s.Path))
+            held = true;
+        steps.push_back(s);
+    }
+    // The decision stands from here on: an action that held is marked so; one whose rename is
+    // certainly not made (its source is there) has that rename marked as done, so that no later
+    // start takes the rename's source gone by the undoing for the rename made. Where neither is
+    // certain (the disk of the rename not there) nothing is decided yet.
+    if (held && !heldMarked) {
+        record.Append({{HeldMark, QString(), QString()}});
+    } else if (!held) {
+        std::vector<TStep> decided;
+        for (const TStep& s : steps)
+            if (s.Kind == CommitRename && Exists(s.From))
+                decided.push_back({DoneMark, QString::number(s.Entry), QString()});
+        if (!decided.empty())
+            record.Append(decided);
+    }
+    const auto done = [&](const TStep& s) {
+        record.Append({{DoneMark, QString::number(s.Entry), QString()}}, false);
+    };
+    // A step whose disk is not there (a stick not mounted) waits for a later start: the first
+    // folder above it that the action neither made nor removes itself is missing (for a file set
+    // aside, the folder its hidden folder lies in), or a name the action noted on the way is
+    // missing from a folder that now lies on another disk than it did (a stick's mount folder,
+    // left empty).
+    std::set<QString> madeFolders;
+    for (const TStep& s : entries) {
+        if ((s.Kind == MadeFolder || s.Kind == DiscardFolder || s.Kind == AsideFolder) && PlainPath(s.Path))
+            madeFolders.insert(s.Path);
+        if (s.Kind == MadeShowFiles && PlainPath(s.Path))
+            for (const QString& folder : MediaFolders(ShowPaths(s.Path).MediaFolder))
+                madeFolders.insert(folder);
+    }
+    const auto absent = [&](const TStep& s) {
+        for (QString at = s.Kind == SetAside ? AsideFolderOf(s) : s.Path;;) {
+            if (OnAnotherDisk(at, devices))
+                return true;
+            const QString folder = QFileInfo(at).absolutePath();
+            if (madeFolders.count(folder) == 0 || folder == at)
+                return !IsFolder(folder);
+            at = folder;
+        }
+    };
+    std::vector<TStep> waiting;
+    std::vector<TStep> left;
+    if (held) {
+        // What finishing acts on: the files set aside and moved by copying, what goes once the
+        // action holds, second names and scratch folders.
+        const QByteArray finished("ACDENT");
+        for (const TStep& s : steps) {
+            if (!finished.contains(s.Kind) || (s.Kind == SetAside && !InAsideFolder(s, steps)))
+                continue;
+            if (absent(s)) {
+                if (s.Kind == SetAside)
+                    left.push_back(s);
+                else
+                    waiting.push_back(s);
+                continue;
+            }
+            if (FinishStep(s, settling))
+                done(s);
+        }
+        std::set<QString> keep;
+        for (const TStep& s : steps)
+            if (s.Kind == AsideFolder && std::any_of(left.begin(), left.end(), [&](const TStep& a) {
+                    return AsideFolderOf(a) == s.Path;
+                })) {
+                left.insert(left.begin(), s);
+                keep.insert(s.Path);
+            }
+        RemoveAsideFolders(steps, keep);
+        // Whatever stays is finished at a later start, never undone.
+        if (!left.empty() || !waiting.empty() || !settling.UnprovenSteps.empty())
+            waiting.push_back({HeldMark, QString(), QString()});
+    } else {
+        for (size_t i = steps.size(); i > kept; --i) {
+            const TStep& s = steps[i - 1];
+            if (s.Kind != SetAside && s.Kind != AsideFolder && s.Kind != WorkingCopy && absent(s))
+                waiting.insert(waiting.begin(), s);
+            else if (UndoStep(s, settling))
+                done(s);
+        }
+        for (size_t i = 0; i < kept; ++i)
+            if (steps[i].Kind == CopiedFile && FinishStep(steps[i], settling))
+                done(steps[i]);
+        left = PutBackSetAside(steps, settling);
+    }
+    std::vector<TStep> rest = left;
+    rest.insert(rest.end(), waiting.begin(), waiting.end());
+    if (read.Version >= 2) {
+        KeepRest(std::move(holder), rest, settling.UnprovenSteps, after);
+        return;
+    }
+    // A record of the earlier versions is written anew in this version's layout, beside it in
+    // the order of the records; where that cannot be, it stays as it is. What it names to the
+    // user is named once.
+    if (rest.empty()) {
+        record.Remove();
+        return;
+    }
+    QString renewed = record.Path;
+    renewed.chop(RecordSuffix.size());
+    renewed += QStringLiteral("-2") + RecordSuffix;
+    int fd = -1;
+    if (CreateRecord(journal, renewed, RecordHeader + EntriesBytes(rest), fd) == 0) {
+        ::close(fd);
+        record.Remove();
+    }
+}
+
+} // namespace
+
+void SettleLeftovers(const QString& journal)
+{
+    const QDir folder(journal);
+    // Records a crash left before they took their names hold nothing yet.
+    for (const QString& name : folder.entryList({RecordPrefix + u'*' + RecordSuffix + NewRecordSuffix,
+                                                  TemporaryPrefix + u'*' + RecordSuffix + NewRecordSuffix},
+                                                 QDir::Files | QDir::Hidden)) {
+        TRecordAtStart making(journal + name);
+        if (making.Usable())
+            ::unlink(QFile::encodeName(making.Path).constData());
+    }
+    TSettling all;  // what the start names
+    std::vector<TAfterMessage> after;
+    // What cut-off writes left under a temporary name.
+    for (const QString& name : folder.entryList({TemporaryPrefix + u'*' + RecordSuffix}, QDir::Files | QDir::Hidden)) {
+        TSettling settling;
+        RemoveTemporaryNames(journal + name, settling, after);
+        all.Unproven << settling.Unproven;
+    }
+
+    QStringList unreadable;
+    QStringList records = folder.entryList({RecordPrefix + u'*' + RecordSuffix}, QDir::Files | QDir::Hidden, QDir::Name);
+    // The newest action first: what it did lies on top of what the ones before it did.
+    std::reverse(records.begin(), records.end());
+    for (const QString& name : records) {
+        auto record = std::make_unique<TRecordAtStart>(journal + name);
+        if (!record->Usable())
+            continue;  // its action lives, or another start settles it
+        const QByteArray bytes = record->ReadAll();
+        // Done and emptied where it could not go, or holding no entry (its first bytes cut, a
+        // disk's zeros behind them).
+        QByteArray start = bytes;
+        while (start.endsWith('\0') && !RecordHeader.startsWith(start))
+            start.chop(1);
+        if (RecordHeader.startsWith(start) || RecordHeaderV1.startsWith(start)) {
+            record->Remove();
+            continue;
+        }
+        const TReadRecord read = ParseRecord(bytes);
+        if (read.Version == 0 || read.Damaged) {
+            unreadable << UnreadableLine(record->Path, bytes, read);
+            continue;
+        }
+        record->EndsAt(read.Whole);
+        TSettling settling;
+        SettleRecord(journal, std::move(record), read, settling, after);
+        all.Stuck << settling.Stuck;
+        all.Unproven << settling.Unproven;
+    }
+    PutBackLegacy(journal, all);
+    ShowWhatStays(LeftoversText, true, all.Stuck, all.Unproven, unreadable);
+    // Named, and seen: no later start names them again.
+    MarkNamed(after);
+}
+
+} // namespace RecordSettling
