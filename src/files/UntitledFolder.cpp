@@ -66,6 +66,11 @@ bool TUntitledFolder::Holding() const
     return fd_ >= 0 && OpenFileIsAt(fd_, folder_ + u'/' + LockFileName);
 }
 
+bool TUntitledFolder::IsLockOf(int fd, const QString& folder)
+{
+    return OpenFileIsAt(fd, folder + u'/' + LockFileName);
+}
+
 int TUntitledFolder::Hold(const QString& journal)
 {
     if (journal.isEmpty())

@@ -45,6 +45,8 @@ public:
     // locked). The open file is still the lock file of that name (another start may have settled
     // the folder while this one waited).
     static int LockOfEnded(const QString& folder, bool* missing = nullptr);
+    // Whether the open file `fd` is still the lock file of `folder` (none put in its place since).
+    static bool IsLockOf(int fd, const QString& folder);
     // The untitled show of a folder whose lock is held (RemoveShow), then its lock file and the
     // folder where nothing else is left.
     static void RemoveEnded(const QString& folder);

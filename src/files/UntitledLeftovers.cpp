@@ -54,15 +54,6 @@ QStringList UsersFiles(const QString& folder)
     return files;
 }
 
-// Whether the folder's lock file is still the one held open.
-bool StillHeld(int fd, const QString& folder)
-{
-    struct stat open {}, named {};
-    const QString lock = folder + u'/' + TUntitledFolder::LockFileName;
-    return ::fstat(fd, &open) == 0 && ::lstat(QFile::encodeName(lock).constData(), &named) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-}
-
 // "NewFile vom <date> <time>" below `below`, the time the program made the untitled folder
 // ("NewFile-<ms since 1970>-..."), with " (2)" and so on where a folder of that name lies.
 QString KeepFolderName(const QString& untitled, int attempt)
@@ -175,7 +166,7 @@ QStringList TUntitledLeftovers::Keep(const QString& below, QString& failure)
     }
     const QString base = QDir::cleanPath(below) + u'/';
     for (const TFolder& folder : folders_) {
-        if (!StillHeld(folder.Fd, folder.Path))
+        if (!TUntitledFolder::IsLockOf(folder.Fd, folder.Path))
             continue;
         const QString media = ShowPaths(folder.Path + u'/' + TUntitledFolder::DocumentName).MediaFolder;
         TFilesAside record;
@@ -231,7 +222,7 @@ bool TUntitledLeftovers::Discard(QString& failure)
 {
     bool all = true;
     for (const TFolder& folder : folders_) {
-        if (!StillHeld(folder.Fd, folder.Path)) {
+        if (!TUntitledFolder::IsLockOf(folder.Fd, folder.Path)) {
             all = false;
             continue;
         }
