@@ -1413,6 +1413,33 @@ TEST(FilesAside, AStartCutOffNeverDoesAStepAgainOnAFileAlikeToTheOneItWasFor)
     EXPECT_TRUE(f.Records().isEmpty());
 }
 
+namespace {
+
+// "Schließen" of a show opened as a bare container, with its only recording, cut off after its
+// new archive was written and its commit noted, before the rename that makes it hold.
+struct TCloseCutOff {
+    explicit TCloseCutOff(const TAsideFixture& f)
+        : Show(f.Shows + "Alpen.cvl"), Recording(f.Shows + "Alpen/Audio/a.mp3")
+    {
+        WriteBytes(Show, "der Container");
+        WriteBytes(Recording, "die einzige Aufnahme");
+        Killed = KillInChild(
+            [&] {
+                auto* close = new TFilesAside;  // never deleted: the process ends as in a crash
+                return close->Made(Archive) == 0 && ReplaceFileBytes(Archive, "das neue Archiv") == 0 &&
+                       close->DiscardWhenHeld({Recording}, {f.Shows + "Alpen/Audio", f.Shows + "Alpen"}) == 0 &&
+                       close->Commit(Archive, Show) == 0;
+            },
+            [] { pause(); }, 0);
+    }
+    TCloseCutOff(const TCloseCutOff&) = delete;
+    TCloseCutOff& operator=(const TCloseCutOff&) = delete;
+    const QString Show, Archive = Show + ".zip", Recording;
+    bool Killed = false;
+};
+
+} // namespace
+
 // The close of a show opened as a bare container, cut off after its new archive was written and
 // before the rename that makes it hold: the action is taken back. A start that removes the new
 // archive and is cut off right then leaves the rename's source gone and its target there, as a
@@ -1421,18 +1448,9 @@ TEST(FilesAside, AStartCutOffNeverDoesAStepAgainOnAFileAlikeToTheOneItWasFor)
 TEST(FilesAside, AStartCutOffWhileTakingAnActionBackNeverFinishesItAsHeld)
 {
     TAsideFixture f;
-    const QString show = f.Shows + "Alpen.cvl", archive = show + ".zip", recording = f.Shows + "Alpen/Audio/a.mp3";
-    WriteBytes(show, "der Container");
-    WriteBytes(recording, "die einzige Aufnahme");
-    const bool killed = KillInChild(
-        [&] {
-            auto* close = new TFilesAside;  // never deleted: the process ends as in a crash
-            return close->Made(archive) == 0 && ReplaceFileBytes(archive, "das neue Archiv") == 0 &&
-                   close->DiscardWhenHeld({recording}, {f.Shows + "Alpen/Audio", f.Shows + "Alpen"}) == 0 &&
-                   close->Commit(archive, show) == 0;
-        },
-        [] { pause(); }, 0);
-    ASSERT_TRUE(killed);
+    const TCloseCutOff close(f);
+    const QString &show = close.Show, &archive = close.Archive, &recording = close.Recording;
+    ASSERT_TRUE(close.Killed);
     StartKilledWhere([&](const TDiskRequest&) { return !QFileInfo::exists(archive); });
     ASSERT_FALSE(QFileInfo::exists(archive));
     ScriptedDialogs dialogs;
@@ -1479,18 +1497,9 @@ TEST(FilesAside, AStartActsOnlyOnWhatItCouldWriteDownFirst)
     for (const bool full : {false, true}) {
         SCOPED_TRACE(full ? "full" : "read-only");
         TAsideFixture f;
-        const QString show = f.Shows + "Alpen.cvl", archive = show + ".zip", recording = f.Shows + "Alpen/Audio/a.mp3";
-        WriteBytes(show, "der Container");
-        WriteBytes(recording, "die einzige Aufnahme");
-        const bool killed = KillInChild(
-            [&] {
-                auto* close = new TFilesAside;  // never deleted: the process ends as in a crash
-                return close->Made(archive) == 0 && ReplaceFileBytes(archive, "das neue Archiv") == 0 &&
-                       close->DiscardWhenHeld({recording}, {f.Shows + "Alpen/Audio", f.Shows + "Alpen"}) == 0 &&
-                       close->Commit(archive, show) == 0;
-            },
-            [] { pause(); }, 0);
-        ASSERT_TRUE(killed);
+        const TCloseCutOff close(f);
+        const QString &show = close.Show, &archive = close.Archive, &recording = close.Recording;
+        ASSERT_TRUE(close.Killed);
         ASSERT_EQ(f.Records().size(), 1);
         const QString record = f.Journal + f.Records().first();
         const QByteArray written = ReadBytes(record);
