@@ -264,18 +264,18 @@ int AppendToRecord(int fd, const QString& path, const QByteArray& bytes, bool fl
     return error;
 }
 
-void RemoveRecord(const QString& file, int fd)
+int RemoveRecord(const QString& file, int fd)
 {
     if (::unlink(QFile::encodeName(file).constData()) == 0) {
         FlushFolderOnDisk(QFileInfo(file).absolutePath());
-        return;
+        return 0;
     }
     if (errno == ENOENT)
-        return;
-    if (fd < 0)
-        ::truncate(QFile::encodeName(file).constData(), 0);
-    else if (::ftruncate(fd, 0) == 0)
-        FlushFileOnDisk(fd, file);
+        return 0;
+    const int refused = errno;
+    if (fd < 0 ? ::truncate(QFile::encodeName(file).constData(), 0) != 0 : ::ftruncate(fd, 0) != 0)
+        return refused;
+    return fd < 0 ? 0 : FlushFileOnDisk(fd, file);
 }
 
 // ---- a record as a start takes it ---------------------------------------------------------------
@@ -285,9 +285,11 @@ TRecordAtStart::TRecordAtStart(const QString& path) : Path(path)
     const QByteArray name = QFile::encodeName(path);
     for (int attempt = 0; attempt < 3; ++attempt) {
         Writable = true;
+        Error = 0;
         fd_ = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
         if (fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
             Writable = false;
+            Error = errno;
             fd_ = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         }
         if (fd_ < 0) {
@@ -343,9 +345,9 @@ int TRecordAtStart::Append(const std::vector<TStep>& steps, bool flush)
     return error;
 }
 
-void TRecordAtStart::Remove()
+int TRecordAtStart::Remove()
 {
-    RemoveRecord(Path, Writable ? fd_ : -1);
+    return RemoveRecord(Path, Writable ? fd_ : -1);
 }
 
 } // namespace ActionRecord

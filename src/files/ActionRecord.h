@@ -126,8 +126,9 @@ int CreateRecord(const QString& folder, const QString& path, const QByteArray& b
 int AppendToRecord(int fd, const QString& path, const QByteArray& bytes, bool flush);
 
 // A record that is done goes, its folder flushed so the removal stays. Where it cannot, it is
-// emptied: a record left whole would be acted on again at a later start.
-void RemoveRecord(const QString& file, int fd);
+// emptied: a record left whole would be acted on again at a later start. 0, or errno where it
+// stays whole.
+int RemoveRecord(const QString& file, int fd);
 
 // A record as a start takes it: opened, and held by its lock while the start acts on it.
 class TRecordAtStart {
@@ -137,8 +138,11 @@ public:
     TRecordAtStart(const TRecordAtStart&) = delete;
     TRecordAtStart& operator=(const TRecordAtStart&) = delete;
 
-    // Usable: open, and no other process holds it.
-    bool Usable() const { return fd_ >= 0 && !Held; }
+    // Usable: open for writing, and no other process holds it. A start acts on a record only
+    // where it can write down first what it does.
+    bool Usable() const { return fd_ >= 0 && !Held && Writable; }
+    // Open and held by no other process, but the disk refuses writing it (Error says why).
+    bool ReadOnly() const { return fd_ >= 0 && !Held && !Writable; }
     QByteArray ReadAll() const;
     // Appends entries; a progress mark needs no flush of its own (a start after a crash finds
     // the steps it names done again, and passes them over). A torn tail is cut first (EndsAt).
@@ -147,12 +151,13 @@ public:
     // cut, or a disk's zeros) goes before anything is appended: entries behind it would make the
     // record read as damaged.
     void EndsAt(qsizetype whole) { whole_ = whole; }
-    void Remove();
+    // 0, or errno where the record stays whole.
+    int Remove();
 
     QString Path;
     bool Held = false;
     bool Writable = false;
-    int Error = 0;
+    int Error = 0;  // why it could not be opened, or not for writing
     int Entries = 0;  // the entries the record holds (set once it is read)
 
 private:

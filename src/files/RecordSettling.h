@@ -36,6 +36,7 @@ struct TSettling {
     QStringList Stuck;               // files that could not go back, and where they lie
     QStringList Unproven;            // what the record names and the program can no longer tell for the action's
     std::vector<TStep> UnprovenSteps;  // the entries naming those
+    QStringList Unsettled;           // records the start cannot write its marks in, and why
     void Leave(const TStep& s, const QString& line)
     {
         if (!Unproven.contains(line))
@@ -64,9 +65,10 @@ QString NumberedFolder(const TStep& setAside);
 extern const QString StuckText;
 // One message for what stays: the files that could not go back (`stuckText`, and with
 // `triedAgain` that they go back once their place is free), what the program cannot tell for the
-// action's, and the records a start cannot read. Nothing to say: no message.
+// action's, the records a start cannot read and those it cannot write its marks in. Nothing to
+// say: no message.
 void ShowWhatStays(const QString& stuckText, bool triedAgain, const QStringList& stuck, const QStringList& unproven,
-                   const QStringList& unreadable = {});
+                   const QStringList& unreadable = {}, const QStringList& unsettled = {});
 
 // The start's settling in the journal folder `journal` (ending with '/'): removes what cut-off
 // writes left under temporary names, settles every record no process holds (the newest first),

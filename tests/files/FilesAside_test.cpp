@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -1412,6 +1413,33 @@ TEST(FilesAside, AStartCutOffNeverDoesAStepAgainOnAFileAlikeToTheOneItWasFor)
     EXPECT_TRUE(f.Records().isEmpty());
 }
 
+namespace {
+
+// "Schließen" of a show opened as a bare container, with its only recording, cut off after its
+// new archive was written and its commit noted, before the rename that makes it hold.
+struct TCloseCutOff {
+    explicit TCloseCutOff(const TAsideFixture& f)
+        : Show(f.Shows + "Alpen.cvl"), Recording(f.Shows + "Alpen/Audio/a.mp3")
+    {
+        WriteBytes(Show, "der Container");
+        WriteBytes(Recording, "die einzige Aufnahme");
+        Killed = KillInChild(
+            [&] {
+                auto* close = new TFilesAside;  // never deleted: the process ends as in a crash
+                return close->Made(Archive) == 0 && ReplaceFileBytes(Archive, "das neue Archiv") == 0 &&
+                       close->DiscardWhenHeld({Recording}, {f.Shows + "Alpen/Audio", f.Shows + "Alpen"}) == 0 &&
+                       close->Commit(Archive, Show) == 0;
+            },
+            [] { pause(); }, 0);
+    }
+    TCloseCutOff(const TCloseCutOff&) = delete;
+    TCloseCutOff& operator=(const TCloseCutOff&) = delete;
+    const QString Show, Archive = Show + ".zip", Recording;
+    bool Killed = false;
+};
+
+} // namespace
+
 // The close of a show opened as a bare container, cut off after its new archive was written and
 // before the rename that makes it hold: the action is taken back. A start that removes the new
 // archive and is cut off right then leaves the rename's source gone and its target there, as a
@@ -1420,18 +1448,9 @@ TEST(FilesAside, AStartCutOffNeverDoesAStepAgainOnAFileAlikeToTheOneItWasFor)
 TEST(FilesAside, AStartCutOffWhileTakingAnActionBackNeverFinishesItAsHeld)
 {
     TAsideFixture f;
-    const QString show = f.Shows + "Alpen.cvl", archive = show + ".zip", recording = f.Shows + "Alpen/Audio/a.mp3";
-    WriteBytes(show, "der Container");
-    WriteBytes(recording, "die einzige Aufnahme");
-    const bool killed = KillInChild(
-        [&] {
-            auto* close = new TFilesAside;  // never deleted: the process ends as in a crash
-            return close->Made(archive) == 0 && ReplaceFileBytes(archive, "das neue Archiv") == 0 &&
-                   close->DiscardWhenHeld({recording}, {f.Shows + "Alpen/Audio", f.Shows + "Alpen"}) == 0 &&
-                   close->Commit(archive, show) == 0;
-        },
-        [] { pause(); }, 0);
-    ASSERT_TRUE(killed);
+    const TCloseCutOff close(f);
+    const QString &show = close.Show, &archive = close.Archive, &recording = close.Recording;
+    ASSERT_TRUE(close.Killed);
     StartKilledWhere([&](const TDiskRequest&) { return !QFileInfo::exists(archive); });
     ASSERT_FALSE(QFileInfo::exists(archive));
     ScriptedDialogs dialogs;
@@ -1439,6 +1458,117 @@ TEST(FilesAside, AStartCutOffWhileTakingAnActionBackNeverFinishesItAsHeld)
     EXPECT_TRUE(dialogs.Shown().empty());
     EXPECT_EQ(ReadBytes(recording), "die einzige Aufnahme");
     EXPECT_EQ(ReadBytes(show), "der Container");
+    EXPECT_TRUE(f.Records().isEmpty());
+}
+
+namespace {
+
+// A journal folder that refuses every change while it lives, as one on a disk mounted read-only:
+// the folder and its files are made immutable (chattr +i; a test running as root writes past
+// mere permissions).
+struct TReadOnlyJournal {
+    explicit TReadOnlyJournal(const QString& journal)
+    {
+        for (const QString& name : QDir(journal).entryList(QDir::Files | QDir::Hidden))
+            paths << journal + name;
+        paths << journal;
+        for (const QString& path : paths)
+            made = RefuseRemovals(path, true) && made;
+    }
+    ~TReadOnlyJournal()
+    {
+        for (const QString& path : paths)
+            RefuseRemovals(path, false);
+    }
+    QStringList paths;
+    bool made = true;
+};
+
+} // namespace
+
+// "Schließen" cut off after its commit note, on a journal that takes nothing (read-only, or full):
+// no start acts on the record while it cannot write down its decision first. Each says once that
+// it cannot settle the record and why; the show and its only recording stay byte for byte, and
+// so does the record, so that the start that can write at last takes the close back as the first
+// would have (a start that acted unwritten removed the new archive, and the next one took the
+// rename's source gone for the close held and deleted the recording).
+TEST(FilesAside, AStartActsOnlyOnWhatItCouldWriteDownFirst)
+{
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full" : "read-only");
+        TAsideFixture f;
+        const TCloseCutOff close(f);
+        const QString &show = close.Show, &archive = close.Archive, &recording = close.Recording;
+        ASSERT_TRUE(close.Killed);
+        ASSERT_EQ(f.Records().size(), 1);
+        const QString record = f.Journal + f.Records().first();
+        const QByteArray written = ReadBytes(record);
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            std::optional<TReadOnlyJournal> readOnly;
+            std::optional<TFullDisk> fullDisk;
+            if (full) {
+                fullDisk.emplace(f.Journal, 1);
+            } else {
+                readOnly.emplace(f.Journal);
+                if (!readOnly->made)
+                    GTEST_SKIP() << "the file system cannot make a folder refuse changes (chattr +i)";
+            }
+            ScriptedDialogs dialogs;
+            dialogs.Answer(mrOk);
+            TFilesAside::PutBackLeftovers();
+            EXPECT_EQ(dialogs.Pending(), 0) << "no message";
+            const QStringList lines = dialogs.Shown().empty() ? QStringList() : dialogs.Shown()[0].Details;
+            EXPECT_EQ(dialogs.Shown().size(), 1u);
+            EXPECT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+            const QString reason = DiskErrorText(full ? ENOSPC : EPERM).chopped(1);
+            EXPECT_TRUE(!lines.isEmpty() && lines[0].startsWith(record + " — " + reason)) << lines.join(u'\n').toStdString();
+            EXPECT_EQ(ReadBytes(show), "der Container");
+            EXPECT_EQ(ReadBytes(recording), "die einzige Aufnahme");
+            EXPECT_EQ(ReadBytes(archive), "das neue Archiv");
+            EXPECT_EQ(ReadBytes(record), written);
+        }
+        ScriptedDialogs dialogs;
+        TFilesAside::PutBackLeftovers();
+        EXPECT_TRUE(dialogs.Shown().empty());
+        EXPECT_EQ(ReadBytes(show), "der Container");
+        EXPECT_EQ(ReadBytes(recording), "die einzige Aufnahme");
+        EXPECT_FALSE(QFileInfo::exists(archive));
+        EXPECT_TRUE(f.Records().isEmpty());
+    }
+}
+
+// A start whose journal fills up while it takes an action back stops at the step whose mark it
+// cannot write, names the record and why, and leaves the rest to the next start.
+TEST(FilesAside, AStartStopsAtTheFirstStepItCannotMarkDone)
+{
+    TAsideFixture f;
+    const QString first = f.Shows + "Eins.cvl", second = f.Shows + "Zwei.cvl";
+    const bool killed = KillInChild(
+        [&] {
+            auto* save = new TFilesAside;  // never deleted: the process ends as in a crash
+            return save->Made(first) == 0 && ReplaceFileBytes(first, "eins") == 0 && save->Made(second) == 0 &&
+                   ReplaceFileBytes(second, "zwei") == 0;
+        },
+        [] { pause(); }, 0);
+    ASSERT_TRUE(killed);
+    ASSERT_EQ(f.Records().size(), 1);
+    const QString record = f.Journal + f.Records().first();
+    {
+        TFullDisk disk(f.Journal, 1);
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk);
+        TFilesAside::PutBackLeftovers();
+        EXPECT_EQ(dialogs.Pending(), 0) << "no message";
+        const QStringList lines = dialogs.Shown().empty() ? QStringList() : dialogs.Shown()[0].Details;
+        EXPECT_EQ(lines, QStringList{record + " — " + DiskErrorText(ENOSPC).chopped(1)});
+    }
+    EXPECT_FALSE(QFileInfo::exists(second));
+    EXPECT_EQ(ReadBytes(first), "eins");
+    ScriptedDialogs dialogs;
+    TFilesAside::PutBackLeftovers();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_FALSE(QFileInfo::exists(first));
     EXPECT_TRUE(f.Records().isEmpty());
 }
 
