@@ -357,7 +357,12 @@ TEST(UntitledShows, AStartLeavesAFolderWhoseLockFileWasMadeAnewMeanwhile)
         ASSERT_EQ(live.Hold(journal), 0);
     };
     BeforeNextLock = &meanwhile;
-    TUntitledFolder::RemoveLeftovers(journal);
+    {
+        // A folder taken for an ended program's would be named in the start's question.
+        ScriptedDialogs dialogs;
+        TUntitledLeftovers::Settle(journal, dir.filePath(QStringLiteral("AudioRecorder")) + u'/');
+        EXPECT_TRUE(dialogs.Shown().empty());
+    }
     EXPECT_EQ(BeforeNextLock, nullptr) << "the start took no lock";
     BeforeNextLock = nullptr;
     EXPECT_EQ(ReadBytes(live.Document()), "die unbenannte Show");
