@@ -31,7 +31,8 @@ struct TMessageDlgRequest {
     TMsgDlgButtons DefaultButton = 0;
     // A prompt whose button goes on with something the user may rather stop: closing it without
     // a button (Escape, its close box, a key of CloseKeys) answers mrCancel, whatever its
-    // buttons; so does a key of CloseKeys that reaches the box after its button, while it goes.
+    // buttons. (A key typed after the answer goes to the window that takes over, as every key
+    // typed ahead of a closing message does.)
     bool ClosingCancels = false;
     // Keys (Qt::Key values) that close the box as Escape does.
     QList<int> CloseKeys;

@@ -2,6 +2,7 @@
 
 #include "app/WindowPlacement.h"
 #include "app/ui/DialogParent.h"
+#include "app/ui/TypedAheadKeys.h"
 #include "app/ui/WindowFrame.h"
 
 #include <QApplication>
@@ -38,14 +39,21 @@ public:
     {
     }
 
-    // Closed without a button: Escape, the close box, a close key, or the message was withdrawn;
-    // also a closing key that reached the box after its button, while it was going.
+    // Closed without a button: Escape, the close box, a close key, or the message was withdrawn.
     bool ClosedWithoutButton() const { return closed_; }
     void CloseWithoutButton()
     {
         closed_ = true;
         if (isVisible())
             done(QDialog::Rejected);
+    }
+
+    void setVisible(bool visible) override
+    {
+        // The keys typed after the answer go to the window that takes over, not with the box.
+        if (!visible && isVisible())
+            HoldTypedAheadKeys(this);
+        QMessageBox::setVisible(visible);
     }
 
 protected:
@@ -231,18 +239,19 @@ int ShowMessageDlgWidget(const TMessageDlgRequest& request)
     // A message that no longer holds is not shown at all.
     if (request.Withdrawn && request.Withdrawn())
         return MessageDlgClosedResult(request);
-    TMessageBox box(DialogParent(), request);
-    MakeQuestion(box);
-    box.setWindowTitle(request.Caption);
+    // Kept after its answer until the keys typed meanwhile have gone on (TypedAheadKeys).
+    auto* box = new TMessageBox(DialogParent(), request);
+    MakeQuestion(*box);
+    box->setWindowTitle(request.Caption);
     // Messages are plain text: a "<" in a file name or a value is no markup.
-    box.setTextFormat(Qt::PlainText);
+    box->setTextFormat(Qt::PlainText);
     // A long path wraps within the box instead of running over its edge.
-    box.setText(WrappableText(request.Text));
+    box->setText(WrappableText(request.Text));
     switch (request.Type) {
-    case mtWarning: box.setIcon(QMessageBox::Warning); break;
-    case mtError: box.setIcon(QMessageBox::Critical); break;
-    case mtInformation: box.setIcon(QMessageBox::Information); break;
-    case mtConfirmation: box.setIcon(QMessageBox::Question); break;
+    case mtWarning: box->setIcon(QMessageBox::Warning); break;
+    case mtError: box->setIcon(QMessageBox::Critical); break;
+    case mtInformation: box->setIcon(QMessageBox::Information); break;
+    case mtConfirmation: box->setIcon(QMessageBox::Question); break;
     }
     // The program's buttons and Qt's, in the order the default is looked for.
     const std::pair<TMsgDlgBtn, QMessageBox::StandardButton> kinds[] = {
@@ -253,13 +262,13 @@ int ShowMessageDlgWidget(const TMessageDlgRequest& request)
     for (const auto& [mine, qt] : kinds)
         if (request.Buttons & mine)
             buttons |= qt;
-    box.setStandardButtons(buttons);
+    box->setStandardButtons(buttons);
     // The caller's default, else Yes where offered, else OK.
     const TMsgDlgButtons preferred =
         request.DefaultButton & request.Buttons ? request.DefaultButton & request.Buttons : mbYes | mbOK;
     for (const auto& [mine, qt] : kinds)
         if (preferred & request.Buttons & mine) {
-            box.setDefaultButton(qt);
+            box->setDefaultButton(qt);
             break;
         }
 
@@ -267,21 +276,18 @@ int ShowMessageDlgWidget(const TMessageDlgRequest& request)
     QTimer withdrawn;
     if (request.Withdrawn) {
         withdrawn.setInterval(50);
-        QObject::connect(&withdrawn, &QTimer::timeout, &box, [&box, &request] {
+        QObject::connect(&withdrawn, &QTimer::timeout, box, [box, &request] {
             if (request.Withdrawn())
-                box.CloseWithoutButton();
+                box->CloseWithoutButton();
         });
         withdrawn.start();
     }
 
-    const int answer = box.exec();
+    const int answer = box->exec();
     withdrawn.stop();
-    // A close key given just after the button may still be on its way to the box: it is let in
-    // while the box exists, so that it stops what the button would begin (gone with the box, it
-    // would be lost).
-    if (request.ClosingCancels && !request.CloseKeys.isEmpty() && !box.ClosedWithoutButton())
-        QCoreApplication::processEvents();
-    if (box.ClosedWithoutButton())
+    const bool closedWithoutButton = box->ClosedWithoutButton();
+    DeleteBoxAfterTypedAheadKeys(box);
+    if (closedWithoutButton)
         return MessageDlgClosedResult(request);
     switch (answer) {
     case QMessageBox::Yes: return mrYes;

@@ -9,6 +9,7 @@
 #include "app/ui/DialogParent.h"
 #include "app/ui/FitToContents.h"
 #include "app/ui/ShowWindowPlacement.h"
+#include "app/ui/TypedAheadKeys.h"
 #include "app/ui/VelEdits.h"
 #include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
@@ -52,6 +53,8 @@ namespace {
 
 constexpr int HelpTopicRemoteControl = 30;
 constexpr int HelpTopicShortCuts = 55;
+// How long the window waits for the keyboard after a prompt before it goes on without it.
+constexpr int KeyboardBackWithinMs = 500;
 
 // The picture files of the hot spots that have images, in the order of their numbers in the
 // files: pressed, released, highlighted (Next only), disabled.
@@ -1330,7 +1333,11 @@ void TFormRemoteControl::SetOKEnabled(bool enabled) { ButtonOK->setEnabled(enabl
 
 void TFormRemoteControl::TakeFocus()
 {
-    if (isVisible() && !isActiveWindow())
+    if (!isVisible())
+        return;
+    // Keys typed ahead of a question that just closed come here, in their order.
+    HandTypedAheadKeysTo(this);
+    if (!isActiveWindow())
         activateWindow();
 }
 
@@ -1339,12 +1346,14 @@ void TFormRemoteControl::RegainKeyboard()
     if (!isVisible())
         return;
     TakeFocus();
-    // The window system hands the keyboard back a moment after the prompt has gone: a key typed
-    // then reaches this window once it is active again (given up after half a second, when
-    // another program holds the keyboard).
+    // The window system hands the keyboard back a moment after the prompt has gone: the keys
+    // typed meanwhile, wherever it delivered them, are handled here first (End stops the start),
+    // and a key typed then reaches this window once it is active again (given up after half a
+    // second, when another program holds the keyboard).
+    WaitForTypedAheadKeys(KeyboardBackWithinMs);
     if (!isActiveWindow()) {
         QEventLoop wait;
-        QTimer::singleShot(500, &wait, &QEventLoop::quit);
+        QTimer::singleShot(KeyboardBackWithinMs, &wait, &QEventLoop::quit);
         const QMetaObject::Connection activated =
             connect(qApp, &QGuiApplication::focusWindowChanged, &wait, [this, &wait] {
                 if (isActiveWindow())

@@ -1,6 +1,7 @@
 #include "app/Vector.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/MessageDlgWidget.h"
+#include "app/ui/TypedAheadKeys.h"
 #include "common/DialogScript.h"
 #include "common/ui/Settle.h"
 #include "common/ui/ShowMessageBox.h"
@@ -127,9 +128,10 @@ TEST(MessageDlgWidget, EnterPressesTheDefaultButton)
 }
 
 // A prompt whose closing cancels: its button goes on, every way of closing it without the button
-// answers Cancel (Escape, its close box, a close key it names, and such a key typed just after
-// the button while it still held the keyboard); other keys do nothing. Without the option Escape
-// and the close box answer as before.
+// answers Cancel (Escape, its close box, a close key it names); other keys do nothing. A close key
+// typed just after the button leaves the button's answer: it goes on to the window that takes over
+// (app/ui/TypedAheadKeys.h), which stops what the button began. Without the option Escape and the
+// close box answer as before.
 TEST(MessageDlgWidget, APromptWhoseClosingCancels)
 {
     const auto onFocus = [](QMessageBox* box, Qt::Key key) { QTest::keyClick(box->focusWidget(), key); };
@@ -161,7 +163,7 @@ TEST(MessageDlgWidget, APromptWhoseClosingCancels)
              post(b->focusWidget(), Qt::Key_Return);
              post(b->focusWidget(), Qt::Key_End);
          },
-         mrCancel},
+         mrOk},
         {"Escape, not cancelling", false, [&](QMessageBox* b) { onFocus(b, Qt::Key_Escape); }, mrOk},
         {"the close box, not cancelling", false, [](QMessageBox* b) { b->close(); }, mrOk},
     };
@@ -184,6 +186,8 @@ TEST(MessageDlgWidget, APromptWhoseClosingCancels)
         EXPECT_EQ(ShowMessageDlgWidget(request), c.expected);
         EXPECT_TRUE(acted);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        // A key typed ahead has gone on before the next box opens.
+        EXPECT_TRUE(QTest::qWaitFor([] { return !TypedAheadKeysPending(); }));
     }
 }
 

@@ -443,8 +443,10 @@ TEST(CarvelinDocuments, EscapeOrEnterAtTheQuestionBeforeReplacingKeepsTheUsersFi
             if (auto* list = box->findChild<QListWidget*>(QStringLiteral("MessageDetails")))
                 for (int i = 0; i < list->count(); ++i)
                     listed << list->item(i)->text();
-            // The key goes where the user's keys go: to the button that has the focus.
+            // The key goes where the user's keys go: to the button that has the focus (after a
+            // key typed ahead of the last box, which is handed on first).
             QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, key);
+            EXPECT_TRUE(QTest::qWaitFor([box] { return !box->isVisible(); }));
         });
         window.Action(TActionId::FileSaveAs)->trigger();
         SetMessageDlgPresenter(scripted);

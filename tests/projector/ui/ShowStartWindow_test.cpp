@@ -1,16 +1,18 @@
 // A start from the PC in the remote-control window against the simulated projector, given as its
 // user gives it: Space to the focused widget; the magazine prompt answered with Enter, a click on
-// OK, Escape or its close box; End before the prompt, while it stands and just after Enter; the
-// window's close box, OK, Escape and a transfer given at each moment of the start, and the main
-// window's close box at the prompt. The serial traffic shows what reached the projector: after a
-// stop nothing but the end. And "Ende der Dia-Show!" goes by itself once a show started at the
-// projector is taken over.
+// OK, Escape or its close box; End before the prompt, while it stands and just after Enter (also
+// typed at the X server, on both dialects, where the keyboard passes back to the remote control
+// meanwhile); the window's close box, OK, Escape and a transfer given at each moment of the start,
+// and the main window's close box at the prompt. The serial traffic shows what reached the
+// projector: after a stop nothing but the end. And "Ende der Dia-Show!" goes by itself once a show
+// started at the projector is taken over.
 
 #include "app/ui/MessageDlgWidget.h"
 #include "common/ShowFixture.h"
 #include "common/ui/Desktop.h"
 #include "common/ui/MessageBoxesShown.h"
 #include "common/ui/ServerInput.h"
+#include "common/ui/WindowManagerSync.h"
 #include "files/ShowSession.h"
 #include "projector/ui/RemoteControlSimWindow.h"
 
@@ -24,8 +26,10 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
+
 
 namespace {
 
@@ -57,21 +61,22 @@ struct TShowStartWindow : TRemoteControlSimWindow {
         W.DefaultValues.ShowTimelineInfo = false;
     }
 
-    // The projector switched on, a show of three steps and a null row checked, the remote control
-    // opened through its menu action and the timeline transferred with a click; the messages
-    // stand as the boxes the user sees from then on.
-    void Open()
+    // The projector (MSC, or the digital P for type 2) switched on, a show of three steps and a
+    // null row checked, the remote control opened through its menu action and the timeline
+    // transferred with a click; the messages stand as the boxes the user sees from then on.
+    void Open(int type = 1)
     {
-        Connect(1, {QStringLiteral("--manual-clock")});
+        Connect(type, {QStringLiteral("--manual-clock")});
         TShowBuilder(W.Session->ShowTables).Build(QStringLiteral("mags: 1; steps: 1/1 1/2 1/3 -"));
         W.Session->State.SetDocumentOpen(true);
         W.Session->State.SetTimelineCheckDone(true);
         OpenRemoteControlOrShow(W);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(R));
+        // (A loaded machine's window manager may take seconds to show a window.)
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(R, 30000));
         ASSERT_EQ(S.Mode, rmProgram);
         QTest::mouseClick(R->BitBtnTransferTimelineProjector, Qt::LeftButton);
         ASSERT_EQ(S.ShowState, stReady);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return R->isActiveWindow(); }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return R->isActiveWindow(); }, 30000));
         dialogs.PresentWith([this](const TMessageDlgRequest& request, int answer) { return Present(request, answer); });
         monitor.clear();
     }
@@ -140,6 +145,14 @@ struct TShowStartWindow : TRemoteControlSimWindow {
         ASSERT_TRUE(QTest::qWaitFor([this] { return S.ShowState == stEnded && !S.EndInProgress; }));
     }
 
+    // Some command started the stored program ("GZ:", the digital P's "GO:").
+    bool StartSent() const
+    {
+        return std::any_of(monitor.begin(), monitor.end(), [](const QString& line) {
+            return line.startsWith(QLatin1String(" >> GZ:")) || line.startsWith(QLatin1String(" >> GO:"));
+        });
+    }
+
     // The commands that reached the projector, without the status polls and the runner's queries.
     QStringList Sent() const
     {
@@ -181,31 +194,34 @@ TEST_F(TShowStartWindow, ThePromptGoesOnOnlyWithOK)
     const struct {
         const char* answer;
         std::function<void(QMessageBox*)> act;
+        int result;  // the prompt's
         bool goesOn;
     } cases[] = {
-        {"Enter", [&](QMessageBox* box) { onFocus(box, Qt::Key_Return); }, true},
-        {"a click on OK", [](QMessageBox* box) { QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton); }, true},
-        {"Escape", [&](QMessageBox* box) { onFocus(box, Qt::Key_Escape); }, false},
-        {"its close box", [](QMessageBox* box) { box->close(); }, false},
-        {"End", [&](QMessageBox* box) { onFocus(box, Qt::Key_End); }, false},
+        {"Enter", [&](QMessageBox* box) { onFocus(box, Qt::Key_Return); }, mrOk, true},
+        {"a click on OK", [](QMessageBox* box) { QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton); },
+         mrOk, true},
+        {"Escape", [&](QMessageBox* box) { onFocus(box, Qt::Key_Escape); }, mrCancel, false},
+        {"its close box", [](QMessageBox* box) { box->close(); }, mrCancel, false},
+        {"End", [&](QMessageBox* box) { onFocus(box, Qt::Key_End); }, mrCancel, false},
         // (A key that carries no text.)
         {"the keyboard's stop key",
          [](QMessageBox* box) {
              QTest::sendKeyEvent(QTest::Click, box->focusWidget(), Qt::Key_MediaStop, QString(), Qt::NoModifier);
          },
-         false},
-        // Typed in quick succession, both keys are on their way to the prompt when it closes.
+         mrCancel, false},
+        // Typed in quick succession, both keys are on their way to the prompt when it closes: Enter
+        // answers it, and End reaches the remote control before anything of the start goes out.
         {"End just after Enter",
          [](QMessageBox* box) {
              PostKey(box->focusWidget(), Qt::Key_Return);
              PostKey(box->focusWidget(), Qt::Key_End);
          },
-         false},
+         mrOk, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         atPrompt = c.act;
-        dialogs.Answer(c.goesOn ? mrOk : mrCancel, MagazinePrompt);
+        dialogs.Answer(c.result, MagazinePrompt);
         ASSERT_NO_FATAL_FAILURE(Start());
         EXPECT_EQ(dialogs.Pending(), 0);
         if (c.goesOn) {
@@ -221,6 +237,61 @@ TEST_F(TShowStartWindow, ThePromptGoesOnOnlyWithOK)
         EXPECT_FALSE(S.StartInProgress);
         EXPECT_TRUE(R->isVisible());
         monitor.clear();
+    }
+}
+
+// Enter and End typed together at the magazine prompt, twelve times on each dialect: Enter answers
+// the prompt, End reaches the remote control, which takes the keyboard back meanwhile, and stops the
+// start every time: nothing starts the stored program, the run ends. On a desktop the keys are
+// typed at the X server, End 12 ms after Enter as xdotool types them, or 30 or 60 ms after it as a
+// hand does; the X server may give End to the prompt's window still, which Qt has destroyed with
+// the prompt by the time End is read. Elsewhere both keys are queued to the prompt before it closes.
+struct TShowStartTypedAhead : TShowStartWindow, ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(MscAndDigitalP, TShowStartTypedAhead, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == 2 ? std::string("DigitalP") : std::string("Msc");
+                         });
+
+TEST_P(TShowStartTypedAhead, EndTypedWithEnterStopsTheStart)
+{
+    // The graph stays beside the remote control after the transfer (shown and hidden at once, as
+    // it is without it, a window manager can still map it after the hide, and it takes the keyboard
+    // before the first start).
+    W.DefaultValues.ShowTimelineGraph = true;
+    ASSERT_NO_FATAL_FAILURE(Open(GetParam()));
+    const bool atServer = OnDesktop();
+    std::uint32_t gap = 0;
+    atPrompt = [atServer, &gap](QMessageBox* box) {
+        if (!atServer) {
+            PostKey(box->focusWidget(), Qt::Key_Return);
+            PostKey(box->focusWidget(), Qt::Key_End);
+            return;
+        }
+        // The prompt holds the keyboard, as for a user who reads it: at the X server too, once the
+        // window manager is done with the windows (a key typed while the server's focus is still
+        // elsewhere reaches a window the prompt blocks, which drops it).
+        ASSERT_TRUE(QTest::qWaitFor([box] { return SyncWithWindowManager() && box->isActiveWindow() &&
+                                                   DesktopFocusWindow() == box; }));
+        using namespace serverinput;
+        ASSERT_TRUE(TypeAtServer({{KeySymReturn, 0}, {KeySymEnd, gap}}));
+    };
+    const std::uint32_t gapsMs[] = {12, 30, 60};
+    for (int run = 1; run <= 12; ++run) {
+        gap = gapsMs[run % 3];
+        SCOPED_TRACE(testing::Message() << "run " << run << ", End " << gap << " ms after Enter at the X server");
+        dialogs.Answer(mrOk, MagazinePrompt);
+        ASSERT_NO_FATAL_FAILURE(Start());
+        EXPECT_EQ(dialogs.Pending(), 0);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return S.ShowState == stEnded && !S.EndInProgress; }));
+        EXPECT_FALSE(StartSent()) << Sent().join(u' ').toStdString();
+        EXPECT_TRUE(Sent().contains(GetParam() == 2 ? QStringLiteral("RS") : QStringLiteral("EN")))
+            << Sent().join(u' ').toStdString();
+        EXPECT_FALSE(sim.Report().Running);
+        EXPECT_FALSE(S.StartInProgress);
+        EXPECT_TRUE(R->isVisible());
+        if (HasFailure())
+            break;
     }
 }
 

@@ -1,0 +1,391 @@
+#include "app/ui/TypedAheadKeys.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QList>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <functional>
+
+#ifdef CARVELIN_HAVE_XCB
+#include "app/ui/XcbConnection.h"
+
+#include <QAbstractNativeEventFilter>
+#endif
+
+// Where a typed key goes to the shortcuts first: Qt's own simulated keys (QtTest) take this door,
+// as the window system's keys take it inside Qt.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                                const QString& text, bool autorep, ushort count);
+
+namespace {
+
+// The window system gives the keyboard on within a few milliseconds; held longer, the keys go
+// where they can.
+constexpr int HoldAtMostMs = 500;
+
+#ifdef CARVELIN_HAVE_XCB
+// Qt destroys a dialog's X window when the dialog closes and drops the keys the X server had
+// already sent to that window (typed before the box went from the screen, read after). Such a
+// key is readdressed to a window of the program that stands, where it is held with the others.
+class TClosedWindowKeys : public QAbstractNativeEventFilter {
+public:
+    explicit TClosedWindowKeys(std::function<QWidget*()> standing) : standing_(std::move(standing)) {}
+
+    void Closing(const QWidget* box)
+    {
+        if (const auto id = xcb_window_t(box->internalWinId()); id && !closed_.contains(id))
+            closed_.append(id);
+    }
+    void Forget() { closed_.clear(); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (closed_.isEmpty() || type != "xcb_generic_event_t")
+            return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        const int kind = event->response_type & 0x7f;
+        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
+            return false;
+        auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+        if (!closed_.contains(key->event))
+            return false;
+        if (QWidget* to = standing_(); to && to->internalWinId())
+            key->event = xcb_window_t(to->internalWinId());
+        return false;
+    }
+
+private:
+    std::function<QWidget*()> standing_;
+    QList<xcb_window_t> closed_;
+};
+#endif
+
+struct THeldKey {
+    QEvent::Type Type = QEvent::KeyPress;
+    int Key = 0;
+    Qt::KeyboardModifiers Modifiers;
+    quint32 ScanCode = 0, VirtualKey = 0, NativeModifiers = 0;
+    QString Text;
+    bool AutoRepeat = false;
+    quint16 Count = 1;
+    quint64 Timestamp = 0;
+    // A key the program gave a widget of a window that stands goes there; one the window system
+    // brought (or one given to the closing box) goes where the keys typed ahead go.
+    QPointer<QWidget> To;
+};
+
+// The top-level widget a key event is addressed to: the window system hands it to the window
+// (QWindow) first, a key posted by the program goes to a widget.
+QWidget* TopLevelOf(QObject* receiver)
+{
+    if (receiver->isWidgetType())
+        return static_cast<QWidget*>(receiver)->window();
+    if (auto* window = qobject_cast<QWindow*>(receiver))
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == window)
+                return top;
+    return nullptr;
+}
+
+class TTypedAheadKeys : public QObject {
+public:
+    static TTypedAheadKeys& Instance()
+    {
+        static QPointer<TTypedAheadKeys> keys;
+        if (!keys)
+            keys = new TTypedAheadKeys;
+        return *keys;
+    }
+
+    void Hold(QWidget* box)
+    {
+        if (!boxes_.contains(box))
+            boxes_.append(box);
+        // A new question closing: the window that takes over is found anew.
+        pinned_ = nullptr;
+#ifdef CARVELIN_HAVE_XCB
+        closedWindowKeys_.Closing(box);
+#endif
+        if (!watching_) {
+            watching_ = true;
+            qApp->installEventFilter(this);
+#ifdef CARVELIN_HAVE_XCB
+            qApp->installNativeEventFilter(&closedWindowKeys_);
+#endif
+            focusChanged_ = connect(qApp, &QGuiApplication::focusWindowChanged, this,
+                                    [this](QWindow* window) { FocusWindowChanged(window); });
+        }
+        holding_ = true;
+        deadline_.start(HoldAtMostMs);
+    }
+
+    void DeleteAfter(QWidget* box)
+    {
+        if (Pending() && boxes_.contains(box))
+            deleteAfter_.append(box);
+        else
+            box->deleteLater();
+    }
+
+    void HandTo(QWidget* window)
+    {
+        if (!Pending() || !window)
+            return;
+        pinned_ = window->window();
+        if (holding_ && pinned_->windowHandle() && QGuiApplication::focusWindow() == pinned_->windowHandle())
+            HandOn();
+    }
+
+    bool Pending() const { return holding_ || stepQueued_ || !keys_.isEmpty(); }
+
+    void WaitFor(int ms)
+    {
+        if (!Pending())
+            return;
+        QEventLoop loop;
+        waiting_.append(&loop);
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        waiting_.removeAll(&loop);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
+            return false;
+        // The keys handed on go their way; with nothing held, so does every key.
+        if (event == ownEvent_ || (type == QEvent::ShortcutOverride && ownOverride_) || (!holding_ && keys_.isEmpty()))
+            return false;
+        // Where the key goes: the window system hands its keys to a window first (to the one
+        // holding its keyboard, or while none does to the one under the pointer); the program
+        // (and a test) gives a key to a widget of the window it means.
+        QWidget* top = TopLevelOf(watched);
+        QWidget* const target = Target();
+        const bool fromWindowSystem = !watched->isWidgetType();
+        const bool there = top && !IsClosingBox(top) && (!fromWindowSystem || !target || top == target);
+        // The keyboard is where the keys typed ahead go, and nothing typed before this key is
+        // still on its way: it goes on as it came.
+        if (holding_ && keys_.isEmpty() && there) {
+            if (type != QEvent::ShortcutOverride)
+                HandOn();
+            return false;
+        }
+        if (type == QEvent::ShortcutOverride) {
+            // No shortcut acts on a held key (it is tried when the key is handed on).
+            event->accept();
+            return true;
+        }
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        THeldKey held;
+        held.Type = type;
+        held.Key = key->key();
+        held.Modifiers = key->modifiers();
+        held.ScanCode = key->nativeScanCode();
+        held.VirtualKey = key->nativeVirtualKey();
+        held.NativeModifiers = key->nativeModifiers();
+        held.Text = key->text();
+        held.AutoRepeat = key->isAutoRepeat();
+        held.Count = quint16(key->count());
+        held.Timestamp = key->timestamp();
+        if (!fromWindowSystem && top && !IsClosingBox(top))
+            held.To = static_cast<QWidget*>(watched);
+        keys_.append(held);
+        // Typed where the keys go after keys held before it: all follow, in their order.
+        if (holding_ && there)
+            HandOn();
+        event->accept();
+        return true;
+    }
+
+private:
+    TTypedAheadKeys()
+    {
+        setParent(qApp);
+        deadline_.setSingleShot(true);
+        connect(&deadline_, &QTimer::timeout, this, [this] {
+            if (holding_)
+                HandOn();
+        });
+    }
+
+    bool IsClosingBox(const QWidget* w) const
+    {
+        return w && std::any_of(boxes_.begin(), boxes_.end(), [w](const QPointer<QWidget>& b) { return b == w; });
+    }
+
+    // The window the keys typed ahead go to: the one named, else the one the last closing box
+    // belonged to while it stands; null: whichever window of the program takes the keyboard.
+    QWidget* Target() const
+    {
+        if (pinned_)
+            return pinned_->window();
+        for (auto box = boxes_.crbegin(); box != boxes_.crend(); ++box)
+            if (*box && (*box)->parentWidget() && (*box)->parentWidget()->window()->isVisible())
+                return (*box)->parentWidget()->window();
+        return nullptr;
+    }
+
+    void FocusWindowChanged(QWindow* window)
+    {
+        if (!holding_ || !window)
+            return;
+        QWidget* top = TopLevelOf(window);
+        if (!top || IsClosingBox(top))
+            return;
+        // That window, or a question opened meanwhile, takes the keys typed ahead.
+        QWidget* target = Target();
+        if (!target || top == target || top->isModal())
+            HandOn();
+    }
+
+    void HandOn()
+    {
+        holding_ = false;
+        deadline_.stop();
+        QueueStep();
+    }
+
+    void QueueStep()
+    {
+        if (stepQueued_)
+            return;
+        stepQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] { Step(); }, Qt::QueuedConnection);
+    }
+
+    // One key handed on per step: the next step is queued first, so that a key whose handling
+    // lets events through (a message, a wait) is followed by the next inside that, as typed keys
+    // would be.
+    void Step()
+    {
+        stepQueued_ = false;
+        // Another box closed meanwhile: its hand-over hands these on too.
+        if (holding_)
+            return;
+        if (keys_.isEmpty()) {
+            Finish();
+            return;
+        }
+        const THeldKey key = keys_.takeFirst();
+        QueueStep();
+        QWidget* to = key.To && key.To->isVisible() ? key.To.data() : Receiver();
+        if (to)
+            Send(to, key);
+    }
+
+    // A window of the program that stands and takes keys: a question opened meanwhile, else the
+    // window that takes over, else the active one.
+    QWidget* StandingWindow() const
+    {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible() && !IsClosingBox(modal))
+            return modal;
+        if (QWidget* target = Target(); target && target->isVisible())
+            return target;
+        if (QWidget* active = QApplication::activeWindow(); active && !IsClosingBox(active))
+            return active;
+        return nullptr;
+    }
+
+    static bool BlockedByQuestion(const QWidget* w)
+    {
+        const QWidget* modal = QApplication::activeModalWidget();
+        return modal && modal != w->window();
+    }
+
+    static QWidget* KeyboardWidgetOf(QWidget* window) { return window->focusWidget() ? window->focusWidget() : window; }
+
+    QWidget* Receiver() const
+    {
+        if (QWidget* target = Target(); target && target->isVisible() && !BlockedByQuestion(target))
+            return KeyboardWidgetOf(target);
+        if (QWidget* focus = QApplication::focusWidget(); focus && !IsClosingBox(focus->window()))
+            return focus;
+        if (QWidget* active = QApplication::activeWindow(); active && !IsClosingBox(active))
+            return active;
+        return nullptr;
+    }
+
+    void Send(QWidget* to, const THeldKey& key)
+    {
+        if (key.Type == QEvent::KeyPress) {
+            ownOverride_ = true;
+            const bool shortcut = qt_sendShortcutOverrideEvent(to, ulong(key.Timestamp), key.Key, key.Modifiers,
+                                                               key.Text, key.AutoRepeat, key.Count);
+            ownOverride_ = false;
+            if (shortcut)
+                return;
+        }
+        QKeyEvent event(key.Type, key.Key, key.Modifiers, key.ScanCode, key.VirtualKey, key.NativeModifiers, key.Text,
+                        key.AutoRepeat, key.Count);
+        event.setTimestamp(key.Timestamp);
+        QEvent* const before = ownEvent_;
+        ownEvent_ = &event;
+        QCoreApplication::sendEvent(to, &event);
+        ownEvent_ = before;
+    }
+
+    void Finish()
+    {
+        holding_ = false;
+        deadline_.stop();
+        pinned_ = nullptr;
+        if (watching_) {
+            watching_ = false;
+            qApp->removeEventFilter(this);
+#ifdef CARVELIN_HAVE_XCB
+            qApp->removeNativeEventFilter(&closedWindowKeys_);
+            closedWindowKeys_.Forget();
+#endif
+            disconnect(focusChanged_);
+        }
+        for (const QPointer<QWidget>& box : std::as_const(deleteAfter_))
+            if (box)
+                box->deleteLater();
+        deleteAfter_.clear();
+        boxes_.clear();
+        for (QEventLoop* loop : std::as_const(waiting_))
+            loop->quit();
+    }
+
+    bool watching_ = false;
+    bool holding_ = false;
+    bool stepQueued_ = false;
+    bool ownOverride_ = false;
+    QEvent* ownEvent_ = nullptr;
+    QTimer deadline_;
+    QMetaObject::Connection focusChanged_;
+    QList<THeldKey> keys_;
+    QList<QPointer<QWidget>> boxes_, deleteAfter_;
+    QPointer<QWidget> pinned_;
+    QList<QEventLoop*> waiting_;
+#ifdef CARVELIN_HAVE_XCB
+    TClosedWindowKeys closedWindowKeys_{[this] { return StandingWindow(); }};
+#endif
+};
+
+} // namespace
+
+void HoldTypedAheadKeys(QWidget* closingBox)
+{
+    if (closingBox)
+        TTypedAheadKeys::Instance().Hold(closingBox);
+}
+
+void DeleteBoxAfterTypedAheadKeys(QWidget* closingBox)
+{
+    if (closingBox)
+        TTypedAheadKeys::Instance().DeleteAfter(closingBox);
+}
+
+void HandTypedAheadKeysTo(QWidget* window) { TTypedAheadKeys::Instance().HandTo(window); }
+
+bool TypedAheadKeysPending() { return TTypedAheadKeys::Instance().Pending(); }
+
+void WaitForTypedAheadKeys(int ms) { TTypedAheadKeys::Instance().WaitFor(ms); }
