@@ -387,6 +387,50 @@ TEST_F(TRecorderWindow, AProgramControlledRecordingRunsFromPreviewToAcceptance)
     EXPECT_EQ(graph.Graph.AudioTracks[1][1].FirstStep, 4);
 }
 
+// The recorder's help gives End as its Stop. While the run records, the graph keeps the keyboard
+// (it takes it back from the recorder the user clicks into): End there stops the recording as the
+// tool bar's Stop does, and the run goes on to the range's end, where it ends.
+TEST_F(TRecorderWindow, EndStopsTheRecordingWhereverTheRunHasTheKeyboard)
+{
+    ScriptedDialogs dialogs;
+    TFormTimelineGraph& graph = *W.FormTimelineGraph;
+    ShowRecorderFromTheGraph();
+    ASSERT_TRUE(R->isVisible());
+    ChooseTrackAndRange(1, QStringLiteral("4"), QStringLiteral("7"));
+    dialogs.Answer(mrYes, QStringLiteral("Licht-Pausen"));
+    QTest::mouseClick(R->ButtonPreview, Qt::LeftButton);
+    ASSERT_EQ(R->Recorder.RecorderState, rsPreviewed);
+    QTest::mouseClick(R->ButtonStartRecord, Qt::LeftButton);
+    ASSERT_TRUE(graph.RunStarted);
+    for (int ticks = 0; R->Recorder.RecorderState != rsRecording && graph.Run.ClockRunning && ticks < 5000; ++ticks) {
+        graph.TimerOnTimer();
+        Device->AdvanceSeconds(0.04);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(R->Recorder.RecorderState, rsRecording);
+    EXPECT_FALSE(graph.Action(TGraphActionId::ScreenSimulationEnd)->isEnabled()) << "the run's End waits";
+
+    R->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return graph.isActiveWindow(); })) << "the graph takes the keyboard back";
+    QWidget* keyboard = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    ASSERT_TRUE(keyboard);
+    QTest::keyClick(keyboard, Qt::Key_End);
+    EXPECT_EQ(R->Recorder.RecorderState, rsStopped);
+    EXPECT_TRUE(R->Recorder.Unsaved);
+    EXPECT_TRUE(Player->IsTrackLoaded(1)) << "the recording in its track";
+    EXPECT_TRUE(graph.RunStarted);
+    EXPECT_TRUE(graph.Run.ClockRunning) << "the run goes on";
+
+    for (int ticks = 0; graph.RunStarted && graph.Run.ClockRunning && ticks < 5000; ++ticks) {
+        graph.TimerOnTimer();
+        Device->AdvanceSeconds(0.04);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(RecordingFrames(), 0) << "the run reached the range's end";
+    EXPECT_EQ(R->Recorder.RecorderState, rsStopped);
+    EXPECT_TRUE(Balloons().contains(TAudioRecorder::SaveNowHint));
+}
+
 // A digital P show whose every step pauses, as its defaults have it: the preview takes the range's
 // pauses away, and the run the recorder starts at the step before the range goes past that step's
 // own pause (the recorder holds the graph's controls, nothing could go on there), records from
