@@ -6,6 +6,7 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/ProgramBitmaps.h"
 #include "common/ShowFixture.h"
+#include "common/SilentAudio.h"
 #include "files/ShowSession.h"
 
 #include <QBuffer>
@@ -69,7 +70,7 @@ inline void BuildGraphWindowShow(TCarvelin& window, const QString& audioDir, boo
     if (withAudio) {
         const auto audio = [&](int n, int track, const QString& file, double length, int function) {
             const auto name = [&](const char* f) { return TShowTables::AudioFieldName(QString::fromLatin1(f), track); };
-            QFile(QDir(audioDir).filePath(file)).open(QIODevice::WriteOnly);
+            WriteSilentAudio(QDir(audioDir).filePath(file), length);
             t.SetProgStepField(n, name("AudioFileName"), true, QString(QStringLiteral("/home/user/Musik/") + file));
             t.SetProgStepField(n, name("AudioAliasName"), true, file);
             t.SetProgStepField(n, name("AudioTrackLength"), true, SecondsToTime(length));

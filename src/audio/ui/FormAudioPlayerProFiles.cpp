@@ -54,10 +54,12 @@ void TFormAudioPlayerPro::OpenAudioFileFromTimelineExecute(QObject* sender)
     if (c.Stream)
         Tracks.StreamFree(t);
     c.Reset();
-    if (main && !main->RemoteControlOpen && Tracks.Tables)
+    if (main && !main->RemoteControlOpen && Tracks.Tables) {
+        Tracks.TellUnplayableCopiesAgain();
         OpenTrackAtStep(Tracks.Tables->GetCurrentProgNo(true), t);
-    else
+    } else {
         RepaintTrack(t);
+    }
     c.SavedStartPos = c.StartPos;
     c.SavedStopPos = c.StopPos;
     c.SavedSyncPoints = c.SyncPoints;

@@ -17,6 +17,7 @@
 #include "common/ui/PickEntry.h"
 #include "common/ui/PointerHint.h"
 #include "common/ShowFixture.h"
+#include "common/SilentAudio.h"
 #include "common/TableBytes.h"
 #include "common/WaitFor.h"
 #include "common/ui/TypeText.h"
@@ -193,7 +194,7 @@ void BuildEveningShow(TCarvelin& window)
     }
     const auto audio = [&](int n, int track, const QString& file, double length) {
         const auto name = [&](const char* f) { return TShowTables::AudioFieldName(QString::fromLatin1(f), track); };
-        QFile(QDir(t.AudioDir).filePath(file)).open(QIODevice::WriteOnly);
+        WriteSilentAudio(QDir(t.AudioDir).filePath(file), length);
         t.SetProgStepField(n, name("AudioFileName"), true, QString(QStringLiteral("/home/user/Musik/") + file));
         t.SetProgStepField(n, name("AudioAliasName"), true, file);
         t.SetProgStepField(n, name("AudioTrackLength"), true, SecondsToTime(length));
