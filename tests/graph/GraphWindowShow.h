@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 
@@ -70,7 +71,9 @@ inline void BuildGraphWindowShow(TCarvelin& window, const QString& audioDir, boo
     if (withAudio) {
         const auto audio = [&](int n, int track, const QString& file, double length, int function) {
             const auto name = [&](const char* f) { return TShowTables::AudioFieldName(QString::fromLatin1(f), track); };
-            WriteSilentAudio(QDir(audioDir).filePath(file), length);
+            // A file the test wrote itself stays; else silence of the length stands in for it.
+            if (const QString path = QDir(audioDir).filePath(file); !QFileInfo::exists(path))
+                WriteSilentAudio(path, length);
             t.SetProgStepField(n, name("AudioFileName"), true, QString(QStringLiteral("/home/user/Musik/") + file));
             t.SetProgStepField(n, name("AudioAliasName"), true, file);
             t.SetProgStepField(n, name("AudioTrackLength"), true, SecondsToTime(length));
