@@ -233,7 +233,7 @@ TEST(ShowDocumentBackups, TheBackupOfSpeichernUnterGivesTheShowBack)
         f.State.SetDocumentFileName(copy);
         ASSERT_TRUE(f.Doc.FileOpenExecute());
         EXPECT_EQ(f.SlotComment(), comment);
-        EXPECT_EQ(ReadBytes(f.Path("Kopie/Audio/a.mp3")), "ID3 audio bytes");
+        EXPECT_EQ(ReadBytes(f.Path("Kopie/Audio/a.mp3")), TDocumentFixture::AudioCopy());
         f.Doc.FileCloseExecute();
         for (const char* file : {"Kopie.cvl", "Kopie.cvl.bak"})
             QFile::remove(f.Path(file));
@@ -241,7 +241,7 @@ TEST(ShowDocumentBackups, TheBackupOfSpeichernUnterGivesTheShowBack)
     expectRestores(neu + ".bak", QStringLiteral("neu"));
     expectRestores(berg + ".bak", QStringLiteral("alt"));
     // The old show is its archive, with its media.
-    EXPECT_EQ(UnpackedBytes(f, berg, QStringLiteral("Audio/a.mp3")), "ID3 audio bytes");
+    EXPECT_EQ(UnpackedBytes(f, berg, QStringLiteral("Audio/a.mp3")), TDocumentFixture::AudioCopy());
 }
 
 // After "Speichern unter x.cvl" the backup is the show packed with its media. A close whose pack
@@ -262,7 +262,7 @@ TEST(ShowDocumentBackups, AnOpeningKeepsABackupThatHoldsMoreThanItsCopyWould)
         f.SaveAnswers.push_back(x);
         ASSERT_TRUE(f.Doc.FileSaveAsExecute());
         const QByteArray packed = ReadBytes(x + ".bak");
-        ASSERT_EQ(UnpackedBytes(f, x + ".bak", QStringLiteral("Audio/a.mp3")), "ID3 audio bytes");
+        ASSERT_EQ(UnpackedBytes(f, x + ".bak", QStringLiteral("Audio/a.mp3")), TDocumentFixture::AudioCopy());
         if (savedSince) {
             f.SetSlotComment(QStringLiteral("neuer"));
             ASSERT_TRUE(f.Doc.FileSaveExecute());
@@ -292,7 +292,7 @@ TEST(ShowDocumentBackups, AnOpeningKeepsABackupThatHoldsMoreThanItsCopyWould)
         EXPECT_EQ(ReadBytes(x + ".bak"), savedSince ? container : packed);
         f.Doc.FileCloseExecute();
         EXPECT_EQ(ReadBytes(x + ".bak"), savedSince ? container : packed);
-        EXPECT_EQ(UnpackedBytes(f, x, QStringLiteral("Audio/a.mp3")), "ID3 audio bytes");
+        EXPECT_EQ(UnpackedBytes(f, x, QStringLiteral("Audio/a.mp3")), TDocumentFixture::AudioCopy());
         EXPECT_TRUE(unexpected.Shown().empty());
     }
 }

@@ -222,7 +222,7 @@ TEST(ShowDocumentNames, OpeningAShowLeavesTheShowBesideItAsItWas)
             ASSERT_TRUE(f.Doc.FileOpenExecute());
             EXPECT_EQ(f.SlotComment(), "eigene");
             if (c.audio) {
-                EXPECT_EQ(ReadBytes(f.Path(c.stored.chopped(4) + "/Audio/a.mp3")), "ID3 audio bytes");
+                EXPECT_EQ(ReadBytes(f.Path(c.stored.chopped(4) + "/Audio/a.mp3")), TDocumentFixture::AudioCopy());
             }
             EXPECT_EQ(ReadBytes(beside), besideBytes);
             f.Doc.FileCloseExecute();
