@@ -309,7 +309,7 @@ bool TAudioRecorder::CloseQuery()
 
 void TAudioRecorder::Closed()
 {
-    StopHeardRecording();
+    ReleaseRecordingTrack();
     // The state goes back before the graph is rebuilt, so the rebuild draws no range and marks
     // no frame.
     const bool program = ControlMode == rcmProgram;
@@ -798,15 +798,20 @@ void TAudioRecorder::SaveRecordClick()
     View->SetStatusText(QStringLiteral("Die Aufnahme wurde gesichert ..."));
 }
 
-void TAudioRecorder::StopHeardRecording()
+void TAudioRecorder::ReleaseRecordingTrack()
 {
-    if (ControlMode == rcmProgram && TrackChosen() && (RecorderState == rsStopped || RecorderState == rsAccepted))
-        View->StopTrack(RecordChannel);
+    if (ControlMode != rcmProgram || !TrackChosen() || (RecorderState != rsStopped && RecorderState != rsAccepted) ||
+        !View->TrackHoldsRecording(RecordChannel))
+        return;
+    if (RecorderState == rsAccepted)
+        View->OpenTrackAtStep(StartProgNo, RecordChannel);
+    else
+        View->CloseTrack(RecordChannel);
 }
 
 void TAudioRecorder::DiscardReset()
 {
-    StopHeardRecording();
+    ReleaseRecordingTrack();
     // The state goes back before the graph is rebuilt: the rebuild then draws no range and
     // marks no frame.
     ResetSetup();

@@ -126,8 +126,10 @@ public:
     virtual bool SoundOn(int /*t*/) { return true; }
     virtual void ToggleSound(int /*t*/) {}
     virtual void OpenRecording(int /*t*/) {}
-    // The track stops when it plays or pauses (its Stop).
-    virtual void StopTrack(int /*t*/) {}
+    // The track holds the running recording's file.
+    virtual bool TrackHoldsRecording(int /*t*/) { return false; }
+    // The track holds the file that plays at step n, as the player opens a step's file.
+    virtual void OpenTrackAtStep(int /*n*/, int /*t*/) {}
     // ---- the timeline graph ----
     virtual bool GraphShown() { return false; }
     // The build has run since the graph was last shown (and not closed since).
@@ -297,9 +299,10 @@ private:
     int deviceLostHandler_ = 0;
     void ResetSetup();
     void DiscardReset();
-    // A program-controlled recording the user hears while it waits to be accepted stops when it
-    // no longer waits.
-    void StopHeardRecording();
+    // A program-controlled recording waits in its player track to be heard until it is accepted,
+    // discarded or the recorder closes. Then the track lets go of it, as the next recording
+    // overwrites the file: accepted, it holds the copy the start step now carries; else nothing.
+    void ReleaseRecordingTrack();
     void FocusByMode();
     void StopCapture();
     double Seconds() const;

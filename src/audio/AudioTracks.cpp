@@ -280,9 +280,16 @@ bool TAudioTracks::OpenTrackAtStep(int n, int t)
         }
         // The old stream's syncs and filter went with it.
         c.Stream = c.EndSync = c.SlideSync = c.NormalizeDsp = c.ShuffleSync = 0;
-        CreateTrackStream(t);
+        QString why;
+        const TAudioHandle stream = Library.CreateFileStream(c.AliasFileName, TStreamKind::Playback, &why);
+        const TAudioError error = TAudioLibrary::LastError();
+        SetTrackStream(t, stream);
         // A file the library cannot open leaves the track empty.
         playable = c.Stream != 0;
+        if (playable)
+            unplayableCopiesTold_.remove(c.AliasFileName);
+        else
+            TellUnplayableCopy(c.AliasFileName, why, error);
     }
     if (!playable) {
         CloseAudioFile(t);
@@ -329,6 +336,15 @@ bool TAudioTracks::OpenTrackAtStep(int n, int t)
         WarnIfVariableBitRate(t);
     View->UpdateActionStates(t);
     return true;
+}
+
+void TAudioTracks::TellUnplayableCopy(const QString& path, const QString& why, TAudioError error)
+{
+    if (error == TAudioError::NotInitialised || error == TAudioError::NoOutput || View->IsProgramModeRunning() ||
+        unplayableCopiesTold_.contains(path))
+        return;
+    unplayableCopiesTold_.insert(path);
+    ReportUnplayableAudioFile(path, why);
 }
 
 void TAudioTracks::WarnIfVariableBitRate(int t)

@@ -14,6 +14,7 @@
 #include "audio/SoundCardMessages.h"
 #include "model/ShowTables.h"
 
+#include <QSet>
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -125,8 +126,14 @@ public:
     void SetTrackStream(int t, TAudioHandle stream);
     // Stream bytes per display column: the whole stream across the display, at least 20 ms.
     std::uint64_t ColumnBytes(TAudioHandle stream) const;
-    // Opens the file that plays on track t at step n; true when a playable file was opened.
+    // Opens the file that plays on track t at step n; true when a playable file was opened. A copy
+    // the library cannot play leaves the track empty and is told with the reason, once: the run
+    // engine tries an empty track again at every step that starts its file, and a copy told
+    // already is not told again until TellUnplayableCopiesAgain (the user's own opening). Nothing
+    // is told without an output device (its own message says that) nor during a program-mode run,
+    // where a message would take the keyboard from the remote control.
     bool OpenTrackAtStep(int n, int t);
+    void TellUnplayableCopiesAgain() { unplayableCopiesTold_.clear(); }
     // Opens a file from disk into track t in place of what it holds, with the view's mode check
     // boxes. The file's stream is made before the track lets go of its own: a file that cannot be
     // played is reported with the reason and leaves the track as it was. True when it was opened.
@@ -186,6 +193,9 @@ private:
     // (no output device, a file the library cannot play); the track's waveform is then stale.
     TAudioHandle StreamForTrack(const QString& path, int t);
     void SetTrackFile(int t, const QString& fileName, const QString& aliasFileName);
+    // A step's copy could not be made a stream (the library's error and reason): told as above.
+    void TellUnplayableCopy(const QString& path, const QString& why, TAudioError error);
+    QSet<QString> unplayableCopiesTold_;
     void WarnIfVariableBitRate(int t);
     std::atomic<float> normalizeDivisor_[2];
 };

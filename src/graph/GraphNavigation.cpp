@@ -166,6 +166,10 @@ TGraphKeyDecision DecideGraphKey(const TGraphKeyInput& in)
         d.Command = c;
         return d;
     };
+    // The recorder's help promises End as its Stop: a program-controlled recording runs with the
+    // graph's run, whichever of the run's windows has the keyboard.
+    if (in.ProgramRecording && in.Key == Qt::Key_End)
+        return command(C::ToRecorder);
     if (in.RunStarted && in.RemoteControlShown)
         return command(C::ToRemoteControl);
     const bool playerKey = ((in.Key == Qt::Key_F8 || in.Key == Qt::Key_F11 || in.Key == Qt::Key_F12) && !ctrl) ||

@@ -75,6 +75,7 @@ enum class TGraphKeyCommand : std::uint8_t {
     SimulationEnd,
     ToRemoteControl, // the key (Key, Modifiers of the decision) to the remote control
     ToPlayer,        // the key to the audio player
+    ToRecorder,      // the key to the audio recorder
 };
 
 struct TGraphKeyInput {
@@ -83,6 +84,8 @@ struct TGraphKeyInput {
     bool RunStarted = false;
     bool RemoteControlExists = false, RemoteControlShown = false;
     bool PlayerShown = false;
+    // The recorder records a program-controlled recording (recording or paused): End is its Stop.
+    bool ProgramRecording = false;
     // The run's actions enabled.
     bool NextEnabled = false, PrevEnabled = false, PauseEnabled = false, EndEnabled = false;
 };

@@ -427,7 +427,12 @@ void TSimulationRun::TimerOnTimer()
         SetColumn(target);
         CursorTime = time;
         HandleColumn(target);
-    } else if (target != CursorColumn) {
+    } else if (target == CursorColumn) {
+        // A tick shorter than a column (the interval is whole milliseconds), or a time on a
+        // column's edge taken from the audio, leaves the cursor where it stands: the clock still
+        // goes on, or the cursor would stand there for good.
+        CursorTime = time;
+    } else {
         const int dir = target > CursorColumn ? 1 : -1;
         for (int x = CursorColumn + dir;; x += dir) {
             if (x < low || x > high) {

@@ -262,10 +262,15 @@ TEST_F(TAudioTracksAtSteps, AStepWithoutAPlayableFileClosesTheTrack)
     ASSERT_TRUE(Tracks.OpenTrackAtStep(1, 1));
 
     // The copy of a refused name is never looked for, whatever lies in the folder.
+    // Only a copy of a playable type that the library refuses is told (ACopyItCannotPlayIsToldOnce).
     const struct {
         const char* alias;
-        bool createFile;
-    } cases[] = {{"b.mp4", true}, {"..\\x.mp3", false}, {"", false}, {"gone.wav", false}, {"junk.wav", true}};
+        bool createFile, told;
+    } cases[] = {{"b.mp4", true, false},
+                 {"..\\x.mp3", false, false},
+                 {"", false, false},
+                 {"gone.wav", false, false},
+                 {"junk.wav", true, true}};
     for (const auto& k : cases) {
         Show.Set(3, "AudioFunction_1", QStringLiteral("2")); // the first file ends before step 4
         const QString alias = QString::fromUtf8(k.alias);
@@ -277,7 +282,12 @@ TEST_F(TAudioTracksAtSteps, AStepWithoutAPlayableFileClosesTheTrack)
         }
         EXPECT_FALSE(Show.Tables.AudioAliasFileExists(alias) && !k.createFile) << k.alias;
         ASSERT_TRUE(Tracks.OpenTrackAtStep(1, 1)) << k.alias;
+        const std::size_t told = Dialogs.Shown().size();
+        if (k.told)
+            Dialogs.Answer(mrOk, AudioDir.filePath(alias));
         EXPECT_FALSE(Tracks.OpenTrackAtStep(5, 1)) << k.alias;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Dialogs.Shown().size(), told + (k.told ? 1 : 0)) << k.alias;
         const AudioChannelInfo& c = Tracks.Channels[1];
         EXPECT_EQ(c.Stream, 0u) << k.alias;
         EXPECT_EQ(c.Length, 0.0) << k.alias;
@@ -287,6 +297,58 @@ TEST_F(TAudioTracksAtSteps, AStepWithoutAPlayableFileClosesTheTrack)
     EXPECT_FALSE(Show.Tables.AudioAliasFileExists(QStringLiteral("..\\x.mp3")));
     EXPECT_FALSE(Show.Tables.AudioAliasFileExists(QString()));
     EXPECT_TRUE(Show.Tables.AudioAliasPath(QStringLiteral("../x.mp3")).isEmpty());
+}
+
+// A step's copy that no decoder takes leaves the track empty and is told with the copy's path
+// and the reason, as the player tells a file it cannot play, once: opening it again (as the run
+// engine does at every step that starts it) tells nothing more until the user's own opening.
+// During a program-mode run nothing is told (it is told afterwards), nor without an output
+// device, where nothing at all would play.
+TEST_F(TAudioTracksAtSteps, ACopyItCannotPlayIsToldOnce)
+{
+    Tone(QStringLiteral("a.wav"), 1.0);
+    Attach(1, 0, QStringLiteral("a.wav"), 0.9, -6.0);
+    Show.Set(2, "AudioFunction", QStringLiteral("2"));
+    const QString noise = Attach(3, 0, QStringLiteral("Rauschen.mp3"), 5.0, -3.0);
+    ASSERT_TRUE(WriteNoiseFixture(noise));
+    const QString text = UnplayableAudioFileText(
+        noise, QString::fromUtf8("Die Datei enthält keine Audio-Daten in einem der Formate MP1, MP2, MP3, Ogg Vorbis, "
+                                 "WAV, AIFF oder WMA."));
+    const auto open = [this](int n) {
+        const bool opened = Tracks.OpenTrackAtStep(n, 0);
+        QCoreApplication::processEvents();
+        return opened;
+    };
+    const AudioChannelInfo& c = Tracks.Channels[0];
+
+    Dialogs.Answer(mrOk, text);
+    EXPECT_FALSE(open(3));
+    ASSERT_EQ(Dialogs.Shown().size(), 1u);
+    EXPECT_EQ(Dialogs.Shown().back().Text, text);
+    EXPECT_EQ(Dialogs.Shown().back().Type, mtError);
+    EXPECT_FALSE(Tracks.IsTrackLoaded(0));
+    EXPECT_EQ(c.Stream, 0u);
+    EXPECT_TRUE(c.FileName.isEmpty());
+    // Again at a later step of the copy, and after a file that plays.
+    EXPECT_FALSE(open(4));
+    EXPECT_TRUE(open(1));
+    EXPECT_FALSE(open(3));
+    EXPECT_EQ(Dialogs.Shown().size(), 1u);
+
+    Tracks.TellUnplayableCopiesAgain();
+    View.ProgramModeRunning = true;
+    EXPECT_FALSE(open(3));
+    EXPECT_EQ(Dialogs.Shown().size(), 1u);
+    View.ProgramModeRunning = false;
+    Dialogs.Answer(mrOk, text);
+    EXPECT_FALSE(open(3));
+    EXPECT_EQ(Dialogs.Shown().size(), 2u);
+
+    Tracks.TellUnplayableCopiesAgain();
+    Null.Library.Free();
+    ASSERT_TRUE(Null.Library.Init(0, 44100));
+    EXPECT_FALSE(open(3));
+    EXPECT_EQ(Dialogs.Shown().size(), 2u);
 }
 
 TEST_F(TAudioTracksAtSteps, AVariableBitRateMp3WarnsOutsideAProgramModeRun)

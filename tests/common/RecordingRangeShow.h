@@ -10,6 +10,7 @@
 
 #include "app/Numbers.h"
 #include "common/ShowFixture.h"
+#include "common/SilentAudio.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,7 @@ inline void AddAudioRun(TShowTables& t, const QString& audioDir, int track, int 
                         double seconds, int stopFunction = 11)
 {
     const auto field = [track](const char* name) { return TShowTables::AudioFieldName(QString::fromLatin1(name), track); };
-    QFile(QDir(audioDir).filePath(file)).open(QIODevice::WriteOnly);
+    WriteSilentAudio(QDir(audioDir).filePath(file), seconds);
     t.SetProgStepField(from, field("AudioFileName"), true, QDir(audioDir).filePath(file));
     t.SetProgStepField(from, field("AudioAliasName"), true, file);
     t.SetProgStepField(from, field("AudioTrackLength"), true, SecondsToTime(seconds));

@@ -95,7 +95,7 @@ void ExpectSaveUnderOtherCaseIsAPlainSave(TDocumentFixture& f)
     f.State.SetDocumentFileName(alps);
     ASSERT_TRUE(f.Doc.FileOpenExecute());
     EXPECT_EQ(f.SlotComment(), "neu");
-    EXPECT_EQ(ReadBytes(QDir(f.Files.AudioDir).filePath("a.mp3")), "ID3 audio bytes");
+    EXPECT_EQ(ReadBytes(QDir(f.Files.AudioDir).filePath("a.mp3")), TDocumentFixture::AudioCopy());
     f.Doc.FileCloseExecute();
     EXPECT_EQ(dialogs.Pending(), 0);
 }

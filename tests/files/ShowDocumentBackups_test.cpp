@@ -141,10 +141,11 @@ TEST(ShowDocumentBackups, AShowChangedInItsTablesOrOnlyInItsMediaIsPacked)
          [](TDocumentFixture& f) {
              QFile file(f.Path("Alps/Audio/a.mp3"));
              ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-             file.write("ID3 neue bytes!");  // as long as the old ones
+             file.write("ID3 neue bytes!");  // in place: its length stays
          },
          [](TDocumentFixture& f, const QString& alps) {
-             EXPECT_EQ(UnpackedBytes(f, alps, QStringLiteral("Audio/a.mp3")), "ID3 neue bytes!");
+             const QByteArray rewritten = TDocumentFixture::AudioCopy().replace(0, 15, "ID3 neue bytes!");
+             EXPECT_EQ(UnpackedBytes(f, alps, QStringLiteral("Audio/a.mp3")), rewritten);
          }},
         {"an audio copy deleted",
          [](TDocumentFixture& f) { ASSERT_TRUE(QFile::remove(f.Path("Alps/Audio/a.mp3"))); },
@@ -234,7 +235,7 @@ TEST(ShowDocumentBackups, TheBackupOfSpeichernUnterGivesTheShowBack)
         f.State.SetDocumentFileName(copy);
         ASSERT_TRUE(f.Doc.FileOpenExecute());
         EXPECT_EQ(f.SlotComment(), comment);
-        EXPECT_EQ(ReadBytes(f.Path("Kopie/Audio/a.mp3")), "ID3 audio bytes");
+        EXPECT_EQ(ReadBytes(f.Path("Kopie/Audio/a.mp3")), TDocumentFixture::AudioCopy());
         f.Doc.FileCloseExecute();
         for (const char* file : {"Kopie.cvl", "Kopie.cvl.bak"})
             QFile::remove(f.Path(file));
@@ -242,7 +243,7 @@ TEST(ShowDocumentBackups, TheBackupOfSpeichernUnterGivesTheShowBack)
     expectRestores(neu + ".bak", QStringLiteral("neu"));
     expectRestores(berg + ".bak", QStringLiteral("alt"));
     // The old show is its archive, with its media.
-    EXPECT_EQ(UnpackedBytes(f, berg, QStringLiteral("Audio/a.mp3")), "ID3 audio bytes");
+    EXPECT_EQ(UnpackedBytes(f, berg, QStringLiteral("Audio/a.mp3")), TDocumentFixture::AudioCopy());
 }
 
 // After "Speichern unter x.cvl" the backup is the show packed with its media. A close whose pack
@@ -265,7 +266,7 @@ TEST(ShowDocumentBackups, AnOpeningKeepsABackupThatHoldsMoreThanItsCopyWould)
         f.SaveAnswers.push_back(x);
         ASSERT_TRUE(f.Doc.FileSaveAsExecute());
         QByteArray backup = ReadBytes(x + ".bak");
-        ASSERT_EQ(UnpackedBytes(f, x + ".bak", QStringLiteral("Audio/a.mp3")), "ID3 audio bytes");
+        ASSERT_EQ(UnpackedBytes(f, x + ".bak", QStringLiteral("Audio/a.mp3")), TDocumentFixture::AudioCopy());
         if (kind != TCase::ClosedAfterTheSave) {
             const QByteArray earlier = ReadBytes(x);
             f.SetSlotComment(QStringLiteral("neuer"));
@@ -299,7 +300,7 @@ TEST(ShowDocumentBackups, AnOpeningKeepsABackupThatHoldsMoreThanItsCopyWould)
         EXPECT_EQ(ReadBytes(x + ".bak"), kept);
         f.Doc.FileCloseExecute();
         EXPECT_EQ(ReadBytes(x + ".bak"), kept);
-        EXPECT_EQ(UnpackedBytes(f, x, QStringLiteral("Audio/a.mp3")), "ID3 audio bytes");
+        EXPECT_EQ(UnpackedBytes(f, x, QStringLiteral("Audio/a.mp3")), TDocumentFixture::AudioCopy());
         EXPECT_TRUE(unexpected.Shown().empty());
     }
 }
@@ -326,7 +327,7 @@ TEST(ShowDocumentBackups, TheBackupOfASaveAsKeepsItsMediaThroughACrashAfterASave
             reached();
     }));
     const QByteArray packed = ReadBytes(mine + ".bak");
-    ASSERT_EQ(UnpackedBytes(f, mine + ".bak", QStringLiteral("Audio/a.mp3")), "ID3 audio bytes");
+    ASSERT_EQ(UnpackedBytes(f, mine + ".bak", QStringLiteral("Audio/a.mp3")), TDocumentFixture::AudioCopy());
     ASSERT_FALSE(f.Files.IsShowArchive(mine, false));
 
     ScriptedDialogs unexpected;
@@ -336,7 +337,7 @@ TEST(ShowDocumentBackups, TheBackupOfASaveAsKeepsItsMediaThroughACrashAfterASave
     EXPECT_EQ(ReadBytes(mine + ".bak"), packed);
     f.Doc.FileCloseExecute();
     EXPECT_EQ(ReadBytes(mine + ".bak"), packed);
-    EXPECT_EQ(UnpackedBytes(f, mine, QStringLiteral("Audio/a.mp3")), "ID3 audio bytes");
+    EXPECT_EQ(UnpackedBytes(f, mine, QStringLiteral("Audio/a.mp3")), TDocumentFixture::AudioCopy());
     EXPECT_TRUE(unexpected.Shown().empty());
 
     const QString copy = f.Path("Kopie.cvl");
@@ -344,7 +345,7 @@ TEST(ShowDocumentBackups, TheBackupOfASaveAsKeepsItsMediaThroughACrashAfterASave
     f.State.SetDocumentFileName(copy);
     ASSERT_TRUE(f.Doc.FileOpenExecute());
     EXPECT_EQ(f.SlotComment(), "neu");
-    EXPECT_EQ(ReadBytes(f.Path("Kopie/Audio/a.mp3")), "ID3 audio bytes");
+    EXPECT_EQ(ReadBytes(f.Path("Kopie/Audio/a.mp3")), TDocumentFixture::AudioCopy());
     f.Doc.FileCloseExecute();
 }
 

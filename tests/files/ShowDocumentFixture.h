@@ -4,6 +4,7 @@
 // that records what it was shown.
 
 #include "../common/DialogScript.h"
+#include "../common/SilentAudio.h"
 #include "../common/ShowFixture.h"
 #include "ShowFilesFixture.h"
 #include "files/ShowDocument.h"
@@ -36,6 +37,10 @@ inline const Flow SaveFlows[] = {Flow::Save, Flow::SaveAs, Flow::CloseYes};
 
 class TDocumentFixture {
 public:
+    // The bytes of the audio copy "a.mp3" the shows are built with: a second of silence the
+    // player takes (the windows that open a show open its tracks, and tell a copy they cannot play).
+    static QByteArray AudioCopy() { return SilentMp3(1.0); }
+
     TDocumentFixture() : Show(QString())
     {
         UseTableFileFormat();
@@ -104,7 +109,7 @@ public:
         Files.CreateMediaDirs(path);
         Files.SetMediaDirs(path);
         if (audio) {
-            WriteBytes(QDir(Files.AudioDir).filePath(QStringLiteral("a.mp3")), "ID3 audio bytes");
+            WriteBytes(QDir(Files.AudioDir).filePath(QStringLiteral("a.mp3")), TDocumentFixture::AudioCopy());
             Show.Set(1, QStringLiteral("AudioAliasName"), QStringLiteral("a.mp3"));
             Show.Set(1, QStringLiteral("AudioFileName"), QString(Root + QStringLiteral("gone/a.mp3")));
         }
@@ -123,7 +128,7 @@ public:
     {
         ASSERT_TRUE(Doc.FileNewExecute());
         Show.Build(QStringLiteral("mags: 6; steps: 1/1 1/2"));
-        WriteBytes(QDir(Files.AudioDir).filePath(QStringLiteral("a.mp3")), "ID3 audio bytes");
+        WriteBytes(QDir(Files.AudioDir).filePath(QStringLiteral("a.mp3")), TDocumentFixture::AudioCopy());
         Show.Set(1, QStringLiteral("AudioAliasName"), QStringLiteral("a.mp3"));
         Show.SetSlot(1, 1, QStringLiteral("SlideComment"), QStringLiteral("neu"));
         State.SetDocumentModified(true);

@@ -175,8 +175,8 @@ TEST(ShowDocumentGround, AShowNamedInCapitalsOpensAndClosesUnderItsName)
         bool audio = true;
     } cases[] = {
         {"SHOW.CVL", {}},  // Alps.cvl renamed on disk
-        {"SHOW.CVL", {{"SHOW.CVL", container}, {"SHOW\\Audio\\a.mp3", "ID3 audio bytes"}}},  // an older writer's
-        {"Show.Cvl", {{"Show.Cvl", container}, {"Show/Audio/a.mp3", "ID3 audio bytes"}}},
+        {"SHOW.CVL", {{"SHOW.CVL", container}, {"SHOW\\Audio\\a.mp3", TDocumentFixture::AudioCopy()}}},  // an older writer's
+        {"Show.Cvl", {{"Show.Cvl", container}, {"Show/Audio/a.mp3", TDocumentFixture::AudioCopy()}}},
         {"SHOW.CVL", {}, true, false},
         {"Show.alt", {}},
     };
@@ -210,7 +210,7 @@ TEST(ShowDocumentGround, AShowNamedInCapitalsOpensAndClosesUnderItsName)
             open.sort();
             EXPECT_EQ(SortedListing(f.Path(QString())), open);
             if (c.audio) {
-                EXPECT_EQ(ReadBytes(f.Path(show + "/Audio/a.mp3")), "ID3 audio bytes");
+                EXPECT_EQ(ReadBytes(f.Path(show + "/Audio/a.mp3")), TDocumentFixture::AudioCopy());
             }
             f.Doc.FileCloseExecute();
             EXPECT_EQ(dialogs.Pending(), 0);
@@ -358,7 +358,7 @@ TEST(ShowDocumentGround, OpeningAClosedShowAsksBeforeReplacingTheUsersFiles)
             }
             ASSERT_TRUE(opened);
             EXPECT_EQ(f.SlotComment(), "eigene");
-            EXPECT_EQ(ReadBytes(f.Path("Alps/Audio/a.mp3")), "ID3 audio bytes");
+            EXPECT_EQ(ReadBytes(f.Path("Alps/Audio/a.mp3")), TDocumentFixture::AudioCopy());
             f.Doc.FileCloseExecute();
             EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), QStringList({"Alps.cvl", "Alps.cvl.bak"}));
             EXPECT_EQ(ZipEntryNames(alps), QStringList({"Alps.cvl", "Alps/Audio/a.mp3"}));
@@ -381,7 +381,7 @@ TEST(ShowDocumentGround, WhatTheArchiveHoldsIsTakenBackWithoutAQuestion)
         const TPartFileNames parts = PartFileNames(alps);
         if (changedPart)
             WriteBytes(parts.Slide, ReadBytes(parts.Slide) + "x");
-        WriteBytes(f.Path("Alps/Audio/a.mp3"), "ID3 audio bytes");
+        WriteBytes(f.Path("Alps/Audio/a.mp3"), TDocumentFixture::AudioCopy());
         ScriptedDialogs dialogs;
         if (changedPart)
             dialogs.Answer(mrYes, TShowDocument::ReplaceQuestionText(alps, "das Öffnen", "geöffnet"));
@@ -432,7 +432,7 @@ TEST(ShowDocumentGround, RefusedEntriesStayInTheArchive)
         {"readme.txt", "mine"}, {"Alps/Audio/sub/y.mp3", "deeper"}, {"Other/z", "other"}, {"../x", "outside"},
         {"Tal.cvl", "another container"}};
     std::vector<std::pair<QByteArray, QByteArray>> entries = {{"Alps.cvl", container},
-                                                              {"Alps/Audio/a.mp3", "ID3 audio bytes"}};
+                                                              {"Alps/Audio/a.mp3", TDocumentFixture::AudioCopy()}};
     entries.insert(entries.end(), foreign.begin(), foreign.end());
     WriteZip(alps, entries);
     for (int round = 1; round <= 2; ++round) {

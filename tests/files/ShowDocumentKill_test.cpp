@@ -235,7 +235,7 @@ TEST(ShowDocumentKill, ACrashDuringASaveGivesTheUsersFilesBackAtTheNextStart)
     f.State.SetDocumentFileName(alps);
     ASSERT_TRUE(f.Doc.FileOpenExecute());
     EXPECT_EQ(f.SlotComment(), "alt");
-    EXPECT_EQ(ReadBytes(f.Path("Alps/Audio/a.mp3")), "ID3 audio bytes");
+    EXPECT_EQ(ReadBytes(f.Path("Alps/Audio/a.mp3")), TDocumentFixture::AudioCopy());
     f.Doc.FileCloseExecute();
     TFilesAside::SetRecordFolder(QString());
 }

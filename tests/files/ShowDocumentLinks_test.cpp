@@ -228,7 +228,7 @@ TEST(ShowDocumentLinks, SaveAsOntoALinkWritesThroughItAndAFailedOneLeavesTheLink
         f.State.SetDocumentFileName(link);
         ASSERT_TRUE(f.Doc.FileOpenExecute());
         EXPECT_EQ(f.SlotComment(), "neu");
-        EXPECT_EQ(ReadBytes(f.Path("x/Audio/a.mp3")), "ID3 audio bytes");
+        EXPECT_EQ(ReadBytes(f.Path("x/Audio/a.mp3")), TDocumentFixture::AudioCopy());
         f.Doc.FileCloseExecute();
         EXPECT_TRUE(IsLink(link));
     }

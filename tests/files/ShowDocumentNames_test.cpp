@@ -57,7 +57,7 @@ TEST(ShowDocumentNames, EveryShowSaveDialogEndsTheNameInCvl)
             EXPECT_EQ(f.JournalLeft(), QStringList());
             ASSERT_TRUE(f.Files.IsShowArchive(saved, false));
             const QString first = DumpShow(saved);
-            EXPECT_TRUE(first.contains(QStringLiteral("a.mp3 15"))) << first.toStdString();
+            EXPECT_TRUE(first.contains(QStringLiteral("a.mp3 %1").arg(TDocumentFixture::AudioCopy().size()))) << first.toStdString();
 
             f.State.SetDocumentFileName(saved);
             ASSERT_TRUE(f.Doc.FileOpenExecute());
@@ -179,7 +179,7 @@ TEST(ShowDocumentNames, AFailedPackKeepsTheContainerAndNamesTheFileThatHoldsTheS
     f.Doc.FileCloseExecute();
     EXPECT_TRUE(f.Files.IsShowArchive(other, false));
     const QString packed = DumpShow(other);
-    EXPECT_TRUE(packed.contains("SlideComment=\"neuer\"") && packed.contains("a.mp3 15")) << packed.toStdString();
+    EXPECT_TRUE(packed.contains("SlideComment=\"neuer\"") && packed.contains(QStringLiteral("a.mp3 %1").arg(TDocumentFixture::AudioCopy().size()))) << packed.toStdString();
 }
 
 // Shows whose names hold ".cvl" before their end, a plain one and copies renamed on disk (their
@@ -222,7 +222,7 @@ TEST(ShowDocumentNames, OpeningAShowLeavesTheShowBesideItAsItWas)
             ASSERT_TRUE(f.Doc.FileOpenExecute());
             EXPECT_EQ(f.SlotComment(), "eigene");
             if (c.audio) {
-                EXPECT_EQ(ReadBytes(f.Path(c.stored.chopped(4) + "/Audio/a.mp3")), "ID3 audio bytes");
+                EXPECT_EQ(ReadBytes(f.Path(c.stored.chopped(4) + "/Audio/a.mp3")), TDocumentFixture::AudioCopy());
             }
             EXPECT_EQ(ReadBytes(beside), besideBytes);
             f.Doc.FileCloseExecute();

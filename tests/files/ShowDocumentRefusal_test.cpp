@@ -92,7 +92,7 @@ TEST(ShowDocumentRefusal, ATableThatCannotBeReadEndsTheOpeningWithTheShowUnchang
         f.State.SetDocumentFileName(doc);
         f.Files.CreateMediaDirs(doc);
         f.Files.SetMediaDirs(doc);
-        WriteBytes(f.Path("Alps/Audio/a.mp3"), "ID3 audio bytes");
+        WriteBytes(f.Path("Alps/Audio/a.mp3"), TDocumentFixture::AudioCopy());
         f.Show.Set(1, QStringLiteral("AudioAliasName"), QStringLiteral("a.mp3"));
         f.State.SetDocumentOpen(true);
         ASSERT_TRUE(f.Doc.FileSaveExecute());

@@ -149,7 +149,7 @@ TEST(ShowDocumentWays, ABareContainerAsksAboutTheUsersFilesBesideIt)
         // The program's leftovers: the parts as the container holds them, the named copy and its cache.
         TDocumentFixture::WriteContainerParts(container, alt);
         const TPartFileNames parts = PartFileNames(alt);
-        WriteBytes(f.Path("Alt/Audio/a.mp3"), "ID3 audio bytes");
+        WriteBytes(f.Path("Alt/Audio/a.mp3"), TDocumentFixture::AudioCopy());
         WriteBytes(f.Path("Alt/Audio/a.wfd"), "waveform");
         if (c.usersFiles) {
             WriteBytes(parts.Description, "meine Notizen");
@@ -173,7 +173,7 @@ TEST(ShowDocumentWays, ABareContainerAsksAboutTheUsersFilesBesideIt)
         }
         ASSERT_TRUE(opened);
         EXPECT_EQ(f.SlotComment(), "eigene");
-        EXPECT_EQ(ReadBytes(f.Path("Alt/Audio/a.mp3")), "ID3 audio bytes");
+        EXPECT_EQ(ReadBytes(f.Path("Alt/Audio/a.mp3")), TDocumentFixture::AudioCopy());
         f.Doc.FileCloseExecute();
         EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())), QStringList({"Alt.cvl", "Alt.cvl.bak"}));
         EXPECT_EQ(ZipEntryNames(alt), QStringList({"Alt.cvl", "Alt/Audio/a.mp3", "Alt/Audio/a.wfd"}));

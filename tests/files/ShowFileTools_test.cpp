@@ -783,7 +783,7 @@ TEST(ShowFileTools, CopyToTheHardDiskAsksBeforeReplacingTheUsersFiles)
         EXPECT_EQ(f.SlotComment(), "alt");
         // The user's named files are gone (the medium's "b.mp3", which no step plays, too).
         EXPECT_NE(ReadBytes(f.Path("Kopie/Audio/b.mp3")), "meine Aufnahme");
-        EXPECT_EQ(ReadBytes(f.Path("Kopie/Audio/a.mp3")), "ID3 audio bytes");
+        EXPECT_EQ(ReadBytes(f.Path("Kopie/Audio/a.mp3")), TDocumentFixture::AudioCopy());
         EXPECT_FALSE(QFileInfo::exists(f.Path("Kopie/Pictures/mine.jpg")));
         EXPECT_EQ(ReadBytes(f.Path("Kopie/Audio/.keep")), "dot file");
         EXPECT_EQ(ReadBytes(f.Path("Kopie/Audio/sub/deep.wav")), "deeper");

@@ -164,7 +164,7 @@ TEST(ShowHold, ASecondProgramNeitherOpensNorWritesOverAShowTheFirstHolds)
     a.State.SetDocumentFileName(mine);
     ASSERT_TRUE(a.Doc.FileOpenExecute());
     EXPECT_EQ(a.SlotComment(), "von A");
-    EXPECT_EQ(ReadBytes(QDir(a.Files.AudioDir).filePath(QStringLiteral("a.mp3"))), "ID3 audio bytes");
+    EXPECT_EQ(ReadBytes(QDir(a.Files.AudioDir).filePath(QStringLiteral("a.mp3"))), TDocumentFixture::AudioCopy());
     a.Doc.FileCloseExecute();
 }
 
@@ -193,7 +193,7 @@ TEST(ShowHold, AShowLeftOpenByAProgramThatDiedOpensInTheNext)
     b.State.SetDocumentFileName(mine);
     ASSERT_TRUE(b.Doc.FileOpenExecute());
     EXPECT_EQ(b.SlotComment(), "gespeichert");
-    EXPECT_EQ(ReadBytes(QDir(b.Files.AudioDir).filePath(QStringLiteral("a.mp3"))), "ID3 audio bytes");
+    EXPECT_EQ(ReadBytes(QDir(b.Files.AudioDir).filePath(QStringLiteral("a.mp3"))), TDocumentFixture::AudioCopy());
     b.Doc.FileCloseExecute();
     EXPECT_TRUE(unexpected.Shown().empty());
     EXPECT_EQ(TDocumentFixture::Listing(a.Root + QStringLiteral("DiaShows")),

@@ -752,7 +752,7 @@ TEST(UntitledShows, ACloseKilledWhileTheMissingMediaWarningStandsLeavesTheRecord
     home.Settle();
     ASSERT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(dialogs.Shown()[0].Details, QStringList{died + QStringLiteral("/NewFile/Audio/a.mp3")});
-    EXPECT_EQ(ReadBytes(died + QStringLiteral("/NewFile/Audio/a.mp3")), "ID3 audio bytes");
+    EXPECT_EQ(ReadBytes(died + QStringLiteral("/NewFile/Audio/a.mp3")), TDocumentFixture::AudioCopy());
 }
 
 // "Ja" or "Nein" to the start's question, the start killed (kill -9) before each step the disk

@@ -282,6 +282,21 @@ TEST(GraphNavigation, KeysIdleAndRunning)
     in.RunStarted = true;
     in.Key = Qt::Key_End;
     EXPECT_EQ(DecideGraphKey(in).Command, C::None);
+
+    // While a program-controlled recording runs, End is the recorder's Stop (the run's End is
+    // disabled then), also where the shown remote control takes every other key; Space stays the
+    // graph's.
+    for (const bool remoteShown : {false, true}) {
+        SCOPED_TRACE(remoteShown);
+        in = {};
+        in.RunStarted = true;
+        in.RemoteControlExists = in.RemoteControlShown = remoteShown;
+        in.ProgramRecording = true;
+        in.Key = Qt::Key_End;
+        EXPECT_EQ(DecideGraphKey(in).Command, C::ToRecorder);
+        in.Key = Qt::Key_Space;
+        EXPECT_EQ(DecideGraphKey(in).Command, remoteShown ? C::ToRemoteControl : C::None);
+    }
 }
 
 TEST(GraphNavigation, WheelStandsForKeys)

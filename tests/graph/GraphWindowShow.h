@@ -6,11 +6,13 @@
 #include "app/ui/Carvelin.h"
 #include "app/ui/ProgramBitmaps.h"
 #include "common/ShowFixture.h"
+#include "common/SilentAudio.h"
 #include "files/ShowSession.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 
@@ -69,7 +71,9 @@ inline void BuildGraphWindowShow(TCarvelin& window, const QString& audioDir, boo
     if (withAudio) {
         const auto audio = [&](int n, int track, const QString& file, double length, int function) {
             const auto name = [&](const char* f) { return TShowTables::AudioFieldName(QString::fromLatin1(f), track); };
-            QFile(QDir(audioDir).filePath(file)).open(QIODevice::WriteOnly);
+            // A file the test wrote itself stays; else silence of the length stands in for it.
+            if (const QString path = QDir(audioDir).filePath(file); !QFileInfo::exists(path))
+                WriteSilentAudio(path, length);
             t.SetProgStepField(n, name("AudioFileName"), true, QString(QStringLiteral("/home/user/Musik/") + file));
             t.SetProgStepField(n, name("AudioAliasName"), true, file);
             t.SetProgStepField(n, name("AudioTrackLength"), true, SecondsToTime(length));

@@ -497,6 +497,28 @@ TEST(SimulationRun, PauseHoldsRunAndAudio)
     EXPECT_EQ(f.Run.Halt, TRunHalt::PauseFrame);
 }
 
+// Frame rates whose clock interval, in whole milliseconds, is shorter than a column: now and
+// then a tick stays in the cursor's column. The clock's time still goes on, and the run reaches
+// the show's end as at any other rate.
+TEST(SimulationRun, ATickShorterThanAColumnStillMovesTheClockOn)
+{
+    for (const int fps : {12, 30, 45}) {
+        SCOPED_TRACE(fps);
+        ASSERT_LT(TSimulationRun::IntervalMs(fps) * fps, 1000);
+        TRunFixture f(Plain, fps);
+        f.Start();
+        const std::vector<int> cursor = f.Ticks(5000);
+        EXPECT_FALSE(f.Run.RunStarted) << "stood at column " << f.Run.CursorColumn;
+        ASSERT_GE(cursor.size(), 2u);
+        EXPECT_TRUE(std::is_sorted(cursor.begin(), cursor.end() - 1));
+        // every column on the way was passed
+        std::vector<int> walked(cursor.begin(), cursor.end() - 1);
+        walked.erase(std::unique(walked.begin(), walked.end()), walked.end());
+        EXPECT_TRUE(Consecutive(walked));
+        EXPECT_EQ(walked.back() + 1, f.X(4, 1));
+    }
+}
+
 TEST(SimulationRun, CursorFollowsTheAudioInsideASegment)
 {
     TRunFixture f(QStringLiteral("0 af=1 file=a.mp3 len=60 T=20 | 0 af=9 | 0 af=2 | -"));

@@ -668,6 +668,8 @@ void TFormAudioPlayerPro::FormShow()
         const bool timelineEmpty = !tables.TableTimelineHidden.Active() || tables.TableTimelineHidden.RecordCount() == 0;
         if (!timelineEmpty && !main->RemoteControlOpen) {
             const int n = tables.GetCurrentProgNo(true);
+            // The showing opens the tracks anew: a copy they cannot play is told again.
+            Tracks.TellUnplayableCopiesAgain();
             for (int t = 0; t < 2; ++t)
                 Tracks.OpenTrackAtStep(n, t);
         }

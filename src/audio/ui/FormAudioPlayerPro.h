@@ -229,6 +229,9 @@ public:
     // ---- file actions (FormAudioPlayerProFiles.cpp) ----
     void OpenAudioFileExecute(QObject* sender);
     void OpenAudioFileFromTimelineExecute(QObject* sender);
+    // Track t in place of what it holds: the file that plays at step n (as the popup item opens it
+    // at the current step), nothing for step 0.
+    void OpenTrackFromTimeline(int n, int t);
     void SaveAudioFileToTimelineExecute(QObject* sender);
     void CloseAudioFileExecute(QObject* sender);
     void EditPlayListExecute(QObject* sender);

@@ -48,16 +48,26 @@ void TFormAudioPlayerPro::OpenAudioFileFromTimelineExecute(QObject* sender)
     if (t > 1)
         return;
     TCarvelin* main = Main();
+    const bool open = main && !main->RemoteControlOpen && Tracks.Tables;
+    OpenTrackFromTimeline(open ? Tracks.Tables->GetCurrentProgNo(true) : 0, t);
+}
+
+void TFormAudioPlayerPro::OpenTrackFromTimeline(int n, int t)
+{
+    if (t != 0 && t != 1)
+        return;
     AudioChannelInfo& c = Channels[t];
     EndScan(t);
     Tracks.ChannelStop(t);
     if (c.Stream)
         Tracks.StreamFree(t);
     c.Reset();
-    if (main && !main->RemoteControlOpen && Tracks.Tables)
-        OpenTrackAtStep(Tracks.Tables->GetCurrentProgNo(true), t);
-    else
+    if (n > 0 && Tracks.Tables) {
+        Tracks.TellUnplayableCopiesAgain();
+        OpenTrackAtStep(n, t);
+    } else {
         RepaintTrack(t);
+    }
     c.SavedStartPos = c.StartPos;
     c.SavedStopPos = c.StopPos;
     c.SavedSyncPoints = c.SyncPoints;

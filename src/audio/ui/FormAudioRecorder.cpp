@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -688,11 +689,17 @@ void TFormAudioRecorder::OpenRecording(int t)
     }
 }
 
-void TFormAudioRecorder::StopTrack(int t)
+bool TFormAudioRecorder::TrackHoldsRecording(int t)
 {
-    TFormAudioPlayerPro* player = Window.AudioPlayerWindow.get();
-    if (player && (player->IsTrackPlaying(t & 1) || player->IsTrackPaused(t & 1)))
-        player->StopExecute(player->ToolButtonStop[size_t(t & 1)]);
+    const TFormAudioPlayerPro* player = Window.AudioPlayerWindow.get();
+    const QString held = player ? player->Channels[t & 1].AliasFileName : QString();
+    return !held.isEmpty() && QFileInfo(held) == QFileInfo(Recorder.RecordingFileName);
+}
+
+void TFormAudioRecorder::OpenTrackAtStep(int n, int t)
+{
+    if (TFormAudioPlayerPro* player = Window.AudioPlayerWindow.get())
+        player->OpenTrackFromTimeline(n, t & 1);
 }
 
 bool TFormAudioRecorder::GraphShown() { return Window.FormTimelineGraph && Window.FormTimelineGraph->isVisible(); }

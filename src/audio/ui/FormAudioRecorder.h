@@ -107,7 +107,8 @@ public:
     bool SoundOn(int t) override;
     void ToggleSound(int t) override;
     void OpenRecording(int t) override;
-    void StopTrack(int t) override;
+    bool TrackHoldsRecording(int t) override;
+    void OpenTrackAtStep(int n, int t) override;
     bool GraphShown() override;
     bool GraphBuilt() override;
     void UpdateGraphActionStates() override;

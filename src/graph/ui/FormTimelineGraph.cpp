@@ -1002,6 +1002,10 @@ void TFormTimelineGraph::FormKeyDown(int key, Qt::KeyboardModifiers shift)
     in.RemoteControlExists = remote != nullptr;
     in.RemoteControlShown = remote && remote->isVisible();
     in.PlayerShown = player && player->isVisible();
+    // A program-controlled recording under way (recording or paused).
+    const TFormAudioRecorder* recorder = Window.AudioRecorderWindow.get();
+    in.ProgramRecording = recorder && recorder->isVisible() && recorder->Recorder.ControlMode == rcmProgram &&
+                          (recorder->Recorder.RecorderState == rsRecording || recorder->Recorder.RecorderState == rsPaused);
     in.NextEnabled = Action(A::ScreenSimulationNext)->isEnabled();
     in.PrevEnabled = Action(A::ScreenSimulationPrev)->isEnabled();
     in.PauseEnabled = Action(A::ScreenSimulationPause)->isEnabled();
@@ -1051,6 +1055,9 @@ void TFormTimelineGraph::FormKeyDown(int key, Qt::KeyboardModifiers shift)
     case C::ToPlayer:
         HandKey(player, d.Key, d.Modifiers);
         break;
+    case C::ToRecorder:
+        HandKey(Window.AudioRecorderWindow.get(), d.Key, d.Modifiers);
+        return;
     }
     if (!RunStarted && remote && remote->isVisible() && !tables.IsNullRow(CurrentProgNo))
         StartNumberFollows(CurrentProgNo);

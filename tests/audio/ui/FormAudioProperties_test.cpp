@@ -10,6 +10,7 @@
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "audio/ui/FormAudioProperties.h"
 #include "common/DialogScript.h"
+#include "common/SilentAudio.h"
 #include "common/ui/HideCounter.h"
 #include "common/ui/WhenShown.h"
 #include "files/ShowSession.h"
@@ -54,7 +55,7 @@ protected:
     {
         const auto field = [&](const char* f) { return TShowTables::AudioFieldName(f, track); };
         const QString name = QString("t%1_%2.mp3").arg(track).arg(from);
-        QFile(QDir(audio.path()).filePath(name)).open(QIODevice::WriteOnly);
+        WriteSilentAudio(QDir(audio.path()).filePath(name), 60);
         T().SetProgStepField(from, field("AudioFileName"), true, QString(QString("/musik/") + name));
         T().SetProgStepField(from, field("AudioAliasName"), true, name);
         T().SetProgStepField(from, field("AudioTrackLength"), true, SecondsToTime(60));

@@ -3,6 +3,7 @@
 // range of steps from the preview through the graph's run to its acceptance into the timeline.
 // With CARVELIN_SCREENSHOT_DIR set it takes docs/screenshots/audio-recorder.png in program mode.
 
+#include "app/MediaFileNames.h"
 #include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/VelComboBox.h"
@@ -17,11 +18,13 @@
 #include "common/ui/PickEntry.h"
 #include "common/ui/PointerHint.h"
 #include "common/ShowFixture.h"
+#include "common/SilentAudio.h"
 #include "common/TableBytes.h"
 #include "common/WaitFor.h"
 #include "common/ui/TypeText.h"
 #include "graph/GraphWindowShow.h"
 #include "graph/ui/FormTimelineGraph.h"
+#include "model/TimelineSequences.h"
 #include "reports/TimelineCheck.h"
 
 #include <QAbstractItemView>
@@ -193,7 +196,7 @@ void BuildEveningShow(TCarvelin& window)
     }
     const auto audio = [&](int n, int track, const QString& file, double length) {
         const auto name = [&](const char* f) { return TShowTables::AudioFieldName(QString::fromLatin1(f), track); };
-        QFile(QDir(t.AudioDir).filePath(file)).open(QIODevice::WriteOnly);
+        WriteSilentAudio(QDir(t.AudioDir).filePath(file), length);
         t.SetProgStepField(n, name("AudioFileName"), true, QString(QStringLiteral("/home/user/Musik/") + file));
         t.SetProgStepField(n, name("AudioAliasName"), true, file);
         t.SetProgStepField(n, name("AudioTrackLength"), true, SecondsToTime(length));
@@ -385,6 +388,102 @@ TEST_F(TRecorderWindow, AProgramControlledRecordingRunsFromPreviewToAcceptance)
     EXPECT_EQ(RecordingFrames(), 0);
     ASSERT_EQ(graph.Graph.AudioTracks[1].Count(), 1) << "the graph shows the new track";
     EXPECT_EQ(graph.Graph.AudioTracks[1][1].FirstStep, 4);
+}
+
+// The recorder's help gives End as its Stop. While the run records, the graph keeps the keyboard
+// (it takes it back from the recorder the user clicks into): End there stops the recording as the
+// tool bar's Stop does, and the run goes on to the range's end, where it ends.
+TEST_F(TRecorderWindow, EndStopsTheRecordingWhereverTheRunHasTheKeyboard)
+{
+    ScriptedDialogs dialogs;
+    TFormTimelineGraph& graph = *W.FormTimelineGraph;
+    ShowRecorderFromTheGraph();
+    ASSERT_TRUE(R->isVisible());
+    ChooseTrackAndRange(1, QStringLiteral("4"), QStringLiteral("7"));
+    dialogs.Answer(mrYes, QStringLiteral("Licht-Pausen"));
+    QTest::mouseClick(R->ButtonPreview, Qt::LeftButton);
+    ASSERT_EQ(R->Recorder.RecorderState, rsPreviewed);
+    QTest::mouseClick(R->ButtonStartRecord, Qt::LeftButton);
+    ASSERT_TRUE(graph.RunStarted);
+    for (int ticks = 0; R->Recorder.RecorderState != rsRecording && graph.Run.ClockRunning && ticks < 5000; ++ticks) {
+        graph.TimerOnTimer();
+        Device->AdvanceSeconds(0.04);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(R->Recorder.RecorderState, rsRecording);
+    EXPECT_FALSE(graph.Action(TGraphActionId::ScreenSimulationEnd)->isEnabled()) << "the run's End waits";
+
+    R->activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return graph.isActiveWindow(); })) << "the graph takes the keyboard back";
+    QWidget* keyboard = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    ASSERT_TRUE(keyboard);
+    QTest::keyClick(keyboard, Qt::Key_End);
+    EXPECT_EQ(R->Recorder.RecorderState, rsStopped);
+    EXPECT_TRUE(R->Recorder.Unsaved);
+    EXPECT_TRUE(Player->IsTrackLoaded(1)) << "the recording in its track";
+    EXPECT_TRUE(graph.RunStarted);
+    EXPECT_TRUE(graph.Run.ClockRunning) << "the run goes on";
+
+    for (int ticks = 0; graph.RunStarted && graph.Run.ClockRunning && ticks < 5000; ++ticks) {
+        graph.TimerOnTimer();
+        Device->AdvanceSeconds(0.04);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(RecordingFrames(), 0) << "the run reached the range's end";
+    EXPECT_EQ(R->Recorder.RecorderState, rsStopped);
+    EXPECT_TRUE(Balloons().contains(TAudioRecorder::SaveNowHint));
+}
+
+// A recording waits in its player track to be heard until it is accepted or discarded. The next
+// recording overwrites "Recording.ogg", so the track lets go of it then: discarded, the track is
+// empty; accepted, it holds the copy in the show's Audio folder, with the start step's file as
+// its title, the stored length and the copy's waveform.
+TEST_F(TRecorderWindow, AnAcceptedOrDiscardedRecordingLeavesItsTrack)
+{
+    ScriptedDialogs dialogs;
+    TShowTables& t = W.Session->ShowTables;
+    ShowRecorderFromTheGraph();
+    ASSERT_TRUE(R->isVisible());
+    if (!Player->CheckBoxDrawAudioWaveForms->isChecked())
+        QTest::mouseClick(Player->CheckBoxDrawAudioWaveForms, Qt::LeftButton);
+    const AudioChannelInfo& c = Player->Channels[1];
+
+    ChooseTrackAndRange(1, QStringLiteral("4"), QStringLiteral("7"));
+    dialogs.Answer(mrYes, QStringLiteral("Licht-Pausen"));
+    PreviewAndRecord();
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(Player->IsTrackLoaded(1));
+    ASSERT_EQ(QFileInfo(c.FileName).fileName(), QStringLiteral("Recording.ogg"));
+    dialogs.Answer(mrNo, QStringLiteral("noch nicht gesichert"));
+    QTest::mouseClick(R->ButtonDiscard, Qt::LeftButton);
+    ASSERT_EQ(R->Recorder.RecorderState, rsNotReady);
+    EXPECT_FALSE(Player->IsTrackLoaded(1));
+    EXPECT_EQ(c.Stream, 0u);
+    EXPECT_TRUE(c.FileName.isEmpty());
+    EXPECT_TRUE(c.AliasFileName.isEmpty());
+    EXPECT_EQ(c.Length, 0.0);
+    EXPECT_FALSE(c.WaveFormReady);
+
+    ChooseTrackAndRange(1, QStringLiteral("4"), QStringLiteral("7"));
+    PreviewAndRecord();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(QFileInfo(c.FileName).fileName(), QStringLiteral("Recording.ogg"));
+    const QString saved = Home.filePath(QStringLiteral("Kommentar.ogg"));
+    SaveAndAccept(saved);
+    if (HasFatalFailure())
+        return;
+    const QString copy = QDir(W.Session->ShowFiles.AudioDir).filePath(t.GetAudioAliasName(4, 1));
+    ASSERT_TRUE(Player->IsTrackLoaded(1));
+    EXPECT_EQ(QFileInfo(c.AliasFileName), QFileInfo(copy));
+    EXPECT_EQ(c.FileName, saved);
+    EXPECT_EQ(c.FileStep, 4);
+    EXPECT_NEAR(c.Length, DateTimeToSeconds(t.GetAudioTrackLength(4, 1)), 1e-6);
+    EXPECT_EQ(QFileInfo(c.WaveFormFileName), QFileInfo(WaveFormCacheName(copy)));
+    EXPECT_TRUE(c.WaveFormFileExists);
+    EXPECT_TRUE(WaitFor([&] { return c.WaveFormReady; }));
+    EXPECT_FALSE(Player->IsTrackPlaying(1));
 }
 
 // A digital P show whose every step pauses, as its defaults have it: the preview takes the range's

@@ -292,4 +292,60 @@ TEST(ScreenSimulationRunInTheProgram, ALostDeviceEndsTheSyncWaitAndTheRunGoesOnW
     graph.close();
 }
 
+// Track 2 names a copy that no decoder takes, started at step 3 and again at step 6: the run tells
+// it once, with the copy's path and the reason, and goes on to its end with track 1 sounding.
+TEST(ScreenSimulationRunInTheProgram, ACopyThatCannotBePlayedIsToldOnceAndTheRunGoesOn)
+{
+    TOneTrackRun r;
+    QString noise;
+    ASSERT_NO_FATAL_FAILURE(r.Prepare(false, [&](TShowTables& t) {
+        noise = r.Audio.filePath(QStringLiteral("kaputt.mp3"));
+        ASSERT_TRUE(WriteNoiseFixture(noise));
+        for (const int n : {3, 6}) {
+            t.SetProgStepField(n, QStringLiteral("AudioFileName_1"), true, QStringLiteral("/musik/kaputt.mp3"));
+            t.SetProgStepField(n, QStringLiteral("AudioAliasName_1"), true, QStringLiteral("kaputt.mp3"));
+            t.SetProgStepField(n, QStringLiteral("AudioTrackLength_1"), true, SecondsToTime(20.0));
+            t.SetProgStepField(n, QStringLiteral("AudioFunction_1"), true, QStringLiteral("1"));
+            t.SetProgStepField(n + 1, QStringLiteral("AudioFunction_1"), true, QStringLiteral("2"));
+        }
+    }));
+    ScriptedDialogs& dialogs = r.Dialogs;
+    TFormAudioPlayerPro* player = r.Player;
+    TFormTimelineGraph& graph = *r.W.FormTimelineGraph;
+    graph.TimelineGraphExecute();
+    using A = TGraphActionId;
+    graph.Action(A::ScreenSimulationShowHide)->trigger();
+    ASSERT_TRUE(player->isVisible());
+    const QString text = UnplayableAudioFileText(
+        noise, QString::fromUtf8("Die Datei enthält keine Audio-Daten in einem der Formate MP1, MP2, MP3, Ogg Vorbis, "
+                                 "WAV, AIFF oder WMA."));
+    dialogs.Answer(mrOk, text);
+    graph.Action(A::ScreenSimulationNext)->trigger();
+    bool trackOnePlayed = false;
+    int ticks = 0, toldAt = 0;
+    while (graph.RunStarted && ticks < 20000) {
+        if (!graph.Run.ClockRunning) {
+            ASSERT_TRUE(graph.Action(A::ScreenSimulationNext)->isEnabled()) << "the pause at step 5";
+            graph.Action(A::ScreenSimulationNext)->trigger();
+            continue;
+        }
+        graph.TimerOnTimer();
+        r.Device->AdvanceSeconds(0.04);
+        QCoreApplication::processEvents();
+        ++ticks;
+        if (toldAt == 0 && !dialogs.Shown().empty())
+            toldAt = graph.CurrentProgNo;
+        trackOnePlayed = trackOnePlayed || player->IsTrackPlaying(0);
+        EXPECT_FALSE(player->IsTrackLoaded(1));
+    }
+    EXPECT_FALSE(graph.RunStarted) << "the run reached the show's end";
+    EXPECT_TRUE(trackOnePlayed);
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown().front().Text, text);
+    EXPECT_EQ(dialogs.Shown().front().Type, mtError);
+    EXPECT_EQ(toldAt, 3) << "told where the copy was to start";
+    graph.Action(A::ScreenSimulationShowHide)->trigger();
+    graph.close();
+}
+
 } // namespace

@@ -26,6 +26,7 @@
 #include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
 #include "audio/NullAudioDevice.h"
+#include "common/RunningAudioClock.h"
 #include "audio/ui/FormAudioPlayList.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "common/DialogScript.h"
@@ -167,6 +168,9 @@ struct TShowWindowsControlsFree : ::testing::TestWithParam<int> {
     TProjectorSimProcess sim;
     QStringList monitor;
     QRect Area;
+    // The sound device's time runs as a card's does: the run's End waits for the fade-out of the
+    // overture that plays (after the player's window, which owns the device, it goes first).
+    std::unique_ptr<TRunningAudioClock> clock;
 
     void SetUp() override
     {
@@ -186,7 +190,10 @@ struct TShowWindowsControlsFree : ::testing::TestWithParam<int> {
         v.ShowHintMagazineChange = false;
         v.ShowDialogMagazineChange = false;
         v.StartAudioAfterSlideEntry = false;
-        P = CreateAudioPlayer(*W, std::make_unique<TNullAudioDevice>());
+        auto device = std::make_unique<TNullAudioDevice>();
+        TNullAudioDevice& running = *device;
+        P = CreateAudioPlayer(*W, std::move(device));
+        clock = std::make_unique<TRunningAudioClock>(running);
         R = W->FormRemoteControl.get();
         G = W->FormTimelineGraph.get();
         T = W->FormTimelineInfo.get();
