@@ -185,10 +185,13 @@ private:
     // A question that held the keyboard closed: the keyboard goes back to the window it came from.
     // A window manager may give it to a window that stood with the question instead (icewm: the
     // type's help beside the settings dialog, where Alt+V does nothing); that one hands it on.
+    // A dialog that closes on the answer to its question, before the keyboard is back in it (the
+    // settings dialog after "Nein" to "... nachholen?"), passes it on the same way, to the window
+    // it came from.
     static void ReturnKeyboard(QWidget* dialog)
     {
         TOwnership& s = State();
-        const bool held = s.ClosedWithKeyboard == dialog;
+        const bool held = s.ClosedWithKeyboard == dialog || s.KeyboardBackTo == dialog;
         s.ClosedWithKeyboard = nullptr;
         s.KeyboardBackTo = nullptr;
         s.StoodWithIt.clear();

@@ -343,15 +343,19 @@ TEST_P(TDesktopQuestions, TheTypesHelpLeavesTheKeyboardInTheList)
 
 // A projector type changed with the keys in the settings dialog, a port set, balloon tips on (as
 // a user has them): the balloon "Bitte die serielle Schnittstelle konfigurieren!" stands whole in
-// front of the dialog it speaks to (icewm keeps a window just above the one it belongs to), and once
-// the dialog closes with Escape the keyboard is back in the main window, whose Alt+V opens the
-// dialog again.
+// front of the dialog it speaks to (icewm keeps a window just above the one it belongs to), and the
+// keyboard goes where the user sees the next window in front, never to the type's help beside the
+// dialog (where icewm gave it): back in the main window, whose Alt+V opens the dialog again, once
+// the dialog closes with Escape, or by "O&K" with "Abbrechen" to its question "... nachholen?"
+// (the dialog closes right after its question); back in the dialog after "Konfigurieren ..." and
+// "Abbrechen" to the port window's closing question "... angepasst werden?", and in the main
+// window after Escape there.
 TEST_P(TDesktopQuestions, TheBalloonOfATypeChangeStandsBeforeTheDialogAndTheKeyboardGoesBack)
 {
     if (IsSkipped())
         return;
     TFormDefaultValues* settings = window->FormDefaultValues.get();
-    window->DefaultValues.ProjectorType = TProjectorType(0);
+    TFormCOMPortConfiguration* port = window->FormCOMPortConfiguration.get();
     window->MenuUseBalloonTips->setChecked(true);
     const QString text = QStringLiteral("Bitte die serielle Schnittstelle konfigurieren!");
     const auto balloon = [&]() -> QWidget* {
@@ -360,38 +364,74 @@ TEST_P(TDesktopQuestions, TheBalloonOfATypeChangeStandsBeforeTheDialogAndTheKeyb
                 return b;
         return nullptr;
     };
-    bool looked = false;
-    WhenShownAsModal(settings, [&] {
-        Check(settings, "Voreinstellungen");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == settings; }, 30000));
-        PickEntry(settings->ComboBoxCOMPort, settings->ComboBoxCOMPort->itemText(1));
-        EXPECT_TRUE(KeyToFocus(Qt::Key_P, Qt::AltModifier));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == settings->ComboBoxProjType; }));
-        EXPECT_TRUE(KeyToFocus(Qt::Key_Down));
-        EXPECT_TRUE(window->FormHelp && QTest::qWaitForWindowExposed(window->FormHelp, 30000));
-        // (The balloon closes by itself ten seconds after it opened.)
-        QPointer<QWidget> shown;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (shown = balloon()) && shown->windowHandle()->isExposed(); }, 30000))
-            << "no balloon \"" << text.toStdString() << "\"";
-        if (shown) {
-            EXPECT_TRUE(SyncWithWindowManager());
-            QStringList covering;
-            EXPECT_TRUE(QTest::qWaitFor([&] { return shown && (covering = CoveredBy(shown)).isEmpty(); }, 30000))
-                << "the balloon is covered by " << covering.join(QStringLiteral(", ")).toStdString();
+    const auto keyboardIn = [](QWidget* w) {
+        return QTest::qWaitFor(
+                   [w] { return QApplication::activeWindow() == w && DesktopFocusWindow() == w; }, 30000) &&
+               SyncWithWindowManager() && DesktopFocusWindow() == w;
+    };
+    ShowMessagesAsBoxes(Dialogs, [&](QWidget* box) { Check(box, "message"); });
+    enum class TClosing { Escape, OkThenCancelToItsQuestion, PortWindowThenCancelToItsQuestion };
+    for (const TClosing closing :
+         {TClosing::Escape, TClosing::OkThenCancelToItsQuestion, TClosing::PortWindowThenCancelToItsQuestion}) {
+        SCOPED_TRACE(closing == TClosing::Escape                      ? "Escape"
+                     : closing == TClosing::OkThenCancelToItsQuestion ? "O&K, Abbrechen to \"nachholen?\""
+                                                                      : "Konfigurieren, Abbrechen to \"angepasst werden?\"");
+        window->DefaultValues.ProjectorType = TProjectorType(0);
+        // The type's change opens the help anew beside the dialog (icewm gives it the keyboard).
+        if (window->FormHelp) {
+            window->FormHelp->close();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window->FormHelp->isVisible(); }));
         }
-        looked = true;
-        EXPECT_TRUE(KeyToFocus(Qt::Key_Escape));
-    });
-    ASSERT_TRUE(ClickIntoWindow(window.get()));
-    EXPECT_TRUE(KeyToFocus(Qt::Key_V, Qt::AltModifier));
-    EXPECT_TRUE(looked);
-    // The keyboard back where the dialog came from, for the X server too, and the main window's keys
-    // reach it.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return QApplication::activeWindow() == window.get() && DesktopFocusWindow() == window.get(); }, 30000))
-        << "active: " << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString() : "none");
-    EXPECT_TRUE(SyncWithWindowManager());
-    EXPECT_EQ(DesktopFocusWindow(), window.get()) << "the X server's keyboard is elsewhere";
+        bool looked = false;
+        WhenShownAsModal(settings, [&] {
+            Check(settings, "Voreinstellungen");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == settings; }, 30000));
+            PickEntry(settings->ComboBoxCOMPort, settings->ComboBoxCOMPort->itemText(1));
+            EXPECT_TRUE(KeyToFocus(Qt::Key_P, Qt::AltModifier));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == settings->ComboBoxProjType; }));
+            EXPECT_TRUE(KeyToFocus(Qt::Key_Down));
+            EXPECT_TRUE(window->FormHelp && QTest::qWaitForWindowExposed(window->FormHelp, 30000));
+            // (The balloon closes by itself ten seconds after it opened.)
+            QPointer<QWidget> shown;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return (shown = balloon()) && shown->windowHandle()->isExposed(); }, 30000))
+                << "no balloon \"" << text.toStdString() << "\"";
+            if (shown) {
+                EXPECT_TRUE(SyncWithWindowManager());
+                QStringList covering;
+                EXPECT_TRUE(QTest::qWaitFor([&] { return shown && (covering = CoveredBy(shown)).isEmpty(); }, 30000))
+                    << "the balloon is covered by " << covering.join(QStringLiteral(", ")).toStdString();
+            }
+            looked = true;
+            switch (closing) {
+            case TClosing::Escape:
+                break;
+            case TClosing::OkThenCancelToItsQuestion:
+                Dialogs.Answer(mrCancel, QStringLiteral("nachholen?"));
+                EXPECT_TRUE(KeyToFocus(Qt::Key_K, Qt::AltModifier));
+                return;
+            case TClosing::PortWindowThenCancelToItsQuestion:
+                WhenShownAsModal(port, [&] {
+                    Check(port, "Seriellen Port konfigurieren");
+                    EXPECT_TRUE(HoldsTheKeyboard(port)) << "active: " << ActiveTitle();
+                    EXPECT_TRUE(KeyToFocus(Qt::Key_Escape));
+                });
+                Dialogs.Answer(mrCancel, QStringLiteral("angepasst werden?"));
+                QTest::mouseClick(settings->ButtonCOMPortConfiguration, Qt::LeftButton);
+                EXPECT_TRUE(keyboardIn(settings)) << "active: " << ActiveTitle() << "; the X server's keyboard in "
+                                                  << (DesktopFocusWindow() ? DesktopFocusWindow()->windowTitle().toStdString() : "none");
+                break;
+            }
+            EXPECT_TRUE(KeyToFocus(Qt::Key_Escape));
+        });
+        ASSERT_TRUE(ClickIntoWindow(window.get()));
+        EXPECT_TRUE(KeyToFocus(Qt::Key_V, Qt::AltModifier));
+        EXPECT_TRUE(looked);
+        EXPECT_FALSE(settings->isVisible());
+        // The keyboard back where the dialog came from, for the X server too, and the main window's
+        // keys reach it.
+        EXPECT_TRUE(keyboardIn(window.get())) << "active: " << ActiveTitle() << "; the X server's keyboard in "
+                                              << (DesktopFocusWindow() ? DesktopFocusWindow()->windowTitle().toStdString() : "none");
+    }
     bool again = false;
     WhenShownAsModal(settings, [&] {
         again = true;
