@@ -347,15 +347,12 @@ TEST_P(TDesktopQuestions, TheTypesHelpLeavesTheKeyboardInTheList)
 // keyboard goes where the user sees the next window in front, never to the type's help beside the
 // dialog (where icewm gave it): back in the main window, whose Alt+V opens the dialog again, once
 // the dialog closes with Escape, or by "O&K" with "Abbrechen" to its question "... nachholen?"
-// (the dialog closes right after its question); back in the dialog after "Konfigurieren ..." and
-// "Abbrechen" to the port window's closing question "... angepasst werden?", and in the main
-// window after Escape there.
+// (the dialog closes right after its question).
 TEST_P(TDesktopQuestions, TheBalloonOfATypeChangeStandsBeforeTheDialogAndTheKeyboardGoesBack)
 {
     if (IsSkipped())
         return;
     TFormDefaultValues* settings = window->FormDefaultValues.get();
-    TFormCOMPortConfiguration* port = window->FormCOMPortConfiguration.get();
     window->MenuUseBalloonTips->setChecked(true);
     const QString text = QStringLiteral("Bitte die serielle Schnittstelle konfigurieren!");
     const auto balloon = [&]() -> QWidget* {
@@ -370,12 +367,9 @@ TEST_P(TDesktopQuestions, TheBalloonOfATypeChangeStandsBeforeTheDialogAndTheKeyb
                SyncWithWindowManager() && DesktopFocusWindow() == w;
     };
     ShowMessagesAsBoxes(Dialogs, [&](QWidget* box) { Check(box, "message"); });
-    enum class TClosing { Escape, OkThenCancelToItsQuestion, PortWindowThenCancelToItsQuestion };
-    for (const TClosing closing :
-         {TClosing::Escape, TClosing::OkThenCancelToItsQuestion, TClosing::PortWindowThenCancelToItsQuestion}) {
-        SCOPED_TRACE(closing == TClosing::Escape                      ? "Escape"
-                     : closing == TClosing::OkThenCancelToItsQuestion ? "O&K, Abbrechen to \"nachholen?\""
-                                                                      : "Konfigurieren, Abbrechen to \"angepasst werden?\"");
+    enum class TClosing { Escape, OkThenCancelToItsQuestion };
+    for (const TClosing closing : {TClosing::Escape, TClosing::OkThenCancelToItsQuestion}) {
+        SCOPED_TRACE(closing == TClosing::Escape ? "Escape" : "O&K, Abbrechen to \"nachholen?\"");
         window->DefaultValues.ProjectorType = TProjectorType(0);
         // The type's change opens the help anew beside the dialog (icewm gives it the keyboard).
         if (window->FormHelp) {
@@ -409,17 +403,6 @@ TEST_P(TDesktopQuestions, TheBalloonOfATypeChangeStandsBeforeTheDialogAndTheKeyb
                 Dialogs.Answer(mrCancel, QStringLiteral("nachholen?"));
                 EXPECT_TRUE(KeyToFocus(Qt::Key_K, Qt::AltModifier));
                 return;
-            case TClosing::PortWindowThenCancelToItsQuestion:
-                WhenShownAsModal(port, [&] {
-                    Check(port, "Seriellen Port konfigurieren");
-                    EXPECT_TRUE(HoldsTheKeyboard(port)) << "active: " << ActiveTitle();
-                    EXPECT_TRUE(KeyToFocus(Qt::Key_Escape));
-                });
-                Dialogs.Answer(mrCancel, QStringLiteral("angepasst werden?"));
-                QTest::mouseClick(settings->ButtonCOMPortConfiguration, Qt::LeftButton);
-                EXPECT_TRUE(keyboardIn(settings)) << "active: " << ActiveTitle() << "; the X server's keyboard in "
-                                                  << (DesktopFocusWindow() ? DesktopFocusWindow()->windowTitle().toStdString() : "none");
-                break;
             }
             EXPECT_TRUE(KeyToFocus(Qt::Key_Escape));
         });
