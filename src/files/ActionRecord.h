@@ -116,8 +116,9 @@ QString NewRecordPath(const QString& folder, const QString& stem);
 bool WritingRecord();
 
 // Makes a record file at `path`, its first bytes written and flushed and its lock taken before it
-// takes its name, so no start ever finds it unheld while its process lives. The journal folder
-// `folder` the user may have removed is made again. 0 and the open file, or errno.
+// takes its name, so no start ever finds it unheld while its process lives. On a disk that keeps
+// no locks the record is written all the same: no start acts on a record it cannot lock. The
+// journal folder `folder` the user may have removed is made again. 0 and the open file, or errno.
 int CreateRecord(const QString& folder, const QString& path, const QByteArray& bytes, int& fd);
 
 // Appends entries to a record held open; with `flush` it waits until the disk holds them. A
@@ -128,6 +129,17 @@ int AppendToRecord(int fd, const QString& path, const QByteArray& bytes, bool fl
 // emptied: a record left whole would be acted on again at a later start.
 void RemoveRecord(const QString& file, int fd);
 
+// What a start learns by locking an open file of the journal before it acts on what the file
+// stands for (a record, an untitled folder's lock file): only a lock taken tells that no process
+// holds it, and only while the open file is still the one at its name.
+enum class TStartLock {
+    Taken,    // nobody holds it: the start acts, holding the lock
+    Held,     // a live process holds it
+    Gone,     // another start settled it meanwhile: the file at its name is another now, or none
+    NoLocks,  // the disk keeps no locks: nothing tells whether a live process holds it
+};
+TStartLock LockAtStart(int fd, const QString& path, bool exclusive);
+
 // A record as a start takes it: opened, and held by its lock while the start acts on it.
 class TRecordAtStart {
 public:
@@ -136,8 +148,8 @@ public:
     TRecordAtStart(const TRecordAtStart&) = delete;
     TRecordAtStart& operator=(const TRecordAtStart&) = delete;
 
-    // Usable: open, and no other process holds it.
-    bool Usable() const { return fd_ >= 0 && !Held; }
+    // Usable: open, and locked by this start (no other process holds it).
+    bool Usable() const { return fd_ >= 0 && !Held && !NoLocks; }
     QByteArray ReadAll() const;
     // Appends entries; a progress mark needs no flush of its own (a start after a crash finds
     // the steps it names done again, and passes them over).
@@ -146,6 +158,7 @@ public:
 
     QString Path;
     bool Held = false;
+    bool NoLocks = false;  // its disk keeps no locks: it stays as it is, and the start names it
     bool Writable = false;
     int Error = 0;
     int Entries = 0;  // the entries the record holds (set once it is read)

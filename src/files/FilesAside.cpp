@@ -493,7 +493,11 @@ int TFilesAside::MakeOwnFolder(const QString& path, char kind)
             place + u'/' + MakingPrefix + QString::number(QRandomGenerator::global()->bounded(1u << 30), 36);
         if (Exists(making))
             continue;
-        if ((error = Note({{kind, path, QString()}, {MadeFolder, making, QString()}})) != 0)
+        // The disk its place lies on is noted too: on a disk that tells no stamp the folder
+        // gets no note once made, and a start that finds it missing where a stick's mount
+        // folder is left empty must wait for the stick rather than take it for gone.
+        if ((error = Note({{IdentityNote, path, QString(), FolderDevice(path)}, {kind, path, QString()},
+                           {MadeFolder, making, QString()}})) != 0)
             return error;
         error = MakeFolderOnDisk(making);
         if (error == 0) {

@@ -31,7 +31,9 @@
 // of the open file, which goes with the process and holds on the file systems a home lies on,
 // NFS too), and a start acts only on records no process holds, taking the lock itself while it
 // does. So a second program on the same data folder (another runtime folder, another computer
-// on a network home) never touches a live action. The files of the disk layer's temporary names
+// on a network home) never touches a live action. Only a lock taken tells that no process holds
+// a record: on a disk that keeps no locks (an NFS home without its lock daemon) the start leaves
+// every record as it is and its message names it. The files of the disk layer's temporary names
 // are kept in a record of each process's own, held the same way, and go at a start after the
 // process ended.
 //
@@ -136,11 +138,13 @@ public:
     // At the start: removes the files a cut-off write left under a temporary name, undoes every
     // action a crash cut off (the newest first) and finishes those that held, each step noted
     // as done when made, so a start cut off in turn goes on where it stopped; then puts back
-    // what the program's earlier versions listed in "FilesAside.txt". Records another process
+    // what the program's earlier versions listed in "FilesAside.txt", and removes the untitled
+    // shows of programs that ended (TUntitledFolder::RemoveLeftovers). Records another process
     // holds are left alone. A file that cannot go back stays in the record, a step on a disk
     // that is not there waits in it, and a record that cannot be read (a newer version's, or
-    // damaged) stays; one message names what stays and where its files lie; the next start tries
-    // again.
+    // damaged) or locked (a disk without locks) stays, and so does an untitled folder that
+    // cannot be locked; one message names what stays and where its files lie; the next start
+    // tries again.
     static void PutBackLeftovers();
 
     // A step as the record keeps it (files/ActionRecord.h).

@@ -4,6 +4,7 @@
 #include "app/MessageDlg.h"
 #include "files/FilesAside.h"
 #include "files/ShowNames.h"
+#include "files/UntitledFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -215,7 +216,14 @@ bool UndoStep(const TStep& s, TSettling& settling)
     case MadeFile: return RemoveOwnFile(s.Path, identities);
     // The working copy as it was before the action or as the action wrote it.
     case RewrittenCopy: return RemoveOwnFile(s.Path, identities, s.Identity);
-    case MadeFolder: return RemoveOwnFolder(s, s.Path, settling);
+    case MadeFolder:
+        if (RemoveOwnFolder(s, s.Path, settling))
+            return true;
+        // A folder it made that still holds anything (a file of the action's it cannot tell for
+        // its own, or what the user put there since) stays, and is named.
+        if (IsFolder(s.Path) && !IsEmptyFolder(s.Path))
+            settling.Leave(s, s.Path);
+        return false;
     case MadeShowFiles: {
         bool changed = false;
         for (const QString& file : MadeShowFileList(s.Path))
@@ -375,11 +383,17 @@ const QString UnprovenText = QStringLiteral(
 const QString UnreadableText = QStringLiteral(
     "Folgende Protokolle abgebrochener Arbeitsschritte kann das Programm nicht lesen; es lässt sie "
     "und ihre Dateien unverändert. Beiseitegelegte Dateien liegen in den genannten Ordnern:");
+// Records and untitled folders a start cannot lock: they stay as they are.
+const QString UnlockedText = QStringLiteral(
+    "Der Datenträger des Journalordners kann keine Dateien sperren. Ob ein anderes laufendes Programm "
+    "folgende Protokolle abgebrochener Arbeitsschritte und Ordner unbenannter Shows noch benutzt, ist "
+    "daher nicht zu erkennen; das Programm lässt sie und ihre Dateien unverändert. Beiseitegelegte "
+    "Dateien liegen in den genannten Ordnern:");
 
 } // namespace
 
 void ShowWhatStays(const QString& stuckText, bool triedAgain, const QStringList& stuck, const QStringList& unproven,
-                   const QStringList& unreadable)
+                   const QStringList& unreadable, const QStringList& unlocked)
 {
     QStringList parts;
     if (!stuck.isEmpty())
@@ -388,13 +402,24 @@ void ShowWhatStays(const QString& stuckText, bool triedAgain, const QStringList&
         parts << UnprovenText;
     if (!unreadable.isEmpty())
         parts << UnreadableText;
+    if (!unlocked.isEmpty())
+        parts << UnlockedText;
     if (!parts.isEmpty())
-        MessageDlgEx(parts.join(QStringLiteral("\n\n")), stuck + unproven + unreadable, mtError, mbOK);
+        MessageDlgEx(parts.join(QStringLiteral("\n\n")), stuck + unproven + unreadable + unlocked, mtError, mbOK);
 }
 
 namespace {
 
 // ---- the start -------------------------------------------------------------------------------
+
+// Whether a record's bytes hold no entry: its header alone (a record emptied, or one of temporary
+// names with no write under way), or its first bytes with a disk's zeros behind them.
+bool HoldsNoEntry(QByteArray bytes)
+{
+    while (bytes.endsWith('\0') && !RecordHeader.startsWith(bytes))
+        bytes.chop(1);
+    return RecordHeader.startsWith(bytes) || RecordHeaderV1.startsWith(bytes);
+}
 
 // What a start leaves to do once the user has answered its message: the entries it named, which
 // it could not tell for their action's, are marked as settled (or their record goes), so that no
@@ -451,6 +476,8 @@ void KeepRest(std::unique_ptr<TRecordAtStart> record, std::vector<TStep> rest,
 void RemoveTemporaryNames(const QString& file, TSettling& settling, std::vector<TAfterMessage>& after)
 {
     auto record = std::make_unique<TRecordAtStart>(file);
+    if (record->NoLocks && !HoldsNoEntry(record->ReadAll()))
+        settling.Unlocked << file;
     if (!record->Usable())
         return;
     const QByteArray bytes = record->ReadAll();
@@ -515,18 +542,35 @@ QStringList ReadLines(const QString& file)
     return QString::fromUtf8(in.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-void PutBackLegacy(const QString& journal, TSettling& settling)
+// Writes the earlier versions' list anew with the folders given; none: it goes.
+void WriteLegacyList(const QString& list, const QStringList& folders)
+{
+    if (folders.isEmpty())
+        QFile::remove(list);
+    else
+        ReplaceFileBytes(list, (folders.join(u'\n') + u'\n').toUtf8());
+}
+
+// Puts back what the earlier versions' list names, only inside hidden folders of the program's
+// own: a folder of any other name (the list may name "~/Musik") is left as it is, its files too,
+// and named. Gives the folders named: they stay in the list until the user has seen the message.
+QStringList PutBackLegacy(const QString& journal, TSettling& settling)
 {
     const QString list = journal + LegacyListName;
     const QStringList folders = ReadLines(list);
     if (folders.isEmpty())
-        return;
-    QStringList kept;
+        return {};
+    QStringList kept, named;
     for (const QString& path : folders) {
         if (!IsFolder(path)) {
             // Gone with its files, or on a disk that is not there now (kept for a later start).
             if (!IsFolder(QFileInfo(path).absolutePath()))
                 kept << path;
+            continue;
+        }
+        if (!OwnHiddenFolder(QDir::cleanPath(path), AsidePrefix)) {
+            settling.Unproven << path;
+            named << path;
             continue;
         }
         std::vector<TStep> steps{{AsideFolder, QDir::cleanPath(path), QString()}};
@@ -550,10 +594,19 @@ void PutBackLegacy(const QString& journal, TSettling& settling)
             kept << path;
         }
     }
-    if (kept.isEmpty())
-        QFile::remove(list);
-    else
-        ReplaceFileBytes(list, (kept.join(u'\n') + u'\n').toUtf8());
+    WriteLegacyList(list, kept + named);
+    return named;
+}
+
+// Once the user has seen the folders named, the list no longer holds them.
+void ForgetLegacyFolders(const QString& journal, const QStringList& named)
+{
+    if (named.isEmpty())
+        return;
+    QStringList folders = ReadLines(journal + LegacyListName);
+    for (const QString& folder : named)
+        folders.removeAll(folder);
+    WriteLegacyList(journal + LegacyListName, folders);
 }
 
 // ---- the records of actions cut off ------------------------------------------------------------
@@ -577,19 +630,25 @@ QStringList AsideFoldersNamedIn(const QByteArray& bytes)
     return folders;
 }
 
-// The line naming a record a start cannot read, and where its files lie.
-QString UnreadableLine(const QString& file, const QByteArray& bytes, const TReadRecord& read)
+// The line naming a record a start leaves as it is, and where its files set aside lie.
+QString LeftRecordLine(const QString& line, const QByteArray& bytes, const TReadRecord& read)
 {
-    QString line = file + (read.Version == 0 && bytes.startsWith(RecordHeaderStem)
-                               ? QStringLiteral(" — von einer neueren Programmversion")
-                               : QStringLiteral(" — beschädigt"));
     QStringList folders = AsideFoldersNamedIn(bytes);
     for (const TStep& s : read.Entries)
         if (s.Kind == AsideFolder && PlainPath(s.Path) && !folders.contains(s.Path))
             folders << s.Path;
-    if (!folders.isEmpty())
-        line += QStringLiteral("; beiseitegelegte Dateien in: ") + folders.join(QStringLiteral(", "));
-    return line;
+    if (folders.isEmpty())
+        return line;
+    return line + QStringLiteral("; beiseitegelegte Dateien in: ") + folders.join(QStringLiteral(", "));
+}
+
+// The line naming a record a start cannot read.
+QString UnreadableLine(const QString& file, const QByteArray& bytes, const TReadRecord& read)
+{
+    return LeftRecordLine(file + (read.Version == 0 && bytes.startsWith(RecordHeaderStem)
+                                      ? QStringLiteral(" — von einer neueren Programmversion")
+                                      : QStringLiteral(" — beschädigt")),
+                          bytes, read);
 }
 
 // Settles the record of an action a crash cut off: one that held is finished, any other undone
@@ -780,6 +839,7 @@ void SettleLeftovers(const QString& journal)
         TSettling settling;
         RemoveTemporaryNames(journal + name, settling, after);
         all.Unproven << settling.Unproven;
+        all.Unlocked << settling.Unlocked;
     }
 
     QStringList unreadable;
@@ -788,6 +848,12 @@ void SettleLeftovers(const QString& journal)
     std::reverse(records.begin(), records.end());
     for (const QString& name : records) {
         auto record = std::make_unique<TRecordAtStart>(journal + name);
+        if (record->NoLocks) {
+            const QByteArray bytes = record->ReadAll();
+            if (!HoldsNoEntry(bytes))
+                all.Unlocked << LeftRecordLine(record->Path, bytes, ParseRecord(bytes));
+            continue;
+        }
         if (!record->Usable())
             continue;  // its action lives, or another start settles it
         const QByteArray bytes = record->ReadAll();
@@ -810,10 +876,12 @@ void SettleLeftovers(const QString& journal)
         all.Stuck << settling.Stuck;
         all.Unproven << settling.Unproven;
     }
-    PutBackLegacy(journal, all);
-    ShowWhatStays(LeftoversText, true, all.Stuck, all.Unproven, unreadable);
+    const QStringList legacyNamed = PutBackLegacy(journal, all);
+    all.Unlocked << TUntitledFolder::RemoveLeftovers(journal);
+    ShowWhatStays(LeftoversText, true, all.Stuck, all.Unproven, unreadable, all.Unlocked);
     // Named, and seen: no later start names them again.
     MarkNamed(after);
+    ForgetLegacyFolders(journal, legacyNamed);
 }
 
 } // namespace RecordSettling

@@ -1,6 +1,7 @@
 #include "files/UntitledFolder.h"
 
 #include "app/FileWrite.h"
+#include "files/ActionRecord.h"
 #include "files/FileStamps.h"
 #include "files/ShowNames.h"
 
@@ -91,7 +92,8 @@ int TUntitledFolder::Hold(const QString& journal)
                 return errno;
             continue;  // the folder went again before the lock file was made in it
         }
-        // A disk that keeps no locks: the folder is the program's all the same.
+        // A disk that keeps no locks: the folder is the program's all the same (no start removes
+        // a folder whose lock it cannot take).
         if (LockOpenFile(fd, true) == EAGAIN || !FileStamps::OpenFileIsAt(fd, lock)) {
             ::close(fd);
             folder_.clear();
@@ -127,10 +129,11 @@ void TUntitledFolder::RemoveShow(const QString& document)
     RemoveMediaFolder(paths.MediaFolder);
 }
 
-void TUntitledFolder::RemoveLeftovers(const QString& journal)
+QStringList TUntitledFolder::RemoveLeftovers(const QString& journal)
 {
+    QStringList unlocked;
     if (journal.isEmpty())
-        return;
+        return unlocked;
     const QString root = QDir::cleanPath(journal) + u'/';
     for (const QString& name : QDir(root).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
         if (!IsFolderName(name))
@@ -144,12 +147,17 @@ void TUntitledFolder::RemoveLeftovers(const QString& journal)
                 QDir().rmdir(folder);
             continue;
         }
-        // Only a lock taken tells that no program holds the folder; the open file is still the
-        // lock file of that name (another start may have settled it while this one waited).
-        if (LockOpenFile(fd, true) == 0 && FileStamps::OpenFileIsAt(fd, lock)) {
+        // Only a lock taken tells that no program holds the folder (the records of the actions
+        // follow the same rule).
+        switch (ActionRecord::LockAtStart(fd, lock, true)) {
+        case ActionRecord::TStartLock::Taken:
             RemoveShow(folder + u'/' + DocumentName);
             RemoveEmptiedFolder(folder);
+            break;
+        case ActionRecord::TStartLock::NoLocks: unlocked << folder; break;
+        default: break;
         }
         ::close(fd);
     }
+    return unlocked;
 }

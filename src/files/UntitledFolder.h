@@ -10,6 +10,7 @@
 // that ended (RemoveLeftovers), holding each folder's lock while it does.
 
 #include <QString>
+#include <QStringList>
 
 class TUntitledFolder {
 public:
@@ -42,9 +43,10 @@ public:
     // ended) lose their untitled show (RemoveShow), then their lock file and themselves where
     // nothing else is left in them; each is locked while this runs, so two starts never race.
     // A folder whose lock cannot be taken (another program holds it, or its disk keeps no locks)
-    // stays as it is. The shared "NewFile.cvl" of the program's earlier versions is left alone:
-    // nothing tells whether a program of that version still works on it.
-    static void RemoveLeftovers(const QString& journal);
+    // stays as it is; those of a disk without locks are given back, for the start's message to
+    // name. The shared "NewFile.cvl" of the program's earlier versions is left alone: nothing
+    // tells whether a program of that version still works on it.
+    static QStringList RemoveLeftovers(const QString& journal);
 
 private:
     // Whether the lock file at the folder's name is still the one held open.

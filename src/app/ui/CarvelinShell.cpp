@@ -20,7 +20,6 @@
 #include "editing/MagazineChangeClips.h"
 #include "files/FilesAside.h"
 #include "files/ShowSession.h"
-#include "files/UntitledFolder.h"
 #include "files/ui/DocumentActions.h"
 #include "graph/ui/FormTimelineGraph.h"
 #include "model/CodeTables.h"
@@ -418,12 +417,10 @@ void TCarvelin::FormShow()
     DocumentActions->EnsureFolders();
     // The actions on the disk keep their records in the journal folder: what an action the
     // program's end cut off had done is taken back now (what it set aside goes back to its
-    // place, or the user learns where it lies), and what a cut-off write left goes.
+    // place, or the user learns where it lies), and what a cut-off write left goes; then the
+    // untitled shows of programs that ended go (another program's that lives stays).
     TFilesAside::SetRecordFolder(JournalDir);
     TFilesAside::PutBackLeftovers();
-    // The untitled shows of programs that ended go (after the records, which may move media back
-    // into them); another program's that lives stays.
-    TUntitledFolder::RemoveLeftovers(JournalDir);
     PrepareShowTables();
     ProjectorTypeNames.clear();
     for (int type = 0; type < 3; ++type)
