@@ -7,8 +7,9 @@
 #include <functional>
 
 // What the layer is about to do: write bytes into a file, make a folder, rename a file or
-// folder (Path is the target, From the source), flush a file or a folder to the disk.
-enum class TDiskStep { Write, MakeFolder, Rename, Flush };
+// folder (Path is the target, From the source), flush a file or a folder to the disk, lock an
+// open file (LockFileOnDisk; ENOLCK plays a disk that keeps no locks).
+enum class TDiskStep { Write, MakeFolder, Rename, Flush, Lock };
 struct TDiskRequest {
     TDiskStep Step = TDiskStep::Write;
     QString Path;

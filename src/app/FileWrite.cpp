@@ -493,6 +493,20 @@ int LockOpenFile(int fd, bool exclusive)
     return error == EACCES || error == EWOULDBLOCK ? EAGAIN : error;
 }
 
+int LockFileOnDisk(int fd, const QString& path, bool exclusive)
+{
+    if (const int refused = Ask(TDiskStep::Lock, path))
+        return refused;
+    return LockOpenFile(fd, exclusive);
+}
+
+bool OpenFileIsAt(int fd, const QString& path)
+{
+    struct stat open {}, named {};
+    return ::fstat(fd, &open) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 int MakeFolderOnDisk(const QString& path)
 {
     if (const int refused = Ask(TDiskStep::MakeFolder, path))

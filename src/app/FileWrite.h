@@ -111,6 +111,12 @@ bool SettleSecondName(const QString& file, const QString& second, const QString&
 // closed or its process ends and holds on the file systems a home lies on, NFS too. 0, EAGAIN
 // where another holds it, or the errno of a file system that keeps no locks.
 int LockOpenFile(int fd, bool exclusive);
+// LockOpenFile of the open file `path`, asked of the disk layer first (a step the tests can
+// refuse, as a disk without locks does).
+int LockFileOnDisk(int fd, const QString& path, bool exclusive);
+// Whether the open file is the one at `path` (not a link to it, not one removed or replaced
+// meanwhile): a lock taken on a file is a lock on the name only while this holds.
+bool OpenFileIsAt(int fd, const QString& path);
 // mkdir(2) of one folder; 0 or errno (EEXIST for a folder that is there).
 int MakeFolderOnDisk(const QString& path);
 // Makes a folder and the folders above it that are missing; 0 or the errno of the first that

@@ -70,8 +70,11 @@ int main(int argc, char* argv[])
         RunDownloadedInstaller(pending);
     } catch (const std::exception& error) {
         MessageDlgEx(QString::fromLocal8Bit(error.what()), mtError, mbOK, 0);
-        if (Carvelin)
+        if (Carvelin) {
+            // The program cannot go on: a run it follows ends first.
+            Carvelin->EndRunForForcedExit();
             Carvelin->FileExitExecute();
+        }
     }
     return 0;
 }

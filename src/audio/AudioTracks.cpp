@@ -320,7 +320,6 @@ bool TAudioTracks::OpenTrackAtStep(int n, int t)
                                 return;
                             if (OnSyncPoint)
                                 OnSyncPoint(t);
-                            View->SyncPointReached(t);
                         });
     c.WaitingForSync = false;
     c.Looping = Tables->GetAudioLooping(fileStep, t);

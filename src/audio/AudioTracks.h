@@ -52,8 +52,6 @@ public:
     virtual bool IsProgramModeRunning() { return false; }
     // The path of a play-list entry; empty without a play list.
     virtual QString PlayListPath(int index) { return QString(); }
-    // A track reached one of its sync points.
-    virtual void SyncPointReached(int track) {}
     // The track's file changed while "Audio-Kur&ven anzeigen" is checked: scan its waveform anew.
     virtual void StartWaveFormScan(int track) {}
     // The track's file is closed: its scan ends.
@@ -79,8 +77,8 @@ public:
     bool SoundAvailable = false;
     // "Audio-Version: " and the library's version text; part of the caption.
     QString BassVersionText;
-    // The run engine's work when a track reaches one of its sync points (before the view hears
-    // of it); none without the engine.
+    // The run engine's work when a track reaches one of its sync points (the projector or the
+    // simulation moves on, the track's controls follow); none without the engine.
     std::function<void(int track)> OnSyncPoint;
     // The run engine's work when the output device went away: it ends the tracks; true when a
     // run waited for the tracks. Without the engine the tracks are closed.

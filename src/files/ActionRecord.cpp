@@ -155,11 +155,13 @@ TReadRecord ParseRecord(const QByteArray& bytes)
     if (bytes.startsWith(RecordHeaderV1)) {
         read.Version = 1;
         read.Entries = ReadEntriesV1(bytes.mid(RecordHeaderV1.size()));
+        read.Whole = bytes.size();
         return read;
     }
     if (!bytes.startsWith(RecordHeader))
         return read;
     read.Version = 2;
+    read.Whole = RecordHeader.size();
     for (qsizetype at = RecordHeader.size(); at < bytes.size();) {
         if (bytes.size() - at < 8)
             break;  // cut short
@@ -186,7 +188,7 @@ TReadRecord ParseRecord(const QByteArray& bytes)
         }
         step.Entry = int(read.Entries.size());
         read.Entries.push_back(step);
-        at = end;
+        read.Whole = at = end;
     }
     return read;
 }
@@ -262,18 +264,18 @@ int AppendToRecord(int fd, const QString& path, const QByteArray& bytes, bool fl
     return error;
 }
 
-void RemoveRecord(const QString& file, int fd)
+int RemoveRecord(const QString& file, int fd)
 {
     if (::unlink(QFile::encodeName(file).constData()) == 0) {
         FlushFolderOnDisk(QFileInfo(file).absolutePath());
-        return;
+        return 0;
     }
     if (errno == ENOENT)
-        return;
-    if (fd < 0)
-        ::truncate(QFile::encodeName(file).constData(), 0);
-    else if (::ftruncate(fd, 0) == 0)
-        FlushFileOnDisk(fd, file);
+        return 0;
+    const int refused = errno;
+    if (fd < 0 ? ::truncate(QFile::encodeName(file).constData(), 0) != 0 : ::ftruncate(fd, 0) != 0)
+        return refused;
+    return fd < 0 ? 0 : FlushFileOnDisk(fd, file);
 }
 
 // ---- a record as a start takes it ---------------------------------------------------------------
@@ -287,7 +289,7 @@ TStartLock LockAtStart(int fd, const QString& path, bool exclusive)
         return TStartLock::NoLocks;
     // Still the file of that name: a start that settled it may have removed it while this one
     // waited for the lock.
-    return FileStamps::OpenFileIsAt(fd, path) ? TStartLock::Taken : TStartLock::Gone;
+    return OpenFileIsAt(fd, path) ? TStartLock::Taken : TStartLock::Gone;
 }
 
 TRecordAtStart::TRecordAtStart(const QString& path) : Path(path)
@@ -295,9 +297,11 @@ TRecordAtStart::TRecordAtStart(const QString& path) : Path(path)
     const QByteArray name = QFile::encodeName(path);
     for (int attempt = 0; attempt < 3; ++attempt) {
         Writable = true;
+        Error = 0;
         fd_ = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
         if (fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
             Writable = false;
+            Error = errno;
             fd_ = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         }
         if (fd_ < 0) {
@@ -338,15 +342,22 @@ QByteArray TRecordAtStart::ReadAll() const
 
 int TRecordAtStart::Append(const std::vector<TStep>& steps, bool flush)
 {
-    const int error = Writable ? AppendToRecord(fd_, Path, EntriesBytes(steps), flush) : EROFS;
+    if (!Writable)
+        return EROFS;
+    if (whole_ >= 0) {
+        if (::ftruncate(fd_, off_t(whole_)) != 0)
+            return errno;
+        whole_ = -1;
+    }
+    const int error = AppendToRecord(fd_, Path, EntriesBytes(steps), flush);
     if (error == 0)
         Entries += int(steps.size());
     return error;
 }
 
-void TRecordAtStart::Remove()
+int TRecordAtStart::Remove()
 {
-    RemoveRecord(Path, Writable ? fd_ : -1);
+    return RemoveRecord(Path, Writable ? fd_ : -1);
 }
 
 } // namespace ActionRecord

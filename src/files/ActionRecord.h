@@ -93,6 +93,7 @@ struct TReadRecord {
     int Version = 0;       // 1 or 2; 0: not a record this version can read (or none at all)
     bool Damaged = false;  // an entry fails its check, and more than a cut tail follows it
     std::vector<TStep> Entries;
+    qsizetype Whole = 0;  // the bytes up to the end of its last whole entry
 };
 
 // The entries of the earlier versions: kind and fields each ended by a NUL; what follows the
@@ -126,8 +127,9 @@ int CreateRecord(const QString& folder, const QString& path, const QByteArray& b
 int AppendToRecord(int fd, const QString& path, const QByteArray& bytes, bool flush);
 
 // A record that is done goes, its folder flushed so the removal stays. Where it cannot, it is
-// emptied: a record left whole would be acted on again at a later start.
-void RemoveRecord(const QString& file, int fd);
+// emptied: a record left whole would be acted on again at a later start. 0, or errno where it
+// stays whole.
+int RemoveRecord(const QString& file, int fd);
 
 // What a start learns by locking an open file of the journal before it acts on what the file
 // stands for (a record, an untitled folder's lock file): only a lock taken tells that no process
@@ -148,23 +150,32 @@ public:
     TRecordAtStart(const TRecordAtStart&) = delete;
     TRecordAtStart& operator=(const TRecordAtStart&) = delete;
 
-    // Usable: open, and locked by this start (no other process holds it).
-    bool Usable() const { return fd_ >= 0 && !Held && !NoLocks; }
+    // Usable: open for writing, and locked by this start (no other process holds it). A start
+    // acts on a record only where it can write down first what it does.
+    bool Usable() const { return fd_ >= 0 && !Held && !NoLocks && Writable; }
+    // Open and locked by this start, but the disk refuses writing it (Error says why).
+    bool ReadOnly() const { return fd_ >= 0 && !Held && !NoLocks && !Writable; }
     QByteArray ReadAll() const;
     // Appends entries; a progress mark needs no flush of its own (a start after a crash finds
-    // the steps it names done again, and passes them over).
+    // the steps it names done again, and passes them over). A torn tail is cut first (EndsAt).
     int Append(const std::vector<TStep>& steps, bool flush = true);
-    void Remove();
+    // What follows the record's last whole entry (`whole` bytes: the rest of an entry a crash
+    // cut, or a disk's zeros) goes before anything is appended: entries behind it would make the
+    // record read as damaged.
+    void EndsAt(qsizetype whole) { whole_ = whole; }
+    // 0, or errno where the record stays whole.
+    int Remove();
 
     QString Path;
     bool Held = false;
     bool NoLocks = false;  // its disk keeps no locks: it stays as it is, and the start names it
     bool Writable = false;
-    int Error = 0;
+    int Error = 0;  // why it could not be opened, or not for writing
     int Entries = 0;  // the entries the record holds (set once it is read)
 
 private:
     int fd_ = -1;
+    qsizetype whole_ = -1;
 };
 
 } // namespace ActionRecord

@@ -188,11 +188,4 @@ bool OnAnotherDisk(const QString& path, const std::map<QString, QString>& device
     return !now.isEmpty() && now != device->second;
 }
 
-bool OpenFileIsAt(int fd, const QString& path)
-{
-    struct stat open {}, named {};
-    return ::fstat(fd, &open) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-}
-
 } // namespace FileStamps

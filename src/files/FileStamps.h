@@ -8,9 +8,8 @@
 // folder's its stamp. A stamp is where the file or folder lies on its disk and when it was made
 // (inode and time of birth, read by statx): it stays while a file is written and renamed. Where
 // the disk keeps no time of birth (FUSE exFAT) the stamp is unknown, and no check that needs it
-// passes. The
-// disk a name's folder lies on is noted beside it, so a start tells a file that is gone from one
-// whose disk is not there now.
+// passes. The disk a name's folder lies on is noted beside it, so a start tells a file that is
+// gone from one whose disk is not there now.
 
 #include <QString>
 #include <map>
@@ -61,9 +60,5 @@ bool OnAnotherDisk(const QString& path, const std::map<QString, QString>& device
 // Tests: plays disks whose statx gives no time of birth (a FUSE exFAT stick), so that every
 // stamp is unknown. Returns what was played before.
 bool PlayDisksWithoutBirthTimes(bool play);
-
-// Whether the open file is the one at `path` (not a link to it, not one removed or replaced
-// meanwhile): a lock taken on it holds for that name.
-bool OpenFileIsAt(int fd, const QString& path);
 
 } // namespace FileStamps

@@ -41,12 +41,14 @@
 // is, as the record notes it, files/FileStamps.h; how steps are undone or finished, by a put-back
 // and by the start, files/RecordSettling.h.
 
-#include "files/ActionRecord.h"
-
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <vector>
+
+namespace ActionRecord {
+struct TStep;
+}
 
 class TFilesAside {
 public:
@@ -138,12 +140,12 @@ public:
     // At the start: removes the files a cut-off write left under a temporary name, undoes every
     // action a crash cut off (the newest first) and finishes those that held, each step noted
     // as done when made, so a start cut off in turn goes on where it stopped; then puts back
-    // what the program's earlier versions listed in "FilesAside.txt", and removes the untitled
-    // shows of programs that ended (TUntitledFolder::RemoveLeftovers). Records another process
+    // what the program's earlier versions listed in "FilesAside.txt". Records another process
     // holds are left alone. A file that cannot go back stays in the record, a step on a disk
     // that is not there waits in it, and a record that cannot be read (a newer version's, or
-    // damaged) or locked (a disk without locks) stays, and so does an untitled folder that
-    // cannot be locked; one message names what stays and where its files lie; the next start
+    // damaged), written (a journal read-only or full) or locked (a disk without locks) stays,
+    // and so does an untitled folder that cannot be locked (TUntitledLeftovers settles the
+    // others after this); one message names what stays and where its files lie; the next start
     // tries again.
     static void PutBackLeftovers();
 

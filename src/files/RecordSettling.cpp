@@ -4,7 +4,7 @@
 #include "app/MessageDlg.h"
 #include "files/FilesAside.h"
 #include "files/ShowNames.h"
-#include "files/UntitledFolder.h"
+#include "files/UntitledLeftovers.h"
 
 #include <QDir>
 #include <QFile>
@@ -383,6 +383,13 @@ const QString UnprovenText = QStringLiteral(
 const QString UnreadableText = QStringLiteral(
     "Folgende Protokolle abgebrochener Arbeitsschritte kann das Programm nicht lesen; es lässt sie "
     "und ihre Dateien unverändert. Beiseitegelegte Dateien liegen in den genannten Ordnern:");
+// Records a start cannot write its marks in (a journal read-only or full): what they still have
+// to do waits in them.
+const QString UnsettledText = QStringLiteral(
+    "Folgende Protokolle abgebrochener Arbeitsschritte kann das Programm nicht abschließen, weil es darin "
+    "nicht vermerken kann, was es tut. Was sie noch vorsehen, lässt es unverändert und holt es beim nächsten "
+    "Start nach; schaffen Sie dort Platz oder Schreibrecht. Beiseitegelegte Dateien liegen in den genannten "
+    "Ordnern:");
 // Records and untitled folders a start cannot lock: they stay as they are.
 const QString UnlockedText = QStringLiteral(
     "Der Datenträger des Journalordners kann keine Dateien sperren. Ob ein anderes laufendes Programm "
@@ -393,7 +400,7 @@ const QString UnlockedText = QStringLiteral(
 } // namespace
 
 void ShowWhatStays(const QString& stuckText, bool triedAgain, const QStringList& stuck, const QStringList& unproven,
-                   const QStringList& unreadable, const QStringList& unlocked)
+                   const QStringList& unreadable, const QStringList& unsettled, const QStringList& unlocked)
 {
     QStringList parts;
     if (!stuck.isEmpty())
@@ -402,10 +409,13 @@ void ShowWhatStays(const QString& stuckText, bool triedAgain, const QStringList&
         parts << UnprovenText;
     if (!unreadable.isEmpty())
         parts << UnreadableText;
+    if (!unsettled.isEmpty())
+        parts << UnsettledText;
     if (!unlocked.isEmpty())
         parts << UnlockedText;
     if (!parts.isEmpty())
-        MessageDlgEx(parts.join(QStringLiteral("\n\n")), stuck + unproven + unreadable + unlocked, mtError, mbOK);
+        MessageDlgEx(parts.join(QStringLiteral("\n\n")), stuck + unproven + unreadable + unsettled + unlocked, mtError,
+                     mbOK);
 }
 
 namespace {
@@ -446,28 +456,57 @@ void MarkNamed(std::vector<TAfterMessage>& after)
     after.clear();
 }
 
+// The line naming a record a start cannot write its marks in: why, and where the files it set
+// aside lie.
+QString UnsettledLine(const QString& file, int error, const std::vector<TStep>& entries)
+{
+    QString reason = DiskErrorText(error);
+    if (reason.endsWith(u'.'))
+        reason.chop(1);
+    QString line = file + QStringLiteral(" — ") + reason;
+    QStringList folders;
+    for (const TStep& s : entries)
+        if (s.Kind == AsideFolder && PlainPath(s.Path) && IsFolder(s.Path) && !folders.contains(s.Path))
+            folders << s.Path;
+    if (!folders.isEmpty())
+        line += QStringLiteral("; beiseitegelegte Dateien in: ") + folders.join(QStringLiteral(", "));
+    return line;
+}
+
 // Appends what stays of a record a start settled: a mark that everything before was undone or
 // done, then the steps that stay (what the files are, noted before, still counts), then the
-// entries it names to the user, which are marked once the user has seen them.
-void KeepRest(std::unique_ptr<TRecordAtStart> record, std::vector<TStep> rest,
-              const std::vector<TStep>& named, std::vector<TAfterMessage>& after)
+// entries it names to the user, which are marked once the user has seen them. 0, or errno where
+// the record stays as it was.
+int KeepRest(std::unique_ptr<TRecordAtStart> record, std::vector<TStep> rest,
+             const std::vector<TStep>& named, std::vector<TAfterMessage>& after)
 {
     const bool done = rest.empty();
-    if (done && named.empty()) {
-        record->Remove();
-        return;
-    }
+    if (done && named.empty())
+        return record->Remove();
     rest.insert(rest.begin(), TStep{UndoneMark, QStringLiteral("0"), QString()});
+    // A file set aside is read with its hidden folder: the folder's entry goes with each one
+    // named, where the rest does not carry it already, so that a start that ends while its
+    // message stands leaves them whole to the next.
+    for (const TStep& s : named) {
+        const QString folder = s.Kind == SetAside ? AsideFolderOf(s) : QString();
+        if (!folder.isEmpty() && std::none_of(rest.begin(), rest.end(), [&](const TStep& r) {
+                return r.Kind == AsideFolder && r.Path == folder;
+            }))
+            rest.push_back({AsideFolder, folder, QString()});
+    }
     const int first = record->Entries + int(rest.size());
     rest.insert(rest.end(), named.begin(), named.end());
     // Where the journal takes no more, the record stays as it is: a start acting on it again
     // acts on nothing that is not the action's.
-    if (record->Append(rest) != 0 || named.empty())
-        return;
+    if (const int error = record->Append(rest))
+        return error;
+    if (named.empty())
+        return 0;
     TAfterMessage a{std::move(record), {}, done};
     for (int i = 0; i < int(named.size()); ++i)
         a.Named.push_back(first + i);
     after.push_back(std::move(a));
+    return 0;
 }
 
 // Removes what cut-off writes left under the temporary names of a record no process holds,
@@ -476,15 +515,24 @@ void KeepRest(std::unique_ptr<TRecordAtStart> record, std::vector<TStep> rest,
 void RemoveTemporaryNames(const QString& file, TSettling& settling, std::vector<TAfterMessage>& after)
 {
     auto record = std::make_unique<TRecordAtStart>(file);
-    if (record->NoLocks && !HoldsNoEntry(record->ReadAll()))
-        settling.Unlocked << file;
+    if (record->NoLocks) {
+        if (!HoldsNoEntry(record->ReadAll()))
+            settling.Unlocked << file;
+        return;
+    }
+    if (record->ReadOnly()) {
+        // Nothing goes that the record could not note as gone.
+        settling.Unsettled << UnsettledLine(file, record->Error, {});
+        return;
+    }
     if (!record->Usable())
         return;
     const QByteArray bytes = record->ReadAll();
     const bool shared = QFileInfo(file).fileName() == SharedTemporaryRecordName;
     // The shared record of the earlier versions holds entries without header.
-    const std::vector<TStep> entries =
-        shared ? ReadEntriesV1(bytes) : ParseRecord(bytes).Entries;
+    const TReadRecord read = shared ? TReadRecord{1, false, ReadEntriesV1(bytes), bytes.size()} : ParseRecord(bytes);
+    const std::vector<TStep>& entries = read.Entries;
+    record->EndsAt(read.Whole);
     record->Entries = int(entries.size());
     std::vector<bool> live(entries.size(), true);
     TIdentities made;
@@ -529,7 +577,8 @@ void RemoveTemporaryNames(const QString& file, TSettling& settling, std::vector<
             after.push_back({std::move(record), {}, true});
         return;
     }
-    KeepRest(std::move(record), waiting, named, after);
+    if (const int error = KeepRest(std::move(record), waiting, named, after))
+        settling.Unsettled << UnsettledLine(file, error, {});
 }
 
 // ---- the list of the program's earlier versions ----------------------------------------------
@@ -657,6 +706,8 @@ QString UnreadableLine(const QString& file, const QByteArray& bytes, const TRead
 // step done is marked in the record, so a start cut off in turn goes on from there and never does
 // a step twice. What waits for a disk or stays aside stays in the record; what the start names
 // because it cannot tell it for the action's stays there until the user has seen the message.
+// Where the journal refuses the decision or a mark, the start stops there and names the record:
+// a later start that reads it anew would decide otherwise (the rename's source gone by the undoing).
 void SettleRecord(const QString& journal, std::unique_ptr<TRecordAtStart> holder, const TReadRecord& read, TSettling& settling,
                   std::vector<TAfterMessage>& after)
 {
@@ -716,18 +767,27 @@ void SettleRecord(const QString& journal, std::unique_ptr<TRecordAtStart> holder
     // certainly not made (its source is there) has that rename marked as done, so that no later
     // start takes the rename's source gone by the undoing for the rename made. Where neither is
     // certain (the disk of the rename not there) nothing is decided yet.
+    int refused = 0;
     if (held && !heldMarked) {
-        record.Append({{HeldMark, QString(), QString()}});
+        refused = record.Append({{HeldMark, QString(), QString()}});
     } else if (!held) {
         std::vector<TStep> decided;
         for (const TStep& s : steps)
             if (s.Kind == CommitRename && Exists(s.From))
                 decided.push_back({DoneMark, QString::number(s.Entry), QString()});
         if (!decided.empty())
-            record.Append(decided);
+            refused = record.Append(decided);
     }
+    const auto unsettled = [&](int error) { settling.Unsettled << UnsettledLine(record.Path, error, entries); };
+    if (refused != 0) {
+        unsettled(refused);
+        return;
+    }
+    // Whether the step's mark is written; a step whose mark the journal refuses is the last the
+    // start does on this record.
     const auto done = [&](const TStep& s) {
-        record.Append({{DoneMark, QString::number(s.Entry), QString()}}, false);
+        refused = record.Append({{DoneMark, QString::number(s.Entry), QString()}}, false);
+        return refused == 0;
     };
     // A step whose disk is not there (a stick not mounted) waits for a later start: the first
     // folder above it that the action neither made nor removes itself is missing (for a file set
@@ -768,8 +828,12 @@ void SettleRecord(const QString& journal, std::unique_ptr<TRecordAtStart> holder
                     waiting.push_back(s);
                 continue;
             }
-            if (FinishStep(s, settling))
-                done(s);
+            if (FinishStep(s, settling) && !done(s))
+                break;
+        }
+        if (refused != 0) {
+            unsettled(refused);
+            return;
         }
         std::set<QString> keep;
         for (const TStep& s : steps)
@@ -788,35 +852,45 @@ void SettleRecord(const QString& journal, std::unique_ptr<TRecordAtStart> holder
             const TStep& s = steps[i - 1];
             if (s.Kind != SetAside && s.Kind != AsideFolder && s.Kind != WorkingCopy && absent(s))
                 waiting.insert(waiting.begin(), s);
-            else if (UndoStep(s, settling))
-                done(s);
+            else if (UndoStep(s, settling) && !done(s))
+                break;
         }
-        for (size_t i = 0; i < kept; ++i)
+        for (size_t i = 0; i < kept && refused == 0; ++i)
             if (steps[i].Kind == CopiedFile && FinishStep(steps[i], settling))
                 done(steps[i]);
+        if (refused != 0) {
+            unsettled(refused);
+            return;
+        }
         left = PutBackSetAside(steps, settling);
     }
     std::vector<TStep> rest = left;
     rest.insert(rest.end(), waiting.begin(), waiting.end());
     if (read.Version >= 2) {
-        KeepRest(std::move(holder), rest, settling.UnprovenSteps, after);
+        const QString path = record.Path;
+        if (const int error = KeepRest(std::move(holder), rest, settling.UnprovenSteps, after))
+            settling.Unsettled << UnsettledLine(path, error, entries);
         return;
     }
     // A record of the earlier versions is written anew in this version's layout, beside it in
     // the order of the records; where that cannot be, it stays as it is. What it names to the
     // user is named once.
     if (rest.empty()) {
-        record.Remove();
+        if (const int error = record.Remove())
+            unsettled(error);
         return;
     }
     QString renewed = record.Path;
     renewed.chop(RecordSuffix.size());
     renewed += QStringLiteral("-2") + RecordSuffix;
     int fd = -1;
-    if (CreateRecord(journal, renewed, RecordHeader + EntriesBytes(rest), fd) == 0) {
+    int error = CreateRecord(journal, renewed, RecordHeader + EntriesBytes(rest), fd);
+    if (error == 0) {
         ::close(fd);
-        record.Remove();
+        error = record.Remove();
     }
+    if (error != 0)
+        unsettled(error);
 }
 
 } // namespace
@@ -839,6 +913,7 @@ void SettleLeftovers(const QString& journal)
         TSettling settling;
         RemoveTemporaryNames(journal + name, settling, after);
         all.Unproven << settling.Unproven;
+        all.Unsettled << settling.Unsettled;
         all.Unlocked << settling.Unlocked;
     }
 
@@ -854,16 +929,13 @@ void SettleLeftovers(const QString& journal)
                 all.Unlocked << LeftRecordLine(record->Path, bytes, ParseRecord(bytes));
             continue;
         }
-        if (!record->Usable())
+        if (!record->Usable() && !record->ReadOnly())
             continue;  // its action lives, or another start settles it
         const QByteArray bytes = record->ReadAll();
-        // Done and emptied where it could not go, or holding no entry (its first bytes cut, a
-        // disk's zeros behind them).
-        QByteArray start = bytes;
-        while (start.endsWith('\0') && !RecordHeader.startsWith(start))
-            start.chop(1);
-        if (RecordHeader.startsWith(start) || RecordHeaderV1.startsWith(start)) {
-            record->Remove();
+        // Done and emptied where it could not go, or holding no entry.
+        if (HoldsNoEntry(bytes)) {
+            if (record->Usable())
+                record->Remove();
             continue;
         }
         const TReadRecord read = ParseRecord(bytes);
@@ -871,14 +943,23 @@ void SettleLeftovers(const QString& journal)
             unreadable << UnreadableLine(record->Path, bytes, read);
             continue;
         }
+        if (record->ReadOnly()) {
+            // Nothing is acted on that the record could not note first.
+            all.Unsettled << UnsettledLine(record->Path, record->Error, read.Entries);
+            continue;
+        }
+        record->EndsAt(read.Whole);
         TSettling settling;
         SettleRecord(journal, std::move(record), read, settling, after);
         all.Stuck << settling.Stuck;
         all.Unproven << settling.Unproven;
+        all.Unsettled << settling.Unsettled;
     }
     const QStringList legacyNamed = PutBackLegacy(journal, all);
-    all.Unlocked << TUntitledFolder::RemoveLeftovers(journal);
-    ShowWhatStays(LeftoversText, true, all.Stuck, all.Unproven, unreadable, all.Unlocked);
+    // The untitled folders of programs that may have ended are settled after this
+    // (TUntitledLeftovers); those whose lock the disk refuses stay, and are named here.
+    all.Unlocked << TUntitledLeftovers::Unlocked(journal);
+    ShowWhatStays(LeftoversText, true, all.Stuck, all.Unproven, unreadable, all.Unsettled, all.Unlocked);
     // Named, and seen: no later start names them again.
     MarkNamed(after);
     ForgetLegacyFolders(journal, legacyNamed);

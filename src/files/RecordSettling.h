@@ -36,7 +36,8 @@ struct TSettling {
     QStringList Stuck;               // files that could not go back, and where they lie
     QStringList Unproven;            // what the record names and the program can no longer tell for the action's
     std::vector<TStep> UnprovenSteps;  // the entries naming those
-    QStringList Unlocked;            // records left as they are: their disk keeps no locks
+    QStringList Unsettled;           // records the start cannot write its marks in, and why
+    QStringList Unlocked;            // records and untitled folders left as they are: their disk keeps no locks
     void Leave(const TStep& s, const QString& line)
     {
         if (!Unproven.contains(line))
@@ -65,17 +66,19 @@ QString NumberedFolder(const TStep& setAside);
 extern const QString StuckText;
 // One message for what stays: the files that could not go back (`stuckText`, and with
 // `triedAgain` that they go back once their place is free), what the program cannot tell for the
-// action's, the records a start cannot read, and the records and untitled folders it leaves since
-// the journal's disk keeps no locks. Nothing to say: no message.
+// action's, the records a start cannot read, those it cannot write its marks in, and the records
+// and untitled folders it leaves since the journal's disk keeps no locks. Nothing to say: no
+// message.
 void ShowWhatStays(const QString& stuckText, bool triedAgain, const QStringList& stuck, const QStringList& unproven,
-                   const QStringList& unreadable = {}, const QStringList& unlocked = {});
+                   const QStringList& unreadable = {}, const QStringList& unsettled = {},
+                   const QStringList& unlocked = {});
 
 // The start's settling in the journal folder `journal` (ending with '/'): removes what cut-off
 // writes left under temporary names, settles every record no process holds (the newest first),
-// puts back what the earlier versions listed, then removes the untitled shows of programs that
-// ended (TUntitledFolder::RemoveLeftovers; after the records, which may move media back into
-// them). Only a lock taken tells that no process holds a record or a folder: where the journal's
-// disk keeps no locks, they stay as they are. One message names what stays.
+// then puts back what the earlier versions listed. Only a lock taken tells that no process holds a
+// record or an untitled folder: where the journal's disk keeps no locks, they stay as they are.
+// One message names what stays, the untitled folders left so among them (the others are settled
+// after this, by TUntitledLeftovers).
 void SettleLeftovers(const QString& journal);
 
 } // namespace RecordSettling

@@ -660,3 +660,11 @@ bool TShowFiles::ArchiveHoldsContainer(const QString& archivePath, const QString
         }
     return false;
 }
+
+bool TShowFiles::ArchiveHoldsMedia(const QString& archivePath, const QString& documentPath)
+{
+    if (!IsCompleteZipFile(archivePath))
+        return false;
+    const auto entries = ListZipEntries(archivePath);
+    return entries && !ShowArchiveEntries(*entries, documentPath).MediaEntries.empty();
+}

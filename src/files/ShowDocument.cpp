@@ -175,7 +175,22 @@ bool TShowDocument::MayReplace(const QString& question, const QStringList& files
     return MessageDlgEx(question, files, mtConfirmation, mbYesNo, mbNo) == mrYes;
 }
 
-bool TShowDocument::MayWriteShowAt(const QStringList& documents, const QString& question, TFilesAside& aside)
+bool TShowDocument::TakeHold(const QString& document, TShowHold& hold, THoldFor purpose) const
+{
+    const QString own = UntitledPath().isEmpty() ? QString() : QFileInfo(UntitledPath()).absolutePath();
+    return TakeShowHold(document, hold, purpose, own);
+}
+
+TShowHold TShowDocument::HoldOf(std::vector<TShowHold>& holds, const QString& document)
+{
+    for (TShowHold& hold : holds)
+        if (hold.IsOf(document))
+            return std::move(hold);
+    return TShowHold();
+}
+
+bool TShowDocument::MayWriteShowAt(const QStringList& documents, const QString& question, TFilesAside& aside,
+                                   std::vector<TShowHold>& holds)
 {
     const QString open = State.DocumentFileName();
     QStringList inTheWay;
@@ -207,6 +222,11 @@ bool TShowDocument::MayWriteShowAt(const QStringList& documents, const QString& 
                 return false;
             }
         }
+        // A show another program holds is neither written over nor asked about.
+        if (TShowHold hold; TakeHold(document, hold, THoldFor::Writing))
+            holds.push_back(std::move(hold));
+        else
+            return false;
         // The backup of a show that lies under the name is named too: the new show replaces it
         // with its own, or leaves none.
         inTheWay << FilesInTheShowsWay(document, true);
@@ -506,6 +526,17 @@ bool TShowDocument::FileOpenExecute()
     // makes, taken back when the opening fails and dropped once it holds.
     TFilesAside aside;
     const TDriveKind kind = View->DriveKind(folder);
+    // One show is open in one program: the hold is taken before anything is asked or changed (on
+    // a read-only drive, where no program opens it, the copy's instead). A hold given for this
+    // document before the opening is its own.
+    TShowHold hold = std::move(Hold);
+    if (!hold.IsOf(State.DocumentFileName())) {
+        hold.Release();
+        if (kind != dkReadOnly && !TakeHold(State.DocumentFileName(), hold, THoldFor::Opening)) {
+            State.SetDocumentFileName(QString());
+            return false;
+        }
+    }
     bool copied = false;  // from a read-only drive, with the show's media folder
     if (kind == dkRemovable) {
         if (MessageDlgEx(RemovableOpenText, mtConfirmation, mbYesNoCancel) != mrYes) {
@@ -514,7 +545,7 @@ bool TShowDocument::FileOpenExecute()
         }
     } else if (kind == dkReadOnly) {
         const QString copy = MessageDlgEx(ReadOnlyOpenText, mtConfirmation, mbYesNoCancel) == mrYes
-                                 ? View->FileCopyToHardDisk(State.DocumentFileName(), aside)
+                                 ? View->FileCopyToHardDisk(State.DocumentFileName(), aside, hold)
                                  : QString();
         if (copy.isEmpty()) {
             State.SetDocumentFileName(entry);
@@ -527,6 +558,10 @@ bool TShowDocument::FileOpenExecute()
     const QString document = State.DocumentFileName();
     if (copied && nameRefused(document))
         return false;
+    if (copied && !hold.IsOf(document) && !TakeHold(document, hold, THoldFor::Opening)) {
+        State.SetDocumentFileName(QString());
+        return false;
+    }
     // The close writes the show back into its file: one the user marked read-only is not opened,
     // as no write replaces it.
     if (IsMarkedReadOnly(document)) {
@@ -576,7 +611,7 @@ bool TShowDocument::FileOpenExecute()
     // and folders, the media folders and their line in the hidden list by the helpers), so that a
     // refusal, or the next start after a crash, takes back exactly what it made.
     TOpenBefore before{aside};
-    const auto notWritten = [&](int error) {
+    const auto notWritten = [&](int error) -> QString {
         return TShowFiles::CannotOpenText(document) + QStringLiteral("\n\n") + DiskErrorText(error);
     };
 
@@ -639,11 +674,13 @@ bool TShowDocument::FileOpenExecute()
     // its bare container beside it: the close keeps that archive as the backup when the new one
     // takes its place, a rename in place of a second write of the whole show. A bare container
     // without one is copied now, unless the backup holds more than that copy would: an archive
-    // whose container is the document byte for byte, with the media ("Speichern unter" packed it;
-    // the show was left open, or its close could not pack it), stays as it is. A part the split
-    // has just made of a copy has no earlier state to keep, and gets none.
+    // whose container is the document byte for byte, or that carries the show's media
+    // ("Speichern unter" packed it; the show was left open, saved again since, or its close could
+    // not pack it), stays as it is: a copy of the container would lose them. A part the split has
+    // just made of a copy has no earlier state to keep, and gets none.
     if (!splitPart && !Files.IsShowArchive(ShowArchivePath(document), false) &&
-        !TShowFiles::ArchiveHoldsContainer(ShowBackupPath(document), document)) {
+        !TShowFiles::ArchiveHoldsContainer(ShowBackupPath(document), document) &&
+        !TShowFiles::ArchiveHoldsMedia(ShowBackupPath(document), document)) {
         int error = 0;
         if (!QFileInfo::exists(ShowBackupPath(document)) && !QFileInfo(ShowBackupPath(document)).isSymLink())
             error = aside.Made(ShowBackupPath(document));
@@ -661,8 +698,10 @@ bool TShowDocument::FileOpenExecute()
         return AbandonOpen(document, before,
                            TShowFiles::CannotOpenText(document) + QStringLiteral("\n\n") + DiskErrorText(error));
     }
-    // The opening holds: what it replaced goes.
+    // The opening holds: what it replaced goes, and the show is held until it is closed.
     aside.Drop();
+    Hold = std::move(hold);
+    Hold.Claim();
     View->SetCaption(QFileInfo(document).fileName());
 
     // The description: a line naming the old picture folder is told and dropped.
@@ -805,8 +844,15 @@ void TShowDocument::FileReOpenExecute()
     View->BusyCursor(true);
     View->SwitchProjectorOff();
     const QString document = State.DocumentFileName();
-    // Closed as its last saved state, without asking again.
+    // Closed as its last saved state, without asking again; the show stays held for its opening.
+    TShowHold hold = std::move(Hold);
     FileCloseExecute(true);
+    if (State.DocumentOpen()) {
+        Hold = std::move(hold);
+        View->BusyCursor(false);
+        return;
+    }
+    Hold = std::move(hold);
     State.SetDocumentFileName(document);
     // The untitled show's file went with the close; reopening it starts it afresh, as it was.
     if (document.isEmpty() || document == UntitledPath())
@@ -908,6 +954,7 @@ QString TShowDocument::OpenShowReplaceQuestion(const QString& chosen, const QStr
 bool TShowDocument::FileSaveExecute()
 {
     TFilesAside aside;  // the user's files in the way of a new name, back if the save fails
+    std::vector<TShowHold> holds;  // of the new name
     const QString entry = State.DocumentFileName();
     const bool untitled = !UntitledPath().isEmpty() && State.DocumentFileName() == UntitledPath();
     State.SetDocumentNew(untitled);
@@ -924,7 +971,7 @@ bool TShowDocument::FileSaveExecute()
         const QString target = QFileInfo(chosen).absoluteFilePath();
         if (SameFile(target, UntitledPath()))
             return false;  // the untitled file is never a save target
-        if (!MayWriteShowAt({target}, SaveQuestion(target), aside))
+        if (!MayWriteShowAt({target}, SaveQuestion(target), aside, holds))
             return false;
         State.SetDocumentFileName(target);
     }
@@ -982,6 +1029,10 @@ bool TShowDocument::FileSaveExecute()
     }
     // The show stands under its name: what the save replaced goes, then the journal's files.
     aside.Drop();
+    if (newName) {
+        Hold = HoldOf(holds, target);
+        Hold.Claim();
+    }
     if (untitled)
         Files.DeleteUntitledFiles();
     FinishWriting(positions);
@@ -1015,7 +1066,8 @@ bool TShowDocument::FileSaveAsExecute()
     if (!oldUntitled && SameFile(target, old))
         return FileSaveExecute();
     TFilesAside aside;  // the user's files in the way, back if the save fails
-    if (!MayWriteShowAt({target}, SaveQuestion(target), aside))
+    std::vector<TShowHold> holds;  // of the new name
+    if (!MayWriteShowAt({target}, SaveQuestion(target), aside, holds))
         return false;
     if (!DriveCheckForWriting(target) || !SetAsideTarget(target, aside))
         return false;
@@ -1098,6 +1150,9 @@ bool TShowDocument::FileSaveAsExecute()
     // The new show stands and the old one is its archive again: what the save replaced goes,
     // with the old show's working files (its media folder went with the move).
     aside.Drop();
+    // The old show is closed: the new one is held in its place.
+    Hold = HoldOf(holds, target);
+    Hold.Claim();
     if (oldUntitled) {
         Files.DeleteUntitledFiles();
     }
@@ -1112,7 +1167,12 @@ bool TShowDocument::FileSaveAsExecute()
 void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl)
 {
     State.SetMayClose(true);
-    View->CloseShowWindows(keepRemoteControl);
+    // The show stays open while the remote control runs it: closed under a run, it would leave
+    // the projector going on by itself.
+    if (!View->CloseShowWindows(keepRemoteControl)) {
+        State.SetMayClose(false);
+        return;
+    }
     const TDocumentOptions options = View->Options();
     if (options.ExcludeMediaFiles)
         MessageDlgEx(ExcludeMediaText, mtInformation, mbOK);
@@ -1122,6 +1182,7 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
     bool stateKnown = true;      // the tables hold the state that goes to disk
     bool savedContainer = false;  // the container holds it as it is: nothing to join
     TFilesAside aside;  // the user's files in the way of a new name and what the close writes there
+    std::vector<TShowHold> holds;  // of a new name, held until the show written there is closed
     if (State.DocumentModified()) {
         if (!discardChanges) {
             answer = MessageDlgEx(SaveQuestionText, mtConfirmation, mbYesNoCancel);
@@ -1139,7 +1200,7 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
                     View->SaveDialog(QStringLiteral("Datei speichern ..."), SlideShowsDir, QString()));
                 const QString target = chosen.isEmpty() ? QString() : QFileInfo(chosen).absoluteFilePath();
                 if (target.isEmpty() || SameFile(target, UntitledPath()) ||
-                    !MayWriteShowAt({target}, SaveQuestion(target), aside)) {
+                    !MayWriteShowAt({target}, SaveQuestion(target), aside, holds)) {
                     State.SetMayClose(false);
                     return;
                 }
@@ -1216,6 +1277,8 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
             // The container and the media folder hold the show from here on, whatever the pack
             // does; the user's files set aside go back unless the archive takes their place.
             aside.KeepMade();
+            for (TShowHold& hold : holds)
+                hold.Claim();
             if (untitled)
                 Files.DeleteUntitledFiles();
             ArchivePath = ShowArchivePath(document);
@@ -1290,6 +1353,8 @@ void TShowDocument::KeepBackupOf(const QString& document)
 
 void TShowDocument::ClearWorkingState()
 {
+    // No show is open any more: another program may open it.
+    Hold.Release();
     State.SetDocumentModified(false);
     Tables.CloseTables();
     Tables.EmptyTables();

@@ -14,6 +14,7 @@
 #include "app/Clock.h"
 #include "app/ViewRef.h"
 #include "files/ShowFiles.h"
+#include "files/ShowHold.h"
 #include "model/DocumentState.h"
 #include "model/ShowTables.h"
 #include "model/UndoList.h"
@@ -56,8 +57,12 @@ public:
     // The drive kind of a folder (default: the folder's mount).
     virtual TDriveKind DriveKind(const QString& folder) { return DriveKindOfFolder(folder); }
     // Copies a document from a read-only drive to the hard disk; the copy's path, or empty. What
-    // the copy made and set aside is noted in `undo`, which the opening drops once it holds.
-    virtual QString FileCopyToHardDisk(const QString& document, TFilesAside& undo) { return QString(); }
+    // the copy made and set aside is noted in `undo`, which the opening drops once it holds; the
+    // copy's show is held in `hold` from before it is written (files/ShowHold.h).
+    virtual QString FileCopyToHardDisk(const QString& document, TFilesAside& undo, TShowHold& hold)
+    {
+        return QString();
+    }
     virtual TDocumentOptions Options() { return TDocumentOptions(); }
     virtual void ProcessMessages() {}
     virtual void BusyCursor(bool busy) {}
@@ -71,8 +76,10 @@ public:
     virtual void SwitchProjectorOff() {}
     // Balloons and the windows showing the show closed, grids back at their left edge; with
     // keepRemoteControl the remote control and its transfer window stay (the read-back of the
-    // projector's program makes its new show from there).
-    virtual void CloseShowWindows(bool keepRemoteControl) {}
+    // projector's program makes its new show from there). False, with every window left as it
+    // was, when the remote control may not close (a run, a transfer, a slide in the live
+    // projector).
+    virtual bool CloseShowWindows(bool keepRemoteControl) { return true; }
     // Expands all columns of the magazine and timeline grids.
     virtual void ShowAllColumns() {}
     // Footers with recount, action states, picture cache.
@@ -123,6 +130,11 @@ public:
     // The document whose media folder the program has just made from a show's own (the split's
     // parts): its next opening takes those media files as the show's, without a question.
     QString MediaMadeFor;
+    // The program's hold of the open show (files/ShowHold.h): taken before its opening, or before
+    // a save writes it under a new name, and given up when it is closed, so no other program
+    // opens, writes over or closes it meanwhile. A hold of a show given here before its opening
+    // (the split's parts, "Wieder öffnen") is that opening's.
+    TShowHold Hold;
 
     // The seven description texts of the show, in their order: description, place, time,
     // notes (lines joined by CR LF), filing, archive, module number.
@@ -235,8 +247,13 @@ public:
     // or dropped when it holds; false, with nothing changed, on a refused name or any other
     // answer. A name of the open show itself (in any spelling its disk takes) passes. A name in
     // the media folder of the open show or of another of the documents, or whose media folder
-    // holds one of them, is refused: the shows would pack and empty each other's files.
-    bool MayWriteShowAt(const QStringList& documents, const QString& question, TFilesAside& aside);
+    // holds one of them, is refused: the shows would pack and empty each other's files. So is a
+    // name whose show another program holds, or that lies in another program's untitled folder
+    // (TakeShowHold); the holds of the other names are taken into `holds`, for the writing.
+    bool MayWriteShowAt(const QStringList& documents, const QString& question, TFilesAside& aside,
+                        std::vector<TShowHold>& holds);
+    // The hold of `document` among `holds`, taken out of them (none: an empty hold).
+    static TShowHold HoldOf(std::vector<TShowHold>& holds, const QString& document);
     // "Neben "<document>" liegen Dateien, die nicht zur Dia-Show gehören; <action> würde sie
     // überschreiben oder löschen ... wird nicht <notDone>."
     static QString ReplaceQuestionText(const QString& document, const QString& action, const QString& notDone);
@@ -267,6 +284,8 @@ public:
     static const QString InMediaFolderText, MediaFolderHoldsShowText;
 
 private:
+    // TakeShowHold with the program's own untitled folder.
+    bool TakeHold(const QString& document, TShowHold& hold, THoldFor purpose) const;
     // Closes the wait window and takes one busy cursor back.
     void EndWait() const;
     // Asks about the target drive; false when the user abandons.

@@ -8,6 +8,7 @@
 #include "files/ShowContainer.h"
 #include "files/ShowDocument.h"
 #include "files/ShowFiles.h"
+#include "files/ShowHold.h"
 #include "files/ShowNames.h"
 #include "model/DocumentState.h"
 
@@ -23,6 +24,15 @@ namespace {
 QString NothingCopiedText(const QString& from, const QString& to, int error)
 {
     return CopyFailedText(from, to, error) + QStringLiteral("\n\nEs wurde nichts kopiert.");
+}
+
+// A tool writes no show that another program holds open: the hold of the show is taken first
+// (TakeShowHold, which tells why it is refused) and kept while the tool writes; a tool that wrote
+// the show claims it, so a lock file a program that ended left beside it goes with the hold.
+bool HoldForTool(const TShowFiles& files, const QString& document, TShowHold& hold)
+{
+    const QString untitled = files.UntitledPath.isEmpty() ? QString() : QFileInfo(files.UntitledPath).absolutePath();
+    return TakeShowHold(document, hold, THoldFor::Writing, untitled);
 }
 
 } // namespace
@@ -68,7 +78,7 @@ QString TShowFileTools::InitialDir() const
 
 // ---- copy to the hard disk ---------------------------------------------------------------------
 
-QString TShowFileTools::FileCopyToHardDisk(const QString& document, TFilesAside* undo)
+QString TShowFileTools::FileCopyToHardDisk(const QString& document, TFilesAside* undo, TShowHold* hold)
 {
     const QString chosen = View->RenameDialog(QStringLiteral("Datei kopieren: Neuer Datei-Name"),
                                               Documents.SlideShowsDir, QFileInfo(document).fileName());
@@ -80,6 +90,20 @@ QString TShowFileTools::FileCopyToHardDisk(const QString& document, TFilesAside*
     // disk, no media folder of its own) is refused before anything is asked or copied.
     if (!TShowFiles::MediaFolderFree(target, true))
         return QString();
+    // A show another program holds is not copied over; the copy is held from here on.
+    TShowHold ownHold;
+    TShowHold& held = hold ? *hold : ownHold;
+    if (!HoldForTool(Files, target, held))
+        return QString();
+    struct TGiveUp {
+        TShowHold& Hold;
+        bool Keep = false;
+        ~TGiveUp()
+        {
+            if (!Keep)
+                Hold.Release();
+        }
+    } giveUp{held};
     if (QFileInfo::exists(target) &&
         MessageDlgEx(QStringLiteral("Die angegebene Datei existiert bereits! Soll sie überschrieben werden?"),
                      mtConfirmation, mbYesNoCancel) != mrYes)
@@ -155,6 +179,7 @@ QString TShowFileTools::FileCopyToHardDisk(const QString& document, TFilesAside*
     }
     if (own)
         own->Drop();
+    giveUp.Keep = true;
     MessageDlgEx(QStringLiteral("Die Datei \"") + document + QStringLiteral("\"\nwurde erfolgreich nach \"") + target +
                      QStringLiteral("\"\nkopiert und wird nun geöffnet.\n\nVergessen Sie nicht die Rücksicherung auf CD-ROM."),
                  mtInformation, mbOK);
@@ -203,16 +228,27 @@ void TShowFileTools::FileRestoreExecute()
     if (chosen.isEmpty())
         return;
     State.SetDocumentFileName(chosen);
+    TShowHold hold;
+    if (RestoreKind(chosen) != TRestoreKind::None && !HoldForTool(Files, RestoredShow(chosen), hold)) {
+        ClearDocumentPaths();
+        View->UpdateActionStates();
+        return;
+    }
     switch (RestoreKind(chosen)) {
     case TRestoreKind::None:
         MessageDlgEx(QStringLiteral("Ungültige Datei!"), mtError, mbOK);
         break;
-    case TRestoreKind::Part: RestoreFromParts(RestoredShow(chosen)); break;
+    case TRestoreKind::Part:
+        if (RestoreFromParts(RestoredShow(chosen)))
+            hold.Claim();
+        break;
     case TRestoreKind::Backup:
-        RestoreFromCopy(chosen, QStringLiteral("Die Backup-Datei wurde erfolgreich restauriert."));
+        if (RestoreFromCopy(chosen, QStringLiteral("Die Backup-Datei wurde erfolgreich restauriert.")))
+            hold.Claim();
         break;
     case TRestoreKind::ArchiveCopy:
-        RestoreFromCopy(chosen, QStringLiteral("Die Zip-Datei wurde erfolgreich restauriert."));
+        if (RestoreFromCopy(chosen, QStringLiteral("Die Zip-Datei wurde erfolgreich restauriert.")))
+            hold.Claim();
         break;
     }
     ClearDocumentPaths();
@@ -362,7 +398,10 @@ void TShowFileTools::FilePackExecute()
                                     " Soll der Vorgang fortgesetzt werden?"),
                      mtConfirmation, mbYesNoCancel) == mrYes)
         for (const QString& file : chosen)
-            packed += Pack(file, true, QString()) ? 1 : 0;
+            if (TShowHold hold; HoldForTool(Files, file, hold) && Pack(file, true, QString())) {
+                hold.Claim();
+                ++packed;
+            }
     FinishBatch(QStringLiteral("Packvorgang abgeschlossen,\nes wurden %1 von %2 Datei(en) erfolgreich gepackt!"),
                 packed, int(chosen.size()));
 }
@@ -387,9 +426,14 @@ void TShowFileTools::FileUnpackExecute()
         overwrite = [&question](const QString& file) { return question(file); };
     View->BusyCursor(true);
     int unpacked = 0;
-    for (const QString& file : chosen)
-        if (Files.IsShowArchive(file, false) && Files.UnpackDocument(file, overwrite))
+    for (const QString& file : chosen) {
+        if (!Files.IsShowArchive(file, false))
+            continue;
+        if (TShowHold hold; HoldForTool(Files, ArchiveDocumentPath(file), hold) && Files.UnpackDocument(file, overwrite)) {
+            hold.Claim();
             ++unpacked;
+        }
+    }
     FinishBatch(QStringLiteral("Entpackvorgang abgeschlossen,\nes wurden %1 von %2 Datei(en) erfolgreich entpackt!"),
                 unpacked, int(chosen.size()));
 }

@@ -8,7 +8,9 @@
 //
 // Nothing a user had on disk is lost on the way: a copy is complete or not there, a restore
 // keeps the part files until the packed show has taken its name and puts back what it set
-// aside when it fails, and an unpack asks before each overwrite when the user wants that.
+// aside when it fails, and an unpack asks before each overwrite when the user wants that. A show
+// another program holds open (files/ShowHold.h) is neither restored, packed, unpacked nor copied
+// over: the tool says so and leaves its files alone.
 
 #include "app/ViewRef.h"
 #include "files/FileTool.h"
@@ -22,6 +24,7 @@ class TShowDocument;
 class TShowFiles;
 class TDocumentState;
 class TFilesAside;
+class TShowHold;
 
 // What the tools need of the windows; the defaults are those of a program without windows (every
 // dialog cancelled).
@@ -87,8 +90,10 @@ public:
     // when cancelled, refused or failed (then nothing of the copy is left and the user's files it
     // named are back). The user's files in the copy's way (the question named them) are set aside.
     // With `undo` the copy is noted there, for the opening that follows to take back or let hold;
-    // without, it holds at once.
-    QString FileCopyToHardDisk(const QString& document, TFilesAside* undo = nullptr);
+    // without, it holds at once. A copy's name whose show another program holds is refused
+    // (TakeShowHold); the hold is taken before anything is asked or copied and kept in `hold`
+    // (when given) for the opening.
+    QString FileCopyToHardDisk(const QString& document, TFilesAside* undo = nullptr, TShowHold* hold = nullptr);
 
     // The kind of a file to restore, by the end of its name.
     enum class TRestoreKind { None, Part, Backup, ArchiveCopy };

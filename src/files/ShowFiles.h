@@ -243,6 +243,9 @@ public:
     // document's unpack takes, holds the document byte for byte: the show as it lies, and its
     // media, which a copy of the bare container would not hold.
     static bool ArchiveHoldsContainer(const QString& archivePath, const QString& documentPath);
+    // Whether an archive (a backup) is a show archive that carries media files of the document's
+    // show (ShowArchiveEntries), which a copy of the bare container would not hold.
+    static bool ArchiveHoldsMedia(const QString& archivePath, const QString& documentPath);
     // "Beim Packen der Dateien ist ein Fehler aufgetreten! ..." naming the file to rebuild the
     // show from: the one with the newest state, the document (at a close its container), or its
     // ".bak" where the document is gone.

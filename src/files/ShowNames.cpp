@@ -21,6 +21,11 @@ QString ShowBackupPath(const QString& documentPath)
     return documentPath + BackupSuffix;
 }
 
+QString ShowLockPath(const QString& documentPath)
+{
+    return documentPath + LockSuffix;
+}
+
 QString AudioFolderOf(const QString& mediaFolder)
 {
     return mediaFolder.isEmpty() ? QString() : mediaFolder + u'/' + AudioFolderName;
@@ -97,6 +102,7 @@ TShowPaths ShowPaths(const QString& documentPath)
     paths.MediaFolder = ShowMediaFolder(documentPath);
     paths.Audio = AudioFolderOf(paths.MediaFolder);
     paths.Pictures = PicturesFolderOf(paths.MediaFolder);
+    paths.Lock = ShowLockPath(documentPath);
     return paths;
 }
 
@@ -139,19 +145,20 @@ QString ShowPlaceRefusal(const QString& documentPath)
     if (const QString refusal = ShowNameRefusal(documentPath); !refusal.isEmpty())
         return refusal;
     const TShowPaths paths = ShowPaths(documentPath);
-    for (const QString& file : paths.Files())
+    QStringList files = paths.Files();
+    files << paths.Lock;
+    for (const QString& file : files)
         if (const QFileInfo info(file); info.isDir() && !info.isSymLink())
             return QStringLiteral("Der Ordner \"%1\" steht dort, wo eine Datei der Dia-Show hingehört.").arg(file);
     // Each file is written beside its place under a temporary name first; the media folder is
-    // made under its own.
+    // made under its own, and the lock file is made in its place.
     const int maxBytes = NameMaxBytes(QFileInfo(documentPath).absolutePath());
-    QStringList files = paths.Files();
     files << paths.MediaFolder;
     for (const QString& file : files) {
         if (file.isEmpty())
             continue;
         const QString name = QFileInfo(file).fileName();
-        const int room = file == paths.MediaFolder ? 0 : TemporaryNameSuffixLength;
+        const int room = file == paths.MediaFolder || file == paths.Lock ? 0 : TemporaryNameSuffixLength;
         const int bytes = int(QFile::encodeName(name).size());
         if (bytes + room > maxBytes)
             return QStringLiteral("Der Datei-Name ist für dieses Laufwerk zu lang: Die Dia-Show legt die Datei \"%1\" an, "

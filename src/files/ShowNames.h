@@ -11,11 +11,15 @@
 // ("<document>.zip") and its backup ("<document>.bak"), and the folders of its media copies.
 inline const QString ArchiveSuffix = QStringLiteral(".zip");
 inline const QString BackupSuffix = QStringLiteral(".bak");
+// The file a program holds locked while the show is open in it ("<document>.lock").
+inline const QString LockSuffix = QStringLiteral(".lock");
 inline const QString AudioFolderName = QStringLiteral("Audio");
 inline const QString PicturesFolderName = QStringLiteral("Pictures");
 // "<document>.zip" and "<document>.bak".
 QString ShowArchivePath(const QString& documentPath);
 QString ShowBackupPath(const QString& documentPath);
+// "<document>.lock".
+QString ShowLockPath(const QString& documentPath);
 // "<media folder>/Audio" and "<media folder>/Pictures"; empty for no media folder.
 QString AudioFolderOf(const QString& mediaFolder);
 QString PicturesFolderOf(const QString& mediaFolder);
@@ -41,14 +45,17 @@ QString ArchiveDocumentPath(const QString& archivePath);
 
 // Every path a show writes for a document: the document (its container while it is open), the
 // four part files, the archive ("<document>.zip" while it is open), the backup
-// ("<document>.bak") and the media folder with "Audio" and "Pictures" (all three empty for a
-// name ShowNameRefusal refuses). Every road that writes a show asks about this list.
+// ("<document>.bak"), the media folder with "Audio" and "Pictures" (all three empty for a
+// name ShowNameRefusal refuses) and the lock file a program holds while the show is open in it
+// ("<document>.lock", files/ShowHold.h). Every road that writes a show asks about this list.
 struct TShowPaths {
     QString Document;
     QString Description, Magazine, Slide, Timeline;
     QString Archive, Backup;
     QString MediaFolder, Audio, Pictures;
-    // The files among them: document, parts, archive, backup.
+    QString Lock;
+    // The files among them that hold the show: document, parts, archive, backup (not the lock
+    // file, which holds nothing of it).
     QStringList Files() const;
     // The four part files: description, magazines, slots, steps.
     QStringList Parts() const;

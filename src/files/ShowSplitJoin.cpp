@@ -283,7 +283,7 @@ void TShowSplitJoin::ReduceToSecondPart(TShowSession& session, int magNo, int sl
     session.State.SetDocumentModified(true);
 }
 
-bool TShowSplitJoin::MakeSecondPart(const QString& path, int magNo, int slideNo)
+bool TShowSplitJoin::MakeSecondPart(const QString& path, int magNo, int slideNo, TShowHold hold)
 {
     TSQLMemDatabase database(QStringLiteral("SPLIT"));
     TShowSession part(Session.ShowTables.Settings, &database);
@@ -295,6 +295,7 @@ bool TShowSplitJoin::MakeSecondPart(const QString& path, int magNo, int slideNo)
     part.Documents.AudioFileInfo = Session.Documents.AudioFileInfo;
     part.State.SetDocumentFileName(path);
     part.Documents.MediaMadeFor = path;
+    part.Documents.Hold = std::move(hold);
     if (!part.Documents.FileOpenExecute())
         return false;
     ReduceToSecondPart(part, magNo, slideNo);
@@ -326,10 +327,11 @@ bool TShowSplitJoin::FileSlideShowSplitExecute()
     // The user's files in the way of the parts' working files and media: asked about, and set
     // aside until both copies are made.
     TFilesAside aside;
+    std::vector<TShowHold> holds;  // of the parts' names, from before anything is written there
     if (!documents.MayWriteShowAt({first, second},
                                   TShowDocument::ReplaceQuestionText(first + QStringLiteral("\" und \"") + second,
                                                                      QStringLiteral("das Zerlegen"), QStringLiteral("zerlegt")),
-                                  aside))
+                                  aside, holds))
         return false;
 
     // The parts are made from the document on disk: changes are saved first or left out.
@@ -384,23 +386,33 @@ bool TShowSplitJoin::FileSlideShowSplitExecute()
             return fail(failure);
     }
 
+    // The show stays held through its close and the openings of the parts: each part's hold goes
+    // to its opening.
+    TShowHold original = std::move(documents.Hold);
     documents.FileCloseExecute(true);
-    if (state.DocumentOpen())
+    if (state.DocumentOpen()) {
+        documents.Hold = std::move(original);
         return fail(QString());  // the close has said why the show stays open
+    }
+    const auto holdOf = [&](const QString& part) {
+        return isDocument(part) ? std::move(original) : TShowDocument::HoldOf(holds, part);
+    };
     // From here on a failure opens the original again, as the split found it.
     const auto reopen = [&](const QString& message) {
         fail(message);
         state.SetDocumentFileName(document);
+        documents.Hold = std::move(original);
         documents.FileOpenExecute();
         View->RefreshEditors();
         return false;
     };
     // A part that is the show itself is opened under the name its disk keeps.
-    if (!MakeSecondPart(isDocument(second) ? document : second, mag, slot))
+    if (!MakeSecondPart(isDocument(second) ? document : second, mag, slot, holdOf(second)))
         return reopen(QString());
     const QString firstPart = isDocument(first) ? document : first;
     state.SetDocumentFileName(firstPart);
     documents.MediaMadeFor = firstPart;
+    documents.Hold = holdOf(first);
     if (!documents.FileOpenExecute())
         return reopen(QString());
     // Both parts stand: a save of the first that fails keeps it open with its changes, as any

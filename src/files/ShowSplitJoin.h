@@ -12,6 +12,7 @@
 // written.
 
 #include "app/ViewRef.h"
+#include "files/ShowHold.h"
 
 #include <QString>
 #include <map>
@@ -100,7 +101,7 @@ public:
 private:
     // The split's second part: opened, reduced, saved and closed in a session of its own, so that
     // the open show's windows see nothing of it.
-    bool MakeSecondPart(const QString& path, int magNo, int slideNo);
+    bool MakeSecondPart(const QString& path, int magNo, int slideNo, TShowHold hold);
     // The join after both files were chosen; a refusal's message goes to `refusal` (the ones
     // the show files give are shown by them).
     bool Join(const QString& first, const QString& second, QString& refusal);

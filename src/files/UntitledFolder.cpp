@@ -64,7 +64,12 @@ TUntitledFolder::~TUntitledFolder()
 
 bool TUntitledFolder::Holding() const
 {
-    return fd_ >= 0 && FileStamps::OpenFileIsAt(fd_, folder_ + u'/' + LockFileName);
+    return fd_ >= 0 && OpenFileIsAt(fd_, folder_ + u'/' + LockFileName);
+}
+
+bool TUntitledFolder::IsLockOf(int fd, const QString& folder)
+{
+    return OpenFileIsAt(fd, folder + u'/' + LockFileName);
 }
 
 int TUntitledFolder::Hold(const QString& journal)
@@ -94,7 +99,7 @@ int TUntitledFolder::Hold(const QString& journal)
         }
         // A disk that keeps no locks: the folder is the program's all the same (no start removes
         // a folder whose lock it cannot take).
-        if (LockOpenFile(fd, true) == EAGAIN || !FileStamps::OpenFileIsAt(fd, lock)) {
+        if (LockOpenFile(fd, true) == EAGAIN || !OpenFileIsAt(fd, lock)) {
             ::close(fd);
             folder_.clear();
             continue;
@@ -129,35 +134,33 @@ void TUntitledFolder::RemoveShow(const QString& document)
     RemoveMediaFolder(paths.MediaFolder);
 }
 
-QStringList TUntitledFolder::RemoveLeftovers(const QString& journal)
+int TUntitledFolder::LockOfEnded(const QString& folder, bool* missing, bool* noLocks)
 {
-    QStringList unlocked;
-    if (journal.isEmpty())
-        return unlocked;
-    const QString root = QDir::cleanPath(journal) + u'/';
-    for (const QString& name : QDir(root).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
-        if (!IsFolderName(name))
-            continue;
-        const QString folder = root + name;
-        const QString lock = folder + u'/' + LockFileName;
-        const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
-            // Made and never locked (its program ended in between): it holds nothing of a show.
-            if (errno == ENOENT)
-                QDir().rmdir(folder);
-            continue;
-        }
-        // Only a lock taken tells that no program holds the folder (the records of the actions
-        // follow the same rule).
-        switch (ActionRecord::LockAtStart(fd, lock, true)) {
-        case ActionRecord::TStartLock::Taken:
-            RemoveShow(folder + u'/' + DocumentName);
-            RemoveEmptiedFolder(folder);
-            break;
-        case ActionRecord::TStartLock::NoLocks: unlocked << folder; break;
-        default: break;
-        }
-        ::close(fd);
+    if (missing)
+        *missing = false;
+    if (noLocks)
+        *noLocks = false;
+    const QString lock = folder + u'/' + LockFileName;
+    const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (missing)
+            *missing = errno == ENOENT;
+        return -1;
     }
-    return unlocked;
+    // Only a lock taken tells that no program holds the folder (the records of the actions follow
+    // the same rule).
+    const ActionRecord::TStartLock taken = ActionRecord::LockAtStart(fd, lock, true);
+    if (taken != ActionRecord::TStartLock::Taken) {
+        if (noLocks)
+            *noLocks = taken == ActionRecord::TStartLock::NoLocks;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void TUntitledFolder::RemoveEnded(const QString& folder)
+{
+    RemoveShow(folder + u'/' + DocumentName);
+    RemoveEmptiedFolder(folder);
 }

@@ -6,11 +6,11 @@
 // computer on a network home) never share one. A lock file in the folder ("Owner.lock") is made
 // and locked before anything else is written there and held open while the program lives (a
 // lock of the open file, app/FileWrite.h LockOpenFile, as the records of the actions are held):
-// no program touches a folder another holds. The start removes the untitled shows of programs
-// that ended (RemoveLeftovers), holding each folder's lock while it does.
+// no program touches a folder another holds. The start settles the untitled shows of programs
+// that ended (TUntitledLeftovers, files/UntitledLeftovers.h), holding each folder's lock while it
+// does.
 
 #include <QString>
-#include <QStringList>
 
 class TUntitledFolder {
 public:
@@ -39,14 +39,17 @@ public:
     // plain files in "Audio" and "Pictures", then the folders where nothing else is left; none
     // of it where one of these folders is a link).
     static void RemoveShow(const QString& document);
-    // At the start: the untitled folders in `journal` that no process holds (their program
-    // ended) lose their untitled show (RemoveShow), then their lock file and themselves where
-    // nothing else is left in them; each is locked while this runs, so two starts never race.
-    // A folder whose lock cannot be taken (another program holds it, or its disk keeps no locks)
-    // stays as it is; those of a disk without locks are given back, for the start's message to
-    // name. The shared "NewFile.cvl" of the program's earlier versions is left alone: nothing
-    // tells whether a program of that version still works on it.
-    static QStringList RemoveLeftovers(const QString& journal);
+    // The lock of the untitled folder of a program that ended, taken (ActionRecord::LockAtStart):
+    // the open lock file, whose lock holds while it stays open, or -1 where another process holds
+    // the folder, its disk keeps no locks (`noLocks` then tells), or the lock file is gone
+    // (`missing` then tells; a folder made and never locked). The open file is still the lock file
+    // of that name (another start may have settled the folder while this one waited).
+    static int LockOfEnded(const QString& folder, bool* missing = nullptr, bool* noLocks = nullptr);
+    // Whether the open file `fd` is still the lock file of `folder` (none put in its place since).
+    static bool IsLockOf(int fd, const QString& folder);
+    // The untitled show of a folder whose lock is held (RemoveShow), then its lock file and the
+    // folder where nothing else is left.
+    static void RemoveEnded(const QString& folder);
 
 private:
     // Whether the lock file at the folder's name is still the one held open.

@@ -515,14 +515,32 @@ void TGraphPicture::DrawAudioFunctionPictures(const TProgress& progress)
                                      QStringLiteral(", Länge: ") + time(length) +
                                      QStringLiteral(", Start: ") + time(source.GetAudioStartPos(n, t)) +
                                      QStringLiteral(", Stop: ") + time(stop == 0.0 ? length : stop);
-                canvas.DrawText(QPoint(g.LightCurves[n].CurvePoints[1].X, Rows.TextRow[t]), text, Font,
-                                Black);
+                canvas.DrawText(AudioFileTextAt(n, t), text, Font, Black);
             }
             if (progress)
                 progress(n, count,
                          QStringLiteral("Erzeuge grafische Darstellung der Timeline ... (Schritt 5 von 6)"));
         }
     }
+}
+
+QPoint TGraphPicture::AudioFileTextAt(int n, int track) const
+{
+    return QPoint(graph_.LightCurves[n].CurvePoints[1].X, Rows.TextRow[track & 1]);
+}
+
+void TGraphPicture::RedrawAudioFileText(int n, int track, const QString& text)
+{
+    const TTimelineGraph& g = graph_;
+    if (!g.Tracks.Contains(track) || n < 1 || n > g.LastProgNo)
+        return;
+    const QPoint at = AudioFileTextAt(n, track);
+    // The text row can be the band's zero-volume row, the sections' lowest: that row keeps what
+    // they drew there (the build writes the text over it).
+    QRect box = TGraphCanvas::TextBox(at, text, Font);
+    box.setTop(std::max(box.top(), Rows.ZeroVolumeRow[track] + 1));
+    Canvas().FillRect(box, Colours.Background);
+    Canvas().DrawText(at, text, Font, Black);
 }
 
 // ---- moving terminating functions ---------------------------------------------------------------

@@ -115,6 +115,13 @@ public:
     TRecordingRange DrawRecordingRange();
     std::vector<TTerminatingMove> TerminatingMoves();
     void DrawAudioFunctionPictures(const TProgress& progress = {});
+    // Where step n's audio-file text stands on the track: the column of the curve's first point,
+    // the track's text row.
+    QPoint AudioFileTextAt(int n, int track) const;
+    // Step n's audio-file text written anew after its positions were stored: its box below the
+    // band is cleared to the ground first, so that nothing of the text before stays. Nothing
+    // outside the build's track range.
+    void RedrawAudioFileText(int n, int track, const QString& text);
 
     // The step's colour and whether a curve is normal or embedded (the label row).
     std::uint32_t CurveColour(int n) const;

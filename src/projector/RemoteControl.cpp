@@ -121,7 +121,27 @@ bool TRemoteControl::CloseRefused() const
 {
     // A start lets events through while it asks the projector and shows its prompts: closed then,
     // the window would leave the start going on without it.
-    return State.CloseRefused() || State.StartInProgress;
+    return State.CloseRefused();
+}
+
+QString TRemoteControl::QuitRefusedText(TCloseRefusal why)
+{
+    switch (why) {
+    case TCloseRefusal::Run:
+        return QString::fromUtf8("Die Dia-Show läuft noch!\n\n"
+                                 "Carvelin kann erst beendet werden, wenn die Dia-Show beendet ist\n"
+                                 "(Taste \"end\" der virtuellen Fernbedienung oder Taste \"Ende\").");
+    case TCloseRefusal::Transfer:
+        return QString::fromUtf8("Die Übertragung läuft noch!\n\n"
+                                 "Carvelin kann erst nach dem Ende der Übertragung beendet werden.");
+    case TCloseRefusal::LiveSlide:
+        return QString::fromUtf8("Im Projektor steht noch ein Dia!\n\n"
+                                 "Carvelin kann erst beendet werden, wenn der Live-Modus beendet ist\n"
+                                 "(Taste \"end\" der virtuellen Fernbedienung oder Taste \"Ende\").");
+    case TCloseRefusal::None:
+        break;
+    }
+    return QString();
 }
 
 void TRemoteControl::DisableScreenSaverChanged(bool on)

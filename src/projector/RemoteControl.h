@@ -111,6 +111,8 @@ public:
 
     static QString NotExecutedText();
     static QString NoConnectionText();
+    // Why the program does not end while the remote control may not close (empty for None).
+    static QString QuitRefusedText(TCloseRefusal why);
 
     // With a link to a projector of type 0 or 1: the projector refused the last command (the
     // error was shown by Refused, not by StatusRefuses).

@@ -51,6 +51,18 @@ void TRemoteControlState::BeginShowing(const TShowingStart& start)
     ShowState = stIdle;
 }
 
+TCloseRefusal TRemoteControlState::CloseRefusal() const
+{
+    const TShowState state = ShowState;
+    if (state == stTransfer || state == stCancelTransfer)
+        return TCloseRefusal::Transfer;
+    if (state == stRunning || state == stPaused || StartInProgress)
+        return TCloseRefusal::Run;
+    if (LiveMode() && LiveMagNo != 0 && LiveSlideNo != 0)
+        return TCloseRefusal::LiveSlide;
+    return TCloseRefusal::None;
+}
+
 bool TRemoteControlState::ProgramIncomplete() const { return Serial && Serial->ProgramIncomplete(Connected); }
 
 void TRemoteControlState::SetProgramIncomplete(bool incomplete)

@@ -52,6 +52,11 @@ struct TShowingStart {
     bool ShowDialogScreenSimulation = false;  // the setting of that name
 };
 
+// Why the remote control may not close now, and the program may not end while it shows: a run
+// (from the start's key on, paused too), a transfer (a cancelled one until it has stopped), a
+// slide in the projector in live mode.
+enum class TCloseRefusal : std::uint8_t { None, Run, Transfer, LiveSlide };
+
 // The run mode of a showing from the link and the document, tested in the order simulation,
 // manual, live, program.
 TRemoteControlMode DecideRemoteControlMode(bool connected, bool documentOpen, bool timelineCheckDone,
@@ -140,12 +145,10 @@ public:
     }
     // A transfer or a run is under way: the window may not close and no transfer may start.
     bool Busy() const { return ShowState == stTransfer || ShowState == stRunning || ShowState == stPaused; }
-    // Closing the window is refused while busy, while a cancelled transfer still runs, and in live
-    // mode while a slide is in the projector.
-    bool CloseRefused() const
-    {
-        return Busy() || ShowState == stCancelTransfer || (LiveMode() && LiveMagNo != 0 && LiveSlideNo != 0);
-    }
+    // What keeps the window open: a transfer (cancelled or not), a run or a start under way, a
+    // slide in the live projector.
+    TCloseRefusal CloseRefusal() const;
+    bool CloseRefused() const { return CloseRefusal() != TCloseRefusal::None; }
 
     // A new showing: decides the mode and sets the state's values for it (the live slot, the
     // step count, the audio track range, the flags, the show state stIdle).

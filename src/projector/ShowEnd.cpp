@@ -66,6 +66,25 @@ void TShowEnd::EndForLostLink()
     s.PrevLiveSlideNo = 0;
 }
 
+void TShowEnd::EndForSessionEnd()
+{
+    switch (Stepping.Control.State.CloseRefusal()) {
+    case TCloseRefusal::Run: {
+        const bool quiet = quiet_;
+        quiet_ = true;
+        EndSlideShow();
+        quiet_ = quiet;
+        break;
+    }
+    case TCloseRefusal::LiveSlide:
+        EndSlideShow();
+        break;
+    case TCloseRefusal::Transfer:
+    case TCloseRefusal::None:
+        break;
+    }
+}
+
 void TShowEnd::EndManualOrLive()
 {
     TRemoteControl& rc = Stepping.Control;
@@ -183,7 +202,7 @@ void TShowEnd::EndRun()
     s.StartInProgress = false;
     // Said last, with the projector followed again: a show started at the projector while the
     // message stands is taken over as it starts, not once the user has read it.
-    if (View->ShowGeneralDialogs()) {
+    if (View->ShowGeneralDialogs() && !quiet_) {
         FollowWhileTelling();
         View->DefaultCursor();
         TMessageDlgRequest told;

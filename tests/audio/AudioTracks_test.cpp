@@ -17,12 +17,10 @@ class TRecordedPlayerView : public TAudioPlayerView {
 public:
     bool ProgramModeRunning = false;
     std::vector<std::pair<int, bool>> LoopingShown;
-    std::vector<int> SyncPoints;
     std::vector<int> Refreshed;
     void ShowLooping(int track, bool on) override { LoopingShown.emplace_back(track, on); }
     void UpdateActionStates(int track) override { Refreshed.push_back(track); }
     bool IsProgramModeRunning() override { return ProgramModeRunning; }
-    void SyncPointReached(int track) override { SyncPoints.push_back(track); }
 };
 
 TEST(AudioChannelInfo, ResetGivesEveryFieldItsValueAndKeepsTheLastStepAndPictures)
@@ -214,6 +212,8 @@ TEST_F(TAudioTracksAtSteps, OpensTheFileOfAnEarlierStepWithItsStoredValuesAndSyn
     Show.Set(4, "AudioFunction", QStringLiteral("2")); // ends the track: its own sync point counts
     Show.Set(5, "AudioSyncPoint", SecondsToDateTime(2.0));
 
+    std::vector<int> heard; // the sync points that reached the run engine
+    Tracks.OnSyncPoint = [&heard](int track) { heard.push_back(track); };
     ASSERT_TRUE(Tracks.OpenTrackAtStep(3, 0));
     const AudioChannelInfo& c = Tracks.Channels[0];
     EXPECT_EQ(c.CurrentStep, 3);
@@ -241,9 +241,9 @@ TEST_F(TAudioTracksAtSteps, OpensTheFileOfAnEarlierStepWithItsStoredValuesAndSyn
     // The syncs fire as the track is heard.
     Tracks.ChannelPlay(0);
     Null.Advance(44100 * 12 / 10);
-    EXPECT_EQ(View.SyncPoints, std::vector<int>{0});
+    EXPECT_EQ(heard, std::vector<int>{0});
     Null.Advance(44100 / 2);
-    EXPECT_EQ(View.SyncPoints, (std::vector<int>{0, 0}));
+    EXPECT_EQ(heard, (std::vector<int>{0, 0}));
 
     // A stored stop position counts; opening again replaces the stream.
     Show.Set(2, "AudioStopPos", SecondsToDateTime(2.0));

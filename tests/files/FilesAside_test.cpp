@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -975,6 +976,74 @@ TEST(FilesAside, ARecordCutAtAnyByteEndsAtItsLastWholeEntry)
     }
 }
 
+// A record cut inside its last entry (at every byte of it, with nothing behind the cut or with a
+// disk's zeros), read by a start that cannot settle it yet (the folder its files lie in is not
+// there): what that start writes to it comes after its last whole entry, never after the torn
+// bytes. Once the folder is back, the next start puts the user's file back without a word; it
+// never finds the record damaged.
+TEST(FilesAside, AStartThatKeepsATornRecordCutsItBackToItsLastWholeEntry)
+{
+    TAsideFixture f;
+    const QString stick = f.dir.filePath("Stick") + u'/', away = f.dir.filePath("Stick-weg");
+    const QString aside = stick + ".carvelin-aside-1";
+    const QByteArray before = RecordOf({{'F', {aside}}, {'A', {stick + "Alt.cvl", aside + "/1/Alt.cvl", QString()}}});
+    const QByteArray record = RecordOf({{'F', {aside}},
+                                        {'A', {stick + "Alt.cvl", aside + "/1/Alt.cvl", QString()}},
+                                        {'m', {stick + "Neu.cvl"}}});
+    const QString file = f.Journal + "FilesAside-00000000000001-000001-1.rec";
+    for (const qsizetype zeros : {qsizetype(0), qsizetype(-1), qsizetype(4096)}) {
+        for (qsizetype n = before.size(); n < record.size(); ++n) {
+            SCOPED_TRACE(testing::Message() << "cut after byte " << n << ", zeros behind: " << zeros);
+            WriteBytes(aside + "/1/Alt.cvl", "die Show des Benutzers");
+            WriteBytes(file, record.left(n) + QByteArray(zeros < 0 ? record.size() - n : zeros, '\0'));
+            ASSERT_TRUE(QDir().rename(stick, away));
+            ScriptedDialogs dialogs;
+            TFilesAside::PutBackLeftovers();
+            EXPECT_EQ(f.Records().size(), 1) << "the record waits for the folder";
+            ASSERT_TRUE(QDir().rename(away, stick));
+            TFilesAside::PutBackLeftovers();
+            EXPECT_TRUE(dialogs.Shown().empty());
+            EXPECT_EQ(ReadBytes(stick + "Alt.cvl"), "die Show des Benutzers");
+            EXPECT_FALSE(QFileInfo::exists(aside));
+            EXPECT_TRUE(f.Records().isEmpty());
+            if (HasFailure())
+                return;
+            ASSERT_TRUE(QFile::remove(stick + "Alt.cvl"));
+        }
+    }
+}
+
+// A file set aside that is no longer surely the one the action set aside stays where it lies and
+// is named. A start that ends while its message stands (the user logs out) leaves the record
+// whole: the next start names the same file again, where it lies; once the user has seen that
+// message, no later start names it again.
+TEST(FilesAside, AStartEndedWhileItsMessageStandsLosesNothing)
+{
+    TAsideFixture f;
+    const QString aside = f.Shows + ".carvelin-aside-1", lies = aside + "/1/Alt.cvl", own = f.Shows + "Alt.cvl";
+    WriteBytes(lies, "die Show des Benutzers, seither geändert");
+    WriteBytes(f.Journal + "FilesAside-00000000000001-000001-1.rec",
+               RecordOf({{'F', {aside}}, {'A', {own, lies, "eine andere Datei"}}}));
+    const bool killed = KillWhenReached([&](const std::function<void()>& reached) {
+        ScriptedDialogs dialogs;
+        dialogs.OnShown([&](const TMessageDlgRequest&) { reached(); });
+        TFilesAside::PutBackLeftovers();
+    });
+    ASSERT_TRUE(killed) << "the start showed no message";
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk);
+    TFilesAside::PutBackLeftovers();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    const QStringList& lines = dialogs.Shown()[0].Details;
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(own + " — liegt in " + lies)) << lines[0].toStdString();
+    EXPECT_FALSE(lines[0].contains("ungültiger Eintrag")) << lines[0].toStdString();
+    TFilesAside::PutBackLeftovers();
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(ReadBytes(lies), "die Show des Benutzers, seither geändert");
+    EXPECT_FALSE(QFileInfo::exists(own));
+}
+
 // A record the start cannot read, of a newer version or damaged in the middle, stays as it is
 // with everything it names, and one message names it and where the files it set aside lie, at
 // every start until the user settles it.
@@ -1356,6 +1425,33 @@ TEST(FilesAside, AStartCutOffNeverDoesAStepAgainOnAFileAlikeToTheOneItWasFor)
     EXPECT_TRUE(f.Records().isEmpty());
 }
 
+namespace {
+
+// "Schließen" of a show opened as a bare container, with its only recording, cut off after its
+// new archive was written and its commit noted, before the rename that makes it hold.
+struct TCloseCutOff {
+    explicit TCloseCutOff(const TAsideFixture& f)
+        : Show(f.Shows + "Alpen.cvl"), Recording(f.Shows + "Alpen/Audio/a.mp3")
+    {
+        WriteBytes(Show, "der Container");
+        WriteBytes(Recording, "die einzige Aufnahme");
+        Killed = KillInChild(
+            [&] {
+                auto* close = new TFilesAside;  // never deleted: the process ends as in a crash
+                return close->Made(Archive) == 0 && ReplaceFileBytes(Archive, "das neue Archiv") == 0 &&
+                       close->DiscardWhenHeld({Recording}, {f.Shows + "Alpen/Audio", f.Shows + "Alpen"}) == 0 &&
+                       close->Commit(Archive, Show) == 0;
+            },
+            [] { pause(); }, 0);
+    }
+    TCloseCutOff(const TCloseCutOff&) = delete;
+    TCloseCutOff& operator=(const TCloseCutOff&) = delete;
+    const QString Show, Archive = Show + ".zip", Recording;
+    bool Killed = false;
+};
+
+} // namespace
+
 // The close of a show opened as a bare container, cut off after its new archive was written and
 // before the rename that makes it hold: the action is taken back. A start that removes the new
 // archive and is cut off right then leaves the rename's source gone and its target there, as a
@@ -1364,18 +1460,9 @@ TEST(FilesAside, AStartCutOffNeverDoesAStepAgainOnAFileAlikeToTheOneItWasFor)
 TEST(FilesAside, AStartCutOffWhileTakingAnActionBackNeverFinishesItAsHeld)
 {
     TAsideFixture f;
-    const QString show = f.Shows + "Alpen.cvl", archive = show + ".zip", recording = f.Shows + "Alpen/Audio/a.mp3";
-    WriteBytes(show, "der Container");
-    WriteBytes(recording, "die einzige Aufnahme");
-    const bool killed = KillInChild(
-        [&] {
-            auto* close = new TFilesAside;  // never deleted: the process ends as in a crash
-            return close->Made(archive) == 0 && ReplaceFileBytes(archive, "das neue Archiv") == 0 &&
-                   close->DiscardWhenHeld({recording}, {f.Shows + "Alpen/Audio", f.Shows + "Alpen"}) == 0 &&
-                   close->Commit(archive, show) == 0;
-        },
-        [] { pause(); }, 0);
-    ASSERT_TRUE(killed);
+    const TCloseCutOff close(f);
+    const QString &show = close.Show, &archive = close.Archive, &recording = close.Recording;
+    ASSERT_TRUE(close.Killed);
     StartKilledWhere([&](const TDiskRequest&) { return !QFileInfo::exists(archive); });
     ASSERT_FALSE(QFileInfo::exists(archive));
     ScriptedDialogs dialogs;
@@ -1383,6 +1470,152 @@ TEST(FilesAside, AStartCutOffWhileTakingAnActionBackNeverFinishesItAsHeld)
     EXPECT_TRUE(dialogs.Shown().empty());
     EXPECT_EQ(ReadBytes(recording), "die einzige Aufnahme");
     EXPECT_EQ(ReadBytes(show), "der Container");
+    EXPECT_TRUE(f.Records().isEmpty());
+}
+
+namespace {
+
+// A journal folder that refuses every change while it lives, as one on a disk mounted read-only:
+// the folder and its files are made immutable (chattr +i; a test running as root writes past
+// mere permissions).
+struct TReadOnlyJournal {
+    explicit TReadOnlyJournal(const QString& journal)
+    {
+        for (const QString& name : QDir(journal).entryList(QDir::Files | QDir::Hidden))
+            paths << journal + name;
+        paths << journal;
+        for (const QString& path : paths)
+            made = RefuseRemovals(path, true) && made;
+    }
+    ~TReadOnlyJournal()
+    {
+        for (const QString& path : paths)
+            RefuseRemovals(path, false);
+    }
+    QStringList paths;
+    bool made = true;
+};
+
+} // namespace
+
+// "Schließen" cut off after its commit note, on a journal that takes nothing (read-only, or full):
+// no start acts on the record while it cannot write down its decision first. Each says once that
+// it cannot settle the record and why; the show and its only recording stay byte for byte, and
+// so does the record, so that the start that can write at last takes the close back as the first
+// would have (a start that acted unwritten removed the new archive, and the next one took the
+// rename's source gone for the close held and deleted the recording).
+TEST(FilesAside, AStartActsOnlyOnWhatItCouldWriteDownFirst)
+{
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full" : "read-only");
+        TAsideFixture f;
+        const TCloseCutOff close(f);
+        const QString &show = close.Show, &archive = close.Archive, &recording = close.Recording;
+        ASSERT_TRUE(close.Killed);
+        ASSERT_EQ(f.Records().size(), 1);
+        const QString record = f.Journal + f.Records().first();
+        const QByteArray written = ReadBytes(record);
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            std::optional<TReadOnlyJournal> readOnly;
+            std::optional<TFullDisk> fullDisk;
+            if (full) {
+                fullDisk.emplace(f.Journal, 1);
+            } else {
+                readOnly.emplace(f.Journal);
+                if (!readOnly->made)
+                    GTEST_SKIP() << "the file system cannot make a folder refuse changes (chattr +i)";
+            }
+            ScriptedDialogs dialogs;
+            dialogs.Answer(mrOk);
+            TFilesAside::PutBackLeftovers();
+            EXPECT_EQ(dialogs.Pending(), 0) << "no message";
+            const QStringList lines = dialogs.Shown().empty() ? QStringList() : dialogs.Shown()[0].Details;
+            EXPECT_EQ(dialogs.Shown().size(), 1u);
+            EXPECT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
+            const QString reason = DiskErrorText(full ? ENOSPC : EPERM).chopped(1);
+            EXPECT_TRUE(!lines.isEmpty() && lines[0].startsWith(record + " — " + reason)) << lines.join(u'\n').toStdString();
+            EXPECT_EQ(ReadBytes(show), "der Container");
+            EXPECT_EQ(ReadBytes(recording), "die einzige Aufnahme");
+            EXPECT_EQ(ReadBytes(archive), "das neue Archiv");
+            EXPECT_EQ(ReadBytes(record), written);
+        }
+        ScriptedDialogs dialogs;
+        TFilesAside::PutBackLeftovers();
+        EXPECT_TRUE(dialogs.Shown().empty());
+        EXPECT_EQ(ReadBytes(show), "der Container");
+        EXPECT_EQ(ReadBytes(recording), "die einzige Aufnahme");
+        EXPECT_FALSE(QFileInfo::exists(archive));
+        EXPECT_TRUE(f.Records().isEmpty());
+    }
+}
+
+// A start whose journal fills up while it takes an action back stops at the step whose mark it
+// cannot write, names the record and why, and leaves the rest to the next start.
+TEST(FilesAside, AStartStopsAtTheFirstStepItCannotMarkDone)
+{
+    TAsideFixture f;
+    const QString first = f.Shows + "Eins.cvl", second = f.Shows + "Zwei.cvl";
+    const bool killed = KillInChild(
+        [&] {
+            auto* save = new TFilesAside;  // never deleted: the process ends as in a crash
+            return save->Made(first) == 0 && ReplaceFileBytes(first, "eins") == 0 && save->Made(second) == 0 &&
+                   ReplaceFileBytes(second, "zwei") == 0;
+        },
+        [] { pause(); }, 0);
+    ASSERT_TRUE(killed);
+    ASSERT_EQ(f.Records().size(), 1);
+    const QString record = f.Journal + f.Records().first();
+    {
+        TFullDisk disk(f.Journal, 1);
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk);
+        TFilesAside::PutBackLeftovers();
+        EXPECT_EQ(dialogs.Pending(), 0) << "no message";
+        const QStringList lines = dialogs.Shown().empty() ? QStringList() : dialogs.Shown()[0].Details;
+        EXPECT_EQ(lines, QStringList{record + " — " + DiskErrorText(ENOSPC).chopped(1)});
+    }
+    EXPECT_FALSE(QFileInfo::exists(second));
+    EXPECT_EQ(ReadBytes(first), "eins");
+    ScriptedDialogs dialogs;
+    TFilesAside::PutBackLeftovers();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_TRUE(f.Records().isEmpty());
+}
+
+// "Speichern unter" over the user's show, cut off once its rename made it hold. The next start
+// finds it held and is cut off right after it dropped the user's earlier show.
+// Meanwhile the user renames the show the rename made: nothing at the rename's names says any
+// more that the save held. The start after it still finishes the save: it never takes it back,
+// which would remove the new show too.
+TEST(FilesAside, AStartCutOffOnceItFoundTheActionHeldFinishesItAtTheNextStart)
+{
+    TAsideFixture f;
+    const QString show = f.Shows + "X.cvl", old = f.Shows + "Alt.cvl";
+    WriteBytes(show, "die Show des Benutzers");
+    WriteBytes(old, "die alte Show");
+    const bool killed = KillInChild(
+        [&] {
+            auto* save = new TFilesAside;  // never deleted: the process ends as in a crash
+            return save->Move({show}, f.Shows) && save->Made(show) == 0 && ReplaceFileBytes(show, "die neue Show") == 0 &&
+                   save->Commit(old + ".zip", old) == 0;
+        },
+        [] { pause(); }, 0);
+    ASSERT_TRUE(killed);
+    ASSERT_EQ(f.AsideFolders().size(), 1);
+    const QString earlier = f.Shows + f.AsideFolders().first() + "/1/X.cvl";
+    ASSERT_EQ(ReadBytes(earlier), "die Show des Benutzers");
+    // Killed at the first step after the user's earlier show went.
+    StartKilledWhere([&](const TDiskRequest&) { return !QFileInfo::exists(earlier); });
+    ASSERT_EQ(f.Records().size(), 1);
+    ASSERT_TRUE(QFile::rename(old, f.Shows + "Alt-2.cvl"));
+    ScriptedDialogs dialogs;
+    TFilesAside::PutBackLeftovers();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_EQ(ReadBytes(show), "die neue Show");
+    EXPECT_EQ(ReadBytes(f.Shows + "Alt-2.cvl"), "die alte Show");
+    EXPECT_TRUE(f.AsideFolders().isEmpty());
     EXPECT_TRUE(f.Records().isEmpty());
 }
 

@@ -15,6 +15,7 @@
 #include "files/ActionRecord.h"
 #include "files/FileStamps.h"
 #include "files/UntitledFolder.h"
+#include "files/UntitledLeftovers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,6 +40,13 @@ struct TSettlingFixture {
         TFilesAside::SetRecordFolder(Journal);
     }
     ~TSettlingFixture() { TFilesAside::SetRecordFolder(QString()); }
+    // The start's settling as the program runs it: the records, then the untitled shows of
+    // programs that ended.
+    void Start() const
+    {
+        TFilesAside::PutBackLeftovers();
+        TUntitledLeftovers::Settle(Journal, Home + "AudioRecorder/");
+    }
     // Writes a record as the program does, under the next name in the order of records.
     void WriteRecord(const std::vector<TStep>& steps, const QString& stem = QStringLiteral("FilesAside"))
     {
@@ -178,7 +186,7 @@ TEST(RecordSettling, WhereTheJournalKeepsNoLocksRecordsAndUntitledShowsStayAndAr
 
         ScriptedDialogs dialogs;
         dialogs.Answer(mrOk, "kann keine Dateien sperren");
-        TFilesAside::PutBackLeftovers();
+        f.Start();
         ASSERT_EQ(dialogs.Shown().size(), 1u);
         const QString recordOf = f.Journal + records.filter("FilesAside-").value(0);
         EXPECT_EQ(Lines(dialogs.Shown()[0].Details), Lines((QStringList{f.Journal + records.filter("TemporaryNames-").value(0),
@@ -192,14 +200,14 @@ TEST(RecordSettling, WhereTheJournalKeepsNoLocksRecordsAndUntitledShowsStayAndAr
     {
         ScriptedDialogs dialogs;
         dialogs.Answer(mrOk, "kann keine Dateien sperren");
-        TFilesAside::PutBackLeftovers();
+        f.Start();
         ASSERT_EQ(dialogs.Shown().size(), 1u);
         EXPECT_EQ(Lines(dialogs.Shown()[0].Details), Lines(QStringList{untitled}));
         EXPECT_EQ(ReadBytes(untitled + u'/' + TUntitledFolder::DocumentName), "die unbenannte Show");
     }
     noLocks.reset();
     ScriptedDialogs dialogs;
-    TFilesAside::PutBackLeftovers();
+    f.Start();
     EXPECT_TRUE(dialogs.Shown().empty());
     EXPECT_FALSE(QFileInfo::exists(untitled)) << "the untitled show of a program that ended";
     EXPECT_EQ(ReadBytes(place), "die neue Show");

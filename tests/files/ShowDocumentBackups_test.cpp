@@ -3,6 +3,7 @@
 // "Speichern unter" gives the show back with its media; a save never drops the backup of a show it
 // replaces without naming it.
 
+#include "KillInChild.h"
 #include "ShowDocumentFixture.h"
 
 #include "app/DiskAnswer.h"
@@ -246,13 +247,15 @@ TEST(ShowDocumentBackups, TheBackupOfSpeichernUnterGivesTheShowBack)
 
 // After "Speichern unter x.cvl" the backup is the show packed with its media. A close whose pack
 // fails (no room for the archive) leaves x.cvl as its bare container with no archive of an opening
-// beside it; the opening after it keeps that backup, which holds that container byte for byte and
-// the media too, where a copy of the container would hold less. A backup of an earlier state (the
-// show saved again since), whose container differs, gives way to the document as it lies, as ever.
+// beside it; the opening after it keeps that backup, which carries the media that a copy of the
+// container would lose: also where the show was saved again since, and the backup's container is
+// an earlier state. A backup of an earlier state without media (a copy of an earlier bare
+// container) gives way to the document as it lies, as ever.
 TEST(ShowDocumentBackups, AnOpeningKeepsABackupThatHoldsMoreThanItsCopyWould)
 {
-    for (const bool savedSince : {false, true}) {
-        SCOPED_TRACE(savedSince ? "saved again since" : "closed after the save");
+    enum class TCase { ClosedAfterTheSave, SavedSince, EarlierBackupWithoutMedia };
+    for (const TCase kind : {TCase::ClosedAfterTheSave, TCase::SavedSince, TCase::EarlierBackupWithoutMedia}) {
+        SCOPED_TRACE(int(kind));
         TDocumentFixture f;
         const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
         const QString x = f.Path("x.cvl");
@@ -261,11 +264,14 @@ TEST(ShowDocumentBackups, AnOpeningKeepsABackupThatHoldsMoreThanItsCopyWould)
         f.SetSlotComment(QStringLiteral("neu"));
         f.SaveAnswers.push_back(x);
         ASSERT_TRUE(f.Doc.FileSaveAsExecute());
-        const QByteArray packed = ReadBytes(x + ".bak");
+        QByteArray backup = ReadBytes(x + ".bak");
         ASSERT_EQ(UnpackedBytes(f, x + ".bak", QStringLiteral("Audio/a.mp3")), "ID3 audio bytes");
-        if (savedSince) {
+        if (kind != TCase::ClosedAfterTheSave) {
+            const QByteArray earlier = ReadBytes(x);
             f.SetSlotComment(QStringLiteral("neuer"));
             ASSERT_TRUE(f.Doc.FileSaveExecute());
+            if (kind == TCase::EarlierBackupWithoutMedia)
+                WriteBytes(x + ".bak", backup = earlier);
         }
 
         // Closed on a disk with no room for the archive.
@@ -282,19 +288,64 @@ TEST(ShowDocumentBackups, AnOpeningKeepsABackupThatHoldsMoreThanItsCopyWould)
         ASSERT_FALSE(f.State.DocumentOpen());
         ASSERT_FALSE(f.Files.IsShowArchive(x, false));
         ASSERT_FALSE(QFileInfo::exists(x + ".zip"));
-        ASSERT_EQ(ReadBytes(x + ".bak"), packed);
+        ASSERT_EQ(ReadBytes(x + ".bak"), backup);
         const QByteArray container = ReadBytes(x);
 
         ScriptedDialogs unexpected;
         f.State.SetDocumentFileName(x);
         ASSERT_TRUE(f.Doc.FileOpenExecute());
-        EXPECT_EQ(f.SlotComment(), savedSince ? "neuer" : "neu");
-        EXPECT_EQ(ReadBytes(x + ".bak"), savedSince ? container : packed);
+        EXPECT_EQ(f.SlotComment(), kind == TCase::ClosedAfterTheSave ? "neu" : "neuer");
+        const QByteArray kept = kind == TCase::EarlierBackupWithoutMedia ? container : backup;
+        EXPECT_EQ(ReadBytes(x + ".bak"), kept);
         f.Doc.FileCloseExecute();
-        EXPECT_EQ(ReadBytes(x + ".bak"), savedSince ? container : packed);
+        EXPECT_EQ(ReadBytes(x + ".bak"), kept);
         EXPECT_EQ(UnpackedBytes(f, x, QStringLiteral("Audio/a.mp3")), "ID3 audio bytes");
         EXPECT_TRUE(unexpected.Shown().empty());
     }
+}
+
+// "Speichern unter Mine.cvl" leaves the show packed with its media as the backup; a change,
+// "Speichern", and the program is killed with the show open. The opening after it keeps that
+// backup byte for byte (a copy of the bare container would lose the audio), so does the close
+// after it, and restored it gives the show as saved under its name, with its audio.
+TEST(ShowDocumentBackups, TheBackupOfASaveAsKeepsItsMediaThroughACrashAfterASave)
+{
+    TDocumentFixture f;
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    const QString mine = f.Path("Mine.cvl");
+    ASSERT_TRUE(KillWhenReached([&](const std::function<void()>& reached) {
+        f.State.SetDocumentFileName(alps);
+        if (!f.Doc.FileOpenExecute())
+            return;
+        f.SetSlotComment(QStringLiteral("neu"));
+        f.SaveAnswers = {mine};
+        if (!f.Doc.FileSaveAsExecute())
+            return;
+        f.SetSlotComment(QStringLiteral("neuer"));
+        if (f.Doc.FileSaveExecute())
+            reached();
+    }));
+    const QByteArray packed = ReadBytes(mine + ".bak");
+    ASSERT_EQ(UnpackedBytes(f, mine + ".bak", QStringLiteral("Audio/a.mp3")), "ID3 audio bytes");
+    ASSERT_FALSE(f.Files.IsShowArchive(mine, false));
+
+    ScriptedDialogs unexpected;
+    f.State.SetDocumentFileName(mine);
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    EXPECT_EQ(f.SlotComment(), "neuer");
+    EXPECT_EQ(ReadBytes(mine + ".bak"), packed);
+    f.Doc.FileCloseExecute();
+    EXPECT_EQ(ReadBytes(mine + ".bak"), packed);
+    EXPECT_EQ(UnpackedBytes(f, mine, QStringLiteral("Audio/a.mp3")), "ID3 audio bytes");
+    EXPECT_TRUE(unexpected.Shown().empty());
+
+    const QString copy = f.Path("Kopie.cvl");
+    ASSERT_TRUE(QFile::copy(mine + ".bak", copy));
+    f.State.SetDocumentFileName(copy);
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    EXPECT_EQ(f.SlotComment(), "neu");
+    EXPECT_EQ(ReadBytes(f.Path("Kopie/Audio/a.mp3")), "ID3 audio bytes");
+    f.Doc.FileCloseExecute();
 }
 
 // A save under the name of a show that lies there replaces that show; its backup, which the new

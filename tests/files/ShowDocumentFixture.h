@@ -76,6 +76,7 @@ public:
         }
         void ClearGotoInputs() override { ++GotoInputsCleared; }
         void ShowSchedule() override { ++SchedulesShown; }
+        bool CloseShowWindows(bool) override { return !KeepShowWindows; }
         TDocumentFixture& Fixture;
         QString OpenAnswer;
         int Busy = 0;
@@ -86,6 +87,8 @@ public:
         QList<bool> MediaModal;
         int GotoInputsCleared = 0;
         int SchedulesShown = 0;
+        // A show window refuses to close (the remote control running a show).
+        bool KeepShowWindows = false;
     };
 
     QString Path(const QString& name) const { return Root + QStringLiteral("DiaShows/") + name; }

@@ -374,3 +374,28 @@ TEST(ShowDocumentFullDisk, AJournalThatTakesNoEntryIsNamedNotTheShow)
         TFilesAside::SetRecordFolder(QString());
     }
 }
+
+// An opening whose first note the journal refuses (a full or read-only home) stops with one
+// message that names the show and the journal's reason, and leaves the show as it lay.
+TEST(ShowDocumentFullDisk, AnOpeningTheJournalRefusesNamesTheShowAndTheJournal)
+{
+    TDocumentFixture f;
+    const QString journal = f.Root + QStringLiteral("Journal/");
+    TFilesAside::SetRecordFolder(journal);
+    const QString show = f.MakeArchive("Alps.cvl");
+    const TTree before = TDocumentFixture::Tree(f.Root + QStringLiteral("DiaShows/"));
+    f.State.SetDocumentFileName(show);
+    {
+        TAnsweredMessages messages;
+        TFullDisk disk(journal, 1);
+        EXPECT_FALSE(f.Doc.FileOpenExecute());
+        EXPECT_EQ(messages.Errors.size(), 1) << messages.All().toStdString();
+        const QString text = messages.All();
+        EXPECT_TRUE(text.contains(TShowFiles::CannotOpenText(show))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\"") + journal)) << text.toStdString();
+        EXPECT_TRUE(text.contains(DiskErrorText(ENOSPC))) << text.toStdString();
+    }
+    EXPECT_FALSE(f.State.DocumentOpen());
+    EXPECT_EQ(TDocumentFixture::Tree(f.Root + QStringLiteral("DiaShows/")), before);
+    TFilesAside::SetRecordFolder(QString());
+}

@@ -200,8 +200,8 @@ TEST(ShowDocumentGround, AShowNamedInCapitalsOpensAndClosesUnderItsName)
             f.State.SetDocumentFileName(doc);
             ASSERT_TRUE(f.Doc.FileOpenExecute());
             EXPECT_EQ(f.SlotComment(), "eigene");
-            QStringList open{"Berg.cvl", c.name, show + ".mg.tbl", show + ".sl.tbl", show + ".tl.tbl", show + ".txt",
-                             show + "/"};
+            QStringList open{"Berg.cvl",        c.name,          show + ".mg.tbl", show + ".sl.tbl",
+                             show + ".tl.tbl", show + ".txt", show + "/",       c.name + ".lock"};
             if (!c.bare || round == 2)
                 open << c.name + ".zip";
             // The backup: a bare container's copy, else the one the first close kept.

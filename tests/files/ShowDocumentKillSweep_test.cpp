@@ -2,7 +2,9 @@
 // layer is asked for, then a new start: the last saved show opens whole with its media, the
 // user's files are back with their bytes (or, where the road had held, the files the user let
 // it replace are gone, all of them), and nothing is hidden, listed or stray. The names of the
-// shows and of the user's files come from a table of names a disk allows.
+// shows and of the user's files come from a table of names a disk allows. The first save of an
+// untitled show leaves its recording in the new show, or in the ended program's untitled show,
+// where the start names it.
 
 #include "KillInChild.h"
 #include "ShowFilesFixture.h"
@@ -13,9 +15,11 @@
 #include "files/FileTool.h"
 #include "files/FilesAside.h"
 #include "files/ShowFileTools.h"
+#include "files/ShowHold.h"
 #include "files/ShowNames.h"
 #include "files/ShowSession.h"
 #include "files/ShowSplitJoin.h"
+#include "files/UntitledLeftovers.h"
 #include "files/ZipArchive.h"
 
 #include <QDir>
@@ -126,9 +130,9 @@ struct TSweep {
             return QString(QDir::cleanPath(folder) + u'/').startsWith(Sweep->Cd()) ? dkReadOnly : dkFixed;
         }
         QString SaveDialog(const QString&, const QString&, const QString&) override { return SaveAnswer; }
-        QString FileCopyToHardDisk(const QString& document, TFilesAside& undo) override
+        QString FileCopyToHardDisk(const QString& document, TFilesAside& undo, TShowHold& hold) override
         {
-            return Sweep->Tools.FileCopyToHardDisk(document, &undo);
+            return Sweep->Tools.FileCopyToHardDisk(document, &undo, &hold);
         }
         TSweep* Sweep = nullptr;
         QString SaveAnswer;
@@ -274,7 +278,9 @@ void LeaveOpen(TSweep& f, const QString& show, const QString& comment)
     EXPECT_TRUE(f.Open(show));
     f.SetComment(comment);
     EXPECT_TRUE(f.Session.Documents.FileSaveExecute());
-    const TTree left = Tree(f.Shows());
+    TTree left = Tree(f.Shows());
+    // The start after the program's end removes the lock file no program holds any more.
+    left.erase(QFileInfo(ShowLockPath(show)).fileName());
     f.Session.Documents.FileCloseExecute();
     QDir(f.Shows()).removeRecursively();
     QDir().mkpath(f.Shows());
@@ -301,6 +307,44 @@ TTree Plant(TSweep& f, const TTree& files)
     for (const auto& [name, bytes] : files)
         WriteBytes(f.Root + name, bytes);
     return files;
+}
+
+// The changed untitled show with its only copy of a recording, "a.mp3" on step 1, and slot 1/1
+// commented "neu".
+void MakeUntitledShowWithRecording(TSweep& f)
+{
+    ASSERT_TRUE(f.Session.Documents.FileNewExecute(false, false));
+    TShowBuilder(f.Session.ShowTables).Build(QStringLiteral("mags: 6 6; steps: 1/1 1/2 - 2/1 2/2 -"));
+    WriteBytes(QDir(f.Session.ShowFiles.AudioDir).filePath(QStringLiteral("a.mp3")), AudioBytes);
+    f.Session.ShowTables.SetProgStepField(1, QStringLiteral("AudioAliasName"), true, QStringLiteral("a.mp3"));
+    f.SetComment(QStringLiteral("neu"));
+}
+
+// After the start that follows a first save of the untitled show: the recording lies in the show
+// saved, which opens whole with it, or the start's question names it where the save left it, in
+// the ended program's untitled folder, byte for byte ("Abbrechen" leaves it there). Whether the
+// show stands.
+bool ExpectRecordingInShowOrNamed(TSweep& f, const QString& show)
+{
+    const bool left = !TUntitledLeftovers(f.Journal()).IsEmpty();
+    ScriptedDialogs dialogs;
+    if (left)
+        dialogs.Answer(mrCancel, TUntitledLeftovers::KeepQuestionText);
+    TUntitledLeftovers::Settle(f.Journal(), f.Root + QStringLiteral("AudioRecorder/"));
+    if (!left) {
+        EXPECT_TRUE(QFileInfo::exists(show)) << "the recording is neither named nor in the show";
+        ExpectOpensWhole(f, show, {"neu"});
+        return true;
+    }
+    const QStringList named = dialogs.Shown().empty() ? QStringList() : dialogs.Shown()[0].Details;
+    EXPECT_EQ(named.size(), 1);
+    for (const QString& file : named) {
+        EXPECT_TRUE(file.startsWith(f.Journal() + QStringLiteral("NewFile-")) &&
+                    file.endsWith(QStringLiteral("/NewFile/Audio/a.mp3")))
+            << file.toStdString();
+        EXPECT_EQ(ReadBytes(file), AudioBytes);
+    }
+    return false;
 }
 
 std::vector<TRoad> Roads()
@@ -386,6 +430,45 @@ std::vector<TRoad> Roads()
                  EXPECT_EQ(MediaEntriesOf(show(f, n) + ".bak"), QStringList{n.Stem + "/Audio/a.mp3"});
              }
              return shown(f, held ? QStringList{alps(f), show(f, n)} : QStringList{alps(f)});
+         }},
+        // The untitled show's first save on each of its roads: "Speichern", "Speichern unter" and
+        // "Ja" at closing; the start names the recording wherever the save did not hold.
+        {"Speichern of the untitled show over the user's files",
+         [=](TSweep& f, const TName& n) { return Plant(f, InTheWayOf(f, n.Stem, n)); },
+         [](TSweep& f, const TName&) { MakeUntitledShowWithRecording(f); },
+         [=](TSweep& f, const TName& n) {
+             f.DocView.SaveAnswer = show(f, n);
+             f.Session.Documents.FileSaveExecute();
+         },
+         ReplaceYes,
+         [=](TSweep& f, const TName& n, bool) {
+             return ExpectRecordingInShowOrNamed(f, show(f, n)) ? shown(f, {show(f, n)}) : TTree();
+         }},
+        {"Speichern unter of the untitled show over the user's files",
+         [=](TSweep& f, const TName& n) { return Plant(f, InTheWayOf(f, n.Stem, n)); },
+         [](TSweep& f, const TName&) { MakeUntitledShowWithRecording(f); },
+         [=](TSweep& f, const TName& n) {
+             f.DocView.SaveAnswer = show(f, n);
+             f.Session.Documents.FileSaveAsExecute();
+         },
+         ReplaceYes,
+         [=](TSweep& f, const TName& n, bool) {
+             return ExpectRecordingInShowOrNamed(f, show(f, n)) ? shown(f, {show(f, n)}) : TTree();
+         }},
+        // Nothing of the user's lies in the way here: once the close has moved the media and
+        // written the container, the show stands under its name whatever the pack does, and
+        // the user's files in its way stay aside where they were taken from (the message
+        // names them), as after a pack that failed.
+        {"Ja at closing the untitled show",
+         [](TSweep&, const TName&) { return TTree(); },
+         [](TSweep& f, const TName&) { MakeUntitledShowWithRecording(f); },
+         [=](TSweep& f, const TName& n) {
+             f.DocView.SaveAnswer = show(f, n);
+             f.Session.Documents.FileCloseExecute();
+         },
+         ReplaceYes + QStringList{TShowDocument::SaveQuestionText},
+         [=](TSweep& f, const TName& n, bool) {
+             return ExpectRecordingInShowOrNamed(f, show(f, n)) ? shown(f, {show(f, n)}) : TTree();
          }},
         {"opening over the user's files",
          [=](TSweep& f, const TName& n) {
@@ -545,37 +628,13 @@ int RunInChild(TSweep& f, const TRoad& road, const TName& name, int killAt)
 // of the disk layer: 1 when it was killed there, 0 when it ran to its end before, -1 on a fault.
 int RunStartInChild(int killAt)
 {
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(pipeFds[0]);
-        TAnsweredMessages messages;
-        int steps = 0;
-        SetDiskAnswer([&](const TDiskRequest& r) {
-            if (++steps == killAt) {
-                const char reached = 'k';
-                if (::write(pipeFds[1], &reached, 1) == 1)
-                    for (;;)
-                        ::pause();
-            }
-            return r.Step == TDiskStep::Flush ? DiskStepPassed : 0;
-        });
-        TFilesAside::PutBackLeftovers();
-        ::_exit(0);
-    }
-    ::close(pipeFds[1]);
-    char reached = 0;
-    const bool killed = ::read(pipeFds[0], &reached, 1) == 1 && reached == 'k';
-    if (killed)
-        ::kill(pid, SIGKILL);
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (killed)
-        return WIFSIGNALED(status) ? 1 : -1;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
+    return RunKilledAtDiskStep(
+        [] {
+            TAnsweredMessages messages;
+            TFilesAside::PutBackLeftovers();
+            TShowHold::RemoveLeftovers();
+        },
+        killAt);
 }
 
 // The start after a crash, itself killed before each of its steps in turn (each start one step
@@ -591,6 +650,7 @@ void StartCutOffAtEachStepThenWhole()
     }
     ScriptedDialogs dialogs;
     TFilesAside::PutBackLeftovers();
+    TShowHold::RemoveLeftovers();
     EXPECT_TRUE(dialogs.Shown().empty());
 }
 
@@ -763,6 +823,7 @@ void SecondStartDuringTheAction(const TRoad& road, int stride)
             {
                 ScriptedDialogs dialogs;
                 TFilesAside::PutBackLeftovers();
+                TShowHold::RemoveLeftovers();
                 EXPECT_TRUE(dialogs.Shown().empty());
             }
             EXPECT_EQ(Dump(Tree(f.Root)), Dump(before)) << "the second start touched the live action";
@@ -778,6 +839,7 @@ void SecondStartDuringTheAction(const TRoad& road, int stride)
         {
             ScriptedDialogs dialogs;
             TFilesAside::PutBackLeftovers();
+            TShowHold::RemoveLeftovers();
             EXPECT_TRUE(dialogs.Shown().empty());
         }
         ExpectEndState(f, road, name, start, true);
@@ -810,6 +872,30 @@ TEST(ShowDocumentKillSweep, SaveAsOverTheUsersFilesFirstHalf)
 TEST(ShowDocumentKillSweep, SaveAsOverTheUsersFilesSecondHalf)
 {
     Sweep(RoadNamed("Speichern unter over the user's files"), 1, 1, 2);
+}
+TEST(ShowDocumentKillSweep, SaveOfTheUntitledShowFirstHalf)
+{
+    Sweep(RoadNamed("Speichern of the untitled show over the user's files"), 1, 0, 2);
+}
+TEST(ShowDocumentKillSweep, SaveOfTheUntitledShowSecondHalf)
+{
+    Sweep(RoadNamed("Speichern of the untitled show over the user's files"), 1, 1, 2);
+}
+TEST(ShowDocumentKillSweep, SaveAsOfTheUntitledShowFirstHalf)
+{
+    Sweep(RoadNamed("Speichern unter of the untitled show over the user's files"), 1, 0, 2);
+}
+TEST(ShowDocumentKillSweep, SaveAsOfTheUntitledShowSecondHalf)
+{
+    Sweep(RoadNamed("Speichern unter of the untitled show over the user's files"), 1, 1, 2);
+}
+TEST(ShowDocumentKillSweep, CloseWithJaOfTheUntitledShowFirstHalf)
+{
+    Sweep(RoadNamed("Ja at closing the untitled show"), 1, 0, 2);
+}
+TEST(ShowDocumentKillSweep, CloseWithJaOfTheUntitledShowSecondHalf)
+{
+    Sweep(RoadNamed("Ja at closing the untitled show"), 1, 1, 2);
 }
 TEST(ShowDocumentKillSweep, OpeningOverTheUsersFiles) { Sweep(RoadNamed("opening over the user's files")); }
 TEST(ShowDocumentKillSweep, CloseWithJaFirstHalf) { Sweep(RoadNamed("close with Ja"), 1, 0, 2); }

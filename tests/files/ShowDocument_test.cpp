@@ -50,7 +50,8 @@ TEST(ShowDocument, OpeningAnArchiveSpreadsItAndClosingPacksItBack)
     EXPECT_FALSE(f.State.DocumentModified());
     // The archive of the opening lies beside the show unchanged: it holds what a backup would.
     EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())),
-              (QStringList{"Alps/", "Alps.cvl", "Alps.cvl.zip", "Alps.mg.tbl", "Alps.sl.tbl", "Alps.tl.tbl", "Alps.txt"}));
+              (QStringList{"Alps/", "Alps.cvl", "Alps.cvl.lock", "Alps.cvl.zip", "Alps.mg.tbl", "Alps.sl.tbl",
+                           "Alps.tl.tbl", "Alps.txt"}));
     EXPECT_EQ(ReadBytes(alps + ".zip"), archive);
     EXPECT_TRUE(QFileInfo(f.Path("Alps/Audio/a.mp3")).isFile());
     EXPECT_EQ(f.SlotComment(), "alt");
@@ -307,6 +308,33 @@ TEST(ShowDocument, ClosingWithNoRestoresTheSavedStateWhateverTheUndoListHolds)
     EXPECT_EQ(f.SlotComment(), "alt");
 }
 
+// A show window that may not close (the remote control running the show) stops the close before
+// anything is asked or packed: the show stays open and changed, its file as the opening left it.
+TEST(ShowDocument, AShowWindowThatStaysKeepsTheShowOpen)
+{
+    TDocumentFixture f;
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    f.State.SetDocumentFileName(alps);
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+    const QByteArray opened = ReadBytes(alps);
+    f.SetSlotComment(QStringLiteral("neu"));
+    f.State.SetDocumentModified(true);
+    f.View.KeepShowWindows = true;
+    ScriptedDialogs dialogs;  // nothing is asked
+    f.Doc.FileCloseExecute();
+    EXPECT_FALSE(f.State.MayClose());
+    EXPECT_TRUE(f.State.DocumentOpen());
+    EXPECT_TRUE(f.State.DocumentModified());
+    EXPECT_EQ(f.SlotComment(), "neu");
+    EXPECT_EQ(ReadBytes(alps), opened);
+
+    f.View.KeepShowWindows = false;
+    dialogs.Answer(mrNo, TShowDocument::SaveQuestionText);
+    f.Doc.FileCloseExecute();
+    EXPECT_TRUE(f.State.MayClose());
+    EXPECT_FALSE(f.State.DocumentOpen());
+}
+
 TEST(ShowDocument, AFailedSaveKeepsTheChangesAndSaysSo)
 {
     TDocumentFixture f;
@@ -426,8 +454,8 @@ TEST(ShowDocument, SaveAsLeavesTheOldDocumentAsItWas)
     EXPECT_FALSE(f.State.DocumentModified());
     EXPECT_EQ(ReadBytes(alps), before);
     EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())),
-              (QStringList{"Alps.cvl", "Berge/", "Berge.cvl", "Berge.cvl.bak", "Berge.mg.tbl", "Berge.sl.tbl",
-                           "Berge.tl.tbl", "Berge.txt"}));
+              (QStringList{"Alps.cvl", "Berge/", "Berge.cvl", "Berge.cvl.bak", "Berge.cvl.lock", "Berge.mg.tbl",
+                           "Berge.sl.tbl", "Berge.tl.tbl", "Berge.txt"}));
     EXPECT_TRUE(QFileInfo::exists(f.Path("Berge/Audio/a.mp3")));
     f.Doc.FileCloseExecute();
     f.State.SetDocumentFileName(berge);

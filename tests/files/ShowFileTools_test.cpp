@@ -60,9 +60,9 @@ struct TToolsFixture : TDocumentFixture {
     // The document flows' window, whose copy to the hard disk is the tools'.
     struct TOpenView : TView {
         TOpenView(TToolsFixture& f) : TView(f), Tools(f.Tools) {}
-        QString FileCopyToHardDisk(const QString& document, TFilesAside& undo) override
+        QString FileCopyToHardDisk(const QString& document, TFilesAside& undo, TShowHold& hold) override
         {
-            return Tools.FileCopyToHardDisk(document, &undo);
+            return Tools.FileCopyToHardDisk(document, &undo, &hold);
         }
         TShowFileTools& Tools;
     };
@@ -639,6 +639,86 @@ TEST(ShowFileTools, CopyToTheHardDiskIsCompleteOrNotThere)
     }
     EXPECT_EQ(f.State.DocumentFileName(), doc);
     f.Doc.View.Set(&f.View);
+}
+
+// File Open from a read-only drive with a copy onto the name of a show that another program
+// holds open: refused before anything is asked or copied; that show's files stay as they were.
+TEST(ShowFileTools, CopyToTheHardDiskNeverReplacesAShowAnotherProgramHolds)
+{
+    TToolsFixture f;
+    const QString target = f.MakeArchive(QStringLiteral("Kopie.cvl"));
+    const QString medium = f.Root + QStringLiteral("cdrom/");
+    WriteBytes(medium + QStringLiteral("Alps.cvl"), ReadBytes(f.MakeArchive(QStringLiteral("Alps.cvl"))));
+    TLiveChild other([&] {
+        f.State.SetDocumentFileName(target);
+        return f.Doc.FileOpenExecute();
+    });
+    ASSERT_TRUE(other.Started());
+    const auto before = TDocumentFixture::Tree(f.Root);
+
+    TToolsFixture::TOpenView openView(f);
+    f.Doc.View.Set(&openView);
+    f.Drive = dkReadOnly;
+    f.State.SetDocumentFileName(medium + QStringLiteral("Alps.cvl"));
+    f.ToolsView.Answer = target;
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrYes, TShowDocument::ReadOnlyOpenText);
+        dialogs.Answer(mrOk, ShowHeldText(target, THoldFor::Writing));
+        EXPECT_FALSE(f.Doc.FileOpenExecute());
+        EXPECT_EQ(dialogs.Pending(), 0);
+    }
+    EXPECT_FALSE(f.State.DocumentOpen());
+    EXPECT_TRUE(TDocumentFixture::Tree(f.Root) == before);
+    f.Doc.View.Set(&f.View);
+    EXPECT_TRUE(other.End());
+}
+
+// The restore, the pack and the unpack of a show that another program holds open are refused,
+// each with the message that the show is open there; the show's files stay as they were.
+TEST(ShowFileTools, NoToolWritesAShowAnotherProgramHolds)
+{
+    TToolsFixture f;
+    const QString alps = f.MakeArchive(QStringLiteral("Alps.cvl"));
+    WriteBytes(alps + QStringLiteral(".bak"), ReadBytes(alps));
+    TLiveChild other([&] {
+        f.State.SetDocumentFileName(alps);
+        return f.Doc.FileOpenExecute();
+    });
+    ASSERT_TRUE(other.Started());
+    ASSERT_TRUE(QFileInfo::exists(alps + QStringLiteral(".zip")));
+    const auto before = TDocumentFixture::Tree(f.Root);
+    const QString held = ShowHeldText(alps, THoldFor::Writing);
+    {
+        SCOPED_TRACE("Restaurieren");
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, held);
+        f.ToolsView.Answer = alps + QStringLiteral(".bak");
+        f.Tools.FileRestoreExecute();
+        EXPECT_EQ(dialogs.Pending(), 0);
+    }
+    {
+        SCOPED_TRACE("Packen");
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrYes, QStringLiteral("Soll der Vorgang fortgesetzt werden?"));
+        dialogs.Answer(mrOk, held);
+        dialogs.Answer(mrOk, QStringLiteral("es wurden 0 von 1 Datei(en) erfolgreich gepackt!"));
+        f.ToolsView.Answers = {alps};
+        f.Tools.FilePackExecute();
+        EXPECT_EQ(dialogs.Pending(), 0);
+    }
+    {
+        SCOPED_TRACE("Entpacken");
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrNo, QStringLiteral("Soll vor dem Überschreiben nachgefragt werden?"));
+        dialogs.Answer(mrOk, held);
+        dialogs.Answer(mrOk, QStringLiteral("es wurden 0 von 1 Datei(en) erfolgreich entpackt!"));
+        f.ToolsView.Answers = {alps + QStringLiteral(".zip")};
+        f.Tools.FileUnpackExecute();
+        EXPECT_EQ(dialogs.Pending(), 0);
+    }
+    EXPECT_TRUE(TDocumentFixture::Tree(f.Root) == before);
+    EXPECT_TRUE(other.End());
 }
 
 // The copy from a read-only medium onto a name whose working files and media folder hold the

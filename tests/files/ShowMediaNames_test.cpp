@@ -5,6 +5,7 @@
 #include "ShowDocumentFixture.h"
 #include "app/MediaFileNames.h"
 #include "files/ShowContainer.h"
+#include "files/ShowNames.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ public:
         const QString media = TShowFiles::MediaBase(document);
         const QStringList own{document,        document + ".bak", document + ".zip", parts.Description,
                               parts.Magazine,  parts.Slide,       parts.Timeline,
-                              QFileInfo(document).absolutePath() + "/.hidden"};
+                              ShowLockPath(document), QFileInfo(document).absolutePath() + "/.hidden"};
         QStringList entries;
         for (const QString& root : {Dir.path(), Outside.path()}) {
             QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,

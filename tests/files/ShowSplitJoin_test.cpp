@@ -3,6 +3,7 @@
 
 #include "files/ShowSplitJoin.h"
 
+#include "KillInChild.h"
 #include "ShowFilesFixture.h"
 #include "StickDisk.h"
 #include "app/DiskAnswer.h"
@@ -478,6 +479,36 @@ TEST(ShowSplit, APartInAMediaFolderOfTheOpenShowOrOfTheOtherPartIsRefused)
         EXPECT_EQ(Tree(f.Root() + "DiaShows"), shows);
         f.Session.Documents.FileCloseExecute();
     }
+}
+
+// A part under the name of a show another program holds open is refused before anything is asked
+// or written: the message says so, the split show stays open as it was, and no file changes.
+TEST(ShowSplit, APartWhoseShowAnotherProgramHoldsIsRefused)
+{
+    TSplitJoinFixture f;
+    const QString show = f.MakeShow("Show.cvl", FourMagazines);
+    const QString held = f.MakeShow("Held.cvl", FourMagazines);
+    TLiveChild other([&] {
+        f.Session.State.SetDocumentFileName(held);
+        return f.Session.Documents.FileOpenExecute();
+    });
+    ASSERT_TRUE(other.Started());
+    f.Open(show);
+    const auto before = Tree(f.Root() + "DiaShows");
+    for (const bool second : {false, true}) {
+        SCOPED_TRACE(second ? "the second part" : "the first part");
+        f.View.Choice = second ? TSplitChoice{f.Path("Part1.cvl"), held, 3, 1} : TSplitChoice{held, f.Path("Part2.cvl"), 3, 1};
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, ShowHeldText(held, THoldFor::Writing));
+        EXPECT_FALSE(f.Tool.FileSlideShowSplitExecute());
+        EXPECT_EQ(dialogs.Pending(), 0);
+        EXPECT_EQ(dialogs.Shown().size(), 1u);
+        EXPECT_TRUE(f.Session.State.DocumentOpen());
+        EXPECT_EQ(f.Session.State.DocumentFileName(), show);
+        EXPECT_EQ(Tree(f.Root() + "DiaShows"), before);
+    }
+    f.Session.Documents.FileCloseExecute();
+    EXPECT_TRUE(other.End());
 }
 
 // A part is made from a copy of the whole show: its opening's backup would be the unsplit show

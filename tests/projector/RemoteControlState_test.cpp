@@ -108,38 +108,47 @@ TEST(RemoteControlState, AudioTrackRangeFollowsTheTracksWithFiles)
 
 TEST(RemoteControlState, BusyTransfersAndClosing)
 {
+    using R = TCloseRefusal;
     struct Case {
         TShowState state;
         TTransferDirection direction;
         TRemoteControlMode mode;
         int liveMag, liveSlide;
-        bool toTimeline, busy, closeRefused;
+        bool startInProgress;
+        bool toTimeline, busy;
+        TCloseRefusal closeRefused;
     };
     const Case cases[] = {
-        {stIdle, tdProjectorToTimeline, rmProgram, 0, 0, false, false, false},
-        {stTransfer, tdProjectorToTimeline, rmProgram, 0, 0, true, true, true},
-        {stTransfer, tdTimelineToProjector, rmProgram, 0, 0, false, true, true},
+        {stIdle, tdProjectorToTimeline, rmProgram, 0, 0, false, false, false, R::None},
+        {stTransfer, tdProjectorToTimeline, rmProgram, 0, 0, false, true, true, R::Transfer},
+        {stTransfer, tdTimelineToProjector, rmProgram, 0, 0, false, false, true, R::Transfer},
         // the cancelled transfer still runs until it sees the cancel: the window stays open
-        {stCancelTransfer, tdProjectorToTimeline, rmProgram, 0, 0, false, false, true},
-        {stReady, tdProjectorToTimeline, rmProgram, 0, 0, false, false, false},
-        {stRunning, tdTimelineToProjector, rmProgram, 0, 0, false, true, true},
-        {stPaused, tdTimelineToProjector, rmSimulation, 0, 0, false, true, true},
-        {stEnded, tdTimelineToProjector, rmProgram, 0, 0, false, false, false},
-        {stIdle, tdTimelineToProjector, rmLive, 2, 5, false, false, true}, // a slide in the projector
-        {stIdle, tdTimelineToProjector, rmLive, 2, 0, false, false, false},
-        {stIdle, tdTimelineToProjector, rmManual, 2, 5, false, false, false},
+        {stCancelTransfer, tdProjectorToTimeline, rmProgram, 0, 0, false, false, false, R::Transfer},
+        {stReady, tdProjectorToTimeline, rmProgram, 0, 0, false, false, false, R::None},
+        {stRunning, tdTimelineToProjector, rmProgram, 0, 0, false, false, true, R::Run},
+        {stPaused, tdTimelineToProjector, rmSimulation, 0, 0, false, false, true, R::Run},
+        {stEnded, tdTimelineToProjector, rmProgram, 0, 0, false, false, false, R::None},
+        // a start from Space on, before it sets the run going
+        {stEnded, tdTimelineToProjector, rmProgram, 0, 0, true, false, false, R::Run},
+        {stReady, tdTimelineToProjector, rmSimulation, 0, 0, true, false, false, R::Run},
+        {stIdle, tdTimelineToProjector, rmLive, 2, 5, false, false, false, R::LiveSlide}, // a slide in the projector
+        {stIdle, tdTimelineToProjector, rmLive, 2, 0, false, false, false, R::None},
+        {stIdle, tdTimelineToProjector, rmManual, 2, 5, false, false, false, R::None},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.state) << " " << int(c.direction) << " " << int(c.mode));
+        SCOPED_TRACE(testing::Message() << int(c.state) << " " << int(c.direction) << " " << int(c.mode) << " "
+                                        << c.startInProgress);
         TRemoteControlState s;
         s.ShowState = c.state;
         s.TransferDirection = c.direction;
         s.Mode = c.mode;
         s.LiveMagNo = c.liveMag;
         s.LiveSlideNo = c.liveSlide;
+        s.StartInProgress = c.startInProgress;
         EXPECT_EQ(s.TransferToTimeline(), c.toTimeline);
         EXPECT_EQ(s.Busy(), c.busy);
-        EXPECT_EQ(s.CloseRefused(), c.closeRefused);
+        EXPECT_EQ(s.CloseRefusal(), c.closeRefused);
+        EXPECT_EQ(s.CloseRefused(), c.closeRefused != R::None);
         EXPECT_EQ(s.LiveMode(), c.mode == rmLive);
     }
 }

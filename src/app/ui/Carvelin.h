@@ -203,10 +203,26 @@ public:
     void FormShow();
     // One second after the first show: the start-up checks and the news topic.
     void StartupTimerTimer();
-    // Closes the show; when that succeeded, writes the settings and ends the program.
+    // Closes the show; when that succeeded, writes the settings and ends the program. Not while
+    // the remote control may not close (QuitRefusal): the user is told why.
     void FileExitExecute();
     // The main window's close button runs the exit action; a cancelled close keeps it open.
     void FormClose(bool& accept);
+    // What keeps the program from ending now: a run or a start, a transfer, or a slide in the
+    // live projector under the open remote control (the projector would go on by itself).
+    TCloseRefusal QuitRefusal() const;
+    // True when the program may not end now; the user is told why (once while the message
+    // stands, however often he tries again meanwhile).
+    bool RefuseQuit();
+    // The desktop's logout asks first (the session manager's "save yourself"): true when the
+    // session is to stay, because the program may not end and the user can be told why
+    // (`mayInteract` asks the session manager for that, only then). Where he cannot, the
+    // session's end ends the run instead (the Quit that follows, eventFilter).
+    bool KeepSession(const std::function<bool()>& mayInteract);
+    // The program ends whatever the user says (the session's end, an error that escaped the
+    // loop): a run under way ends as End ends it, without its closing message, so that the
+    // projector does not run on by itself.
+    void EndRunForForcedExit();
     // Once a second: file name, date, time and free memory in the status bar.
     void StatusBarTimerTimer();
     // The hint of the status-bar panel under the mouse.
@@ -263,6 +279,8 @@ public:
     bool NormalProgramTermination = false;
     // The exit action ended the program (main then skips the exit routines).
     bool ExitedThroughExitAction = false;
+    // The message why the program does not end stands.
+    bool TellingQuitRefused = false;
 
     // Data folders (each ends with '/'); the show folders and Bitmaps are above.
     TDataFolders Folders;

@@ -6,6 +6,7 @@
 #include "app/Numbers.h"
 #include "app/SettingsStore.h"
 #include "app/ShellLayout.h"
+#include "app/ui/BlockedClose.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormSearchForUpdates.h"
 #include "app/ui/FormSplashScreen.h"
@@ -19,7 +20,9 @@
 #include "audio/ui/FormAudioRecorder.h"
 #include "editing/MagazineChangeClips.h"
 #include "files/FilesAside.h"
+#include "files/ShowHold.h"
 #include "files/ShowSession.h"
+#include "files/UntitledLeftovers.h"
 #include "files/ui/DocumentActions.h"
 #include "graph/ui/FormTimelineGraph.h"
 #include "model/CodeTables.h"
@@ -46,6 +49,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -90,6 +94,15 @@ void TCarvelin::BuildShellWindow()
     for (QLabel* panel : StatusPanels)
         panel->installEventFilter(this);
     qApp->installEventFilter(this);
+    // The main window's close box while a question stands: Qt drops it; when the program may not
+    // end, the user learns why at once.
+    OnCloseWhileBlocked(this, [this] { RefuseQuit(); });
+    // The desktop's logout. (The session manager hears the cancel when the interaction ends, with
+    // the program's answer; a release() before would end it without.)
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        if (KeepSession([&manager] { return manager.allowsInteraction(); }))
+            manager.cancel();
+    });
 }
 
 // ---- construction ----
@@ -417,10 +430,15 @@ void TCarvelin::FormShow()
     DocumentActions->EnsureFolders();
     // The actions on the disk keep their records in the journal folder: what an action the
     // program's end cut off had done is taken back now (what it set aside goes back to its
-    // place, or the user learns where it lies), and what a cut-off write left goes; then the
-    // untitled shows of programs that ended go (another program's that lives stays).
+    // place, or the user learns where it lies), and what a cut-off write left goes.
     TFilesAside::SetRecordFolder(JournalDir);
     TFilesAside::PutBackLeftovers();
+    // The lock files of shows that programs which ended held (files/ShowHold.h).
+    TShowHold::RemoveLeftovers();
+    // The untitled shows of programs that ended go (after the records, which may move media back
+    // into them); one with files of the user's in it (a recording) goes only as the user decides,
+    // and another program's that lives stays.
+    TUntitledLeftovers::Settle(JournalDir, AudioRecorderDir);
     PrepareShowTables();
     ProjectorTypeNames.clear();
     for (int type = 0; type < 3; ++type)
@@ -581,6 +599,11 @@ bool TCarvelin::event(QEvent* event)
 
 bool TCarvelin::eventFilter(QObject* watched, QEvent* event)
 {
+    // The session's end: the session manager's last word is a Quit to the application, which then
+    // closes every window. The program cannot stay, so a run under way ends as End ends it (its
+    // closing message left out) before the windows are asked.
+    if (event->type() == QEvent::Quit && watched == qApp)
+        EndRunForForcedExit();
     // Key presses made before the last flush are dropped (shortcuts included); every key event
     // of the window system tells the backlog its clock.
     const QEvent::Type type = event->type();
@@ -678,8 +701,43 @@ void TCarvelin::FlushKeyMessages()
 
 // ---- exit ----
 
+TCloseRefusal TCarvelin::QuitRefusal() const
+{
+    return FormRemoteControl ? FormRemoteControl->QuitRefusal() : TCloseRefusal::None;
+}
+
+bool TCarvelin::RefuseQuit()
+{
+    const TCloseRefusal why = QuitRefusal();
+    if (why == TCloseRefusal::None)
+        return false;
+    if (!TellingQuitRefused) {
+        TellingQuitRefused = true;
+        MessageDlgEx(TRemoteControl::QuitRefusedText(why), mtWarning, mbOK);
+        TellingQuitRefused = false;
+    }
+    return true;
+}
+
+bool TCarvelin::KeepSession(const std::function<bool()>& mayInteract)
+{
+    return QuitRefusal() != TCloseRefusal::None && mayInteract() && RefuseQuit();
+}
+
+void TCarvelin::EndRunForForcedExit()
+{
+    if (FormRemoteControl)
+        FormRemoteControl->EndForSessionEnd();
+}
+
 void TCarvelin::FileExitExecute()
 {
+    // The program does not end under a showing that the remote control may not leave: the
+    // projector would go on without the program following it. The user ends the run first.
+    if (RefuseQuit()) {
+        Session->State.SetMayClose(false);
+        return;
+    }
     DocumentActions->FileCloseExecute();
     if (!Session->State.MayClose())
         return;

@@ -7,7 +7,8 @@
 
 using TUrlOpener = std::function<bool(const QUrl&)>;
 
-// Opens the address with the desktop's default program; false when nothing could open it.
+// Opens the address with the desktop's default program, on the display the program's windows are
+// on; false when nothing could open it.
 bool OpenUrl(const QUrl& url);
 // Installs an opener and returns the one it replaces; empty restores QDesktopServices.
 TUrlOpener SetUrlOpener(TUrlOpener opener);

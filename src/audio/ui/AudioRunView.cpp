@@ -65,6 +65,12 @@ void TPlayerRunView::EraseWaitingMark(int track)
     }
 }
 
+void TPlayerRunView::DrawAudioFileLabel(int n, int track, const QString& text, int select)
+{
+    if (Window.FormTimelineGraph)
+        Window.FormTimelineGraph->DrawAudioFileLabel(n, track, text, select);
+}
+
 void TPlayerRunView::RefreshRunControls()
 {
     if (Window.FormTimelineGraph)

@@ -1,8 +1,8 @@
 #pragma once
 // The audio run engine's view in the program: the run state of the main window's remote
-// control, the setting "StartAudioAfterSlideEntry", the remote control's audio look-ups, and the
-// projector link, and the player's play list. The graph and the screen simulation answer as absent
-// until their windows take over their parts.
+// control, the setting "StartAudioAfterSlideEntry", the remote control's audio look-ups, the
+// projector link, the shown graph (its run, waiting marks and file texts), the screen simulation
+// and the player's play list.
 
 #include "audio/AudioRunEngine.h"
 #include "projector/ProjectorLink.h"
@@ -33,6 +33,8 @@ public:
     void SkipNextSimulationFrame() override;
     void ScreenSimulationNext() override;
     void EraseWaitingMark(int track) override;
+    // The stored positions' file text on the shown graph.
+    void DrawAudioFileLabel(int n, int track, const QString& text, int select) override;
 
     // The play list: the player's play-list window.
     bool PlayListShown() override;

@@ -217,13 +217,15 @@ void TDocumentActions::SwitchProjectorOff()
     Window.ProjectorActions->Activation.SwitchProjectorOff();
 }
 
-void TDocumentActions::CloseShowWindows(bool keepRemoteControl)
+bool TDocumentActions::CloseShowWindows(bool keepRemoteControl)
 {
     // The remote control closes by its own rules: a run, a transfer or a slide in the live
-    // projector keeps it open. The read-back keeps it and its transfer window.
+    // projector keeps it open, and with it every window of the showing. The read-back keeps it
+    // and its transfer window.
+    if (!keepRemoteControl && Window.FormRemoteControl && Window.FormRemoteControl->isVisible() &&
+        !Window.FormRemoteControl->close())
+        return false;
     Window.CloseBalloonTips(true);
-    if (!keepRemoteControl && Window.FormRemoteControl && Window.FormRemoteControl->isVisible())
-        Window.FormRemoteControl->close();
     if (Window.FormScreenSimulation && Window.FormScreenSimulation->isVisible())
         Window.FormScreenSimulation->close();
     if (FormMagazineChange)
@@ -239,6 +241,7 @@ void TDocumentActions::CloseShowWindows(bool keepRemoteControl)
     for (QTableView* grid : {Window.DBGridMagazine, Window.DBGridSlide, Window.DBGridTimeline})
         if (grid)
             grid->horizontalScrollBar()->setValue(0);
+    return true;
 }
 
 void TDocumentActions::ShowAllColumns()
@@ -432,9 +435,11 @@ void TDocumentActions::FileSaveAsExecute(QObject*)
 
 void TDocumentActions::FileCloseExecute()
 {
-    // Without an open show there is nothing to ask or to write back.
+    // Without an open show there is nothing to ask or to write back; a showing without one (the
+    // manual mode) closes all the same, so that it ends on the projector (PC mode off) and gives
+    // back the display it dimmed.
     if (!Session.State.DocumentOpen()) {
-        Session.State.SetMayClose(true);
+        Session.State.SetMayClose(CloseShowWindows());
         return;
     }
     EnsureFolders();
@@ -468,7 +473,8 @@ void TDocumentActions::MenuFileAboutToShow()
     Window.UpdateActionStates(true);
 }
 
-QString TDocumentActions::FileCopyToHardDisk(const QString& document, TFilesAside& undo)
+QString TDocumentActions::FileCopyToHardDisk(const QString& document, TFilesAside& undo, TShowHold& hold)
 {
-    return Window.FileToolActions ? Window.FileToolActions->Tools->FileCopyToHardDisk(document, &undo) : QString();
+    return Window.FileToolActions ? Window.FileToolActions->Tools->FileCopyToHardDisk(document, &undo, &hold)
+                                  : QString();
 }

@@ -54,7 +54,7 @@ public:
     QString SaveDialog(const QString& title, const QString& initialDir, const QString& proposed) override;
     // Copies a show from a read-only drive to the hard disk (the file tools'); the copy's path
     // or empty.
-    QString FileCopyToHardDisk(const QString& document, TFilesAside& undo) override;
+    QString FileCopyToHardDisk(const QString& document, TFilesAside& undo, TShowHold& hold) override;
     TDocumentOptions Options() override;
     void ProcessMessages() override;
     void BusyCursor(bool busy) override;
@@ -63,7 +63,7 @@ public:
     void CloseWait() override;
     void SetCaption(const QString& fileName) override;
     void SwitchProjectorOff() override;
-    void CloseShowWindows(bool keepRemoteControl = false) override;
+    bool CloseShowWindows(bool keepRemoteControl = false) override;
     void ShowAllColumns() override;
     void RefreshEditors() override;
     void ShiftProtocolOff() override;

@@ -872,6 +872,15 @@ void TFormTimelineGraph::RedrawStepLabel()
         TakeFocus();
 }
 
+void TFormTimelineGraph::DrawAudioFileLabel(int n, int track, const QString& text, int select)
+{
+    if (!isVisible() || !CurvesExist())
+        return;
+    Picture.RedrawAudioFileText(n, track, text);
+    ReassignPicture();
+    SelectStep(select, false);
+}
+
 // ---- mouse, keys, wheel ---------------------------------------------------------------------------
 
 int TFormTimelineGraph::PictureColumn(int clientX) const

@@ -149,6 +149,9 @@ public:
     void UpdateActionStates();
     // The current step's label "PN: .., MN: .., BN: .." drawn anew (a position marker changed).
     void RedrawStepLabel();
+    // The player stored step n's audio positions on the track: its file text drawn anew with
+    // them, the picture shown afresh (no highlight) and step `select` selected.
+    void DrawAudioFileLabel(int n, int track, const QString& text, int select);
     void DrawRectangleExecute();
     void DrawPolygonExecute();
     // The mouse on the picture: x as a column of the picture, y its row.

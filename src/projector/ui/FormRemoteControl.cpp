@@ -840,6 +840,19 @@ void TFormRemoteControl::CloseForLostLink()
     close();
 }
 
+// ---- the program's end ----
+
+TCloseRefusal TFormRemoteControl::QuitRefusal() const
+{
+    return isVisible() ? State.CloseRefusal() : TCloseRefusal::None;
+}
+
+void TFormRemoteControl::EndForSessionEnd()
+{
+    if (isVisible())
+        Ending.EndForSessionEnd();
+}
+
 // ---- options ----
 
 void TFormRemoteControl::ReadOptions()

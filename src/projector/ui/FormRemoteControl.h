@@ -246,6 +246,14 @@ public:
     // a transfer or an end still under way finishes first.
     void CloseForLostLink();
 
+    // ---- the program's end ----
+    // What keeps the program from ending now: whatever keeps this window open (a run or a start,
+    // a transfer, a slide in the live projector); None while it is not shown.
+    TCloseRefusal QuitRefusal() const;
+    // The session ends and the program cannot stay: a run under way ends as through End, without
+    // its closing message.
+    void EndForSessionEnd();
+
     // ---- the show's end and the live edits ----
     void EndSlideShow() { Ending.EndSlideShow(); }
     void LiveEdit(std::uint8_t code) { Ending.LiveEdit(code); }

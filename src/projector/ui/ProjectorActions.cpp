@@ -4,8 +4,10 @@
 
 #include "app/ui/Carvelin.h"
 #include "audio/ui/FormAudioPlayerPro.h"
-#include "projector/ui/FormRemoteControl.h"
+#include "editing/ui/FormShowPicture.h"
 #include "files/ShowSession.h"
+#include "graph/ui/FormTimelineGraph.h"
+#include "projector/ui/FormRemoteControl.h"
 #include "projector/Serial.h"
 #include "projector/ui/FormCOMPortMonitor.h"
 
@@ -91,6 +93,14 @@ void TProjectorActions::ShowActivationBalloon(int kind, int duration, const QStr
         if (QWidget* button = Window.ToolBarSlideShow->widgetForAction(Window.Action(TActionId::ProjectorActivate)))
             corner = button->mapToGlobal(QPoint(button->width(), button->height()));
     Window.ShowBalloonTipAtPixel(kind, true, duration, blnArrowBottomRight, corner.y(), corner.x(), text, &Window);
+}
+
+void TProjectorActions::CloseShowWindows()
+{
+    if (Window.FormShowPicture && Window.FormShowPicture->isVisible())
+        Window.FormShowPicture->close();
+    if (Window.FormTimelineGraph && Window.FormTimelineGraph->isVisible())
+        Window.FormTimelineGraph->close();
 }
 
 bool TProjectorActions::SoundAvailable() { return FormAudioPlayerPro && FormAudioPlayerPro->SoundAvailable; }

@@ -31,13 +31,14 @@ public:
     void WireSerialLink(TSerial& link);
     void UnwireSerialLink(TSerial& link);
 
-    // TProjectorActivationView. The picture window and the timeline graph come with their own
-    // topics: until then nothing of them is closed.
+    // TProjectorActivationView.
     void BusyCursor(bool busy) override;
     void CloseBalloonTips() override;
     void CloseMonitor() override;
     void UpdateActionStates() override;
     void ShowActivationBalloon(int kind, int duration, const QString& text) override;
+    // The picture window and the timeline graph close before the remote control shows.
+    void CloseShowWindows() override;
     bool SoundAvailable() override;
     void ShowAudioPlayer() override;
     void ShowRemoteControl() override;

@@ -1,17 +1,30 @@
 // What the program asks of the X server on connections of its own goes to the server its windows
 // are on, also where DISPLAY names another (the program started with -display): the frame a window
 // will have, asked of the window manager before the window is shown, the display's brightness
-// ramp and the screen saver held off during a show. ctest runs these under a window manager with
-// DISPLAY naming a second X server and a display where none runs (app_ui_display_elsewhere_*,
-// tests/display-elsewhere); offscreen there is nothing to ask.
+// ramp and the screen saver held off during a show; and the programs it starts (the desktop's
+// opener of a folder, a link or the downloaded installer) open there. ctest runs these under a
+// window manager with DISPLAY naming a second X server and a display where none runs
+// (app_ui_display_elsewhere_*, tests/display-elsewhere); offscreen there is nothing to ask.
 
 #include "app/GammaRamp.h"
 #include "app/ScreenSaverInhibit.h"
 #include "app/X11Display.h"
+#include "app/ui/FormInfo.h"
+#include "app/ui/FormLongMessage.h"
+#include "app/ui/FormSearchForUpdates.h"
+#include "app/ui/UrlOpener.h"
+#include "app/ui/VelComboBox.h"
 #include "app/ui/WindowFrame.h"
 #include "common/ui/Desktop.h"
 #include "common/ui/DesktopFrames.h"
+#include "common/ui/StartedShell.h"
+#include "common/ui/WhenShown.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
 #include <QWidget>
 #include <QtTest>
 #include <gtest/gtest.h>
@@ -108,5 +121,90 @@ TEST_F(TTheWindowsDisplay, TheScreenSaverIsHeldOffThere)
     inhibitor->UnInhibit();
 }
 #endif
+
+// The desktop's opener, first in PATH while the object lives: it notes the display it was started
+// with and what it was to open, one line each ("<DISPLAY> <address>").
+class TNotingOpener {
+public:
+    TNotingOpener() : path_(qgetenv("PATH"))
+    {
+        QFile script(dir_.filePath(QStringLiteral("xdg-open")));
+        if (script.open(QIODevice::WriteOnly)) {
+            script.write("#!/bin/sh\nprintf '%s %s\\n' \"${DISPLAY-}\" \"$*\" >> \"$(dirname \"$0\")/opened\"\n");
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        qputenv("PATH", QFile::encodeName(dir_.path()) + ':' + path_);
+    }
+    ~TNotingOpener() { qputenv("PATH", path_); }
+    QStringList Opened() const
+    {
+        QFile file(dir_.filePath(QStringLiteral("opened")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                              : QStringList();
+    }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray path_;
+};
+
+// A click into a line of the long-message window, where the user reads it.
+void ClickLine(TFormLongMessage& form, int line)
+{
+    QTextEdit* edit = form.RichEdit;
+    QRectF r = edit->document()->documentLayout()->blockBoundingRect(edit->document()->findBlockByNumber(line));
+    r.translate(-edit->horizontalScrollBar()->value(), -edit->verticalScrollBar()->value());
+    QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, QPoint(30, int(r.center().y())));
+}
+
+// "Datei-Pfade anzeigen" and a click on the show folder's line, a link of "Programm-Info" and
+// the downloaded installer at the exit: each opens through the desktop's opener on the windows'
+// display.
+TEST_F(TTheWindowsDisplay, TheProgramsItStartsOpenThere)
+{
+    TStartedShell shell;
+    ASSERT_TRUE(shell.Start());
+    TCarvelin& w = *shell.Window;
+    TNotingOpener opener;
+    // The program's own opener, not the shell's that opens nothing.
+    const TUrlOpener none = SetUrlOpener({});
+    QStringList expected;
+    const auto opens = [&](const QUrl& url) {
+        expected << QString::fromLocal8Bit(Windows) + u' ' + QString::fromUtf8(url.toEncoded());
+        return QTest::qWaitFor([&] { return opener.Opened().size() >= expected.size(); }, 10000);
+    };
+
+    w.Action(TActionId::ShowFilePaths)->trigger();
+    ASSERT_TRUE(FormLongMessage && QTest::qWaitForWindowExposed(FormLongMessage));
+    ClickLine(*FormLongMessage, 3);
+    EXPECT_TRUE(opens(QUrl::fromLocalFile(w.SlideShowsDir))) << "the show folder did not open";
+    FormLongMessage->close();
+
+    bool clicked = false;
+    WhenShown([&] {
+        TFormInfo& info = *w.FormInfo;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&info));
+        EXPECT_FALSE(info.HyperLinkNews->URL().isEmpty());
+        QTest::mouseClick(info.HyperLinkNews, Qt::LeftButton, {}, info.HyperLinkNews->rect().center());
+        clicked = true;
+        EXPECT_TRUE(opens(QUrl::fromUserInput(info.HyperLinkNews->URL()))) << "the news link did not open";
+        info.ButtonOK->click();
+    });
+    w.Action(TActionId::Info)->trigger();
+    EXPECT_TRUE(clicked);
+
+    QTemporaryDir download;
+    const QString package = download.filePath(QStringLiteral("CarvelinInstaller-5.1.8.0.deb"));
+    QFile file(package);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("!<arch>\ndebian-binary   0           0     0     100644  4         `\n2.0\n");
+    file.close();
+    EXPECT_TRUE(RunDownloadedInstaller(package));
+    EXPECT_TRUE(opens(QUrl::fromLocalFile(package))) << "the installer did not open";
+
+    EXPECT_EQ(opener.Opened().join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    SetUrlOpener(none);
+}
 
 } // namespace

@@ -1,11 +1,13 @@
 // The audio player among the other show windows: where it opens, the stored sync point it shows,
-// the graph's switch that follows it, the close it refuses during a simulation and the closes
-// the show windows' own steps still make, the play list that follows its minimising, and the
-// looping box that brings a simulating graph back in its mode.
+// the graph's switch that follows it, the positions it stores named in the graph's file text, the
+// close it refuses during a simulation and the closes the show windows' own steps still make, the
+// play list that follows its minimising, and the looping box that brings a simulating graph back
+// in its mode.
 
 #include "AudioFixtures.h"
 #include "app/Numbers.h"
 #include "app/ui/Carvelin.h"
+#include "audio/AudioRunEngine.h"
 #include "audio/NullAudioDevice.h"
 #include "audio/ui/FormAudioPlayList.h"
 #include "audio/ui/FormAudioPlayerPro.h"
@@ -26,6 +28,10 @@
 #include <QToolButton>
 #include <QtTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -84,6 +90,23 @@ struct TPlayerAmongShowWindows : ::testing::Test {
         G->TimelineGraphExecute();
         ASSERT_TRUE(G->isVisible());
         ASSERT_TRUE(G->Graph.Built);
+    }
+};
+
+// Runs `seen` when the window is asked to close, before the window's own close handling.
+struct TCloseWatch : QObject {
+    QWidget* Window;
+    std::function<void()> Seen;
+    TCloseWatch(QWidget* window, std::function<void()> seen) : Window(window), Seen(std::move(seen))
+    {
+        Window->installEventFilter(this);
+    }
+    ~TCloseWatch() override { Window->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && Seen)
+            std::exchange(Seen, nullptr)();
+        return false;
     }
 };
 
@@ -183,6 +206,50 @@ TEST_F(TPlayerAmongShowWindows, TheGraphsSwitchFollowsThePlayerAndWrittenPositio
     P->ButtonClose->click();
     EXPECT_EQ(graphHides.Hides, 1);
     G->removeEventFilter(&graphHides);
+}
+
+// Start and stop set with Ctrl and the mouse on the track's display reach step 1 when the player
+// closes, and the file text of the graph's picture names them as the positions are stored. The
+// close then builds the graph anew (its bands change); the text is read as that rebuild begins.
+TEST_F(TPlayerAmongShowWindows, StoredPositionsAreNamedInTheGraphsFileText)
+{
+    W.Session->State.SetTimelineCheckDone(false); // the positions are written back
+    ShowGraph();
+    QWidget* playerSwitch = G->ToolBar->widgetForAction(G->Action(A::TimelineGraphShowAudioPlayer));
+    ASSERT_TRUE(playerSwitch && playerSwitch->isVisible());
+    QTest::mouseClick(playerSwitch, Qt::LeftButton);
+    ASSERT_TRUE(P->isVisible());
+    ASSERT_TRUE(P->IsTrackLoaded(0));
+    QWidget* display = P->PaintBox[0];
+    const int middle = display->height() / 2;
+    QTest::mouseClick(display, Qt::LeftButton, Qt::ControlModifier, QPoint(display->width() / 4, middle));
+    QTest::mouseClick(display, Qt::RightButton, Qt::ControlModifier, QPoint(display->width() / 2, middle));
+    const double start = P->Channels[0].StartPos, stop = P->Channels[0].StopPos;
+    ASSERT_GT(start, 5.0);
+    ASSERT_LT(stop, 50.0);
+    ASSERT_LT(start, stop);
+
+    const auto label = [&](double from, double to) {
+        const QString text = TAudioRunEngine::AudioFileLabelText(QStringLiteral("a.wav"), 59.9, from, to);
+        return TGraphCanvas::TextBox(G->Picture.AudioFileTextAt(1, 0), text, G->Picture.Font);
+    };
+    // The text's rows below the band (the band's lowest row, which the text box may share,
+    // changes with the positions).
+    QRect box = label(start, stop).united(label(0.0, 59.9));
+    box.setTop(std::max(box.top(), G->Picture.Rows.ZeroVolumeRow[0] + 1));
+    const QImage before = G->GraphBitmap.Copy(box);
+    QImage atRebuild;
+    const TCloseWatch rebuild(G, [&] { atRebuild = G->GraphBitmap.Copy(box); });
+    QTest::mouseClick(P->ButtonClose, Qt::LeftButton);
+    ASSERT_FALSE(P->isVisible());
+    EXPECT_NEAR(DateTimeToSeconds(T->GetAudioStartPos(1, 0)), start, 1e-3);
+    EXPECT_NEAR(DateTimeToSeconds(T->GetAudioStopPos(1, 0)), stop, 1e-3);
+    ASSERT_FALSE(atRebuild.isNull()) << "the graph was not built anew";
+    ASSERT_TRUE(G->isVisible());
+    // The rebuilt picture draws the text from the stored positions: the same pixels.
+    const QImage rebuilt = G->GraphBitmap.Copy(box);
+    EXPECT_NE(before, rebuilt);
+    EXPECT_EQ(atRebuild, rebuilt) << "the file text still names start 0 and the track's end";
 }
 
 TEST_F(TPlayerAmongShowWindows, TheUsersCloseIsRefusedDuringASimulationButTheSwitchesClose)

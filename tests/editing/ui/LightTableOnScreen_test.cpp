@@ -10,6 +10,7 @@
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
 #include "common/ui/CutControls.h"
+#include "common/ui/DesktopFrames.h"
 #include "common/ui/MenuClicks.h"
 #include "common/ui/OnScreen.h"
 #include "common/ui/StartedShell.h"
@@ -30,6 +31,10 @@
 namespace {
 
 struct TLightTableOnScreen : TShellAtFontSize {
+    // The start-up timer's round (the first start's help page) runs where a test runs it, never
+    // by itself: on a busy machine its second after the start fell in the middle of the test, and
+    // the help opened over the light table's buttons.
+    void BeforeShow(TCarvelin& w) override { QObject::disconnect(w.StartupTimer, &QTimer::timeout, nullptr, nullptr); }
     void Prepare() override
     {
         // More slides on the strip than it shows: its scroll bar has somewhere to go.
@@ -95,7 +100,9 @@ TEST_P(TLightTableOnScreen, EveryControlShowsWholeAndTakesItsClicks)
     ScriptedDialogs dialogs;
     TFormLightTable* form = OpenAsTheUser();
     ASSERT_NE(form, nullptr) << "Tools > Leuchtpult did not open the light table";
-    Settle();
+    // Where the window manager placed and framed it, as the program knows it: a click is found
+    // at the server's place of the window and read in the program's.
+    ASSERT_EQ(FramesNotShown({form}).toStdString(), "");
     EXPECT_EQ(form->font().pointSize(), GetParam());
     EXPECT_TRUE(Area.contains(form->frameGeometry()))
         << form->frameGeometry().x() << "," << form->frameGeometry().y() << " " << form->frameGeometry().width()

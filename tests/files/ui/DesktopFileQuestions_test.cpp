@@ -2,8 +2,9 @@
 // stand in front of every window of the program: a show named on the command line whose media
 // are missing tells "Der Timeline-Check wird ... annuliert!" before the splash screen, which
 // steps aside meanwhile; a failed "Speichern" tells why before the wait window, which steps
-// aside too; and "Dia-Show zerlegen" opens its save dialog before it, and the save dialog's
-// question before overwriting a file before both. At the font sizes 8 and 16; ctest runs these
+// aside too; "Dia-Show zerlegen" opens its save dialog before it, and the save dialog's
+// question before overwriting a file before both; and the start's question about the recording
+// in an ended program's untitled show, and the information after "Ja", stand before the splash. At the font sizes 8 and 16; ctest runs these
 // on the desktops of 1366 x 768, 1280 x 1024 and 1920 x 1080 (files_ui_desktop_questions_*);
 // elsewhere they are skipped.
 
@@ -23,11 +24,12 @@
 #include "files/ui/DocumentActions.h"
 #include "files/ui/FormSplitSlideShow.h"
 #include "files/ui/SplitJoinActions.h"
+#include "files/UntitledFolder.h"
+#include "files/UntitledLeftovers.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,7 +58,22 @@ struct TDesktopFileQuestions : ::testing::TestWithParam<int> {
                 OnMessage(box);
         });
     }
-    void TearDown() override { shell.Stop(); }
+    void TearDown() override
+    {
+        delete Splash.data();
+        FormSplashScreen = nullptr;
+        shell.Stop();
+    }
+    // The splash as the program's main makes it before the main window (on the heap: the start's
+    // end deletes it a second later), shown.
+    QPointer<TFormSplashScreen> Splash;
+    void ShowSplash()
+    {
+        Splash = new TFormSplashScreen;
+        FormSplashScreen = Splash;
+        Splash->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Splash));
+    }
     // The main window; a show opened later comes without its description (the start's own
     // opening shows it, as the program's options say).
     bool Start(const std::function<void(TCarvelin&)>& beforeShow = {})
@@ -100,15 +117,8 @@ TEST_P(TDesktopFileQuestions, AShowWithMissingMediaTellsItBeforeTheSplash)
     }
     // The program starts as its main does: the splash first, then the main window with the show
     // of the command line.
-    // The start's end deletes the splash a second later, as main made it: on the heap.
-    QPointer<TFormSplashScreen> splash = new TFormSplashScreen;
-    FormSplashScreen = splash;
-    const auto dropSplash = qScopeGuard([&] {
-        delete splash.data();
-        FormSplashScreen = nullptr;
-    });
-    splash->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
+    ASSERT_NO_FATAL_FAILURE(ShowSplash());
+    const QPointer<TFormSplashScreen> splash = Splash;
     bool splashAsideMeanwhile = false;
     OnMessage = [&](QWidget*) { splashAsideMeanwhile = !splash || !splash->isVisible(); };
     Dialogs.Answer(mrOk, QStringLiteral("annuliert"));
@@ -217,6 +227,34 @@ TEST_P(TDesktopFileQuestions, TheSplitsSaveDialogAndItsOverwriteQuestionStandBef
     EXPECT_TRUE(saveDialogSeen);
     EXPECT_EQ(Dialogs.Pending(), 0);
     EXPECT_EQ(Faults.join(u'\n').toStdString(), "");
+}
+
+TEST_P(TDesktopFileQuestions, TheStartsQuestionAboutAnEndedProgramsRecordingStandsBeforeTheSplash)
+{
+    if (IsSkipped())
+        return;
+    // The program starts as its main does, the splash first; an ended program left its untitled
+    // show with a recording in the journal.
+    ASSERT_NO_FATAL_FAILURE(ShowSplash());
+    const QPointer<TFormSplashScreen> splash = Splash;
+    int asideMeanwhile = 0;
+    OnMessage = [&](QWidget*) { asideMeanwhile += !splash || !splash->isVisible() ? 1 : 0; };
+    Dialogs.Answer(mrYes, TUntitledLeftovers::KeepQuestionText);
+    Dialogs.Answer(mrOk, TUntitledLeftovers::KeptText);
+    QString ended, kept;
+    ASSERT_TRUE(Start([&](TCarvelin& w) {
+        ended = w.JournalDir + QStringLiteral("NewFile-01700000000000-000001-1");
+        WriteBytes(ended + u'/' + TUntitledFolder::LockFileName, "");
+        WriteBytes(ended + u'/' + TUntitledFolder::DocumentName, "der Container");
+        WriteBytes(ended + QStringLiteral("/NewFile/Audio/Kommentar 1.ogg"), "OggS die einzige Aufnahme");
+        kept = w.AudioRecorderDir;
+    }));
+    EXPECT_EQ(Dialogs.Pending(), 0);
+    EXPECT_EQ(asideMeanwhile, 2);
+    EXPECT_EQ(Faults.join(u'\n').toStdString(), "");
+    EXPECT_FALSE(QFileInfo::exists(ended));
+    EXPECT_EQ(QDir(kept).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    EXPECT_TRUE(!splash || splash->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(FontSizes, TDesktopFileQuestions, ::testing::Values(8, 16));

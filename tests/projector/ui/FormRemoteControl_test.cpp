@@ -215,10 +215,11 @@ TEST_F(TRemoteControlWindow, ClosingTheShowClosesItAndTheTransferWindowUnlessKep
         bool keep;          // the read-back's close, which goes on from the remote control
         TShowState state;
         bool remoteStays;
+        bool showCloses;    // a running show keeps the remote control, and so the show, open
     };
-    for (const Case& c : {Case{"closing the show", false, stIdle, false},
-                          Case{"the read-back's close", true, stIdle, true},
-                          Case{"a running show", false, stRunning, true}}) {
+    for (const Case& c : {Case{"closing the show", false, stIdle, false, true},
+                          Case{"the read-back's close", true, stIdle, true, true},
+                          Case{"a running show", false, stRunning, true, false}}) {
         SCOPED_TRACE(c.name);
         Show("mags: 0; steps: 1/1 1/2 -", true, true);
         Open();
@@ -231,10 +232,10 @@ TEST_F(TRemoteControlWindow, ClosingTheShowClosesItAndTheTransferWindowUnlessKep
             W.Session->Documents.FileCloseExecute(false, true);
         else
             W.DocumentActions->FileCloseExecute();
-        EXPECT_FALSE(W.Session->State.DocumentOpen());
+        EXPECT_EQ(W.Session->State.DocumentOpen(), !c.showCloses);
         EXPECT_EQ(R->isVisible(), c.remoteStays);
         EXPECT_EQ(W.RemoteControlOpen, c.remoteStays);
-        EXPECT_EQ(W.FormSlideShowTransfer->isVisible(), c.keep);
+        EXPECT_EQ(W.FormSlideShowTransfer->isVisible(), c.keep || !c.showCloses);
 
         S.ShowState = stIdle;
         R->close();

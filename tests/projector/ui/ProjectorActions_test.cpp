@@ -1,16 +1,20 @@
 // The main window's projector menu against the simulator on COM5 (COM3 a port without a
 // projector): activation and deactivation with their captions, states and balloons, the serial
 // monitor closed, a killed simulator, the document flows switching the link off, and the
-// remote-control action with the audio player.
+// remote-control action with the audio player and the windows it closes.
 
 #include "app/ui/Carvelin.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "common/DialogScript.h"
 #include "common/ProjectorSimProcess.h"
 #include "common/ShowFixture.h"
+#include "editing/ui/FormShowPicture.h"
 #include "files/ShowDocumentFixture.h"
 #include "files/ShowSession.h"
 #include "files/ui/DocumentActions.h"
+#include "graph/GraphWindowShow.h"
+#include "graph/ui/FormTimelineGraph.h"
+#include "model/ui/GridEditors.h"
 #include "projector/Serial.h"
 #include "projector/SerialSettings.h"
 #include "projector/ui/FormCOMPortMonitor.h"
@@ -20,6 +24,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTableView>
+#include <QToolBar>
+#include <QtTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -228,6 +236,49 @@ TEST_F(TProjectorWindow, RemoteControlActionShowsTheAudioPlayerWithSoundAndAudio
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     player.close();
     FormAudioPlayerPro = nullptr;
+}
+
+// The remote control opens without the windows of the editing before it: the slide picture
+// (Alt+L) and the timeline graph (Alt+G) close when its tool button is clicked.
+TEST_F(TProjectorWindow, RemoteControlActionClosesThePictureWindowAndTheGraph)
+{
+    ScriptedDialogs dialogs;
+    QTemporaryDir bitmaps, audio, pictures;
+    W.BitmapsDir = bitmaps.path() + '/';
+    ASSERT_TRUE(WriteProgramBitmaps(W.BitmapsDir));
+    W.DefaultValues.ShowHintForTerminatingAudioFct = false;
+    BuildGraphWindowShow(W, audio.path(), false, true);
+    W.Session->ShowFiles.PicturesDir = pictures.path(); // "Bi&lder anzeigen" asks for the show's folder
+    W.resize(1200, 800);
+    W.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
+    W.MenuUseBalloonTips->setChecked(false);
+    const auto keyToMainWindow = [&](Qt::Key key) {
+        W.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&W));
+        QTest::keyClick(&W, key, Qt::AltModifier);
+    };
+    W.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&W));
+    W.DBGridTimeline->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return W.GridEditors->TimelineEditorActive; }));
+    W.UpdateActionStates(true);
+    ASSERT_TRUE(Action(TActionId::SlideShowPicture)->isEnabled());
+    keyToMainWindow(Qt::Key_L);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return W.FormShowPicture->isVisible(); })) << "Alt+L showed no picture";
+    keyToMainWindow(Qt::Key_G);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return W.FormTimelineGraph->isVisible(); })) << "Alt+G showed no graph";
+
+    W.UpdateActionStates(true);
+    QWidget* button = W.ToolBarSlideShow->widgetForAction(Action(TActionId::ProjectorRemoteControl));
+    ASSERT_TRUE(button && button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(W.FormRemoteControl->isVisible());
+    EXPECT_FALSE(W.FormShowPicture->isVisible());
+    EXPECT_FALSE(W.FormTimelineGraph->isVisible());
+    EXPECT_TRUE(dialogs.Shown().empty());
+    W.FormRemoteControl->close();
+    EXPECT_FALSE(W.FormRemoteControl->isVisible());
 }
 
 } // namespace

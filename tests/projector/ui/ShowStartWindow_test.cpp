@@ -1,13 +1,16 @@
 // A start from the PC in the remote-control window against the simulated projector, given as its
 // user gives it: Space to the focused widget; the magazine prompt answered with Enter, a click on
 // OK, Escape or its close box; End before the prompt, while it stands and just after Enter; the
-// window's close box, OK, Escape and a transfer given at each moment of the start. The serial
-// traffic shows what reached the projector: after a stop nothing but the end. And "Ende der
-// Dia-Show!" goes by itself once a show started at the projector is taken over.
+// window's close box, OK, Escape and a transfer given at each moment of the start, and the main
+// window's close box at the prompt. The serial traffic shows what reached the projector: after a
+// stop nothing but the end. And "Ende der Dia-Show!" goes by itself once a show started at the
+// projector is taken over.
 
 #include "app/ui/MessageDlgWidget.h"
 #include "common/ShowFixture.h"
+#include "common/ui/Desktop.h"
 #include "common/ui/MessageBoxesShown.h"
+#include "common/ui/ServerInput.h"
 #include "files/ShowSession.h"
 #include "projector/ui/RemoteControlSimWindow.h"
 
@@ -20,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -27,6 +31,7 @@ namespace {
 
 const QString MagazinePrompt = QStringLiteral("Bitte Magazin-Nr. 1 ansetzen!");
 const QString EndMessage = QStringLiteral("Ende der Dia-Show!");
+const QString RunGoesOn = QString::fromUtf8("Die Dia-Show läuft noch!");
 
 // A key pressed and released where the window system delivers it: into the queue of events of the
 // widget that holds the keyboard (the active window itself where no widget does).
@@ -217,6 +222,41 @@ TEST_F(TShowStartWindow, ThePromptGoesOnOnlyWithOK)
         EXPECT_TRUE(R->isVisible());
         monitor.clear();
     }
+}
+
+// The main window's close box while the magazine prompt stands (a question blocks the window, and
+// the window system's close goes nowhere): the program does not end under the start and says why
+// at once, above the prompt; the prompt goes on with OK afterwards.
+TEST_F(TShowStartWindow, TheMainWindowsCloseBoxAtThePromptSaysWhy)
+{
+    if (!OnDesktop())
+        GTEST_SKIP() << "needs the window manager's close (tests/desktop-run)";
+    W.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&W));
+    ASSERT_NO_FATAL_FAILURE(Open());
+    QStringList start, ending;
+    ASSERT_NO_FATAL_FAILURE(PlainStartAndEnd(start, ending));
+    bool toldAtPrompt = false;
+    atPrompt = [&](QMessageBox* box) {
+        ASSERT_TRUE(serverinput::CloseAtServer(&W));
+        toldAtPrompt = QTest::qWaitFor([this] {
+            return std::any_of(dialogs.Shown().begin(), dialogs.Shown().end(),
+                               [](const TMessageDlgRequest& r) { return r.Text.startsWith(RunGoesOn); });
+        });
+        EXPECT_TRUE(box->isVisible());
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    };
+    dialogs.Answer(mrOk, MagazinePrompt);
+    dialogs.Answer(mrOk, RunGoesOn);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(toldAtPrompt);
+    EXPECT_EQ(dialogs.Pending(), 0);
+    EXPECT_EQ(S.ShowState, stRunning);
+    EXPECT_EQ(Sent(), start) << Sent().join(u' ').toStdString();
+    EXPECT_TRUE(W.isVisible());
+    EXPECT_FALSE(W.ExitedThroughExitAction);
+    monitor.clear();
+    ASSERT_NO_FATAL_FAILURE(End());
 }
 
 // End given before the prompt (while the start switches the projector's PC mode on) stops the

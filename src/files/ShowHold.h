@@ -1,0 +1,97 @@
+#pragma once
+// TShowHold: a program's hold on a show while the show is open in it. One show is open in one
+// program: a second program on the same home (another runtime folder, `sudo -u`, another
+// computer on a network home) would open the working files of the first, and the two closes
+// would overwrite each other.
+//
+// The hold is a lock of the open file "<document>.lock" beside the document (ShowPaths' Lock;
+// app/FileWrite.h LockOpenFile, which goes with the process and holds on NFS too). The lock file
+// is its own file because none of the show's files lives as long as the show is open under one
+// identity: the container is replaced by every save, the archive "<document>.zip" is there only
+// for a show opened from one, and a new show's first save has neither before it is written.
+// The lock file is made at the opening (or before a save writes a show under a new name) and
+// removed at the close, while its lock is still held, so a program that takes the lock of the
+// file at that name knows that nobody else holds the show. A program that ended without its
+// close (a crash) leaves the file unlocked: the next opening takes it over, as it takes over
+// the show's working files left open, and the next start removes it (RemoveLeftovers): each
+// process notes the lock files it makes in a record of its own in the journal folder
+// ("Holds-<time>-<n>-<pid>.rec", held by the process while it lives) before it makes them.
+
+#include <QString>
+
+class TShowHold {
+public:
+    // What taking a hold found.
+    enum class TTaken {
+        Taken,      // this program holds the show now
+        Elsewhere,  // another program that lives holds it
+        Unknown,    // the disk keeps no locks and the lock file lies there already: a program
+                    // may hold the show, or one that ended without its close left the file
+        Failed,     // the lock file cannot be made or opened (the errno is given)
+    };
+
+    TShowHold() = default;
+    ~TShowHold() { Release(); }
+    TShowHold(TShowHold&& other) noexcept;
+    TShowHold& operator=(TShowHold&& other) noexcept;
+    TShowHold(const TShowHold&) = delete;
+    TShowHold& operator=(const TShowHold&) = delete;
+
+    // Takes the hold of the show of `document` (a hold of another show is given up first). Only
+    // a lock taken tells that nobody holds the show; a lock file this call made itself is the
+    // program's own on a disk without locks too, as no other program can hold a file it did not
+    // find. With Failed, `error` (when given) gets the errno.
+    TTaken Take(const QString& document, int* error = nullptr);
+    // After Unknown, where the user goes on all the same: the show counts as held.
+    void Adopt();
+    // The show is open, or was written, under the hold: a lock file that lay there before (one a
+    // program that ended left) is this program's own from now on and goes at Release too.
+    void Claim() { claimed_ = holding_; }
+    bool Holds() const { return holding_; }
+    // The document of the hold; empty without one.
+    QString Document() const { return holding_ ? document_ : QString(); }
+    // Whether this is a hold of the show of `document` (the same file, as its disk resolves names).
+    bool IsOf(const QString& document) const;
+    // Gives the hold up: the lock file goes, where this hold made or claimed it, while it is
+    // still the one held and empty (a file of the user's of that name stays), then its lock. A
+    // hold that wrote nothing leaves a lock file it found as it was.
+    void Release();
+
+    // At the start: the records of processes that ended (their lock taken) lose the lock files
+    // they name that no program holds (empty, their lock taken while they are removed), then
+    // go themselves. A record or a lock file whose lock cannot be taken stays.
+    static void RemoveLeftovers();
+
+private:
+    QString document_, lockFile_;
+    int fd_ = -1;
+    bool holding_ = false;
+    bool made_ = false, claimed_ = false;
+    // The process that took it: a child process that inherited the open file does not remove it.
+    int owner_ = 0;
+};
+
+// Whether `file` lies in the folder of another program's untitled show (files/UntitledFolder.h,
+// "<journal>/NewFile-...", or below it) while that program lives: Elsewhere where its lock is
+// held, Unknown where its disk keeps no locks, Taken where no such folder holds the file or its
+// program ended. `ownFolder` is the program's own untitled folder, which passes; `folder` (when
+// given) gets the folder found.
+TShowHold::TTaken UntitledFolderHold(const QString& file, const QString& ownFolder, QString* folder = nullptr);
+
+// What a hold is taken for: a show's opening, or a write of a show under a name (a save under a
+// new name, the save at closing, the split's parts, the copy from a read-only drive).
+enum class THoldFor { Opening, Writing };
+// Takes the hold of the show of `document` before it is opened or written there. Where another
+// program holds the show, or the file lies in the untitled folder of another program that
+// lives, the user is told why and nothing changes (false). Where the disk keeps no locks and a
+// lock file lies there already, nothing tells whether a program holds the show: the user is
+// asked, with "Nein" the default, and "Ja" goes on. A lock file that cannot be made is told as
+// a file that cannot be written. `ownUntitledFolder` is the program's own untitled folder.
+bool TakeShowHold(const QString& document, TShowHold& hold, THoldFor purpose, const QString& ownUntitledFolder);
+// "Die Dia-Show "<document>" ist in einem anderen Programm geöffnet ..."
+QString ShowHeldText(const QString& document, THoldFor purpose);
+// "Die Datei "<document>" liegt im Ordner "<folder>", den ein anderes Programm ..."
+QString InUntitledFolderText(const QString& document, const QString& folder, THoldFor purpose);
+// The questions where the disk keeps no locks: of the show's lock file, of an untitled folder.
+QString HoldUnknownText(const QString& document, THoldFor purpose);
+QString UntitledFolderUnknownText(const QString& document, const QString& folder, THoldFor purpose);

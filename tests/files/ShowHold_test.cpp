@@ -1,0 +1,399 @@
+// One show is open in one program. Program A (a child process on the same home, as another
+// runtime folder, `sudo -u` or another computer on a network home would run it) holds its open
+// show; program B is refused its opening, a save under its name on every road and the save at
+// closing, with a message, and A's files stay byte for byte until A closes with its changes. A
+// program that died leaves the show to the next opening; a file in the untitled folder of a
+// program that lives is that program's. A disk without locks cannot tell: the user decides.
+
+#include "KillInChild.h"
+#include "ShowDocumentFixture.h"
+
+#include "app/DiskAnswer.h"
+#include "files/FilesAside.h"
+#include "common/FullDisk.h"
+#include "files/ShowHold.h"
+#include "files/ShowNames.h"
+#include "files/UntitledFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <functional>
+
+namespace {
+
+// A second program on the home of `home`.
+void OnTheHomeOf(TDocumentFixture& second, const TDocumentFixture& home)
+{
+    second.Files.JournalDir = home.Root + QStringLiteral("Journal/");
+    second.Doc.SlideShowsDir = home.Root + QStringLiteral("DiaShows/");
+}
+
+// The files of a show below its folder's tree (its document, working files, archive, backup,
+// lock file and media folder): those whose names start with the show's name.
+std::map<QString, QByteArray> FilesOf(const QString& folder, const QString& show)
+{
+    std::map<QString, QByteArray> files;
+    for (const auto& [name, bytes] : TDocumentFixture::Tree(folder))
+        if (name.startsWith(show + u'.') || name.startsWith(show + u'/'))
+            files[name] = bytes;
+    return files;
+}
+
+// Plays a disk that keeps no locks (an NFS home without its lock service) while it lives.
+struct TDiskWithoutLocks {
+    TDiskWithoutLocks()
+    {
+        previous_ = SetDiskAnswer([](const TDiskRequest& r) { return r.Step == TDiskStep::Lock ? ENOLCK : 0; });
+    }
+    ~TDiskWithoutLocks() { SetDiskAnswer(previous_); }
+    TDiskAnswer previous_;
+};
+
+// What program B does with the show program A holds, and what it is told.
+struct TRefusedRoad {
+    const char* Name;
+    // Brings B to where the road starts (not watched).
+    std::function<void(TDocumentFixture& b, const TDocumentFixture& home)> Prepare;
+    // The road; whether it went through.
+    std::function<bool(TDocumentFixture& b, const QString& held)> Run;
+    bool Opening;   // the message says that the show is not opened (else: not written over)
+    bool Closing;   // the close's save question comes first
+};
+
+std::vector<TRefusedRoad> RefusedRoads()
+{
+    return {
+        {"Öffnen", [](TDocumentFixture&, const TDocumentFixture&) {},
+         [](TDocumentFixture& b, const QString& held) {
+             b.State.SetDocumentFileName(held);
+             return b.Doc.FileOpenExecute();
+         },
+         true, false},
+        {"Speichern unter of an opened show onto it",
+         [](TDocumentFixture& b, const TDocumentFixture& home) {
+             b.State.SetDocumentFileName(home.Path(QStringLiteral("Andere.cvl")));
+             ASSERT_TRUE(b.Doc.FileOpenExecute());
+             b.SetSlotComment(QStringLiteral("von B"));
+         },
+         [](TDocumentFixture& b, const QString& held) {
+             b.SaveAnswers = {held};
+             return b.Doc.FileSaveAsExecute();
+         },
+         false, false},
+        {"Speichern of the untitled show onto it",
+         [](TDocumentFixture& b, const TDocumentFixture&) { b.MakeUntitledShow(); },
+         [](TDocumentFixture& b, const QString& held) {
+             b.SaveAnswers = {held};
+             return b.Doc.FileSaveExecute();
+         },
+         false, false},
+        {"Schließen of the untitled show with Ja onto it",
+         [](TDocumentFixture& b, const TDocumentFixture&) { b.MakeUntitledShow(); },
+         [](TDocumentFixture& b, const QString& held) {
+             b.SaveAnswers = {held};
+             b.Doc.FileCloseExecute();
+             return !b.State.DocumentOpen();
+         },
+         false, true},
+    };
+}
+
+} // namespace
+
+// A holds "Mine.cvl" open and changed. B, on the same home, is refused on every road that would
+// open it or write it, told that the show is open in another program; A's files stay byte for
+// byte, B's own show stays open as it was. A's close with "Ja" then keeps A's change and media.
+TEST(ShowHold, ASecondProgramNeitherOpensNorWritesOverAShowTheFirstHolds)
+{
+    TDocumentFixture a;
+    const QString mine = a.MakeArchive(QStringLiteral("Mine.cvl"));
+    a.MakeArchive(QStringLiteral("Andere.cvl"), QStringLiteral("mags: 6; steps: 1/1"), QStringLiteral("andere"));
+    TLiveChild programA(
+        [&] {
+            a.State.SetDocumentFileName(mine);
+            if (!a.Doc.FileOpenExecute())
+                return false;
+            a.SetSlotComment(QStringLiteral("von A"));
+            return true;
+        },
+        [&] {
+            TAnsweredMessages messages;
+            messages.YesTo = {TShowDocument::SaveQuestionText};
+            a.Doc.FileCloseExecute();
+            return !a.State.DocumentOpen() && messages.Errors.isEmpty();
+        });
+    ASSERT_TRUE(programA.Started());
+    const QString shows = a.Root + QStringLiteral("DiaShows");
+    const auto held = FilesOf(shows, QStringLiteral("Mine"));
+    ASSERT_TRUE(held.count(QStringLiteral("Mine.cvl.lock")));
+    ASSERT_TRUE(held.count(QStringLiteral("Mine.cvl.zip")));
+
+    for (const TRefusedRoad& road : RefusedRoads()) {
+        SCOPED_TRACE(road.Name);
+        TDocumentFixture b;
+        OnTheHomeOf(b, a);
+        road.Prepare(b, a);
+        const QString open = b.State.DocumentFileName();
+        const bool changed = b.State.DocumentModified();
+        {
+            ScriptedDialogs dialogs;
+            if (road.Closing)
+                dialogs.Answer(mrYes, TShowDocument::SaveQuestionText);
+            dialogs.Answer(mrOk, ShowHeldText(mine, road.Opening ? THoldFor::Opening : THoldFor::Writing));
+            EXPECT_FALSE(road.Run(b, mine));
+            EXPECT_EQ(dialogs.Pending(), 0);
+            ASSERT_FALSE(dialogs.Shown().empty());
+            EXPECT_EQ(dialogs.Shown().back().Type, mtError);
+        }
+        EXPECT_TRUE(FilesOf(shows, QStringLiteral("Mine")) == held);
+        // B's show is as it was: open where it was, with its changes.
+        EXPECT_EQ(b.State.DocumentOpen(), !open.isEmpty());
+        EXPECT_EQ(b.State.DocumentFileName(), open);
+        EXPECT_EQ(b.State.DocumentModified(), changed);
+        if (b.State.DocumentOpen()) {
+            ScriptedDialogs dialogs;
+            dialogs.Answer(mrNo, TShowDocument::SaveQuestionText);
+            b.Doc.FileCloseExecute();
+        }
+    }
+
+    ASSERT_TRUE(programA.End());
+    EXPECT_FALSE(QFileInfo::exists(mine + QStringLiteral(".lock")));
+    a.State.SetDocumentFileName(mine);
+    ASSERT_TRUE(a.Doc.FileOpenExecute());
+    EXPECT_EQ(a.SlotComment(), "von A");
+    EXPECT_EQ(ReadBytes(QDir(a.Files.AudioDir).filePath(QStringLiteral("a.mp3"))), "ID3 audio bytes");
+    a.Doc.FileCloseExecute();
+}
+
+// A program killed with the show open leaves its lock file and working files; no program holds
+// them, so the next opening goes on as after any crash, without a question, and its close takes
+// the lock file away.
+TEST(ShowHold, AShowLeftOpenByAProgramThatDiedOpensInTheNext)
+{
+    TDocumentFixture a;
+    const QString mine = a.MakeArchive(QStringLiteral("Mine.cvl"));
+    const bool killed = KillWhenReached([&](const std::function<void()>& reached) {
+        a.State.SetDocumentFileName(mine);
+        if (!a.Doc.FileOpenExecute())
+            return;
+        a.SetSlotComment(QStringLiteral("gespeichert"));
+        if (a.Doc.FileSaveExecute())
+            reached();
+    });
+    ASSERT_TRUE(killed);
+    ASSERT_TRUE(QFileInfo::exists(mine + QStringLiteral(".lock")));
+    ASSERT_FALSE(a.Files.IsShowArchive(mine, false));
+
+    TDocumentFixture b;
+    OnTheHomeOf(b, a);
+    ScriptedDialogs unexpected;
+    b.State.SetDocumentFileName(mine);
+    ASSERT_TRUE(b.Doc.FileOpenExecute());
+    EXPECT_EQ(b.SlotComment(), "gespeichert");
+    EXPECT_EQ(ReadBytes(QDir(b.Files.AudioDir).filePath(QStringLiteral("a.mp3"))), "ID3 audio bytes");
+    b.Doc.FileCloseExecute();
+    EXPECT_TRUE(unexpected.Shown().empty());
+    EXPECT_EQ(TDocumentFixture::Listing(a.Root + QStringLiteral("DiaShows")),
+              QStringList({"Mine.cvl", "Mine.cvl.bak"}));
+}
+
+// A's untitled show (its recording the only copy) lies in A's folder in the journal. B, in another
+// process, is refused the opening of A's "NewFile.cvl" and of any other file there, and a save
+// into that folder; A's folder stays byte for byte, and A's "Speichern unter" carries the
+// recording. A folder whose program ended is nobody's: its files are not refused.
+TEST(ShowHold, AFileInTheUntitledFolderOfAProgramThatLivesIsThatProgramsOwn)
+{
+    TDocumentFixture a;
+    a.MakeUntitledShow();
+    WriteBytes(QDir(a.Files.AudioDir).filePath(QStringLiteral("a.mp3")), "die einzige Aufnahme von A");
+    const QString own = QFileInfo(a.Files.UntitledPath).absolutePath();
+    const QString other = own + QStringLiteral("/Andere.cvl");
+    {
+        TDocumentFixture maker;
+        WriteBytes(other, ReadBytes(maker.MakeArchive(QStringLiteral("Andere.cvl"))));
+    }
+    const auto before = TDocumentFixture::Tree(own);
+
+    // Each of B's roads in a child process: refused with exactly the one message.
+    const auto refused = [&](const QString& file, THoldFor purpose, const std::function<bool(TDocumentFixture&)>& road) {
+        SCOPED_TRACE(file.toStdString());
+        const bool killed = KillInChild(
+            [&] {
+                TDocumentFixture b;
+                OnTheHomeOf(b, a);
+                if (purpose == THoldFor::Writing)
+                    b.MakeUntitledShow();
+                TAnsweredMessages messages;
+                return !road(b) && messages.Shown.size() == 1 &&
+                       messages.Errors.value(0).startsWith(InUntitledFolderText(file, own, purpose)) &&
+                       (purpose == THoldFor::Opening) != b.State.DocumentOpen();
+            },
+            [] {}, -1);
+        EXPECT_FALSE(killed);
+    };
+    for (const QString& file : {a.Files.UntitledPath, other})
+        refused(file, THoldFor::Opening, [&](TDocumentFixture& b) {
+            b.State.SetDocumentFileName(file);
+            return b.Doc.FileOpenExecute();
+        });
+    const QString target = own + QStringLiteral("/VonB.cvl");
+    refused(target, THoldFor::Writing, [&](TDocumentFixture& b) {
+        b.SaveAnswers = {target};
+        return b.Doc.FileSaveAsExecute();
+    });
+    EXPECT_TRUE(TDocumentFixture::Tree(own) == before);
+
+    {
+        ScriptedDialogs unexpected;
+        a.SaveAnswers = {a.Path(QStringLiteral("Mine.cvl"))};
+        ASSERT_TRUE(a.Doc.FileSaveAsExecute());
+        EXPECT_EQ(ReadBytes(a.Path(QStringLiteral("Mine/Audio/a.mp3"))), "die einzige Aufnahme von A");
+        EXPECT_TRUE(unexpected.Shown().empty());
+        a.Doc.FileCloseExecute();
+    }
+
+    // The folder of a program that ended: its lock file lies there, unheld.
+    const QString dead = a.Root + QStringLiteral("Journal/NewFile-20260101000000-000001-1");
+    WriteBytes(dead + u'/' + TUntitledFolder::LockFileName, "");
+    WriteBytes(dead + QStringLiteral("/NewFile.cvl"), "eine unbenannte Dia-Show");
+    EXPECT_EQ(UntitledFolderHold(dead + QStringLiteral("/NewFile.cvl"), own), TShowHold::TTaken::Taken);
+    EXPECT_EQ(UntitledFolderHold(a.Files.UntitledPath, own), TShowHold::TTaken::Taken);
+    EXPECT_EQ(UntitledFolderHold(a.Files.UntitledPath, QString()), TShowHold::TTaken::Elsewhere);
+}
+
+// On a disk that keeps no locks, the program's own lock file (made where none lay) holds its show
+// without a question. A lock file that lies there already may be another program's or a dead
+// one's: the user is asked; "Nein" (the default) leaves everything as it was, "Ja" goes on and
+// the show is the program's, its lock file gone at the close.
+TEST(ShowHold, ADiskWithoutLocksLeavesTheDecisionToTheUser)
+{
+    TDiskWithoutLocks disk;
+    TDocumentFixture a;
+    const QString mine = a.MakeArchive(QStringLiteral("Mine.cvl"));
+    const QString shows = a.Root + QStringLiteral("DiaShows");
+    {
+        TLiveChild programA(
+            [&] {
+                TAnsweredMessages messages;
+                a.State.SetDocumentFileName(mine);
+                return a.Doc.FileOpenExecute() && messages.Shown.isEmpty();
+            },
+            [&] {
+                a.Doc.FileCloseExecute();
+                return !a.State.DocumentOpen();
+            });
+        ASSERT_TRUE(programA.Started());
+        const auto held = FilesOf(shows, QStringLiteral("Mine"));
+        ASSERT_TRUE(held.count(QStringLiteral("Mine.cvl.lock")));
+
+        TDocumentFixture b;
+        OnTheHomeOf(b, a);
+        {
+            ScriptedDialogs dialogs;
+            dialogs.Answer(mrNo, HoldUnknownText(mine, THoldFor::Opening));
+            b.State.SetDocumentFileName(mine);
+            EXPECT_FALSE(b.Doc.FileOpenExecute());
+            ASSERT_EQ(dialogs.Shown().size(), 1u);
+            EXPECT_EQ(dialogs.Shown()[0].Type, mtWarning);
+            EXPECT_EQ(dialogs.Shown()[0].DefaultButton, TMsgDlgButtons(mbNo));
+            EXPECT_FALSE(b.State.DocumentOpen());
+        }
+        {
+            b.MakeUntitledShow();
+            ScriptedDialogs dialogs;
+            dialogs.Answer(mrNo, HoldUnknownText(mine, THoldFor::Writing));
+            b.SaveAnswers = {mine};
+            EXPECT_FALSE(b.Doc.FileSaveExecute());
+            EXPECT_EQ(dialogs.Pending(), 0);
+            dialogs.Answer(mrNo, TShowDocument::SaveQuestionText);
+            b.Doc.FileCloseExecute();
+        }
+        EXPECT_TRUE(FilesOf(shows, QStringLiteral("Mine")) == held);
+        ASSERT_TRUE(programA.End());
+    }
+    EXPECT_FALSE(QFileInfo::exists(mine + QStringLiteral(".lock")));
+
+    // A program that died with the show open leaves its lock file; the user knows it ended.
+    ASSERT_TRUE(KillWhenReached([&](const std::function<void()>& reached) {
+        a.State.SetDocumentFileName(mine);
+        if (a.Doc.FileOpenExecute())
+            reached();
+    }));
+    ASSERT_TRUE(QFileInfo::exists(mine + QStringLiteral(".lock")));
+    TDocumentFixture b;
+    OnTheHomeOf(b, a);
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrYes, HoldUnknownText(mine, THoldFor::Opening));
+    b.State.SetDocumentFileName(mine);
+    ASSERT_TRUE(b.Doc.FileOpenExecute());
+    EXPECT_EQ(dialogs.Pending(), 0);
+    b.SetSlotComment(QStringLiteral("von B"));
+    dialogs.Answer(mrYes, TShowDocument::SaveQuestionText);
+    b.Doc.FileCloseExecute();
+    EXPECT_EQ(dialogs.Pending(), 0);
+    EXPECT_EQ(TDocumentFixture::Listing(shows), QStringList({"Mine.cvl", "Mine.cvl.bak"}));
+    b.State.SetDocumentFileName(mine);
+    ASSERT_TRUE(b.Doc.FileOpenExecute());
+    EXPECT_EQ(b.SlotComment(), "von B");
+    b.Doc.FileCloseExecute();
+}
+
+// The start removes the lock files that programs which ended left (each program notes the lock
+// files it makes in a record of its own in the journal folder before it makes them), and only
+// those: a lock file that a program that lives has taken over since stays, as does its record,
+// until that program has ended too. A second start finds nothing more to do.
+TEST(ShowHold, TheStartRemovesTheLockFilesOfProgramsThatEnded)
+{
+    TDocumentFixture a;
+    const QString journal = a.Root + QStringLiteral("Records");
+    TFilesAside::SetRecordFolder(journal);
+    const QString mine = a.MakeArchive(QStringLiteral("Mine.cvl"));
+    const QString other = a.MakeArchive(QStringLiteral("Andere.cvl"));
+    for (const QString& show : {mine, other})
+        ASSERT_TRUE(KillWhenReached([&](const std::function<void()>& reached) {
+            a.State.SetDocumentFileName(show);
+            if (a.Doc.FileOpenExecute())
+                reached();
+        }));
+    const auto records = [&] {
+        return QDir(journal).entryList({QStringLiteral("Holds-*.rec")}, QDir::Files | QDir::Hidden);
+    };
+    ASSERT_EQ(records().size(), 2);
+    ASSERT_TRUE(QFileInfo::exists(ShowLockPath(mine)) && QFileInfo::exists(ShowLockPath(other)));
+
+    // A program that lives opens "Mine.cvl" again: the lock file is its own now.
+    TDocumentFixture c;
+    OnTheHomeOf(c, a);
+    TLiveChild programC(
+        [&] {
+            c.State.SetDocumentFileName(mine);
+            return c.Doc.FileOpenExecute();
+        },
+        [&] {
+            c.Doc.FileCloseExecute();
+            return !c.State.DocumentOpen();
+        });
+    ASSERT_TRUE(programC.Started());
+    ASSERT_EQ(records().size(), 3);
+
+    ScriptedDialogs unexpected;
+    for (const int start : {1, 2}) {
+        SCOPED_TRACE(start);
+        TShowHold::RemoveLeftovers();
+        EXPECT_TRUE(QFileInfo::exists(ShowLockPath(mine)));
+        EXPECT_FALSE(QFileInfo::exists(ShowLockPath(other)));
+        EXPECT_EQ(records().size(), 1);
+    }
+    // The one kept is still the one held: another program is refused it.
+    EXPECT_FALSE(KillInChild([&] { return TShowHold().Take(mine) == TShowHold::TTaken::Elsewhere; }, [] {}, -1));
+    ASSERT_TRUE(programC.End());
+    EXPECT_FALSE(QFileInfo::exists(ShowLockPath(mine)));
+    TShowHold::RemoveLeftovers();
+    EXPECT_TRUE(records().isEmpty());
+    EXPECT_TRUE(unexpected.Shown().empty());
+    EXPECT_TRUE(TDocumentFixture::Listing(a.Root + QStringLiteral("DiaShows")).filter(LockSuffix).isEmpty());
+    TFilesAside::SetRecordFolder(QString());
+}
