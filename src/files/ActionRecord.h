@@ -56,6 +56,9 @@ constexpr char DoneMark = 'P';        // the entry numbered was undone or finish
 // In place of a disk, an identity note's last field says that the file noted lay at the name
 // before the action (the name a replaced file is to be kept as).
 inline const QString BeforeMark = QStringLiteral("vorher");
+// In place of what a file is, an identity note's says that the action removed the file at the
+// name (a hidden list it emptied): no file's identity has this form.
+inline const QString RemovedMark = QStringLiteral("entfernt");
 
 // The record's first bytes, with their NUL. Version 1 (the program's earlier versions) has
 // entries without length and checksum, moves and discards without what their file is.

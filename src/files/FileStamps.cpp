@@ -96,6 +96,11 @@ QString IdentityOfOpen(int fd)
         .arg(Checksum(ends.constData(), ends.size()), 8, 16, QLatin1Char('0'));
 }
 
+QString BytesIdentity(const QByteArray& bytes)
+{
+    return QStringLiteral("B %1 %2").arg(bytes.size()).arg(Checksum(bytes.constData(), bytes.size()), 8, 16, QLatin1Char('0'));
+}
+
 QString IdentityOf(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);

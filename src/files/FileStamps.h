@@ -32,6 +32,9 @@ QString TemporaryIdentity(const QString& path);
 QString IdentityOf(const QString& path);
 // The same of a plain file held open; empty for anything else.
 QString IdentityOfOpen(int fd);
+// What a small file the program writes whole is by its bytes alone (their size and CRC-32), for
+// a note made before the bytes are written: a hidden list. Never the form of an IdentityOf.
+QString BytesIdentity(const QByteArray& bytes);
 
 // What the record says each of its files is: every identity noted for a name.
 using TIdentities = std::map<QString, std::set<QString>>;

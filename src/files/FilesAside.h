@@ -105,8 +105,14 @@ public:
     // The step noted last was not made after all (the move found its target taken): forgotten.
     void NotMade();
     // The line of a folder in its folder's hidden list, about to be added (or taken out): taken
-    // out (or put back) at PutBack.
-    int HiddenName(const QString& folder, bool added);
+    // out (or put back) at PutBack, while the list is as the action left it. `list`: the list's
+    // bytes once the line is changed; `listGoes`: the list, emptied, is about to be removed.
+    int HiddenName(const QString& folder, bool added, const QByteArray& list, bool listGoes = false);
+    // A hidden list about to be written with `bytes` (or removed, `goes`), by whatever step of
+    // the program: every live action whose record holds a line of that list, and the start
+    // settling such records (RecordSettling::HiddenListWrittenAtStart), note what the list is
+    // then, so that the line each took back stays provably its own.
+    static void HiddenListWritten(const QString& list, const QByteArray& bytes, bool goes);
     // Files and folders (folders only when empty, their line in the hidden list with them) that go
     // once the action holds: a show's media folder once its archive has taken its place.
     int DiscardWhenHeld(const QStringList& files, const QStringList& folders = {});

@@ -76,25 +76,28 @@ bool RemoveOwnFile(const QString& path, const TIdentities& identities, const QSt
 }
 
 // Removes a folder the record names when it is empty (what lies in it was not made by the
-// action), and its line in the hidden list with it.
-bool RemoveEmptyFolder(const QString& path)
+// action); with `line`, its line in the hidden list with it.
+bool RemoveEmptyFolder(const QString& path, bool line)
 {
     if (!IsFolder(path) || !QDir().rmdir(path))
         return false;
-    SetHiddenName(path, false);
+    if (line)
+        SetHiddenName(path, false);
     return true;
 }
 
 // Removes a folder the action made (or is to discard) when it is empty and is that folder: one
 // whose name the program drew for it, or one whose noted identity it has. An empty folder it
 // cannot tell for the action's stays; where the entry says the action made that folder, it is
-// named. Whether it went.
+// named. Whether it went. A folder discarded takes its line in the hidden list with it, as the
+// action would have; one taken back does not: a line the action wrote for it went with its own
+// entry, and any other is not the action's.
 bool RemoveOwnFolder(const TStep& s, const QString& path, TSettling& settling, bool named = true)
 {
     if (!IsFolder(path))
         return false;
     if (IsActionsFolder(path, settling.Identities) || OwnHiddenFolder(path, MakingPrefix))
-        return RemoveEmptyFolder(path);
+        return RemoveEmptyFolder(path, s.Kind == DiscardFolder);
     if (named && IsEmptyFolder(path))
         settling.Leave(s, path);
     return false;
@@ -207,6 +210,37 @@ bool SettleOwnSecondName(const TStep& s, TSettling& settling)
     return true;
 }
 
+// Takes back the line an action changed in a folder's hidden list (the name it added, or took
+// out) only while the list is as the program left it: the bytes the action wrote there (or its
+// removal of the list) were noted with the line, and so was every later write of the program's
+// there (TFilesAside::HiddenListWritten), so the line is provably the action's. A list the user
+// changed since, or one the record knows nothing of (the entry names a line the user wrote),
+// stays as it is and is named. Where the change is not there (never made, or taken back before)
+// nothing is to do.
+bool UndoHiddenName(const TStep& s, TSettling& settling)
+{
+    const bool added = s.Kind == HiddenAdded;
+    if (!added && !IsFolder(s.Path))
+        return true;  // a folder gone needs no line
+    const QString list = HiddenListOf(s.Path);
+    const std::optional<QByteArray> bytes = HiddenListBytes(list);
+    if (bytes && HiddenNameIn(*bytes, s.Path) != added)
+        return true;
+    const auto asLeft = [&](const QString& identity) {
+        const auto known = settling.Identities.find(list);
+        return known != settling.Identities.end() && known->second.count(identity) > 0;
+    };
+    if (!bytes || !asLeft(Exists(list) ? BytesIdentity(*bytes) : RemovedMark)) {
+        settling.Leave(s, list);
+        return false;
+    }
+    SetHiddenName(s.Path, !added);
+    // The list as it is now is the program's: an earlier line of the action's in it goes back too.
+    if (const std::optional<QByteArray> now = HiddenListBytes(list))
+        settling.Identities[list].insert(Exists(list) ? BytesIdentity(*now) : RemovedMark);
+    return true;
+}
+
 } // namespace
 
 bool UndoStep(const TStep& s, TSettling& settling)
@@ -257,11 +291,8 @@ bool UndoStep(const TStep& s, TSettling& settling)
         // The copy goes only while its source is there.
         return Exists(s.From) && !TwoNamesOfOneFile(s.From, s.Path) && RemoveOwnFile(s.Path, identities);
     case SecondName: return SettleOwnSecondName(s, settling);
-    case HiddenAdded: SetHiddenName(s.Path, false); return true;
-    case HiddenTaken:
-        if (IsFolder(s.Path))
-            SetHiddenName(s.Path, true);
-        return true;
+    case HiddenAdded:
+    case HiddenTaken: return UndoHiddenName(s, settling);
     case ScratchFiles: return RemoveScratchFolder(s, settling);
     default: return false;
     }
@@ -660,6 +691,41 @@ void ForgetLegacyFolders(const QString& journal, const QStringList& named)
 
 // ---- the records of actions cut off ------------------------------------------------------------
 
+// The records the start holds that have lines in hidden lists, with those lists: a list the start
+// writes while it settles one record is noted in each of them (HiddenListWrittenAtStart).
+struct THeldLists {
+    TRecordAtStart* Record;
+    std::set<QString> Lists;
+};
+
+std::vector<THeldLists>& HeldLists()
+{
+    static std::vector<THeldLists> held;
+    return held;
+}
+
+// Registers a record the start holds, with the hidden lists its entries have lines in; a record
+// of the earlier versions takes no entries of this layout.
+void HoldLists(TRecordAtStart& record, const TReadRecord& read)
+{
+    std::set<QString> lists;
+    for (const TStep& s : read.Entries)
+        if ((s.Kind == HiddenAdded || s.Kind == HiddenTaken) && PlainPath(s.Path))
+            lists.insert(HiddenListOf(s.Path));
+    if (read.Version < 2 || read.Damaged || lists.empty() || !record.Usable())
+        return;
+    // Notes go behind the last whole entry, never behind a torn one.
+    record.EndsAt(read.Whole);
+    HeldLists().push_back({&record, lists});
+}
+
+void LetGoOfLists(const TRecordAtStart* record)
+{
+    auto& held = HeldLists();
+    held.erase(std::remove_if(held.begin(), held.end(), [&](const THeldLists& h) { return h.Record == record; }),
+               held.end());
+}
+
 // Where the files of a record a start cannot read lie: the hidden folders its bytes name.
 QStringList AsideFoldersNamedIn(const QByteArray& bytes)
 {
@@ -712,6 +778,12 @@ void SettleRecord(const QString& journal, std::unique_ptr<TRecordAtStart> holder
                   std::vector<TAfterMessage>& after)
 {
     TRecordAtStart& record = *holder;
+    // While its steps are taken, the lists the start writes are noted in it too.
+    HoldLists(record, read);
+    struct TLetGo {
+        const TRecordAtStart* Record;
+        ~TLetGo() { LetGoOfLists(Record); }
+    } letGo{&record};
     const std::vector<TStep>& entries = read.Entries;
     record.Entries = int(entries.size());
     // The entries taken back while the action ran, or done by an earlier start, are passed over;
@@ -864,6 +936,7 @@ void SettleRecord(const QString& journal, std::unique_ptr<TRecordAtStart> holder
         }
         left = PutBackSetAside(steps, settling);
     }
+    LetGoOfLists(&record);
     std::vector<TStep> rest = left;
     rest.insert(rest.end(), waiting.begin(), waiting.end());
     if (read.Version >= 2) {
@@ -895,6 +968,16 @@ void SettleRecord(const QString& journal, std::unique_ptr<TRecordAtStart> holder
 
 } // namespace
 
+void HiddenListWrittenAtStart(const std::vector<TStep>& notes)
+{
+    if (notes.empty())
+        return;
+    // A record that cannot note it names the list at its turn.
+    for (const THeldLists& held : HeldLists())
+        if (held.Lists.count(notes.front().Path) > 0)
+            held.Record->Append(notes);
+}
+
 void SettleLeftovers(const QString& journal)
 {
     const QDir folder(journal);
@@ -921,8 +1004,16 @@ void SettleLeftovers(const QString& journal)
     QStringList records = folder.entryList({RecordPrefix + u'*' + RecordSuffix}, QDir::Files | QDir::Hidden, QDir::Name);
     // The newest action first: what it did lies on top of what the ones before it did.
     std::reverse(records.begin(), records.end());
+    // Each record is held from here to its turn: what the start writes in a hidden list while it
+    // settles a newer one is noted in each older one with a line there.
+    std::vector<std::unique_ptr<TRecordAtStart>> held;
     for (const QString& name : records) {
-        auto record = std::make_unique<TRecordAtStart>(journal + name);
+        held.push_back(std::make_unique<TRecordAtStart>(journal + name));
+        HoldLists(*held.back(), ParseRecord(held.back()->ReadAll()));
+    }
+    for (std::unique_ptr<TRecordAtStart>& holder : held) {
+        std::unique_ptr<TRecordAtStart> record = std::move(holder);
+        LetGoOfLists(record.get());
         if (record->NoLocks) {
             const QByteArray bytes = record->ReadAll();
             if (!HoldsNoEntry(bytes))

@@ -73,6 +73,11 @@ void ShowWhatStays(const QString& stuckText, bool triedAgain, const QStringList&
                    const QStringList& unreadable = {}, const QStringList& unsettled = {},
                    const QStringList& unlocked = {});
 
+// A hidden list the start is about to write (TFilesAside::HiddenListWritten): each record the
+// start holds and has a line in that list notes what the list is then (`notes`), so that a start
+// cut off after the write still finds the list as the program left it.
+void HiddenListWrittenAtStart(const std::vector<TStep>& notes);
+
 // The start's settling in the journal folder `journal` (ending with '/'): removes what cut-off
 // writes left under temporary names, settles every record no process holds (the newest first),
 // then puts back what the earlier versions listed. Only a lock taken tells that no process holds a

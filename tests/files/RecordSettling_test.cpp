@@ -1,7 +1,7 @@
 // The start's settling of the records cut-off actions left, on disks that cannot tell what the
 // program needs to know: disks without a time of birth (FUSE exFAT), journals whose disk keeps no
-// locks, sticks without nameless files. Each case is one start after another: the second start
-// sees what the first wrote.
+// locks, sticks without nameless files; and lines of the user's hidden lists. Each case is one
+// start after another: the second start sees what the first wrote.
 
 #include "files/FilesAside.h"
 
@@ -14,6 +14,7 @@
 #include "common/DialogScript.h"
 #include "files/ActionRecord.h"
 #include "files/FileStamps.h"
+#include "files/ShowNames.h"
 #include "files/UntitledFolder.h"
 #include "files/UntitledLeftovers.h"
 
@@ -318,4 +319,77 @@ TEST(RecordSettling, TheEarlierVersionsListActsOnlyInsideTheProgramsOwnFolders)
     EXPECT_EQ(ReadBytes(music + "/1/Lied.mp3"), "das Lied");
     EXPECT_FALSE(QFileInfo::exists(f.Journal + "FilesAside.txt"));
     EXPECT_TRUE(f.Records().isEmpty()) << Lines(f.Records());
+}
+
+// A line in a folder's hidden list (the file managers' ".hidden") that a cut-off action added or
+// took out is taken back only while the list is as the action left it: the line is then provably
+// the action's. A hand-written entry naming a line the user wrote, or a list the user changed
+// since, leaves the list byte for byte and names it, once (a folder the action made goes without
+// its line then); the action's own line still goes back, also where taking it out had removed the
+// list.
+TEST(RecordSettling, AHiddenListIsEditedOnlyWhereTheLineIsProvablyTheActions)
+{
+    struct TCase {
+        const char* Name;
+        QByteArray Before;  // the user's list before the action
+        const char* Folder;
+        bool Hide;           // the action added the folder's line (else took it out)
+        bool HandWritten;    // the entry is written by hand, no action ran
+        bool Made;           // the action made the folder before it added its line
+        QByteArray Edited;   // what the user wrote in the list after the crash (empty: nothing)
+        QByteArray After;    // the list after the starts
+    };
+    const TCase cases[] = {
+        {"a hand-written entry naming the user's own line", "Meins\n", "Meins", true, true, false, {}, "Meins\n"},
+        {"the action's line", "meins\n", "Neu", true, false, false, {}, "meins\n"},
+        {"the action's line in a list changed since", "meins\n", "Neu", true, false, false, "meins\nNeu\nAnders\n",
+         "meins\nNeu\nAnders\n"},
+        {"the line of a folder the action made, in a list changed since", "meins\n", "Neu", true, false, true,
+         "meins\nNeu\nAnders\n", "meins\nNeu\nAnders\n"},
+        {"a line the action took out", "meins\nAlt\n", "Alt", false, false, false, {}, "meins\nAlt\n"},
+        {"a line the action took out with the list", "Alt\n", "Alt", false, false, false, {}, "Alt\n"},
+        {"a line the action took out, the list written anew since", "meins\nAlt\n", "Alt", false, false, false,
+         "meins\nAnders\n", "meins\nAnders\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSettlingFixture f;
+        const QString shows = f.Home + "DiaShows/", folder = shows + c.Folder, list = shows + ".hidden";
+        if (!c.Made)
+            QDir().mkpath(folder);
+        WriteBytes(list, c.Before);
+        if (c.HandWritten) {
+            f.WriteRecord({{ActionRecord::HiddenAdded, folder, QString()}});
+        } else {
+            const bool killed = KillInChild(
+                [&] {
+                    auto* action = new TFilesAside;  // never deleted: the process ends as in a crash
+                    if (c.Made && action->MakeFolder(folder) != 0)
+                        return false;
+                    SetHiddenName(folder, c.Hide);
+                    return true;
+                },
+                [] { pause(); }, 0);
+            ASSERT_TRUE(killed);
+            ASSERT_EQ(ReadBytes(list).split('\n').contains(c.Folder), c.Hide);
+            if (!c.Edited.isEmpty())
+                WriteBytes(list, c.Edited);
+        }
+        const bool named = c.HandWritten || !c.Edited.isEmpty();
+
+        ScriptedDialogs dialogs;
+        if (named)
+            dialogs.Answer(mrOk, "nicht mehr sicher");
+        f.Start();
+        EXPECT_EQ(ReadBytes(list), c.After);
+        EXPECT_EQ(QFileInfo(folder).isDir(), !c.Made);
+        ASSERT_EQ(dialogs.Shown().size(), named ? 1u : 0u);
+        if (named) {
+            EXPECT_EQ(Lines(dialogs.Shown()[0].Details), Lines(QStringList{list}));
+        }
+        f.Start();
+        EXPECT_EQ(dialogs.Shown().size(), named ? 1u : 0u) << "named once";
+        EXPECT_EQ(ReadBytes(list), c.After);
+        EXPECT_TRUE(f.Records().isEmpty()) << Lines(f.Records());
+    }
 }
