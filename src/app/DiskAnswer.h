@@ -24,3 +24,6 @@ TDiskAnswer SetDiskAnswer(TDiskAnswer answer);
 // Plays disks that cannot make a file without a name (FAT or exFAT through FUSE): every file is
 // then written under a temporary name. Returns what was played before.
 bool PlayDisksWithoutNamelessFiles(bool play);
+// Plays disks that keep no locks (an NFS home without its lock daemon): every lock of an open file
+// fails with ENOLCK. Returns what was played before.
+bool PlayDisksWithoutLocks(bool play);

@@ -106,6 +106,12 @@ bool& NoNamelessFiles()
     return played;
 }
 
+bool& NoLocks()
+{
+    static bool played = false;
+    return played;
+}
+
 // Whether a nameless file can be given a name (linkat through /proc/self/fd).
 bool NamelessFilesCanBeNamed()
 {
@@ -303,6 +309,11 @@ bool PlayDisksWithoutNamelessFiles(bool play)
     return std::exchange(NoNamelessFiles(), play);
 }
 
+bool PlayDisksWithoutLocks(bool play)
+{
+    return std::exchange(NoLocks(), play);
+}
+
 TDiskAnswer SetDiskAnswer(TDiskAnswer answer)
 {
     TDiskAnswer old = std::move(Answer());
@@ -465,6 +476,8 @@ bool SettleSecondName(const QString& file, const QString& second, const QString&
 
 int LockOpenFile(int fd, bool exclusive)
 {
+    if (NoLocks())
+        return ENOLCK;
     struct flock lock {};
     lock.l_type = short(exclusive ? F_WRLCK : F_RDLCK);
     lock.l_whence = SEEK_SET;

@@ -236,7 +236,7 @@ int CreateRecord(const QString& folder, const QString& path, const QByteArray& b
     fd = ::open(QFile::encodeName(making).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno;
-    LockOpenFile(fd, true);  // a file system without locks: the record is kept all the same
+    LockOpenFile(fd, true);
     int error = WriteToDisk(fd, bytes.constData(), bytes.size(), making);
     if (error == 0)
         error = FlushFileOnDisk(fd, making);
@@ -280,6 +280,18 @@ int RemoveRecord(const QString& file, int fd)
 
 // ---- a record as a start takes it ---------------------------------------------------------------
 
+TStartLock LockAtStart(int fd, const QString& path, bool exclusive)
+{
+    const int error = LockOpenFile(fd, exclusive);
+    if (error == EAGAIN)
+        return TStartLock::Held;
+    if (error != 0)
+        return TStartLock::NoLocks;
+    // Still the file of that name: a start that settled it may have removed it while this one
+    // waited for the lock.
+    return OpenFileIsAt(fd, path) ? TStartLock::Taken : TStartLock::Gone;
+}
+
 TRecordAtStart::TRecordAtStart(const QString& path) : Path(path)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -296,14 +308,12 @@ TRecordAtStart::TRecordAtStart(const QString& path) : Path(path)
             Error = errno;
             return;
         }
-        if (LockOpenFile(fd_, Writable) == EAGAIN) {
-            Held = true;
-            return;
+        switch (LockAtStart(fd_, path, Writable)) {
+        case TStartLock::Taken: return;
+        case TStartLock::Held: Held = true; return;
+        case TStartLock::NoLocks: NoLocks = true; return;
+        case TStartLock::Gone: break;
         }
-        // Still the record of that name: a start that settled it may have removed it while
-        // this one waited for the lock.
-        if (OpenFileIsAt(fd_, path))
-            return;
         ::close(fd_);
         fd_ = -1;
     }

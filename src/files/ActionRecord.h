@@ -56,6 +56,9 @@ constexpr char DoneMark = 'P';        // the entry numbered was undone or finish
 // In place of a disk, an identity note's last field says that the file noted lay at the name
 // before the action (the name a replaced file is to be kept as).
 inline const QString BeforeMark = QStringLiteral("vorher");
+// In place of what a file is, an identity note's says that the action removed the file at the
+// name (a hidden list it emptied): no file's identity has this form.
+inline const QString RemovedMark = QStringLiteral("entfernt");
 
 // The record's first bytes, with their NUL. Version 1 (the program's earlier versions) has
 // entries without length and checksum, moves and discards without what their file is.
@@ -117,8 +120,9 @@ QString NewRecordPath(const QString& folder, const QString& stem);
 bool WritingRecord();
 
 // Makes a record file at `path`, its first bytes written and flushed and its lock taken before it
-// takes its name, so no start ever finds it unheld while its process lives. The journal folder
-// `folder` the user may have removed is made again. 0 and the open file, or errno.
+// takes its name, so no start ever finds it unheld while its process lives. On a disk that keeps
+// no locks the record is written all the same: no start acts on a record it cannot lock. The
+// journal folder `folder` the user may have removed is made again. 0 and the open file, or errno.
 int CreateRecord(const QString& folder, const QString& path, const QByteArray& bytes, int& fd);
 
 // Appends entries to a record held open; with `flush` it waits until the disk holds them. A
@@ -130,6 +134,17 @@ int AppendToRecord(int fd, const QString& path, const QByteArray& bytes, bool fl
 // stays whole.
 int RemoveRecord(const QString& file, int fd);
 
+// What a start learns by locking an open file of the journal before it acts on what the file
+// stands for (a record, an untitled folder's lock file): only a lock taken tells that no process
+// holds it, and only while the open file is still the one at its name.
+enum class TStartLock {
+    Taken,    // nobody holds it: the start acts, holding the lock
+    Held,     // a live process holds it
+    Gone,     // another start settled it meanwhile: the file at its name is another now, or none
+    NoLocks,  // the disk keeps no locks: nothing tells whether a live process holds it
+};
+TStartLock LockAtStart(int fd, const QString& path, bool exclusive);
+
 // A record as a start takes it: opened, and held by its lock while the start acts on it.
 class TRecordAtStart {
 public:
@@ -138,11 +153,11 @@ public:
     TRecordAtStart(const TRecordAtStart&) = delete;
     TRecordAtStart& operator=(const TRecordAtStart&) = delete;
 
-    // Usable: open for writing, and no other process holds it. A start acts on a record only
-    // where it can write down first what it does.
-    bool Usable() const { return fd_ >= 0 && !Held && Writable; }
-    // Open and held by no other process, but the disk refuses writing it (Error says why).
-    bool ReadOnly() const { return fd_ >= 0 && !Held && !Writable; }
+    // Usable: open for writing, and locked by this start (no other process holds it). A start
+    // acts on a record only where it can write down first what it does.
+    bool Usable() const { return fd_ >= 0 && !Held && !NoLocks && Writable; }
+    // Open and locked by this start, but the disk refuses writing it (Error says why).
+    bool ReadOnly() const { return fd_ >= 0 && !Held && !NoLocks && !Writable; }
     QByteArray ReadAll() const;
     // Appends entries; a progress mark needs no flush of its own (a start after a crash finds
     // the steps it names done again, and passes them over). A torn tail is cut first (EndsAt).
@@ -156,6 +171,7 @@ public:
 
     QString Path;
     bool Held = false;
+    bool NoLocks = false;  // its disk keeps no locks: it stays as it is, and the start names it
     bool Writable = false;
     int Error = 0;  // why it could not be opened, or not for writing
     int Entries = 0;  // the entries the record holds (set once it is read)

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,23 +18,39 @@ namespace {
 // What the identity of a file reads of it: its first and its last bytes.
 constexpr qint64 PrintBytes = 4096;
 
+bool& NoBirthTimes()
+{
+    static bool played = false;
+    return played;
+}
+
 // Where a file or folder lies on its disk and when it was made: its inode number and its time of
-// birth (0 where the file system keeps none). It stays while the file is written and renamed, so
-// it tells a file being written, or a folder, from one put under its name later; unlike what
-// IdentityOf reads, a disk mounted again gives it anew.
+// birth. It stays while the file is written and renamed, so it tells a file being written, or a
+// folder, from one put under its name later; unlike what IdentityOf reads, a disk mounted again
+// gives it anew. Empty (unknown) where the file system keeps no time of birth: an inode number
+// alone tells nothing there (a FUSE exFAT stick hands them out anew at each mount, so a folder
+// made since may have the number the action's had).
 QString StampOf(int dirFd, const char* path, int flags)
 {
     struct statx st {};
-    if (::statx(dirFd, path, flags | AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &st) != 0 || !(st.stx_mask & STATX_INO))
+    if (::statx(dirFd, path, flags | AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &st) != 0)
         return QString();
-    const bool born = st.stx_mask & STATX_BTIME;
+    if (NoBirthTimes())
+        st.stx_mask &= ~unsigned(STATX_BTIME);
+    if (!(st.stx_mask & STATX_INO) || !(st.stx_mask & STATX_BTIME))
+        return QString();
     return QStringLiteral("%1 %2.%3")
         .arg(quint64(st.stx_ino))
-        .arg(born ? qint64(st.stx_btime.tv_sec) : 0)
-        .arg(born ? qint64(st.stx_btime.tv_nsec) : 0, 9, 10, QLatin1Char('0'));
+        .arg(qint64(st.stx_btime.tv_sec))
+        .arg(qint64(st.stx_btime.tv_nsec), 9, 10, QLatin1Char('0'));
 }
 
 } // namespace
+
+bool PlayDisksWithoutBirthTimes(bool play)
+{
+    return std::exchange(NoBirthTimes(), play);
+}
 
 quint32 Checksum(const char* data, qsizetype size)
 {
@@ -77,6 +94,11 @@ QString IdentityOfOpen(int fd)
         .arg(qint64(st.st_mtim.tv_sec))
         .arg(qint64(st.st_mtim.tv_nsec), 9, 10, QLatin1Char('0'))
         .arg(Checksum(ends.constData(), ends.size()), 8, 16, QLatin1Char('0'));
+}
+
+QString BytesIdentity(const QByteArray& bytes)
+{
+    return QStringLiteral("B %1 %2").arg(bytes.size()).arg(Checksum(bytes.constData(), bytes.size()), 8, 16, QLatin1Char('0'));
 }
 
 QString IdentityOf(const QString& path)

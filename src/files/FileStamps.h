@@ -6,9 +6,10 @@
 // A file's identity is its size, its time of change and a CRC-32 of its first and last 4 KB (not
 // device and inode, which a stick mounted again changes); a link's is what it points at, a
 // folder's its stamp. A stamp is where the file or folder lies on its disk and when it was made
-// (inode and time of birth, read by statx): it stays while a file is written and renamed. The
-// disk a name's folder lies on is noted beside it, so a start tells a file that is gone from one
-// whose disk is not there now.
+// (inode and time of birth, read by statx): it stays while a file is written and renamed. Where
+// the disk keeps no time of birth (FUSE exFAT) the stamp is unknown, and no check that needs it
+// passes. The disk a name's folder lies on is noted beside it, so a start tells a file that is
+// gone from one whose disk is not there now.
 
 #include <QString>
 #include <map>
@@ -31,6 +32,9 @@ QString TemporaryIdentity(const QString& path);
 QString IdentityOf(const QString& path);
 // The same of a plain file held open; empty for anything else.
 QString IdentityOfOpen(int fd);
+// What a small file the program writes whole is by its bytes alone (their size and CRC-32), for
+// a note made before the bytes are written: a hidden list. Never the form of an IdentityOf.
+QString BytesIdentity(const QByteArray& bytes);
 
 // What the record says each of its files is: every identity noted for a name.
 using TIdentities = std::map<QString, std::set<QString>>;
@@ -55,5 +59,9 @@ QString FolderDevice(const QString& path);
 // another disk than the one noted in `devices` (a stick's mount folder, left empty while the
 // stick is out).
 bool OnAnotherDisk(const QString& path, const std::map<QString, QString>& devices);
+
+// Tests: plays disks whose statx gives no time of birth (a FUSE exFAT stick), so that every
+// stamp is unknown. Returns what was played before.
+bool PlayDisksWithoutBirthTimes(bool play);
 
 } // namespace FileStamps

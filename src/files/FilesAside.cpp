@@ -493,7 +493,11 @@ int TFilesAside::MakeOwnFolder(const QString& path, char kind)
             place + u'/' + MakingPrefix + QString::number(QRandomGenerator::global()->bounded(1u << 30), 36);
         if (Exists(making))
             continue;
-        if ((error = Note({{kind, path, QString()}, {MadeFolder, making, QString()}})) != 0)
+        // The disk its place lies on is noted too: on a disk that tells no stamp the folder
+        // gets no note once made, and a start that finds it missing where a stick's mount
+        // folder is left empty must wait for the stick rather than take it for gone.
+        if ((error = Note({{IdentityNote, path, QString(), FolderDevice(path)}, {kind, path, QString()},
+                           {MadeFolder, making, QString()}})) != 0)
             return error;
         error = MakeFolderOnDisk(making);
         if (error == 0) {
@@ -534,9 +538,47 @@ void TFilesAside::NotMade()
     record_->Append({{UndoneMark, QString::number(entry < 0 ? record_->Entries - 1 : entry), QString()}});
 }
 
-int TFilesAside::HiddenName(const QString& folder, bool added)
+namespace {
+
+// What a hidden list is once written with `bytes`, or that it goes.
+std::vector<TStep> HiddenListNotes(const QString& list, const QByteArray& bytes, bool goes)
 {
-    return Note({{added ? HiddenAdded : HiddenTaken, folder, QString()}});
+    std::vector<TStep> notes{{IdentityNote, list, QString()}};
+    notes.back().Identity = BytesIdentity(bytes);
+    if (goes) {
+        notes.push_back({IdentityNote, list, QString()});
+        notes.back().Identity = RemovedMark;
+    }
+    return notes;
+}
+
+} // namespace
+
+int TFilesAside::HiddenName(const QString& folder, bool added, const QByteArray& list, bool listGoes)
+{
+    // What the list is once written (or that it goes), noted with the line: the list is the
+    // action's while it holds those bytes.
+    std::vector<TStep> steps{{added ? HiddenAdded : HiddenTaken, folder, QString()}};
+    for (const TStep& note : HiddenListNotes(HiddenListOf(folder), list, listGoes))
+        steps.push_back(note);
+    return Note(steps);
+}
+
+void TFilesAside::HiddenListWritten(const QString& list, const QByteArray& bytes, bool goes)
+{
+    const std::vector<TStep> notes = HiddenListNotes(list, bytes, goes);
+    std::set<TRecord*> seen;
+    for (TFilesAside* r = Top(); r; r = r->below_) {
+        TRecord* record = r->record_.get();
+        if (r->finished_ || !seen.insert(record).second)
+            continue;
+        const auto known = record->Identities.find(list);
+        if (known == record->Identities.end() || known->second.count(notes.front().Identity) > 0)
+            continue;
+        // A record that cannot note it names the list when it is taken back.
+        record->Append(notes);
+    }
+    HiddenListWrittenAtStart(notes);
 }
 
 int TFilesAside::DiscardWhenHeld(const QStringList& files, const QStringList& folders)

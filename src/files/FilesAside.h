@@ -31,7 +31,9 @@
 // of the open file, which goes with the process and holds on the file systems a home lies on,
 // NFS too), and a start acts only on records no process holds, taking the lock itself while it
 // does. So a second program on the same data folder (another runtime folder, another computer
-// on a network home) never touches a live action. The files of the disk layer's temporary names
+// on a network home) never touches a live action. Only a lock taken tells that no process holds
+// a record: on a disk that keeps no locks (an NFS home without its lock daemon) the start leaves
+// every record as it is and its message names it. The files of the disk layer's temporary names
 // are kept in a record of each process's own, held the same way, and go at a start after the
 // process ended.
 //
@@ -103,8 +105,14 @@ public:
     // The step noted last was not made after all (the move found its target taken): forgotten.
     void NotMade();
     // The line of a folder in its folder's hidden list, about to be added (or taken out): taken
-    // out (or put back) at PutBack.
-    int HiddenName(const QString& folder, bool added);
+    // out (or put back) at PutBack, while the list is as the action left it. `list`: the list's
+    // bytes once the line is changed; `listGoes`: the list, emptied, is about to be removed.
+    int HiddenName(const QString& folder, bool added, const QByteArray& list, bool listGoes = false);
+    // A hidden list about to be written with `bytes` (or removed, `goes`), by whatever step of
+    // the program: every live action whose record holds a line of that list, and the start
+    // settling such records (RecordSettling::HiddenListWrittenAtStart), note what the list is
+    // then, so that the line each took back stays provably its own.
+    static void HiddenListWritten(const QString& list, const QByteArray& bytes, bool goes);
     // Files and folders (folders only when empty, their line in the hidden list with them) that go
     // once the action holds: a show's media folder once its archive has taken its place.
     int DiscardWhenHeld(const QStringList& files, const QStringList& folders = {});
@@ -141,8 +149,10 @@ public:
     // what the program's earlier versions listed in "FilesAside.txt". Records another process
     // holds are left alone. A file that cannot go back stays in the record, a step on a disk
     // that is not there waits in it, and a record that cannot be read (a newer version's, or
-    // damaged) stays; one message names what stays and where its files lie; the next start tries
-    // again.
+    // damaged), written (a journal read-only or full) or locked (a disk without locks) stays,
+    // and so does an untitled folder that cannot be locked (TUntitledLeftovers settles the
+    // others after this); one message names what stays and where its files lie; the next start
+    // tries again.
     static void PutBackLeftovers();
 
     // A step as the record keeps it (files/ActionRecord.h).

@@ -4,6 +4,7 @@
 #include "app/MessageDlg.h"
 #include "files/FilesAside.h"
 #include "files/ShowNames.h"
+#include "files/UntitledLeftovers.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,25 +76,28 @@ bool RemoveOwnFile(const QString& path, const TIdentities& identities, const QSt
 }
 
 // Removes a folder the record names when it is empty (what lies in it was not made by the
-// action), and its line in the hidden list with it.
-bool RemoveEmptyFolder(const QString& path)
+// action); with `line`, its line in the hidden list with it.
+bool RemoveEmptyFolder(const QString& path, bool line)
 {
     if (!IsFolder(path) || !QDir().rmdir(path))
         return false;
-    SetHiddenName(path, false);
+    if (line)
+        SetHiddenName(path, false);
     return true;
 }
 
 // Removes a folder the action made (or is to discard) when it is empty and is that folder: one
 // whose name the program drew for it, or one whose noted identity it has. An empty folder it
 // cannot tell for the action's stays; where the entry says the action made that folder, it is
-// named. Whether it went.
+// named. Whether it went. A folder discarded takes its line in the hidden list with it, as the
+// action would have; one taken back does not: a line the action wrote for it went with its own
+// entry, and any other is not the action's.
 bool RemoveOwnFolder(const TStep& s, const QString& path, TSettling& settling, bool named = true)
 {
     if (!IsFolder(path))
         return false;
     if (IsActionsFolder(path, settling.Identities) || OwnHiddenFolder(path, MakingPrefix))
-        return RemoveEmptyFolder(path);
+        return RemoveEmptyFolder(path, s.Kind == DiscardFolder);
     if (named && IsEmptyFolder(path))
         settling.Leave(s, path);
     return false;
@@ -206,6 +210,37 @@ bool SettleOwnSecondName(const TStep& s, TSettling& settling)
     return true;
 }
 
+// Takes back the line an action changed in a folder's hidden list (the name it added, or took
+// out) only while the list is as the program left it: the bytes the action wrote there (or its
+// removal of the list) were noted with the line, and so was every later write of the program's
+// there (TFilesAside::HiddenListWritten), so the line is provably the action's. A list the user
+// changed since, or one the record knows nothing of (the entry names a line the user wrote),
+// stays as it is and is named. Where the change is not there (never made, or taken back before)
+// nothing is to do.
+bool UndoHiddenName(const TStep& s, TSettling& settling)
+{
+    const bool added = s.Kind == HiddenAdded;
+    if (!added && !IsFolder(s.Path))
+        return true;  // a folder gone needs no line
+    const QString list = HiddenListOf(s.Path);
+    const std::optional<QByteArray> bytes = HiddenListBytes(list);
+    if (bytes && HiddenNameIn(*bytes, s.Path) != added)
+        return true;
+    const auto asLeft = [&](const QString& identity) {
+        const auto known = settling.Identities.find(list);
+        return known != settling.Identities.end() && known->second.count(identity) > 0;
+    };
+    if (!bytes || !asLeft(Exists(list) ? BytesIdentity(*bytes) : RemovedMark)) {
+        settling.Leave(s, list);
+        return false;
+    }
+    SetHiddenName(s.Path, !added);
+    // The list as it is now is the program's: an earlier line of the action's in it goes back too.
+    if (const std::optional<QByteArray> now = HiddenListBytes(list))
+        settling.Identities[list].insert(Exists(list) ? BytesIdentity(*now) : RemovedMark);
+    return true;
+}
+
 } // namespace
 
 bool UndoStep(const TStep& s, TSettling& settling)
@@ -215,7 +250,14 @@ bool UndoStep(const TStep& s, TSettling& settling)
     case MadeFile: return RemoveOwnFile(s.Path, identities);
     // The working copy as it was before the action or as the action wrote it.
     case RewrittenCopy: return RemoveOwnFile(s.Path, identities, s.Identity);
-    case MadeFolder: return RemoveOwnFolder(s, s.Path, settling);
+    case MadeFolder:
+        if (RemoveOwnFolder(s, s.Path, settling))
+            return true;
+        // A folder it made that still holds anything (a file of the action's it cannot tell for
+        // its own, or what the user put there since) stays, and is named.
+        if (IsFolder(s.Path) && !IsEmptyFolder(s.Path))
+            settling.Leave(s, s.Path);
+        return false;
     case MadeShowFiles: {
         bool changed = false;
         for (const QString& file : MadeShowFileList(s.Path))
@@ -249,11 +291,8 @@ bool UndoStep(const TStep& s, TSettling& settling)
         // The copy goes only while its source is there.
         return Exists(s.From) && !TwoNamesOfOneFile(s.From, s.Path) && RemoveOwnFile(s.Path, identities);
     case SecondName: return SettleOwnSecondName(s, settling);
-    case HiddenAdded: SetHiddenName(s.Path, false); return true;
-    case HiddenTaken:
-        if (IsFolder(s.Path))
-            SetHiddenName(s.Path, true);
-        return true;
+    case HiddenAdded:
+    case HiddenTaken: return UndoHiddenName(s, settling);
     case ScratchFiles: return RemoveScratchFolder(s, settling);
     default: return false;
     }
@@ -382,11 +421,17 @@ const QString UnsettledText = QStringLiteral(
     "nicht vermerken kann, was es tut. Was sie noch vorsehen, lässt es unverändert und holt es beim nächsten "
     "Start nach; schaffen Sie dort Platz oder Schreibrecht. Beiseitegelegte Dateien liegen in den genannten "
     "Ordnern:");
+// Records and untitled folders a start cannot lock: they stay as they are.
+const QString UnlockedText = QStringLiteral(
+    "Der Datenträger des Journalordners kann keine Dateien sperren. Ob ein anderes laufendes Programm "
+    "folgende Protokolle abgebrochener Arbeitsschritte und Ordner unbenannter Shows noch benutzt, ist "
+    "daher nicht zu erkennen; das Programm lässt sie und ihre Dateien unverändert. Beiseitegelegte "
+    "Dateien liegen in den genannten Ordnern:");
 
 } // namespace
 
 void ShowWhatStays(const QString& stuckText, bool triedAgain, const QStringList& stuck, const QStringList& unproven,
-                   const QStringList& unreadable, const QStringList& unsettled)
+                   const QStringList& unreadable, const QStringList& unsettled, const QStringList& unlocked)
 {
     QStringList parts;
     if (!stuck.isEmpty())
@@ -397,13 +442,25 @@ void ShowWhatStays(const QString& stuckText, bool triedAgain, const QStringList&
         parts << UnreadableText;
     if (!unsettled.isEmpty())
         parts << UnsettledText;
+    if (!unlocked.isEmpty())
+        parts << UnlockedText;
     if (!parts.isEmpty())
-        MessageDlgEx(parts.join(QStringLiteral("\n\n")), stuck + unproven + unreadable + unsettled, mtError, mbOK);
+        MessageDlgEx(parts.join(QStringLiteral("\n\n")), stuck + unproven + unreadable + unsettled + unlocked, mtError,
+                     mbOK);
 }
 
 namespace {
 
 // ---- the start -------------------------------------------------------------------------------
+
+// Whether a record's bytes hold no entry: its header alone (a record emptied, or one of temporary
+// names with no write under way), or its first bytes with a disk's zeros behind them.
+bool HoldsNoEntry(QByteArray bytes)
+{
+    while (bytes.endsWith('\0') && !RecordHeader.startsWith(bytes))
+        bytes.chop(1);
+    return RecordHeader.startsWith(bytes) || RecordHeaderV1.startsWith(bytes);
+}
 
 // What a start leaves to do once the user has answered its message: the entries it named, which
 // it could not tell for their action's, are marked as settled (or their record goes), so that no
@@ -489,6 +546,11 @@ int KeepRest(std::unique_ptr<TRecordAtStart> record, std::vector<TStep> rest,
 void RemoveTemporaryNames(const QString& file, TSettling& settling, std::vector<TAfterMessage>& after)
 {
     auto record = std::make_unique<TRecordAtStart>(file);
+    if (record->NoLocks) {
+        if (!HoldsNoEntry(record->ReadAll()))
+            settling.Unlocked << file;
+        return;
+    }
     if (record->ReadOnly()) {
         // Nothing goes that the record could not note as gone.
         settling.Unsettled << UnsettledLine(file, record->Error, {});
@@ -560,18 +622,35 @@ QStringList ReadLines(const QString& file)
     return QString::fromUtf8(in.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-void PutBackLegacy(const QString& journal, TSettling& settling)
+// Writes the earlier versions' list anew with the folders given; none: it goes.
+void WriteLegacyList(const QString& list, const QStringList& folders)
+{
+    if (folders.isEmpty())
+        QFile::remove(list);
+    else
+        ReplaceFileBytes(list, (folders.join(u'\n') + u'\n').toUtf8());
+}
+
+// Puts back what the earlier versions' list names, only inside hidden folders of the program's
+// own: a folder of any other name (the list may name "~/Musik") is left as it is, its files too,
+// and named. Gives the folders named: they stay in the list until the user has seen the message.
+QStringList PutBackLegacy(const QString& journal, TSettling& settling)
 {
     const QString list = journal + LegacyListName;
     const QStringList folders = ReadLines(list);
     if (folders.isEmpty())
-        return;
-    QStringList kept;
+        return {};
+    QStringList kept, named;
     for (const QString& path : folders) {
         if (!IsFolder(path)) {
             // Gone with its files, or on a disk that is not there now (kept for a later start).
             if (!IsFolder(QFileInfo(path).absolutePath()))
                 kept << path;
+            continue;
+        }
+        if (!OwnHiddenFolder(QDir::cleanPath(path), AsidePrefix)) {
+            settling.Unproven << path;
+            named << path;
             continue;
         }
         std::vector<TStep> steps{{AsideFolder, QDir::cleanPath(path), QString()}};
@@ -595,13 +674,57 @@ void PutBackLegacy(const QString& journal, TSettling& settling)
             kept << path;
         }
     }
-    if (kept.isEmpty())
-        QFile::remove(list);
-    else
-        ReplaceFileBytes(list, (kept.join(u'\n') + u'\n').toUtf8());
+    WriteLegacyList(list, kept + named);
+    return named;
+}
+
+// Once the user has seen the folders named, the list no longer holds them.
+void ForgetLegacyFolders(const QString& journal, const QStringList& named)
+{
+    if (named.isEmpty())
+        return;
+    QStringList folders = ReadLines(journal + LegacyListName);
+    for (const QString& folder : named)
+        folders.removeAll(folder);
+    WriteLegacyList(journal + LegacyListName, folders);
 }
 
 // ---- the records of actions cut off ------------------------------------------------------------
+
+// The records the start holds that have lines in hidden lists, with those lists: a list the start
+// writes while it settles one record is noted in each of them (HiddenListWrittenAtStart).
+struct THeldLists {
+    TRecordAtStart* Record;
+    std::set<QString> Lists;
+};
+
+std::vector<THeldLists>& HeldLists()
+{
+    static std::vector<THeldLists> held;
+    return held;
+}
+
+// Registers a record the start holds, with the hidden lists its entries have lines in; a record
+// of the earlier versions takes no entries of this layout.
+void HoldLists(TRecordAtStart& record, const TReadRecord& read)
+{
+    std::set<QString> lists;
+    for (const TStep& s : read.Entries)
+        if ((s.Kind == HiddenAdded || s.Kind == HiddenTaken) && PlainPath(s.Path))
+            lists.insert(HiddenListOf(s.Path));
+    if (read.Version < 2 || read.Damaged || lists.empty() || !record.Usable())
+        return;
+    // Notes go behind the last whole entry, never behind a torn one.
+    record.EndsAt(read.Whole);
+    HeldLists().push_back({&record, lists});
+}
+
+void LetGoOfLists(const TRecordAtStart* record)
+{
+    auto& held = HeldLists();
+    held.erase(std::remove_if(held.begin(), held.end(), [&](const THeldLists& h) { return h.Record == record; }),
+               held.end());
+}
 
 // Where the files of a record a start cannot read lie: the hidden folders its bytes name.
 QStringList AsideFoldersNamedIn(const QByteArray& bytes)
@@ -622,19 +745,25 @@ QStringList AsideFoldersNamedIn(const QByteArray& bytes)
     return folders;
 }
 
-// The line naming a record a start cannot read, and where its files lie.
-QString UnreadableLine(const QString& file, const QByteArray& bytes, const TReadRecord& read)
+// The line naming a record a start leaves as it is, and where its files set aside lie.
+QString LeftRecordLine(const QString& line, const QByteArray& bytes, const TReadRecord& read)
 {
-    QString line = file + (read.Version == 0 && bytes.startsWith(RecordHeaderStem)
-                               ? QStringLiteral(" — von einer neueren Programmversion")
-                               : QStringLiteral(" — beschädigt"));
     QStringList folders = AsideFoldersNamedIn(bytes);
     for (const TStep& s : read.Entries)
         if (s.Kind == AsideFolder && PlainPath(s.Path) && !folders.contains(s.Path))
             folders << s.Path;
-    if (!folders.isEmpty())
-        line += QStringLiteral("; beiseitegelegte Dateien in: ") + folders.join(QStringLiteral(", "));
-    return line;
+    if (folders.isEmpty())
+        return line;
+    return line + QStringLiteral("; beiseitegelegte Dateien in: ") + folders.join(QStringLiteral(", "));
+}
+
+// The line naming a record a start cannot read.
+QString UnreadableLine(const QString& file, const QByteArray& bytes, const TReadRecord& read)
+{
+    return LeftRecordLine(file + (read.Version == 0 && bytes.startsWith(RecordHeaderStem)
+                                      ? QStringLiteral(" — von einer neueren Programmversion")
+                                      : QStringLiteral(" — beschädigt")),
+                          bytes, read);
 }
 
 // Settles the record of an action a crash cut off: one that held is finished, any other undone
@@ -649,6 +778,12 @@ void SettleRecord(const QString& journal, std::unique_ptr<TRecordAtStart> holder
                   std::vector<TAfterMessage>& after)
 {
     TRecordAtStart& record = *holder;
+    // While its steps are taken, the lists the start writes are noted in it too.
+    HoldLists(record, read);
+    struct TLetGo {
+        const TRecordAtStart* Record;
+        ~TLetGo() { LetGoOfLists(Record); }
+    } letGo{&record};
     const std::vector<TStep>& entries = read.Entries;
     record.Entries = int(entries.size());
     // The entries taken back while the action ran, or done by an earlier start, are passed over;
@@ -801,6 +936,7 @@ void SettleRecord(const QString& journal, std::unique_ptr<TRecordAtStart> holder
         }
         left = PutBackSetAside(steps, settling);
     }
+    LetGoOfLists(&record);
     std::vector<TStep> rest = left;
     rest.insert(rest.end(), waiting.begin(), waiting.end());
     if (read.Version >= 2) {
@@ -832,6 +968,16 @@ void SettleRecord(const QString& journal, std::unique_ptr<TRecordAtStart> holder
 
 } // namespace
 
+void HiddenListWrittenAtStart(const std::vector<TStep>& notes)
+{
+    if (notes.empty())
+        return;
+    // A record that cannot note it names the list at its turn.
+    for (const THeldLists& held : HeldLists())
+        if (held.Lists.count(notes.front().Path) > 0)
+            held.Record->Append(notes);
+}
+
 void SettleLeftovers(const QString& journal)
 {
     const QDir folder(journal);
@@ -851,23 +997,34 @@ void SettleLeftovers(const QString& journal)
         RemoveTemporaryNames(journal + name, settling, after);
         all.Unproven << settling.Unproven;
         all.Unsettled << settling.Unsettled;
+        all.Unlocked << settling.Unlocked;
     }
 
     QStringList unreadable;
     QStringList records = folder.entryList({RecordPrefix + u'*' + RecordSuffix}, QDir::Files | QDir::Hidden, QDir::Name);
     // The newest action first: what it did lies on top of what the ones before it did.
     std::reverse(records.begin(), records.end());
+    // Each record is held from here to its turn: what the start writes in a hidden list while it
+    // settles a newer one is noted in each older one with a line there.
+    std::vector<std::unique_ptr<TRecordAtStart>> held;
     for (const QString& name : records) {
-        auto record = std::make_unique<TRecordAtStart>(journal + name);
+        held.push_back(std::make_unique<TRecordAtStart>(journal + name));
+        HoldLists(*held.back(), ParseRecord(held.back()->ReadAll()));
+    }
+    for (std::unique_ptr<TRecordAtStart>& holder : held) {
+        std::unique_ptr<TRecordAtStart> record = std::move(holder);
+        LetGoOfLists(record.get());
+        if (record->NoLocks) {
+            const QByteArray bytes = record->ReadAll();
+            if (!HoldsNoEntry(bytes))
+                all.Unlocked << LeftRecordLine(record->Path, bytes, ParseRecord(bytes));
+            continue;
+        }
         if (!record->Usable() && !record->ReadOnly())
             continue;  // its action lives, or another start settles it
         const QByteArray bytes = record->ReadAll();
-        // Done and emptied where it could not go, or holding no entry (its first bytes cut, a
-        // disk's zeros behind them).
-        QByteArray start = bytes;
-        while (start.endsWith('\0') && !RecordHeader.startsWith(start))
-            start.chop(1);
-        if (RecordHeader.startsWith(start) || RecordHeaderV1.startsWith(start)) {
+        // Done and emptied where it could not go, or holding no entry.
+        if (HoldsNoEntry(bytes)) {
             if (record->Usable())
                 record->Remove();
             continue;
@@ -889,10 +1046,14 @@ void SettleLeftovers(const QString& journal)
         all.Unproven << settling.Unproven;
         all.Unsettled << settling.Unsettled;
     }
-    PutBackLegacy(journal, all);
-    ShowWhatStays(LeftoversText, true, all.Stuck, all.Unproven, unreadable, all.Unsettled);
+    const QStringList legacyNamed = PutBackLegacy(journal, all);
+    // The untitled folders of programs that may have ended are settled after this
+    // (TUntitledLeftovers); those whose lock the disk refuses stay, and are named here.
+    all.Unlocked << TUntitledLeftovers::Unlocked(journal);
+    ShowWhatStays(LeftoversText, true, all.Stuck, all.Unproven, unreadable, all.Unsettled, all.Unlocked);
     // Named, and seen: no later start names them again.
     MarkNamed(after);
+    ForgetLegacyFolders(journal, legacyNamed);
 }
 
 } // namespace RecordSettling

@@ -37,6 +37,7 @@ struct TSettling {
     QStringList Unproven;            // what the record names and the program can no longer tell for the action's
     std::vector<TStep> UnprovenSteps;  // the entries naming those
     QStringList Unsettled;           // records the start cannot write its marks in, and why
+    QStringList Unlocked;            // records and untitled folders left as they are: their disk keeps no locks
     void Leave(const TStep& s, const QString& line)
     {
         if (!Unproven.contains(line))
@@ -65,14 +66,24 @@ QString NumberedFolder(const TStep& setAside);
 extern const QString StuckText;
 // One message for what stays: the files that could not go back (`stuckText`, and with
 // `triedAgain` that they go back once their place is free), what the program cannot tell for the
-// action's, the records a start cannot read and those it cannot write its marks in. Nothing to
-// say: no message.
+// action's, the records a start cannot read, those it cannot write its marks in, and the records
+// and untitled folders it leaves since the journal's disk keeps no locks. Nothing to say: no
+// message.
 void ShowWhatStays(const QString& stuckText, bool triedAgain, const QStringList& stuck, const QStringList& unproven,
-                   const QStringList& unreadable = {}, const QStringList& unsettled = {});
+                   const QStringList& unreadable = {}, const QStringList& unsettled = {},
+                   const QStringList& unlocked = {});
+
+// A hidden list the start is about to write (TFilesAside::HiddenListWritten): each record the
+// start holds and has a line in that list notes what the list is then (`notes`), so that a start
+// cut off after the write still finds the list as the program left it.
+void HiddenListWrittenAtStart(const std::vector<TStep>& notes);
 
 // The start's settling in the journal folder `journal` (ending with '/'): removes what cut-off
 // writes left under temporary names, settles every record no process holds (the newest first),
-// then puts back what the earlier versions listed; one message names what stays.
+// then puts back what the earlier versions listed. Only a lock taken tells that no process holds a
+// record or an untitled folder: where the journal's disk keeps no locks, they stay as they are.
+// One message names what stays, the untitled folders left so among them (the others are settled
+// after this, by TUntitledLeftovers).
 void SettleLeftovers(const QString& journal);
 
 } // namespace RecordSettling

@@ -209,30 +209,48 @@ QByteArray WithHiddenName(const QByteArray& list, const QByteArray& name, bool h
 
 } // namespace
 
+QString HiddenListOf(const QString& folder)
+{
+    return QFileInfo(folder).absolutePath() + QStringLiteral("/.hidden");
+}
+
+std::optional<QByteArray> HiddenListBytes(const QString& listFile)
+{
+    if (!QFileInfo::exists(listFile))
+        return QByteArray();
+    QFile in(listFile);
+    if (!in.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return in.readAll();
+}
+
+bool HiddenNameIn(const QByteArray& list, const QString& folder)
+{
+    return list.split('\n').contains(QFile::encodeName(QFileInfo(folder).fileName()));
+}
+
 void SetHiddenName(const QString& folder, bool hidden)
 {
-    const QFileInfo info(folder);
-    const QString listFile = info.absolutePath() + QStringLiteral("/.hidden");
-    QByteArray list;
-    if (QFileInfo::exists(listFile)) {
-        QFile in(listFile);
-        if (!in.open(QIODevice::ReadOnly))
-            return;
-        list = in.readAll();
-    }
+    const QString listFile = HiddenListOf(folder);
+    const std::optional<QByteArray> list = HiddenListBytes(listFile);
+    if (!list)
+        return;
     // A name with a line break cannot stand on a line of its own: it would hide other names.
-    const QByteArray name = QFile::encodeName(info.fileName());
+    const QByteArray name = QFile::encodeName(QFileInfo(folder).fileName());
     if (name.contains('\n'))
         return;
-    const QByteArray changed = WithHiddenName(list, name, hidden);
-    if (changed == list)
-        return;
-    // The action running notes the line first, so that taking it back takes the line back too.
-    if (TFilesAside* record = TFilesAside::Current(); record && record->HiddenName(folder, hidden) != 0)
+    const QByteArray changed = WithHiddenName(*list, name, hidden);
+    if (changed == *list)
         return;
     // A list left empty goes; where it cannot, it is written empty, and so is a list the user
     // linked to a file of their own (removing the link would leave the line in that file).
-    if (changed.isEmpty() && !QFileInfo(listFile).isSymLink() && QFile::remove(listFile))
+    const bool goes = changed.isEmpty() && !QFileInfo(listFile).isSymLink();
+    // The action running notes the line first, and what the list is then, so that taking it back
+    // takes the line back too, while the list is as the action left it.
+    if (TFilesAside* record = TFilesAside::Current(); record && record->HiddenName(folder, hidden, changed, goes) != 0)
+        return;
+    TFilesAside::HiddenListWritten(listFile, changed, goes);
+    if (goes && QFile::remove(listFile))
         return;
     ReplaceFileBytes(listFile, changed);
 }

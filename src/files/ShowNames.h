@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // What a show's files beside its document are called: its archive while it is open
 // ("<document>.zip") and its backup ("<document>.bak"), and the folders of its media copies.
@@ -93,6 +94,12 @@ QString ShowPlaceRefusal(const QString& documentPath);
 // up empty goes, or where it cannot, is written empty. A name with a line break is never listed.
 // The change is noted in the record of the action running (TFilesAside::Current) before it is made.
 void SetHiddenName(const QString& folder, bool hidden);
+// The hidden list a folder's name stands in: ".hidden" in the folder above it.
+QString HiddenListOf(const QString& folder);
+// The bytes of a hidden list: empty where there is none, none where it cannot be read.
+std::optional<QByteArray> HiddenListBytes(const QString& listFile);
+// Whether the folder's name is a line of the list's bytes.
+bool HiddenNameIn(const QByteArray& list, const QString& folder);
 
 // Removes a show's media folder as the program fills it: the plain files of its "Audio" and
 // "Pictures" (dot files, links and sub-folders stay), then each of the three folders that is

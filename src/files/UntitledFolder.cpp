@@ -1,6 +1,7 @@
 #include "files/UntitledFolder.h"
 
 #include "app/FileWrite.h"
+#include "files/ActionRecord.h"
 #include "files/FileStamps.h"
 #include "files/ShowNames.h"
 
@@ -96,7 +97,8 @@ int TUntitledFolder::Hold(const QString& journal)
                 return errno;
             continue;  // the folder went again before the lock file was made in it
         }
-        // A disk that keeps no locks: the folder is the program's all the same.
+        // A disk that keeps no locks: the folder is the program's all the same (no start removes
+        // a folder whose lock it cannot take).
         if (LockOpenFile(fd, true) == EAGAIN || !OpenFileIsAt(fd, lock)) {
             ::close(fd);
             folder_.clear();
@@ -132,10 +134,12 @@ void TUntitledFolder::RemoveShow(const QString& document)
     RemoveMediaFolder(paths.MediaFolder);
 }
 
-int TUntitledFolder::LockOfEnded(const QString& folder, bool* missing)
+int TUntitledFolder::LockOfEnded(const QString& folder, bool* missing, bool* noLocks)
 {
     if (missing)
         *missing = false;
+    if (noLocks)
+        *noLocks = false;
     const QString lock = folder + u'/' + LockFileName;
     const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
@@ -143,8 +147,12 @@ int TUntitledFolder::LockOfEnded(const QString& folder, bool* missing)
             *missing = errno == ENOENT;
         return -1;
     }
-    // Only a lock taken tells that no program holds the folder.
-    if (LockOpenFile(fd, true) != 0 || !OpenFileIsAt(fd, lock)) {
+    // Only a lock taken tells that no program holds the folder (the records of the actions follow
+    // the same rule).
+    const ActionRecord::TStartLock taken = ActionRecord::LockAtStart(fd, lock, true);
+    if (taken != ActionRecord::TStartLock::Taken) {
+        if (noLocks)
+            *noLocks = taken == ActionRecord::TStartLock::NoLocks;
         ::close(fd);
         return -1;
     }

@@ -105,17 +105,24 @@ QString InFolders(const QStringList& folders)
 
 const QString AskedAgainText = QStringLiteral("Das Programm fragt beim nächsten Start wieder.");
 
+// The untitled folders in the journal folder (no link to one).
+QStringList UntitledFolders(const QString& journal)
+{
+    QStringList folders;
+    if (journal.isEmpty())
+        return folders;
+    const QString root = QDir::cleanPath(journal) + u'/';
+    for (const QString& name : QDir(root).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+        if (TUntitledFolder::IsFolderName(name))
+            folders << root + name;
+    return folders;
+}
+
 } // namespace
 
 TUntitledLeftovers::TUntitledLeftovers(const QString& journal)
 {
-    if (journal.isEmpty())
-        return;
-    const QString root = QDir::cleanPath(journal) + u'/';
-    for (const QString& name : QDir(root).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
-        if (!TUntitledFolder::IsFolderName(name))
-            continue;
-        const QString folder = root + name;
+    for (const QString& folder : UntitledFolders(journal)) {
         bool missing = false;
         const int fd = TUntitledFolder::LockOfEnded(folder, &missing);
         if (fd < 0) {
@@ -133,6 +140,20 @@ TUntitledLeftovers::TUntitledLeftovers(const QString& journal)
         }
         folders_.push_back({folder, files, fd});
     }
+}
+
+QStringList TUntitledLeftovers::Unlocked(const QString& journal)
+{
+    QStringList unlocked;
+    for (const QString& folder : UntitledFolders(journal)) {
+        bool noLocks = false;
+        const int fd = TUntitledFolder::LockOfEnded(folder, nullptr, &noLocks);
+        if (fd >= 0)
+            ::close(fd);
+        if (noLocks)
+            unlocked << folder;
+    }
+    return unlocked;
 }
 
 TUntitledLeftovers::~TUntitledLeftovers()

@@ -9,7 +9,8 @@
 // discard them, or to decide later (they stay and are named again at the next start).
 //
 // Each folder's lock is held from the look until the answer is carried out, so no other program
-// acts on it meanwhile; a folder another program holds is left alone. Nothing is reached through
+// acts on it meanwhile; a folder another program holds is left alone, and so is one whose disk
+// keeps no locks (the start's message names it: Unlocked). Nothing is reached through
 // a link. The moves and deletions are steps of a record (TFilesAside): a crash in the middle
 // takes a keep back whole (the files lie where they lay and are named again) and finishes a
 // discard that held.
@@ -46,6 +47,11 @@ public:
     // with files of the user's are asked about in one question (KeepQuestionText); kept, they
     // lie below `keepBelow` afterwards, and an information names where.
     static void Settle(const QString& journal, const QString& keepBelow);
+
+    // The untitled folders of `journal` whose lock the disk refuses (it keeps no locks): nothing
+    // tells whether their program still lives, so they stay as they are, for the start's message
+    // to name (files/RecordSettling.h).
+    static QStringList Unlocked(const QString& journal);
 
     // The beginning of the question, and of the information after a keep.
     static const QString KeepQuestionText;

@@ -503,8 +503,20 @@ TEST(FilesAside, AReplacedFileKeptUnderAnotherNameIsSettledAfterACrashAtAnyStep)
                     break;
                 killedAt = k;
                 {
+                    // The exFAT disk keeps no time of birth: the file a write left under its
+                    // temporary name cannot be told for the program's there (but an empty one);
+                    // it stays, named.
+                    const QStringList temporary = QDir(folder).entryList({"Alps.cvl.zip.*"}, QDir::Files | QDir::Hidden);
+                    const bool named = folder == onStick && !temporary.isEmpty() && QFileInfo(folder + temporary.first()).size() > 0;
                     ScriptedDialogs dialogs;
+                    if (named)
+                        dialogs.Answer(mrOk, "nicht mehr sicher");
                     TFilesAside::PutBackLeftovers();
+                    if (named) {
+                        ASSERT_EQ(dialogs.Shown().size(), 1u);
+                        EXPECT_EQ(dialogs.Shown()[0].Details, QStringList{folder + temporary.first()});
+                        EXPECT_TRUE(QFile::remove(folder + temporary.first()));
+                    }
                 }
                 const QByteArray now = ReadBytes(zip), kept = ReadBytes(bak);
                 EXPECT_TRUE((now == "archive of the opening" && kept == "older backup") ||

@@ -1,0 +1,395 @@
+// The start's settling of the records cut-off actions left, on disks that cannot tell what the
+// program needs to know: disks without a time of birth (FUSE exFAT), journals whose disk keeps no
+// locks, sticks without nameless files; and lines of the user's hidden lists. Each case is one
+// start after another: the second start sees what the first wrote.
+
+#include "files/FilesAside.h"
+
+#include "KillInChild.h"
+#include "ShowDocumentFixture.h"
+#include "ShowFilesFixture.h"
+#include "StickDisk.h"
+#include "app/DiskAnswer.h"
+#include "app/FileWrite.h"
+#include "common/DialogScript.h"
+#include "files/ActionRecord.h"
+#include "files/FileStamps.h"
+#include "files/ShowNames.h"
+#include "files/UntitledFolder.h"
+#include "files/UntitledLeftovers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <iostream>
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using ActionRecord::TStep;
+
+struct TSettlingFixture {
+    TSettlingFixture()
+    {
+        Home = dir.path() + u'/';
+        Journal = Home + "Journal/";
+        QDir().mkpath(Journal);
+        TFilesAside::SetRecordFolder(Journal);
+    }
+    ~TSettlingFixture() { TFilesAside::SetRecordFolder(QString()); }
+    // The start's settling as the program runs it: the records, then the untitled shows of
+    // programs that ended.
+    void Start() const
+    {
+        TFilesAside::PutBackLeftovers();
+        TUntitledLeftovers::Settle(Journal, Home + "AudioRecorder/");
+    }
+    // Writes a record as the program does, under the next name in the order of records.
+    void WriteRecord(const std::vector<TStep>& steps, const QString& stem = QStringLiteral("FilesAside"))
+    {
+        WriteBytes(Journal + QStringLiteral("%1-00000000000001-%2-1.rec").arg(stem).arg(++records, 6, 10, QLatin1Char('0')),
+                   ActionRecord::RecordHeader + ActionRecord::EntriesBytes(steps));
+    }
+    // The records of actions and of temporary names, but this process's own of temporary names,
+    // which it holds while it lives.
+    QStringList Records() const
+    {
+        QStringList records = QDir(Journal).entryList({"*.rec"}, QDir::Files);
+        records.removeIf([](const QString& name) { return name.endsWith(QStringLiteral("-%1.rec").arg(::getpid())); });
+        return records;
+    }
+    QTemporaryDir dir;
+    QString Home, Journal;
+    int records = 0;
+};
+
+// A note of what a file or folder is, and the disk its folder lies on.
+TStep IdentityNote(const QString& path, const QString& identity)
+{
+    TStep note{ActionRecord::IdentityNote, path, QString(), FileStamps::FolderDevice(path)};
+    note.Identity = identity;
+    return note;
+}
+
+// Plays a kind of disk while it lives (PlayDisksWithoutLocks, ...).
+struct TPlayed {
+    explicit TPlayed(bool (*play)(bool)) : Play(play), Before(play(true)) {}
+    ~TPlayed() { Play(Before); }
+    TPlayed(const TPlayed&) = delete;
+    TPlayed& operator=(const TPlayed&) = delete;
+    bool (*Play)(bool);
+    bool Before;
+};
+
+// A list as one text, one line each, for a message of a failed check.
+std::string Lines(const QStringList& lines)
+{
+    return lines.join(u'\n').toStdString();
+}
+
+QString InodeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? QString::number(quint64(st.st_ino)) : QString();
+}
+
+} // namespace
+
+// On a disk that keeps no time of birth (a FUSE exFAT stick, which also hands out inode numbers
+// anew at each mount) the user's folder at the place of an action's folder may carry the number
+// the action's had. It is never taken for the action's: the folder an action made (taken back),
+// the one it was to discard (finished), a scratch folder in the journal holding the untitled
+// show's recording stay, each named once.
+TEST(RecordSettling, AFolderOnADiskWithoutBirthTimesIsNeverTakenForTheActions)
+{
+    struct TCase {
+        const char* Name;
+        bool InJournal;
+        std::vector<TStep> (*Steps)(const QString& folder, const QString& held);
+    };
+    const TCase cases[] = {
+        {"made by the action", false,
+         [](const QString& folder, const QString&) { return std::vector<TStep>{{ActionRecord::MadeFolder, folder, QString()}}; }},
+        {"to be discarded once the action held", false,
+         [](const QString& folder, const QString& held) {
+             return std::vector<TStep>{{ActionRecord::DiscardFolder, folder, QString()},
+                                       {ActionRecord::CommitRename, held, held + ".weg"}};
+         }},
+        {"the action's scratch folder", true,
+         [](const QString& folder, const QString&) { return std::vector<TStep>{{ActionRecord::ScratchFiles, folder, QString()}}; }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSettlingFixture f;
+        const QString folder = c.InJournal ? QString(f.Journal + "Arbeit") : QString(f.Home + "Stick/Bilder");
+        const QString held = f.Home + "Stick/Show.cvl";
+        WriteBytes(held, "die gespeicherte Show");
+        QDir().mkpath(folder);
+        if (c.InJournal)
+            WriteBytes(folder + "/Aufnahme.ogg", "die einzige Aufnahme");
+        const TPlayed noBirthTimes(&FileStamps::PlayDisksWithoutBirthTimes);
+        // What the action noted for its folder on such a disk: the number alone.
+        std::vector<TStep> steps{IdentityNote(folder, "D " + InodeOf(folder) + " 0.000000000")};
+        for (const TStep& s : c.Steps(folder, held))
+            steps.push_back(s);
+        f.WriteRecord(steps);
+
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, "nicht mehr sicher");
+        TFilesAside::PutBackLeftovers();
+        ASSERT_EQ(dialogs.Shown().size(), 1u);
+        EXPECT_EQ(Lines(dialogs.Shown()[0].Details), Lines(QStringList{folder}));
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+        TFilesAside::PutBackLeftovers();
+        EXPECT_EQ(dialogs.Shown().size(), 1u) << "named once";
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+        if (c.InJournal) {
+            EXPECT_EQ(ReadBytes(folder + "/Aufnahme.ogg"), "die einzige Aufnahme");
+        }
+        EXPECT_EQ(ReadBytes(held), "die gespeicherte Show");
+    }
+}
+
+// Where the journal's disk keeps no locks (an NFS home without its lock daemon), nothing tells a
+// record or an untitled folder of a live program from one a crash left: the start leaves both as
+// they are (a second program's start never takes back a live "Speichern unter", nor removes an
+// untitled show), and its one message says why and names each, with where the files set aside
+// lie. The next start, still without locks, names what is left again; once the disk keeps locks,
+// the start settles what no program holds, without a word.
+TEST(RecordSettling, WhereTheJournalKeepsNoLocksRecordsAndUntitledShowsStayAndAreNamed)
+{
+    TSettlingFixture f;
+    const QString shows = f.Home + "DiaShows/";
+    const QString place = shows + "Mine.cvl";
+    WriteBytes(place, "die Show des Benutzers");
+    const QString untitled = f.Journal + "NewFile-00000000000001-000001-4242";
+    WriteBytes(untitled + u'/' + TUntitledFolder::LockFileName, QByteArray());
+    WriteBytes(untitled + u'/' + TUntitledFolder::DocumentName, "die unbenannte Show");
+    auto noLocks = std::make_unique<TPlayed>(&PlayDisksWithoutLocks);
+    {
+        const TPlayed nameless(&PlayDisksWithoutNamelessFiles);
+        // A second program's "Speichern unter" over the user's show, under way.
+        TFilesAside live;
+        ASSERT_TRUE(live.Move({place}, shows));
+        ASSERT_EQ(live.Made(place), 0);
+        ASSERT_EQ(ReplaceFileBytes(place, "die neue Show"), 0);
+        TReplacingFile writing(shows + "Notizen.txt");
+        ASSERT_TRUE(writing.Open());
+        ASSERT_EQ(writing.write("Notizen"), 7);
+        const QStringList records = QDir(f.Journal).entryList({"*.rec"}, QDir::Files);
+        ASSERT_EQ(records.size(), 2);
+        const QString aside = shows + QDir(shows).entryList({".carvelin-aside-*"}, QDir::Dirs | QDir::Hidden).value(0);
+        const auto before = TDocumentFixture::Tree(f.Home);
+
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, "kann keine Dateien sperren");
+        f.Start();
+        ASSERT_EQ(dialogs.Shown().size(), 1u);
+        const QString recordOf = f.Journal + records.filter("FilesAside-").value(0);
+        EXPECT_EQ(Lines(dialogs.Shown()[0].Details), Lines((QStringList{f.Journal + records.filter("TemporaryNames-").value(0),
+                               recordOf + "; beiseitegelegte Dateien in: " + aside, untitled})));
+        EXPECT_EQ(TDocumentFixture::Tree(f.Home), before);
+        EXPECT_TRUE(writing.Commit());
+        live.Drop();
+    }
+    EXPECT_EQ(ReadBytes(place), "die neue Show");
+    EXPECT_EQ(ReadBytes(shows + "Notizen.txt"), "Notizen");
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, "kann keine Dateien sperren");
+        f.Start();
+        ASSERT_EQ(dialogs.Shown().size(), 1u);
+        EXPECT_EQ(Lines(dialogs.Shown()[0].Details), Lines(QStringList{untitled}));
+        EXPECT_EQ(ReadBytes(untitled + u'/' + TUntitledFolder::DocumentName), "die unbenannte Show");
+    }
+    noLocks.reset();
+    ScriptedDialogs dialogs;
+    f.Start();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_FALSE(QFileInfo::exists(untitled)) << "the untitled show of a program that ended";
+    EXPECT_EQ(ReadBytes(place), "die neue Show");
+}
+
+// "Speichern unter" onto a stick whose disk keeps no nameless files (its files are written under
+// temporary names first), cut off while it wrote into the media folders it had made; the stick
+// is out at the next start and back at the one after. While it is out, everything waits without
+// a word. Back, the user's show returns, and what the action made there (its folders, the file
+// under a temporary name) goes where it is provably the action's; on a disk without a time of
+// birth (FUSE exFAT) it cannot be told so: it stays, and the message names each of them, once.
+TEST(RecordSettling, WhatACutOffSaveMadeOnAStickGoesOrIsNamed)
+{
+    enum class TDisk { BirthTimes, NoBirthTimes, RealStick };
+    for (const TDisk disk : {TDisk::BirthTimes, TDisk::NoBirthTimes, TDisk::RealStick}) {
+        SCOPED_TRACE(disk == TDisk::BirthTimes ? "a disk with times of birth"
+                     : disk == TDisk::NoBirthTimes ? "a disk without" : "a stick's exFAT disk");
+        const bool birthTimes = disk == TDisk::BirthTimes;
+        TSettlingFixture f;
+        const QString stick = f.Home + "Stick/", away = f.Home + "Stick-weg";
+        const QString show = stick + "S.cvl", media = stick + "S";
+        const QString temporary = media + "/Audio/1797452680.wfd";
+        QDir().mkpath(stick);
+        TStickDisk real;
+        QString reason;
+        if (disk == TDisk::RealStick && !real.Mount(stick, 16, &reason)) {
+            std::cout << "no stick's disk here: " << reason.toStdString() << std::endl;
+            continue;
+        }
+        const auto takeOut = [&] { return disk == TDisk::RealStick ? real.Unmount() : QDir().rename(stick, away); };
+        const auto putBack = [&] { return disk == TDisk::RealStick ? real.MountAgain() : QDir().rename(away, stick); };
+        WriteBytes(show, "die Show des Benutzers");
+        std::unique_ptr<TPlayed> noBirthTimes;
+        if (disk == TDisk::NoBirthTimes)
+            noBirthTimes = std::make_unique<TPlayed>(&FileStamps::PlayDisksWithoutBirthTimes);
+        const bool killed = KillInChild(
+            [&] {
+                PlayDisksWithoutNamelessFiles(true);
+                auto* aside = new TFilesAside;  // never deleted: the process ends as in a crash
+                if (!aside->Move({show}, stick) || aside->Made(show) != 0 ||
+                    ReplaceFileBytes(show, "halb geschriebene Show") != 0 || aside->MakeFolder(media) != 0 ||
+                    aside->MakeFolder(media + "/Audio") != 0 || aside->MakeFolder(media + "/Pictures") != 0)
+                    return false;
+                auto* writing = new TReplacingFile(temporary);
+                return writing->Open() && writing->write(QByteArray(8192, 'w')) == 8192;
+            },
+            [] { pause(); }, 0);
+        ASSERT_TRUE(killed);
+        const QStringList left = QDir(media + "/Audio").entryList(QDir::Files | QDir::Hidden);
+        ASSERT_EQ(left.size(), 1) << "the cut-off write's temporary file";
+        const QString leftFile = media + "/Audio/" + left.first();
+        ASSERT_GT(QFileInfo(leftFile).size(), 0);
+        ASSERT_EQ(f.Records().size(), 2);
+
+        ASSERT_TRUE(takeOut());
+        ScriptedDialogs dialogs;
+        TFilesAside::PutBackLeftovers();
+        EXPECT_TRUE(dialogs.Shown().empty());
+        EXPECT_EQ(f.Records().size(), 2) << "the records wait for the stick";
+
+        ASSERT_TRUE(putBack());
+        if (!birthTimes)
+            dialogs.Answer(mrOk, "nicht mehr sicher");
+        TFilesAside::PutBackLeftovers();
+        EXPECT_EQ(ReadBytes(show), "die Show des Benutzers");
+        if (birthTimes) {
+            EXPECT_TRUE(dialogs.Shown().empty());
+            EXPECT_FALSE(QFileInfo::exists(media));
+        } else {
+            ASSERT_EQ(dialogs.Shown().size(), 1u);
+            EXPECT_EQ(Lines(dialogs.Shown()[0].Details), Lines((QStringList{leftFile, media + "/Pictures", media + "/Audio", media})));
+            EXPECT_EQ(ReadBytes(leftFile), QByteArray(8192, 'w'));
+            EXPECT_TRUE(QFileInfo(media + "/Pictures").isDir());
+        }
+        EXPECT_TRUE(f.Records().isEmpty());
+        TFilesAside::PutBackLeftovers();
+        EXPECT_EQ(dialogs.Shown().size(), birthTimes ? 0u : 1u) << "named once";
+        EXPECT_EQ(ReadBytes(show), "die Show des Benutzers");
+    }
+}
+
+// The earlier versions' list acts only inside what is provably the program's: a list naming the
+// user's "Musik" (its "Herkunft.txt" is the user's file, naming a song as set aside) leaves every
+// byte there, names the folder once, and the next start has nothing more to say.
+TEST(RecordSettling, TheEarlierVersionsListActsOnlyInsideTheProgramsOwnFolders)
+{
+    TSettlingFixture f;
+    const QString music = f.Home + "Musik";
+    WriteBytes(music + "/Herkunft.txt", "Woher meine Lieder kommen\n1/Lied.mp3\t" + QFile::encodeName(f.Home) + "Lied.mp3\n");
+    WriteBytes(music + "/1/Lied.mp3", "das Lied");
+    WriteBytes(f.Journal + "FilesAside.txt", QFile::encodeName(music) + "\n");
+    const auto outsideJournal = [&] {
+        auto tree = TDocumentFixture::Tree(f.Home);
+        for (auto it = tree.begin(); it != tree.end();)
+            it = it->first.startsWith("Journal/") ? tree.erase(it) : std::next(it);
+        return tree;
+    };
+    const auto before = outsideJournal();
+
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "nicht mehr sicher");
+    TFilesAside::PutBackLeftovers();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(Lines(dialogs.Shown()[0].Details), Lines(QStringList{music}));
+    EXPECT_EQ(outsideJournal(), before);
+    TFilesAside::PutBackLeftovers();
+    EXPECT_EQ(dialogs.Shown().size(), 1u) << "named once";
+    EXPECT_EQ(ReadBytes(music + "/1/Lied.mp3"), "das Lied");
+    EXPECT_FALSE(QFileInfo::exists(f.Journal + "FilesAside.txt"));
+    EXPECT_TRUE(f.Records().isEmpty()) << Lines(f.Records());
+}
+
+// A line in a folder's hidden list (the file managers' ".hidden") that a cut-off action added or
+// took out is taken back only while the list is as the action left it: the line is then provably
+// the action's. A hand-written entry naming a line the user wrote, or a list the user changed
+// since, leaves the list byte for byte and names it, once (a folder the action made goes without
+// its line then); the action's own line still goes back, also where taking it out had removed the
+// list.
+TEST(RecordSettling, AHiddenListIsEditedOnlyWhereTheLineIsProvablyTheActions)
+{
+    struct TCase {
+        const char* Name;
+        QByteArray Before;  // the user's list before the action
+        const char* Folder;
+        bool Hide;           // the action added the folder's line (else took it out)
+        bool HandWritten;    // the entry is written by hand, no action ran
+        bool Made;           // the action made the folder before it added its line
+        QByteArray Edited;   // what the user wrote in the list after the crash (empty: nothing)
+        QByteArray After;    // the list after the starts
+    };
+    const TCase cases[] = {
+        {"a hand-written entry naming the user's own line", "Meins\n", "Meins", true, true, false, {}, "Meins\n"},
+        {"the action's line", "meins\n", "Neu", true, false, false, {}, "meins\n"},
+        {"the action's line in a list changed since", "meins\n", "Neu", true, false, false, "meins\nNeu\nAnders\n",
+         "meins\nNeu\nAnders\n"},
+        {"the line of a folder the action made, in a list changed since", "meins\n", "Neu", true, false, true,
+         "meins\nNeu\nAnders\n", "meins\nNeu\nAnders\n"},
+        {"a line the action took out", "meins\nAlt\n", "Alt", false, false, false, {}, "meins\nAlt\n"},
+        {"a line the action took out with the list", "Alt\n", "Alt", false, false, false, {}, "Alt\n"},
+        {"a line the action took out, the list written anew since", "meins\nAlt\n", "Alt", false, false, false,
+         "meins\nAnders\n", "meins\nAnders\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSettlingFixture f;
+        const QString shows = f.Home + "DiaShows/", folder = shows + c.Folder, list = shows + ".hidden";
+        if (!c.Made)
+            QDir().mkpath(folder);
+        WriteBytes(list, c.Before);
+        if (c.HandWritten) {
+            f.WriteRecord({{ActionRecord::HiddenAdded, folder, QString()}});
+        } else {
+            const bool killed = KillInChild(
+                [&] {
+                    auto* action = new TFilesAside;  // never deleted: the process ends as in a crash
+                    if (c.Made && action->MakeFolder(folder) != 0)
+                        return false;
+                    SetHiddenName(folder, c.Hide);
+                    return true;
+                },
+                [] { pause(); }, 0);
+            ASSERT_TRUE(killed);
+            ASSERT_EQ(ReadBytes(list).split('\n').contains(c.Folder), c.Hide);
+            if (!c.Edited.isEmpty())
+                WriteBytes(list, c.Edited);
+        }
+        const bool named = c.HandWritten || !c.Edited.isEmpty();
+
+        ScriptedDialogs dialogs;
+        if (named)
+            dialogs.Answer(mrOk, "nicht mehr sicher");
+        f.Start();
+        EXPECT_EQ(ReadBytes(list), c.After);
+        EXPECT_EQ(QFileInfo(folder).isDir(), !c.Made);
+        ASSERT_EQ(dialogs.Shown().size(), named ? 1u : 0u);
+        if (named) {
+            EXPECT_EQ(Lines(dialogs.Shown()[0].Details), Lines(QStringList{list}));
+        }
+        f.Start();
+        EXPECT_EQ(dialogs.Shown().size(), named ? 1u : 0u) << "named once";
+        EXPECT_EQ(ReadBytes(list), c.After);
+        EXPECT_TRUE(f.Records().isEmpty()) << Lines(f.Records());
+    }
+}
