@@ -622,7 +622,10 @@ QStringList ReadLines(const QString& file)
     return QString::fromUtf8(in.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-// Writes the earlier versions' list anew with the folders given; none: it goes.
+// Writes the earlier versions' list anew with the folders given; none: it goes. A list that
+// cannot be written or removed stays as it was, which is safe: the next start passes over the
+// folders that are gone, acts again only inside the program's own hidden folders and names the
+// others again.
 void WriteLegacyList(const QString& list, const QStringList& folders)
 {
     if (folders.isEmpty())
