@@ -53,6 +53,7 @@ struct TQuiet {
 struct TTemporaryRecord {
     QString Path;
     int Fd = -1;
+    qint64 Whole = -1;    // its bytes up to its last whole entry
     int Outstanding = 0;  // names told and not gone again
 };
 
@@ -83,8 +84,10 @@ int NoteTemporaryName(const QString& name, TTemporaryStep step, int fd)
         // Once no write is under way the names noted are all gone: the record starts afresh.
         if (--record.Outstanding <= 0) {
             record.Outstanding = 0;
-            if (record.Fd >= 0 && ::ftruncate(record.Fd, RecordHeader.size()) == 0)
+            if (record.Fd >= 0 && ::ftruncate(record.Fd, RecordHeader.size()) == 0) {
+                record.Whole = RecordHeader.size();
                 FlushFileOnDisk(record.Fd, record.Path);
+            }
         }
         return 0;
     }
@@ -94,7 +97,7 @@ int NoteTemporaryName(const QString& name, TTemporaryStep step, int fd)
         TStep made{IdentityNote, name, QString()};
         made.Identity = TemporaryIdentity(fd);
         if (record.Fd >= 0 && !made.Identity.isEmpty())
-            AppendToRecord(record.Fd, record.Path, EntryBytes(made), false);
+            AppendToRecord(record.Fd, record.Path, EntryBytes(made), false, record.Whole);
         return 0;
     }
     // The name, and the disk its folder lies on.
@@ -109,8 +112,9 @@ int NoteTemporaryName(const QString& name, TTemporaryStep step, int fd)
     if (record.Fd < 0) {
         record.Path = NewRecordPath(Folder(), TemporaryPrefix);
         error = CreateRecord(Folder(), record.Path, RecordHeader + entry, record.Fd);
+        record.Whole = RecordHeader.size() + entry.size();
     } else {
-        error = AppendToRecord(record.Fd, record.Path, entry, true);
+        error = AppendToRecord(record.Fd, record.Path, entry, true, record.Whole);
     }
     if (error != 0)
         return JournalRefusal(Folder(), error);
@@ -126,6 +130,7 @@ class TFilesAside::TRecord {
 public:
     QString Path;     // the file on the disk; empty until its first entry, or without a folder
     int Fd = -1;      // the file held open, with its lock, while the action lives
+    qint64 Whole = -1;  // the file's bytes up to its last whole entry
     int Entries = 0;  // entries written (also when they are kept in memory only)
     TIdentities Identities;      // what the files the action made or moves are
     TIdentities Before;          // what lay at a name before the action replaced it
@@ -143,9 +148,11 @@ public:
             return 0;
         if (!Folder().isEmpty()) {
             const QByteArray bytes = EntriesBytes(steps);
-            const int error =
-                Fd < 0 ? CreateRecord(Folder(), Path = NewRecordPath(Folder(), RecordStem), RecordHeader + bytes, Fd)
-                       : AppendToRecord(Fd, Path, bytes, flush);
+            const int error = Fd < 0 ? CreateRecord(Folder(), Path = NewRecordPath(Folder(), RecordStem),
+                                                    RecordHeader + bytes, Fd)
+                                       : AppendToRecord(Fd, Path, bytes, flush, Whole);
+            if (error == 0 && Whole < 0)
+                Whole = RecordHeader.size() + bytes.size();
             if (error != 0) {
                 if (Fd < 0)
                     Path.clear();
@@ -171,6 +178,7 @@ public:
         if (Fd >= 0)
             ::close(Fd);
         Fd = -1;
+        Whole = -1;
         Path.clear();
     }
     bool Wants(const QString& name) const
@@ -659,7 +667,7 @@ bool TFilesAside::PutBack()
         record_->Release();
     }
     const bool leftAside = std::any_of(left.begin(), left.end(), [](const TStep& s) { return s.Kind == SetAside; });
-    ShowWhatStays(StuckText, leftAside, settling.Stuck, settling.Unproven);
+    ShowWhatStays(StuckText, leftAside, settling);
     return settling.Stuck.isEmpty();
 }
 
@@ -670,7 +678,7 @@ void TFilesAside::Finish()
     for (const TStep& s : steps_)
         FinishStep(s, settling);
     RemoveAsideFolders(steps_);
-    ShowWhatStays(StuckText, false, settling.Stuck, settling.Unproven);
+    ShowWhatStays(StuckText, false, settling);
 }
 
 void TFilesAside::Drop()
@@ -704,7 +712,7 @@ void TFilesAside::KeepMade()
         if (steps_[i].Kind == CopiedFile)
             FinishStep(steps_[i], settling);
     kept_ = steps_.size();
-    ShowWhatStays(StuckText, false, settling.Stuck, settling.Unproven);
+    ShowWhatStays(StuckText, false, settling);
 }
 
 void TFilesAside::PutBackLeftovers()

@@ -3,6 +3,7 @@
 #include "app/FileWrite.h"
 #include "app/MessageDlg.h"
 #include "files/FilesAside.h"
+#include "files/ShowHold.h"
 #include "files/ShowNames.h"
 #include "files/UntitledLeftovers.h"
 
@@ -427,26 +428,31 @@ const QString UnlockedText = QStringLiteral(
     "folgende Protokolle abgebrochener Arbeitsschritte und Ordner unbenannter Shows noch benutzt, ist "
     "daher nicht zu erkennen; das Programm lässt sie und ihre Dateien unverändert. Beiseitegelegte "
     "Dateien liegen in den genannten Ordnern:");
+// The shows' lock files of programs that ended which the start cannot remove: they stay.
+const QString LocksLeftText = QStringLiteral(
+    "Folgende Sperrdateien von Dia-Shows, die ein beendetes Programm geöffnet hatte, kann das Programm "
+    "nicht entfernen (der Grund steht jeweils dabei); es lässt sie liegen und versucht es beim nächsten "
+    "Start wieder:");
 
 } // namespace
 
-void ShowWhatStays(const QString& stuckText, bool triedAgain, const QStringList& stuck, const QStringList& unproven,
-                   const QStringList& unreadable, const QStringList& unsettled, const QStringList& unlocked)
+void ShowWhatStays(const QString& stuckText, bool triedAgain, const TSettling& what)
 {
-    QStringList parts;
-    if (!stuck.isEmpty())
-        parts << stuckText + (triedAgain ? TriedAgainText : QString());
-    if (!unproven.isEmpty())
-        parts << UnprovenText;
-    if (!unreadable.isEmpty())
-        parts << UnreadableText;
-    if (!unsettled.isEmpty())
-        parts << UnsettledText;
-    if (!unlocked.isEmpty())
-        parts << UnlockedText;
+    QStringList parts, lines;
+    const auto part = [&](const QStringList& group, const QString& text) {
+        if (group.isEmpty())
+            return;
+        parts << text;
+        lines << group;
+    };
+    part(what.Stuck, stuckText + (triedAgain ? TriedAgainText : QString()));
+    part(what.Unproven, UnprovenText);
+    part(what.Unreadable, UnreadableText);
+    part(what.Unsettled, UnsettledText);
+    part(what.Unlocked, UnlockedText);
+    part(what.LocksLeft, LocksLeftText);
     if (!parts.isEmpty())
-        MessageDlgEx(parts.join(QStringLiteral("\n\n")), stuck + unproven + unreadable + unsettled + unlocked, mtError,
-                     mbOK);
+        MessageDlgEx(parts.join(QStringLiteral("\n\n")), lines, mtError, mbOK);
 }
 
 namespace {
@@ -487,14 +493,20 @@ void MarkNamed(std::vector<TAfterMessage>& after)
     after.clear();
 }
 
-// The line naming a record a start cannot write its marks in: why, and where the files it set
-// aside lie.
-QString UnsettledLine(const QString& file, int error, const std::vector<TStep>& entries)
+// A disk's reason as a line of the start's message says it, without its full stop.
+QString Reason(int error)
 {
     QString reason = DiskErrorText(error);
     if (reason.endsWith(u'.'))
         reason.chop(1);
-    QString line = file + QStringLiteral(" — ") + reason;
+    return reason;
+}
+
+// The line naming a record a start cannot write its marks in: why, and where the files it set
+// aside lie.
+QString UnsettledLine(const QString& file, int error, const std::vector<TStep>& entries)
+{
+    QString line = file + QStringLiteral(" — ") + Reason(error);
     QStringList folders;
     for (const TStep& s : entries)
         if (s.Kind == AsideFolder && PlainPath(s.Path) && IsFolder(s.Path) && !folders.contains(s.Path))
@@ -546,8 +558,10 @@ int KeepRest(std::unique_ptr<TRecordAtStart> record, std::vector<TStep> rest,
 void RemoveTemporaryNames(const QString& file, TSettling& settling, std::vector<TAfterMessage>& after)
 {
     auto record = std::make_unique<TRecordAtStart>(file);
+    QByteArray bytes;
+    record->Read(bytes);
     if (record->NoLocks) {
-        if (!HoldsNoEntry(record->ReadAll()))
+        if (!HoldsNoEntry(bytes))
             settling.Unlocked << file;
         return;
     }
@@ -558,7 +572,6 @@ void RemoveTemporaryNames(const QString& file, TSettling& settling, std::vector<
     }
     if (!record->Usable())
         return;
-    const QByteArray bytes = record->ReadAll();
     const bool shared = QFileInfo(file).fileName() == SharedTemporaryRecordName;
     // The shared record of the earlier versions holds entries without header.
     const TReadRecord read = shared ? TReadRecord{1, false, ReadEntriesV1(bytes), bytes.size()} : ParseRecord(bytes);
@@ -769,6 +782,23 @@ QString UnreadableLine(const QString& file, const QByteArray& bytes, const TRead
                           bytes, read);
 }
 
+// A record of the earlier versions' layout, settled, goes where nothing of it is left; else what
+// is left is written anew in this version's layout, beside it in the order of the records, and
+// then it goes. Where that cannot be, it stays as it is: 0, or the errno.
+int RenewRecord(std::unique_ptr<TRecordAtStart> record, const std::vector<TStep>& rest)
+{
+    if (!rest.empty()) {
+        QString renewed = record->Path;
+        renewed.chop(RecordSuffix.size());
+        renewed += QStringLiteral("-2") + RecordSuffix;
+        int fd = -1;
+        if (const int error = CreateRecord(QFileInfo(renewed).path(), renewed, RecordHeader + EntriesBytes(rest), fd))
+            return error;
+        ::close(fd);
+    }
+    return record->Remove();
+}
+
 // Settles the record of an action a crash cut off: one that held is finished, any other undone
 // in reverse and its files set aside put back. Whether it held is decided once and written before
 // any step acts (undoing may remove the source of the rename that makes the action hold). Each
@@ -777,7 +807,7 @@ QString UnreadableLine(const QString& file, const QByteArray& bytes, const TRead
 // because it cannot tell it for the action's stays there until the user has seen the message.
 // Where the journal refuses the decision or a mark, the start stops there and names the record:
 // a later start that reads it anew would decide otherwise (the rename's source gone by the undoing).
-void SettleRecord(const QString& journal, std::unique_ptr<TRecordAtStart> holder, const TReadRecord& read, TSettling& settling,
+void SettleRecord(std::unique_ptr<TRecordAtStart> holder, const TReadRecord& read, TSettling& settling,
                   std::vector<TAfterMessage>& after)
 {
     TRecordAtStart& record = *holder;
@@ -948,25 +978,102 @@ void SettleRecord(const QString& journal, std::unique_ptr<TRecordAtStart> holder
             settling.Unsettled << UnsettledLine(path, error, entries);
         return;
     }
-    // A record of the earlier versions is written anew in this version's layout, beside it in
-    // the order of the records; where that cannot be, it stays as it is. What it names to the
-    // user is named once.
-    if (rest.empty()) {
-        if (const int error = record.Remove())
-            unsettled(error);
+    // A record of the earlier versions is written anew in this version's layout; what it names to
+    // the user is named once.
+    const QString path = record.Path;
+    if (const int error = RenewRecord(std::move(holder), rest))
+        settling.Unsettled << UnsettledLine(path, error, entries);
+}
+
+// ---- the records of the shows' lock files ------------------------------------------------------
+
+// The lock files a record of holds names, as entries: the journal's layout, or the earlier
+// versions' (each path ended by a NUL byte; what follows the last one is a path cut short).
+// False for a record this version cannot read.
+bool HoldsEntries(const QByteArray& bytes, TReadRecord& read)
+{
+    if (bytes.startsWith(RecordHeaderStem)) {
+        read = ParseRecord(bytes);
+        return read.Version == 2 && !read.Damaged;
+    }
+    read = TReadRecord{1, false, {}, bytes.size()};
+    QList<QByteArray> paths = bytes.split('\0');
+    paths.removeLast();
+    for (const QByteArray& path : paths)
+        read.Entries.push_back({LockFile, DecodedName(path), QString(), QString(), QString(), int(read.Entries.size())});
+    return true;
+}
+
+// Settles the record of holds of a process that ended: the lock files it names go where no
+// program holds them (TShowHold::RemoveUnheldLockFile); one whose disk is not there now (a stick
+// that is out: its folder missing, or a folder now on another disk than noted) waits in the
+// record, one that cannot go stays in it and is named with why. The record goes once nothing is
+// left in it; one of the earlier versions' layout with something left is written anew in this
+// version's.
+void SettleHolds(const QString& file, TSettling& settling, std::vector<TAfterMessage>& after)
+{
+    auto record = std::make_unique<TRecordAtStart>(file);
+    if (!record->NoLocks && !record->Usable() && !record->ReadOnly())
+        return;  // its process lives, or another start settles it
+    QByteArray bytes;
+    if (const int error = record->Read(bytes)) {
+        settling.Unreadable << file + QStringLiteral(" — ") + Reason(error);
         return;
     }
-    QString renewed = record.Path;
-    renewed.chop(RecordSuffix.size());
-    renewed += QStringLiteral("-2") + RecordSuffix;
-    int fd = -1;
-    int error = CreateRecord(journal, renewed, RecordHeader + EntriesBytes(rest), fd);
-    if (error == 0) {
-        ::close(fd);
-        error = record.Remove();
+    if (HoldsNoEntry(bytes)) {
+        if (record->Usable())
+            record->Remove();
+        return;
     }
-    if (error != 0)
-        unsettled(error);
+    if (record->NoLocks) {
+        settling.Unlocked << file;
+        return;
+    }
+    TReadRecord read;
+    if (!HoldsEntries(bytes, read)) {
+        settling.Unreadable << UnreadableLine(file, bytes, read);
+        return;
+    }
+    if (record->ReadOnly()) {
+        // Nothing is acted on that the record could not note first.
+        settling.Unsettled << UnsettledLine(file, record->Error, {});
+        return;
+    }
+    record->EndsAt(read.Whole);
+    record->Entries = int(read.Entries.size());
+    const std::vector<TStep>& entries = read.Entries;
+    std::vector<bool> live(entries.size(), true);
+    std::map<QString, QString> devices;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TStep& s = entries[i];
+        if (s.Kind == UndoneMark)
+            for (size_t j = 0; j < i; ++j)
+                live[j] = false;
+        else if (s.Kind == IdentityNote && !s.To.isEmpty())
+            devices[s.Path] = s.To;
+    }
+    std::vector<TStep> rest;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TStep& s = entries[i];
+        if (!live[i] || s.Kind != LockFile || !PlainPath(s.Path) || !s.Path.endsWith(LockSuffix))
+            continue;
+        if (!Exists(s.Path)) {
+            if (!IsFolder(QFileInfo(s.Path).path()) || OnAnotherDisk(s.Path, devices))
+                rest.push_back(s);
+            continue;
+        }
+        if (const int error = TShowHold::RemoveUnheldLockFile(s.Path)) {
+            settling.LocksLeft << s.Path + QStringLiteral(" — ") + Reason(error);
+            rest.push_back(s);
+        }
+    }
+    if (read.Version >= 2) {
+        if (const int error = KeepRest(std::move(record), rest, {}, after))
+            settling.Unsettled << UnsettledLine(file, error, {});
+        return;
+    }
+    if (const int error = RenewRecord(std::move(record), rest))
+        settling.Unsettled << UnsettledLine(file, error, {});
 }
 
 } // namespace
@@ -986,7 +1093,8 @@ void SettleLeftovers(const QString& journal)
     const QDir folder(journal);
     // Records a crash left before they took their names hold nothing yet.
     for (const QString& name : folder.entryList({RecordPrefix + u'*' + RecordSuffix + NewRecordSuffix,
-                                                  TemporaryPrefix + u'*' + RecordSuffix + NewRecordSuffix},
+                                                  TemporaryPrefix + u'*' + RecordSuffix + NewRecordSuffix,
+                                                  HoldsStem + u'-' + u'*' + RecordSuffix + NewRecordSuffix},
                                                  QDir::Files | QDir::Hidden)) {
         TRecordAtStart making(journal + name);
         if (making.Usable())
@@ -1003,7 +1111,6 @@ void SettleLeftovers(const QString& journal)
         all.Unlocked << settling.Unlocked;
     }
 
-    QStringList unreadable;
     QStringList records = folder.entryList({RecordPrefix + u'*' + RecordSuffix}, QDir::Files | QDir::Hidden, QDir::Name);
     // The newest action first: what it did lies on top of what the ones before it did.
     std::reverse(records.begin(), records.end());
@@ -1012,20 +1119,22 @@ void SettleLeftovers(const QString& journal)
     std::vector<std::unique_ptr<TRecordAtStart>> held;
     for (const QString& name : records) {
         held.push_back(std::make_unique<TRecordAtStart>(journal + name));
-        HoldLists(*held.back(), ParseRecord(held.back()->ReadAll()));
+        QByteArray bytes;
+        held.back()->Read(bytes);
+        HoldLists(*held.back(), ParseRecord(bytes));
     }
     for (std::unique_ptr<TRecordAtStart>& holder : held) {
         std::unique_ptr<TRecordAtStart> record = std::move(holder);
         LetGoOfLists(record.get());
+        QByteArray bytes;
+        record->Read(bytes);
         if (record->NoLocks) {
-            const QByteArray bytes = record->ReadAll();
             if (!HoldsNoEntry(bytes))
                 all.Unlocked << LeftRecordLine(record->Path, bytes, ParseRecord(bytes));
             continue;
         }
         if (!record->Usable() && !record->ReadOnly())
             continue;  // its action lives, or another start settles it
-        const QByteArray bytes = record->ReadAll();
         // Done and emptied where it could not go, or holding no entry.
         if (HoldsNoEntry(bytes)) {
             if (record->Usable())
@@ -1034,7 +1143,7 @@ void SettleLeftovers(const QString& journal)
         }
         const TReadRecord read = ParseRecord(bytes);
         if (read.Version == 0 || read.Damaged) {
-            unreadable << UnreadableLine(record->Path, bytes, read);
+            all.Unreadable << UnreadableLine(record->Path, bytes, read);
             continue;
         }
         if (record->ReadOnly()) {
@@ -1044,16 +1153,19 @@ void SettleLeftovers(const QString& journal)
         }
         record->EndsAt(read.Whole);
         TSettling settling;
-        SettleRecord(journal, std::move(record), read, settling, after);
+        SettleRecord(std::move(record), read, settling, after);
         all.Stuck << settling.Stuck;
         all.Unproven << settling.Unproven;
         all.Unsettled << settling.Unsettled;
     }
+    // The lock files of the shows that programs which ended held.
+    for (const QString& name : folder.entryList({HoldsStem + u'-' + u'*' + RecordSuffix}, QDir::Files | QDir::Hidden))
+        SettleHolds(journal + name, all, after);
     const QStringList legacyNamed = PutBackLegacy(journal, all);
     // The untitled folders of programs that may have ended are settled after this
     // (TUntitledLeftovers); those whose lock the disk refuses stay, and are named here.
     all.Unlocked << TUntitledLeftovers::Unlocked(journal);
-    ShowWhatStays(LeftoversText, true, all.Stuck, all.Unproven, unreadable, all.Unsettled, all.Unlocked);
+    ShowWhatStays(LeftoversText, true, all);
     // Named, and seen: no later start names them again.
     MarkNamed(after);
     ForgetLegacyFolders(journal, legacyNamed);

@@ -13,9 +13,12 @@
 // removed at the close, while its lock is still held, so a program that takes the lock of the
 // file at that name knows that nobody else holds the show. A program that ended without its
 // close (a crash) leaves the file unlocked: the next opening takes it over, as it takes over
-// the show's working files left open, and the next start removes it (RemoveLeftovers): each
-// process notes the lock files it makes in a record of its own in the journal folder
-// ("Holds-<time>-<n>-<pid>.rec", held by the process while it lives) before it makes them.
+// the show's working files left open, and the next start removes it: each process notes the lock
+// files it makes, before it makes them, in a record of its own in the journal folder
+// ("Holds-<time>-<n>-<pid>.rec", a record of the journal's layout, files/ActionRecord.h, held by
+// the process while it lives), which the start settles with the other records
+// (files/RecordSettling.h, RemoveUnheldLockFile). The lock is taken by the journal's one lock
+// rule (ActionRecord::TakeLock).
 
 #include <QString>
 
@@ -57,10 +60,12 @@ public:
     // hold that wrote nothing leaves a lock file it found as it was.
     void Release();
 
-    // At the start: the records of processes that ended (their lock taken) lose the lock files
-    // they name that no program holds (empty, their lock taken while they are removed), then
-    // go themselves. A record or a lock file whose lock cannot be taken stays.
-    static void RemoveLeftovers();
+    // At the start, for each lock file the record of a process that ended names: removed where no
+    // program holds it (an empty file, its lock taken and kept while it goes). 0 where nothing of
+    // it is left to do (removed, gone, taken over by a program that lives, whose own record names
+    // it, or a file of the user's of that name, which stays); else the errno why it stays (ENOLCK:
+    // its disk keeps no locks, so nothing tells whether a program holds it).
+    static int RemoveUnheldLockFile(const QString& lock);
 
 private:
     QString document_, lockFile_;

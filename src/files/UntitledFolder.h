@@ -39,7 +39,7 @@ public:
     // plain files in "Audio" and "Pictures", then the folders where nothing else is left; none
     // of it where one of these folders is a link).
     static void RemoveShow(const QString& document);
-    // The lock of the untitled folder of a program that ended, taken (ActionRecord::LockAtStart):
+    // The lock of the untitled folder of a program that ended, taken (ActionRecord::TakeLock):
     // the open lock file, whose lock holds while it stays open, or -1 where another process holds
     // the folder, its disk keeps no locks (`noLocks` then tells), or the lock file is gone
     // (`missing` then tells; a folder made and never locked). The open file is still the lock file

@@ -3,6 +3,7 @@
 #include "app/FileWrite.h"
 #include "app/MessageDlg.h"
 #include "files/FileCopy.h"
+#include "files/FileStamps.h"
 #include "files/FilesAside.h"
 #include "files/ShowNames.h"
 #include "files/UntitledFolder.h"
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <sys/stat.h>
 #include <unistd.h>
 
 const QString TUntitledLeftovers::KeepQuestionText = QStringLiteral("Sollen sie behalten werden?");
@@ -21,23 +21,16 @@ const QString TUntitledLeftovers::KeptText = QStringLiteral("Die behaltenen Date
 
 namespace {
 
-// Whether a path is a folder itself, not a link to one.
-bool RealFolder(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // The media folder of an untitled folder and its "Audio" and "Pictures", where each is a real
 // folder (none reached through a link).
 QStringList RealMediaFolders(const QString& folder)
 {
     const QString media = ShowPaths(folder + u'/' + TUntitledFolder::DocumentName).MediaFolder;
-    if (media.isEmpty() || !RealFolder(folder) || !RealFolder(media))
+    if (media.isEmpty() || !FileStamps::IsFolder(folder) || !FileStamps::IsFolder(media))
         return {};
     QStringList folders;
     for (const QString& sub : {AudioFolderOf(media), PicturesFolderOf(media)})
-        if (RealFolder(sub))
+        if (FileStamps::IsFolder(sub))
             folders << sub;
     return folders;
 }
@@ -216,7 +209,7 @@ QStringList TUntitledLeftovers::Keep(const QString& below, QString& failure)
             if (!RealMediaFolders(folder.Path).contains(sub) || !QFileInfo(file).isFile() || QFileInfo(file).isSymLink())
                 continue;
             const QString into = target + u'/' + QDir(media).relativeFilePath(sub);
-            if (!RealFolder(into) && (error = record.MakeFolder(into)) != 0) {
+            if (!FileStamps::IsFolder(into) && (error = record.MakeFolder(into)) != 0) {
                 fail(FolderFailedText(into, error));
                 break;
             }

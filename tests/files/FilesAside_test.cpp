@@ -7,6 +7,7 @@
 #include "ShowFilesFixture.h"
 #include "StickDisk.h"
 #include "common/DialogScript.h"
+#include "common/FilePermissions.h"
 #include "app/DiskAnswer.h"
 #include "common/FullDisk.h"
 #include "files/ShowFiles.h"
@@ -532,19 +533,6 @@ TEST(FilesAside, AReplacedFileKeptUnderAnotherNameIsSettledAfterACrashAtAnyStep)
             EXPECT_GE(killedAt, 4) << disk;
         }
 }
-
-namespace {
-
-// Makes a folder refuse the creation and removal of its entries (its files stay writable), even
-// for root; false where the file system or the rights do not allow it.
-bool RefuseRemovals(const QString& folder, bool refuse)
-{
-    QProcess chattr;
-    chattr.start(QStringLiteral("chattr"), {refuse ? QStringLiteral("+i") : QStringLiteral("-i"), folder});
-    return chattr.waitForFinished() && chattr.exitStatus() == QProcess::NormalExit && chattr.exitCode() == 0;
-}
-
-} // namespace
 
 // A record that is done but cannot be removed is emptied: no later start acts on it again, on a
 // file the user has put under one of its names since. Both ends of an action: taken back (the
@@ -1472,31 +1460,6 @@ TEST(FilesAside, AStartCutOffWhileTakingAnActionBackNeverFinishesItAsHeld)
     EXPECT_EQ(ReadBytes(show), "der Container");
     EXPECT_TRUE(f.Records().isEmpty());
 }
-
-namespace {
-
-// A journal folder that refuses every change while it lives, as one on a disk mounted read-only:
-// the folder and its files are made immutable (chattr +i; a test running as root writes past
-// mere permissions).
-struct TReadOnlyJournal {
-    explicit TReadOnlyJournal(const QString& journal)
-    {
-        for (const QString& name : QDir(journal).entryList(QDir::Files | QDir::Hidden))
-            paths << journal + name;
-        paths << journal;
-        for (const QString& path : paths)
-            made = RefuseRemovals(path, true) && made;
-    }
-    ~TReadOnlyJournal()
-    {
-        for (const QString& path : paths)
-            RefuseRemovals(path, false);
-    }
-    QStringList paths;
-    bool made = true;
-};
-
-} // namespace
 
 // "Schließen" cut off after its commit note, on a journal that takes nothing (read-only, or full):
 // no start acts on the record while it cannot write down its decision first. Each says once that

@@ -12,8 +12,10 @@
 #include "app/DiskAnswer.h"
 #include "app/FileWrite.h"
 #include "common/DialogScript.h"
+#include "common/FilePermissions.h"
 #include "files/ActionRecord.h"
 #include "files/FileStamps.h"
+#include "files/ShowHold.h"
 #include "files/ShowNames.h"
 #include "files/UntitledFolder.h"
 #include "files/UntitledLeftovers.h"
@@ -22,8 +24,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,6 +93,26 @@ struct TPlayed {
 std::string Lines(const QStringList& lines)
 {
     return lines.join(u'\n').toStdString();
+}
+
+// A disk's answer (app/DiskAnswer.h) played while it lives.
+struct TPlayedAnswer {
+    explicit TPlayedAnswer(TDiskAnswer answer) : Previous(SetDiskAnswer(std::move(answer))) {}
+    ~TPlayedAnswer() { SetDiskAnswer(Previous); }
+    TPlayedAnswer(const TPlayedAnswer&) = delete;
+    TPlayedAnswer& operator=(const TPlayedAnswer&) = delete;
+    TDiskAnswer Previous;
+};
+
+// A program that holds the show of `document` (its lock file made, noted in its record of holds)
+// and is killed.
+bool KilledHoldingShow(const QString& document)
+{
+    return KillWhenReached([&](const std::function<void()>& reached) {
+        TShowHold hold;
+        if (hold.Take(document) == TShowHold::TTaken::Taken)
+            reached();
+    });
 }
 
 QString InodeOf(const QString& path)
@@ -390,6 +414,116 @@ TEST(RecordSettling, AHiddenListIsEditedOnlyWhereTheLineIsProvablyTheActions)
         f.Start();
         EXPECT_EQ(dialogs.Shown().size(), named ? 1u : 0u) << "named once";
         EXPECT_EQ(ReadBytes(list), c.After);
+        EXPECT_TRUE(f.Records().isEmpty()) << Lines(f.Records());
+    }
+}
+
+// A show's lock file that a program which ended left on a stick: a start that finds the stick out
+// (its folder gone, or its disk unmounted with the mount folder left empty) leaves the lock file
+// waiting in the program's record of holds, without a word, and the start once the stick is back
+// removes the lock file and the record. A record of holds of the earlier versions (each path ended
+// by a NUL byte, no header) is read alike; what waits in it is written anew in this version's layout.
+TEST(RecordSettling, AShowsLockFileOnAStickThatIsOutWaitsForTheStick)
+{
+    enum class TOut { FolderGone, DiskUnmounted };
+    struct TCase {
+        const char* Name;
+        TOut Out;
+        bool EarlierLayout;
+    };
+    const TCase cases[] = {
+        {"the stick's folder gone", TOut::FolderGone, false},
+        {"a stick's disk unmounted", TOut::DiskUnmounted, false},
+        {"the earlier versions' record, the stick's folder gone", TOut::FolderGone, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSettlingFixture f;
+        const QString stick = f.Home + "Stick/", away = f.Home + "Stick-weg";
+        QDir().mkpath(stick);
+        TStickDisk real;
+        QString reason;
+        if (c.Out == TOut::DiskUnmounted && !real.Mount(stick, 16, &reason)) {
+            std::cout << "no stick's disk here: " << reason.toStdString() << std::endl;
+            continue;
+        }
+        const QString lock = ShowLockPath(stick + "Mine.cvl");
+        if (c.EarlierLayout) {
+            WriteBytes(lock, QByteArray());
+            // A second path cut short behind it.
+            WriteBytes(f.Journal + "Holds-00000000000001-000001-1.rec",
+                       QFile::encodeName(lock) + '\0' + QFile::encodeName(stick + "Andere.cvl.lo"));
+        } else {
+            ASSERT_TRUE(KilledHoldingShow(stick + "Mine.cvl"));
+        }
+        ASSERT_TRUE(QFileInfo(lock).isFile());
+        ASSERT_EQ(f.Records().filter("Holds-").size(), 1);
+
+        ASSERT_TRUE(c.Out == TOut::DiskUnmounted ? real.Unmount() : QDir().rename(stick, away));
+        ScriptedDialogs dialogs;
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            TFilesAside::PutBackLeftovers();
+            EXPECT_TRUE(dialogs.Shown().empty());
+            EXPECT_EQ(f.Records().filter("Holds-").size(), 1) << "the record waits for the stick";
+        }
+        ASSERT_TRUE(c.Out == TOut::DiskUnmounted ? real.MountAgain() : QDir().rename(away, stick));
+        ASSERT_TRUE(QFileInfo(lock).isFile());
+        TFilesAside::PutBackLeftovers();
+        EXPECT_TRUE(dialogs.Shown().empty());
+        EXPECT_FALSE(QFileInfo::exists(lock));
+        EXPECT_TRUE(f.Records().isEmpty()) << Lines(f.Records());
+    }
+}
+
+// A lock file the start cannot remove stays where it lies and is named with why, at every start
+// until it can go: on a disk that keeps no locks (nothing tells whether a program holds its show),
+// and in a folder that refuses removals. A file of the user's of that name (not empty) is never
+// the program's, and stays without a word.
+TEST(RecordSettling, ALockFileTheStartCannotRemoveIsNamedUntilItGoes)
+{
+    struct TCase {
+        const char* Name;
+        int Error;  // 0: the user's own file of that name
+    };
+    for (const TCase& c : {TCase{"a disk without locks", ENOLCK}, TCase{"a folder that refuses removals", EPERM},
+                           TCase{"a file of the user's of that name", 0}}) {
+        SCOPED_TRACE(c.Name);
+        TSettlingFixture f;
+        const QString shows = f.Home + "DiaShows/", lock = ShowLockPath(shows + "Mine.cvl");
+        QDir().mkpath(shows);
+        ASSERT_TRUE(KilledHoldingShow(shows + "Mine.cvl"));
+        ASSERT_TRUE(QFileInfo(lock).isFile());
+        if (c.Error == 0) {
+            WriteBytes(lock, "meine Notizen");
+            ScriptedDialogs dialogs;
+            TFilesAside::PutBackLeftovers();
+            EXPECT_TRUE(dialogs.Shown().empty());
+            EXPECT_EQ(ReadBytes(lock), "meine Notizen");
+            EXPECT_TRUE(f.Records().isEmpty()) << Lines(f.Records());
+            continue;
+        }
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            std::optional<TPlayedAnswer> noLocks;
+            if (c.Error == ENOLCK)
+                noLocks.emplace([&](const TDiskRequest& r) { return r.Step == TDiskStep::Lock && r.Path == lock ? ENOLCK : 0; });
+            else if (!RefuseRemovals(shows, true))
+                GTEST_SKIP() << "the file system cannot make a folder refuse removals (chattr +i)";
+            ScriptedDialogs dialogs;
+            dialogs.Answer(mrOk, "Sperrdateien");
+            TFilesAside::PutBackLeftovers();
+            if (c.Error == EPERM)
+                RefuseRemovals(shows, false);
+            ASSERT_EQ(dialogs.Shown().size(), 1u);
+            EXPECT_EQ(Lines(dialogs.Shown()[0].Details), Lines(QStringList{lock + " — " + DiskErrorText(c.Error).chopped(1)}));
+            EXPECT_TRUE(QFileInfo(lock).isFile());
+            EXPECT_EQ(f.Records().filter("Holds-").size(), 1);
+        }
+        ScriptedDialogs dialogs;
+        TFilesAside::PutBackLeftovers();
+        EXPECT_TRUE(dialogs.Shown().empty());
+        EXPECT_FALSE(QFileInfo::exists(lock));
         EXPECT_TRUE(f.Records().isEmpty()) << Lines(f.Records());
     }
 }

@@ -382,7 +382,7 @@ TEST(ShowHold, TheStartRemovesTheLockFilesOfProgramsThatEnded)
     ScriptedDialogs unexpected;
     for (const int start : {1, 2}) {
         SCOPED_TRACE(start);
-        TShowHold::RemoveLeftovers();
+        TFilesAside::PutBackLeftovers();
         EXPECT_TRUE(QFileInfo::exists(ShowLockPath(mine)));
         EXPECT_FALSE(QFileInfo::exists(ShowLockPath(other)));
         EXPECT_EQ(records().size(), 1);
@@ -391,7 +391,7 @@ TEST(ShowHold, TheStartRemovesTheLockFilesOfProgramsThatEnded)
     EXPECT_FALSE(KillInChild([&] { return TShowHold().Take(mine) == TShowHold::TTaken::Elsewhere; }, [] {}, -1));
     ASSERT_TRUE(programC.End());
     EXPECT_FALSE(QFileInfo::exists(ShowLockPath(mine)));
-    TShowHold::RemoveLeftovers();
+    TFilesAside::PutBackLeftovers();
     EXPECT_TRUE(records().isEmpty());
     EXPECT_TRUE(unexpected.Shown().empty());
     EXPECT_TRUE(TDocumentFixture::Listing(a.Root + QStringLiteral("DiaShows")).filter(LockSuffix).isEmpty());

@@ -430,11 +430,10 @@ void TCarvelin::FormShow()
     DocumentActions->EnsureFolders();
     // The actions on the disk keep their records in the journal folder: what an action the
     // program's end cut off had done is taken back now (what it set aside goes back to its
-    // place, or the user learns where it lies), and what a cut-off write left goes.
+    // place, or the user learns where it lies), what a cut-off write left goes, and so do the
+    // lock files of shows that programs which ended held (files/ShowHold.h).
     TFilesAside::SetRecordFolder(JournalDir);
     TFilesAside::PutBackLeftovers();
-    // The lock files of shows that programs which ended held (files/ShowHold.h).
-    TShowHold::RemoveLeftovers();
     // The untitled shows of programs that ended go (after the records, which may move media back
     // into them); one with files of the user's in it (a recording) goes only as the user decides,
     // and another program's that lives stays.
