@@ -516,6 +516,53 @@ QString UnsettledLine(const QString& file, int error, const std::vector<TStep>& 
     return line;
 }
 
+// Where the files of a record a start cannot read lie: the hidden folders its bytes name.
+QStringList AsideFoldersNamedIn(const QByteArray& bytes)
+{
+    QStringList folders;
+    const QByteArray mark("/.carvelin-aside-");
+    for (qsizetype at = bytes.indexOf(mark); at >= 0; at = bytes.indexOf(mark, at + 1)) {
+        qsizetype begin = at;
+        while (begin > 0 && bytes[begin - 1] != '\0' && quint8(bytes[begin - 1]) >= 0x20)
+            --begin;
+        qsizetype end = at + mark.size();
+        while (end < bytes.size() && bytes[end] != '\0' && bytes[end] != '/' && quint8(bytes[end]) >= 0x20)
+            ++end;
+        const QString folder = DecodedName(bytes.mid(begin, end - begin));
+        if (PlainPath(folder) && !folders.contains(folder))
+            folders << folder;
+    }
+    return folders;
+}
+
+// The line naming a record a start leaves as it is, and where its files set aside lie.
+QString LeftRecordLine(const QString& line, const QByteArray& bytes, const TReadRecord& read)
+{
+    QStringList folders = AsideFoldersNamedIn(bytes);
+    for (const TStep& s : read.Entries)
+        if (s.Kind == AsideFolder && PlainPath(s.Path) && !folders.contains(s.Path))
+            folders << s.Path;
+    if (folders.isEmpty())
+        return line;
+    return line + QStringLiteral("; beiseitegelegte Dateien in: ") + folders.join(QStringLiteral(", "));
+}
+
+// The line naming a record a start cannot read.
+QString UnreadableLine(const QString& file, const QByteArray& bytes, const TReadRecord& read)
+{
+    return LeftRecordLine(file + (read.Version == 0 && bytes.startsWith(RecordHeaderStem)
+                                      ? QStringLiteral(" — von einer neueren Programmversion")
+                                      : QStringLiteral(" — beschädigt")),
+                          bytes, read);
+}
+
+// The line naming a record whose read the disk failed: why, and the hidden folders the bytes read
+// before name.
+QString ReadFailedLine(const QString& file, int error, const QByteArray& bytes)
+{
+    return LeftRecordLine(file + QStringLiteral(" — ") + Reason(error), bytes, ParseRecord(bytes));
+}
+
 // Appends what stays of a record a start settled: a mark that everything before was undone or
 // done, then the steps that stay (what the files are, noted before, still counts), then the
 // entries it names to the user, which are marked once the user has seen them. 0, or errno where
@@ -558,8 +605,13 @@ int KeepRest(std::unique_ptr<TRecordAtStart> record, std::vector<TStep> rest,
 void RemoveTemporaryNames(const QString& file, TSettling& settling, std::vector<TAfterMessage>& after)
 {
     auto record = std::make_unique<TRecordAtStart>(file);
+    if (!record->NoLocks && !record->Usable() && !record->ReadOnly())
+        return;  // its process lives, or another start settles it
     QByteArray bytes;
-    record->Read(bytes);
+    if (const int error = record->Read(bytes)) {
+        settling.Unreadable << ReadFailedLine(file, error, bytes);
+        return;
+    }
     if (record->NoLocks) {
         if (!HoldsNoEntry(bytes))
             settling.Unlocked << file;
@@ -570,8 +622,6 @@ void RemoveTemporaryNames(const QString& file, TSettling& settling, std::vector<
         settling.Unsettled << UnsettledLine(file, record->Error, {});
         return;
     }
-    if (!record->Usable())
-        return;
     const bool shared = QFileInfo(file).fileName() == SharedTemporaryRecordName;
     // The shared record of the earlier versions holds entries without header.
     const TReadRecord read = shared ? TReadRecord{1, false, ReadEntriesV1(bytes), bytes.size()} : ParseRecord(bytes);
@@ -627,12 +677,14 @@ void RemoveTemporaryNames(const QString& file, TSettling& settling, std::vector<
 
 // ---- the list of the program's earlier versions ----------------------------------------------
 
-QStringList ReadLines(const QString& file)
+// The lines of a list of the earlier versions: 0, or the errno of a list that is not there (ENOENT)
+// or that the disk cannot read, which is never taken for a shorter list.
+int ReadLines(const QString& file, QStringList& lines)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(in.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QByteArray bytes;
+    const int error = ReadFileFromDisk(file, bytes);
+    lines = error == 0 ? QString::fromUtf8(bytes).split(u'\n', Qt::SkipEmptyParts) : QStringList();
+    return error;
 }
 
 // Writes the earlier versions' list anew with the folders given; none: it goes. A list that
@@ -650,10 +702,17 @@ void WriteLegacyList(const QString& list, const QStringList& folders)
 // Puts back what the earlier versions' list names, only inside hidden folders of the program's
 // own: a folder of any other name (the list may name "~/Musik") is left as it is, its files too,
 // and named. Gives the folders named: they stay in the list until the user has seen the message.
+// A list, or a folder's record, that the disk cannot read stays as it is, with what it names, and
+// is named.
 QStringList PutBackLegacy(const QString& journal, TSettling& settling)
 {
     const QString list = journal + LegacyListName;
-    const QStringList folders = ReadLines(list);
+    QStringList folders;
+    if (const int error = ReadLines(list, folders)) {
+        if (error != ENOENT)
+            settling.Unreadable << list + QStringLiteral(" — ") + Reason(error);
+        return {};
+    }
     if (folders.isEmpty())
         return {};
     QStringList kept, named;
@@ -670,7 +729,14 @@ QStringList PutBackLegacy(const QString& journal, TSettling& settling)
             continue;
         }
         std::vector<TStep> steps{{AsideFolder, QDir::cleanPath(path), QString()}};
-        for (const QString& line : ReadLines(QDir(path).filePath(LegacyRecordName))) {
+        const QString origin = QDir(path).filePath(LegacyRecordName);
+        QStringList lines;
+        if (const int error = ReadLines(origin, lines); error != 0 && error != ENOENT) {
+            settling.Unreadable << origin + QStringLiteral(" — ") + Reason(error);
+            kept << path;
+            continue;
+        }
+        for (const QString& line : lines) {
             const QStringList fields = line.split(u'\t');
             if (line.startsWith(u'#') || fields.size() != 2)
                 continue;
@@ -679,14 +745,14 @@ QStringList PutBackLegacy(const QString& journal, TSettling& settling)
             else if (!QDir::isAbsolutePath(fields[0]))
                 steps.push_back({SetAside, QDir::cleanPath(path) + u'/' + fields[0], fields[1]});
         }
-        QFile::remove(QDir(path).filePath(LegacyRecordName));
+        QFile::remove(origin);
         if (!PutBackSetAside(steps, settling).empty()) {
             // Its record stays for the next start.
             QByteArray record = "# Carvelin: beiseitegelegte Dateien (Ablage, ursprünglicher Ort)\n";
             for (const TStep& s : steps)
                 if (s.Kind == SetAside && Exists(s.Path))
                     record += (QDir(path).relativeFilePath(s.Path) + u'\t' + s.From + u'\n').toUtf8();
-            ReplaceFileBytes(QDir(path).filePath(LegacyRecordName), record);
+            ReplaceFileBytes(origin, record);
             kept << path;
         }
     }
@@ -699,7 +765,9 @@ void ForgetLegacyFolders(const QString& journal, const QStringList& named)
 {
     if (named.isEmpty())
         return;
-    QStringList folders = ReadLines(journal + LegacyListName);
+    QStringList folders;
+    if (ReadLines(journal + LegacyListName, folders) != 0)
+        return;  // named again at the next start
     for (const QString& folder : named)
         folders.removeAll(folder);
     WriteLegacyList(journal + LegacyListName, folders);
@@ -740,46 +808,6 @@ void LetGoOfLists(const TRecordAtStart* record)
     auto& held = HeldLists();
     held.erase(std::remove_if(held.begin(), held.end(), [&](const THeldLists& h) { return h.Record == record; }),
                held.end());
-}
-
-// Where the files of a record a start cannot read lie: the hidden folders its bytes name.
-QStringList AsideFoldersNamedIn(const QByteArray& bytes)
-{
-    QStringList folders;
-    const QByteArray mark("/.carvelin-aside-");
-    for (qsizetype at = bytes.indexOf(mark); at >= 0; at = bytes.indexOf(mark, at + 1)) {
-        qsizetype begin = at;
-        while (begin > 0 && bytes[begin - 1] != '\0' && quint8(bytes[begin - 1]) >= 0x20)
-            --begin;
-        qsizetype end = at + mark.size();
-        while (end < bytes.size() && bytes[end] != '\0' && bytes[end] != '/' && quint8(bytes[end]) >= 0x20)
-            ++end;
-        const QString folder = DecodedName(bytes.mid(begin, end - begin));
-        if (PlainPath(folder) && !folders.contains(folder))
-            folders << folder;
-    }
-    return folders;
-}
-
-// The line naming a record a start leaves as it is, and where its files set aside lie.
-QString LeftRecordLine(const QString& line, const QByteArray& bytes, const TReadRecord& read)
-{
-    QStringList folders = AsideFoldersNamedIn(bytes);
-    for (const TStep& s : read.Entries)
-        if (s.Kind == AsideFolder && PlainPath(s.Path) && !folders.contains(s.Path))
-            folders << s.Path;
-    if (folders.isEmpty())
-        return line;
-    return line + QStringLiteral("; beiseitegelegte Dateien in: ") + folders.join(QStringLiteral(", "));
-}
-
-// The line naming a record a start cannot read.
-QString UnreadableLine(const QString& file, const QByteArray& bytes, const TReadRecord& read)
-{
-    return LeftRecordLine(file + (read.Version == 0 && bytes.startsWith(RecordHeaderStem)
-                                      ? QStringLiteral(" — von einer neueren Programmversion")
-                                      : QStringLiteral(" — beschädigt")),
-                          bytes, read);
 }
 
 // A record of the earlier versions' layout, settled, goes where nothing of it is left; else what
@@ -1017,7 +1045,7 @@ void SettleHolds(const QString& file, TSettling& settling, std::vector<TAfterMes
         return;  // its process lives, or another start settles it
     QByteArray bytes;
     if (const int error = record->Read(bytes)) {
-        settling.Unreadable << file + QStringLiteral(" — ") + Reason(error);
+        settling.Unreadable << ReadFailedLine(file, error, bytes);
         return;
     }
     if (HoldsNoEntry(bytes)) {
@@ -1107,6 +1135,7 @@ void SettleLeftovers(const QString& journal)
         TSettling settling;
         RemoveTemporaryNames(journal + name, settling, after);
         all.Unproven << settling.Unproven;
+        all.Unreadable << settling.Unreadable;
         all.Unsettled << settling.Unsettled;
         all.Unlocked << settling.Unlocked;
     }
@@ -1116,25 +1145,39 @@ void SettleLeftovers(const QString& journal)
     std::reverse(records.begin(), records.end());
     // Each record is held from here to its turn: what the start writes in a hidden list while it
     // settles a newer one is noted in each older one with a line there.
-    std::vector<std::unique_ptr<TRecordAtStart>> held;
+    // A read the disk failed is never taken for the record's end (an empty record, or a tail a
+    // crash cut): the record stays byte for byte, and the message names it.
+    struct TTurn {
+        std::unique_ptr<TRecordAtStart> Record;
+        int ReadError = 0;  // of its first read
+        QByteArray Bytes;   // what that read gave
+    };
+    std::vector<TTurn> held;
     for (const QString& name : records) {
-        held.push_back(std::make_unique<TRecordAtStart>(journal + name));
-        QByteArray bytes;
-        held.back()->Read(bytes);
-        HoldLists(*held.back(), ParseRecord(bytes));
+        TTurn turn{std::make_unique<TRecordAtStart>(journal + name), 0, {}};
+        if (turn.Record->Usable()) {
+            turn.ReadError = turn.Record->Read(turn.Bytes);
+            if (turn.ReadError == 0)
+                HoldLists(*turn.Record, ParseRecord(turn.Bytes));
+        }
+        held.push_back(std::move(turn));
     }
-    for (std::unique_ptr<TRecordAtStart>& holder : held) {
-        std::unique_ptr<TRecordAtStart> record = std::move(holder);
+    for (TTurn& turn : held) {
+        std::unique_ptr<TRecordAtStart> record = std::move(turn.Record);
         LetGoOfLists(record.get());
-        QByteArray bytes;
-        record->Read(bytes);
+        if (!record->NoLocks && !record->Usable() && !record->ReadOnly())
+            continue;  // its action lives, or another start settles it
+        // Read again: what the start wrote in it meanwhile (the notes of hidden lists) counts.
+        QByteArray bytes = turn.Bytes;
+        if (const int error = turn.ReadError != 0 ? turn.ReadError : record->Read(bytes)) {
+            all.Unreadable << ReadFailedLine(record->Path, error, bytes);
+            continue;
+        }
         if (record->NoLocks) {
             if (!HoldsNoEntry(bytes))
                 all.Unlocked << LeftRecordLine(record->Path, bytes, ParseRecord(bytes));
             continue;
         }
-        if (!record->Usable() && !record->ReadOnly())
-            continue;  // its action lives, or another start settles it
         // Done and emptied where it could not go, or holding no entry.
         if (HoldsNoEntry(bytes)) {
             if (record->Usable())

@@ -527,3 +527,99 @@ TEST(RecordSettling, ALockFileTheStartCannotRemoveIsNamedUntilItGoes)
         EXPECT_TRUE(f.Records().isEmpty()) << Lines(f.Records());
     }
 }
+
+// A record the disk cannot read at the start (a failing disk, a stale network handle) is never
+// taken for an empty one or for one a crash cut: a read that fails at its first block or after it
+// leaves the record byte for byte, with the files it names, and the start's message names it, why,
+// and the hidden folders the bytes read name. The next start, which reads it, settles it: the
+// file set aside goes back, a cut-off write's temporary file goes, a show's lock file goes. So
+// does the earlier versions' list, which a failed read never shortens.
+TEST(RecordSettling, ARecordTheDiskCannotReadStaysAndIsNamedUntilAStartReadsIt)
+{
+    enum class TKind { Action, TemporaryNames, Holds, EarlierList };
+    struct TCase {
+        const char* Name;
+        TKind Kind;
+        int FailingRead;  // the read of the record's blocks that fails, counting from 1
+    };
+    const TCase cases[] = {
+        {"an action's record, its first block", TKind::Action, 1},
+        {"an action's record, after its first block", TKind::Action, 2},
+        {"a record of temporary names", TKind::TemporaryNames, 1},
+        {"a record of holds", TKind::Holds, 1},
+        {"the earlier versions' list", TKind::EarlierList, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSettlingFixture f;
+        const QString shows = f.Home + "DiaShows/", show = shows + "Mine.cvl";
+        const QString aside = shows + ".carvelin-aside-lesen", setAside = aside + "/1/Mine.cvl";
+        const QString temporary = shows + "Notizen.txt";
+        QDir().mkpath(shows);
+        QString left;  // what the record leaves where the start cannot read it
+        switch (c.Kind) {
+        case TKind::Action: {
+            WriteBytes(setAside, "die Show des Benutzers");
+            TStep step{ActionRecord::SetAside, setAside, show};
+            step.Identity = FileStamps::IdentityOf(setAside);
+            std::vector<TStep> steps{{ActionRecord::AsideFolder, aside, QString()}, step};
+            // Notes enough for more than one block of the disk's reads, so that a read failing
+            // after the first ends the bytes in the middle of an entry.
+            for (int i = 0; i < 2000; ++i)
+                steps.push_back(IdentityNote(f.Home + QStringLiteral("Anderswo/Datei-%1.txt").arg(i), "F 1 2 3"));
+            f.WriteRecord(steps);
+            left = setAside;
+            break;
+        }
+        case TKind::TemporaryNames:
+            ASSERT_TRUE(KillInChild(
+                [&] {
+                    PlayDisksWithoutNamelessFiles(true);
+                    auto* writing = new TReplacingFile(temporary);  // never committed: the process ends
+                    return writing->Open() && writing->write("halb") == 4;
+                },
+                [] { pause(); }, 0));
+            ASSERT_EQ(QDir(shows).entryList(QDir::Files | QDir::Hidden).size(), 1);
+            left = shows + QDir(shows).entryList(QDir::Files | QDir::Hidden).first();
+            break;
+        case TKind::Holds:
+            ASSERT_TRUE(KilledHoldingShow(show));
+            left = ShowLockPath(show);
+            break;
+        case TKind::EarlierList:
+            WriteBytes(setAside, "die Show des Benutzers");
+            WriteBytes(aside + "/Herkunft.txt", "1/Mine.cvl\t" + QFile::encodeName(show) + '\n');
+            WriteBytes(f.Journal + "FilesAside.txt", QFile::encodeName(aside) + '\n');
+            left = setAside;
+            break;
+        }
+        ASSERT_EQ(f.Records().size(), c.Kind == TKind::EarlierList ? 0 : 1);
+        const QString record = f.Journal + (c.Kind == TKind::EarlierList ? QStringLiteral("FilesAside.txt") : f.Records().first());
+        ASSERT_TRUE(c.FailingRead == 1 || QFileInfo(record).size() > 65536);
+        const auto before = TDocumentFixture::Tree(f.Home);
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            int reads = 0;
+            const TPlayedAnswer failing([&](const TDiskRequest& r) {
+                return r.Step == TDiskStep::Read && r.Path == record && ++reads == c.FailingRead ? EIO : 0;
+            });
+            ScriptedDialogs dialogs;
+            dialogs.Answer(mrOk, "nicht lesen");
+            TFilesAside::PutBackLeftovers();
+            ASSERT_EQ(dialogs.Shown().size(), 1u);
+            const QString named = record + " — " + DiskErrorText(EIO).chopped(1) +
+                                  (c.FailingRead > 1 ? "; beiseitegelegte Dateien in: " + aside : QString());
+            EXPECT_EQ(Lines(dialogs.Shown()[0].Details), Lines(QStringList{named}));
+            EXPECT_EQ(TDocumentFixture::Tree(f.Home), before) << "the record and its files stay byte for byte";
+        }
+        ScriptedDialogs dialogs;
+        TFilesAside::PutBackLeftovers();
+        EXPECT_TRUE(dialogs.Shown().empty());
+        EXPECT_FALSE(QFileInfo::exists(left));
+        if (c.Kind == TKind::Action || c.Kind == TKind::EarlierList) {
+            EXPECT_EQ(ReadBytes(show), "die Show des Benutzers");
+        }
+        EXPECT_TRUE(f.Records().isEmpty()) << Lines(f.Records());
+        EXPECT_FALSE(QFileInfo::exists(f.Journal + "FilesAside.txt"));
+    }
+}
