@@ -164,13 +164,14 @@ public:
         Entries += int(steps.size());
         return 0;
     }
-    // The action is done: the record goes.
-    void Remove()
+    // The action is done: the record goes. 0, or the errno where it stays whole (it is then let
+    // go all the same).
+    int Remove()
     {
-        if (!Path.isEmpty())
-            RemoveRecord(Path, Fd);
+        const int error = Path.isEmpty() ? 0 : RemoveRecord(Path, Fd);
         Release();
         Entries = 0;
+        return error;
     }
     // What stays aside is a later start's to put back: the record stays, and the lock goes.
     void Release()
@@ -681,6 +682,21 @@ void TFilesAside::Finish()
     ShowWhatStays(StuckText, false, settling);
 }
 
+void TFilesAside::KeepUnfinished(int refused)
+{
+    TSettling settling;
+    for (const TStep& s : steps_) {
+        if (s.Kind == SetAside && Exists(s.Path))
+            settling.Stuck << AsideLine(s.From, s.Path);
+        else if ((s.Kind == CopiedFile && Exists(s.From)) ||
+                 ((s.Kind == DiscardFile || s.Kind == DiscardFolder) && Exists(s.Path)))
+            settling.Stuck << (s.Kind == CopiedFile ? s.From : s.Path);
+    }
+    steps_.clear();
+    kept_ = 0;
+    ShowWhatStays(DiskErrorText(refused) + QStringLiteral("\n\n") + UnfinishedText, false, settling);
+}
+
 void TFilesAside::Drop()
 {
     finished_ = true;
@@ -693,8 +709,14 @@ void TFilesAside::Drop()
     }
     // Without the mark on the disk a start after a crash would take back an action that held,
     // its files set aside gone meanwhile: the record goes before anything of it is finished.
-    if (!steps_.empty() && record_->Append({{HeldMark, QString(), QString()}}) != 0)
-        record_->Remove();
+    // Where it can neither take the mark nor go, nothing of it is finished: what was to go once
+    // the action held stays where it lies, and is named.
+    if (!steps_.empty())
+        if (const int refused = record_->Append({{HeldMark, QString(), QString()}}))
+            if (record_->Remove() != 0) {
+                KeepUnfinished(refused);
+                return;
+            }
     Finish();
     steps_.clear();
     kept_ = 0;
@@ -714,6 +736,10 @@ void TFilesAside::KeepMade()
     kept_ = steps_.size();
     ShowWhatStays(StuckText, false, settling);
 }
+
+const QString TFilesAside::UnfinishedText = QStringLiteral(
+    "Der Arbeitsschritt ist abgeschlossen, doch ohne diesen Vermerk löscht Carvelin nichts von dem, was "
+    "danach gehen sollte; es bleibt, wo es liegt:");
 
 void TFilesAside::PutBackLeftovers()
 {

@@ -133,8 +133,12 @@ public:
     // could not.
     bool PutBack();
     // The action held: the files set aside are deleted with their folder, the sources of moves
-    // made by copying go, what was to go once it held goes, the notes are forgotten.
+    // made by copying go, what was to go once it held goes, the notes are forgotten. Where the
+    // journal takes neither the mark that it held nor the record's removal, nothing of that goes:
+    // it stays where it lies, and one message names it (UnfinishedText, below the journal's
+    // reason).
     void Drop();
+    static const QString UnfinishedText;
     // The action's own files hold (the steps noted so far are not taken back, the sources of
     // moves made by copying go); what was set aside still goes back at PutBack or goes at Drop.
     void KeepMade();
@@ -168,6 +172,7 @@ private:
     QString FolderFor(const QString& file, const QString& folder, QString* error);
     int MakeOwnFolder(const QString& path, char kind);
     void Finish();
+    void KeepUnfinished(int refused);
     std::shared_ptr<TRecord> record_;
     TFilesAside* parent_ = nullptr;
     TFilesAside* below_ = nullptr;  // the current record when this one was made

@@ -131,7 +131,7 @@ bool RemoveScratchFolder(const TStep& s, TSettling& settling)
 // "<own> — liegt in <where> (<reason>)": a file that stays where it is and why.
 QString StuckLine(const QString& own, const QString& where, const QString& reason)
 {
-    return own + QStringLiteral(" — liegt in ") + where + QStringLiteral(" (") + reason + u')';
+    return AsideLine(own, where) + QStringLiteral(" (") + reason + u')';
 }
 
 QString StuckLine(const QString& own, const QString& where, int error)
@@ -150,6 +150,11 @@ int MoveBack(const QString& from, const QString& own)
 }
 
 } // namespace
+
+QString AsideLine(const QString& own, const QString& where)
+{
+    return own + QStringLiteral(" — liegt in ") + where;
+}
 
 QString NumberedFolder(const TStep& setAside)
 {
@@ -428,6 +433,11 @@ const QString UnlockedText = QStringLiteral(
     "folgende Protokolle abgebrochener Arbeitsschritte und Ordner unbenannter Shows noch benutzt, ist "
     "daher nicht zu erkennen; das Programm lässt sie und ihre Dateien unverändert. Beiseitegelegte "
     "Dateien liegen in den genannten Ordnern:");
+// Untitled folders the start cannot settle: they stay as they are.
+const QString UntitledLeftText = QStringLiteral(
+    "Folgende Ordner unbenannter Dia-Shows kann das Programm nicht aufräumen (der Grund steht jeweils "
+    "dabei); es lässt sie und ihre Dateien unverändert und nennt sie beim nächsten Start wieder. Sie "
+    "können Dateien enthalten, die es nirgends sonst gibt, etwa Aufnahmen:");
 // The shows' lock files of programs that ended which the start cannot remove: they stay.
 const QString LocksLeftText = QStringLiteral(
     "Folgende Sperrdateien von Dia-Shows, die ein beendetes Programm geöffnet hatte, kann das Programm "
@@ -450,6 +460,7 @@ void ShowWhatStays(const QString& stuckText, bool triedAgain, const TSettling& w
     part(what.Unreadable, UnreadableText);
     part(what.Unsettled, UnsettledText);
     part(what.Unlocked, UnlockedText);
+    part(what.UntitledLeft, UntitledLeftText);
     part(what.LocksLeft, LocksLeftText);
     if (!parts.isEmpty())
         MessageDlgEx(parts.join(QStringLiteral("\n\n")), lines, mtError, mbOK);
@@ -754,6 +765,11 @@ QStringList PutBackLegacy(const QString& journal, TSettling& settling)
                     record += (QDir(path).relativeFilePath(s.Path) + u'\t' + s.From + u'\n').toUtf8();
             ReplaceFileBytes(origin, record);
             kept << path;
+        } else if (IsFolder(path) && !IsEmptyFolder(path)) {
+            // What its record does not name (or no longer, once a crash took the record) stays
+            // where it lies, and the folder is named.
+            settling.Unproven << path;
+            named << path;
         }
     }
     WriteLegacyList(list, kept + named);
@@ -1206,8 +1222,9 @@ void SettleLeftovers(const QString& journal)
         SettleHolds(journal + name, all, after);
     const QStringList legacyNamed = PutBackLegacy(journal, all);
     // The untitled folders of programs that may have ended are settled after this
-    // (TUntitledLeftovers); those whose lock the disk refuses stay, and are named here.
-    all.Unlocked << TUntitledLeftovers::Unlocked(journal);
+    // (TUntitledLeftovers); those whose lock the disk refuses, or that cannot be settled, stay
+    // and are named here.
+    TUntitledLeftovers::LeftAsTheyAre(journal, all.Unlocked, all.UntitledLeft);
     ShowWhatStays(LeftoversText, true, all);
     // Named, and seen: no later start names them again.
     MarkNamed(after);

@@ -40,6 +40,7 @@ struct TSettling {
     QStringList Unsettled;           // records the start cannot write its marks in, and why
     QStringList Unlocked;            // records and untitled folders left as they are: their disk keeps no locks
     QStringList LocksLeft;           // shows' lock files of programs that ended that cannot go, and why
+    QStringList UntitledLeft;        // untitled folders the start cannot settle, and why
     void Leave(const TStep& s, const QString& line)
     {
         if (!Unproven.contains(line))
@@ -64,13 +65,15 @@ void RemoveAsideFolders(const std::vector<TStep>& steps, const std::set<QString>
 // The folder a file set aside lies in: "<aside folder>/<number>".
 QString NumberedFolder(const TStep& setAside);
 
+// "<own> — liegt in <where>": a file set aside, and where it lies.
+QString AsideLine(const QString& own, const QString& where);
 // Said of the files a put-back could not move back.
 extern const QString StuckText;
 // One message for what stays: the files that could not go back (`stuckText`, and with
 // `triedAgain` that they go back once their place is free), what the program cannot tell for the
 // action's, the records a start cannot read, those it cannot write its marks in, the records and
-// untitled folders it leaves since the journal's disk keeps no locks, and the shows' lock files
-// it cannot remove. Nothing to say: no message.
+// untitled folders it leaves since the journal's disk keeps no locks, the untitled folders it
+// cannot settle and the shows' lock files it cannot remove. Nothing to say: no message.
 void ShowWhatStays(const QString& stuckText, bool triedAgain, const TSettling& what);
 
 // A hidden list the start is about to write (TFilesAside::HiddenListWritten): each record the

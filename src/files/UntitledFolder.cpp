@@ -120,24 +120,35 @@ void TUntitledFolder::RemoveShow(const QString& document)
     RemoveMediaFolder(paths.MediaFolder);
 }
 
-int TUntitledFolder::LockOfEnded(const QString& folder, bool* missing, bool* noLocks)
+int TUntitledFolder::LockOfEnded(const QString& folder, bool* missing, bool* noLocks, int* refused)
 {
     if (missing)
         *missing = false;
     if (noLocks)
         *noLocks = false;
+    if (refused)
+        *refused = 0;
     const QString lock = folder + u'/' + LockFileName;
-    const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    const QByteArray name = QFile::encodeName(lock);
+    int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    int readOnly = 0;
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        // A journal that takes no writes: a shared lock still tells whether the program ended.
+        readOnly = errno;
+        fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    }
     if (fd < 0) {
         if (missing)
             *missing = errno == ENOENT;
         return -1;
     }
     // Only a lock taken tells that no program holds the folder (the journal's one lock rule).
-    const ActionRecord::TLockTaken taken = ActionRecord::TakeLock(fd, lock, true);
-    if (taken != ActionRecord::TLockTaken::Taken) {
+    const ActionRecord::TLockTaken taken = ActionRecord::TakeLock(fd, lock, readOnly == 0);
+    if (taken != ActionRecord::TLockTaken::Taken || readOnly != 0) {
         if (noLocks)
             *noLocks = taken == ActionRecord::TLockTaken::NoLocks;
+        if (refused && taken == ActionRecord::TLockTaken::Taken)
+            *refused = readOnly;
         ::close(fd);
         return -1;
     }

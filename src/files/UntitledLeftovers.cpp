@@ -120,6 +120,7 @@ TUntitledLeftovers::TUntitledLeftovers(const QString& journal)
         const int fd = TUntitledFolder::LockOfEnded(folder, &missing);
         if (fd < 0) {
             // Made and never locked (its program ended in between): it holds nothing of a show.
+            // One without its lock file that holds anything stays (LeftAsTheyAre names it).
             if (missing)
                 QDir().rmdir(folder);
             continue;
@@ -135,18 +136,25 @@ TUntitledLeftovers::TUntitledLeftovers(const QString& journal)
     }
 }
 
-QStringList TUntitledLeftovers::Unlocked(const QString& journal)
+void TUntitledLeftovers::LeftAsTheyAre(const QString& journal, QStringList& unlocked, QStringList& left)
 {
-    QStringList unlocked;
     for (const QString& folder : UntitledFolders(journal)) {
-        bool noLocks = false;
-        const int fd = TUntitledFolder::LockOfEnded(folder, nullptr, &noLocks);
+        bool missing = false, noLocks = false;
+        int refused = 0;
+        const int fd = TUntitledFolder::LockOfEnded(folder, &missing, &noLocks, &refused);
         if (fd >= 0)
             ::close(fd);
+        QString reason = DiskErrorText(refused);
+        if (missing && !FileStamps::IsEmptyFolder(folder))
+            reason = QStringLiteral("ohne Sperrdatei \"") + TUntitledFolder::LockFileName +
+                     QStringLiteral("\"; ob ein laufendes Programm ihn benutzt, ist nicht zu erkennen");
+        if (reason.endsWith(u'.'))
+            reason.chop(1);
         if (noLocks)
             unlocked << folder;
+        else if (!reason.isEmpty())
+            left << folder + QStringLiteral(" — ") + reason;
     }
-    return unlocked;
 }
 
 TUntitledLeftovers::~TUntitledLeftovers()

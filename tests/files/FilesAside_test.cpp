@@ -339,13 +339,16 @@ TEST(FilesAside, TheEarlierVersionsListPutsBackEveryNameAndDeletesNothingItDoesN
     WriteBytes(f.Journal + "FilesAside.txt", QFile::encodeName(folder) + "\n");
 
     ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "nicht mehr sicher");
     TFilesAside::PutBackLeftovers();
-    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_EQ(dialogs.Pending(), 0);
     EXPECT_EQ(ReadBytes(f.Shows + "Interview..final.wav"), "RIFF interview");
     EXPECT_EQ(ReadBytes(f.Shows + "x/Reise..2026.txt"), "Reise");
-    // The file the record does not name stays, and so does its folder.
+    // The file the record does not name stays, and so does its folder, which the start names.
     EXPECT_EQ(ReadBytes(folder + "/3/unbenannt.txt"), "nicht im Verzeichnis");
     EXPECT_FALSE(QFileInfo::exists(folder + "/1"));
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].Details, QStringList{folder});
 }
 
 // A record line whose place leaves its folder (a component "..") is refused: nothing it names
@@ -1125,6 +1128,7 @@ TEST(FilesAside, AScratchEntryNamingTheJournalNeverRemovesIt)
     const QString journal = QDir::cleanPath(f.Journal);
     // The untitled show of a program, in its own folder right in the journal.
     const QString untitled = f.Journal + "NewFile-00000000000001-000001-4242";
+    WriteBytes(untitled + "/Owner.lock", QByteArray());
     WriteBytes(untitled + "/NewFile.cvl", "die unbenannte Show");
     WriteBytes(f.Journal + "VirtualProjector.dat", "Projektorspeicher");
     WriteBytes(untitled + "/NewFile/Audio/Aufnahme.ogg", "die einzige Aufnahme");
@@ -1739,4 +1743,57 @@ TEST(FilesAside, APartMadeOverTheUsersMediaFolderIsTakenBackWithoutAWord)
     EXPECT_FALSE(QFileInfo::exists(f.Shows + "Teil/Pictures"));
     EXPECT_EQ(ReadBytes(recording), "RIFF meine Aufnahme");
     EXPECT_TRUE(f.Records().isEmpty());
+}
+
+// An action that held, on a journal that takes neither the mark that it held nor the removal of
+// its record (read-only now): its Drop deletes nothing of what was to go once it held (a start
+// after it would take the action back and need the files set aside); they stay where they lie and
+// one message names them below the journal's reason. The start once the journal takes writes
+// again puts them back. Where the mark is refused but the record goes, the Drop finishes.
+TEST(FilesAside, ADropWhoseRecordTakesNeitherItsMarkNorItsRemovalDeletesNothing)
+{
+    for (const bool recordGoes : {false, true}) {
+        SCOPED_TRACE(recordGoes ? "the record goes" : "the record stays");
+        TAsideFixture f;
+        TFilesAside aside;
+        ASSERT_TRUE(aside.Move(f.Files, f.Shows));
+        const QString folder = f.Shows + f.AsideFolders().value(0);
+        ASSERT_EQ(f.Records().size(), 1);
+        const QString record = f.Journal + f.Records().first();
+        const QByteArray written = ReadBytes(record);
+        {
+            const TFullDisk journalFull(f.Journal, 1);
+            std::optional<TReadOnlyJournal> readOnly;
+            if (!recordGoes) {
+                readOnly.emplace(f.Journal);
+                if (!readOnly->made)
+                    GTEST_SKIP() << "the file system cannot make a folder refuse changes (chattr +i)";
+            }
+            ScriptedDialogs dialogs;
+            if (!recordGoes)
+                dialogs.Answer(mrOk, TFilesAside::UnfinishedText);
+            aside.Drop();
+            EXPECT_EQ(dialogs.Pending(), 0);
+            EXPECT_EQ(dialogs.Shown().size(), recordGoes ? 0u : 1u);
+            if (!recordGoes) {
+                ASSERT_EQ(dialogs.Shown().size(), 1u);
+                EXPECT_TRUE(dialogs.Shown()[0].Text.contains(f.Journal.chopped(1))) << "the journal's reason";
+                EXPECT_EQ(dialogs.Shown()[0].Details,
+                          (QStringList{f.Shows + "trip.txt — liegt in " + folder + "/1/trip.txt",
+                                       f.Shows + "trip/Audio/mine.wav — liegt in " + folder + "/2/mine.wav",
+                                       f.Shows + "trip.cvl.zip — liegt in " + folder + "/3/trip.cvl.zip"}));
+                EXPECT_EQ(ReadBytes(folder + "/1/trip.txt"), "meine Notizen");
+                EXPECT_EQ(ReadBytes(record), written);
+            }
+        }
+        if (recordGoes) {
+            EXPECT_TRUE(f.AsideFolders().isEmpty());
+            EXPECT_TRUE(f.Records().isEmpty());
+            continue;
+        }
+        ScriptedDialogs dialogs;
+        TFilesAside::PutBackLeftovers();
+        EXPECT_TRUE(dialogs.Shown().empty());
+        f.ExpectInPlace();
+    }
 }

@@ -623,3 +623,81 @@ TEST(RecordSettling, ARecordTheDiskCannotReadStaysAndIsNamedUntilAStartReadsIt)
         EXPECT_FALSE(QFileInfo::exists(f.Journal + "FilesAside.txt"));
     }
 }
+
+// The untitled folder of a program that ended, a recording in it, on a journal that refuses
+// writing: nothing there can be settled (a keep or a discard is noted in the journal first), so
+// the start asks nothing, leaves the folder byte for byte and names it with why, at every start;
+// the start that can write asks. A folder without its lock file that still holds anything tells
+// nobody whose it is: it is named at every start while it holds something, and goes once empty.
+TEST(RecordSettling, AnUntitledFolderTheStartCannotSettleIsNamed)
+{
+    enum class TWhy { ReadOnlyJournal, NoLockFile };
+    for (const TWhy why : {TWhy::ReadOnlyJournal, TWhy::NoLockFile}) {
+        SCOPED_TRACE(why == TWhy::ReadOnlyJournal ? "a read-only journal" : "no lock file");
+        TSettlingFixture f;
+        const QString folder = f.Journal + "NewFile-00000000000001-000001-4242";
+        const QString lock = folder + u'/' + TUntitledFolder::LockFileName;
+        const QString recording = folder + "/NewFile/Audio/Kommentar 1.ogg";
+        if (why == TWhy::ReadOnlyJournal)
+            WriteBytes(lock, QByteArray());
+        WriteBytes(folder + u'/' + TUntitledFolder::DocumentName, "die unbenannte Show");
+        WriteBytes(recording, "OggS die einzige Aufnahme");
+        const auto before = TDocumentFixture::Tree(f.Home);
+        const QString reason = why == TWhy::ReadOnlyJournal
+                                   ? DiskErrorText(EPERM).chopped(1)
+                                   : QStringLiteral("ohne Sperrdatei \"Owner.lock\"; ob ein laufendes Programm ihn "
+                                                    "benutzt, ist nicht zu erkennen");
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            std::optional<TReadOnlyJournal> readOnly;
+            if (why == TWhy::ReadOnlyJournal) {
+                readOnly.emplace(f.Journal, QStringList{lock});
+                if (!readOnly->made)
+                    GTEST_SKIP() << "the file system cannot make a folder refuse changes (chattr +i)";
+            }
+            ScriptedDialogs dialogs;
+            dialogs.Answer(mrOk, "nicht aufräumen");
+            f.Start();
+            EXPECT_EQ(dialogs.Pending(), 0);
+            ASSERT_EQ(dialogs.Shown().size(), 1u) << "no question";
+            EXPECT_EQ(Lines(dialogs.Shown()[0].Details), Lines(QStringList{folder + " — " + reason}));
+            EXPECT_EQ(TDocumentFixture::Tree(f.Home), before);
+        }
+        ScriptedDialogs dialogs;
+        if (why == TWhy::ReadOnlyJournal) {
+            dialogs.Answer(mrCancel, TUntitledLeftovers::KeepQuestionText);
+            f.Start();
+            EXPECT_EQ(dialogs.Pending(), 0) << "the start that can write asks";
+            EXPECT_EQ(TDocumentFixture::Tree(f.Home), before);
+        } else {
+            // The user takes the files away: the empty folder goes without a word.
+            ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().mkpath(folder));
+            f.Start();
+            EXPECT_TRUE(dialogs.Shown().empty());
+            EXPECT_FALSE(QFileInfo::exists(folder));
+        }
+    }
+}
+
+// A hidden folder of the earlier versions' list that holds a file its record does not name: the
+// file it names goes back, the other stays where it lies, and the folder is named, once.
+TEST(RecordSettling, AnEarlierVersionsFolderHoldingAFileItsRecordDoesNotNameIsNamed)
+{
+    TSettlingFixture f;
+    const QString shows = f.Home + "DiaShows/", aside = shows + ".carvelin-aside-alt";
+    WriteBytes(aside + "/1/Mine.cvl", "die Show des Benutzers");
+    WriteBytes(aside + "/2/Fremd.txt", "eine Datei, die die Liste nicht nennt");
+    WriteBytes(aside + "/Herkunft.txt", "1/Mine.cvl\t" + QFile::encodeName(shows) + "Mine.cvl\n");
+    WriteBytes(f.Journal + "FilesAside.txt", QFile::encodeName(aside) + '\n');
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "nicht mehr sicher");
+    TFilesAside::PutBackLeftovers();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(Lines(dialogs.Shown()[0].Details), Lines(QStringList{aside}));
+    EXPECT_EQ(ReadBytes(shows + "Mine.cvl"), "die Show des Benutzers");
+    EXPECT_EQ(ReadBytes(aside + "/2/Fremd.txt"), "eine Datei, die die Liste nicht nennt");
+    TFilesAside::PutBackLeftovers();
+    EXPECT_EQ(dialogs.Shown().size(), 1u) << "named once";
+    EXPECT_FALSE(QFileInfo::exists(f.Journal + "FilesAside.txt"));
+    EXPECT_EQ(ReadBytes(aside + "/2/Fremd.txt"), "eine Datei, die die Liste nicht nennt");
+}
