@@ -372,6 +372,10 @@ QString FileWriteFailedText(const QString& path, int error)
 
 QString FolderFailedText(const QString& path, int error)
 {
+    // Not the folder's disk: the journal, which takes the note before the folder is made.
+    if (error == JournalRefusedError)
+        return QStringLiteral("Der Ordner \"") + path + QStringLiteral("\" wurde nicht angelegt.\n\n") +
+               DiskErrorText(error);
     return QStringLiteral("Der Ordner \"") + path + QStringLiteral("\" konnte nicht angelegt werden!\n\n") +
            DiskErrorText(error);
 }

@@ -49,7 +49,8 @@ QString DiskErrorText(int error);
 // "Die Datei "<path>" konnte nicht weggeschrieben werden!" and the reason below it; where the
 // journal refused the step, that the file was not written and why (the journal's folder).
 QString FileWriteFailedText(const QString& path, int error);
-// "Der Ordner "<path>" konnte nicht angelegt werden!" and the reason below it.
+// "Der Ordner "<path>" konnte nicht angelegt werden!" and the reason below it; where the journal
+// refused the step, that the folder was not made and why (the journal's folder).
 QString FolderFailedText(const QString& path, int error);
 
 // Writes all n bytes at the descriptor's position; 0, or the errno that stopped it.

@@ -470,6 +470,24 @@ namespace {
 
 // ---- the start -------------------------------------------------------------------------------
 
+// Adds what one record leaves to what the start names, each line once: two records may name one
+// folder.
+void Gather(TSettling& all, const TSettling& one)
+{
+    const auto add = [](QStringList& to, const QStringList& lines) {
+        for (const QString& line : lines)
+            if (!to.contains(line))
+                to << line;
+    };
+    add(all.Stuck, one.Stuck);
+    add(all.Unproven, one.Unproven);
+    add(all.Unreadable, one.Unreadable);
+    add(all.Unsettled, one.Unsettled);
+    add(all.Unlocked, one.Unlocked);
+    add(all.LocksLeft, one.LocksLeft);
+    add(all.UntitledLeft, one.UntitledLeft);
+}
+
 // Whether a record's bytes hold no entry: its header alone (a record emptied, or one of temporary
 // names with no write under way), or its first bytes with a disk's zeros behind them.
 bool HoldsNoEntry(QByteArray bytes)
@@ -578,7 +596,7 @@ QString ReadFailedLine(const QString& file, int error, const QByteArray& bytes)
 // done, then the steps that stay (what the files are, noted before, still counts), then the
 // entries it names to the user, which are marked once the user has seen them. 0, or errno where
 // the record stays as it was.
-int KeepRest(std::unique_ptr<TRecordAtStart> record, std::vector<TStep> rest,
+int KeepRest(std::unique_ptr<TRecordAtStart> record, const std::vector<TStep>& entries, std::vector<TStep> rest,
              const std::vector<TStep>& named, std::vector<TAfterMessage>& after)
 {
     const bool done = rest.empty();
@@ -595,12 +613,22 @@ int KeepRest(std::unique_ptr<TRecordAtStart> record, std::vector<TStep> rest,
             }))
             rest.push_back({AsideFolder, folder, QString()});
     }
-    const int first = record->Entries + int(rest.size());
+    int first = record->Entries + int(rest.size());
     rest.insert(rest.end(), named.begin(), named.end());
-    // Where the journal takes no more, the record stays as it is: a start acting on it again
-    // acts on nothing that is not the action's.
-    if (const int error = record->Append(rest))
+    // A record that ends as this would make it, nothing written in it since it was read (a start
+    // before this one found the same: the disk still out, or it ended while its message stood),
+    // takes it no second time: it never grows start by start.
+    const auto same = [](const TStep& a, const TStep& b) {
+        return a.Kind == b.Kind && a.Path == b.Path && a.From == b.From && a.To == b.To && a.Identity == b.Identity;
+    };
+    if (record->Entries == int(entries.size()) && entries.size() >= rest.size() &&
+        std::equal(rest.begin(), rest.end(), entries.end() - qsizetype(rest.size()), same)) {
+        first = int(entries.size() - named.size());
+    } else if (const int error = record->Append(rest)) {
+        // Where the journal takes no more, the record stays as it is: a start acting on it again
+        // acts on nothing that is not the action's.
         return error;
+    }
     if (named.empty())
         return 0;
     TAfterMessage a{std::move(record), {}, done};
@@ -623,9 +651,15 @@ void RemoveTemporaryNames(const QString& file, TSettling& settling, std::vector<
         settling.Unreadable << ReadFailedLine(file, error, bytes);
         return;
     }
+    // Emptied once no write of its process was under way (its process ended cleanly, or wrote
+    // nothing since): nothing to do, nothing to name.
+    if (HoldsNoEntry(bytes)) {
+        if (record->Usable())
+            record->Remove();
+        return;
+    }
     if (record->NoLocks) {
-        if (!HoldsNoEntry(bytes))
-            settling.Unlocked << file;
+        settling.Unlocked << file;
         return;
     }
     if (record->ReadOnly()) {
@@ -682,7 +716,7 @@ void RemoveTemporaryNames(const QString& file, TSettling& settling, std::vector<
             after.push_back({std::move(record), {}, true});
         return;
     }
-    if (const int error = KeepRest(std::move(record), waiting, named, after))
+    if (const int error = KeepRest(std::move(record), entries, waiting, named, after))
         settling.Unsettled << UnsettledLine(file, error, {});
 }
 
@@ -1018,7 +1052,7 @@ void SettleRecord(std::unique_ptr<TRecordAtStart> holder, const TReadRecord& rea
     rest.insert(rest.end(), waiting.begin(), waiting.end());
     if (read.Version >= 2) {
         const QString path = record.Path;
-        if (const int error = KeepRest(std::move(holder), rest, settling.UnprovenSteps, after))
+        if (const int error = KeepRest(std::move(holder), entries, rest, settling.UnprovenSteps, after))
             settling.Unsettled << UnsettledLine(path, error, entries);
         return;
     }
@@ -1112,7 +1146,7 @@ void SettleHolds(const QString& file, TSettling& settling, std::vector<TAfterMes
         }
     }
     if (read.Version >= 2) {
-        if (const int error = KeepRest(std::move(record), rest, {}, after))
+        if (const int error = KeepRest(std::move(record), read.Entries, rest, {}, after))
             settling.Unsettled << UnsettledLine(file, error, {});
         return;
     }
@@ -1150,10 +1184,7 @@ void SettleLeftovers(const QString& journal)
     for (const QString& name : folder.entryList({TemporaryPrefix + u'*' + RecordSuffix}, QDir::Files | QDir::Hidden)) {
         TSettling settling;
         RemoveTemporaryNames(journal + name, settling, after);
-        all.Unproven << settling.Unproven;
-        all.Unreadable << settling.Unreadable;
-        all.Unsettled << settling.Unsettled;
-        all.Unlocked << settling.Unlocked;
+        Gather(all, settling);
     }
 
     QStringList records = folder.entryList({RecordPrefix + u'*' + RecordSuffix}, QDir::Files | QDir::Hidden, QDir::Name);
@@ -1213,13 +1244,14 @@ void SettleLeftovers(const QString& journal)
         record->EndsAt(read.Whole);
         TSettling settling;
         SettleRecord(std::move(record), read, settling, after);
-        all.Stuck << settling.Stuck;
-        all.Unproven << settling.Unproven;
-        all.Unsettled << settling.Unsettled;
+        Gather(all, settling);
     }
     // The lock files of the shows that programs which ended held.
-    for (const QString& name : folder.entryList({HoldsStem + u'-' + u'*' + RecordSuffix}, QDir::Files | QDir::Hidden))
-        SettleHolds(journal + name, all, after);
+    for (const QString& name : folder.entryList({HoldsStem + u'-' + u'*' + RecordSuffix}, QDir::Files | QDir::Hidden)) {
+        TSettling settling;
+        SettleHolds(journal + name, settling, after);
+        Gather(all, settling);
+    }
     const QStringList legacyNamed = PutBackLegacy(journal, all);
     // The untitled folders of programs that may have ended are settled after this
     // (TUntitledLeftovers); those whose lock the disk refuses, or that cannot be settled, stay

@@ -61,8 +61,12 @@ QString KeepFolderName(const QString& untitled, int attempt)
 
 QString MoveFailedText(const QString& from, const QString& to, int error)
 {
-    return QStringLiteral("Die Datei \"") + from + QStringLiteral("\"\nkonnte nicht nach \"") + to +
-           QStringLiteral("\"\nverschoben werden!\n\n") + DiskErrorText(error);
+    // Not the disks of the move: the journal, which takes the note before the file moves.
+    return QStringLiteral("Die Datei \"") + from + QStringLiteral("\"\n") +
+           (error == JournalRefusedError ? QStringLiteral("wurde nicht nach \"") + to + QStringLiteral("\"\nverschoben.\n\n")
+                                         : QStringLiteral("konnte nicht nach \"") + to +
+                                               QStringLiteral("\"\nverschoben werden!\n\n")) +
+           DiskErrorText(error);
 }
 
 // Moves a file to a name where nothing lies, noted in the record before: by a rename, or across

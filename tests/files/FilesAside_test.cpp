@@ -10,6 +10,7 @@
 #include "common/FilePermissions.h"
 #include "app/DiskAnswer.h"
 #include "common/FullDisk.h"
+#include "files/ActionRecord.h"
 #include "files/ShowFiles.h"
 #include "files/ShowNames.h"
 
@@ -1796,4 +1797,27 @@ TEST(FilesAside, ADropWhoseRecordTakesNeitherItsMarkNorItsRemovalDeletesNothing)
         EXPECT_TRUE(dialogs.Shown().empty());
         f.ExpectInPlace();
     }
+}
+
+// An append the disk took in part, whose bytes could not be cut back then (the disk failing
+// meanwhile), leaves torn bytes behind the record's last whole entry: the next append cuts them
+// off first, so no entry ever stands behind them and the record never reads as damaged.
+TEST(FilesAside, TheNextAppendCutsWhatAFailedOneLeftBehindTheRecord)
+{
+    TAsideFixture f;
+    TFilesAside action;
+    ASSERT_EQ(action.Made(f.Shows + "Neu.cvl"), 0);
+    ASSERT_EQ(f.Records().size(), 1);
+    const QString record = f.Journal + f.Records().first();
+    const QByteArray torn = ActionRecord::EntryBytes({ActionRecord::MadeFile, f.Shows + "Halb.cvl", QString()}).left(9);
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    ASSERT_EQ(file.write(torn), torn.size());
+    file.close();
+    ASSERT_EQ(action.Made(f.Shows + "Neu2.cvl"), 0);
+    const ActionRecord::TReadRecord read = ActionRecord::ParseRecord(ReadBytes(record));
+    EXPECT_FALSE(read.Damaged);
+    ASSERT_EQ(read.Entries.size(), 2u);
+    EXPECT_EQ(read.Entries[1].Path, f.Shows + "Neu2.cvl");
+    EXPECT_TRUE(action.PutBack());
 }

@@ -701,3 +701,91 @@ TEST(RecordSettling, AnEarlierVersionsFolderHoldingAFileItsRecordDoesNotNameIsNa
     EXPECT_FALSE(QFileInfo::exists(f.Journal + "FilesAside.txt"));
     EXPECT_EQ(ReadBytes(aside + "/2/Fremd.txt"), "eine Datei, die die Liste nicht nennt");
 }
+
+// The start names a thing once, whatever leaves it: two records whose actions made one folder
+// that now holds a file of the user's name the folder once. And an empty record of temporary
+// names (its process ended cleanly, or wrote nothing since) is nothing to name, even where the
+// journal refuses writing and it cannot go.
+TEST(RecordSettling, WhatTheStartNamesItNamesOnceAndNothingEmpty)
+{
+    TSettlingFixture f;
+    const QString folder = f.Home + "DiaShows/Neu";
+    WriteBytes(folder + "/Notizen.txt", "die Notizen des Benutzers");
+    f.WriteRecord({{ActionRecord::MadeFolder, folder, QString()}});
+    f.WriteRecord({{ActionRecord::MadeFolder, folder, QString()}});
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, "nicht mehr sicher");
+        TFilesAside::PutBackLeftovers();
+        ASSERT_EQ(dialogs.Shown().size(), 1u);
+        EXPECT_EQ(Lines(dialogs.Shown()[0].Details), Lines(QStringList{folder}));
+        EXPECT_EQ(ReadBytes(folder + "/Notizen.txt"), "die Notizen des Benutzers");
+    }
+    ASSERT_TRUE(f.Records().isEmpty()) << Lines(f.Records());
+
+    f.WriteRecord({}, ActionRecord::TemporaryPrefix);
+    ASSERT_EQ(f.Records().size(), 1);
+    {
+        TReadOnlyJournal readOnly(f.Journal);
+        if (!readOnly.made)
+            GTEST_SKIP() << "the file system cannot make a folder refuse changes (chattr +i)";
+        ScriptedDialogs dialogs;
+        TFilesAside::PutBackLeftovers();
+        EXPECT_TRUE(dialogs.Shown().empty());
+    }
+    ScriptedDialogs dialogs;
+    TFilesAside::PutBackLeftovers();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_TRUE(f.Records().isEmpty()) << Lines(f.Records());
+}
+
+// A start that leaves a record as the start before it left it appends nothing: the record does
+// not grow start by start while a stick stays out, nor while each start ends with its message
+// standing (the user logs out); the start whose message is answered marks what it named, and the
+// next one says nothing.
+TEST(RecordSettling, ARecordLeftAsTheLastStartLeftItDoesNotGrow)
+{
+    for (const bool stickOut : {true, false}) {
+        SCOPED_TRACE(stickOut ? "a stick that stays out" : "starts ended while their message stands");
+        TSettlingFixture f;
+        const QString stick = f.Home + "Stick/", aside = stick + ".carvelin-aside-1", lies = aside + "/1/Alt.cvl";
+        WriteBytes(lies, "die Show des Benutzers, seither geändert");
+        TStep setAside{ActionRecord::SetAside, lies, stick + "Alt.cvl"};
+        setAside.Identity = stickOut ? FileStamps::IdentityOf(lies) : QStringLiteral("eine andere Datei");
+        f.WriteRecord({{ActionRecord::AsideFolder, aside, QString()}, setAside});
+        ASSERT_EQ(f.Records().size(), 1);
+        const QString record = f.Journal + f.Records().first();
+        if (stickOut) {
+            ASSERT_TRUE(QDir().rename(stick, f.Home + "Stick-weg"));
+        }
+        const auto start = [&] {
+            if (stickOut) {
+                ScriptedDialogs dialogs;
+                TFilesAside::PutBackLeftovers();
+                EXPECT_TRUE(dialogs.Shown().empty());
+                return;
+            }
+            ASSERT_TRUE(KillWhenReached([&](const std::function<void()>& reached) {
+                ScriptedDialogs dialogs;
+                dialogs.OnShown([&](const TMessageDlgRequest&) { reached(); });
+                TFilesAside::PutBackLeftovers();
+            })) << "the start showed no message";
+        };
+        start();
+        const QByteArray kept = ReadBytes(record);
+        for (int again = 1; again <= 2; ++again) {
+            SCOPED_TRACE(again);
+            start();
+            EXPECT_EQ(ReadBytes(record), kept);
+        }
+        if (stickOut)
+            continue;
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, "nicht mehr sicher");
+        TFilesAside::PutBackLeftovers();
+        ASSERT_EQ(dialogs.Shown().size(), 1u);
+        TFilesAside::PutBackLeftovers();
+        EXPECT_EQ(dialogs.Shown().size(), 1u) << "named once";
+        EXPECT_EQ(ReadBytes(lies), "die Show des Benutzers, seither geändert");
+    }
+}

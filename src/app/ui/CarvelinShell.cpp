@@ -20,7 +20,6 @@
 #include "audio/ui/FormAudioRecorder.h"
 #include "editing/MagazineChangeClips.h"
 #include "files/FilesAside.h"
-#include "files/ShowHold.h"
 #include "files/ShowSession.h"
 #include "files/UntitledLeftovers.h"
 #include "files/ui/DocumentActions.h"
@@ -755,6 +754,9 @@ void TCarvelin::FileExitExecute()
     if (SerialLink)
         ProjectorActions->UnwireSerialLink(*SerialLink);
     SerialLink.reset();
+    // The records this process keeps in the journal go with its end where nothing is left in
+    // them (its record of temporary names, emptied once no write is under way).
+    TFilesAside::SetRecordFolder(QString());
     // The program ends here; no window is asked again.
     ExitedThroughExitAction = true;
     StopThreadsAndTimers();
