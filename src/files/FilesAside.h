@@ -149,14 +149,15 @@ public:
     static QString RecordFolder();
     // At the start: removes the files a cut-off write left under a temporary name, undoes every
     // action a crash cut off (the newest first) and finishes those that held, each step noted
-    // as done when made, so a start cut off in turn goes on where it stopped; then puts back
-    // what the program's earlier versions listed in "FilesAside.txt". Records another process
-    // holds are left alone. A file that cannot go back stays in the record, a step on a disk
-    // that is not there waits in it, and a record that cannot be read (a newer version's, or
-    // damaged), written (a journal read-only or full) or locked (a disk without locks) stays,
-    // and so does an untitled folder that cannot be locked (TUntitledLeftovers settles the
-    // others after this); one message names what stays and where its files lie; the next start
-    // tries again.
+    // as done when made, so a start cut off in turn goes on where it stopped; removes the lock
+    // files of shows that programs which ended held (files/ShowHold.h); then puts back what the
+    // program's earlier versions listed in "FilesAside.txt". Records another process holds are
+    // left alone. A file that cannot go back stays in the record, a step on a disk that is not
+    // there waits in it, and a record that cannot be read (a newer version's, damaged, or a read
+    // the disk fails), written (a journal read-only or full) or locked (a disk without locks)
+    // stays, and so does an untitled folder that cannot be locked or settled (TUntitledLeftovers
+    // settles the others after this); one message names what stays and where its files lie; the
+    // next start tries again.
     static void PutBackLeftovers();
 
     // A step as the record keeps it (files/ActionRecord.h).
