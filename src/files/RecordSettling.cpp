@@ -592,6 +592,34 @@ QString ReadFailedLine(const QString& file, int error, const QByteArray& bytes)
     return LeftRecordLine(file + QStringLiteral(" — ") + Reason(error), bytes, ParseRecord(bytes));
 }
 
+// A record the start takes, read: none where the start has nothing to do with it (its process
+// lives, or another start settles it) or is done with it: the disk failed its read (`failed`:
+// of a read made before, its bytes given; a failed read is never taken for the record's end, so
+// the record stays byte for byte and is named), it holds no entry (done and emptied where it
+// could not go, or a record of temporary names emptied once no write was under way: it goes
+// where it can, without a word), or its disk keeps no locks (it stays, and is named). Else the
+// record, its bytes in `bytes`.
+std::unique_ptr<TRecordAtStart> TakenAtStart(std::unique_ptr<TRecordAtStart> record, QByteArray& bytes,
+                                             TSettling& settling, int failed = 0)
+{
+    if (!record->NoLocks && !record->Usable() && !record->ReadOnly())
+        return nullptr;
+    if (const int error = failed != 0 ? failed : record->Read(bytes)) {
+        settling.Unreadable << ReadFailedLine(record->Path, error, bytes);
+        return nullptr;
+    }
+    if (HoldsNoEntry(bytes)) {
+        if (record->Usable())
+            record->Remove();
+        return nullptr;
+    }
+    if (record->NoLocks) {
+        settling.Unlocked << LeftRecordLine(record->Path, bytes, ParseRecord(bytes));
+        return nullptr;
+    }
+    return record;
+}
+
 // Appends what stays of a record a start settled: a mark that everything before was undone or
 // done, then the steps that stay (what the files are, noted before, still counts), then the
 // entries it names to the user, which are marked once the user has seen them. 0, or errno where
@@ -643,25 +671,10 @@ int KeepRest(std::unique_ptr<TRecordAtStart> record, const std::vector<TStep>& e
 // ended before the note); names on a disk that is not there wait in it.
 void RemoveTemporaryNames(const QString& file, TSettling& settling, std::vector<TAfterMessage>& after)
 {
-    auto record = std::make_unique<TRecordAtStart>(file);
-    if (!record->NoLocks && !record->Usable() && !record->ReadOnly())
-        return;  // its process lives, or another start settles it
     QByteArray bytes;
-    if (const int error = record->Read(bytes)) {
-        settling.Unreadable << ReadFailedLine(file, error, bytes);
+    auto record = TakenAtStart(std::make_unique<TRecordAtStart>(file), bytes, settling);
+    if (!record)
         return;
-    }
-    // Emptied once no write of its process was under way (its process ended cleanly, or wrote
-    // nothing since): nothing to do, nothing to name.
-    if (HoldsNoEntry(bytes)) {
-        if (record->Usable())
-            record->Remove();
-        return;
-    }
-    if (record->NoLocks) {
-        settling.Unlocked << file;
-        return;
-    }
     if (record->ReadOnly()) {
         // Nothing goes that the record could not note as gone.
         settling.Unsettled << UnsettledLine(file, record->Error, {});
@@ -1090,23 +1103,10 @@ bool HoldsEntries(const QByteArray& bytes, TReadRecord& read)
 // version's.
 void SettleHolds(const QString& file, TSettling& settling, std::vector<TAfterMessage>& after)
 {
-    auto record = std::make_unique<TRecordAtStart>(file);
-    if (!record->NoLocks && !record->Usable() && !record->ReadOnly())
-        return;  // its process lives, or another start settles it
     QByteArray bytes;
-    if (const int error = record->Read(bytes)) {
-        settling.Unreadable << ReadFailedLine(file, error, bytes);
+    auto record = TakenAtStart(std::make_unique<TRecordAtStart>(file), bytes, settling);
+    if (!record)
         return;
-    }
-    if (HoldsNoEntry(bytes)) {
-        if (record->Usable())
-            record->Remove();
-        return;
-    }
-    if (record->NoLocks) {
-        settling.Unlocked << file;
-        return;
-    }
     TReadRecord read;
     if (!HoldsEntries(bytes, read)) {
         settling.Unreadable << UnreadableLine(file, bytes, read);
@@ -1192,8 +1192,6 @@ void SettleLeftovers(const QString& journal)
     std::reverse(records.begin(), records.end());
     // Each record is held from here to its turn: what the start writes in a hidden list while it
     // settles a newer one is noted in each older one with a line there.
-    // A read the disk failed is never taken for the record's end (an empty record, or a tail a
-    // crash cut): the record stays byte for byte, and the message names it.
     struct TTurn {
         std::unique_ptr<TRecordAtStart> Record;
         int ReadError = 0;  // of its first read
@@ -1210,27 +1208,12 @@ void SettleLeftovers(const QString& journal)
         held.push_back(std::move(turn));
     }
     for (TTurn& turn : held) {
-        std::unique_ptr<TRecordAtStart> record = std::move(turn.Record);
-        LetGoOfLists(record.get());
-        if (!record->NoLocks && !record->Usable() && !record->ReadOnly())
-            continue;  // its action lives, or another start settles it
+        LetGoOfLists(turn.Record.get());
         // Read again: what the start wrote in it meanwhile (the notes of hidden lists) counts.
         QByteArray bytes = turn.Bytes;
-        if (const int error = turn.ReadError != 0 ? turn.ReadError : record->Read(bytes)) {
-            all.Unreadable << ReadFailedLine(record->Path, error, bytes);
+        std::unique_ptr<TRecordAtStart> record = TakenAtStart(std::move(turn.Record), bytes, all, turn.ReadError);
+        if (!record)
             continue;
-        }
-        if (record->NoLocks) {
-            if (!HoldsNoEntry(bytes))
-                all.Unlocked << LeftRecordLine(record->Path, bytes, ParseRecord(bytes));
-            continue;
-        }
-        // Done and emptied where it could not go, or holding no entry.
-        if (HoldsNoEntry(bytes)) {
-            if (record->Usable())
-                record->Remove();
-            continue;
-        }
         const TReadRecord read = ParseRecord(bytes);
         if (read.Version == 0 || read.Damaged) {
             all.Unreadable << UnreadableLine(record->Path, bytes, read);
