@@ -555,13 +555,10 @@ bool TShowDocument::FileOpenExecute()
         copied = true;
     }
 
+    // The copy holds its show from before it is written (TDocumentView::FileCopyToHardDisk).
     const QString document = State.DocumentFileName();
     if (copied && nameRefused(document))
         return false;
-    if (copied && !hold.IsOf(document) && !TakeHold(document, hold, THoldFor::Opening)) {
-        State.SetDocumentFileName(QString());
-        return false;
-    }
     // The close writes the show back into its file: one the user marked read-only is not opened,
     // as no write replaces it.
     if (IsMarkedReadOnly(document)) {

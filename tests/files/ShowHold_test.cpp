@@ -397,3 +397,40 @@ TEST(ShowHold, TheStartRemovesTheLockFilesOfProgramsThatEnded)
     EXPECT_TRUE(TDocumentFixture::Listing(a.Root + QStringLiteral("DiaShows")).filter(LockSuffix).isEmpty());
     TFilesAside::SetRecordFolder(QString());
 }
+
+// The release removes a lock file only while it is the very file that was held and holds
+// nothing: a file of the user's of that name with something in it stays, and so does an empty
+// file put in the place of the one held.
+TEST(ShowHold, TheReleaseRemovesOnlyTheEmptyLockFileItHeld)
+{
+    const struct {
+        const char* Name;
+        std::function<void(const QString& lock)> BeforeOpening, WhileOpen;
+        QByteArray Left;
+    } cases[] = {
+        {"the user's notes under the lock file's name",
+         [](const QString& lock) { WriteBytes(lock, "meine Notizen"); }, [](const QString&) {}, "meine Notizen"},
+        {"an empty file put in its place", [](const QString&) {},
+         [](const QString& lock) {
+             WriteBytes(lock + QStringLiteral(".neu"), "");
+             ASSERT_TRUE(QFile::remove(lock));
+             ASSERT_TRUE(QFile::rename(lock + QStringLiteral(".neu"), lock));
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDocumentFixture f;
+        const QString mine = f.MakeArchive(QStringLiteral("Mine.cvl"));
+        const QString lock = ShowLockPath(mine);
+        c.BeforeOpening(lock);
+        ScriptedDialogs unexpected;
+        f.State.SetDocumentFileName(mine);
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        c.WhileOpen(lock);
+        f.Doc.FileCloseExecute();
+        EXPECT_FALSE(f.State.DocumentOpen());
+        EXPECT_TRUE(QFileInfo::exists(lock));
+        EXPECT_EQ(ReadBytes(lock), c.Left);
+    }
+}
