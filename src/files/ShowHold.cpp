@@ -4,6 +4,7 @@
 #include "app/MessageDlg.h"
 #include "files/FileIdentity.h"
 #include "files/FilesAside.h"
+#include "files/ShowLockFile.h"
 #include "files/ShowNames.h"
 #include "files/UntitledFolder.h"
 
@@ -146,16 +147,16 @@ TShowHold::TTaken TShowHold::Take(const QString& document, int* error)
     int ignored = 0;
     int& failure = error ? *error : ignored;
     failure = 0;
-    const QString lock = ShowLockPath(document);
-    const QByteArray name = QFile::encodeName(lock);
-    // Noted before it is made, so that a start after a crash removes it.
-    if (const int refused = HoldsRecord().Note(lock)) {
-        failure = refused;
-        return TTaken::Failed;
-    }
     // The file may go and come back between the calls (a close removes it, an opening makes
-    // it): each try starts again from its name.
+    // it, another program makes it under another spelling): each try starts again from its name.
     for (int attempt = 0; attempt < 20; ++attempt) {
+        const QString lock = ShowLockFileOf(document);
+        const QByteArray name = QFile::encodeName(lock);
+        // Noted before it is made, so that a start after a crash removes it.
+        if (const int refused = HoldsRecord().Note(lock)) {
+            failure = refused;
+            return TTaken::Failed;
+        }
         bool made = true, writable = true;
         int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) {
@@ -178,7 +179,7 @@ TShowHold::TTaken TShowHold::Take(const QString& document, int* error)
             ::close(fd);
             return TTaken::Elsewhere;
         }
-        if (locked == 0 && !OpenFileIsAt(fd, lock)) {
+        if ((locked == 0 && !OpenFileIsAt(fd, lock)) || (!made && !ListedAs(lock))) {
             ::close(fd);
             continue;
         }

@@ -4,7 +4,8 @@
 // computer on a network home) would open the working files of the first, and the two closes
 // would overwrite each other.
 //
-// The hold is a lock of the open file "<document>.lock" beside the document (ShowPaths' Lock;
+// The hold is a lock of the open file "<document>.lock" beside the document (ShowPaths' Lock,
+// spelled as the folder lists it: files/ShowLockFile.h;
 // app/FileWrite.h LockOpenFile, which goes with the process and holds on NFS too). The lock file
 // is its own file because none of the show's files lives as long as the show is open under one
 // identity: the container is replaced by every save, the archive "<document>.zip" is there only

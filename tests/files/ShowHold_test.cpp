@@ -7,10 +7,13 @@
 
 #include "KillInChild.h"
 #include "ShowDocumentFixture.h"
+#include "StickDisk.h"
 
 #include "app/DiskAnswer.h"
+#include "files/FileTool.h"
 #include "files/FilesAside.h"
 #include "common/FullDisk.h"
+#include "files/ShowFileTools.h"
 #include "files/ShowHold.h"
 #include "files/ShowNames.h"
 #include "files/UntitledFolder.h"
@@ -396,6 +399,101 @@ TEST(ShowHold, TheStartRemovesTheLockFilesOfProgramsThatEnded)
     EXPECT_TRUE(unexpected.Shown().empty());
     EXPECT_TRUE(TDocumentFixture::Listing(a.Root + QStringLiteral("DiaShows")).filter(LockSuffix).isEmpty());
     TFilesAside::SetRecordFolder(QString());
+}
+
+// On a stick's disk, which ignores letter case while its FUSE driver numbers each spelling of a
+// name as a file of its own (a lock through one spelling never meets a lock through another), A
+// holds "Mine.cvl". B is refused "Speichern unter" "mine.cvl", the opening of "MINE.CVL" and the
+// restore of "mine.cvl.zip" alike; A's files stay byte for byte, and A's close keeps its change.
+TEST(ShowHold, AShowOnAStickIsHeldWhateverSpellingNamesIt)
+{
+    TDocumentFixture a;
+    TStickDisk disk;
+    QString reason;
+    if (!disk.Mount(a.Path(QString()), 16, &reason))
+        GTEST_SKIP() << "no stick's disk here: " << reason.toStdString();
+    const QString mine = a.MakeArchive(QStringLiteral("Mine.cvl"));
+    const QString other =
+        a.MakeArchive(QStringLiteral("Andere.cvl"), QStringLiteral("mags: 6; steps: 1/1"), QStringLiteral("andere"));
+    TLiveChild programA(
+        [&] {
+            a.State.SetDocumentFileName(mine);
+            if (!a.Doc.FileOpenExecute())
+                return false;
+            a.SetSlotComment(QStringLiteral("von A"));
+            return true;
+        },
+        [&] {
+            TAnsweredMessages messages;
+            messages.YesTo = {TShowDocument::SaveQuestionText};
+            a.Doc.FileCloseExecute();
+            return !a.State.DocumentOpen() && messages.Errors.isEmpty();
+        });
+    ASSERT_TRUE(programA.Started());
+    const QString shows = a.Path(QString());
+    const auto held = FilesOf(shows, QStringLiteral("Mine"));
+    ASSERT_TRUE(held.count(QStringLiteral("Mine.cvl.zip")));
+
+    struct TRestoreView : TShowFileToolsView {
+        QString RestoreDialog(const QString&) override { return Answer; }
+        QString Answer;
+    };
+    const struct {
+        const char* Road;
+        const char* Typed;
+        std::function<bool(TDocumentFixture& b, const QString& typed)> Run;
+    } roads[] = {
+        {"Speichern unter", "mine.cvl",
+         [&](TDocumentFixture& b, const QString& typed) {
+             b.State.SetDocumentFileName(other);
+             if (!b.Doc.FileOpenExecute())
+                 return true;
+             b.SetSlotComment(QStringLiteral("von B"));
+             b.SaveAnswers = {typed};
+             return b.Doc.FileSaveAsExecute();
+         }},
+        {"Öffnen", "MINE.CVL",
+         [](TDocumentFixture& b, const QString& typed) {
+             b.State.SetDocumentFileName(typed);
+             return b.Doc.FileOpenExecute();
+         }},
+        {"Restaurieren", "mine.cvl.zip",
+         [](TDocumentFixture& b, const QString& typed) {
+             TFileTool tool;
+             TShowFileTools tools(b.Files, b.Doc, tool);
+             TRestoreView view;
+             view.Answer = typed;
+             tools.View.Set(&view);
+             tools.FileRestoreExecute();
+             return !QFileInfo::exists(typed);
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.Road);
+        TDocumentFixture b;
+        OnTheHomeOf(b, a);
+        {
+            ScriptedDialogs dialogs;
+            dialogs.Answer(mrOk, QStringLiteral("ist in einem anderen Programm geöffnet"));
+            EXPECT_FALSE(road.Run(b, shows + QString::fromUtf8(road.Typed)));
+            EXPECT_EQ(dialogs.Pending(), 0);
+        }
+        EXPECT_TRUE(FilesOf(shows, QStringLiteral("Mine")) == held);
+        if (b.State.DocumentOpen()) {
+            ScriptedDialogs dialogs;
+            dialogs.Answer(mrNo, TShowDocument::SaveQuestionText);
+            b.Doc.FileCloseExecute();
+        }
+    }
+
+    ASSERT_TRUE(programA.End());
+    ScriptedDialogs unexpected;
+    a.State.SetDocumentFileName(mine);
+    ASSERT_TRUE(a.Doc.FileOpenExecute());
+    EXPECT_EQ(a.SlotComment(), "von A");
+    EXPECT_EQ(ReadBytes(QDir(a.Files.AudioDir).filePath(QStringLiteral("a.mp3"))), TDocumentFixture::AudioCopy());
+    a.Doc.FileCloseExecute();
+    EXPECT_FALSE(QFileInfo::exists(mine + QStringLiteral(".lock")));
 }
 
 // The release removes a lock file only while it is the very file that was held and holds
