@@ -122,7 +122,7 @@ TShowHold::TShowHold(TShowHold&& other) noexcept
     : document_(std::move(other.document_)), lockFile_(std::move(other.lockFile_)),
       fd_(std::exchange(other.fd_, -1)), holding_(std::exchange(other.holding_, false)),
       made_(std::exchange(other.made_, false)), claimed_(std::exchange(other.claimed_, false)),
-      owner_(std::exchange(other.owner_, 0))
+      marked_(std::exchange(other.marked_, false)), owner_(std::exchange(other.owner_, 0))
 {
 }
 
@@ -136,6 +136,7 @@ TShowHold& TShowHold::operator=(TShowHold&& other) noexcept
         holding_ = std::exchange(other.holding_, false);
         made_ = std::exchange(other.made_, false);
         claimed_ = std::exchange(other.claimed_, false);
+        marked_ = std::exchange(other.marked_, false);
         owner_ = std::exchange(other.owner_, 0);
     }
     return *this;
@@ -200,6 +201,8 @@ TShowHold::TTaken TShowHold::Take(const QString& document, int* error)
         owner_ = int(::getpid());
         made_ = made;
         holding_ = locked == 0 || made;
+        // Held without a lock: the line of this program tells others that it lives.
+        marked_ = holding_ && locked != 0 && MarkHolder(fd) == 0;
         return holding_ ? TTaken::Taken : TTaken::Unknown;
     }
     failure = EAGAIN;
@@ -208,8 +211,10 @@ TShowHold::TTaken TShowHold::Take(const QString& document, int* error)
 
 void TShowHold::Adopt()
 {
-    if (fd_ >= 0)
-        holding_ = true;
+    if (fd_ < 0 || holding_)
+        return;
+    holding_ = true;
+    marked_ = MarkHolder(fd_) == 0;
 }
 
 bool TShowHold::IsOf(const QString& document) const
@@ -221,15 +226,19 @@ void TShowHold::Release()
 {
     if (fd_ < 0)
         return;
+    const bool own = owner_ == int(::getpid());
+    if (marked_ && own)
+        UnmarkHolder(fd_);
     // Removed while it is locked: a program that opened it meanwhile finds its name gone once it
-    // has the lock, and makes a file of its own.
+    // has the lock, and makes a file of its own. Without locks, only once no other program that
+    // may live holds it too.
     struct stat st {};
-    if (holding_ && (made_ || claimed_) && owner_ == int(::getpid()) && OpenFileIsAt(fd_, lockFile_) &&
-        ::fstat(fd_, &st) == 0 && st.st_size == 0)
+    if (holding_ && (made_ || claimed_) && own && OpenFileIsAt(fd_, lockFile_) && ::fstat(fd_, &st) == 0 &&
+        (st.st_size == 0 || NoHolderLeft(fd_)))
         ::unlink(QFile::encodeName(lockFile_).constData());
     ::close(fd_);
     fd_ = -1;
-    holding_ = made_ = claimed_ = false;
+    holding_ = made_ = claimed_ = marked_ = false;
     document_.clear();
     lockFile_.clear();
 }

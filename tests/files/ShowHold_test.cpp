@@ -496,6 +496,89 @@ TEST(ShowHold, AShowOnAStickIsHeldWhateverSpellingNamesIt)
     EXPECT_FALSE(QFileInfo::exists(mine + QStringLiteral(".lock")));
 }
 
+// On a disk without locks B went on after the question ("Ja"), so A and B both have "Mine.cvl"
+// open. Whichever closes first closes the show into its archive, with its change and the media.
+// The lock file stays while the other lives (a third program is asked), and the other's close
+// writes nothing over the closed show: "Ja" is told so and keeps it open with its change, "Nein"
+// closes it without a save. The lock file goes with the last of them.
+TEST(ShowHold, TwoProgramsThatWentOnWithoutLocksNeverCloseOverEachOther)
+{
+    for (const bool makerFirst : {true, false}) {
+        SCOPED_TRACE(makerFirst ? "the program that made the lock file closes first"
+                                : "the program that went on after the question closes first");
+        TDiskWithoutLocks noLocks;
+        TDocumentFixture a;
+        const QString mine = a.MakeArchive(QStringLiteral("Mine.cvl"));
+        const QString lock = ShowLockPath(mine);
+        // Closes the show, changed, with "Ja": as the first program it closes; as the second it is
+        // told that the other closed it and stays open, and then closes with "Nein".
+        const auto close = [&](TDocumentFixture& p, bool first) {
+            TAnsweredMessages messages;
+            messages.YesTo = {TShowDocument::SaveQuestionText};
+            p.Doc.FileCloseExecute();
+            if (first)
+                return !p.State.DocumentOpen() && messages.Shown.size() == 1 && messages.Errors.isEmpty();
+            const QString told = TShowDocument::ClosedElsewhereText.arg(mine);
+            if (!p.State.DocumentOpen() || messages.Errors.size() != 1 || !messages.Errors[0].startsWith(told) ||
+                !messages.Errors[0].contains(TShowDocument::ClosedElsewhereKeptOpenText))
+                return false;
+            messages.YesTo.clear();
+            p.Doc.FileCloseExecute();
+            return !p.State.DocumentOpen() && messages.Shown.size() == 4 && messages.Errors.size() == 1 &&
+                   messages.Shown[3].startsWith(told) && messages.Shown[3].contains(TShowDocument::ClosedElsewhereClosedText);
+        };
+        TLiveChild programA(
+            [&] {
+                TAnsweredMessages messages;
+                a.State.SetDocumentFileName(mine);
+                if (!a.Doc.FileOpenExecute() || !messages.Shown.isEmpty())
+                    return false;
+                a.SetSlotComment(QStringLiteral("von A"));
+                return true;
+            },
+            [&] { return close(a, makerFirst); });
+        ASSERT_TRUE(programA.Started());
+        TDocumentFixture b;
+        OnTheHomeOf(b, a);
+        {
+            ScriptedDialogs dialogs;
+            dialogs.Answer(mrYes, HoldUnknownText(mine, THoldFor::Opening));
+            b.State.SetDocumentFileName(mine);
+            ASSERT_TRUE(b.Doc.FileOpenExecute());
+            EXPECT_EQ(dialogs.Pending(), 0);
+        }
+        b.SetSlotComment(QStringLiteral("von B"));
+
+        if (makerFirst)
+            ASSERT_TRUE(programA.End());
+        else
+            EXPECT_TRUE(close(b, true));
+        EXPECT_TRUE(QFileInfo::exists(lock)) << "the other program still has the show open";
+        {
+            TDocumentFixture c;
+            OnTheHomeOf(c, a);
+            ScriptedDialogs dialogs;
+            dialogs.Answer(mrNo, HoldUnknownText(mine, THoldFor::Opening));
+            c.State.SetDocumentFileName(mine);
+            EXPECT_FALSE(c.Doc.FileOpenExecute());
+            EXPECT_EQ(dialogs.Pending(), 0);
+        }
+        if (makerFirst)
+            EXPECT_TRUE(close(b, false));
+        else
+            ASSERT_TRUE(programA.End());
+
+        EXPECT_FALSE(QFileInfo::exists(lock));
+        EXPECT_EQ(TDocumentFixture::Listing(a.Path(QString())), QStringList({"Mine.cvl", "Mine.cvl.bak"}));
+        ScriptedDialogs unexpected;
+        b.State.SetDocumentFileName(mine);
+        ASSERT_TRUE(b.Doc.FileOpenExecute());
+        EXPECT_EQ(b.SlotComment(), makerFirst ? "von A" : "von B");
+        EXPECT_EQ(ReadBytes(QDir(b.Files.AudioDir).filePath(QStringLiteral("a.mp3"))), TDocumentFixture::AudioCopy());
+        b.Doc.FileCloseExecute();
+    }
+}
+
 // The release removes a lock file only while it is the very file that was held and holds
 // nothing: a file of the user's of that name with something in it stays, and so does an empty
 // file put in the place of the one held.
