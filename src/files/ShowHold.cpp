@@ -6,6 +6,7 @@
 #include "files/FileIdentity.h"
 #include "files/FileStamps.h"
 #include "files/FilesAside.h"
+#include "files/ShowLockFile.h"
 #include "files/ShowNames.h"
 #include "files/UntitledFolder.h"
 
@@ -129,7 +130,7 @@ TShowHold::TShowHold(TShowHold&& other) noexcept
     : document_(std::move(other.document_)), lockFile_(std::move(other.lockFile_)),
       fd_(std::exchange(other.fd_, -1)), holding_(std::exchange(other.holding_, false)),
       made_(std::exchange(other.made_, false)), claimed_(std::exchange(other.claimed_, false)),
-      owner_(std::exchange(other.owner_, 0))
+      marked_(std::exchange(other.marked_, false)), owner_(std::exchange(other.owner_, 0))
 {
 }
 
@@ -143,6 +144,7 @@ TShowHold& TShowHold::operator=(TShowHold&& other) noexcept
         holding_ = std::exchange(other.holding_, false);
         made_ = std::exchange(other.made_, false);
         claimed_ = std::exchange(other.claimed_, false);
+        marked_ = std::exchange(other.marked_, false);
         owner_ = std::exchange(other.owner_, 0);
     }
     return *this;
@@ -154,16 +156,16 @@ TShowHold::TTaken TShowHold::Take(const QString& document, int* error)
     int ignored = 0;
     int& failure = error ? *error : ignored;
     failure = 0;
-    const QString lock = ShowLockPath(document);
-    const QByteArray name = QFile::encodeName(lock);
-    // Noted before it is made, so that a start after a crash removes it.
-    if (const int refused = HoldsRecord().Note(lock)) {
-        failure = refused;
-        return TTaken::Failed;
-    }
     // The file may go and come back between the calls (a close removes it, an opening makes
-    // it): each try starts again from its name.
+    // it, another program makes it under another spelling): each try starts again from its name.
     for (int attempt = 0; attempt < 20; ++attempt) {
+        const QString lock = ShowLockFileOf(document);
+        const QByteArray name = QFile::encodeName(lock);
+        // Noted before it is made, so that a start after a crash removes it.
+        if (const int refused = HoldsRecord().Note(lock)) {
+            failure = refused;
+            return TTaken::Failed;
+        }
         bool made = true, writable = true;
         int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) {
@@ -182,7 +184,7 @@ TShowHold::TTaken TShowHold::Take(const QString& document, int* error)
             return TTaken::Failed;
         }
         const TLockTaken taken = TakeLock(fd, lock, writable);
-        if (taken == TLockTaken::Held || taken == TLockTaken::Gone) {
+        if (taken == TLockTaken::Held || taken == TLockTaken::Gone || (!made && !ListedAs(lock))) {
             ::close(fd);
             if (taken == TLockTaken::Held)
                 return TTaken::Elsewhere;
@@ -206,6 +208,8 @@ TShowHold::TTaken TShowHold::Take(const QString& document, int* error)
         owner_ = int(::getpid());
         made_ = made;
         holding_ = locked || made;
+        // Held without a lock: the line of this program tells others that it lives.
+        marked_ = holding_ && !locked && MarkHolder(fd) == 0;
         return holding_ ? TTaken::Taken : TTaken::Unknown;
     }
     failure = EAGAIN;
@@ -214,8 +218,10 @@ TShowHold::TTaken TShowHold::Take(const QString& document, int* error)
 
 void TShowHold::Adopt()
 {
-    if (fd_ >= 0)
-        holding_ = true;
+    if (fd_ < 0 || holding_)
+        return;
+    holding_ = true;
+    marked_ = MarkHolder(fd_) == 0;
 }
 
 bool TShowHold::IsOf(const QString& document) const
@@ -227,15 +233,19 @@ void TShowHold::Release()
 {
     if (fd_ < 0)
         return;
+    const bool own = owner_ == int(::getpid());
+    if (marked_ && own)
+        UnmarkHolder(fd_);
     // Removed while it is locked: a program that opened it meanwhile finds its name gone once it
-    // has the lock, and makes a file of its own.
+    // has the lock, and makes a file of its own. Without locks, only once no other program that
+    // may live holds it too.
     struct stat st {};
-    if (holding_ && (made_ || claimed_) && owner_ == int(::getpid()) && OpenFileIsAt(fd_, lockFile_) &&
-        ::fstat(fd_, &st) == 0 && st.st_size == 0)
+    if (holding_ && (made_ || claimed_) && own && OpenFileIsAt(fd_, lockFile_) && ::fstat(fd_, &st) == 0 &&
+        (st.st_size == 0 || NoHolderLeft(fd_)))
         ::unlink(QFile::encodeName(lockFile_).constData());
     ::close(fd_);
     fd_ = -1;
-    holding_ = made_ = claimed_ = false;
+    holding_ = made_ = claimed_ = marked_ = false;
     document_.clear();
     lockFile_.clear();
 }

@@ -4,7 +4,8 @@
 // computer on a network home) would open the working files of the first, and the two closes
 // would overwrite each other.
 //
-// The hold is a lock of the open file "<document>.lock" beside the document (ShowPaths' Lock;
+// The hold is a lock of the open file "<document>.lock" beside the document (ShowPaths' Lock,
+// spelled as the folder lists it: files/ShowLockFile.h;
 // app/FileWrite.h LockOpenFile, which goes with the process and holds on NFS too). The lock file
 // is its own file because none of the show's files lives as long as the show is open under one
 // identity: the container is replaced by every save, the archive "<document>.zip" is there only
@@ -45,7 +46,8 @@ public:
     // program's own on a disk without locks too, as no other program can hold a file it did not
     // find. With Failed, `error` (when given) gets the errno.
     TTaken Take(const QString& document, int* error = nullptr);
-    // After Unknown, where the user goes on all the same: the show counts as held.
+    // After Unknown, where the user goes on all the same: the show counts as held, and the
+    // program's line in the lock file keeps the file there while it lives (files/ShowLockFile.h).
     void Adopt();
     // The show is open, or was written, under the hold: a lock file that lay there before (one a
     // program that ended left) is this program's own from now on and goes at Release too.
@@ -57,7 +59,9 @@ public:
     bool IsOf(const QString& document) const;
     // Gives the hold up: the lock file goes, where this hold made or claimed it, while it is
     // still the one held and empty (a file of the user's of that name stays), then its lock. A
-    // hold that wrote nothing leaves a lock file it found as it was.
+    // hold that wrote nothing leaves a lock file it found as it was. Held without a lock, the
+    // program's line is taken back, and the file goes only where no line is left of another
+    // program that may live: the one that made it, or one that went on after the question.
     void Release();
 
     // At the start, for each lock file the record of a process that ended names: removed where no
@@ -72,6 +76,8 @@ private:
     int fd_ = -1;
     bool holding_ = false;
     bool made_ = false, claimed_ = false;
+    // This program's line is in the lock file (held where the disk keeps no locks).
+    bool marked_ = false;
     // The process that took it: a child process that inherited the open file does not remove it.
     int owner_ = 0;
 };
