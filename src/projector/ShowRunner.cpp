@@ -262,21 +262,25 @@ void TShowRunner::ProgramTick()
         // A 0 counts only as the projector's report: a query it left unanswered keeps the number
         // the run had, which may be the 0 just reported, and would end a run the projector never
         // ended. Such a tick concludes nothing, and the next one asks again where it stood.
-        const auto concludeNothing = [&] {
-            s.ProgNo = s.PrevProgNo;
-            w.StartMainTimer();
+        // Gives whether the projector reported 0; none where the tick is over.
+        const auto reportsZero = [&]() -> std::optional<bool> {
+            bool answered = false;
+            s.ProgNo = QueryProgNo(&answered);
+            if (overtaken()) {
+                w.StartMainTimer();
+                return std::nullopt;
+            }
+            if (s.ProgNo == 0 && !answered) {
+                s.ProgNo = s.PrevProgNo;
+                w.StartMainTimer();
+                return std::nullopt;
+            }
+            return s.ProgNo == 0;
         };
-        bool answered = false;
-        s.ProgNo = QueryProgNo(&answered);
-        if (overtaken()) {
-            w.StartMainTimer();
+        const std::optional<bool> zero = reportsZero();
+        if (!zero)
             return;
-        }
-        if (s.ProgNo == 0 && !answered) {
-            concludeNothing();
-            return;
-        }
-        if (s.ProgNo == 0) {
+        if (*zero) {
             const int after = s.PrevProgNo + 1;
             if (after < s.ProgStepCount && t.IsNullRow(after)) {
                 Stepping.HaltAtNullRow();
@@ -287,16 +291,10 @@ void TShowRunner::ProgramTick()
                     if (AtEndAudio(s.PrevProgNo, track))
                         w.ExecuteAudioFunction(s.PrevProgNo, track);
             if (!View->DeactivateEndButton() && !s.EndInProgress && s.ShowState != stEnded && !s.HaltedAtNullRow) {
-                s.ProgNo = QueryProgNo(&answered);
-                if (overtaken()) {
-                    w.StartMainTimer();
+                const std::optional<bool> again = reportsZero();
+                if (!again)
                     return;
-                }
-                if (s.ProgNo == 0 && !answered) {
-                    concludeNothing();
-                    return;
-                }
-                if (s.ProgNo == 0) {
+                if (*again) {
                     Ending.EndSlideShow();
                     w.StartMainTimer();
                     return;
