@@ -137,3 +137,9 @@ void TProjectorActions::EndShowForLostLink()
     if (Window.FormRemoteControl)
         Window.FormRemoteControl->CloseForLostLink();
 }
+
+void TProjectorActions::EndRunOnProjector()
+{
+    if (Window.FormRemoteControl)
+        Window.FormRemoteControl->EndForSessionEnd();
+}
