@@ -224,6 +224,14 @@ public:
         return it == Entries.end() ? nullptr : &it->second;
     }
 
+    // The recording channel of a handle, taken under the lock; null for any other handle.
+    std::shared_ptr<TRecordChannel> FindRecord(TAudioHandle handle)
+    {
+        std::lock_guard lock(Mutex);
+        const TEntry* e = Find(handle);
+        return e && e->Kind == TKind::Record ? e->Record : nullptr;
+    }
+
     // Removes the entries that belong to a channel (its syncs, filters, encoders).
     void EraseOwned(TAudioHandle channel)
     {
@@ -1015,14 +1023,9 @@ TAudioHandle TAudioLibrary::EncodeStart(TAudioHandle record, std::unique_ptr<TBy
 
 bool TAudioLibrary::RecordSetLength(TAudioHandle record, std::int64_t lead, std::int64_t total)
 {
-    std::shared_ptr<TRecordChannel> channel;
-    {
-        std::lock_guard lock(impl_->Mutex);
-        const TEntry* e = impl_->Find(record);
-        if (!e || e->Kind != TKind::Record)
-            return Fail(TAudioError::Handle, false);
-        channel = e->Record;
-    }
+    const std::shared_ptr<TRecordChannel> channel = impl_->FindRecord(record);
+    if (!channel)
+        return Fail(TAudioError::Handle, false);
     if (total < 1 || lead < 0)
         return Fail(TAudioError::Parameter, false);
     bool full = false;
@@ -1041,28 +1044,18 @@ bool TAudioLibrary::RecordSetLength(TAudioHandle record, std::int64_t lead, std:
 
 std::int64_t TAudioLibrary::RecordedFrames(TAudioHandle record) const
 {
-    std::shared_ptr<TRecordChannel> channel;
-    {
-        std::lock_guard lock(impl_->Mutex);
-        const TEntry* e = impl_->Find(record);
-        if (!e || e->Kind != TKind::Record)
-            return Fail(TAudioError::Handle, std::int64_t(-1));
-        channel = e->Record;
-    }
+    const std::shared_ptr<TRecordChannel> channel = impl_->FindRecord(record);
+    if (!channel)
+        return Fail(TAudioError::Handle, std::int64_t(-1));
     std::lock_guard lock(channel->EncoderMutex);
     return Done(channel->Fed);
 }
 
 std::int64_t TAudioLibrary::RecordEndHere(TAudioHandle record, std::int64_t tail)
 {
-    std::shared_ptr<TRecordChannel> channel;
-    {
-        std::lock_guard lock(impl_->Mutex);
-        const TEntry* e = impl_->Find(record);
-        if (!e || e->Kind != TKind::Record)
-            return Fail(TAudioError::Handle, std::int64_t(-1));
-        channel = e->Record;
-    }
+    const std::shared_ptr<TRecordChannel> channel = impl_->FindRecord(record);
+    if (!channel)
+        return Fail(TAudioError::Handle, std::int64_t(-1));
     if (tail < 0)
         return Fail(TAudioError::Parameter, std::int64_t(-1));
     // No captured block is taken from here on; one already past that test finds the channel full.
