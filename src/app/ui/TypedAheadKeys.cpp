@@ -111,6 +111,11 @@ public:
 #ifdef CARVELIN_HAVE_XCB
         closedWindowKeys_.Closing(box);
 #endif
+        StartHolding();
+    }
+
+    void StartHolding()
+    {
         if (!watching_) {
             watching_ = true;
             qApp->installEventFilter(this);
@@ -121,6 +126,7 @@ public:
                                     [this](QWindow* window) { FocusWindowChanged(window); });
         }
         holding_ = true;
+        activationAsked_ = false;
         deadline_.start(HoldAtMostMs);
     }
 
@@ -160,13 +166,16 @@ protected:
         const QEvent::Type type = event->type();
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
             return false;
-        // The keys handed on go their way; with nothing held, so does every key.
-        if (event == ownEvent_ || (type == QEvent::ShortcutOverride && ownOverride_) || (!holding_ && keys_.isEmpty()))
+        // The keys handed on go their way; with nothing held, so does every key but one still
+        // brought to a closed box.
+        if (event == ownEvent_ || (type == QEvent::ShortcutOverride && ownOverride_))
             return false;
         // Where the key goes: the window system hands its keys to a window first (to the one
         // holding its keyboard, or while none does to the one under the pointer); the program
         // (and a test) gives a key to a widget of the window it means.
         QWidget* top = TopLevelOf(watched);
+        if (!holding_ && keys_.isEmpty() && !IsClosingBox(top))
+            return false;
         QWidget* const target = Target();
         const bool fromWindowSystem = !watched->isWidgetType();
         const bool there = top && !IsClosingBox(top) && (!fromWindowSystem || !target || top == target);
@@ -177,12 +186,28 @@ protected:
                 HandOn();
             return false;
         }
+        const auto* key = static_cast<const QKeyEvent*>(event);
         if (type == QEvent::ShortcutOverride) {
             // No shortcut acts on a held key (it is tried when the key is handed on).
             event->accept();
             return true;
         }
-        const auto* key = static_cast<const QKeyEvent*>(event);
+        THeldKey held = HeldKeyOf(key, type);
+        if (!fromWindowSystem && top && !IsClosingBox(top))
+            held.To = static_cast<QWidget*>(watched);
+        keys_.append(held);
+        // Typed where the keys go after keys held before it: all follow, in their order.
+        if (holding_ && there)
+            HandOn();
+        else if (!holding_)
+            QueueStep();
+        event->accept();
+        return true;
+    }
+
+private:
+    static THeldKey HeldKeyOf(const QKeyEvent* key, QEvent::Type type)
+    {
         THeldKey held;
         held.Type = type;
         held.Key = key->key();
@@ -194,24 +219,27 @@ protected:
         held.AutoRepeat = key->isAutoRepeat();
         held.Count = quint16(key->count());
         held.Timestamp = key->timestamp();
-        if (!fromWindowSystem && top && !IsClosingBox(top))
-            held.To = static_cast<QWidget*>(watched);
-        keys_.append(held);
-        // Typed where the keys go after keys held before it: all follow, in their order.
-        if (holding_ && there)
-            HandOn();
-        event->accept();
-        return true;
+        return held;
     }
 
-private:
     TTypedAheadKeys()
     {
         setParent(qApp);
         deadline_.setSingleShot(true);
         connect(&deadline_, &QTimer::timeout, this, [this] {
-            if (holding_)
-                HandOn();
+            if (!holding_)
+                return;
+            // The window the keys are held for stands but has not got the keyboard: it is asked
+            // for it once more before the keys go to it all the same.
+            QWidget* target = Target();
+            if (!activationAsked_ && target && target->isVisible() && !BlockedByQuestion(target) &&
+                !target->isActiveWindow()) {
+                activationAsked_ = true;
+                target->activateWindow();
+                deadline_.start(HoldAtMostMs);
+                return;
+            }
+            HandOn();
         });
     }
 
@@ -273,11 +301,22 @@ private:
             Finish();
             return;
         }
+        QWidget* to = keys_.constFirst().To && keys_.constFirst().To->isVisible() ? keys_.constFirst().To.data() : Receiver();
+        if (!to) {
+            // No window of the program takes keys yet (the keyboard is on its way): the keys wait
+            // for the next one that gets it, a while at most.
+            if (!waitedForReceiver_) {
+                waitedForReceiver_ = true;
+                StartHolding();
+                return;
+            }
+            keys_.removeFirst();
+            QueueStep();
+            return;
+        }
         const THeldKey key = keys_.takeFirst();
         QueueStep();
-        QWidget* to = key.To && key.To->isVisible() ? key.To.data() : Receiver();
-        if (to)
-            Send(to, key);
+        Send(to, key);
     }
 
     // A window of the program that stands and takes keys: a question opened meanwhile, else the
@@ -315,6 +354,13 @@ private:
     void Send(QWidget* to, const THeldKey& key)
     {
         if (key.Type == QEvent::KeyPress) {
+            // Qt matches a key's shortcuts (a menu's Alt+letter among them) in the active window
+            // only; a window that was not given the keyboard in time is made the active one for
+            // them, as the window the keys were typed for.
+            QWidget* window = to->window();
+            if (window == Target() && window != QApplication::activeWindow() && !QApplication::activePopupWidget() &&
+                window->isVisible() && !BlockedByQuestion(window))
+                QApplication::setActiveWindow(window);
             ownOverride_ = true;
             const bool shortcut = qt_sendShortcutOverrideEvent(to, ulong(key.Timestamp), key.Key, key.Modifiers,
                                                                key.Text, key.AutoRepeat, key.Count);
@@ -334,6 +380,7 @@ private:
     void Finish()
     {
         holding_ = false;
+        waitedForReceiver_ = false;
         deadline_.stop();
         pinned_ = nullptr;
         if (watching_) {
@@ -358,6 +405,8 @@ private:
     bool holding_ = false;
     bool stepQueued_ = false;
     bool ownOverride_ = false;
+    bool activationAsked_ = false;
+    bool waitedForReceiver_ = false;
     QEvent* ownEvent_ = nullptr;
     QTimer deadline_;
     QMetaObject::Connection focusChanged_;

@@ -11,8 +11,10 @@
 // window that takes over is the one a caller names (HandTypedAheadKeysTo), else the one the box
 // belonged to; a question opened meanwhile takes them too. A key the program itself gives a
 // widget of another window (as the tests do) goes there, after those held. Keys are held for half
-// a second at most: then they go to the window that takes over, else to the one holding the
-// keyboard.
+// a second at most; a window that takes over and has not got the keyboard by then is asked for it
+// once more, half a second, and then gets the keys all the same (its shortcuts matched there as in
+// the active window); without such a window they go to the one holding the keyboard, and while no
+// window of the program holds it they wait that long once more.
 
 class QWidget;
 

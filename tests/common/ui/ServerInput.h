@@ -7,6 +7,7 @@
 // windows on an X display (tests/desktop-run); false where there is none.
 //
 //   ASSERT_TRUE(TypeAtServer({{XK_Return, 0}, {XK_End, 12}}));   // End 12 ms after Return
+//   ASSERT_TRUE(TypeAtServer({{XK_Escape, 0}, {XK_d, 0, XK_Alt_L}}));   // Escape, then Alt+D
 //   ASSERT_TRUE(CloseAtServer(mainWindow));
 
 #include <QGuiApplication>
@@ -25,6 +26,10 @@ namespace serverinput {
 
 constexpr std::uint32_t KeySymReturn = 0xff0d;
 constexpr std::uint32_t KeySymEnd = 0xff57;
+constexpr std::uint32_t KeySymEscape = 0xff1b;
+constexpr std::uint32_t KeySymF4 = 0xffc1;
+constexpr std::uint32_t KeySymAltL = 0xffe9;
+constexpr std::uint32_t KeySymControlL = 0xffe3;
 
 struct TFree {
     void operator()(void* p) const { std::free(p); }
@@ -104,8 +109,9 @@ inline void FakeKey(xcb_connection_t* c, std::uint8_t type, xcb_keycode_t code, 
 }
 
 struct TTypedKey {
-    std::uint32_t KeySym;
-    std::uint32_t DelayMs;  // after the key before it (the first: after the call)
+    std::uint32_t KeySym;     // a key symbol; a letter's is its lower-case character ('d')
+    std::uint32_t DelayMs;    // after the key before it (the first: after the call)
+    std::uint32_t Held = 0;   // a modifier's key symbol held down around it (Alt, Ctrl), none: 0
 };
 
 // Types the keys one after the other, as xdotool types them; returns once the server has
@@ -122,10 +128,15 @@ inline bool TypeAtServer(const std::vector<TTypedKey>& keys)
         return false;
     for (const TTypedKey& key : keys) {
         const xcb_keycode_t code = KeyCodeOf(c, key.KeySym);
-        if (code == 0)
+        const xcb_keycode_t held = key.Held ? KeyCodeOf(c, key.Held) : 0;
+        if (code == 0 || (key.Held && held == 0))
             return false;
-        FakeKey(c, 2, code, key.DelayMs);
+        if (held)
+            FakeKey(c, 2, held, key.DelayMs);
+        FakeKey(c, 2, code, held ? 0 : key.DelayMs);
         FakeKey(c, 3, code, 0);
+        if (held)
+            FakeKey(c, 3, held, 0);
     }
     // A round trip: the server has handled every request before it.
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
