@@ -29,6 +29,22 @@ std::map<QString, int> Methods(const QString& archive)
     return methods;
 }
 
+// A show's text of at least `size` bytes, which deflate shrinks.
+QByteArray ShowText(qsizetype size)
+{
+    QByteArray text;
+    while (text.size() < size)
+        text += "Magazin 1, Dia 12: Blick vom Gipfel ins Tal\r\n";
+    return text;
+}
+
+// A file to pack: its entry's name, its bytes and the method its entry should have.
+struct TPackCase {
+    const char* Name;
+    QByteArray Bytes;
+    int Method;
+};
+
 } // namespace
 
 // Pictures and audio are compressed already: deflating them costs the pack more time than
@@ -37,17 +53,11 @@ std::map<QString, int> Methods(const QString& archive)
 TEST(ZipArchive, WhatDeflateCannotShrinkIsStoredAndEverythingReadsBack)
 {
     QTemporaryDir dir;
-    QByteArray text;
-    while (text.size() < 400 * 1024)
-        text += "Magazin 1, Dia 12: Blick vom Gipfel ins Tal\r\n";
+    const QByteArray text = ShowText(400 * 1024);
     // A file that starts with bytes deflate cannot shrink and goes on with text: judged by more
     // than its start.
     const QByteArray mixed = PatternBytes(64 * 1024) + text;
-    const struct {
-        const char* Name;
-        QByteArray Bytes;
-        int Method;
-    } cases[] = {
+    const TPackCase cases[] = {
         {"Alps.cvl", text, ZIP_CM_DEFLATE},
         {"Alps/Pictures/1.jpg", PatternBytes(500 * 1024), ZIP_CM_STORE},
         {"Alps/Audio/1.wav", mixed, ZIP_CM_DEFLATE},
@@ -140,14 +150,8 @@ TEST(ZipArchive, AnUpdateCountsTheEntriesItCopies)
 TEST(ZipArchive, ThePackWritesWhatLibzipWritesFromTheFiles)
 {
     QTemporaryDir dir;
-    QByteArray text;
-    while (text.size() < 200 * 1024)
-        text += "Magazin 1, Dia 12: Blick vom Gipfel ins Tal\r\n";
-    const struct {
-        const char* Name;
-        QByteArray Bytes;
-        int Method;
-    } cases[] = {
+    const QByteArray text = ShowText(200 * 1024);
+    const TPackCase cases[] = {
         {"Alps.cvl", text, ZIP_CM_DEFLATE},
         {"Alps/Pictures/1.jpg", PatternBytes(300 * 1024), ZIP_CM_STORE},
         {"Alps/Audio/1.png", "tiny", ZIP_CM_STORE},

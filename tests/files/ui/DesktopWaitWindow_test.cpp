@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QScreen>
 #include <QTimer>
 #include <QtTest>
@@ -113,12 +112,8 @@ double FilledPart(const QImage& bar)
 // archiving stops, the warning is told once, no archive is left, the wait window goes.
 TEST_F(TDesktopWaitWindow, ItsCancelAnswersAClickWhileTheFileToolArchives)
 {
-    QRandomGenerator generator(3);
-    QByteArray noise(300000, Qt::Uninitialized);
-    for (char& c : noise)
-        c = char(generator.generate());
     for (int i = 0; i < 4; ++i)
-        WriteBytes(Shows + QStringLiteral("Show%1.cvl").arg(i), noise);
+        WriteBytes(Shows + QStringLiteral("Show%1.cvl").arg(i), PatternBytes(300000));
     ScriptedDialogs dialogs;
     dialogs.Answer(mrOk, "Der Archiviervorgang wurde abgebrochen!");
     bool clicked = false, answered = false;
