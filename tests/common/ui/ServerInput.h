@@ -4,13 +4,17 @@
 // server hands each to the window holding the keyboard when it comes, whichever that is then,
 // and the program reads them in the server's order among its other events. A close is the
 // window manager's WM_DELETE_WINDOW, as its close box and Alt+F4 send it. Both need the program's
-// windows on an X display (tests/desktop-run); false where there is none.
+// windows on an X display (tests/desktop-run); false where there is none. A click goes the same
+// way: the pointer moves to the point, and the server hands the press to the window it finds
+// there, which a modal window of the program may refuse.
 //
 //   ASSERT_TRUE(TypeAtServer({{XK_Return, 0}, {XK_End, 12}}));   // End 12 ms after Return
 //   ASSERT_TRUE(TypeAtServer({{XK_Escape, 0}, {XK_d, 0, XK_Alt_L}}));   // Escape, then Alt+D
 //   ASSERT_TRUE(CloseAtServer(mainWindow));
+//   ASSERT_TRUE(ClickAtServer(button->mapToGlobal(button->rect().center())));
 
 #include <QGuiApplication>
+#include <QPoint>
 #include <QWidget>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
@@ -79,9 +83,11 @@ inline xcb_keycode_t KeyCodeOf(xcb_connection_t* c, std::uint32_t keySym)
     return 0;
 }
 
-// One XTEST FakeInput request: a key pressed (2) or released (3), `delayMs` after the request
+// One XTEST FakeInput request: a key pressed (2) or released (3), a button pressed (4) or
+// released (5), or the pointer moved to (x, y) on the screen (6), `delayMs` after the request
 // before it on the server's clock.
-inline void FakeKey(xcb_connection_t* c, std::uint8_t type, xcb_keycode_t code, std::uint32_t delayMs)
+inline void FakeInput(xcb_connection_t* c, std::uint8_t type, std::uint8_t detail, std::uint32_t delayMs,
+                      std::int16_t x = 0, std::int16_t y = 0)
 {
     static xcb_extension_t xtest = {"XTEST", 0};
     struct {
@@ -96,9 +102,11 @@ inline void FakeKey(xcb_connection_t* c, std::uint8_t type, xcb_keycode_t code, 
     } request{};
     static_assert(sizeof(request) == 36);
     request.type = type;
-    request.detail = code;
+    request.detail = detail;
     request.time = delayMs;
     request.root = XCB_WINDOW_NONE;
+    request.rootX = x;
+    request.rootY = y;
     xcb_protocol_request_t protocol = {2, &xtest, 2 /* FakeInput */, 1};
     iovec parts[4];
     parts[2].iov_base = &request;
@@ -106,6 +114,19 @@ inline void FakeKey(xcb_connection_t* c, std::uint8_t type, xcb_keycode_t code, 
     parts[3].iov_base = nullptr;
     parts[3].iov_len = 0;
     xcb_send_request(c, 0, parts + 2, &protocol);
+}
+
+inline void FakeKey(xcb_connection_t* c, std::uint8_t type, xcb_keycode_t code, std::uint32_t delayMs)
+{
+    FakeInput(c, type, code, delayMs);
+}
+
+// Whether the server has the XTEST extension.
+inline bool HasXTest(xcb_connection_t* c)
+{
+    static xcb_extension_t xtest = {"XTEST", 0};
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xtest);
+    return extension && extension->present;
 }
 
 struct TTypedKey {
@@ -120,11 +141,7 @@ inline bool TypeAtServer(const std::vector<TTypedKey>& keys)
 {
     TConnection connection;
     xcb_connection_t* c = connection.get();
-    if (!c)
-        return false;
-    static xcb_extension_t xtest = {"XTEST", 0};
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xtest);
-    if (!extension || !extension->present)
+    if (!c || !HasXTest(c))
         return false;
     for (const TTypedKey& key : keys) {
         const xcb_keycode_t code = KeyCodeOf(c, key.KeySym);
@@ -139,6 +156,21 @@ inline bool TypeAtServer(const std::vector<TTypedKey>& keys)
             FakeKey(c, 3, held, 0);
     }
     // A round trip: the server has handled every request before it.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return !xcb_connection_has_error(c);
+}
+
+// A click of the left button at a point of the screen (in the screen's pixels), the pointer moved
+// there first, as the user's mouse gives it; returns once the server has delivered it.
+inline bool ClickAtServer(const QPoint& at)
+{
+    TConnection connection;
+    xcb_connection_t* c = connection.get();
+    if (!c || !HasXTest(c))
+        return false;
+    FakeInput(c, 6, 0, 0, std::int16_t(at.x()), std::int16_t(at.y()));
+    FakeInput(c, 4, 1, 0);
+    FakeInput(c, 5, 1, 0);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     return !xcb_connection_has_error(c);
 }
