@@ -18,6 +18,7 @@
 #include "common/DialogScript.h"
 #include "common/FakeGammaRamp.h"
 #include "common/ui/MenuClicks.h"
+#include "files/FilesAside.h"
 #include "files/ShowDocument.h"
 #include "files/ShowSession.h"
 #include "graph/ui/FormTimelineGraph.h"
@@ -267,6 +268,8 @@ TEST_F(ShellFixture, TheExitLeavesNoRecordInTheJournal)
     {
         TCarvelin window;
         window.ConstructShell(env);
+        // The window's showing gives the actions on the disk the journal for their records.
+        TFilesAside::SetRecordFolder(window.JournalDir);
         ASSERT_EQ(ReplaceFileBytes(home.filePath(QStringLiteral("Notizen.txt")), "Notizen"), 0);
         const QDir journal(window.JournalDir);
         ASSERT_EQ(journal.entryList({QStringLiteral("TemporaryNames-*.rec")}, QDir::Files).size(), 1);
