@@ -20,6 +20,11 @@ class QWidget;
 
 // A message box closes (called before it hides): the keys from now on are held.
 void HoldTypedAheadKeys(QWidget* closingBox);
+// A modal window opens (called before it shows, from the action a key started): the keys typed
+// ahead of it, read already or on their way, are held until it holds the keyboard and then reach
+// it. Those read already behind the key that opened it are let in first, held, since Qt drops the
+// keys of a window a modal one blocks (clicks and closes meanwhile are dropped as then).
+void HoldTypedAheadKeysFor(QWidget* opening);
 // The box is done with: it is deleted once the keys typed ahead were handed on (at once when
 // none are held), so that a key still on its way to it is held and not lost.
 void DeleteBoxAfterTypedAheadKeys(QWidget* closingBox);

@@ -171,9 +171,9 @@ TEST_F(TTypedAheadKeys, EscapeAndAltDTypedAtOnceOpenTheFileMenu)
 // without a pause after the one before it (read by the program with Ctrl+T, before the window
 // opens), 12 ms after it as xdotool types them, or 60 ms after it as a hand does (read while the
 // window opens).
-// Not yet mended, so not run: the Returns reach the main window before the options window is
-// shown (the program reads them while it prepares the check), and the options window stays.
-TEST_F(TTypedAheadKeys, DISABLED_ReturnsTypedWhileTheCheckOpensItsWindowsAnswerThem)
+// (Mended: the Returns read with Ctrl+T went to the main window once the options window blocked it,
+// where Qt drops them, and the options window stayed.)
+TEST_F(TTypedAheadKeys, ReturnsTypedWhileTheCheckOpensItsWindowsAnswerThem)
 {
     ASSERT_TRUE(FormTimelineCheckDissolve);
     const std::uint32_t gapsMs[] = {0, 12, 60};
