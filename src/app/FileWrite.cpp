@@ -340,6 +340,7 @@ QString DiskErrorText(int error)
         return QStringLiteral(
             "Die symbolische Verknüpfung verweist im Kreis auf sich selbst und führt zu keiner Datei.");
     case EIO: return QStringLiteral("Beim Zugriff auf den Datenträger ist ein Ein-/Ausgabefehler aufgetreten.");
+    case ENOLCK: return QStringLiteral("Der Datenträger kann keine Dateien sperren.");
     case ReadOnlyFileError: return QStringLiteral("Die Datei ist schreibgeschützt.");
     case JournalRefusedError: {
         TJournalRefused refused;
@@ -371,6 +372,10 @@ QString FileWriteFailedText(const QString& path, int error)
 
 QString FolderFailedText(const QString& path, int error)
 {
+    // Not the folder's disk: the journal, which takes the note before the folder is made.
+    if (error == JournalRefusedError)
+        return QStringLiteral("Der Ordner \"") + path + QStringLiteral("\" wurde nicht angelegt.\n\n") +
+               DiskErrorText(error);
     return QStringLiteral("Der Ordner \"") + path + QStringLiteral("\" konnte nicht angelegt werden!\n\n") +
            DiskErrorText(error);
 }
@@ -498,6 +503,36 @@ int LockFileOnDisk(int fd, const QString& path, bool exclusive)
     if (const int refused = Ask(TDiskStep::Lock, path))
         return refused;
     return LockOpenFile(fd, exclusive);
+}
+
+int ReadFromDisk(int fd, const QString& path, QByteArray& bytes)
+{
+    bytes.clear();
+    char buffer[65536];
+    for (off_t at = 0;;) {
+        if (const int refused = Ask(TDiskStep::Read, path))
+            return refused;
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        bytes.append(buffer, n);
+        at += n;
+    }
+}
+
+int ReadFileFromDisk(const QString& path, QByteArray& bytes)
+{
+    bytes.clear();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int error = ReadFromDisk(fd, path, bytes);
+    ::close(fd);
+    return error;
 }
 
 bool OpenFileIsAt(int fd, const QString& path)

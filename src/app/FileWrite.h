@@ -49,7 +49,8 @@ QString DiskErrorText(int error);
 // "Die Datei "<path>" konnte nicht weggeschrieben werden!" and the reason below it; where the
 // journal refused the step, that the file was not written and why (the journal's folder).
 QString FileWriteFailedText(const QString& path, int error);
-// "Der Ordner "<path>" konnte nicht angelegt werden!" and the reason below it.
+// "Der Ordner "<path>" konnte nicht angelegt werden!" and the reason below it; where the journal
+// refused the step, that the folder was not made and why (the journal's folder).
 QString FolderFailedText(const QString& path, int error);
 
 // Writes all n bytes at the descriptor's position; 0, or the errno that stopped it.
@@ -114,6 +115,13 @@ int LockOpenFile(int fd, bool exclusive);
 // LockOpenFile of the open file `path`, asked of the disk layer first (a step the tests can
 // refuse, as a disk without locks does).
 int LockFileOnDisk(int fd, const QString& path, bool exclusive);
+// Reads an open file whole from its start (`bytes` gets what was read, also where a read fails):
+// each block is asked of the disk layer first, so the tests play a disk that fails a chosen read.
+// 0, or the errno of the read that failed (a failing disk, a stale network handle: never taken for
+// the file's end).
+int ReadFromDisk(int fd, const QString& path, QByteArray& bytes);
+// The same of the file at `path` (no link followed at its last name); ENOENT where none lies there.
+int ReadFileFromDisk(const QString& path, QByteArray& bytes);
 // Whether the open file is the one at `path` (not a link to it, not one removed or replaced
 // meanwhile): a lock taken on a file is a lock on the name only while this holds.
 bool OpenFileIsAt(int fd, const QString& path);

@@ -15,6 +15,17 @@ QStringList MessageTextLines(const QString& text)
     return QStringList{QString()} + SplitLines(text);
 }
 
+QString OneTabBetweenColumns(const QString& line)
+{
+    const qsizetype tab = line.indexOf(u'\t');
+    if (tab < 0)
+        return line;
+    qsizetype rest = tab;
+    while (rest < line.size() && line[rest] == u'\t')
+        ++rest;
+    return line.left(tab) + u'\t' + line.mid(rest);
+}
+
 namespace {
 
 // The run of digits starting offset characters after the start of label; -1 when the label is

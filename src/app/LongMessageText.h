@@ -14,6 +14,10 @@ bool IsFolderListCaption(const QString& caption);    // exactly "Datei-Pfade"
 // CR LF and a lone CR break a line as a line feed does.
 QStringList MessageTextLines(const QString& text);
 
+// A line of two columns: the text before its first tab, one tab, the rest without its leading
+// tabs ("Archiv:\t\t\t/pfad" gives "Archiv:\t/pfad"); a line without a tab stays as it is.
+QString OneTabBetweenColumns(const QString& line);
+
 // Where a "#" line of the timeline-check report leads.
 struct TLongMessageJump {
     enum Kind {

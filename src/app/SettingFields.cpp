@@ -114,8 +114,9 @@ std::vector<TSettingField> BuildFields()
         RB(PositionMarker),
         RB(UseOnlyLowSlideNosAbs),
         RI(Brightness, 0, 110),
-        // The settings dialog lifts the bound above 1 when the brightest step stays below the
-        // projector's maximum: at most 110 % over a step of 1 %.
+        // A factor, not a percentage: the settings dialog and the remote control lift its bound
+        // above 1 when the brightest step stays below the projector's maximum, up to 110 (110 %
+        // over a brightest step of 1 %), and every factor they set must read back (0..11000 stored).
         RS(GlobalBrightness, 100, 0, 110),
         RB(UseBrightness),
         RI(MechFunction, 0, 5),
@@ -286,9 +287,9 @@ TDialogPositions& TSettingField::Positions(TSettingsRefs refs) const
 
 QString TSettingField::RangeText() const
 {
+    // A scaled value is told as it stands in the file: "999 für 'Dissolve' (erlaubt: 1..250)".
     const auto number = [this](double v) {
-        return IsScaled() ? FormatFloat(Factor >= 100 ? QStringLiteral("#0.00") : QStringLiteral("#0.0"), v)
-                          : QString::number(qint64(v));
+        return QString::number(IsScaled() ? qint64(RoundToInt(v * Factor)) : qint64(v));
     };
     return number(Min) + QStringLiteral("..") + number(Max);
 }

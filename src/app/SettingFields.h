@@ -39,7 +39,9 @@ public:
     void SetText(TSettingsRefs refs, const QString& text) const;   // Text only
     TDialogPositions& Positions(TSettingsRefs refs) const;        // Positions only
     bool IsScaled() const { return Factor != 0; }
-    QString RangeText() const;   // "10..50" for messages
+    // "10..50" for messages, in the stored unit: a scaled value's range as the file holds it
+    // ("1..250" for a dissolve of 0,1 to 25 s stored in tenths).
+    QString RangeText() const;
 
     // Internal: the field's address and its storage type.
     enum class TStorage { Int32, Int8, UInt8, Bool, Double, String, Positions };

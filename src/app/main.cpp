@@ -11,6 +11,7 @@
 #include "app/ui/FormSplashScreen.h"
 #include "app/ui/MessageDlgWidget.h"
 #include "app/ui/ProgramBitmaps.h"
+#include "app/ui/SignalExit.h"
 #include "files/ShowSession.h"
 #include "files/TableFileFormat.h"
 
@@ -29,6 +30,10 @@ int main(int argc, char* argv[])
     InstallMessageDlgWidget();
     InstallDialogOwnership();
     InstallTableFileFormat(); // table files and undo snapshots in the table-file layout
+    // A logout's or a shutdown's SIGTERM, SIGHUP and Ctrl+C end a run on the projector before the
+    // process ends.
+    TSignalExit signalExit;
+    signalExit.Catch();
 
     TSingleInstance instance;
     if (instance.IsAlreadyRunning()) {

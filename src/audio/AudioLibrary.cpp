@@ -224,13 +224,22 @@ public:
         return it == Entries.end() ? nullptr : &it->second;
     }
 
+    // The recording channel of a handle, taken under the lock; null for any other handle.
+    std::shared_ptr<TRecordChannel> FindRecord(TAudioHandle handle)
+    {
+        std::lock_guard lock(Mutex);
+        const TEntry* e = Find(handle);
+        return e && e->Kind == TKind::Record ? e->Record : nullptr;
+    }
+
     // Removes the entries that belong to a channel (its syncs, filters, encoders).
     void EraseOwned(TAudioHandle channel)
     {
         std::erase_if(Entries, [channel](const auto& e) { return e.second.Owner == channel; });
     }
 
-    void StopRecord(std::shared_ptr<TRecordChannel> record);
+    // fill: a channel of a set length stopped short is made whole with silence.
+    void StopRecord(std::shared_ptr<TRecordChannel> record, bool fill = true);
     bool Switch(TAudioHandle channel, bool play);
     // From a device's thread: the device went away, if `current` still holds on the window
     // thread (the output or channel it came from is still the library's).
@@ -311,8 +320,9 @@ void TAudioLibrary::TImpl::HandleDeviceLost()
     }
     if (output)
         output->Stop();
+    // A recording the loss cut short keeps what it had: no silence stands for what was lost.
     for (const auto& r : records)
-        StopRecord(r);
+        StopRecord(r, false);
     std::vector<std::function<void()>> handlers;
     {
         std::lock_guard lock(Mutex);
@@ -339,7 +349,7 @@ void TAudioLibrary::TImpl::HandleDeviceLost()
 // Stops the capture (it hands on what it still buffers), then ends the channel and lets its
 // encoders finish their files. No lock is held while the recording thread ends: its call-back
 // may ask the library.
-void TAudioLibrary::TImpl::StopRecord(std::shared_ptr<TRecordChannel> record)
+void TAudioLibrary::TImpl::StopRecord(std::shared_ptr<TRecordChannel> record, bool fill)
 {
     if (record->Stopping.exchange(true))
         return;
@@ -353,7 +363,7 @@ void TAudioLibrary::TImpl::StopRecord(std::shared_ptr<TRecordChannel> record)
     }
     std::lock_guard lock(record->EncoderMutex);
     // A channel of a set length that stopped short is made whole with silence.
-    if (record->Total > record->Fed)
+    if (fill && record->Total > record->Fed)
         record->EncodeSilenceLocked(record->Total - record->Fed);
     for (const auto& e : record->Encoders) {
         e->Encoder->Finish();
@@ -1013,14 +1023,9 @@ TAudioHandle TAudioLibrary::EncodeStart(TAudioHandle record, std::unique_ptr<TBy
 
 bool TAudioLibrary::RecordSetLength(TAudioHandle record, std::int64_t lead, std::int64_t total)
 {
-    std::shared_ptr<TRecordChannel> channel;
-    {
-        std::lock_guard lock(impl_->Mutex);
-        const TEntry* e = impl_->Find(record);
-        if (!e || e->Kind != TKind::Record)
-            return Fail(TAudioError::Handle, false);
-        channel = e->Record;
-    }
+    const std::shared_ptr<TRecordChannel> channel = impl_->FindRecord(record);
+    if (!channel)
+        return Fail(TAudioError::Handle, false);
     if (total < 1 || lead < 0)
         return Fail(TAudioError::Parameter, false);
     bool full = false;
@@ -1039,16 +1044,28 @@ bool TAudioLibrary::RecordSetLength(TAudioHandle record, std::int64_t lead, std:
 
 std::int64_t TAudioLibrary::RecordedFrames(TAudioHandle record) const
 {
-    std::shared_ptr<TRecordChannel> channel;
-    {
-        std::lock_guard lock(impl_->Mutex);
-        const TEntry* e = impl_->Find(record);
-        if (!e || e->Kind != TKind::Record)
-            return Fail(TAudioError::Handle, std::int64_t(-1));
-        channel = e->Record;
-    }
+    const std::shared_ptr<TRecordChannel> channel = impl_->FindRecord(record);
+    if (!channel)
+        return Fail(TAudioError::Handle, std::int64_t(-1));
     std::lock_guard lock(channel->EncoderMutex);
     return Done(channel->Fed);
+}
+
+std::int64_t TAudioLibrary::RecordEndHere(TAudioHandle record, std::int64_t tail)
+{
+    const std::shared_ptr<TRecordChannel> channel = impl_->FindRecord(record);
+    if (!channel)
+        return Fail(TAudioError::Handle, std::int64_t(-1));
+    if (tail < 0)
+        return Fail(TAudioError::Parameter, std::int64_t(-1));
+    // No captured block is taken from here on; one already past that test finds the channel full.
+    channel->State = asStopped;
+    std::lock_guard lock(channel->EncoderMutex);
+    const std::int64_t held = channel->Fed;
+    const std::int64_t end = channel->Total > 0 ? std::min(channel->Total, held + tail) : held + tail;
+    channel->EncodeSilenceLocked(std::max<std::int64_t>(0, end - held));
+    channel->Total = channel->Fed;
+    return Done(held);
 }
 
 bool TAudioLibrary::EncoderIsActive(TAudioHandle handle) const

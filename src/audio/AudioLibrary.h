@@ -136,11 +136,15 @@ public:
     // A recording channel that is to hold `total` frames, whatever the capture delivers: `lead`
     // silent frames go to its encoders at once (what a late start missed), captured frames follow
     // until the encoders hold `total` (then the capture ends by itself, the state is stopped), and
-    // a channel stopped short is made whole with silence. Before the first frame only (while
-    // paused).
+    // a channel stopped short (Stop, not a lost device) is made whole with silence. Before the
+    // first frame only (while paused).
     bool RecordSetLength(TAudioHandle record, std::int64_t lead, std::int64_t total);
     // Frames the channel's encoders have been given so far (silence included); -1 for no channel.
     std::int64_t RecordedFrames(TAudioHandle record) const;
+    // A recording channel ends where it stands: it takes no more captured frames, `tail` silent
+    // frames follow (no more than a set length allows), and its stop adds nothing. Returns the
+    // frames it held before the tail; -1 for no channel.
+    std::int64_t RecordEndHere(TAudioHandle record, std::int64_t tail);
 
     // ---- a device that went away ----
     // The open output or the capture stopped answering (its sound server went away, it was

@@ -639,8 +639,19 @@ void TAudioRecorder::PauseExecute()
     }
 }
 
-void TAudioRecorder::StopCapture()
+void TAudioRecorder::StopCapture(bool rangeEnd)
 {
+    // A program-controlled recording stopped before its range's end (Stop, End, closing, a lost
+    // device) keeps what it recorded: the file ends there, with the tail the program's length
+    // measure cuts off, so that it measures as long as the recorder showed. Only the graph's stop
+    // frame fills the range (the clocks may leave its last frames uncaptured).
+    if (RecordHandle != 0 && ControlMode == rcmProgram && RangeFrames() > 0 && !rangeEnd) {
+        const std::int64_t held = Library.RecordEndHere(RecordHandle, std::llround(MeasuredLengthCut * RecordingRate));
+        if (held >= 0) {
+            ElapsedTime = std::min(double(held) / RecordingRate, RecordLength);
+            Progress = std::clamp(RoundToInt(ElapsedTime / RecordLength * 100.0), 0, 100);
+        }
+    }
     // Stopping frees the channel; its encoder finishes the file.
     if (RecordHandle != 0)
         Library.Stop(RecordHandle);
@@ -650,12 +661,12 @@ void TAudioRecorder::StopCapture()
     StartTimers(false);
 }
 
-void TAudioRecorder::StopExecute()
+void TAudioRecorder::StopExecute(bool rangeEnd)
 {
     View->CloseBalloonTips();
     if (!Recording())
         return;
-    StopCapture();
+    StopCapture(rangeEnd);
     const bool program = ControlMode == rcmProgram;
     if (!View->PlayerShown()) {
         View->ShowPlayer();
@@ -705,7 +716,7 @@ void TAudioRecorder::UpdateTimerTimer()
         Progress = std::clamp(RoundToInt(ElapsedTime / RecordLength * 100.0), 0, 100);
         View->UpdateControls();
         if (frames >= RangeFrames()) {
-            StopExecute();
+            StopExecute(true);
             View->UpdateControls();
         }
         return;

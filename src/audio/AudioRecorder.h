@@ -272,7 +272,9 @@ public:
     // ---- recording ----
     void RecordExecute();
     void PauseExecute();
-    void StopExecute();
+    // rangeEnd: the graph's run reached the stop frame of a program-controlled recording, which
+    // then holds its whole range; any other stop keeps what was recorded.
+    void StopExecute(bool rangeEnd = false);
     void UpdateTimerTimer();
     void BlinkTimerTimer();
     // The keys: Space records, pauses or resumes; End stops. Every key is consumed.
@@ -304,7 +306,7 @@ private:
     // overwrites the file: accepted, it holds the copy the start step now carries; else nothing.
     void ReleaseRecordingTrack();
     void FocusByMode();
-    void StopCapture();
+    void StopCapture(bool rangeEnd);
     double Seconds() const;
     double DissolveValue(const QString& text) const;
     void StartTimers(bool on);

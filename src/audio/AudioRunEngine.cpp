@@ -808,9 +808,19 @@ void TAudioRunEngine::StorePositionsToTimeline(int t)
                      mtError, mbOK);
         return;
     }
-    tables->GotoProgStep(f, true, false);
     const bool startMoved = c.StartPos != c.SavedStartPos;
     const bool stopMoved = c.StopPos != c.SavedStopPos;
+    // A checked timeline takes no positions until its null rows go: the user is told why, once,
+    // instead of each write's refusal of a field that "kann nicht modifiziert werden".
+    if ((startMoved || stopMoved) && View->TimelineCheckDone()) {
+        MessageDlgEx(Text("Die Audio-Positionen der Audio-Spur ") + QString::number(t + 1) +
+                         Text(" konnten nicht in Programm-Schritt ") + QString::number(f) +
+                         Text(" gespeichert werden:\nDie Timeline ist nach dem Timeline-Check gesperrt.\n"
+                              "Zum Editieren bitte zuerst die Null-Zeilen entfernen!"),
+                     mtError, mbOK);
+        return;
+    }
+    tables->GotoProgStep(f, true, false);
     // Both moved beyond the old stop: the stop goes first, or the start would be refused.
     if (startMoved) {
         if (stopMoved)

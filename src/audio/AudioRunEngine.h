@@ -52,6 +52,10 @@ public:
     virtual TAudioFunction ActiveAudioFunctionAtProgNo(int /*n*/, int /*track*/) { return 0; }
     virtual int ActiveAudioVolumeAtProgNo(int /*n*/, int /*track*/) { return 0; }
 
+    // ---- the show ----
+    // The timeline has passed the check: its audio fields are locked until its null rows go.
+    virtual bool TimelineCheckDone() { return false; }
+
     // ---- timeline graph and screen simulation ----
     // The built graph while its window is shown; null otherwise.
     virtual TTimelineGraph* ShownGraph() { return nullptr; }

@@ -7,7 +7,11 @@
 double TTrackMouse::TimeOfColumn(int t, int x) const
 {
     const AudioChannelInfo& c = Tracks.Channels[t];
-    return Tracks.Library.BytesToSeconds(c.Stream, std::int64_t(std::max(0, x)) * std::int64_t(c.BytesPerColumn));
+    const double seconds =
+        Tracks.Library.BytesToSeconds(c.Stream, std::int64_t(std::max(0, x)) * std::int64_t(c.BytesPerColumn));
+    // A short file fills only the display's left part (a column is at least 20 ms), and a drag
+    // may leave the display: a position stays inside the track.
+    return std::clamp(seconds, 0.0, std::max(0.0, c.Length));
 }
 
 void TTrackMouse::RearmStopSync(int t)

@@ -29,7 +29,7 @@ public:
     bool MouseUp(int t, Qt::MouseButton button, Qt::KeyboardModifiers keys, int x, bool blocked, bool playListShown);
     bool MouseMove(int t, Qt::KeyboardModifiers keys, int x, bool blocked, bool playListShown);
 
-    // The track time a display column stands for.
+    // The track time a display column stands for, within the track (0 to its length).
     double TimeOfColumn(int t, int x) const;
     // Removes the track's stop sync and sets it anew: at StopPos, or at the stream's end when
     // StopPos is not below Length.

@@ -4,9 +4,11 @@
 #include "files/FileStamps.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -39,7 +41,7 @@ int FieldCount(char kind, int version)
 
 bool KnownKind(char kind, int version)
 {
-    return QByteArray(version >= 2 ? "AFWRmdSMCHhDEXNTKZUtIP" : "AFWRmdSMCHhDEXNTKZUt").contains(kind);
+    return QByteArray(version >= 2 ? "AFWRmdSMCHhDEXNTKZUtIPL" : "AFWRmdSMCHhDEXNTKZUt").contains(kind);
 }
 
 // The fields of a step in the order the record keeps them.
@@ -193,15 +195,40 @@ TReadRecord ParseRecord(const QByteArray& bytes)
     return read;
 }
 
-QString NewRecordPath(const QString& folder, const QString& stem)
+// ---- the journal's names and its lock rule ------------------------------------------------------
+
+QString JournalName(const QString& folder, const QString& stem)
 {
     static int counter = 0;
-    return folder + stem +
+    return QDir::cleanPath(folder) + u'/' + stem +
            QStringLiteral("-%1-%2-%3")
                .arg(QDateTime::currentMSecsSinceEpoch(), 14, 10, QLatin1Char('0'))
                .arg(++counter, 6, 10, QLatin1Char('0'))
-               .arg(qint64(::getpid())) +
-           RecordSuffix;
+               .arg(qint64(::getpid()));
+}
+
+bool IsJournalName(const QString& name, const QString& stem, const QString& suffix)
+{
+    static const QRegularExpression form(QStringLiteral("^-[0-9]{14}-[0-9]{6,}-[0-9]+$"));
+    return name.size() > stem.size() + suffix.size() && name.startsWith(stem) && name.endsWith(suffix) &&
+           form.match(QStringView(name).sliced(stem.size(), name.size() - stem.size() - suffix.size())).hasMatch();
+}
+
+TLockTaken TakeLock(int fd, const QString& path, bool exclusive)
+{
+    const int error = LockFileOnDisk(fd, path, exclusive);
+    if (error == EAGAIN)
+        return TLockTaken::Held;
+    if (error != 0)
+        return TLockTaken::NoLocks;
+    // Still the file of that name: whoever settled it may have removed it (or put another in its
+    // place) while this one waited for the lock.
+    return OpenFileIsAt(fd, path) ? TLockTaken::Taken : TLockTaken::Gone;
+}
+
+QString NewRecordPath(const QString& folder, const QString& stem)
+{
+    return JournalName(folder, stem) + RecordSuffix;
 }
 
 // ---- the record files on the disk --------------------------------------------------------------
@@ -250,17 +277,27 @@ int CreateRecord(const QString& folder, const QString& path, const QByteArray& b
     return error;
 }
 
-int AppendToRecord(int fd, const QString& path, const QByteArray& bytes, bool flush)
+int AppendToRecord(int fd, const QString& path, const QByteArray& bytes, bool flush, qint64& whole)
 {
     const TRecordWriting writing;
+    if (whole >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            return errno;
+        if (st.st_size != whole && ::ftruncate(fd, off_t(whole)) != 0)
+            return errno;
+    }
     const off_t end = ::lseek(fd, 0, SEEK_END);
     if (end < 0)
         return errno;
+    whole = end;
     int error = WriteToDisk(fd, bytes.constData(), bytes.size(), path);
     if (error == 0 && flush)
         error = FlushFileOnDisk(fd, path);
-    if (error != 0 && ::ftruncate(fd, end) != 0)
-        error = error != 0 ? error : errno;
+    if (error == 0)
+        whole = end + bytes.size();
+    else
+        ::ftruncate(fd, end);  // where this fails too, the next append cuts first
     return error;
 }
 
@@ -273,24 +310,16 @@ int RemoveRecord(const QString& file, int fd)
     if (errno == ENOENT)
         return 0;
     const int refused = errno;
-    if (fd < 0 ? ::truncate(QFile::encodeName(file).constData(), 0) != 0 : ::ftruncate(fd, 0) != 0)
+    const int open = fd >= 0 ? fd : ::open(QFile::encodeName(file).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (open < 0)
         return refused;
-    return fd < 0 ? 0 : FlushFileOnDisk(fd, file);
+    const bool emptied = ::ftruncate(open, 0) == 0 && FlushFileOnDisk(open, file) == 0;
+    if (open != fd)
+        ::close(open);
+    return emptied ? 0 : refused;
 }
 
 // ---- a record as a start takes it ---------------------------------------------------------------
-
-TStartLock LockAtStart(int fd, const QString& path, bool exclusive)
-{
-    const int error = LockOpenFile(fd, exclusive);
-    if (error == EAGAIN)
-        return TStartLock::Held;
-    if (error != 0)
-        return TStartLock::NoLocks;
-    // Still the file of that name: a start that settled it may have removed it while this one
-    // waited for the lock.
-    return OpenFileIsAt(fd, path) ? TStartLock::Taken : TStartLock::Gone;
-}
 
 TRecordAtStart::TRecordAtStart(const QString& path) : Path(path)
 {
@@ -308,11 +337,11 @@ TRecordAtStart::TRecordAtStart(const QString& path) : Path(path)
             Error = errno;
             return;
         }
-        switch (LockAtStart(fd_, path, Writable)) {
-        case TStartLock::Taken: return;
-        case TStartLock::Held: Held = true; return;
-        case TStartLock::NoLocks: NoLocks = true; return;
-        case TStartLock::Gone: break;
+        switch (TakeLock(fd_, path, Writable)) {
+        case TLockTaken::Taken: return;
+        case TLockTaken::Held: Held = true; return;
+        case TLockTaken::NoLocks: NoLocks = true; return;
+        case TLockTaken::Gone: break;
         }
         ::close(fd_);
         fd_ = -1;
@@ -326,30 +355,17 @@ TRecordAtStart::~TRecordAtStart()
         ::close(fd_);
 }
 
-QByteArray TRecordAtStart::ReadAll() const
+int TRecordAtStart::Read(QByteArray& bytes) const
 {
-    QByteArray bytes;
-    char buffer[65536];
-    for (off_t at = 0;;) {
-        const ssize_t n = ::pread(fd_, buffer, sizeof buffer, at);
-        if (n <= 0)
-            break;
-        bytes.append(buffer, n);
-        at += n;
-    }
-    return bytes;
+    bytes.clear();
+    return fd_ < 0 ? (Error != 0 ? Error : EBADF) : ReadFromDisk(fd_, Path, bytes);
 }
 
 int TRecordAtStart::Append(const std::vector<TStep>& steps, bool flush)
 {
     if (!Writable)
         return EROFS;
-    if (whole_ >= 0) {
-        if (::ftruncate(fd_, off_t(whole_)) != 0)
-            return errno;
-        whole_ = -1;
-    }
-    const int error = AppendToRecord(fd_, Path, EntriesBytes(steps), flush);
+    const int error = AppendToRecord(fd_, Path, EntriesBytes(steps), flush, whole_);
     if (error == 0)
         Entries += int(steps.size());
     return error;

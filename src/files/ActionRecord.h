@@ -12,7 +12,11 @@
 //
 // A record is made under a name of its own ("*.rec.new"), locked, written and flushed before it
 // takes its name, and held open with its lock while its action lives; a start acts on a record
-// only while it holds its lock itself (TRecordAtStart).
+// only while it holds its lock itself (TRecordAtStart). The records of temporary names and of the
+// shows a process holds (files/ShowHold.h) are records of this layout too.
+//
+// The journal's own names (JournalName) and its one lock rule (TakeLock), which the untitled
+// folders (files/UntitledFolder.h) and the shows' lock files follow as well, stand here once.
 
 #include <QByteArray>
 #include <QString>
@@ -53,6 +57,7 @@ constexpr char UndoneMark = 'U';      // the entries from the number given up to
 constexpr char TemporaryName = 't';   // in a record of temporary names
 constexpr char IdentityNote = 'I';    // a name the action's file took, what that file is, its folder's disk
 constexpr char DoneMark = 'P';        // the entry numbered was undone or finished by a start
+constexpr char LockFile = 'L';        // in a record of holds: a show's lock file the process made
 // In place of a disk, an identity note's last field says that the file noted lay at the name
 // before the action (the name a replaced file is to be kept as).
 inline const QString BeforeMark = QStringLiteral("vorher");
@@ -74,6 +79,9 @@ inline const QString NewRecordSuffix = QStringLiteral(".new");
 // the earlier versions kept one shared record, "TemporaryNames.rec", of entries without header.
 inline const QString TemporaryPrefix = QStringLiteral("TemporaryNames");
 inline const QString SharedTemporaryRecordName = QStringLiteral("TemporaryNames.rec");
+// The records of the shows' lock files, one of each process: "Holds-<time>-<n>-<pid>.rec"; the
+// earlier versions wrote them without header, each path ended by a NUL byte.
+inline const QString HoldsStem = QStringLiteral("Holds");
 
 // Names the program draws at random for folders of its own, noted before they are made: the
 // hidden folder files are set aside in, and the name a folder an action makes has until the
@@ -109,10 +117,30 @@ std::vector<TStep> ReadEntriesV1(const QByteArray& bytes);
 // record is damaged.
 TReadRecord ParseRecord(const QByteArray& bytes);
 
+// ---- the journal's names and its lock rule ----------------------------------------------------
+
+// "<folder>/<stem>-<time>-<n>-<pid>": the name of a file or folder of one process in the journal
+// folder (a record, an untitled folder). No two processes, nor two names of one, take the same,
+// and the names sort by the time they were taken.
+QString JournalName(const QString& folder, const QString& stem);
+// Whether a name (without its folder) is such a name of `stem`, followed by `suffix`.
+bool IsJournalName(const QString& name, const QString& stem, const QString& suffix = QString());
+
+// What locking an open file of the journal (a record, an untitled folder's lock file) or a show's
+// lock file tells: only a lock taken tells that no process holds it, and only while the open file
+// is still the one at its name. The lock is asked of the disk layer (app/FileWrite.h
+// LockFileOnDisk), so the tests play a disk that keeps no locks.
+enum class TLockTaken {
+    Taken,    // nobody holds it: the caller acts, holding the lock
+    Held,     // a live process holds it
+    Gone,     // the file at its name is another now, or none (a start settled it meanwhile)
+    NoLocks,  // the disk keeps no locks: nothing tells whether a live process holds it
+};
+TLockTaken TakeLock(int fd, const QString& path, bool exclusive);
+
 // ---- the record files on the disk -------------------------------------------------------------
 
-// "<folder><stem>-<time>-<n>-<pid>.rec" (`folder` ending with '/'): the records sort by the time
-// they began.
+// JournalName of a record: "<folder>/<stem>-<time>-<n>-<pid>.rec".
 QString NewRecordPath(const QString& folder, const QString& stem);
 
 // Whether a record's own file is being written now: the disk layer's names taken meanwhile are
@@ -125,25 +153,17 @@ bool WritingRecord();
 // journal folder `folder` the user may have removed is made again. 0 and the open file, or errno.
 int CreateRecord(const QString& folder, const QString& path, const QByteArray& bytes, int& fd);
 
-// Appends entries to a record held open; with `flush` it waits until the disk holds them. A
-// failed append leaves the record as it was. 0 or errno.
-int AppendToRecord(int fd, const QString& path, const QByteArray& bytes, bool flush);
+// Appends entries to a record held open; with `flush` it waits until the disk holds them.
+// `whole` is the record's size up to its last whole entry (-1: not known yet): what a failed
+// append left behind it (the rest of an entry the disk took in part, where cutting it back
+// failed then) is cut off first, so no entry ever stands behind torn bytes; a record that cannot
+// be cut back takes nothing. A failed append leaves the record as it was. 0 or errno.
+int AppendToRecord(int fd, const QString& path, const QByteArray& bytes, bool flush, qint64& whole);
 
 // A record that is done goes, its folder flushed so the removal stays. Where it cannot, it is
-// emptied: a record left whole would be acted on again at a later start. 0, or errno where it
-// stays whole.
+// emptied (through `fd`, or opened for it) and that flushed: a record left whole would be acted on
+// again at a later start. 0, or errno where it stays whole.
 int RemoveRecord(const QString& file, int fd);
-
-// What a start learns by locking an open file of the journal before it acts on what the file
-// stands for (a record, an untitled folder's lock file): only a lock taken tells that no process
-// holds it, and only while the open file is still the one at its name.
-enum class TStartLock {
-    Taken,    // nobody holds it: the start acts, holding the lock
-    Held,     // a live process holds it
-    Gone,     // another start settled it meanwhile: the file at its name is another now, or none
-    NoLocks,  // the disk keeps no locks: nothing tells whether a live process holds it
-};
-TStartLock LockAtStart(int fd, const QString& path, bool exclusive);
 
 // A record as a start takes it: opened, and held by its lock while the start acts on it.
 class TRecordAtStart {
@@ -158,7 +178,9 @@ public:
     bool Usable() const { return fd_ >= 0 && !Held && !NoLocks && Writable; }
     // Open and locked by this start, but the disk refuses writing it (Error says why).
     bool ReadOnly() const { return fd_ >= 0 && !Held && !NoLocks && !Writable; }
-    QByteArray ReadAll() const;
+    // The record's bytes, read whole: 0, or the errno of a read the disk failed (a failing disk,
+    // a stale network handle), which is never taken for the record's end.
+    int Read(QByteArray& bytes) const;
     // Appends entries; a progress mark needs no flush of its own (a start after a crash finds
     // the steps it names done again, and passes them over). A torn tail is cut first (EndsAt).
     int Append(const std::vector<TStep>& steps, bool flush = true);
@@ -178,7 +200,7 @@ public:
 
 private:
     int fd_ = -1;
-    qsizetype whole_ = -1;
+    qint64 whole_ = -1;
 };
 
 } // namespace ActionRecord

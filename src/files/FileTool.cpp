@@ -1,7 +1,11 @@
 #include "files/FileTool.h"
 
+#include "app/FileWrite.h"
 #include "app/MessageDlg.h"
 #include "files/ShowFiles.h"
+#include "files/ShowHold.h"
+#include "files/ShowLockFile.h"
+#include "files/ShowNames.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -70,6 +74,64 @@ bool MoveFileToTrash(const QString& path, QString* error)
         *error = file.errorString();
     info.remove();
     return false;
+}
+
+// The shows a file of that path is part of, which a tool that writes or removes it works on: the
+// show file itself ("*.cvl" in any letter case), the show of its archive, backup or lock file, of
+// a part file, and of a file of its media folder ("<show>/Audio/...", "<show>/Pictures/...").
+QStringList ShowsOfFile(const QString& path)
+{
+    const auto isShow = [](const QString& file) {
+        return file.endsWith(QLatin1String(".cvl"), Qt::CaseInsensitive) && QFileInfo(file).fileName().size() > 4;
+    };
+    QStringList shows;
+    if (isShow(path))
+        shows << path;
+    for (const QString& suffix : {ArchiveSuffix, BackupSuffix, LockSuffix})
+        if (path.endsWith(suffix) && isShow(path.chopped(suffix.size())))
+            shows << path.chopped(suffix.size());
+    for (const char* part : {".txt", ".mg.tbl", ".sl.tbl", ".tl.tbl"})
+        if (path.endsWith(QLatin1String(part)) && !QFileInfo(path.chopped(int(qstrlen(part)))).fileName().isEmpty())
+            shows << path.chopped(int(qstrlen(part))) + QStringLiteral(".cvl");
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    if (folder.fileName() == AudioFolderName || folder.fileName() == PicturesFolderName)
+        shows << folder.absolutePath() + QStringLiteral(".cvl");
+    return shows;
+}
+
+// Takes the holds of the shows a file is part of, kept in `holds` while the tool works on it, so
+// that no program opens one meanwhile. Empty where the tool may go on; else why the file is left
+// as it lies: a program holds one of the shows open (this one too, whose hold is its own), or the
+// disk cannot tell.
+QString HoldShowsOf(const QString& file, std::vector<TShowHold>& holds)
+{
+    for (const QString& show : ShowsOfFile(file)) {
+        if (std::any_of(holds.begin(), holds.end(), [&](const TShowHold& held) { return held.IsOf(show); }))
+            continue;
+        TShowHold hold;
+        int error = 0;
+        switch (hold.Take(show, &error)) {
+        case TShowHold::TTaken::Taken: holds.push_back(std::move(hold)); break;
+        case TShowHold::TTaken::Elsewhere:
+            return QStringLiteral("Die Dia-Show \"%1\" ist in einem Programm geöffnet (auf diesem oder einem "
+                                  "anderen Rechner).")
+                .arg(show);
+        case TShowHold::TTaken::Unknown:
+            return QStringLiteral("Ob die Dia-Show \"%1\" in einem Programm geöffnet ist, lässt sich nicht "
+                                  "feststellen: Der Datenträger kennt keine Dateisperren, und ihre Sperrdatei liegt "
+                                  "schon dort.")
+                .arg(show);
+        case TShowHold::TTaken::Failed: {
+            // Where no lock file can be made and none lies (a read-only folder), no program holds
+            // the show.
+            const QString lock = ShowLockFileOf(show);
+            if (QFileInfo::exists(lock) || QFileInfo(lock).isSymLink())
+                return QStringLiteral("Die Sperrdatei \"%1\" lässt sich nicht öffnen. %2").arg(lock, DiskErrorText(error));
+            break;
+        }
+        }
+    }
+    return QString();
 }
 
 qint64 FolderFreeSpace(const QString& folder)
@@ -329,10 +391,17 @@ void TFileTool::DeleteSelectedFiles()
 {
     DeletedCount = 0;
     LastTrashFailures.clear();
+    LastLeftOut.clear();
     // Only what reached the trash is counted and leaves the list; the rest is named afterwards.
+    // The backup of a show that is open stays: it is the show as it lay before.
     for (int i = int(Items.size()) - 1; i >= 0; --i) {
         if (!Items[size_t(i)].Checked)
             continue;
+        std::vector<TShowHold> holds;
+        if (const QString open = HoldShowsOf(DirName + Items[size_t(i)].Name, holds); !open.isEmpty()) {
+            LastLeftOut.prepend(Items[size_t(i)].Name + QStringLiteral(": ") + open);
+            continue;
+        }
         QString error;
         if (MoveToTrash(DirName + Items[size_t(i)].Name, &error)) {
             Items.erase(Items.begin() + i);
@@ -347,6 +416,10 @@ void TFileTool::DeleteSelectedFiles()
     if (!LastTrashFailures.isEmpty())
         View->ShowFailures(QStringLiteral("Diese Dateien konnten nicht in den Papierkorb verschoben werden:"),
                            LastTrashFailures);
+    if (!LastLeftOut.isEmpty())
+        View->ShowFailures(QStringLiteral("Diese Backup-Dateien wurden nicht gelöscht, ihre Dia-Shows sind geöffnet "
+                                          "oder können es sein:"),
+                           LastLeftOut);
 }
 
 void TFileTool::ArchiveSelectedFiles()
@@ -357,15 +430,35 @@ void TFileTool::ArchiveSelectedFiles()
     // Entries carry their path below the shows folder.
     const QString prefix =
         !SlideShowsDir.isEmpty() && DirName.startsWith(SlideShowsDir) ? DirName.mid(SlideShowsDir.size()) : QString();
+    // A show open in a program is its bare container while it is open, its media beside it: it is
+    // left out and named. The others are held while they are packed.
     std::vector<TZipAddItem> items;
-    for (const QString& name : CheckedNames())
-        items.push_back({prefix + name, DirName + name});
+    std::vector<TShowHold> holds;
+    LastLeftOut.clear();
+    for (const QString& name : CheckedNames()) {
+        if (const QString open = HoldShowsOf(DirName + name, holds); !open.isEmpty())
+            LastLeftOut << name + QStringLiteral(": ") + open;
+        else
+            items.push_back({prefix + name, DirName + name});
+    }
+    const auto nameLeftOut = [this] {
+        if (!LastLeftOut.isEmpty())
+            View->ShowFailures(
+                QStringLiteral("Diese Dia-Shows wurden nicht archiviert, sie sind geöffnet oder können es sein:"),
+                LastLeftOut);
+    };
+    if (items.empty()) {
+        LastPack = {};
+        View->BusyCursor(false);
+        return nameLeftOut();
+    }
     running_ = true;
     cancelled_ = false;
     View->ShowWait(QStringLiteral("Packe Dateien ..."));
     LastPack = UpdateZip(LastArchivePath, {}, items, [this](int percent) { View->WaitProgress(percent); },
                          [this] { return cancelled_; });
     running_ = false;
+    holds.clear();
     View->CloseWait();
     View->BusyCursor(false);
     const QString archiveName = QFileInfo(LastArchivePath).fileName();
@@ -381,6 +474,7 @@ void TFileTool::ArchiveSelectedFiles()
                          archiveName + QStringLiteral("\nGrund: ") + LastPack.Error,
                      mtError, mbOK);
     }
+    nameLeftOut();
 }
 
 void TFileTool::UnarchiveSelectedFiles()
@@ -396,8 +490,21 @@ void TFileTool::UnarchiveSelectedFiles()
     const qint64 free = FreeSpace(base);
     if (free >= 0)
         limits.MaxTotalSize = free;
+    // No file of a show that is open in a program is written: its entries are refused and named.
+    std::vector<TShowHold> holds;
+    QStringList entries, leftOut;
+    const QString root = QDir::cleanPath(base) + u'/';
+    for (const QString& entry : CheckedNames()) {
+        // An entry that would land outside the folder is the extraction's to refuse.
+        const QString target = QDir::cleanPath(root + entry);
+        const QString open = target.startsWith(root) ? HoldShowsOf(target, holds) : QString();
+        if (open.isEmpty())
+            entries << entry;
+        else
+            leftOut << entry + QStringLiteral(": ") + open;
+    }
     TZipExtractChoice choice;
-    choice.Entries = CheckedNames();
+    choice.Entries = entries;
     choice.Overwrite = [this](const QString& file) { return ArchiveBuilderExtractOverwrite(file); };
     choice.Cancelled = [this] { return cancelled_; };
     running_ = true;
@@ -405,6 +512,8 @@ void TFileTool::UnarchiveSelectedFiles()
     View->ShowWait(QStringLiteral("Entpacke Dateien ..."));
     LastUnpack = ExtractZipBelow(ArchiveFileName, base, limits, [this](int percent) { View->WaitProgress(percent); },
                                  choice);
+    holds.clear();
+    LastUnpack.Refused = leftOut + LastUnpack.Refused;
     running_ = false;
     View->CloseWait();
     View->BusyCursor(false);

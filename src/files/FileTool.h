@@ -2,8 +2,10 @@
 // The file tool without its window: it lists the files of the shows folder and its sub-folders
 // and works on the checked ones in one of three modes: 0 moves backup files to the trash, 1 packs
 // show files into one dated archive in the archive folder, 2 extracts chosen entries of an
-// archive again. The window (files/ui/FormFileInfo.h) shows the list and the controls; what
-// the tool needs of it comes through TFileToolView.
+// archive again. A show open in a program (files/ShowHold.h) is left as it lies in every mode:
+// its backup stays, it is not archived as its bare container, and no entry is extracted over it;
+// each is named with the reason. The window (files/ui/FormFileInfo.h) shows the list and the
+// controls; what the tool needs of it comes through TFileToolView.
 
 #include "app/ViewRef.h"
 #include "files/ZipArchive.h"
@@ -98,6 +100,10 @@ public:
 
     // What the last run did, for the caller and the tests.
     QStringList LastTrashFailures;     // "name: reason"
+    // Backups and shows the last deletion or archiving left as they lie, as their show is open in a
+    // program (or the disk cannot tell): "name: reason". The extraction refuses such entries
+    // (LastUnpack.Refused).
+    QStringList LastLeftOut;
     QString LastArchivePath;
     TZipUpdateResult LastPack;
     TZipExtractResult LastUnpack;

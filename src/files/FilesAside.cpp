@@ -53,6 +53,7 @@ struct TQuiet {
 struct TTemporaryRecord {
     QString Path;
     int Fd = -1;
+    qint64 Whole = -1;    // its bytes up to its last whole entry
     int Outstanding = 0;  // names told and not gone again
 };
 
@@ -83,8 +84,10 @@ int NoteTemporaryName(const QString& name, TTemporaryStep step, int fd)
         // Once no write is under way the names noted are all gone: the record starts afresh.
         if (--record.Outstanding <= 0) {
             record.Outstanding = 0;
-            if (record.Fd >= 0 && ::ftruncate(record.Fd, RecordHeader.size()) == 0)
+            if (record.Fd >= 0 && ::ftruncate(record.Fd, RecordHeader.size()) == 0) {
+                record.Whole = RecordHeader.size();
                 FlushFileOnDisk(record.Fd, record.Path);
+            }
         }
         return 0;
     }
@@ -94,7 +97,7 @@ int NoteTemporaryName(const QString& name, TTemporaryStep step, int fd)
         TStep made{IdentityNote, name, QString()};
         made.Identity = TemporaryIdentity(fd);
         if (record.Fd >= 0 && !made.Identity.isEmpty())
-            AppendToRecord(record.Fd, record.Path, EntryBytes(made), false);
+            AppendToRecord(record.Fd, record.Path, EntryBytes(made), false, record.Whole);
         return 0;
     }
     // The name, and the disk its folder lies on.
@@ -109,8 +112,9 @@ int NoteTemporaryName(const QString& name, TTemporaryStep step, int fd)
     if (record.Fd < 0) {
         record.Path = NewRecordPath(Folder(), TemporaryPrefix);
         error = CreateRecord(Folder(), record.Path, RecordHeader + entry, record.Fd);
+        record.Whole = RecordHeader.size() + entry.size();
     } else {
-        error = AppendToRecord(record.Fd, record.Path, entry, true);
+        error = AppendToRecord(record.Fd, record.Path, entry, true, record.Whole);
     }
     if (error != 0)
         return JournalRefusal(Folder(), error);
@@ -126,6 +130,7 @@ class TFilesAside::TRecord {
 public:
     QString Path;     // the file on the disk; empty until its first entry, or without a folder
     int Fd = -1;      // the file held open, with its lock, while the action lives
+    qint64 Whole = -1;  // the file's bytes up to its last whole entry
     int Entries = 0;  // entries written (also when they are kept in memory only)
     TIdentities Identities;      // what the files the action made or moves are
     TIdentities Before;          // what lay at a name before the action replaced it
@@ -143,9 +148,11 @@ public:
             return 0;
         if (!Folder().isEmpty()) {
             const QByteArray bytes = EntriesBytes(steps);
-            const int error =
-                Fd < 0 ? CreateRecord(Folder(), Path = NewRecordPath(Folder(), RecordStem), RecordHeader + bytes, Fd)
-                       : AppendToRecord(Fd, Path, bytes, flush);
+            const int error = Fd < 0 ? CreateRecord(Folder(), Path = NewRecordPath(Folder(), RecordStem),
+                                                    RecordHeader + bytes, Fd)
+                                       : AppendToRecord(Fd, Path, bytes, flush, Whole);
+            if (error == 0 && Whole < 0)
+                Whole = RecordHeader.size() + bytes.size();
             if (error != 0) {
                 if (Fd < 0)
                     Path.clear();
@@ -157,13 +164,14 @@ public:
         Entries += int(steps.size());
         return 0;
     }
-    // The action is done: the record goes.
-    void Remove()
+    // The action is done: the record goes. 0, or the errno where it stays whole (it is then let
+    // go all the same).
+    int Remove()
     {
-        if (!Path.isEmpty())
-            RemoveRecord(Path, Fd);
+        const int error = Path.isEmpty() ? 0 : RemoveRecord(Path, Fd);
         Release();
         Entries = 0;
+        return error;
     }
     // What stays aside is a later start's to put back: the record stays, and the lock goes.
     void Release()
@@ -171,6 +179,7 @@ public:
         if (Fd >= 0)
             ::close(Fd);
         Fd = -1;
+        Whole = -1;
         Path.clear();
     }
     bool Wants(const QString& name) const
@@ -659,7 +668,7 @@ bool TFilesAside::PutBack()
         record_->Release();
     }
     const bool leftAside = std::any_of(left.begin(), left.end(), [](const TStep& s) { return s.Kind == SetAside; });
-    ShowWhatStays(StuckText, leftAside, settling.Stuck, settling.Unproven);
+    ShowWhatStays(StuckText, leftAside, settling);
     return settling.Stuck.isEmpty();
 }
 
@@ -670,7 +679,22 @@ void TFilesAside::Finish()
     for (const TStep& s : steps_)
         FinishStep(s, settling);
     RemoveAsideFolders(steps_);
-    ShowWhatStays(StuckText, false, settling.Stuck, settling.Unproven);
+    ShowWhatStays(StuckText, false, settling);
+}
+
+void TFilesAside::KeepUnfinished(int refused)
+{
+    TSettling settling;
+    for (const TStep& s : steps_) {
+        if (s.Kind == SetAside && Exists(s.Path))
+            settling.Stuck << AsideLine(s.From, s.Path);
+        else if ((s.Kind == CopiedFile && Exists(s.From)) ||
+                 ((s.Kind == DiscardFile || s.Kind == DiscardFolder) && Exists(s.Path)))
+            settling.Stuck << (s.Kind == CopiedFile ? s.From : s.Path);
+    }
+    steps_.clear();
+    kept_ = 0;
+    ShowWhatStays(DiskErrorText(refused) + QStringLiteral("\n\n") + UnfinishedText, false, settling);
 }
 
 void TFilesAside::Drop()
@@ -685,8 +709,14 @@ void TFilesAside::Drop()
     }
     // Without the mark on the disk a start after a crash would take back an action that held,
     // its files set aside gone meanwhile: the record goes before anything of it is finished.
-    if (!steps_.empty() && record_->Append({{HeldMark, QString(), QString()}}) != 0)
-        record_->Remove();
+    // Where it can neither take the mark nor go, nothing of it is finished: what was to go once
+    // the action held stays where it lies, and is named.
+    if (!steps_.empty())
+        if (const int refused = record_->Append({{HeldMark, QString(), QString()}}))
+            if (record_->Remove() != 0) {
+                KeepUnfinished(refused);
+                return;
+            }
     Finish();
     steps_.clear();
     kept_ = 0;
@@ -704,8 +734,12 @@ void TFilesAside::KeepMade()
         if (steps_[i].Kind == CopiedFile)
             FinishStep(steps_[i], settling);
     kept_ = steps_.size();
-    ShowWhatStays(StuckText, false, settling.Stuck, settling.Unproven);
+    ShowWhatStays(StuckText, false, settling);
 }
+
+const QString TFilesAside::UnfinishedText = QStringLiteral(
+    "Der Arbeitsschritt ist abgeschlossen, doch ohne diesen Vermerk löscht Carvelin nichts von dem, was "
+    "danach gehen sollte; es bleibt, wo es liegt:");
 
 void TFilesAside::PutBackLeftovers()
 {

@@ -133,8 +133,12 @@ public:
     // could not.
     bool PutBack();
     // The action held: the files set aside are deleted with their folder, the sources of moves
-    // made by copying go, what was to go once it held goes, the notes are forgotten.
+    // made by copying go, what was to go once it held goes, the notes are forgotten. Where the
+    // journal takes neither the mark that it held nor the record's removal, nothing of that goes:
+    // it stays where it lies, and one message names it (UnfinishedText, below the journal's
+    // reason).
     void Drop();
+    static const QString UnfinishedText;
     // The action's own files hold (the steps noted so far are not taken back, the sources of
     // moves made by copying go); what was set aside still goes back at PutBack or goes at Drop.
     void KeepMade();
@@ -145,14 +149,15 @@ public:
     static QString RecordFolder();
     // At the start: removes the files a cut-off write left under a temporary name, undoes every
     // action a crash cut off (the newest first) and finishes those that held, each step noted
-    // as done when made, so a start cut off in turn goes on where it stopped; then puts back
-    // what the program's earlier versions listed in "FilesAside.txt". Records another process
-    // holds are left alone. A file that cannot go back stays in the record, a step on a disk
-    // that is not there waits in it, and a record that cannot be read (a newer version's, or
-    // damaged), written (a journal read-only or full) or locked (a disk without locks) stays,
-    // and so does an untitled folder that cannot be locked (TUntitledLeftovers settles the
-    // others after this); one message names what stays and where its files lie; the next start
-    // tries again.
+    // as done when made, so a start cut off in turn goes on where it stopped; removes the lock
+    // files of shows that programs which ended held (files/ShowHold.h); then puts back what the
+    // program's earlier versions listed in "FilesAside.txt". Records another process holds are
+    // left alone. A file that cannot go back stays in the record, a step on a disk that is not
+    // there waits in it, and a record that cannot be read (a newer version's, damaged, or a read
+    // the disk fails), written (a journal read-only or full) or locked (a disk without locks)
+    // stays, and so does an untitled folder that cannot be locked or settled (TUntitledLeftovers
+    // settles the others after this); one message names what stays and where its files lie; the
+    // next start tries again.
     static void PutBackLeftovers();
 
     // A step as the record keeps it (files/ActionRecord.h).
@@ -168,6 +173,7 @@ private:
     QString FolderFor(const QString& file, const QString& folder, QString* error);
     int MakeOwnFolder(const QString& path, char kind);
     void Finish();
+    void KeepUnfinished(int refused);
     std::shared_ptr<TRecord> record_;
     TFilesAside* parent_ = nullptr;
     TFilesAside* below_ = nullptr;  // the current record when this one was made

@@ -3,6 +3,7 @@
 #include "app/FileWrite.h"
 #include "app/MessageDlg.h"
 #include "files/FilesAside.h"
+#include "files/ShowHold.h"
 #include "files/ShowNames.h"
 #include "files/UntitledLeftovers.h"
 
@@ -130,7 +131,7 @@ bool RemoveScratchFolder(const TStep& s, TSettling& settling)
 // "<own> — liegt in <where> (<reason>)": a file that stays where it is and why.
 QString StuckLine(const QString& own, const QString& where, const QString& reason)
 {
-    return own + QStringLiteral(" — liegt in ") + where + QStringLiteral(" (") + reason + u')';
+    return AsideLine(own, where) + QStringLiteral(" (") + reason + u')';
 }
 
 QString StuckLine(const QString& own, const QString& where, int error)
@@ -149,6 +150,11 @@ int MoveBack(const QString& from, const QString& own)
 }
 
 } // namespace
+
+QString AsideLine(const QString& own, const QString& where)
+{
+    return own + QStringLiteral(" — liegt in ") + where;
+}
 
 QString NumberedFolder(const TStep& setAside)
 {
@@ -427,31 +433,60 @@ const QString UnlockedText = QStringLiteral(
     "folgende Protokolle abgebrochener Arbeitsschritte und Ordner unbenannter Shows noch benutzt, ist "
     "daher nicht zu erkennen; das Programm lässt sie und ihre Dateien unverändert. Beiseitegelegte "
     "Dateien liegen in den genannten Ordnern:");
+// Untitled folders the start cannot settle: they stay as they are.
+const QString UntitledLeftText = QStringLiteral(
+    "Folgende Ordner unbenannter Dia-Shows kann das Programm nicht aufräumen (der Grund steht jeweils "
+    "dabei); es lässt sie und ihre Dateien unverändert und nennt sie beim nächsten Start wieder. Sie "
+    "können Dateien enthalten, die es nirgends sonst gibt, etwa Aufnahmen:");
+// The shows' lock files of programs that ended which the start cannot remove: they stay.
+const QString LocksLeftText = QStringLiteral(
+    "Folgende Sperrdateien von Dia-Shows, die ein beendetes Programm geöffnet hatte, kann das Programm "
+    "nicht entfernen (der Grund steht jeweils dabei); es lässt sie liegen und versucht es beim nächsten "
+    "Start wieder:");
 
 } // namespace
 
-void ShowWhatStays(const QString& stuckText, bool triedAgain, const QStringList& stuck, const QStringList& unproven,
-                   const QStringList& unreadable, const QStringList& unsettled, const QStringList& unlocked)
+void ShowWhatStays(const QString& stuckText, bool triedAgain, const TSettling& what)
 {
-    QStringList parts;
-    if (!stuck.isEmpty())
-        parts << stuckText + (triedAgain ? TriedAgainText : QString());
-    if (!unproven.isEmpty())
-        parts << UnprovenText;
-    if (!unreadable.isEmpty())
-        parts << UnreadableText;
-    if (!unsettled.isEmpty())
-        parts << UnsettledText;
-    if (!unlocked.isEmpty())
-        parts << UnlockedText;
+    QStringList parts, lines;
+    const auto part = [&](const QStringList& group, const QString& text) {
+        if (group.isEmpty())
+            return;
+        parts << text;
+        lines << group;
+    };
+    part(what.Stuck, stuckText + (triedAgain ? TriedAgainText : QString()));
+    part(what.Unproven, UnprovenText);
+    part(what.Unreadable, UnreadableText);
+    part(what.Unsettled, UnsettledText);
+    part(what.Unlocked, UnlockedText);
+    part(what.UntitledLeft, UntitledLeftText);
+    part(what.LocksLeft, LocksLeftText);
     if (!parts.isEmpty())
-        MessageDlgEx(parts.join(QStringLiteral("\n\n")), stuck + unproven + unreadable + unsettled + unlocked, mtError,
-                     mbOK);
+        MessageDlgEx(parts.join(QStringLiteral("\n\n")), lines, mtError, mbOK);
 }
 
 namespace {
 
 // ---- the start -------------------------------------------------------------------------------
+
+// Adds what one record leaves to what the start names, each line once: two records may name one
+// folder.
+void Gather(TSettling& all, const TSettling& one)
+{
+    const auto add = [](QStringList& to, const QStringList& lines) {
+        for (const QString& line : lines)
+            if (!to.contains(line))
+                to << line;
+    };
+    add(all.Stuck, one.Stuck);
+    add(all.Unproven, one.Unproven);
+    add(all.Unreadable, one.Unreadable);
+    add(all.Unsettled, one.Unsettled);
+    add(all.Unlocked, one.Unlocked);
+    add(all.LocksLeft, one.LocksLeft);
+    add(all.UntitledLeft, one.UntitledLeft);
+}
 
 // Whether a record's bytes hold no entry: its header alone (a record emptied, or one of temporary
 // names with no write under way), or its first bytes with a disk's zeros behind them.
@@ -487,14 +522,20 @@ void MarkNamed(std::vector<TAfterMessage>& after)
     after.clear();
 }
 
-// The line naming a record a start cannot write its marks in: why, and where the files it set
-// aside lie.
-QString UnsettledLine(const QString& file, int error, const std::vector<TStep>& entries)
+// A disk's reason as a line of the start's message says it, without its full stop.
+QString Reason(int error)
 {
     QString reason = DiskErrorText(error);
     if (reason.endsWith(u'.'))
         reason.chop(1);
-    QString line = file + QStringLiteral(" — ") + reason;
+    return reason;
+}
+
+// The line naming a record a start cannot write its marks in: why, and where the files it set
+// aside lie.
+QString UnsettledLine(const QString& file, int error, const std::vector<TStep>& entries)
+{
+    QString line = file + QStringLiteral(" — ") + Reason(error);
     QStringList folders;
     for (const TStep& s : entries)
         if (s.Kind == AsideFolder && PlainPath(s.Path) && IsFolder(s.Path) && !folders.contains(s.Path))
@@ -504,11 +545,86 @@ QString UnsettledLine(const QString& file, int error, const std::vector<TStep>& 
     return line;
 }
 
+// Where the files of a record a start cannot read lie: the hidden folders its bytes name.
+QStringList AsideFoldersNamedIn(const QByteArray& bytes)
+{
+    QStringList folders;
+    const QByteArray mark("/.carvelin-aside-");
+    for (qsizetype at = bytes.indexOf(mark); at >= 0; at = bytes.indexOf(mark, at + 1)) {
+        qsizetype begin = at;
+        while (begin > 0 && bytes[begin - 1] != '\0' && quint8(bytes[begin - 1]) >= 0x20)
+            --begin;
+        qsizetype end = at + mark.size();
+        while (end < bytes.size() && bytes[end] != '\0' && bytes[end] != '/' && quint8(bytes[end]) >= 0x20)
+            ++end;
+        const QString folder = DecodedName(bytes.mid(begin, end - begin));
+        if (PlainPath(folder) && !folders.contains(folder))
+            folders << folder;
+    }
+    return folders;
+}
+
+// The line naming a record a start leaves as it is, and where its files set aside lie.
+QString LeftRecordLine(const QString& line, const QByteArray& bytes, const TReadRecord& read)
+{
+    QStringList folders = AsideFoldersNamedIn(bytes);
+    for (const TStep& s : read.Entries)
+        if (s.Kind == AsideFolder && PlainPath(s.Path) && !folders.contains(s.Path))
+            folders << s.Path;
+    if (folders.isEmpty())
+        return line;
+    return line + QStringLiteral("; beiseitegelegte Dateien in: ") + folders.join(QStringLiteral(", "));
+}
+
+// The line naming a record a start cannot read.
+QString UnreadableLine(const QString& file, const QByteArray& bytes, const TReadRecord& read)
+{
+    return LeftRecordLine(file + (read.Version == 0 && bytes.startsWith(RecordHeaderStem)
+                                      ? QStringLiteral(" — von einer neueren Programmversion")
+                                      : QStringLiteral(" — beschädigt")),
+                          bytes, read);
+}
+
+// The line naming a record whose read the disk failed: why, and the hidden folders the bytes read
+// before name.
+QString ReadFailedLine(const QString& file, int error, const QByteArray& bytes)
+{
+    return LeftRecordLine(file + QStringLiteral(" — ") + Reason(error), bytes, ParseRecord(bytes));
+}
+
+// A record the start takes, read: none where the start has nothing to do with it (its process
+// lives, or another start settles it) or is done with it: the disk failed its read (`failed`:
+// of a read made before, its bytes given; a failed read is never taken for the record's end, so
+// the record stays byte for byte and is named), it holds no entry (done and emptied where it
+// could not go, or a record of temporary names emptied once no write was under way: it goes
+// where it can, without a word), or its disk keeps no locks (it stays, and is named). Else the
+// record, its bytes in `bytes`.
+std::unique_ptr<TRecordAtStart> TakenAtStart(std::unique_ptr<TRecordAtStart> record, QByteArray& bytes,
+                                             TSettling& settling, int failed = 0)
+{
+    if (!record->NoLocks && !record->Usable() && !record->ReadOnly())
+        return nullptr;
+    if (const int error = failed != 0 ? failed : record->Read(bytes)) {
+        settling.Unreadable << ReadFailedLine(record->Path, error, bytes);
+        return nullptr;
+    }
+    if (HoldsNoEntry(bytes)) {
+        if (record->Usable())
+            record->Remove();
+        return nullptr;
+    }
+    if (record->NoLocks) {
+        settling.Unlocked << LeftRecordLine(record->Path, bytes, ParseRecord(bytes));
+        return nullptr;
+    }
+    return record;
+}
+
 // Appends what stays of a record a start settled: a mark that everything before was undone or
 // done, then the steps that stay (what the files are, noted before, still counts), then the
 // entries it names to the user, which are marked once the user has seen them. 0, or errno where
 // the record stays as it was.
-int KeepRest(std::unique_ptr<TRecordAtStart> record, std::vector<TStep> rest,
+int KeepRest(std::unique_ptr<TRecordAtStart> record, const std::vector<TStep>& entries, std::vector<TStep> rest,
              const std::vector<TStep>& named, std::vector<TAfterMessage>& after)
 {
     const bool done = rest.empty();
@@ -525,12 +641,22 @@ int KeepRest(std::unique_ptr<TRecordAtStart> record, std::vector<TStep> rest,
             }))
             rest.push_back({AsideFolder, folder, QString()});
     }
-    const int first = record->Entries + int(rest.size());
+    int first = record->Entries + int(rest.size());
     rest.insert(rest.end(), named.begin(), named.end());
-    // Where the journal takes no more, the record stays as it is: a start acting on it again
-    // acts on nothing that is not the action's.
-    if (const int error = record->Append(rest))
+    // A record that ends as this would make it, nothing written in it since it was read (a start
+    // before this one found the same: the disk still out, or it ended while its message stood),
+    // takes it no second time: it never grows start by start.
+    const auto same = [](const TStep& a, const TStep& b) {
+        return a.Kind == b.Kind && a.Path == b.Path && a.From == b.From && a.To == b.To && a.Identity == b.Identity;
+    };
+    if (record->Entries == int(entries.size()) && entries.size() >= rest.size() &&
+        std::equal(rest.begin(), rest.end(), entries.end() - qsizetype(rest.size()), same)) {
+        first = int(entries.size() - named.size());
+    } else if (const int error = record->Append(rest)) {
+        // Where the journal takes no more, the record stays as it is: a start acting on it again
+        // acts on nothing that is not the action's.
         return error;
+    }
     if (named.empty())
         return 0;
     TAfterMessage a{std::move(record), {}, done};
@@ -545,20 +671,15 @@ int KeepRest(std::unique_ptr<TRecordAtStart> record, std::vector<TStep> rest,
 // ended before the note); names on a disk that is not there wait in it.
 void RemoveTemporaryNames(const QString& file, TSettling& settling, std::vector<TAfterMessage>& after)
 {
-    auto record = std::make_unique<TRecordAtStart>(file);
-    if (record->NoLocks) {
-        if (!HoldsNoEntry(record->ReadAll()))
-            settling.Unlocked << file;
+    QByteArray bytes;
+    auto record = TakenAtStart(std::make_unique<TRecordAtStart>(file), bytes, settling);
+    if (!record)
         return;
-    }
     if (record->ReadOnly()) {
         // Nothing goes that the record could not note as gone.
         settling.Unsettled << UnsettledLine(file, record->Error, {});
         return;
     }
-    if (!record->Usable())
-        return;
-    const QByteArray bytes = record->ReadAll();
     const bool shared = QFileInfo(file).fileName() == SharedTemporaryRecordName;
     // The shared record of the earlier versions holds entries without header.
     const TReadRecord read = shared ? TReadRecord{1, false, ReadEntriesV1(bytes), bytes.size()} : ParseRecord(bytes);
@@ -608,18 +729,20 @@ void RemoveTemporaryNames(const QString& file, TSettling& settling, std::vector<
             after.push_back({std::move(record), {}, true});
         return;
     }
-    if (const int error = KeepRest(std::move(record), waiting, named, after))
+    if (const int error = KeepRest(std::move(record), entries, waiting, named, after))
         settling.Unsettled << UnsettledLine(file, error, {});
 }
 
 // ---- the list of the program's earlier versions ----------------------------------------------
 
-QStringList ReadLines(const QString& file)
+// The lines of a list of the earlier versions: 0, or the errno of a list that is not there (ENOENT)
+// or that the disk cannot read, which is never taken for a shorter list.
+int ReadLines(const QString& file, QStringList& lines)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(in.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QByteArray bytes;
+    const int error = ReadFileFromDisk(file, bytes);
+    lines = error == 0 ? QString::fromUtf8(bytes).split(u'\n', Qt::SkipEmptyParts) : QStringList();
+    return error;
 }
 
 // Writes the earlier versions' list anew with the folders given; none: it goes. A list that
@@ -637,10 +760,17 @@ void WriteLegacyList(const QString& list, const QStringList& folders)
 // Puts back what the earlier versions' list names, only inside hidden folders of the program's
 // own: a folder of any other name (the list may name "~/Musik") is left as it is, its files too,
 // and named. Gives the folders named: they stay in the list until the user has seen the message.
+// A list, or a folder's record, that the disk cannot read stays as it is, with what it names, and
+// is named.
 QStringList PutBackLegacy(const QString& journal, TSettling& settling)
 {
     const QString list = journal + LegacyListName;
-    const QStringList folders = ReadLines(list);
+    QStringList folders;
+    if (const int error = ReadLines(list, folders)) {
+        if (error != ENOENT)
+            settling.Unreadable << list + QStringLiteral(" — ") + Reason(error);
+        return {};
+    }
     if (folders.isEmpty())
         return {};
     QStringList kept, named;
@@ -657,7 +787,14 @@ QStringList PutBackLegacy(const QString& journal, TSettling& settling)
             continue;
         }
         std::vector<TStep> steps{{AsideFolder, QDir::cleanPath(path), QString()}};
-        for (const QString& line : ReadLines(QDir(path).filePath(LegacyRecordName))) {
+        const QString origin = QDir(path).filePath(LegacyRecordName);
+        QStringList lines;
+        if (const int error = ReadLines(origin, lines); error != 0 && error != ENOENT) {
+            settling.Unreadable << origin + QStringLiteral(" — ") + Reason(error);
+            kept << path;
+            continue;
+        }
+        for (const QString& line : lines) {
             const QStringList fields = line.split(u'\t');
             if (line.startsWith(u'#') || fields.size() != 2)
                 continue;
@@ -666,15 +803,20 @@ QStringList PutBackLegacy(const QString& journal, TSettling& settling)
             else if (!QDir::isAbsolutePath(fields[0]))
                 steps.push_back({SetAside, QDir::cleanPath(path) + u'/' + fields[0], fields[1]});
         }
-        QFile::remove(QDir(path).filePath(LegacyRecordName));
+        QFile::remove(origin);
         if (!PutBackSetAside(steps, settling).empty()) {
             // Its record stays for the next start.
             QByteArray record = "# Carvelin: beiseitegelegte Dateien (Ablage, ursprünglicher Ort)\n";
             for (const TStep& s : steps)
                 if (s.Kind == SetAside && Exists(s.Path))
                     record += (QDir(path).relativeFilePath(s.Path) + u'\t' + s.From + u'\n').toUtf8();
-            ReplaceFileBytes(QDir(path).filePath(LegacyRecordName), record);
+            ReplaceFileBytes(origin, record);
             kept << path;
+        } else if (IsFolder(path) && !IsEmptyFolder(path)) {
+            // What its record does not name (or no longer, once a crash took the record) stays
+            // where it lies, and the folder is named.
+            settling.Unproven << path;
+            named << path;
         }
     }
     WriteLegacyList(list, kept + named);
@@ -686,7 +828,9 @@ void ForgetLegacyFolders(const QString& journal, const QStringList& named)
 {
     if (named.isEmpty())
         return;
-    QStringList folders = ReadLines(journal + LegacyListName);
+    QStringList folders;
+    if (ReadLines(journal + LegacyListName, folders) != 0)
+        return;  // named again at the next start
     for (const QString& folder : named)
         folders.removeAll(folder);
     WriteLegacyList(journal + LegacyListName, folders);
@@ -729,44 +873,21 @@ void LetGoOfLists(const TRecordAtStart* record)
                held.end());
 }
 
-// Where the files of a record a start cannot read lie: the hidden folders its bytes name.
-QStringList AsideFoldersNamedIn(const QByteArray& bytes)
+// A record of the earlier versions' layout, settled, goes where nothing of it is left; else what
+// is left is written anew in this version's layout, beside it in the order of the records, and
+// then it goes. Where that cannot be, it stays as it is: 0, or the errno.
+int RenewRecord(std::unique_ptr<TRecordAtStart> record, const std::vector<TStep>& rest)
 {
-    QStringList folders;
-    const QByteArray mark("/.carvelin-aside-");
-    for (qsizetype at = bytes.indexOf(mark); at >= 0; at = bytes.indexOf(mark, at + 1)) {
-        qsizetype begin = at;
-        while (begin > 0 && bytes[begin - 1] != '\0' && quint8(bytes[begin - 1]) >= 0x20)
-            --begin;
-        qsizetype end = at + mark.size();
-        while (end < bytes.size() && bytes[end] != '\0' && bytes[end] != '/' && quint8(bytes[end]) >= 0x20)
-            ++end;
-        const QString folder = DecodedName(bytes.mid(begin, end - begin));
-        if (PlainPath(folder) && !folders.contains(folder))
-            folders << folder;
+    if (!rest.empty()) {
+        QString renewed = record->Path;
+        renewed.chop(RecordSuffix.size());
+        renewed += QStringLiteral("-2") + RecordSuffix;
+        int fd = -1;
+        if (const int error = CreateRecord(QFileInfo(renewed).path(), renewed, RecordHeader + EntriesBytes(rest), fd))
+            return error;
+        ::close(fd);
     }
-    return folders;
-}
-
-// The line naming a record a start leaves as it is, and where its files set aside lie.
-QString LeftRecordLine(const QString& line, const QByteArray& bytes, const TReadRecord& read)
-{
-    QStringList folders = AsideFoldersNamedIn(bytes);
-    for (const TStep& s : read.Entries)
-        if (s.Kind == AsideFolder && PlainPath(s.Path) && !folders.contains(s.Path))
-            folders << s.Path;
-    if (folders.isEmpty())
-        return line;
-    return line + QStringLiteral("; beiseitegelegte Dateien in: ") + folders.join(QStringLiteral(", "));
-}
-
-// The line naming a record a start cannot read.
-QString UnreadableLine(const QString& file, const QByteArray& bytes, const TReadRecord& read)
-{
-    return LeftRecordLine(file + (read.Version == 0 && bytes.startsWith(RecordHeaderStem)
-                                      ? QStringLiteral(" — von einer neueren Programmversion")
-                                      : QStringLiteral(" — beschädigt")),
-                          bytes, read);
+    return record->Remove();
 }
 
 // Settles the record of an action a crash cut off: one that held is finished, any other undone
@@ -777,7 +898,7 @@ QString UnreadableLine(const QString& file, const QByteArray& bytes, const TRead
 // because it cannot tell it for the action's stays there until the user has seen the message.
 // Where the journal refuses the decision or a mark, the start stops there and names the record:
 // a later start that reads it anew would decide otherwise (the rename's source gone by the undoing).
-void SettleRecord(const QString& journal, std::unique_ptr<TRecordAtStart> holder, const TReadRecord& read, TSettling& settling,
+void SettleRecord(std::unique_ptr<TRecordAtStart> holder, const TReadRecord& read, TSettling& settling,
                   std::vector<TAfterMessage>& after)
 {
     TRecordAtStart& record = *holder;
@@ -944,29 +1065,93 @@ void SettleRecord(const QString& journal, std::unique_ptr<TRecordAtStart> holder
     rest.insert(rest.end(), waiting.begin(), waiting.end());
     if (read.Version >= 2) {
         const QString path = record.Path;
-        if (const int error = KeepRest(std::move(holder), rest, settling.UnprovenSteps, after))
+        if (const int error = KeepRest(std::move(holder), entries, rest, settling.UnprovenSteps, after))
             settling.Unsettled << UnsettledLine(path, error, entries);
         return;
     }
-    // A record of the earlier versions is written anew in this version's layout, beside it in
-    // the order of the records; where that cannot be, it stays as it is. What it names to the
-    // user is named once.
-    if (rest.empty()) {
-        if (const int error = record.Remove())
-            unsettled(error);
+    // A record of the earlier versions is written anew in this version's layout; what it names to
+    // the user is named once.
+    const QString path = record.Path;
+    if (const int error = RenewRecord(std::move(holder), rest))
+        settling.Unsettled << UnsettledLine(path, error, entries);
+}
+
+// ---- the records of the shows' lock files ------------------------------------------------------
+
+// The lock files a record of holds names, as entries: the journal's layout, or the earlier
+// versions' (each path ended by a NUL byte; what follows the last one is a path cut short).
+// False for a record this version cannot read.
+bool HoldsEntries(const QByteArray& bytes, TReadRecord& read)
+{
+    if (bytes.startsWith(RecordHeaderStem)) {
+        read = ParseRecord(bytes);
+        return read.Version == 2 && !read.Damaged;
+    }
+    read = TReadRecord{1, false, {}, bytes.size()};
+    QList<QByteArray> paths = bytes.split('\0');
+    paths.removeLast();
+    for (const QByteArray& path : paths)
+        read.Entries.push_back({LockFile, DecodedName(path), QString(), QString(), QString(), int(read.Entries.size())});
+    return true;
+}
+
+// Settles the record of holds of a process that ended: the lock files it names go where no
+// program holds them (TShowHold::RemoveUnheldLockFile); one whose disk is not there now (a stick
+// that is out: its folder missing, or a folder now on another disk than noted) waits in the
+// record, one that cannot go stays in it and is named with why. The record goes once nothing is
+// left in it; one of the earlier versions' layout with something left is written anew in this
+// version's.
+void SettleHolds(const QString& file, TSettling& settling, std::vector<TAfterMessage>& after)
+{
+    QByteArray bytes;
+    auto record = TakenAtStart(std::make_unique<TRecordAtStart>(file), bytes, settling);
+    if (!record)
+        return;
+    TReadRecord read;
+    if (!HoldsEntries(bytes, read)) {
+        settling.Unreadable << UnreadableLine(file, bytes, read);
         return;
     }
-    QString renewed = record.Path;
-    renewed.chop(RecordSuffix.size());
-    renewed += QStringLiteral("-2") + RecordSuffix;
-    int fd = -1;
-    int error = CreateRecord(journal, renewed, RecordHeader + EntriesBytes(rest), fd);
-    if (error == 0) {
-        ::close(fd);
-        error = record.Remove();
+    if (record->ReadOnly()) {
+        // Nothing is acted on that the record could not note first.
+        settling.Unsettled << UnsettledLine(file, record->Error, {});
+        return;
     }
-    if (error != 0)
-        unsettled(error);
+    record->EndsAt(read.Whole);
+    record->Entries = int(read.Entries.size());
+    const std::vector<TStep>& entries = read.Entries;
+    std::vector<bool> live(entries.size(), true);
+    std::map<QString, QString> devices;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TStep& s = entries[i];
+        if (s.Kind == UndoneMark)
+            for (size_t j = 0; j < i; ++j)
+                live[j] = false;
+        else if (s.Kind == IdentityNote && !s.To.isEmpty())
+            devices[s.Path] = s.To;
+    }
+    std::vector<TStep> rest;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TStep& s = entries[i];
+        if (!live[i] || s.Kind != LockFile || !PlainPath(s.Path) || !s.Path.endsWith(LockSuffix))
+            continue;
+        if (!Exists(s.Path)) {
+            if (!IsFolder(QFileInfo(s.Path).path()) || OnAnotherDisk(s.Path, devices))
+                rest.push_back(s);
+            continue;
+        }
+        if (const int error = TShowHold::RemoveUnheldLockFile(s.Path)) {
+            settling.LocksLeft << s.Path + QStringLiteral(" — ") + Reason(error);
+            rest.push_back(s);
+        }
+    }
+    if (read.Version >= 2) {
+        if (const int error = KeepRest(std::move(record), read.Entries, rest, {}, after))
+            settling.Unsettled << UnsettledLine(file, error, {});
+        return;
+    }
+    if (const int error = RenewRecord(std::move(record), rest))
+        settling.Unsettled << UnsettledLine(file, error, {});
 }
 
 } // namespace
@@ -986,7 +1171,8 @@ void SettleLeftovers(const QString& journal)
     const QDir folder(journal);
     // Records a crash left before they took their names hold nothing yet.
     for (const QString& name : folder.entryList({RecordPrefix + u'*' + RecordSuffix + NewRecordSuffix,
-                                                  TemporaryPrefix + u'*' + RecordSuffix + NewRecordSuffix},
+                                                  TemporaryPrefix + u'*' + RecordSuffix + NewRecordSuffix,
+                                                  HoldsStem + u'-' + u'*' + RecordSuffix + NewRecordSuffix},
                                                  QDir::Files | QDir::Hidden)) {
         TRecordAtStart making(journal + name);
         if (making.Usable())
@@ -998,43 +1184,39 @@ void SettleLeftovers(const QString& journal)
     for (const QString& name : folder.entryList({TemporaryPrefix + u'*' + RecordSuffix}, QDir::Files | QDir::Hidden)) {
         TSettling settling;
         RemoveTemporaryNames(journal + name, settling, after);
-        all.Unproven << settling.Unproven;
-        all.Unsettled << settling.Unsettled;
-        all.Unlocked << settling.Unlocked;
+        Gather(all, settling);
     }
 
-    QStringList unreadable;
     QStringList records = folder.entryList({RecordPrefix + u'*' + RecordSuffix}, QDir::Files | QDir::Hidden, QDir::Name);
     // The newest action first: what it did lies on top of what the ones before it did.
     std::reverse(records.begin(), records.end());
     // Each record is held from here to its turn: what the start writes in a hidden list while it
     // settles a newer one is noted in each older one with a line there.
-    std::vector<std::unique_ptr<TRecordAtStart>> held;
+    struct TTurn {
+        std::unique_ptr<TRecordAtStart> Record;
+        int ReadError = 0;  // of its first read
+        QByteArray Bytes;   // what that read gave
+    };
+    std::vector<TTurn> held;
     for (const QString& name : records) {
-        held.push_back(std::make_unique<TRecordAtStart>(journal + name));
-        HoldLists(*held.back(), ParseRecord(held.back()->ReadAll()));
+        TTurn turn{std::make_unique<TRecordAtStart>(journal + name), 0, {}};
+        if (turn.Record->Usable()) {
+            turn.ReadError = turn.Record->Read(turn.Bytes);
+            if (turn.ReadError == 0)
+                HoldLists(*turn.Record, ParseRecord(turn.Bytes));
+        }
+        held.push_back(std::move(turn));
     }
-    for (std::unique_ptr<TRecordAtStart>& holder : held) {
-        std::unique_ptr<TRecordAtStart> record = std::move(holder);
-        LetGoOfLists(record.get());
-        if (record->NoLocks) {
-            const QByteArray bytes = record->ReadAll();
-            if (!HoldsNoEntry(bytes))
-                all.Unlocked << LeftRecordLine(record->Path, bytes, ParseRecord(bytes));
+    for (TTurn& turn : held) {
+        LetGoOfLists(turn.Record.get());
+        // Read again: what the start wrote in it meanwhile (the notes of hidden lists) counts.
+        QByteArray bytes = turn.Bytes;
+        std::unique_ptr<TRecordAtStart> record = TakenAtStart(std::move(turn.Record), bytes, all, turn.ReadError);
+        if (!record)
             continue;
-        }
-        if (!record->Usable() && !record->ReadOnly())
-            continue;  // its action lives, or another start settles it
-        const QByteArray bytes = record->ReadAll();
-        // Done and emptied where it could not go, or holding no entry.
-        if (HoldsNoEntry(bytes)) {
-            if (record->Usable())
-                record->Remove();
-            continue;
-        }
         const TReadRecord read = ParseRecord(bytes);
         if (read.Version == 0 || read.Damaged) {
-            unreadable << UnreadableLine(record->Path, bytes, read);
+            all.Unreadable << UnreadableLine(record->Path, bytes, read);
             continue;
         }
         if (record->ReadOnly()) {
@@ -1044,16 +1226,21 @@ void SettleLeftovers(const QString& journal)
         }
         record->EndsAt(read.Whole);
         TSettling settling;
-        SettleRecord(journal, std::move(record), read, settling, after);
-        all.Stuck << settling.Stuck;
-        all.Unproven << settling.Unproven;
-        all.Unsettled << settling.Unsettled;
+        SettleRecord(std::move(record), read, settling, after);
+        Gather(all, settling);
+    }
+    // The lock files of the shows that programs which ended held.
+    for (const QString& name : folder.entryList({HoldsStem + u'-' + u'*' + RecordSuffix}, QDir::Files | QDir::Hidden)) {
+        TSettling settling;
+        SettleHolds(journal + name, settling, after);
+        Gather(all, settling);
     }
     const QStringList legacyNamed = PutBackLegacy(journal, all);
     // The untitled folders of programs that may have ended are settled after this
-    // (TUntitledLeftovers); those whose lock the disk refuses stay, and are named here.
-    all.Unlocked << TUntitledLeftovers::Unlocked(journal);
-    ShowWhatStays(LeftoversText, true, all.Stuck, all.Unproven, unreadable, all.Unsettled, all.Unlocked);
+    // (TUntitledLeftovers); those whose lock the disk refuses, or that cannot be settled, stay
+    // and are named here.
+    TUntitledLeftovers::LeftAsTheyAre(journal, all.Unlocked, all.UntitledLeft);
+    ShowWhatStays(LeftoversText, true, all);
     // Named, and seen: no later start names them again.
     MarkNamed(after);
     ForgetLegacyFolders(journal, legacyNamed);

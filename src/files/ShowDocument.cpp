@@ -65,6 +65,15 @@ const QString TShowDocument::InMediaFolderText = QStringLiteral(
 const QString TShowDocument::MediaFolderHoldsShowText = QStringLiteral(
     "Die Datei \"%1\" kann nicht gespeichert werden!\n\nIhr Medien-Verzeichnis \"%2\" enthält die Dia-Show "
     "\"%3\",\ndie dort mit den Medien-Dateien gepackt und entfernt würde.\nBitte wählen Sie einen anderen Datei-Namen!");
+const QString TShowDocument::ClosedElsewhereText = QStringLiteral(
+    "Die Dia-Show \"%1\" wurde inzwischen in einem anderen Programm geschlossen: Die Datei ist wieder ihr "
+    "Archiv.\nSie wird hier nicht überschrieben, damit ihre Medien-Dateien und die Änderungen des anderen "
+    "Programms nicht verloren gehen.");
+const QString TShowDocument::ClosedElsewhereKeptOpenText = QStringLiteral(
+    "Die Dia-Show bleibt hier geöffnet, Ihre Änderungen sind nicht verloren: Speichern Sie sie mit "
+    "\"Datei->Speichern unter ...\" unter einem anderen Namen.");
+const QString TShowDocument::ClosedElsewhereClosedText =
+    QStringLiteral("Die Dia-Show wird hier geschlossen, ohne dass etwas gespeichert wird.");
 const QString TShowDocument::PartsFailedText = QStringLiteral(
     "Die Daten konnten nicht gespeichert werden!\nDie Dia-Show bleibt geöffnet; "
     "die Änderungen sind nicht verloren.");
@@ -179,6 +188,20 @@ bool TShowDocument::TakeHold(const QString& document, TShowHold& hold, THoldFor 
 {
     const QString own = UntitledPath().isEmpty() ? QString() : QFileInfo(UntitledPath()).absolutePath();
     return TakeShowHold(document, hold, purpose, own);
+}
+
+bool TShowDocument::ClosedElsewhere() const
+{
+    // This program's opening and saves leave the show's file a bare container until its close;
+    // an archive there is the close of another program that had the show open too.
+    const QString document = State.DocumentFileName();
+    return containerOpen_ && !document.isEmpty() && document != UntitledPath() && IsShowArchiveFile(document, false);
+}
+
+QString TShowDocument::ClosedElsewhereMessage(bool keptOpen) const
+{
+    return ClosedElsewhereText.arg(State.DocumentFileName()) + QStringLiteral("\n\n") +
+           (keptOpen ? ClosedElsewhereKeptOpenText : ClosedElsewhereClosedText);
 }
 
 TShowHold TShowDocument::HoldOf(std::vector<TShowHold>& holds, const QString& document)
@@ -376,6 +399,7 @@ QStringList TShowDocument::ReadDescriptionFile(const QString& fileName)
 
 void TShowDocument::FinishWriting(const TPositions& positions)
 {
+    containerOpen_ = true;
     AfterWriting();
     ReturnTo(positions);
     View->RefreshEditors();
@@ -555,13 +579,10 @@ bool TShowDocument::FileOpenExecute()
         copied = true;
     }
 
+    // The copy holds its show from before it is written (TDocumentView::FileCopyToHardDisk).
     const QString document = State.DocumentFileName();
     if (copied && nameRefused(document))
         return false;
-    if (copied && !hold.IsOf(document) && !TakeHold(document, hold, THoldFor::Opening)) {
-        State.SetDocumentFileName(QString());
-        return false;
-    }
     // The close writes the show back into its file: one the user marked read-only is not opened,
     // as no write replaces it.
     if (IsMarkedReadOnly(document)) {
@@ -702,6 +723,7 @@ bool TShowDocument::FileOpenExecute()
     aside.Drop();
     Hold = std::move(hold);
     Hold.Claim();
+    containerOpen_ = true;
     View->SetCaption(QFileInfo(document).fileName());
 
     // The description: a line naming the old picture folder is told and dropped.
@@ -985,6 +1007,10 @@ bool TShowDocument::FileSaveExecute()
     }
     const QString target = State.DocumentFileName();
     const bool newName = !SameFile(target, entry);
+    if (!newName && ClosedElsewhere()) {
+        MessageDlgEx(ClosedElsewhereMessage(true), mtError, mbOK);
+        return false;
+    }
     if (newName && !SetAsideTarget(target, aside)) {
         State.SetDocumentFileName(entry);
         return false;
@@ -1077,7 +1103,9 @@ bool TShowDocument::FileSaveAsExecute()
     View->SetCaption(QFileInfo(target).fileName());
     const TPositions positions = RememberPositions();
     const QString oldArchive = ShowArchivePath(old);
-    const bool oldIsDocument = !old.isEmpty() && !oldUntitled;
+    // A show another program closed meanwhile is that program's again: neither packed nor put
+    // back here.
+    const bool oldIsDocument = !old.isEmpty() && !oldUntitled && !ClosedElsewhere();
 
     // Every step that fails takes back what the steps before it did (the record of the save):
     // the old show stays open as it was, with its media, and nothing is left under the new name.
@@ -1183,6 +1211,8 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
     bool savedContainer = false;  // the container holds it as it is: nothing to join
     TFilesAside aside;  // the user's files in the way of a new name and what the close writes there
     std::vector<TShowHold> holds;  // of a new name, held until the show written there is closed
+    // Another program closed the show meanwhile: nothing is written over it.
+    const bool closedElsewhere = ClosedElsewhere();
     if (State.DocumentModified()) {
         if (!discardChanges) {
             answer = MessageDlgEx(SaveQuestionText, mtConfirmation, mbYesNoCancel);
@@ -1193,6 +1223,11 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
             return;
         }
         State.SetDocumentNew(untitled);
+        if (answer == mrYes && closedElsewhere) {
+            MessageDlgEx(ClosedElsewhereMessage(true), mtError, mbOK);
+            State.SetMayClose(false);
+            return;
+        }
         if (answer == mrYes) {
             const QString entry = State.DocumentFileName();
             if (State.DocumentFileName().isEmpty() || untitled) {
@@ -1230,12 +1265,21 @@ void TShowDocument::FileCloseExecute(bool discardChanges, bool keepRemoteControl
                 return;
             }
             View->BusyCursor(false);
-        } else {
+        } else if (!closedElsewhere) {
             // No: the tables go back to the last saved state before the media clean-up looks at
             // them, whatever the undo list holds. The container holds that state whole; the part
             // files may hold a save that stopped half-way, so they are not joined.
             stateKnown = ReloadSavedState(&savedContainer);
         }
+    }
+    if (closedElsewhere) {
+        // What lies there is the other program's: no media pass, join, pack or backup here.
+        MessageDlgEx(ClosedElsewhereMessage(false), mtWarning, mbOK);
+        ClearWorkingState();
+        if (!keepRemoteControl)
+            View->SwitchProjectorOff();
+        View->AfterClose();
+        return;
     }
 
     State.SetClosing(true);
@@ -1355,6 +1399,7 @@ void TShowDocument::ClearWorkingState()
 {
     // No show is open any more: another program may open it.
     Hold.Release();
+    containerOpen_ = false;
     State.SetDocumentModified(false);
     Tables.CloseTables();
     Tables.EmptyTables();

@@ -279,11 +279,21 @@ public:
     static const QString CloseFailedText;
     // "%1" the name chosen, "%2" the open show.
     static const QString SameWorkingFilesText;
+    // "%1" the open show, which another program that had it open too (on a disk without locks,
+    // after the question) has closed meanwhile; then whether it stays open here (a save or "Ja"
+    // at closing, refused) or is closed without a save.
+    static const QString ClosedElsewhereText, ClosedElsewhereKeptOpenText, ClosedElsewhereClosedText;
     // "%1" the name chosen, "%2" a media folder, "%3" the show it belongs to: the name lies in
     // that show's media folder / its own media folder holds that show.
     static const QString InMediaFolderText, MediaFolderHoldsShowText;
 
 private:
+    // Whether the open show was closed by another program that had it open too: its file, which
+    // this program's opening or save left a bare container, is an archive again, which a save, a
+    // join or a pack here would replace, without its media.
+    bool ClosedElsewhere() const;
+    bool containerOpen_ = false;
+    QString ClosedElsewhereMessage(bool keptOpen) const;
     // TakeShowHold with the program's own untitled folder.
     bool TakeHold(const QString& document, TShowHold& hold, THoldFor purpose) const;
     // Closes the wait window and takes one busy cursor back.

@@ -2,12 +2,14 @@
 
 #include "app/FileWrite.h"
 #include "app/MessageDlg.h"
+#include "files/ActionRecord.h"
 #include "files/FileIdentity.h"
+#include "files/FileStamps.h"
 #include "files/FilesAside.h"
+#include "files/ShowLockFile.h"
 #include "files/ShowNames.h"
 #include "files/UntitledFolder.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,19 +23,19 @@
 
 namespace {
 
-const QString HoldsPrefix = QStringLiteral("Holds-");
-const QString HoldsSuffix = QStringLiteral(".rec");
+using namespace ActionRecord;
 
-// The record of the lock files this process made, in the journal folder: each path ends with a
-// NUL byte (which no file name holds), so a path a crash cut short is no entry. The process holds
-// the record's lock while it lives; a start takes only records of processes that ended.
+// The record of the lock files this process made, in the journal folder: a record of the journal's
+// layout (files/ActionRecord.h), each lock file an entry of its own beside the disk its folder lies
+// on. The process holds the record's lock while it lives; the start settles the records of
+// processes that ended with the others (files/RecordSettling.h).
 class THoldsRecord {
 public:
     ~THoldsRecord()
     {
         if (fd_ < 0 || pid_ != int(::getpid()))
             return;
-        // Every hold given up (their files gone): nothing is left to name.
+        // Every hold given up (their files gone): nothing is left to settle.
         if (std::none_of(listed_.begin(), listed_.end(), [](const QString& lock) { return QFileInfo(lock).isFile(); }))
             ::unlink(QFile::encodeName(path_).constData());
         ::close(fd_);
@@ -54,13 +56,19 @@ public:
         }
         if (listed_.contains(lock))
             return 0;
-        if (fd_ < 0)
-            if (const int error = Make(folder))
-                return JournalRefusal(folder, error);
-        const QByteArray entry = QFile::encodeName(lock) + '\0';
-        int error = WriteToDisk(fd_, entry.constData(), entry.size(), path_);
-        if (error == 0)
-            error = FlushFileOnDisk(fd_, path_);
+        // With the disk its folder lies on: a start that finds it missing from a folder now on
+        // another disk (a stick's mount folder, left empty) waits for the stick.
+        const QByteArray entry =
+            EntriesBytes({{LockFile, lock, QString()}, {IdentityNote, lock, QString(), FileStamps::FolderDevice(lock)}});
+        int error = 0;
+        if (fd_ < 0) {
+            path_ = NewRecordPath(folder, HoldsStem);
+            error = CreateRecord(folder, path_, RecordHeader + entry, fd_);
+            pid_ = int(::getpid());
+            whole_ = RecordHeader.size() + entry.size();
+        } else {
+            error = AppendToRecord(fd_, path_, entry, true, whole_);
+        }
         if (error != 0)
             return JournalRefusal(folder, error);
         listed_ << lock;
@@ -68,31 +76,10 @@ public:
     }
 
 private:
-    int Make(const QString& folder)
-    {
-        static int counter = 0;
-        if (const int error = MakeFoldersOnDisk(folder))
-            return error;
-        path_ = QDir(folder).absolutePath() + u'/' + HoldsPrefix +
-                QStringLiteral("%1-%2-%3")
-                    .arg(QDateTime::currentMSecsSinceEpoch(), 14, 10, QLatin1Char('0'))
-                    .arg(++counter, 6, 10, QLatin1Char('0'))
-                    .arg(qint64(::getpid())) +
-                HoldsSuffix;
-        const int fd = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_EXCL | O_APPEND | O_NOFOLLOW | O_CLOEXEC,
-                              0600);
-        if (fd < 0)
-            return errno;
-        LockOpenFile(fd, true);  // a disk without locks: the record is kept all the same
-        FlushFolderOnDisk(folder);
-        fd_ = fd;
-        pid_ = int(::getpid());
-        return 0;
-    }
-
     QString path_;
     int fd_ = -1;
     int pid_ = 0;
+    qint64 whole_ = -1;
     QStringList listed_;
 };
 
@@ -102,26 +89,48 @@ THoldsRecord& HoldsRecord()
     return record;
 }
 
-// Removes a lock file no program holds: an empty file, its lock taken and kept while it goes.
-void RemoveUnheldLockFile(const QString& lock)
-{
-    const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    struct stat st {};
-    if (LockOpenFile(fd, true) == 0 && OpenFileIsAt(fd, lock) && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-        st.st_size == 0 && ::unlink(QFile::encodeName(lock).constData()) == 0)
-        FlushFolderOnDisk(QFileInfo(lock).absolutePath());
-    ::close(fd);
-}
-
 } // namespace
+
+int TShowHold::RemoveUnheldLockFile(const QString& lock)
+{
+    const QByteArray name = QFile::encodeName(lock);
+    bool writable = true;
+    int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    int refused = 0;
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        // Another user's, or a disk that takes no writes: a shared lock tells whether it is held.
+        refused = errno;
+        writable = false;
+        fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (fd < 0)
+        return errno == ENOENT || errno == ELOOP ? 0 : errno;  // gone, or a link of the user's
+    int error = 0;
+    struct stat st {};
+    switch (TakeLock(fd, lock, writable)) {
+    case TLockTaken::Held:  // taken over by a program that lives, whose own record notes it
+    case TLockTaken::Gone: break;
+    case TLockTaken::NoLocks: error = ENOLCK; break;
+    case TLockTaken::Taken:
+        // Removed while its lock is held, and only while it is an empty file (a file of the
+        // user's of that name stays).
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0)
+            break;
+        if (::unlink(name.constData()) == 0)
+            FlushFolderOnDisk(QFileInfo(lock).absolutePath());
+        else if (errno != ENOENT)
+            error = refused != 0 ? refused : errno;
+        break;
+    }
+    ::close(fd);
+    return error;
+}
 
 TShowHold::TShowHold(TShowHold&& other) noexcept
     : document_(std::move(other.document_)), lockFile_(std::move(other.lockFile_)),
       fd_(std::exchange(other.fd_, -1)), holding_(std::exchange(other.holding_, false)),
       made_(std::exchange(other.made_, false)), claimed_(std::exchange(other.claimed_, false)),
-      owner_(std::exchange(other.owner_, 0))
+      marked_(std::exchange(other.marked_, false)), owner_(std::exchange(other.owner_, 0))
 {
 }
 
@@ -135,6 +144,7 @@ TShowHold& TShowHold::operator=(TShowHold&& other) noexcept
         holding_ = std::exchange(other.holding_, false);
         made_ = std::exchange(other.made_, false);
         claimed_ = std::exchange(other.claimed_, false);
+        marked_ = std::exchange(other.marked_, false);
         owner_ = std::exchange(other.owner_, 0);
     }
     return *this;
@@ -146,16 +156,16 @@ TShowHold::TTaken TShowHold::Take(const QString& document, int* error)
     int ignored = 0;
     int& failure = error ? *error : ignored;
     failure = 0;
-    const QString lock = ShowLockPath(document);
-    const QByteArray name = QFile::encodeName(lock);
-    // Noted before it is made, so that a start after a crash removes it.
-    if (const int refused = HoldsRecord().Note(lock)) {
-        failure = refused;
-        return TTaken::Failed;
-    }
     // The file may go and come back between the calls (a close removes it, an opening makes
-    // it): each try starts again from its name.
+    // it, another program makes it under another spelling): each try starts again from its name.
     for (int attempt = 0; attempt < 20; ++attempt) {
+        const QString lock = ShowLockFileOf(document);
+        const QByteArray name = QFile::encodeName(lock);
+        // Noted before it is made, so that a start after a crash removes it.
+        if (const int refused = HoldsRecord().Note(lock)) {
+            failure = refused;
+            return TTaken::Failed;
+        }
         bool made = true, writable = true;
         int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) {
@@ -173,16 +183,15 @@ TShowHold::TTaken TShowHold::Take(const QString& document, int* error)
             failure = errno;
             return TTaken::Failed;
         }
-        const int locked = LockFileOnDisk(fd, lock, writable);
-        if (locked == EAGAIN) {
+        const TLockTaken taken = TakeLock(fd, lock, writable);
+        if (taken == TLockTaken::Held || taken == TLockTaken::Gone || (!made && !ListedAs(lock))) {
             ::close(fd);
-            return TTaken::Elsewhere;
-        }
-        if (locked == 0 && !OpenFileIsAt(fd, lock)) {
-            ::close(fd);
+            if (taken == TLockTaken::Held)
+                return TTaken::Elsewhere;
             continue;
         }
-        if (locked == 0 && !writable) {
+        const bool locked = taken == TLockTaken::Taken;
+        if (locked && !writable) {
             // No program holds it: it gives way to one of this program's own, removed while the
             // lock is held, as a close removes its own.
             const int removed = ::unlink(name.constData()) == 0 ? 0 : errno;
@@ -198,7 +207,9 @@ TShowHold::TTaken TShowHold::Take(const QString& document, int* error)
         fd_ = fd;
         owner_ = int(::getpid());
         made_ = made;
-        holding_ = locked == 0 || made;
+        holding_ = locked || made;
+        // Held without a lock: the line of this program tells others that it lives.
+        marked_ = holding_ && !locked && MarkHolder(fd) == 0;
         return holding_ ? TTaken::Taken : TTaken::Unknown;
     }
     failure = EAGAIN;
@@ -207,8 +218,10 @@ TShowHold::TTaken TShowHold::Take(const QString& document, int* error)
 
 void TShowHold::Adopt()
 {
-    if (fd_ >= 0)
-        holding_ = true;
+    if (fd_ < 0 || holding_)
+        return;
+    holding_ = true;
+    marked_ = MarkHolder(fd_) == 0;
 }
 
 bool TShowHold::IsOf(const QString& document) const
@@ -220,49 +233,21 @@ void TShowHold::Release()
 {
     if (fd_ < 0)
         return;
+    const bool own = owner_ == int(::getpid());
+    if (marked_ && own)
+        UnmarkHolder(fd_);
     // Removed while it is locked: a program that opened it meanwhile finds its name gone once it
-    // has the lock, and makes a file of its own.
+    // has the lock, and makes a file of its own. Without locks, only once no other program that
+    // may live holds it too.
     struct stat st {};
-    if (holding_ && (made_ || claimed_) && owner_ == int(::getpid()) && OpenFileIsAt(fd_, lockFile_) &&
-        ::fstat(fd_, &st) == 0 && st.st_size == 0)
+    if (holding_ && (made_ || claimed_) && own && OpenFileIsAt(fd_, lockFile_) && ::fstat(fd_, &st) == 0 &&
+        (st.st_size == 0 || NoHolderLeft(fd_)))
         ::unlink(QFile::encodeName(lockFile_).constData());
     ::close(fd_);
     fd_ = -1;
-    holding_ = made_ = claimed_ = false;
+    holding_ = made_ = claimed_ = marked_ = false;
     document_.clear();
     lockFile_.clear();
-}
-
-void TShowHold::RemoveLeftovers()
-{
-    const QString folder = TFilesAside::RecordFolder();
-    if (folder.isEmpty())
-        return;
-    const QDir journal(folder);
-    for (const QString& name : journal.entryList({HoldsPrefix + u'*' + HoldsSuffix}, QDir::Files | QDir::Hidden)) {
-        const QString path = journal.absoluteFilePath(name);
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        // Only a lock taken tells that the record's process ended.
-        if (LockOpenFile(fd, true) == 0 && OpenFileIsAt(fd, path)) {
-            QFile file;
-            QByteArray bytes;
-            if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-                bytes = file.readAll();
-            // Whole entries only: the bytes after the last NUL are a path cut short.
-            QList<QByteArray> entries = bytes.split('\0');
-            entries.removeLast();
-            for (const QByteArray& entry : entries) {
-                const QString lock = QFile::decodeName(entry);
-                if (lock.startsWith(u'/') && lock.endsWith(LockSuffix))
-                    RemoveUnheldLockFile(lock);
-            }
-            if (::unlink(QFile::encodeName(path).constData()) == 0)
-                FlushFolderOnDisk(folder);
-        }
-        ::close(fd);
-    }
 }
 
 TShowHold::TTaken UntitledFolderHold(const QString& file, const QString& ownFolder, QString* folder)

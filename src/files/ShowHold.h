@@ -4,7 +4,8 @@
 // computer on a network home) would open the working files of the first, and the two closes
 // would overwrite each other.
 //
-// The hold is a lock of the open file "<document>.lock" beside the document (ShowPaths' Lock;
+// The hold is a lock of the open file "<document>.lock" beside the document (ShowPaths' Lock,
+// spelled as the folder lists it: files/ShowLockFile.h;
 // app/FileWrite.h LockOpenFile, which goes with the process and holds on NFS too). The lock file
 // is its own file because none of the show's files lives as long as the show is open under one
 // identity: the container is replaced by every save, the archive "<document>.zip" is there only
@@ -13,9 +14,12 @@
 // removed at the close, while its lock is still held, so a program that takes the lock of the
 // file at that name knows that nobody else holds the show. A program that ended without its
 // close (a crash) leaves the file unlocked: the next opening takes it over, as it takes over
-// the show's working files left open, and the next start removes it (RemoveLeftovers): each
-// process notes the lock files it makes in a record of its own in the journal folder
-// ("Holds-<time>-<n>-<pid>.rec", held by the process while it lives) before it makes them.
+// the show's working files left open, and the next start removes it: each process notes the lock
+// files it makes, before it makes them, in a record of its own in the journal folder
+// ("Holds-<time>-<n>-<pid>.rec", a record of the journal's layout, files/ActionRecord.h, held by
+// the process while it lives), which the start settles with the other records
+// (files/RecordSettling.h, RemoveUnheldLockFile). The lock is taken by the journal's one lock
+// rule (ActionRecord::TakeLock).
 
 #include <QString>
 
@@ -42,7 +46,8 @@ public:
     // program's own on a disk without locks too, as no other program can hold a file it did not
     // find. With Failed, `error` (when given) gets the errno.
     TTaken Take(const QString& document, int* error = nullptr);
-    // After Unknown, where the user goes on all the same: the show counts as held.
+    // After Unknown, where the user goes on all the same: the show counts as held, and the
+    // program's line in the lock file keeps the file there while it lives (files/ShowLockFile.h).
     void Adopt();
     // The show is open, or was written, under the hold: a lock file that lay there before (one a
     // program that ended left) is this program's own from now on and goes at Release too.
@@ -54,19 +59,25 @@ public:
     bool IsOf(const QString& document) const;
     // Gives the hold up: the lock file goes, where this hold made or claimed it, while it is
     // still the one held and empty (a file of the user's of that name stays), then its lock. A
-    // hold that wrote nothing leaves a lock file it found as it was.
+    // hold that wrote nothing leaves a lock file it found as it was. Held without a lock, the
+    // program's line is taken back, and the file goes only where no line is left of another
+    // program that may live: the one that made it, or one that went on after the question.
     void Release();
 
-    // At the start: the records of processes that ended (their lock taken) lose the lock files
-    // they name that no program holds (empty, their lock taken while they are removed), then
-    // go themselves. A record or a lock file whose lock cannot be taken stays.
-    static void RemoveLeftovers();
+    // At the start, for each lock file the record of a process that ended names: removed where no
+    // program holds it (an empty file, its lock taken and kept while it goes). 0 where nothing of
+    // it is left to do (removed, gone, taken over by a program that lives, whose own record names
+    // it, or a file of the user's of that name, which stays); else the errno why it stays (ENOLCK:
+    // its disk keeps no locks, so nothing tells whether a program holds it).
+    static int RemoveUnheldLockFile(const QString& lock);
 
 private:
     QString document_, lockFile_;
     int fd_ = -1;
     bool holding_ = false;
     bool made_ = false, claimed_ = false;
+    // This program's line is in the lock file (held where the disk keeps no locks).
+    bool marked_ = false;
     // The process that took it: a child process that inherited the open file does not remove it.
     int owner_ = 0;
 };

@@ -5,11 +5,9 @@
 #include "files/FileStamps.h"
 #include "files/ShowNames.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -21,18 +19,6 @@ const QString TUntitledFolder::LockFileName = QStringLiteral("Owner.lock");
 namespace {
 
 const QString FolderStem = QStringLiteral("NewFile");
-
-// "<journal>/NewFile-<time>-<n>-<pid>": named as the records of the actions are, so no two
-// programs, nor two folders of one program, ever take the same name.
-QString NewFolderPath(const QString& journal)
-{
-    static int counter = 0;
-    return QDir::cleanPath(journal) + u'/' + FolderStem +
-           QStringLiteral("-%1-%2-%3")
-               .arg(QDateTime::currentMSecsSinceEpoch(), 14, 10, QLatin1Char('0'))
-               .arg(++counter, 6, 10, QLatin1Char('0'))
-               .arg(qint64(::getpid()));
-}
 
 // Whether nothing but the lock file is left in the folder.
 bool OnlyLockFileIn(const QString& folder)
@@ -87,7 +73,7 @@ int TUntitledFolder::Hold(const QString& journal)
     // lock file was gone): the next try takes a name of its own.
     for (int attempt = 0; attempt < 10; ++attempt) {
         if (folder_.isEmpty())
-            folder_ = NewFolderPath(journal);
+            folder_ = ActionRecord::JournalName(journal, FolderStem);
         if (const int error = MakeFoldersOnDisk(folder_))
             return error;
         const QString lock = folder_ + u'/' + LockFileName;
@@ -99,7 +85,8 @@ int TUntitledFolder::Hold(const QString& journal)
         }
         // A disk that keeps no locks: the folder is the program's all the same (no start removes
         // a folder whose lock it cannot take).
-        if (LockOpenFile(fd, true) == EAGAIN || !OpenFileIsAt(fd, lock)) {
+        const ActionRecord::TLockTaken taken = ActionRecord::TakeLock(fd, lock, true);
+        if (taken == ActionRecord::TLockTaken::Held || taken == ActionRecord::TLockTaken::Gone) {
             ::close(fd);
             folder_.clear();
             continue;
@@ -114,8 +101,7 @@ int TUntitledFolder::Hold(const QString& journal)
 
 bool TUntitledFolder::IsFolderName(const QString& name)
 {
-    static const QRegularExpression pattern(QStringLiteral("^NewFile-[0-9]{14}-[0-9]{6}-[0-9]+$"));
-    return pattern.match(name).hasMatch();
+    return ActionRecord::IsJournalName(name, FolderStem);
 }
 
 void TUntitledFolder::RemoveShow(const QString& document)
@@ -134,25 +120,35 @@ void TUntitledFolder::RemoveShow(const QString& document)
     RemoveMediaFolder(paths.MediaFolder);
 }
 
-int TUntitledFolder::LockOfEnded(const QString& folder, bool* missing, bool* noLocks)
+int TUntitledFolder::LockOfEnded(const QString& folder, bool* missing, bool* noLocks, int* refused)
 {
     if (missing)
         *missing = false;
     if (noLocks)
         *noLocks = false;
+    if (refused)
+        *refused = 0;
     const QString lock = folder + u'/' + LockFileName;
-    const int fd = ::open(QFile::encodeName(lock).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    const QByteArray name = QFile::encodeName(lock);
+    int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    int readOnly = 0;
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        // A journal that takes no writes: a shared lock still tells whether the program ended.
+        readOnly = errno;
+        fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    }
     if (fd < 0) {
         if (missing)
             *missing = errno == ENOENT;
         return -1;
     }
-    // Only a lock taken tells that no program holds the folder (the records of the actions follow
-    // the same rule).
-    const ActionRecord::TStartLock taken = ActionRecord::LockAtStart(fd, lock, true);
-    if (taken != ActionRecord::TStartLock::Taken) {
+    // Only a lock taken tells that no program holds the folder (the journal's one lock rule).
+    const ActionRecord::TLockTaken taken = ActionRecord::TakeLock(fd, lock, readOnly == 0);
+    if (taken != ActionRecord::TLockTaken::Taken || readOnly != 0) {
         if (noLocks)
-            *noLocks = taken == ActionRecord::TStartLock::NoLocks;
+            *noLocks = taken == ActionRecord::TLockTaken::NoLocks;
+        if (refused && taken == ActionRecord::TLockTaken::Taken)
+            *refused = readOnly;
         ::close(fd);
         return -1;
     }

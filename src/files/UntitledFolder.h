@@ -39,12 +39,15 @@ public:
     // plain files in "Audio" and "Pictures", then the folders where nothing else is left; none
     // of it where one of these folders is a link).
     static void RemoveShow(const QString& document);
-    // The lock of the untitled folder of a program that ended, taken (ActionRecord::LockAtStart):
+    // The lock of the untitled folder of a program that ended, taken (ActionRecord::TakeLock):
     // the open lock file, whose lock holds while it stays open, or -1 where another process holds
-    // the folder, its disk keeps no locks (`noLocks` then tells), or the lock file is gone
-    // (`missing` then tells; a folder made and never locked). The open file is still the lock file
-    // of that name (another start may have settled the folder while this one waited).
-    static int LockOfEnded(const QString& folder, bool* missing = nullptr, bool* noLocks = nullptr);
+    // the folder, its disk keeps no locks (`noLocks` then tells), the lock file is gone (`missing`
+    // then tells; a folder made and never locked), or its program ended but the disk refuses
+    // writing there (`refused` then gets the errno: a journal read-only, where nothing can be
+    // settled). The open file is still the lock file of that name (another start may have settled
+    // the folder while this one waited).
+    static int LockOfEnded(const QString& folder, bool* missing = nullptr, bool* noLocks = nullptr,
+                           int* refused = nullptr);
     // Whether the open file `fd` is still the lock file of `folder` (none put in its place since).
     static bool IsLockOf(int fd, const QString& folder);
     // The untitled show of a folder whose lock is held (RemoveShow), then its lock file and the

@@ -3,6 +3,7 @@
 #include "app/FileWrite.h"
 #include "app/MessageDlg.h"
 #include "files/FileCopy.h"
+#include "files/FileStamps.h"
 #include "files/FilesAside.h"
 #include "files/ShowNames.h"
 #include "files/UntitledFolder.h"
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <sys/stat.h>
 #include <unistd.h>
 
 const QString TUntitledLeftovers::KeepQuestionText = QStringLiteral("Sollen sie behalten werden?");
@@ -21,23 +21,16 @@ const QString TUntitledLeftovers::KeptText = QStringLiteral("Die behaltenen Date
 
 namespace {
 
-// Whether a path is a folder itself, not a link to one.
-bool RealFolder(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // The media folder of an untitled folder and its "Audio" and "Pictures", where each is a real
 // folder (none reached through a link).
 QStringList RealMediaFolders(const QString& folder)
 {
     const QString media = ShowPaths(folder + u'/' + TUntitledFolder::DocumentName).MediaFolder;
-    if (media.isEmpty() || !RealFolder(folder) || !RealFolder(media))
+    if (media.isEmpty() || !FileStamps::IsFolder(folder) || !FileStamps::IsFolder(media))
         return {};
     QStringList folders;
     for (const QString& sub : {AudioFolderOf(media), PicturesFolderOf(media)})
-        if (RealFolder(sub))
+        if (FileStamps::IsFolder(sub))
             folders << sub;
     return folders;
 }
@@ -68,8 +61,12 @@ QString KeepFolderName(const QString& untitled, int attempt)
 
 QString MoveFailedText(const QString& from, const QString& to, int error)
 {
-    return QStringLiteral("Die Datei \"") + from + QStringLiteral("\"\nkonnte nicht nach \"") + to +
-           QStringLiteral("\"\nverschoben werden!\n\n") + DiskErrorText(error);
+    // Not the disks of the move: the journal, which takes the note before the file moves.
+    return QStringLiteral("Die Datei \"") + from + QStringLiteral("\"\n") +
+           (error == JournalRefusedError ? QStringLiteral("wurde nicht nach \"") + to + QStringLiteral("\"\nverschoben.\n\n")
+                                         : QStringLiteral("konnte nicht nach \"") + to +
+                                               QStringLiteral("\"\nverschoben werden!\n\n")) +
+           DiskErrorText(error);
 }
 
 // Moves a file to a name where nothing lies, noted in the record before: by a rename, or across
@@ -127,6 +124,7 @@ TUntitledLeftovers::TUntitledLeftovers(const QString& journal)
         const int fd = TUntitledFolder::LockOfEnded(folder, &missing);
         if (fd < 0) {
             // Made and never locked (its program ended in between): it holds nothing of a show.
+            // One without its lock file that holds anything stays (LeftAsTheyAre names it).
             if (missing)
                 QDir().rmdir(folder);
             continue;
@@ -142,18 +140,25 @@ TUntitledLeftovers::TUntitledLeftovers(const QString& journal)
     }
 }
 
-QStringList TUntitledLeftovers::Unlocked(const QString& journal)
+void TUntitledLeftovers::LeftAsTheyAre(const QString& journal, QStringList& unlocked, QStringList& left)
 {
-    QStringList unlocked;
     for (const QString& folder : UntitledFolders(journal)) {
-        bool noLocks = false;
-        const int fd = TUntitledFolder::LockOfEnded(folder, nullptr, &noLocks);
+        bool missing = false, noLocks = false;
+        int refused = 0;
+        const int fd = TUntitledFolder::LockOfEnded(folder, &missing, &noLocks, &refused);
         if (fd >= 0)
             ::close(fd);
+        QString reason = DiskErrorText(refused);
+        if (missing && !FileStamps::IsEmptyFolder(folder))
+            reason = QStringLiteral("ohne Sperrdatei \"") + TUntitledFolder::LockFileName +
+                     QStringLiteral("\"; ob ein laufendes Programm ihn benutzt, ist nicht zu erkennen");
+        if (reason.endsWith(u'.'))
+            reason.chop(1);
         if (noLocks)
             unlocked << folder;
+        else if (!reason.isEmpty())
+            left << folder + QStringLiteral(" — ") + reason;
     }
-    return unlocked;
 }
 
 TUntitledLeftovers::~TUntitledLeftovers()
@@ -216,7 +221,7 @@ QStringList TUntitledLeftovers::Keep(const QString& below, QString& failure)
             if (!RealMediaFolders(folder.Path).contains(sub) || !QFileInfo(file).isFile() || QFileInfo(file).isSymLink())
                 continue;
             const QString into = target + u'/' + QDir(media).relativeFilePath(sub);
-            if (!RealFolder(into) && (error = record.MakeFolder(into)) != 0) {
+            if (!FileStamps::IsFolder(into) && (error = record.MakeFolder(into)) != 0) {
                 fail(FolderFailedText(into, error));
                 break;
             }

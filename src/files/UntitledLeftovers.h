@@ -10,7 +10,8 @@
 //
 // Each folder's lock is held from the look until the answer is carried out, so no other program
 // acts on it meanwhile; a folder another program holds is left alone, and so is one whose disk
-// keeps no locks (the start's message names it: Unlocked). Nothing is reached through
+// keeps no locks, or that it cannot settle, is named in the start's message (LeftAsTheyAre).
+// Nothing is reached through
 // a link. The moves and deletions are steps of a record (TFilesAside): a crash in the middle
 // takes a keep back whole (the files lie where they lay and are named again) and finishes a
 // discard that held.
@@ -48,10 +49,12 @@ public:
     // lie below `keepBelow` afterwards, and an information names where.
     static void Settle(const QString& journal, const QString& keepBelow);
 
-    // The untitled folders of `journal` whose lock the disk refuses (it keeps no locks): nothing
-    // tells whether their program still lives, so they stay as they are, for the start's message
-    // to name (files/RecordSettling.h).
-    static QStringList Unlocked(const QString& journal);
+    // The untitled folders of `journal` that the start leaves as they are, for its message to name
+    // (files/RecordSettling.h): those whose lock the disk refuses (`unlocked`: it keeps no locks,
+    // so nothing tells whether their program still lives), and those it cannot settle (`left`,
+    // each with why): a program's that ended where the journal refuses writing (read-only), one
+    // without its lock file that still holds anything (nothing tells whose it is).
+    static void LeftAsTheyAre(const QString& journal, QStringList& unlocked, QStringList& left);
 
     // The beginning of the question, and of the information after a keep.
     static const QString KeepQuestionText;

@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -126,19 +127,135 @@ bool StoreUncompressed(const QString& fileName)
     return suffixes.contains(QFileInfo(fileName).suffix().toLower()) || !Compressible(fileName);
 }
 
-struct TProgressState {
-    const TZipProgress* Progress;
-    int Last = -1;
+// Progress by the bytes a pack or an extraction reads: the files added, the entries an update
+// copies as they lie, the entries extracted. Told at each whole percent and, between two, at
+// least every tenth of a second of work, so that a window showing it paints and takes its
+// clicks while one long file is packed. (libzip tells its progress by the bytes it writes: a
+// file that deflates to a tenth moved the bar a tenth of its way, and only at its end.)
+class TByteProgress {
+public:
+    TByteProgress(const TZipProgress& progress, qint64 total) : progress_(progress), total_(std::max<qint64>(total, 1)) {}
+    void Read(qint64 bytes)
+    {
+        done_ += bytes;
+        Tell(false);
+    }
+    void Start() { Tell(true); }
+    void Finish()
+    {
+        done_ = total_;
+        Tell(true);
+    }
+
+private:
+    void Tell(bool always)
+    {
+        if (!progress_)
+            return;
+        const int percent = int(std::min(done_, total_) * 100 / total_);
+        const auto now = std::chrono::steady_clock::now();
+        if (!always && percent == told_ && now - toldAt_ < std::chrono::milliseconds(100))
+            return;
+        told_ = percent;
+        toldAt_ = now;
+        progress_(percent);
+    }
+    const TZipProgress& progress_;
+    const qint64 total_;
+    qint64 done_ = 0;
+    int told_ = -1;
+    std::chrono::steady_clock::time_point toldAt_;
 };
 
-void ProgressCallback(zip_t*, double done, void* data)
+// A file to add, read through libzip's own file source and counted as it is read. Every command
+// goes on to that source, so the entry is written as libzip writes a file (its attributes too).
+struct TCountedFileSource {
+    zip_source_t* Inner = nullptr;
+    TByteProgress* Progress = nullptr;
+    zip_error_t Error;
+};
+
+zip_int64_t PassedOnError(TCountedFileSource* ctx)
 {
-    auto* state = static_cast<TProgressState*>(data);
-    const int percent = int(done * 100.0 + 0.5);
-    if (percent != state->Last) {
-        state->Last = percent;
-        (*state->Progress)(percent);
+    zip_error_set(&ctx->Error, zip_error_code_zip(zip_source_error(ctx->Inner)),
+                  zip_error_code_system(zip_source_error(ctx->Inner)));
+    return -1;
+}
+
+zip_int64_t CountedFileCallback(void* userdata, void* data, zip_uint64_t len, zip_source_cmd_t cmd)
+{
+    auto* ctx = static_cast<TCountedFileSource*>(userdata);
+    switch (cmd) {
+    case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_SEEKABLE | zip_source_make_command_bitmap(ZIP_SOURCE_GET_FILE_ATTRIBUTES, -1);
+    case ZIP_SOURCE_OPEN: return zip_source_open(ctx->Inner) == 0 ? 0 : PassedOnError(ctx);
+    case ZIP_SOURCE_READ: {
+        const zip_int64_t n = zip_source_read(ctx->Inner, data, len);
+        if (n < 0)
+            return PassedOnError(ctx);
+        ctx->Progress->Read(n);
+        return n;
     }
+    case ZIP_SOURCE_CLOSE: return zip_source_close(ctx->Inner) == 0 ? 0 : PassedOnError(ctx);
+    case ZIP_SOURCE_STAT: {
+        auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &ctx->Error);
+        if (!st)
+            return -1;
+        return zip_source_stat(ctx->Inner, st) == 0 ? zip_int64_t(sizeof(zip_stat_t)) : PassedOnError(ctx);
+    }
+    case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+        auto* attributes = ZIP_SOURCE_GET_ARGS(zip_file_attributes_t, data, len, &ctx->Error);
+        if (!attributes)
+            return -1;
+        return zip_source_get_file_attributes(ctx->Inner, attributes) == 0 ? zip_int64_t(sizeof(zip_file_attributes_t))
+                                                                          : PassedOnError(ctx);
+    }
+    case ZIP_SOURCE_SEEK: {
+        const auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, len, &ctx->Error);
+        if (!args)
+            return -1;
+        return zip_source_seek(ctx->Inner, args->offset, args->whence) == 0 ? 0 : PassedOnError(ctx);
+    }
+    case ZIP_SOURCE_TELL: {
+        const zip_int64_t at = zip_source_tell(ctx->Inner);
+        return at < 0 ? PassedOnError(ctx) : at;
+    }
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&ctx->Error, data, len);
+    case ZIP_SOURCE_FREE:
+        zip_source_free(ctx->Inner);
+        zip_error_fini(&ctx->Error);
+        delete ctx;
+        return 0;
+    default:
+        zip_error_set(&ctx->Error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+// The file as a source that counts what is read of it; null (with libzip's reason) when it cannot
+// be opened as one.
+zip_source_t* CountedFileSource(const QString& fileName, TByteProgress& progress, QString& error)
+{
+    zip_error_t zerror;
+    zip_error_init(&zerror);
+    zip_source_t* inner = zip_source_file_create(QFile::encodeName(fileName).constData(), 0, -1, &zerror);
+    zip_source_t* counted = nullptr;
+    if (inner) {
+        auto* ctx = new TCountedFileSource;
+        ctx->Inner = inner;
+        ctx->Progress = &progress;
+        zip_error_init(&ctx->Error);
+        counted = zip_source_function_create(CountedFileCallback, ctx, &zerror);
+        if (!counted) {
+            zip_source_free(inner);
+            zip_error_fini(&ctx->Error);
+            delete ctx;
+        }
+    }
+    if (!counted)
+        error = QString::fromUtf8(zip_error_strerror(&zerror));
+    zip_error_fini(&zerror);
+    return counted;
 }
 
 int CancelCallback(zip_t*, void* data)
@@ -171,6 +288,7 @@ struct TArchiveSource {
     zip_uint64_t Size = 0;
     std::unique_ptr<TReplacingFile> Out;
     QString KeepReplacedAs;  // where the archive replaced goes; empty: it is dropped
+    TByteProgress* Progress = nullptr;  // counts what the update reads of it (the entries it copies)
     zip_error_t Error;
     int SystemError = 0;  // the errno of the failure that stopped the run
 };
@@ -209,6 +327,8 @@ zip_int64_t ArchiveSourceCallback(void* userdata, void* data, zip_uint64_t len, 
             if (n < 0)
                 return ctx->Fail(ZIP_ER_READ, errno);
             ctx->ReadOffset += zip_uint64_t(n);
+            if (ctx->Progress)
+                ctx->Progress->Read(n);
             return n;
         }
     }
@@ -499,21 +619,30 @@ TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& fol
             return choice.Targets->count(e.Index) > 0;
         return !chosen || chosen->contains(e.Name);
     };
-    qint64 claimed = 0;
+    qint64 claimed = 0, chosenCount = 0;
     for (const TZipEntry& e : *entries) {
         if (!isChosen(e))
             continue;
+        ++chosenCount;
         claimed += std::min(e.Size, limits.MaxTotalSize + 1);
         if (claimed > limits.MaxTotalSize) {
             result.Error = QStringLiteral("Das Archiv würde mehr als %1 Bytes entpacken.").arg(limits.MaxTotalSize);
             return result;
         }
     }
+    // Each chosen entry counts its stated size and one more, so that empty ones move the bar too.
+    TByteProgress reading(progress, claimed + chosenCount);
+    // An entry passed over, refused or cut short counts what it was not read for.
+    struct TEntryCounted {
+        TByteProgress& Reading;
+        qint64 Size = 0;
+        qint64 Read = 0;
+        ~TEntryCounted() { Reading.Read(std::max<qint64>(0, Size - Read) + 1); }
+    };
 
     qint64 written = 0;
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     std::optional<bool> overwriteAll;  // set by a "to all" answer
-    int lastPercent = -1;
     for (const TZipEntry& e : *entries) {
         if (!isChosen(e))
             continue;
@@ -521,6 +650,7 @@ TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& fol
             result.Cancelled = true;
             break;
         }
+        TEntryCounted counted{reading, std::min(e.Size, limits.MaxTotalSize + 1)};
         // Both the entry and the path it is written to must pass.
         TZipEntry placed = e;
         if (choice.Targets) {
@@ -587,6 +717,8 @@ TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& fol
                 break;
             entryBytes += n;
             written += n;
+            counted.Read += n;
+            reading.Read(n);
             // The stated sizes were checked; the data may not grow past them.
             if (entryBytes > e.Size || written > limits.MaxTotalSize) {
                 ok = false;
@@ -610,11 +742,6 @@ TZipExtractResult ExtractZipBelow(const QString& archivePath, const QString& fol
                                   (error != 0 ? DiskErrorText(error) : QStringLiteral("Lesefehler oder Größe überschritten"));
             if (error != 0 && result.SystemError == 0)
                 result.SystemError = error;
-        }
-        if (progress && !entries->empty()) {
-            const int percent = int(100 * (e.Index + 1) / qint64(entries->size()));
-            if (percent != lastPercent)
-                progress(lastPercent = percent);
         }
     }
     // The copies go to the disk together, in one wait: a crash after the extraction finds them
@@ -652,6 +779,15 @@ TZipUpdateResult UpdateZip(const QString& archivePath, const QStringList& delete
             byName.remove(name);
         }
     bool changed = result.Deleted > 0;
+    // What the update reads: each file added, and each entry kept, which it copies as it lies.
+    struct TAdded {
+        const TZipAddItem* Item;
+        qint64 FileTime;
+        bool Replaces;
+    };
+    std::vector<TAdded> added;
+    QSet<QString> replaced;
+    qint64 toRead = 0;
     for (const TZipAddItem& item : items) {
         const QFileInfo info(item.FileName);
         if (!info.isFile()) {
@@ -663,27 +799,36 @@ TZipUpdateResult UpdateZip(const QString& archivePath, const QStringList& delete
         // Entry times have two seconds' resolution.
         if (existing && fileTime - existing->MTime < 2)
             continue;
-        zip_source_t* source = zip_source_file(z.get(), QFile::encodeName(item.FileName).constData(), 0, -1);
-        if (!source) {
-            result.Error = QString::fromUtf8(zip_strerror(z.get()));
+        added.push_back({&item, fileTime, existing != nullptr});
+        toRead += info.size();
+        replaced.insert(item.EntryName);
+    }
+    for (auto kept = byName.cbegin(); kept != byName.cend(); ++kept) {
+        if (replaced.contains(kept.key()))
+            continue;
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(z.get(), zip_uint64_t(kept.value()->Index), 0, &st) == 0 && (st.valid & ZIP_STAT_COMP_SIZE))
+            toRead += qint64(std::min<zip_uint64_t>(st.comp_size, zip_uint64_t(INT64_MAX / 2)));
+    }
+    TByteProgress reading(progress, toRead);
+    for (const auto& [item, fileTime, replaces] : added) {
+        zip_source_t* file = CountedFileSource(item->FileName, reading, result.Error);
+        if (!file)
             return result;
-        }
-        const zip_int64_t index = zip_file_add(z.get(), item.EntryName.toUtf8().constData(), source,
+        const zip_int64_t index = zip_file_add(z.get(), item->EntryName.toUtf8().constData(), file,
                                                ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
         if (index < 0) {
-            zip_source_free(source);
+            zip_source_free(file);
             result.Error = QString::fromUtf8(zip_strerror(z.get()));
             return result;
         }
         zip_set_file_compression(z.get(), zip_uint64_t(index),
-                                 StoreUncompressed(item.FileName) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 9);
+                                 StoreUncompressed(item->FileName) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 9);
         zip_file_set_mtime(z.get(), zip_uint64_t(index), time_t(fileTime), 0);
-        ++(existing ? result.Replaced : result.Added);
+        ++(replaces ? result.Replaced : result.Added);
         changed = true;
     }
-    TProgressState state{&progress};
-    if (progress)
-        zip_register_progress_callback_with_state(z.get(), 0.01, ProgressCallback, nullptr, &state);
     if (cancelled)
         zip_register_cancel_callback_with_state(z.get(), CancelCallback, nullptr,
                                                 const_cast<TZipCancel*>(&cancelled));
@@ -691,12 +836,16 @@ TZipUpdateResult UpdateZip(const QString& archivePath, const QStringList& delete
         result.Ok = true;
         return result;  // discarding leaves the file as it was
     }
+    source->Progress = &reading;
+    reading.Start();
     if (zip_close(z.get()) != 0) {
+        source->Progress = nullptr;
         result.Error = QString::fromUtf8(zip_strerror(z.get()));
         result.SystemError = source->SystemError;
         return result;
     }
     z.release();
+    reading.Finish();
     result.Ok = true;
     return result;
 }

@@ -159,6 +159,23 @@ void TMarkedGraphCanvas::ToggleMark(const TGraphMark& mark)
         marks_.erase(shown);
     else
         marks_.push_back(mark);
+    TellChanged(mark);
+}
+
+void TMarkedGraphCanvas::ClearMarks()
+{
+    const std::vector<TGraphMark> cleared = std::move(marks_);
+    marks_.clear();
+    for (const TGraphMark& mark : cleared)
+        TellChanged(mark);
+}
+
+void TMarkedGraphCanvas::TellChanged(const TGraphMark& mark) const
+{
+    // The pen reaches half its width beyond the points.
+    const int reach = std::max(1, mark.PenWidth);
+    if (MarksChanged)
+        MarksChanged(mark.Points.boundingRect().adjusted(-reach, -reach, reach, reach));
 }
 
 QImage TMarkedGraphCanvas::Shown(const QRect& area) const

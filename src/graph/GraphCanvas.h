@@ -111,11 +111,16 @@ public:
 class TMarkedGraphCanvas : public TGraphCanvas {
 public:
     void ToggleMark(const TGraphMark& mark) override;
-    void ClearMarks() override { marks_.clear(); }
+    void ClearMarks() override;
     QImage Shown(const QRect& area) const override;
     const std::vector<TGraphMark>& Marks() const { return marks_; }
+    // Told the area of the picture a mark came to or left, so that a view showing the picture
+    // repaints it at once, whoever moved the mark (the waiting mark moves while the run's clock
+    // stands, with nothing else to repaint the graph).
+    std::function<void(const QRect& area)> MarksChanged;
 
 private:
+    void TellChanged(const TGraphMark& mark) const;
     std::vector<TGraphMark> marks_;
 };
 

@@ -1,6 +1,7 @@
 #include "model/LiveSlideEdits.h"
 
 #include "app/MessageDlg.h"
+#include "model/MissingSlot.h"
 #include "model/RuleHelpers.h"
 #include "model/ShowTables.h"
 #include "model/TableRules.h"
@@ -67,7 +68,8 @@ void DeleteStep(TTableRules& rules, int n)
     rules.DeleteSelectedProgSteps({n}, options);
 }
 
-void Warn(const char* text) { MessageDlgEx(Text(text), mtWarning, mbOK); }
+void Warn(const QString& text) { MessageDlgEx(text, mtWarning, mbOK); }
+void Warn(const char* text) { Warn(Text(text)); }
 
 QVariant CommentValue(const QString& comment) { return comment.isEmpty() ? QVariant() : QVariant(comment); }
 
@@ -77,6 +79,15 @@ void ApplyLiveEdit(TTableRules& rules, const TLiveSlideEdit& edit)
 {
     TShowTables& t = rules.Tables;
     TSQLMemTable& slots = t.TableSlide;
+    // The edits at the projector's slot: a slot the show lacks (a magazine number the user
+    // corrected beyond the show, a slide number beyond its magazine) is told, and nothing changes.
+    if (edit.Code >= lcInsert && edit.Code <= lcProperties) {
+        const QString missing = MissingSlotText(t, edit.Slot);
+        if (!missing.isEmpty()) {
+            Warn(missing);
+            return;
+        }
+    }
     switch (edit.Code) {
     case lcInsert:
     case lcAppend: {

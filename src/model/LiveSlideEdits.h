@@ -39,6 +39,6 @@ extern const char* const LiveSlideNotInTimeline;   // "Das Dia befindet sich nic
 extern const char* const LiveSlotNotOccupied;      // "Das Dia-Fach im Magazin ist nicht belegt!"
 
 // Makes the edit. Codes 1 to 5 first move the slide editor to the slot (the timeline keeps its
-// step); a slot the show does not have is left alone. Codes 6 and 7 act on the slot of the
-// timeline's current step and leave the edit's slot as it is.
+// step); at a slot the show does not have they change nothing and a warning says why. Codes 6
+// and 7 act on the slot of the timeline's current step and leave the edit's slot as it is.
 void ApplyLiveEdit(TTableRules& rules, const TLiveSlideEdit& edit);

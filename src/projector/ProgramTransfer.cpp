@@ -19,7 +19,7 @@ namespace {
 // The projector still takes commands after this error: worth resetting it.
 bool LinkStillAnswers(TLinkError error)
 {
-    return error == leNone || error == leBadAnswer || error == leDeadline || error == leRefused;
+    return error == leNone || error == leBadAnswer || error == leDeadline || error == leRefused || error == leTooSlow;
 }
 
 } // namespace

@@ -105,6 +105,16 @@ QString TProjectorActivation::PortLostText(const QString& portName)
            + QStringLiteral("' ist abgebrochen!\n\nDer Projektor wurde deaktiviert.");
 }
 
+QString TProjectorActivation::LinkTooSlowText(const QString& portName)
+{
+    return QStringLiteral("Der Projektor an der seriellen Schnittstelle '") + portName
+           + QString::fromUtf8("' antwortet langsamer, als die Lese-Timeouts erlauben!\n\n"
+                               "Die Fernbedienung kann der Dia-Show nicht folgen: Die Dia-Show wurde beendet "
+                               "und der Projektor deaktiviert.\n\n"
+                               "Bitte das Kabel und den USB-Seriell-Adapter prüfen oder die Timeouts der "
+                               "seriellen Schnittstelle unter \"Voreinstellungen\" vergrößern.");
+}
+
 QString TProjectorActivation::OpenFailureReason(const TPortOpenFailure& failure)
 {
     switch (failure.Failure) {
@@ -248,6 +258,22 @@ void TProjectorActivation::PortLost()
     View->HoldShowForLostLink();
     MessageDlgEx(PortLostText(QStringLiteral("COM%1").arg(Values.COMPort)), mtError, mbOK);
     // The user may have switched the link off while the message was open.
+    if (State.Connected)
+        ProjectorActivateExecute();
+    reportingLoss_ = false;
+    View->EndShowForLostLink();
+}
+
+void TProjectorActivation::LinkTooSlow()
+{
+    if (!State.Connected || reportingLoss_)
+        return;
+    reportingLoss_ = true;
+    View->HoldShowForLostLink();
+    // The projector must not run on a show the program no longer follows, nor while the user
+    // reads why.
+    View->EndRunOnProjector();
+    MessageDlgEx(LinkTooSlowText(QStringLiteral("COM%1").arg(Values.COMPort)), mtError, mbOK);
     if (State.Connected)
         ProjectorActivateExecute();
     reportingLoss_ = false;

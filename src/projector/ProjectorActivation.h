@@ -43,6 +43,10 @@ public:
     // a failed one, the live slot forgotten) and closes, so that it opens again without a link.
     virtual void HoldShowForLostLink() {}
     virtual void EndShowForLostLink() {}
+    // The link still carries commands, but the show cannot be followed over it: a run under way
+    // (a slide in the live projector) ends on the projector as End ends it, without its
+    // messages, before the link goes.
+    virtual void EndRunOnProjector() {}
 };
 
 // True when the activation warns about the firmware: a version older than 6.0 (compared as
@@ -75,6 +79,10 @@ public:
     // port went before anything else is asked (the serial monitor's save question comes with
     // the switch-off), the link is switched off and the remote control closes.
     void PortLost();
+    // The projector answers the show's queries, but later than the read time-outs allow, so the
+    // show cannot be followed: told as a lost port is, after the run has ended on the projector
+    // (the link still carries "EN"); the link is switched off and the remote control closes.
+    void LinkTooSlow();
     void ProjectorFirmwareVersionExecute();
     void ProjectorRemoteControlExecute();
 
@@ -87,6 +95,7 @@ public:
     static QString GripperReminderText();
     static QString ActivatedText();
     static QString PortLostText(const QString& portName);
+    static QString LinkTooSlowText(const QString& portName);
     // The configured port could not be opened: the device, the reason and the question whether
     // to search further, in one message.
     static QString OpenFailedText(const TPortOpenFailure& failure);
@@ -97,7 +106,7 @@ public:
     static QString OpenFailureLine(const TPortOpenFailure& failure);
 
 private:
-    bool reportingLoss_ = false; // the message of a lost port is open
+    bool reportingLoss_ = false; // the message of a lost port (or of one too slow) is open
     void Deactivate();
     bool FindPort(TSerial& link);
     void BalloonAfterActivation();

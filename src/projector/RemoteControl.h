@@ -119,10 +119,11 @@ public:
     bool Refused();
     bool StatusRefuses();
 
+    // Gives back the screen saver and the display's ramp this showing took, and switches the
+    // digital P's dimmer off (also when the program ends without closing the showing).
+    void Undim();
+
 private:
     bool Send(const char* command);
-    // Gives back the screen saver and the display's ramp this showing took, and switches the
-    // digital P's dimmer off.
-    void Undim();
     void RepeatFocus(const char* command);
 };

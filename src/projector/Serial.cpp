@@ -48,6 +48,8 @@ QString LinkErrorText(TLinkError error)
         return QStringLiteral("Die Verbindung zum seriellen Port ist abgebrochen; der Port wurde geschlossen.");
     case leProgramRunning:
         return QStringLiteral("Der Befehl hätte das laufende Programm des Projektors abgebrochen.");
+    case leTooSlow:
+        return QStringLiteral("Der Projektor antwortet langsamer, als die Lese-Timeouts der seriellen Schnittstelle erlauben.");
     }
     return QString();
 }
@@ -143,8 +145,9 @@ bool TSerial::Claim()
 
 void TSerial::Release()
 {
-    if (depth_ == 1 && (tLastError == leNoAnswer || tLastError == leBadAnswer || tLastError == leDeadline))
-        Resynchronise();
+    if (depth_ == 1 && (tLastError == leNoAnswer || tLastError == leBadAnswer || tLastError == leDeadline) &&
+        Resynchronise() && tLastError != lePortLost)
+        tLastError = leTooSlow;
     if (--depth_ == 0)
         Ready = device_->IsOpen();
     UnlockLink();
@@ -152,16 +155,19 @@ void TSerial::Release()
 
 // After a missing or wrong answer, late bytes may still be on their way and would shift every
 // later answer by one. Wait until the line has been quiet for one read time-out, then drop
-// what came, so the next exchange starts in step.
-void TSerial::Resynchronise()
+// what came, so the next exchange starts in step. Bytes that came meanwhile were the answer,
+// late.
+bool TSerial::Resynchronise()
 {
     const auto deadline = Clock->AfterMs(Settings.ExchangeDeadlineMs);
     char c = 0;
-    while (device_->IsOpen() && Clock->Now() < deadline && device_->Read(&c, 1) == 1) {
-    }
+    bool late = false;
+    while (device_->IsOpen() && Clock->Now() < deadline && device_->Read(&c, 1) == 1)
+        late = true;
     CheckLost();
     if (device_->IsOpen())
         device_->PurgeInput();
+    return late;
 }
 
 void TSerial::Defer(std::function<void()> action)

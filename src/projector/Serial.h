@@ -40,6 +40,7 @@ enum TLinkError : std::uint8_t {
     leRefused,      // the projector refused the command after every resend
     lePortLost,     // the port went away; it has been closed
     leProgramRunning, // not sent: the digital P's mode switch would reset its running program
+    leTooSlow,      // the projector answered, but later than the read time-outs allow
 };
 
 QString LinkErrorText(TLinkError error);
@@ -171,7 +172,9 @@ private:
     void UnlockLink();
     bool Claim();
     void Release();
-    void Resynchronise();
+    // True when bytes came after the exchange had given up on them: the projector answers,
+    // later than the read time-outs allow.
+    bool Resynchronise();
     void Log(const QString& text);
     void SetError(TLinkError error);
     void ReplaceError(TLinkError error);

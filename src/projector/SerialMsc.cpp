@@ -126,8 +126,9 @@ int TMscDialect::QueryNumber(const char* command, bool slideNo, int keep)
         std::fill(std::begin(reply), std::end(reply), 0);
         got = link_.ReadBytes(reply, 5);
         const TProjectorStatus status = QueryStatusLocked();
-        const TLinkError attemptError = link_.LastError();
         Release();
+        // Its release tells an answer too late for the read time-outs from none.
+        const TLinkError attemptError = link_.LastError();
         heardAnything = heardAnything || got > 0 || status != psNotAvailable;
         if (status == psError)
             return 0;
@@ -138,7 +139,9 @@ int TMscDialect::QueryNumber(const char* command, bool slideNo, int keep)
         if (status == psReady || got >= 5)
             break;
         if (attemptError == lePortLost || !Device().IsOpen() || Clock().Now() >= deadline) {
-            ReplaceError(attemptError == lePortLost ? lePortLost : heardAnything ? leBadAnswer : leNoAnswer);
+            ReplaceError(attemptError == lePortLost || attemptError == leTooSlow ? attemptError
+                         : heardAnything                                     ? leBadAnswer
+                                                                             : leNoAnswer);
             return keep;
         }
     }

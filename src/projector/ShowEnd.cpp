@@ -23,7 +23,7 @@ void TShowEnd::SendEnd()
         serial->SendCommand(QByteArrayLiteral("EN"));
 }
 
-bool TShowEnd::EndRefused() { return Stepping.Control.Refused(); }
+bool TShowEnd::EndRefused() { return quiet_ ? Stepping.Control.StatusRefuses() : Stepping.Control.Refused(); }
 
 void TShowEnd::FollowWhileTelling()
 {
@@ -68,21 +68,14 @@ void TShowEnd::EndForLostLink()
 
 void TShowEnd::EndForSessionEnd()
 {
-    switch (Stepping.Control.State.CloseRefusal()) {
-    case TCloseRefusal::Run: {
-        const bool quiet = quiet_;
-        quiet_ = true;
-        EndSlideShow();
-        quiet_ = quiet;
-        break;
-    }
-    case TCloseRefusal::LiveSlide:
-        EndSlideShow();
-        break;
-    case TCloseRefusal::Transfer:
-    case TCloseRefusal::None:
-        break;
-    }
+    const TCloseRefusal why = Stepping.Control.State.CloseRefusal();
+    if (why != TCloseRefusal::Run && why != TCloseRefusal::LiveSlide)
+        return;
+    // Nobody is there to answer a message: the program ends.
+    const bool quiet = quiet_;
+    quiet_ = true;
+    EndSlideShow();
+    quiet_ = quiet;
 }
 
 void TShowEnd::EndManualOrLive()
@@ -132,7 +125,8 @@ void TShowEnd::EndRun()
         if (rc.StatusRefuses()) {
             s.EndInProgress = false;
             FollowWhileTelling();
-            MessageDlgEx(TRemoteControl::NotExecutedText(), mtError, mbOK);
+            if (!quiet_)
+                MessageDlgEx(TRemoteControl::NotExecutedText(), mtError, mbOK);
             return;
         }
         s.AwaitSlideEntry = false;

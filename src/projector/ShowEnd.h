@@ -70,15 +70,16 @@ public:
     // goes out any more), and live mode forgets the slot the projector held, so the window may
     // close.
     void EndForLostLink();
-    // The session ends (the desktop logs out) and the program cannot stay: a run under way (a
-    // start too) ends as through End, without "Ende der Dia-Show!", and a slide in the live
-    // projector as the End key ends it, so that the projector does not run on by itself.
+    // The session ends (the desktop logs out, a signal ends the program) and the program cannot
+    // stay: a run under way (a start too) ends as through End, and a slide in the live projector
+    // as the End key ends it, so that the projector does not run on by itself. No message stands
+    // in the way: neither "Ende der Dia-Show!" nor the projector's refusal of the end.
     void EndForSessionEnd();
 
 private:
     void EndManualOrLive();
     void EndRun();
-    // The end's closing message is left out (the session ends).
+    // The end's messages are left out (the program ends).
     bool quiet_ = false;
     bool EndRefused();
     // The runner asks the projector again (program mode with a link) while a message of the end

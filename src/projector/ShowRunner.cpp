@@ -10,8 +10,10 @@
 #include "projector/ShowEnd.h"
 #include "projector/ShowStepping.h"
 
+#include <QThread>
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 bool TShowRunnerView::IsNormalAudioFunction(int n, int, TAudioFunction timelineCode)
 {
@@ -58,17 +60,25 @@ QString TShowRunner::ProjectorSilentText()
                              "Sobald der Projektor wieder antwortet, folgt die Fernbedienung der Dia-Show weiter.");
 }
 
-int TShowRunner::QueryProgNo()
+int TShowRunner::QueryProgNo(bool* answered)
 {
     TRemoteControlState& s = Stepping.Control.State;
+    bool heard = false;
+    if (answered)
+        *answered = false;
     if (!s.Serial)
         return s.ProgNo;
     const TClock::TimePoint asked = Stepping.Clock->Now();
-    bool answered = false;
-    const int reply = s.Serial->QueryProgNo(&answered);
-    NoteAnswer(answered, asked);
-    if (answered)
+    const unsigned ticks = ticksBegun_;
+    const int reply = s.Serial->QueryProgNo(&heard);
+    // Ticks inside a question that opened meanwhile asked later: this answer tells nothing new.
+    if (ticksBegun_ != ticks)
+        return reply;
+    NoteAnswer(heard, asked);
+    if (heard)
         NoteStep(reply, asked);
+    if (answered)
+        *answered = heard;
     return reply;
 }
 
@@ -128,13 +138,23 @@ void TShowRunner::NoteAnswer(bool answered, TClock::TimePoint asked)
     const TLinkError error = s.Serial->LastError();
     if (error != leNone && !(s.HeardAt && *s.HeardAt >= asked))
         s.HeardAt.reset();
-    // Only silence counts: a query that asked nothing (a show end) or lost the port says nothing
-    // about the projector.
-    if (error != leNoAnswer && error != leDeadline)
+    // Only silence counts, and answers too late for the read time-outs: a query that asked
+    // nothing (a show end) or lost the port says nothing about the projector.
+    if (error != leNoAnswer && error != leDeadline && error != leTooSlow)
         return;
     if (!s.UnansweredSince)
         s.UnansweredSince = asked;
-    if (!s.ProjectorSilent && Stepping.Clock->Now() - *s.UnansweredSince >= std::chrono::milliseconds(SilenceReportMs)) {
+    answeredLate_ = answeredLate_ || error == leTooSlow;
+    if (Stepping.Clock->Now() - *s.UnansweredSince < std::chrono::milliseconds(SilenceReportMs))
+        return;
+    // A projector that answers, only too late each time, is no silent one: the link cannot carry
+    // the show, and the user is told as of a lost link.
+    if (answeredLate_) {
+        if (!tooSlowTold_) {
+            tooSlowTold_ = true;
+            View->ProjectorTooSlow();
+        }
+    } else if (!s.ProjectorSilent) {
         s.ProjectorSilent = true;
         View->ShowProjectorSilence(true);
     }
@@ -144,6 +164,8 @@ void TShowRunner::ForgetSilence()
 {
     TRemoteControlState& s = Stepping.Control.State;
     s.UnansweredSince.reset();
+    answeredLate_ = false;
+    tooSlowTold_ = false;
     if (s.ProjectorSilent) {
         s.ProjectorSilent = false;
         View->ShowProjectorSilence(false);
@@ -165,16 +187,27 @@ void TShowRunner::MainTimerOnTimer()
         w.StopMainTimer();
         return;
     }
-    switch (Stepping.Control.State.Mode.load()) {
-    case rmProgram:
+    const TRemoteControlMode mode = Stepping.Control.State.Mode.load();
+    if (mode != rmProgram && mode != rmLive)
+        return;
+    // A tick under way at this level of the event loop: its own waits let the event through.
+    const int level = QThread::currentThread()->loopLevel();
+    if (tickLevel_ && level <= *tickLevel_)
+        return;
+    struct TTickUnderWay {
+        std::optional<int>& level;
+        const std::optional<int> below;
+        ~TTickUnderWay() { level = below; }
+    } underWay{tickLevel_, std::exchange(tickLevel_, level)};
+    ++ticksBegun_;
+    // The timer starts afresh: a question that opens inside this tick runs an event loop of its
+    // own, and the timer's events reach it only after a fresh start (Qt holds a timer's event
+    // back while its previous one is still being handled).
+    w.StartMainTimer();
+    if (mode == rmProgram)
         ProgramTick();
-        break;
-    case rmLive:
+    else
         LiveTick();
-        break;
-    default:
-        break;
-    }
 }
 
 void TShowRunner::ProgramTick()
@@ -182,7 +215,6 @@ void TShowRunner::ProgramTick()
     TRemoteControlState& s = Stepping.Control.State;
     TShowTables& t = Stepping.Control.Tables;
     TShowSteppingView& w = *Stepping.View;
-    w.StopMainTimer();
     // A start from the PC is under way (its prompts and queries let the timer through): the start
     // goes to the step the user chose, and the next tick follows it.
     if (s.StartInProgress) {
@@ -202,13 +234,15 @@ void TShowRunner::ProgramTick()
     // The queries let events through while they wait, and an End key among them ends the run
     // there and then (the end may be over by the time the reply comes); the rest of the tick
     // would take the run that is over for a halt on a null row or for one started at the
-    // projector, and end it a second time.
+    // projector, and end it a second time. A question among them runs ticks of its own, which
+    // followed the projector further than this tick's reply tells: the tick is overtaken.
     const int endsBefore = s.EndCount;
-    const auto endedMeanwhile = [&] { return s.EndCount != endsBefore; };
+    const unsigned tick = ticksBegun_;
+    const auto overtaken = [&] { return s.EndCount != endsBefore || ticksBegun_ != tick; };
     const int progNo = QueryProgNo();
     // The port may have gone while the projector was asked: the loss ends the run (it may have
     // done so already, in the events the query let through), the reply counts for nothing.
-    if (LinkLost() || endedMeanwhile()) {
+    if (LinkLost() || overtaken()) {
         w.StartMainTimer();
         return;
     }
@@ -219,18 +253,34 @@ void TShowRunner::ProgramTick()
     // A show started at the projector itself. A paused show is not: its ticks only follow the
     // reported step, so its elapsed time and audio stay as they are.
     if (s.ShowState != stRunning && s.ShowState != stPaused && s.ProgNo > 0) {
-        TakeOver(endedMeanwhile);
+        TakeOver(overtaken);
         w.StartMainTimer();
         return;
     }
 
     if (s.ShowState == stRunning) {
-        s.ProgNo = QueryProgNo();
-        if (endedMeanwhile()) {
-            w.StartMainTimer();
+        // A 0 counts only as the projector's report: a query it left unanswered keeps the number
+        // the run had, which may be the 0 just reported, and would end a run the projector never
+        // ended. Such a tick concludes nothing, and the next one asks again where it stood.
+        // Gives whether the projector reported 0; none where the tick is over.
+        const auto reportsZero = [&]() -> std::optional<bool> {
+            bool answered = false;
+            s.ProgNo = QueryProgNo(&answered);
+            if (overtaken()) {
+                w.StartMainTimer();
+                return std::nullopt;
+            }
+            if (s.ProgNo == 0 && !answered) {
+                s.ProgNo = s.PrevProgNo;
+                w.StartMainTimer();
+                return std::nullopt;
+            }
+            return s.ProgNo == 0;
+        };
+        const std::optional<bool> zero = reportsZero();
+        if (!zero)
             return;
-        }
-        if (s.ProgNo == 0) {
+        if (*zero) {
             const int after = s.PrevProgNo + 1;
             if (after < s.ProgStepCount && t.IsNullRow(after)) {
                 Stepping.HaltAtNullRow();
@@ -241,8 +291,10 @@ void TShowRunner::ProgramTick()
                     if (AtEndAudio(s.PrevProgNo, track))
                         w.ExecuteAudioFunction(s.PrevProgNo, track);
             if (!View->DeactivateEndButton() && !s.EndInProgress && s.ShowState != stEnded && !s.HaltedAtNullRow) {
-                s.ProgNo = QueryProgNo();
-                if (s.ProgNo == 0) {
+                const std::optional<bool> again = reportsZero();
+                if (!again)
+                    return;
+                if (*again) {
                     Ending.EndSlideShow();
                     w.StartMainTimer();
                     return;
@@ -253,7 +305,7 @@ void TShowRunner::ProgramTick()
     FollowUp(s.ShowState == stRunning);
 }
 
-void TShowRunner::TakeOver(const std::function<bool()>& endedMeanwhile)
+void TShowRunner::TakeOver(const std::function<bool()>& overtaken)
 {
     TRemoteControlState& s = Stepping.Control.State;
     TShowSteppingView& w = *Stepping.View;
@@ -282,7 +334,7 @@ void TShowRunner::TakeOver(const std::function<bool()>& endedMeanwhile)
     // known timing puts it at the projector's (FollowUp).
     const double alreadyRun = StepRunMost().value_or(RunNotKnown);
     if (Stepping.Control.View->AudioPlayerVisible())
-        for (int track = s.FirstAudioTrack; track <= s.LastAudioTrack && !endedMeanwhile(); ++track)
+        for (int track = s.FirstAudioTrack; track <= s.LastAudioTrack && !overtaken(); ++track)
             w.StartTrackAtStep(s.ProgNo, track, alreadyRun);
 }
 
@@ -422,9 +474,11 @@ void TShowRunner::LiveTick()
     s.PrevLiveMagNo = s.LiveMagNo;
     s.PrevLiveSlideNo = s.LiveSlideNo;
     if (s.Serial) {
+        const unsigned tick = ticksBegun_;
         const int slide = Ask(&TSerial::QuerySlideNoAbs);
         // A port that went while asked: its loss forgets the slot; the reply counts for nothing.
-        if (LinkLost())
+        // Nor does it after ticks inside a question that opened meanwhile followed the slot on.
+        if (LinkLost() || ticksBegun_ != tick)
             return;
         s.LiveSlideNo = slide;
     }

@@ -10,8 +10,10 @@
 // and of the blink timer.
 //
 // A tick is one plain call over the run state, the link and the views; the window's timers call
-// it. Program-mode ticks stop the main timer while they run, so ticks never overlap however long
-// the projector takes to answer.
+// it. Ticks never overlap however long the projector takes to answer: the timer's events that a
+// tick's own waits let through pass. But a question that opens inside a tick (the quit's refusal,
+// a lost link's message) runs an event loop of its own, and in it the ticks go on following the
+// projector; the tick below, once the question has gone, drops what it was doing.
 
 #include "app/Clock.h"
 #include "app/CodeTypes.h"
@@ -57,6 +59,9 @@ public:
     // notice where the user looks during the show appears once, or goes
     // (TRemoteControlState::ProjectorSilent holds the state).
     virtual void ShowProjectorSilence(bool silent) {}
+    // The projector answers the runner's queries, but later than the read time-outs allow, and
+    // has done so for a while: the run cannot be followed. Told once, as a lost link is told.
+    virtual void ProjectorTooSlow() {}
 };
 
 class TShowRunner {
@@ -100,15 +105,18 @@ private:
     void ProgramTick();
     void LiveTick();
     // A show started at the projector becomes the run, at the step it reports, with its sound;
-    // the start of the tracks stops once a run end has begun meanwhile.
-    void TakeOver(const std::function<bool()>& endedMeanwhile);
+    // the start of the tracks stops once a run end has begun meanwhile, or a later tick has taken
+    // over the following.
+    void TakeOver(const std::function<bool()>& overtaken);
     // The part of a tick that follows the reported step; `running` adds the audio and sync waits.
     void FollowUp(bool running);
     void SendBrightnessAhead();
     void RunAudio();
     void ArmSyncWaits();
     void ShowElapsedTime();
-    int QueryProgNo();
+    // "AZ" as the runner asks it; `answered` (when given): the projector answered (else the
+    // number is the run's own).
+    int QueryProgNo(bool* answered = nullptr);
     // One of the link's queries that tell whether the projector answered, its answer noted.
     int Ask(int (TSerial::*query)(bool*));
     // A query of a tick asked at that time got the projector's answer or none; a lost link
@@ -130,6 +138,16 @@ private:
     bool NormalAudio(int n, int track);
     bool AtEndAudio(int n, int track);
 
+    // The tick under way: the event loop's level it runs at (none: no tick), and the ticks begun
+    // so far (a tick that finds the count changed after a wait was overtaken by a tick inside a
+    // question, and what it asked is stale).
+    std::optional<int> tickLevel_;
+    unsigned ticksBegun_ = 0;
+
+    // The queries left unanswered since the last answer were answered too late for the read
+    // time-outs; the user has been told of it.
+    bool answeredLate_ = false;
+    bool tooSlowTold_ = false;
     // The step the fade-out-in timer was started for: it runs once per step, not at every tick.
     int fadeOutInStep_ = 0;
     // When the query was asked whose report first showed the step heard now.

@@ -5,6 +5,7 @@
 
 #include "app/MessageDlg.h"
 #include "app/Numbers.h"
+#include "model/MissingSlot.h"
 #include "model/ProjectorLimits.h"
 
 #include <QImage>
@@ -349,16 +350,10 @@ void TTimelineCheck::RunRuleGroups()
         const std::vector<int> outside = Tables.StepsOutsideTheirMagazines();
         if (!outside.empty())
             TimelineCheckErrors += T(">> Überprüfung auf Dia-Fächer außerhalb der Magazine ...\n");
-        for (int p : outside) {
-            const int m = Tables.GetMagNoOfProgNo(p);
-            QString text;
-            if (m >= 1 && m <= magazines)
-                text = T("Das Dia-Fach ") + N(Tables.GetSlideNoOfProgNo(p)) + T(" gibt es im Magazin ") + N(m) +
-                       T(" nicht! Das Magazin hat ") + N(Tables.GetSlideCount(m)) + T(" Dia-Fächer.\n");
-            else
-                text = T("Das Magazin ") + N(m) + T(" gibt es in der Dia-Show nicht!\n");
-            AddError(StepAt(p), text, p, 0);
-        }
+        for (int p : outside)
+            AddError(StepAt(p),
+                     MissingSlotText(Tables, TSlidePos(Tables.GetMagNoOfProgNo(p), Tables.GetSlideNoOfProgNo(p))) + u'\n',
+                     p, 0);
     }
 
     // 5 highest program number, with the null rows the finishing adds

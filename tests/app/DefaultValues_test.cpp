@@ -47,6 +47,10 @@ struct LimitsCase {
     int maxBrightness, minSpecialTimer, maxSpecialTimer, maxCounter;
 };
 
+// The case as the test's name shows it (ctest's name carries it): its type, not its bytes, whose
+// padding differs from build to build.
+void PrintTo(const LimitsCase& c, std::ostream* os) { *os << "type " << c.type; }
+
 class ProjectorLimits : public testing::TestWithParam<LimitsCase> {};
 
 TEST_P(ProjectorLimits, FollowTheType)

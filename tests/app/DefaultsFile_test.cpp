@@ -187,6 +187,21 @@ TEST(DefaultsFile, InvalidValuesAreRefusedAndReported)
     EXPECT_TRUE(DefaultsImportDetails(whole).isEmpty());
 }
 
+// A scaled value out of range is told beside its range in the file's own unit: tenths of a
+// second for a dissolve, hundredths for the global brightness factor.
+TEST(DefaultsFile, ARefusedScaledValueIsToldInTheFilesUnit)
+{
+    QByteArray bytes = WithValue(Fixture("factory.def"), 30, "999");   // Dissolve
+    bytes = WithValue(bytes, 25, "11001");                             // GlobalBrightness
+    TDefaultValues values;
+    TMainWindowSettings window;
+    const TDefaultsImport result = Import(bytes, values, window);
+    const QString details = DefaultsImportDetails(result).join(u'\n');
+    ASSERT_EQ(result.Refused.size(), 2u) << details.toStdString();
+    EXPECT_TRUE(details.contains(QString::fromUtf8("\"999\" außerhalb von 1..250"))) << details.toStdString();
+    EXPECT_TRUE(details.contains(QString::fromUtf8("\"11001\" außerhalb von 0..11000"))) << details.toStdString();
+}
+
 // The report of a damaged file is short and true: how many settings were not taken, where a
 // short file ends, and the refused lines in printable characters, cut when long.
 TEST(DefaultsFile, TheReportOfADamagedFileIsShortAndTrue)

@@ -218,6 +218,53 @@ TEST_F(SettingsStoreTest, InvalidValuesKeepTheirDefaults)
     EXPECT_EQ(values.Brightness, 90);
 }
 
+// A value out of its range is named with its range in the unit the file holds it in, scaled
+// values too (the file's 999 beside 1..250, not beside seconds). "GlobalBrightness" takes every
+// factor the settings dialog and the remote control can set: up to 110 % over a brightest step
+// of 1 %, stored as 11000.
+TEST_F(SettingsStoreTest, ARefusedValueIsNamedWithItsRangeAsTheFileHoldsIt)
+{
+    const struct {
+        const char* Name;
+        int Stored;
+        const char* Problem;  // nullptr: taken
+    } cases[] = {
+        {"Dissolve", 999, "Ungültiger Wert 999 für 'Dissolve' (erlaubt: 1..250)"},
+        {"Dissolve", 0, "Ungültiger Wert 0 für 'Dissolve' (erlaubt: 1..250)"},
+        {"Timer", 6001, "Ungültiger Wert 6001 für 'Timer' (erlaubt: 0..6000)"},
+        {"AudioDissolve", 251, "Ungültiger Wert 251 für 'AudioDissolve' (erlaubt: 1..250)"},
+        {"GlobalBrightness", 11001, "Ungültiger Wert 11001 für 'GlobalBrightness' (erlaubt: 0..11000)"},
+        {"GlobalBrightness", -1, "Ungültiger Wert -1 für 'GlobalBrightness' (erlaubt: 0..11000)"},
+        {"FadingFrameCount", 51, "Ungültiger Wert 51 für 'FadingFrameCount' (erlaubt: 10..50)"},
+        {"GlobalBrightness", 129, nullptr},    // the dialog's bound over steps of 85 %
+        {"GlobalBrightness", 11000, nullptr},  // over a brightest step of 1 %
+        {"Dissolve", 250, nullptr},
+    };
+    CreateVersion("5.1.7");
+    const TDefaultValues factory;
+    const TMainWindowSettings factoryWindow;
+    const auto stored = [](const TDefaultValues& v, const TMainWindowSettings& w, const char* name) {
+        return SettingsDump(v, w).filter(QString::fromLatin1(name) + u'=').value(0);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Name << " " << c.Stored);
+        ASSERT_TRUE(store.Write(factory, factoryWindow, false));
+        Put("5.1.7", c.Name, c.Stored);
+        TDefaultValues read;
+        read.Brightness = 1;   // read from the file, not left as constructed
+        TMainWindowSettings readWindow;
+        const QStringList problems = store.Read(read, readWindow, 1);
+        EXPECT_EQ(read.Brightness, factory.Brightness);
+        if (c.Problem) {
+            EXPECT_EQ(problems, QStringList{QString::fromUtf8(c.Problem)});
+            EXPECT_EQ(stored(read, readWindow, c.Name), stored(factory, factoryWindow, c.Name));
+        } else {
+            EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+            EXPECT_EQ(stored(read, readWindow, c.Name), QStringLiteral("%1=%2").arg(QLatin1String(c.Name)).arg(c.Stored));
+        }
+    }
+}
+
 TEST_F(SettingsStoreTest, BoolsAndTextsAsTheRegistryReadsThem)
 {
     CreateVersion("5.1.7");

@@ -765,7 +765,7 @@ TEST_F(TRecorderFixture, ProgramRecordingMutesTheOtherTrackAndLoadsTheChosenOne)
     EXPECT_FALSE(Log.Sound[0]);
     EXPECT_FALSE(Log.Calls.contains("CloseTrack 0")); // track 1 keeps its file in program mode
     Record(1.0);
-    Recorder.StopExecute(); // the graph's stop frame
+    Recorder.StopExecute(true); // the graph's stop frame
     EXPECT_TRUE(Log.Sound[0]);
     EXPECT_EQ(Log.Calls.filter("ToggleSound 0").size(), 2);
     EXPECT_TRUE(Log.Calls.contains("OpenRecording 1"));
@@ -805,7 +805,7 @@ TEST_F(TRecorderFixture, AProgramRecordingHoldsItsRangeWhateverTheLoad)
         ASSERT_EQ(Recorder.RecorderState, rsRecording);
         Record(c.Captured);
         EXPECT_EQ(Recorder.RecorderState, c.StopsItself ? rsStopped : rsRecording);
-        Recorder.StopExecute(); // the graph's stop frame
+        Recorder.StopExecute(true); // the graph's stop frame
         ASSERT_EQ(Recorder.RecorderState, rsStopped);
 
         std::unique_ptr<TAudioDecoder> decoder = TAudioDecoder::OpenFile(Recorder.RecordingFileName);
@@ -834,6 +834,55 @@ TEST_F(TRecorderFixture, AProgramRecordingHoldsItsRangeWhateverTheLoad)
         } else {
             EXPECT_GT(peak(12.0, 12.44), 0.3);
         }
+        Recorder.Unsaved = false;
+        Recorder.DiscardClick();
+    }
+}
+
+// A program-controlled recording stopped before its range's end by the user (Stop, End) or by
+// a lost device keeps what it recorded: the file measures the time the recorder showed, not the
+// whole range; the progress bar shows that share of the range.
+TEST_F(TRecorderFixture, AProgramRecordingStoppedEarlyHoldsWhatTheRecorderShowed)
+{
+    enum class THow { Stop, EndKey, DeviceLost };
+    const struct {
+        const char* What;
+        THow How;
+        double Tolerance;  // s between the file's length and the time shown
+    } cases[] = {
+        {"Stop", THow::Stop, 0.001},
+        {"End", THow::EndKey, 0.001},
+        // Last: the device stays lost. The file ends where the loss cut it, up to a tick after
+        // the time shown, less the part the length measure cuts off.
+        {"a lost device", THow::DeviceLost, 0.15},
+    };
+    TAudioFileMeasure measure;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        ScriptedDialogs dialogs;
+        ChooseRange(1, 2, 4);
+        Recorder.RangeLengthMeasured(12.34);
+        Recorder.RecordExecute(); // the graph's start frame
+        ASSERT_EQ(Recorder.RecorderState, rsRecording);
+        Record(5.0);
+        EXPECT_NEAR(Recorder.ElapsedTime, 5.0, 0.15);
+        switch (c.How) {
+        case THow::Stop: Recorder.StopExecute(); break;
+        case THow::EndKey: Recorder.KeyDown(Qt::Key_End); break;
+        case THow::DeviceLost:
+            dialogs.Answer(mrOk, AudioDeviceLostText);
+            Null.Device.Lose();
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents(); // the loss is told from a queued call
+            EXPECT_EQ(dialogs.Pending(), 0);
+            break;
+        }
+        ASSERT_EQ(Recorder.RecorderState, rsStopped);
+        const std::optional<double> length = measure.GetAudioFileLength(Recorder.RecordingFileName);
+        ASSERT_TRUE(length);
+        EXPECT_NEAR(*length, Recorder.ElapsedTime, c.Tolerance);
+        EXPECT_NEAR(*length, 5.0, 0.2);
+        EXPECT_EQ(Recorder.Progress, RoundToInt(Recorder.ElapsedTime / 12.34 * 100.0));
         Recorder.Unsaved = false;
         Recorder.DiscardClick();
     }
@@ -1065,7 +1114,7 @@ TEST_F(TRecorderFixture, EveryRangeTheListsOfferPassesTheAudioChecks)
                 Recorder.PreviewClick();
                 Recorder.RecordExecute();
                 Record(0.2);
-                Recorder.StopExecute();
+                Recorder.StopExecute(true); // the graph's stop frame: the range is held whole
                 view.SaveAnswers = {Root() + "Aufnahme.ogg"};
                 Recorder.SaveRecordClick();
                 ASSERT_TRUE(Recorder.AcceptClick());

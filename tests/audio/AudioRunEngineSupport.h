@@ -40,6 +40,7 @@ public:
     bool SimulationEnding = false;
     TTimelineGraph* Graph = nullptr;
     bool PlayList = false;
+    bool CheckDone = false;
     int Current = -1;
     std::vector<int> Checked;
 
@@ -85,6 +86,7 @@ public:
     int ActiveAudioVolumeAtProgNo(int n, int track) override { return ::ActiveAudioVolumeAtProgNo(Tables, n, track); }
     TTimelineGraph* ShownGraph() override { return Graph; }
     bool IsScreenSimulationActive() override { return Simulation; }
+    bool TimelineCheckDone() override { return CheckDone; }
     bool GraphRunEnding() override { return SimulationEnding; }
     void SkipNextSimulationFrame() override { ++Skips; }
     void ScreenSimulationNext() override { ++Nexts; }

@@ -752,6 +752,31 @@ TEST_F(TRunEngineTest, AWriteBackThatFailsIsReported)
     Engine.StorePositionsToTimeline(0);
 }
 
+// On a checked timeline the moved positions cannot be stored: one message says why (the check
+// locks the timeline), not one refusal of a field per write.
+TEST_F(TRunEngineTest, AWriteBackToACheckedTimelineSaysWhyOnce)
+{
+    Attach(1, 0, QStringLiteral("a.wav"), 8.1);
+    Tracks.OpenTrackAtStep(1, 0);
+    AudioChannelInfo& c = Tracks.Channels[0];
+    c.SavedStartPos = c.StartPos;
+    c.SavedStopPos = c.StopPos;
+    c.StartPos = 2.0;
+    c.StopPos = 6.0;
+    // The check's lock, as the read-only rules set it.
+    for (const char* field : {"AudioStartPos", "AudioStopPos"})
+        Tables().TableTimeline.FieldByName(QString::fromLatin1(field)).ReadOnly = true;
+    RunView.CheckDone = true;
+    Dialogs.Answer(mrOk, QString::fromUtf8("Die Audio-Positionen der Audio-Spur 1 konnten nicht in Programm-Schritt 1 "
+                                           "gespeichert werden:\nDie Timeline ist nach dem Timeline-Check gesperrt.\n"
+                                           "Zum Editieren bitte zuerst die Null-Zeilen entfernen!"));
+    Engine.StorePositionsToTimeline(0);
+    EXPECT_EQ(Dialogs.Shown().size(), 1u);
+    EXPECT_EQ(Tables().GetAudioStartPos(1, 0), 0.0);
+    EXPECT_EQ(Tables().GetAudioStopPos(1, 0), 0.0);
+    EXPECT_EQ(Tables().TableTimeline.State(), dsBrowse);
+}
+
 TEST_F(TRunEngineTest, TheRemoteControlsAudioLookUps)
 {
     Attach(2, 0, QStringLiteral("a.wav"), 3.0);

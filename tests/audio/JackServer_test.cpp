@@ -42,9 +42,10 @@ bool FreeForAnotherProgram(const QString& path)
 struct THolder {
     QProcess Process;
     QString Line;
+    QString Program = QStringLiteral(CARVELIN_JACK_SERVER_HOLD);
     bool Start(const QStringList& args, uid_t uid = ::getuid())
     {
-        Process.setProgram(QStringLiteral(CARVELIN_JACK_SERVER_HOLD));
+        Process.setProgram(Program);
         Process.setArguments(args);
         if (uid != ::getuid())
             Process.setChildProcessModifier([uid] {
@@ -67,6 +68,22 @@ struct THolder {
         }
     }
 };
+
+// The first folder on the way to `path` (itself included) that users other than its owner
+// cannot pass through; empty when every one of them lets them through.
+QString ClosedToOthers(const QString& path)
+{
+    for (QString dir = QFileInfo(path).absoluteFilePath(); !dir.isEmpty();) {
+        struct stat st {};
+        if (::stat(dir.toLocal8Bit().constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
+            return dir;
+        const QString parent = QFileInfo(dir).path();
+        if (parent == dir)
+            break;
+        dir = parent;
+    }
+    return QString();
+}
 
 // The process has ended (or waits only to be reaped by whoever inherited it).
 bool Ended(qint64 pid)
@@ -112,6 +129,18 @@ TEST(TJackServerLock, ASecondUserTakesTheFileTheFirstMade)
 {
     if (::getuid() != 0)
         GTEST_SKIP() << "acting as a second user needs root";
+    // The second user (uid 65534) runs its own copy of the helper: the build may lie where only
+    // root can enter (a clone in root's home of mode 700). The copy and the lock's folder lie in
+    // fresh folders of the temporary folder, which that user must be able to reach.
+    if (const QString closed = ClosedToOthers(QDir::tempPath()); !closed.isEmpty())
+        GTEST_SKIP() << "uid 65534 cannot enter " << closed.toStdString()
+                     << " on the way to the temporary folder; set TMPDIR to a folder it can reach";
+    QTemporaryDir helperDir;
+    ASSERT_TRUE(helperDir.isValid());
+    ASSERT_EQ(::chmod(helperDir.path().toLocal8Bit().constData(), 0755), 0);
+    const QString helper = helperDir.filePath(QStringLiteral("jack-server-hold"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(CARVELIN_JACK_SERVER_HOLD), helper));
+    ASSERT_EQ(::chmod(helper.toLocal8Bit().constData(), 0755), 0);
     QTemporaryDir dir;
     // As /tmp: writable by all, sticky.
     ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 01777), 0);
@@ -125,6 +154,8 @@ TEST(TJackServerLock, ASecondUserTakesTheFileTheFirstMade)
     EXPECT_EQ(QFileInfo(path).permissions() & QFile::ReadOther, QFile::ReadOther);
 
     THolder nobody;
+    nobody.Program = helper;
+    nobody.Process.setWorkingDirectory(helperDir.path());
     ASSERT_TRUE(nobody.Start({QStringLiteral("lock"), path}, 65534));
     EXPECT_EQ(nobody.Line, QStringLiteral("locked"));
     EXPECT_FALSE(FreeForAnotherProgram(path));

@@ -8,10 +8,11 @@
 namespace {
 
 struct TMouseFixture {
-    TMouseFixture() : Null(1), Mouse(Null.Tracks)
+    // A file of `seconds` (10: it spans the display) with the start at 2 s and the stop at 6 s.
+    explicit TMouseFixture(int seconds = 10) : Null(1), Mouse(Null.Tracks)
     {
         AudioChannelInfo& c = Null.Tracks.Channels[0];
-        c.AliasFileName = Files.Exact(QStringLiteral("m"), 1, 44100 * 10, Constant({0.25f}));
+        c.AliasFileName = Files.Exact(QStringLiteral("m"), 1, 44100 * seconds, Constant({0.25f}));
         Null.Tracks.DisplayWidth = 500;
         Null.Tracks.CreateTrackStream(0);
         c.StartPos = 2.0;
@@ -106,6 +107,47 @@ TEST(TrackMouse, DraggingWithCtrlMarksTheChangeOnlyAtTheRelease)
     f.Mouse.MouseDown(0, Qt::RightButton, Qt::NoModifier, 0, false, false);
     f.Mouse.MouseMove(0, Qt::NoModifier, f.ColumnOf(7.0), false, false);
     EXPECT_NEAR(f.Null.Tracks.GetPosition(0), 7.0, 0.03);
+}
+
+// A file shorter than the display fills only its left part (a column is at least 20 ms): a stop
+// set right of the file's end, or dragged beyond the display, stays at the file's end and arms
+// the end of the stream; a start set there stays at the file's end too.
+TEST(TrackMouse, PositionsStayInsideAShortFile)
+{
+    const struct {
+        const char* Case;
+        Qt::MouseButton Button;
+        int Down, Drag, Up;   // columns; the track's length (0,9 s) is column 45
+        bool Changed;         // the positions differ from the saved ones at some final setting
+    } cases[] = {
+        {"stop clicked right of the end", Qt::RightButton, 400, -1, 400, false},
+        {"stop dragged beyond the display", Qt::RightButton, 30, 700, 700, true},   // the press moved it
+        {"start clicked right of the end", Qt::LeftButton, 400, -1, 400, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.Case);
+        TMouseFixture f(1);
+        const double length = f.C().Length;
+        ASSERT_NEAR(length, 0.9, 1e-6);
+        f.C().StartPos = f.C().SavedStartPos = 0.2;
+        f.C().StopPos = f.C().SavedStopPos = length;
+        const bool stop = k.Button == Qt::RightButton;
+        f.Mouse.MouseDown(0, k.Button, Qt::ControlModifier, k.Down, false, false);
+        if (k.Drag >= 0) {
+            f.Mouse.MouseMove(0, Qt::ControlModifier, k.Drag, false, false);
+            EXPECT_LE(stop ? f.C().StopPos : f.C().StartPos, length);
+        }
+        f.Mouse.MouseUp(0, k.Button, Qt::ControlModifier, k.Up, false, false);
+        EXPECT_DOUBLE_EQ(stop ? f.C().StopPos : f.C().StartPos, length);
+        EXPECT_LE(f.C().StartPos, f.C().StopPos);
+        EXPECT_EQ(f.C().PositionsChanged, k.Changed);
+        if (stop) {
+            // The end of the stream ends the track.
+            f.Null.Tracks.ChannelPlay(0);
+            f.Null.Null.Advance(44100);
+            EXPECT_EQ(f.Ends, QList<int>{0});
+        }
+    }
 }
 
 TEST(TrackMouse, PlayListAndRunningShowsBlock)

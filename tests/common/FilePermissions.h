@@ -4,6 +4,11 @@
 // override file permissions (and the one that opens a terminal another program holds
 // exclusively), so a read-only folder or a busy port refuses it as it refuses any user.
 
+#include <QDir>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -33,4 +38,37 @@ private:
     __user_cap_header_struct header_{};
     __user_cap_data_struct saved_[2]{};
     bool active_ = false;
+};
+
+// Makes a file or folder refuse every change, for a folder the creation and removal of its entries
+// (the files in it stay writable), even for root (chattr +i); false where the file system or the
+// rights do not allow it.
+inline bool RefuseRemovals(const QString& path, bool refuse)
+{
+    QProcess chattr;
+    chattr.start(QStringLiteral("chattr"), {refuse ? QStringLiteral("+i") : QStringLiteral("-i"), path});
+    return chattr.waitForFinished() && chattr.exitStatus() == QProcess::NormalExit && chattr.exitCode() == 0;
+}
+
+// A journal folder that refuses every change while it lives, as one on a disk mounted read-only:
+// the folder and its files (and the `more` given, such as the files in its folders) are made
+// immutable (chattr +i; a test running as root writes past mere permissions).
+struct TReadOnlyJournal {
+    explicit TReadOnlyJournal(const QString& journal, const QStringList& more = {})
+    {
+        for (const QString& name : QDir(journal).entryList(QDir::Files | QDir::Hidden))
+            paths << journal + name;
+        paths << more << journal;
+        for (const QString& path : paths)
+            made = RefuseRemovals(path, true) && made;
+    }
+    ~TReadOnlyJournal()
+    {
+        for (const QString& path : paths)
+            RefuseRemovals(path, false);
+    }
+    TReadOnlyJournal(const TReadOnlyJournal&) = delete;
+    TReadOnlyJournal& operator=(const TReadOnlyJournal&) = delete;
+    QStringList paths;
+    bool made = true;
 };

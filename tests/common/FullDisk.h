@@ -61,6 +61,9 @@ private:
         // A played disk keeps nothing to flush: the walks run without waiting for the real one.
         if (r.Step == TDiskStep::Flush)
             return DiskStepPassed;
+        // A full disk still reads and locks its files.
+        if (r.Step == TDiskStep::Read || r.Step == TDiskStep::Lock)
+            return 0;
         if (r.Step == TDiskStep::Rename) {
             const int from = DiskOf(r.From), to = DiskOf(r.Path);
             return from != 0 && to != 0 && from != to ? EXDEV : 0;

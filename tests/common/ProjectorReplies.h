@@ -139,7 +139,8 @@ inline void RunReplyOp(TSerial& serial, int op, const TReplyFailure& fail, const
     case 16: serial.SendTwinDigitalPCommand(QByteArray("SZ:001"), true); break;
     default: break;
     }
-    if (serial.LastError() > lePortLost)
+    // Past the port's loss only "too slow" is an answer's outcome: bytes after the exchange gave up.
+    if (serial.LastError() > lePortLost && serial.LastError() != leTooSlow)
         fail(name, QStringLiteral("error %1").arg(int(serial.LastError())));
     if (serial.Ready != serial.IsOpen())
         fail(name, QStringLiteral("link left busy"));

@@ -7,8 +7,10 @@
 #include "ShowFilesFixture.h"
 #include "StickDisk.h"
 #include "common/DialogScript.h"
+#include "common/FilePermissions.h"
 #include "app/DiskAnswer.h"
 #include "common/FullDisk.h"
+#include "files/ActionRecord.h"
 #include "files/ShowFiles.h"
 #include "files/ShowNames.h"
 
@@ -338,13 +340,16 @@ TEST(FilesAside, TheEarlierVersionsListPutsBackEveryNameAndDeletesNothingItDoesN
     WriteBytes(f.Journal + "FilesAside.txt", QFile::encodeName(folder) + "\n");
 
     ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "nicht mehr sicher");
     TFilesAside::PutBackLeftovers();
-    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_EQ(dialogs.Pending(), 0);
     EXPECT_EQ(ReadBytes(f.Shows + "Interview..final.wav"), "RIFF interview");
     EXPECT_EQ(ReadBytes(f.Shows + "x/Reise..2026.txt"), "Reise");
-    // The file the record does not name stays, and so does its folder.
+    // The file the record does not name stays, and so does its folder, which the start names.
     EXPECT_EQ(ReadBytes(folder + "/3/unbenannt.txt"), "nicht im Verzeichnis");
     EXPECT_FALSE(QFileInfo::exists(folder + "/1"));
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].Details, QStringList{folder});
 }
 
 // A record line whose place leaves its folder (a component "..") is refused: nothing it names
@@ -532,19 +537,6 @@ TEST(FilesAside, AReplacedFileKeptUnderAnotherNameIsSettledAfterACrashAtAnyStep)
             EXPECT_GE(killedAt, 4) << disk;
         }
 }
-
-namespace {
-
-// Makes a folder refuse the creation and removal of its entries (its files stay writable), even
-// for root; false where the file system or the rights do not allow it.
-bool RefuseRemovals(const QString& folder, bool refuse)
-{
-    QProcess chattr;
-    chattr.start(QStringLiteral("chattr"), {refuse ? QStringLiteral("+i") : QStringLiteral("-i"), folder});
-    return chattr.waitForFinished() && chattr.exitStatus() == QProcess::NormalExit && chattr.exitCode() == 0;
-}
-
-} // namespace
 
 // A record that is done but cannot be removed is emptied: no later start acts on it again, on a
 // file the user has put under one of its names since. Both ends of an action: taken back (the
@@ -1137,6 +1129,7 @@ TEST(FilesAside, AScratchEntryNamingTheJournalNeverRemovesIt)
     const QString journal = QDir::cleanPath(f.Journal);
     // The untitled show of a program, in its own folder right in the journal.
     const QString untitled = f.Journal + "NewFile-00000000000001-000001-4242";
+    WriteBytes(untitled + "/Owner.lock", QByteArray());
     WriteBytes(untitled + "/NewFile.cvl", "die unbenannte Show");
     WriteBytes(f.Journal + "VirtualProjector.dat", "Projektorspeicher");
     WriteBytes(untitled + "/NewFile/Audio/Aufnahme.ogg", "die einzige Aufnahme");
@@ -1473,31 +1466,6 @@ TEST(FilesAside, AStartCutOffWhileTakingAnActionBackNeverFinishesItAsHeld)
     EXPECT_TRUE(f.Records().isEmpty());
 }
 
-namespace {
-
-// A journal folder that refuses every change while it lives, as one on a disk mounted read-only:
-// the folder and its files are made immutable (chattr +i; a test running as root writes past
-// mere permissions).
-struct TReadOnlyJournal {
-    explicit TReadOnlyJournal(const QString& journal)
-    {
-        for (const QString& name : QDir(journal).entryList(QDir::Files | QDir::Hidden))
-            paths << journal + name;
-        paths << journal;
-        for (const QString& path : paths)
-            made = RefuseRemovals(path, true) && made;
-    }
-    ~TReadOnlyJournal()
-    {
-        for (const QString& path : paths)
-            RefuseRemovals(path, false);
-    }
-    QStringList paths;
-    bool made = true;
-};
-
-} // namespace
-
 // "Schließen" cut off after its commit note, on a journal that takes nothing (read-only, or full):
 // no start acts on the record while it cannot write down its decision first. Each says once that
 // it cannot settle the record and why; the show and its only recording stay byte for byte, and
@@ -1776,4 +1744,80 @@ TEST(FilesAside, APartMadeOverTheUsersMediaFolderIsTakenBackWithoutAWord)
     EXPECT_FALSE(QFileInfo::exists(f.Shows + "Teil/Pictures"));
     EXPECT_EQ(ReadBytes(recording), "RIFF meine Aufnahme");
     EXPECT_TRUE(f.Records().isEmpty());
+}
+
+// An action that held, on a journal that takes neither the mark that it held nor the removal of
+// its record (read-only now): its Drop deletes nothing of what was to go once it held (a start
+// after it would take the action back and need the files set aside); they stay where they lie and
+// one message names them below the journal's reason. The start once the journal takes writes
+// again puts them back. Where the mark is refused but the record goes, the Drop finishes.
+TEST(FilesAside, ADropWhoseRecordTakesNeitherItsMarkNorItsRemovalDeletesNothing)
+{
+    for (const bool recordGoes : {false, true}) {
+        SCOPED_TRACE(recordGoes ? "the record goes" : "the record stays");
+        TAsideFixture f;
+        TFilesAside aside;
+        ASSERT_TRUE(aside.Move(f.Files, f.Shows));
+        const QString folder = f.Shows + f.AsideFolders().value(0);
+        ASSERT_EQ(f.Records().size(), 1);
+        const QString record = f.Journal + f.Records().first();
+        const QByteArray written = ReadBytes(record);
+        {
+            const TFullDisk journalFull(f.Journal, 1);
+            std::optional<TReadOnlyJournal> readOnly;
+            if (!recordGoes) {
+                readOnly.emplace(f.Journal);
+                if (!readOnly->made)
+                    GTEST_SKIP() << "the file system cannot make a folder refuse changes (chattr +i)";
+            }
+            ScriptedDialogs dialogs;
+            if (!recordGoes)
+                dialogs.Answer(mrOk, TFilesAside::UnfinishedText);
+            aside.Drop();
+            EXPECT_EQ(dialogs.Pending(), 0);
+            EXPECT_EQ(dialogs.Shown().size(), recordGoes ? 0u : 1u);
+            if (!recordGoes) {
+                ASSERT_EQ(dialogs.Shown().size(), 1u);
+                EXPECT_TRUE(dialogs.Shown()[0].Text.contains(f.Journal.chopped(1))) << "the journal's reason";
+                EXPECT_EQ(dialogs.Shown()[0].Details,
+                          (QStringList{f.Shows + "trip.txt — liegt in " + folder + "/1/trip.txt",
+                                       f.Shows + "trip/Audio/mine.wav — liegt in " + folder + "/2/mine.wav",
+                                       f.Shows + "trip.cvl.zip — liegt in " + folder + "/3/trip.cvl.zip"}));
+                EXPECT_EQ(ReadBytes(folder + "/1/trip.txt"), "meine Notizen");
+                EXPECT_EQ(ReadBytes(record), written);
+            }
+        }
+        if (recordGoes) {
+            EXPECT_TRUE(f.AsideFolders().isEmpty());
+            EXPECT_TRUE(f.Records().isEmpty());
+            continue;
+        }
+        ScriptedDialogs dialogs;
+        TFilesAside::PutBackLeftovers();
+        EXPECT_TRUE(dialogs.Shown().empty());
+        f.ExpectInPlace();
+    }
+}
+
+// An append the disk took in part, whose bytes could not be cut back then (the disk failing
+// meanwhile), leaves torn bytes behind the record's last whole entry: the next append cuts them
+// off first, so no entry ever stands behind them and the record never reads as damaged.
+TEST(FilesAside, TheNextAppendCutsWhatAFailedOneLeftBehindTheRecord)
+{
+    TAsideFixture f;
+    TFilesAside action;
+    ASSERT_EQ(action.Made(f.Shows + "Neu.cvl"), 0);
+    ASSERT_EQ(f.Records().size(), 1);
+    const QString record = f.Journal + f.Records().first();
+    const QByteArray torn = ActionRecord::EntryBytes({ActionRecord::MadeFile, f.Shows + "Halb.cvl", QString()}).left(9);
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    ASSERT_EQ(file.write(torn), torn.size());
+    file.close();
+    ASSERT_EQ(action.Made(f.Shows + "Neu2.cvl"), 0);
+    const ActionRecord::TReadRecord read = ActionRecord::ParseRecord(ReadBytes(record));
+    EXPECT_FALSE(read.Damaged);
+    ASSERT_EQ(read.Entries.size(), 2u);
+    EXPECT_EQ(read.Entries[1].Path, f.Shows + "Neu2.cvl");
+    EXPECT_TRUE(action.PutBack());
 }

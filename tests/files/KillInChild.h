@@ -131,8 +131,10 @@ private:
 };
 
 // Runs `work` in a child killed before its step `killAt` of the disk layer (counting from 1;
-// nothing waits for the disk there: a killed process loses nothing the system holds). 1 when it
-// was killed there, 0 when it ran to its end before, -1 on a fault.
+// nothing waits for the disk there: a killed process loses nothing the system holds). Reads and
+// locks are not counted: they change nothing on the disk, and a start reads and locks each record
+// it takes, which would more than double the kills of a sweep over the starts. 1 when it was
+// killed there, 0 when it ran to its end before, -1 on a fault.
 inline int RunKilledAtDiskStep(const std::function<void()>& work, int killAt)
 {
     int fds[2];
@@ -143,6 +145,8 @@ inline int RunKilledAtDiskStep(const std::function<void()>& work, int killAt)
         close(fds[0]);
         int steps = 0;
         SetDiskAnswer([&](const TDiskRequest& r) {
+            if (r.Step == TDiskStep::Read || r.Step == TDiskStep::Lock)
+                return 0;
             if (++steps == killAt) {
                 const char reached = 'k';
                 if (write(fds[1], &reached, 1) == 1)

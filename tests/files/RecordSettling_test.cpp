@@ -12,8 +12,10 @@
 #include "app/DiskAnswer.h"
 #include "app/FileWrite.h"
 #include "common/DialogScript.h"
+#include "common/FilePermissions.h"
 #include "files/ActionRecord.h"
 #include "files/FileStamps.h"
+#include "files/ShowHold.h"
 #include "files/ShowNames.h"
 #include "files/UntitledFolder.h"
 #include "files/UntitledLeftovers.h"
@@ -22,8 +24,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,6 +93,26 @@ struct TPlayed {
 std::string Lines(const QStringList& lines)
 {
     return lines.join(u'\n').toStdString();
+}
+
+// A disk's answer (app/DiskAnswer.h) played while it lives.
+struct TPlayedAnswer {
+    explicit TPlayedAnswer(TDiskAnswer answer) : Previous(SetDiskAnswer(std::move(answer))) {}
+    ~TPlayedAnswer() { SetDiskAnswer(Previous); }
+    TPlayedAnswer(const TPlayedAnswer&) = delete;
+    TPlayedAnswer& operator=(const TPlayedAnswer&) = delete;
+    TDiskAnswer Previous;
+};
+
+// A program that holds the show of `document` (its lock file made, noted in its record of holds)
+// and is killed.
+bool KilledHoldingShow(const QString& document)
+{
+    return KillWhenReached([&](const std::function<void()>& reached) {
+        TShowHold hold;
+        if (hold.Take(document) == TShowHold::TTaken::Taken)
+            reached();
+    });
 }
 
 QString InodeOf(const QString& path)
@@ -391,5 +415,377 @@ TEST(RecordSettling, AHiddenListIsEditedOnlyWhereTheLineIsProvablyTheActions)
         EXPECT_EQ(dialogs.Shown().size(), named ? 1u : 0u) << "named once";
         EXPECT_EQ(ReadBytes(list), c.After);
         EXPECT_TRUE(f.Records().isEmpty()) << Lines(f.Records());
+    }
+}
+
+// A show's lock file that a program which ended left on a stick: a start that finds the stick out
+// (its folder gone, or its disk unmounted with the mount folder left empty) leaves the lock file
+// waiting in the program's record of holds, without a word, and the start once the stick is back
+// removes the lock file and the record. A record of holds of the earlier versions (each path ended
+// by a NUL byte, no header) is read alike; what waits in it is written anew in this version's layout.
+TEST(RecordSettling, AShowsLockFileOnAStickThatIsOutWaitsForTheStick)
+{
+    enum class TOut { FolderGone, DiskUnmounted };
+    struct TCase {
+        const char* Name;
+        TOut Out;
+        bool EarlierLayout;
+    };
+    const TCase cases[] = {
+        {"the stick's folder gone", TOut::FolderGone, false},
+        {"a stick's disk unmounted", TOut::DiskUnmounted, false},
+        {"the earlier versions' record, the stick's folder gone", TOut::FolderGone, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSettlingFixture f;
+        const QString stick = f.Home + "Stick/", away = f.Home + "Stick-weg";
+        QDir().mkpath(stick);
+        TStickDisk real;
+        QString reason;
+        if (c.Out == TOut::DiskUnmounted && !real.Mount(stick, 16, &reason)) {
+            std::cout << "no stick's disk here: " << reason.toStdString() << std::endl;
+            continue;
+        }
+        const QString lock = ShowLockPath(stick + "Mine.cvl");
+        if (c.EarlierLayout) {
+            WriteBytes(lock, QByteArray());
+            // A second path cut short behind it.
+            WriteBytes(f.Journal + "Holds-00000000000001-000001-1.rec",
+                       QFile::encodeName(lock) + '\0' + QFile::encodeName(stick + "Andere.cvl.lo"));
+        } else {
+            ASSERT_TRUE(KilledHoldingShow(stick + "Mine.cvl"));
+        }
+        ASSERT_TRUE(QFileInfo(lock).isFile());
+        ASSERT_EQ(f.Records().filter("Holds-").size(), 1);
+
+        ASSERT_TRUE(c.Out == TOut::DiskUnmounted ? real.Unmount() : QDir().rename(stick, away));
+        ScriptedDialogs dialogs;
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            TFilesAside::PutBackLeftovers();
+            EXPECT_TRUE(dialogs.Shown().empty());
+            EXPECT_EQ(f.Records().filter("Holds-").size(), 1) << "the record waits for the stick";
+        }
+        ASSERT_TRUE(c.Out == TOut::DiskUnmounted ? real.MountAgain() : QDir().rename(away, stick));
+        ASSERT_TRUE(QFileInfo(lock).isFile());
+        TFilesAside::PutBackLeftovers();
+        EXPECT_TRUE(dialogs.Shown().empty());
+        EXPECT_FALSE(QFileInfo::exists(lock));
+        EXPECT_TRUE(f.Records().isEmpty()) << Lines(f.Records());
+    }
+}
+
+// A lock file the start cannot remove stays where it lies and is named with why, at every start
+// until it can go: on a disk that keeps no locks (nothing tells whether a program holds its show),
+// and in a folder that refuses removals. A file of the user's of that name (not empty) is never
+// the program's, and stays without a word.
+TEST(RecordSettling, ALockFileTheStartCannotRemoveIsNamedUntilItGoes)
+{
+    struct TCase {
+        const char* Name;
+        int Error;  // 0: the user's own file of that name
+    };
+    for (const TCase& c : {TCase{"a disk without locks", ENOLCK}, TCase{"a folder that refuses removals", EPERM},
+                           TCase{"a file of the user's of that name", 0}}) {
+        SCOPED_TRACE(c.Name);
+        TSettlingFixture f;
+        const QString shows = f.Home + "DiaShows/", lock = ShowLockPath(shows + "Mine.cvl");
+        QDir().mkpath(shows);
+        ASSERT_TRUE(KilledHoldingShow(shows + "Mine.cvl"));
+        ASSERT_TRUE(QFileInfo(lock).isFile());
+        if (c.Error == 0) {
+            WriteBytes(lock, "meine Notizen");
+            ScriptedDialogs dialogs;
+            TFilesAside::PutBackLeftovers();
+            EXPECT_TRUE(dialogs.Shown().empty());
+            EXPECT_EQ(ReadBytes(lock), "meine Notizen");
+            EXPECT_TRUE(f.Records().isEmpty()) << Lines(f.Records());
+            continue;
+        }
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            std::optional<TPlayedAnswer> noLocks;
+            if (c.Error == ENOLCK)
+                noLocks.emplace([&](const TDiskRequest& r) { return r.Step == TDiskStep::Lock && r.Path == lock ? ENOLCK : 0; });
+            else if (!RefuseRemovals(shows, true))
+                GTEST_SKIP() << "the file system cannot make a folder refuse removals (chattr +i)";
+            ScriptedDialogs dialogs;
+            dialogs.Answer(mrOk, "Sperrdateien");
+            TFilesAside::PutBackLeftovers();
+            if (c.Error == EPERM)
+                RefuseRemovals(shows, false);
+            ASSERT_EQ(dialogs.Shown().size(), 1u);
+            EXPECT_EQ(Lines(dialogs.Shown()[0].Details), Lines(QStringList{lock + " — " + DiskErrorText(c.Error).chopped(1)}));
+            EXPECT_TRUE(QFileInfo(lock).isFile());
+            EXPECT_EQ(f.Records().filter("Holds-").size(), 1);
+        }
+        ScriptedDialogs dialogs;
+        TFilesAside::PutBackLeftovers();
+        EXPECT_TRUE(dialogs.Shown().empty());
+        EXPECT_FALSE(QFileInfo::exists(lock));
+        EXPECT_TRUE(f.Records().isEmpty()) << Lines(f.Records());
+    }
+}
+
+// A record the disk cannot read at the start (a failing disk, a stale network handle) is never
+// taken for an empty one or for one a crash cut: a read that fails at its first block or after it
+// leaves the record byte for byte, with the files it names, and the start's message names it, why,
+// and the hidden folders the bytes read name. The next start, which reads it, settles it: the
+// file set aside goes back, a cut-off write's temporary file goes, a show's lock file goes. So
+// does the earlier versions' list, which a failed read never shortens.
+TEST(RecordSettling, ARecordTheDiskCannotReadStaysAndIsNamedUntilAStartReadsIt)
+{
+    enum class TKind { Action, TemporaryNames, Holds, EarlierList };
+    struct TCase {
+        const char* Name;
+        TKind Kind;
+        int FailingRead;  // the read of the record's blocks that fails, counting from 1
+    };
+    const TCase cases[] = {
+        {"an action's record, its first block", TKind::Action, 1},
+        {"an action's record, after its first block", TKind::Action, 2},
+        {"a record of temporary names", TKind::TemporaryNames, 1},
+        {"a record of holds", TKind::Holds, 1},
+        {"the earlier versions' list", TKind::EarlierList, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSettlingFixture f;
+        const QString shows = f.Home + "DiaShows/", show = shows + "Mine.cvl";
+        const QString aside = shows + ".carvelin-aside-lesen", setAside = aside + "/1/Mine.cvl";
+        const QString temporary = shows + "Notizen.txt";
+        QDir().mkpath(shows);
+        QString left;  // what the record leaves where the start cannot read it
+        switch (c.Kind) {
+        case TKind::Action: {
+            WriteBytes(setAside, "die Show des Benutzers");
+            TStep step{ActionRecord::SetAside, setAside, show};
+            step.Identity = FileStamps::IdentityOf(setAside);
+            std::vector<TStep> steps{{ActionRecord::AsideFolder, aside, QString()}, step};
+            // Notes enough for more than one block of the disk's reads, so that a read failing
+            // after the first ends the bytes in the middle of an entry.
+            for (int i = 0; i < 2000; ++i)
+                steps.push_back(IdentityNote(f.Home + QStringLiteral("Anderswo/Datei-%1.txt").arg(i), "F 1 2 3"));
+            f.WriteRecord(steps);
+            left = setAside;
+            break;
+        }
+        case TKind::TemporaryNames:
+            ASSERT_TRUE(KillInChild(
+                [&] {
+                    PlayDisksWithoutNamelessFiles(true);
+                    auto* writing = new TReplacingFile(temporary);  // never committed: the process ends
+                    return writing->Open() && writing->write("halb") == 4;
+                },
+                [] { pause(); }, 0));
+            ASSERT_EQ(QDir(shows).entryList(QDir::Files | QDir::Hidden).size(), 1);
+            left = shows + QDir(shows).entryList(QDir::Files | QDir::Hidden).first();
+            break;
+        case TKind::Holds:
+            ASSERT_TRUE(KilledHoldingShow(show));
+            left = ShowLockPath(show);
+            break;
+        case TKind::EarlierList:
+            WriteBytes(setAside, "die Show des Benutzers");
+            WriteBytes(aside + "/Herkunft.txt", "1/Mine.cvl\t" + QFile::encodeName(show) + '\n');
+            WriteBytes(f.Journal + "FilesAside.txt", QFile::encodeName(aside) + '\n');
+            left = setAside;
+            break;
+        }
+        ASSERT_EQ(f.Records().size(), c.Kind == TKind::EarlierList ? 0 : 1);
+        const QString record = f.Journal + (c.Kind == TKind::EarlierList ? QStringLiteral("FilesAside.txt") : f.Records().first());
+        ASSERT_TRUE(c.FailingRead == 1 || QFileInfo(record).size() > 65536);
+        const auto before = TDocumentFixture::Tree(f.Home);
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            int reads = 0;
+            const TPlayedAnswer failing([&](const TDiskRequest& r) {
+                return r.Step == TDiskStep::Read && r.Path == record && ++reads == c.FailingRead ? EIO : 0;
+            });
+            ScriptedDialogs dialogs;
+            dialogs.Answer(mrOk, "nicht lesen");
+            TFilesAside::PutBackLeftovers();
+            ASSERT_EQ(dialogs.Shown().size(), 1u);
+            const QString named = record + " — " + DiskErrorText(EIO).chopped(1) +
+                                  (c.FailingRead > 1 ? "; beiseitegelegte Dateien in: " + aside : QString());
+            EXPECT_EQ(Lines(dialogs.Shown()[0].Details), Lines(QStringList{named}));
+            EXPECT_EQ(TDocumentFixture::Tree(f.Home), before) << "the record and its files stay byte for byte";
+        }
+        ScriptedDialogs dialogs;
+        TFilesAside::PutBackLeftovers();
+        EXPECT_TRUE(dialogs.Shown().empty());
+        EXPECT_FALSE(QFileInfo::exists(left));
+        if (c.Kind == TKind::Action || c.Kind == TKind::EarlierList) {
+            EXPECT_EQ(ReadBytes(show), "die Show des Benutzers");
+        }
+        EXPECT_TRUE(f.Records().isEmpty()) << Lines(f.Records());
+        EXPECT_FALSE(QFileInfo::exists(f.Journal + "FilesAside.txt"));
+    }
+}
+
+// The untitled folder of a program that ended, a recording in it, on a journal that refuses
+// writing: nothing there can be settled (a keep or a discard is noted in the journal first), so
+// the start asks nothing, leaves the folder byte for byte and names it with why, at every start;
+// the start that can write asks. A folder without its lock file that still holds anything tells
+// nobody whose it is: it is named at every start while it holds something, and goes once empty.
+TEST(RecordSettling, AnUntitledFolderTheStartCannotSettleIsNamed)
+{
+    enum class TWhy { ReadOnlyJournal, NoLockFile };
+    for (const TWhy why : {TWhy::ReadOnlyJournal, TWhy::NoLockFile}) {
+        SCOPED_TRACE(why == TWhy::ReadOnlyJournal ? "a read-only journal" : "no lock file");
+        TSettlingFixture f;
+        const QString folder = f.Journal + "NewFile-00000000000001-000001-4242";
+        const QString lock = folder + u'/' + TUntitledFolder::LockFileName;
+        const QString recording = folder + "/NewFile/Audio/Kommentar 1.ogg";
+        if (why == TWhy::ReadOnlyJournal)
+            WriteBytes(lock, QByteArray());
+        WriteBytes(folder + u'/' + TUntitledFolder::DocumentName, "die unbenannte Show");
+        WriteBytes(recording, "OggS die einzige Aufnahme");
+        const auto before = TDocumentFixture::Tree(f.Home);
+        const QString reason = why == TWhy::ReadOnlyJournal
+                                   ? DiskErrorText(EPERM).chopped(1)
+                                   : QStringLiteral("ohne Sperrdatei \"Owner.lock\"; ob ein laufendes Programm ihn "
+                                                    "benutzt, ist nicht zu erkennen");
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            std::optional<TReadOnlyJournal> readOnly;
+            if (why == TWhy::ReadOnlyJournal) {
+                readOnly.emplace(f.Journal, QStringList{lock});
+                if (!readOnly->made)
+                    GTEST_SKIP() << "the file system cannot make a folder refuse changes (chattr +i)";
+            }
+            ScriptedDialogs dialogs;
+            dialogs.Answer(mrOk, "nicht aufräumen");
+            f.Start();
+            EXPECT_EQ(dialogs.Pending(), 0);
+            ASSERT_EQ(dialogs.Shown().size(), 1u) << "no question";
+            EXPECT_EQ(Lines(dialogs.Shown()[0].Details), Lines(QStringList{folder + " — " + reason}));
+            EXPECT_EQ(TDocumentFixture::Tree(f.Home), before);
+        }
+        ScriptedDialogs dialogs;
+        if (why == TWhy::ReadOnlyJournal) {
+            dialogs.Answer(mrCancel, TUntitledLeftovers::KeepQuestionText);
+            f.Start();
+            EXPECT_EQ(dialogs.Pending(), 0) << "the start that can write asks";
+            EXPECT_EQ(TDocumentFixture::Tree(f.Home), before);
+        } else {
+            // The user takes the files away: the empty folder goes without a word.
+            ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().mkpath(folder));
+            f.Start();
+            EXPECT_TRUE(dialogs.Shown().empty());
+            EXPECT_FALSE(QFileInfo::exists(folder));
+        }
+    }
+}
+
+// A hidden folder of the earlier versions' list that holds a file its record does not name: the
+// file it names goes back, the other stays where it lies, and the folder is named, once.
+TEST(RecordSettling, AnEarlierVersionsFolderHoldingAFileItsRecordDoesNotNameIsNamed)
+{
+    TSettlingFixture f;
+    const QString shows = f.Home + "DiaShows/", aside = shows + ".carvelin-aside-alt";
+    WriteBytes(aside + "/1/Mine.cvl", "die Show des Benutzers");
+    WriteBytes(aside + "/2/Fremd.txt", "eine Datei, die die Liste nicht nennt");
+    WriteBytes(aside + "/Herkunft.txt", "1/Mine.cvl\t" + QFile::encodeName(shows) + "Mine.cvl\n");
+    WriteBytes(f.Journal + "FilesAside.txt", QFile::encodeName(aside) + '\n');
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "nicht mehr sicher");
+    TFilesAside::PutBackLeftovers();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(Lines(dialogs.Shown()[0].Details), Lines(QStringList{aside}));
+    EXPECT_EQ(ReadBytes(shows + "Mine.cvl"), "die Show des Benutzers");
+    EXPECT_EQ(ReadBytes(aside + "/2/Fremd.txt"), "eine Datei, die die Liste nicht nennt");
+    TFilesAside::PutBackLeftovers();
+    EXPECT_EQ(dialogs.Shown().size(), 1u) << "named once";
+    EXPECT_FALSE(QFileInfo::exists(f.Journal + "FilesAside.txt"));
+    EXPECT_EQ(ReadBytes(aside + "/2/Fremd.txt"), "eine Datei, die die Liste nicht nennt");
+}
+
+// The start names a thing once, whatever leaves it: two records whose actions made one folder
+// that now holds a file of the user's name the folder once. And an empty record of temporary
+// names (its process ended cleanly, or wrote nothing since) is nothing to name, even where the
+// journal refuses writing and it cannot go.
+TEST(RecordSettling, WhatTheStartNamesItNamesOnceAndNothingEmpty)
+{
+    TSettlingFixture f;
+    const QString folder = f.Home + "DiaShows/Neu";
+    WriteBytes(folder + "/Notizen.txt", "die Notizen des Benutzers");
+    f.WriteRecord({{ActionRecord::MadeFolder, folder, QString()}});
+    f.WriteRecord({{ActionRecord::MadeFolder, folder, QString()}});
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, "nicht mehr sicher");
+        TFilesAside::PutBackLeftovers();
+        ASSERT_EQ(dialogs.Shown().size(), 1u);
+        EXPECT_EQ(Lines(dialogs.Shown()[0].Details), Lines(QStringList{folder}));
+        EXPECT_EQ(ReadBytes(folder + "/Notizen.txt"), "die Notizen des Benutzers");
+    }
+    ASSERT_TRUE(f.Records().isEmpty()) << Lines(f.Records());
+
+    f.WriteRecord({}, ActionRecord::TemporaryPrefix);
+    ASSERT_EQ(f.Records().size(), 1);
+    {
+        TReadOnlyJournal readOnly(f.Journal);
+        if (!readOnly.made)
+            GTEST_SKIP() << "the file system cannot make a folder refuse changes (chattr +i)";
+        ScriptedDialogs dialogs;
+        TFilesAside::PutBackLeftovers();
+        EXPECT_TRUE(dialogs.Shown().empty());
+    }
+    ScriptedDialogs dialogs;
+    TFilesAside::PutBackLeftovers();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_TRUE(f.Records().isEmpty()) << Lines(f.Records());
+}
+
+// A start that leaves a record as the start before it left it appends nothing: the record does
+// not grow start by start while a stick stays out, nor while each start ends with its message
+// standing (the user logs out); the start whose message is answered marks what it named, and the
+// next one says nothing.
+TEST(RecordSettling, ARecordLeftAsTheLastStartLeftItDoesNotGrow)
+{
+    for (const bool stickOut : {true, false}) {
+        SCOPED_TRACE(stickOut ? "a stick that stays out" : "starts ended while their message stands");
+        TSettlingFixture f;
+        const QString stick = f.Home + "Stick/", aside = stick + ".carvelin-aside-1", lies = aside + "/1/Alt.cvl";
+        WriteBytes(lies, "die Show des Benutzers, seither geändert");
+        TStep setAside{ActionRecord::SetAside, lies, stick + "Alt.cvl"};
+        setAside.Identity = stickOut ? FileStamps::IdentityOf(lies) : QStringLiteral("eine andere Datei");
+        f.WriteRecord({{ActionRecord::AsideFolder, aside, QString()}, setAside});
+        ASSERT_EQ(f.Records().size(), 1);
+        const QString record = f.Journal + f.Records().first();
+        if (stickOut) {
+            ASSERT_TRUE(QDir().rename(stick, f.Home + "Stick-weg"));
+        }
+        const auto start = [&] {
+            if (stickOut) {
+                ScriptedDialogs dialogs;
+                TFilesAside::PutBackLeftovers();
+                EXPECT_TRUE(dialogs.Shown().empty());
+                return;
+            }
+            ASSERT_TRUE(KillWhenReached([&](const std::function<void()>& reached) {
+                ScriptedDialogs dialogs;
+                dialogs.OnShown([&](const TMessageDlgRequest&) { reached(); });
+                TFilesAside::PutBackLeftovers();
+            })) << "the start showed no message";
+        };
+        start();
+        const QByteArray kept = ReadBytes(record);
+        for (int again = 1; again <= 2; ++again) {
+            SCOPED_TRACE(again);
+            start();
+            EXPECT_EQ(ReadBytes(record), kept);
+        }
+        if (stickOut)
+            continue;
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, "nicht mehr sicher");
+        TFilesAside::PutBackLeftovers();
+        ASSERT_EQ(dialogs.Shown().size(), 1u);
+        TFilesAside::PutBackLeftovers();
+        EXPECT_EQ(dialogs.Shown().size(), 1u) << "named once";
+        EXPECT_EQ(ReadBytes(lies), "die Show des Benutzers, seither geändert");
     }
 }

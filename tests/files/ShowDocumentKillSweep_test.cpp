@@ -632,7 +632,6 @@ int RunStartInChild(int killAt)
         [] {
             TAnsweredMessages messages;
             TFilesAside::PutBackLeftovers();
-            TShowHold::RemoveLeftovers();
         },
         killAt);
 }
@@ -650,7 +649,6 @@ void StartCutOffAtEachStepThenWhole()
     }
     ScriptedDialogs dialogs;
     TFilesAside::PutBackLeftovers();
-    TShowHold::RemoveLeftovers();
     EXPECT_TRUE(dialogs.Shown().empty());
 }
 
@@ -823,7 +821,6 @@ void SecondStartDuringTheAction(const TRoad& road, int stride)
             {
                 ScriptedDialogs dialogs;
                 TFilesAside::PutBackLeftovers();
-                TShowHold::RemoveLeftovers();
                 EXPECT_TRUE(dialogs.Shown().empty());
             }
             EXPECT_EQ(Dump(Tree(f.Root)), Dump(before)) << "the second start touched the live action";
@@ -839,7 +836,6 @@ void SecondStartDuringTheAction(const TRoad& road, int stride)
         {
             ScriptedDialogs dialogs;
             TFilesAside::PutBackLeftovers();
-            TShowHold::RemoveLeftovers();
             EXPECT_TRUE(dialogs.Shown().empty());
         }
         ExpectEndState(f, road, name, start, true);

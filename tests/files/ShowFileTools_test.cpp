@@ -721,6 +721,107 @@ TEST(ShowFileTools, NoToolWritesAShowAnotherProgramHolds)
     EXPECT_TRUE(other.End());
 }
 
+// Program A holds "Mine.cvl" open and has saved a change; this program also has "Dritte.cvl" open.
+// The file tool leaves both as they lie and names them: the archiving packs the other shows
+// only, the unarchiving of an archive made before A opened the show extracts no entry over it
+// ("Ja, alle" to the overwrite question notwithstanding), and the backup deletion keeps its
+// backup. A's close then keeps A's change and media.
+TEST(ShowFileTools, TheFileToolLeavesAShowThatIsOpenAsItLies)
+{
+    TToolsFixture f;
+    const QString mine = f.MakeArchive(QStringLiteral("Mine.cvl"));
+    const QString other = f.MakeArchive(QStringLiteral("Andere.cvl"), QStringLiteral("mags: 6; steps: 1/1"), QStringLiteral("andere"));
+    const QString third = f.MakeArchive(QStringLiteral("Dritte.cvl"));
+    for (const QString& show : {mine, other})
+        WriteBytes(show + QStringLiteral(".bak"), ReadBytes(show));
+    int run = 0;
+    f.Tool.Now = [&] { return QDateTime(QDate(2024, 5, 17), QTime(14, 3, ++run)); };
+    f.Tool.MoveToTrash = [](const QString& path, QString*) { return QFile::remove(path); };
+    f.Tool.ArchiveDir = f.Tools.ArchiveDir;
+    f.Tool.SlideShowsDir = f.Doc.SlideShowsDir;
+    f.ToolsView.WhileShown = [&] {
+        f.Tool.Show();
+        f.Tool.ButtonDoWithSelectedFilesClick();
+    };
+    const auto mineFiles = [&] {
+        std::map<QString, QByteArray> files;
+        for (const auto& [name, bytes] : TDocumentFixture::Tree(f.Path(QString())))
+            if (name.startsWith(QStringLiteral("Mine.")) || name.startsWith(QStringLiteral("Mine/")))
+                files[name] = bytes;
+        return files;
+    };
+    {
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, QStringLiteral("Zahl der archivierten Dateien: 3"));
+        f.Tools.FileArchiveExecute();
+        EXPECT_EQ(dialogs.Pending(), 0);
+    }
+    const QString before = f.Tool.LastArchivePath;
+    ASSERT_EQ(ZipEntryNames(before), QStringList({"Andere.cvl", "Dritte.cvl", "Mine.cvl"}));
+
+    TLiveChild programA(
+        [&] {
+            f.State.SetDocumentFileName(mine);
+            if (!f.Doc.FileOpenExecute())
+                return false;
+            f.SetSlotComment(QStringLiteral("von A"));
+            return f.Doc.FileSaveExecute();
+        },
+        [&] {
+            TAnsweredMessages messages;
+            f.Doc.FileCloseExecute();
+            return !f.State.DocumentOpen() && messages.Shown.isEmpty();
+        });
+    ASSERT_TRUE(programA.Started());
+    const auto held = mineFiles();
+    ASSERT_TRUE(held.count(QStringLiteral("Mine.cvl.zip")));
+    f.State.SetDocumentFileName(third);
+    ASSERT_TRUE(f.Doc.FileOpenExecute());
+
+    const QString open = QStringLiteral("ist in einem Programm geöffnet");
+    {
+        SCOPED_TRACE("archivieren");
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, QStringLiteral("Zahl der archivierten Dateien: 1"));
+        dialogs.Answer(mrOk, QStringLiteral("Diese Dia-Shows wurden nicht archiviert"));
+        f.Tools.FileArchiveExecute();
+        EXPECT_EQ(dialogs.Pending(), 0);
+        EXPECT_EQ(ZipEntryNames(f.Tool.LastArchivePath), QStringList({"Andere.cvl"}));
+        ASSERT_EQ(f.Tool.LastLeftOut.size(), 2);
+        EXPECT_TRUE(f.Tool.LastLeftOut[0].startsWith(QStringLiteral("Dritte.cvl: ")) && f.Tool.LastLeftOut[0].contains(open));
+        EXPECT_TRUE(f.Tool.LastLeftOut[1].startsWith(QStringLiteral("Mine.cvl: ")) && f.Tool.LastLeftOut[1].contains(open));
+    }
+    f.Doc.FileCloseExecute();
+    {
+        SCOPED_TRACE("wieder einspielen");
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrYesToAll, QStringLiteral("Soll die Datei '") + other);
+        dialogs.Answer(mrOk, QStringLiteral("Mine.cvl: Die Dia-Show \"") + mine + u'"');
+        f.ToolsView.Answers = {before};
+        f.Tools.FileUnarchiveExecute();
+        EXPECT_EQ(dialogs.Pending(), 0);
+        EXPECT_EQ(f.Tool.LastUnpack.Extracted, 2);
+        EXPECT_EQ(f.Tool.LastUnpack.Refused.size(), 1);
+    }
+    {
+        SCOPED_TRACE("Backup-Dateien löschen");
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, QStringLiteral("Es wurde(n) 2 Datei(en) gelöscht!"));
+        dialogs.Answer(mrOk, QStringLiteral("Diese Backup-Dateien wurden nicht gelöscht"));
+        f.Tools.FileDeleteBackupFilesExecute();
+        EXPECT_EQ(dialogs.Pending(), 0);
+        EXPECT_FALSE(QFileInfo::exists(other + QStringLiteral(".bak")));
+        ASSERT_EQ(f.Tool.LastLeftOut.size(), 1);
+        EXPECT_TRUE(f.Tool.LastLeftOut[0].startsWith(QStringLiteral("Mine.cvl.bak: ")));
+    }
+    EXPECT_TRUE(mineFiles() == held);
+
+    ASSERT_TRUE(programA.End());
+    EXPECT_EQ(f.OpenedComment(mine), "von A");
+    EXPECT_EQ(TDocumentFixture::Listing(f.Path(QString())).filter(QStringLiteral("Mine")),
+              QStringList({"Mine.cvl", "Mine.cvl.bak"}));
+}
+
 // The copy from a read-only medium onto a name whose working files and media folder hold the
 // user's files names them before anything is copied; No, or a copy that fails, keeps every file
 // and neither copies nor opens. Yes copies and opens, asks nothing more, and keeps what the

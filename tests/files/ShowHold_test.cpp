@@ -7,10 +7,13 @@
 
 #include "KillInChild.h"
 #include "ShowDocumentFixture.h"
+#include "StickDisk.h"
 
 #include "app/DiskAnswer.h"
+#include "files/FileTool.h"
 #include "files/FilesAside.h"
 #include "common/FullDisk.h"
+#include "files/ShowFileTools.h"
 #include "files/ShowHold.h"
 #include "files/ShowNames.h"
 #include "files/UntitledFolder.h"
@@ -382,7 +385,7 @@ TEST(ShowHold, TheStartRemovesTheLockFilesOfProgramsThatEnded)
     ScriptedDialogs unexpected;
     for (const int start : {1, 2}) {
         SCOPED_TRACE(start);
-        TShowHold::RemoveLeftovers();
+        TFilesAside::PutBackLeftovers();
         EXPECT_TRUE(QFileInfo::exists(ShowLockPath(mine)));
         EXPECT_FALSE(QFileInfo::exists(ShowLockPath(other)));
         EXPECT_EQ(records().size(), 1);
@@ -391,9 +394,224 @@ TEST(ShowHold, TheStartRemovesTheLockFilesOfProgramsThatEnded)
     EXPECT_FALSE(KillInChild([&] { return TShowHold().Take(mine) == TShowHold::TTaken::Elsewhere; }, [] {}, -1));
     ASSERT_TRUE(programC.End());
     EXPECT_FALSE(QFileInfo::exists(ShowLockPath(mine)));
-    TShowHold::RemoveLeftovers();
+    TFilesAside::PutBackLeftovers();
     EXPECT_TRUE(records().isEmpty());
     EXPECT_TRUE(unexpected.Shown().empty());
     EXPECT_TRUE(TDocumentFixture::Listing(a.Root + QStringLiteral("DiaShows")).filter(LockSuffix).isEmpty());
     TFilesAside::SetRecordFolder(QString());
+}
+
+// On a stick's disk, which ignores letter case while its FUSE driver numbers each spelling of a
+// name as a file of its own (a lock through one spelling never meets a lock through another), A
+// holds "Mine.cvl". B is refused "Speichern unter" "mine.cvl", the opening of "MINE.CVL" and the
+// restore of "mine.cvl.zip" alike; A's files stay byte for byte, and A's close keeps its change.
+TEST(ShowHold, AShowOnAStickIsHeldWhateverSpellingNamesIt)
+{
+    TDocumentFixture a;
+    TStickDisk disk;
+    QString reason;
+    if (!disk.Mount(a.Path(QString()), 16, &reason))
+        GTEST_SKIP() << "no stick's disk here: " << reason.toStdString();
+    const QString mine = a.MakeArchive(QStringLiteral("Mine.cvl"));
+    const QString other =
+        a.MakeArchive(QStringLiteral("Andere.cvl"), QStringLiteral("mags: 6; steps: 1/1"), QStringLiteral("andere"));
+    TLiveChild programA(
+        [&] {
+            a.State.SetDocumentFileName(mine);
+            if (!a.Doc.FileOpenExecute())
+                return false;
+            a.SetSlotComment(QStringLiteral("von A"));
+            return true;
+        },
+        [&] {
+            TAnsweredMessages messages;
+            messages.YesTo = {TShowDocument::SaveQuestionText};
+            a.Doc.FileCloseExecute();
+            return !a.State.DocumentOpen() && messages.Errors.isEmpty();
+        });
+    ASSERT_TRUE(programA.Started());
+    const QString shows = a.Path(QString());
+    const auto held = FilesOf(shows, QStringLiteral("Mine"));
+    ASSERT_TRUE(held.count(QStringLiteral("Mine.cvl.zip")));
+
+    struct TRestoreView : TShowFileToolsView {
+        QString RestoreDialog(const QString&) override { return Answer; }
+        QString Answer;
+    };
+    const struct {
+        const char* Road;
+        const char* Typed;
+        std::function<bool(TDocumentFixture& b, const QString& typed)> Run;
+    } roads[] = {
+        {"Speichern unter", "mine.cvl",
+         [&](TDocumentFixture& b, const QString& typed) {
+             b.State.SetDocumentFileName(other);
+             if (!b.Doc.FileOpenExecute())
+                 return true;
+             b.SetSlotComment(QStringLiteral("von B"));
+             b.SaveAnswers = {typed};
+             return b.Doc.FileSaveAsExecute();
+         }},
+        {"Öffnen", "MINE.CVL",
+         [](TDocumentFixture& b, const QString& typed) {
+             b.State.SetDocumentFileName(typed);
+             return b.Doc.FileOpenExecute();
+         }},
+        {"Restaurieren", "mine.cvl.zip",
+         [](TDocumentFixture& b, const QString& typed) {
+             TFileTool tool;
+             TShowFileTools tools(b.Files, b.Doc, tool);
+             TRestoreView view;
+             view.Answer = typed;
+             tools.View.Set(&view);
+             tools.FileRestoreExecute();
+             return !QFileInfo::exists(typed);
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.Road);
+        TDocumentFixture b;
+        OnTheHomeOf(b, a);
+        {
+            ScriptedDialogs dialogs;
+            dialogs.Answer(mrOk, QStringLiteral("ist in einem anderen Programm geöffnet"));
+            EXPECT_FALSE(road.Run(b, shows + QString::fromUtf8(road.Typed)));
+            EXPECT_EQ(dialogs.Pending(), 0);
+        }
+        EXPECT_TRUE(FilesOf(shows, QStringLiteral("Mine")) == held);
+        if (b.State.DocumentOpen()) {
+            ScriptedDialogs dialogs;
+            dialogs.Answer(mrNo, TShowDocument::SaveQuestionText);
+            b.Doc.FileCloseExecute();
+        }
+    }
+
+    ASSERT_TRUE(programA.End());
+    ScriptedDialogs unexpected;
+    a.State.SetDocumentFileName(mine);
+    ASSERT_TRUE(a.Doc.FileOpenExecute());
+    EXPECT_EQ(a.SlotComment(), "von A");
+    EXPECT_EQ(ReadBytes(QDir(a.Files.AudioDir).filePath(QStringLiteral("a.mp3"))), TDocumentFixture::AudioCopy());
+    a.Doc.FileCloseExecute();
+    EXPECT_FALSE(QFileInfo::exists(mine + QStringLiteral(".lock")));
+}
+
+// On a disk without locks B went on after the question ("Ja"), so A and B both have "Mine.cvl"
+// open. Whichever closes first closes the show into its archive, with its change and the media.
+// The lock file stays while the other lives (a third program is asked), and the other's close
+// writes nothing over the closed show: "Ja" is told so and keeps it open with its change, "Nein"
+// closes it without a save. The lock file goes with the last of them.
+TEST(ShowHold, TwoProgramsThatWentOnWithoutLocksNeverCloseOverEachOther)
+{
+    for (const bool makerFirst : {true, false}) {
+        SCOPED_TRACE(makerFirst ? "the program that made the lock file closes first"
+                                : "the program that went on after the question closes first");
+        TDiskWithoutLocks noLocks;
+        TDocumentFixture a;
+        const QString mine = a.MakeArchive(QStringLiteral("Mine.cvl"));
+        const QString lock = ShowLockPath(mine);
+        // Closes the show, changed, with "Ja": as the first program it closes; as the second it is
+        // told that the other closed it and stays open, and then closes with "Nein".
+        const auto close = [&](TDocumentFixture& p, bool first) {
+            TAnsweredMessages messages;
+            messages.YesTo = {TShowDocument::SaveQuestionText};
+            p.Doc.FileCloseExecute();
+            if (first)
+                return !p.State.DocumentOpen() && messages.Shown.size() == 1 && messages.Errors.isEmpty();
+            const QString told = TShowDocument::ClosedElsewhereText.arg(mine);
+            if (!p.State.DocumentOpen() || messages.Errors.size() != 1 || !messages.Errors[0].startsWith(told) ||
+                !messages.Errors[0].contains(TShowDocument::ClosedElsewhereKeptOpenText))
+                return false;
+            messages.YesTo.clear();
+            p.Doc.FileCloseExecute();
+            return !p.State.DocumentOpen() && messages.Shown.size() == 4 && messages.Errors.size() == 1 &&
+                   messages.Shown[3].startsWith(told) && messages.Shown[3].contains(TShowDocument::ClosedElsewhereClosedText);
+        };
+        TLiveChild programA(
+            [&] {
+                TAnsweredMessages messages;
+                a.State.SetDocumentFileName(mine);
+                if (!a.Doc.FileOpenExecute() || !messages.Shown.isEmpty())
+                    return false;
+                a.SetSlotComment(QStringLiteral("von A"));
+                return true;
+            },
+            [&] { return close(a, makerFirst); });
+        ASSERT_TRUE(programA.Started());
+        TDocumentFixture b;
+        OnTheHomeOf(b, a);
+        {
+            ScriptedDialogs dialogs;
+            dialogs.Answer(mrYes, HoldUnknownText(mine, THoldFor::Opening));
+            b.State.SetDocumentFileName(mine);
+            ASSERT_TRUE(b.Doc.FileOpenExecute());
+            EXPECT_EQ(dialogs.Pending(), 0);
+        }
+        b.SetSlotComment(QStringLiteral("von B"));
+
+        if (makerFirst)
+            ASSERT_TRUE(programA.End());
+        else
+            EXPECT_TRUE(close(b, true));
+        EXPECT_TRUE(QFileInfo::exists(lock)) << "the other program still has the show open";
+        {
+            TDocumentFixture c;
+            OnTheHomeOf(c, a);
+            ScriptedDialogs dialogs;
+            dialogs.Answer(mrNo, HoldUnknownText(mine, THoldFor::Opening));
+            c.State.SetDocumentFileName(mine);
+            EXPECT_FALSE(c.Doc.FileOpenExecute());
+            EXPECT_EQ(dialogs.Pending(), 0);
+        }
+        if (makerFirst)
+            EXPECT_TRUE(close(b, false));
+        else
+            ASSERT_TRUE(programA.End());
+
+        EXPECT_FALSE(QFileInfo::exists(lock));
+        EXPECT_EQ(TDocumentFixture::Listing(a.Path(QString())), QStringList({"Mine.cvl", "Mine.cvl.bak"}));
+        ScriptedDialogs unexpected;
+        b.State.SetDocumentFileName(mine);
+        ASSERT_TRUE(b.Doc.FileOpenExecute());
+        EXPECT_EQ(b.SlotComment(), makerFirst ? "von A" : "von B");
+        EXPECT_EQ(ReadBytes(QDir(b.Files.AudioDir).filePath(QStringLiteral("a.mp3"))), TDocumentFixture::AudioCopy());
+        b.Doc.FileCloseExecute();
+    }
+}
+
+// The release removes a lock file only while it is the very file that was held and holds
+// nothing: a file of the user's of that name with something in it stays, and so does an empty
+// file put in the place of the one held.
+TEST(ShowHold, TheReleaseRemovesOnlyTheEmptyLockFileItHeld)
+{
+    const struct {
+        const char* Name;
+        std::function<void(const QString& lock)> BeforeOpening, WhileOpen;
+        QByteArray Left;
+    } cases[] = {
+        {"the user's notes under the lock file's name",
+         [](const QString& lock) { WriteBytes(lock, "meine Notizen"); }, [](const QString&) {}, "meine Notizen"},
+        {"an empty file put in its place", [](const QString&) {},
+         [](const QString& lock) {
+             WriteBytes(lock + QStringLiteral(".neu"), "");
+             ASSERT_TRUE(QFile::remove(lock));
+             ASSERT_TRUE(QFile::rename(lock + QStringLiteral(".neu"), lock));
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDocumentFixture f;
+        const QString mine = f.MakeArchive(QStringLiteral("Mine.cvl"));
+        const QString lock = ShowLockPath(mine);
+        c.BeforeOpening(lock);
+        ScriptedDialogs unexpected;
+        f.State.SetDocumentFileName(mine);
+        ASSERT_TRUE(f.Doc.FileOpenExecute());
+        c.WhileOpen(lock);
+        f.Doc.FileCloseExecute();
+        EXPECT_FALSE(f.State.DocumentOpen());
+        EXPECT_TRUE(QFileInfo::exists(lock));
+        EXPECT_EQ(ReadBytes(lock), c.Left);
+    }
 }

@@ -657,32 +657,41 @@ TEST(UntitledShows, AnEndedProgramsFolderWithOnlyScratchGoesWithoutAWord)
 
 // A keep that cannot finish (the documents' disk full after its first steps) takes back what it
 // did and says why: every file lies where it lay, byte for byte, and the next start names them
-// again.
+// again. Where the journal takes no note (full), nothing moves, and the message names the journal
+// and its reason, not the folder below "AudioRecorder" that was never made.
 TEST(UntitledShows, AKeepThatCannotFinishLeavesEveryFileWhereItLay)
 {
-    THome home;
-    const QString died = DiedWithUntitledShow(home, UsersMedia);
-    ASSERT_FALSE(died.isEmpty());
-    const auto before = TDocumentFixture::Tree(died);
-    {
-        TFullDisk disk(home.Keep, 3);
-        ScriptedDialogs dialogs;
-        dialogs.Answer(mrYes, TUntitledLeftovers::KeepQuestionText);
-        dialogs.Answer(mrOk, QStringLiteral("fragt beim nächsten Start wieder"));
+    for (const bool journalFull : {false, true}) {
+        SCOPED_TRACE(journalFull ? "the journal full" : "the documents' disk full after the keep's first steps");
+        THome home;
+        const QString died = DiedWithUntitledShow(home, UsersMedia);
+        ASSERT_FALSE(died.isEmpty());
+        const auto before = TDocumentFixture::Tree(died);
+        {
+            TFullDisk disk(journalFull ? home.Journal : home.Keep, journalFull ? 1 : 3);
+            ScriptedDialogs dialogs;
+            dialogs.Answer(mrYes, TUntitledLeftovers::KeepQuestionText);
+            dialogs.Answer(mrOk, QStringLiteral("fragt beim nächsten Start wieder"));
+            home.Settle();
+            EXPECT_TRUE(disk.Refused());
+            EXPECT_EQ(dialogs.Pending(), 0);
+            ASSERT_EQ(dialogs.Shown().size(), 2u);
+            EXPECT_EQ(dialogs.Shown()[1].Type, mtError);
+            const QString text = dialogs.Shown()[1].Text;
+            EXPECT_TRUE(text.contains(NoSpace)) << text.toStdString();
+            if (journalFull) {
+                EXPECT_TRUE(text.contains(QDir::cleanPath(home.Journal))) << text.toStdString();
+                EXPECT_FALSE(text.contains(QStringLiteral("konnte nicht angelegt werden"))) << text.toStdString();
+            }
+        }
+        EXPECT_TRUE(TDocumentFixture::Tree(died) == before);
+        EXPECT_TRUE(QDir(home.Keep).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        EXPECT_TRUE(home.Records().isEmpty());
+        ScriptedDialogs next;
+        next.Answer(mrCancel, TUntitledLeftovers::KeepQuestionText);
         home.Settle();
-        EXPECT_TRUE(disk.Refused());
-        EXPECT_EQ(dialogs.Pending(), 0);
-        ASSERT_EQ(dialogs.Shown().size(), 2u);
-        EXPECT_EQ(dialogs.Shown()[1].Type, mtError);
-        EXPECT_TRUE(dialogs.Shown()[1].Text.contains(NoSpace)) << dialogs.Shown()[1].Text.toStdString();
+        EXPECT_EQ(next.Pending(), 0);
     }
-    EXPECT_TRUE(TDocumentFixture::Tree(died) == before);
-    EXPECT_TRUE(QDir(home.Keep).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
-    EXPECT_TRUE(home.Records().isEmpty());
-    ScriptedDialogs next;
-    next.Answer(mrCancel, TUntitledLeftovers::KeepQuestionText);
-    home.Settle();
-    EXPECT_EQ(next.Pending(), 0);
 }
 
 // While the start's question stands, the folders it names are its own: a second program's start

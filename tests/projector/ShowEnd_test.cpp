@@ -389,6 +389,36 @@ TEST_F(LiveEdit, CodesChangeTheShowAtTheProjectorsSlot)
     }
 }
 
+// At a slot the show lacks (a magazine number corrected beyond the show's two magazines, a
+// slide number beyond its magazine's 36 slots) every edit at the projector's slot says why and
+// changes nothing.
+TEST_F(LiveEdit, ASlotTheShowLacksIsToldAndNothingChanges)
+{
+    const struct {
+        int magNo, slot;
+        const char* warning;
+    } slots[] = {
+        {5, 4, "Das Magazin 5 gibt es in der Dia-Show nicht!"},
+        {1, 37, "Das Dia-Fach 37 gibt es im Magazin 1 nicht! Das Magazin hat 36 Dia-Fächer."},
+    };
+    const QString before = show.Dump();
+    for (const auto& s : slots)
+        for (std::uint8_t code = lcInsert; code <= lcProperties; ++code) {
+            SCOPED_TRACE(testing::Message() << "code " << int(code) << " slot " << s.magNo << "/" << s.slot);
+            Projector(s.slot);
+            Enter(1, QStringLiteral("Neu"), s.magNo);
+            ScriptedDialogs dialogs;
+            dialogs.Answer(mrOk, QString::fromUtf8(s.warning));
+            end.LiveEdit(code);
+            ASSERT_EQ(dialogs.Shown().size(), 1u);
+            EXPECT_EQ(dialogs.Shown()[0].Text, QString::fromUtf8(s.warning));
+            EXPECT_EQ(dialogs.Shown()[0].Type, mtWarning);
+            EXPECT_EQ(show.Dump(), before);
+            EXPECT_EQ(show.Undo.UndoCount, 0);
+            EXPECT_TRUE(view.MainTimer);
+        }
+}
+
 TEST_F(LiveEdit, FormatCodesActOnTheCurrentStepAndKeepTheLiveSlot)
 {
     Projector(5);

@@ -21,6 +21,8 @@
 #include "projector/SteppingLink.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
@@ -107,13 +109,14 @@ public:
     {
         Placed.push_back({n, track, least, most});
     }
+    void ProjectorTooSlow() override { ++TooSlow; }
 
     struct TCall {
         int Step, Track, Ms;
         bool operator==(const TCall&) const = default;
     };
     TStartNumberEdits Edits;
-    int CompactToggles = 0, Redraws = 0;
+    int CompactToggles = 0, Redraws = 0, TooSlow = 0;
     std::array<int, 3> Status{-2, -2, -2};
     QString Elapsed = QStringLiteral("00:00:00");
     bool MainTimer = true, BlinkTimer = true, Curves = false, PlayerVisible = false;
@@ -192,6 +195,16 @@ protected:
     }
 
     // One tick of the main timer after ms of program time.
+    // A message box runs an event loop of its own: what comes while it stands runs in there.
+    static void InsideAMessage(const std::function<void()>& what)
+    {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            what();
+            loop.quit();
+        });
+        loop.exec();
+    }
     void Tick(int ms = 250)
     {
         if (simAlive)
@@ -427,6 +440,43 @@ TEST_F(ShowRunner, AZeroReportEndsTheShowOnlyAfterThreeQueriesAndNeverWithTheEnd
         remote.EndInProgress = false;
         Tick();
     }
+}
+
+// A 0 ends the run only as the projector's own report: queries it leaves unanswered after a 0
+// (answers garbled, or too late for the read time-outs) keep the number the run has, which is no
+// second and third report of 0. Such a tick concludes nothing; answering again, the projector is
+// followed on.
+TEST_F(ShowRunner, AZeroThatTheProjectorDoesNotConfirmNeverEndsTheRun)
+{
+    Connect(1);
+    sim.RemoteStart(1);
+    Tick();
+    ASSERT_EQ(remote.ShowState, stRunning);
+    ASSERT_EQ(remote.ProgNo, 1);
+    // The projector reports 0 to one query; its answers to the next ones come garbled.
+    sim.SetProgNo(0);
+    bool garbled = false;
+    serial.MonitorSink = [&](const QString& line) {
+        monitor << line;
+        if (!garbled && line == QLatin1String(" << 0")) {
+            garbled = true;
+            sim.SetGarbage(true);
+        }
+    };
+    monitor.clear();
+    Tick();
+    ASSERT_TRUE(garbled);
+    EXPECT_EQ(remote.ShowState, stRunning);
+    EXPECT_FALSE(SentCommands(monitor, false).contains(QStringLiteral("EN"))) << monitor.join(u'|').toStdString();
+    EXPECT_EQ(remote.ProgNo, 1);
+    EXPECT_TRUE(sim.Report().Running);
+
+    sim.SetGarbage(false);
+    sim.SetProgNo(2);
+    Tick();
+    EXPECT_EQ(remote.ShowState, stRunning);
+    EXPECT_EQ(remote.ProgNo, 2);
+    EXPECT_EQ(EditorStep(), 2);
 }
 
 TEST_F(ShowRunner, TheDigitalPsRunningProgramIsNeverResetByAStepFromThePC)
@@ -924,8 +974,11 @@ TEST_F(ShowRunner, WhileTheEndsMessageStandsTheProjectorIsFollowed)
             timerDuring = view.MainTimer && !remote.EndInProgress;
             monitor.clear();
             sim.RemoteStart(3);
-            for (int i = 0; i < 3 && remote.ShowState != stRunning; ++i)
-                Tick();
+            // The message runs an event loop of its own; the main timer's ticks come in it.
+            InsideAMessage([&] {
+                for (int i = 0; i < 3 && remote.ShowState != stRunning; ++i)
+                    Tick();
+            });
             asked = int(SentCommands(monitor, false).count(QStringLiteral("AZ")));
             takenOverDuring = remote.ShowState == stRunning && remote.ProgNo == 3;
             // The message would now read as the end of the show taken over: it goes.

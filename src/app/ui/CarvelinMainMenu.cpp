@@ -520,7 +520,7 @@ void TCarvelin::ShowFilePathsExecute()
         FormLongMessage = new TFormLongMessage(this);
     FormLongMessage->MessageKind = 2;
     FormLongMessage->setWindowTitle(QStringLiteral("Datei-Pfade"));
-    FormLongMessage->SetMessageText(text);
+    FormLongMessage->SetMessageText(text, true);
     FormLongMessage->show();
 }
 

@@ -20,7 +20,6 @@
 #include "audio/ui/FormAudioRecorder.h"
 #include "editing/MagazineChangeClips.h"
 #include "files/FilesAside.h"
-#include "files/ShowHold.h"
 #include "files/ShowSession.h"
 #include "files/UntitledLeftovers.h"
 #include "files/ui/DocumentActions.h"
@@ -430,11 +429,10 @@ void TCarvelin::FormShow()
     DocumentActions->EnsureFolders();
     // The actions on the disk keep their records in the journal folder: what an action the
     // program's end cut off had done is taken back now (what it set aside goes back to its
-    // place, or the user learns where it lies), and what a cut-off write left goes.
+    // place, or the user learns where it lies), what a cut-off write left goes, and so do the
+    // lock files of shows that programs which ended held (files/ShowHold.h).
     TFilesAside::SetRecordFolder(JournalDir);
     TFilesAside::PutBackLeftovers();
-    // The lock files of shows that programs which ended held (files/ShowHold.h).
-    TShowHold::RemoveLeftovers();
     // The untitled shows of programs that ended go (after the records, which may move media back
     // into them); one with files of the user's in it (a recording) goes only as the user decides,
     // and another program's that lives stays.
@@ -756,6 +754,9 @@ void TCarvelin::FileExitExecute()
     if (SerialLink)
         ProjectorActions->UnwireSerialLink(*SerialLink);
     SerialLink.reset();
+    // The records this process keeps in the journal go with its end where nothing is left in
+    // them (its record of temporary names, emptied once no write is under way).
+    TFilesAside::SetRecordFolder(QString());
     // The program ends here; no window is asked again.
     ExitedThroughExitAction = true;
     StopThreadsAndTimers();

@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QFontMetricsF>
 #include <QTextEdit>
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,9 @@
 TFormLongMessage* FormLongMessage = nullptr;
 
 namespace {
+
+// The first line's indent of every paragraph.
+constexpr int TextIndent = 10;
 
 struct TKindLook {
     const char* icon;
@@ -151,20 +155,41 @@ TFormLongMessage::~TFormLongMessage()
         FormLongMessage = nullptr;
 }
 
-void TFormLongMessage::SetMessageText(const QString& text)
+void TFormLongMessage::SetMessageText(const QString& text, bool columns)
 {
     RichEdit->clear();
+    columns_ = columns;
     QTextCursor cursor(RichEdit->document());
     QTextBlockFormat format;
-    format.setTextIndent(10);
+    format.setTextIndent(TextIndent);
     cursor.setBlockFormat(format);
     const QStringList lines = MessageTextLines(text);
     for (int i = 1; i < lines.size(); ++i) {
         cursor.insertBlock(format);
-        cursor.insertText(lines[i]);
+        cursor.insertText(columns ? OneTabBetweenColumns(lines[i]) : lines[i]);
     }
     cursor.setPosition(0);
     RichEdit->setTextCursor(cursor);
+    LineUpColumns();
+}
+
+// The tab of every line stands right of the widest first column in the text's font: the second
+// column lines up whatever the font size (tab stops every 80 pixels did not).
+void TFormLongMessage::LineUpColumns()
+{
+    if (!columns_)
+        return;
+    const QFontMetricsF metrics(RichEdit->document()->defaultFont());
+    qreal widest = 0;
+    for (QTextBlock b = RichEdit->document()->begin(); b.isValid(); b = b.next())
+        if (const qsizetype tab = b.text().indexOf(u'\t'); tab >= 0)
+            widest = std::max(widest, metrics.horizontalAdvance(b.text().left(tab)));
+    QTextBlockFormat format;
+    format.setTabPositions({QTextOption::Tab(TextIndent + widest + metrics.horizontalAdvance(QStringLiteral("MM")),
+                                             QTextOption::LeftTab)});
+    QTextCursor cursor(RichEdit->document());
+    cursor.select(QTextCursor::Document);
+    cursor.mergeBlockFormat(format);
 }
 
 void TFormLongMessage::showEvent(QShowEvent* event)
@@ -176,6 +201,7 @@ void TFormLongMessage::showEvent(QShowEvent* event)
 void TFormLongMessage::FormShow()
 {
     ApplyFontSize(this);
+    LineUpColumns();
     TKindLook look;
     if (KindLook(MessageKind, &look)) {
         const QString dir = Carvelin ? Carvelin->BitmapsDir : QString();

@@ -22,7 +22,9 @@ public:
     // 0 warning, 1 error, 2 information: icon and background of the text.
     uint8_t MessageKind = 2;
     // Replaces the content: an empty first line, then one line per piece between line feeds.
-    void SetMessageText(const QString& text);
+    // With columns, each line's text after its tabs stands in one column, right of the widest
+    // text before them (the folder list's names and paths), in whatever font the window shows.
+    void SetMessageText(const QString& text, bool columns = false);
 
     // Prints the content with the caption as the job's title.
     void PrintTo(QPrinter& printer);
@@ -50,6 +52,8 @@ private:
     void RichEditMouseMove(const QPoint& pos);
     void RichEditMouseUp(Qt::MouseButton button);
     void GrowToText();
+    void LineUpColumns();
+    bool columns_ = false;
     void CentreHorizontally();
     int TimelineBoxScreenTop() const;
     int TimelineGridScreenTop() const;

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QWindow>
 
 TFormWait* FormWait = nullptr;
 
@@ -65,12 +66,43 @@ void TFormWait::ShowProgress(int done, int total, const QString& text)
     QApplication::processEvents();
 }
 
+void TFormWait::ShowWithText(const QString& text, int done, int total)
+{
+    show();
+    ShowProgress(done, total, text);
+}
+
 void TFormWait::showEvent(QShowEvent* event)
 {
+    BelongToWorkingWindow();
     QDialog::showEvent(event);
     // Back from standing aside for a question: the text and the progress go on.
     if (!ReturnsFromAside(this))
         FormShow();
+}
+
+void TFormWait::BelongToWorkingWindow()
+{
+    // A modal window blocks the clicks on every window but its own: the Cancel of a file tool's
+    // run answers only where the wait window is the tool's. The window manager then keeps it
+    // above the tool too (it came beneath the focused tool, in the same layer, under openbox).
+    // Before the window maps, so that the window manager is told with it.
+    QWindow* handle = windowHandle();
+    if (!handle)
+        return;
+    // A question closing as the window comes back is no owner: the window it belongs to is.
+    QWidget* modal = QApplication::activeModalWidget();
+    while (modal && modal->testAttribute(Qt::WA_WState_Hidden)) {
+        const QWindow* below = modal->windowHandle() ? modal->windowHandle()->transientParent() : nullptr;
+        modal = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (below && w->windowHandle() == below && w->isModal())
+                modal = w;
+    }
+    QWidget* owner = modal && modal != this ? modal->window() : parentWidget() ? parentWidget()->window() : nullptr;
+    QWindow* ownerHandle = owner ? owner->windowHandle() : nullptr;
+    if (handle->transientParent() != ownerHandle)
+        handle->setTransientParent(ownerHandle);
 }
 
 void TFormWait::FormShow()

@@ -19,6 +19,9 @@ public:
     // Shows text (an empty text keeps the current one) and done of total as 0..100; a total of
     // 0 or less shows 0. Then lets pending events run.
     void ShowProgress(int done, int total, const QString& text);
+    // Shows the window with its own text and progress: showing starts it afresh ("Bitte
+    // warten ...", 0), so a text set before the show would be lost.
+    void ShowWithText(const QString& text, int done = 0, int total = 100);
 
     // The file tool window (file information) as the wait window needs it: whether it is
     // visible, and cancelling its running operation, which answers the tool's mode
@@ -37,6 +40,9 @@ protected:
 
 private:
     void FormShow();
+    // Belongs, for Qt and the window manager, to the modal window that stands while it shows
+    // (the file tool archiving), else to its parent's window.
+    void BelongToWorkingWindow();
     // The size its text and font need (as high as the controls shown), centred on the screen.
     void FitToTexts();
     void ButtonCancelClick();

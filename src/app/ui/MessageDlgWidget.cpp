@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -26,8 +27,91 @@ namespace {
 
 // Room for the window frame and title bar that the window system adds around the box.
 constexpr int FrameAllowance = 48;
-// Lines of the details list visible at once; more scroll.
+// Rows of the details list visible at once; more scroll.
 constexpr int DetailRowsShown = 10;
+// The details list takes at most this part of the screen's height; its other rows scroll.
+constexpr double DetailsScreenShare = 0.4;
+
+// A row of the details as wide as the list, its text wrapped within it (a view lays its rows out
+// without a width, which would give each row its text on one line).
+class TWrappedRow : public QStyledItemDelegate {
+public:
+    explicit TWrappedRow(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
+    // A long path may break after each folder's name (and within a longer stretch).
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        return WrappableText(QStyledItemDelegate::displayText(value, locale));
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem wrapped(option);
+        if (!wrapped.rect.isValid())
+            wrapped.rect = QRect(0, 0, view_->viewport()->width(), 1);
+        wrapped.features |= QStyleOptionViewItem::WrapText;
+        return QSize(wrapped.rect.width(), QStyledItemDelegate::sizeHint(wrapped, index).height());
+    }
+
+private:
+    QAbstractItemView* view_;
+};
+
+// The details: one row a line, wrapped within the list's width (a long path breaks after a
+// folder's name), so that each row shows whole, the file name at its end included; the rows that
+// do not fit scroll up and down, never sideways.
+class TDetailsList : public QListWidget {
+public:
+    TDetailsList(QWidget* parent, const QStringList& lines) : QListWidget(parent)
+    {
+        setObjectName(QStringLiteral("MessageDetails"));
+        addItems(lines);
+        setItemDelegate(new TWrappedRow(this));
+        setWordWrap(true);
+        setTextElideMode(Qt::ElideNone);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        setResizeMode(QListView::Adjust);
+        // Rows that wrap stay apart.
+        setAlternatingRowColors(true);
+        setSelectionMode(QAbstractItemView::NoSelection);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    // The list's height at a width: the first rows (up to DetailRowsShown) whole, no higher
+    // than `most` but at least one row; where rows are left over they scroll, and the bar's
+    // room comes off the rows' width.
+    int HeightAt(int width, int most)
+    {
+        ensurePolished();
+        const int frame = 2 * frameWidth();
+        int viewport = width - frame;
+        int total = 0, shown = 0;
+        const auto measure = [&] {
+            total = shown = 0;
+            for (int row = 0; row < count(); ++row) {
+                const int h = RowHeight(row, viewport);
+                total += h;
+                if (row < DetailRowsShown)
+                    shown += h;
+            }
+        };
+        measure();
+        if (count() <= DetailRowsShown && total + frame <= most)
+            return total + frame;
+        viewport -= verticalScrollBar()->sizeHint().width();
+        measure();
+        const int first = count() > 0 ? RowHeight(0, viewport) : fontMetrics().height();
+        return std::max(first, std::min(shown, most - frame)) + frame;
+    }
+
+private:
+    int RowHeight(int row, int viewportWidth) const
+    {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = QRect(0, 0, std::max(1, viewportWidth), 1);
+        return itemDelegate()->sizeHint(option, model()->index(row, 0)).height();
+    }
+};
 
 // A message box that stays on the screen: a text taller than the screen scrolls, and the
 // details stand in a list of their own below the text.
@@ -121,20 +205,33 @@ private:
         auto* box = new QWidget(this);
         auto* column = new QVBoxLayout(box);
         column->setContentsMargins(0, 0, 0, 0);
-        list_ = new QListWidget(box);
-        list_->setObjectName(QStringLiteral("MessageDetails"));
-        list_->addItems(details_);
-        list_->setSelectionMode(QAbstractItemView::NoSelection);
-        list_->setFocusPolicy(Qt::NoFocus);
-        const int rows = std::min<int>(int(details_.size()), DetailRowsShown);
-        const int row = list_->sizeHintForRow(0) > 0 ? list_->sizeHintForRow(0) : fontMetrics().height();
-        // Long lines scroll sideways: room for that bar too.
-        list_->setFixedHeight(rows * row + 2 * list_->frameWidth() +
-                              list_->horizontalScrollBar()->sizeHint().height());
-        list_->setMinimumWidth(std::min(40 * fontMetrics().averageCharWidth(), 600));
+        list_ = new TDetailsList(box, details_);
+        const int least = std::min(40 * fontMetrics().averageCharWidth(), 600);
+        list_->setMinimumWidth(least);
+        // A first height; the list takes its own once it has its width (FitDetails).
+        list_->setFixedHeight(list_->HeightAt(least, MostDetailsHeight()));
         delete holder->replaceWidget(label, box);
         column->addWidget(label);
         column->addWidget(list_);
+    }
+
+    int MostDetailsHeight() const
+    {
+        const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+        return shown ? int(shown->availableGeometry().height() * DetailsScreenShare) : 300;
+    }
+
+    // The details list as high as its rows need at the width it has; the box grows or shrinks by
+    // the difference. What it changed.
+    int FitDetails()
+    {
+        if (!list_)
+            return 0;
+        const int wanted = list_->HeightAt(list_->width(), MostDetailsHeight());
+        const int change = wanted - list_->height();
+        if (change != 0)
+            list_->setFixedHeight(wanted);
+        return change;
     }
 
     // The messages break their own lines. Qt wraps a text wider than its box's usual width (at
@@ -172,17 +269,20 @@ private:
     void FitWrappedText(QLabel* label)
     {
         QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
-        if (!label || !shown || findChild<QScrollArea*>(QStringLiteral("MessageTextScroll")))
+        if (!label || !shown)
             return;
+        const bool textScrolls = findChild<QScrollArea*>(QStringLiteral("MessageTextScroll")) != nullptr;
         const int highest = shown->availableGeometry().height() - FrameAllowance;
-        // The layout may share the room added among its rows: the box grows until the text has
-        // its own (a few rounds at most).
-        for (int round = 0; round < 4; ++round) {
+        // The layout may share the room added among its rows (the text may get half of it): the
+        // box grows until the text and the details have their own (a few rounds at most).
+        for (int round = 0; round < 10; ++round) {
             layout()->activate();
-            const int missing = label->heightForWidth(label->width()) - label->height();
-            if (missing <= 0 || height() >= highest)
+            const int details = FitDetails();
+            const int text = textScrolls ? 0 : std::max(0, label->heightForWidth(label->width()) - label->height());
+            const int change = details + text;
+            if (change == 0 || (change > 0 && height() >= highest))
                 break;
-            setFixedSize(width(), std::min(height() + missing, highest));
+            setFixedSize(width(), std::min(height() + change, highest));
             Centre(shown->availableGeometry());
         }
     }
@@ -225,7 +325,7 @@ private:
     }
 
     QStringList details_;
-    QListWidget* list_ = nullptr;
+    TDetailsList* list_ = nullptr;
     bool fitting_ = false;
     const bool closingCancels_;
     const QList<int> closeKeys_;

@@ -22,6 +22,13 @@
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
                                                 const QString& text, bool autorep, ushort count);
 
+// Qt's queue of the window system's events (keys, clicks, exposures) already read: handled at once,
+// without the posted events and timers a round of the event loop would run as well.
+class QWindowSystemInterface {
+public:
+    Q_GUI_EXPORT static bool sendWindowSystemEvents(QEventLoop::ProcessEventsFlags flags);
+};
+
 namespace {
 
 // The window system gives the keyboard on within a few milliseconds; held longer, the keys go
@@ -41,17 +48,53 @@ public:
         if (const auto id = xcb_window_t(box->internalWinId()); id && !closed_.contains(id))
             closed_.append(id);
     }
-    void Forget() { closed_.clear(); }
+    // A window opening modally: until it holds the keyboard, Qt hands the X server's keys to the
+    // window that had it, which the new one blocks, and drops them. They are taken here and sent
+    // anew to the new window once it has the keyboard, in their order (a key coming meanwhile
+    // follows them).
+    void Opening(QWidget* window)
+    {
+        SendTaken(0);
+        opening_ = window;
+    }
+    void Forget()
+    {
+        closed_.clear();
+        SendTaken(0);
+        opening_ = nullptr;
+        inFlight_ = 0;
+    }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
     {
-        if (closed_.isEmpty() || type != "xcb_generic_event_t")
+        if (type != "xcb_generic_event_t")
             return false;
         auto* event = static_cast<xcb_generic_event_t*>(message);
         const int kind = event->response_type & 0x7f;
+        const xcb_window_t opening =
+            opening_ && opening_->isVisible() ? xcb_window_t(opening_->internalWinId()) : xcb_window_t(0);
+        if (kind == XCB_FOCUS_IN && opening &&
+            reinterpret_cast<xcb_focus_in_event_t*>(event)->event == opening &&
+            reinterpret_cast<xcb_focus_in_event_t*>(event)->detail != XCB_NOTIFY_DETAIL_POINTER) {
+            SendTaken(opening);
+            opening_ = nullptr;
+            return false;
+        }
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
             return false;
         auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
+        if (event->response_type & 0x80) {
+            // One sent anew comes back.
+            if (inFlight_ > 0)
+                --inFlight_;
+            return false;
+        }
+        if (inFlight_ > 0 || (opening && key->event != opening)) {
+            taken_.append(*key);
+            if (inFlight_ > 0)
+                SendTaken(key->event);
+            return true;
+        }
         if (!closed_.contains(key->event))
             return false;
         if (QWidget* to = standing_(); to && to->internalWinId())
@@ -60,8 +103,29 @@ public:
     }
 
 private:
+    // Sends the keys taken to `to` (none: each to the window it came to) through the X server.
+    void SendTaken(xcb_window_t to)
+    {
+        xcb_connection_t* c = XcbConnection();
+        if (!c || taken_.isEmpty()) {
+            taken_.clear();
+            return;
+        }
+        for (xcb_key_press_event_t key : std::as_const(taken_)) {
+            if (to)
+                key.event = to;
+            xcb_send_event(c, 0, key.event, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&key));
+            ++inFlight_;
+        }
+        taken_.clear();
+        xcb_flush(c);
+    }
+
     std::function<QWidget*()> standing_;
     QList<xcb_window_t> closed_;
+    QPointer<QWidget> opening_;
+    QList<xcb_key_press_event_t> taken_;
+    int inFlight_ = 0;
 };
 #endif
 
@@ -110,7 +174,13 @@ public:
         pinned_ = nullptr;
 #ifdef CARVELIN_HAVE_XCB
         closedWindowKeys_.Closing(box);
+        closedWindowKeys_.Opening(nullptr);
 #endif
+        StartHolding();
+    }
+
+    void StartHolding()
+    {
         if (!watching_) {
             watching_ = true;
             qApp->installEventFilter(this);
@@ -121,7 +191,23 @@ public:
                                     [this](QWindow* window) { FocusWindowChanged(window); });
         }
         holding_ = true;
+        activationAsked_ = false;
         deadline_.start(HoldAtMostMs);
+    }
+
+    void HoldFor(QWidget* opening)
+    {
+        pinned_ = opening;
+        StartHolding();
+#ifdef CARVELIN_HAVE_XCB
+        closedWindowKeys_.Opening(opening);
+#endif
+        // The keys read already, behind the one that opens the window, reach the window they were
+        // typed in now (where they are held); once the new window blocks it, Qt would drop them.
+        // Clicks and closes meanwhile go as they would then: nowhere.
+        draining_ = true;
+        QWindowSystemInterface::sendWindowSystemEvents(QEventLoop::AllEvents);
+        draining_ = false;
     }
 
     void DeleteAfter(QWidget* box)
@@ -158,15 +244,24 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (draining_ && !watched->isWidgetType() && event->spontaneous() &&
+            (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+             type == QEvent::MouseButtonDblClick || type == QEvent::Wheel || type == QEvent::Close)) {
+            event->ignore();
+            return true;
+        }
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride)
             return false;
-        // The keys handed on go their way; with nothing held, so does every key.
-        if (event == ownEvent_ || (type == QEvent::ShortcutOverride && ownOverride_) || (!holding_ && keys_.isEmpty()))
+        // The keys handed on go their way; with nothing held, so does every key but one still
+        // brought to a closed box.
+        if (event == ownEvent_ || (type == QEvent::ShortcutOverride && ownOverride_))
             return false;
         // Where the key goes: the window system hands its keys to a window first (to the one
         // holding its keyboard, or while none does to the one under the pointer); the program
         // (and a test) gives a key to a widget of the window it means.
         QWidget* top = TopLevelOf(watched);
+        if (!holding_ && keys_.isEmpty() && !IsClosingBox(top))
+            return false;
         QWidget* const target = Target();
         const bool fromWindowSystem = !watched->isWidgetType();
         const bool there = top && !IsClosingBox(top) && (!fromWindowSystem || !target || top == target);
@@ -177,12 +272,28 @@ protected:
                 HandOn();
             return false;
         }
+        const auto* key = static_cast<const QKeyEvent*>(event);
         if (type == QEvent::ShortcutOverride) {
             // No shortcut acts on a held key (it is tried when the key is handed on).
             event->accept();
             return true;
         }
-        const auto* key = static_cast<const QKeyEvent*>(event);
+        THeldKey held = HeldKeyOf(key, type);
+        if (!fromWindowSystem && top && !IsClosingBox(top))
+            held.To = static_cast<QWidget*>(watched);
+        keys_.append(held);
+        // Typed where the keys go after keys held before it: all follow, in their order.
+        if (holding_ && there)
+            HandOn();
+        else if (!holding_)
+            QueueStep();
+        event->accept();
+        return true;
+    }
+
+private:
+    static THeldKey HeldKeyOf(const QKeyEvent* key, QEvent::Type type)
+    {
         THeldKey held;
         held.Type = type;
         held.Key = key->key();
@@ -194,24 +305,27 @@ protected:
         held.AutoRepeat = key->isAutoRepeat();
         held.Count = quint16(key->count());
         held.Timestamp = key->timestamp();
-        if (!fromWindowSystem && top && !IsClosingBox(top))
-            held.To = static_cast<QWidget*>(watched);
-        keys_.append(held);
-        // Typed where the keys go after keys held before it: all follow, in their order.
-        if (holding_ && there)
-            HandOn();
-        event->accept();
-        return true;
+        return held;
     }
 
-private:
     TTypedAheadKeys()
     {
         setParent(qApp);
         deadline_.setSingleShot(true);
         connect(&deadline_, &QTimer::timeout, this, [this] {
-            if (holding_)
-                HandOn();
+            if (!holding_)
+                return;
+            // The window the keys are held for stands but has not got the keyboard: it is asked
+            // for it once more before the keys go to it all the same.
+            QWidget* target = Target();
+            if (!activationAsked_ && target && target->isVisible() && !BlockedByQuestion(target) &&
+                !target->isActiveWindow()) {
+                activationAsked_ = true;
+                target->activateWindow();
+                deadline_.start(HoldAtMostMs);
+                return;
+            }
+            HandOn();
         });
     }
 
@@ -273,11 +387,22 @@ private:
             Finish();
             return;
         }
+        QWidget* to = keys_.constFirst().To && keys_.constFirst().To->isVisible() ? keys_.constFirst().To.data() : Receiver();
+        if (!to) {
+            // No window of the program takes keys yet (the keyboard is on its way): the keys wait
+            // for the next one that gets it, a while at most.
+            if (!waitedForReceiver_) {
+                waitedForReceiver_ = true;
+                StartHolding();
+                return;
+            }
+            keys_.removeFirst();
+            QueueStep();
+            return;
+        }
         const THeldKey key = keys_.takeFirst();
         QueueStep();
-        QWidget* to = key.To && key.To->isVisible() ? key.To.data() : Receiver();
-        if (to)
-            Send(to, key);
+        Send(to, key);
     }
 
     // A window of the program that stands and takes keys: a question opened meanwhile, else the
@@ -315,6 +440,13 @@ private:
     void Send(QWidget* to, const THeldKey& key)
     {
         if (key.Type == QEvent::KeyPress) {
+            // Qt matches a key's shortcuts (a menu's Alt+letter among them) in the active window
+            // only; a window that was not given the keyboard in time is made the active one for
+            // them, as the window the keys were typed for.
+            QWidget* window = to->window();
+            if (window == Target() && window != QApplication::activeWindow() && !QApplication::activePopupWidget() &&
+                window->isVisible() && !BlockedByQuestion(window))
+                QApplication::setActiveWindow(window);
             ownOverride_ = true;
             const bool shortcut = qt_sendShortcutOverrideEvent(to, ulong(key.Timestamp), key.Key, key.Modifiers,
                                                                key.Text, key.AutoRepeat, key.Count);
@@ -334,6 +466,7 @@ private:
     void Finish()
     {
         holding_ = false;
+        waitedForReceiver_ = false;
         deadline_.stop();
         pinned_ = nullptr;
         if (watching_) {
@@ -355,9 +488,12 @@ private:
     }
 
     bool watching_ = false;
+    bool draining_ = false;
     bool holding_ = false;
     bool stepQueued_ = false;
     bool ownOverride_ = false;
+    bool activationAsked_ = false;
+    bool waitedForReceiver_ = false;
     QEvent* ownEvent_ = nullptr;
     QTimer deadline_;
     QMetaObject::Connection focusChanged_;
@@ -376,6 +512,12 @@ void HoldTypedAheadKeys(QWidget* closingBox)
 {
     if (closingBox)
         TTypedAheadKeys::Instance().Hold(closingBox);
+}
+
+void HoldTypedAheadKeysFor(QWidget* opening)
+{
+    if (opening)
+        TTypedAheadKeys::Instance().HoldFor(opening);
 }
 
 void DeleteBoxAfterTypedAheadKeys(QWidget* closingBox)

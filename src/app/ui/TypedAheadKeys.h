@@ -11,13 +11,20 @@
 // window that takes over is the one a caller names (HandTypedAheadKeysTo), else the one the box
 // belonged to; a question opened meanwhile takes them too. A key the program itself gives a
 // widget of another window (as the tests do) goes there, after those held. Keys are held for half
-// a second at most: then they go to the window that takes over, else to the one holding the
-// keyboard.
+// a second at most; a window that takes over and has not got the keyboard by then is asked for it
+// once more, half a second, and then gets the keys all the same (its shortcuts matched there as in
+// the active window); without such a window they go to the one holding the keyboard, and while no
+// window of the program holds it they wait that long once more.
 
 class QWidget;
 
 // A message box closes (called before it hides): the keys from now on are held.
 void HoldTypedAheadKeys(QWidget* closingBox);
+// A modal window opens (called before it shows, from the action a key started): the keys typed
+// ahead of it, read already or on their way, are held until it holds the keyboard and then reach
+// it. Those read already behind the key that opened it are let in first, held, since Qt drops the
+// keys of a window a modal one blocks (clicks and closes meanwhile are dropped as then).
+void HoldTypedAheadKeysFor(QWidget* opening);
 // The box is done with: it is deleted once the keys typed ahead were handed on (at once when
 // none are held), so that a key still on its way to it is held and not lost.
 void DeleteBoxAfterTypedAheadKeys(QWidget* closingBox);

@@ -34,6 +34,7 @@ int TPlayerRunView::ActiveAudioVolumeAtProgNo(int n, int track)
     return ::ActiveAudioVolumeAtProgNo(Window.Session->ShowTables, n, track);
 }
 bool TPlayerRunView::IsScreenSimulationActive() { return Window.IsScreenSimulationActive(); }
+bool TPlayerRunView::TimelineCheckDone() { return Window.Session->State.TimelineCheckDone(); }
 
 TTimelineGraph* TPlayerRunView::ShownGraph()
 {

@@ -27,6 +27,7 @@ public:
     TAudioFunction ActiveAudioFunctionAtProgNo(int n, int track) override;
     int ActiveAudioVolumeAtProgNo(int n, int track) override;
     bool IsScreenSimulationActive() override;
+    bool TimelineCheckDone() override;
     // The shown graph and its run, the screen simulation and the waiting mark.
     TTimelineGraph* ShownGraph() override;
     bool GraphRunEnding() override;

@@ -697,7 +697,8 @@ void TFormAudioPlayerPro::FormShow()
         main->Action(TActionId::TimelineGotoCorrSlide)->setShortcut(QKeySequence());
         main->Action(TActionId::MenuWindowsXPStyle)->setShortcut(QKeySequence());
     }
-    if (isVisible() && !isActiveWindow())
+    // Shown beside a window that keeps the keyboard (the remote control), it leaves it there.
+    if (isVisible() && !isActiveWindow() && !testAttribute(Qt::WA_ShowWithoutActivating))
         activateWindow();
     UpdateActionStates(2);
     // The graph's switch shows the player's state.

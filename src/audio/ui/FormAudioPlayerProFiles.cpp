@@ -97,7 +97,9 @@ void TFormAudioPlayerPro::CloseAudioFileExecute(QObject* sender)
     Tracks.CloseAudioFile(t);
     EnableDisplayTimer(IsTrackPlaying(3));
     RepaintTrack(t);
-    UpdateActionStates(t);
+    // Both tracks: the play list is offered only while neither holds a file, so closing the
+    // second file changes the first track's menu too.
+    UpdateActionStates(2);
 }
 
 void TFormAudioPlayerPro::EditPlayListExecute(QObject* sender)

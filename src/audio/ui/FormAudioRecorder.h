@@ -140,7 +140,8 @@ public:
     void Close() override { close(); }
     bool GraphReopening() override { return Recorder.GraphReopening; }
     void RecordExecute() override { Recorder.RecordExecute(); }
-    void StopExecute() override { Recorder.StopExecute(); }
+    // The graph's stop frame: the recording holds its whole range.
+    void StopExecute() override { Recorder.StopExecute(true); }
     void ShowSaveBalloon(const QString& text) override;
 
     void ReadActionStates(TActionStateSnapshot& snapshot) override;

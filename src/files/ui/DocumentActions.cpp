@@ -188,9 +188,7 @@ void TDocumentActions::ShowWait(const QString& label)
 {
     if (!FormWait)
         new TFormWait(&Window);
-    FormWait->LabelWait->setText(label);
-    FormWait->show();
-    FormWait->ShowProgress(100, 100, QString());
+    FormWait->ShowWithText(label, 100, 100);
 }
 
 void TDocumentActions::WaitProgress(int position, int count, const QString& text)
@@ -347,9 +345,7 @@ void TDocumentActions::TFilesView::ShowWait(const QString& label)
 {
     if (!FormWait)
         return;
-    FormWait->LabelWait->setText(label);
-    FormWait->show();
-    FormWait->ShowProgress(0, 100, QString());
+    FormWait->ShowWithText(label);
 }
 
 void TDocumentActions::TFilesView::WaitProgress(int percent)

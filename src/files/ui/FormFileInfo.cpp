@@ -195,8 +195,7 @@ void TFormFileInfo::ShowWait(const QString& text)
     // The wait window's Cancel stops the tool's run while this window is shown.
     FormWait->FileToolVisible = [this] { return isVisible(); };
     FormWait->CancelFileTool = [this] { return Tool.CancelRun(); };
-    FormWait->show();
-    FormWait->ShowProgress(0, 100, text);
+    FormWait->ShowWithText(text);
 }
 
 void TFormFileInfo::WaitProgress(int percent)

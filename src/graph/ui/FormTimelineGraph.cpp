@@ -109,6 +109,8 @@ TFormTimelineGraph::TFormTimelineGraph(TCarvelin& window)
     ImageTimeline->setMouseTracking(true);
     ImageTimeline->setFocusPolicy(Qt::StrongFocus);
     ScrollBox->setWidget(ImageTimeline);
+    // A mark that comes or goes shows at once (the picture's coordinates are the view's).
+    GraphBitmap.MarksChanged = [this](const QRect& area) { ImageTimeline->update(area); };
     row->addWidget(ScrollBox, 1);
     layout->addLayout(row, 1);
     // The picture's mouse, and the keys and the wheel wherever the focus is in the window.

@@ -28,6 +28,7 @@
 #include "projector/ui/FormSlideShowTransfer.h"
 #include "projector/ui/FormSlidePropertiesLiveMode.h"
 #include "projector/ui/FormTimelineInfo.h"
+#include "projector/ui/ProjectorActions.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -1667,6 +1668,13 @@ void TFormRemoteControl::ShowProjectorSilence(bool silent)
     silenceBalloon_ = Window.ShowBalloonTipAtControl(blnWarning, true, 0, ImageRemoteControl, blnRight, blnCenter,
                                                      TShowRunner::ProjectorSilentText());
     Window.BringBalloonTipsToFront();
+}
+
+void TFormRemoteControl::ProjectorTooSlow()
+{
+    // Told as a lost port is, once the tick that found it is over.
+    if (TProjectorActions* actions = Window.ProjectorActions.get())
+        QMetaObject::invokeMethod(actions, [actions] { actions->Activation.LinkTooSlow(); }, Qt::QueuedConnection);
 }
 
 void TFormRemoteControl::ShowSilenceNotice(bool on)

@@ -393,6 +393,7 @@ public:
     // warning balloon beside the remote-control picture says it once (without balloons, the
     // notice below the elapsed time), and both go when it answers.
     void ShowProjectorSilence(bool silent) override;
+    void ProjectorTooSlow() override;
 
     // A start key where no run can start: the reason in a balloon at the Next key (with balloons
     // off, in a message). It goes when the reason does (EnableControls).

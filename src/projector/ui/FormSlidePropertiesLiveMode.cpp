@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -95,6 +96,9 @@ void TFormSlidePropertiesLiveMode::FormShow()
     const TSlidePos slot(s.LiveMagNo, s.LiveSlideNo);
     EditSlideNo->SetValue(s.LiveSlideNo);
     EditSlideNo->setText(QString::number(s.LiveSlideNo));
+    // The magazine number may be corrected within the show's magazines.
+    const int magazines = tables.TableMagazineHidden.Active() ? tables.TableMagazineHidden.RecordCount() : 0;
+    EditMagNo->MaxValue = std::max(1, magazines);
     EditMagNo->SetValue(s.LiveMagNo);
     EditMagNo->setText(QString::number(s.LiveMagNo));
     // A square slide matches no item: none is selected.

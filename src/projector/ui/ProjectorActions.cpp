@@ -3,6 +3,8 @@
 #include "projector/ui/ProjectorActions.h"
 
 #include "app/ui/Carvelin.h"
+#include "app/ui/WindowFrame.h"
+#include "app/ui/WindowSetup.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "editing/ui/FormShowPicture.h"
 #include "files/ShowSession.h"
@@ -107,7 +109,12 @@ bool TProjectorActions::SoundAvailable() { return FormAudioPlayerPro && FormAudi
 
 void TProjectorActions::ShowAudioPlayer()
 {
-    if (FormAudioPlayerPro)
+    if (!FormAudioPlayerPro)
+        return;
+    // Beside the remote control, which keeps the keyboard for the run's keys (Space, End, arrows).
+    if (Window.FormRemoteControl && Window.FormRemoteControl->isVisible())
+        ShowWithoutTakingFocus(FormAudioPlayerPro, Window.FormRemoteControl.get());
+    else
         FormAudioPlayerPro->show();
 }
 
@@ -120,10 +127,21 @@ void TProjectorActions::ShowRemoteControl()
 void TProjectorActions::FocusRemoteControl()
 {
     TFormRemoteControl* remote = Window.FormRemoteControl.get();
-    if (remote && remote->isVisible() && !remote->isActiveWindow()) {
-        remote->raise();
-        remote->activateWindow();
-    }
+    if (!remote || !remote->isVisible())
+        return;
+    const auto focus = [remote] {
+        if (remote->isVisible() && !remote->isActiveWindow()) {
+            remote->raise();
+            remote->activateWindow();
+        }
+    };
+    focus();
+    // A window manager asked before it has mapped the window ignores the request, and one that
+    // focuses every new window gives the keyboard to the player mapped after it: asked again once
+    // the manager has framed each window the action showed.
+    WhenFramed(remote, remote, focus);
+    if (FormAudioPlayerPro && FormAudioPlayerPro->isVisible())
+        WhenFramed(FormAudioPlayerPro, remote, focus);
 }
 
 void TProjectorActions::HoldShowForLostLink()
@@ -136,4 +154,10 @@ void TProjectorActions::EndShowForLostLink()
 {
     if (Window.FormRemoteControl)
         Window.FormRemoteControl->CloseForLostLink();
+}
+
+void TProjectorActions::EndRunOnProjector()
+{
+    if (Window.FormRemoteControl)
+        Window.FormRemoteControl->EndForSessionEnd();
 }

@@ -45,6 +45,7 @@ public:
     void FocusRemoteControl() override;
     void HoldShowForLostLink() override;
     void EndShowForLostLink() override;
+    void EndRunOnProjector() override;
 
 private:
     bool busy_ = false;

@@ -12,6 +12,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <QtMath>
 #include <QTimer>
 #include <QtTest>
 #include <gtest/gtest.h>
@@ -382,4 +387,89 @@ TEST(MessageDlgWidget, LongMessagesFitTheScreen)
         EXPECT_TRUE(screen.contains(ok));
         EXPECT_EQ(listed, c.details.isEmpty() ? -1 : int(c.details.size()));
     }
+}
+
+// Messages that list files at font 16: the kept files after the start's question (three rows)
+// and a longer list. Each row shows its path whole, the file name at its end included: it wraps
+// within the list (nothing scrolls sideways), its row as high as its lines, and rows that do not
+// fit are reached by a vertical scroll bar. On a laptop's screen the rows showed the common
+// folder and hid the names behind a sideways scroll, and the third row was cut with no bar
+// (ctest runs these on the screens of app_ui_message_boxes_*, offscreen and on a desktop).
+TEST(MessageDlgWidget, EachListedFileShowsItsNameWhole)
+{
+    const QFont before = QApplication::font();
+    QFont large = before;
+    large.setPointSize(16);
+    QApplication::setFont(large);
+    const QString folder = QStringLiteral("/home/anna/Dokumente/Carvelin/DiaShows/Behaltene Dateien "
+                                          "2024-05-17 14-03-59/Unbenannt-1/Audio/");
+    for (const int count : {3, 14}) {
+        SCOPED_TRACE(count);
+        QStringList files;
+        for (int i = 1; i <= count; ++i)
+            files << folder + QStringLiteral("Aufnahme vom 17. Mai 2024 im Dom zu Speyer, Teil %1.ogg").arg(i);
+        QStringList faults;
+        QRect frame, screen;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+            auto* list = box->findChild<QListWidget*>(QStringLiteral("MessageDetails"));
+            ASSERT_NE(list, nullptr);
+            // The box laid out around its list, the list around its rows.
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                return box->rect().contains(QRect(list->mapTo(box, QPoint()), list->size())) &&
+                       list->viewport()->width() + 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width() >=
+                           list->width();
+            }));
+            screen = box->screen()->availableGeometry();
+            frame = box->frameGeometry();
+            const int viewportWidth = list->viewport()->width(), viewportHeight = list->viewport()->height();
+            const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+            int bottom = 0;
+            for (int i = 0; i < list->count(); ++i) {
+                const QRect row = list->visualItemRect(list->item(i));
+                bottom = std::max(bottom, row.bottom() + list->verticalScrollBar()->value());
+                // The row's text as the list draws it, laid out in the row's width.
+                const auto* delegate = qobject_cast<QStyledItemDelegate*>(list->itemDelegate());
+                ASSERT_NE(delegate, nullptr);
+                QTextLayout layout(delegate->displayText(list->item(i)->text(), list->locale()), list->font());
+                QTextOption option;
+                option.setWrapMode(QTextOption::WordWrap);
+                layout.setTextOption(option);
+                layout.beginLayout();
+                qreal height = 0;
+                for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                    line.setLineWidth(row.width() - 2 * margin);
+                    height += line.height();
+                    if (line.naturalTextWidth() > row.width() - 2 * margin)
+                        faults << QStringLiteral("row %1 runs past its width").arg(i + 1);
+                }
+                layout.endLayout();
+                if (row.right() >= viewportWidth)
+                    faults << QStringLiteral("row %1 reaches past the list (%2 of %3)").arg(i + 1).arg(row.right()).arg(viewportWidth);
+                if (row.height() < qCeil(height))
+                    faults << QStringLiteral("row %1 is cut (%2 of %3 pixels)").arg(i + 1).arg(row.height()).arg(qCeil(height));
+            }
+            if (list->horizontalScrollBar()->maximum() > 0)
+                faults << QStringLiteral("the rows scroll sideways");
+            const int hidden = bottom + 1 - viewportHeight;
+            if (hidden > 0 && (!list->verticalScrollBar()->isVisible() || list->verticalScrollBar()->maximum() < hidden))
+                faults << QStringLiteral("%1 pixels of rows below the list, no bar to reach them").arg(hidden);
+            // Three rows stand whole at once.
+            if (list->count() >= 3 && list->visualItemRect(list->item(2)).bottom() >= viewportHeight)
+                faults << QStringLiteral("the third row is cut");
+            box->button(QMessageBox::Ok)->click();
+        });
+        TMessageDlgRequest request;
+        request.Text = QStringLiteral("Die behaltenen Dateien liegen jetzt in \"") + folder + QStringLiteral("\" (Liste unten).");
+        request.Details = files;
+        request.Type = mtInformation;
+        request.Buttons = mbOK;
+        request.Caption = MessageDlgCaption(mtInformation);
+        EXPECT_EQ(ShowMessageDlgWidget(request), mrOk);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        EXPECT_TRUE(screen.contains(frame)) << frame.height() << " on " << screen.height();
+    }
+    QApplication::setFont(before);
 }

@@ -1,7 +1,9 @@
 // The application shell on a real main window: construction into a temporary home, the first
 // show, the image lists, the gamma reference and the exit.
 
+#include "app/DiskAnswer.h"
 #include "app/FatalError.h"
+#include "app/FileWrite.h"
 #include "app/SettingsStore.h"
 #include "app/Vector.h"
 #include "app/ui/Carvelin.h"
@@ -16,6 +18,7 @@
 #include "common/DialogScript.h"
 #include "common/FakeGammaRamp.h"
 #include "common/ui/MenuClicks.h"
+#include "files/FilesAside.h"
 #include "files/ShowDocument.h"
 #include "files/ShowSession.h"
 #include "graph/ui/FormTimelineGraph.h"
@@ -254,6 +257,27 @@ TEST_F(ShellFixture, WidenedColumnsComeBackAfterEveryExit)
     }
     EXPECT_EQ(Stored("GridColWidthsMagazine").toString(), stored);
     SetUrlOpener(previous);
+}
+
+// A program that ends through its exit action leaves no record of its own in the journal: its
+// record of temporary names (a file written under a temporary name, as on a stick's disk) goes
+// with it, so the next start, also on a read-only home, has nothing to say of it.
+TEST_F(ShellFixture, TheExitLeavesNoRecordInTheJournal)
+{
+    const bool nameless = PlayDisksWithoutNamelessFiles(true);
+    {
+        TCarvelin window;
+        window.ConstructShell(env);
+        // The window's showing gives the actions on the disk the journal for their records.
+        TFilesAside::SetRecordFolder(window.JournalDir);
+        ASSERT_EQ(ReplaceFileBytes(home.filePath(QStringLiteral("Notizen.txt")), "Notizen"), 0);
+        const QDir journal(window.JournalDir);
+        ASSERT_EQ(journal.entryList({QStringLiteral("TemporaryNames-*.rec")}, QDir::Files).size(), 1);
+        window.FileExitExecute();
+        EXPECT_TRUE(window.ExitedThroughExitAction);
+        EXPECT_TRUE(journal.entryList({QStringLiteral("*.rec")}, QDir::Files | QDir::Hidden).isEmpty());
+    }
+    PlayDisksWithoutNamelessFiles(nameless);
 }
 
 TEST_F(ShellFixture, AfterAnAbnormalEndTheStoredGammaReferenceStays)

@@ -31,6 +31,7 @@
 #include <QToolButton>
 #include <QtTest>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -568,6 +569,44 @@ TEST(FormLongMessage, FolderLinesOpenTheFolders)
     form.setWindowTitle("Datei-Pfade (alt)");
     form.LineClicked(1);
     EXPECT_EQ(opened.urls.size(), 5u);
+}
+
+// "Hilfe > Datei-Pfade": the five paths stand in one column right of the widest name, at the
+// smallest and the largest font.
+TEST(FormLongMessage, TheFolderListsPathsStandInOneColumn)
+{
+    for (const int size : {8, 16}) {
+        SCOPED_TRACE(size);
+        TCarvelin main;
+        main.DefaultValues.FontSizeCVN = size;
+        main.ArchiveDir = "/tmp/cvl/Archiv/";
+        main.AudioRecorderDir = "/tmp/cvl/AudioRecorder/";
+        main.SlideShowsDir = "/tmp/cvl/DiaShows/";
+        main.PlaceHolderDir = "/tmp/cvl/PlaceHolder/";
+        main.PlayListsDir = "/tmp/cvl/PlayLists/";
+        main.ShowFilePathsExecute();
+        ASSERT_NE(FormLongMessage, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(FormLongMessage));
+        QTextEdit* edit = FormLongMessage->RichEdit;
+        ASSERT_EQ(edit->font().pointSize(), size);
+        std::vector<int> pathLefts;
+        int widestName = 0;
+        for (int line = 1; line <= 5; ++line) {
+            const QTextBlock block = edit->document()->findBlockByNumber(line);
+            const qsizetype tab = block.text().indexOf(u'\t');
+            ASSERT_GT(tab, 0) << block.text().toStdString();
+            QTextCursor cursor(block);
+            cursor.setPosition(block.position() + int(tab));
+            widestName = std::max(widestName, edit->cursorRect(cursor).left());
+            cursor.setPosition(block.position() + int(tab) + 1);
+            pathLefts.push_back(edit->cursorRect(cursor).left());
+            EXPECT_TRUE(block.text().mid(tab + 1).startsWith(QStringLiteral("/tmp/cvl/"))) << block.text().toStdString();
+        }
+        EXPECT_EQ(std::set<int>(pathLefts.begin(), pathLefts.end()).size(), 1u)
+            << pathLefts[0] << " " << pathLefts[1] << " " << pathLefts[2] << " " << pathLefts[3] << " " << pathLefts[4];
+        EXPECT_GT(pathLefts[0], widestName);
+        FormLongMessage->close();
+    }
 }
 
 TEST(FormLongMessage, PrintsToPdf)

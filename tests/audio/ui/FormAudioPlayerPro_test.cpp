@@ -946,6 +946,29 @@ TEST_F(TPlayerControls, OpeningFromDiskEmptiesTheTrackAndSavingStoresTheMeasured
     EXPECT_EQ(c.SavedStopPos, c.StopPos);
 }
 
+// The play list is offered while neither track holds a file: once both files are closed, in
+// either order, both tracks' menus offer it, the track closed first too.
+TEST_F(TPlayerControls, ClosingBothFilesOffersThePlayListOnBothTracks)
+{
+    ScriptedDialogs none;
+    ShowAt(1, true);
+    for (const int first : {0, 1}) {
+        SCOPED_TRACE(first);
+        if (first == 1) {
+            P->close();
+            P->show();
+        }
+        ASSERT_TRUE(P->IsTrackLoaded(0));
+        ASSERT_TRUE(P->IsTrackLoaded(1));
+        P->PopupMenuCloseAudioFile[first]->trigger();
+        EXPECT_FALSE(P->PopupMenuEditPlayList[0]->isEnabled());   // the other track holds its file
+        EXPECT_FALSE(P->PopupMenuEditPlayList[1]->isEnabled());
+        P->PopupMenuCloseAudioFile[1 - first]->trigger();
+        EXPECT_TRUE(P->PopupMenuEditPlayList[0]->isEnabled());
+        EXPECT_TRUE(P->PopupMenuEditPlayList[1]->isEnabled());
+    }
+}
+
 // A file the player cannot play, chosen with the track's file button: a message the user answers
 // names the file and says why, and the track keeps the file it held, with its stream, place and
 // the caption's count; choosing the file again says so again.

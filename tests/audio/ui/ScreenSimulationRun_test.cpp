@@ -10,6 +10,7 @@
 #include "audio/SoundCardMessages.h"
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "common/DialogScript.h"
+#include "common/ui/Desktop.h"
 #include "graph/GraphWindowShow.h"
 #include "graph/ui/FormScreenSimulation.h"
 #include "graph/ui/FormTimelineGraph.h"
@@ -17,9 +18,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -288,6 +292,79 @@ TEST(ScreenSimulationRunInTheProgram, ALostDeviceEndsTheSyncWaitAndTheRunGoesOnW
     EXPECT_FALSE(graph.RunStarted) << "the run reached the show's end";
     EXPECT_EQ(halts, std::vector<TRunHalt>{TRunHalt::PauseFrame});
     EXPECT_EQ(dialogs.Shown().size(), 1u);
+    graph.Action(A::ScreenSimulationShowHide)->trigger();
+    graph.close();
+}
+
+// While the run waits for track 1's sync point, the player's display moves the waiting mark
+// away from the stopped cursor at the audio's speed. The graph's window shows each place of it at
+// once, and no longer the place before, though nothing else repaints the graph then (its clock
+// stands). Read from the window's pixels as shown: its backing store offscreen, the X server's
+// image of it in X windows (audio_ui_wait_mark_1366x768), where no other window covers the mark.
+TEST(ScreenSimulationRunInTheProgram, TheWaitingMarkMovesOnTheGraphAsShown)
+{
+    TOneTrackRun r;
+    ASSERT_NO_FATAL_FAILURE(r.Prepare(false, [](TShowTables& t) {
+        t.SetProgStepField(3, QStringLiteral("AudioSyncPoint"), true, SecondsToTime(60.0));
+    }));
+    TFormAudioPlayerPro* player = r.Player;
+    TFormTimelineGraph& graph = *r.W.FormTimelineGraph;
+    graph.TimelineGraphExecute();
+    using A = TGraphActionId;
+    graph.Action(A::ScreenSimulationShowHide)->trigger();
+    graph.Action(A::ScreenSimulationNext)->trigger();
+    for (int ticks = 0; graph.Run.ClockRunning && ticks < 5000; ++ticks) {
+        graph.TimerOnTimer();
+        r.Device->AdvanceSeconds(0.04);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(graph.Run.Halt, TRunHalt::SyncWait);
+    ASSERT_TRUE(player->Channels[0].WaitingForSync);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&graph));
+    // The display's steps are the test's: one a second of audio.
+    player->TimerUpdate->stop();
+    const TGraphRunState run = player->GraphRun->RunState();
+    const int rows[] = {(run.AudioBandDrawTop[0] + run.AudioBandDrawBottom[0]) / 2, run.TimeReadoutBottomRow - 1};
+    const auto onScreen = [&](int column, int row) {
+        const QPoint at = graph.ImageTimeline->mapTo(&graph, QPoint(column, row));
+        return graph.screen()->grabWindow(graph.winId(), at.x(), at.y(), 1, 1).toImage().pixel(0, 0) & 0xFFFFFFu;
+    };
+    const auto inGraph = [&](int column, int row) {
+        return graph.GraphBitmap.Shown(QRect(column, row, 1, 1)).pixel(0, 0) & 0xFFFFFFu;
+    };
+    const auto shownThere = [&](int column) {
+        return std::all_of(std::begin(rows), std::end(rows),
+                           [&](int row) { return onScreen(column, row) == inGraph(column, row); });
+    };
+    std::vector<int> columns;
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        r.Device->AdvanceSeconds(1.0);
+        player->TimerUpdateTimer();
+        const int column = player->WaitMarks.WaitMarkColumn[0];
+        ASSERT_GT(column, 0);
+        const QPoint inView = graph.ImageTimeline->mapTo(graph.ScrollBox->viewport(), QPoint(column, rows[0]));
+        ASSERT_TRUE(graph.ScrollBox->viewport()->rect().contains(inView));
+        // In X windows, the program's windows above the graph leave the mark's place free.
+        if (xcb_connection_t* c = desktop::Connection()) {
+            const QPoint global = graph.ImageTimeline->mapToGlobal(QPoint(column, rows[0]));
+            const xcb_window_t frame = desktop::TopAncestor(c, xcb_window_t(graph.winId()));
+            for (const auto& [above, widget] : desktop::ProgramFramesAbove(c, frame, &graph))
+                ASSERT_FALSE(desktop::Geometry(c, above).contains(global)) << desktop::NameOf(widget).toStdString()
+                                                                           << " covers the mark";
+        }
+        for (int row : rows)
+            ASSERT_NE(inGraph(column, row), graph.GraphBitmap.Copy(QRect(column, row, 1, 1)).pixel(0, 0) & 0xFFFFFFu)
+                << "no mark at row " << row;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownThere(column); }, 3000)) << "the mark at " << column << " is not shown";
+        if (!columns.empty()) {
+            EXPECT_GT(column, columns.back());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return shownThere(columns.back()); }, 3000))
+                << "the mark at " << columns.back() << " is still shown";
+        }
+        columns.push_back(column);
+    }
+    graph.Action(A::ScreenSimulationEnd)->trigger();
     graph.Action(A::ScreenSimulationShowHide)->trigger();
     graph.close();
 }

@@ -4,12 +4,17 @@
 // server hands each to the window holding the keyboard when it comes, whichever that is then,
 // and the program reads them in the server's order among its other events. A close is the
 // window manager's WM_DELETE_WINDOW, as its close box and Alt+F4 send it. Both need the program's
-// windows on an X display (tests/desktop-run); false where there is none.
+// windows on an X display (tests/desktop-run); false where there is none. A click goes the same
+// way: the pointer moves to the point, and the server hands the press to the window it finds
+// there, which a modal window of the program may refuse.
 //
 //   ASSERT_TRUE(TypeAtServer({{XK_Return, 0}, {XK_End, 12}}));   // End 12 ms after Return
+//   ASSERT_TRUE(TypeAtServer({{XK_Escape, 0}, {XK_d, 0, XK_Alt_L}}));   // Escape, then Alt+D
 //   ASSERT_TRUE(CloseAtServer(mainWindow));
+//   ASSERT_TRUE(ClickAtServer(button->mapToGlobal(button->rect().center())));
 
 #include <QGuiApplication>
+#include <QPoint>
 #include <QWidget>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
@@ -25,6 +30,10 @@ namespace serverinput {
 
 constexpr std::uint32_t KeySymReturn = 0xff0d;
 constexpr std::uint32_t KeySymEnd = 0xff57;
+constexpr std::uint32_t KeySymEscape = 0xff1b;
+constexpr std::uint32_t KeySymF4 = 0xffc1;
+constexpr std::uint32_t KeySymAltL = 0xffe9;
+constexpr std::uint32_t KeySymControlL = 0xffe3;
 
 struct TFree {
     void operator()(void* p) const { std::free(p); }
@@ -74,9 +83,11 @@ inline xcb_keycode_t KeyCodeOf(xcb_connection_t* c, std::uint32_t keySym)
     return 0;
 }
 
-// One XTEST FakeInput request: a key pressed (2) or released (3), `delayMs` after the request
+// One XTEST FakeInput request: a key pressed (2) or released (3), a button pressed (4) or
+// released (5), or the pointer moved to (x, y) on the screen (6), `delayMs` after the request
 // before it on the server's clock.
-inline void FakeKey(xcb_connection_t* c, std::uint8_t type, xcb_keycode_t code, std::uint32_t delayMs)
+inline void FakeInput(xcb_connection_t* c, std::uint8_t type, std::uint8_t detail, std::uint32_t delayMs,
+                      std::int16_t x = 0, std::int16_t y = 0)
 {
     static xcb_extension_t xtest = {"XTEST", 0};
     struct {
@@ -91,9 +102,11 @@ inline void FakeKey(xcb_connection_t* c, std::uint8_t type, xcb_keycode_t code, 
     } request{};
     static_assert(sizeof(request) == 36);
     request.type = type;
-    request.detail = code;
+    request.detail = detail;
     request.time = delayMs;
     request.root = XCB_WINDOW_NONE;
+    request.rootX = x;
+    request.rootY = y;
     xcb_protocol_request_t protocol = {2, &xtest, 2 /* FakeInput */, 1};
     iovec parts[4];
     parts[2].iov_base = &request;
@@ -103,9 +116,23 @@ inline void FakeKey(xcb_connection_t* c, std::uint8_t type, xcb_keycode_t code, 
     xcb_send_request(c, 0, parts + 2, &protocol);
 }
 
+inline void FakeKey(xcb_connection_t* c, std::uint8_t type, xcb_keycode_t code, std::uint32_t delayMs)
+{
+    FakeInput(c, type, code, delayMs);
+}
+
+// Whether the server has the XTEST extension.
+inline bool HasXTest(xcb_connection_t* c)
+{
+    static xcb_extension_t xtest = {"XTEST", 0};
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xtest);
+    return extension && extension->present;
+}
+
 struct TTypedKey {
-    std::uint32_t KeySym;
-    std::uint32_t DelayMs;  // after the key before it (the first: after the call)
+    std::uint32_t KeySym;     // a key symbol; a letter's is its lower-case character ('d')
+    std::uint32_t DelayMs;    // after the key before it (the first: after the call)
+    std::uint32_t Held = 0;   // a modifier's key symbol held down around it (Alt, Ctrl), none: 0
 };
 
 // Types the keys one after the other, as xdotool types them; returns once the server has
@@ -114,20 +141,36 @@ inline bool TypeAtServer(const std::vector<TTypedKey>& keys)
 {
     TConnection connection;
     xcb_connection_t* c = connection.get();
-    if (!c)
-        return false;
-    static xcb_extension_t xtest = {"XTEST", 0};
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xtest);
-    if (!extension || !extension->present)
+    if (!c || !HasXTest(c))
         return false;
     for (const TTypedKey& key : keys) {
         const xcb_keycode_t code = KeyCodeOf(c, key.KeySym);
-        if (code == 0)
+        const xcb_keycode_t held = key.Held ? KeyCodeOf(c, key.Held) : 0;
+        if (code == 0 || (key.Held && held == 0))
             return false;
-        FakeKey(c, 2, code, key.DelayMs);
+        if (held)
+            FakeKey(c, 2, held, key.DelayMs);
+        FakeKey(c, 2, code, held ? 0 : key.DelayMs);
         FakeKey(c, 3, code, 0);
+        if (held)
+            FakeKey(c, 3, held, 0);
     }
     // A round trip: the server has handled every request before it.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return !xcb_connection_has_error(c);
+}
+
+// A click of the left button at a point of the screen (in the screen's pixels), the pointer moved
+// there first, as the user's mouse gives it; returns once the server has delivered it.
+inline bool ClickAtServer(const QPoint& at)
+{
+    TConnection connection;
+    xcb_connection_t* c = connection.get();
+    if (!c || !HasXTest(c))
+        return false;
+    FakeInput(c, 6, 0, 0, std::int16_t(at.x()), std::int16_t(at.y()));
+    FakeInput(c, 4, 1, 0);
+    FakeInput(c, 5, 1, 0);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     return !xcb_connection_has_error(c);
 }

@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -163,6 +164,40 @@ TEST(CarvelinDocuments, TheScheduleFollowsNewAndOpenButNotUnderTheWizard)
         window.FormWizard->hide();
         actions.FileCloseExecute();
     }
+}
+
+// The wait window tells what the work under way is: unpacking, preparing and the audio file's
+// waveform at the opening, saving, packing at the close; each text stands while its bar moves (a text set before the
+// window showed was replaced by "Bitte warten ..." as it showed).
+TEST(CarvelinDocuments, TheWaitWindowSaysWhatOpeningSavingAndClosingDo)
+{
+    TDocumentFixture maker;
+    const QString alps = maker.MakeArchive(QStringLiteral("Alps.cvl"));
+    TCarvelin window;
+    TTestDocumentActions& actions = PrepareWindow(window, maker);
+    ScriptedDialogs dialogs;
+    if (!FormWait)
+        new TFormWait(&window);
+    // The texts the window showed while its bar stood above 0, in their order, each once.
+    QStringList told;
+    const QMetaObject::Connection watch = QObject::connect(FormWait->ProgressBar, &QProgressBar::valueChanged, [&](int value) {
+        if (value > 0 && FormWait->isVisible() && (told.isEmpty() || told.last() != FormWait->LabelWait->text()))
+            told << FormWait->LabelWait->text();
+    });
+    actions.Chosen = alps;
+    actions.FileOpenExecute();
+    ASSERT_TRUE(window.Session->State.DocumentOpen());
+    EXPECT_EQ(told, QStringList({"Entpacke Dateien ...", "Bereite Dateien auf ...", "Erzeuge Audio-Kurve ... ( 1 / 1 )"}));
+    told.clear();
+    window.Session->ShowTables.SetSlideField("SlideComment", true, QStringLiteral("neu"), TSlidePos(1, 1));
+    window.Session->State.SetDocumentModified(true);
+    actions.FileSaveExecute();
+    EXPECT_EQ(told, QStringList({"Speichere Datei ..."}));
+    told.clear();
+    actions.FileCloseExecute();
+    ASSERT_FALSE(window.Session->State.DocumentOpen());
+    EXPECT_EQ(told, QStringList({"Packe Dateien ..."}));
+    QObject::disconnect(watch);
 }
 
 TEST(CarvelinDocuments, RefusedMediaNamesAreReportedInTheLongMessageWindow)

@@ -3,18 +3,21 @@
 // logout each keep the program, and the run with it, and say why; once End has ended the run the
 // program ends as always, and a showing without a show ends with it. Where the session ends
 // without asking (its last word, a Quit to the application), the run ends as End ends it before
-// the windows close. The projector started, the
+// the windows close. While the quit's refusal stands inside one of the runner's ticks, the
+// projector is followed on. The projector started, the
 // remote control opened, the timeline transferred and the show started with Space as the user
 // does; the serial traffic shows what reached the projector.
 
 #include "app/ui/MessageDlgWidget.h"
 #include "common/ShowFixture.h"
+#include "common/ui/MessageBoxesShown.h"
 #include "files/ShowSession.h"
 #include "projector/ui/RemoteControlSimWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -166,6 +169,43 @@ TEST_P(TQuitDuringRun, TheLogoutEndsNoRunBehindTheUsersBack)
 
     // Nothing keeps a program without a run.
     EXPECT_FALSE(W.KeepSession([] { return true; }));
+}
+
+// The close box while one of the runner's ticks asks the projector where it stands: the quit's
+// refusal stands as a box inside that tick, and meanwhile the runner follows the projector on as
+// ever (it steps at its own remote control, the editor moves with it). Once the box has gone, the
+// tick it stood in leaves its stale answer unused, and the run goes on.
+TEST_P(TQuitDuringRun, WhileTheQuitsRefusalStandsTheProjectorIsFollowed)
+{
+    ASSERT_NO_FATAL_FAILURE(StartRun());
+    TShowTables& t = W.Session->ShowTables;
+    ASSERT_EQ(S.ProgNo, 1);
+    bool armed = true;
+    const std::function<void(const QString&)> sink = W.SerialLink->MonitorSink;
+    W.SerialLink->MonitorSink = [&, sink](const QString& line) {
+        sink(line);
+        if (armed && line == QLatin1String(" >> AZ")) {
+            armed = false;
+            QTimer::singleShot(0, &W, [this] { W.close(); });
+        }
+    };
+    bool followed = false;
+    ShowMessagesAsBoxes(dialogs, [&](QWidget*) {
+        sim.RemoteStep();
+        followed = QTest::qWaitFor([&] { return S.ProgNo == 2 && t.GetCurrentProgNo(true) == 2; }, 20000);
+    });
+    dialogs.Answer(mrOk, RunGoesOn);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.Pending() == 0; }, 20000));
+    EXPECT_TRUE(followed) << "the runner stood still while the question stood";
+    // The tick the box stood in does not take the run back to its stale answer; the run goes on.
+    QTest::qWait(600);
+    EXPECT_EQ(S.ProgNo, 2);
+    EXPECT_EQ(t.GetCurrentProgNo(true), 2);
+    sim.RemoteStep();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return S.ProgNo == 3 && t.GetCurrentProgNo(true) == 3; }, 20000));
+    EXPECT_EQ(S.ShowState, stRunning);
+    EXPECT_FALSE(Sent().contains(endCommand)) << Sent().join(u' ').toStdString();
+    EXPECT_TRUE(sim.Report().Running);
 }
 
 // A showing without a show (manual mode) does not keep the program, and ends with it: PC mode

@@ -4,6 +4,7 @@
 // switched on, the window opened and the keys given (to the focused window) as the user does.
 
 #include "app/WindowPlacement.h"
+#include "app/ui/BalloonWindow.h"
 #include "app/ui/Carvelin.h"
 #include "app/ui/ProgramBitmaps.h"
 #include "app/ui/VelComboBox.h"
@@ -188,6 +189,27 @@ TEST_F(TShowEndWindow, SlidePropertiesOfTheProjectorsSlot)
     EXPECT_EQ(T.TableTimelineHidden.RecordCount(), steps);
     EXPECT_EQ(S.LiveMagNo, 1);
     EXPECT_TRUE(R->MainTimer->isActive());
+
+    // The magazine number follows the show: 3 in a show of two magazines is refused with the
+    // show's range, 2 is taken.
+    sim.SetSlideNoAbs(5);
+    WhenShown([this] {
+        TFormSlidePropertiesLiveMode* f = R->FormSlidePropertiesLiveMode();
+        f->EditMagNo->setText(QStringLiteral("3"));
+        f->ButtonOK->click();
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_TRUE(f->EditMagNo->BalloonOpen());
+        if (f->EditMagNo->Balloon())
+            EXPECT_TRUE(f->EditMagNo->Balloon()->Text().contains(QStringLiteral("1 ... 2")))
+                << f->EditMagNo->Balloon()->Text().toStdString();
+        f->EditMagNo->setText(QStringLiteral("2"));
+        f->ButtonOK->click();
+    });
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Insert, Qt::ControlModifier)); // lcAppend
+    ASSERT_EQ(T.TableTimelineHidden.RecordCount(), steps + 1);
+    EXPECT_EQ(S.LiveMagNo, 2);
+    EXPECT_EQ(T.TableTimelineHidden.Lookup("ProgNo", steps + 1, "MagNo").toInt(), 2);
+    EXPECT_EQ(T.TableTimelineHidden.Lookup("ProgNo", steps + 1, "SlideNo").toInt(), 5);
 }
 
 } // namespace
