@@ -803,7 +803,8 @@ QStringList PutBackLegacy(const QString& journal, TSettling& settling)
             else if (!QDir::isAbsolutePath(fields[0]))
                 steps.push_back({SetAside, QDir::cleanPath(path) + u'/' + fields[0], fields[1]});
         }
-        QFile::remove(origin);
+        // A record that cannot go keeps its folder in the list: the next start reads it again.
+        const bool recordGone = QFile::remove(origin) || !QFileInfo::exists(origin);
         if (!PutBackSetAside(steps, settling).empty()) {
             // Its record stays for the next start.
             QByteArray record = "# Carvelin: beiseitegelegte Dateien (Ablage, ursprünglicher Ort)\n";
@@ -811,6 +812,8 @@ QStringList PutBackLegacy(const QString& journal, TSettling& settling)
                 if (s.Kind == SetAside && Exists(s.Path))
                     record += (QDir(path).relativeFilePath(s.Path) + u'\t' + s.From + u'\n').toUtf8();
             ReplaceFileBytes(origin, record);
+            kept << path;
+        } else if (!recordGone) {
             kept << path;
         } else if (IsFolder(path) && !IsEmptyFolder(path)) {
             // What its record does not name (or no longer, once a crash took the record) stays
