@@ -137,17 +137,27 @@ bool TSerial::Claim()
         UnlockLink();
         return false;
     }
-    if (depth_++ == 0)
-        device_->PurgeInput(); // the protocol is strictly question and answer: drop stale bytes
+    if (depth_++ == 0) {
+        // The protocol is strictly question and answer: bytes waiting before a question are the
+        // late end of an earlier answer. Drop them, and remember them should this exchange fail.
+        lateBytes_ = device_->PendingInput() > 0;
+        shortRead_ = false;
+        device_->PurgeInput();
+    }
     Ready = false;
     return true;
 }
 
 void TSerial::Release()
 {
-    if (depth_ == 1 && (tLastError == leNoAnswer || tLastError == leBadAnswer || tLastError == leDeadline) &&
-        Resynchronise() && tLastError != lePortLost)
-        tLastError = leTooSlow;
+    // A failed exchange that met late bytes was answered too late, not wrongly. Late bytes are
+    // those waiting before its question, those read after a read of it had timed out, and those
+    // still coming after it.
+    if (depth_ == 1 && (tLastError == leNoAnswer || tLastError == leBadAnswer || tLastError == leDeadline)) {
+        const bool after = Resynchronise();
+        if ((after || lateBytes_) && tLastError != lePortLost)
+            tLastError = leTooSlow;
+    }
     if (--depth_ == 0)
         Ready = device_->IsOpen();
     UnlockLink();
@@ -315,7 +325,16 @@ int TSerial::ReadBytes(char* buffer, int n)
         return 0;
     const int got = device_->Read(buffer, n);
     CheckLost();
+    // Answers have a known length: once a read has timed out, whatever comes later is late.
+    lateBytes_ = lateBytes_ || (got > 0 && shortRead_);
+    shortRead_ = shortRead_ || got < n;
     return got;
+}
+
+void TSerial::NewQuestion()
+{
+    lateBytes_ = lateBytes_ || (shortRead_ && device_->IsOpen() && device_->PendingInput() > 0);
+    shortRead_ = false;
 }
 
 QString TSerial::GetPortName() const

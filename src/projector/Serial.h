@@ -75,6 +75,10 @@ public:
     void WriteByte(std::uint8_t byte);
     std::uint8_t ReadByte();
     int ReadBytes(char* buffer, int n);
+    // A question follows whose answer may be shorter than the reads before it asked for (the
+    // digital P's verdicts): a read that timed out before it says nothing about the next one.
+    // Bytes already waiting after such a read came late.
+    void NewQuestion();
     QString GetPortName() const;
     bool IsValidPortName() const;
     static bool IsValidPortName(const QString& name);
@@ -197,6 +201,8 @@ private:
     TLinkLock link_;
     std::mutex monitorMutex_; // one monitor line at a time, whichever thread writes it
     int depth_ = 0;                       // claims held by the owning thread
+    bool lateBytes_ = false;              // this claim met bytes later than the read time-outs allow
+    bool shortRead_ = false;              // a read of this claim (or question) timed out
     std::vector<std::function<void()>> deferred_;
     bool programIncomplete_[2] = {false, false}; // the file's, the projector's
 };

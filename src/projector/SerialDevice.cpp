@@ -133,6 +133,12 @@ void TPosixSerialDevice::Close()
 bool TPosixSerialDevice::PurgeOutput() { return fd_ >= 0 && tcflush(fd_, TCOFLUSH) == 0; }
 bool TPosixSerialDevice::PurgeInput() { return fd_ >= 0 && tcflush(fd_, TCIFLUSH) == 0; }
 
+int TPosixSerialDevice::PendingInput() const
+{
+    int n = 0;
+    return fd_ >= 0 && ioctl(fd_, FIONREAD, &n) == 0 ? n : 0;
+}
+
 bool TPosixSerialDevice::ApplyLineSettings(const TLineSettings& s)
 {
     if (fd_ < 0)

@@ -65,6 +65,8 @@ public:
 
     virtual bool PurgeOutput() = 0;
     virtual bool PurgeInput() = 0;
+    // Bytes received and not read yet (0 when the device cannot tell).
+    virtual int PendingInput() const { return 0; }
     // Failures of the modem-line calls on devices without modem lines (pseudo-terminals) are
     // not failures of the settings.
     virtual bool ApplyLineSettings(const TLineSettings& settings) = 0;
@@ -95,6 +97,7 @@ public:
     bool IsOpen() const override { return fd_ >= 0; }
     bool PurgeOutput() override;
     bool PurgeInput() override;
+    int PendingInput() const override;
     bool ApplyLineSettings(const TLineSettings& settings) override;
     bool SetQueueSizes(int inputBytes, int outputBytes) override;
     bool SetTimeouts(const TCommTimeouts& timeouts) override;

@@ -86,6 +86,7 @@ void TDigitalPDialect::SetReadTimeoutConstant(int ms)
 // the input belongs to an earlier exchange and is dropped first.
 void TDigitalPDialect::WriteDigitalPText(const QByteArray& text)
 {
+    link_.NewQuestion();
     if (Device().IsOpen())
         Device().PurgeInput();
     for (const char c : text) {

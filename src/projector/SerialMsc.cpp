@@ -116,6 +116,7 @@ int TMscDialect::QueryNumber(const char* command, bool slideNo, int keep)
     char reply[5] = {};
     int got = 0;
     bool heardAnything = false;
+    bool late = false; // some attempt was answered too late for the read time-outs
     const int ends = Host().EndCount();
     for (;;) {
         if (!Claim())
@@ -130,6 +131,7 @@ int TMscDialect::QueryNumber(const char* command, bool slideNo, int keep)
         // Its release tells an answer too late for the read time-outs from none.
         const TLinkError attemptError = link_.LastError();
         heardAnything = heardAnything || got > 0 || status != psNotAvailable;
+        late = late || attemptError == leTooSlow;
         if (status == psError)
             return 0;
         if (Host().EndInProgress() || Host().EndCount() != ends)
@@ -139,9 +141,10 @@ int TMscDialect::QueryNumber(const char* command, bool slideNo, int keep)
         if (status == psReady || got >= 5)
             break;
         if (attemptError == lePortLost || !Device().IsOpen() || Clock().Now() >= deadline) {
-            ReplaceError(attemptError == lePortLost || attemptError == leTooSlow ? attemptError
-                         : heardAnything                                     ? leBadAnswer
-                                                                             : leNoAnswer);
+            ReplaceError(attemptError == lePortLost ? attemptError
+                         : late                         ? leTooSlow
+                         : heardAnything                ? leBadAnswer
+                                                        : leNoAnswer);
             return keep;
         }
     }
@@ -152,7 +155,7 @@ int TMscDialect::QueryNumber(const char* command, bool slideNo, int keep)
     while (digits < std::min(got, 3) && reply[digits] >= '0' && reply[digits] <= '9')
         number = number * 10 + (reply[digits++] - '0');
     if (digits < 3) {
-        ReplaceError(got == 0 && !heardAnything ? leNoAnswer : leBadAnswer);
+        ReplaceError(late ? leTooSlow : got == 0 && !heardAnything ? leNoAnswer : leBadAnswer);
         return keep;
     }
     Log(QStringLiteral(" << ") + QString::number(number));

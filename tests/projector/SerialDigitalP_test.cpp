@@ -207,6 +207,33 @@ TEST_F(TDigitalPLink, NumberQueries)
     EXPECT_EQ(serial.QueryProgNo(), 42);
 }
 
+// Replies slower than the read time-outs allow read as too slow, not as wrong or none, and the
+// link answers in time again once the projector does.
+TEST_F(TDigitalPLink, RepliesLaterThanTheReadTimeOutsReadAsTooSlow)
+{
+    serial.Settings.ReadTotalTimeoutMultiplier = 25;
+    serial.Settings.ReadTotalTimeoutConstant = 25; // an eight-byte reply within 225 ms
+    Connect();
+    remote.ProgNo = 7;
+    sim.SetProgNo(42);
+    sim.SetReplyDelayMs(100);
+    // The first reply's tail may come after the line was quiet for a read time-out; the next
+    // question finds it.
+    for (int i = 0; i < 4; ++i) {
+        bool answered = true;
+        EXPECT_EQ(serial.QueryProgNo(&answered), 7);
+        EXPECT_FALSE(answered);
+        if (i > 0)
+            EXPECT_EQ(serial.LastError(), leTooSlow) << i << monitor.join(u'|').toStdString();
+    }
+    sim.SetReplyDelayMs(0);
+    bool answered = false;
+    for (int i = 0; i < 50 && !answered; ++i)
+        serial.QueryProgNo(&answered);
+    EXPECT_EQ(serial.QueryProgNo(), 42);
+    EXPECT_EQ(serial.LastError(), leNone) << monitor.join(u'|').toStdString();
+}
+
 // A device that answers every command with '*' (and filler up to the eight bytes a six-character
 // command's reply is read with).
 std::unique_ptr<TRecordingSerialDevice> AcceptingDevice()

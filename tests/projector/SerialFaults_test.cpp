@@ -104,18 +104,51 @@ TEST_F(TFaultLink, ProjectorThatStaysBusyMeetsTheDeadline)
     ExpectRecovered();
 }
 
-TEST_F(TFaultLink, SlowRepliesBeyondTheReadTimeoutAreNoAnswer)
+// Late bytes are told from none: the echo of a command's first byte comes while a later byte's
+// echo is awaited.
+TEST_F(TFaultLink, SlowRepliesBeyondTheReadTimeoutAreTooSlow)
 {
     Connect();
     remote.ProgNo = 9;
     sim.SetReplyDelayMs(400); // the read time-out is 150 ms
     serial.SendCommand("ST");
-    EXPECT_EQ(serial.LastError(), leNoAnswer);
+    EXPECT_EQ(serial.LastError(), leTooSlow);
     EXPECT_EQ(serial.QueryProgNo(), 9);
-    EXPECT_NE(serial.LastError(), leNone);
+    EXPECT_EQ(serial.LastError(), leTooSlow);
     sim.SetReplyDelayMs(0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500)); // late bytes arrive and are dropped
     ExpectRecovered();
+}
+
+// A projector whose every answer byte comes later than the read time-outs allow: its late
+// bytes pile up and come during later exchanges. However they fall, each question reads as
+// answered too late, never as answered wrongly or not at all, and none reads as answered.
+TEST_F(TFaultLink, AnswersLaterThanTheReadTimeOutsReadAsTooSlow)
+{
+    serial.Settings.ReadTotalTimeoutMultiplier = 25;
+    serial.Settings.ReadTotalTimeoutConstant = 25;
+    Connect();
+    remote.ProgNo = 4;
+    sim.SetProgNo(4);
+    for (const int delay : {40, 100}) {
+        SCOPED_TRACE(delay);
+        sim.SetReplyDelayMs(delay);
+        QList<int> errors;
+        for (int i = 0; i < 5; ++i) {
+            bool answered = true;
+            serial.QueryProgNo(&answered);
+            EXPECT_FALSE(answered);
+            errors << serial.LastError();
+        }
+        // The first question may find the line quiet for a read time-out after it; the next
+        // find what it left.
+        EXPECT_EQ(errors.mid(1), QList<int>(4, leTooSlow)) << monitor.join(u'|').toStdString();
+        // The pile drains; then the link answers in time again.
+        sim.SetReplyDelayMs(0);
+        for (int i = 0; i < 100 && (serial.QueryStatus() != psReady || serial.LastError() != leNone); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ExpectRecovered();
+    }
 }
 
 TEST_F(TFaultLink, DroppedConnectionClosesThePortAtOnce)

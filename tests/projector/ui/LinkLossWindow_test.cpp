@@ -158,13 +158,13 @@ TEST_F(TLinkLoss, DuringARunAndFirstOfAllMessages)
     EXPECT_EQ(DialogsSinceActivation(), 3u);
 }
 
-// A projector whose answers come later than the user's read time-outs allow (100 ms between its
-// bytes, 25 + 25 ms a byte allowed): the run cannot be followed. It is told as a lost link is,
+// A projector whose answers come later than the user's read time-outs allow (40 or 100 ms before
+// each of its bytes, 25 + 25 ms a byte allowed): the run cannot be followed. It is told as a lost link is,
 // once the runner has had no answer in time for a few seconds; before the user reads it, the run
 // has ended on the projector, which still takes "EN"; then the link is off and the window closes.
-// Off: whether the link spots the late bytes depends on when they come (it passed under load and
-// failed on an idle machine, the run going on untold); on until that spotting is sure.
-TEST_F(TLinkLoss, DISABLED_ALinkTooSlowForTheReadTimeOutsIsToldAsALostOneAfterTheRunHasEnded)
+struct TSlowLink : TLinkLoss, ::testing::WithParamInterface<int> {};
+
+TEST_P(TSlowLink, IsToldAsALostOneAfterTheRunHasEnded)
 {
     ASSERT_NO_FATAL_FAILURE(ProgramModeReadyToStart());
     ASSERT_TRUE(KeyToFocus(Qt::Key_Space));
@@ -173,7 +173,7 @@ TEST_F(TLinkLoss, DISABLED_ALinkTooSlowForTheReadTimeOutsIsToldAsALostOneAfterTh
     W.SerialLink->Settings.ReadTotalTimeoutMultiplier = 25;
     W.SerialLink->Settings.ReadTotalTimeoutConstant = 25;
     ASSERT_EQ(W.SerialLink->OpenPort(9600, 0), 0);
-    sim.SetReplyDelayMs(100);
+    sim.SetReplyDelayMs(GetParam());
     dialogs.Answer(mrOk, TProjectorActivation::LinkTooSlowText(QStringLiteral("COM1")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !R->isVisible(); }, 60000));
     // The simulator's own report would come as slowly as its answers: the monitor tells what
@@ -184,6 +184,9 @@ TEST_F(TLinkLoss, DISABLED_ALinkTooSlowForTheReadTimeOutsIsToldAsALostOneAfterTh
     EXPECT_EQ(S.ShowState, stEnded);
     ExpectClosedAndOpensWithoutLink(rmSimulation);
 }
+
+// Milliseconds before each answer byte.
+INSTANTIATE_TEST_SUITE_P(ReplyDelays, TSlowLink, ::testing::Values(40, 100));
 
 TEST_F(TLinkLoss, DuringAPause)
 {
