@@ -4,8 +4,8 @@
 // and the player that a program-controlled recording's end opens with the recording stands above
 // the graph; a transfer's questions (the "Fehler" of a line the projector refuses, the warning
 // that the program is "unvollständig" at the start after it, the warning of a transfer cancelled
-// in the transfer window) stand in front of the remote control, the player, the graph and the
-// ticker. At the font sizes 8 and 16; ctest runs these on the desktops of 1366 x 768,
+// in the transfer window) and the message of a link too slow for the run stand in front of the
+// remote control, the player, the graph and the ticker. At the font sizes 8 and 16; ctest runs these on the desktops of 1366 x 768,
 // 1280 x 1024 and 1920 x 1080 (audio_ui_desktop_show_windows_*); elsewhere they are skipped.
 
 #include "AudioFixtures.h"
@@ -36,6 +36,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <gtest/gtest.h>
 
@@ -268,6 +269,27 @@ TEST_P(TDesktopShowWindows, ATransfersQuestionsStandInFrontOfTheShowWindows)
     QTest::mouseClick(remote->BitBtnTransferTimelineProjector, Qt::LeftButton);
     EXPECT_TRUE(cancel.Done);
     EXPECT_EQ(Dialogs.Pending(), 0);
+
+    // A complete transfer, the run started; then the projector answers later than the read
+    // time-outs allow: the message that ends the run stands in front of them all. The sound
+    // device plays on meanwhile, so the end's fade-out runs out.
+    QTimer sound;
+    QObject::connect(&sound, &QTimer::timeout, [this] { Device->AdvanceSeconds(0.02); });
+    sound.start(20);
+    ASSERT_TRUE(ClickIntoWindow(remote));
+    QTest::mouseClick(remote->BitBtnTransferTimelineProjector, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return S.ShowState == stReady; }, 20000));
+    ASSERT_TRUE(ClickIntoWindow(remote));
+    Dialogs.Answer(mrOk, QStringLiteral("Bitte Magazin-Nr. 1 ansetzen!"));
+    ASSERT_TRUE(KeyToFocus(Qt::Key_Space));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return S.ShowState == stRunning; }));
+    W->SerialLink->Settings.ReadTotalTimeoutMultiplier = 25;
+    W->SerialLink->Settings.ReadTotalTimeoutConstant = 25;
+    ASSERT_EQ(W->SerialLink->OpenPort(9600, 0), 0);
+    Sim.SetReplyDelayMs(100);
+    Dialogs.Answer(mrOk, QStringLiteral("antwortet langsamer, als die Lese-Timeouts erlauben"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Dialogs.Pending() == 0; }, 60000));
+    EXPECT_EQ(S.ShowState, stEnded);
     EXPECT_EQ(Faults.join(u'\n').toStdString(), "");
     remote->MainTimer->stop();
 }
