@@ -164,16 +164,27 @@ void TSerial::Release()
 }
 
 // After a missing or wrong answer, late bytes may still be on their way and would shift every
-// later answer by one. Wait until the line has been quiet for one read time-out, then drop
-// what came, so the next exchange starts in step. Bytes that came meanwhile were the answer,
-// late.
+// later answer by one. Wait until the line has been quiet for as long as the read time-outs
+// give a whole answer (eight bytes), then drop what came, so the next exchange starts in step.
+// Bytes that came meanwhile were the answer, late. The quiet is counted in reads of one byte,
+// each waiting its own time-out.
 bool TSerial::Resynchronise()
 {
+    const std::int64_t perByte = Timeouts.ReadTotalTimeoutMultiplier;
+    const std::int64_t oneByte = perByte + Timeouts.ReadTotalTimeoutConstant;
+    const std::int64_t answer = 8 * perByte + Timeouts.ReadTotalTimeoutConstant;
+    const int quietReads = oneByte > 0 ? int(std::clamp<std::int64_t>((answer + oneByte - 1) / oneByte, 1, 8)) : 1;
     const auto deadline = Clock->AfterMs(Settings.ExchangeDeadlineMs);
     char c = 0;
     bool late = false;
-    while (device_->IsOpen() && Clock->Now() < deadline && device_->Read(&c, 1) == 1)
-        late = true;
+    for (int quiet = 0; quiet < quietReads && device_->IsOpen() && Clock->Now() < deadline;) {
+        if (device_->Read(&c, 1) == 1) {
+            late = true;
+            quiet = 0;
+        } else {
+            ++quiet;
+        }
+    }
     CheckLost();
     if (device_->IsOpen())
         device_->PurgeInput();

@@ -91,8 +91,9 @@ TEST_F(TDialectLink, ABusyProjectorMeetsTheDeadlineOnTheLinksClock)
     const TClock::Duration took = clock.Now() - start;
     EXPECT_GE(took, std::chrono::milliseconds(serial->Settings.BusyDeadlineMs));
     EXPECT_LT(took, std::chrono::milliseconds(serial->Settings.BusyDeadlineMs) + 1s);
-    // Three reads for "ST" and CR's echoes, one per status poll: about 3000 polls in 30 s.
-    EXPECT_NEAR(int(device->Reads().size()), serial->Settings.BusyDeadlineMs / 10, 10);
+    // Three reads for "ST" and CR's echoes, one per status poll, up to eight for the quiet the
+    // failed exchange waits for at its end: about 3000 polls in 30 s.
+    EXPECT_NEAR(int(device->Reads().size()), serial->Settings.BusyDeadlineMs / 10, 20);
 }
 
 // "A six-character command at 15 ms costs 7 x 15 ms to send and 8 x 15 ms more before the
