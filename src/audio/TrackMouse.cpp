@@ -95,7 +95,9 @@ bool TTrackMouse::MouseMove(int t, Qt::KeyboardModifiers keys, int x, bool block
         if (LeftButtonDown && !playListShown)
             Tracks.ChannelSetPosition(t, 0);
         else if (RightButtonDown)
-            Tracks.ChannelSetPosition(t, std::int64_t(std::max(0, x)) * std::int64_t(c.BytesPerColumn));
+            // Right of a short file's end the position stays at its end.
+            Tracks.ChannelSetPosition(t, std::min(std::int64_t(std::max(0, x)) * std::int64_t(c.BytesPerColumn),
+                                                  Tracks.Library.SecondsToBytes(c.Stream, std::max(0.0, c.Length))));
     } else if (!playListShown) {
         if (LeftButtonDown)
             SetStart(t, std::min(TimeOfColumn(t, x), c.StopPos), false);

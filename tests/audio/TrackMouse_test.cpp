@@ -109,6 +109,18 @@ TEST(TrackMouse, DraggingWithCtrlMarksTheChangeOnlyAtTheRelease)
     EXPECT_NEAR(f.Null.Tracks.GetPosition(0), 7.0, 0.03);
 }
 
+// The play position dragged with the right button right of a short file's end stays at its end.
+TEST(TrackMouse, ThePlayPositionStaysInsideAShortFile)
+{
+    TMouseFixture f(1);
+    f.Mouse.MouseDown(0, Qt::RightButton, Qt::NoModifier, 20, false, false);
+    for (const int column : {30, 400, 700}) {
+        f.Mouse.MouseMove(0, Qt::NoModifier, column, false, false);
+        EXPECT_LE(f.Null.Tracks.GetPosition(0), f.C().Length + 1e-9) << column;
+    }
+    EXPECT_NEAR(f.Null.Tracks.GetPosition(0), f.C().Length, 1e-6);
+}
+
 // A file shorter than the display fills only its left part (a column is at least 20 ms): a stop
 // set right of the file's end, or dragged beyond the display, stays at the file's end and arms
 // the end of the stream; a start set there stays at the file's end too.
