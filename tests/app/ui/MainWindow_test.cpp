@@ -423,7 +423,11 @@ TEST(MessageDlgWidget, EachListedFileShowsItsNameWhole)
                            list->width();
             }));
             screen = box->screen()->availableGeometry();
-            frame = box->frameGeometry();
+            // On a desktop the window manager frames and places the box after it shows.
+            QTest::qWaitFor([&] {
+                frame = box->frameGeometry();
+                return screen.contains(frame);
+            });
             const int viewportWidth = list->viewport()->width(), viewportHeight = list->viewport()->height();
             const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
             int bottom = 0;

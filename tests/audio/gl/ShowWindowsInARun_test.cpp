@@ -165,7 +165,8 @@ TEST(ShowWindowsInARun, TheRemoteControlTheGraphTheSimulationAndThePlayerAsOneSe
     ASSERT_TRUE(QTest::qWaitForWindowExposed(P));
     EXPECT_EQ(P->frameGeometry().top(), G.frameGeometry().bottom() + 1) << "below the graph";
     ASSERT_NEAR(P->Channels[0].SyncTime, 30.0, 0.01);
-    EXPECT_GT(SyncMarkerPixels(*P), 0);
+    // The track's display is drawn once the player has laid it out.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return SyncMarkerPixels(*P) > 0; }));
     P->PlayExecute(P->ToolButtonPlay[0]);
     ASSERT_TRUE(P->ToolButtonAudioSyncPoint[0]->isEnabled());
     dialogs.Answer(mrOk, QStringLiteral("Die Standzeit des Dias von Programm-Schritt 3"));
