@@ -19,6 +19,9 @@ BENCHES    ?=
 FUZZ_TARGETS ?= tbl container archive defaults virtualprojector replies paradox wfd audio mp3 richtext dpd
 BUILD_TYPE ?= Debug
 JOBS       ?= $(shell nproc)
+# Most tests wait (for a simulated projector, a window manager, a time-out) far more than they
+# compute: twice as many tests as cores finish a run on two cores in two thirds of the time.
+TEST_JOBS  ?= $(shell echo $$(( $$(nproc) * 2 )))
 
 # ccache shared across clones and build folders of this repository.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -42,7 +45,7 @@ run: build
 	$(BUILD_DIR)/src/carvelin
 
 test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(TEST_JOBS)
 
 bench: deps
 	@./scripts/install-deps --bench
