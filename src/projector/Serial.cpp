@@ -344,7 +344,10 @@ int TSerial::ReadBytes(char* buffer, int n)
 
 void TSerial::NewQuestion()
 {
-    lateBytes_ = lateBytes_ || (shortRead_ && device_->IsOpen() && device_->PendingInput() > 0);
+    if (device_->IsOpen()) {
+        lateBytes_ = lateBytes_ || (shortRead_ && device_->PendingInput() > 0);
+        device_->PurgeInput();
+    }
     shortRead_ = false;
 }
 

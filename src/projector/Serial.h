@@ -76,8 +76,8 @@ public:
     std::uint8_t ReadByte();
     int ReadBytes(char* buffer, int n);
     // A question follows whose answer may be shorter than the reads before it asked for (the
-    // digital P's verdicts): a read that timed out before it says nothing about the next one.
-    // Bytes already waiting after such a read came late.
+    // digital P's verdicts): what waits belongs to an earlier exchange and is dropped, late when
+    // a read had timed out before it; a read that timed out says nothing about the next one.
     void NewQuestion();
     QString GetPortName() const;
     bool IsValidPortName() const;

@@ -87,8 +87,6 @@ void TDigitalPDialect::SetReadTimeoutConstant(int ms)
 void TDigitalPDialect::WriteDigitalPText(const QByteArray& text)
 {
     link_.NewQuestion();
-    if (Device().IsOpen())
-        Device().PurgeInput();
     for (const char c : text) {
         link_.WriteByte(std::uint8_t(c));
         Clock().SleepMs(Settings().TimeDelayTwinDigitalP);
