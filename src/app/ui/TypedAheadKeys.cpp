@@ -57,6 +57,8 @@ public:
         SendTaken(0);
         opening_ = window;
     }
+    // Keys sent anew are still on their way through the X server.
+    bool InFlight() const { return inFlight_ > 0; }
     void Forget()
     {
         closed_.clear();
@@ -84,12 +86,11 @@ public:
             return false;
         auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
         if (event->response_type & 0x80) {
-            // One sent anew comes back.
+            // One sent anew comes back; the window it was sent to may have closed meanwhile (the
+            // window opened is answered by a key handed on before it), where Qt drops it.
             if (inFlight_ > 0)
                 --inFlight_;
-            return false;
-        }
-        if (inFlight_ > 0 || (opening && key->event != opening)) {
+        } else if (inFlight_ > 0 || (opening && key->event != opening)) {
             taken_.append(*key);
             if (inFlight_ > 0)
                 SendTaken(key->event);
@@ -175,6 +176,7 @@ public:
 #ifdef CARVELIN_HAVE_XCB
         closedWindowKeys_.Closing(box);
         closedWindowKeys_.Opening(nullptr);
+        GiveKeyboardOn(box);
 #endif
         StartHolding();
     }
@@ -229,6 +231,23 @@ public:
 
     bool Pending() const { return holding_ || stepQueued_ || !keys_.isEmpty(); }
 
+#ifdef CARVELIN_HAVE_XCB
+    // The box that holds the keyboard closes: the X server gives the keyboard to the window that
+    // takes over before the box leaves the screen, as a closing dialog hands it to its owner
+    // elsewhere. Left to the window manager, the keys typed until it acts go to the box's frame
+    // (or to no window) and are lost there.
+    void GiveKeyboardOn(const QWidget* box) const
+    {
+        xcb_connection_t* c = XcbConnection();
+        const QWidget* to = Target();
+        if (!c || !to || to == box || !box->isActiveWindow() || !to->isVisible() || to->isMinimized() ||
+            !to->internalWinId())
+            return;
+        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(to->internalWinId()), XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+#endif
+
     void WaitFor(int ms)
     {
         if (!Pending())
@@ -264,7 +283,11 @@ protected:
             return false;
         QWidget* const target = Target();
         const bool fromWindowSystem = !watched->isWidgetType();
-        const bool there = top && !IsClosingBox(top) && (!fromWindowSystem || !target || top == target);
+        // A key the window system brings to a window that does not hold the keyboard yet (one a
+        // closed box's key was readdressed to) is held too: its shortcuts would find no active window.
+        const bool hasKeyboard = top && top->windowHandle() && top->windowHandle() == QGuiApplication::focusWindow();
+        const bool there =
+            top && !IsClosingBox(top) && (!fromWindowSystem || (hasKeyboard && (!target || top == target)));
         // The keyboard is where the keys typed ahead go, and nothing typed before this key is
         // still on its way: it goes on as it came.
         if (holding_ && keys_.isEmpty() && there) {
@@ -384,6 +407,15 @@ private:
         if (holding_)
             return;
         if (keys_.isEmpty()) {
+#ifdef CARVELIN_HAVE_XCB
+            // Keys sent anew through the X server are still coming: they are waited for, a while
+            // at most, so that one whose window has closed meanwhile is still readdressed.
+            if (closedWindowKeys_.InFlight() && !waitedForInFlight_) {
+                waitedForInFlight_ = true;
+                StartHolding();
+                return;
+            }
+#endif
             Finish();
             return;
         }
@@ -467,6 +499,7 @@ private:
     {
         holding_ = false;
         waitedForReceiver_ = false;
+        waitedForInFlight_ = false;
         deadline_.stop();
         pinned_ = nullptr;
         if (watching_) {
@@ -494,6 +527,7 @@ private:
     bool ownOverride_ = false;
     bool activationAsked_ = false;
     bool waitedForReceiver_ = false;
+    bool waitedForInFlight_ = false;
     QEvent* ownEvent_ = nullptr;
     QTimer deadline_;
     QMetaObject::Connection focusChanged_;

@@ -5,9 +5,11 @@
 // pointer, or to one a window manager gives it for a moment); a box deleted with its answer took
 // them with it, and on X11 Qt drops a key the X server gave the box's window before the box went
 // from the screen once it has destroyed that window with the closing box (such a key is
-// readdressed to a window of the program that stands). From the box's closing on, every key the
-// window system brings is held, and once the window that takes over holds the keyboard the held
-// keys reach it in the order they were typed, each as a key typed there (its shortcuts first). The
+// readdressed to a window of the program that stands). On X11 the closing box also gives the X
+// server's keyboard to the window that takes over, at once, so that keys typed before the window
+// manager acts do not go to the box's frame. From the box's closing on, every key the window
+// system brings is held, and once the window that takes over holds the keyboard the held keys
+// reach it in the order they were typed, each as a key typed there (its shortcuts first). The
 // window that takes over is the one a caller names (HandTypedAheadKeysTo), else the one the box
 // belonged to; a question opened meanwhile takes them too. A key the program itself gives a
 // widget of another window (as the tests do) goes there, after those held. Keys are held for half

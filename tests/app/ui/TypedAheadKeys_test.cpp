@@ -165,6 +165,47 @@ TEST_F(TTypedAheadKeys, EscapeAndAltDTypedAtOnceOpenTheFileMenu)
     }
 }
 
+// Escape closes a message box and Alt+D follows before the window manager has acted on the closing
+// (it is held still from the Escape on, as a loaded machine may leave it): the box gives the
+// keyboard to the main window as it closes, so the keys reach it there and open the menu "Datei".
+// (Mended: the X server sent them to the box's frame, the window manager's, and they were lost.)
+TEST_F(TTypedAheadKeys, KeysTypedBeforeTheWindowManagerActsOnTheClosingReachTheMainWindow)
+{
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(testing::Message() << "run " << run);
+        ASSERT_TRUE(MainWindowHoldsTheKeyboard());
+        bool typed = false;
+        AtBox = [&typed](QMessageBox* box) {
+            ASSERT_TRUE(QTest::qWaitFor([box] {
+                return box->isActiveWindow() && SyncWithWindowManager() && DesktopFocusWindow() == box;
+            })) << Standing();
+            TPausedWindowManager paused;
+            if (!paused.Paused())
+                GTEST_SKIP() << "the window manager cannot be held (DESKTOP_WM_PID)";
+            QPointer<QMessageBox> closing(box);
+            typed = TypeAtServer({{KeySymEscape, 0}}) &&
+                    QTest::qWaitFor([&closing] { return !closing || DesktopFocusWindow() != closing; }) &&
+                    TypeAtServer({{KeySymD, 0, KeySymAltL}});
+        };
+        dialogs.Answer(mrOk, QStringLiteral("Eine Nachricht"));
+        {
+            TCloseWhatStandsAfter guard(20000);
+            MessageDlgEx(QStringLiteral("Eine Nachricht"), mtInformation, mbOK);
+            if (IsSkipped())
+                return;
+            ASSERT_TRUE(typed);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return W.MenuFile->isVisible() || guard.Closed; }) && !guard.Closed)
+                << "the menu \"Datei\" did not open; " << Standing();
+        }
+        W.MenuFile->hide();
+        while (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !TypedAheadKeysPending(); }));
+        if (HasFailure())
+            break;
+    }
+}
+
 // Ctrl+T, Return and Return typed at once: the check opens its options window, the first Return
 // confirms it as it opens, the second closes the notice "Die Timeline ist in Ordnung!" that follows;
 // the timeline has passed the check and nothing of the check stands. Six times in a row, each key
