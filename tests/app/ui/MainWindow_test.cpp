@@ -428,41 +428,59 @@ TEST(MessageDlgWidget, EachListedFileShowsItsNameWhole)
                 frame = box->frameGeometry();
                 return screen.contains(frame);
             });
-            const int viewportWidth = list->viewport()->width(), viewportHeight = list->viewport()->height();
-            const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
-            int bottom = 0;
-            for (int i = 0; i < list->count(); ++i) {
-                const QRect row = list->visualItemRect(list->item(i));
-                bottom = std::max(bottom, row.bottom() + list->verticalScrollBar()->value());
-                // The row's text as the list draws it, laid out in the row's width.
-                const auto* delegate = qobject_cast<QStyledItemDelegate*>(list->itemDelegate());
-                ASSERT_NE(delegate, nullptr);
-                QTextLayout layout(delegate->displayText(list->item(i)->text(), list->locale()), list->font());
-                QTextOption option;
-                option.setWrapMode(QTextOption::WordWrap);
-                layout.setTextOption(option);
-                layout.beginLayout();
-                qreal height = 0;
-                for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                    line.setLineWidth(row.width() - 2 * margin);
-                    height += line.height();
-                    if (line.naturalTextWidth() > row.width() - 2 * margin)
-                        faults << QStringLiteral("row %1 runs past its width").arg(i + 1);
+            // The box settles (the window manager's placing sizes it anew): the rows are measured
+            // until they stand as they should, or until the wait ends with what was found last.
+            const auto* delegate = qobject_cast<QStyledItemDelegate*>(list->itemDelegate());
+            ASSERT_NE(delegate, nullptr);
+            const auto measure = [&] {
+                QStringList found;
+                const int viewportWidth = list->viewport()->width();
+                const int viewportHeight = list->viewport()->height();
+                const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+                int bottom = 0;
+                for (int i = 0; i < list->count(); ++i) {
+                    const QRect row = list->visualItemRect(list->item(i));
+                    bottom = std::max(bottom, row.bottom() + list->verticalScrollBar()->value());
+                    // The row's text as the list draws it, laid out in the row's width.
+                    QTextLayout layout(delegate->displayText(list->item(i)->text(), list->locale()), list->font());
+                    QTextOption option;
+                    option.setWrapMode(QTextOption::WordWrap);
+                    layout.setTextOption(option);
+                    layout.beginLayout();
+                    qreal height = 0;
+                    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                        line.setLineWidth(row.width() - 2 * margin);
+                        height += line.height();
+                        if (line.naturalTextWidth() > row.width() - 2 * margin)
+                            found << QStringLiteral("row %1 runs past its width").arg(i + 1);
+                    }
+                    layout.endLayout();
+                    if (row.right() >= viewportWidth)
+                        found << QStringLiteral("row %1 reaches past the list (%2 of %3)")
+                                     .arg(i + 1)
+                                     .arg(row.right())
+                                     .arg(viewportWidth);
+                    if (row.height() < qCeil(height))
+                        found << QStringLiteral("row %1 is cut (%2 of %3 pixels)")
+                                     .arg(i + 1)
+                                     .arg(row.height())
+                                     .arg(qCeil(height));
                 }
-                layout.endLayout();
-                if (row.right() >= viewportWidth)
-                    faults << QStringLiteral("row %1 reaches past the list (%2 of %3)").arg(i + 1).arg(row.right()).arg(viewportWidth);
-                if (row.height() < qCeil(height))
-                    faults << QStringLiteral("row %1 is cut (%2 of %3 pixels)").arg(i + 1).arg(row.height()).arg(qCeil(height));
-            }
-            if (list->horizontalScrollBar()->maximum() > 0)
-                faults << QStringLiteral("the rows scroll sideways");
-            const int hidden = bottom + 1 - viewportHeight;
-            if (hidden > 0 && (!list->verticalScrollBar()->isVisible() || list->verticalScrollBar()->maximum() < hidden))
-                faults << QStringLiteral("%1 pixels of rows below the list, no bar to reach them").arg(hidden);
-            // Three rows stand whole at once.
-            if (list->count() >= 3 && list->visualItemRect(list->item(2)).bottom() >= viewportHeight)
-                faults << QStringLiteral("the third row is cut");
+                if (list->horizontalScrollBar()->maximum() > 0)
+                    found << QStringLiteral("the rows scroll sideways");
+                const int hidden = bottom + 1 - viewportHeight;
+                const QScrollBar* bar = list->verticalScrollBar();
+                if (hidden > 0 && (!bar->isVisible() || bar->maximum() < hidden))
+                    found << QStringLiteral("%1 pixels of rows below the list, no bar to reach them").arg(hidden);
+                // Three rows stand whole at once.
+                if (list->count() >= 3 && list->visualItemRect(list->item(2)).bottom() >= viewportHeight)
+                    found << QStringLiteral("the third row is cut");
+                return found;
+            };
+            QTest::qWaitFor([&] {
+                faults = measure();
+                return faults.isEmpty();
+            });
             box->button(QMessageBox::Ok)->click();
         });
         TMessageDlgRequest request;
