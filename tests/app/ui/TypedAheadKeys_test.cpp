@@ -117,6 +117,39 @@ struct TTypedAheadKeys : ::testing::Test {
         W.UpdateActionStates(true);
     }
 
+    // `runs` times in a row: a message box over the main window, answered by what `type` types at
+    // the X server once the box holds the keyboard there too, as for a user who reads it; then the
+    // menu "Datei" stands open and no window of the program is modal.
+    void AnswerBoxesAndExpectTheFileMenu(int runs, const std::function<bool(QMessageBox*)>& type)
+    {
+        for (int run = 1; run <= runs; ++run) {
+            SCOPED_TRACE(testing::Message() << "run " << run);
+            ASSERT_TRUE(MainWindowHoldsTheKeyboard());
+            bool typed = false;
+            AtBox = [&typed, &type](QMessageBox* box) {
+                ASSERT_TRUE(QTest::qWaitFor([box] {
+                    return box->isActiveWindow() && SyncWithWindowManager() && DesktopFocusWindow() == box;
+                })) << Standing();
+                typed = type(box);
+            };
+            dialogs.Answer(mrOk, QStringLiteral("Eine Nachricht"));
+            {
+                TCloseWhatStandsAfter guard(20000);
+                MessageDlgEx(QStringLiteral("Eine Nachricht"), mtInformation, mbOK);
+                ASSERT_TRUE(typed);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return W.MenuFile->isVisible() || guard.Closed; }) && !guard.Closed)
+                    << "the menu \"Datei\" did not open; " << Standing();
+                EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << Standing();
+            }
+            W.MenuFile->hide();
+            while (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+            ASSERT_TRUE(QTest::qWaitFor([] { return !TypedAheadKeysPending(); }));
+            if (HasFailure())
+                break;
+        }
+    }
+
     // The main window holds the keyboard, at the X server too, its timeline grid focused.
     bool MainWindowHoldsTheKeyboard()
     {
@@ -136,33 +169,9 @@ struct TTypedAheadKeys : ::testing::Test {
 // or to it after; none goes to the timeline grid (a "d" typed into a cell), no new box stands.
 TEST_F(TTypedAheadKeys, EscapeAndAltDTypedAtOnceOpenTheFileMenu)
 {
-    for (int run = 1; run <= 12; ++run) {
-        SCOPED_TRACE(testing::Message() << "run " << run);
-        ASSERT_TRUE(MainWindowHoldsTheKeyboard());
-        bool typed = false;
-        AtBox = [&typed](QMessageBox* box) {
-            // The box holds the keyboard, as for a user who reads it: at the X server too.
-            ASSERT_TRUE(QTest::qWaitFor([box] {
-                return box->isActiveWindow() && SyncWithWindowManager() && DesktopFocusWindow() == box;
-            })) << Standing();
-            typed = TypeAtServer({{KeySymEscape, 0}, {KeySymD, 0, KeySymAltL}});
-        };
-        dialogs.Answer(mrOk, QStringLiteral("Eine Nachricht"));
-        {
-            TCloseWhatStandsAfter guard(20000);
-            MessageDlgEx(QStringLiteral("Eine Nachricht"), mtInformation, mbOK);
-            ASSERT_TRUE(typed);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return W.MenuFile->isVisible() || guard.Closed; }) && !guard.Closed)
-                << "the menu \"Datei\" did not open; " << Standing();
-            EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << Standing();
-        }
-        W.MenuFile->hide();
-        while (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-        ASSERT_TRUE(QTest::qWaitFor([] { return !TypedAheadKeysPending(); }));
-        if (HasFailure())
-            break;
-    }
+    AnswerBoxesAndExpectTheFileMenu(12, [](QMessageBox*) {
+        return TypeAtServer({{KeySymEscape, 0}, {KeySymD, 0, KeySymAltL}});
+    });
 }
 
 // Escape closes a message box and Alt+D follows before the window manager has acted on the closing
@@ -171,39 +180,17 @@ TEST_F(TTypedAheadKeys, EscapeAndAltDTypedAtOnceOpenTheFileMenu)
 // (Mended: the X server sent them to the box's frame, the window manager's, and they were lost.)
 TEST_F(TTypedAheadKeys, KeysTypedBeforeTheWindowManagerActsOnTheClosingReachTheMainWindow)
 {
-    for (int run = 1; run <= 3; ++run) {
-        SCOPED_TRACE(testing::Message() << "run " << run);
-        ASSERT_TRUE(MainWindowHoldsTheKeyboard());
-        bool typed = false;
-        AtBox = [&typed](QMessageBox* box) {
-            ASSERT_TRUE(QTest::qWaitFor([box] {
-                return box->isActiveWindow() && SyncWithWindowManager() && DesktopFocusWindow() == box;
-            })) << Standing();
-            TPausedWindowManager paused;
-            if (!paused.Paused())
-                GTEST_SKIP() << "the window manager cannot be held (DESKTOP_WM_PID)";
-            QPointer<QMessageBox> closing(box);
-            typed = TypeAtServer({{KeySymEscape, 0}}) &&
-                    QTest::qWaitFor([&closing] { return !closing || DesktopFocusWindow() != closing; }) &&
-                    TypeAtServer({{KeySymD, 0, KeySymAltL}});
-        };
-        dialogs.Answer(mrOk, QStringLiteral("Eine Nachricht"));
-        {
-            TCloseWhatStandsAfter guard(20000);
-            MessageDlgEx(QStringLiteral("Eine Nachricht"), mtInformation, mbOK);
-            if (IsSkipped())
-                return;
-            ASSERT_TRUE(typed);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return W.MenuFile->isVisible() || guard.Closed; }) && !guard.Closed)
-                << "the menu \"Datei\" did not open; " << Standing();
+    AnswerBoxesAndExpectTheFileMenu(3, [](QMessageBox* box) {
+        TPausedWindowManager paused;
+        if (!paused.Paused()) {
+            ADD_FAILURE() << "the window manager cannot be held (DESKTOP_WM_PID)";
+            return false;
         }
-        W.MenuFile->hide();
-        while (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-        ASSERT_TRUE(QTest::qWaitFor([] { return !TypedAheadKeysPending(); }));
-        if (HasFailure())
-            break;
-    }
+        QPointer<QMessageBox> closing(box);
+        return TypeAtServer({{KeySymEscape, 0}}) &&
+               QTest::qWaitFor([&closing] { return !closing || DesktopFocusWindow() != closing; }) &&
+               TypeAtServer({{KeySymD, 0, KeySymAltL}});
+    });
 }
 
 // Ctrl+T, Return and Return typed at once: the check opens its options window, the first Return
