@@ -225,7 +225,7 @@ public:
         if (!Pending() || !window)
             return;
         pinned_ = window->window();
-        if (holding_ && pinned_->windowHandle() && QGuiApplication::focusWindow() == pinned_->windowHandle())
+        if (holding_ && HoldsKeyboard(pinned_))
             HandOn();
     }
 
@@ -285,9 +285,8 @@ protected:
         const bool fromWindowSystem = !watched->isWidgetType();
         // A key the window system brings to a window that does not hold the keyboard yet (one a
         // closed box's key was readdressed to) is held too: its shortcuts would find no active window.
-        const bool hasKeyboard = top && top->windowHandle() && top->windowHandle() == QGuiApplication::focusWindow();
         const bool there =
-            top && !IsClosingBox(top) && (!fromWindowSystem || (hasKeyboard && (!target || top == target)));
+            top && !IsClosingBox(top) && (!fromWindowSystem || (HoldsKeyboard(top) && (!target || top == target)));
         // The keyboard is where the keys typed ahead go, and nothing typed before this key is
         // still on its way: it goes on as it came.
         if (holding_ && keys_.isEmpty() && there) {
@@ -448,6 +447,12 @@ private:
         if (QWidget* active = QApplication::activeWindow(); active && !IsClosingBox(active))
             return active;
         return nullptr;
+    }
+
+    // The window is the one the window system gives the keys to.
+    static bool HoldsKeyboard(const QWidget* window)
+    {
+        return window && window->windowHandle() && window->windowHandle() == QGuiApplication::focusWindow();
     }
 
     static bool BlockedByQuestion(const QWidget* w)
