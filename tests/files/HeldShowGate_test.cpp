@@ -1,0 +1,187 @@
+// One gate for every road that writes or removes a file beside a show: a file of a show that a
+// program holds open (a child process here, as a second program on the same home) is left as it
+// lies and named, as its disk resolves the name: in any letter case on a disk that ignores it (a
+// stick's exFAT through FUSE, which numbers each spelling as a file of its own), as a show of
+// another extension that shares its part files and media folder, and as a file still to be made
+// under a spelling its folder folds onto one of the show's.
+
+#include "KillInChild.h"
+#include "SecondProgram.h"
+#include "ShowDocumentFixture.h"
+#include "StickDisk.h"
+
+#include "common/FullDisk.h"
+#include "files/FileTool.h"
+#include "files/HeldShowGate.h"
+#include "files/ShowFileTools.h"
+#include "files/ShowHold.h"
+#include "files/ShowNames.h"
+#include "files/ZipArchive.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+// Where a stick's disk is mounted for a test, or why not.
+struct TStick {
+    TStickDisk Disk;
+    QString Reason;
+    bool Mount(const QString& folder) { return Disk.Mount(folder, 16, &Reason); }
+};
+
+// In `d`: "Mine.cvl" with its archive copy and a recording, "Zweit.alt" (a show of another
+// extension, its parts "Zweit.txt" ... and media folder "Zweit"), "Andere.cvl" and, where the
+// disk makes one, the hard link "Kopie.cvl" of "Mine.cvl". A child holds "Mine.cvl" and
+// "Zweit.alt"; each path is asked of a gate of its own: whether it is refused as a held show's.
+void ExpectRefusedWhereTheDiskResolves(const QString& d, bool ignoresCase)
+{
+    for (const char* file : {"Mine.cvl", "Mine.cvl.zip", "Mine/Audio/a.mp3", "Zweit.alt", "Zweit/Audio/b.mp3",
+                             "Andere.cvl"})
+        WriteBytes(d + QString::fromUtf8(file), "bytes");
+    // A stick's disk keeps no hard links.
+    const bool linked =
+        ::link(QFile::encodeName(d + "Mine.cvl").constData(), QFile::encodeName(d + "Kopie.cvl").constData()) == 0;
+    TShowHold mine, zweit;
+    TLiveChild holder([&] {
+        return mine.Take(d + "Mine.cvl") == TShowHold::TTaken::Taken &&
+               zweit.Take(d + "Zweit.alt") == TShowHold::TTaken::Taken;
+    });
+    ASSERT_TRUE(holder.Started());
+    const struct {
+        const char* Path;
+        bool Refused, RefusedIgnoringCase;
+    } cases[] = {
+        {"Mine.cvl", true, true},
+        {"Mine.cvl.zip", true, true},
+        {"Mine.cvl.bak", true, true},
+        {"Mine.cvl.lock", true, true},
+        {"Mine.txt", true, true},
+        {"Mine.mg.tbl", true, true},
+        {"Mine.tl.tbl", true, true},
+        {"Mine", true, true},
+        {"Mine/Audio/a.mp3", true, true},
+        {"Mine/Pictures/neu.jpg", true, true},
+        {"Mine/Audio/neu/c.mp3", true, true},
+        {"Kopie.cvl", true, true},  // the same file under another name
+        {"MINE.CVL.ZIP", false, true},
+        {"mine.cvl", false, true},
+        {"MINE.TXT", false, true},
+        {"Mine.MG.TBL", false, true},
+        {"mine/audio/a.mp3", false, true},
+        {"MINE/AUDIO/neu.mp3", false, true},
+        {"Zweit.txt", true, true},  // a part file of "Zweit.alt"
+        {"Zweit.sl.tbl", true, true},
+        {"Zweit/Audio/b.mp3", true, true},
+        {"ZWEIT/audio/B.MP3", false, true},
+        {"Zweit.cvl", false, false},  // another document: none of the held show's files
+        {"Mine/notes.txt", false, false},
+        {"Mine.cvl.x", false, false},
+        {"Andere.cvl", false, false},
+        {"Andere.txt", false, false},
+        {"Neu.txt", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        if (!linked && QString::fromUtf8(c.Path) == "Kopie.cvl")
+            continue;
+        THeldShowGate gate;
+        const THeldShowGate::TRefusal refusal = gate.Ask(d + QString::fromUtf8(c.Path));
+        EXPECT_EQ(bool(refusal), ignoresCase ? c.RefusedIgnoringCase : c.Refused);
+        if (refusal) {
+            EXPECT_EQ(refusal.Taken, TShowHold::TTaken::Elsewhere);
+            EXPECT_TRUE(SameFile(refusal.Show, d + "Mine.cvl") || SameFile(refusal.Show, d + "Zweit.alt"));
+            EXPECT_TRUE(refusal.Reason().contains(QStringLiteral("ist in einem Programm geöffnet")));
+        }
+    }
+    // A show that is not open is held while the gate lives, so that no program opens it
+    // meanwhile; a part file's name whose show is not there holds nothing.
+    {
+        THeldShowGate gate;
+        EXPECT_FALSE(gate.Ask(d + "Andere.txt"));
+        EXPECT_FALSE(gate.Ask(d + "Neu.txt"));
+        EXPECT_TRUE(QFileInfo::exists(d + "Andere.cvl.lock"));
+        EXPECT_FALSE(QFileInfo::exists(d + "Neu.cvl.lock"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(d + "Andere.cvl.lock"));
+    // A show the road holds already passes.
+    THeldShowGate own({d + "Zweit.alt"});
+    EXPECT_FALSE(own.Ask(d + "Zweit/Audio/b.mp3"));
+    EXPECT_TRUE(holder.End());
+}
+
+// An archive in `folder` whose entries, named as given, each hold "fremd".
+QString MakeForeignArchive(const QString& folder, const QString& name, const QStringList& entries)
+{
+    QTemporaryDir sources;
+    std::vector<TZipAddItem> items;
+    for (const QString& entry : entries) {
+        const QString source = sources.filePath(QString::number(items.size()));
+        WriteBytes(source, "fremd");
+        items.push_back({entry, source});
+    }
+    const QString archive = folder + name;
+    EXPECT_TRUE(UpdateZip(archive, {}, items).Ok);
+    return archive;
+}
+
+} // namespace
+
+TEST(HeldShowGate, AFileIsAHeldShowsWhereItsDiskResolvesItToOne)
+{
+    for (const bool ignoreCase : {false, true}) {
+        SCOPED_TRACE(ignoreCase ? "names answered without case" : "the test's own disk");
+        QTemporaryDir dir;
+        std::optional<TIgnoreCase> fat;
+        if (ignoreCase)
+            fat.emplace();
+        ExpectRefusedWhereTheDiskResolves(dir.path() + u'/', ignoreCase);
+    }
+}
+
+TEST(HeldShowGate, AFileIsAHeldShowsWhereAStickResolvesItToOne)
+{
+    QTemporaryDir dir;
+    TStick stick;
+    if (!stick.Mount(dir.path()))
+        GTEST_SKIP() << "no stick's disk here: " << stick.Reason.toStdString();
+    ExpectRefusedWhereTheDiskResolves(dir.path() + u'/', true);
+}
+
+// An entry over "Notizen.txt", whose show "Notizen.cvl" is not there, takes no hold of such a
+// show (no lock file beside it while the archive is extracted); one over a part file of the show
+// "Andere.cvl", which no program holds, holds that show meanwhile.
+TEST(HeldShowGate, APartFileNameWithoutItsShowHoldsNothing)
+{
+    TDocumentFixture f;
+    const QString shows = f.Path(QString());
+    f.MakeArchive(QStringLiteral("Andere.cvl"));
+    WriteBytes(shows + QStringLiteral("Notizen.txt"), "meine Notizen");
+    WriteBytes(shows + QStringLiteral("Andere.txt"), "alt");
+    const QString archive = MakeForeignArchive(shows, QStringLiteral("Import.zip"), {"Notizen.txt", "Andere.txt"});
+    TFileTool tool;
+    tool.SlideShowsDir = f.Doc.SlideShowsDir;
+    tool.PrepareArchive(archive);
+    tool.Show();
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrYes, QStringLiteral("Notizen.txt"));
+    dialogs.Answer(mrYes, QStringLiteral("Andere.txt"));
+    dialogs.Answer(mrOk, QStringLiteral("Zahl der dearchivierten Dateien: 2"));
+    int asked = 0;
+    dialogs.OnShown([&](const TMessageDlgRequest& request) {
+        if (!request.Text.contains(QStringLiteral("überschrieben")))
+            return;
+        ++asked;
+        EXPECT_FALSE(QFileInfo::exists(shows + QStringLiteral("Notizen.cvl.lock")));
+        EXPECT_TRUE(QFileInfo::exists(shows + QStringLiteral("Andere.cvl.lock")));
+    });
+    tool.ButtonDoWithSelectedFilesClick();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(dialogs.Pending(), 0);
+    EXPECT_EQ(ReadBytes(shows + QStringLiteral("Notizen.txt")), "fremd");
+    EXPECT_TRUE(TDocumentFixture::Listing(shows).filter(LockSuffix).isEmpty());
+}
