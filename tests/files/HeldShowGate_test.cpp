@@ -152,6 +152,102 @@ TEST(HeldShowGate, AFileIsAHeldShowsWhereAStickResolvesItToOne)
     ExpectRefusedWhereTheDiskResolves(dir.path() + u'/', true);
 }
 
+// On a stick, A holds "Mine.cvl" open with a saved change and its recording. B brings back an
+// archive whose entries name A's archive copy, part files and media in other letter cases: none
+// of A's files is written (nor asked about), each such entry is named with the show, the other
+// entries are extracted; "Restaurieren" of "MINE.CVL.ZIP" is refused as A's, that of
+// "ANDERE.CVL.BAK" restores "Andere.cvl" under its name. A's close then keeps A's change and
+// recording.
+TEST(HeldShowGate, NothingOfAShowHeldOnAStickIsWrittenWhateverTheLetterCase)
+{
+    TDocumentFixture a;
+    TStick stick;
+    if (!stick.Mount(a.Path(QString())))
+        GTEST_SKIP() << "no stick's disk here: " << stick.Reason.toStdString();
+    const QString shows = a.Path(QString());
+    const QString mine = a.MakeArchive(QStringLiteral("Mine.cvl"));
+    const QString other =
+        a.MakeArchive(QStringLiteral("Andere.cvl"), QStringLiteral("mags: 6; steps: 1/1"), QStringLiteral("andere"));
+    WriteBytes(other + QStringLiteral(".bak"), ReadBytes(other));
+    const QStringList foreign = {"MINE.CVL.ZIP", "MINE.TXT", "Mine.MG.TBL", "mine.sl.tbl", "MINE.CVL.BAK",
+                                 "mine/audio/a.mp3", "MINE/AUDIO/neu.mp3", "Mine/PICTURES/p.jpg"};
+    const QString archive = MakeForeignArchive(shows, QStringLiteral("Import.zip"),
+                                               foreign + QStringList{"Andere.txt", "Neu/Audio/n.mp3"});
+    TLiveChild programA(
+        [&] {
+            a.State.SetDocumentFileName(mine);
+            if (!a.Doc.FileOpenExecute())
+                return false;
+            a.SetSlotComment(QStringLiteral("von A"));
+            return a.Doc.FileSaveExecute();
+        },
+        [&] {
+            TAnsweredMessages messages;
+            a.Doc.FileCloseExecute();
+            return !a.State.DocumentOpen() && messages.Errors.isEmpty();
+        });
+    ASSERT_TRUE(programA.Started());
+    const auto held = FilesOf(shows, QStringLiteral("Mine"));
+    ASSERT_TRUE(held.count(QStringLiteral("Mine.cvl.zip")) && held.count(QStringLiteral("Mine.txt")) &&
+                held.count(QStringLiteral("Mine/Audio/a.mp3")));
+
+    TDocumentFixture b;
+    OnTheHomeOf(b, a);
+    {
+        SCOPED_TRACE("Archiv-Datei wieder einspielen");
+        TFileTool tool;
+        tool.SlideShowsDir = b.Doc.SlideShowsDir;
+        tool.PrepareArchive(archive);
+        tool.Show();
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, QStringLiteral("Diese Einträge wurden nicht entpackt (Zahl der dearchivierten Dateien: 2)"));
+        tool.ButtonDoWithSelectedFilesClick();
+        EXPECT_EQ(dialogs.Pending(), 0);
+        EXPECT_EQ(tool.LastUnpack.Extracted, 2);
+        ASSERT_EQ(tool.LastUnpack.Refused.size(), foreign.size());
+        for (const QString& line : tool.LastUnpack.Refused)
+            EXPECT_TRUE(line.contains(QStringLiteral(": Die Dia-Show \"")) &&
+                        line.contains(QStringLiteral("\" ist in einem Programm geöffnet")))
+                << line.toStdString();
+        EXPECT_EQ(ReadBytes(shows + QStringLiteral("Andere.txt")), "fremd");
+    }
+    struct TRestoreView : TShowFileToolsView {
+        QString RestoreDialog(const QString&) override { return Answer; }
+        QString Answer;
+    } view;
+    TFileTool tool;
+    TShowFileTools tools(b.Files, b.Doc, tool);
+    tools.View.Set(&view);
+    {
+        SCOPED_TRACE("Restaurieren of A's archive copy");
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, ShowHeldText(mine, THoldFor::Writing));
+        view.Answer = shows + QStringLiteral("MINE.CVL.ZIP");
+        tools.FileRestoreExecute();
+        EXPECT_EQ(dialogs.Pending(), 0);
+    }
+    EXPECT_TRUE(FilesOf(shows, QStringLiteral("Mine")) == held);
+    {
+        SCOPED_TRACE("Restaurieren of another show's backup");
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, QStringLiteral("Die Backup-Datei wurde erfolgreich restauriert."));
+        view.Answer = shows + QStringLiteral("ANDERE.CVL.BAK");
+        tools.FileRestoreExecute();
+        EXPECT_EQ(dialogs.Pending(), 0);
+        EXPECT_EQ(TDocumentFixture::Listing(shows).filter(QStringLiteral("ndere.cvl"), Qt::CaseInsensitive),
+                  QStringList({"Andere.cvl"}));
+    }
+
+    ASSERT_TRUE(programA.End());
+    ScriptedDialogs unexpected;
+    a.State.SetDocumentFileName(mine);
+    ASSERT_TRUE(a.Doc.FileOpenExecute());
+    EXPECT_EQ(a.SlotComment(), "von A");
+    EXPECT_EQ(ReadBytes(QDir(a.Files.AudioDir).filePath(QStringLiteral("a.mp3"))), TDocumentFixture::AudioCopy());
+    EXPECT_FALSE(QFileInfo::exists(QDir(a.Files.AudioDir).filePath(QStringLiteral("neu.mp3"))));
+    a.Doc.FileCloseExecute();
+}
+
 // An entry over "Notizen.txt", whose show "Notizen.cvl" is not there, takes no hold of such a
 // show (no lock file beside it while the archive is extracted); one over a part file of the show
 // "Andere.cvl", which no program holds, holds that show meanwhile.
