@@ -281,3 +281,43 @@ TEST(HeldShowGate, APartFileNameWithoutItsShowHoldsNothing)
     EXPECT_EQ(ReadBytes(shows + QStringLiteral("Notizen.txt")), "fremd");
     EXPECT_TRUE(TDocumentFixture::Listing(shows).filter(LockSuffix).isEmpty());
 }
+
+// A program holds "Zweit.alt", whose part files and media folder are those of "Zweit.cvl". The
+// three saves under the name "Zweit.cvl" are refused with the file and the show named (the split's
+// parts ask the same way), and a media copy into its media folder, as the split's, writes nothing;
+// the held show's files stay.
+TEST(HeldShowGate, AShowOfAnotherExtensionKeepsTheFilesItSharesWithAName)
+{
+    TDocumentFixture a;
+    const QString shows = a.Path(QString());
+    const QString zweit = a.MakeArchive(QStringLiteral("Zweit.cvl"));
+    ASSERT_TRUE(QFile::rename(zweit, shows + QStringLiteral("Zweit.alt")));
+    const QString held = shows + QStringLiteral("Zweit.alt");
+    const QString quelle = a.MakeArchive(QStringLiteral("Quelle.cvl"));
+    TLiveChild programA([&] {
+        a.State.SetDocumentFileName(held);
+        return a.Doc.FileOpenExecute();
+    });
+    ASSERT_TRUE(programA.Started());
+    const auto before = FilesOf(shows, QStringLiteral("Zweit"));
+    ASSERT_TRUE(before.count(QStringLiteral("Zweit.txt")) && before.count(QStringLiteral("Zweit/Audio/a.mp3")));
+
+    for (const Flow flow : SaveFlows) {
+        TDocumentFixture b;
+        OnTheHomeOf(b, a);
+        const TMessageDlgRequest shown =
+            b.ExpectSaveRefused(flow, shows + QStringLiteral("Zweit.cvl"), QStringLiteral("\" bleibt, wie sie ist: "));
+        EXPECT_TRUE(shown.Text.contains(held)) << shown.Text.toStdString();
+        EXPECT_TRUE(FilesOf(shows, QStringLiteral("Zweit")) == before);
+        b.Doc.FileCloseExecute(true);
+    }
+
+    TDocumentFixture b;
+    OnTheHomeOf(b, a);
+    WriteBytes(shows + QStringLiteral("Quelle/Audio/a.mp3"), "von Quelle");
+    QString failure;
+    EXPECT_FALSE(b.Files.CopyMediaDirs(quelle, shows + QStringLiteral("Zweit.cvl"), true, &failure));
+    EXPECT_TRUE(failure.contains(QStringLiteral("\" bleibt, wie sie ist: Die Dia-Show \"") + held)) << failure.toStdString();
+    EXPECT_TRUE(FilesOf(shows, QStringLiteral("Zweit")) == before);
+    EXPECT_TRUE(programA.End());
+}
