@@ -4,8 +4,9 @@
 // show files into one dated archive in the archive folder, 2 extracts chosen entries of an
 // archive again. A show open in a program is left as it lies in every mode (files/HeldShowGate.h,
 // whatever letter case names its files): its backup stays, it is not archived as its bare
-// container, and no entry is extracted over it; each is named with the reason. The window (files/ui/FormFileInfo.h) shows the list and the
-// controls; what the tool needs of it comes through TFileToolView.
+// container, and no entry is extracted over it; each is named with the reason. The window
+// (files/ui/FormFileInfo.h) shows the list and the controls; what the tool needs of it comes
+// through TFileToolView.
 
 #include "app/ViewRef.h"
 #include "files/ZipArchive.h"
