@@ -93,6 +93,43 @@ bool DiskIgnoresCase(const QString& folder)
     return long(fs.f_type) == MsdosMagic || long(fs.f_type) == ExfatMagic;
 }
 
+// A folder with each name on the way, down from where its disk begins, as the folder above lists
+// it (a name still to be made as it is). A FUSE disk that ignores letter case numbers "MINE/AUDIO"
+// as a folder of its own beside "Mine/Audio", so only the listed spelling gives the folder's one
+// identity.
+QString ListedFolder(const QString& folder)
+{
+    QStringList names;
+    QString at = folder;
+    std::optional<TInode> here = InodeOf(at);
+    for (; !here && at != QFileInfo(at).absolutePath(); here = InodeOf(at)) {
+        names.prepend(QFileInfo(at).fileName());
+        at = QFileInfo(at).absolutePath();
+    }
+    if (!here)
+        return folder;
+    for (QString above = QFileInfo(at).absolutePath(); above != at; above = QFileInfo(at).absolutePath()) {
+        const std::optional<TInode> up = InodeOf(above);
+        if (!up || up->Device != here->Device)
+            break;
+        names.prepend(QFileInfo(at).fileName());
+        at = above;
+    }
+    for (const QString& name : names) {
+        const QStringList entries =
+            QDir(at).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QString listed = name;
+        if (!entries.contains(name))
+            for (const QString& entry : entries)
+                if (entry.toCaseFolded() == name.toCaseFolded()) {
+                    listed = entry;
+                    break;
+                }
+        at = (at.endsWith(u'/') ? at : at + u'/') + listed;
+    }
+    return at;
+}
+
 // The entry a path names, as its folder resolves names: the folder's identity and the name,
 // folded where the folder ignores case. A folder that does not exist is named the same way.
 struct TEntryKey {
@@ -107,13 +144,14 @@ TEntryKey EntryKey(const QString& absolute)
     const QString folder = info.absolutePath();
     if (folder == absolute)
         return {InodeOf(absolute), QString()};  // the root
+    const bool ignoresCase = FolderIgnoresCase(folder);
     TEntryKey key;
-    if (const std::optional<TInode> inode = InodeOf(folder))
+    if (const std::optional<TInode> inode = InodeOf(ignoresCase ? ListedFolder(folder) : folder))
         key.Folder = inode;
     else
         key = EntryKey(folder);
     const QString name = info.fileName();
-    key.Names += u'/' + (FolderIgnoresCase(folder) ? name.toCaseFolded() : name);
+    key.Names += u'/' + (ignoresCase ? name.toCaseFolded() : name);
     return key;
 }
 

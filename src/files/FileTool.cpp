@@ -3,9 +3,7 @@
 #include "app/FileWrite.h"
 #include "app/MessageDlg.h"
 #include "files/ShowFiles.h"
-#include "files/ShowHold.h"
-#include "files/ShowLockFile.h"
-#include "files/ShowNames.h"
+#include "files/HeldShowGate.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,6 +13,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -76,62 +75,12 @@ bool MoveFileToTrash(const QString& path, QString* error)
     return false;
 }
 
-// The shows a file of that path is part of, which a tool that writes or removes it works on: the
-// show file itself ("*.cvl" in any letter case), the show of its archive, backup or lock file, of
-// a part file, and of a file of its media folder ("<show>/Audio/...", "<show>/Pictures/...").
-QStringList ShowsOfFile(const QString& path)
+// Why the tool leaves a file as it lies ("name: reason"); empty where it may go on, the holds of
+// the file's shows then kept by the gate while the tool works.
+QString LeftOut(THeldShowGate& gate, const QString& path, const QString& name)
 {
-    const auto isShow = [](const QString& file) {
-        return file.endsWith(QLatin1String(".cvl"), Qt::CaseInsensitive) && QFileInfo(file).fileName().size() > 4;
-    };
-    QStringList shows;
-    if (isShow(path))
-        shows << path;
-    for (const QString& suffix : {ArchiveSuffix, BackupSuffix, LockSuffix})
-        if (path.endsWith(suffix) && isShow(path.chopped(suffix.size())))
-            shows << path.chopped(suffix.size());
-    for (const char* part : {".txt", ".mg.tbl", ".sl.tbl", ".tl.tbl"})
-        if (path.endsWith(QLatin1String(part)) && !QFileInfo(path.chopped(int(qstrlen(part)))).fileName().isEmpty())
-            shows << path.chopped(int(qstrlen(part))) + QStringLiteral(".cvl");
-    const QFileInfo folder(QFileInfo(path).absolutePath());
-    if (folder.fileName() == AudioFolderName || folder.fileName() == PicturesFolderName)
-        shows << folder.absolutePath() + QStringLiteral(".cvl");
-    return shows;
-}
-
-// Takes the holds of the shows a file is part of, kept in `holds` while the tool works on it, so
-// that no program opens one meanwhile. Empty where the tool may go on; else why the file is left
-// as it lies: a program holds one of the shows open (this one too, whose hold is its own), or the
-// disk cannot tell.
-QString HoldShowsOf(const QString& file, std::vector<TShowHold>& holds)
-{
-    for (const QString& show : ShowsOfFile(file)) {
-        if (std::any_of(holds.begin(), holds.end(), [&](const TShowHold& held) { return held.IsOf(show); }))
-            continue;
-        TShowHold hold;
-        int error = 0;
-        switch (hold.Take(show, &error)) {
-        case TShowHold::TTaken::Taken: holds.push_back(std::move(hold)); break;
-        case TShowHold::TTaken::Elsewhere:
-            return QStringLiteral("Die Dia-Show \"%1\" ist in einem Programm geöffnet (auf diesem oder einem "
-                                  "anderen Rechner).")
-                .arg(show);
-        case TShowHold::TTaken::Unknown:
-            return QStringLiteral("Ob die Dia-Show \"%1\" in einem Programm geöffnet ist, lässt sich nicht "
-                                  "feststellen: Der Datenträger kennt keine Dateisperren, und ihre Sperrdatei liegt "
-                                  "schon dort.")
-                .arg(show);
-        case TShowHold::TTaken::Failed: {
-            // Where no lock file can be made and none lies (a read-only folder), no program holds
-            // the show.
-            const QString lock = ShowLockFileOf(show);
-            if (QFileInfo::exists(lock) || QFileInfo(lock).isSymLink())
-                return QStringLiteral("Die Sperrdatei \"%1\" lässt sich nicht öffnen. %2").arg(lock, DiskErrorText(error));
-            break;
-        }
-        }
-    }
-    return QString();
+    const THeldShowGate::TRefusal refusal = gate.Ask(path);
+    return refusal ? name + QStringLiteral(": ") + refusal.Reason() : QString();
 }
 
 qint64 FolderFreeSpace(const QString& folder)
@@ -397,9 +346,9 @@ void TFileTool::DeleteSelectedFiles()
     for (int i = int(Items.size()) - 1; i >= 0; --i) {
         if (!Items[size_t(i)].Checked)
             continue;
-        std::vector<TShowHold> holds;
-        if (const QString open = HoldShowsOf(DirName + Items[size_t(i)].Name, holds); !open.isEmpty()) {
-            LastLeftOut.prepend(Items[size_t(i)].Name + QStringLiteral(": ") + open);
+        THeldShowGate gate;
+        if (const QString left = LeftOut(gate, DirName + Items[size_t(i)].Name, Items[size_t(i)].Name); !left.isEmpty()) {
+            LastLeftOut.prepend(left);
             continue;
         }
         QString error;
@@ -433,11 +382,11 @@ void TFileTool::ArchiveSelectedFiles()
     // A show open in a program is its bare container while it is open, its media beside it: it is
     // left out and named. The others are held while they are packed.
     std::vector<TZipAddItem> items;
-    std::vector<TShowHold> holds;
+    std::optional<THeldShowGate> gate(std::in_place);
     LastLeftOut.clear();
     for (const QString& name : CheckedNames()) {
-        if (const QString open = HoldShowsOf(DirName + name, holds); !open.isEmpty())
-            LastLeftOut << name + QStringLiteral(": ") + open;
+        if (const QString left = LeftOut(*gate, DirName + name, name); !left.isEmpty())
+            LastLeftOut << left;
         else
             items.push_back({prefix + name, DirName + name});
     }
@@ -458,7 +407,7 @@ void TFileTool::ArchiveSelectedFiles()
     LastPack = UpdateZip(LastArchivePath, {}, items, [this](int percent) { View->WaitProgress(percent); },
                          [this] { return cancelled_; });
     running_ = false;
-    holds.clear();
+    gate.reset();
     View->CloseWait();
     View->BusyCursor(false);
     const QString archiveName = QFileInfo(LastArchivePath).fileName();
@@ -491,17 +440,17 @@ void TFileTool::UnarchiveSelectedFiles()
     if (free >= 0)
         limits.MaxTotalSize = free;
     // No file of a show that is open in a program is written: its entries are refused and named.
-    std::vector<TShowHold> holds;
+    std::optional<THeldShowGate> gate(std::in_place);
     QStringList entries, leftOut;
     const QString root = QDir::cleanPath(base) + u'/';
     for (const QString& entry : CheckedNames()) {
         // An entry that would land outside the folder is the extraction's to refuse.
         const QString target = QDir::cleanPath(root + entry);
-        const QString open = target.startsWith(root) ? HoldShowsOf(target, holds) : QString();
-        if (open.isEmpty())
+        const QString left = target.startsWith(root) ? LeftOut(*gate, target, entry) : QString();
+        if (left.isEmpty())
             entries << entry;
         else
-            leftOut << entry + QStringLiteral(": ") + open;
+            leftOut << left;
     }
     TZipExtractChoice choice;
     choice.Entries = entries;
@@ -512,7 +461,7 @@ void TFileTool::UnarchiveSelectedFiles()
     View->ShowWait(QStringLiteral("Entpacke Dateien ..."));
     LastUnpack = ExtractZipBelow(ArchiveFileName, base, limits, [this](int percent) { View->WaitProgress(percent); },
                                  choice);
-    holds.clear();
+    gate.reset();
     LastUnpack.Refused = leftOut + LastUnpack.Refused;
     running_ = false;
     View->CloseWait();

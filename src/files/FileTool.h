@@ -2,10 +2,11 @@
 // The file tool without its window: it lists the files of the shows folder and its sub-folders
 // and works on the checked ones in one of three modes: 0 moves backup files to the trash, 1 packs
 // show files into one dated archive in the archive folder, 2 extracts chosen entries of an
-// archive again. A show open in a program (files/ShowHold.h) is left as it lies in every mode:
-// its backup stays, it is not archived as its bare container, and no entry is extracted over it;
-// each is named with the reason. The window (files/ui/FormFileInfo.h) shows the list and the
-// controls; what the tool needs of it comes through TFileToolView.
+// archive again. A show open in a program is left as it lies in every mode (files/HeldShowGate.h,
+// whatever letter case names its files): its backup stays, it is not archived as its bare
+// container, and no entry is extracted over it; each is named with the reason. The window
+// (files/ui/FormFileInfo.h) shows the list and the controls; what the tool needs of it comes
+// through TFileToolView.
 
 #include "app/ViewRef.h"
 #include "files/ZipArchive.h"

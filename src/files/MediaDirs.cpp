@@ -9,6 +9,7 @@
 #include "files/FileCopy.h"
 #include "files/FilesAside.h"
 #include "files/FileIdentity.h"
+#include "files/HeldShowGate.h"
 #include "files/ShowNames.h"
 
 #include <QDir>
@@ -47,10 +48,12 @@ QString MoveFailedText(const QString& from, const QString& to, int error)
 // record of an action (TFilesAside; a step of the action running, where one runs): each file
 // moved (a rename on the same disk that never replaces; across disks a checked copy that never
 // replaces, whose source goes only once the action holds) or copied, the files of the target it
-// replaces set aside. Undo puts everything back as it was; Finish lets the transfer hold.
+// replaces set aside. Undo puts everything back as it was; Finish lets the transfer hold. No file
+// of a show that is open is written or removed but those of the shows it moves between, which
+// the road holds (`own`): files/HeldShowGate.h.
 class TMediaTransfer {
 public:
-    explicit TMediaTransfer(const QString& targetBase) : targetBase_(targetBase) {}
+    TMediaTransfer(const QString& targetBase, const QStringList& own) : targetBase_(targetBase), gate_(own) {}
 
     QString Failure;  // the message naming the file and the reason
 
@@ -59,6 +62,8 @@ public:
     {
         if (QFileInfo(folder).isDir())
             return true;
+        if (!Free(folder))
+            return false;
         if (const int error = record_.MakeFolder(folder))
             return Fail(FolderFailedText(folder, error));
         return true;
@@ -66,6 +71,9 @@ public:
     // The target's files that the transfer replaces or clears, out of the way until it holds.
     bool SetAside(const QStringList& files)
     {
+        for (const QString& file : files)
+            if (!Free(file))
+                return false;
         QString error;
         if (!record_.Move(files, QFileInfo(targetBase_).absolutePath(), &error))
             return Fail(error);
@@ -74,6 +82,8 @@ public:
     // Never over an entry the target keeps (a dot file, a folder of its own): such a file stays.
     bool Move(const QString& from, const QString& to)
     {
+        if (!Free(from) || !Free(to))
+            return false;
         if (const int error = record_.Moved(from, to))
             return Fail(MoveFailedText(from, to, error));
         const int error = RenameNoReplaceOnDisk(from, to);
@@ -101,6 +111,8 @@ public:
     }
     bool Copy(const QString& from, const QString& to)
     {
+        if (!Free(to))
+            return false;
         if (const int error = record_.Made(to))
             return Fail(CopyFailedText(from, to, error));
         int error = 0;
@@ -118,7 +130,14 @@ private:
             Failure = text;
         return false;
     }
+    // Whether the transfer may write or remove the file.
+    bool Free(const QString& path)
+    {
+        const THeldShowGate::TRefusal refusal = gate_.Ask(path);
+        return !refusal || Fail(LeftAsItLiesText(refusal));
+    }
     QString targetBase_;
+    THeldShowGate gate_;
     TFilesAside record_{TFilesAside::Current()};  // what is not finished goes back when the transfer ends
 };
 
@@ -274,7 +293,7 @@ bool TShowFiles::MoveMediaDirs(const QString& fromDocument, const QString& toDoc
     // letter case "Alps" and "ALPS" are one folder.
     if (from.isEmpty() || to.isEmpty() || SameFile(from, to))
         return true;
-    TMediaTransfer transfer(to);
+    TMediaTransfer transfer(to, {fromDocument, toDocument});
     bool ok = MakeMediaFolders(transfer, to) && transfer.SetAside(PlainPaths(Pictures(to)) + PlainPaths(Audio(to)));
     for (const QString& sub : {QString(u'/' + PicturesFolderName), QString(u'/' + AudioFolderName)}) {
         if (!ok || !IsFolder(from + sub))
@@ -304,7 +323,7 @@ bool TShowFiles::CopyMediaDirs(const QString& fromDocument, const QString& toDoc
     const QString to = MediaBase(toDocument);
     if (from.isEmpty() || to.isEmpty() || SameFile(fromDocument, toDocument) || SameFile(from, to))
         return true;
-    TMediaTransfer transfer(to);
+    TMediaTransfer transfer(to, {fromDocument, toDocument});
     bool ok = MakeMediaFolders(transfer, to);
     // The target's files that the copies replace, and with clear all its plain files, stay aside
     // until every copy has arrived.
@@ -347,7 +366,7 @@ bool TShowFiles::MoveFolderFiles(const QString& fromFolder, const QString& toFol
 {
     if (!IsFolder(fromFolder) || !IsFolder(toFolder))
         return true;
-    TMediaTransfer transfer(toFolder);
+    TMediaTransfer transfer(toFolder, {});
     bool ok = true;
     for (const QString& name : AllEntries(fromFolder)) {
         // Never over an existing one.
@@ -361,7 +380,7 @@ bool TShowFiles::CopyFolderFiles(const QString& fromFolder, const QString& toFol
 {
     if (!IsFolder(fromFolder) || !IsFolder(toFolder))
         return true;
-    TMediaTransfer transfer(toFolder);
+    TMediaTransfer transfer(toFolder, {});
     QStringList replaced;
     for (const QString& name : AllEntries(fromFolder))
         if (QFileInfo(fromFolder + u'/' + name).isFile() && QFileInfo(toFolder + u'/' + name).isFile())

@@ -5,6 +5,7 @@
 #include "app/MessageDlg.h"
 #include "files/FileIdentity.h"
 #include "files/FilesAside.h"
+#include "files/HeldShowGate.h"
 #include "files/ShowContainer.h"
 #include "files/ShowNames.h"
 #include "model/CodeTables.h"
@@ -250,6 +251,12 @@ bool TShowDocument::MayWriteShowAt(const QStringList& documents, const QString& 
             holds.push_back(std::move(hold));
         else
             return false;
+        // Nor a file of another show that is open: one that shares the name's part files or media
+        // folder under another extension ("Show.alt" for "Show.cvl").
+        if (const THeldShowGate::TRefusal refusal = THeldShowGate(documents).AskShowFiles(document)) {
+            MessageDlgEx(LeftAsItLiesText(refusal) + QStringLiteral("\n\n") + NotSavedText, mtError, mbOK);
+            return false;
+        }
         // The backup of a show that lies under the name is named too: the new show replaces it
         // with its own, or leaves none.
         inTheWay << FilesInTheShowsWay(document, true);

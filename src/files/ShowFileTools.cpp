@@ -5,6 +5,7 @@
 #include "files/FileCopy.h"
 #include "files/FileIdentity.h"
 #include "files/FilesAside.h"
+#include "files/HeldShowGate.h"
 #include "files/ShowContainer.h"
 #include "files/ShowDocument.h"
 #include "files/ShowFiles.h"
@@ -104,6 +105,13 @@ QString TShowFileTools::FileCopyToHardDisk(const QString& document, TFilesAside*
                 Hold.Release();
         }
     } giveUp{held};
+    // Nor is a file written that is another open show's (one that shares its part files or media
+    // folder under another extension).
+    THeldShowGate gate({target});
+    if (const THeldShowGate::TRefusal refusal = gate.AskShowFiles(target)) {
+        MessageDlgEx(LeftAsItLiesText(refusal) + QStringLiteral("\n\nEs wurde nichts kopiert."), mtError, mbOK);
+        return QString();
+    }
     if (QFileInfo::exists(target) &&
         MessageDlgEx(QStringLiteral("Die angegebene Datei existiert bereits! Soll sie überschrieben werden?"),
                      mtConfirmation, mbYesNoCancel) != mrYes)
@@ -190,14 +198,15 @@ QString TShowFileTools::FileCopyToHardDisk(const QString& document, TFilesAside*
 
 TShowFileTools::TRestoreKind TShowFileTools::RestoreKind(const QString& path)
 {
-    // Decided by the file's own name: a folder named "Shows.txt" makes nothing a part file.
+    // Decided by the file's own name, in any letter case ("MINE.CVL.ZIP" on a stick): a folder
+    // named "Shows.txt" makes nothing a part file.
     const QString name = QFileInfo(path).fileName();
     for (const char* part : {".txt", ".mg.tbl", ".sl.tbl", ".tl.tbl"})
-        if (name.endsWith(QLatin1String(part)) && name.size() > int(qstrlen(part)))
+        if (name.endsWith(QLatin1String(part), Qt::CaseInsensitive) && name.size() > int(qstrlen(part)))
             return TRestoreKind::Part;
-    if (name.endsWith(QLatin1String(".cvl.bak")))
+    if (name.endsWith(QLatin1String(".cvl.bak"), Qt::CaseInsensitive))
         return TRestoreKind::Backup;
-    if (name.endsWith(QLatin1String(".cvl.zip")))
+    if (name.endsWith(QLatin1String(".cvl.zip"), Qt::CaseInsensitive))
         return TRestoreKind::ArchiveCopy;
     return TRestoreKind::None;
 }
@@ -209,7 +218,7 @@ QString TShowFileTools::RestoredShow(const QString& path)
     switch (RestoreKind(path)) {
     case TRestoreKind::Part:
         for (const char* part : {".txt", ".mg.tbl", ".sl.tbl", ".tl.tbl"})
-            if (name.endsWith(QLatin1String(part))) {
+            if (name.endsWith(QLatin1String(part), Qt::CaseInsensitive)) {
                 name.chop(int(qstrlen(part)));
                 break;
             }
@@ -219,7 +228,8 @@ QString TShowFileTools::RestoredShow(const QString& path)
     case TRestoreKind::ArchiveCopy: name.chop(4); break;
     case TRestoreKind::None: return QString();
     }
-    return info.dir().filePath(name);
+    // The show keeps the name its folder lists it under.
+    return SpellingOnDisk(info.dir().filePath(name));
 }
 
 void TShowFileTools::FileRestoreExecute()
@@ -228,18 +238,37 @@ void TShowFileTools::FileRestoreExecute()
     if (chosen.isEmpty())
         return;
     State.SetDocumentFileName(chosen);
+    const TRestoreKind kind = RestoreKind(chosen);
+    const QString show = RestoredShow(chosen);
+    // The restored show is held from here on; the file chosen and every file the restore writes
+    // or removes for it may be no file of another show that is open (one that shares its part
+    // files or media folder under another extension).
     TShowHold hold;
-    if (RestoreKind(chosen) != TRestoreKind::None && !HoldForTool(Files, RestoredShow(chosen), hold)) {
-        ClearDocumentPaths();
-        View->UpdateActionStates();
-        return;
+    std::optional<THeldShowGate> gate;
+    if (kind != TRestoreKind::None) {
+        if (!HoldForTool(Files, show, hold)) {
+            ClearDocumentPaths();
+            View->UpdateActionStates();
+            return;
+        }
+        gate.emplace(QStringList{show});
+        THeldShowGate::TRefusal refusal = gate->Ask(chosen);
+        if (!refusal)
+            refusal = gate->AskShowFiles(show);
+        if (refusal) {
+            MessageDlgEx(LeftAsItLiesText(refusal) + QStringLiteral("\n\nEs wurde nichts restauriert."),
+                         mtError, mbOK);
+            ClearDocumentPaths();
+            View->UpdateActionStates();
+            return;
+        }
     }
-    switch (RestoreKind(chosen)) {
+    switch (kind) {
     case TRestoreKind::None:
         MessageDlgEx(QStringLiteral("Ungültige Datei!"), mtError, mbOK);
         break;
     case TRestoreKind::Part:
-        if (RestoreFromParts(RestoredShow(chosen)))
+        if (RestoreFromParts(show))
             hold.Claim();
         break;
     case TRestoreKind::Backup:
@@ -324,7 +353,7 @@ bool TShowFileTools::RestoreFromParts(const QString& document)
 bool TShowFileTools::RestoreFromCopy(const QString& copy, const QString& successText)
 {
     // One rename over the show file: it is replaced or, on failure, both files stay.
-    const QString show = copy.chopped(4);
+    const QString show = RestoredShow(copy);
     QString error;
     if (!RenameFile(copy, show, &error)) {
         MessageDlgEx(QStringLiteral("Die Datei \"") + copy + QStringLiteral("\" konnte nicht in \"") + show +
@@ -429,7 +458,17 @@ void TShowFileTools::FileUnpackExecute()
     for (const QString& file : chosen) {
         if (!Files.IsShowArchive(file, false))
             continue;
-        if (TShowHold hold; HoldForTool(Files, ArchiveDocumentPath(file), hold) && Files.UnpackDocument(file, overwrite)) {
+        const QString document = ArchiveDocumentPath(file);
+        TShowHold hold;
+        if (!HoldForTool(Files, document, hold))
+            continue;
+        // Its media folder may be that of another show that is open (one of another extension).
+        THeldShowGate gate({document});
+        if (const THeldShowGate::TRefusal refusal = gate.AskShowFiles(document)) {
+            MessageDlgEx(LeftAsItLiesText(refusal), mtError, mbOK);
+            continue;
+        }
+        if (Files.UnpackDocument(file, overwrite)) {
             hold.Claim();
             ++unpacked;
         }

@@ -10,7 +10,8 @@
 // keeps the part files until the packed show has taken its name and puts back what it set
 // aside when it fails, and an unpack asks before each overwrite when the user wants that. A show
 // another program holds open (files/ShowHold.h) is neither restored, packed, unpacked nor copied
-// over: the tool says so and leaves its files alone.
+// over, nor is a file of it written under another show's name (files/HeldShowGate.h): the tool
+// says so and leaves its files alone.
 
 #include "app/ViewRef.h"
 #include "files/FileTool.h"
@@ -95,10 +96,11 @@ public:
     // (when given) for the opening.
     QString FileCopyToHardDisk(const QString& document, TFilesAside* undo = nullptr, TShowHold* hold = nullptr);
 
-    // The kind of a file to restore, by the end of its name.
+    // The kind of a file to restore, by the end of its name in any letter case.
     enum class TRestoreKind { None, Part, Backup, ArchiveCopy };
     static TRestoreKind RestoreKind(const QString& path);
-    // The show a file to restore belongs to ("D.sl.tbl", "D.cvl.bak" -> "D.cvl").
+    // The show a file to restore belongs to ("D.sl.tbl", "D.cvl.bak" -> "D.cvl"), named as its
+    // folder lists it where it is there ("MINE.CVL.ZIP" -> "Mine.cvl" on a stick).
     static QString RestoredShow(const QString& path);
 
     void FileRestoreExecute();

@@ -6,6 +6,7 @@
 #include "files/FileCopy.h"
 #include "files/FileIdentity.h"
 #include "files/FilesAside.h"
+#include "files/HeldShowGate.h"
 #include "files/ShowNames.h"
 #include "files/ShowSession.h"
 #include "model/EditingFrame.h"
@@ -29,6 +30,14 @@ const QString TShowSplitJoin::NoShowFileText = QStringLiteral("Es handelt sich u
 const QString TShowSplitJoin::PartsFailedText = QStringLiteral(
     "Die erforderlichen Dateien\n(*.txt, *.mg.tbl, *.sl.tbl, *.tl.tbl)\nkonnten nicht erzeugt werden!");
 const QString TShowSplitJoin::JoinDoneText = QStringLiteral("Die beiden Dia-Shows wurden erfolgreich zusammengefügt!");
+const QString TShowSplitJoin::NotJoinedText = QStringLiteral("Die Dia-Shows wurden nicht zusammengefügt.");
+
+QString TShowSplitJoin::HeldShowText(const QString& document)
+{
+    return QStringLiteral("Die Dia-Show \"%1\" ist in einem anderen Programm geöffnet (auf diesem oder einem anderen "
+                          "Rechner).\n\nSie wird erst zusammengefügt, wenn sie dort geschlossen ist.")
+        .arg(document);
+}
 
 QString TShowSplitJoin::TooManyStepsText(int maxProgSteps)
 {
@@ -434,12 +443,22 @@ bool TShowSplitJoin::FileSlideShowJoinExecute()
     MessageDlgEx(JoinRequestText, mtInformation, mbOK);
     TShowDocument& documents = Session.Documents;
     QString shows[2];
+    // Both shows are held until their copies are made: a show open in a program is its working
+    // files, not its archive, and no program opens one while the join reads it.
+    THeldShowGate gate;
     for (int i = 0; i < 2; ++i) {
         const QString title = QStringLiteral("Datei öffnen: ") + (i == 0 ? QStringLiteral("erste") : QStringLiteral("zweite")) +
                               QStringLiteral(" Dia-Show");
         const QString chosen = View->OpenDialog(title, InitialDir());
         if (chosen.isEmpty())
             return false;
+        if (const THeldShowGate::TRefusal refusal = gate.Ask(chosen)) {
+            MessageDlgEx(refusal.Taken == TShowHold::TTaken::Elsewhere ? HeldShowText(refusal.Show)
+                                                                        : refusal.Reason() + QStringLiteral("\n\n") +
+                                                                              NotJoinedText,
+                         mtError, mbOK);
+            return false;
+        }
         if (!QFileInfo(chosen).isFile() || !Session.ShowFiles.IsShowArchive(chosen, false)) {
             MessageDlgEx(NoShowFileText, mtError, mbOK);
             return false;

@@ -94,7 +94,10 @@ public:
     // it exists, else the shows folder.
     QString InitialDir() const;
 
-    static const QString SplitDoneText, JoinRequestText, NoShowFileText, PartsFailedText, JoinDoneText;
+    static const QString SplitDoneText, JoinRequestText, NoShowFileText, PartsFailedText, JoinDoneText, NotJoinedText;
+    // A show chosen for the join that another program has open: "Die Dia-Show "<document>" ist in
+    // einem anderen Programm geöffnet ..."
+    static QString HeldShowText(const QString& document);
     // "Es sind maximal <max> Programm-Schritte möglich!"
     static QString TooManyStepsText(int maxProgSteps);
 

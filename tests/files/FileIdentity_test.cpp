@@ -67,6 +67,14 @@ TEST(FileIdentity, AStickIgnoresLetterCase)
     EXPECT_TRUE(SameFile(mount + "/New.cvl", mount + "/NEW.cvl"));
     EXPECT_FALSE(SameFile(mount + "/Alps.cvl", mount + "/Alps.cvl.bak"));
     EXPECT_FALSE(FolderIgnoresCase(dir.path()));
+    // Its FUSE driver numbers every spelling of a folder anew: a file below one is still the file
+    // below the other, also one still to be written there.
+    WriteBytes(mount + "/Alps/Audio/a.mp3", "audio");
+    EXPECT_TRUE(SameFile(mount + "/Alps/Audio/a.mp3", mount + "/ALPS/AUDIO/A.MP3"));
+    EXPECT_TRUE(SameFile(mount + "/alps/Audio", mount + "/ALPS/audio"));
+    EXPECT_TRUE(SameFile(mount + "/Alps/Audio/neu.mp3", mount + "/ALPS/AUDIO/NEU.mp3"));
+    EXPECT_TRUE(SameFile(mount + "/ALPS/AUDIO/neu/b.mp3", mount + "/alps/audio/NEU/B.mp3"));
+    EXPECT_FALSE(SameFile(mount + "/Alps/Audio/a.mp3", mount + "/ALPS/PICTURES/a.mp3"));
 }
 
 namespace {

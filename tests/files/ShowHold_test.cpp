@@ -6,6 +6,7 @@
 // program that lives is that program's. A disk without locks cannot tell: the user decides.
 
 #include "KillInChild.h"
+#include "SecondProgram.h"
 #include "ShowDocumentFixture.h"
 #include "StickDisk.h"
 
@@ -25,34 +26,6 @@
 #include <functional>
 
 namespace {
-
-// A second program on the home of `home`.
-void OnTheHomeOf(TDocumentFixture& second, const TDocumentFixture& home)
-{
-    second.Files.JournalDir = home.Root + QStringLiteral("Journal/");
-    second.Doc.SlideShowsDir = home.Root + QStringLiteral("DiaShows/");
-}
-
-// The files of a show below its folder's tree (its document, working files, archive, backup,
-// lock file and media folder): those whose names start with the show's name.
-std::map<QString, QByteArray> FilesOf(const QString& folder, const QString& show)
-{
-    std::map<QString, QByteArray> files;
-    for (const auto& [name, bytes] : TDocumentFixture::Tree(folder))
-        if (name.startsWith(show + u'.') || name.startsWith(show + u'/'))
-            files[name] = bytes;
-    return files;
-}
-
-// Plays a disk that keeps no locks (an NFS home without its lock service) while it lives.
-struct TDiskWithoutLocks {
-    TDiskWithoutLocks()
-    {
-        previous_ = SetDiskAnswer([](const TDiskRequest& r) { return r.Step == TDiskStep::Lock ? ENOLCK : 0; });
-    }
-    ~TDiskWithoutLocks() { SetDiskAnswer(previous_); }
-    TDiskAnswer previous_;
-};
 
 // What program B does with the show program A holds, and what it is told.
 struct TRefusedRoad {

@@ -851,6 +851,34 @@ TEST(ShowJoin, RefusesWithoutChangingAnything)
     }
 }
 
+// A show another program has open lies as its working files, not as its archive: chosen as the
+// first or the second show of a join, it is named as open there, and nothing is joined or changed.
+TEST(ShowJoin, AShowOpenInAnotherProgramIsNamedSo)
+{
+    for (const int held : {0, 1}) {
+        SCOPED_TRACE(held == 0 ? "the first show" : "the second show");
+        TSplitJoinFixture f;
+        const QString shows[2] = {f.MakeShow("A.cvl", "mags: 6; steps: 1/1"), f.MakeShow("B.cvl", "mags: 6; steps: 1/1")};
+        TLiveChild other([&] {
+            f.Session.State.SetDocumentFileName(shows[held]);
+            return f.Session.Documents.FileOpenExecute();
+        });
+        ASSERT_TRUE(other.Started());
+        const auto before = Tree(f.Root() + "DiaShows");
+        const auto journal = Tree(f.Root() + "Journal");
+        ScriptedDialogs dialogs;
+        f.View.Answers = {shows[0], shows[1]};
+        dialogs.Answer(mrOk, TShowSplitJoin::JoinRequestText);
+        dialogs.Answer(mrOk, TShowSplitJoin::HeldShowText(shows[held]));
+        EXPECT_FALSE(f.Tool.FileSlideShowJoinExecute());
+        EXPECT_EQ(dialogs.Pending(), 0);
+        EXPECT_EQ(Tree(f.Root() + "DiaShows"), before);
+        EXPECT_EQ(JournalTree(f.Root() + "Journal", f.Session.ShowFiles.UntitledPath), journal);
+        EXPECT_FALSE(f.Session.State.DocumentOpen());
+        EXPECT_TRUE(other.End());
+    }
+}
+
 // A disk that fills up at any write of the split: the split stops with the reason, no part is
 // left, and the show is open again as it was; or, when only the first part's last save failed,
 // that part stays open with its changes, as after any failed save.
