@@ -230,6 +230,37 @@ TEST(MessageDlgWidget, AWithdrawnMessageCloses)
     EXPECT_FALSE(shown);
 }
 
+// Once nobody is there to answer (a signal, the session's end), the message standing closes as
+// one closed without a button, and a message that comes then is answered so without being shown.
+TEST(MessageDlgWidget, OnceNobodyAnswersTheMessageStandingClosesAndNoneIsShown)
+{
+    const TMessageDlgPresenter before = SetMessageDlgPresenter(ShowMessageDlgWidget);
+    bool stood = false;
+    QTimer::singleShot(0, [&] {
+        stood = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+        SetMessagesUnattended(true);
+    });
+    EXPECT_EQ(MessageDlgEx(QStringLiteral("Daten wurden geändert! Speichern?"), mtConfirmation, mbYesNoCancel),
+              mrCancel);
+    EXPECT_TRUE(stood);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    bool shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            shown = true;
+            box->close();
+        }
+    });
+    poll.start(5);
+    EXPECT_EQ(MessageDlgEx(QStringLiteral("Der Befehl konnte nicht ausgeführt werden!"), mtError, mbOK), mrOk);
+    EXPECT_EQ(MessageDlgEx(QStringLiteral("Speichern?"), mtConfirmation, mbYesNo), mrNo);
+    EXPECT_FALSE(shown);
+    SetMessagesUnattended(false);
+    SetMessageDlgPresenter(before);
+}
+
 namespace {
 
 // The message box on the screen and the label of its text, read once the box is shown and its
