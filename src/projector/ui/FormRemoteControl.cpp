@@ -851,10 +851,12 @@ TCloseRefusal TFormRemoteControl::QuitRefusal() const
     return isVisible() ? State.CloseRefusal() : TCloseRefusal::None;
 }
 
-void TFormRemoteControl::EndForSessionEnd()
+bool TFormRemoteControl::EndForSessionEnd()
 {
-    if (isVisible())
-        Ending.EndForSessionEnd();
+    if (!isVisible())
+        return false;
+    Ending.EndForSessionEnd();
+    return State.ProjectorWorkUnderWay() || Transfer.UnderWay() || Runner.TickUnderWay();
 }
 
 // ---- options ----
