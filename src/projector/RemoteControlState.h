@@ -149,14 +149,6 @@ public:
     // slide in the live projector.
     TCloseRefusal CloseRefusal() const;
     bool CloseRefused() const { return CloseRefusal() != TCloseRefusal::None; }
-    // Work with the projector is under way further down the window thread, waiting for its
-    // replies with events let through: a transfer (a cancelled one until it has stopped), a
-    // run's end, a start. It runs out once those events have come.
-    bool ProjectorWorkUnderWay() const
-    {
-        const TShowState state = ShowState;
-        return state == stTransfer || state == stCancelTransfer || EndInProgress || StartInProgress;
-    }
 
     // A new showing: decides the mode and sets the state's values for it (the live slot, the
     // step count, the audio track range, the flags, the show state stIdle).

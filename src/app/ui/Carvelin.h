@@ -306,7 +306,7 @@ public:
     // `goOn`. A window asking the user meanwhile is closed as without an answer (it would hold
     // what waits under it).
     void AwaitProjectorLeft(std::function<void()> goOn, QDeadlineTimer deadline);
-    // The Quit posted again once the projector was left goes through.
+    // The Quit that comes again once the projector was left goes through.
     bool projectorLeftForQuit_ = false;
 
     // Data folders (each ends with '/'); the show folders and Bitmaps are above.

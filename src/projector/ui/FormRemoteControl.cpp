@@ -856,7 +856,9 @@ bool TFormRemoteControl::EndForSessionEnd()
     if (!isVisible())
         return false;
     Ending.EndForSessionEnd();
-    return State.ProjectorWorkUnderWay() || Transfer.UnderWay() || Runner.TickUnderWay();
+    // Further down the window thread, waiting for replies with events let through: a transfer or
+    // a read-back until its handler has returned, a start, a run's end, a runner's tick.
+    return Transfer.UnderWay() || State.StartInProgress || State.EndInProgress || Runner.TickUnderWay();
 }
 
 // ---- options ----
