@@ -232,8 +232,8 @@ public:
     // program cannot stay, each ends as the user's own End or Cancel ends it
     // (TFormRemoteControl::EndForSessionEnd: "EN", a transfer's "RS") and nobody is asked
     // anything meanwhile (MessagesUnattended); what runs further down (a program line or a query
-    // waiting for its reply, a module command, an end's fade-out) runs out first, for ExitWaitMs
-    // at most. True: the exit goes on now; false: `goOn` runs once it may.
+    // waiting for its reply, a module command, an end's fade-out, an activation) runs out first,
+    // for ExitWaitMs at most. True: the exit goes on now; false: `goOn` runs once it may.
     bool LeaveProjector(TExitRoad road, const std::function<void()>& goOn = {});
     static constexpr int ExitWaitMs = 10000;
     // The last of every exit, the exit action's and a signal's (which saves nothing and asks

@@ -746,7 +746,9 @@ bool TCarvelin::EndProjectorWork()
 {
     // Nobody answers meanwhile; what stands closes, so that what waits under it runs on.
     SetMessagesUnattended(true);
-    const bool underWay = FormRemoteControl && FormRemoteControl->EndForSessionEnd();
+    // An activation runs out too: its messages are answered as closed (no further search).
+    const bool underWay = (FormRemoteControl && FormRemoteControl->EndForSessionEnd()) ||
+                          (ProjectorActions && ProjectorActions->Activation.UnderWay());
     if (!underWay)
         SetMessagesUnattended(false);
     return underWay;
