@@ -37,16 +37,20 @@ TExitSignals::TExitSignals(std::function<void(int)> onSignal, QObject* parent)
     sigemptyset(&action.sa_mask);
     // System calls that the signal interrupts go on by themselves.
     action.sa_flags = SA_RESTART;
-    for (const int signal : Caught)
-        ::sigaction(signal, &action, nullptr);
+    for (std::size_t i = 0; i < Caught.size(); ++i) {
+        // A signal ignored from the start keeps being ignored.
+        if (::sigaction(Caught[i], nullptr, &before_[i]) != 0 || before_[i].sa_handler == SIG_IGN)
+            continue;
+        caught_[i] = ::sigaction(Caught[i], &action, nullptr) == 0;
+    }
     installed_ = true;
 }
 
 TExitSignals::~TExitSignals()
 {
-    if (installed_)
-        for (const int signal : Caught)
-            std::signal(signal, SIG_DFL);
+    for (std::size_t i = 0; i < Caught.size(); ++i)
+        if (caught_[i])
+            ::sigaction(Caught[i], &before_[i], nullptr);
     gWriteEnd = -1;
     delete notifier_;
     for (const int end : pipe_)

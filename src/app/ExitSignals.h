@@ -5,7 +5,8 @@
 // process at once. The handler itself only writes the signal's number into a pipe (all it may do
 // safely at any moment); a socket notifier on the pipe's other end makes the call. The caller
 // decides what to do before the process ends and then ends it by the signal with EndBy, as the
-// signal's default action would have ended it.
+// signal's default action would have ended it. A signal the process was started with ignored
+// (`nohup` ignores SIGHUP) stays ignored: whoever started the program asked for that.
 //
 //   TExitSignals signals([](int signal) { /* wind down */ TExitSignals::EndBy(signal); });
 
@@ -18,9 +19,10 @@ class QSocketNotifier;
 
 class TExitSignals : public QObject {
 public:
-    // The handlers are installed at once; one object at a time.
+    // The handlers are installed at once, for each signal that is not ignored; one object at a
+    // time.
     explicit TExitSignals(std::function<void(int)> onSignal, QObject* parent = nullptr);
-    // The signals' default actions come back.
+    // The signals' actions from before the object come back.
     ~TExitSignals() override;
     TExitSignals(const TExitSignals&) = delete;
     TExitSignals& operator=(const TExitSignals&) = delete;
@@ -40,4 +42,8 @@ private:
     QSocketNotifier* notifier_ = nullptr;
     int pipe_[2] = {-1, -1};
     bool installed_ = false;
+    // The actions found when the object was made, in the order of Caught, and which of the
+    // signals got the handler.
+    std::array<struct sigaction, Caught.size()> before_{};
+    std::array<bool, Caught.size()> caught_{};
 };

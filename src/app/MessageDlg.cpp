@@ -17,6 +17,19 @@ TMessageDlgPresenter& Presenter()
     static TMessageDlgPresenter presenter = DefaultPresenter;
     return presenter;
 }
+
+bool& Unattended()
+{
+    static bool unattended = false;
+    return unattended;
+}
+
+int Present(const TMessageDlgRequest& request)
+{
+    if (Unattended())
+        return MessageDlgClosedResult(request);
+    return Presenter()(request);
+}
 } // namespace
 
 QString MessageDlgCaption(TMsgDlgType type)
@@ -44,6 +57,10 @@ int MessageDlgClosedResult(const TMessageDlgRequest& request)
     return request.ClosingCancels ? int(mrCancel) : MessageDlgEscapeResult(request.Buttons);
 }
 
+void SetMessagesUnattended(bool unattended) { Unattended() = unattended; }
+
+bool MessagesUnattended() { return Unattended(); }
+
 TMessageDlgPresenter SetMessageDlgPresenter(TMessageDlgPresenter presenter)
 {
     TMessageDlgPresenter previous = Presenter();
@@ -59,7 +76,7 @@ int MessageDlgEx(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
     request.Type = type;
     request.Buttons = buttons ? buttons : mbOK;
     request.Caption = caption.isEmpty() ? MessageDlgCaption(type) : caption;
-    return Presenter()(request);
+    return Present(request);
 }
 
 int MessageDlgEx(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext)
@@ -70,7 +87,7 @@ int MessageDlgEx(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, 
     request.Buttons = buttons ? buttons : mbOK;
     request.Caption = MessageDlgCaption(type);
     request.HelpContext = helpContext;
-    return Presenter()(request);
+    return Present(request);
 }
 
 int MessageDlgEx(TMessageDlgRequest request)
@@ -80,7 +97,7 @@ int MessageDlgEx(TMessageDlgRequest request)
     request.DefaultButton &= request.Buttons;
     if (request.Caption.isEmpty())
         request.Caption = MessageDlgCaption(request.Type);
-    return Presenter()(request);
+    return Present(request);
 }
 
 int MessageDlgEx(const QString& text, const QStringList& details, TMsgDlgType type,
@@ -93,7 +110,7 @@ int MessageDlgEx(const QString& text, const QStringList& details, TMsgDlgType ty
     request.Buttons = buttons ? buttons : mbOK;
     request.DefaultButton = defaultButton & request.Buttons;
     request.Caption = MessageDlgCaption(type);
-    return Presenter()(request);
+    return Present(request);
 }
 
 QString WrappableText(const QString& text, int longestRun)

@@ -77,3 +77,9 @@ int MessageDlgClosedResult(const TMessageDlgRequest& request);
 // Installs a presenter and returns the one it replaces; empty restores the default, which
 // writes the text to stderr and returns MessageDlgEscapeResult (for programs without windows).
 TMessageDlgPresenter SetMessageDlgPresenter(TMessageDlgPresenter presenter);
+
+// While the program ends with nobody there to answer (a signal, the session's end), no message is
+// shown: each is answered at once as a message closed without a button (MessageDlgClosedResult),
+// and a message standing closes itself the same way, so that what waits under it runs on.
+void SetMessagesUnattended(bool unattended);
+bool MessagesUnattended();

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <exception>
 
@@ -76,8 +77,10 @@ int main(int argc, char* argv[])
     } catch (const std::exception& error) {
         MessageDlgEx(QString::fromLocal8Bit(error.what()), mtError, mbOK, 0);
         if (Carvelin) {
-            // The program cannot go on: a run it follows ends first.
-            Carvelin->EndRunForForcedExit();
+            // The program cannot go on: the projector is left first, as at the session's end.
+            QEventLoop leaving;
+            if (!Carvelin->LeaveProjector(TExitRoad::CannotStay, [&leaving] { leaving.quit(); }))
+                leaving.exec();
             Carvelin->FileExitExecute();
         }
     }

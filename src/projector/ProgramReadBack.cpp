@@ -161,6 +161,7 @@ void TProgramReadBack::ReadProjectorProgram()
 {
     if (Transfer.TransferRefused())
         return;
+    const auto running = Transfer.Running();
     TRemoteControlState& state = Transfer.State;
     TShowTables& tables = Transfer.Tables;
     TProgramTransferView& view = *Transfer.View;

@@ -193,6 +193,7 @@ void TProgramTransfer::TransferTimelineToProjector()
 {
     if (TransferRefused())
         return;
+    const auto running = Running();
     // Only what the projector type takes is sent: a step outside its limits stops the transfer
     // before anything goes out.
     if (const std::optional<TStepOutsideLimits> outside = FindStepOutsideProjectorLimits(Tables, Values)) {
@@ -305,6 +306,7 @@ void TProgramTransfer::TransferModule(TTransferDirection direction)
 {
     if (TransferRefused() || (direction != tdModuleToProjector && direction != tdProjectorToModule))
         return;
+    const auto running = Running();
     const QByteArray command = direction == tdModuleToProjector ? "ML" : "MS";
     const TShowState before = State.ShowState;
     // A cancelled or failed transfer of the timeline left a mixed program behind: only a complete

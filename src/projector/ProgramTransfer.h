@@ -19,6 +19,7 @@
 #include "projector/RemoteControlState.h"
 #include "projector/Serial.h"
 
+#include <QScopeGuard>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -121,6 +122,15 @@ public:
 
     // A transfer or a run is under way (a cancelled transfer too): no transfer starts.
     bool TransferRefused() const;
+    // A transfer or a read-back runs, from its start until it has returned (its last command
+    // and messages after the state that ends it included).
+    bool UnderWay() const { return underWay_ > 0; }
+    // Counts a transfer or read-back as running while the guard lives.
+    auto Running()
+    {
+        ++underWay_;
+        return qScopeGuard([this] { --underWay_; });
+    }
 
     static QString StartHintText();
     static QString OutsideLimitsText(const TStepOutsideLimits& outside, const QString& projectorType);
@@ -145,6 +155,7 @@ private:
     bool WriteLine(const TProgramLineFields& fields, TFailure* failure);
     // A transfer goes where it began: a link switched off or on meanwhile ends it.
     bool connectedAtStart_ = false;
+    int underWay_ = 0;
     // The projector is reset after a failure while the link still answers.
     void ResetAfterFailure(const TFailure& failure);
     void StartHint();

@@ -8,6 +8,7 @@
 #include "projector/RemoteControlState.h"
 #include "projector/Serial.h"
 
+#include <QScopedValueRollback>
 #include <cstring>
 
 bool FirmwareVersionWarns(const QString& version)
@@ -221,6 +222,7 @@ bool TProjectorActivation::FindPort(TSerial& link)
 
 void TProjectorActivation::ProjectorActivateExecute()
 {
+    const QScopedValueRollback<bool> running(underWay_, true);
     View->BusyCursor(true);
     if (State.Connected) {
         Deactivate();

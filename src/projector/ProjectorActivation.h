@@ -73,6 +73,9 @@ public:
 
     // Switches the link on when it is off and off when it is on.
     void ProjectorActivateExecute();
+    // A switch on or off runs, from its start until it has returned: its messages let events
+    // through meanwhile, and the link it works on must stay until then.
+    bool UnderWay() const { return underWay_; }
     // Switches an active link off (the document flows before they open, create or close a show).
     void SwitchProjectorOff();
     // The link lost its port (on the window thread, after the exchange): the user is told which
@@ -107,6 +110,7 @@ public:
 
 private:
     bool reportingLoss_ = false; // the message of a lost port (or of one too slow) is open
+    bool underWay_ = false;
     void Deactivate();
     bool FindPort(TSerial& link);
     void BalloonAfterActivation();

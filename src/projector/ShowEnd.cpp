@@ -5,6 +5,7 @@
 #include "model/LiveSlideEdits.h"
 #include "model/ShowTables.h"
 #include "model/TableRules.h"
+#include "projector/ProgramTransfer.h"
 #include "projector/RemoteControl.h"
 #include "projector/Serial.h"
 #include "projector/ShowStepping.h"
@@ -68,7 +69,10 @@ void TShowEnd::EndForLostLink()
 
 void TShowEnd::EndForSessionEnd()
 {
-    const TCloseRefusal why = Stepping.Control.State.CloseRefusal();
+    TRemoteControlState& s = Stepping.Control.State;
+    if (s.ShowState == stTransfer && TransferCancelEnabled(s.TransferDirection))
+        s.ShowState = stCancelTransfer;
+    const TCloseRefusal why = s.CloseRefusal();
     if (why != TCloseRefusal::Run && why != TCloseRefusal::LiveSlide)
         return;
     // Nobody is there to answer a message: the program ends.

@@ -72,8 +72,11 @@ public:
     void EndForLostLink();
     // The session ends (the desktop logs out, a signal ends the program) and the program cannot
     // stay: a run under way (a start too) ends as through End, and a slide in the live projector
-    // as the End key ends it, so that the projector does not run on by itself. No message stands
-    // in the way: neither "Ende der Dia-Show!" nor the projector's refusal of the end.
+    // as the End key ends it, so that the projector does not run on by itself; a transfer of the
+    // timeline and a read-back stop as at the transfer window's Cancel, after the line under way
+    // (the transfer resets the projector then). A module transfer cannot be cancelled: it runs
+    // out. No message stands in the way: neither "Ende der Dia-Show!" nor the projector's
+    // refusal of the end.
     void EndForSessionEnd();
 
 private:

@@ -78,6 +78,9 @@ public:
     void MainTimerOnTimer();
     void FadeOutInTimerTimer();
     void BlinkTimerTimer();
+    // A tick is under way further down: its query lets events through, and what the projector
+    // reports (a show started at it) is taken over once the reply has come.
+    bool TickUnderWay() const { return tickLevel_.has_value(); }
 
     // The link refused a command that needs the digital P's direct mode while its program runs;
     // the user is told once per show.

@@ -7,6 +7,7 @@
 // session's core its view. A new window adds one member here.
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QMainWindow>
 
 #include "app/DefaultValues.h"
@@ -90,6 +91,10 @@ class TFormAudioRecorder;
 class TFormWizard;
 class TFormHelp;
 // ---- end show and controllers ----
+
+// Whether an exit may be refused (the user asked for it and can be told why) or the program
+// cannot stay (a signal, the session's end, an error that escaped the loop).
+enum class TExitRoad : std::uint8_t { MayRefuse, CannotStay };
 
 class TCarvelin : public QMainWindow {
     Q_OBJECT
@@ -204,7 +209,7 @@ public:
     // One second after the first show: the start-up checks and the news topic.
     void StartupTimerTimer();
     // Closes the show; when that succeeded, writes the settings and ends the program. Not while
-    // the remote control may not close (QuitRefusal): the user is told why.
+    // the projector may not be left (LeaveProjector): the user is told why.
     void FileExitExecute();
     // The main window's close button runs the exit action; a cancelled close keeps it open.
     void FormClose(bool& accept);
@@ -219,10 +224,23 @@ public:
     // (`mayInteract` asks the session manager for that, only then). Where he cannot, the
     // session's end ends the run instead (the Quit that follows, eventFilter).
     bool KeepSession(const std::function<bool()>& mayInteract);
-    // The program ends whatever the user says (the session's end, an error that escaped the
-    // loop): a run under way ends as End ends it, without its closing message, so that the
-    // projector does not run on by itself.
-    void EndRunForForcedExit();
+    // Every road out of the program passes here before its exit does anything else: the exit
+    // action (the menu, the main window's close box, the update window), the session's end, a
+    // signal, an error that escaped the loop. What runs with the projector is not left to run on
+    // by itself. Where the exit may be refused, a run (a start too), a transfer or a slide in
+    // the live projector refuses it and the user is told why (RefuseQuit): false. Where the
+    // program cannot stay, each ends as the user's own End or Cancel ends it
+    // (TFormRemoteControl::EndForSessionEnd: "EN", a transfer's "RS") and nobody is asked
+    // anything meanwhile (MessagesUnattended); what runs further down (a program line or a query
+    // waiting for its reply, a module command, an end's fade-out, an activation) runs out first,
+    // for ExitWaitMs at most. True: the exit goes on now; false: `goOn` runs once it may.
+    bool LeaveProjector(TExitRoad road, const std::function<void()>& goOn = {});
+    static constexpr int ExitWaitMs = 10000;
+    // The last of every exit, the exit action's and a signal's (which saves nothing and asks
+    // nothing): the display goes back where a showing dimmed it, the projector link goes, the
+    // records this process keeps in the journal go where nothing is left in them (its record
+    // of temporary names, emptied once no write is under way), threads and timers stop.
+    void CloseDown();
     // Once a second: file name, date, time and free memory in the status bar.
     void StatusBarTimerTimer();
     // The hint of the status-bar panel under the mouse.
@@ -281,6 +299,15 @@ public:
     bool ExitedThroughExitAction = false;
     // The message why the program does not end stands.
     bool TellingQuitRefused = false;
+    // Where the program cannot stay: what runs with the projector ends as its End or Cancel ends
+    // it; true while some of it is still under way further down.
+    bool EndProjectorWork();
+    // What runs with the projector further down has run out, or the wait's deadline passed: then
+    // `goOn`. A window asking the user meanwhile is closed as without an answer (it would hold
+    // what waits under it).
+    void AwaitProjectorLeft(std::function<void()> goOn, QDeadlineTimer deadline);
+    // The Quit that comes again once the projector was left goes through.
+    bool projectorLeftForQuit_ = false;
 
     // Data folders (each ends with '/'); the show folders and Bitmaps are above.
     TDataFolders Folders;

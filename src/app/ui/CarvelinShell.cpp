@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDate>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -57,6 +58,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -598,10 +600,17 @@ bool TCarvelin::event(QEvent* event)
 bool TCarvelin::eventFilter(QObject* watched, QEvent* event)
 {
     // The session's end: the session manager's last word is a Quit to the application, which then
-    // closes every window. The program cannot stay, so a run under way ends as End ends it (its
-    // closing message left out) before the windows are asked.
-    if (event->type() == QEvent::Quit && watched == qApp)
-        EndRunForForcedExit();
+    // closes every window. The program cannot stay: the projector is left first, and where
+    // something runs out meanwhile, the Quit comes again after it.
+    if (event->type() == QEvent::Quit && watched == qApp && !std::exchange(projectorLeftForQuit_, false) &&
+        !LeaveProjector(TExitRoad::CannotStay, [this] {
+            projectorLeftForQuit_ = true;
+            QCoreApplication::quit();
+            projectorLeftForQuit_ = false;
+        })) {
+        event->accept();
+        return true;
+    }
     // Key presses made before the last flush are dropped (shortcuts included); every key event
     // of the window system tells the backlog its clock.
     const QEvent::Type type = event->type();
@@ -722,17 +731,62 @@ bool TCarvelin::KeepSession(const std::function<bool()>& mayInteract)
     return QuitRefusal() != TCloseRefusal::None && mayInteract() && RefuseQuit();
 }
 
-void TCarvelin::EndRunForForcedExit()
+bool TCarvelin::LeaveProjector(TExitRoad road, const std::function<void()>& goOn)
 {
-    if (FormRemoteControl)
-        FormRemoteControl->EndForSessionEnd();
+    if (road == TExitRoad::MayRefuse)
+        return !RefuseQuit();
+    if (!EndProjectorWork())
+        return true;
+    if (goOn)
+        AwaitProjectorLeft(goOn, QDeadlineTimer(ExitWaitMs));
+    return false;
+}
+
+bool TCarvelin::EndProjectorWork()
+{
+    // Nobody answers meanwhile; what stands closes, so that what waits under it runs on.
+    SetMessagesUnattended(true);
+    // An activation runs out too: its messages are answered as closed (no further search).
+    const bool underWay = (FormRemoteControl && FormRemoteControl->EndForSessionEnd()) ||
+                          (ProjectorActions && ProjectorActions->Activation.UnderWay());
+    if (!underWay)
+        SetMessagesUnattended(false);
+    return underWay;
+}
+
+void TCarvelin::AwaitProjectorLeft(std::function<void()> goOn, QDeadlineTimer deadline)
+{
+    constexpr int sliceMs = 20;
+    QTimer::singleShot(sliceMs, this, [this, goOn = std::move(goOn), deadline]() mutable {
+        if (auto* asking = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            asking->reject();
+        if (EndProjectorWork() && !deadline.hasExpired()) {
+            AwaitProjectorLeft(std::move(goOn), deadline);
+            return;
+        }
+        SetMessagesUnattended(false);
+        goOn();
+    });
+}
+
+void TCarvelin::CloseDown()
+{
+    if (FormRemoteControl && FormRemoteControl->isVisible())
+        FormRemoteControl->Control.Undim();
+    RemoteControlState.Connected = false;
+    RemoteControlState.Serial = nullptr;
+    if (SerialLink)
+        ProjectorActions->UnwireSerialLink(*SerialLink);
+    SerialLink.reset();
+    TFilesAside::SetRecordFolder(QString());
+    StopThreadsAndTimers();
 }
 
 void TCarvelin::FileExitExecute()
 {
     // The program does not end under a showing that the remote control may not leave: the
     // projector would go on without the program following it. The user ends the run first.
-    if (RefuseQuit()) {
+    if (!LeaveProjector(TExitRoad::MayRefuse)) {
         Session->State.SetMayClose(false);
         return;
     }
@@ -749,17 +803,9 @@ void TCarvelin::FileExitExecute()
         Settings->SaveAtExit(DefaultValues, WindowSettings);
         Settings.reset();
     }
-    RemoteControlState.Connected = false;
-    RemoteControlState.Serial = nullptr;
-    if (SerialLink)
-        ProjectorActions->UnwireSerialLink(*SerialLink);
-    SerialLink.reset();
-    // The records this process keeps in the journal go with its end where nothing is left in
-    // them (its record of temporary names, emptied once no write is under way).
-    TFilesAside::SetRecordFolder(QString());
+    CloseDown();
     // The program ends here; no window is asked again.
     ExitedThroughExitAction = true;
-    StopThreadsAndTimers();
     QCoreApplication::exit(0);
 }
 

@@ -372,16 +372,15 @@ int ShowMessageDlgWidget(const TMessageDlgRequest& request)
             break;
         }
 
-    // A withdrawn message closes itself.
+    // A withdrawn message closes itself, and so does every message once nobody is there to
+    // answer it.
     QTimer withdrawn;
-    if (request.Withdrawn) {
-        withdrawn.setInterval(50);
-        QObject::connect(&withdrawn, &QTimer::timeout, box, [box, &request] {
-            if (request.Withdrawn())
-                box->CloseWithoutButton();
-        });
-        withdrawn.start();
-    }
+    withdrawn.setInterval(50);
+    QObject::connect(&withdrawn, &QTimer::timeout, box, [box, &request] {
+        if (MessagesUnattended() || (request.Withdrawn && request.Withdrawn()))
+            box->CloseWithoutButton();
+    });
+    withdrawn.start();
 
     const int answer = box->exec();
     withdrawn.stop();

@@ -851,10 +851,14 @@ TCloseRefusal TFormRemoteControl::QuitRefusal() const
     return isVisible() ? State.CloseRefusal() : TCloseRefusal::None;
 }
 
-void TFormRemoteControl::EndForSessionEnd()
+bool TFormRemoteControl::EndForSessionEnd()
 {
-    if (isVisible())
-        Ending.EndForSessionEnd();
+    if (!isVisible())
+        return false;
+    Ending.EndForSessionEnd();
+    // Further down the window thread, waiting for replies with events let through: a transfer or
+    // a read-back until its handler has returned, a start, a run's end, a runner's tick.
+    return Transfer.UnderWay() || State.StartInProgress || State.EndInProgress || Runner.TickUnderWay();
 }
 
 // ---- options ----

@@ -250,9 +250,11 @@ public:
     // What keeps the program from ending now: whatever keeps this window open (a run or a start,
     // a transfer, a slide in the live projector); None while it is not shown.
     TCloseRefusal QuitRefusal() const;
-    // The session ends and the program cannot stay: a run under way ends as through End, without
-    // its closing message.
-    void EndForSessionEnd();
+    // The session ends and the program cannot stay: what runs with the projector ends as its End
+    // or Cancel ends it, without a message (TShowEnd::EndForSessionEnd). True while something of
+    // it is still under way further down (a line, a query, a module command, an end's fade-out):
+    // ask again once the events it waits for have come.
+    bool EndForSessionEnd();
 
     // ---- the show's end and the live edits ----
     void EndSlideShow() { Ending.EndSlideShow(); }

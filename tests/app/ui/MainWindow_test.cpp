@@ -19,6 +19,7 @@
 #include <QtMath>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -196,6 +197,26 @@ TEST(MessageDlgWidget, APromptWhoseClosingCancels)
     }
 }
 
+namespace {
+
+// Whether a modal window stood while `ask` ran (each one is closed at once).
+bool AModalWindowStoodWhile(const std::function<void()>& ask)
+{
+    bool shown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            shown = true;
+            box->close();
+        }
+    });
+    poll.start(5);
+    ask();
+    return shown;
+}
+
+} // namespace
+
 // A message whose content no longer holds closes by itself, answered as closed; one that no
 // longer holds before it is shown does not show.
 TEST(MessageDlgWidget, AWithdrawnMessageCloses)
@@ -217,17 +238,30 @@ TEST(MessageDlgWidget, AWithdrawnMessageCloses)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     // Already over: nothing stands, nothing waits.
-    bool shown = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            shown = true;
-            box->close();
-        }
+    EXPECT_FALSE(AModalWindowStoodWhile([&] { EXPECT_EQ(ShowMessageDlgWidget(request), mrOk); }));
+}
+
+// Once nobody is there to answer (a signal, the session's end), the message standing closes as
+// one closed without a button, and a message that comes then is answered so without being shown.
+TEST(MessageDlgWidget, OnceNobodyAnswersTheMessageStandingClosesAndNoneIsShown)
+{
+    const TMessageDlgPresenter before = SetMessageDlgPresenter(ShowMessageDlgWidget);
+    bool stood = false;
+    QTimer::singleShot(0, [&] {
+        stood = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
+        SetMessagesUnattended(true);
     });
-    poll.start(5);
-    EXPECT_EQ(ShowMessageDlgWidget(request), mrOk);
-    EXPECT_FALSE(shown);
+    EXPECT_EQ(MessageDlgEx(QStringLiteral("Daten wurden geändert! Speichern?"), mtConfirmation, mbYesNoCancel),
+              mrCancel);
+    EXPECT_TRUE(stood);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    EXPECT_FALSE(AModalWindowStoodWhile([] {
+        EXPECT_EQ(MessageDlgEx(QStringLiteral("Der Befehl konnte nicht ausgeführt werden!"), mtError, mbOK), mrOk);
+        EXPECT_EQ(MessageDlgEx(QStringLiteral("Speichern?"), mtConfirmation, mbYesNo), mrNo);
+    }));
+    SetMessagesUnattended(false);
+    SetMessageDlgPresenter(before);
 }
 
 namespace {

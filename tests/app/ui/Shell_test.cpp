@@ -7,6 +7,7 @@
 #include "app/SettingsStore.h"
 #include "app/Vector.h"
 #include "app/ui/Carvelin.h"
+#include "app/ui/SignalExit.h"
 #include "app/ui/FormLongMessage.h"
 #include "app/ui/FormSplashScreen.h"
 #include "app/ui/ProgramBitmaps.h"
@@ -42,6 +43,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -259,13 +261,15 @@ TEST_F(ShellFixture, WidenedColumnsComeBackAfterEveryExit)
     SetUrlOpener(previous);
 }
 
-// A program that ends through its exit action leaves no record of its own in the journal: its
-// record of temporary names (a file written under a temporary name, as on a stick's disk) goes
-// with it, so the next start, also on a read-only home, has nothing to say of it.
+// A program that ends through its exit action, or by a signal that asks and saves nothing, leaves
+// no record of its own in the journal: its record of temporary names (a file written under a
+// temporary name, as on a stick's disk) goes with it, so the next start, also on a read-only home,
+// has nothing to say of it. A second signal meanwhile changes nothing.
 TEST_F(ShellFixture, TheExitLeavesNoRecordInTheJournal)
 {
     const bool nameless = PlayDisksWithoutNamelessFiles(true);
-    {
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "a signal" : "the exit action");
         TCarvelin window;
         window.ConstructShell(env);
         // The window's showing gives the actions on the disk the journal for their records.
@@ -273,8 +277,16 @@ TEST_F(ShellFixture, TheExitLeavesNoRecordInTheJournal)
         ASSERT_EQ(ReplaceFileBytes(home.filePath(QStringLiteral("Notizen.txt")), "Notizen"), 0);
         const QDir journal(window.JournalDir);
         ASSERT_EQ(journal.entryList({QStringLiteral("TemporaryNames-*.rec")}, QDir::Files).size(), 1);
-        window.FileExitExecute();
-        EXPECT_TRUE(window.ExitedThroughExitAction);
+        if (bySignal) {
+            std::vector<int> endedBy;
+            TSignalExit signalExit([&endedBy](int signal) { endedBy.push_back(signal); });
+            signalExit.Exit(SIGTERM);
+            signalExit.Exit(SIGHUP);
+            EXPECT_EQ(endedBy, std::vector<int>{SIGTERM});
+        } else {
+            window.FileExitExecute();
+            EXPECT_TRUE(window.ExitedThroughExitAction);
+        }
         EXPECT_TRUE(journal.entryList({QStringLiteral("*.rec")}, QDir::Files | QDir::Hidden).isEmpty());
     }
     PlayDisksWithoutNamelessFiles(nameless);

@@ -6,9 +6,11 @@
 // the windows close. While the quit's refusal stands inside one of the runner's ticks, the
 // projector is followed on. The projector started, the
 // remote control opened, the timeline transferred and the show started with Space as the user
-// does; the serial traffic shows what reached the projector.
+// does; the serial traffic shows what reached the projector. A signal during the projector's
+// activation ends the program only once the activation has run out.
 
 #include "app/ui/MessageDlgWidget.h"
+#include "app/ui/SignalExit.h"
 #include "common/ShowFixture.h"
 #include "common/ui/MessageBoxesShown.h"
 #include "files/ShowSession.h"
@@ -19,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -220,6 +223,28 @@ TEST_P(TQuitDuringRun, AManualShowingEndsWithTheProgram)
     EXPECT_TRUE(W.ExitedThroughExitAction);
     EXPECT_FALSE(R->isVisible());
     EXPECT_EQ(Sent().mid(Sent().size() - closeCommands.size()), closeCommands) << Sent().join(u' ').toStdString();
+}
+
+using TQuitDuringActivation = TRemoteControlSimWindow;
+
+// A signal while the activation's message stands: the program ends once the activation has run
+// out on the link it works on, not under it.
+TEST_F(TQuitDuringActivation, ASignalLetsTheActivationRunOutFirst)
+{
+    ASSERT_TRUE(sim.Start(SimArguments(1)));
+    UseSimulatedProjector(W.SerialLink->Settings, 1, sim.DevicePath());
+    std::vector<int> endedBy;
+    TSignalExit signalExit([&endedBy](int signal) { endedBy.push_back(signal); });
+    bool endedUnderTheMessage = false;
+    dialogs.PresentWith([&](const TMessageDlgRequest&, int answer) {
+        signalExit.Exit(SIGTERM);
+        endedUnderTheMessage = !endedBy.empty() || !W.SerialLink;
+        return answer;
+    });
+    EXPECT_TRUE(ActivateProjector(W, dialogs));
+    EXPECT_FALSE(endedUnderTheMessage);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !endedBy.empty(); }, 20000));
+    EXPECT_EQ(endedBy, std::vector<int>{SIGTERM});
 }
 
 } // namespace
