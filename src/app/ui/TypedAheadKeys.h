@@ -7,7 +7,7 @@
 // from the screen once it has destroyed that window with the closing box (such a key is
 // readdressed to a window of the program that stands). On X11 the closing box also gives the X
 // server's keyboard to the window that takes over, at once, so that keys typed before the window
-// manager acts do not go to the box's frame. From the box's closing on, every key the window
+// manager acts do not go to the box's frame (app/ui/XServerKeys.h). From the box's closing on, every key the window
 // system brings is held, and once the window that takes over holds the keyboard the held keys
 // reach it in the order they were typed, each as a key typed there (its shortcuts first). The
 // window that takes over is the one a caller names (HandTypedAheadKeysTo), else the one the box
