@@ -1,5 +1,7 @@
 #include "app/ui/TypedAheadKeys.h"
 
+#include "app/ui/XServerKeys.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -9,126 +11,19 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-#include <functional>
-
-#ifdef CARVELIN_HAVE_XCB
-#include "app/ui/XcbConnection.h"
-
-#include <QAbstractNativeEventFilter>
-#endif
+#include <qpa/qwindowsysteminterface.h>
 
 // Where a typed key goes to the shortcuts first: Qt's own simulated keys (QtTest) take this door,
-// as the window system's keys take it inside Qt.
+// as the window system's keys take it inside Qt. Qt exports it for QtTest, whose header declares
+// it; the build checks that it links as declared here (src/CMakeLists.txt).
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
                                                 const QString& text, bool autorep, ushort count);
-
-// Qt's queue of the window system's events (keys, clicks, exposures) already read: handled at once,
-// without the posted events and timers a round of the event loop would run as well.
-class QWindowSystemInterface {
-public:
-    Q_GUI_EXPORT static bool sendWindowSystemEvents(QEventLoop::ProcessEventsFlags flags);
-};
 
 namespace {
 
 // The window system gives the keyboard on within a few milliseconds; held longer, the keys go
 // where they can.
 constexpr int HoldAtMostMs = 500;
-
-#ifdef CARVELIN_HAVE_XCB
-// Qt destroys a dialog's X window when the dialog closes and drops the keys the X server had
-// already sent to that window (typed before the box went from the screen, read after). Such a
-// key is readdressed to a window of the program that stands, where it is held with the others.
-class TClosedWindowKeys : public QAbstractNativeEventFilter {
-public:
-    explicit TClosedWindowKeys(std::function<QWidget*()> standing) : standing_(std::move(standing)) {}
-
-    void Closing(const QWidget* box)
-    {
-        if (const auto id = xcb_window_t(box->internalWinId()); id && !closed_.contains(id))
-            closed_.append(id);
-    }
-    // A window opening modally: until it holds the keyboard, Qt hands the X server's keys to the
-    // window that had it, which the new one blocks, and drops them. They are taken here and sent
-    // anew to the new window once it has the keyboard, in their order (a key coming meanwhile
-    // follows them).
-    void Opening(QWidget* window)
-    {
-        SendTaken(0);
-        opening_ = window;
-    }
-    // Keys sent anew are still on their way through the X server.
-    bool InFlight() const { return inFlight_ > 0; }
-    void Forget()
-    {
-        closed_.clear();
-        SendTaken(0);
-        opening_ = nullptr;
-        inFlight_ = 0;
-    }
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
-    {
-        if (type != "xcb_generic_event_t")
-            return false;
-        auto* event = static_cast<xcb_generic_event_t*>(message);
-        const int kind = event->response_type & 0x7f;
-        const xcb_window_t opening =
-            opening_ && opening_->isVisible() ? xcb_window_t(opening_->internalWinId()) : xcb_window_t(0);
-        if (kind == XCB_FOCUS_IN && opening &&
-            reinterpret_cast<xcb_focus_in_event_t*>(event)->event == opening &&
-            reinterpret_cast<xcb_focus_in_event_t*>(event)->detail != XCB_NOTIFY_DETAIL_POINTER) {
-            SendTaken(opening);
-            opening_ = nullptr;
-            return false;
-        }
-        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
-            return false;
-        auto* key = reinterpret_cast<xcb_key_press_event_t*>(event);
-        if (event->response_type & 0x80) {
-            // One sent anew comes back; the window it was sent to may have closed meanwhile (the
-            // window opened is answered by a key handed on before it), where Qt drops it.
-            if (inFlight_ > 0)
-                --inFlight_;
-        } else if (inFlight_ > 0 || (opening && key->event != opening)) {
-            taken_.append(*key);
-            if (inFlight_ > 0)
-                SendTaken(key->event);
-            return true;
-        }
-        if (!closed_.contains(key->event))
-            return false;
-        if (QWidget* to = standing_(); to && to->internalWinId())
-            key->event = xcb_window_t(to->internalWinId());
-        return false;
-    }
-
-private:
-    // Sends the keys taken to `to` (none: each to the window it came to) through the X server.
-    void SendTaken(xcb_window_t to)
-    {
-        xcb_connection_t* c = XcbConnection();
-        if (!c || taken_.isEmpty()) {
-            taken_.clear();
-            return;
-        }
-        for (xcb_key_press_event_t key : std::as_const(taken_)) {
-            if (to)
-                key.event = to;
-            xcb_send_event(c, 0, key.event, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&key));
-            ++inFlight_;
-        }
-        taken_.clear();
-        xcb_flush(c);
-    }
-
-    std::function<QWidget*()> standing_;
-    QList<xcb_window_t> closed_;
-    QPointer<QWidget> opening_;
-    QList<xcb_key_press_event_t> taken_;
-    int inFlight_ = 0;
-};
-#endif
 
 struct THeldKey {
     QEvent::Type Type = QEvent::KeyPress;
@@ -146,16 +41,29 @@ struct THeldKey {
 
 // The top-level widget a key event is addressed to: the window system hands it to the window
 // (QWindow) first, a key posted by the program goes to a widget.
-QWidget* TopLevelOf(QObject* receiver)
+QWidget* TopLevelOf(const QObject* receiver)
 {
     if (receiver->isWidgetType())
-        return static_cast<QWidget*>(receiver)->window();
-    if (auto* window = qobject_cast<QWindow*>(receiver))
+        return static_cast<const QWidget*>(receiver)->window();
+    if (const auto* window = qobject_cast<const QWindow*>(receiver))
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->windowHandle() == window)
                 return top;
     return nullptr;
 }
+
+// Where the keys typed ahead stand: from a window's closing or opening on they are held until the
+// window that takes over holds the keyboard, then handed on, one per step.
+enum class TStage {
+    Idle,              // nothing held: no key is looked at
+    Holding,           // held until the window that takes over holds the keyboard, half a second
+    LettingIn,         // held, while the keys Qt has read already are let in (clicks and closes dropped)
+    AskedForKeyboard,  // held on: the window that takes over was asked for the keyboard once more
+    HoldingOnceMore,   // no window takes them yet, or keys sent anew are still coming: held once more
+    HandingOn,         // handed on, one per step
+    HandingOnLast,     // handed on after holding once more: none is held again for a receiver
+    MatchingShortcut,  // a key handed on is tried against the shortcuts (the override is our own)
+};
 
 class TTypedAheadKeys : public QObject {
 public:
@@ -169,47 +77,38 @@ public:
 
     void Hold(QWidget* box)
     {
+        // Its deactivation held them already.
+        if (Held() && boxes_.contains(box))
+            return;
         if (!boxes_.contains(box))
             boxes_.append(box);
         // A new question closing: the window that takes over is found anew.
         pinned_ = nullptr;
-#ifdef CARVELIN_HAVE_XCB
-        closedWindowKeys_.Closing(box);
-        closedWindowKeys_.Opening(nullptr);
-        GiveKeyboardOn(box);
-#endif
-        StartHolding();
-    }
-
-    void StartHolding()
-    {
-        if (!watching_) {
-            watching_ = true;
-            qApp->installEventFilter(this);
-#ifdef CARVELIN_HAVE_XCB
-            qApp->installNativeEventFilter(&closedWindowKeys_);
-#endif
-            focusChanged_ = connect(qApp, &QGuiApplication::focusWindowChanged, this,
-                                    [this](QWindow* window) { FocusWindowChanged(window); });
-        }
-        holding_ = true;
-        activationAsked_ = false;
-        deadline_.start(HoldAtMostMs);
+        xServer_.Closing(box);
+        xServer_.Opening(nullptr);
+        // A box that holds the keyboard has the X server give it to the window that takes over
+        // before the box leaves the screen, as a closing dialog hands it to its owner elsewhere.
+        // Left to the window manager, the keys typed until it acts go to the box's frame (or to no
+        // window) and are lost there.
+        const QWidget* to = Target();
+        if (HoldsKeyboard(box) && to && to != box && to->isVisible() && !to->isMinimized())
+            TXServerKeys::GiveKeyboardTo(to);
+        StartHolding(TStage::Holding);
     }
 
     void HoldFor(QWidget* opening)
     {
+        // A window that closed a moment ago and opens again stands: its keys are its own.
+        boxes_.removeAll(QPointer<QWidget>(opening));
         pinned_ = opening;
-        StartHolding();
-#ifdef CARVELIN_HAVE_XCB
-        closedWindowKeys_.Opening(opening);
-#endif
+        StartHolding(TStage::LettingIn);
+        xServer_.Opening(opening);
         // The keys read already, behind the one that opens the window, reach the window they were
         // typed in now (where they are held); once the new window blocks it, Qt would drop them.
         // Clicks and closes meanwhile go as they would then: nowhere.
-        draining_ = true;
         QWindowSystemInterface::sendWindowSystemEvents(QEventLoop::AllEvents);
-        draining_ = false;
+        if (stage_ == TStage::LettingIn)
+            stage_ = TStage::Holding;
     }
 
     void DeleteAfter(QWidget* box)
@@ -225,28 +124,11 @@ public:
         if (!Pending() || !window)
             return;
         pinned_ = window->window();
-        if (holding_ && HoldsKeyboard(pinned_))
+        if (Held() && HoldsKeyboard(pinned_))
             HandOn();
     }
 
-    bool Pending() const { return holding_ || stepQueued_ || !keys_.isEmpty(); }
-
-#ifdef CARVELIN_HAVE_XCB
-    // The box that holds the keyboard closes: the X server gives the keyboard to the window that
-    // takes over before the box leaves the screen, as a closing dialog hands it to its owner
-    // elsewhere. Left to the window manager, the keys typed until it acts go to the box's frame
-    // (or to no window) and are lost there.
-    void GiveKeyboardOn(const QWidget* box) const
-    {
-        xcb_connection_t* c = XcbConnection();
-        const QWidget* to = Target();
-        if (!c || !to || to == box || !box->isActiveWindow() || !to->isVisible() || to->isMinimized() ||
-            !to->internalWinId())
-            return;
-        xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, xcb_window_t(to->internalWinId()), XCB_CURRENT_TIME);
-        xcb_flush(c);
-    }
-#endif
+    bool Pending() const { return stage_ != TStage::Idle || !keys_.isEmpty(); }
 
     void WaitFor(int ms)
     {
@@ -263,7 +145,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if (draining_ && !watched->isWidgetType() && event->spontaneous() &&
+        if (stage_ == TStage::LettingIn && !watched->isWidgetType() && event->spontaneous() &&
             (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
              type == QEvent::MouseButtonDblClick || type == QEvent::Wheel || type == QEvent::Close)) {
             event->ignore();
@@ -273,13 +155,13 @@ protected:
             return false;
         // The keys handed on go their way; with nothing held, so does every key but one still
         // brought to a closed box.
-        if (event == ownEvent_ || (type == QEvent::ShortcutOverride && ownOverride_))
+        if (event == ownEvent_ || (type == QEvent::ShortcutOverride && stage_ == TStage::MatchingShortcut))
             return false;
         // Where the key goes: the window system hands its keys to a window first (to the one
         // holding its keyboard, or while none does to the one under the pointer); the program
         // (and a test) gives a key to a widget of the window it means.
         QWidget* top = TopLevelOf(watched);
-        if (!holding_ && keys_.isEmpty() && !IsClosingBox(top))
+        if (!Held() && keys_.isEmpty() && !IsClosingBox(top))
             return false;
         QWidget* const target = Target();
         const bool fromWindowSystem = !watched->isWidgetType();
@@ -289,7 +171,7 @@ protected:
             top && !IsClosingBox(top) && (!fromWindowSystem || (HoldsKeyboard(top) && (!target || top == target)));
         // The keyboard is where the keys typed ahead go, and nothing typed before this key is
         // still on its way: it goes on as it came.
-        if (holding_ && keys_.isEmpty() && there) {
+        if (Held() && keys_.isEmpty() && there) {
             if (type != QEvent::ShortcutOverride)
                 HandOn();
             return false;
@@ -300,20 +182,33 @@ protected:
             event->accept();
             return true;
         }
+        // A release goes with its press: one whose press the closing window took (the key that
+        // closed it) goes there, not to the window that takes over.
+        if (type == QEvent::KeyRelease && !heldPresses_.removeOne(KeyIdOf(key)) && IsClosingBox(top))
+            return false;
+        if (type == QEvent::KeyPress)
+            heldPresses_.append(KeyIdOf(key));
         THeldKey held = HeldKeyOf(key, type);
         if (!fromWindowSystem && top && !IsClosingBox(top))
             held.To = static_cast<QWidget*>(watched);
         keys_.append(held);
         // Typed where the keys go after keys held before it: all follow, in their order.
-        if (holding_ && there)
+        if (Held() && there)
             HandOn();
-        else if (!holding_)
+        else if (!Held())
             QueueStep();
         event->accept();
         return true;
     }
 
 private:
+    // The key on the keyboard (the window system's code, else Qt's for a key the program made):
+    // its release may carry another symbol than its press.
+    static qint64 KeyIdOf(const QKeyEvent* key)
+    {
+        return key->nativeScanCode() ? (qint64(1) << 32) | key->nativeScanCode() : qint64(key->key());
+    }
+
     static THeldKey HeldKeyOf(const QKeyEvent* key, QEvent::Type type)
     {
         THeldKey held;
@@ -335,20 +230,45 @@ private:
         setParent(qApp);
         deadline_.setSingleShot(true);
         connect(&deadline_, &QTimer::timeout, this, [this] {
-            if (!holding_)
+            if (!Held())
                 return;
             // The window the keys are held for stands but has not got the keyboard: it is asked
             // for it once more before the keys go to it all the same.
             QWidget* target = Target();
-            if (!activationAsked_ && target && target->isVisible() && !BlockedByQuestion(target) &&
+            if (stage_ == TStage::Holding && target && target->isVisible() && !BlockedByQuestion(target) &&
                 !target->isActiveWindow()) {
-                activationAsked_ = true;
+                stage_ = TStage::AskedForKeyboard;
                 target->activateWindow();
                 deadline_.start(HoldAtMostMs);
                 return;
             }
             HandOn();
         });
+        // One key handed on per step, the next step queued before the key goes on, so that a key
+        // whose handling lets events through (a message, a wait) is followed by the next inside
+        // that, as typed keys would be.
+        step_.setSingleShot(true);
+        step_.setInterval(0);
+        connect(&step_, &QTimer::timeout, this, [this] { Step(); });
+    }
+
+    // Keys are held, not handed on.
+    bool Held() const
+    {
+        return stage_ == TStage::Holding || stage_ == TStage::LettingIn || stage_ == TStage::AskedForKeyboard ||
+               stage_ == TStage::HoldingOnceMore;
+    }
+
+    void StartHolding(TStage stage)
+    {
+        if (stage_ == TStage::Idle) {
+            qApp->installEventFilter(this);
+            xServer_.Watch();
+            focusChanged_ = connect(qApp, &QGuiApplication::focusWindowChanged, this,
+                                    [this](QWindow* window) { FocusWindowChanged(window); });
+        }
+        stage_ = stage;
+        deadline_.start(HoldAtMostMs);
     }
 
     bool IsClosingBox(const QWidget* w) const
@@ -356,75 +276,77 @@ private:
         return w && std::any_of(boxes_.begin(), boxes_.end(), [w](const QPointer<QWidget>& b) { return b == w; });
     }
 
-    // The window the keys typed ahead go to: the one named, else the one the last closing box
-    // belonged to while it stands; null: whichever window of the program takes the keyboard.
+    // The window a box belongs to: the one it stands for at the window manager (DialogParent),
+    // else its parent's.
+    static QWidget* OwnerOf(const QWidget* box)
+    {
+        if (const QWindow* handle = box->windowHandle(); handle && handle->transientParent())
+            if (QWidget* owner = TopLevelOf(handle->transientParent()))
+                return owner;
+        return box->parentWidget() ? box->parentWidget()->window() : nullptr;
+    }
+
+    // The window the keys typed ahead go to: the one named or opening, else the one the last
+    // closing box belonged to while it stands; null: whichever window of the program takes the
+    // keyboard.
     QWidget* Target() const
     {
         if (pinned_)
             return pinned_->window();
         for (auto box = boxes_.crbegin(); box != boxes_.crend(); ++box)
-            if (*box && (*box)->parentWidget() && (*box)->parentWidget()->window()->isVisible())
-                return (*box)->parentWidget()->window();
+            if (*box)
+                if (QWidget* owner = OwnerOf(*box); owner && owner->isVisible())
+                    return owner;
         return nullptr;
     }
 
     void FocusWindowChanged(QWindow* window)
     {
-        if (!holding_ || !window)
+        if (!Held() || !window)
             return;
         QWidget* top = TopLevelOf(window);
         if (!top || IsClosingBox(top))
             return;
-        // That window, or a question opened meanwhile, takes the keys typed ahead.
+        // That window, or after a closing a question opened meanwhile, takes the keys typed ahead.
         QWidget* target = Target();
-        if (!target || top == target || top->isModal())
+        if (!target || top == target || (!pinned_ && top->isModal()))
             HandOn();
     }
 
     void HandOn()
     {
-        holding_ = false;
+        stage_ = stage_ == TStage::HoldingOnceMore ? TStage::HandingOnLast : TStage::HandingOn;
         deadline_.stop();
         QueueStep();
     }
 
     void QueueStep()
     {
-        if (stepQueued_)
-            return;
-        stepQueued_ = true;
-        QMetaObject::invokeMethod(this, [this] { Step(); }, Qt::QueuedConnection);
+        if (!step_.isActive())
+            step_.start();
     }
 
-    // One key handed on per step: the next step is queued first, so that a key whose handling
-    // lets events through (a message, a wait) is followed by the next inside that, as typed keys
-    // would be.
     void Step()
     {
-        stepQueued_ = false;
-        // Another box closed meanwhile: its hand-over hands these on too.
-        if (holding_)
+        // Held again meanwhile (another window closed or opened): its hand-over hands these on too.
+        if (Held() || stage_ == TStage::Idle)
             return;
+        const bool mayHoldOnceMore = stage_ != TStage::HandingOnLast;
         if (keys_.isEmpty()) {
-#ifdef CARVELIN_HAVE_XCB
             // Keys sent anew through the X server are still coming: they are waited for, a while
             // at most, so that one whose window has closed meanwhile is still readdressed.
-            if (closedWindowKeys_.InFlight() && !waitedForInFlight_) {
-                waitedForInFlight_ = true;
-                StartHolding();
-                return;
-            }
-#endif
-            Finish();
+            if (xServer_.InFlight() && mayHoldOnceMore)
+                StartHolding(TStage::HoldingOnceMore);
+            else
+                Finish();
             return;
         }
         QWidget* to = keys_.constFirst().To && keys_.constFirst().To->isVisible() ? keys_.constFirst().To.data() : Receiver();
         if (!to) {
             // No window of the program takes keys yet (the keyboard is on its way): the keys wait
             // for the next one that gets it, a while at most.
-            if (!waitedForReceiver_) {
-                waitedForReceiver_ = true;
-                StartHolding();
+            if (mayHoldOnceMore) {
+                StartHolding(TStage::HoldingOnceMore);
                 return;
             }
             keys_.removeFirst();
@@ -484,10 +406,13 @@ private:
             if (window == Target() && window != QApplication::activeWindow() && !QApplication::activePopupWidget() &&
                 window->isVisible() && !BlockedByQuestion(window))
                 QApplication::setActiveWindow(window);
-            ownOverride_ = true;
+            // A shortcut may open a window (which holds the keys anew) or let events through.
+            const TStage before = stage_;
+            stage_ = TStage::MatchingShortcut;
             const bool shortcut = qt_sendShortcutOverrideEvent(to, ulong(key.Timestamp), key.Key, key.Modifiers,
                                                                key.Text, key.AutoRepeat, key.Count);
-            ownOverride_ = false;
+            if (stage_ == TStage::MatchingShortcut)
+                stage_ = before;
             if (shortcut)
                 return;
         }
@@ -502,18 +427,13 @@ private:
 
     void Finish()
     {
-        holding_ = false;
-        waitedForReceiver_ = false;
-        waitedForInFlight_ = false;
         deadline_.stop();
+        step_.stop();
         pinned_ = nullptr;
-        if (watching_) {
-            watching_ = false;
+        if (stage_ != TStage::Idle) {
+            stage_ = TStage::Idle;
             qApp->removeEventFilter(this);
-#ifdef CARVELIN_HAVE_XCB
-            qApp->removeNativeEventFilter(&closedWindowKeys_);
-            closedWindowKeys_.Forget();
-#endif
+            xServer_.Forget();
             disconnect(focusChanged_);
         }
         for (const QPointer<QWidget>& box : std::as_const(deleteAfter_))
@@ -521,36 +441,29 @@ private:
                 box->deleteLater();
         deleteAfter_.clear();
         boxes_.clear();
+        heldPresses_.clear();
         for (QEventLoop* loop : std::as_const(waiting_))
             loop->quit();
     }
 
-    bool watching_ = false;
-    bool draining_ = false;
-    bool holding_ = false;
-    bool stepQueued_ = false;
-    bool ownOverride_ = false;
-    bool activationAsked_ = false;
-    bool waitedForReceiver_ = false;
-    bool waitedForInFlight_ = false;
+    TStage stage_ = TStage::Idle;
     QEvent* ownEvent_ = nullptr;
-    QTimer deadline_;
+    QTimer deadline_, step_;
     QMetaObject::Connection focusChanged_;
     QList<THeldKey> keys_;
+    QList<qint64> heldPresses_;  // the keys whose press was held, whose release is held with it
     QList<QPointer<QWidget>> boxes_, deleteAfter_;
     QPointer<QWidget> pinned_;
     QList<QEventLoop*> waiting_;
-#ifdef CARVELIN_HAVE_XCB
-    TClosedWindowKeys closedWindowKeys_{[this] { return StandingWindow(); }};
-#endif
+    TXServerKeys xServer_{[this] { return StandingWindow(); }};
 };
 
 } // namespace
 
-void HoldTypedAheadKeys(QWidget* closingBox)
+void HoldTypedAheadKeys(QWidget* closing)
 {
-    if (closingBox)
-        TTypedAheadKeys::Instance().Hold(closingBox);
+    if (closing && !QCoreApplication::closingDown())
+        TTypedAheadKeys::Instance().Hold(closing);
 }
 
 void HoldTypedAheadKeysFor(QWidget* opening)
