@@ -2,6 +2,7 @@
 
 #include "app/ui/Carvelin.h"
 #include "app/ui/VelEdits.h"
+#include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
 #include "editing/LightTable.h"
 #include "editing/ui/FormLightTable.h"
@@ -93,9 +94,9 @@ void TFormLightTableComment::FormShow()
     Slot = LightTable.CurrentSlidePos;
     SlotIndex = Slot.SlideNo - 1;
     ShowSlot();
-    // Right under the slide pages.
+    // The window's corner right under the slide pages.
     QWidget* pages = LightTable.PageControlSlideSets;
-    move(pages->mapToGlobal(QPoint(0, pages->height())));
+    MoveWindowFrame(this, pages->mapToGlobal(QPoint(0, pages->height())));
 }
 
 void TFormLightTableComment::ShowSlot()
