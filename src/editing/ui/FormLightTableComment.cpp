@@ -24,7 +24,8 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 }
 
 TFormLightTableComment::TFormLightTableComment(TCarvelin& window, TFormLightTable& lightTable)
-    : TRecordDialog(window, "FormLightTableComment", U("Kommentar zum Dia"), Qt::WindowContextHelpButtonHint),
+    : TRecordDialog(window, "FormLightTableComment", U("Kommentar zum Dia"),
+                    Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       LightTable(lightTable)
 {
     setFont(QFont(QStringLiteral("Arial"), font().pointSize()));
@@ -72,7 +73,6 @@ TFormLightTableComment::TFormLightTableComment(TCarvelin& window, TFormLightTabl
     buttons->addWidget(ButtonInputSymbol);
     buttons->addStretch(1);
     auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(EditComment);
     layout->addLayout(buttons);
     layout->addLayout(okRow);
