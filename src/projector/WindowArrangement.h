@@ -114,8 +114,9 @@ struct TControlsFreePlaces {
 // room right of it; where the frames leave no room for that, the same with the remote control's
 // frame but for its side and foot borders (the player's frame may lie over those); where that
 // leaves none either, the player moves to the nearest place that covers none of the remote
-// control's buttons (it stays where there is no such place) and lies above it. The ticker gives way to the remote control and the player in its rows (narrowed to
-// at least a third of the area, else behind them). The graph gives way to them, the screen
+// control's buttons (it stays where there is no such place) and lies above it. The ticker gives
+// way to the remote control and the player in its rows (narrowed to at least a third of the
+// area, else behind them). The graph gives way to them, the screen
 // simulation, the serial monitor and the ticker, as wide as the monitor and at its rule height
 // where it has the room. Where that leaves the player over the remote control, or the graph or
 // the ticker behind them, the remote control gives the least of its height that does as well as
