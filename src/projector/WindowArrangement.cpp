@@ -168,17 +168,32 @@ TControlsFreePlaces KeepControlsFreeAsItStands(const TControlsFreeInput& in)
     QRect remote = in.RemoteControl;
     std::optional<QRect> player = in.Player;
     if (player && player->intersects(remote)) {
-        std::optional<QPoint> at = NearestPlaceCoveringNone(*player, in.Area, {remote});
-        // The remote control moves left the least that leaves the player its room right of it.
-        const int left = std::max(in.Area.left(), in.Area.right() + 1 - player->width() - remote.width());
-        if (!at && left < remote.left()) {
-            const QRect moved = remote.translated(left - remote.left(), 0);
-            at = NearestPlaceCoveringNone(*player, in.Area, {moved});
-            if (at) {
-                out.RemoteControl = moved.topLeft();
-                remote = moved;
+        // What of the remote control the player keeps off: its frame; where side by side leaves
+        // no room for that (a window manager's wide borders), the frame but for the borders at its
+        // sides and its foot, where there is nothing to click.
+        const QMargins& m = in.RemoteControlFrameMargins;
+        const QMargins borders(m.left(), 0, m.right(), m.bottom());
+        QRect kept;
+        const auto beside = [&](const QMargins& spared) {
+            kept = remote.marginsRemoved(spared);
+            std::optional<QPoint> place = NearestPlaceCoveringNone(*player, in.Area, {kept});
+            // The remote control moves left the least that leaves the player its room right of it.
+            const int left =
+                std::max(in.Area.left(), in.Area.right() + 1 - player->width() - (kept.right() + 1 - remote.left()));
+            if (!place && left < remote.left()) {
+                const int by = left - remote.left();
+                place = NearestPlaceCoveringNone(*player, in.Area, {kept.translated(by, 0)});
+                if (place) {
+                    remote.translate(by, 0);
+                    kept.translate(by, 0);
+                    out.RemoteControl = remote.topLeft();
+                }
             }
-        }
+            return place;
+        };
+        std::optional<QPoint> at = beside(QMargins());
+        if (!at && !borders.isNull())
+            at = beside(borders);
         // No room side by side: the player off the remote control's buttons, above it.
         if (!at && CoversAny(*player, in.RemoteControlButtons))
             at = NearestPlaceCoveringNone(*player, in.Area, in.RemoteControlButtons);
@@ -186,7 +201,7 @@ TControlsFreePlaces KeepControlsFreeAsItStands(const TControlsFreeInput& in)
             out.Player = *at;
             player->moveTopLeft(*at);
         }
-        out.PlayerAbove = player->intersects(remote);
+        out.PlayerAbove = player->intersects(kept);
     }
     std::optional<QRect> ticker;
     if (in.Ticker) {

@@ -8,6 +8,7 @@
 
 #include "app/WindowPlacement.h"
 
+#include <QMargins>
 #include <QRect>
 #include <optional>
 #include <vector>
@@ -81,6 +82,7 @@ QPoint RemoteControlShowPlace(const TRemoteControlShowPlaceInput& in);
 struct TControlsFreeInput {
     QRect Area;                               // the first monitor's work area
     QRect RemoteControl;                      // its frame
+    QMargins RemoteControlFrameMargins;       // the window manager's frame around its client area
     std::vector<QRect> RemoteControlButtons;  // its buttons, edits and picture, on the screen
     std::optional<QRect> Player, Simulation, Monitor;
     std::optional<QRect> Ticker;              // where its rules put it: across the work area's foot
@@ -109,10 +111,12 @@ struct TControlsFreePlaces {
 
 // The player, where it lies over the remote control, moves to the nearest place that covers none
 // of it; where there is none, the remote control moves left the least that leaves the player its
-// room right of it; where that leaves none either, the player moves to the nearest place that
-// covers none of the remote control's buttons (it stays where there is no such place) and lies
-// above it. The ticker gives way to the remote control and the player in its rows (narrowed to
-// at least a third of the area, else behind them). The graph gives way to them, the screen
+// room right of it; where the frames leave no room for that, the same with the remote control's
+// frame but for its side and foot borders (the player's frame may lie over those); where that
+// leaves none either, the player moves to the nearest place that covers none of the remote
+// control's buttons (it stays where there is no such place) and lies above it. The ticker gives
+// way to the remote control and the player in its rows (narrowed to at least a third of the
+// area, else behind them). The graph gives way to them, the screen
 // simulation, the serial monitor and the ticker, as wide as the monitor and at its rule height
 // where it has the room. Where that leaves the player over the remote control, or the graph or
 // the ticker behind them, the remote control gives the least of its height that does as well as

@@ -245,31 +245,38 @@ TControlsFreeInput ControlsFreeInput(const QRect& area, const QRect& remote, con
 // The player where the rules put it, and where it goes so that neither it nor the remote control
 // covers the other: it stays where it covers nothing of the remote control; else it goes to the
 // nearest place beside it; else the remote control moves left the least that leaves the player
-// its room right of it (a laptop's 1366 x 768); else, with no room for both, the player lies over
-// the remote control off its buttons and edits, kept above it.
+// its room right of it (a laptop's 1366 x 768); where a window manager's wide borders leave two
+// pixels too few for that (icewm's 5), the player's frame lies over the remote control's right
+// border; else, with no room for both, the player lies over the remote control off its buttons
+// and edits, kept above it.
 TEST(WindowArrangement, ThePlayerAndTheRemoteControlKeepEachOtherFree)
 {
     struct Case {
         const char* What;
         QRect Area, Remote, Player;
+        QMargins Frame;
         std::optional<QPoint> RemoteTo, PlayerTo;
         bool Above;
     };
-    const QRect laptop(0, 0, 1366, 768), desk(0, 0, 1920, 1080);
+    const QRect laptop(0, 0, 1366, 768), desk(0, 0, 1920, 1080), laptopPanel(0, 0, 1366, 742);
+    const QMargins thin(1, 20, 1, 5), wide(5, 24, 5, 5);
     const Case cases[] = {
-        {"beside it already", desk, QRect(120, 0, 1116, 780), QRect(1236, 297, 620, 483), std::nullopt, std::nullopt,
-         false},
-        {"moved beside it", desk, QRect(120, 0, 804, 619), QRect(120, 600, 620, 480), std::nullopt, QPoint(924, 600),
-         false},
-        {"the remote control moves left", laptop, QRect(120, 0, 804, 619), QRect(120, 432, 548, 336), QPoint(14, 0),
-         QPoint(818, 432), false},
+        {"beside it already", desk, QRect(120, 0, 1116, 780), QRect(1236, 297, 620, 483), thin, std::nullopt,
+         std::nullopt, false},
+        {"moved beside it", desk, QRect(120, 0, 804, 619), QRect(120, 600, 620, 480), thin, std::nullopt,
+         QPoint(924, 600), false},
+        {"the remote control moves left", laptop, QRect(120, 0, 804, 619), QRect(120, 432, 548, 336), thin,
+         QPoint(14, 0), QPoint(818, 432), false},
+        {"the player over the remote control's right border", laptopPanel, QRect(115, 0, 810, 644),
+         QRect(115, 378, 558, 364), wide, QPoint(3, 0), QPoint(808, 378), false},
         // (The bottom row starts at 648: the player just above it.)
-        {"no room for both", laptop, QRect(120, 0, 896, 679), QRect(120, 408, 633, 360), std::nullopt, QPoint(120, 648 - 360),
-         true},
+        {"no room for both", laptop, QRect(120, 0, 896, 679), QRect(120, 408, 633, 360), wide, std::nullopt,
+         QPoint(120, 648 - 360), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
         TControlsFreeInput in = ControlsFreeInput(c.Area, c.Remote, c.Player);
+        in.RemoteControlFrameMargins = c.Frame;
         // The remote control's bottom row of buttons across its foot.
         const QRect bottomRow(c.Remote.left() + 10, c.Remote.bottom() - 30, c.Remote.width() - 20, 25);
         in.RemoteControlButtons = {bottomRow};
@@ -280,7 +287,9 @@ TEST(WindowArrangement, ThePlayerAndTheRemoteControlKeepEachOtherFree)
         const QRect remote(p.RemoteControl.value_or(c.Remote.topLeft()), c.Remote.size());
         const QRect player(p.Player.value_or(c.Player.topLeft()), c.Player.size());
         EXPECT_TRUE(c.Area.contains(remote) && c.Area.contains(player));
-        EXPECT_EQ(player.intersects(remote), c.Above);
+        // Its title bar and client area, which the player covers only where it is kept above.
+        const QRect inside = remote.marginsRemoved(QMargins(c.Frame.left(), 0, c.Frame.right(), c.Frame.bottom()));
+        EXPECT_EQ(player.intersects(inside), c.Above);
         EXPECT_FALSE(player.intersects(bottomRow.translated(remote.topLeft() - c.Remote.topLeft())));
     }
 }

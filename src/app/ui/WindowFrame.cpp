@@ -1,5 +1,6 @@
 #include "app/ui/WindowFrame.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -261,98 +262,186 @@ std::optional<QMargins> X11Frame(const QWidget* window, bool& noWindowManager)
     return remember(RequestFrame(c, root, xcb_window_t(w->winId())));
 }
 
-// A window placed before it is on the screen: the frame's place it was given.
-const char* const PlacedFrameProperty = "carvelinPlacedFrame";
-
-// Where the server shows the window's client area on its screen.
-std::optional<QPoint> ShownClientPlace(xcb_connection_t* c, xcb_window_t window)
-{
-    const xcb_window_t root = RootOf(c, window);
-    if (root == XCB_WINDOW_NONE)
-        return std::nullopt;
-    const TXcbReply<xcb_translate_coordinates_reply_t> at(
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr));
-    return at ? std::optional(QPoint(at->dst_x, at->dst_y)) : std::nullopt;
-}
-
-// Once the window manager has framed a window placed before it was on the screen, the window
-// stands where it was placed, and Qt knows it there: where the window system put it elsewhere (its
-// own placement, or an older place handed on while the window was being mapped), it goes there
-// now. Qt takes a window's place from the server when it reads the event of a move; read while
-// the window manager was still framing the window (the frame not yet at its place), that place is
-// wrong, and no event follows, since the window does not move in its frame: what the server shows
-// is asked too. Looked at the first move the window system reports and the first painting once
-// the window is framed, so that it is done before the user can take the window anywhere.
-class TPlaceWhenFramed : public QObject {
+// A shown window waiting for the window manager's frame: a place to check once it is framed, and
+// tasks to run then. The window manager frames a window in steps (reparenting, mapping, moving, its
+// properties WM_STATE and _NET_FRAME_EXTENTS set), in an order of its own, so the watch looks at
+// every step, as the X server reports it on Qt's connection, and at the window's moves and paintings:
+// a look at only the moves and paintings missed a frame whose properties came after them, and the
+// check and the tasks then waited for an event that never came (icewm; openbox under load).
+class TFrameWatch : public QObject {
 public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    // The window's watch, null where it has none.
+    static TFrameWatch* Find(const QWidget* window)
     {
-        if (!(event->type() == QEvent::Move && event->spontaneous()) && event->type() != QEvent::Paint)
-            return false;
-        auto* w = static_cast<QWidget*>(watched);
-        const QVariant placed = w->property(PlacedFrameProperty);
+        return static_cast<TFrameWatch*>(window->findChild<QObject*>(Name(), Qt::FindDirectChildrenOnly));
+    }
+    // The window's watch, made at the first call.
+    static TFrameWatch* Of(QWidget* window)
+    {
+        if (TFrameWatch* watch = Find(window))
+            return watch;
+        auto* watch = new TFrameWatch(window);
+        watch->setObjectName(Name());
+        window->installEventFilter(watch);
+        Watches().append(watch);
+        InstallFramingEvents();
+        return watch;
+    }
+    ~TFrameWatch() override { Watches().removeAll(this); }
+
+    // The frame's place the window is to stand at once it is framed.
+    std::optional<QPoint> Placed;
+
+    void Add(QObject* context, std::function<void()> then) { Tasks.append({context, std::move(then)}); }
+
+    // Once the window is framed: the window goes to its place where it stands elsewhere, then the
+    // tasks run (queued, so that they see the window at its place).
+    void Look()
+    {
+        if (!Placed && Tasks.isEmpty())
+            return;
+        auto* w = static_cast<QWidget*>(parent());
         xcb_connection_t* c = XcbConnection();
-        if (!placed.isValid() || !c)
-            return false;
+        if (!c || !w->isVisible())
+            return;
         const auto id = xcb_window_t(w->winId());
         const std::optional<QMargins> frame = ManagedFrame(c, id);
         if (!frame)
-            return false;
-        w->setProperty(PlacedFrameProperty, QVariant());
-        const QPoint client = placed.toPoint() + QPoint(frame->left(), frame->top());
-        if (w->geometry().topLeft() != client) {
-            MoveWindowFrame(w, placed.toPoint());
-        } else if (const std::optional<QPoint> shown = ShownClientPlace(c, id); shown && *shown != client) {
-            // Qt takes the window for placed (a move to its place would do nothing): the server
-            // is told the place again.
-            const uint32_t xy[] = {uint32_t(client.x()), uint32_t(client.y())};
-            xcb_configure_window(c, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, xy);
-            xcb_flush(c);
+            return;
+        if (Placed) {
+            const QPoint placed = *Placed;
+            Placed.reset();
+            // Qt takes a window's place from the server when it reads the event of a move; read while
+            // the window manager was still framing the window (the frame not yet at its place), that
+            // place is wrong, and no event follows, since the window does not move in its frame (Qt
+            // may read it after this look, too). So the server is told the place, also where Qt
+            // takes the window for standing there: the window manager moves it there, or answers
+            // where it stands (a synthetic ConfigureNotify, whose place Qt takes as it comes).
+            const QPoint client = placed + QPoint(frame->left(), frame->top());
+            if (w->geometry().topLeft() != client) {
+                MoveWindowFrame(w, placed);
+            } else {
+                const uint32_t xy[] = {uint32_t(client.x()), uint32_t(client.y())};
+                xcb_configure_window(c, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, xy);
+                xcb_flush(c);
+            }
         }
-        return false;
-    }
-};
-
-// Runs its task once the window manager has framed the window it watches: looked at the window's
-// first moves and paintings, the ways a window's framing shows. The task is queued, so that it sees
-// the window after the window's own check of its place (a filter installed earlier, which sees the
-// same event after this one).
-class TWhenFramed : public QObject {
-public:
-    TWhenFramed(QWidget* window, QObject* context, std::function<void()> then)
-        : QObject(window), Context(context), Then(std::move(then))
-    {
+        for (const TTask& task : std::as_const(Tasks))
+            if (task.Context)
+                QMetaObject::invokeMethod(task.Context.data(), task.Then, Qt::QueuedConnection);
+        Tasks.clear();
+        FinishWhenIdle();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::Hide || !Context) {
-            Finish();
+        if (watched != parent())
             return false;
+        auto* w = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::Hide:
+            // A task never runs for a window hidden before it is framed.
+            Tasks.clear();
+            FinishWhenIdle();
+            break;
+        case QEvent::Move:
+            if (!event->spontaneous()) {
+                // The program moved the window itself after placing it (a dialog's own rule after the
+                // centring of all dialogs): that place is the one to keep.
+                if (Placed) {
+                    const QMargins m = WindowFrameMargins(w);
+                    Placed = w->geometry().topLeft() - QPoint(m.left(), m.top());
+                }
+                break;
+            }
+            Look();
+            break;
+        case QEvent::Paint:
+            Look();
+            break;
+        default:
+            break;
         }
-        if (!(type == QEvent::Move && event->spontaneous()) && type != QEvent::Paint)
-            return false;
-        xcb_connection_t* c = XcbConnection();
-        if (c && !ManagedFrame(c, xcb_window_t(static_cast<QWidget*>(watched)->winId())))
-            return false;
-        QMetaObject::invokeMethod(Context.data(), Then, Qt::QueuedConnection);
-        Finish();
         return false;
     }
 
 private:
-    void Finish()
+    using QObject::QObject;
+    static QString Name() { return QStringLiteral("carvelinFrameWatch"); }
+
+    struct TTask {
+        QPointer<QObject> Context;
+        std::function<void()> Then;
+    };
+    QList<TTask> Tasks;
+
+    void FinishWhenIdle()
     {
+        if (Placed || !Tasks.isEmpty())
+            return;
         parent()->removeEventFilter(this);
+        Watches().removeAll(this);
         deleteLater();
     }
-    QPointer<QObject> Context;
-    std::function<void()> Then;
+
+    static QList<TFrameWatch*>& Watches()
+    {
+        static QList<TFrameWatch*> watches;
+        return watches;
+    }
+
+    // The steps of the window manager's framing as the X server reports them on Qt's connection (it
+    // watches the structure and the properties of the program's windows): each makes the watch of
+    // the window look, from the loop, once Qt has taken the event in.
+    class TFramingEvents : public QAbstractNativeEventFilter {
+    public:
+        bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+        {
+            if (Watches().isEmpty() || type != "xcb_generic_event_t")
+                return false;
+            const auto* e = static_cast<const xcb_generic_event_t*>(message);
+            xcb_window_t window = XCB_WINDOW_NONE;
+            switch (e->response_type & 0x7f) {
+            case XCB_PROPERTY_NOTIFY: {
+                const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+                xcb_connection_t* c = XcbConnection();
+                if (c && (p->atom == XcbAtom(c, "WM_STATE") || p->atom == XcbAtom(c, "_NET_FRAME_EXTENTS")))
+                    window = p->window;
+                break;
+            }
+            case XCB_CONFIGURE_NOTIFY:
+                window = reinterpret_cast<const xcb_configure_notify_event_t*>(e)->window;
+                break;
+            case XCB_REPARENT_NOTIFY:
+                window = reinterpret_cast<const xcb_reparent_notify_event_t*>(e)->window;
+                break;
+            case XCB_MAP_NOTIFY:
+                window = reinterpret_cast<const xcb_map_notify_event_t*>(e)->window;
+                break;
+            default:
+                break;
+            }
+            if (window == XCB_WINDOW_NONE)
+                return false;
+            for (TFrameWatch* watch : std::as_const(Watches())) {
+                const auto* w = static_cast<const QWidget*>(watch->parent());
+                if (w->windowHandle() && xcb_window_t(w->winId()) == window)
+                    QMetaObject::invokeMethod(watch, &TFrameWatch::Look, Qt::QueuedConnection);
+            }
+            return false;
+        }
+    };
+
+    static void InstallFramingEvents()
+    {
+        static bool installed = false;
+        if (installed || !qApp)
+            return;
+        installed = true;
+        static TFramingEvents events;
+        qApp->installNativeEventFilter(&events);
+    }
 };
 
 // A frame the program's windows on the screen have, for a window whose own is not known: one of
@@ -383,17 +472,12 @@ QMargins FrameOfOtherWindows(const QWidget* window)
 void CheckPlaceWhenFramed(QWidget* window, QPoint frameTopLeft, bool notShown)
 {
 #ifdef CARVELIN_HAVE_XCB
-    if (!notShown && !window->property(PlacedFrameProperty).isValid())
-        return;
     if (!XcbConnection())
         return;
-    window->setProperty(PlacedFrameProperty, frameTopLeft);
-    const QString checkName = QStringLiteral("carvelinPlaceWhenFramed");
-    if (!window->findChild<QObject*>(checkName, Qt::FindDirectChildrenOnly)) {
-        auto* check = new TPlaceWhenFramed(window);
-        check->setObjectName(checkName);
-        window->installEventFilter(check);
-    }
+    const TFrameWatch* watch = TFrameWatch::Find(window);
+    if (!notShown && !(watch && watch->Placed))
+        return;
+    TFrameWatch::Of(window)->Placed = frameTopLeft;
 #else
     Q_UNUSED(window);
     Q_UNUSED(frameTopLeft);
@@ -478,7 +562,7 @@ void WhenFramed(QWidget* window, QObject* context, std::function<void()> then)
         const auto id = xcb_window_t(window->winId());
         const xcb_window_t root = RootOf(c, id);
         if (!ManagedFrame(c, id) && root != XCB_WINDOW_NONE && WindowManagerRuns(c, root)) {
-            window->installEventFilter(new TWhenFramed(window, context, std::move(then)));
+            TFrameWatch::Of(window)->Add(context, std::move(then));
             return;
         }
     }

@@ -59,6 +59,15 @@ void AdjustFormToScreen(QWidget* form)
         form->adjustSize();
         form->setAttribute(Qt::WA_Resized, false);
     }
+    // A dialog of fixed size keeps the size its contents give it (its layout's, at every font
+    // size) or was given: the window manager learns it from the least and the largest size being
+    // equal, and offers neither resizing nor maximising.
+    if (form->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint)) {
+        if (form->layout())
+            form->layout()->setSizeConstraint(QLayout::SetFixedSize);
+        else if (form->minimumSize() != form->maximumSize())
+            form->setFixedSize(form->size());
+    }
 }
 
 namespace {

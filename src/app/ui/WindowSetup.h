@@ -19,7 +19,8 @@ QFont WindowFont(QFont font);
 
 // Prepares a window for the screen: font "Arial", then the window and every control placed
 // without a layout are scaled by round(f x 1000) / 1000, with f = Carvelin->WindowScale for the
-// main window and 1.333 - 0.333 x WindowScale for every other window.
+// main window and 1.333 - 0.333 x WindowScale for every other window. A window flagged as a
+// fixed-size dialog (Qt::MSWindowsFixedSizeDialogHint) is fixed at its layout's or its own size.
 void AdjustFormToScreen(QWidget* form);
 // Scales a window and its controls by numerator / 1000 (what AdjustFormToScreen applies).
 void ScaleFormBy(QWidget* form, int numerator);

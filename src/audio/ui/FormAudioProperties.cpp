@@ -111,7 +111,6 @@ TFormAudioProperties::TFormAudioProperties(TCarvelin& window, TFormTimelineGraph
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(NewOkCancelHelpRow(50, ButtonOK, ButtonCancel, ButtonHelp));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Only the user's choice runs the list handlers; the edits' handlers run on every change of
     // their text, also when a handler sets it.

@@ -111,7 +111,6 @@ TFormDissolveProperties::TFormDissolveProperties(TCarvelin& window)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(CheckBoxBrightness, &QCheckBox::toggled, this, &TFormDissolveProperties::CheckBoxBrightnessClick);
     connect(CheckBoxCut, &QCheckBox::toggled, this, &TFormDissolveProperties::CheckBoxCutClick);

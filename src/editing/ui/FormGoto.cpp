@@ -94,7 +94,6 @@ TFormGoto::TFormGoto(TCarvelin& window)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControlGoto);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     AdjustFormToScreen(this);
     ClearInputs();

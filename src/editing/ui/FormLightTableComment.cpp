@@ -2,6 +2,7 @@
 
 #include "app/ui/Carvelin.h"
 #include "app/ui/VelEdits.h"
+#include "app/ui/WindowFrame.h"
 #include "app/ui/WindowSetup.h"
 #include "editing/LightTable.h"
 #include "editing/ui/FormLightTable.h"
@@ -23,7 +24,8 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 }
 
 TFormLightTableComment::TFormLightTableComment(TCarvelin& window, TFormLightTable& lightTable)
-    : TRecordDialog(window, "FormLightTableComment", U("Kommentar zum Dia"), Qt::WindowContextHelpButtonHint),
+    : TRecordDialog(window, "FormLightTableComment", U("Kommentar zum Dia"),
+                    Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       LightTable(lightTable)
 {
     setFont(QFont(QStringLiteral("Arial"), font().pointSize()));
@@ -71,7 +73,6 @@ TFormLightTableComment::TFormLightTableComment(TCarvelin& window, TFormLightTabl
     buttons->addWidget(ButtonInputSymbol);
     buttons->addStretch(1);
     auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(EditComment);
     layout->addLayout(buttons);
     layout->addLayout(okRow);
@@ -93,9 +94,9 @@ void TFormLightTableComment::FormShow()
     Slot = LightTable.CurrentSlidePos;
     SlotIndex = Slot.SlideNo - 1;
     ShowSlot();
-    // Right under the slide pages.
+    // The window's corner right under the slide pages.
     QWidget* pages = LightTable.PageControlSlideSets;
-    move(pages->mapToGlobal(QPoint(0, pages->height())));
+    MoveWindowFrame(this, pages->mapToGlobal(QPoint(0, pages->height())));
 }
 
 void TFormLightTableComment::ShowSlot()

@@ -51,7 +51,6 @@ TFormMoveSlideGroup::TFormMoveSlideGroup(TCarvelin& window, TSlideShifts& shifts
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(GroupBoxTarget);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     AdjustFormToScreen(this);
 }
 

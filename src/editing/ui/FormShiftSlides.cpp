@@ -31,7 +31,6 @@ TFormShiftSlides::TFormShiftSlides(TCarvelin& window, int32_t& shiftSlotCount)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     AdjustFormToScreen(this);
 }
 

@@ -73,7 +73,6 @@ TFormSplitSlideShow::TFormSplitSlideShow(TCarvelin& window)
     layout->addLayout(names);
     layout->addWidget(group);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     AdjustFormToScreen(this);
 }

@@ -1211,6 +1211,7 @@ void TFormRemoteControl::KeepControlsFree(bool keepGraph)
     in.KeepGraph = keepGraph;
     in.Area = Window.GetWorkArea();
     in.RemoteControl = WindowFrame(this);
+    in.RemoteControlFrameMargins = WindowFrameMargins(this);
     in.RemoteControlButtons = ButtonFrames();
     in.Player = frame(player);
     in.Simulation = frame(ScreenSimulationWindow);

@@ -84,7 +84,6 @@ TFormSlidePropertiesLiveMode::TFormSlidePropertiesLiveMode(TCarvelin& window)
     layout->addWidget(LabelAction);
     layout->addLayout(fields);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     AdjustFormToScreen(this);
 }

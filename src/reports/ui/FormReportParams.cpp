@@ -88,7 +88,6 @@ TFormReportParams::TFormReportParams(TCarvelin& window, TReportSettings& setting
     layout->addWidget(GroupBoxShowWhat);
     layout->addWidget(GroupBoxShowHow);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     AdjustFormToScreen(this);
 }
 

@@ -2,8 +2,10 @@
 // test looks at, at the font sizes 8 and 16 chosen in the settings, over the main window that
 // fills its screen's work area: each opened as its action or the window that owns it opens it,
 // every text whole (CutControls), the frame inside the work area, and a click at each button's
-// centre reaching that button. ctest runs these on a laptop's 1366 x 768, on 1280 x 1024,
-// 1920 x 1080 and 2880 x 1800 (app_ui_other_windows_*); on a smaller screen they are skipped.
+// centre reaching that button. On a desktop the dialogs of fixed size are offered neither resizing
+// nor maximising by the window manager. ctest runs these on a laptop's 1366 x 768, on 1280 x 1024,
+// 1920 x 1080 and 2880 x 1800 (app_ui_other_windows_*), and on a desktop
+// (app_ui_other_windows_desktop_*); on a smaller screen they are skipped.
 #include "app/ui/Carvelin.h"
 #include "app/ui/FormScreenCalculator.h"
 #include "app/ui/FormSearchForUpdates.h"
@@ -17,6 +19,7 @@
 #include "common/DialogScript.h"
 #include "common/ShowFixture.h"
 #include "common/ui/CutControls.h"
+#include "common/ui/Desktop.h"
 #include "common/ui/OnScreen.h"
 #include "common/ui/StartedShell.h"
 #include "editing/ui/FormDissolveProperties.h"
@@ -62,6 +65,14 @@
 namespace {
 
 struct TOtherWindowsOnScreen : TShellAtFontSize {
+    // The dialogs of fixed size.
+    const QStringList FixedSize = {QStringLiteral("Leinwand-Rechner"), QStringLiteral("Display-Helligkeit"),
+                                   QStringLiteral("Gehe zu"), QString::fromUtf8("Überblendung"),
+                                   QStringLiteral("Berichte"), QStringLiteral("Skalieren"),
+                                   QStringLiteral("Verschieben"), QStringLiteral("Dia-Gruppe verschieben"),
+                                   QStringLiteral("Teilen"), QStringLiteral("Audio-Eigenschaften"),
+                                   QStringLiteral("Live-Modus"), QString::fromUtf8("Übertragung"),
+                                   QStringLiteral("Leuchtpult-Kommentar")};
     void Prepare() override
     {
         TShowTables& t = window->Session->ShowTables;
@@ -79,6 +90,16 @@ struct TOtherWindowsOnScreen : TShellAtFontSize {
             << "frame " << w->frameGeometry().x() << "," << w->frameGeometry().y() << " "
             << w->frameGeometry().width() << "x" << w->frameGeometry().height();
         EXPECT_EQ(CutControls(w).join(u'\n').toStdString(), "");
+        if (FixedSize.contains(name) && OnDesktop()) {
+            const auto resizable = [w] {
+                const QStringList actions = AllowedActions(w);
+                return actions.isEmpty() || actions.contains(QStringLiteral("RESIZE")) ||
+                       actions.contains(QStringLiteral("MAXIMIZE_HORZ")) ||
+                       actions.contains(QStringLiteral("MAXIMIZE_VERT"));
+            };
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !resizable(); }))
+                << "offered: " << AllowedActions(w).join(u',').toStdString();
+        }
         for (QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
             if (!b->isVisibleTo(w) || b->window() != w || !(qobject_cast<QPushButton*>(b) || qobject_cast<QToolButton*>(b)))
                 continue;

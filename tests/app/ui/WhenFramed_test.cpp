@@ -2,8 +2,10 @@
 // clear of the player it showed): on a desktop it runs once the window stands framed on the
 // screen, and sees the frame there; it runs at once for a window framed already and where no
 // window manager frames windows (offscreen); it never runs for a window hidden first or once its
-// context is gone. ctest runs these offscreen and under a window manager
-// (app_ui_when_framed_desktop_*).
+// context is gone. It runs however the window manager orders its steps: where it names the frame
+// only after the window was painted and moved, it runs then. ctest runs these offscreen, under a
+// window manager (app_ui_when_framed_desktop_*, _icewm_*) and on an X server where the test plays
+// the window manager (app_ui_when_framed_x11_*).
 
 #include "app/ui/WindowFrame.h"
 #include "common/ui/Desktop.h"
@@ -84,6 +86,49 @@ TEST_F(TWhenFramed, NeverForAWindowHiddenFirstOrAContextGone)
     ASSERT_TRUE(SyncWithWindowManager());
     QCoreApplication::processEvents();
     EXPECT_EQ(Runs, 0);
+}
+
+// The window manager's steps in the order a loaded desktop may give them: the window painted and
+// on the screen first, its state and frame named after that. (The task waited for a painting or a
+// move after the naming, which no window manager owes, and under load it never ran: 1 in 25.)
+// The test plays the window manager on an X server that has none.
+TEST_F(TWhenFramed, RunsWhenTheFrameIsNamedAfterTheWindowWasPainted)
+{
+    using namespace desktop;
+    xcb_connection_t* c = Connection();
+    if (!c || OnDesktop())
+        GTEST_SKIP() << "needs an X server without a window manager, which the test plays (app_ui_when_framed_x11)";
+    // The manager names itself on the root window.
+    const xcb_window_t manager = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, manager, Root(c), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
+    for (xcb_window_t w : {manager, Root(c)})
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, check, XCB_ATOM_WINDOW, 32, 1, &manager);
+    xcb_flush(c);
+    ASSERT_TRUE(OnDesktop());
+
+    Window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+    Watch(&Context);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Runs, 0) << "ran before the window manager named the frame";
+    // Managed (WM_STATE normal), then its frame named.
+    const auto id = xcb_window_t(Window.winId());
+    const xcb_atom_t wmState = Atom(c, "WM_STATE");
+    const uint32_t normal[] = {1, XCB_WINDOW_NONE};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, wmState, wmState, 32, 2, normal);
+    const uint32_t extents[] = {1, 1, 20, 5};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 32, 4,
+                        extents);
+    xcb_flush(c);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Runs > 0; })) << "the task waited for a painting after the naming";
+    EXPECT_EQ(Runs, 1);
+
+    Window.hide();
+    xcb_delete_property(c, Root(c), check);
+    xcb_destroy_window(c, manager);
+    xcb_flush(c);
 }
 
 } // namespace

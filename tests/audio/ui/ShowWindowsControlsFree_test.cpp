@@ -398,6 +398,17 @@ TEST_P(TShowWindowsControlsFree, AfterTheActivationAfterTheTransferAndInTheRunIn
     ExpectWindowsFree("in the run, full view");
 }
 
+// Without a projector the remote control's action opens the remote control in the simulation
+// mode and the player beside it: neither covers the other's controls.
+TEST_P(TShowWindowsControlsFree, TheSimulationModesRemoteControlAndPlayerLeaveEachOtherFree)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(TShow::Graph, false));
+    ASSERT_TRUE(OpenRemoteControl(*W));
+    ASSERT_EQ(W->RemoteControlState.Mode, rmSimulation);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(P));
+    ExpectWindowsFree("opened in the simulation mode", false);
+}
+
 // The run's start (Space) switches to the compact view and End back to the full view: only what
 // the view needs moves. Where the compact view shows every control (the laptop's 1366 x 768, the
 // larger screens) no window moves at all; where it shows only the remote control's picture (1280

@@ -149,6 +149,33 @@ inline bool OnDesktop()
     return c && !desktop::WindowList(c, desktop::Root(c), "_NET_SUPPORTING_WM_CHECK").empty();
 }
 
+// What the window manager lets the user do with a window of the program
+// (`_NET_WM_ALLOWED_ACTIONS`, without the prefix "_NET_WM_ACTION_": "MINIMIZE", "RESIZE", ...);
+// empty where it names nothing.
+inline QStringList AllowedActions(const QWidget* window)
+{
+    QStringList names;
+    xcb_connection_t* c = desktop::Connection();
+    if (!c || !window->windowHandle() || !window->windowHandle()->handle())
+        return names;
+    const auto id = xcb_window_t(window->windowHandle()->winId());
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(
+            c, xcb_get_property(c, 0, id, desktop::Atom(c, "_NET_WM_ALLOWED_ACTIONS"), XCB_ATOM_ATOM, 0, 64), nullptr),
+        &std::free);
+    if (!reply || reply->format != 32)
+        return names;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i) {
+        std::unique_ptr<xcb_get_atom_name_reply_t, decltype(&std::free)> name(
+            xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atoms[i]), nullptr), &std::free);
+        if (name)
+            names << QString::fromLatin1(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get()))
+                         .remove(QStringLiteral("_NET_WM_ACTION_"));
+    }
+    return names;
+}
+
 // The window manager's frame around a window of the program, as it stands on the screen; empty
 // while the window is not shown.
 inline QRect DesktopFrame(const QWidget* window)

@@ -14,7 +14,9 @@
 #include "common/ui/MenuClicks.h"
 #include "common/ui/OnScreen.h"
 #include "common/ui/StartedShell.h"
+#include "common/ui/WhileModal.h"
 #include "editing/ui/FormLightTable.h"
+#include "editing/ui/FormLightTableComment.h"
 #include "files/ShowSession.h"
 #include "model/ui/DbAltGrid.h"
 #include "model/ui/GridEditors.h"
@@ -131,6 +133,35 @@ TEST_P(TLightTableOnScreen, EveryControlShowsWholeAndTakesItsClicks)
     EXPECT_NE(form->CheckBoxSynchronize->isChecked(), synchronising);
     QTest::mouseClick(form->ButtonClose, Qt::LeftButton, {}, form->ButtonClose->rect().center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }));
+}
+
+// "Kommentar zum Dia", opened with K over a slot, stands with its corner right under the slide
+// pages, where the window manager shows it: over the strip below them, not over the slots the user
+// steps to with "<<" and ">>". (Centred on the screen, as every record dialog is placed first, it
+// covered them.)
+TEST_P(TLightTableOnScreen, TheCommentWindowStandsUnderTheSlidePages)
+{
+    ScriptedDialogs dialogs;
+    TFormLightTable* form = OpenAsTheUser();
+    ASSERT_NE(form, nullptr) << "Tools > Leuchtpult did not open the light table";
+    ASSERT_EQ(FramesNotShown({form}).toStdString(), "");
+    QWidget* page = form->PaintBoxSlideSet[form->ActivePage()];
+    const QPoint overSlot = form->Pages.ThumbPos(0) + QPoint(20, 20);
+    QMouseEvent move(QEvent::MouseMove, overSlot, page->mapToGlobal(overSlot), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(page, &move);
+    TFormLightTableComment* editor = form->FormLightTableComment();
+    QRect shown;
+    WhileModal([&] {
+        EXPECT_EQ(FramesNotShown({editor}).toStdString(), "");
+        shown = ShownFrame(editor).value_or(QRect());
+        editor->ButtonCancel->click();
+    });
+    QTest::keyClick(form, Qt::Key_K);
+    const QWidget* pages = form->PageControlSlideSets;
+    EXPECT_EQ(FrameText(shown).toStdString(), FrameText(QRect(pages->mapToGlobal(QPoint(0, pages->height())),
+                                                                shown.size())).toStdString());
+    EXPECT_TRUE(Area.contains(shown)) << FrameText(shown).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(FontSizes, TLightTableOnScreen, ::testing::Values(8, 16));
