@@ -686,6 +686,9 @@ void TFormRemoteControl::FormShow()
         EditGlobalBrightness->clear();
     }
     State.ShowState = stIdle;
+    // Nothing runs yet: the status group is empty, whatever an earlier showing left in it (the
+    // slot a live showing followed last).
+    ShowStatus(std::nullopt, std::nullopt, std::nullopt);
     EnableControls();
 
     TShowTables& tables = Window.Session->ShowTables;
