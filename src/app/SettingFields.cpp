@@ -73,6 +73,12 @@ TSettingField Scaled(const char* name, double factor, double min, double max)
 template <auto M>
 TSettingField Text(const char* name) { return Make<M>(name, TSettingType::Text); }
 
+TSettingField OutsideReadingAs(TSettingField field, qint64 value)
+{
+    field.OutsideReadsAs = value;
+    return field;
+}
+
 // Most values are stored under their field's own name.
 #define RB(f) Bool<&TDefaultValues::f>(#f)
 #define RI(f, lo, hi) Int<&TDefaultValues::f>(#f, lo, hi)
@@ -99,7 +105,8 @@ std::vector<TSettingField> BuildFields()
         RI(WriteTotalTimeoutConstant, 0, SerialEditMax),
         RI(TimeDelayTwinDigitalP, 0, SerialEditMax),
         RB(COMPortMonitoring),
-        RI(ProjectorType, 0, 2),
+        // Every type but 1 and 2 is a projector of type 0, with its limits and lists.
+        OutsideReadingAs(RI(ProjectorType, 0, 2), 0),
         RB(SlideShowTransferWithEndMarker),
         RT(FirmwareVersion),
         RT(COMPortDevices),
@@ -250,8 +257,11 @@ bool TSettingField::SetStoredInteger(TSettingsRefs refs, qint64 stored) const
     }
     if (IsScaled())
         return SetStoredNumber(refs, double(stored));
-    if (stored < Min || stored > Max)
-        return false;
+    if (stored < Min || stored > Max) {
+        if (!OutsideReadsAs)
+            return false;
+        stored = *OutsideReadsAs;
+    }
     switch (Storage) {
     case TStorage::Int32: *static_cast<std::int32_t*>(p) = std::int32_t(stored); return true;
     case TStorage::Int8: *static_cast<std::int8_t*>(p) = std::int8_t(stored); return true;

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 enum class TSettingType {
@@ -28,11 +29,14 @@ public:
     TSettingType Type = TSettingType::Integer;
     double Factor = 0;                      // scaled: stored = round(value x Factor)
     double Min = 0, Max = 0;                // valid range of Integer values (unscaled)
+    // An Integer outside the range that reads as this value instead of being refused.
+    std::optional<qint64> OutsideReadsAs;
 
     // The value as the store writes it: bools 0/1, integers, scaled integers rounded.
     qint64 StoredInteger(TSettingsRefs refs) const;
     QString Text(TSettingsRefs refs) const;              // Text and Positions
-    // Checks a stored integer against the field's range; false leaves the field unchanged.
+    // Checks a stored integer against the field's range (OutsideReadsAs taken for one outside);
+    // false leaves the field unchanged.
     bool SetStoredInteger(TSettingsRefs refs, qint64 stored) const;
     // A scaled value given as a decimal number of the stored unit (the defaults file's "7.5").
     bool SetStoredNumber(TSettingsRefs refs, double stored) const;

@@ -102,6 +102,27 @@ QString InFolders(const QStringList& folders)
 
 const QString AskedAgainText = QStringLiteral("Das Programm fragt beim nächsten Start wieder.");
 
+// The files as the list below a message names them: relative to the folder its text names, or to
+// the folder that holds the several it names (each row then begins with its own folder's name), so
+// that a row is not mostly the path the text has just given.
+QStringList ListedBelow(const QStringList& folders, const QStringList& files)
+{
+    QStringList common = QDir::cleanPath(folders.first()).split(u'/');
+    for (const QString& folder : folders) {
+        const QStringList parts = QDir::cleanPath(folder).split(u'/');
+        qsizetype n = 0;
+        while (n < common.size() && n < parts.size() && common[n] == parts[n])
+            ++n;
+        common.resize(n);
+    }
+    const QString base = common.join(u'/');
+    const QDir under(base.isEmpty() ? QStringLiteral("/") : base);
+    QStringList listed;
+    for (const QString& file : files)
+        listed << under.relativeFilePath(file);
+    return listed;
+}
+
 // The untitled folders in the journal folder (no link to one).
 QStringList UntitledFolders(const QString& journal)
 {
@@ -287,7 +308,8 @@ void TUntitledLeftovers::Settle(const QString& journal, const QString& keepBelow
         QStringLiteral(" Mit \"Ja\" verschiebt das Programm sie in einen neuen Ordner in \"") + QDir::cleanPath(keepBelow) +
         QStringLiteral("\", mit \"Nein\" löscht es sie. Mit \"Abbrechen\" bleiben sie, wo sie sind, und das Programm "
                        "fragt beim nächsten Start wieder.");
-    const int answer = MessageDlgEx(text, leftovers.Files(), mtConfirmation, mbYesNoCancel, mbYes);
+    const int answer =
+        MessageDlgEx(text, ListedBelow(leftovers.Folders(), leftovers.Files()), mtConfirmation, mbYesNoCancel, mbYes);
     QString failure;
     if (answer == mrYes) {
         const QStringList kept = leftovers.Keep(keepBelow, failure);
@@ -301,8 +323,8 @@ void TUntitledLeftovers::Settle(const QString& journal, const QString& keepBelow
                 if (!folders.contains(folder))
                     folders << folder;
             }
-            MessageDlgEx(KeptText + u' ' + InFolders(folders) + QStringLiteral(" (Liste unten)."), kept, mtInformation,
-                         mbOK);
+            MessageDlgEx(KeptText + u' ' + InFolders(folders) + QStringLiteral(" (Liste unten)."),
+                         ListedBelow(folders, kept), mtInformation, mbOK);
         }
     } else if (answer == mrNo) {
         if (!leftovers.Discard(failure) && !failure.isEmpty())

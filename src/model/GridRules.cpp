@@ -1,6 +1,7 @@
 #include "model/GridRules.h"
 
 #include "app/Numbers.h"
+#include "model/ProjectorLimits.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -278,13 +279,6 @@ QString AudioLevelText(double dB)
            FormatFloat(QStringLiteral("#0.0"), 100.0 * std::pow(10.0, 0.05 * dB)) + u'%';
 }
 
-std::optional<double> MaxGlobalBrightness(int highestBrightness, int maxBrightness)
-{
-    if (highestBrightness <= 0)
-        return std::nullopt;
-    return std::floor(double(maxBrightness) * 100.0 / highestBrightness) * 0.01;
-}
-
 int EditorWheelRows(int notches, bool ctrl)
 {
     return -notches * (ctrl ? 10 : 3);
@@ -443,12 +437,13 @@ TGridFooters TimelineFooters(TShowTables& t, bool recount, const TFooterContext&
         c[QStringLiteral("Cut")] = blankOr(N(st.CutCount));
         c[QStringLiteral("Pause")] = blankOr(N(st.PauseCount));
     }
-    {
+    if (sel) {
+        c[QStringLiteral("Brightness")] = TFooterCell{};
+    } else {
         const int e = RoundToInt(table.FieldByName(QStringLiteral("Brightness")).AsInteger() *
-                                 settings.GlobalBrightness);
+                                 EffectiveGlobalBrightness(t, settings).Factor);
         const bool over = e > settings.MaxBrightness;
-        c[QStringLiteral("Brightness")] =
-            sel ? TFooterCell{} : TFooterCell{QStringLiteral("Effektiv: ") + N(e), over, over};
+        c[QStringLiteral("Brightness")] = TFooterCell{QStringLiteral("Effektiv: ") + N(e), over, over};
     }
     for (const char* f : {"Dissolve", "Timer", "SpecialTimer", "Counter"})
         c[QString::fromLatin1(f)] = blankOr(value(QString::fromLatin1(f)));

@@ -149,10 +149,6 @@ std::vector<std::optional<TGridFooters>> ComputeGridFooters(TShowTables& tables,
 // "-6,02 dB / 50,0%": a level in dB with its share of full scale.
 QString AudioLevelText(double dB);
 
-// The brightness double-click: the highest global brightness the steps allow, M =
-// floor(Bmax * 100 / H) * 0.01; nothing when every step has brightness 0 (no limit then).
-std::optional<double> MaxGlobalBrightness(int highestBrightness, int maxBrightness);
-
 // ---- wheel and pointer ----------------------------------------------------------------------
 
 // Rows the active editor's table moves for a wheel turn of `notches` (positive: turned up, away

@@ -6,6 +6,9 @@
 #include "model/ShowNumbering.h"
 #include "model/ShowTables.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QString Tenths(int tenths) { return FormatFloat(QStringLiteral("0.0"), tenths / 10.0); }
@@ -80,4 +83,20 @@ std::optional<TLimitViolation> ProgStepCountViolation(int count, const TDefaultV
         return std::nullopt;
     return TLimitViolation{TLimitedValue::ProgNo, QStringLiteral("Programm-Nummer"),
                            QString::number(limits.MaxProgSteps + 1), Range(1, limits.MaxProgSteps)};
+}
+
+std::optional<double> MaxGlobalBrightness(int highestBrightness, int maxBrightness)
+{
+    if (highestBrightness <= 0)
+        return std::nullopt;
+    return std::floor(double(maxBrightness) * 100.0 / highestBrightness) * 0.01;
+}
+
+TGlobalBrightness EffectiveGlobalBrightness(TShowTables& tables, const TDefaultValues& settings)
+{
+    TGlobalBrightness g;
+    const int highest = tables.TableTimelineHidden.Active() ? tables.HighestBrightness() : 0;
+    g.Bound = MaxGlobalBrightness(highest, settings.MaxBrightness).value_or(1.0);
+    g.Factor = std::min(settings.GlobalBrightness, g.Bound);
+    return g;
 }

@@ -50,3 +50,18 @@ std::optional<TLimitViolation> StandingTimeViolation(const TStepLimitValues& ste
 std::vector<TLimitViolation> StepLimitViolations(const TStepLimitValues& step, const TDefaultValues& limits);
 // More steps than the program memory holds.
 std::optional<TLimitViolation> ProgStepCountViolation(int count, const TDefaultValues& limits);
+
+// The highest global brightness the steps allow, M = floor(Bmax * 100 / H) * 0.01 for the
+// brightest step H and the type's maximum Bmax; nothing when every step has brightness 0 (no
+// limit then).
+std::optional<double> MaxGlobalBrightness(int highestBrightness, int maxBrightness);
+
+// The global brightness the program works with: the bound the show's steps allow
+// (MaxGlobalBrightness; 1.00 when no step is lit or the timeline is closed) and the stored
+// "GlobalBrightness" within it. The windows show Factor, the footer counts with it and the
+// projector gets it; the stored factor itself stays as it is.
+struct TGlobalBrightness {
+    double Bound = 1.0;
+    double Factor = 1.0;
+};
+TGlobalBrightness EffectiveGlobalBrightness(TShowTables& tables, const TDefaultValues& settings);

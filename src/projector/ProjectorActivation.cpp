@@ -106,13 +106,15 @@ QString TProjectorActivation::PortLostText(const QString& portName)
            + QStringLiteral("' ist abgebrochen!\n\nDer Projektor wurde deaktiviert.");
 }
 
-QString TProjectorActivation::LinkTooSlowText(const QString& portName)
+QString TProjectorActivation::LinkTooSlowText(const QString& portName, bool showEnded)
 {
     return QStringLiteral("Der Projektor an der seriellen Schnittstelle '") + portName
-           + QString::fromUtf8("' antwortet langsamer, als die Lese-Timeouts erlauben!\n\n"
-                               "Die Fernbedienung kann der Dia-Show nicht folgen: Die Dia-Show wurde beendet "
-                               "und der Projektor deaktiviert.\n\n"
-                               "Bitte das Kabel und den USB-Seriell-Adapter prüfen oder die Timeouts der "
+           + QString::fromUtf8("' antwortet langsamer, als die Lese-Timeouts erlauben!\n\n")
+           + (showEnded ? QString::fromUtf8("Die Fernbedienung kann der Dia-Show nicht folgen: Die Dia-Show wurde "
+                                            "beendet und der Projektor deaktiviert.\n\n")
+                        : QString::fromUtf8("Die Fernbedienung könnte einer Dia-Show nicht folgen: Der Projektor "
+                                            "wurde deaktiviert.\n\n"))
+           + QString::fromUtf8("Bitte das Kabel und den USB-Seriell-Adapter prüfen oder die Timeouts der "
                                "seriellen Schnittstelle unter \"Voreinstellungen\" vergrößern.");
 }
 
@@ -271,11 +273,14 @@ void TProjectorActivation::LinkTooSlow()
     if (!State.Connected || reportingLoss_)
         return;
     reportingLoss_ = true;
+    // The message says the show was ended only where one was under way.
+    const TCloseRefusal underWay = State.CloseRefusal();
+    const bool showEnded = underWay == TCloseRefusal::Run || underWay == TCloseRefusal::LiveSlide;
     View->HoldShowForLostLink();
     // The projector must not run on a show the program no longer follows, nor while the user
     // reads why.
     View->EndRunOnProjector();
-    MessageDlgEx(LinkTooSlowText(QStringLiteral("COM%1").arg(Values.COMPort)), mtError, mbOK);
+    MessageDlgEx(LinkTooSlowText(QStringLiteral("COM%1").arg(Values.COMPort), showEnded), mtError, mbOK);
     if (State.Connected)
         ProjectorActivateExecute();
     reportingLoss_ = false;

@@ -83,8 +83,9 @@ public:
     // the switch-off), the link is switched off and the remote control closes.
     void PortLost();
     // The projector answers the show's queries, but later than the read time-outs allow, so the
-    // show cannot be followed: told as a lost port is, after the run has ended on the projector
-    // (the link still carries "EN"); the link is switched off and the remote control closes.
+    // show cannot be followed: told as a lost port is, after a run under way has ended on the
+    // projector (the link still carries "EN"); the link is switched off and the remote control
+    // closes.
     void LinkTooSlow();
     void ProjectorFirmwareVersionExecute();
     void ProjectorRemoteControlExecute();
@@ -98,7 +99,8 @@ public:
     static QString GripperReminderText();
     static QString ActivatedText();
     static QString PortLostText(const QString& portName);
-    static QString LinkTooSlowText(const QString& portName);
+    // `showEnded`: a run (or a live showing's slide) was under way and has been ended.
+    static QString LinkTooSlowText(const QString& portName, bool showEnded);
     // The configured port could not be opened: the device, the reason and the question whether
     // to search further, in one message.
     static QString OpenFailedText(const TPortOpenFailure& failure);

@@ -4,7 +4,6 @@
 #include "app/MessageDlg.h"
 #include "app/ScreenSaverInhibit.h"
 #include "model/DocumentState.h"
-#include "model/GridRules.h"
 #include "model/ShowTables.h"
 #include "projector/ProjectorActivation.h"
 #include "projector/ProjectorStatus.h"
@@ -93,15 +92,6 @@ void TRemoteControl::ShowProjectorStatus()
 void TRemoteControl::SetAutofocus(bool on) { Send(on ? "AE" : "AA"); }
 void TRemoteControl::SetOperationMode(bool test) { Send(test ? "MOT" : "MOM"); }
 void TRemoteControl::SendKeyCommand(const QByteArray& command) { Send(command.constData()); }
-
-TGlobalBrightnessRange TRemoteControl::GlobalBrightnessRange()
-{
-    TGlobalBrightnessRange range;
-    const int highest = Tables.TableTimelineHidden.Active() ? Tables.HighestBrightness() : 0;
-    range.Maximum = MaxGlobalBrightness(highest, Values.MaxBrightness).value_or(1.0);
-    range.Value = std::min(Values.GlobalBrightness, range.Maximum);
-    return range;
-}
 
 void TRemoteControl::DimForShowing(bool disableScreenSaver)
 {

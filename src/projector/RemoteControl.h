@@ -39,12 +39,6 @@ public:
     virtual bool SimulationFramePauses() { return false; }
 };
 
-// The global brightness edit of program mode: its maximum and the value it starts with.
-struct TGlobalBrightnessRange {
-    double Maximum = 1.0;
-    double Value = 1.0;
-};
-
 class TRemoteControl {
 public:
     TRemoteControl(TRemoteControlState& state, TDefaultValues& values, TShowTables& tables,
@@ -80,9 +74,6 @@ public:
     void SetOperationMode(bool test);
     // A projector command of a key (nothing without a link).
     void SendKeyCommand(const QByteArray& command);
-    // The global brightness of program mode: the highest factor no step exceeds the projector's
-    // limit with (1.00 when every step is dark), and the stored factor within it.
-    TGlobalBrightnessRange GlobalBrightnessRange();
     // With a link and the option: the screen saver held off and the display dimmed to level 0;
     // the digital P switches its own dimmer on ("SL:004").
     void DimForShowing(bool disableScreenSaver);

@@ -139,8 +139,10 @@ bool TSerial::Claim()
     }
     if (depth_++ == 0) {
         // The protocol is strictly question and answer: bytes waiting before a question are the
-        // late end of an earlier answer. Drop them, and remember them should this exchange fail.
-        lateBytes_ = device_->PendingInput() > 0;
+        // late end of an earlier answer when the link's last exchange ended before its answer had
+        // come whole, and noise on the line otherwise. Drop them; remember late ones should this
+        // exchange fail.
+        lateBytes_ = answerOwed_ && device_->PendingInput() > 0;
         shortRead_ = false;
         device_->PurgeInput();
     }
@@ -151,15 +153,17 @@ bool TSerial::Claim()
 void TSerial::Release()
 {
     // A failed exchange that met late bytes was answered too late, not wrongly. Late bytes are
-    // those waiting before its question, those read after a read of it had timed out, and those
-    // still coming after it.
+    // those waiting before its question after an answer the link still owed, those read after a
+    // read of it had timed out, and those still coming after it when a read of it had timed out.
     if (depth_ == 1 && (tLastError == leNoAnswer || tLastError == leBadAnswer || tLastError == leDeadline)) {
-        const bool after = Resynchronise();
+        const bool after = Resynchronise() && shortRead_;
         if ((after || lateBytes_) && tLastError != lePortLost)
             tLastError = leTooSlow;
     }
-    if (--depth_ == 0)
+    if (--depth_ == 0) {
+        answerOwed_ = shortRead_;
         Ready = device_->IsOpen();
+    }
     UnlockLink();
 }
 
@@ -230,6 +234,7 @@ void TSerial::ClosePort()
     // Opening and closing wait for a running exchange to end; every exchange has a deadline.
     const bool locked = LockLink(false);
     device_->Close();
+    answerOwed_ = false;
     SetPortName(QString());
     Ready = false;
     if (locked)
@@ -257,6 +262,8 @@ int TSerial::OpenPort(std::uint32_t baud, std::uint8_t parity)
 
     const bool locked = LockLink(false);
     device_->Close();
+    // Nothing this link asked is owed on a port opened anew.
+    answerOwed_ = false;
     int result = 0;
     if (!IsValidPortName()) {
         result = 128;

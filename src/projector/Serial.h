@@ -203,6 +203,7 @@ private:
     int depth_ = 0;                       // claims held by the owning thread
     bool lateBytes_ = false;              // this claim met bytes later than the read time-outs allow
     bool shortRead_ = false;              // a read of this claim (or question) timed out
+    bool answerOwed_ = false;             // the link's last exchange ended with a read timed out
     std::vector<std::function<void()>> deferred_;
     bool programIncomplete_[2] = {false, false}; // the file's, the projector's
 };

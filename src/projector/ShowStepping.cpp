@@ -6,6 +6,7 @@
 #include "app/SettingsStore.h"
 #include "model/CodeTables.h"
 #include "model/DocumentState.h"
+#include "model/ProjectorLimits.h"
 #include "model/ShowTables.h"
 #include "projector/ProjectorStatus.h"
 #include "projector/RemoteControl.h"
@@ -656,7 +657,7 @@ void TShowStepping::SendBrightness(int percent)
     if (!Control.State.Connected)
         return;
     Send(NumberCommand("SL:", BrightnessCommandValue(Control.Values.ProjectorType, percent,
-                                                     Control.Values.GlobalBrightness)));
+                                                     EffectiveGlobalBrightness(Control.Tables, Control.Values).Factor)));
 }
 
 void TShowStepping::ShowProgramStatus(int progNo, bool focus)

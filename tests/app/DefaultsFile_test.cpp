@@ -149,7 +149,7 @@ TEST(DefaultsFile, InvalidValuesAreRefusedAndReported)
     const Case cases[] = {
         {54, "0"},         // FadingFrameCount: a frame count of 0 would divide by zero
         {14, "258"},       // MagType: not cut to a byte
-        {11, "3"},         // ProjType
+        {19, "3"},         // SlideFormat
         {40, "-1"},        // Counter
         {95, "0"},         // LightTableColCount
         {30, "abc"},       // Dissolve
@@ -185,6 +185,16 @@ TEST(DefaultsFile, InvalidValuesAreRefusedAndReported)
     whole.LinesRead = DefaultsFileLineCount;
     EXPECT_TRUE(DefaultsImportReport(whole).isEmpty());
     EXPECT_TRUE(DefaultsImportDetails(whole).isEmpty());
+}
+
+// A projector type other than 1 and 2 is taken as type 0, as the settings read it.
+TEST(DefaultsFile, AnyOtherProjectorTypeIsTypeZero)
+{
+    TDefaultValues values;
+    TMainWindowSettings window;
+    const TDefaultsImport result = Import(WithValue(Fixture("factory.def"), 11, "3"), values, window);
+    EXPECT_TRUE(result.Refused.empty()) << DefaultsImportReport(result).toStdString();
+    EXPECT_EQ(values.ProjectorType, 0);
 }
 
 // A scaled value out of range is told beside its range in the file's own unit: tenths of a

@@ -199,23 +199,39 @@ TEST_F(SettingsStoreTest, InvalidValuesKeepTheirDefaults)
     CreateVersion("5.1.7");
     Put("5.1.7", "Counter", "abc");
     Put("5.1.7", "FadingFrameCount", 0);
-    Put("5.1.7", "ProjectorType", 5);
     Put("5.1.7", "MagazineType", 258);     // not cut to a byte (2)
     Put("5.1.7", "Dissolve", -5);
     Put("5.1.7", "FirmwareVersion", QByteArray("\x01\x02", 2));
     Put("5.1.7", "Brightness", 90);
 
     const QStringList problems = store.Read(values, window, 1);
-    EXPECT_EQ(problems.size(), 6) << problems.join("\n").toStdString();
+    EXPECT_EQ(problems.size(), 5) << problems.join("\n").toStdString();
     EXPECT_TRUE(problems.join("\n").contains(QString::fromUtf8("Ungültiger Datentyp für 'Counter'")));
     const TDefaultValues defaults;
     EXPECT_EQ(values.Counter, defaults.Counter);
     EXPECT_EQ(values.FadingFrameCount, defaults.FadingFrameCount);
-    EXPECT_EQ(values.ProjectorType, defaults.ProjectorType);
     EXPECT_EQ(values.MagazineType, defaults.MagazineType);
     EXPECT_DOUBLE_EQ(values.Dissolve, defaults.Dissolve);
     EXPECT_EQ(values.FirmwareVersion, defaults.FirmwareVersion);
     EXPECT_EQ(values.Brightness, 90);
+}
+
+// A projector type other than 1 and 2 is a projector of type 0: read as that without a word,
+// with type 0's limits (not as the factory's type 1 with a warning); 258 is not cut to a byte.
+TEST_F(SettingsStoreTest, AnyOtherProjectorTypeReadsAsTypeZero)
+{
+    CreateVersion("5.1.7");
+    for (const int stored : {3, 258}) {
+        SCOPED_TRACE(stored);
+        Put("5.1.7", "ProjectorType", stored);
+        TDefaultValues read;
+        TMainWindowSettings readWindow;
+        EXPECT_TRUE(store.Read(read, readWindow, 1).isEmpty());
+        EXPECT_EQ(read.ProjectorType, 0);
+        read.SetProjectorLimits(read.ProjectorType);
+        EXPECT_EQ(read.MaxBrightness, 100);
+        EXPECT_DOUBLE_EQ(read.MinTimer, 4.0);
+    }
 }
 
 // A value out of its range is named with its range in the unit the file holds it in, scaled

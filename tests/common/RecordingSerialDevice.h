@@ -77,6 +77,7 @@ public:
         Pending.clear();
         return PurgeOk;
     }
+    int PendingInput() const override { return int(Pending.size()); }
     bool ApplyLineSettings(const TLineSettings& s) override
     {
         Calls << QStringLiteral("Line");

@@ -326,7 +326,8 @@ void MakeUntitledShowWithRecording(TSweep& f)
 // show stands.
 bool ExpectRecordingInShowOrNamed(TSweep& f, const QString& show)
 {
-    const bool left = !TUntitledLeftovers(f.Journal()).IsEmpty();
+    const QStringList folders = TUntitledLeftovers(f.Journal()).Folders();
+    const bool left = !folders.isEmpty();
     ScriptedDialogs dialogs;
     if (left)
         dialogs.Answer(mrCancel, TUntitledLeftovers::KeepQuestionText);
@@ -336,14 +337,12 @@ bool ExpectRecordingInShowOrNamed(TSweep& f, const QString& show)
         ExpectOpensWhole(f, show, {"neu"});
         return true;
     }
+    // Named below the untitled folder the question's text names.
     const QStringList named = dialogs.Shown().empty() ? QStringList() : dialogs.Shown()[0].Details;
-    EXPECT_EQ(named.size(), 1);
-    for (const QString& file : named) {
-        EXPECT_TRUE(file.startsWith(f.Journal() + QStringLiteral("NewFile-")) &&
-                    file.endsWith(QStringLiteral("/NewFile/Audio/a.mp3")))
-            << file.toStdString();
-        EXPECT_EQ(ReadBytes(file), AudioBytes);
-    }
+    EXPECT_EQ(named, QStringList{QStringLiteral("NewFile/Audio/a.mp3")});
+    EXPECT_EQ(folders.size(), 1);
+    EXPECT_TRUE(folders.value(0).startsWith(f.Journal() + QStringLiteral("NewFile-"))) << folders.value(0).toStdString();
+    EXPECT_EQ(ReadBytes(folders.value(0) + QStringLiteral("/NewFile/Audio/a.mp3")), AudioBytes);
     return false;
 }
 

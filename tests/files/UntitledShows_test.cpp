@@ -305,7 +305,7 @@ TEST(UntitledShows, AProgramThatDiedLeavesItsUntitledShowToTheNextStart)
         TUntitledLeftovers::Settle(journal, keep);
         EXPECT_EQ(dialogs.Shown().size(), 1u);
         if (!dialogs.Shown().empty()) {
-            EXPECT_EQ(dialogs.Shown()[0].Details, QStringList{died + QStringLiteral("/NewFile/Audio/a.mp3")});
+            EXPECT_EQ(dialogs.Shown()[0].Details, QStringList{QStringLiteral("NewFile/Audio/a.mp3")});
         }
         TUntitledLeftovers::Settle(journal, keep);  // a second start finds nothing more to do
     }
@@ -511,6 +511,12 @@ QStringList UsersFilesIn(const QString& folder)
     return {folder + QStringLiteral("/NewFile/Audio/Kommentar 1.ogg"), folder + QStringLiteral("/NewFile/Pictures/Dia 1.jpg")};
 }
 
+// Those files as the question lists them: below the one folder its text names.
+QStringList UsersFilesListed()
+{
+    return {QStringLiteral("NewFile/Audio/Kommentar 1.ogg"), QStringLiteral("NewFile/Pictures/Dia 1.jpg")};
+}
+
 // The start's settling of the untitled shows, answered `answer`, in a child process killed
 // before its step `killAt` of the disk layer: 1 when it was killed there, 0 when it ran to its
 // end before, -1 on a fault.
@@ -558,7 +564,8 @@ TEST(UntitledShows, AnEndedProgramsRecordingIsNamedAtEveryStartUntilTheUserDecid
         EXPECT_EQ(question.DefaultButton, mbYes);
         EXPECT_TRUE(question.Text.contains(u'"' + died + u'"')) << question.Text.toStdString();
         EXPECT_TRUE(question.Text.contains(u'"' + QDir::cleanPath(home.Keep) + u'"')) << question.Text.toStdString();
-        EXPECT_EQ(question.Details, UsersFilesIn(died));
+        // Listed below the folder the text names, not each with that folder's path again.
+        EXPECT_EQ(question.Details, UsersFilesListed());
         EXPECT_TRUE(TDocumentFixture::Tree(died) == before);
         EXPECT_TRUE(Unheld(died));
     }
@@ -596,8 +603,11 @@ TEST(UntitledShows, KeepAndDiscardLeaveWhatTheyPromise)
         home.Settle();
         EXPECT_EQ(dialogs.Pending(), 0);
         ASSERT_FALSE(dialogs.Shown().empty());
-        EXPECT_EQ(dialogs.Shown()[0].Details,
-                  UsersFilesIn(first) + QStringList{second + QStringLiteral("/NewFile/Audio/Kommentar 1.ogg")});
+        // Two folders named: each row begins with its folder's name.
+        QStringList asked;
+        for (const QString& file : UsersFilesIn(first) + QStringList{second + QStringLiteral("/NewFile/Audio/Kommentar 1.ogg")})
+            asked << QDir(home.Journal).relativeFilePath(file);
+        EXPECT_EQ(dialogs.Shown()[0].Details, asked);
         EXPECT_FALSE(QFileInfo::exists(first));
         EXPECT_FALSE(QFileInfo::exists(second));
         EXPECT_TRUE(home.Records().isEmpty());
@@ -623,9 +633,9 @@ TEST(UntitledShows, KeepAndDiscardLeaveWhatTheyPromise)
             EXPECT_EQ(told.Type, mtInformation);
             EXPECT_TRUE(told.Text.contains(QDir::cleanPath(one)) && told.Text.contains(QDir::cleanPath(two)))
                 << told.Text.toStdString();
-            QStringList named = told.Details, kept = {ofFirst + QStringLiteral("Audio/Kommentar 1.ogg"),
-                                                      ofFirst + QStringLiteral("Pictures/Dia 1.jpg"),
-                                                      ofSecond + QStringLiteral("Audio/Kommentar 1.ogg")};
+            QStringList named = told.Details, kept = {QDir(home.Keep).relativeFilePath(ofFirst + QStringLiteral("Audio/Kommentar 1.ogg")),
+                                                      QDir(home.Keep).relativeFilePath(ofFirst + QStringLiteral("Pictures/Dia 1.jpg")),
+                                                      QDir(home.Keep).relativeFilePath(ofSecond + QStringLiteral("Audio/Kommentar 1.ogg"))};
             named.sort();
             kept.sort();
             EXPECT_EQ(named, kept);
@@ -760,7 +770,7 @@ TEST(UntitledShows, ACloseKilledWhileTheMissingMediaWarningStandsLeavesTheRecord
     dialogs.Answer(mrCancel, TUntitledLeftovers::KeepQuestionText);
     home.Settle();
     ASSERT_EQ(dialogs.Shown().size(), 1u);
-    EXPECT_EQ(dialogs.Shown()[0].Details, QStringList{died + QStringLiteral("/NewFile/Audio/a.mp3")});
+    EXPECT_EQ(dialogs.Shown()[0].Details, QStringList{QStringLiteral("NewFile/Audio/a.mp3")});
     EXPECT_EQ(ReadBytes(died + QStringLiteral("/NewFile/Audio/a.mp3")), TDocumentFixture::AudioCopy());
 }
 
@@ -792,7 +802,7 @@ TEST(UntitledShows, AKeepOrDiscardCutOffAtEachDiskStepLosesNothing)
                 if (left) {
                     EXPECT_EQ(dialogs.Shown().size(), 1u);
                     if (!dialogs.Shown().empty()) {
-                        EXPECT_EQ(dialogs.Shown()[0].Details, UsersFilesIn(died));
+                        EXPECT_EQ(dialogs.Shown()[0].Details, UsersFilesListed());
                     }
                 }
             }

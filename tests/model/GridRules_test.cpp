@@ -230,7 +230,9 @@ TEST(GridFooters, TimelineGoldenTexts)
     EXPECT_EQ(Text(f, "AudioFileName"), "Anzahl: 0");
 }
 
-TEST(GridFooters, EffectiveBrightnessRedAboveTheMaximum)
+// The footer counts with the global brightness the projector gets: the stored factor, but no
+// more than the steps allow, so no step reads brighter than the type's maximum.
+TEST(GridFooters, EffectiveBrightnessAsTheProjectorGetsIt)
 {
     struct Case {
         int type;
@@ -240,8 +242,9 @@ TEST(GridFooters, EffectiveBrightnessRedAboveTheMaximum)
     };
     const Case cases[] = {
         {1, 110, 1.0, {"Effektiv: 110", false, false}},
-        {0, 110, 1.0, {"Effektiv: 110", true, true}},
-        {1, 85, 0.5, {"Effektiv: 43", false, false}},   // 42.5 rounds up
+        {0, 110, 1.0, {"Effektiv: 99", false, false}},   // a step of 110 % on a type that allows 100
+        {1, 85, 0.5, {"Effektiv: 43", false, false}},    // 42.5 rounds up
+        {0, 85, 5.0, {"Effektiv: 99", false, false}},    // 1,17 from the steps, not the stored 5,0
     };
     for (const Case& c : cases) {
         TShowFixture show("mags: 0; steps: 1/1", c.type);

@@ -271,28 +271,8 @@ TEST_F(RemoteControlShowing, ScreenSaverAndRampPerShowing)
     EXPECT_EQ(display.Written.size(), 4u);
 }
 
-TEST_F(RemoteControlShowing, GlobalBrightnessRangeAndAudioTracks)
+TEST_F(RemoteControlShowing, AudioTrackRange)
 {
-    struct Case {
-        int highest;
-        double maximum;
-    };
-    show.Settings.SetProjectorLimits(0);  // the highest step brightness allowed: 100
-    for (const Case& c : {Case{100, 1.00}, Case{90, 1.11}, Case{80, 1.25}, Case{0, 1.00}}) {
-        SCOPED_TRACE(c.highest);
-        for (int n = 1; n <= 3; ++n)
-            show.Set(n, QStringLiteral("Brightness"), n == 2 ? c.highest : std::min(c.highest, 50));
-        show.Set(4, QStringLiteral("Brightness"), 0);
-        show.Settings.GlobalBrightness = 1.2;
-        const TGlobalBrightnessRange range = rc.GlobalBrightnessRange();
-        EXPECT_NEAR(range.Maximum, c.maximum, 1e-9);
-        EXPECT_NEAR(range.Value, std::min(1.2, c.maximum), 1e-9);
-    }
-    // Type 1 allows 110.
-    show.Settings.SetProjectorLimits(1);
-    show.Set(2, QStringLiteral("Brightness"), 100);
-    EXPECT_NEAR(rc.GlobalBrightnessRange().Maximum, 1.10, 1e-9);
-
     struct Tracks {
         bool track0, track1;
         int first, last;

@@ -5,6 +5,7 @@
 #include "SimLink.h"
 
 #include "app/Clock.h"
+#include "common/RecordingSerialDevice.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -149,6 +150,47 @@ TEST_F(TFaultLink, AnswersLaterThanTheReadTimeOutsReadAsTooSlow)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ExpectRecovered();
     }
+}
+
+// Noise on the line is no late answer: bytes waiting before a question after the link's last
+// exchange was answered whole, or before its first one on the port, are dropped, and a projector
+// that then stays silent is silent, not too slow (which would end a run). After a question whose
+// answer did not come, what waits is that answer, late.
+TEST(LineNoise, IsNoLateAnswer)
+{
+    auto d = std::make_unique<TRecordingSerialDevice>();
+    TRecordingSerialDevice* device = d.get();
+    TManualClock clock;
+    device->Clock = &clock;
+    TSerial serial(std::move(d));
+    TRemoteControlState remote;
+    TRemoteControlHost host(remote);
+    serial.Host = &host;
+    serial.Clock = &clock;
+    serial.Settings.COMPortDevices = QStringList{QStringLiteral("/dev/fake")};
+    serial.SetPortName(QStringLiteral("COM1"));
+    ASSERT_EQ(serial.OpenPort(9600, 0), 0);
+    remote.Connected = true;
+    const auto answering = [](char written) { return written == char(0xE1) ? QByteArray("R") : QByteArray(1, written); };
+    const QByteArray noise("\x55\xAA", 2);
+
+    for (const bool answeredBefore : {false, true}) {
+        SCOPED_TRACE(answeredBefore);
+        if (answeredBefore) {
+            device->Answer = answering;
+            ASSERT_EQ(serial.QueryStatus(), psReady);
+            ASSERT_EQ(serial.LastError(), leNone);
+        }
+        device->Answer = {};
+        device->Pending = noise;
+        EXPECT_EQ(serial.QueryStatus(), psNotAvailable);
+        EXPECT_EQ(serial.LastError(), leNoAnswer);
+    }
+
+    // The question before was not answered (the loop's last one): its answer comes late.
+    device->Pending = "R";
+    EXPECT_EQ(serial.QueryStatus(), psNotAvailable);
+    EXPECT_EQ(serial.LastError(), leTooSlow);
 }
 
 TEST_F(TFaultLink, DroppedConnectionClosesThePortAtOnce)

@@ -253,6 +253,22 @@ TEST_F(ShowStepping, StartSendsBrightnessAndStepAndShowsTheStatus)
     }
 }
 
+// A stored global brightness above what the steps allow goes out as the bound (every step of
+// 85 % on type 0: 1,17), as the windows show it; the stored factor stays.
+TEST_F(ShowStepping, TheBrightnessGoesOutWithTheFactorTheWindowsShow)
+{
+    Connect(0);
+    show.Settings.GlobalBrightness = 5.0;
+    view.Edits = Edits(TStartNumberKind::ProgNo, 3);
+    stepping.GoNext();
+    EXPECT_EQ(Commands(), (QStringList{"PE", "MOT", "SL:254", "GZ:003", "AZ"}));
+    EXPECT_EQ(show.Settings.GlobalBrightness, 5.0);
+    monitor.clear();
+    show.Settings.GlobalBrightness = 0.5;
+    stepping.SendBrightness(85);
+    EXPECT_EQ(Commands(), QStringList{"SL:108"});
+}
+
 TEST_F(ShowStepping, StartAtAnEmbeddedStepStartsAtTheEmbeddingOne)
 {
     show.Set(3, QStringLiteral("LightFunction"), 3); // "Blinken" inside step 2's "Normale Überblendung"

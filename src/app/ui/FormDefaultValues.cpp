@@ -15,7 +15,7 @@
 #include "audio/ui/FormAudioPlayerPro.h"
 #include "files/ShowSession.h"
 #include "model/EditingFrame.h"
-#include "model/GridRules.h"
+#include "model/ProjectorLimits.h"
 #include "model/ShowTables.h"
 #include "model/ui/ActionStateRefresh.h"
 #include "projector/COMPortConfiguration.h"
@@ -423,13 +423,11 @@ void TFormDefaultValues::FormShow()
 
     EditBrightness->MaxValue = v.MaxBrightness;
     ShowNumber(EditBrightness, v.Brightness);
-    // No step may be lifted above the projector's maximum. Without steps, or with every step
-    // dark, there is nothing to bound and the field keeps the bound it had.
-    TShowTables& tables = Window.Session->ShowTables;
-    if (tables.TableTimeline.Active())
-        if (const std::optional<double> bound = MaxGlobalBrightness(tables.HighestBrightness(), v.MaxBrightness))
-            EditGlobalBrightness->MaxValue = *bound;
-    ShowNumber(EditGlobalBrightness, std::min(v.GlobalBrightness, EditGlobalBrightness->MaxValue));
+    // No step may be lifted above the projector's maximum; the field shows the factor the
+    // projector gets.
+    const TGlobalBrightness global = EffectiveGlobalBrightness(Window.Session->ShowTables, v);
+    EditGlobalBrightness->MaxValue = global.Bound;
+    ShowNumber(EditGlobalBrightness, global.Factor);
     EditGlobalBrightness->SetEnabled(v.ProjectorType != 2);
 
     FillFunctionLists();

@@ -160,7 +160,7 @@ protected:
         QMessageBox::resizeEvent(event);
         if (list_ && !fitting_) {
             fitting_ = true;
-            FitWrappedText(findChild<QLabel*>(QStringLiteral("qt_msgbox_label")));
+            FitWrappedText();
             fitting_ = false;
         }
         // A box that grew after it was shown (KeepOwnLines) stays centred.
@@ -217,8 +217,6 @@ private:
     // the difference. What it changed.
     int FitDetails()
     {
-        if (!list_)
-            return 0;
         const int wanted = list_->HeightAt(list_->width(), MostDetailsHeight());
         const int change = wanted - list_->height();
         if (change != 0)
@@ -258,19 +256,22 @@ private:
     }
 
     // Not beyond the screen: a text that has to scroll already does (FitScreen).
-    void FitWrappedText(QLabel* label)
+    void FitWrappedText()
     {
         QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
-        if (!label || !shown)
+        QWidget* holder = list_->parentWidget();
+        if (!shown || !holder || !holder->layout())
             return;
-        const bool textScrolls = findChild<QScrollArea*>(QStringLiteral("MessageTextScroll")) != nullptr;
         const int highest = shown->availableGeometry().height() - FrameAllowance;
-        // The layout may share the room added among its rows (the text may get half of it): the
-        // box grows until the text and the details have their own (a few rounds at most).
+        // The box sizes itself from the text's lines as if none wrapped, and the layout may share
+        // the room added among its rows: the box grows until the holder of the text and the
+        // details has its whole height at its width (a text given its wrapped lines in a holder
+        // too short pushes the list's last rows out of sight), a few rounds at most.
         for (int round = 0; round < 10; ++round) {
             layout()->activate();
             const int details = FitDetails();
-            const int text = textScrolls ? 0 : std::max(0, label->heightForWidth(label->width()) - label->height());
+            // The holder was laid out before the list changed by `details`.
+            const int text = std::max(0, holder->layout()->totalHeightForWidth(holder->width()) - holder->height() - details);
             const int change = details + text;
             if (change == 0 || (change > 0 && height() >= highest))
                 break;

@@ -105,5 +105,5 @@ void TFormID3TagInfo::FormShow()
     for (int i = 0; i < tagFields.size(); ++i)
         tagFields[i]->SetValue(tagValues[i]);
     for (TEditString* edit : mp3Fields)
-        edit->setEnabled(d.IsMp3);
+        edit->SetEnabled(d.IsMp3);
 }

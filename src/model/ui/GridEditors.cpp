@@ -667,33 +667,25 @@ void TGridEditors::DBGridTimelineDblClick()
             TellNoLightFunctionAtMagazineStart(Session.ShowTables, n);
         return;
     }
-    const double gb = Window.DefaultValues.GlobalBrightness;
+    // The factor the projector gets: never more than the steps allow.
+    const double gb = EffectiveGlobalBrightness(Session.ShowTables, Window.DefaultValues).Factor;
     const int b = Session.ShowTables.GetBrightness(n);
     const std::optional<double> m = MaxGlobalBrightness(Session.ShowTables.HighestBrightness(),
                                                         Window.DefaultValues.MaxBrightness);
     // Every step at brightness 0: no step limits the global brightness.
     const QString maxText = m ? FormatFloat(QStringLiteral("0.00"), *m) : QStringLiteral("-");
-    const QString head = QString::fromUtf8("Momentan eingestellte \"Globale Helligkeit\": ") +
+    const QString text = QString::fromUtf8("Momentan eingestellte \"Globale Helligkeit\": ") +
                          FormatFloat(QStringLiteral("0.00"), gb) + u'\n' +
-                         QString::fromUtf8("Maximal mögliche \"Globale Helligkeit\": ") + maxText + u'\n';
-    const bool useBalloons = Window.MenuUseBalloonTips && Window.MenuUseBalloonTips->isChecked();
-    const QPoint at = QCursor::pos();
-    if (m && gb > *m) {
-        const QString text = head + QString::fromUtf8("\nDer Wert der \"Globalen Helligkeit\" (Voreinstellungen)\n"
-                                                      "muss verringert werden!");
-        if (useBalloons)
-            Window.ShowBalloonTipAtPixel(blnError, true, 0, TBalloonPosition(1), at.y(), at.x(), text, &Window);
-        else
-            MessageDlgEx(text, mtError, mbOK);
+                         QString::fromUtf8("Maximal mögliche \"Globale Helligkeit\": ") + maxText + u'\n' +
+                         QString::fromUtf8("Aktuelle \"Effektive Helligkeit\": ") +
+                         FormatFloat(QStringLiteral("0.00"), gb) + QStringLiteral(" * ") +
+                         FormatFloat(QStringLiteral("##0"), b) + QStringLiteral("% = ") +
+                         FormatFloat(QStringLiteral("##0"), gb * b) + u'%';
+    if (Window.MenuUseBalloonTips && Window.MenuUseBalloonTips->isChecked()) {
+        const QPoint at = QCursor::pos();
+        Window.ShowBalloonTipAtPixel(blnInfo, true, 0, TBalloonPosition(1), at.y(), at.x(), text, &Window);
     } else {
-        const QString text = head + QString::fromUtf8("Aktuelle \"Effektive Helligkeit\": ") +
-                             FormatFloat(QStringLiteral("0.00"), gb) + QStringLiteral(" * ") +
-                             FormatFloat(QStringLiteral("##0"), b) + QStringLiteral("% = ") +
-                             FormatFloat(QStringLiteral("##0"), gb * b) + u'%';
-        if (useBalloons)
-            Window.ShowBalloonTipAtPixel(blnInfo, true, 0, TBalloonPosition(1), at.y(), at.x(), text, &Window);
-        else
-            MessageDlgEx(text, mtInformation, mbOK);
+        MessageDlgEx(text, mtInformation, mbOK);
     }
 }
 

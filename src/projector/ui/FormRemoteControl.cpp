@@ -18,6 +18,7 @@
 #include "editing/ui/FormSelectMagType.h"
 #include "files/ui/DocumentActions.h"
 #include "model/CodeTables.h"
+#include "model/ProjectorLimits.h"
 #include "graph/ui/FormTimelineGraph.h"
 #include "files/ShowSession.h"
 #include "graph/ui/FormScreenSimulation.h"
@@ -677,14 +678,17 @@ void TFormRemoteControl::FormShow()
 
     ReadOptions();
     if (State.Mode == rmProgram) {
-        const TGlobalBrightnessRange range = Control.GlobalBrightnessRange();
-        EditGlobalBrightness->MaxValue = range.Maximum;
-        EditGlobalBrightness->SetValue(range.Value);
-        EditGlobalBrightness->setText(FormatFloat(EditGlobalBrightness->DisplayMask, range.Value));
+        const TGlobalBrightness g = EffectiveGlobalBrightness(Control.Tables, Control.Values);
+        EditGlobalBrightness->MaxValue = g.Bound;
+        EditGlobalBrightness->SetValue(g.Factor);
+        EditGlobalBrightness->setText(FormatFloat(EditGlobalBrightness->DisplayMask, g.Factor));
     } else {
         EditGlobalBrightness->clear();
     }
     State.ShowState = stIdle;
+    // Nothing runs yet: the status group is empty, whatever an earlier showing left in it (the
+    // slot a live showing followed last).
+    ShowStatus(std::nullopt, std::nullopt, std::nullopt);
     EnableControls();
 
     TShowTables& tables = Window.Session->ShowTables;

@@ -398,7 +398,8 @@ TEST_F(TSettingsDialog, GlobalBrightnessBound)
         {1, 100, 1.5, 1.10, "1,10"},   // MaxBrightness 110
         {1, 100, 0.8, 1.10, "0,80"},
         {2, 90, 1.5, 1.11, "1,11"},    // MaxBrightness 100: floor(111.1) x 0.01
-        {1, 0, 0.7, 1.11, "0,70"},     // every step dark: the bound stays as it was
+        {1, 94, 5.0, 1.17, "1,17"},    // a factor written by hand: the one the projector gets
+        {1, 0, 1.5, 1.00, "1,00"},     // every step dark: 1,00, as the footer and the projector
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.brightest);

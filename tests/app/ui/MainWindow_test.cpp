@@ -3,6 +3,7 @@
 #include "app/ui/MessageDlgWidget.h"
 #include "app/ui/TypedAheadKeys.h"
 #include "common/DialogScript.h"
+#include "common/ui/PaintedText.h"
 #include "common/ui/Settle.h"
 #include "common/ui/ShowMessageBox.h"
 
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 TEST(MainWindow, ShowsWithTheApplicationTitle)
 {
@@ -526,6 +528,162 @@ TEST(MessageDlgWidget, EachListedFileShowsItsNameWhole)
         EXPECT_EQ(ShowMessageDlgWidget(request), mrOk);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
         EXPECT_TRUE(screen.contains(frame)) << frame.height() << " on " << screen.height();
+    }
+    QApplication::setFont(before);
+}
+
+namespace {
+
+// The details list of the box standing, once its rows are laid out for the width it shows.
+QListWidget* ShownDetails()
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || !QTest::qWaitForWindowExposed(box))
+        return nullptr;
+    auto* list = box->findChild<QListWidget*>(QStringLiteral("MessageDetails"));
+    if (!list)
+        return nullptr;
+    // The box laid out around its list, the list around its rows.
+    const bool laidOut = QTest::qWaitFor([&] {
+        const QScrollBar* bar = list->verticalScrollBar();
+        return box->rect().contains(QRect(list->mapTo(box, QPoint()), list->size())) &&
+               list->viewport()->width() + 2 * list->frameWidth() + (bar->isVisible() ? bar->width() : 0) == list->width() &&
+               (list->count() == 0 || list->visualItemRect(list->item(0)).width() == list->viewport()->width());
+    });
+    return laidOut ? list : nullptr;
+}
+
+// The width of a text on one line, as a row lays it out.
+qreal OneLineWidth(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e6);
+    layout.endLayout();
+    return line.naturalTextWidth();
+}
+
+// What the user does not see of the rows standing whole in the list: a row whose painted text
+// lacks a part of its own, and a line that stands beyond its row or the area it is clipped to.
+QStringList RowsNotPaintedWhole(QListWidget* list)
+{
+    const auto bare = [](QString text) {
+        text.remove(QChar(0x200B));
+        text.remove(QRegularExpression(QStringLiteral("\\s")));
+        return text;
+    };
+    const std::vector<TPaintedText> painted = PaintedTexts(list->viewport());
+    const QRect viewport = list->viewport()->rect();
+    // What of the list the window shows: the list's holders may cut it off.
+    const QRect visible = list->viewport()->visibleRegion().boundingRect();
+    QStringList faults;
+    for (int i = 0; i < list->count(); ++i) {
+        const QRectF row = list->visualItemRect(list->item(i));
+        if (!QRectF(viewport).contains(row))
+            continue;
+        QString shown;
+        for (const TPaintedText& t : painted) {
+            if (!row.contains(QPointF(row.center().x(), t.Extent.center().y())))
+                continue;
+            shown += t.Text;
+            const QRectF area = (t.Clip.isEmpty() ? row : row.intersected(t.Clip)).intersected(QRectF(visible));
+            const qreal over = std::max({area.top() - t.Extent.top(), t.Extent.bottom() - area.bottom(),
+                                         area.left() - t.Extent.left(), t.Extent.right() - area.right()});
+            if (over > 0.5)
+                faults << QStringLiteral("row %1: the line \"%2\" stands %3 pixels beyond its row")
+                              .arg(i + 1)
+                              .arg(bare(t.Text))
+                              .arg(over, 0, 'f', 1);
+        }
+        if (bare(shown) != bare(list->item(i)->text()))
+            faults << QStringLiteral("row %1 shows \"%2\" of \"%3\"").arg(i + 1).arg(bare(shown), bare(list->item(i)->text()));
+    }
+    return faults;
+}
+
+} // namespace
+
+// Each row of the details shows its text whole where the text is a few pixels narrower or wider
+// than the row (one line, or two), in a list that scrolls and one that does not, at font 8, 10,7
+// and 16 below a text that wraps: the start's list of the untitled folders it leaves, each with
+// its reason. Asked of what the list paints (each piece of text, the line it stands in, the area
+// it is clipped to) and of what the window shows of the list. Mended: the text above took its
+// wrapped lines within a holder too short, which cut the list's last row off ("... — Der
+// Datenträger ist" shown, "schreibgeschützt" not).
+TEST(MessageDlgWidget, EveryRowOfTheDetailsIsPaintedWhole)
+{
+    const QFont before = QApplication::font();
+    const QString text = QString::fromUtf8(
+        "Folgende Ordner unbenannter Dia-Shows kann das Programm nicht aufräumen (der Grund steht jeweils "
+        "dabei); es lässt sie und ihre Dateien unverändert und nennt sie beim nächsten Start wieder.");
+    const QString folder = QStringLiteral("/home/anna/Journal/NewFile-");
+    const QString reason = QString::fromUtf8(" — Der Datenträger ist schreibgeschützt");
+    const auto show = [&](const QStringList& details, const std::function<void(QListWidget*)>& look) {
+        QTimer::singleShot(0, [&] {
+            QListWidget* list = ShownDetails();
+            EXPECT_NE(list, nullptr);
+            if (list)
+                look(list);
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Ok)->click();
+        });
+        TMessageDlgRequest request;
+        request.Text = text;
+        request.Details = details;
+        request.Type = mtError;
+        request.Buttons = mbOK;
+        request.Caption = MessageDlgCaption(mtError);
+        EXPECT_EQ(ShowMessageDlgWidget(request), mrOk);
+    };
+    for (const double points : {8.0, 10.7, 16.0}) {
+        QFont font = before;
+        font.setFamily(QStringLiteral("Arial"));
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+        // Rows that fit without scrolling, and more than the list shows at once.
+        for (const int rows : {4, 14}) {
+            SCOPED_TRACE(testing::Message() << "font " << points << ", " << rows << " rows");
+            // The width a row's text has, learned from a list of as many short rows.
+            qreal room = 0;
+            QFont listFont;
+            show(QStringList(rows, QStringLiteral("kurz")), [&](QListWidget* list) {
+                const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+                room = list->viewport()->width() - 2 * margin;
+                listFont = list->font();
+            });
+            ASSERT_GT(room, 0);
+            const qreal base = OneLineWidth(WrappableText(folder + reason), listFont);
+            ASSERT_LT(base, room - rows);
+            // Texts from `rows / 2` pixels narrower than that width to `rows / 2` wider, a pixel
+            // apart: the folder's name is padded with letters of two widths.
+            const qreal narrow = OneLineWidth(QStringLiteral("i"), listFont), wide = OneLineWidth(QStringLiteral("f"), listFont);
+            QStringList details;
+            for (int offset = -rows / 2; offset < rows - rows / 2; ++offset) {
+                QString best;
+                qreal bestMiss = 1e9;
+                for (int w = 0; w <= 12; ++w) {
+                    const int n = std::max(0, int((room + offset - base - w * wide) / narrow));
+                    for (int k = std::max(0, n - 1); k <= n + 1; ++k) {
+                        const QString line = folder + QString(k, u'i') + QString(w, u'f') + reason;
+                        const qreal miss = std::abs(OneLineWidth(WrappableText(line), listFont) - (room + offset));
+                        if (miss < bestMiss) {
+                            bestMiss = miss;
+                            best = line;
+                        }
+                    }
+                }
+                details << best;
+            }
+            QStringList faults;
+            show(details, [&](QListWidget* list) {
+                static_cast<void>(QTest::qWaitFor([&] {
+                    faults = RowsNotPaintedWhole(list);
+                    return faults.isEmpty();
+                }));
+            });
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        }
     }
     QApplication::setFont(before);
 }

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -566,4 +567,46 @@ TEST_F(TPlayListWindow, TheInformationWindowShowsAnMp3FileOrReportsItDamaged)
     EXPECT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(info.EditFileType->Value(), QStringLiteral("MP3"));
     EXPECT_TRUE(info.EditCoding->Value().isEmpty());
+}
+
+// The MP3 fields of a file that is no MP3 file are disabled and look so: their background, as
+// the window paints it, is the edits' disabled colour, not the colour of the enabled read-only
+// fields beside them (both empty here), which it once shared.
+TEST_F(TPlayListWindow, TheInformationWindowsDisabledMp3FieldsLookDisabled)
+{
+    ScriptedDialogs none;
+    const QString wav = Dir.filePath(QStringLiteral("Abendlied.wav"));
+    ASSERT_TRUE(WriteAudioFixture(wav, {TFixtureFormat::Wav16, 1, 22050, 22050, Sine(440, 0.5, 22050)}));
+    AudioChannelInfo track;
+    track.FileName = track.AliasFileName = wav;
+    track.FileSize = std::int32_t(QFileInfo(wav).size());
+    track.Length = 1.0;
+    track.IsMp3 = false;
+
+    QColor disabledField, enabledField, disabledColour;
+    bool mp3Enabled = true;
+    WhenShown([&] {
+        auto* info = dynamic_cast<TFormID3TagInfo*>(QApplication::activeModalWidget());
+        ASSERT_NE(info, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(info));
+        mp3Enabled = info->EditEncoder->isEnabled();
+        disabledColour = info->EditEncoder->ColorDisabled();
+        const QImage shot = info->grab().toImage();
+        // A point inside each empty field, clear of its frame.
+        const auto inside = [&](QWidget* edit) {
+            const QPoint at = edit->mapTo(info, QPoint(edit->width() - 8, edit->height() / 2));
+            return shot.pixelColor(at * shot.devicePixelRatio());
+        };
+        disabledField = inside(info->EditEncoder);
+        enabledField = inside(info->EditTitle);
+        Screenshot(info, "audio-file-information-no-mp3.png");
+        info->accept();
+    });
+    {
+        TFormID3TagInfo info(track, P);
+        info.exec();
+    }
+    EXPECT_FALSE(mp3Enabled);
+    EXPECT_NE(disabledField, enabledField) << qPrintable(disabledField.name()) << " " << qPrintable(enabledField.name());
+    EXPECT_EQ(disabledField, disabledColour) << qPrintable(disabledField.name()) << " " << qPrintable(disabledColour.name());
 }

@@ -292,6 +292,31 @@ TEST_F(TRemoteControlWindow, LiveSlotInTheProjectorKeepsTheWindowOpen)
     EXPECT_FALSE(R->isVisible());
 }
 
+// Each showing starts with an empty status group: the slot a live showing followed last (its
+// magazine unknown, so the window could close) is not shown, greyed, in the program mode that
+// follows.
+TEST_F(TRemoteControlWindow, AShowingStartsWithAnEmptyStatus)
+{
+    Show("mags: 0; steps: 1/1 1/2 -", true, false);
+    Connect();
+    sim.SetSlideNoAbs(7);
+    Open();
+    ASSERT_EQ(S.Mode, rmLive);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return R->EditSlideNo->text() == QStringLiteral("7"); }));
+    ASSERT_EQ(S.LiveMagNo, 0);
+    R->close();
+    ASSERT_FALSE(R->isVisible());
+
+    W.Session->State.SetTimelineCheckDone(true);
+    Open();
+    ASSERT_EQ(S.Mode, rmProgram);
+    EXPECT_FALSE(R->EditSlideNo->isEnabled());
+    EXPECT_EQ(R->EditSlideNo->text(), QString());
+    EXPECT_EQ(R->EditMagNo->text(), QString());
+    EXPECT_EQ(R->EditProgNo->text(), QString());
+    R->close();
+}
+
 TEST_F(TRemoteControlWindow, ProgramModeRunningAndUndo)
 {
     Show("mags: 0; steps: 1/1 1/2 -", true, true);

@@ -49,7 +49,8 @@ struct TLinkLoss : TRemoteControlSimWindow {
         V.COMPort = 1;
         dialogs.OnShown([this](const TMessageDlgRequest& r) {
             if (r.Text == TProjectorActivation::PortLostText(QStringLiteral("COM1")) ||
-                r.Text == TProjectorActivation::LinkTooSlowText(QStringLiteral("COM1")))
+                r.Text == TProjectorActivation::LinkTooSlowText(QStringLiteral("COM1"), true) ||
+                r.Text == TProjectorActivation::LinkTooSlowText(QStringLiteral("COM1"), false))
                 linesAtLoss = monitor.size();
         });
     }
@@ -174,7 +175,7 @@ TEST_P(TSlowLink, IsToldAsALostOneAfterTheRunHasEnded)
     W.SerialLink->Settings.ReadTotalTimeoutConstant = 25;
     ASSERT_EQ(W.SerialLink->OpenPort(9600, 0), 0);
     sim.SetReplyDelayMs(GetParam());
-    dialogs.Answer(mrOk, TProjectorActivation::LinkTooSlowText(QStringLiteral("COM1")));
+    dialogs.Answer(mrOk, TProjectorActivation::LinkTooSlowText(QStringLiteral("COM1"), true));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !R->isVisible(); }, 60000));
     // The simulator's own report would come as slowly as its answers: the monitor tells what
     // went out before the message.
@@ -187,6 +188,29 @@ TEST_P(TSlowLink, IsToldAsALostOneAfterTheRunHasEnded)
 
 // Milliseconds before each answer byte.
 INSTANTIATE_TEST_SUITE_P(ReplyDelays, TSlowLink, ::testing::Values(40, 100));
+
+// The same link after a transfer, before a start: the runner follows the projector and finds it
+// too slow, but no show has run. The message says only that the projector was switched off, and
+// nothing is ended on it.
+TEST_F(TLinkLoss, ALinkTooSlowAfterATransferEndsNoShow)
+{
+    ASSERT_NO_FATAL_FAILURE(ProgramModeReadyToStart());
+    ASSERT_TRUE(R->MainTimer->isActive());
+    W.SerialLink->Settings.ReadTotalTimeoutMultiplier = 25;
+    W.SerialLink->Settings.ReadTotalTimeoutConstant = 25;
+    ASSERT_EQ(W.SerialLink->OpenPort(9600, 0), 0);
+    monitor.clear();
+    sim.SetReplyDelayMs(100);
+    const QString told = TProjectorActivation::LinkTooSlowText(QStringLiteral("COM1"), false);
+    EXPECT_FALSE(told.contains(QStringLiteral("Die Dia-Show wurde beendet")));
+    dialogs.Answer(mrOk, told);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !R->isVisible(); }, 60000));
+    ASSERT_GE(linesAtLoss, 0);
+    EXPECT_FALSE(SentCommands(monitor.mid(0, linesAtLoss), false).contains(QStringLiteral("EN")))
+        << monitor.join(u'|').toStdString();
+    EXPECT_NE(S.ShowState, stEnded);
+    ExpectClosedAndOpensWithoutLink(rmSimulation);
+}
 
 TEST_F(TLinkLoss, DuringAPause)
 {
