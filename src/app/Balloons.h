@@ -38,7 +38,7 @@ struct TBalloonSurroundings {
     std::vector<QRect> Texts;
     // The program's other windows: a balloon lies rather over one of them than over a field of
     // its own window (a whole window weighs no more than what it shows next to the balloon).
-    std::vector<QRect> Windows;
+    std::vector<QRect> Windows{};
 };
 // The same for a balloon that points at a control, its arrow tip on the point it marks (an
 // anchor within the control, not on its edge, has the tip on the control's edge above or

@@ -40,7 +40,7 @@ struct TProgramStepValues {
     int SpecialFunctionCode = 0;
     // Only an exchange file carries these: the slide's format and the step's comment.
     TSlideFormat SlideFormat = 0;
-    QString SlideComment;
+    QString SlideComment{};
 };
 
 class TProgramShowBuilder {

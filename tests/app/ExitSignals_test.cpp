@@ -98,8 +98,9 @@ TEST(ExitSignals, EndByEndsTheProcessByTheSignal)
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status));
-        if (WIFSIGNALED(status))
+        if (WIFSIGNALED(status)) {
             EXPECT_EQ(WTERMSIG(status), signal);
+        }
     }
 }
 

@@ -61,8 +61,9 @@ TEST(GammaRamp, OtherGammaSizesKeepTheLevel)
             EXPECT_EQ(GammaRampLevel(back), level);
             for (int i = 0; i < 256; ++i)
                 ASSERT_LE(std::abs(back.Green[size_t(i)] - ramp.Green[size_t(i)]), 1) << i;
-            if (size == 256)
+            if (size == 256) {
                 EXPECT_EQ(back.Green, ramp.Green);
+            }
         }
     }
 }

@@ -19,8 +19,9 @@ TEST(LayoutKey, KeysByTheirCharacters)
     for (const auto& k : keys) {
         SCOPED_TRACE(k.name);
         EXPECT_EQ(LayoutVirtualKey(k.qtKey), k.virtualKey);
-        if (k.virtualKey)
+        if (k.virtualKey) {
             EXPECT_TRUE(LayoutKey(k.virtualKey).contains(k.qtKey));
+        }
     }
     EXPECT_EQ(LayoutKey(0xBB).first(), Qt::Key_Plus);  // the German character first
     EXPECT_TRUE(LayoutKey(0x41).isEmpty());

@@ -153,8 +153,9 @@ TEST(Vector, InsertAfter)
         EXPECT_EQ(v.InsertAfter(7, c.k), c.inserted);
         EXPECT_EQ(Values(v), c.after);
         EXPECT_EQ(v.High(), c.high);
-        if (!c.after.empty())
+        if (!c.after.empty()) {
             EXPECT_EQ(v.Low(), c.low);
+        }
     }
 
     // The item may be an element of the vector itself.

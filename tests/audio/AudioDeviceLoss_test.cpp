@@ -129,8 +129,9 @@ protected:
     {
         const std::vector<TAudioDeviceInfo> outputs = Backend->OutputDevices();
         for (std::size_t i = 0; i < outputs.size(); ++i)
-            if (outputs[i].Name == QStringLiteral("system"))
+            if (outputs[i].Name == QStringLiteral("system")) {
                 ASSERT_TRUE(Library->Init(int(i) + 1, 44100));
+            }
         ASSERT_EQ(Library->OutputRate(), 44100);
     }
 
@@ -180,8 +181,9 @@ TEST_F(TJackLoss, UnderARecording)
     ASSERT_TRUE(Library->RecordInit());
     QString name;
     for (int input = 0; Library->RecordInputName(input, name); ++input)
-        if (name == QStringLiteral("system"))
+        if (name == QStringLiteral("system")) {
             ASSERT_TRUE(Library->RecordSetInput(input, true, 1.0f));
+        }
     std::atomic<std::int64_t> captured = 0;
     const TAudioHandle record = Library->RecordStart(
         44100, 2,

@@ -103,8 +103,9 @@ TEST(AudioFileMeasure, TheCacheHoldsFiftyReadingsASecond)
         const TWaveFormCache cache = WaveFormCacheOf(levels);
         EXPECT_EQ(cache.Count(), c.Count) << c.Seconds;
         EXPECT_EQ(cache.Peak, 32767);
-        if (c.Count > 0)
+        if (c.Count > 0) {
             EXPECT_EQ(cache.Left.last(), c.Readings == c.Count ? 7 : 0);
+        }
         EXPECT_EQ(WaveFormCacheBytes(cache).size(), WaveFormCacheSize(c.Count));
     }
 }

@@ -825,8 +825,9 @@ TEST_F(TRecorderFixture, AProgramRecordingHoldsItsRangeWhateverTheLoad)
             return p;
         };
         const double late = c.Past + c.Opening;
-        if (late > 0.1)
+        if (late > 0.1) {
             EXPECT_LT(peak(0.0, late - 0.05), 0.01);
+        }
         EXPECT_GT(peak(late + 0.05, late + 1.0), 0.3);
         if (!c.StopsItself) {
             EXPECT_GT(peak(late + c.Captured - 1.0, late + c.Captured - 0.05), 0.3);

@@ -181,8 +181,9 @@ TEST(SlideComments, FillWritesOccupiedSlotsUpToTheCurrentOneAndAsksForTheSteps)
         EXPECT_EQ(s.Step(4, "SlideComment").toString(), "");
         // The cursor moves to the next slot; with the steps the timeline stands on the last one.
         EXPECT_EQ(s.Current(), TSlidePos(2, 3));
-        if (c.StepsWritten)
+        if (c.StepsWritten) {
             EXPECT_EQ(s.T().GetCurrentProgNo(true), 3);
+        }
         ASSERT_EQ(s.Undo.UndoCount, 1);
         ASSERT_TRUE(s.Undo.Undo());
         EXPECT_EQ(TableContentBytes(s.T().TableSlideHidden), before);

@@ -235,8 +235,9 @@ TEST(FileTool, DeletingMovesOnlyWhatReachedTheTrashAndNamesTheRest)
     EXPECT_TRUE(QFileInfo::exists(f.Shows + "Locked/B.cvl.bak"));
     EXPECT_TRUE(QFileInfo::exists(f.Shows + "Keep.cvl.bak"));
     // In the trash, not gone (the home trash serves files on the home's disk).
-    if (QStorageInfo(f.Shows).rootPath() == QStorageInfo(QDir::homePath()).rootPath())
+    if (QStorageInfo(f.Shows).rootPath() == QStorageInfo(QDir::homePath()).rootPath()) {
         EXPECT_TRUE(QFileInfo::exists(f.Trash + "/Trash/files/A.cvl.bak"));
+    }
 }
 
 TEST(FileTool, ArchivingPacksTheCheckedShowsBelowTheShowsFolder)

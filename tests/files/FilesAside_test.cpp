@@ -959,7 +959,7 @@ TEST(FilesAside, ARecordCutAtAnyByteEndsAtItsLastWholeEntry)
                 EXPECT_EQ(ReadBytes(path), bytes) << path.toStdString();
             // The entry saying what a file is stands whole where the bytes cut off were zeros
             // anyway (the last byte of a checksum, one time in 256).
-            for (size_t i = 0; i < made.size(); ++i)
+            for (qsizetype i = 0; i < made.size(); ++i)
                 EXPECT_EQ(QFileInfo::exists(made[i]), written.left(whole[i]) != record.left(whole[i])) << made[i].toStdString();
             EXPECT_TRUE(f.Records().isEmpty());
             if (HasFailure())

@@ -73,8 +73,9 @@ TEST(RozAzuvFile, StepLinesFollowTheColumnLayouts)
         const QByteArray written = RozAzuvStepLine(c.step, c.type);
         EXPECT_EQ(written, c.line + "\r\n");
         // The comment starts at its column: 37 in layout A, 41 in layout C.
-        if (!c.step.Comment.isEmpty())
+        if (!c.step.Comment.isEmpty()) {
             EXPECT_EQ(written.indexOf("/c "), c.type == 2 ? 37 : 33);
+        }
         // Exactly one line.
         EXPECT_EQ(written.count('\n'), 1);
         EXPECT_EQ(written.count('\r'), 1);

@@ -33,7 +33,7 @@ struct TRoad {
     std::function<void(TDocumentFixture&, const TAnsweredMessages&, const TTree& stick, const TTree& rest)> Stopped;
     std::function<void(TDocumentFixture&)> Completed;
     // The questions the user answers with Yes.
-    QStringList YesTo;
+    QStringList YesTo{};
 };
 
 QString Stick(const TDocumentFixture& f) { return f.Root + QStringLiteral("Stick/"); }
@@ -358,8 +358,9 @@ TEST(ShowDocumentFullDisk, AJournalThatTakesNoEntryIsNamedNotTheShow)
         EXPECT_TRUE(f.State.DocumentOpen());
         EXPECT_TRUE(f.State.DocumentModified());
         EXPECT_EQ(TDocumentFixture::Tree(Stick(f)), stick);
-        if (removed)
+        if (removed) {
             ASSERT_TRUE(QDir(journal).removeRecursively());
+        }
         {
             TAnsweredMessages messages;
             EXPECT_TRUE(f.Doc.FileSaveExecute()) << messages.All().toStdString();

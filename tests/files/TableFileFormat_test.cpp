@@ -47,8 +47,9 @@ void ExpectSameRows(const TSQLMemTableImage& a, const TSQLMemTableImage& b)
     ASSERT_EQ(a.Slots.size(), b.Slots.size());
     for (size_t i = 0; i < a.Slots.size(); ++i) {
         ASSERT_EQ(bool(a.Slots[i]), bool(b.Slots[i])) << "slot " << i;
-        if (a.Slots[i])
+        if (a.Slots[i]) {
             EXPECT_TRUE(*a.Slots[i] == *b.Slots[i]) << "slot " << i;
+        }
     }
     EXPECT_EQ(a.SlotsAllocated, b.SlotsAllocated);
 }

@@ -207,8 +207,9 @@ TEST(LightFunctionType2, DissolveAndSpecialTimerChecks)
             dialogs.Answer(mrOk, U("Es sind nur Vielfache von 0,5 sec möglich!\nEs wird auf den nächstgelegenen "
                                    "möglichen Wert gerundet."));
         EXPECT_EQ(CheckDissolveType2(d, c.In), c.Out) << c.In;
-        if (c.Out)
+        if (c.Out) {
             EXPECT_EQ(dialogs.Shown().at(0).Type, mtInformation);
+        }
     }
     struct IntCase {
         int In;
@@ -219,8 +220,9 @@ TEST(LightFunctionType2, DissolveAndSpecialTimerChecks)
         if (c.Out)
             dialogs.Answer(mrOk, U("Es sind nur die Werte 2 sec, 4 sec und 8 sec möglich!"));
         EXPECT_EQ(CheckSpecialTimerType2(d, c.In), c.Out) << c.In;
-        if (c.Out)
+        if (c.Out) {
             EXPECT_EQ(dialogs.Shown().at(0).Type, mtError);
+        }
     }
     // Types 0 and 1 take any tenth.
     for (int type : {0, 1}) {

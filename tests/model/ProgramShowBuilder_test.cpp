@@ -86,9 +86,10 @@ TEST(ProgramShowBuilder, OfferedMagazineTypes)
         const TMagTypeOffer offer = OfferedMagTypes(c.nullRows, c.largest, c.firstLargest);
         EXPECT_EQ(offer.Types, c.offered);
         EXPECT_EQ(offer.Proposed, c.proposed);
-        if (c.nullRows != 1)
+        if (c.nullRows != 1) {
             for (TMagType t : offer.Types)
                 EXPECT_FALSE(IsCoupledMagType(t));
+        }
     }
 }
 

@@ -1051,8 +1051,9 @@ TEST(UndoProperty, RandomEditsUndoAndRedoExactly)
                     continue;
                 }
                 ASSERT_EQ(s.Undo.UndoCount, before + 1) << "op " << i;
-                if (!(op >= 19 && op <= 20 && writesAgain))
+                if (!(op >= 19 && op <= 20 && writesAgain)) {
                     ASSERT_FALSE(s.Snapshot() == states.back()) << "an undo step without a change, op " << i;
+                }
                 ++ruled;
                 ++(op == 25 ? shiftRuled : op >= 21 ? pictureRuled : op >= 19 ? stepRuled : op >= 16 ? magazineRuled : slotRuled);
             } else if (op >= 9) {

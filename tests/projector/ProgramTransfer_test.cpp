@@ -242,8 +242,9 @@ TEST_F(ProgramTransfer, WithoutALinkTheLinesGoIntoTheVirtualProjector)
         transfer.TransferTimelineToProjector();
         EXPECT_EQ(remote.ShowState, stReady);
         EXPECT_EQ(QFile(VirtualFile()).size(), c.size);
-        if (c.markers)
+        if (c.markers) {
             EXPECT_EQ(VirtualLines(), (QStringList{EndMarker(0, 1), EndMarker(0, 2), EndMarker(0, 3), EndMarker(0, 4)}));
+        }
         EXPECT_TRUE(view.Progress.empty());
     }
 
@@ -534,8 +535,9 @@ TEST_F(ProgramTransfer, IntoTheSimulatedProjector)
             const QStringList sent = Commands();
             ASSERT_FALSE(sent.isEmpty());
             EXPECT_TRUE(sent.last().startsWith(QLatin1String("SL:")));
-            if (type != 2) // the digital P is reset on its way into memory mode
+            if (type != 2) { // the digital P is reset on its way into memory mode
                 EXPECT_FALSE(sent.contains(QStringLiteral("RS")));
+            }
             EXPECT_EQ(view.MainTimer, open);
             EXPECT_FALSE(remote.HaltedAtNullRow);
             EXPECT_EQ(view.Marked, TTransferTarget::Projector);
@@ -583,8 +585,9 @@ TEST_F(ProgramTransfer, CancelWritesTheFirstEndMarkerAndResets)
             const QStringList sent = Commands();
             const qsizetype reset = sent.lastIndexOf(QStringLiteral("RS"));
             ASSERT_GE(reset, 0);
-            if (type == 1)
+            if (type == 1) {
                 EXPECT_EQ(sent.mid(reset - 5, 1), QStringList{markers ? QStringLiteral("SZ:011") : QStringLiteral("SZ:003")});
+            }
             // A complete transfer afterwards: no message, ready, the prompt back.
             view.OnProgress = nullptr;
             transfer.TransferTimelineToProjector();
@@ -764,8 +767,9 @@ TEST_F(ProgramTransfer, ModuleCommands)
         sent.removeAll(QStringLiteral("RS"));
         const QStringList after = c.ok ? (c.type == 2 ? QStringList{} : QStringList{"MOT"}) : QStringList{};
         EXPECT_EQ(sent.mid(sent.lastIndexOf(QString::fromLatin1(command)) + 1), after); // after any resends
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(Commands().last(), QStringLiteral("RS"));
+        }
         EXPECT_FALSE(view.MainTimer);
         sim.Stop();
         remote.Connected = false;

@@ -223,8 +223,9 @@ TEST_F(TDigitalPLink, RepliesLaterThanTheReadTimeOutsReadAsTooSlow)
         bool answered = true;
         EXPECT_EQ(serial.QueryProgNo(&answered), 7);
         EXPECT_FALSE(answered);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(serial.LastError(), leTooSlow) << i << monitor.join(u'|').toStdString();
+        }
     }
     sim.SetReplyDelayMs(0);
     bool answered = false;

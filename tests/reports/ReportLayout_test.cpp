@@ -38,8 +38,9 @@ void ExpectOrdered(const TReportLayout& l, const char* what)
         EXPECT_GE(l.Columns[i].Width, 1) << what << " column " << i;
         EXPECT_GE(l.Columns[i].Left, 0) << what << " column " << i;
         EXPECT_LE(l.Columns[i].Right(), l.BandWidth) << what << " column " << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(l.Columns[i].Left, l.Columns[i - 1].Right() + 1) << what << " column " << i;
+        }
     }
 }
 

@@ -169,8 +169,9 @@ TEST(TimelineCheck, ValuesOutsideTheProjectorTypeInTheGroupOfTheirValue)
         // The group of its own comes after group 11 and only with a finding.
         const qsizetype own = errors.indexOf(QString::fromUtf8(limits));
         EXPECT_EQ(own >= 0, QString::fromUtf8(c.header) == QString::fromUtf8(limits));
-        if (own >= 0)
+        if (own >= 0) {
             EXPECT_GT(own, errors.indexOf(QString::fromUtf8(">> Überprüfung auf Licht-Sonderfunktionen beim ersten Dia")));
+        }
     }
 }
 

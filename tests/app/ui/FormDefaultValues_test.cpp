@@ -575,8 +575,9 @@ TEST_F(TSettingsDialog, AltHOpensTheHelpAtTheFirstPress)
         const bool counting = D->CheckBoxIncrArchNo->isChecked();
         QTest::keyClick(D, Qt::Key_H, Qt::AltModifier);
         opened = QTest::qWaitFor([&] { return W.FormHelp && W.FormHelp->isVisible(); });
-        if (opened)
+        if (opened) {
             EXPECT_EQ(W.FormHelp->CurrentPage(), "topic5.html");
+        }
         EXPECT_EQ(D->CheckBoxIncrArchNo->isChecked(), counting);
         D->ButtonCancel->click();
     });

@@ -128,7 +128,7 @@ TEST(ShowWindowsInARun, TheRemoteControlTheGraphTheSimulationAndThePlayerAsOneSe
     // The user clicks the remote control during the run: the picture stays. (Xvfb has no window
     // manager that would surely hand the focus over: the handler runs as the activation runs it.)
     R.activateWindow();
-    QTest::qWaitFor([&R] { return R.isActiveWindow(); }, 500);
+    (void)QTest::qWaitFor([&R] { return R.isActiveWindow(); }, 500);
     R.FormActivate();
     QCoreApplication::processEvents();
     EXPECT_GT(LitProbes(S.GLView->grabFramebuffer()), 20) << "the frame is not blanked";

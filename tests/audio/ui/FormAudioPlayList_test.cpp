@@ -143,8 +143,9 @@ TEST_F(TPlayListWindow, TheToolBarOfPicturesSitsBesideTheFileCount)
     EXPECT_LE(std::abs(bar.center().y() - count.center().y()), 1);
     EXPECT_LT(bar.right(), count.left());
     for (QAction* action : L->ToolBar->actions())
-        if (!action->isSeparator())
+        if (!action->isSeparator()) {
             EXPECT_FALSE(action->icon().isNull()) << action->objectName().toStdString();
+        }
     EXPECT_EQ(L->ToolBar->iconSize(), QSize(L->ImageList.Width(), L->ImageList.Height()));
     EXPECT_LT(L->width(), 900);
     EXPECT_LT(L->minimumSizeHint().width(), 900);

@@ -122,9 +122,10 @@ TEST_F(AudioPropertiesWindow, TheFirstOpeningShowsTheWholeWindow)
     EXPECT_GE(first.height(), F().minimumSizeHint().height());
     EXPECT_GT(first.height(), 200);
     for (QWidget* control : F().findChildren<QWidget*>())
-        if (control->isVisible())
+        if (control->isVisible()) {
             EXPECT_TRUE(F().rect().contains(QRect(control->mapTo(&F(), QPoint(0, 0)), control->size())))
                 << control->objectName().toStdString();
+        }
     F().reject();
     F().show();
     QCoreApplication::processEvents();
@@ -330,8 +331,9 @@ TEST_F(AudioPropertiesWindow, TheTrackListWritesTheChosenTrackThroughTheGraphsAc
         f->ComboBoxAudioFunction->setCurrentIndex(10); // "Ton leiser"
         f->ComboBoxAudioFunctionChange();
         f->EditAudioVolume->setText("40");
-        if (const char* dir = std::getenv("CARVELIN_SCREENSHOT_DIR"))
+        if (const char* dir = std::getenv("CARVELIN_SCREENSHOT_DIR")) {
             EXPECT_TRUE(f->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath("audio-properties.png")));
+        }
         QTest::mouseClick(f->ButtonOK, Qt::LeftButton);
     });
     action->trigger();

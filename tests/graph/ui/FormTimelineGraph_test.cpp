@@ -608,8 +608,9 @@ TEST_F(TimelineGraphNavigation, SwitchButtonsShowThePictureOfTheirState)
     // The picture of a show without audio is lower than the tool bar: every button still shows.
     QApplication::processEvents();
     for (QAction* action : g.ToolBar->actions())
-        if (!action->isSeparator())
+        if (!action->isSeparator()) {
             EXPECT_TRUE(g.ToolBar->widgetForAction(action)->isVisible()) << action->objectName().toStdString();
+        }
     g.Run.Recorder.Unset(&recorder);
     g.close();
 }

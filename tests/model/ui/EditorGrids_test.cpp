@@ -309,10 +309,11 @@ TEST_F(EditorGrids, RowsAndDefaultColumnsFollowTheFontSize)
                 SCOPED_TRACE(caption.toStdString());
                 EXPECT_LE(title.horizontalAdvance(caption) + margin, g->ColumnWidth(c));
                 EXPECT_EQ(g->horizontalHeader()->sectionSize(c), g->ColumnWidth(c));
-                if (const TLookupList* list = g->LookupList(c))
+                if (const TLookupList* list = g->LookupList(c)) {
                     for (const auto& item : list->Items())
                         EXPECT_LE(cell.horizontalAdvance(item.second) + 6, g->ColumnWidth(c))
                             << item.second.toStdString();
+                }
             }
         }
         EXPECT_EQ(timeline->ColumnWidth(sized), userWidth);

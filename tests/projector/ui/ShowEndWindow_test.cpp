@@ -199,9 +199,10 @@ TEST_F(TShowEndWindow, SlidePropertiesOfTheProjectorsSlot)
         f->ButtonOK->click();
         EXPECT_TRUE(f->isVisible());
         EXPECT_TRUE(f->EditMagNo->BalloonOpen());
-        if (f->EditMagNo->Balloon())
+        if (f->EditMagNo->Balloon()) {
             EXPECT_TRUE(f->EditMagNo->Balloon()->Text().contains(QStringLiteral("1 ... 2")))
                 << f->EditMagNo->Balloon()->Text().toStdString();
+        }
         f->EditMagNo->setText(QStringLiteral("2"));
         f->ButtonOK->click();
     });
