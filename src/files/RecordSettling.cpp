@@ -3,7 +3,7 @@
 #include "app/FileWrite.h"
 #include "app/MessageDlg.h"
 #include "files/FilesAside.h"
-#include "files/ShowHold.h"
+#include "files/ShowLockFile.h"
 #include "files/ShowNames.h"
 #include "files/UntitledLeftovers.h"
 
@@ -497,6 +497,29 @@ bool HoldsNoEntry(QByteArray bytes)
     return RecordHeader.startsWith(bytes) || RecordHeaderV1.startsWith(bytes);
 }
 
+// Which entries of a record still count: an undone mark ('U n') takes back the entries from the
+// n-th up to it, a done mark ('P n') the n-th; the marks count as none themselves. What the files
+// are (the identity notes) counts whether or not.
+std::vector<bool> LiveEntries(const std::vector<TStep>& entries)
+{
+    std::vector<bool> live(entries.size(), true);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TStep& s = entries[i];
+        bool ok = false;
+        const int number = s.Path.toInt(&ok);
+        if (s.Kind == UndoneMark) {
+            for (size_t j = ok ? size_t(std::max(number, 0)) : i; j < i; ++j)
+                live[j] = false;
+            live[i] = false;
+        } else if (s.Kind == DoneMark) {
+            if (ok && number >= 0 && size_t(number) < i)
+                live[size_t(number)] = false;
+            live[i] = false;
+        }
+    }
+    return live;
+}
+
 // What a start leaves to do once the user has answered its message: the entries it named, which
 // it could not tell for their action's, are marked as settled (or their record goes), so that no
 // later start names them again. A start that ends before (the user logs out while the message
@@ -686,17 +709,11 @@ void RemoveTemporaryNames(const QString& file, TSettling& settling, std::vector<
     const std::vector<TStep>& entries = read.Entries;
     record->EndsAt(read.Whole);
     record->Entries = int(entries.size());
-    std::vector<bool> live(entries.size(), true);
+    const std::vector<bool> live = LiveEntries(entries);
     TIdentities made;
     std::map<QString, QString> devices;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const TStep& s = entries[i];
-        if (s.Kind == UndoneMark)
-            for (size_t j = 0; j < i; ++j)
-                live[j] = false;
-        else if (s.Kind == DoneMark && s.Path.toUInt() < i)
-            live[s.Path.toUInt()] = false;
-        else if (s.Kind == IdentityNote && !s.Identity.isEmpty())
+    for (const TStep& s : entries) {
+        if (s.Kind == IdentityNote && !s.Identity.isEmpty())
             made[s.Path].insert(s.Identity);
         else if (s.Kind == IdentityNote && !s.To.isEmpty())
             devices[s.Path] = s.To;
@@ -915,18 +932,10 @@ void SettleRecord(std::unique_ptr<TRecordAtStart> holder, const TReadRecord& rea
     record.Entries = int(entries.size());
     // The entries taken back while the action ran, or done by an earlier start, are passed over;
     // what the files are counts in any case.
-    std::vector<bool> live(entries.size(), true);
+    const std::vector<bool> live = LiveEntries(entries);
     std::map<QString, QString> devices;  // the disk each name the action noted lay on
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const TStep& s = entries[i];
-        bool ok = false;
-        const int number = s.Path.toInt(&ok);
-        if (s.Kind == UndoneMark)
-            for (size_t j = ok ? size_t(std::max(number, 0)) : i; j < i; ++j)
-                live[j] = false;
-        else if (s.Kind == DoneMark && ok && number >= 0 && size_t(number) < i)
-            live[size_t(number)] = false;
-        else if (s.Kind == IdentityNote && s.To == BeforeMark)
+    for (const TStep& s : entries) {
+        if (s.Kind == IdentityNote && s.To == BeforeMark)
             settling.Before[s.Path].insert(s.Identity);
         else if ((s.Kind == IdentityNote || s.Kind == MovedFile || s.Kind == DiscardFile) && !s.Identity.isEmpty())
             settling.Identities[s.Path].insert(s.Identity);
@@ -938,7 +947,7 @@ void SettleRecord(std::unique_ptr<TRecordAtStart> holder, const TReadRecord& rea
     bool held = false, heldMarked = false;
     for (size_t i = 0; i < entries.size(); ++i) {
         const TStep& s = entries[i];
-        if (!live[i] || s.Kind == UndoneMark || s.Kind == DoneMark || s.Kind == IdentityNote)
+        if (!live[i] || s.Kind == IdentityNote)
             continue;
         if (s.Kind == KeptMark) {
             kept = steps.size();
@@ -1099,7 +1108,7 @@ bool HoldsEntries(const QByteArray& bytes, TReadRecord& read)
 }
 
 // Settles the record of holds of a process that ended: the lock files it names go where no
-// program holds them (TShowHold::RemoveUnheldLockFile); one whose disk is not there now (a stick
+// program holds them (RemoveUnheldLockFile); one whose disk is not there now (a stick
 // that is out: its folder missing, or a folder now on another disk than noted) waits in the
 // record, one that cannot go stays in it and is named with why. The record goes once nothing is
 // left in it; one of the earlier versions' layout with something left is written anew in this
@@ -1123,16 +1132,11 @@ void SettleHolds(const QString& file, TSettling& settling, std::vector<TAfterMes
     record->EndsAt(read.Whole);
     record->Entries = int(read.Entries.size());
     const std::vector<TStep>& entries = read.Entries;
-    std::vector<bool> live(entries.size(), true);
+    const std::vector<bool> live = LiveEntries(entries);
     std::map<QString, QString> devices;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const TStep& s = entries[i];
-        if (s.Kind == UndoneMark)
-            for (size_t j = 0; j < i; ++j)
-                live[j] = false;
-        else if (s.Kind == IdentityNote && !s.To.isEmpty())
+    for (const TStep& s : entries)
+        if (s.Kind == IdentityNote && !s.To.isEmpty())
             devices[s.Path] = s.To;
-    }
     std::vector<TStep> rest;
     for (size_t i = 0; i < entries.size(); ++i) {
         const TStep& s = entries[i];
@@ -1143,7 +1147,7 @@ void SettleHolds(const QString& file, TSettling& settling, std::vector<TAfterMes
                 rest.push_back(s);
             continue;
         }
-        if (const int error = TShowHold::RemoveUnheldLockFile(s.Path)) {
+        if (const int error = RemoveUnheldLockFile(s.Path)) {
             settling.LocksLeft << s.Path + QStringLiteral(" — ") + Reason(error);
             rest.push_back(s);
         }

@@ -1,5 +1,7 @@
 #include "files/ShowLockFile.h"
 
+#include "app/FileWrite.h"
+#include "files/ActionRecord.h"
 #include "files/FileIdentity.h"
 #include "files/ShowNames.h"
 
@@ -174,4 +176,39 @@ bool NoHolderLeft(int fd)
             return false;
     }
     return true;
+}
+
+int RemoveUnheldLockFile(const QString& lock)
+{
+    const QByteArray name = QFile::encodeName(lock);
+    bool writable = true;
+    int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    int refused = 0;
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        // Another user's, or a disk that takes no writes: a shared lock tells whether it is held.
+        refused = errno;
+        writable = false;
+        fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (fd < 0)
+        return errno == ENOENT || errno == ELOOP ? 0 : errno;  // gone, or a link of the user's
+    int error = 0;
+    struct stat st {};
+    switch (ActionRecord::TakeLock(fd, lock, writable)) {
+    case ActionRecord::TLockTaken::Held:  // taken over by a program that lives, whose own record notes it
+    case ActionRecord::TLockTaken::Gone: break;
+    case ActionRecord::TLockTaken::NoLocks: error = ENOLCK; break;
+    case ActionRecord::TLockTaken::Taken:
+        // Removed while its lock is held, and only while it is an empty file (a file of the
+        // user's of that name stays).
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0)
+            break;
+        if (::unlink(name.constData()) == 0)
+            FlushFolderOnDisk(QFileInfo(lock).absolutePath());
+        else if (errno != ENOENT)
+            error = refused != 0 ? refused : errno;
+        break;
+    }
+    ::close(fd);
+    return error;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The lock file of a show ("<document>.lock", files/ShowHold.h): the spelling that names it, and
-// the lines of the programs that hold the show where its disk keeps no locks.
+// The lock file of a show ("<document>.lock", files/ShowHold.h): the spelling that names it, the
+// lines of the programs that hold the show where its disk keeps no locks, and its removal at the
+// start.
 //
 // A stick's disk ignores letter case, so "mine.cvl.lock" is the file "Mine.cvl.lock"; but a FUSE
 // driver (exFAT) gives each spelling a file number of its own, and a lock taken through one
@@ -29,3 +30,10 @@ int MarkHolder(int fd);
 void UnmarkHolder(int fd);
 // Whether the open file holds nothing but holders' lines, none of a program that may live.
 bool NoHolderLeft(int fd);
+
+// At the start, for each lock file the record of holds of a process that ended names: removed
+// where no program holds it (an empty file, its lock taken and kept while it goes). 0 where
+// nothing of it is left to do (removed, gone, taken over by a program that lives, whose own
+// record names it, or a file of the user's of that name, which stays); else the errno why it
+// stays (ENOLCK: its disk keeps no locks, so nothing tells whether a program holds it).
+int RemoveUnheldLockFile(const QString& lock);

@@ -14,7 +14,7 @@
 #include "files/FilesAside.h"
 #include "common/FullDisk.h"
 #include "files/ShowFileTools.h"
-#include "files/ShowHold.h"
+#include "files/ShowHoldMessages.h"
 #include "files/ShowNames.h"
 #include "files/UntitledFolder.h"
 
@@ -296,7 +296,7 @@ TEST(ShowHold, ADiskWithoutLocksLeavesTheDecisionToTheUser)
         OnTheHomeOf(b, a);
         {
             ScriptedDialogs dialogs;
-            dialogs.Answer(mrNo, HoldUnknownText(mine, THoldFor::Opening));
+            dialogs.Answer(mrNo, HoldUnknownText(mine, ShowLockPath(mine), THoldFor::Opening));
             b.State.SetDocumentFileName(mine);
             EXPECT_FALSE(b.Doc.FileOpenExecute());
             ASSERT_EQ(dialogs.Shown().size(), 1u);
@@ -307,7 +307,7 @@ TEST(ShowHold, ADiskWithoutLocksLeavesTheDecisionToTheUser)
         {
             b.MakeUntitledShow();
             ScriptedDialogs dialogs;
-            dialogs.Answer(mrNo, HoldUnknownText(mine, THoldFor::Writing));
+            dialogs.Answer(mrNo, HoldUnknownText(mine, ShowLockPath(mine), THoldFor::Writing));
             b.SaveAnswers = {mine};
             EXPECT_FALSE(b.Doc.FileSaveExecute());
             EXPECT_EQ(dialogs.Pending(), 0);
@@ -329,7 +329,7 @@ TEST(ShowHold, ADiskWithoutLocksLeavesTheDecisionToTheUser)
     TDocumentFixture b;
     OnTheHomeOf(b, a);
     ScriptedDialogs dialogs;
-    dialogs.Answer(mrYes, HoldUnknownText(mine, THoldFor::Opening));
+    dialogs.Answer(mrYes, HoldUnknownText(mine, ShowLockPath(mine), THoldFor::Opening));
     b.State.SetDocumentFileName(mine);
     ASSERT_TRUE(b.Doc.FileOpenExecute());
     EXPECT_EQ(dialogs.Pending(), 0);
@@ -542,7 +542,7 @@ TEST(ShowHold, TwoProgramsThatWentOnWithoutLocksNeverCloseOverEachOther)
         OnTheHomeOf(b, a);
         {
             ScriptedDialogs dialogs;
-            dialogs.Answer(mrYes, HoldUnknownText(mine, THoldFor::Opening));
+            dialogs.Answer(mrYes, HoldUnknownText(mine, ShowLockPath(mine), THoldFor::Opening));
             b.State.SetDocumentFileName(mine);
             ASSERT_TRUE(b.Doc.FileOpenExecute());
             EXPECT_EQ(dialogs.Pending(), 0);
@@ -558,7 +558,7 @@ TEST(ShowHold, TwoProgramsThatWentOnWithoutLocksNeverCloseOverEachOther)
             TDocumentFixture c;
             OnTheHomeOf(c, a);
             ScriptedDialogs dialogs;
-            dialogs.Answer(mrNo, HoldUnknownText(mine, THoldFor::Opening));
+            dialogs.Answer(mrNo, HoldUnknownText(mine, ShowLockPath(mine), THoldFor::Opening));
             c.State.SetDocumentFileName(mine);
             EXPECT_FALSE(c.Doc.FileOpenExecute());
             EXPECT_EQ(dialogs.Pending(), 0);
