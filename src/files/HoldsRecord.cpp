@@ -4,6 +4,7 @@
 #include "files/ActionRecord.h"
 #include "files/FileStamps.h"
 #include "files/FilesAside.h"
+#include "files/ShowLockFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,11 +45,17 @@ public:
             return 0;
         // With the disk its folder lies on: a start that finds it missing from a folder now on
         // another disk (a stick's mount folder, left empty) waits for the stick.
-        const QByteArray entry =
+        QByteArray entry =
             EntriesBytes({{LockFile, lock, QString()}, {IdentityNote, lock, QString(), FileStamps::FolderDevice(lock)}});
         int error = 0;
         if (fd_ < 0) {
             path_ = NewRecordPath(folder, HoldsStem);
+            const QByteArray holder = HolderOfThisProcess();
+            if (!holder.isEmpty()) {
+                TStep process{IdentityNote, path_, QString(), HolderMark};
+                process.Identity = QString::fromLatin1(holder);
+                entry.prepend(EntryBytes(process));
+            }
             error = CreateRecord(folder, path_, RecordHeader + entry, fd_);
             pid_ = int(::getpid());
             whole_ = RecordHeader.size() + entry.size();

@@ -620,10 +620,11 @@ QString ReadFailedLine(const QString& file, int error, const QByteArray& bytes)
 // of a read made before, its bytes given; a failed read is never taken for the record's end, so
 // the record stays byte for byte and is named), it holds no entry (done and emptied where it
 // could not go, or a record of temporary names emptied once no write was under way: it goes
-// where it can, without a word), or its disk keeps no locks (it stays, and is named). Else the
-// record, its bytes in `bytes`.
+// where it can, without a word), or its disk keeps no locks (it stays, and is named; with
+// `unlockedToo` the caller decides by what the record says of its process). Else the record, its
+// bytes in `bytes`.
 std::unique_ptr<TRecordAtStart> TakenAtStart(std::unique_ptr<TRecordAtStart> record, QByteArray& bytes,
-                                             TSettling& settling, int failed = 0)
+                                             TSettling& settling, int failed = 0, bool unlockedToo = false)
 {
     if (!record->NoLocks && !record->Usable() && !record->ReadOnly())
         return nullptr;
@@ -636,7 +637,7 @@ std::unique_ptr<TRecordAtStart> TakenAtStart(std::unique_ptr<TRecordAtStart> rec
             record->Remove();
         return nullptr;
     }
-    if (record->NoLocks) {
+    if (record->NoLocks && !unlockedToo) {
         settling.Unlocked << LeftRecordLine(record->Path, bytes, ParseRecord(bytes));
         return nullptr;
     }
@@ -1107,24 +1108,40 @@ bool HoldsEntries(const QByteArray& bytes, TReadRecord& read)
     return true;
 }
 
+// The process a record of holds names, as its line in a lock file names it; empty where the
+// record does not tell (one of the earlier versions).
+QByteArray HoldsProcess(const std::vector<TStep>& entries)
+{
+    for (const TStep& s : entries)
+        if (s.Kind == IdentityNote && s.To == HolderMark)
+            return s.Identity.toLatin1();
+    return {};
+}
+
 // Settles the record of holds of a process that ended: the lock files it names go where no
-// program holds them (RemoveUnheldLockFile); one whose disk is not there now (a stick
-// that is out: its folder missing, or a folder now on another disk than noted) waits in the
-// record, one that cannot go stays in it and is named with why. The record goes once nothing is
-// left in it; one of the earlier versions' layout with something left is written anew in this
-// version's.
+// program holds them (RemoveUnheldLockFile; the process's own line in them counts as ended); one
+// whose disk is not there now (a stick that is out: its folder missing, or a folder now on
+// another disk than noted) waits in the record, one that cannot go stays in it and is named with
+// why. The record goes once nothing is left in it; one of the earlier versions' layout with
+// something left is written anew in this version's. Where the journal's disk keeps no locks, the
+// record is settled only once the process it names has ended: a record of holds is no action cut
+// off, and that of a program that may live is passed over without a word.
 void SettleHolds(const QString& file, TSettling& settling, std::vector<TAfterMessage>& after)
 {
     QByteArray bytes;
-    auto record = TakenAtStart(std::make_unique<TRecordAtStart>(file), bytes, settling);
+    auto record = TakenAtStart(std::make_unique<TRecordAtStart>(file), bytes, settling, 0, true);
     if (!record)
         return;
     TReadRecord read;
-    if (!HoldsEntries(bytes, read)) {
+    const bool readable = HoldsEntries(bytes, read);
+    const QByteArray process = readable ? HoldsProcess(read.Entries) : QByteArray();
+    if (record->NoLocks && (process.isEmpty() || HolderMayLive(process)))
+        return;
+    if (!readable) {
         settling.Unreadable << UnreadableLine(file, bytes, read);
         return;
     }
-    if (record->ReadOnly()) {
+    if (!record->Writable) {
         // Nothing is acted on that the record could not note first.
         settling.Unsettled << UnsettledLine(file, record->Error, {});
         return;
@@ -1135,7 +1152,7 @@ void SettleHolds(const QString& file, TSettling& settling, std::vector<TAfterMes
     const std::vector<bool> live = LiveEntries(entries);
     std::map<QString, QString> devices;
     for (const TStep& s : entries)
-        if (s.Kind == IdentityNote && !s.To.isEmpty())
+        if (s.Kind == IdentityNote && !s.To.isEmpty() && s.To != HolderMark)
             devices[s.Path] = s.To;
     std::vector<TStep> rest;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -1147,7 +1164,7 @@ void SettleHolds(const QString& file, TSettling& settling, std::vector<TAfterMes
                 rest.push_back(s);
             continue;
         }
-        if (const int error = RemoveUnheldLockFile(s.Path)) {
+        if (const int error = RemoveUnheldLockFile(s.Path, process)) {
             settling.LocksLeft << s.Path + QStringLiteral(" — ") + Reason(error);
             rest.push_back(s);
         }

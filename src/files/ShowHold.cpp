@@ -13,7 +13,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -84,10 +83,14 @@ TShowHold::TTaken TShowHold::Take(const QString& document, int* error)
             continue;
         }
         const bool locked = taken == TLockTaken::Taken;
-        if (locked && !writable) {
+        // Without a lock, a file found there is nobody's where its lines say that every program
+        // that held it ended (one that ended without its close left it).
+        const bool unheld = locked || (!made && HoldersOf(fd) == THolders::AllEnded);
+        if (unheld && !writable) {
             // No program holds it: it gives way to one of this program's own, removed while the
-            // lock is held, as a close removes its own.
-            const int removed = ::unlink(name.constData()) == 0 ? 0 : errno;
+            // lock is held, as a close removes its own (without a lock: while it is still the
+            // file of that name).
+            const int removed = locked || OpenFileIsAt(fd, lock) ? (::unlink(name.constData()) == 0 ? 0 : errno) : 0;
             ::close(fd);
             if (removed != 0 && removed != ENOENT) {
                 failure = removed;
@@ -100,9 +103,15 @@ TShowHold::TTaken TShowHold::Take(const QString& document, int* error)
         fd_ = fd;
         owner_ = int(::getpid());
         made_ = made;
-        holding_ = locked || made;
+        holding_ = unheld || made;
         // Held without a lock: the line of this program tells others that it lives.
         marked_ = holding_ && !locked && MarkHolder(fd) == 0;
+        // A file taken over without a lock may have gone meanwhile (another program that read
+        // the same lines removed it): the take starts again.
+        if (holding_ && !locked && !made && !OpenFileIsAt(fd, lock)) {
+            Release();
+            continue;
+        }
         return holding_ ? TTaken::Taken : TTaken::Unknown;
     }
     failure = EAGAIN;
@@ -124,19 +133,20 @@ bool TShowHold::IsOf(const QString& document) const
 
 void TShowHold::Release()
 {
-    if (fd_ < 0)
-        return;
-    const bool own = owner_ == int(::getpid());
-    if (marked_ && own)
-        UnmarkHolder(fd_);
-    // Removed while it is locked: a program that opened it meanwhile finds its name gone once it
-    // has the lock, and makes a file of its own. Without locks, only once no other program that
-    // may live holds it too.
-    struct stat st {};
-    if (holding_ && (made_ || claimed_) && own && OpenFileIsAt(fd_, lockFile_) && ::fstat(fd_, &st) == 0 &&
-        (st.st_size == 0 || NoHolderLeft(fd_)))
-        ::unlink(QFile::encodeName(lockFile_).constData());
-    ::close(fd_);
+    if (fd_ >= 0) {
+        const bool own = owner_ == int(::getpid());
+        if (marked_ && own)
+            UnmarkHolder(fd_);
+        // Removed while it is locked: a program that opened it meanwhile finds its name gone once
+        // it has the lock, and makes a file of its own. Without locks, only once no other program
+        // that may live holds it too.
+        if (holding_ && (made_ || claimed_) && own && OpenFileIsAt(fd_, lockFile_)) {
+            const THolders holders = HoldersOf(fd_);
+            if (holders == THolders::NoLine || holders == THolders::AllEnded)
+                ::unlink(QFile::encodeName(lockFile_).constData());
+        }
+        ::close(fd_);
+    }
     fd_ = -1;
     holding_ = made_ = claimed_ = marked_ = false;
     document_.clear();

@@ -13,6 +13,7 @@
 #include "app/FileWrite.h"
 #include "common/DialogScript.h"
 #include "common/FilePermissions.h"
+#include "common/PlayedAnswer.h"
 #include "files/ActionRecord.h"
 #include "files/FileStamps.h"
 #include "files/ShowHold.h"
@@ -94,15 +95,6 @@ std::string Lines(const QStringList& lines)
 {
     return lines.join(u'\n').toStdString();
 }
-
-// A disk's answer (app/DiskAnswer.h) played while it lives.
-struct TPlayedAnswer {
-    explicit TPlayedAnswer(TDiskAnswer answer) : Previous(SetDiskAnswer(std::move(answer))) {}
-    ~TPlayedAnswer() { SetDiskAnswer(Previous); }
-    TPlayedAnswer(const TPlayedAnswer&) = delete;
-    TPlayedAnswer& operator=(const TPlayedAnswer&) = delete;
-    TDiskAnswer Previous;
-};
 
 // A program that holds the show of `document` (its lock file made, noted in its record of holds)
 // and is killed.
@@ -788,4 +780,39 @@ TEST(RecordSettling, ARecordLeftAsTheLastStartLeftItDoesNotGrow)
         EXPECT_EQ(dialogs.Shown().size(), 1u) << "named once";
         EXPECT_EQ(ReadBytes(lies), "die Show des Benutzers, seither geändert");
     }
+}
+
+// On a journal whose disk keeps no locks, the record of holds of a program that lives is no action
+// cut off: the start passes it over without a word and leaves it and the show's lock file as they
+// are. Once that program has ended without its close, the record names a process of this computer
+// that ended: the next start removes the lock file and the record, again without a word.
+TEST(RecordSettling, ARecordOfHoldsOfAProgramThatLivesIsPassedOverWhereTheJournalKeepsNoLocks)
+{
+    TSettlingFixture f;
+    const TPlayed noLocks(&PlayDisksWithoutLocks);
+    const QString show = f.Home + "DiaShows/Mine.cvl", lock = ShowLockPath(show);
+    WriteBytes(show, "die Show");
+    TShowHold* hold = nullptr;
+    TLiveChild program(
+        [&] {
+            hold = new TShowHold;  // given up only with the process: it ends without its close
+            return hold->Take(show) == TShowHold::TTaken::Taken;
+        });
+    ASSERT_TRUE(program.Started());
+    ASSERT_EQ(f.Records().filter("Holds-").size(), 1);
+    const auto before = TDocumentFixture::Tree(f.Home);
+    ASSERT_TRUE(ReadBytes(lock).startsWith("+Carvelin "));
+    {
+        ScriptedDialogs dialogs;
+        f.Start();
+        EXPECT_TRUE(dialogs.Shown().empty());
+        EXPECT_EQ(TDocumentFixture::Tree(f.Home), before);
+    }
+    ASSERT_TRUE(program.End());
+    ASSERT_TRUE(QFileInfo::exists(lock));
+    ScriptedDialogs dialogs;
+    f.Start();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_FALSE(QFileInfo::exists(lock));
+    EXPECT_TRUE(f.Records().isEmpty()) << Lines(f.Records());
 }

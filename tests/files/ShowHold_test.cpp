@@ -13,6 +13,7 @@
 #include "files/FileTool.h"
 #include "files/FilesAside.h"
 #include "common/FullDisk.h"
+#include "common/PlayedAnswer.h"
 #include "files/ShowFileTools.h"
 #include "files/ShowHoldMessages.h"
 #include "files/ShowNames.h"
@@ -268,9 +269,9 @@ TEST(ShowHold, AFileInTheUntitledFolderOfAProgramThatLivesIsThatProgramsOwn)
 }
 
 // On a disk that keeps no locks, the program's own lock file (made where none lay) holds its show
-// without a question. A lock file that lies there already may be another program's or a dead
-// one's: the user is asked; "Nein" (the default) leaves everything as it was, "Ja" goes on and
-// the show is the program's, its lock file gone at the close.
+// without a question. A lock file that lies there already and names a program that lives may be
+// the show of a program that went on after the question: the user is asked; "Nein" (the default)
+// leaves everything as it was.
 TEST(ShowHold, ADiskWithoutLocksLeavesTheDecisionToTheUser)
 {
     TDiskWithoutLocks disk;
@@ -319,29 +320,110 @@ TEST(ShowHold, ADiskWithoutLocksLeavesTheDecisionToTheUser)
     }
     EXPECT_FALSE(QFileInfo::exists(mine + QStringLiteral(".lock")));
 
-    // A program that died with the show open leaves its lock file; the user knows it ended.
+}
+
+// On a disk that keeps no locks, a program killed with its show open leaves its lock file with its
+// line, which names a process of this computer and boot that has ended: it holds nothing. The next
+// start removes the lock file without a word (so does one where the journal keeps no locks
+// either: the record of holds names the process that ended); the next opening, with or without a
+// start before it, opens the show without the question, and its close takes the lock file away.
+TEST(ShowHold, ALockFileWhoseHolderEndedIsNobodysOnADiskWithoutLocks)
+{
+    enum class TNoLocks { ShowsFolder, Everywhere };
+    for (const TNoLocks where : {TNoLocks::ShowsFolder, TNoLocks::Everywhere})
+        for (const bool start : {true, false}) {
+            SCOPED_TRACE(where == TNoLocks::ShowsFolder ? "the shows' folder keeps no locks" : "no disk keeps locks");
+            SCOPED_TRACE(start ? "a start, then an opening" : "an opening");
+            TDocumentFixture a;
+            const QString journal = a.Root + QStringLiteral("Journal/");
+            TFilesAside::SetRecordFolder(journal);
+            const QString mine = a.MakeArchive(QStringLiteral("Mine.cvl"));
+            const QString lock = ShowLockPath(mine);
+            const QString shows = a.Root + QStringLiteral("DiaShows/");
+            const TPlayedAnswer noLocks([&](const TDiskRequest& r) {
+                const bool noLocks = where == TNoLocks::Everywhere || r.Path.startsWith(shows);
+                return r.Step == TDiskStep::Lock && noLocks ? ENOLCK : 0;
+            });
+            ASSERT_TRUE(KillWhenReached([&](const std::function<void()>& reached) {
+                a.State.SetDocumentFileName(mine);
+                if (a.Doc.FileOpenExecute())
+                    reached();
+            }));
+            ASSERT_TRUE(ReadBytes(lock).startsWith("+Carvelin "));
+            TDocumentFixture b;
+            OnTheHomeOf(b, a);
+            {
+                ScriptedDialogs unexpected;
+                if (start) {
+                    TFilesAside::PutBackLeftovers();
+                    EXPECT_FALSE(QFileInfo::exists(lock));
+                    EXPECT_TRUE(QDir(journal).entryList({QStringLiteral("Holds-*.rec")}, QDir::Files).isEmpty());
+                }
+                b.State.SetDocumentFileName(mine);
+                ASSERT_TRUE(b.Doc.FileOpenExecute());
+                EXPECT_TRUE(unexpected.Shown().empty());
+            }
+            b.SetSlotComment(QStringLiteral("von B"));
+            {
+                ScriptedDialogs dialogs;
+                dialogs.Answer(mrYes, TShowDocument::SaveQuestionText);
+                b.Doc.FileCloseExecute();
+            }
+            EXPECT_EQ(TDocumentFixture::Listing(shows), QStringList({"Mine.cvl", "Mine.cvl.bak"}));
+            b.State.SetDocumentFileName(mine);
+            ASSERT_TRUE(b.Doc.FileOpenExecute());
+            EXPECT_EQ(b.SlotComment(), "von B");
+            b.Doc.FileCloseExecute();
+            TFilesAside::SetRecordFolder(QString());
+        }
+}
+
+// While a program that lives holds the show on a disk without locks (it took over the lock file of
+// one that died), a third program's start removes nothing and names nothing: the lock file is the
+// living program's. The start lets go of the dead program's record; the living program's close
+// takes the lock file away.
+TEST(ShowHold, TheStartLeavesTheLockFileOfALivingHolderWithoutAWord)
+{
+    TDocumentFixture a;
+    const QString journal = a.Root + QStringLiteral("Journal/");
+    TFilesAside::SetRecordFolder(journal);
+    const QString mine = a.MakeArchive(QStringLiteral("Mine.cvl"));
+    const QString lock = ShowLockPath(mine);
+    const QString shows = a.Root + QStringLiteral("DiaShows/");
+    const TPlayedAnswer noLocks(
+        [&](const TDiskRequest& r) { return r.Step == TDiskStep::Lock && r.Path.startsWith(shows) ? ENOLCK : 0; });
     ASSERT_TRUE(KillWhenReached([&](const std::function<void()>& reached) {
         a.State.SetDocumentFileName(mine);
         if (a.Doc.FileOpenExecute())
             reached();
     }));
-    ASSERT_TRUE(QFileInfo::exists(mine + QStringLiteral(".lock")));
+    const auto records = [&] { return QDir(journal).entryList({QStringLiteral("Holds-*.rec")}, QDir::Files); };
+    ASSERT_EQ(records().size(), 1);
+    const QString dead = records().first();
     TDocumentFixture b;
     OnTheHomeOf(b, a);
-    ScriptedDialogs dialogs;
-    dialogs.Answer(mrYes, HoldUnknownText(mine, ShowLockPath(mine), THoldFor::Opening));
-    b.State.SetDocumentFileName(mine);
-    ASSERT_TRUE(b.Doc.FileOpenExecute());
-    EXPECT_EQ(dialogs.Pending(), 0);
-    b.SetSlotComment(QStringLiteral("von B"));
-    dialogs.Answer(mrYes, TShowDocument::SaveQuestionText);
-    b.Doc.FileCloseExecute();
-    EXPECT_EQ(dialogs.Pending(), 0);
-    EXPECT_EQ(TDocumentFixture::Listing(shows), QStringList({"Mine.cvl", "Mine.cvl.bak"}));
-    b.State.SetDocumentFileName(mine);
-    ASSERT_TRUE(b.Doc.FileOpenExecute());
-    EXPECT_EQ(b.SlotComment(), "von B");
-    b.Doc.FileCloseExecute();
+    TLiveChild programB(
+        [&] {
+            TAnsweredMessages messages;
+            b.State.SetDocumentFileName(mine);
+            return b.Doc.FileOpenExecute() && messages.Shown.isEmpty();
+        },
+        [&] {
+            b.Doc.FileCloseExecute();
+            return !b.State.DocumentOpen();
+        });
+    ASSERT_TRUE(programB.Started());
+    const QByteArray held = ReadBytes(lock);
+    ASSERT_EQ(held.count('\n'), 2) << "the dead program's line and the living one's";
+
+    ScriptedDialogs unexpected;
+    TFilesAside::PutBackLeftovers();
+    EXPECT_TRUE(unexpected.Shown().empty());
+    EXPECT_EQ(ReadBytes(lock), held);
+    EXPECT_FALSE(records().contains(dead));
+    ASSERT_TRUE(programB.End());
+    EXPECT_FALSE(QFileInfo::exists(lock));
+    TFilesAside::SetRecordFolder(QString());
 }
 
 // The start removes the lock files that programs which ended left (each program notes the lock
@@ -615,3 +697,4 @@ TEST(ShowHold, TheReleaseRemovesOnlyTheEmptyLockFileItHeld)
         EXPECT_EQ(ReadBytes(lock), c.Left);
     }
 }
+
