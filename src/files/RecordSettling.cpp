@@ -419,20 +419,28 @@ const QString UnprovenText = QStringLiteral(
 // Records a start cannot read: they stay as they are.
 const QString UnreadableText = QStringLiteral(
     "Folgende Protokolle abgebrochener Arbeitsschritte kann das Programm nicht lesen; es lässt sie "
-    "und ihre Dateien unverändert. Beiseitegelegte Dateien liegen in den genannten Ordnern:");
+    "und ihre Dateien unverändert");
 // Records a start cannot write its marks in (a journal read-only or full): what they still have
 // to do waits in them.
 const QString UnsettledText = QStringLiteral(
     "Folgende Protokolle abgebrochener Arbeitsschritte kann das Programm nicht abschließen, weil es darin "
     "nicht vermerken kann, was es tut. Was sie noch vorsehen, lässt es unverändert und holt es beim nächsten "
-    "Start nach; schaffen Sie dort Platz oder Schreibrecht. Beiseitegelegte Dateien liegen in den genannten "
-    "Ordnern:");
+    "Start nach; schaffen Sie dort Platz oder Schreibrecht");
 // Records and untitled folders a start cannot lock: they stay as they are.
 const QString UnlockedText = QStringLiteral(
     "Der Datenträger des Journalordners kann keine Dateien sperren. Ob ein anderes laufendes Programm "
     "folgende Protokolle abgebrochener Arbeitsschritte und Ordner unbenannter Shows noch benutzt, ist "
-    "daher nicht zu erkennen; das Programm lässt sie und ihre Dateien unverändert. Beiseitegelegte "
-    "Dateien liegen in den genannten Ordnern:");
+    "daher nicht zu erkennen; das Programm lässt sie und ihre Dateien unverändert");
+// A line naming a record that stays goes on with the hidden folders its files set aside lie in.
+const QString AsideFoldersIn = QStringLiteral("; beiseitegelegte Dateien in: ");
+// Ends the three texts above: where a line names such folders, the text says where to look.
+QString ClosingOf(const QString& text, const QStringList& lines)
+{
+    const bool folders =
+        std::any_of(lines.begin(), lines.end(), [](const QString& line) { return line.contains(AsideFoldersIn); });
+    return text + (folders ? QStringLiteral(". Beiseitegelegte Dateien liegen in den genannten Ordnern:")
+                           : QStringLiteral(":"));
+}
 // Untitled folders the start cannot settle: they stay as they are.
 const QString UntitledLeftText = QStringLiteral(
     "Folgende Ordner unbenannter Dia-Shows kann das Programm nicht aufräumen (der Grund steht jeweils "
@@ -457,9 +465,9 @@ void ShowWhatStays(const QString& stuckText, bool triedAgain, const TSettling& w
     };
     part(what.Stuck, stuckText + (triedAgain ? TriedAgainText : QString()));
     part(what.Unproven, UnprovenText);
-    part(what.Unreadable, UnreadableText);
-    part(what.Unsettled, UnsettledText);
-    part(what.Unlocked, UnlockedText);
+    part(what.Unreadable, ClosingOf(UnreadableText, what.Unreadable));
+    part(what.Unsettled, ClosingOf(UnsettledText, what.Unsettled));
+    part(what.Unlocked, ClosingOf(UnlockedText, what.Unlocked));
     part(what.UntitledLeft, UntitledLeftText);
     part(what.LocksLeft, LocksLeftText);
     if (!parts.isEmpty())
@@ -526,7 +534,7 @@ std::vector<bool> LiveEntries(const std::vector<TStep>& entries)
 // stands) names them again at the next start.
 struct TAfterMessage {
     std::unique_ptr<TRecordAtStart> Record;
-    std::vector<int> Named;  // the numbers of the entries named
+    std::vector<int> Named;  // the numbers of the entries named (with the folders their files lie in)
     bool Done = false;       // nothing else stays: the record goes
 };
 
@@ -564,7 +572,7 @@ QString UnsettledLine(const QString& file, int error, const std::vector<TStep>& 
         if (s.Kind == AsideFolder && PlainPath(s.Path) && IsFolder(s.Path) && !folders.contains(s.Path))
             folders << s.Path;
     if (!folders.isEmpty())
-        line += QStringLiteral("; beiseitegelegte Dateien in: ") + folders.join(QStringLiteral(", "));
+        line += AsideFoldersIn + folders.join(QStringLiteral(", "));
     return line;
 }
 
@@ -596,7 +604,7 @@ QString LeftRecordLine(const QString& line, const QByteArray& bytes, const TRead
             folders << s.Path;
     if (folders.isEmpty())
         return line;
-    return line + QStringLiteral("; beiseitegelegte Dateien in: ") + folders.join(QStringLiteral(", "));
+    return line + AsideFoldersIn + folders.join(QStringLiteral(", "));
 }
 
 // The line naming a record a start cannot read.
@@ -646,18 +654,21 @@ std::unique_ptr<TRecordAtStart> TakenAtStart(std::unique_ptr<TRecordAtStart> rec
 
 // Appends what stays of a record a start settled: a mark that everything before was undone or
 // done, then the steps that stay (what the files are, noted before, still counts), then the
-// entries it names to the user, which are marked once the user has seen them. 0, or errno where
-// the record stays as it was.
+// entries it names to the user, which are marked once the user has seen them. A record whose
+// entries that still count are already just that, nothing written in it since it was read (a
+// start before this one left it so: the disk still out, a start ended while its message stood,
+// the entries it named marked, or a record of the earlier versions written anew), takes nothing:
+// it never grows start by start. 0, or errno where the record stays as it was.
 int KeepRest(std::unique_ptr<TRecordAtStart> record, const std::vector<TStep>& entries, std::vector<TStep> rest,
              const std::vector<TStep>& named, std::vector<TAfterMessage>& after)
 {
     const bool done = rest.empty();
     if (done && named.empty())
         return record->Remove();
-    rest.insert(rest.begin(), TStep{UndoneMark, QStringLiteral("0"), QString()});
     // A file set aside is read with its hidden folder: the folder's entry goes with each one
     // named, where the rest does not carry it already, so that a start that ends while its
-    // message stands leaves them whole to the next.
+    // message stands leaves them whole to the next; once the user has seen them, both are marked.
+    const size_t kept = rest.size();
     for (const TStep& s : named) {
         const QString folder = s.Kind == SetAside ? AsideFolderOf(s) : QString();
         if (!folder.isEmpty() && std::none_of(rest.begin(), rest.end(), [&](const TStep& r) {
@@ -665,28 +676,33 @@ int KeepRest(std::unique_ptr<TRecordAtStart> record, const std::vector<TStep>& e
             }))
             rest.push_back({AsideFolder, folder, QString()});
     }
-    int first = record->Entries + int(rest.size());
     rest.insert(rest.end(), named.begin(), named.end());
-    // A record that ends as this would make it, nothing written in it since it was read (a start
-    // before this one found the same: the disk still out, or it ended while its message stood),
-    // takes it no second time: it never grows start by start.
-    const auto same = [](const TStep& a, const TStep& b) {
+    std::vector<int> standing;  // the numbers of the entries that still count, but the notes
+    const std::vector<bool> live = LiveEntries(entries);
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (live[i] && entries[i].Kind != IdentityNote)
+            standing.push_back(int(i));
+    const auto same = [&](const TStep& a, int entry) {
+        const TStep& b = entries[size_t(entry)];
         return a.Kind == b.Kind && a.Path == b.Path && a.From == b.From && a.To == b.To && a.Identity == b.Identity;
     };
-    if (record->Entries == int(entries.size()) && entries.size() >= rest.size() &&
-        std::equal(rest.begin(), rest.end(), entries.end() - qsizetype(rest.size()), same)) {
-        first = int(entries.size() - named.size());
-    } else if (const int error = record->Append(rest)) {
+    std::vector<int> marked;  // the numbers of the entries marked once the user has seen them
+    if (record->Entries == int(entries.size()) && standing.size() == rest.size() &&
+        std::equal(rest.begin(), rest.end(), standing.begin(), same)) {
+        marked.assign(standing.begin() + qsizetype(kept), standing.end());
+    } else {
+        rest.insert(rest.begin(), TStep{UndoneMark, QStringLiteral("0"), QString()});
+        const int first = record->Entries + 1 + int(kept);
         // Where the journal takes no more, the record stays as it is: a start acting on it again
         // acts on nothing that is not the action's.
-        return error;
+        if (const int error = record->Append(rest))
+            return error;
+        for (int entry = first; entry < record->Entries; ++entry)
+            marked.push_back(entry);
     }
     if (named.empty())
         return 0;
-    TAfterMessage a{std::move(record), {}, done};
-    for (int i = 0; i < int(named.size()); ++i)
-        a.Named.push_back(first + i);
-    after.push_back(std::move(a));
+    after.push_back(TAfterMessage{std::move(record), marked, done});
     return 0;
 }
 

@@ -73,6 +73,7 @@ TShowHold::TTaken TShowHold::Take(const QString& document, int* error)
         }
         if (fd < 0) {
             failure = errno;
+            lockFile_ = lock;
             return TTaken::Failed;
         }
         const TLockTaken taken = TakeLock(fd, lock, writable);
@@ -94,6 +95,7 @@ TShowHold::TTaken TShowHold::Take(const QString& document, int* error)
             ::close(fd);
             if (removed != 0 && removed != ENOENT) {
                 failure = removed;
+                lockFile_ = lock;
                 return TTaken::Failed;
             }
             continue;

@@ -2,7 +2,6 @@
 
 #include "app/FileWrite.h"
 #include "app/MessageDlg.h"
-#include "files/ShowNames.h"
 
 namespace {
 
@@ -72,7 +71,7 @@ bool TakeShowHold(const QString& document, TShowHold& hold, THoldFor purpose, co
     case TShowHold::TTaken::Taken: return true;
     case TShowHold::TTaken::Elsewhere: MessageDlgEx(ShowHeldText(document, purpose), mtError, mbOK); return false;
     case TShowHold::TTaken::Unknown:
-        if (ask(HoldUnknownText(document, ShowLockPath(document), purpose))) {
+        if (ask(HoldUnknownText(document, hold.LockFile(), purpose))) {
             hold.Adopt();
             return true;
         }
@@ -80,7 +79,7 @@ bool TakeShowHold(const QString& document, TShowHold& hold, THoldFor purpose, co
         return false;
     case TShowHold::TTaken::Failed: break;
     }
-    QString text = FileWriteFailedText(ShowLockPath(document), error);
+    QString text = FileWriteFailedText(hold.LockFile(), error);
     if (purpose == THoldFor::Opening)
         text = QStringLiteral("Die Datei \"") + document + QStringLiteral("\" konnte nicht geöffnet werden!\n\n") + text;
     MessageDlgEx(text, mtError, mbOK);

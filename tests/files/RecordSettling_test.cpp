@@ -414,7 +414,8 @@ TEST(RecordSettling, AHiddenListIsEditedOnlyWhereTheLineIsProvablyTheActions)
 // (its folder gone, or its disk unmounted with the mount folder left empty) leaves the lock file
 // waiting in the program's record of holds, without a word, and the start once the stick is back
 // removes the lock file and the record. A record of holds of the earlier versions (each path ended
-// by a NUL byte, no header) is read alike; what waits in it is written anew in this version's layout.
+// by a NUL byte, no header) is read alike; what waits in it is written anew in this version's
+// layout, in the form the next start leaves byte for byte.
 TEST(RecordSettling, AShowsLockFileOnAStickThatIsOutWaitsForTheStick)
 {
     enum class TOut { FolderGone, DiskUnmounted };
@@ -453,11 +454,17 @@ TEST(RecordSettling, AShowsLockFileOnAStickThatIsOutWaitsForTheStick)
 
         ASSERT_TRUE(c.Out == TOut::DiskUnmounted ? real.Unmount() : QDir().rename(stick, away));
         ScriptedDialogs dialogs;
+        QByteArray waiting;
         for (int start = 1; start <= 2; ++start) {
             SCOPED_TRACE(start);
             TFilesAside::PutBackLeftovers();
             EXPECT_TRUE(dialogs.Shown().empty());
-            EXPECT_EQ(f.Records().filter("Holds-").size(), 1) << "the record waits for the stick";
+            ASSERT_EQ(f.Records().filter("Holds-").size(), 1) << "the record waits for the stick";
+            const QByteArray bytes = ReadBytes(f.Journal + f.Records().filter("Holds-").first());
+            if (start == 2) {
+                EXPECT_EQ(bytes.toHex().toStdString(), waiting.toHex().toStdString());
+            }
+            waiting = bytes;
         }
         ASSERT_TRUE(c.Out == TOut::DiskUnmounted ? real.MountAgain() : QDir().rename(away, stick));
         ASSERT_TRUE(QFileInfo(lock).isFile());
@@ -523,9 +530,10 @@ TEST(RecordSettling, ALockFileTheStartCannotRemoveIsNamedUntilItGoes)
 // A record the disk cannot read at the start (a failing disk, a stale network handle) is never
 // taken for an empty one or for one a crash cut: a read that fails at its first block or after it
 // leaves the record byte for byte, with the files it names, and the start's message names it, why,
-// and the hidden folders the bytes read name. The next start, which reads it, settles it: the
-// file set aside goes back, a cut-off write's temporary file goes, a show's lock file goes. So
-// does the earlier versions' list, which a failed read never shortens.
+// and the hidden folders the bytes read name (its text says where files set aside lie only where
+// it names such folders). The next start, which reads it, settles it: the file set aside goes
+// back, a cut-off write's temporary file goes, a show's lock file goes. So does the earlier
+// versions' list, which a failed read never shortens.
 TEST(RecordSettling, ARecordTheDiskCannotReadStaysAndIsNamedUntilAStartReadsIt)
 {
     enum class TKind { Action, TemporaryNames, Holds, EarlierList };
@@ -602,6 +610,8 @@ TEST(RecordSettling, ARecordTheDiskCannotReadStaysAndIsNamedUntilAStartReadsIt)
             const QString named = record + " — " + DiskErrorText(EIO).chopped(1) +
                                   (c.FailingRead > 1 ? "; beiseitegelegte Dateien in: " + aside : QString());
             EXPECT_EQ(Lines(dialogs.Shown()[0].Details), Lines(QStringList{named}));
+            EXPECT_EQ(dialogs.Shown()[0].Text.endsWith("Beiseitegelegte Dateien liegen in den genannten Ordnern:"),
+                      c.FailingRead > 1);
             EXPECT_EQ(TDocumentFixture::Tree(f.Home), before) << "the record and its files stay byte for byte";
         }
         ScriptedDialogs dialogs;
@@ -780,6 +790,70 @@ TEST(RecordSettling, ARecordLeftAsTheLastStartLeftItDoesNotGrow)
         EXPECT_EQ(dialogs.Shown().size(), 1u) << "named once";
         EXPECT_EQ(ReadBytes(lies), "die Show des Benutzers, seither geändert");
     }
+}
+
+// A start that named something and keeps what waits in a record leaves the record as the next
+// start finds it: the entries it named, once seen, are marked with the folder they lie in, and the
+// next start, the stick still out, writes nothing into the record and names nothing again.
+TEST(RecordSettling, ARecordThatNamedSomethingTakesNothingMoreAtTheNextStart)
+{
+    TSettlingFixture f;
+    const QString stick = f.Home + "Stick/", out = stick + ".carvelin-aside-1", waits = out + "/1/Alt.cvl";
+    const QString shows = f.Home + "DiaShows/", other = shows + ".carvelin-aside-2", named = other + "/1/Neu.cvl";
+    WriteBytes(waits, "die Show auf dem Stick");
+    WriteBytes(named, "eine Datei, seither geändert");
+    TStep onStick{ActionRecord::SetAside, waits, stick + "Alt.cvl"};
+    onStick.Identity = FileStamps::IdentityOf(waits);
+    TStep changed{ActionRecord::SetAside, named, shows + "Neu.cvl"};
+    changed.Identity = QStringLiteral("eine andere Datei");
+    f.WriteRecord(
+        {{ActionRecord::AsideFolder, out, QString()}, onStick, {ActionRecord::AsideFolder, other, QString()}, changed});
+    ASSERT_TRUE(QDir().rename(stick, f.Home + "Stick-weg"));
+    const QString record = f.Journal + f.Records().value(0);
+
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "nicht mehr sicher");
+    TFilesAside::PutBackLeftovers();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    const QByteArray marked = ReadBytes(record);
+    for (int again = 1; again <= 2; ++again) {
+        SCOPED_TRACE(again);
+        TFilesAside::PutBackLeftovers();
+        EXPECT_EQ(dialogs.Shown().size(), 1u) << "named once";
+        EXPECT_EQ(ReadBytes(record).toHex().toStdString(), marked.toHex().toStdString());
+    }
+    ASSERT_TRUE(QDir().rename(f.Home + "Stick-weg", stick));
+    TFilesAside::PutBackLeftovers();
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(ReadBytes(stick + "Alt.cvl"), "die Show auf dem Stick");
+    EXPECT_EQ(ReadBytes(named), "eine Datei, seither geändert");
+    EXPECT_TRUE(f.Records().isEmpty()) << Lines(f.Records());
+}
+
+// The untitled folder of a program that ended that holds nothing of the user's (the untitled show's
+// own scratch) on a journal that refuses writing: nothing of it is lost, so the start names nothing
+// and leaves it; the start that can write removes it without a word.
+TEST(RecordSettling, AnUntitledFolderWithNothingOfTheUsersIsNotNamedOnAReadOnlyJournal)
+{
+    TSettlingFixture f;
+    const QString folder = f.Journal + "NewFile-00000000000001-000001-4242";
+    const QString lock = folder + u'/' + TUntitledFolder::LockFileName;
+    WriteBytes(lock, QByteArray());
+    WriteBytes(folder + u'/' + TUntitledFolder::DocumentName, "die unbenannte Show");
+    const auto before = TDocumentFixture::Tree(f.Home);
+    {
+        TReadOnlyJournal readOnly(f.Journal, QStringList{lock});
+        if (!readOnly.made)
+            GTEST_SKIP() << "the file system cannot make a folder refuse changes (chattr +i)";
+        ScriptedDialogs dialogs;
+        f.Start();
+        EXPECT_TRUE(dialogs.Shown().empty());
+        EXPECT_EQ(TDocumentFixture::Tree(f.Home), before);
+    }
+    ScriptedDialogs dialogs;
+    f.Start();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 // On a journal whose disk keeps no locks, the record of holds of a program that lives is no action

@@ -10,6 +10,7 @@
 #include "StickDisk.h"
 
 #include "app/DiskAnswer.h"
+#include "app/FileWrite.h"
 #include "files/FileTool.h"
 #include "files/FilesAside.h"
 #include "common/FullDisk.h"
@@ -23,7 +24,9 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -698,3 +701,32 @@ TEST(ShowHold, TheReleaseRemovesOnlyTheEmptyLockFileItHeld)
     }
 }
 
+// The question where the disk keeps no locks, and the failure where the lock file cannot be
+// opened, name the lock file as its folder lists it ("MINE.CVL.LOCK" on a disk that ignores
+// letter case), the file the program took, not one spelled after the document.
+TEST(ShowHold, TheQuestionAndTheFailureNameTheLockFileAsTheFolderListsIt)
+{
+    const TIgnoreCase ignoreCase;
+    const TPlayedAnswer noLocks([](const TDiskRequest& r) { return r.Step == TDiskStep::Lock ? ENOLCK : 0; });
+    TDocumentFixture f;
+    const QString mine = f.Path(QStringLiteral("Mine.cvl")), listed = f.Path(QStringLiteral("MINE.CVL.LOCK"));
+    WriteBytes(mine, "die Show");
+    // A program of another computer may hold it: the user is asked.
+    WriteBytes(listed, "+Carvelin ein-anderer-rechner 00000000-0000-0000-0000-000000000000 1 1\n");
+    {
+        TShowHold hold;
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrNo, HoldUnknownText(mine, listed, THoldFor::Opening));
+        EXPECT_FALSE(TakeShowHold(mine, hold, THoldFor::Opening, QString()));
+        EXPECT_EQ(dialogs.Pending(), 0);
+    }
+    // A folder where the lock file goes: it cannot be opened.
+    ASSERT_TRUE(QFile::remove(listed) && QDir().mkdir(listed));
+    {
+        TShowHold hold;
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, FileWriteFailedText(listed, EISDIR));
+        EXPECT_FALSE(TakeShowHold(mine, hold, THoldFor::Writing, QString()));
+        EXPECT_EQ(dialogs.Pending(), 0);
+    }
+}
