@@ -67,6 +67,14 @@ struct TSettlingFixture {
         records.removeIf([](const QString& name) { return name.endsWith(QStringLiteral("-%1.rec").arg(::getpid())); });
         return records;
     }
+    // The files below the home, but this process's own records of temporary names.
+    std::map<QString, QByteArray> Tree() const
+    {
+        auto tree = TDocumentFixture::Tree(Home);
+        for (auto it = tree.begin(); it != tree.end();)
+            it = it->first.endsWith(QStringLiteral("-%1.rec").arg(::getpid())) ? tree.erase(it) : std::next(it);
+        return tree;
+    }
     QTemporaryDir dir;
     QString Home, Journal;
     int records = 0;
@@ -533,10 +541,10 @@ TEST(RecordSettling, ALockFileTheStartCannotRemoveIsNamedUntilItGoes)
 // and the hidden folders the bytes read name (its text says where files set aside lie only where
 // it names such folders). The next start, which reads it, settles it: the file set aside goes
 // back, a cut-off write's temporary file goes, a show's lock file goes. So does the earlier
-// versions' list, which a failed read never shortens.
+// versions' list, and the record of one of its folders, which a failed read never shortens.
 TEST(RecordSettling, ARecordTheDiskCannotReadStaysAndIsNamedUntilAStartReadsIt)
 {
-    enum class TKind { Action, TemporaryNames, Holds, EarlierList };
+    enum class TKind { Action, TemporaryNames, Holds, EarlierList, EarlierFolderRecord };
     struct TCase {
         const char* Name;
         TKind Kind;
@@ -548,6 +556,7 @@ TEST(RecordSettling, ARecordTheDiskCannotReadStaysAndIsNamedUntilAStartReadsIt)
         {"a record of temporary names", TKind::TemporaryNames, 1},
         {"a record of holds", TKind::Holds, 1},
         {"the earlier versions' list", TKind::EarlierList, 1},
+        {"the record of a folder of the earlier versions' list", TKind::EarlierFolderRecord, 1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -587,16 +596,20 @@ TEST(RecordSettling, ARecordTheDiskCannotReadStaysAndIsNamedUntilAStartReadsIt)
             left = ShowLockPath(show);
             break;
         case TKind::EarlierList:
+        case TKind::EarlierFolderRecord:
             WriteBytes(setAside, "die Show des Benutzers");
             WriteBytes(aside + "/Herkunft.txt", "1/Mine.cvl\t" + QFile::encodeName(show) + '\n');
             WriteBytes(f.Journal + "FilesAside.txt", QFile::encodeName(aside) + '\n');
             left = setAside;
             break;
         }
-        ASSERT_EQ(f.Records().size(), c.Kind == TKind::EarlierList ? 0 : 1);
-        const QString record = f.Journal + (c.Kind == TKind::EarlierList ? QStringLiteral("FilesAside.txt") : f.Records().first());
+        const bool earlier = c.Kind == TKind::EarlierList || c.Kind == TKind::EarlierFolderRecord;
+        ASSERT_EQ(f.Records().size(), earlier ? 0 : 1);
+        const QString record = c.Kind == TKind::EarlierFolderRecord ? QString(aside + "/Herkunft.txt")
+                               : c.Kind == TKind::EarlierList       ? QString(f.Journal + "FilesAside.txt")
+                                                                     : QString(f.Journal + f.Records().first());
         ASSERT_TRUE(c.FailingRead == 1 || QFileInfo(record).size() > 65536);
-        const auto before = TDocumentFixture::Tree(f.Home);
+        const auto before = f.Tree();
         for (int start = 1; start <= 2; ++start) {
             SCOPED_TRACE(start);
             int reads = 0;
@@ -612,13 +625,13 @@ TEST(RecordSettling, ARecordTheDiskCannotReadStaysAndIsNamedUntilAStartReadsIt)
             EXPECT_EQ(Lines(dialogs.Shown()[0].Details), Lines(QStringList{named}));
             EXPECT_EQ(dialogs.Shown()[0].Text.endsWith("Beiseitegelegte Dateien liegen in den genannten Ordnern:"),
                       c.FailingRead > 1);
-            EXPECT_EQ(TDocumentFixture::Tree(f.Home), before) << "the record and its files stay byte for byte";
+            EXPECT_EQ(f.Tree(), before) << "the record and its files stay byte for byte";
         }
         ScriptedDialogs dialogs;
         TFilesAside::PutBackLeftovers();
         EXPECT_TRUE(dialogs.Shown().empty());
         EXPECT_FALSE(QFileInfo::exists(left));
-        if (c.Kind == TKind::Action || c.Kind == TKind::EarlierList) {
+        if (c.Kind == TKind::Action || earlier) {
             EXPECT_EQ(ReadBytes(show), "die Show des Benutzers");
         }
         EXPECT_TRUE(f.Records().isEmpty()) << Lines(f.Records());
@@ -828,6 +841,37 @@ TEST(RecordSettling, ARecordThatNamedSomethingTakesNothingMoreAtTheNextStart)
     EXPECT_EQ(ReadBytes(stick + "Alt.cvl"), "die Show auf dem Stick");
     EXPECT_EQ(ReadBytes(named), "eine Datei, seither geändert");
     EXPECT_TRUE(f.Records().isEmpty()) << Lines(f.Records());
+}
+
+// A record of the earlier versions' list that cannot go (its hidden folder refuses removals) keeps
+// the folder in the list: its file set aside goes back, nothing is named, and the start after the
+// folder takes removals again removes the record and the folder.
+TEST(RecordSettling, AnEarlierVersionsFolderWhoseRecordCannotGoStaysInTheList)
+{
+    TSettlingFixture f;
+    const QString shows = f.Home + "DiaShows/", aside = shows + ".carvelin-aside-alt";
+    WriteBytes(aside + "/1/Mine.cvl", "die Show des Benutzers");
+    WriteBytes(aside + "/Herkunft.txt", "1/Mine.cvl\t" + QFile::encodeName(shows) + "Mine.cvl\n");
+    WriteBytes(f.Journal + "FilesAside.txt", QFile::encodeName(aside) + '\n');
+    ScriptedDialogs dialogs;
+    {
+        ASSERT_TRUE(QFile::setPermissions(aside, QFile::ReadOwner | QFile::ExeOwner));
+        const TFilePermissionsApply permissions;
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            TFilesAside::PutBackLeftovers();
+            EXPECT_TRUE(dialogs.Shown().empty());
+            EXPECT_EQ(ReadBytes(shows + "Mine.cvl"), "die Show des Benutzers");
+            EXPECT_TRUE(QFileInfo::exists(aside + "/Herkunft.txt"));
+            EXPECT_EQ(ReadBytes(f.Journal + "FilesAside.txt"), QFile::encodeName(aside) + '\n');
+        }
+    }
+    ASSERT_TRUE(QFile::setPermissions(aside, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    TFilesAside::PutBackLeftovers();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_FALSE(QFileInfo::exists(aside));
+    EXPECT_FALSE(QFileInfo::exists(f.Journal + "FilesAside.txt"));
+    EXPECT_EQ(ReadBytes(shows + "Mine.cvl"), "die Show des Benutzers");
 }
 
 // The untitled folder of a program that ended that holds nothing of the user's (the untitled show's

@@ -730,3 +730,41 @@ TEST(ShowHold, TheQuestionAndTheFailureNameTheLockFileAsTheFolderListsIt)
         EXPECT_EQ(dialogs.Pending(), 0);
     }
 }
+
+// On a stick's disk through FUSE, another program makes the lock file under another spelling
+// ("MINE.CVL.LOCK") and locks it between the moment a take names the file after the document and
+// the moment it opens it. The file the take opens through its own spelling, which the folder does
+// not list, is the other program's under a number of its own, whose lock meets nobody's: the take
+// starts again from the spelling the folder lists, and finds the show held.
+TEST(ShowHold, ATakeThroughASpellingTheFolderDoesNotListStartsAgain)
+{
+    TDocumentFixture f;
+    TStickDisk disk;
+    QString reason;
+    if (!disk.Mount(f.Path(QString()), 16, &reason))
+        GTEST_SKIP() << "no stick's disk here: " << reason.toStdString();
+    const QString journal = f.Root + QStringLiteral("Journal");
+    TFilesAside::SetRecordFolder(journal + u'/');
+    const QString mine = f.Path(QStringLiteral("Mine.cvl")), other = f.Path(QStringLiteral("MINE.CVL.LOCK"));
+    WriteBytes(mine, "die Show");
+    int held = -1;
+    {
+        // The other program, as soon as the take notes its lock file in the journal.
+        const TPlayedAnswer race([&](const TDiskRequest& r) {
+            if (held < 0 && r.Path.startsWith(journal)) {
+                held = ::open(QFile::encodeName(other).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                if (held >= 0 && LockOpenFile(held, true) != 0) {
+                    ::close(held);
+                    held = -2;
+                }
+            }
+            return 0;
+        });
+        TShowHold hold;
+        EXPECT_EQ(hold.Take(mine), TShowHold::TTaken::Elsewhere);
+    }
+    EXPECT_GE(held, 0) << "the other program's lock file made and locked";
+    if (held >= 0)
+        ::close(held);
+    TFilesAside::SetRecordFolder(QString());
+}
