@@ -58,6 +58,37 @@ struct TDiskWithoutLocks {
     TDiskAnswer previous_;
 };
 
+// A program killed with the show of `document` open: it leaves its lock file and working files.
+bool KilledWithTheShowOpen(TDocumentFixture& program, const QString& document)
+{
+    return KillWhenReached([&](const std::function<void()>& reached) {
+        program.State.SetDocumentFileName(document);
+        if (program.Doc.FileOpenExecute())
+            reached();
+    });
+}
+
+// A program killed with "Mine.cvl" open on a disk without locks (the shows' folder; with
+// `everywhere` the journal too), its record of holds in the journal, its line in the lock file.
+struct TDiedWithoutLocks {
+    explicit TDiedWithoutLocks(bool everywhere)
+        : Journal(A.Root + QStringLiteral("Journal/")), Shows(A.Root + QStringLiteral("DiaShows/")),
+          NoLocks([this, everywhere](const TDiskRequest& r) {
+              return r.Step == TDiskStep::Lock && (everywhere || r.Path.startsWith(Shows)) ? ENOLCK : 0;
+          })
+    {
+        TFilesAside::SetRecordFolder(Journal);
+        Mine = A.MakeArchive(QStringLiteral("Mine.cvl"));
+        Lock = ShowLockPath(Mine);
+        Killed = KilledWithTheShowOpen(A, Mine);
+    }
+    ~TDiedWithoutLocks() { TFilesAside::SetRecordFolder(QString()); }
+    TDocumentFixture A;
+    QString Journal, Shows, Mine, Lock;
+    TPlayedAnswer NoLocks;
+    bool Killed = false;
+};
+
 // What program B does with the show program A holds, and what it is told.
 struct TRefusedRoad {
     const char* Name;
@@ -337,21 +368,10 @@ TEST(ShowHold, ALockFileWhoseHolderEndedIsNobodysOnADiskWithoutLocks)
         for (const bool start : {true, false}) {
             SCOPED_TRACE(where == TNoLocks::ShowsFolder ? "the shows' folder keeps no locks" : "no disk keeps locks");
             SCOPED_TRACE(start ? "a start, then an opening" : "an opening");
-            TDocumentFixture a;
-            const QString journal = a.Root + QStringLiteral("Journal/");
-            TFilesAside::SetRecordFolder(journal);
-            const QString mine = a.MakeArchive(QStringLiteral("Mine.cvl"));
-            const QString lock = ShowLockPath(mine);
-            const QString shows = a.Root + QStringLiteral("DiaShows/");
-            const TPlayedAnswer noLocks([&](const TDiskRequest& r) {
-                const bool noLocks = where == TNoLocks::Everywhere || r.Path.startsWith(shows);
-                return r.Step == TDiskStep::Lock && noLocks ? ENOLCK : 0;
-            });
-            ASSERT_TRUE(KillWhenReached([&](const std::function<void()>& reached) {
-                a.State.SetDocumentFileName(mine);
-                if (a.Doc.FileOpenExecute())
-                    reached();
-            }));
+            TDiedWithoutLocks died(where == TNoLocks::Everywhere);
+            ASSERT_TRUE(died.Killed);
+            TDocumentFixture& a = died.A;
+            const QString &mine = died.Mine, &lock = died.Lock, &journal = died.Journal, &shows = died.Shows;
             ASSERT_TRUE(ReadBytes(lock).startsWith("+Carvelin "));
             TDocumentFixture b;
             OnTheHomeOf(b, a);
@@ -377,7 +397,6 @@ TEST(ShowHold, ALockFileWhoseHolderEndedIsNobodysOnADiskWithoutLocks)
             ASSERT_TRUE(b.Doc.FileOpenExecute());
             EXPECT_EQ(b.SlotComment(), "von B");
             b.Doc.FileCloseExecute();
-            TFilesAside::SetRecordFolder(QString());
         }
 }
 
@@ -387,24 +406,14 @@ TEST(ShowHold, ALockFileWhoseHolderEndedIsNobodysOnADiskWithoutLocks)
 // takes the lock file away.
 TEST(ShowHold, TheStartLeavesTheLockFileOfALivingHolderWithoutAWord)
 {
-    TDocumentFixture a;
-    const QString journal = a.Root + QStringLiteral("Journal/");
-    TFilesAside::SetRecordFolder(journal);
-    const QString mine = a.MakeArchive(QStringLiteral("Mine.cvl"));
-    const QString lock = ShowLockPath(mine);
-    const QString shows = a.Root + QStringLiteral("DiaShows/");
-    const TPlayedAnswer noLocks(
-        [&](const TDiskRequest& r) { return r.Step == TDiskStep::Lock && r.Path.startsWith(shows) ? ENOLCK : 0; });
-    ASSERT_TRUE(KillWhenReached([&](const std::function<void()>& reached) {
-        a.State.SetDocumentFileName(mine);
-        if (a.Doc.FileOpenExecute())
-            reached();
-    }));
+    TDiedWithoutLocks died(false);
+    ASSERT_TRUE(died.Killed);
+    const QString &mine = died.Mine, &lock = died.Lock, &journal = died.Journal;
     const auto records = [&] { return QDir(journal).entryList({QStringLiteral("Holds-*.rec")}, QDir::Files); };
     ASSERT_EQ(records().size(), 1);
     const QString dead = records().first();
     TDocumentFixture b;
-    OnTheHomeOf(b, a);
+    OnTheHomeOf(b, died.A);
     TLiveChild programB(
         [&] {
             TAnsweredMessages messages;
@@ -426,7 +435,6 @@ TEST(ShowHold, TheStartLeavesTheLockFileOfALivingHolderWithoutAWord)
     EXPECT_FALSE(records().contains(dead));
     ASSERT_TRUE(programB.End());
     EXPECT_FALSE(QFileInfo::exists(lock));
-    TFilesAside::SetRecordFolder(QString());
 }
 
 // The start removes the lock files that programs which ended left (each program notes the lock
@@ -441,11 +449,7 @@ TEST(ShowHold, TheStartRemovesTheLockFilesOfProgramsThatEnded)
     const QString mine = a.MakeArchive(QStringLiteral("Mine.cvl"));
     const QString other = a.MakeArchive(QStringLiteral("Andere.cvl"));
     for (const QString& show : {mine, other})
-        ASSERT_TRUE(KillWhenReached([&](const std::function<void()>& reached) {
-            a.State.SetDocumentFileName(show);
-            if (a.Doc.FileOpenExecute())
-                reached();
-        }));
+        ASSERT_TRUE(KilledWithTheShowOpen(a, show));
     const auto records = [&] {
         return QDir(journal).entryList({QStringLiteral("Holds-*.rec")}, QDir::Files | QDir::Hidden);
     };
