@@ -14,7 +14,7 @@
 #include "app/Clock.h"
 #include "app/ViewRef.h"
 #include "files/ShowFiles.h"
-#include "files/ShowHoldMessages.h"
+#include "files/ShowHold.h"
 #include "model/DocumentState.h"
 #include "model/ShowTables.h"
 #include "model/UndoList.h"

@@ -8,7 +8,7 @@
 #include "files/ShowContainer.h"
 #include "files/ShowDocument.h"
 #include "files/ShowFiles.h"
-#include "files/ShowHoldMessages.h"
+#include "files/ShowHold.h"
 #include "files/ShowNames.h"
 #include "model/DocumentState.h"
 

@@ -19,7 +19,9 @@
 // (files/HoldsRecord.h), which the start settles with the other records (files/RecordSettling.h,
 // RemoveUnheldLockFile in files/ShowLockFile.h). The lock is taken by the journal's one lock rule
 // (ActionRecord::TakeLock). What the user is told and asked about a hold is
-// files/ShowHoldMessages.h.
+// files/ShowHoldMessages.h, which the callers of the hold reach through this header.
+
+#include "files/ShowHoldMessages.h"
 
 #include <QString>
 
@@ -29,8 +31,8 @@ public:
     enum class TTaken {
         Taken,      // this program holds the show now
         Elsewhere,  // another program that lives holds it
-        Unknown,    // the disk keeps no locks and the lock file lies there already: a program
-                    // may hold the show, or one that ended without its close left the file
+        Unknown,    // the disk keeps no locks and the lock file lies there already, its lines not
+                    // telling that every program that held it ended: a program may hold the show
         Failed,     // the lock file cannot be made or opened (the errno is given)
     };
 

@@ -2,6 +2,7 @@
 
 #include "app/FileWrite.h"
 #include "app/MessageDlg.h"
+#include "files/ShowHold.h"
 
 namespace {
 

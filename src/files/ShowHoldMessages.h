@@ -2,9 +2,9 @@
 // What the user is told and asked about a program's hold on a show (files/ShowHold.h): the hold
 // taken before a show is opened or written, with its refusals and questions.
 
-#include "files/ShowHold.h"
-
 #include <QString>
+
+class TShowHold;
 
 // What a hold is taken for: a show's opening, or a write of a show under a name (a save under a
 // new name, the save at closing, the split's parts, the copy from a read-only drive).

@@ -16,7 +16,7 @@
 #include "common/FullDisk.h"
 #include "common/PlayedAnswer.h"
 #include "files/ShowFileTools.h"
-#include "files/ShowHoldMessages.h"
+#include "files/ShowHold.h"
 #include "files/ShowNames.h"
 #include "files/UntitledFolder.h"
 
