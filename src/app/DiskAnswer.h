@@ -6,10 +6,10 @@
 #include <QString>
 #include <functional>
 
-// What the layer is about to do: write bytes into a file, make a folder, rename a file or
-// folder (Path is the target, From the source), flush a file or a folder to the disk, lock an
-// open file (LockFileOnDisk; ENOLCK plays a disk that keeps no locks), read a block of a file
-// (ReadFromDisk; EIO plays a failing disk).
+// What the layer is about to do: write bytes into a file (or cut it short), make a folder, rename
+// a file or folder (Path is the target, From the source), flush a file or a folder to the disk,
+// lock an open file (LockFileOnDisk; ENOLCK plays a disk that keeps no locks), read a block of a
+// file (ReadFromDisk; EIO plays a failing disk).
 enum class TDiskStep { Write, MakeFolder, Rename, Flush, Lock, Read };
 struct TDiskRequest {
     TDiskStep Step = TDiskStep::Write;

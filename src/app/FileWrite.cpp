@@ -398,6 +398,13 @@ int WriteToDisk(int fd, const char* data, qint64 n, const QString& path)
     return 0;
 }
 
+int TruncateOnDisk(int fd, const QString& path, qint64 size)
+{
+    if (const int refused = Ask(TDiskStep::Write, path))
+        return refused;
+    return ::ftruncate(fd, off_t(size)) == 0 ? 0 : errno;
+}
+
 int RenameOnDisk(const QString& from, const QString& to, TFlush flush)
 {
     if (const int refused = TellNameTaken(to, -1, from, flush))

@@ -55,6 +55,8 @@ QString FolderFailedText(const QString& path, int error);
 
 // Writes all n bytes at the descriptor's position; 0, or the errno that stopped it.
 int WriteToDisk(int fd, const char* data, qint64 n, const QString& path);
+// ftruncate(2) of an open file to `size` bytes, a write of the file; 0 or errno.
+int TruncateOnDisk(int fd, const QString& path, qint64 size);
 // rename(2): one step, an existing target replaced; 0 or errno. With TFlush::Now the folder
 // holding the target is flushed afterwards, so the new name survives a crash.
 int RenameOnDisk(const QString& from, const QString& to, TFlush flush = TFlush::Now);

@@ -8,10 +8,8 @@
 #include <QDBusReply>
 #include <cstdlib>
 
-#ifdef CARVELIN_HAVE_XSS
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
-#endif
 
 namespace {
 
@@ -60,7 +58,6 @@ void TDBusScreenSaverInhibitor::UnInhibit()
 
 namespace {
 
-#ifdef CARVELIN_HAVE_XSS
 // The screen saver of the X server the program's windows are on (not DISPLAY's, which -display may
 // have left naming another) suspended over a connection of its own: the suspension ends with the
 // connection at the latest.
@@ -102,7 +99,6 @@ private:
     }
     Display* display_ = nullptr;
 };
-#endif
 
 // The bus's service, else the X server's suspension, decided at each inhibit.
 class TDesktopScreenSaverInhibitor : public TScreenSaverInhibitor {
@@ -111,35 +107,21 @@ public:
     {
         if (Held())
             return true;
-        if (bus_.Inhibit(reason))
-            return true;
-#ifdef CARVELIN_HAVE_XSS
-        return x_.Inhibit(reason);
-#else
-        return false;
-#endif
+        return bus_.Inhibit(reason) || x_.Inhibit(reason);
     }
     void UnInhibit() override
     {
         bus_.UnInhibit();
-#ifdef CARVELIN_HAVE_XSS
         x_.UnInhibit();
-#endif
     }
     bool Held() const override
     {
-#ifdef CARVELIN_HAVE_XSS
-        if (x_.Held())
-            return true;
-#endif
-        return bus_.Held();
+        return x_.Held() || bus_.Held();
     }
 
 private:
     TDBusScreenSaverInhibitor bus_;
-#ifdef CARVELIN_HAVE_XSS
     TXScreenSaverInhibitor x_;
-#endif
 };
 
 } // namespace

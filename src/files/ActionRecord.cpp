@@ -313,7 +313,7 @@ int RemoveRecord(const QString& file, int fd)
     const int open = fd >= 0 ? fd : ::open(QFile::encodeName(file).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (open < 0)
         return refused;
-    const bool emptied = ::ftruncate(open, 0) == 0 && FlushFileOnDisk(open, file) == 0;
+    const bool emptied = TruncateOnDisk(open, file, 0) == 0 && FlushFileOnDisk(open, file) == 0;
     if (open != fd)
         ::close(open);
     return emptied ? 0 : refused;

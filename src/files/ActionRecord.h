@@ -64,6 +64,10 @@ inline const QString BeforeMark = QStringLiteral("vorher");
 // In place of what a file is, an identity note's says that the action removed the file at the
 // name (a hidden list it emptied): no file's identity has this form.
 inline const QString RemovedMark = QStringLiteral("entfernt");
+// In place of a disk, an identity note's last field says that it names the process that keeps the
+// record (in a record of holds): the record's own path, and the process as its line in a show's
+// lock file names it (files/ShowLockFile.h).
+inline const QString HolderMark = QStringLiteral("Prozess");
 
 // The record's first bytes, with their NUL. Version 1 (the program's earlier versions) has
 // entries without length and checksum, moves and discards without what their file is.

@@ -3,7 +3,7 @@
 #include "app/FileWrite.h"
 #include "app/MessageDlg.h"
 #include "files/FilesAside.h"
-#include "files/ShowHold.h"
+#include "files/ShowLockFile.h"
 #include "files/ShowNames.h"
 #include "files/UntitledLeftovers.h"
 
@@ -419,20 +419,28 @@ const QString UnprovenText = QStringLiteral(
 // Records a start cannot read: they stay as they are.
 const QString UnreadableText = QStringLiteral(
     "Folgende Protokolle abgebrochener Arbeitsschritte kann das Programm nicht lesen; es lässt sie "
-    "und ihre Dateien unverändert. Beiseitegelegte Dateien liegen in den genannten Ordnern:");
+    "und ihre Dateien unverändert");
 // Records a start cannot write its marks in (a journal read-only or full): what they still have
 // to do waits in them.
 const QString UnsettledText = QStringLiteral(
     "Folgende Protokolle abgebrochener Arbeitsschritte kann das Programm nicht abschließen, weil es darin "
     "nicht vermerken kann, was es tut. Was sie noch vorsehen, lässt es unverändert und holt es beim nächsten "
-    "Start nach; schaffen Sie dort Platz oder Schreibrecht. Beiseitegelegte Dateien liegen in den genannten "
-    "Ordnern:");
+    "Start nach; schaffen Sie dort Platz oder Schreibrecht");
 // Records and untitled folders a start cannot lock: they stay as they are.
 const QString UnlockedText = QStringLiteral(
     "Der Datenträger des Journalordners kann keine Dateien sperren. Ob ein anderes laufendes Programm "
     "folgende Protokolle abgebrochener Arbeitsschritte und Ordner unbenannter Shows noch benutzt, ist "
-    "daher nicht zu erkennen; das Programm lässt sie und ihre Dateien unverändert. Beiseitegelegte "
-    "Dateien liegen in den genannten Ordnern:");
+    "daher nicht zu erkennen; das Programm lässt sie und ihre Dateien unverändert");
+// A line naming a record that stays goes on with the hidden folders its files set aside lie in.
+const QString AsideFoldersIn = QStringLiteral("; beiseitegelegte Dateien in: ");
+// Ends the three texts above: where a line names such folders, the text says where to look.
+QString ClosingOf(const QString& text, const QStringList& lines)
+{
+    const bool folders =
+        std::any_of(lines.begin(), lines.end(), [](const QString& line) { return line.contains(AsideFoldersIn); });
+    return text + (folders ? QStringLiteral(". Beiseitegelegte Dateien liegen in den genannten Ordnern:")
+                           : QStringLiteral(":"));
+}
 // Untitled folders the start cannot settle: they stay as they are.
 const QString UntitledLeftText = QStringLiteral(
     "Folgende Ordner unbenannter Dia-Shows kann das Programm nicht aufräumen (der Grund steht jeweils "
@@ -457,9 +465,9 @@ void ShowWhatStays(const QString& stuckText, bool triedAgain, const TSettling& w
     };
     part(what.Stuck, stuckText + (triedAgain ? TriedAgainText : QString()));
     part(what.Unproven, UnprovenText);
-    part(what.Unreadable, UnreadableText);
-    part(what.Unsettled, UnsettledText);
-    part(what.Unlocked, UnlockedText);
+    part(what.Unreadable, ClosingOf(UnreadableText, what.Unreadable));
+    part(what.Unsettled, ClosingOf(UnsettledText, what.Unsettled));
+    part(what.Unlocked, ClosingOf(UnlockedText, what.Unlocked));
     part(what.UntitledLeft, UntitledLeftText);
     part(what.LocksLeft, LocksLeftText);
     if (!parts.isEmpty())
@@ -497,13 +505,36 @@ bool HoldsNoEntry(QByteArray bytes)
     return RecordHeader.startsWith(bytes) || RecordHeaderV1.startsWith(bytes);
 }
 
+// Which entries of a record still count: an undone mark ('U n') takes back the entries from the
+// n-th up to it, a done mark ('P n') the n-th; the marks count as none themselves. What the files
+// are (the identity notes) counts whether or not.
+std::vector<bool> LiveEntries(const std::vector<TStep>& entries)
+{
+    std::vector<bool> live(entries.size(), true);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TStep& s = entries[i];
+        bool ok = false;
+        const int number = s.Path.toInt(&ok);
+        if (s.Kind == UndoneMark) {
+            for (size_t j = ok ? size_t(std::max(number, 0)) : i; j < i; ++j)
+                live[j] = false;
+            live[i] = false;
+        } else if (s.Kind == DoneMark) {
+            if (ok && number >= 0 && size_t(number) < i)
+                live[size_t(number)] = false;
+            live[i] = false;
+        }
+    }
+    return live;
+}
+
 // What a start leaves to do once the user has answered its message: the entries it named, which
 // it could not tell for their action's, are marked as settled (or their record goes), so that no
 // later start names them again. A start that ends before (the user logs out while the message
 // stands) names them again at the next start.
 struct TAfterMessage {
     std::unique_ptr<TRecordAtStart> Record;
-    std::vector<int> Named;  // the numbers of the entries named
+    std::vector<int> Named;  // the numbers of the entries named (with the folders their files lie in)
     bool Done = false;       // nothing else stays: the record goes
 };
 
@@ -541,7 +572,7 @@ QString UnsettledLine(const QString& file, int error, const std::vector<TStep>& 
         if (s.Kind == AsideFolder && PlainPath(s.Path) && IsFolder(s.Path) && !folders.contains(s.Path))
             folders << s.Path;
     if (!folders.isEmpty())
-        line += QStringLiteral("; beiseitegelegte Dateien in: ") + folders.join(QStringLiteral(", "));
+        line += AsideFoldersIn + folders.join(QStringLiteral(", "));
     return line;
 }
 
@@ -573,7 +604,7 @@ QString LeftRecordLine(const QString& line, const QByteArray& bytes, const TRead
             folders << s.Path;
     if (folders.isEmpty())
         return line;
-    return line + QStringLiteral("; beiseitegelegte Dateien in: ") + folders.join(QStringLiteral(", "));
+    return line + AsideFoldersIn + folders.join(QStringLiteral(", "));
 }
 
 // The line naming a record a start cannot read.
@@ -597,10 +628,11 @@ QString ReadFailedLine(const QString& file, int error, const QByteArray& bytes)
 // of a read made before, its bytes given; a failed read is never taken for the record's end, so
 // the record stays byte for byte and is named), it holds no entry (done and emptied where it
 // could not go, or a record of temporary names emptied once no write was under way: it goes
-// where it can, without a word), or its disk keeps no locks (it stays, and is named). Else the
-// record, its bytes in `bytes`.
+// where it can, without a word), or its disk keeps no locks (it stays, and is named; with
+// `unlockedToo` the caller decides by what the record says of its process). Else the record, its
+// bytes in `bytes`.
 std::unique_ptr<TRecordAtStart> TakenAtStart(std::unique_ptr<TRecordAtStart> record, QByteArray& bytes,
-                                             TSettling& settling, int failed = 0)
+                                             TSettling& settling, int failed = 0, bool unlockedToo = false)
 {
     if (!record->NoLocks && !record->Usable() && !record->ReadOnly())
         return nullptr;
@@ -613,7 +645,7 @@ std::unique_ptr<TRecordAtStart> TakenAtStart(std::unique_ptr<TRecordAtStart> rec
             record->Remove();
         return nullptr;
     }
-    if (record->NoLocks) {
+    if (record->NoLocks && !unlockedToo) {
         settling.Unlocked << LeftRecordLine(record->Path, bytes, ParseRecord(bytes));
         return nullptr;
     }
@@ -622,18 +654,21 @@ std::unique_ptr<TRecordAtStart> TakenAtStart(std::unique_ptr<TRecordAtStart> rec
 
 // Appends what stays of a record a start settled: a mark that everything before was undone or
 // done, then the steps that stay (what the files are, noted before, still counts), then the
-// entries it names to the user, which are marked once the user has seen them. 0, or errno where
-// the record stays as it was.
+// entries it names to the user, which are marked once the user has seen them. A record whose
+// entries that still count are already just that, nothing written in it since it was read (a
+// start before this one left it so: the disk still out, a start ended while its message stood,
+// the entries it named marked, or a record of the earlier versions written anew), takes nothing:
+// it never grows start by start. 0, or errno where the record stays as it was.
 int KeepRest(std::unique_ptr<TRecordAtStart> record, const std::vector<TStep>& entries, std::vector<TStep> rest,
              const std::vector<TStep>& named, std::vector<TAfterMessage>& after)
 {
     const bool done = rest.empty();
     if (done && named.empty())
         return record->Remove();
-    rest.insert(rest.begin(), TStep{UndoneMark, QStringLiteral("0"), QString()});
     // A file set aside is read with its hidden folder: the folder's entry goes with each one
     // named, where the rest does not carry it already, so that a start that ends while its
-    // message stands leaves them whole to the next.
+    // message stands leaves them whole to the next; once the user has seen them, both are marked.
+    const size_t kept = rest.size();
     for (const TStep& s : named) {
         const QString folder = s.Kind == SetAside ? AsideFolderOf(s) : QString();
         if (!folder.isEmpty() && std::none_of(rest.begin(), rest.end(), [&](const TStep& r) {
@@ -641,28 +676,33 @@ int KeepRest(std::unique_ptr<TRecordAtStart> record, const std::vector<TStep>& e
             }))
             rest.push_back({AsideFolder, folder, QString()});
     }
-    int first = record->Entries + int(rest.size());
     rest.insert(rest.end(), named.begin(), named.end());
-    // A record that ends as this would make it, nothing written in it since it was read (a start
-    // before this one found the same: the disk still out, or it ended while its message stood),
-    // takes it no second time: it never grows start by start.
-    const auto same = [](const TStep& a, const TStep& b) {
+    std::vector<int> standing;  // the numbers of the entries that still count, but the notes
+    const std::vector<bool> live = LiveEntries(entries);
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (live[i] && entries[i].Kind != IdentityNote)
+            standing.push_back(int(i));
+    const auto same = [&](const TStep& a, int entry) {
+        const TStep& b = entries[size_t(entry)];
         return a.Kind == b.Kind && a.Path == b.Path && a.From == b.From && a.To == b.To && a.Identity == b.Identity;
     };
-    if (record->Entries == int(entries.size()) && entries.size() >= rest.size() &&
-        std::equal(rest.begin(), rest.end(), entries.end() - qsizetype(rest.size()), same)) {
-        first = int(entries.size() - named.size());
-    } else if (const int error = record->Append(rest)) {
+    std::vector<int> marked;  // the numbers of the entries marked once the user has seen them
+    if (record->Entries == int(entries.size()) && standing.size() == rest.size() &&
+        std::equal(rest.begin(), rest.end(), standing.begin(), same)) {
+        marked.assign(standing.begin() + qsizetype(kept), standing.end());
+    } else {
+        rest.insert(rest.begin(), TStep{UndoneMark, QStringLiteral("0"), QString()});
+        const int first = record->Entries + 1 + int(kept);
         // Where the journal takes no more, the record stays as it is: a start acting on it again
         // acts on nothing that is not the action's.
-        return error;
+        if (const int error = record->Append(rest))
+            return error;
+        for (int entry = first; entry < record->Entries; ++entry)
+            marked.push_back(entry);
     }
     if (named.empty())
         return 0;
-    TAfterMessage a{std::move(record), {}, done};
-    for (int i = 0; i < int(named.size()); ++i)
-        a.Named.push_back(first + i);
-    after.push_back(std::move(a));
+    after.push_back(TAfterMessage{std::move(record), marked, done});
     return 0;
 }
 
@@ -686,17 +726,11 @@ void RemoveTemporaryNames(const QString& file, TSettling& settling, std::vector<
     const std::vector<TStep>& entries = read.Entries;
     record->EndsAt(read.Whole);
     record->Entries = int(entries.size());
-    std::vector<bool> live(entries.size(), true);
+    const std::vector<bool> live = LiveEntries(entries);
     TIdentities made;
     std::map<QString, QString> devices;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const TStep& s = entries[i];
-        if (s.Kind == UndoneMark)
-            for (size_t j = 0; j < i; ++j)
-                live[j] = false;
-        else if (s.Kind == DoneMark && s.Path.toUInt() < i)
-            live[s.Path.toUInt()] = false;
-        else if (s.Kind == IdentityNote && !s.Identity.isEmpty())
+    for (const TStep& s : entries) {
+        if (s.Kind == IdentityNote && !s.Identity.isEmpty())
             made[s.Path].insert(s.Identity);
         else if (s.Kind == IdentityNote && !s.To.isEmpty())
             devices[s.Path] = s.To;
@@ -915,18 +949,10 @@ void SettleRecord(std::unique_ptr<TRecordAtStart> holder, const TReadRecord& rea
     record.Entries = int(entries.size());
     // The entries taken back while the action ran, or done by an earlier start, are passed over;
     // what the files are counts in any case.
-    std::vector<bool> live(entries.size(), true);
+    const std::vector<bool> live = LiveEntries(entries);
     std::map<QString, QString> devices;  // the disk each name the action noted lay on
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const TStep& s = entries[i];
-        bool ok = false;
-        const int number = s.Path.toInt(&ok);
-        if (s.Kind == UndoneMark)
-            for (size_t j = ok ? size_t(std::max(number, 0)) : i; j < i; ++j)
-                live[j] = false;
-        else if (s.Kind == DoneMark && ok && number >= 0 && size_t(number) < i)
-            live[size_t(number)] = false;
-        else if (s.Kind == IdentityNote && s.To == BeforeMark)
+    for (const TStep& s : entries) {
+        if (s.Kind == IdentityNote && s.To == BeforeMark)
             settling.Before[s.Path].insert(s.Identity);
         else if ((s.Kind == IdentityNote || s.Kind == MovedFile || s.Kind == DiscardFile) && !s.Identity.isEmpty())
             settling.Identities[s.Path].insert(s.Identity);
@@ -938,7 +964,7 @@ void SettleRecord(std::unique_ptr<TRecordAtStart> holder, const TReadRecord& rea
     bool held = false, heldMarked = false;
     for (size_t i = 0; i < entries.size(); ++i) {
         const TStep& s = entries[i];
-        if (!live[i] || s.Kind == UndoneMark || s.Kind == DoneMark || s.Kind == IdentityNote)
+        if (!live[i] || s.Kind == IdentityNote)
             continue;
         if (s.Kind == KeptMark) {
             kept = steps.size();
@@ -1098,24 +1124,40 @@ bool HoldsEntries(const QByteArray& bytes, TReadRecord& read)
     return true;
 }
 
+// The process a record of holds names, as its line in a lock file names it; empty where the
+// record does not tell (one of the earlier versions).
+QByteArray HoldsProcess(const std::vector<TStep>& entries)
+{
+    for (const TStep& s : entries)
+        if (s.Kind == IdentityNote && s.To == HolderMark)
+            return s.Identity.toLatin1();
+    return {};
+}
+
 // Settles the record of holds of a process that ended: the lock files it names go where no
-// program holds them (TShowHold::RemoveUnheldLockFile); one whose disk is not there now (a stick
-// that is out: its folder missing, or a folder now on another disk than noted) waits in the
-// record, one that cannot go stays in it and is named with why. The record goes once nothing is
-// left in it; one of the earlier versions' layout with something left is written anew in this
-// version's.
+// program holds them (RemoveUnheldLockFile; the process's own line in them counts as ended); one
+// whose disk is not there now (a stick that is out: its folder missing, or a folder now on
+// another disk than noted) waits in the record, one that cannot go stays in it and is named with
+// why. The record goes once nothing is left in it; one of the earlier versions' layout with
+// something left is written anew in this version's. Where the journal's disk keeps no locks, the
+// record is settled only once the process it names has ended: a record of holds is no action cut
+// off, and that of a program that may live is passed over without a word.
 void SettleHolds(const QString& file, TSettling& settling, std::vector<TAfterMessage>& after)
 {
     QByteArray bytes;
-    auto record = TakenAtStart(std::make_unique<TRecordAtStart>(file), bytes, settling);
+    auto record = TakenAtStart(std::make_unique<TRecordAtStart>(file), bytes, settling, 0, true);
     if (!record)
         return;
     TReadRecord read;
-    if (!HoldsEntries(bytes, read)) {
+    const bool readable = HoldsEntries(bytes, read);
+    const QByteArray process = readable ? HoldsProcess(read.Entries) : QByteArray();
+    if (record->NoLocks && (process.isEmpty() || HolderMayLive(process)))
+        return;
+    if (!readable) {
         settling.Unreadable << UnreadableLine(file, bytes, read);
         return;
     }
-    if (record->ReadOnly()) {
+    if (!record->Writable) {
         // Nothing is acted on that the record could not note first.
         settling.Unsettled << UnsettledLine(file, record->Error, {});
         return;
@@ -1123,16 +1165,11 @@ void SettleHolds(const QString& file, TSettling& settling, std::vector<TAfterMes
     record->EndsAt(read.Whole);
     record->Entries = int(read.Entries.size());
     const std::vector<TStep>& entries = read.Entries;
-    std::vector<bool> live(entries.size(), true);
+    const std::vector<bool> live = LiveEntries(entries);
     std::map<QString, QString> devices;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const TStep& s = entries[i];
-        if (s.Kind == UndoneMark)
-            for (size_t j = 0; j < i; ++j)
-                live[j] = false;
-        else if (s.Kind == IdentityNote && !s.To.isEmpty())
+    for (const TStep& s : entries)
+        if (s.Kind == IdentityNote && !s.To.isEmpty() && s.To != HolderMark)
             devices[s.Path] = s.To;
-    }
     std::vector<TStep> rest;
     for (size_t i = 0; i < entries.size(); ++i) {
         const TStep& s = entries[i];
@@ -1143,7 +1180,7 @@ void SettleHolds(const QString& file, TSettling& settling, std::vector<TAfterMes
                 rest.push_back(s);
             continue;
         }
-        if (const int error = TShowHold::RemoveUnheldLockFile(s.Path)) {
+        if (const int error = RemoveUnheldLockFile(s.Path, process)) {
             settling.LocksLeft << s.Path + QStringLiteral(" — ") + Reason(error);
             rest.push_back(s);
         }

@@ -1,13 +1,10 @@
 #include "files/ShowHold.h"
 
 #include "app/FileWrite.h"
-#include "app/MessageDlg.h"
 #include "files/ActionRecord.h"
 #include "files/FileIdentity.h"
-#include "files/FileStamps.h"
-#include "files/FilesAside.h"
+#include "files/HoldsRecord.h"
 #include "files/ShowLockFile.h"
-#include "files/ShowNames.h"
 #include "files/UntitledFolder.h"
 
 #include <QDir>
@@ -16,115 +13,10 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
-#include <algorithm>
 #include <utility>
 
-namespace {
-
 using namespace ActionRecord;
-
-// The record of the lock files this process made, in the journal folder: a record of the journal's
-// layout (files/ActionRecord.h), each lock file an entry of its own beside the disk its folder lies
-// on. The process holds the record's lock while it lives; the start settles the records of
-// processes that ended with the others (files/RecordSettling.h).
-class THoldsRecord {
-public:
-    ~THoldsRecord()
-    {
-        if (fd_ < 0 || pid_ != int(::getpid()))
-            return;
-        // Every hold given up (their files gone): nothing is left to settle.
-        if (std::none_of(listed_.begin(), listed_.end(), [](const QString& lock) { return QFileInfo(lock).isFile(); }))
-            ::unlink(QFile::encodeName(path_).constData());
-        ::close(fd_);
-    }
-
-    // Notes a lock file before it is made. 0 without a journal folder (nothing to settle after a
-    // crash), or the journal's refusal.
-    int Note(const QString& lock)
-    {
-        const QString folder = TFilesAside::RecordFolder();
-        if (folder.isEmpty())
-            return 0;
-        // A child process makes its own record: the one it inherited is its parent's.
-        if (fd_ >= 0 && (pid_ != int(::getpid()) || QFileInfo(path_).absolutePath() != QDir(folder).absolutePath())) {
-            ::close(fd_);
-            fd_ = -1;
-            listed_.clear();
-        }
-        if (listed_.contains(lock))
-            return 0;
-        // With the disk its folder lies on: a start that finds it missing from a folder now on
-        // another disk (a stick's mount folder, left empty) waits for the stick.
-        const QByteArray entry =
-            EntriesBytes({{LockFile, lock, QString()}, {IdentityNote, lock, QString(), FileStamps::FolderDevice(lock)}});
-        int error = 0;
-        if (fd_ < 0) {
-            path_ = NewRecordPath(folder, HoldsStem);
-            error = CreateRecord(folder, path_, RecordHeader + entry, fd_);
-            pid_ = int(::getpid());
-            whole_ = RecordHeader.size() + entry.size();
-        } else {
-            error = AppendToRecord(fd_, path_, entry, true, whole_);
-        }
-        if (error != 0)
-            return JournalRefusal(folder, error);
-        listed_ << lock;
-        return 0;
-    }
-
-private:
-    QString path_;
-    int fd_ = -1;
-    int pid_ = 0;
-    qint64 whole_ = -1;
-    QStringList listed_;
-};
-
-THoldsRecord& HoldsRecord()
-{
-    static THoldsRecord record;
-    return record;
-}
-
-} // namespace
-
-int TShowHold::RemoveUnheldLockFile(const QString& lock)
-{
-    const QByteArray name = QFile::encodeName(lock);
-    bool writable = true;
-    int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    int refused = 0;
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        // Another user's, or a disk that takes no writes: a shared lock tells whether it is held.
-        refused = errno;
-        writable = false;
-        fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    }
-    if (fd < 0)
-        return errno == ENOENT || errno == ELOOP ? 0 : errno;  // gone, or a link of the user's
-    int error = 0;
-    struct stat st {};
-    switch (TakeLock(fd, lock, writable)) {
-    case TLockTaken::Held:  // taken over by a program that lives, whose own record notes it
-    case TLockTaken::Gone: break;
-    case TLockTaken::NoLocks: error = ENOLCK; break;
-    case TLockTaken::Taken:
-        // Removed while its lock is held, and only while it is an empty file (a file of the
-        // user's of that name stays).
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0)
-            break;
-        if (::unlink(name.constData()) == 0)
-            FlushFolderOnDisk(QFileInfo(lock).absolutePath());
-        else if (errno != ENOENT)
-            error = refused != 0 ? refused : errno;
-        break;
-    }
-    ::close(fd);
-    return error;
-}
 
 TShowHold::TShowHold(TShowHold&& other) noexcept
     : document_(std::move(other.document_)), lockFile_(std::move(other.lockFile_)),
@@ -162,7 +54,7 @@ TShowHold::TTaken TShowHold::Take(const QString& document, int* error)
         const QString lock = ShowLockFileOf(document);
         const QByteArray name = QFile::encodeName(lock);
         // Noted before it is made, so that a start after a crash removes it.
-        if (const int refused = HoldsRecord().Note(lock)) {
+        if (const int refused = NoteHeldLockFile(lock)) {
             failure = refused;
             return TTaken::Failed;
         }
@@ -181,6 +73,7 @@ TShowHold::TTaken TShowHold::Take(const QString& document, int* error)
         }
         if (fd < 0) {
             failure = errno;
+            lockFile_ = lock;
             return TTaken::Failed;
         }
         const TLockTaken taken = TakeLock(fd, lock, writable);
@@ -191,13 +84,18 @@ TShowHold::TTaken TShowHold::Take(const QString& document, int* error)
             continue;
         }
         const bool locked = taken == TLockTaken::Taken;
-        if (locked && !writable) {
+        // Without a lock, a file found there is nobody's where its lines say that every program
+        // that held it ended (one that ended without its close left it).
+        const bool unheld = locked || (!made && HoldersOf(fd) == THolders::AllEnded);
+        if (unheld && !writable) {
             // No program holds it: it gives way to one of this program's own, removed while the
-            // lock is held, as a close removes its own.
-            const int removed = ::unlink(name.constData()) == 0 ? 0 : errno;
+            // lock is held, as a close removes its own (without a lock: while it is still the
+            // file of that name).
+            const int removed = locked || OpenFileIsAt(fd, lock) ? (::unlink(name.constData()) == 0 ? 0 : errno) : 0;
             ::close(fd);
             if (removed != 0 && removed != ENOENT) {
                 failure = removed;
+                lockFile_ = lock;
                 return TTaken::Failed;
             }
             continue;
@@ -207,9 +105,15 @@ TShowHold::TTaken TShowHold::Take(const QString& document, int* error)
         fd_ = fd;
         owner_ = int(::getpid());
         made_ = made;
-        holding_ = locked || made;
+        holding_ = unheld || made;
         // Held without a lock: the line of this program tells others that it lives.
         marked_ = holding_ && !locked && MarkHolder(fd) == 0;
+        // A file taken over without a lock may have gone meanwhile (another program that read
+        // the same lines removed it): the take starts again.
+        if (holding_ && !locked && !made && !OpenFileIsAt(fd, lock)) {
+            Release();
+            continue;
+        }
         return holding_ ? TTaken::Taken : TTaken::Unknown;
     }
     failure = EAGAIN;
@@ -231,19 +135,20 @@ bool TShowHold::IsOf(const QString& document) const
 
 void TShowHold::Release()
 {
-    if (fd_ < 0)
-        return;
-    const bool own = owner_ == int(::getpid());
-    if (marked_ && own)
-        UnmarkHolder(fd_);
-    // Removed while it is locked: a program that opened it meanwhile finds its name gone once it
-    // has the lock, and makes a file of its own. Without locks, only once no other program that
-    // may live holds it too.
-    struct stat st {};
-    if (holding_ && (made_ || claimed_) && own && OpenFileIsAt(fd_, lockFile_) && ::fstat(fd_, &st) == 0 &&
-        (st.st_size == 0 || NoHolderLeft(fd_)))
-        ::unlink(QFile::encodeName(lockFile_).constData());
-    ::close(fd_);
+    if (fd_ >= 0) {
+        const bool own = owner_ == int(::getpid());
+        if (marked_ && own)
+            UnmarkHolder(fd_);
+        // Removed while it is locked: a program that opened it meanwhile finds its name gone once
+        // it has the lock, and makes a file of its own. Without locks, only once no other program
+        // that may live holds it too.
+        if (holding_ && (made_ || claimed_) && own && OpenFileIsAt(fd_, lockFile_)) {
+            const THolders holders = HoldersOf(fd_);
+            if (holders == THolders::NoLine || holders == THolders::AllEnded)
+                ::unlink(QFile::encodeName(lockFile_).constData());
+        }
+        ::close(fd_);
+    }
     fd_ = -1;
     holding_ = made_ = claimed_ = marked_ = false;
     document_.clear();
@@ -274,85 +179,3 @@ TShowHold::TTaken UntitledFolderHold(const QString& file, const QString& ownFold
     }
 }
 
-namespace {
-
-QString NotDoneText(THoldFor purpose)
-{
-    return purpose == THoldFor::Opening ? QStringLiteral("geöffnet") : QStringLiteral("gespeichert");
-}
-
-} // namespace
-
-QString ShowHeldText(const QString& document, THoldFor purpose)
-{
-    const QString text = QStringLiteral("Die Dia-Show \"%1\" ist in einem anderen Programm geöffnet (auf diesem oder "
-                                        "einem anderen Rechner).\n\n")
-                             .arg(document);
-    if (purpose == THoldFor::Opening)
-        return text + QStringLiteral("Sie wird hier erst geöffnet, wenn sie dort geschlossen ist: Zwei Programme "
-                                     "würden beim Schließen gegenseitig ihre Änderungen überschreiben.");
-    return text + QStringLiteral("Sie wird nicht überschrieben, es wurde nichts gespeichert. Schließen Sie sie "
-                                 "zuerst dort oder wählen Sie einen anderen Datei-Namen.");
-}
-
-QString InUntitledFolderText(const QString& document, const QString& folder, THoldFor purpose)
-{
-    return QStringLiteral("Die Datei \"%1\" liegt im Ordner \"%2\", den ein anderes Programm, das noch läuft, für "
-                          "seine unbenannte Dia-Show hält.\n\nDie Dateien dort gehören diesem Programm; die Datei "
-                          "wird hier nicht %3.")
-        .arg(document, folder, NotDoneText(purpose));
-}
-
-QString HoldUnknownText(const QString& document, THoldFor purpose)
-{
-    return QStringLiteral("Ob die Dia-Show \"%1\" in einem anderen Programm geöffnet ist, lässt sich nicht "
-                          "feststellen: Der Datenträger kennt keine Dateisperren, und die Sperrdatei \"%2\" liegt "
-                          "schon dort. Sie bleibt auch zurück, wenn ein Programm mit der geöffneten Dia-Show "
-                          "unerwartet beendet wurde.\n\nIst die Dia-Show noch in einem anderen Programm geöffnet, "
-                          "überschreiben die beiden Programme beim Schließen gegenseitig ihre Änderungen. Soll sie "
-                          "trotzdem %3 werden?")
-        .arg(document, ShowLockPath(document), NotDoneText(purpose));
-}
-
-QString UntitledFolderUnknownText(const QString& document, const QString& folder, THoldFor purpose)
-{
-    return QStringLiteral("Die Datei \"%1\" liegt im Ordner \"%2\", in dem ein Programm seine unbenannte Dia-Show "
-                          "hält. Ob dieses Programm noch läuft, lässt sich nicht feststellen: Der Datenträger kennt "
-                          "keine Dateisperren.\n\nLäuft es noch, gehören ihm die Dateien dort. Soll die Datei trotzdem "
-                          "%3 werden?")
-        .arg(document, folder, NotDoneText(purpose));
-}
-
-bool TakeShowHold(const QString& document, TShowHold& hold, THoldFor purpose, const QString& ownUntitledFolder)
-{
-    const auto ask = [](const QString& question) {
-        return MessageDlgEx(question, QStringList(), mtWarning, mbYesNo, mbNo) == mrYes;
-    };
-    QString folder;
-    switch (UntitledFolderHold(document, ownUntitledFolder, &folder)) {
-    case TShowHold::TTaken::Taken: break;
-    case TShowHold::TTaken::Unknown:
-        if (ask(UntitledFolderUnknownText(document, folder, purpose)))
-            break;
-        return false;
-    default: MessageDlgEx(InUntitledFolderText(document, folder, purpose), mtError, mbOK); return false;
-    }
-    int error = 0;
-    switch (hold.Take(document, &error)) {
-    case TShowHold::TTaken::Taken: return true;
-    case TShowHold::TTaken::Elsewhere: MessageDlgEx(ShowHeldText(document, purpose), mtError, mbOK); return false;
-    case TShowHold::TTaken::Unknown:
-        if (ask(HoldUnknownText(document, purpose))) {
-            hold.Adopt();
-            return true;
-        }
-        hold.Release();
-        return false;
-    case TShowHold::TTaken::Failed: break;
-    }
-    QString text = FileWriteFailedText(ShowLockPath(document), error);
-    if (purpose == THoldFor::Opening)
-        text = QStringLiteral("Die Datei \"") + document + QStringLiteral("\" konnte nicht geöffnet werden!\n\n") + text;
-    MessageDlgEx(text, mtError, mbOK);
-    return false;
-}

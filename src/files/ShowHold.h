@@ -16,10 +16,12 @@
 // close (a crash) leaves the file unlocked: the next opening takes it over, as it takes over
 // the show's working files left open, and the next start removes it: each process notes the lock
 // files it makes, before it makes them, in a record of its own in the journal folder
-// ("Holds-<time>-<n>-<pid>.rec", a record of the journal's layout, files/ActionRecord.h, held by
-// the process while it lives), which the start settles with the other records
-// (files/RecordSettling.h, RemoveUnheldLockFile). The lock is taken by the journal's one lock
-// rule (ActionRecord::TakeLock).
+// (files/HoldsRecord.h), which the start settles with the other records (files/RecordSettling.h,
+// RemoveUnheldLockFile in files/ShowLockFile.h). The lock is taken by the journal's one lock rule
+// (ActionRecord::TakeLock). What the user is told and asked about a hold is
+// files/ShowHoldMessages.h, which the callers of the hold reach through this header.
+
+#include "files/ShowHoldMessages.h"
 
 #include <QString>
 
@@ -29,8 +31,8 @@ public:
     enum class TTaken {
         Taken,      // this program holds the show now
         Elsewhere,  // another program that lives holds it
-        Unknown,    // the disk keeps no locks and the lock file lies there already: a program
-                    // may hold the show, or one that ended without its close left the file
+        Unknown,    // the disk keeps no locks and the lock file lies there already, its lines not
+                    // telling that every program that held it ended: a program may hold the show
         Failed,     // the lock file cannot be made or opened (the errno is given)
     };
 
@@ -55,6 +57,8 @@ public:
     bool Holds() const { return holding_; }
     // The document of the hold; empty without one.
     QString Document() const { return holding_ ? document_ : QString(); }
+    // The lock file the last Take took, found there or could not make, as its folder lists it.
+    QString LockFile() const { return lockFile_; }
     // Whether this is a hold of the show of `document` (the same file, as its disk resolves names).
     bool IsOf(const QString& document) const;
     // Gives the hold up: the lock file goes, where this hold made or claimed it, while it is
@@ -63,13 +67,6 @@ public:
     // program's line is taken back, and the file goes only where no line is left of another
     // program that may live: the one that made it, or one that went on after the question.
     void Release();
-
-    // At the start, for each lock file the record of a process that ended names: removed where no
-    // program holds it (an empty file, its lock taken and kept while it goes). 0 where nothing of
-    // it is left to do (removed, gone, taken over by a program that lives, whose own record names
-    // it, or a file of the user's of that name, which stays); else the errno why it stays (ENOLCK:
-    // its disk keeps no locks, so nothing tells whether a program holds it).
-    static int RemoveUnheldLockFile(const QString& lock);
 
 private:
     QString document_, lockFile_;
@@ -88,21 +85,3 @@ private:
 // program ended. `ownFolder` is the program's own untitled folder, which passes; `folder` (when
 // given) gets the folder found.
 TShowHold::TTaken UntitledFolderHold(const QString& file, const QString& ownFolder, QString* folder = nullptr);
-
-// What a hold is taken for: a show's opening, or a write of a show under a name (a save under a
-// new name, the save at closing, the split's parts, the copy from a read-only drive).
-enum class THoldFor { Opening, Writing };
-// Takes the hold of the show of `document` before it is opened or written there. Where another
-// program holds the show, or the file lies in the untitled folder of another program that
-// lives, the user is told why and nothing changes (false). Where the disk keeps no locks and a
-// lock file lies there already, nothing tells whether a program holds the show: the user is
-// asked, with "Nein" the default, and "Ja" goes on. A lock file that cannot be made is told as
-// a file that cannot be written. `ownUntitledFolder` is the program's own untitled folder.
-bool TakeShowHold(const QString& document, TShowHold& hold, THoldFor purpose, const QString& ownUntitledFolder);
-// "Die Dia-Show "<document>" ist in einem anderen Programm geöffnet ..."
-QString ShowHeldText(const QString& document, THoldFor purpose);
-// "Die Datei "<document>" liegt im Ordner "<folder>", den ein anderes Programm ..."
-QString InUntitledFolderText(const QString& document, const QString& folder, THoldFor purpose);
-// The questions where the disk keeps no locks: of the show's lock file, of an untitled folder.
-QString HoldUnknownText(const QString& document, THoldFor purpose);
-QString UntitledFolderUnknownText(const QString& document, const QString& folder, THoldFor purpose);

@@ -1,9 +1,10 @@
 #include "files/ShowLockFile.h"
 
+#include "app/FileWrite.h"
+#include "files/ActionRecord.h"
 #include "files/FileIdentity.h"
 #include "files/ShowNames.h"
 
-#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +30,11 @@ QByteArray FirstLine(const char* path)
     return file.readLine(4096).trimmed();
 }
 
+QByteArray BootId()
+{
+    return FirstLine("/proc/sys/kernel/random/boot_id");
+}
+
 // The time a process started, in clock ticks after the boot (field 22 of /proc/<pid>/stat, after
 // the name in brackets, which may hold blanks); empty where the process is not there.
 QByteArray ProcessStart(qint64 pid)
@@ -51,17 +57,31 @@ QByteArray HostName()
     return name;
 }
 
-// This process's line without its leading mark; empty where the system does not tell what it
-// needs (then no line is written).
-QByteArray OwnHolder()
+// The fields of a holder's line (without its mark); none where it is no holder's line.
+QList<QByteArray> HolderFields(const QByteArray& holder)
 {
-    const QByteArray host = HostName();
-    const QByteArray boot = FirstLine("/proc/sys/kernel/random/boot_id");
-    const qint64 pid = qint64(::getpid());
-    const QByteArray start = ProcessStart(pid);
-    if (host.isEmpty() || boot.isEmpty() || start.isEmpty())
-        return {};
-    return HolderWord + ' ' + host + ' ' + boot + ' ' + QByteArray::number(pid) + ' ' + start;
+    const QList<QByteArray> fields = holder.split(' ');
+    return fields.size() == 5 && fields[0] == HolderWord ? fields : QList<QByteArray>();
+}
+
+enum class TLife { Ended, Lives, Unknown };
+
+// Whether the program a holder's line names lives: one of this computer is looked up (the same
+// boot, a process of that number started then: a number taken again by a later process is not the
+// holder's); one of another computer, or one that cannot be looked up, is not known.
+TLife LifeOf(const QByteArray& holder)
+{
+    const QList<QByteArray> fields = HolderFields(holder);
+    const QByteArray boot = BootId();
+    if (fields.isEmpty() || fields[1] != HostName() || boot.isEmpty())
+        return TLife::Unknown;
+    if (fields[2] != boot)
+        return TLife::Ended;
+    bool number = false;
+    const qint64 pid = fields[3].toLongLong(&number);
+    if (!number)
+        return TLife::Unknown;
+    return ProcessStart(pid) == fields[4] ? TLife::Lives : TLife::Ended;
 }
 
 // The file's bytes; nothing where it cannot be read whole or is too long to be a lock file.
@@ -81,24 +101,6 @@ std::optional<QByteArray> ReadLockFile(int fd)
         done += n;
     }
     return bytes;
-}
-
-// Whether a holder's line (without its mark) names a program that may live: one of this computer
-// is looked up (the same boot, a process of that number started then); one of another computer,
-// or one that cannot be looked up, may live.
-bool MayLive(const QByteArray& holder)
-{
-    const QList<QByteArray> fields = holder.split(' ');
-    if (fields.size() != 5 || fields[0] != HolderWord)
-        return true;
-    const QByteArray boot = FirstLine("/proc/sys/kernel/random/boot_id");
-    if (fields[1] != HostName() || boot.isEmpty())
-        return true;
-    if (fields[2] != boot)
-        return false;
-    bool number = false;
-    const qint64 pid = fields[3].toLongLong(&number);
-    return !number || ProcessStart(pid) == fields[4];
 }
 
 } // namespace
@@ -122,9 +124,25 @@ bool ListedAs(const QString& path)
         .contains(info.fileName());
 }
 
+QByteArray HolderOfThisProcess()
+{
+    const QByteArray host = HostName();
+    const QByteArray boot = BootId();
+    const qint64 pid = qint64(::getpid());
+    const QByteArray start = ProcessStart(pid);
+    if (host.isEmpty() || boot.isEmpty() || start.isEmpty())
+        return {};
+    return HolderWord + ' ' + host + ' ' + boot + ' ' + QByteArray::number(pid) + ' ' + start;
+}
+
+bool HolderMayLive(const QByteArray& holder)
+{
+    return LifeOf(holder) != TLife::Ended;
+}
+
 int MarkHolder(int fd)
 {
-    const QByteArray holder = OwnHolder();
+    const QByteArray holder = HolderOfThisProcess();
     if (holder.isEmpty())
         return ENOSYS;
     // Appended through an open file of its own, so that a line another program appends at the
@@ -143,7 +161,7 @@ int MarkHolder(int fd)
 void UnmarkHolder(int fd)
 {
     const std::optional<QByteArray> bytes = ReadLockFile(fd);
-    const QByteArray line = '+' + OwnHolder() + '\n';
+    const QByteArray line = '+' + HolderOfThisProcess() + '\n';
     if (!bytes || line.size() < 3)
         return;
     for (qsizetype at = 0; (at = bytes->indexOf(line, at)) >= 0; at += line.size())
@@ -156,22 +174,74 @@ void UnmarkHolder(int fd)
         }
 }
 
-bool NoHolderLeft(int fd)
+THolders HoldersOf(int fd, const QByteArray& ended)
 {
     const std::optional<QByteArray> bytes = ReadLockFile(fd);
-    if (!bytes || bytes->isEmpty() || !bytes->endsWith('\n'))
-        return false;
+    if (!bytes)
+        return THolders::NotALockFile;
+    if (bytes->isEmpty())
+        return THolders::NoLine;
+    if (!bytes->endsWith('\n'))
+        return THolders::NotALockFile;
     QList<QByteArray> lines = bytes->split('\n');
     lines.removeLast();
+    THolders holders = THolders::AllEnded;
     for (const QByteArray& line : lines) {
-        if (line.size() < 2 || (line[0] != '+' && line[0] != '-'))
-            return false;
+        // Every line a holder's, marked as holding ('+') or taken back ('-'): else the user's file.
         const QByteArray holder = line.mid(1);
-        const QList<QByteArray> fields = holder.split(' ');
-        if (fields.size() != 5 || fields[0] != HolderWord)
-            return false;
-        if (line[0] == '+' && MayLive(holder))
-            return false;
+        if (line.isEmpty() || (line[0] != '+' && line[0] != '-') || HolderFields(holder).isEmpty())
+            return THolders::NotALockFile;
+        if (line[0] == '-')
+            continue;
+        TLife life = LifeOf(holder);
+        // A holder this computer cannot look up is known to have ended where its record tells so.
+        if (life == TLife::Unknown && !ended.isEmpty() && holder == ended)
+            life = TLife::Ended;
+        switch (life) {
+        case TLife::Lives: holders = THolders::Living; break;
+        case TLife::Unknown:
+            if (holders == THolders::AllEnded)
+                holders = THolders::MayLive;
+            break;
+        case TLife::Ended: break;
+        }
     }
-    return true;
+    return holders;
+}
+
+int RemoveUnheldLockFile(const QString& lock, const QByteArray& ended)
+{
+    const QByteArray name = QFile::encodeName(lock);
+    bool writable = true;
+    int fd = ::open(name.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    int refused = 0;
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        // Another user's, or a disk that takes no writes: a shared lock tells whether it is held.
+        refused = errno;
+        writable = false;
+        fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    if (fd < 0)
+        return errno == ENOENT || errno == ELOOP ? 0 : errno;  // gone, or a link of the user's
+    int error = 0;
+    const ActionRecord::TLockTaken taken = ActionRecord::TakeLock(fd, lock, writable);
+    // Held: taken over by a program that lives, whose own record notes it; gone: settled meanwhile.
+    if (taken == ActionRecord::TLockTaken::Taken || taken == ActionRecord::TLockTaken::NoLocks) {
+        const bool locked = taken == ActionRecord::TLockTaken::Taken;
+        const THolders holders = HoldersOf(fd, ended);
+        struct stat st {};
+        // Without a lock only the lines tell, and the file is the one of that name only while
+        // nobody put another there.
+        if ((holders == THolders::AllEnded || (locked && holders == THolders::NoLine)) && ::fstat(fd, &st) == 0 &&
+            S_ISREG(st.st_mode) && (locked || OpenFileIsAt(fd, lock))) {
+            if (::unlink(name.constData()) == 0)
+                FlushFolderOnDisk(QFileInfo(lock).absolutePath());
+            else if (errno != ENOENT)
+                error = refused != 0 ? refused : errno;
+        } else if (!locked && (holders == THolders::NoLine || holders == THolders::MayLive)) {
+            error = ENOLCK;
+        }
+    }
+    ::close(fd);
+    return error;
 }

@@ -169,7 +169,9 @@ void TUntitledLeftovers::LeftAsTheyAre(const QString& journal, QStringList& unlo
         const int fd = TUntitledFolder::LockOfEnded(folder, &missing, &noLocks, &refused);
         if (fd >= 0)
             ::close(fd);
-        QString reason = DiskErrorText(refused);
+        // A folder of a program that ended on a journal that refuses writing waits for a start that
+        // can write; it is named only where it keeps files of the user's.
+        QString reason = refused != 0 && !UsersFiles(folder).isEmpty() ? DiskErrorText(refused) : QString();
         if (missing && !FileStamps::IsEmptyFolder(folder))
             reason = QStringLiteral("ohne Sperrdatei \"") + TUntitledFolder::LockFileName +
                      QStringLiteral("\"; ob ein laufendes Programm ihn benutzt, ist nicht zu erkennen");

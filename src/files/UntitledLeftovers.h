@@ -52,8 +52,9 @@ public:
     // The untitled folders of `journal` that the start leaves as they are, for its message to name
     // (files/RecordSettling.h): those whose lock the disk refuses (`unlocked`: it keeps no locks,
     // so nothing tells whether their program still lives), and those it cannot settle (`left`,
-    // each with why): a program's that ended where the journal refuses writing (read-only), one
-    // without its lock file that still holds anything (nothing tells whose it is).
+    // each with why): a program's that ended where the journal refuses writing (read-only) that
+    // keeps files of the user's, one without its lock file that still holds anything (nothing
+    // tells whose it is).
     static void LeftAsTheyAre(const QString& journal, QStringList& unlocked, QStringList& left);
 
     // The beginning of the question, and of the information after a keep.

@@ -4,11 +4,14 @@
 // override file permissions (and the one that opens a terminal another program holds
 // exclusively), so a read-only folder or a busy port refuses it as it refuses any user.
 
+#include "app/DiskAnswer.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
+#include <cerrno>
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -52,23 +55,37 @@ inline bool RefuseRemovals(const QString& path, bool refuse)
 
 // A journal folder that refuses every change while it lives, as one on a disk mounted read-only:
 // the folder and its files (and the `more` given, such as the files in its folders) are made
-// immutable (chattr +i; a test running as root writes past mere permissions).
+// immutable (chattr +i; a test running as root writes past mere permissions). A file opened for
+// writing before may still take writes where the file system checks the flag only when a file is
+// opened (tmpfs): every write, rename and folder made below the journal is refused through the
+// disk layer too (app/DiskAnswer.h), as the flag refuses it elsewhere.
 struct TReadOnlyJournal {
     explicit TReadOnlyJournal(const QString& journal, const QStringList& more = {})
+        : folder(QDir::cleanPath(journal) + u'/')
     {
         for (const QString& name : QDir(journal).entryList(QDir::Files | QDir::Hidden))
             paths << journal + name;
         paths << more << journal;
         for (const QString& path : paths)
             made = RefuseRemovals(path, true) && made;
+        previous = SetDiskAnswer([this](const TDiskRequest& r) {
+            const bool changes =
+                r.Step == TDiskStep::Write || r.Step == TDiskStep::Rename || r.Step == TDiskStep::MakeFolder;
+            if (changes && QString(QDir::cleanPath(r.Path) + u'/').startsWith(folder))
+                return EPERM;
+            return previous ? previous(r) : 0;
+        });
     }
     ~TReadOnlyJournal()
     {
+        SetDiskAnswer(previous);
         for (const QString& path : paths)
             RefuseRemovals(path, false);
     }
     TReadOnlyJournal(const TReadOnlyJournal&) = delete;
     TReadOnlyJournal& operator=(const TReadOnlyJournal&) = delete;
+    QString folder;
     QStringList paths;
     bool made = true;
+    TDiskAnswer previous;
 };

@@ -13,6 +13,7 @@
 #include "app/FileWrite.h"
 #include "common/DialogScript.h"
 #include "common/FilePermissions.h"
+#include "common/PlayedAnswer.h"
 #include "files/ActionRecord.h"
 #include "files/FileStamps.h"
 #include "files/ShowHold.h"
@@ -66,6 +67,14 @@ struct TSettlingFixture {
         records.removeIf([](const QString& name) { return name.endsWith(QStringLiteral("-%1.rec").arg(::getpid())); });
         return records;
     }
+    // The files below the home, but this process's own records of temporary names.
+    std::map<QString, QByteArray> Tree() const
+    {
+        auto tree = TDocumentFixture::Tree(Home);
+        for (auto it = tree.begin(); it != tree.end();)
+            it = it->first.endsWith(QStringLiteral("-%1.rec").arg(::getpid())) ? tree.erase(it) : std::next(it);
+        return tree;
+    }
     QTemporaryDir dir;
     QString Home, Journal;
     int records = 0;
@@ -94,15 +103,6 @@ std::string Lines(const QStringList& lines)
 {
     return lines.join(u'\n').toStdString();
 }
-
-// A disk's answer (app/DiskAnswer.h) played while it lives.
-struct TPlayedAnswer {
-    explicit TPlayedAnswer(TDiskAnswer answer) : Previous(SetDiskAnswer(std::move(answer))) {}
-    ~TPlayedAnswer() { SetDiskAnswer(Previous); }
-    TPlayedAnswer(const TPlayedAnswer&) = delete;
-    TPlayedAnswer& operator=(const TPlayedAnswer&) = delete;
-    TDiskAnswer Previous;
-};
 
 // A program that holds the show of `document` (its lock file made, noted in its record of holds)
 // and is killed.
@@ -422,7 +422,8 @@ TEST(RecordSettling, AHiddenListIsEditedOnlyWhereTheLineIsProvablyTheActions)
 // (its folder gone, or its disk unmounted with the mount folder left empty) leaves the lock file
 // waiting in the program's record of holds, without a word, and the start once the stick is back
 // removes the lock file and the record. A record of holds of the earlier versions (each path ended
-// by a NUL byte, no header) is read alike; what waits in it is written anew in this version's layout.
+// by a NUL byte, no header) is read alike; what waits in it is written anew in this version's
+// layout, in the form the next start leaves byte for byte.
 TEST(RecordSettling, AShowsLockFileOnAStickThatIsOutWaitsForTheStick)
 {
     enum class TOut { FolderGone, DiskUnmounted };
@@ -461,11 +462,17 @@ TEST(RecordSettling, AShowsLockFileOnAStickThatIsOutWaitsForTheStick)
 
         ASSERT_TRUE(c.Out == TOut::DiskUnmounted ? real.Unmount() : QDir().rename(stick, away));
         ScriptedDialogs dialogs;
+        QByteArray waiting;
         for (int start = 1; start <= 2; ++start) {
             SCOPED_TRACE(start);
             TFilesAside::PutBackLeftovers();
             EXPECT_TRUE(dialogs.Shown().empty());
-            EXPECT_EQ(f.Records().filter("Holds-").size(), 1) << "the record waits for the stick";
+            ASSERT_EQ(f.Records().filter("Holds-").size(), 1) << "the record waits for the stick";
+            const QByteArray bytes = ReadBytes(f.Journal + f.Records().filter("Holds-").first());
+            if (start == 2) {
+                EXPECT_EQ(bytes.toHex().toStdString(), waiting.toHex().toStdString());
+            }
+            waiting = bytes;
         }
         ASSERT_TRUE(c.Out == TOut::DiskUnmounted ? real.MountAgain() : QDir().rename(away, stick));
         ASSERT_TRUE(QFileInfo(lock).isFile());
@@ -531,12 +538,13 @@ TEST(RecordSettling, ALockFileTheStartCannotRemoveIsNamedUntilItGoes)
 // A record the disk cannot read at the start (a failing disk, a stale network handle) is never
 // taken for an empty one or for one a crash cut: a read that fails at its first block or after it
 // leaves the record byte for byte, with the files it names, and the start's message names it, why,
-// and the hidden folders the bytes read name. The next start, which reads it, settles it: the
-// file set aside goes back, a cut-off write's temporary file goes, a show's lock file goes. So
-// does the earlier versions' list, which a failed read never shortens.
+// and the hidden folders the bytes read name (its text says where files set aside lie only where
+// it names such folders). The next start, which reads it, settles it: the file set aside goes
+// back, a cut-off write's temporary file goes, a show's lock file goes. So does the earlier
+// versions' list, and the record of one of its folders, which a failed read never shortens.
 TEST(RecordSettling, ARecordTheDiskCannotReadStaysAndIsNamedUntilAStartReadsIt)
 {
-    enum class TKind { Action, TemporaryNames, Holds, EarlierList };
+    enum class TKind { Action, TemporaryNames, Holds, EarlierList, EarlierFolderRecord };
     struct TCase {
         const char* Name;
         TKind Kind;
@@ -548,6 +556,7 @@ TEST(RecordSettling, ARecordTheDiskCannotReadStaysAndIsNamedUntilAStartReadsIt)
         {"a record of temporary names", TKind::TemporaryNames, 1},
         {"a record of holds", TKind::Holds, 1},
         {"the earlier versions' list", TKind::EarlierList, 1},
+        {"the record of a folder of the earlier versions' list", TKind::EarlierFolderRecord, 1},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -587,16 +596,20 @@ TEST(RecordSettling, ARecordTheDiskCannotReadStaysAndIsNamedUntilAStartReadsIt)
             left = ShowLockPath(show);
             break;
         case TKind::EarlierList:
+        case TKind::EarlierFolderRecord:
             WriteBytes(setAside, "die Show des Benutzers");
             WriteBytes(aside + "/Herkunft.txt", "1/Mine.cvl\t" + QFile::encodeName(show) + '\n');
             WriteBytes(f.Journal + "FilesAside.txt", QFile::encodeName(aside) + '\n');
             left = setAside;
             break;
         }
-        ASSERT_EQ(f.Records().size(), c.Kind == TKind::EarlierList ? 0 : 1);
-        const QString record = f.Journal + (c.Kind == TKind::EarlierList ? QStringLiteral("FilesAside.txt") : f.Records().first());
+        const bool earlier = c.Kind == TKind::EarlierList || c.Kind == TKind::EarlierFolderRecord;
+        ASSERT_EQ(f.Records().size(), earlier ? 0 : 1);
+        const QString record = c.Kind == TKind::EarlierFolderRecord ? QString(aside + "/Herkunft.txt")
+                               : c.Kind == TKind::EarlierList       ? QString(f.Journal + "FilesAside.txt")
+                                                                     : QString(f.Journal + f.Records().first());
         ASSERT_TRUE(c.FailingRead == 1 || QFileInfo(record).size() > 65536);
-        const auto before = TDocumentFixture::Tree(f.Home);
+        const auto before = f.Tree();
         for (int start = 1; start <= 2; ++start) {
             SCOPED_TRACE(start);
             int reads = 0;
@@ -610,13 +623,15 @@ TEST(RecordSettling, ARecordTheDiskCannotReadStaysAndIsNamedUntilAStartReadsIt)
             const QString named = record + " — " + DiskErrorText(EIO).chopped(1) +
                                   (c.FailingRead > 1 ? "; beiseitegelegte Dateien in: " + aside : QString());
             EXPECT_EQ(Lines(dialogs.Shown()[0].Details), Lines(QStringList{named}));
-            EXPECT_EQ(TDocumentFixture::Tree(f.Home), before) << "the record and its files stay byte for byte";
+            EXPECT_EQ(dialogs.Shown()[0].Text.endsWith("Beiseitegelegte Dateien liegen in den genannten Ordnern:"),
+                      c.FailingRead > 1);
+            EXPECT_EQ(f.Tree(), before) << "the record and its files stay byte for byte";
         }
         ScriptedDialogs dialogs;
         TFilesAside::PutBackLeftovers();
         EXPECT_TRUE(dialogs.Shown().empty());
         EXPECT_FALSE(QFileInfo::exists(left));
-        if (c.Kind == TKind::Action || c.Kind == TKind::EarlierList) {
+        if (c.Kind == TKind::Action || earlier) {
             EXPECT_EQ(ReadBytes(show), "die Show des Benutzers");
         }
         EXPECT_TRUE(f.Records().isEmpty()) << Lines(f.Records());
@@ -788,4 +803,134 @@ TEST(RecordSettling, ARecordLeftAsTheLastStartLeftItDoesNotGrow)
         EXPECT_EQ(dialogs.Shown().size(), 1u) << "named once";
         EXPECT_EQ(ReadBytes(lies), "die Show des Benutzers, seither geändert");
     }
+}
+
+// A start that named something and keeps what waits in a record leaves the record as the next
+// start finds it: the entries it named, once seen, are marked with the folder they lie in, and the
+// next start, the stick still out, writes nothing into the record and names nothing again.
+TEST(RecordSettling, ARecordThatNamedSomethingTakesNothingMoreAtTheNextStart)
+{
+    TSettlingFixture f;
+    const QString stick = f.Home + "Stick/", out = stick + ".carvelin-aside-1", waits = out + "/1/Alt.cvl";
+    const QString shows = f.Home + "DiaShows/", other = shows + ".carvelin-aside-2", named = other + "/1/Neu.cvl";
+    WriteBytes(waits, "die Show auf dem Stick");
+    WriteBytes(named, "eine Datei, seither geändert");
+    TStep onStick{ActionRecord::SetAside, waits, stick + "Alt.cvl"};
+    onStick.Identity = FileStamps::IdentityOf(waits);
+    TStep changed{ActionRecord::SetAside, named, shows + "Neu.cvl"};
+    changed.Identity = QStringLiteral("eine andere Datei");
+    f.WriteRecord(
+        {{ActionRecord::AsideFolder, out, QString()}, onStick, {ActionRecord::AsideFolder, other, QString()}, changed});
+    ASSERT_TRUE(QDir().rename(stick, f.Home + "Stick-weg"));
+    const QString record = f.Journal + f.Records().value(0);
+
+    ScriptedDialogs dialogs;
+    dialogs.Answer(mrOk, "nicht mehr sicher");
+    TFilesAside::PutBackLeftovers();
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    const QByteArray marked = ReadBytes(record);
+    for (int again = 1; again <= 2; ++again) {
+        SCOPED_TRACE(again);
+        TFilesAside::PutBackLeftovers();
+        EXPECT_EQ(dialogs.Shown().size(), 1u) << "named once";
+        EXPECT_EQ(ReadBytes(record).toHex().toStdString(), marked.toHex().toStdString());
+    }
+    ASSERT_TRUE(QDir().rename(f.Home + "Stick-weg", stick));
+    TFilesAside::PutBackLeftovers();
+    EXPECT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(ReadBytes(stick + "Alt.cvl"), "die Show auf dem Stick");
+    EXPECT_EQ(ReadBytes(named), "eine Datei, seither geändert");
+    EXPECT_TRUE(f.Records().isEmpty()) << Lines(f.Records());
+}
+
+// A record of the earlier versions' list that cannot go (its hidden folder refuses removals) keeps
+// the folder in the list: its file set aside goes back, nothing is named, and the start after the
+// folder takes removals again removes the record and the folder.
+TEST(RecordSettling, AnEarlierVersionsFolderWhoseRecordCannotGoStaysInTheList)
+{
+    TSettlingFixture f;
+    const QString shows = f.Home + "DiaShows/", aside = shows + ".carvelin-aside-alt";
+    WriteBytes(aside + "/1/Mine.cvl", "die Show des Benutzers");
+    WriteBytes(aside + "/Herkunft.txt", "1/Mine.cvl\t" + QFile::encodeName(shows) + "Mine.cvl\n");
+    WriteBytes(f.Journal + "FilesAside.txt", QFile::encodeName(aside) + '\n');
+    ScriptedDialogs dialogs;
+    {
+        ASSERT_TRUE(QFile::setPermissions(aside, QFile::ReadOwner | QFile::ExeOwner));
+        const TFilePermissionsApply permissions;
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            TFilesAside::PutBackLeftovers();
+            EXPECT_TRUE(dialogs.Shown().empty());
+            EXPECT_EQ(ReadBytes(shows + "Mine.cvl"), "die Show des Benutzers");
+            EXPECT_TRUE(QFileInfo::exists(aside + "/Herkunft.txt"));
+            EXPECT_EQ(ReadBytes(f.Journal + "FilesAside.txt"), QFile::encodeName(aside) + '\n');
+        }
+    }
+    ASSERT_TRUE(QFile::setPermissions(aside, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    TFilesAside::PutBackLeftovers();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_FALSE(QFileInfo::exists(aside));
+    EXPECT_FALSE(QFileInfo::exists(f.Journal + "FilesAside.txt"));
+    EXPECT_EQ(ReadBytes(shows + "Mine.cvl"), "die Show des Benutzers");
+}
+
+// The untitled folder of a program that ended that holds nothing of the user's (the untitled show's
+// own scratch) on a journal that refuses writing: nothing of it is lost, so the start names nothing
+// and leaves it; the start that can write removes it without a word.
+TEST(RecordSettling, AnUntitledFolderWithNothingOfTheUsersIsNotNamedOnAReadOnlyJournal)
+{
+    TSettlingFixture f;
+    const QString folder = f.Journal + "NewFile-00000000000001-000001-4242";
+    const QString lock = folder + u'/' + TUntitledFolder::LockFileName;
+    WriteBytes(lock, QByteArray());
+    WriteBytes(folder + u'/' + TUntitledFolder::DocumentName, "die unbenannte Show");
+    const auto before = TDocumentFixture::Tree(f.Home);
+    {
+        TReadOnlyJournal readOnly(f.Journal, QStringList{lock});
+        if (!readOnly.made)
+            GTEST_SKIP() << "the file system cannot make a folder refuse changes (chattr +i)";
+        ScriptedDialogs dialogs;
+        f.Start();
+        EXPECT_TRUE(dialogs.Shown().empty());
+        EXPECT_EQ(TDocumentFixture::Tree(f.Home), before);
+    }
+    ScriptedDialogs dialogs;
+    f.Start();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// On a journal whose disk keeps no locks, the record of holds of a program that lives is no action
+// cut off: the start passes it over without a word and leaves it and the show's lock file as they
+// are. Once that program has ended without its close, the record names a process of this computer
+// that ended: the next start removes the lock file and the record, again without a word.
+TEST(RecordSettling, ARecordOfHoldsOfAProgramThatLivesIsPassedOverWhereTheJournalKeepsNoLocks)
+{
+    TSettlingFixture f;
+    const TPlayed noLocks(&PlayDisksWithoutLocks);
+    const QString show = f.Home + "DiaShows/Mine.cvl", lock = ShowLockPath(show);
+    WriteBytes(show, "die Show");
+    TShowHold* hold = nullptr;
+    TLiveChild program(
+        [&] {
+            hold = new TShowHold;  // given up only with the process: it ends without its close
+            return hold->Take(show) == TShowHold::TTaken::Taken;
+        });
+    ASSERT_TRUE(program.Started());
+    ASSERT_EQ(f.Records().filter("Holds-").size(), 1);
+    const auto before = TDocumentFixture::Tree(f.Home);
+    ASSERT_TRUE(ReadBytes(lock).startsWith("+Carvelin "));
+    {
+        ScriptedDialogs dialogs;
+        f.Start();
+        EXPECT_TRUE(dialogs.Shown().empty());
+        EXPECT_EQ(TDocumentFixture::Tree(f.Home), before);
+    }
+    ASSERT_TRUE(program.End());
+    ASSERT_TRUE(QFileInfo::exists(lock));
+    ScriptedDialogs dialogs;
+    f.Start();
+    EXPECT_TRUE(dialogs.Shown().empty());
+    EXPECT_FALSE(QFileInfo::exists(lock));
+    EXPECT_TRUE(f.Records().isEmpty()) << Lines(f.Records());
 }

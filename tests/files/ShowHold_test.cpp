@@ -11,9 +11,11 @@
 #include "StickDisk.h"
 
 #include "app/DiskAnswer.h"
+#include "app/FileWrite.h"
 #include "files/FileTool.h"
 #include "files/FilesAside.h"
 #include "common/FullDisk.h"
+#include "common/PlayedAnswer.h"
 #include "files/ShowFileTools.h"
 #include "files/ShowHold.h"
 #include "files/ShowNames.h"
@@ -23,9 +25,42 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <functional>
+#include <unistd.h>
 
 namespace {
+
+// A program killed with the show of `document` open: it leaves its lock file and working files.
+bool KilledWithTheShowOpen(TDocumentFixture& program, const QString& document)
+{
+    return KillWhenReached([&](const std::function<void()>& reached) {
+        program.State.SetDocumentFileName(document);
+        if (program.Doc.FileOpenExecute())
+            reached();
+    });
+}
+
+// A program killed with "Mine.cvl" open on a disk without locks (the shows' folder; with
+// `everywhere` the journal too), its record of holds in the journal, its line in the lock file.
+struct TDiedWithoutLocks {
+    explicit TDiedWithoutLocks(bool everywhere)
+        : Journal(A.Root + QStringLiteral("Journal/")), Shows(A.Root + QStringLiteral("DiaShows/")),
+          NoLocks([this, everywhere](const TDiskRequest& r) {
+              return r.Step == TDiskStep::Lock && (everywhere || r.Path.startsWith(Shows)) ? ENOLCK : 0;
+          })
+    {
+        TFilesAside::SetRecordFolder(Journal);
+        Mine = A.MakeArchive(QStringLiteral("Mine.cvl"));
+        Lock = ShowLockPath(Mine);
+        Killed = KilledWithTheShowOpen(A, Mine);
+    }
+    ~TDiedWithoutLocks() { TFilesAside::SetRecordFolder(QString()); }
+    TDocumentFixture A;
+    QString Journal, Shows, Mine, Lock;
+    TPlayedAnswer NoLocks;
+    bool Killed = false;
+};
 
 // What program B does with the show program A holds, and what it is told.
 struct TRefusedRoad {
@@ -241,9 +276,9 @@ TEST(ShowHold, AFileInTheUntitledFolderOfAProgramThatLivesIsThatProgramsOwn)
 }
 
 // On a disk that keeps no locks, the program's own lock file (made where none lay) holds its show
-// without a question. A lock file that lies there already may be another program's or a dead
-// one's: the user is asked; "Nein" (the default) leaves everything as it was, "Ja" goes on and
-// the show is the program's, its lock file gone at the close.
+// without a question. A lock file that lies there already and names a program that lives may be
+// the show of a program that went on after the question: the user is asked; "Nein" (the default)
+// leaves everything as it was.
 TEST(ShowHold, ADiskWithoutLocksLeavesTheDecisionToTheUser)
 {
     TDiskWithoutLocks disk;
@@ -269,7 +304,7 @@ TEST(ShowHold, ADiskWithoutLocksLeavesTheDecisionToTheUser)
         OnTheHomeOf(b, a);
         {
             ScriptedDialogs dialogs;
-            dialogs.Answer(mrNo, HoldUnknownText(mine, THoldFor::Opening));
+            dialogs.Answer(mrNo, HoldUnknownText(mine, ShowLockPath(mine), THoldFor::Opening));
             b.State.SetDocumentFileName(mine);
             EXPECT_FALSE(b.Doc.FileOpenExecute());
             ASSERT_EQ(dialogs.Shown().size(), 1u);
@@ -280,7 +315,7 @@ TEST(ShowHold, ADiskWithoutLocksLeavesTheDecisionToTheUser)
         {
             b.MakeUntitledShow();
             ScriptedDialogs dialogs;
-            dialogs.Answer(mrNo, HoldUnknownText(mine, THoldFor::Writing));
+            dialogs.Answer(mrNo, HoldUnknownText(mine, ShowLockPath(mine), THoldFor::Writing));
             b.SaveAnswers = {mine};
             EXPECT_FALSE(b.Doc.FileSaveExecute());
             EXPECT_EQ(dialogs.Pending(), 0);
@@ -292,29 +327,87 @@ TEST(ShowHold, ADiskWithoutLocksLeavesTheDecisionToTheUser)
     }
     EXPECT_FALSE(QFileInfo::exists(mine + QStringLiteral(".lock")));
 
-    // A program that died with the show open leaves its lock file; the user knows it ended.
-    ASSERT_TRUE(KillWhenReached([&](const std::function<void()>& reached) {
-        a.State.SetDocumentFileName(mine);
-        if (a.Doc.FileOpenExecute())
-            reached();
-    }));
-    ASSERT_TRUE(QFileInfo::exists(mine + QStringLiteral(".lock")));
+}
+
+// On a disk that keeps no locks, a program killed with its show open leaves its lock file with its
+// line, which names a process of this computer and boot that has ended: it holds nothing. The next
+// start removes the lock file without a word (so does one where the journal keeps no locks
+// either: the record of holds names the process that ended); the next opening, with or without a
+// start before it, opens the show without the question, and its close takes the lock file away.
+TEST(ShowHold, ALockFileWhoseHolderEndedIsNobodysOnADiskWithoutLocks)
+{
+    enum class TNoLocks { ShowsFolder, Everywhere };
+    for (const TNoLocks where : {TNoLocks::ShowsFolder, TNoLocks::Everywhere})
+        for (const bool start : {true, false}) {
+            SCOPED_TRACE(where == TNoLocks::ShowsFolder ? "the shows' folder keeps no locks" : "no disk keeps locks");
+            SCOPED_TRACE(start ? "a start, then an opening" : "an opening");
+            TDiedWithoutLocks died(where == TNoLocks::Everywhere);
+            ASSERT_TRUE(died.Killed);
+            TDocumentFixture& a = died.A;
+            const QString &mine = died.Mine, &lock = died.Lock, &journal = died.Journal, &shows = died.Shows;
+            ASSERT_TRUE(ReadBytes(lock).startsWith("+Carvelin "));
+            TDocumentFixture b;
+            OnTheHomeOf(b, a);
+            {
+                ScriptedDialogs unexpected;
+                if (start) {
+                    TFilesAside::PutBackLeftovers();
+                    EXPECT_FALSE(QFileInfo::exists(lock));
+                    EXPECT_TRUE(QDir(journal).entryList({QStringLiteral("Holds-*.rec")}, QDir::Files).isEmpty());
+                }
+                b.State.SetDocumentFileName(mine);
+                ASSERT_TRUE(b.Doc.FileOpenExecute());
+                EXPECT_TRUE(unexpected.Shown().empty());
+            }
+            b.SetSlotComment(QStringLiteral("von B"));
+            {
+                ScriptedDialogs dialogs;
+                dialogs.Answer(mrYes, TShowDocument::SaveQuestionText);
+                b.Doc.FileCloseExecute();
+            }
+            EXPECT_EQ(TDocumentFixture::Listing(shows), QStringList({"Mine.cvl", "Mine.cvl.bak"}));
+            b.State.SetDocumentFileName(mine);
+            ASSERT_TRUE(b.Doc.FileOpenExecute());
+            EXPECT_EQ(b.SlotComment(), "von B");
+            b.Doc.FileCloseExecute();
+        }
+}
+
+// While a program that lives holds the show on a disk without locks (it took over the lock file of
+// one that died), a third program's start removes nothing and names nothing: the lock file is the
+// living program's. The start lets go of the dead program's record; the living program's close
+// takes the lock file away.
+TEST(ShowHold, TheStartLeavesTheLockFileOfALivingHolderWithoutAWord)
+{
+    TDiedWithoutLocks died(false);
+    ASSERT_TRUE(died.Killed);
+    const QString &mine = died.Mine, &lock = died.Lock, &journal = died.Journal;
+    const auto records = [&] { return QDir(journal).entryList({QStringLiteral("Holds-*.rec")}, QDir::Files); };
+    ASSERT_EQ(records().size(), 1);
+    const QString dead = records().first();
     TDocumentFixture b;
-    OnTheHomeOf(b, a);
-    ScriptedDialogs dialogs;
-    dialogs.Answer(mrYes, HoldUnknownText(mine, THoldFor::Opening));
-    b.State.SetDocumentFileName(mine);
-    ASSERT_TRUE(b.Doc.FileOpenExecute());
-    EXPECT_EQ(dialogs.Pending(), 0);
-    b.SetSlotComment(QStringLiteral("von B"));
-    dialogs.Answer(mrYes, TShowDocument::SaveQuestionText);
-    b.Doc.FileCloseExecute();
-    EXPECT_EQ(dialogs.Pending(), 0);
-    EXPECT_EQ(TDocumentFixture::Listing(shows), QStringList({"Mine.cvl", "Mine.cvl.bak"}));
-    b.State.SetDocumentFileName(mine);
-    ASSERT_TRUE(b.Doc.FileOpenExecute());
-    EXPECT_EQ(b.SlotComment(), "von B");
-    b.Doc.FileCloseExecute();
+    OnTheHomeOf(b, died.A);
+    TLiveChild programB(
+        [&] {
+            TAnsweredMessages messages;
+            b.State.SetDocumentFileName(mine);
+            return b.Doc.FileOpenExecute() && messages.Shown.isEmpty();
+        },
+        [&] {
+            b.Doc.FileCloseExecute();
+            return !b.State.DocumentOpen();
+        });
+    ASSERT_TRUE(programB.Started());
+    const QByteArray held = ReadBytes(lock);
+    ASSERT_EQ(held.count('\n'), 2) << "the dead program's line and the living one's";
+
+    ScriptedDialogs unexpected;
+    TFilesAside::PutBackLeftovers();
+    EXPECT_TRUE(unexpected.Shown().empty());
+    EXPECT_EQ(ReadBytes(lock), held);
+    EXPECT_FALSE(records().contains(dead));
+    ASSERT_TRUE(programB.End());
+    EXPECT_FALSE(QFileInfo::exists(lock));
 }
 
 // The start removes the lock files that programs which ended left (each program notes the lock
@@ -329,11 +422,7 @@ TEST(ShowHold, TheStartRemovesTheLockFilesOfProgramsThatEnded)
     const QString mine = a.MakeArchive(QStringLiteral("Mine.cvl"));
     const QString other = a.MakeArchive(QStringLiteral("Andere.cvl"));
     for (const QString& show : {mine, other})
-        ASSERT_TRUE(KillWhenReached([&](const std::function<void()>& reached) {
-            a.State.SetDocumentFileName(show);
-            if (a.Doc.FileOpenExecute())
-                reached();
-        }));
+        ASSERT_TRUE(KilledWithTheShowOpen(a, show));
     const auto records = [&] {
         return QDir(journal).entryList({QStringLiteral("Holds-*.rec")}, QDir::Files | QDir::Hidden);
     };
@@ -515,7 +604,7 @@ TEST(ShowHold, TwoProgramsThatWentOnWithoutLocksNeverCloseOverEachOther)
         OnTheHomeOf(b, a);
         {
             ScriptedDialogs dialogs;
-            dialogs.Answer(mrYes, HoldUnknownText(mine, THoldFor::Opening));
+            dialogs.Answer(mrYes, HoldUnknownText(mine, ShowLockPath(mine), THoldFor::Opening));
             b.State.SetDocumentFileName(mine);
             ASSERT_TRUE(b.Doc.FileOpenExecute());
             EXPECT_EQ(dialogs.Pending(), 0);
@@ -531,7 +620,7 @@ TEST(ShowHold, TwoProgramsThatWentOnWithoutLocksNeverCloseOverEachOther)
             TDocumentFixture c;
             OnTheHomeOf(c, a);
             ScriptedDialogs dialogs;
-            dialogs.Answer(mrNo, HoldUnknownText(mine, THoldFor::Opening));
+            dialogs.Answer(mrNo, HoldUnknownText(mine, ShowLockPath(mine), THoldFor::Opening));
             c.State.SetDocumentFileName(mine);
             EXPECT_FALSE(c.Doc.FileOpenExecute());
             EXPECT_EQ(dialogs.Pending(), 0);
@@ -587,4 +676,72 @@ TEST(ShowHold, TheReleaseRemovesOnlyTheEmptyLockFileItHeld)
         EXPECT_TRUE(QFileInfo::exists(lock));
         EXPECT_EQ(ReadBytes(lock), c.Left);
     }
+}
+
+// The question where the disk keeps no locks, and the failure where the lock file cannot be
+// opened, name the lock file as its folder lists it ("MINE.CVL.LOCK" on a disk that ignores
+// letter case), the file the program took, not one spelled after the document.
+TEST(ShowHold, TheQuestionAndTheFailureNameTheLockFileAsTheFolderListsIt)
+{
+    const TIgnoreCase ignoreCase;
+    const TPlayedAnswer noLocks([](const TDiskRequest& r) { return r.Step == TDiskStep::Lock ? ENOLCK : 0; });
+    TDocumentFixture f;
+    const QString mine = f.Path(QStringLiteral("Mine.cvl")), listed = f.Path(QStringLiteral("MINE.CVL.LOCK"));
+    WriteBytes(mine, "die Show");
+    // A program of another computer may hold it: the user is asked.
+    WriteBytes(listed, "+Carvelin ein-anderer-rechner 00000000-0000-0000-0000-000000000000 1 1\n");
+    {
+        TShowHold hold;
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrNo, HoldUnknownText(mine, listed, THoldFor::Opening));
+        EXPECT_FALSE(TakeShowHold(mine, hold, THoldFor::Opening, QString()));
+        EXPECT_EQ(dialogs.Pending(), 0);
+    }
+    // A folder where the lock file goes: it cannot be opened.
+    ASSERT_TRUE(QFile::remove(listed) && QDir().mkdir(listed));
+    {
+        TShowHold hold;
+        ScriptedDialogs dialogs;
+        dialogs.Answer(mrOk, FileWriteFailedText(listed, EISDIR));
+        EXPECT_FALSE(TakeShowHold(mine, hold, THoldFor::Writing, QString()));
+        EXPECT_EQ(dialogs.Pending(), 0);
+    }
+}
+
+// On a stick's disk through FUSE, another program makes the lock file under another spelling
+// ("MINE.CVL.LOCK") and locks it between the moment a take names the file after the document and
+// the moment it opens it. The file the take opens through its own spelling, which the folder does
+// not list, is the other program's under a number of its own, whose lock meets nobody's: the take
+// starts again from the spelling the folder lists, and finds the show held.
+TEST(ShowHold, ATakeThroughASpellingTheFolderDoesNotListStartsAgain)
+{
+    TDocumentFixture f;
+    TStickDisk disk;
+    QString reason;
+    if (!disk.Mount(f.Path(QString()), 16, &reason))
+        GTEST_SKIP() << "no stick's disk here: " << reason.toStdString();
+    const QString journal = f.Root + QStringLiteral("Journal");
+    TFilesAside::SetRecordFolder(journal + u'/');
+    const QString mine = f.Path(QStringLiteral("Mine.cvl")), other = f.Path(QStringLiteral("MINE.CVL.LOCK"));
+    WriteBytes(mine, "die Show");
+    int held = -1;
+    {
+        // The other program, as soon as the take notes its lock file in the journal.
+        const TPlayedAnswer race([&](const TDiskRequest& r) {
+            if (held < 0 && r.Path.startsWith(journal)) {
+                held = ::open(QFile::encodeName(other).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                if (held >= 0 && LockOpenFile(held, true) != 0) {
+                    ::close(held);
+                    held = -2;
+                }
+            }
+            return 0;
+        });
+        TShowHold hold;
+        EXPECT_EQ(hold.Take(mine), TShowHold::TTaken::Elsewhere);
+    }
+    EXPECT_GE(held, 0) << "the other program's lock file made and locked";
+    if (held >= 0)
+        ::close(held);
+    TFilesAside::SetRecordFolder(QString());
 }

@@ -108,7 +108,6 @@ TEST_F(TTheWindowsDisplay, TheBrightnessChangesItsScreenAndNoOther)
 }
 #endif
 
-#ifdef CARVELIN_HAVE_XSS
 // Where the desktop's bus service does not take the inhibit, the windows' X server suspends its
 // screen saver; with DISPLAY naming no server, nothing else could.
 TEST_F(TTheWindowsDisplay, TheScreenSaverIsHeldOffThere)
@@ -120,7 +119,6 @@ TEST_F(TTheWindowsDisplay, TheScreenSaverIsHeldOffThere)
     EXPECT_TRUE(inhibitor->Held());
     inhibitor->UnInhibit();
 }
-#endif
 
 // The desktop's opener, first in PATH while the object lives: it notes the display it was started
 // with and what it was to open, one line each ("<DISPLAY> <address>").
