@@ -55,7 +55,7 @@ TEST(ShowDocumentClosedElsewhere, NeitherSaveNorSaveAsWritesOverTheShowTheOtherP
     OnTheHomeOf(b, a);
     {
         ScriptedDialogs dialogs;
-        dialogs.Answer(mrYes, HoldUnknownText(mine, THoldFor::Opening));
+        dialogs.Answer(mrYes, HoldUnknownText(mine, ShowLockPath(mine), THoldFor::Opening));
         b.State.SetDocumentFileName(mine);
         ASSERT_TRUE(b.Doc.FileOpenExecute());
         EXPECT_EQ(dialogs.Pending(), 0);

@@ -460,7 +460,7 @@ TEST(MessageDlgWidget, EachListedFileShowsItsNameWhole)
             }));
             screen = box->screen()->availableGeometry();
             // On a desktop the window manager frames and places the box after it shows.
-            QTest::qWaitFor([&] {
+            (void)QTest::qWaitFor([&] {
                 frame = box->frameGeometry();
                 return screen.contains(frame);
             });
@@ -513,7 +513,7 @@ TEST(MessageDlgWidget, EachListedFileShowsItsNameWhole)
                     found << QStringLiteral("the third row is cut");
                 return found;
             };
-            QTest::qWaitFor([&] {
+            (void)QTest::qWaitFor([&] {
                 faults = measure();
                 return faults.isEmpty();
             });

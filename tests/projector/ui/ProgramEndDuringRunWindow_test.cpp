@@ -287,8 +287,9 @@ TEST_P(TSignalDuringRun, TheRunEndsOnTheProjectorBeforeTheProcessEnds)
         program.waitForReadyRead(50);
     ASSERT_TRUE(UnderWay(c.What)) << Output();
     const TProjectorSimReport before = sim.Report();
-    if (c.What == TUnderWay::Run)
+    if (c.What == TUnderWay::Run) {
         ASSERT_TRUE(before.Running) << "the show runs on the projector";
+    }
 
     for (const int signal : c.Signals)
         ASSERT_EQ(::kill(program.processId(), signal), 0);
@@ -300,9 +301,10 @@ TEST_P(TSignalDuringRun, TheRunEndsOnTheProjectorBeforeTheProcessEnds)
     // Nobody was told anything but why the close box did not end the program.
     said += program.readAllStandardOutput();
     for (const QByteArray& line : said.split('\n'))
-        if (line.startsWith("told: "))
+        if (line.startsWith("told: ")) {
             EXPECT_TRUE(c.RefusalStands && (line.contains(RunGoesOn.toUtf8()) || line.contains(TransferGoesOn.toUtf8())))
                 << line.toStdString();
+        }
 
     const TProjectorSimReport after = sim.Report();
     const QStringList sent = after.Commands.mid(before.Commands.size());
@@ -377,8 +379,9 @@ TEST_P(TLogoutDuringRun, TheLogoutIsCancelledOrEndsTheRunFirst)
     ASSERT_TRUE(UnderWay(c.What)) << Output();
     ASSERT_TRUE(manager.Registered()) << "the program did not join the session\n" << Output();
     const TProjectorSimReport before = sim.Report();
-    if (c.What == TUnderWay::Run)
+    if (c.What == TUnderWay::Run) {
         ASSERT_TRUE(before.Running) << "the show runs on the projector";
+    }
 
     for (const bool mayAsk : {c.MayAsk || c.CancelledBefore, c.MayAsk}) {
         manager.InteractRequested = false;
