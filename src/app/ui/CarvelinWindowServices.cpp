@@ -143,9 +143,7 @@ void TCarvelin::CloseBalloonTips(bool all)
                 balloon->deleteLater();
         }
     }
-    // The balloons go from the screen; keys and clicks wait for the window they were typed for
-    // (a window that closes after this, Escape and Alt+D typed at once, gives Alt+D on).
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QApplication::processEvents();
 }
 
 void TCarvelin::BringBalloonTipsToFront()

@@ -1,7 +1,6 @@
 #include "app/ui/DialogParent.h"
 
 #include "app/ui/Carvelin.h"
-#include "app/ui/TypedAheadKeys.h"
 #include "app/ui/WindowLayer.h"
 
 #include <QApplication>
@@ -29,8 +28,6 @@ struct TOwnership {
     // with it (a window manager may give them the keyboard then), until a window next takes it.
     QPointer<QWidget> KeyboardBackTo;
     QList<QPointer<QWidget>> StoodWithIt;
-    // The modal windows whose closing is watched for the keys typed ahead.
-    QList<QPointer<QWindow>> ClosingWatched;
 };
 
 TOwnership& State()
@@ -127,12 +124,8 @@ protected:
             return false;
         if (type == QEvent::WindowDeactivate) {
             // Hiding, it gives up the activation (not so where the user went to another program).
-            // The keys from now on go to the window that takes over, also those its deactivation
-            // lets through.
-            if (w->isModal() && w->testAttribute(Qt::WA_WState_Hidden)) {
+            if (w->isModal() && w->testAttribute(Qt::WA_WState_Hidden))
                 State().ClosedWithKeyboard = w;
-                HoldTypedAheadKeys(w);
-            }
             return false;
         }
         if (type == QEvent::WindowActivate) {
@@ -167,8 +160,8 @@ protected:
     }
 
 private:
-    // Before the window system sees the window: it belongs to the window the user acted in, what
-    // only tells him to wait gets out of its way, and the keys typed ahead of it reach it.
+    // Before the window system sees the window: it belongs to the window the user acted in, and
+    // what only tells him to wait gets out of its way.
     static void Opening(QWidget* dialog)
     {
         QWindow* handle = dialog->windowHandle();
@@ -187,25 +180,6 @@ private:
                 s.Aside.append(w);
                 w->hide();
             }
-        HoldTypedAheadKeysFor(dialog);
-        WatchClosing(dialog);
-    }
-
-    // Once for each window: the keys typed from its closing on go to the window that takes over,
-    // also where it closes without the keyboard. Qt tells the window's going before the window
-    // system sees it, whichever way it closes.
-    static void WatchClosing(QWidget* dialog)
-    {
-        QWindow* handle = dialog->windowHandle();
-        auto& watched = State().ClosingWatched;
-        if (!handle || watched.contains(handle))
-            return;
-        watched.removeAll(QPointer<QWindow>());
-        watched.append(handle);
-        QObject::connect(handle, &QWindow::visibleChanged, handle, [dialog = QPointer<QWidget>(dialog)](bool visible) {
-            if (!visible && dialog && dialog->isModal())
-                HoldTypedAheadKeys(dialog);
-        });
     }
 
     // A question that held the keyboard closed: the keyboard goes back to the window it came from.

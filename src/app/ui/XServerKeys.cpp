@@ -113,8 +113,6 @@ void TXServerKeys::Closing(const QWidget* window)
 
 void TXServerKeys::Opening(QWidget* window)
 {
-    if (window)
-        reader_->Closed.removeAll(xcb_window_t(window->internalWinId()));
     reader_->SendTaken(0);
     reader_->OpeningWindow = window;
 }

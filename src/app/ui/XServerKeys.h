@@ -28,8 +28,8 @@ public:
     void Forget();
     // The window closes: the keys the server still gives its X window are readdressed.
     void Closing(const QWidget* window);
-    // A modal window opens (null: none does any more), one that closed before among them; the
-    // keys taken so far go each to the window it came to.
+    // A modal window opens (null: none does any more); the keys taken so far go each to the
+    // window it came to.
     void Opening(QWidget* window);
     // Keys sent anew are still on their way through the X server.
     bool InFlight() const;
